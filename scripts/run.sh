@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the host and the modules and plays the demo scenario.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+build=${CORVANE_BUILD_DIR:-build/run}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_TESTS=OFF >/dev/null
+cmake --build "$build"
+exec "$build/host/corvane_host" --modules "$build/modules" "$@"
