@@ -1,0 +1,150 @@
+#include "ns/NotificationCenter.h"
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+// The token of a block-style registration; it observes through itself.
+class NotificationObserverToken : public Object {
+public:
+    std::string className() const override { return "__NSObserver"; }
+};
+
+} // namespace
+
+NotificationCenter& NotificationCenter::defaultCenter()
+{
+    static Ref<NotificationCenter> center = make<NotificationCenter>();
+    return *center;
+}
+
+void NotificationCenter::addObserver(const Object* observer, std::string name, const Object* sender, Handler handler)
+{
+    if (!observer || !handler)
+        return;
+    auto entry = std::make_shared<Entry>();
+    entry->sequence = nextSequence_++;
+    entry->observer = observer;
+    entry->observerRef = weakRef(observer);
+    entry->observerOwned = !entry->observerRef.expired();
+    entry->name = std::move(name);
+    entry->sender = sender;
+    entry->senderRef = weakRef(sender);
+    entry->senderOwned = !entry->senderRef.expired();
+    entry->handler = std::move(handler);
+    if (entry->name.empty())
+        anyName_.push_back(entry);
+    else
+        byName_[entry->name].push_back(entry);
+    byObserver_[observer].push_back(entry);
+}
+
+Ref<Object> NotificationCenter::addObserverForName(std::string name, const Object* sender, Handler handler)
+{
+    auto token = make<NotificationObserverToken>();
+    addObserver(token.get(), std::move(name), sender, std::move(handler));
+    return token;
+}
+
+void NotificationCenter::removeObserver(const Object* observer)
+{
+    removeObserver(observer, {}, nullptr);
+}
+
+void NotificationCenter::removeObserver(const Object* observer, std::string_view name, const Object* sender)
+{
+    auto it = byObserver_.find(observer);
+    if (it == byObserver_.end())
+        return;
+    for (auto& e : it->second) {
+        if (e->removed)
+            continue;
+        if (!name.empty() && e->name != name)
+            continue;
+        if (sender && e->sender != sender)
+            continue;
+        e->removed = true;
+        ++removedSincePurge_;
+    }
+    if (removedSincePurge_ > 64)
+        purge();
+}
+
+bool NotificationCenter::alive(const Entry& e) const
+{
+    if (e.removed)
+        return false;
+    if (e.observerOwned && e.observerRef.expired())
+        return false;
+    if (e.senderOwned && e.senderRef.expired())
+        return false;
+    return true;
+}
+
+void NotificationCenter::purge()
+{
+    removedSincePurge_ = 0;
+    auto dead = [this](const EntryPtr& e) { return !alive(*e); };
+    for (auto it = byName_.begin(); it != byName_.end();) {
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
+        it = list.empty() ? byName_.erase(it) : std::next(it);
+    }
+    anyName_.erase(std::remove_if(anyName_.begin(), anyName_.end(), dead), anyName_.end());
+    for (auto it = byObserver_.begin(); it != byObserver_.end();) {
+        auto& list = it->second;
+        list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
+        it = list.empty() ? byObserver_.erase(it) : std::next(it);
+    }
+}
+
+void NotificationCenter::postNotification(const Notification& notification)
+{
+    // Snapshot the matching registrations, merged back into registration
+    // order, so changes made by handlers do not disturb this delivery.
+    std::vector<EntryPtr> targets;
+    auto named = byName_.find(notification.name());
+    if (named != byName_.end())
+        targets = named->second;
+    if (!anyName_.empty()) {
+        std::vector<EntryPtr> merged;
+        merged.reserve(targets.size() + anyName_.size());
+        std::merge(targets.begin(), targets.end(), anyName_.begin(), anyName_.end(), std::back_inserter(merged),
+                   [](const EntryPtr& a, const EntryPtr& b) { return a->sequence < b->sequence; });
+        targets.swap(merged);
+    }
+    bool sawDead = false;
+    for (const auto& e : targets) {
+        if (e->sender && e->sender != notification.object())
+            continue;
+        if (!alive(*e)) {
+            sawDead = true;
+            continue;
+        }
+        // Keep the observer alive for the duration of its call.
+        auto keep = e->observerRef.lock();
+        e->handler(notification);
+    }
+    if (sawDead)
+        ++removedSincePurge_;
+    if (removedSincePurge_ > 64)
+        purge();
+}
+
+void NotificationCenter::postNotificationName(std::string name, const Object* sender, Dict userInfo)
+{
+    postNotification(Notification(std::move(name), sender, std::move(userInfo)));
+}
+
+size_t NotificationCenter::observerCount() const
+{
+    size_t n = 0;
+    for (const auto& [observer, list] : byObserver_)
+        for (const auto& e : list)
+            n += alive(*e) ? 1 : 0;
+    return n;
+}
+
+} // namespace ns

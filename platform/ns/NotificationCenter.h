@@ -1,0 +1,80 @@
+#pragma once
+// A notification centre: observers register for a name and/or a sender and
+// are called synchronously, in registration order, when a matching
+// notification is posted.
+//
+// Observers and senders are held weakly: an observer that has died is
+// skipped and forgotten, and a registration for a sender that has died
+// matches nothing more. An observer removed while a notification is being
+// delivered is not called for it; one added during delivery is called from
+// the next post on. An empty name or a null sender in a registration matches
+// any name or any sender.
+//
+// defaultCenter() is the process's centre; further centres (distributed,
+// workspace) are separate instances.
+
+#include "ns/Notification.h"
+#include "ns/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ns {
+
+class NotificationCenter : public Object {
+public:
+    using Handler = std::function<void(const Notification&)>;
+
+    static NotificationCenter& defaultCenter();
+
+    // Registers handler for notifications named name (any name when empty)
+    // posted by sender (any sender when null). The registration lasts while
+    // observer lives, or until it is removed.
+    void addObserver(const Object* observer, std::string name, const Object* sender, Handler handler);
+    // Block-style registration: the returned token is the observer; the
+    // registration lasts until removeObserver(token) (or the token dies).
+    Ref<Object> addObserverForName(std::string name, const Object* sender, Handler handler);
+
+    // Removes every registration of the observer.
+    void removeObserver(const Object* observer);
+    // Removes the observer's registrations for that name (any when empty)
+    // and sender (any when null).
+    void removeObserver(const Object* observer, std::string_view name, const Object* sender = nullptr);
+
+    void postNotification(const Notification& notification);
+    void postNotificationName(std::string name, const Object* sender = nullptr, Dict userInfo = {});
+
+    // Number of live registrations (for tests and diagnostics).
+    size_t observerCount() const;
+
+private:
+    struct Entry {
+        uint64_t sequence;
+        const Object* observer;
+        Weak<const Object> observerRef;
+        bool observerOwned;  // false when the observer was not owned by a Ref
+        std::string name;
+        const Object* sender;
+        Weak<const Object> senderRef;
+        bool senderOwned;
+        Handler handler;
+        bool removed = false;
+    };
+    using EntryPtr = std::shared_ptr<Entry>;
+
+    bool alive(const Entry& e) const;
+    void purge();
+
+    uint64_t nextSequence_ = 0;
+    size_t removedSincePurge_ = 0;
+    std::unordered_map<std::string, std::vector<EntryPtr>> byName_;
+    std::vector<EntryPtr> anyName_;
+    std::unordered_map<const Object*, std::vector<EntryPtr>> byObserver_;
+};
+
+} // namespace ns

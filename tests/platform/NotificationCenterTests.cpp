@@ -1,0 +1,83 @@
+#include "ns/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Observer : public ns::Object {};
+
+TEST(NotificationCenterTest, DeliversInRegistrationOrderAcrossNamedAndAnyName)
+{
+    ns::NotificationCenter center;
+    std::vector<std::string> calls;
+    auto a = ns::make<Observer>();
+    auto b = ns::make<Observer>();
+    auto c = ns::make<Observer>();
+    center.addObserver(a.get(), "N", nullptr, [&](const ns::Notification&) { calls.push_back("a"); });
+    center.addObserver(b.get(), "", nullptr, [&](const ns::Notification& n) { calls.push_back("b:" + n.name()); });
+    center.addObserver(c.get(), "N", nullptr, [&](const ns::Notification&) { calls.push_back("c"); });
+    center.postNotificationName("N");
+    center.postNotificationName("Other");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b:N", "c", "b:Other"}));
+}
+
+TEST(NotificationCenterTest, FiltersBySenderAndCarriesUserInfo)
+{
+    ns::NotificationCenter center;
+    auto observer = ns::make<Observer>();
+    auto mine = ns::make<Observer>();
+    auto other = ns::make<Observer>();
+    int64_t got = 0;
+    int count = 0;
+    center.addObserver(observer.get(), "N", mine.get(), [&](const ns::Notification& n) {
+        ++count;
+        got = n["param"].toInt64();
+        EXPECT_EQ(n.object(), mine.get());
+    });
+    center.postNotificationName("N", other.get(), {{"param", 1}});
+    center.postNotificationName("N", mine.get(), {{"param", 2}});
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(got, 2);
+}
+
+TEST(NotificationCenterTest, DeadObserversAreSkippedAndRemovalDuringDeliveryIsHonoured)
+{
+    ns::NotificationCenter center;
+    std::vector<std::string> calls;
+    auto first = ns::make<Observer>();
+    auto second = ns::make<Observer>();
+    auto third = ns::make<Observer>();
+    center.addObserver(first.get(), "N", nullptr, [&](const ns::Notification&) {
+        calls.push_back("first");
+        center.removeObserver(second.get());
+    });
+    center.addObserver(second.get(), "N", nullptr, [&](const ns::Notification&) { calls.push_back("second"); });
+    center.addObserver(third.get(), "N", nullptr, [&](const ns::Notification&) { calls.push_back("third"); });
+    third.reset();
+    center.postNotificationName("N");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(center.observerCount(), 1u);
+}
+
+TEST(NotificationCenterTest, RemovesByNameAndTokenRegistrationsLastWhileTheTokenLives)
+{
+    ns::NotificationCenter center;
+    auto observer = ns::make<Observer>();
+    int a = 0, b = 0, t = 0;
+    center.addObserver(observer.get(), "A", nullptr, [&](const ns::Notification&) { ++a; });
+    center.addObserver(observer.get(), "B", nullptr, [&](const ns::Notification&) { ++b; });
+    center.removeObserver(observer.get(), "A");
+    auto token = center.addObserverForName("A", nullptr, [&](const ns::Notification&) { ++t; });
+    center.postNotificationName("A");
+    center.postNotificationName("B");
+    center.removeObserver(token.get());
+    center.postNotificationName("A");
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(t, 1);
+}
+
+} // namespace
