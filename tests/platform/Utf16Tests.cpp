@@ -1,0 +1,33 @@
+#include "ns/String.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Utf16Test, CountsUnitsAndRoundTrips)
+{
+    struct Case {
+        std::string utf8;
+        size_t units;
+    };
+    const Case cases[] = {
+        {"", 0}, {"abc", 3}, {"caf\xC3\xA9", 4}, {"\xE4\xBD\xA0\xE5\xA5\xBD", 2},
+        {"\xF0\x9F\x98\x80", 2},  // one emoji is a surrogate pair
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(ns::str::utf16Length(c.utf8), c.units);
+        EXPECT_EQ(ns::str::toUtf16(c.utf8).size(), c.units);
+        EXPECT_EQ(ns::str::fromUtf16(ns::str::toUtf16(c.utf8)), c.utf8);
+    }
+}
+
+TEST(Utf16Test, MalformedInputBecomesReplacementCharacters)
+{
+    EXPECT_EQ(ns::str::toUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(ns::str::toUtf16("\xE4\xBD"), u"\uFFFD\uFFFD");  // truncated sequence
+    EXPECT_EQ(ns::str::toUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
+    EXPECT_EQ(ns::str::fromUtf16(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+} // namespace
