@@ -1,0 +1,315 @@
+#include "ns/Application.h"
+
+#include "ns/Event.h"
+#include "ns/NotificationCenter.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+
+namespace ns {
+
+const char* const ApplicationWillBecomeActiveNotification = "NSApplicationWillBecomeActiveNotification";
+const char* const ApplicationDidBecomeActiveNotification = "NSApplicationDidBecomeActiveNotification";
+const char* const ApplicationWillResignActiveNotification = "NSApplicationWillResignActiveNotification";
+const char* const ApplicationDidResignActiveNotification = "NSApplicationDidResignActiveNotification";
+const char* const ApplicationDidHideNotification = "NSApplicationDidHideNotification";
+const char* const ApplicationDidUnhideNotification = "NSApplicationDidUnhideNotification";
+const char* const ApplicationWillTerminateNotification = "NSApplicationWillTerminateNotification";
+
+namespace {
+
+Ref<Application>& applicationSlot()
+{
+    static Ref<Application> app = make<Application>();
+    return app;
+}
+
+} // namespace
+
+Application& Application::shared()
+{
+    return *applicationSlot();
+}
+
+void Application::resetForTesting()
+{
+    // The old windows keep pointing at nothing of the new application.
+    applicationSlot() = make<Application>();
+}
+
+void Application::post(const char* name)
+{
+    NotificationCenter::defaultCenter().postNotificationName(name, this);
+}
+
+// Windows ------------------------------------------------------------------------------------------
+
+void Application::registerWindow(Window* window)
+{
+    for (auto& w : all_)
+        if (w.lock().get() == window)
+            return;
+    all_.erase(std::remove_if(all_.begin(), all_.end(), [](const Weak<Window>& w) { return w.expired(); }),
+               all_.end());
+    all_.push_back(weakRef(window));
+}
+
+std::vector<Ref<Window>> Application::windows() const
+{
+    std::vector<Ref<Window>> out = visible_;
+    for (auto& weak : all_) {
+        auto w = weak.lock();
+        if (w && std::find(out.begin(), out.end(), w) == out.end())
+            out.push_back(w);
+    }
+    return out;
+}
+
+std::vector<Ref<Window>> Application::orderedWindows() const
+{
+    if (hidden_)
+        return {};
+    std::vector<Ref<Window>> out;
+    for (auto& w : visible_)
+        if (w->isVisible())
+            out.push_back(w);
+    return out;
+}
+
+Window* Application::keyWindow() const
+{
+    return key_.lock().get();
+}
+
+Window* Application::mainWindow() const
+{
+    return main_.lock().get();
+}
+
+Window* Application::windowWithWindowNumber(int64_t number) const
+{
+    for (auto& weak : all_)
+        if (auto w = weak.lock(); w && w->windowNumber() == number)
+            return w.get();
+    return nullptr;
+}
+
+std::vector<Ref<Window>> Application::windowsOfClass(const std::string& name) const
+{
+    std::vector<Ref<Window>> out;
+    for (auto& w : windows())
+        if (w->className() == name)
+            out.push_back(w);
+    return out;
+}
+
+void Application::windowOrdered(Window* window, int place, Window* relativeTo)
+{
+    registerWindow(window);
+    auto self = refOf(window);
+    if (!self)
+        return;
+    visible_.erase(std::remove(visible_.begin(), visible_.end(), self), visible_.end());
+    const int level = window->level();
+    auto relIt = relativeTo ? std::find_if(visible_.begin(), visible_.end(),
+                                           [&](const Ref<Window>& w) { return w.get() == relativeTo; })
+                            : visible_.end();
+    if (relIt != visible_.end() && (*relIt)->level() == level) {
+        visible_.insert(place < 0 ? relIt + 1 : relIt, self);
+        return;
+    }
+    if (place < 0) {
+        // Behind every window of the same or a higher level.
+        auto it = std::find_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w->level() < level; });
+        visible_.insert(it, self);
+        return;
+    }
+    // In front of every window of the same or a lower level.
+    auto it = std::find_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w->level() <= level; });
+    visible_.insert(it, self);
+}
+
+void Application::windowOrderedOut(Window* window)
+{
+    visible_.erase(std::remove_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w.get() == window; }),
+                   visible_.end());
+    chooseNewKeyAndMainWindow(window);
+}
+
+void Application::windowLevelChanged(Window*)
+{
+    std::stable_sort(visible_.begin(), visible_.end(),
+                     [](const Ref<Window>& a, const Ref<Window>& b) { return a->level() > b->level(); });
+}
+
+void Application::setKeyWindow(Window* window)
+{
+    Window* old = keyWindow();
+    if (old == window)
+        return;
+    auto keepOld = refOf(old);
+    key_ = weakRef(window);
+    if (old)
+        old->resignKeyWindow();
+    if (window)
+        window->becomeKeyWindow();
+}
+
+void Application::setMainWindow(Window* window)
+{
+    Window* old = mainWindow();
+    if (old == window)
+        return;
+    auto keepOld = refOf(old);
+    main_ = weakRef(window);
+    if (old)
+        old->resignMainWindow();
+    if (window)
+        window->becomeMainWindow();
+}
+
+void Application::chooseNewKeyAndMainWindow(Window* leaving)
+{
+    if (mainWindow() == leaving) {
+        Window* next = nullptr;
+        for (auto& w : visible_)
+            if (w.get() != leaving && w->isVisible() && w->canBecomeMainWindow()) {
+                next = w.get();
+                break;
+            }
+        setMainWindow(next);
+    }
+    if (keyWindow() == leaving) {
+        Window* next = nullptr;
+        if (Window* main = mainWindow(); main && main != leaving && main->isVisible() && main->canBecomeKeyWindow())
+            next = main;
+        for (auto& w : visible_) {
+            if (next)
+                break;
+            if (w.get() != leaving && w->isVisible() && w->canBecomeKeyWindow())
+                next = w.get();
+        }
+        setKeyWindow(next);
+    }
+}
+
+// Activation -------------------------------------------------------------------------------------------
+
+void Application::activateIgnoringOtherApps(bool)
+{
+    if (hidden_)
+        unhide();
+    if (active_)
+        return;
+    post(ApplicationWillBecomeActiveNotification);
+    active_ = true;
+    attention_.clear();
+    for (auto& w : hiddenWindows_)
+        w->orderFront();
+    hiddenWindows_.clear();
+    post(ApplicationDidBecomeActiveNotification);
+}
+
+void Application::deactivate()
+{
+    if (!active_)
+        return;
+    post(ApplicationWillResignActiveNotification);
+    active_ = false;
+    auto visible = visible_;
+    for (auto& w : visible)
+        if (w->hidesOnDeactivate()) {
+            hiddenWindows_.push_back(w);
+            w->orderOut();
+        }
+    post(ApplicationDidResignActiveNotification);
+}
+
+void Application::hide()
+{
+    if (hidden_)
+        return;
+    hidden_ = true;
+    for (auto& w : visible_)
+        w->updateOcclusion();
+    post(ApplicationDidHideNotification);
+    deactivate();
+}
+
+void Application::unhide()
+{
+    if (!hidden_)
+        return;
+    hidden_ = false;
+    for (auto& w : visible_)
+        w->updateOcclusion();
+    post(ApplicationDidUnhideNotification);
+    activateIgnoringOtherApps();
+}
+
+// Termination ---------------------------------------------------------------------------------------------
+
+void Application::terminate()
+{
+    if (terminated_ || terminating_)
+        return;
+    TerminateReply reply = TerminateReply::Now;
+    if (auto* d = delegate())
+        reply = d->applicationShouldTerminate();
+    if (reply == TerminateReply::Cancel)
+        return;
+    if (reply == TerminateReply::Later) {
+        terminating_ = true;
+        return;
+    }
+    terminating_ = true;
+    replyToApplicationShouldTerminate(true);
+}
+
+void Application::replyToApplicationShouldTerminate(bool shouldTerminate)
+{
+    if (!terminating_ || terminated_)
+        return;
+    if (!shouldTerminate) {
+        terminating_ = false;
+        return;
+    }
+    post(ApplicationWillTerminateNotification);
+    if (auto* d = delegate())
+        d->applicationWillTerminate();
+    terminated_ = true;
+}
+
+// Dock and attention ---------------------------------------------------------------------------------------
+
+int64_t Application::requestUserAttention(RequestUserAttentionType)
+{
+    if (active_)
+        return 0;  // nothing to ask for while the user is already here
+    int64_t id = nextAttentionId_++;
+    attention_.push_back(id);
+    return id;
+}
+
+void Application::cancelUserAttentionRequest(int64_t requestId)
+{
+    attention_.erase(std::remove(attention_.begin(), attention_.end(), requestId), attention_.end());
+}
+
+std::vector<int64_t> Application::attentionRequests() const
+{
+    return attention_;
+}
+
+ApplicationDelegate* Application::delegate() const
+{
+    return delegate_.get();
+}
+
+void Application::setDelegate(ApplicationDelegate* delegate)
+{
+    delegate_.set(delegate);
+}
+
+} // namespace ns

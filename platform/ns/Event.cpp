@@ -1,0 +1,132 @@
+#include "ns/Event.h"
+
+#include "ns/Clock.h"
+#include "ns/Window.h"
+
+namespace ns {
+
+Ref<Event> Event::mouseEvent(EventType type, Point locationInWindow, Window* window, uint64_t modifiers, int clickCount)
+{
+    auto e = make<Event>();
+    e->type_ = type;
+    e->location_ = locationInWindow;
+    e->window_ = weakRef(window);
+    e->windowNumber_ = window ? window->windowNumber() : 0;
+    e->modifiers_ = modifiers;
+    e->clickCount_ = clickCount;
+    e->timestamp_ = Clock::current().now();
+    return e;
+}
+
+Ref<Event> Event::keyEvent(EventType type, uint16_t keyCode, std::string characters, Window* window,
+                           uint64_t modifiers, bool isARepeat)
+{
+    auto e = make<Event>();
+    e->type_ = type;
+    e->keyCode_ = keyCode;
+    e->characters_ = std::move(characters);
+    e->window_ = weakRef(window);
+    e->windowNumber_ = window ? window->windowNumber() : 0;
+    e->modifiers_ = modifiers;
+    e->repeat_ = isARepeat;
+    e->timestamp_ = Clock::current().now();
+    return e;
+}
+
+Ref<Event> Event::scrollEvent(Point locationInWindow, Window* window, double deltaX, double deltaY, uint64_t modifiers)
+{
+    auto e = mouseEvent(EventType::ScrollWheel, locationInWindow, window, modifiers, 0);
+    e->deltaX_ = deltaX;
+    e->deltaY_ = deltaY;
+    return e;
+}
+
+bool Event::isMouse() const
+{
+    switch (type_) {
+    case EventType::KeyDown:
+    case EventType::KeyUp:
+    case EventType::FlagsChanged:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int Event::buttonNumber() const
+{
+    if (button_ >= 0)
+        return button_;
+    switch (type_) {
+    case EventType::RightMouseDown:
+    case EventType::RightMouseUp:
+    case EventType::RightMouseDragged:
+        return 1;
+    case EventType::OtherMouseDown:
+    case EventType::OtherMouseUp:
+    case EventType::OtherMouseDragged:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+Window* Event::window() const
+{
+    return window_.lock().get();
+}
+
+Point Event::locationOnScreen() const
+{
+    Window* w = window();
+    return w ? w->convertPointToScreen(location_) : location_;
+}
+
+Ref<Event> Event::copyWithLocation(Point locationInWindow, Window* window) const
+{
+    auto e = clone();
+    e->location_ = locationInWindow;
+    e->window_ = weakRef(window);
+    e->windowNumber_ = window ? window->windowNumber() : 0;
+    return e;
+}
+
+Ref<Event> Event::copyWithModifiers(uint64_t modifiers) const
+{
+    auto e = clone();
+    e->modifiers_ = modifiers;
+    return e;
+}
+
+Ref<Event> Event::clone() const
+{
+    auto e = make<Event>();
+    e->type_ = type_;
+    e->location_ = location_;
+    e->window_ = window_;
+    e->windowNumber_ = windowNumber_;
+    e->modifiers_ = modifiers_;
+    e->clickCount_ = clickCount_;
+    e->button_ = button_;
+    e->deltaX_ = deltaX_;
+    e->deltaY_ = deltaY_;
+    e->precise_ = precise_;
+    e->keyCode_ = keyCode_;
+    e->characters_ = characters_;
+    e->charactersIgnoringModifiers_ = charactersIgnoringModifiers_;
+    e->repeat_ = repeat_;
+    e->timestamp_ = timestamp_;
+    return e;
+}
+
+std::string Event::description() const
+{
+    std::string out = "<Event type=" + std::to_string(int(type_));
+    if (isKey())
+        out += " keyCode=" + std::to_string(keyCode_) + " chars=\"" + characters_ + "\"";
+    else
+        out += " loc=" + toString(location_);
+    return out + ">";
+}
+
+} // namespace ns

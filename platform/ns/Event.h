@@ -1,0 +1,133 @@
+#pragma once
+// Input events: mouse, scroll and key events made by tests and by the host,
+// dispatched through a window to the view under the pointer or to the first
+// responder. Type and modifier values are the platform's numbers, because
+// features compare them numerically.
+
+#include "ns/Geometry.h"
+#include "ns/Object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ns {
+
+class Window;
+
+enum class EventType : int {
+    LeftMouseDown = 1,
+    LeftMouseUp = 2,
+    RightMouseDown = 3,
+    RightMouseUp = 4,
+    MouseMoved = 5,
+    LeftMouseDragged = 6,
+    RightMouseDragged = 7,
+    MouseEntered = 8,
+    MouseExited = 9,
+    KeyDown = 10,
+    KeyUp = 11,
+    FlagsChanged = 12,
+    ScrollWheel = 22,
+    OtherMouseDown = 25,
+    OtherMouseUp = 26,
+    OtherMouseDragged = 27,
+};
+
+namespace EventModifier {
+constexpr uint64_t CapsLock = 1ull << 16;
+constexpr uint64_t Shift = 1ull << 17;
+constexpr uint64_t Control = 1ull << 18;
+constexpr uint64_t Option = 1ull << 19;
+constexpr uint64_t Command = 1ull << 20;
+constexpr uint64_t NumericPad = 1ull << 21;
+constexpr uint64_t Help = 1ull << 22;
+constexpr uint64_t Function = 1ull << 23;
+// The bits that are independent of the device.
+constexpr uint64_t DeviceIndependentMask = 0xffff0000ull;
+} // namespace EventModifier
+
+// Virtual key codes of the keys features test for.
+namespace KeyCode {
+constexpr uint16_t Return = 36;
+constexpr uint16_t Tab = 48;
+constexpr uint16_t Space = 49;
+constexpr uint16_t Delete = 51;
+constexpr uint16_t Escape = 53;
+constexpr uint16_t ForwardDelete = 117;
+constexpr uint16_t Home = 115;
+constexpr uint16_t End = 119;
+constexpr uint16_t PageUp = 116;
+constexpr uint16_t PageDown = 121;
+constexpr uint16_t LeftArrow = 123;
+constexpr uint16_t RightArrow = 124;
+constexpr uint16_t DownArrow = 125;
+constexpr uint16_t UpArrow = 126;
+constexpr uint16_t KeypadEnter = 76;
+} // namespace KeyCode
+
+class Event : public Object {
+public:
+    // Mouse events: location is in the window's base coordinates (bottom-left
+    // origin of the content area).
+    static Ref<Event> mouseEvent(EventType type, Point locationInWindow, Window* window, uint64_t modifiers = 0,
+                                 int clickCount = 1);
+    static Ref<Event> keyEvent(EventType type, uint16_t keyCode, std::string characters, Window* window,
+                               uint64_t modifiers = 0, bool isARepeat = false);
+    static Ref<Event> scrollEvent(Point locationInWindow, Window* window, double deltaX, double deltaY,
+                                  uint64_t modifiers = 0);
+
+    EventType type() const { return type_; }
+    bool isMouse() const;
+    bool isKey() const { return type_ == EventType::KeyDown || type_ == EventType::KeyUp; }
+
+    Point locationInWindow() const { return location_; }
+    // Screen location through the event's window (the window location when
+    // there is no window).
+    Point locationOnScreen() const;
+    Window* window() const;
+    int64_t windowNumber() const { return windowNumber_; }
+    uint64_t modifierFlags() const { return modifiers_; }
+    int clickCount() const { return clickCount_; }
+    int buttonNumber() const;
+    double deltaX() const { return deltaX_; }
+    double deltaY() const { return deltaY_; }
+    bool hasPreciseScrollingDeltas() const { return precise_; }
+    uint16_t keyCode() const { return keyCode_; }
+    const std::string& characters() const { return characters_; }
+    // Characters as typed without modifiers; defaults to characters().
+    const std::string& charactersIgnoringModifiers() const
+    {
+        return charactersIgnoringModifiers_.empty() ? characters_ : charactersIgnoringModifiers_;
+    }
+    bool isARepeat() const { return repeat_; }
+    double timestamp() const { return timestamp_; }
+
+    // Builders used by monitors that change an event, and by tests.
+    Ref<Event> copyWithLocation(Point locationInWindow, Window* window) const;
+    Ref<Event> copyWithModifiers(uint64_t modifiers) const;
+    void setCharactersIgnoringModifiers(std::string s) { charactersIgnoringModifiers_ = std::move(s); }
+    void setPreciseScrollingDeltas(bool precise) { precise_ = precise; }
+    void setButtonNumber(int button) { button_ = button; }
+
+    std::string description() const override;
+    Ref<Event> clone() const;
+
+private:
+    EventType type_ = EventType::MouseMoved;
+    Point location_;
+    Weak<Window> window_;
+    int64_t windowNumber_ = 0;
+    uint64_t modifiers_ = 0;
+    int clickCount_ = 0;
+    int button_ = -1;
+    double deltaX_ = 0;
+    double deltaY_ = 0;
+    bool precise_ = false;
+    uint16_t keyCode_ = 0;
+    std::string characters_;
+    std::string charactersIgnoringModifiers_;
+    bool repeat_ = false;
+    double timestamp_ = 0;
+};
+
+} // namespace ns

@@ -1,0 +1,124 @@
+#include "ns/Responder.h"
+
+#include "ns/Event.h"
+#include "ns/Value.h"
+
+namespace ns {
+
+Responder* Responder::nextResponder() const
+{
+    return next_.lock().get();
+}
+
+void Responder::setNextResponder(Responder* responder)
+{
+    next_ = weakRef(responder);
+}
+
+#define NS_FORWARD_EVENT(method)                 \
+    void Responder::method(Event& event)         \
+    {                                            \
+        if (Responder* next = nextResponder())   \
+            next->method(event);                 \
+    }
+
+NS_FORWARD_EVENT(mouseDown)
+NS_FORWARD_EVENT(mouseUp)
+NS_FORWARD_EVENT(mouseDragged)
+NS_FORWARD_EVENT(mouseMoved)
+NS_FORWARD_EVENT(mouseEntered)
+NS_FORWARD_EVENT(mouseExited)
+NS_FORWARD_EVENT(rightMouseDown)
+NS_FORWARD_EVENT(rightMouseUp)
+NS_FORWARD_EVENT(rightMouseDragged)
+NS_FORWARD_EVENT(otherMouseDown)
+NS_FORWARD_EVENT(otherMouseUp)
+NS_FORWARD_EVENT(otherMouseDragged)
+NS_FORWARD_EVENT(scrollWheel)
+NS_FORWARD_EVENT(keyDown)
+NS_FORWARD_EVENT(keyUp)
+NS_FORWARD_EVENT(flagsChanged)
+
+#undef NS_FORWARD_EVENT
+
+bool Responder::performKeyEquivalent(Event&)
+{
+    return false;
+}
+
+void Responder::doCommandBySelector(const std::string& selector)
+{
+    if (perform(selector, Value()))
+        return;
+    if (Responder* next = nextResponder())
+        next->doCommandBySelector(selector);
+}
+
+bool Responder::tryToPerform(const std::string& action, const Value& argument)
+{
+    for (Responder* r = this; r; r = r->nextResponder())
+        if (r->perform(action, argument))
+            return true;
+    return false;
+}
+
+void Responder::interpretKeyEvents(Event& event)
+{
+    std::string command = commandForKeyEvent(event);
+    if (!command.empty()) {
+        doCommandBySelector(command);
+        return;
+    }
+    if (!event.characters().empty())
+        insertText(event.characters());
+}
+
+void Responder::insertText(const std::string& text)
+{
+    if (Responder* next = nextResponder())
+        next->insertText(text);
+}
+
+std::string commandForKeyEvent(const Event& event)
+{
+    const bool shift = event.modifierFlags() & EventModifier::Shift;
+    const bool option = event.modifierFlags() & EventModifier::Option;
+    const bool command = event.modifierFlags() & EventModifier::Command;
+    switch (event.keyCode()) {
+    case KeyCode::Return:
+    case KeyCode::KeypadEnter:
+        return option ? "insertNewlineIgnoringFieldEditor:" : "insertNewline:";
+    case KeyCode::Tab:
+        return shift ? "insertBacktab:" : "insertTab:";
+    case KeyCode::Delete:
+        return option ? "deleteWordBackward:" : "deleteBackward:";
+    case KeyCode::ForwardDelete:
+        return "deleteForward:";
+    case KeyCode::Escape:
+        return "cancelOperation:";
+    case KeyCode::LeftArrow:
+        if (command)
+            return shift ? "moveToBeginningOfLineAndModifySelection:" : "moveToBeginningOfLine:";
+        return shift ? "moveLeftAndModifySelection:" : "moveLeft:";
+    case KeyCode::RightArrow:
+        if (command)
+            return shift ? "moveToEndOfLineAndModifySelection:" : "moveToEndOfLine:";
+        return shift ? "moveRightAndModifySelection:" : "moveRight:";
+    case KeyCode::UpArrow:
+        return shift ? "moveUpAndModifySelection:" : "moveUp:";
+    case KeyCode::DownArrow:
+        return shift ? "moveDownAndModifySelection:" : "moveDown:";
+    case KeyCode::Home:
+        return "scrollToBeginningOfDocument:";
+    case KeyCode::End:
+        return "scrollToEndOfDocument:";
+    case KeyCode::PageUp:
+        return "scrollPageUp:";
+    case KeyCode::PageDown:
+        return "scrollPageDown:";
+    default:
+        return {};
+    }
+}
+
+} // namespace ns

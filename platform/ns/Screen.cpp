@@ -1,0 +1,61 @@
+#include "ns/Screen.h"
+
+#include "ns/Application.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Window.h"
+
+namespace ns {
+
+const char* const ApplicationDidChangeScreenParametersNotification =
+    "NSApplicationDidChangeScreenParametersNotification";
+
+namespace {
+
+std::vector<Ref<Screen>> defaultScreens()
+{
+    ScreenDescription d;
+    d.frame = Rect(0, 0, 1440, 900);
+    d.visibleFrame = Rect(0, 0, 1440, 875);
+    d.name = "Built-in Display";
+    return {make<Screen>(d, 1)};
+}
+
+std::vector<Ref<Screen>>& screenList()
+{
+    static std::vector<Ref<Screen>> list = defaultScreens();
+    return list;
+}
+
+} // namespace
+
+std::vector<Ref<Screen>> Screen::screens()
+{
+    return screenList();
+}
+
+Ref<Screen> Screen::mainScreen()
+{
+    if (Window* key = Application::shared().keyWindow())
+        if (auto s = key->screen())
+            return s;
+    auto& list = screenList();
+    return list.empty() ? nullptr : list.front();
+}
+
+void Screen::configure(const std::vector<ScreenDescription>& screens)
+{
+    std::vector<Ref<Screen>> list;
+    uint32_t number = 1;
+    for (const auto& d : screens)
+        list.push_back(make<Screen>(d, number++));
+    screenList() = std::move(list);
+    NotificationCenter::defaultCenter().postNotificationName(ApplicationDidChangeScreenParametersNotification,
+                                                             &Application::shared());
+}
+
+void Screen::resetForTesting()
+{
+    screenList() = defaultScreens();
+}
+
+} // namespace ns

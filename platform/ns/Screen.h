@@ -1,0 +1,52 @@
+#pragma once
+// Screens in the platform's global coordinates: the origin is the bottom
+// left of the first screen (the one with the menu bar), y grows upwards.
+// Tests and the host describe the displays with configure(); the default is
+// one 1440 x 900 screen with a 25-point menu bar.
+
+#include "ns/Geometry.h"
+#include "ns/Object.h"
+
+#include <string>
+#include <vector>
+
+namespace ns {
+
+struct ScreenDescription {
+    Rect frame;
+    Rect visibleFrame;  // frame minus menu bar and dock
+    double backingScaleFactor = 1.0;
+    std::string name;
+};
+
+extern const char* const ApplicationDidChangeScreenParametersNotification;
+
+class Screen : public Object {
+public:
+    explicit Screen(ScreenDescription description, uint32_t number)
+        : d_(std::move(description)), number_(number)
+    {
+    }
+
+    // All screens, the menu-bar screen first.
+    static std::vector<Ref<Screen>> screens();
+    // The screen of the key window, else the first screen; null when there
+    // are no screens.
+    static Ref<Screen> mainScreen();
+    // Replaces the screen list and posts the screen-parameters notification.
+    static void configure(const std::vector<ScreenDescription>& screens);
+    static void resetForTesting();
+
+    Rect frame() const { return d_.frame; }
+    Rect visibleFrame() const { return d_.visibleFrame; }
+    double backingScaleFactor() const { return d_.backingScaleFactor; }
+    const std::string& localizedName() const { return d_.name; }
+    // The display number ("NSScreenNumber" of the device description).
+    uint32_t screenNumber() const { return number_; }
+
+private:
+    ScreenDescription d_;
+    uint32_t number_;
+};
+
+} // namespace ns

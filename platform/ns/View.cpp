@@ -1,0 +1,628 @@
+#include "ns/View.h"
+
+#include "ns/NotificationCenter.h"
+#include "ns/TrackingArea.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ns {
+
+const char* const ViewFrameDidChangeNotification = "NSViewFrameDidChangeNotification";
+const char* const ViewBoundsDidChangeNotification = "NSViewBoundsDidChangeNotification";
+
+namespace {
+
+bool viewRectContains(const Rect& r, Point p)
+{
+    return p.x >= r.origin.x && p.x < r.origin.x + r.size.width && p.y >= r.origin.y &&
+           p.y < r.origin.y + r.size.height;
+}
+
+Rect viewRectFromCorners(Point a, Point b)
+{
+    double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect viewRectIntersection(const Rect& a, const Rect& b)
+{
+    double x0 = std::max(a.origin.x, b.origin.x);
+    double y0 = std::max(a.origin.y, b.origin.y);
+    double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    if (x1 <= x0 || y1 <= y0)
+        return Rect();
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+double viewScale(double frameLength, double boundsLength)
+{
+    return boundsLength == 0 ? 1.0 : frameLength / boundsLength;
+}
+
+// Splits delta evenly among the flexible parts (left margin, size, right
+// margin), as the platform documents for autoresizing.
+void distributeAutoresize(double delta, bool flexMin, bool flexSize, bool flexMax, double& minMargin, double& size,
+                          double& maxMargin)
+{
+    int flexible = int(flexMin) + int(flexSize) + int(flexMax);
+    if (flexible == 0 || delta == 0)
+        return;
+    double share = delta / flexible;
+    if (flexMin)
+        minMargin += share;
+    if (flexSize)
+        size = std::max(0.0, size + share);
+    if (flexMax)
+        maxMargin += share;
+}
+
+} // namespace
+
+View::View(Rect frame) : frame_(frame), bounds_(Rect(0, 0, frame.size.width, frame.size.height)) {}
+
+View::~View() = default;
+
+// Hierarchy ---------------------------------------------------------------------------
+
+View* View::superview() const
+{
+    return superview_.lock().get();
+}
+
+Window* View::window() const
+{
+    return window_.lock().get();
+}
+
+void View::addSubview(Ref<View> view)
+{
+    addSubview(std::move(view), WindowOrderingMode::Above, nullptr);
+}
+
+void View::addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo)
+{
+    if (!view || view.get() == this)
+        return;
+    if (isDescendantOf(view.get()))
+        return;  // would make a cycle
+    size_t index = place == WindowOrderingMode::Below ? 0 : subviews_.size();
+    if (relativeTo) {
+        auto it = std::find_if(subviews_.begin(), subviews_.end(),
+                               [&](const Ref<View>& v) { return v.get() == relativeTo; });
+        if (it != subviews_.end()) {
+            index = size_t(it - subviews_.begin());
+            if (place != WindowOrderingMode::Below)
+                ++index;
+        }
+    }
+    if (view->superview() == this) {
+        // Reordering among siblings.
+        auto it = std::find(subviews_.begin(), subviews_.end(), view);
+        size_t old = size_t(it - subviews_.begin());
+        subviews_.erase(it);
+        if (index > old)
+            --index;
+        subviews_.insert(subviews_.begin() + long(index), view);
+        setNeedsDisplay(true);
+        return;
+    }
+    insertSubview(std::move(view), index);
+}
+
+void View::insertSubview(Ref<View> view, size_t index)
+{
+    Ref<View> keep = view;
+    if (View* old = view->superview())
+        old->detachSubview(view.get());
+    view->viewWillMoveToSuperview(this);
+    Window* w = window();
+    if (view->window() != w)
+        view->viewWillMoveToWindow(w);
+    subviews_.insert(subviews_.begin() + long(std::min(index, subviews_.size())), view);
+    view->superview_ = std::static_pointer_cast<View>(shared_from_this());
+    view->setNextResponder(this);
+    bool windowChanged = view->window() != w;
+    if (windowChanged)
+        view->setWindowRecursive(w);
+    view->viewDidMoveToSuperview();
+    didAddSubview(view.get());
+    if (w)
+        w->viewHierarchyDidChange();
+    setNeedsDisplay(true);
+}
+
+void View::detachSubview(View* view)
+{
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ref<View>& v) { return v.get() == view; });
+    if (it == subviews_.end())
+        return;
+    Ref<View> keep = *it;
+    willRemoveSubview(view);
+    Window* w = window();
+    if (w)
+        w->viewWillLeaveWindow(view);
+    subviews_.erase(std::find(subviews_.begin(), subviews_.end(), keep));
+    keep->superview_.reset();
+    keep->setNextResponder(nullptr);
+    if (w)
+        w->viewHierarchyDidChange();
+    setNeedsDisplay(true);
+}
+
+void View::removeFromSuperview()
+{
+    View* parent = superview();
+    if (!parent)
+        return;
+    Ref<View> keep = std::static_pointer_cast<View>(shared_from_this());
+    viewWillMoveToSuperview(nullptr);
+    if (window())
+        viewWillMoveToWindow(nullptr);
+    parent->detachSubview(this);
+    if (window())
+        setWindowRecursive(nullptr);
+    viewDidMoveToSuperview();
+}
+
+void View::replaceSubview(View* oldView, Ref<View> newView)
+{
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ref<View>& v) { return v.get() == oldView; });
+    if (it == subviews_.end() || !newView)
+        return;
+    size_t index = size_t(it - subviews_.begin());
+    oldView->removeFromSuperview();
+    insertSubview(std::move(newView), index);
+}
+
+void View::setSubviews(std::vector<Ref<View>> views)
+{
+    auto old = subviews_;
+    for (auto& v : old)
+        if (std::find(views.begin(), views.end(), v) == views.end())
+            v->removeFromSuperview();
+    for (auto& v : views)
+        addSubview(v);
+}
+
+bool View::isDescendantOf(const View* view) const
+{
+    for (const View* v = this; v; v = v->superview())
+        if (v == view)
+            return true;
+    return false;
+}
+
+View* View::viewWithTag(int64_t tag)
+{
+    if (tag_ == tag)
+        return this;
+    for (auto& v : subviews_)
+        if (View* found = v->viewWithTag(tag))
+            return found;
+    return nullptr;
+}
+
+void View::viewWillMoveToSuperview(View*) {}
+void View::viewDidMoveToSuperview() {}
+void View::viewWillMoveToWindow(Window*) {}
+void View::viewDidMoveToWindow() {}
+void View::didAddSubview(View*) {}
+void View::willRemoveSubview(View*) {}
+
+void View::attachToWindow(Window* window)
+{
+    if (this->window() != window)
+        viewWillMoveToWindow(window);
+    setWindowRecursive(window);
+}
+
+void View::setWindowRecursive(Window* window)
+{
+    for (auto& v : subviews_)
+        if (v->window() != window)
+            v->viewWillMoveToWindow(window);
+    window_ = weakRef(window);
+    for (auto& v : subviews_)
+        v->setWindowRecursive(window);
+    viewDidMoveToWindow();
+    updateTrackingAreas();
+}
+
+// Geometry -----------------------------------------------------------------------------
+
+void View::setFrame(Rect frame)
+{
+    if (frame == frame_)
+        return;
+    Rect old = frame_;
+    frame_ = frame;
+    if (old.size != frame.size) {
+        // Bounds follow the frame, keeping any scale set on them.
+        double sx = viewScale(old.size.width, bounds_.size.width);
+        double sy = viewScale(old.size.height, bounds_.size.height);
+        bounds_.size = Size{sx == 0 ? frame.size.width : frame.size.width / sx,
+                            sy == 0 ? frame.size.height : frame.size.height / sy};
+    }
+    frameDidChange(old);
+}
+
+void View::frameDidChange(Rect old)
+{
+    if (old.size != frame_.size) {
+        resizeSubviewsWithOldSize(old.size);
+        needsLayout_ = true;
+        setNeedsDisplay(true);
+    }
+    if (View* parent = superview())
+        parent->setNeedsDisplay(true);
+    updateTrackingAreas();
+    if (postsFrameChanged_)
+        NotificationCenter::defaultCenter().postNotificationName(ViewFrameDidChangeNotification, this);
+}
+
+void View::setFrameOrigin(Point origin)
+{
+    setFrame(Rect(origin, frame_.size));
+}
+
+void View::setFrameSize(Size size)
+{
+    setFrame(Rect(frame_.origin, size));
+}
+
+void View::setBounds(Rect bounds)
+{
+    if (bounds == bounds_)
+        return;
+    bounds_ = bounds;
+    setNeedsDisplay(true);
+    updateTrackingAreas();
+    if (postsBoundsChanged_)
+        NotificationCenter::defaultCenter().postNotificationName(ViewBoundsDidChangeNotification, this);
+}
+
+void View::setBoundsOrigin(Point origin)
+{
+    setBounds(Rect(origin, bounds_.size));
+}
+
+void View::setBoundsSize(Size size)
+{
+    setBounds(Rect(bounds_.origin, size));
+}
+
+Rect View::visibleRect() const
+{
+    View* parent = superview();
+    if (!parent)
+        return bounds_;
+    return viewRectIntersection(bounds_, convertRectFromView(parent->visibleRect(), parent));
+}
+
+void View::resizeSubviewsWithOldSize(Size oldSize)
+{
+    if (!autoresizesSubviews_)
+        return;
+    for (auto& v : subviews_)
+        v->resizeWithOldSuperviewSize(oldSize);
+}
+
+void View::resizeWithOldSuperviewSize(Size oldSize)
+{
+    View* parent = superview();
+    if (!parent || autoresizingMask_ == AutoresizingMask::NotSizable)
+        return;
+    Size newSize = parent->bounds().size;
+    Rect f = frame_;
+    double left = f.origin.x, width = f.size.width, right = oldSize.width - f.origin.x - f.size.width;
+    distributeAutoresize(newSize.width - oldSize.width, autoresizingMask_ & AutoresizingMask::MinXMargin,
+                         autoresizingMask_ & AutoresizingMask::WidthSizable,
+                         autoresizingMask_ & AutoresizingMask::MaxXMargin, left, width, right);
+    double bottom = f.origin.y, height = f.size.height, top = oldSize.height - f.origin.y - f.size.height;
+    distributeAutoresize(newSize.height - oldSize.height, autoresizingMask_ & AutoresizingMask::MinYMargin,
+                         autoresizingMask_ & AutoresizingMask::HeightSizable,
+                         autoresizingMask_ & AutoresizingMask::MaxYMargin, bottom, height, top);
+    setFrame(Rect(left, bottom, width, height));
+}
+
+// Conversions ----------------------------------------------------------------------------
+
+Point View::pointToSuperview(Point p) const
+{
+    double sx = viewScale(frame_.size.width, bounds_.size.width);
+    double sy = viewScale(frame_.size.height, bounds_.size.height);
+    double x = frame_.origin.x + (p.x - bounds_.origin.x) * sx;
+    // Distance from the view's bottom edge, in its own units.
+    double fromBottom = isFlipped() ? bounds_.origin.y + bounds_.size.height - p.y : p.y - bounds_.origin.y;
+    View* parent = superview();
+    bool parentFlipped = parent && parent->isFlipped();
+    double y = parentFlipped ? frame_.origin.y + frame_.size.height - fromBottom * sy : frame_.origin.y + fromBottom * sy;
+    return {x, y};
+}
+
+Point View::pointFromSuperview(Point q) const
+{
+    double sx = viewScale(frame_.size.width, bounds_.size.width);
+    double sy = viewScale(frame_.size.height, bounds_.size.height);
+    double x = bounds_.origin.x + (q.x - frame_.origin.x) / sx;
+    View* parent = superview();
+    bool parentFlipped = parent && parent->isFlipped();
+    double fromBottom = (parentFlipped ? frame_.origin.y + frame_.size.height - q.y : q.y - frame_.origin.y) / sy;
+    double y = isFlipped() ? bounds_.origin.y + bounds_.size.height - fromBottom : bounds_.origin.y + fromBottom;
+    return {x, y};
+}
+
+Point View::pointToWindow(Point p) const
+{
+    for (const View* v = this; v; v = v->superview())
+        p = v->pointToSuperview(p);
+    return p;
+}
+
+Point View::pointFromWindow(Point p) const
+{
+    std::vector<const View*> chain;
+    for (const View* v = this; v; v = v->superview())
+        chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        p = (*it)->pointFromSuperview(p);
+    return p;
+}
+
+Point View::convertPointFromView(Point p, const View* view) const
+{
+    Point base = view ? view->pointToWindow(p) : p;
+    return pointFromWindow(base);
+}
+
+Point View::convertPointToView(Point p, const View* view) const
+{
+    Point base = pointToWindow(p);
+    return view ? view->pointFromWindow(base) : base;
+}
+
+Rect View::convertRectFromView(Rect r, const View* view) const
+{
+    Point a = convertPointFromView(r.origin, view);
+    Point b = convertPointFromView(Point{r.origin.x + r.size.width, r.origin.y + r.size.height}, view);
+    return viewRectFromCorners(a, b);
+}
+
+Rect View::convertRectToView(Rect r, const View* view) const
+{
+    Point a = convertPointToView(r.origin, view);
+    Point b = convertPointToView(Point{r.origin.x + r.size.width, r.origin.y + r.size.height}, view);
+    return viewRectFromCorners(a, b);
+}
+
+Size View::convertSizeToView(Size s, const View* view) const
+{
+    Rect r = convertRectToView(Rect(Point{}, s), view);
+    return r.size;
+}
+
+Point View::convertPointToScreen(Point p) const
+{
+    Point base = pointToWindow(p);
+    Window* w = window();
+    return w ? w->convertPointToScreen(base) : base;
+}
+
+Point View::convertPointFromScreen(Point p) const
+{
+    Window* w = window();
+    return pointFromWindow(w ? w->convertPointFromScreen(p) : p);
+}
+
+Rect View::convertRectToScreen(Rect r) const
+{
+    Rect base = convertRectToView(r, nullptr);
+    Window* w = window();
+    return w ? w->convertRectToScreen(base) : base;
+}
+
+View* View::hitTest(Point pointInSuperview)
+{
+    if (hidden_)
+        return nullptr;
+    if (!viewRectContains(frame_, pointInSuperview))
+        return nullptr;
+    Point local = pointFromSuperview(pointInSuperview);
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        // Children take points in this view's bounds coordinates.
+        if (View* hit = (*it)->hitTest(local))
+            return hit;
+    }
+    return this;
+}
+
+bool View::mouseInRect(Point pointInView, Rect rect) const
+{
+    return viewRectContains(rect, pointInView);
+}
+
+// Visibility -------------------------------------------------------------------------------
+
+void View::setHidden(bool hidden)
+{
+    if (hidden == hidden_)
+        return;
+    hidden_ = hidden;
+    if (hidden) {
+        if (Window* w = window())
+            w->viewWillLeaveWindow(this);
+        viewDidHide();
+    } else {
+        viewDidUnhide();
+    }
+    if (View* parent = superview())
+        parent->setNeedsDisplay(true);
+    if (Window* w = window())
+        w->viewHierarchyDidChange();
+    updateTrackingAreas();
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const
+{
+    for (const View* v = this; v; v = v->superview())
+        if (v->hidden_)
+            return true;
+    return false;
+}
+
+void View::setAlphaValue(double alpha)
+{
+    alpha_ = std::clamp(alpha, 0.0, 1.0);
+    setNeedsDisplay(true);
+}
+
+// Layout and display ----------------------------------------------------------------------------
+
+void View::setNeedsLayout(bool needs)
+{
+    needsLayout_ = needs;
+}
+
+void View::layout() {}
+
+void View::layoutSubtreeIfNeeded()
+{
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layout();
+    }
+    // Copy: layout may add or remove subviews.
+    auto children = subviews_;
+    for (auto& v : children)
+        v->layoutSubtreeIfNeeded();
+}
+
+void View::setNeedsDisplay(bool needs)
+{
+    needsDisplay_ = needs;
+    dirtyRect_ = needs ? bounds_ : Rect();
+}
+
+void View::setNeedsDisplayInRect(Rect rect)
+{
+    if (!needsDisplay_) {
+        dirtyRect_ = rect;
+    } else {
+        double x0 = std::min(dirtyRect_.origin.x, rect.origin.x);
+        double y0 = std::min(dirtyRect_.origin.y, rect.origin.y);
+        double x1 = std::max(dirtyRect_.origin.x + dirtyRect_.size.width, rect.origin.x + rect.size.width);
+        double y1 = std::max(dirtyRect_.origin.y + dirtyRect_.size.height, rect.origin.y + rect.size.height);
+        dirtyRect_ = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    needsDisplay_ = true;
+}
+
+void View::drawRect(Rect) {}
+
+void View::display(GraphicsContext* context)
+{
+    if (hidden_)
+        return;
+    Rect dirty = needsDisplay_ ? dirtyRect_ : bounds_;
+    needsDisplay_ = false;
+    dirtyRect_ = Rect();
+    ++drawCount_;
+    drawRect(dirty.size.width > 0 || dirty.size.height > 0 ? dirty : bounds_);
+    auto children = subviews_;
+    for (auto& v : children)
+        v->display(context);
+}
+
+bool View::displayIfNeeded(GraphicsContext* context)
+{
+    if (hidden_)
+        return false;
+    if (needsDisplay_) {
+        display(context);
+        return true;
+    }
+    bool drew = false;
+    auto children = subviews_;
+    for (auto& v : children)
+        drew = v->displayIfNeeded(context) || drew;
+    return drew;
+}
+
+void View::setWantsLayer(bool wants)
+{
+    wantsLayer_ = wants;
+}
+
+// Tracking areas and cursors ------------------------------------------------------------------------
+
+void View::addTrackingArea(Ref<TrackingArea> area)
+{
+    if (!area || std::find(trackingAreas_.begin(), trackingAreas_.end(), area) != trackingAreas_.end())
+        return;
+    trackingAreas_.push_back(std::move(area));
+}
+
+void View::removeTrackingArea(TrackingArea* area)
+{
+    trackingAreas_.erase(std::remove_if(trackingAreas_.begin(), trackingAreas_.end(),
+                                        [&](const Ref<TrackingArea>& a) { return a.get() == area; }),
+                         trackingAreas_.end());
+}
+
+void View::addCursorRect(Rect rect, CursorKind cursor)
+{
+    cursorRects_.push_back({rect, cursor});
+}
+
+// Key view loop ----------------------------------------------------------------------------------------
+
+View* View::nextKeyView() const
+{
+    return nextKeyView_.lock().get();
+}
+
+void View::setNextKeyView(View* view)
+{
+    if (View* old = nextKeyView())
+        if (old->previousKeyView() == this)
+            old->previousKeyView_.reset();
+    nextKeyView_ = weakRef(view);
+    if (view)
+        view->previousKeyView_ = std::static_pointer_cast<View>(shared_from_this());
+}
+
+View* View::previousKeyView() const
+{
+    return previousKeyView_.lock().get();
+}
+
+bool View::canBecomeKeyView() const
+{
+    return acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor() && window() != nullptr;
+}
+
+// Accessibility ------------------------------------------------------------------------------------------
+
+Value View::accessibility(const std::string& attribute) const
+{
+    return valueFor(accessibility_, attribute);
+}
+
+void View::setAccessibility(const std::string& attribute, Value value)
+{
+    if (value.isNil())
+        accessibility_.erase(attribute);
+    else
+        accessibility_[attribute] = std::move(value);
+}
+
+bool View::isAccessibilityElement() const
+{
+    return accessibility("AXElement").toBool();
+}
+
+} // namespace ns

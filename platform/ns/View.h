@@ -1,0 +1,242 @@
+#pragma once
+// ns::View: a rectangle in a window's view tree. Headless, but complete in
+// geometry: frame in the superview's coordinates, bounds in its own, flipped
+// or not, subviews in back-to-front order, autoresizing by the platform's
+// numeric masks, layout and display requests, coordinate conversion up to
+// the window and the screen, hit testing, tracking areas, cursor rects,
+// tool tips and accessibility properties.
+//
+// A view is owned by its superview (subviews are Refs); the superview and
+// the window are weak. Drawing happens in display(): drawRect() is called
+// with the current graphics context set to the one passed in.
+
+#include "ns/Geometry.h"
+#include "ns/Responder.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+class Window;
+class Event;
+class TrackingArea;
+class GraphicsContext;
+
+// Autoresizing mask values.
+namespace AutoresizingMask {
+constexpr unsigned NotSizable = 0;
+constexpr unsigned MinXMargin = 1;
+constexpr unsigned WidthSizable = 2;
+constexpr unsigned MaxXMargin = 4;
+constexpr unsigned MinYMargin = 8;
+constexpr unsigned HeightSizable = 16;
+constexpr unsigned MaxYMargin = 32;
+} // namespace AutoresizingMask
+
+// Cursor shapes a cursor rect can ask for.
+enum class CursorKind { Arrow, IBeam, PointingHand, ResizeLeftRight, ResizeUpDown, OpenHand, ClosedHand, Crosshair };
+
+struct CursorRect {
+    Rect rect;  // in the view's bounds coordinates
+    CursorKind cursor;
+};
+
+extern const char* const ViewFrameDidChangeNotification;   // "NSViewFrameDidChangeNotification"
+extern const char* const ViewBoundsDidChangeNotification;  // "NSViewBoundsDidChangeNotification"
+
+class View : public Responder {
+public:
+    explicit View(Rect frame = {});
+    ~View() override;
+
+    // Hierarchy -----------------------------------------------------------
+    View* superview() const;
+    const std::vector<Ref<View>>& subviews() const { return subviews_; }
+    Window* window() const;
+    void addSubview(Ref<View> view);
+    // Adds view above or below `relativeTo` (a sibling), or at the top/bottom
+    // of the list when relativeTo is null or not a subview.
+    void addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo);
+    void removeFromSuperview();
+    void replaceSubview(View* oldView, Ref<View> newView);
+    void setSubviews(std::vector<Ref<View>> views);
+    bool isDescendantOf(const View* view) const;
+    // Depth-first search of this view and its descendants for a tag.
+    View* viewWithTag(int64_t tag);
+    int64_t tag() const { return tag_; }
+    void setTag(int64_t tag) { tag_ = tag; }
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string id) { identifier_ = std::move(id); }
+
+    // Hooks called around hierarchy changes.
+    virtual void viewWillMoveToSuperview(View* newSuperview);
+    virtual void viewDidMoveToSuperview();
+    virtual void viewWillMoveToWindow(Window* newWindow);
+    virtual void viewDidMoveToWindow();
+    virtual void didAddSubview(View* subview);
+    virtual void willRemoveSubview(View* subview);
+
+    // Geometry --------------------------------------------------------------
+    Rect frame() const { return frame_; }
+    virtual void setFrame(Rect frame);
+    void setFrameOrigin(Point origin);
+    void setFrameSize(Size size);
+    Rect bounds() const { return bounds_; }
+    void setBounds(Rect bounds);
+    void setBoundsOrigin(Point origin);
+    void setBoundsSize(Size size);
+    virtual bool isFlipped() const { return flipped_; }
+    // For views whose flipping is data rather than a subclass override.
+    void setFlipped(bool flipped) { flipped_ = flipped; }
+    // The part of the bounds not clipped by ancestors (empty outside a window
+    // tree is not required: clipping is by superviews only).
+    Rect visibleRect() const;
+
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+    virtual void resizeSubviewsWithOldSize(Size oldSize);
+    virtual void resizeWithOldSuperviewSize(Size oldSuperviewSize);
+
+    bool postsFrameChangedNotifications() const { return postsFrameChanged_; }
+    void setPostsFrameChangedNotifications(bool on) { postsFrameChanged_ = on; }
+    bool postsBoundsChangedNotifications() const { return postsBoundsChanged_; }
+    void setPostsBoundsChangedNotifications(bool on) { postsBoundsChanged_ = on; }
+
+    // Conversions. A null view means the window's base coordinates.
+    Point convertPointFromView(Point p, const View* view) const;
+    Point convertPointToView(Point p, const View* view) const;
+    Rect convertRectFromView(Rect r, const View* view) const;
+    Rect convertRectToView(Rect r, const View* view) const;
+    Size convertSizeToView(Size s, const View* view) const;
+    Point convertPointToScreen(Point p) const;
+    Point convertPointFromScreen(Point p) const;
+    Rect convertRectToScreen(Rect r) const;
+
+    // The deepest visible descendant (or this view) containing p, given in
+    // the superview's coordinates; null when p is outside.
+    virtual View* hitTest(Point pointInSuperview);
+    bool mouseInRect(Point pointInView, Rect rect) const;
+
+    // Visibility -------------------------------------------------------------
+    bool isHidden() const { return hidden_; }
+    virtual void setHidden(bool hidden);
+    bool isHiddenOrHasHiddenAncestor() const;
+    virtual void viewDidHide() {}
+    virtual void viewDidUnhide() {}
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha);
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+
+    // Layout and display -------------------------------------------------------
+    bool needsLayout() const { return needsLayout_; }
+    void setNeedsLayout(bool needs);
+    virtual void layout();
+    // Lays out this view and its descendants that asked for it, top down.
+    void layoutSubtreeIfNeeded();
+
+    bool needsDisplay() const { return needsDisplay_; }
+    void setNeedsDisplay(bool needs);
+    void setNeedsDisplayInRect(Rect rect);
+    Rect dirtyRect() const { return dirtyRect_; }
+    // Draws this view and its visible descendants into context (the current
+    // context when null), back to front, and clears the display requests.
+    void display(GraphicsContext* context = nullptr);
+    // display() of the views that asked for it; true when anything was drawn.
+    bool displayIfNeeded(GraphicsContext* context = nullptr);
+    virtual void drawRect(Rect dirtyRect);
+    // How many times drawRect ran (tests check that redraws happen).
+    uint64_t drawCount() const { return drawCount_; }
+
+    // Layers ------------------------------------------------------------------
+    bool wantsLayer() const { return wantsLayer_; }
+    void setWantsLayer(bool wants);
+
+    // Tracking areas and cursors ---------------------------------------------------
+    void addTrackingArea(Ref<TrackingArea> area);
+    void removeTrackingArea(TrackingArea* area);
+    const std::vector<Ref<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+    // Called when the view's geometry or visibility changes and its tracking
+    // areas may need rebuilding.
+    virtual void updateTrackingAreas() {}
+    void addCursorRect(Rect rect, CursorKind cursor);
+    void discardCursorRects() { cursorRects_.clear(); }
+    virtual void resetCursorRects() {}
+    const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
+
+    // Mouse behaviour ------------------------------------------------------------
+    virtual bool mouseDownCanMoveWindow() const { return !opaque_; }
+    virtual bool acceptsFirstMouse(Event*) const { return false; }
+
+    // Key view loop -------------------------------------------------------------
+    View* nextKeyView() const;
+    void setNextKeyView(View* view);
+    View* previousKeyView() const;
+    virtual bool canBecomeKeyView() const;
+
+    // Tool tips and accessibility ---------------------------------------------------
+    const std::string& toolTip() const { return toolTip_; }
+    void setToolTip(std::string tip) { toolTip_ = std::move(tip); }
+    Value accessibility(const std::string& attribute) const;
+    void setAccessibility(const std::string& attribute, Value value);
+    bool isAccessibilityElement() const;
+    void setAccessibilityElement(bool on) { setAccessibility("AXElement", on); }
+
+    // Window-tree dump: the text shown after the class name and frame (a
+    // title, a value, a state); empty for plain views.
+    virtual std::string dumpSummary() const { return {}; }
+
+    // Internal: attaches the view tree to a window (content view only).
+    void attachToWindow(Window* window);
+
+    // Observers get one call per frame or bounds change, before the
+    // notification.
+protected:
+    void frameDidChange(Rect oldFrame);
+
+private:
+    void setWindowRecursive(Window* window);
+    void insertSubview(Ref<View> view, size_t index);
+    void detachSubview(View* view);
+    // Transform from this view's bounds to its superview's bounds (or the
+    // window base when top-level).
+    Point pointToSuperview(Point p) const;
+    Point pointFromSuperview(Point p) const;
+    Point pointToWindow(Point p) const;
+    Point pointFromWindow(Point p) const;
+
+    Rect frame_;
+    Rect bounds_;
+    bool flipped_ = false;
+    Weak<View> superview_;
+    Weak<Window> window_;
+    std::vector<Ref<View>> subviews_;
+    int64_t tag_ = -1;
+    std::string identifier_;
+    unsigned autoresizingMask_ = AutoresizingMask::NotSizable;
+    bool autoresizesSubviews_ = true;
+    bool postsFrameChanged_ = true;
+    bool postsBoundsChanged_ = true;
+    bool hidden_ = false;
+    double alpha_ = 1.0;
+    bool opaque_ = false;
+    bool needsLayout_ = false;
+    bool needsDisplay_ = false;
+    Rect dirtyRect_;
+    uint64_t drawCount_ = 0;
+    bool wantsLayer_ = false;
+    std::vector<Ref<TrackingArea>> trackingAreas_;
+    std::vector<CursorRect> cursorRects_;
+    Weak<View> nextKeyView_;
+    Weak<View> previousKeyView_;
+    std::string toolTip_;
+    Dict accessibility_;
+};
+
+} // namespace ns

@@ -1,0 +1,892 @@
+#include "ns/Window.h"
+
+#include "ns/Application.h"
+#include "ns/Event.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Screen.h"
+#include "ns/View.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace ns {
+
+const char* const WindowDidBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
+const char* const WindowDidResignKeyNotification = "NSWindowDidResignKeyNotification";
+const char* const WindowDidBecomeMainNotification = "NSWindowDidBecomeMainNotification";
+const char* const WindowDidResignMainNotification = "NSWindowDidResignMainNotification";
+const char* const WindowWillCloseNotification = "NSWindowWillCloseNotification";
+const char* const WindowDidResizeNotification = "NSWindowDidResizeNotification";
+const char* const WindowDidMoveNotification = "NSWindowDidMoveNotification";
+const char* const WindowWillMiniaturizeNotification = "NSWindowWillMiniaturizeNotification";
+const char* const WindowDidMiniaturizeNotification = "NSWindowDidMiniaturizeNotification";
+const char* const WindowDidDeminiaturizeNotification = "NSWindowDidDeminiaturizeNotification";
+const char* const WindowWillEnterFullScreenNotification = "NSWindowWillEnterFullScreenNotification";
+const char* const WindowDidEnterFullScreenNotification = "NSWindowDidEnterFullScreenNotification";
+const char* const WindowWillExitFullScreenNotification = "NSWindowWillExitFullScreenNotification";
+const char* const WindowDidExitFullScreenNotification = "NSWindowDidExitFullScreenNotification";
+const char* const WindowDidChangeOcclusionStateNotification = "NSWindowDidChangeOcclusionStateNotification";
+const char* const WindowDidChangeScreenNotification = "NSWindowDidChangeScreenNotification";
+const char* const WindowWillBeginSheetNotification = "NSWindowWillBeginSheetNotification";
+const char* const WindowDidEndSheetNotification = "NSWindowDidEndSheetNotification";
+
+namespace {
+
+std::atomic<int64_t> gNextWindowNumber{1};
+
+bool windowHasTitleBar(uint64_t mask)
+{
+    return (mask & WindowStyleMask::Titled) && !(mask & WindowStyleMask::FullSizeContentView) &&
+           !(mask & WindowStyleMask::FullScreen);
+}
+
+double windowOverlapArea(const Rect& a, const Rect& b)
+{
+    double x0 = std::max(a.origin.x, b.origin.x);
+    double y0 = std::max(a.origin.y, b.origin.y);
+    double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return (x1 > x0 && y1 > y0) ? (x1 - x0) * (y1 - y0) : 0;
+}
+
+} // namespace
+
+Window::Window(Rect contentRect, uint64_t styleMask)
+    : number_(gNextWindowNumber++),
+      styleMask_(styleMask),
+      frame_(frameRectForContentRect(contentRect, styleMask)),
+      contentView_(make<View>(Rect(0, 0, contentRect.size.width, contentRect.size.height)))
+{
+    contentView_->setAutoresizingMask(AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
+}
+
+Window::~Window() = default;
+
+void Window::ensureRegistered()
+{
+    if (registered_ || !isShared())
+        return;
+    registered_ = true;
+    Application::shared().registerWindow(this);
+    if (contentView_ && contentView_->window() != this) {
+        contentView_->setNextResponder(this);
+        contentView_->attachToWindow(this);
+    }
+}
+
+void Window::postWindowNotification(const char* name)
+{
+    NotificationCenter::defaultCenter().postNotificationName(name, this);
+}
+
+// Look -----------------------------------------------------------------------------------
+
+void Window::setStyleMask(uint64_t mask)
+{
+    if (mask == styleMask_)
+        return;
+    styleMask_ = mask;
+    layoutContentView();
+}
+
+void Window::setLevel(int level)
+{
+    if (level == level_)
+        return;
+    level_ = level;
+    Application::shared().windowLevelChanged(this);
+}
+
+// Geometry ----------------------------------------------------------------------------------
+
+Rect Window::frameRectForContentRect(Rect content, uint64_t styleMask)
+{
+    if (windowHasTitleBar(styleMask))
+        content.size.height += kTitleBarHeight;
+    return content;
+}
+
+Rect Window::contentRectForFrameRect(Rect frame, uint64_t styleMask)
+{
+    if (windowHasTitleBar(styleMask))
+        frame.size.height = std::max(0.0, frame.size.height - kTitleBarHeight);
+    return frame;
+}
+
+Rect Window::frameRectForContentRect(Rect content) const
+{
+    return frameRectForContentRect(content, styleMask_);
+}
+
+Rect Window::contentRectForFrameRect(Rect frame) const
+{
+    return contentRectForFrameRect(frame, styleMask_);
+}
+
+void Window::setFrame(Rect frame, bool)
+{
+    setFrameInternal(frame, true);
+}
+
+void Window::setFrame(Rect frame, bool display, bool)
+{
+    setFrame(frame, display);
+}
+
+void Window::setFrameInternal(Rect frame, bool notify)
+{
+    frame.size.width = std::clamp(frame.size.width, minSize_.width, std::max(minSize_.width, maxSize_.width));
+    frame.size.height = std::clamp(frame.size.height, minSize_.height, std::max(minSize_.height, maxSize_.height));
+    if (frame == frame_)
+        return;
+    Rect old = frame_;
+    auto oldScreen = screen();
+    frame_ = frame;
+    double dx = frame.origin.x - old.origin.x;
+    double dy = frame.origin.y - old.origin.y;
+    if (dx != 0 || dy != 0) {
+        for (auto& child : children_) {
+            Rect f = child->frame();
+            child->setFrameInternal(Rect(f.origin.x + dx, f.origin.y + dy, f.size.width, f.size.height), true);
+        }
+    }
+    layoutContentView();
+    updateOcclusion();
+    if (!notify)
+        return;
+    if (dx != 0 || dy != 0) {
+        postWindowNotification(WindowDidMoveNotification);
+        if (auto* d = delegate())
+            d->windowDidMove(this);
+    }
+    if (old.size != frame.size) {
+        postWindowNotification(WindowDidResizeNotification);
+        if (auto* d = delegate())
+            d->windowDidResize(this);
+    }
+    if (screen() != oldScreen) {
+        postWindowNotification(WindowDidChangeScreenNotification);
+        if (auto* d = delegate())
+            d->windowDidChangeScreen(this);
+    }
+}
+
+void Window::layoutContentView()
+{
+    if (!contentView_)
+        return;
+    Rect content = contentRectForFrameRect(frame_);
+    contentView_->setFrame(Rect(0, 0, content.size.width, content.size.height));
+}
+
+void Window::setFrameOrigin(Point origin)
+{
+    setFrame(Rect(origin, frame_.size), true);
+}
+
+void Window::setFrameTopLeftPoint(Point topLeft)
+{
+    setFrame(Rect(topLeft.x, topLeft.y - frame_.size.height, frame_.size.width, frame_.size.height), true);
+}
+
+void Window::setContentSize(Size size)
+{
+    Rect content = contentRectForFrameRect(frame_);
+    Rect f = frameRectForContentRect(Rect(content.origin, size));
+    // Keep the top edge where it is, as the platform does.
+    f.origin.y = frame_.origin.y + frame_.size.height - f.size.height;
+    setFrame(f, true);
+}
+
+void Window::center()
+{
+    auto s = screen();
+    if (!s)
+        s = Screen::mainScreen();
+    if (!s)
+        return;
+    Rect v = s->visibleFrame();
+    double x = v.origin.x + (v.size.width - frame_.size.width) / 2;
+    // Slightly above the middle, as the platform places centred windows.
+    double y = v.origin.y + (v.size.height - frame_.size.height) * 2 / 3;
+    setFrameOrigin(Point{x, y});
+}
+
+Ref<Screen> Window::screen() const
+{
+    Ref<Screen> best;
+    double bestArea = 0;
+    for (auto& s : Screen::screens()) {
+        double area = windowOverlapArea(frame_, s->frame());
+        if (area > bestArea) {
+            bestArea = area;
+            best = s;
+        }
+    }
+    return best;
+}
+
+Point Window::convertPointToScreen(Point p) const
+{
+    return {frame_.origin.x + p.x, frame_.origin.y + p.y};
+}
+
+Point Window::convertPointFromScreen(Point p) const
+{
+    return {p.x - frame_.origin.x, p.y - frame_.origin.y};
+}
+
+Rect Window::convertRectToScreen(Rect r) const
+{
+    return Rect(convertPointToScreen(r.origin), r.size);
+}
+
+Rect Window::convertRectFromScreen(Rect r) const
+{
+    return Rect(convertPointFromScreen(r.origin), r.size);
+}
+
+View* Window::contentView() const
+{
+    const_cast<Window*>(this)->ensureRegistered();
+    return contentView_.get();
+}
+
+Ref<View> Window::contentViewRef() const
+{
+    const_cast<Window*>(this)->ensureRegistered();
+    return contentView_;
+}
+
+void Window::setContentView(Ref<View> view)
+{
+    ensureRegistered();
+    if (view == contentView_)
+        return;
+    if (contentView_) {
+        viewWillLeaveWindow(contentView_.get());
+        contentView_->attachToWindow(nullptr);
+        contentView_->setNextResponder(nullptr);
+    }
+    contentView_ = std::move(view);
+    if (!contentView_)
+        return;
+    contentView_->removeFromSuperview();
+    Rect content = contentRectForFrameRect(frame_);
+    contentView_->setFrame(Rect(0, 0, content.size.width, content.size.height));
+    contentView_->setNextResponder(this);
+    if (isShared())
+        contentView_->attachToWindow(this);
+    viewHierarchyDidChange();
+}
+
+// Ordering ------------------------------------------------------------------------------------
+
+bool Window::isVisible() const
+{
+    return visible_ && !miniaturized_ && !Application::shared().isHidden();
+}
+
+void Window::setVisibleFlag(bool visible)
+{
+    visible_ = visible;
+    updateOcclusion();
+}
+
+void Window::orderFront()
+{
+    orderWindow(WindowOrderingMode::Above, 0);
+}
+
+void Window::orderFrontRegardless()
+{
+    orderFront();
+}
+
+void Window::orderBack()
+{
+    orderWindow(WindowOrderingMode::Below, 0);
+}
+
+void Window::orderOut()
+{
+    orderWindow(WindowOrderingMode::Out, 0);
+}
+
+void Window::orderWindow(WindowOrderingMode place, int64_t relativeTo)
+{
+    ensureRegistered();
+    auto& app = Application::shared();
+    if (place == WindowOrderingMode::Out) {
+        if (!visible_)
+            return;
+        for (auto& child : children_)
+            child->orderOut();
+        if (sheet_)
+            sheet_->orderOut();
+        visible_ = false;
+        app.windowOrderedOut(this);
+        updateOcclusion();
+        return;
+    }
+    Window* relative = relativeTo ? app.windowWithWindowNumber(relativeTo) : nullptr;
+    app.windowOrdered(this, int(place), relative);
+    visible_ = true;
+    updateOcclusion();
+    // Children and an attached sheet stay above their parent.
+    for (auto& child : children_)
+        child->orderWindow(WindowOrderingMode::Above, number_);
+    if (sheet_)
+        sheet_->orderWindow(WindowOrderingMode::Above, number_);
+}
+
+void Window::makeKeyAndOrderFront()
+{
+    orderFront();
+    makeKeyWindow();
+    if (canBecomeMainWindow())
+        makeMainWindow();
+}
+
+// Key and main ---------------------------------------------------------------------------------
+
+bool Window::isKeyWindow() const
+{
+    return Application::shared().keyWindow() == this;
+}
+
+bool Window::isMainWindow() const
+{
+    return Application::shared().mainWindow() == this;
+}
+
+bool Window::canBecomeKeyWindow() const
+{
+    return (styleMask_ & (WindowStyleMask::Titled | WindowStyleMask::Resizable)) != 0;
+}
+
+bool Window::canBecomeMainWindow() const
+{
+    return isVisible() && (styleMask_ & (WindowStyleMask::Titled | WindowStyleMask::Resizable)) != 0;
+}
+
+void Window::makeKeyWindow()
+{
+    ensureRegistered();
+    if (!canBecomeKeyWindow())
+        return;
+    Application::shared().setKeyWindow(this);
+}
+
+void Window::makeMainWindow()
+{
+    ensureRegistered();
+    if (!canBecomeMainWindow())
+        return;
+    Application::shared().setMainWindow(this);
+}
+
+void Window::becomeKeyWindow()
+{
+    if (firstResponder() == this)
+        if (View* initial = initialFirstResponder())
+            makeFirstResponder(initial);
+    postWindowNotification(WindowDidBecomeKeyNotification);
+    if (auto* d = delegate())
+        d->windowDidBecomeKey(this);
+}
+
+void Window::resignKeyWindow()
+{
+    postWindowNotification(WindowDidResignKeyNotification);
+    if (auto* d = delegate())
+        d->windowDidResignKey(this);
+}
+
+void Window::becomeMainWindow()
+{
+    postWindowNotification(WindowDidBecomeMainNotification);
+    if (auto* d = delegate())
+        d->windowDidBecomeMain(this);
+}
+
+void Window::resignMainWindow()
+{
+    postWindowNotification(WindowDidResignMainNotification);
+    if (auto* d = delegate())
+        d->windowDidResignMain(this);
+}
+
+// Closing, miniaturising, full screen -------------------------------------------------------------
+
+void Window::close()
+{
+    auto keep = refOf(this);
+    postWindowNotification(WindowWillCloseNotification);
+    if (auto* d = delegate())
+        d->windowWillClose(this);
+    if (Window* parent = parentWindow())
+        parent->removeChildWindow(this);
+    if (Window* parent = sheetParent())
+        parent->endSheet(this, ModalResponse::Stop);
+    orderOut();
+}
+
+void Window::performClose()
+{
+    if (!(styleMask_ & WindowStyleMask::Closable)) {
+        ++unhandledKeys_;  // the platform beeps
+        return;
+    }
+    if (auto* d = delegate())
+        if (!d->windowShouldClose(this))
+            return;
+    close();
+}
+
+void Window::miniaturize()
+{
+    if (miniaturized_)
+        return;
+    postWindowNotification(WindowWillMiniaturizeNotification);
+    if (auto* d = delegate())
+        d->windowWillMiniaturize(this);
+    miniaturized_ = true;
+    Application::shared().chooseNewKeyAndMainWindow(this);
+    updateOcclusion();
+    postWindowNotification(WindowDidMiniaturizeNotification);
+    if (auto* d = delegate())
+        d->windowDidMiniaturize(this);
+}
+
+void Window::deminiaturize()
+{
+    if (!miniaturized_)
+        return;
+    miniaturized_ = false;
+    orderFront();
+    postWindowNotification(WindowDidDeminiaturizeNotification);
+    if (auto* d = delegate())
+        d->windowDidDeminiaturize(this);
+    makeKeyWindow();
+}
+
+void Window::toggleFullScreen()
+{
+    if (collectionBehavior_ & WindowCollectionBehavior::FullScreenNone)
+        return;
+    if (!isFullScreen()) {
+        auto s = screen();
+        if (!s)
+            s = Screen::mainScreen();
+        if (!s)
+            return;
+        postWindowNotification(WindowWillEnterFullScreenNotification);
+        if (auto* d = delegate())
+            d->windowWillEnterFullScreen(this);
+        savedFrame_ = frame_;
+        styleMask_ |= WindowStyleMask::FullScreen;
+        setFrameInternal(s->frame(), true);
+        layoutContentView();
+        postWindowNotification(WindowDidEnterFullScreenNotification);
+        if (auto* d = delegate())
+            d->windowDidEnterFullScreen(this);
+        return;
+    }
+    postWindowNotification(WindowWillExitFullScreenNotification);
+    if (auto* d = delegate())
+        d->windowWillExitFullScreen(this);
+    styleMask_ &= ~WindowStyleMask::FullScreen;
+    setFrameInternal(savedFrame_, true);
+    layoutContentView();
+    postWindowNotification(WindowDidExitFullScreenNotification);
+    if (auto* d = delegate())
+        d->windowDidExitFullScreen(this);
+}
+
+bool Window::isZoomable() const
+{
+    return (styleMask_ & WindowStyleMask::Resizable) && !isFullScreen();
+}
+
+void Window::zoom()
+{
+    if (!isZoomable())
+        return;
+    if (zoomed_) {
+        zoomed_ = false;
+        setFrame(savedFrame_, true);
+        return;
+    }
+    auto s = screen();
+    if (!s)
+        s = Screen::mainScreen();
+    if (!s)
+        return;
+    savedFrame_ = frame_;
+    zoomed_ = true;
+    setFrame(s->visibleFrame(), true);
+}
+
+uint64_t Window::occlusionState() const
+{
+    return occlusion_;
+}
+
+void Window::updateOcclusion()
+{
+    uint64_t state = isVisible() ? WindowOcclusionState::Visible : 0;
+    if (state == occlusion_)
+        return;
+    occlusion_ = state;
+    postWindowNotification(WindowDidChangeOcclusionStateNotification);
+    if (auto* d = delegate())
+        d->windowDidChangeOcclusionState(this);
+}
+
+// Child windows and sheets ----------------------------------------------------------------------
+
+void Window::addChildWindow(Ref<Window> child, WindowOrderingMode place)
+{
+    if (!child || child.get() == this)
+        return;
+    ensureRegistered();
+    if (Window* oldParent = child->parentWindow())
+        oldParent->removeChildWindow(child.get());
+    child->parent_ = std::static_pointer_cast<Window>(shared_from_this());
+    children_.push_back(child);
+    if (visible_)
+        child->orderWindow(place == WindowOrderingMode::Below ? WindowOrderingMode::Below : WindowOrderingMode::Above,
+                           number_);
+}
+
+void Window::removeChildWindow(Window* child)
+{
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const Ref<Window>& w) { return w.get() == child; });
+    if (it == children_.end())
+        return;
+    (*it)->parent_.reset();
+    children_.erase(it);
+}
+
+std::vector<Ref<Window>> Window::childWindows() const
+{
+    return children_;
+}
+
+Window* Window::parentWindow() const
+{
+    return parent_.lock().get();
+}
+
+void Window::beginSheet(Ref<Window> sheet, std::function<void(int64_t)> handler)
+{
+    if (!sheet || sheet.get() == this)
+        return;
+    ensureRegistered();
+    if (sheet_) {
+        pendingSheets_.push_back({std::move(sheet), std::move(handler)});
+        return;
+    }
+    postWindowNotification(WindowWillBeginSheetNotification);
+    if (auto* d = delegate())
+        d->windowWillBeginSheet(this);
+    sheet_ = sheet;
+    sheetHandler_ = std::move(handler);
+    sheet->sheetParent_ = std::static_pointer_cast<Window>(shared_from_this());
+    // Slides out below the title bar, centred on the parent.
+    Rect content = contentRectForFrameRect(frame_);
+    Rect f = sheet->frame();
+    f.origin.x = frame_.origin.x + (frame_.size.width - f.size.width) / 2;
+    f.origin.y = content.origin.y + content.size.height - f.size.height;
+    sheet->setFrameInternal(f, false);
+    sheet->orderWindow(WindowOrderingMode::Above, number_);
+    sheet->makeKeyWindow();
+}
+
+void Window::endSheet(Window* sheet, int64_t returnCode)
+{
+    if (!sheet)
+        return;
+    if (sheet != sheet_.get()) {
+        pendingSheets_.erase(std::remove_if(pendingSheets_.begin(), pendingSheets_.end(),
+                                            [&](const PendingSheet& p) { return p.sheet.get() == sheet; }),
+                             pendingSheets_.end());
+        return;
+    }
+    Ref<Window> ended = std::move(sheet_);
+    auto handler = std::move(sheetHandler_);
+    sheet_.reset();
+    sheetHandler_ = nullptr;
+    ended->orderOut();
+    ended->sheetParent_.reset();
+    postWindowNotification(WindowDidEndSheetNotification);
+    if (auto* d = delegate())
+        d->windowDidEndSheet(this);
+    if (handler)
+        handler(returnCode);
+    if (visible_ && !sheet_ && canBecomeKeyWindow() && !Application::shared().keyWindow())
+        makeKeyWindow();
+    if (!sheet_ && !pendingSheets_.empty()) {
+        auto next = std::move(pendingSheets_.front());
+        pendingSheets_.erase(pendingSheets_.begin());
+        beginSheet(std::move(next.sheet), std::move(next.handler));
+    }
+}
+
+Window* Window::attachedSheet() const
+{
+    return sheet_.get();
+}
+
+Window* Window::sheetParent() const
+{
+    return sheetParent_.lock().get();
+}
+
+bool Window::isSheet() const
+{
+    return sheetParent() != nullptr;
+}
+
+// Responders and the key-view loop ----------------------------------------------------------------
+
+Responder* Window::firstResponder() const
+{
+    if (firstResponderIsSelf_)
+        return const_cast<Window*>(this);
+    if (auto r = firstResponder_.lock())
+        return r.get();
+    return const_cast<Window*>(this);
+}
+
+bool Window::makeFirstResponder(Responder* responder)
+{
+    Responder* current = firstResponder();
+    if (responder == current)
+        return true;
+    if (current != this && !current->resignFirstResponder())
+        return false;
+    if (!responder || responder == this) {
+        firstResponderIsSelf_ = true;
+        firstResponder_.reset();
+        return true;
+    }
+    if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) {
+        firstResponderIsSelf_ = true;
+        firstResponder_.reset();
+        return false;
+    }
+    firstResponder_ = weakRef(responder);
+    firstResponderIsSelf_ = firstResponder_.expired();
+    return true;
+}
+
+View* Window::initialFirstResponder() const
+{
+    return initialFirstResponder_.lock().get();
+}
+
+void Window::setInitialFirstResponder(View* view)
+{
+    initialFirstResponder_ = weakRef(view);
+}
+
+void Window::setAutorecalculatesKeyViewLoop(bool on)
+{
+    autorecalculatesKeyViewLoop_ = on;
+    keyViewLoopDirty_ = true;
+}
+
+std::vector<View*> Window::keyViewCandidates(View* root)
+{
+    std::vector<View*> out;
+    if (!root)
+        return out;
+    std::vector<View*> stack{root};
+    while (!stack.empty()) {
+        View* v = stack.back();
+        stack.pop_back();
+        if (v->isHidden())
+            continue;
+        if (v->canBecomeKeyView())
+            out.push_back(v);
+        const auto& subs = v->subviews();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return out;
+}
+
+void Window::recalculateKeyViewLoop()
+{
+    keyViewLoopDirty_ = false;
+    auto views = keyViewCandidates(contentView_.get());
+    // Top to bottom, then left to right, in window coordinates; tree order
+    // breaks ties.
+    std::stable_sort(views.begin(), views.end(), [](View* a, View* b) {
+        Rect ra = a->convertRectToView(a->bounds(), nullptr);
+        Rect rb = b->convertRectToView(b->bounds(), nullptr);
+        double topA = ra.origin.y + ra.size.height, topB = rb.origin.y + rb.size.height;
+        if (topA != topB)
+            return topA > topB;
+        return ra.origin.x < rb.origin.x;
+    });
+    for (size_t i = 0; i < views.size(); ++i)
+        views[i]->setNextKeyView(views[(i + 1) % views.size()]);
+}
+
+void Window::selectNextKeyView()
+{
+    if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
+        recalculateKeyViewLoop();
+    View* start = dynamic_cast<View*>(firstResponder());
+    View* candidate = start ? start->nextKeyView() : initialFirstResponder();
+    if (!candidate) {
+        if (keyViewLoopDirty_)
+            recalculateKeyViewLoop();
+        auto views = keyViewCandidates(contentView_.get());
+        candidate = start ? start->nextKeyView() : (views.empty() ? nullptr : views.front());
+    }
+    for (size_t guard = 0; candidate && guard < 10000; ++guard) {
+        if (candidate == start)
+            return;
+        if (candidate->canBecomeKeyView()) {
+            makeFirstResponder(candidate);
+            return;
+        }
+        candidate = candidate->nextKeyView();
+    }
+}
+
+void Window::selectPreviousKeyView()
+{
+    if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
+        recalculateKeyViewLoop();
+    View* start = dynamic_cast<View*>(firstResponder());
+    View* candidate = start ? start->previousKeyView() : initialFirstResponder();
+    for (size_t guard = 0; candidate && guard < 10000; ++guard) {
+        if (candidate == start)
+            return;
+        if (candidate->canBecomeKeyView()) {
+            makeFirstResponder(candidate);
+            return;
+        }
+        candidate = candidate->previousKeyView();
+    }
+}
+
+void Window::viewHierarchyDidChange()
+{
+    keyViewLoopDirty_ = true;
+}
+
+void Window::viewWillLeaveWindow(View* view)
+{
+    if (firstResponderIsSelf_ || !view)
+        return;
+    auto* current = dynamic_cast<View*>(firstResponder());
+    if (current && current->isDescendantOf(view)) {
+        current->resignFirstResponder();
+        firstResponderIsSelf_ = true;
+        firstResponder_.reset();
+    }
+}
+
+// Events -------------------------------------------------------------------------------------------
+
+void Window::sendEvent(Event& event)
+{
+    ensureRegistered();
+    if (ignoresMouseEvents_ && event.isMouse())
+        return;
+    auto& app = Application::shared();
+    app.setCurrentEvent(refOf(&event));
+    View* content = contentView_.get();
+    switch (event.type()) {
+    case EventType::KeyDown:
+        if (content && (event.modifierFlags() & (EventModifier::Command | EventModifier::Control)) &&
+            content->performKeyEquivalent(event))
+            break;
+        firstResponder()->keyDown(event);
+        break;
+    case EventType::KeyUp:
+        firstResponder()->keyUp(event);
+        break;
+    case EventType::FlagsChanged:
+        firstResponder()->flagsChanged(event);
+        break;
+    case EventType::LeftMouseDown:
+    case EventType::RightMouseDown:
+    case EventType::OtherMouseDown: {
+        View* hit = content ? content->hitTest(event.locationInWindow()) : nullptr;
+        bool wasKey = isKeyWindow();
+        if (!wasKey && canBecomeKeyWindow() && event.type() == EventType::LeftMouseDown)
+            makeKeyAndOrderFront();
+        if (!hit)
+            break;
+        // A click that activates the window goes to the view only when it
+        // accepts the first mouse.
+        if (!wasKey && canBecomeKeyWindow() && !hit->acceptsFirstMouse(&event))
+            break;
+        if (event.type() == EventType::LeftMouseDown && hit->acceptsFirstResponder())
+            makeFirstResponder(hit);
+        mouseDownView_ = weakRef(hit);
+        if (event.type() == EventType::LeftMouseDown)
+            hit->mouseDown(event);
+        else if (event.type() == EventType::RightMouseDown)
+            hit->rightMouseDown(event);
+        else
+            hit->otherMouseDown(event);
+        break;
+    }
+    case EventType::LeftMouseDragged:
+    case EventType::RightMouseDragged:
+    case EventType::OtherMouseDragged:
+    case EventType::LeftMouseUp:
+    case EventType::RightMouseUp:
+    case EventType::OtherMouseUp: {
+        auto target = mouseDownView_.lock();
+        if (!target)
+            break;
+        switch (event.type()) {
+        case EventType::LeftMouseDragged: target->mouseDragged(event); break;
+        case EventType::RightMouseDragged: target->rightMouseDragged(event); break;
+        case EventType::OtherMouseDragged: target->otherMouseDragged(event); break;
+        case EventType::LeftMouseUp: target->mouseUp(event); break;
+        case EventType::RightMouseUp: target->rightMouseUp(event); break;
+        default: target->otherMouseUp(event); break;
+        }
+        if (event.type() == EventType::LeftMouseUp || event.type() == EventType::RightMouseUp ||
+            event.type() == EventType::OtherMouseUp)
+            mouseDownView_.reset();
+        break;
+    }
+    case EventType::ScrollWheel:
+        if (View* hit = content ? content->hitTest(event.locationInWindow()) : nullptr)
+            hit->scrollWheel(event);
+        break;
+    case EventType::MouseMoved:
+        if (View* hit = content ? content->hitTest(event.locationInWindow()) : nullptr)
+            hit->mouseMoved(event);
+        break;
+    default:
+        break;
+    }
+    app.setCurrentEvent(nullptr);
+}
+
+void Window::keyDown(Event&)
+{
+    ++unhandledKeys_;
+}
+
+// Panel --------------------------------------------------------------------------------------------
+
+void Panel::setFloatingPanel(bool floating)
+{
+    floating_ = floating;
+    setLevel(floating ? WindowLevel::Floating : WindowLevel::Normal);
+}
+
+} // namespace ns

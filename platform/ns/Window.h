@@ -1,0 +1,367 @@
+#pragma once
+// ns::Window: a top-level window. Headless, but it keeps everything a caller
+// or a test can observe: frame in screen coordinates (content area below a
+// title bar for titled windows), style mask, level, visibility and order
+// (kept by ns::Application), key and main state, child windows that move
+// with it, sheets, full-screen and miniaturised states, first responder and
+// key-view loop, and it posts the platform's window notifications and calls
+// its delegate for each change.
+//
+// Windows are created with make<>() and owned by whoever created them; the
+// application keeps a window alive while it is on screen.
+
+#include "ns/Delegate.h"
+#include "ns/Geometry.h"
+#include "ns/Responder.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+class View;
+class Screen;
+class Event;
+class Window;
+
+namespace WindowStyleMask {
+constexpr uint64_t Borderless = 0;
+constexpr uint64_t Titled = 1 << 0;
+constexpr uint64_t Closable = 1 << 1;
+constexpr uint64_t Miniaturizable = 1 << 2;
+constexpr uint64_t Resizable = 1 << 3;
+constexpr uint64_t UtilityWindow = 1 << 4;
+constexpr uint64_t DocModalWindow = 1 << 6;
+constexpr uint64_t NonactivatingPanel = 1 << 7;
+constexpr uint64_t UnifiedTitleAndToolbar = 1 << 12;
+constexpr uint64_t HUDWindow = 1 << 13;
+constexpr uint64_t FullScreen = 1 << 14;
+constexpr uint64_t FullSizeContentView = 1 << 15;
+} // namespace WindowStyleMask
+
+namespace WindowLevel {
+constexpr int Normal = 0;
+constexpr int Floating = 3;
+constexpr int Submenu = 3;
+constexpr int TornOffMenu = 3;
+constexpr int ModalPanel = 8;
+constexpr int MainMenu = 24;
+constexpr int StatusBar = 25;
+constexpr int PopUpMenu = 101;
+constexpr int ScreenSaver = 1000;
+} // namespace WindowLevel
+
+namespace WindowCollectionBehavior {
+constexpr uint64_t Default = 0;
+constexpr uint64_t CanJoinAllSpaces = 1 << 0;
+constexpr uint64_t MoveToActiveSpace = 1 << 1;
+constexpr uint64_t Managed = 1 << 2;
+constexpr uint64_t Transient = 1 << 3;
+constexpr uint64_t Stationary = 1 << 4;
+constexpr uint64_t ParticipatesInCycle = 1 << 5;
+constexpr uint64_t IgnoresCycle = 1 << 6;
+constexpr uint64_t FullScreenPrimary = 1 << 7;
+constexpr uint64_t FullScreenAuxiliary = 1 << 8;
+constexpr uint64_t FullScreenNone = 1 << 9;
+} // namespace WindowCollectionBehavior
+
+namespace WindowOcclusionState {
+constexpr uint64_t Visible = 1 << 1;
+}
+
+// Modal and sheet return codes.
+namespace ModalResponse {
+constexpr int64_t OK = 1;
+constexpr int64_t Cancel = 0;
+constexpr int64_t Stop = -1000;
+constexpr int64_t Abort = -1001;
+constexpr int64_t Continue = -1002;
+constexpr int64_t FirstButton = 1000;
+} // namespace ModalResponse
+
+// Height of the title bar above the content area of a titled window.
+constexpr double kTitleBarHeight = 22;
+
+// Window notification names, spelled as the platform's.
+extern const char* const WindowDidBecomeKeyNotification;
+extern const char* const WindowDidResignKeyNotification;
+extern const char* const WindowDidBecomeMainNotification;
+extern const char* const WindowDidResignMainNotification;
+extern const char* const WindowWillCloseNotification;
+extern const char* const WindowDidResizeNotification;
+extern const char* const WindowDidMoveNotification;
+extern const char* const WindowWillMiniaturizeNotification;
+extern const char* const WindowDidMiniaturizeNotification;
+extern const char* const WindowDidDeminiaturizeNotification;
+extern const char* const WindowWillEnterFullScreenNotification;
+extern const char* const WindowDidEnterFullScreenNotification;
+extern const char* const WindowWillExitFullScreenNotification;
+extern const char* const WindowDidExitFullScreenNotification;
+extern const char* const WindowDidChangeOcclusionStateNotification;
+extern const char* const WindowDidChangeScreenNotification;
+extern const char* const WindowWillBeginSheetNotification;
+extern const char* const WindowDidEndSheetNotification;
+
+// All optional; the defaults answer as if there were no delegate.
+class WindowDelegate {
+public:
+    virtual ~WindowDelegate() = default;
+    virtual bool windowShouldClose(Window*) { return true; }
+    virtual void windowWillClose(Window*) {}
+    virtual Size windowWillResize(Window*, Size proposed) { return proposed; }
+    virtual void windowDidResize(Window*) {}
+    virtual void windowDidMove(Window*) {}
+    virtual void windowDidBecomeKey(Window*) {}
+    virtual void windowDidResignKey(Window*) {}
+    virtual void windowDidBecomeMain(Window*) {}
+    virtual void windowDidResignMain(Window*) {}
+    virtual void windowWillMiniaturize(Window*) {}
+    virtual void windowDidMiniaturize(Window*) {}
+    virtual void windowDidDeminiaturize(Window*) {}
+    virtual void windowWillEnterFullScreen(Window*) {}
+    virtual void windowDidEnterFullScreen(Window*) {}
+    virtual void windowWillExitFullScreen(Window*) {}
+    virtual void windowDidExitFullScreen(Window*) {}
+    virtual void windowDidChangeOcclusionState(Window*) {}
+    virtual void windowDidChangeScreen(Window*) {}
+    virtual void windowWillBeginSheet(Window*) {}
+    virtual void windowDidEndSheet(Window*) {}
+};
+
+class Window : public Responder {
+public:
+    // contentRect is in screen coordinates; the frame adds the title bar.
+    Window(Rect contentRect, uint64_t styleMask);
+    ~Window() override;
+
+    std::string className() const override { return className_.empty() ? Responder::className() : className_; }
+    // For windows whose design class is data, not a subclass.
+    void setClassName(std::string name) { className_ = std::move(name); }
+
+    // Identity and look -------------------------------------------------------
+    int64_t windowNumber() const { return number_; }
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    uint64_t styleMask() const { return styleMask_; }
+    void setStyleMask(uint64_t mask);
+    int level() const { return level_; }
+    void setLevel(int level);
+    uint64_t collectionBehavior() const { return collectionBehavior_; }
+    void setCollectionBehavior(uint64_t behavior) { collectionBehavior_ = behavior; }
+    double alphaValue() const { return alpha_; }
+    void setAlphaValue(double alpha) { alpha_ = alpha; }
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
+    bool hasShadow() const { return hasShadow_; }
+    void setHasShadow(bool shadow) { hasShadow_ = shadow; }
+    void invalidateShadow() { ++shadowInvalidations_; }
+    uint64_t shadowInvalidations() const { return shadowInvalidations_; }
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    bool isMovable() const { return movable_; }
+    void setMovable(bool movable) { movable_ = movable; }
+    bool isMovableByWindowBackground() const { return movableByBackground_; }
+    void setMovableByWindowBackground(bool on) { movableByBackground_ = on; }
+    bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
+    void setHidesOnDeactivate(bool on) { hidesOnDeactivate_ = on; }
+    bool isExcludedFromWindowsMenu() const { return excludedFromWindowsMenu_; }
+    void setExcludedFromWindowsMenu(bool on) { excludedFromWindowsMenu_ = on; }
+    bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
+    void setReleasedWhenClosed(bool on) { releasedWhenClosed_ = on; }
+
+    // Geometry ------------------------------------------------------------------
+    Rect frame() const { return frame_; }
+    // Sets the frame (clamped to min/max size), moves child windows by the
+    // same offset, resizes the content view, posts did-move/did-resize.
+    virtual void setFrame(Rect frame, bool display);
+    void setFrame(Rect frame, bool display, bool animate);
+    void setFrameOrigin(Point origin);
+    void setFrameTopLeftPoint(Point topLeft);
+    void setContentSize(Size size);
+    void center();
+    Size minSize() const { return minSize_; }
+    void setMinSize(Size size) { minSize_ = size; }
+    Size maxSize() const { return maxSize_; }
+    void setMaxSize(Size size) { maxSize_ = size; }
+    Rect frameRectForContentRect(Rect content) const;
+    Rect contentRectForFrameRect(Rect frame) const;
+    static Rect frameRectForContentRect(Rect content, uint64_t styleMask);
+    static Rect contentRectForFrameRect(Rect frame, uint64_t styleMask);
+    // The screen holding most of the window; null when it is on none.
+    Ref<Screen> screen() const;
+    Point convertPointToScreen(Point pointInWindow) const;
+    Point convertPointFromScreen(Point pointOnScreen) const;
+    Rect convertRectToScreen(Rect rectInWindow) const;
+    Rect convertRectFromScreen(Rect rectOnScreen) const;
+    bool inLiveResize() const { return inLiveResize_; }
+    void setInLiveResize(bool on) { inLiveResize_ = on; }
+
+    // Content ---------------------------------------------------------------------
+    // The root of the window's views; attached to the window on first use.
+    View* contentView() const;
+    Ref<View> contentViewRef() const;
+    void setContentView(Ref<View> view);
+
+    // Ordering and visibility -----------------------------------------------------
+    bool isVisible() const;
+    void orderFront();
+    void orderFrontRegardless();
+    void orderBack();
+    void orderOut();
+    void orderWindow(WindowOrderingMode place, int64_t relativeToWindowNumber);
+    void makeKeyAndOrderFront();
+
+    // Key and main ------------------------------------------------------------------
+    bool isKeyWindow() const;
+    bool isMainWindow() const;
+    virtual bool canBecomeKeyWindow() const;
+    virtual bool canBecomeMainWindow() const;
+    void makeKeyWindow();
+    void makeMainWindow();
+    virtual void becomeKeyWindow();
+    virtual void resignKeyWindow();
+    virtual void becomeMainWindow();
+    virtual void resignMainWindow();
+
+    // Closing, miniaturising, full screen ----------------------------------------------
+    // Posts will-close, tells the delegate, orders the window out.
+    virtual void close();
+    // As the close button: asks the delegate first; nothing happens when the
+    // window has no close button or the delegate refuses.
+    virtual void performClose();
+    bool isMiniaturized() const { return miniaturized_; }
+    virtual void miniaturize();
+    virtual void deminiaturize();
+    bool isFullScreen() const { return (styleMask_ & WindowStyleMask::FullScreen) != 0; }
+    virtual void toggleFullScreen();
+    virtual bool isZoomable() const;
+    virtual void zoom();
+    bool isZoomed() const { return zoomed_; }
+    uint64_t occlusionState() const;
+
+    // Child windows and sheets ------------------------------------------------------------
+    void addChildWindow(Ref<Window> child, WindowOrderingMode place);
+    void removeChildWindow(Window* child);
+    std::vector<Ref<Window>> childWindows() const;
+    Window* parentWindow() const;
+    // Shows sheet attached to this window; handler gets the return code when
+    // endSheet is called. A second sheet waits until the first ends.
+    void beginSheet(Ref<Window> sheet, std::function<void(int64_t)> handler);
+    void endSheet(Window* sheet, int64_t returnCode = ModalResponse::Stop);
+    Window* attachedSheet() const;
+    Window* sheetParent() const;
+    bool isSheet() const;
+
+    // Responders and the key-view loop ------------------------------------------------------
+    Responder* firstResponder() const;
+    // Resigns the current first responder and makes responder the new one
+    // (the window itself when null or when it refuses); false when either
+    // side refused.
+    bool makeFirstResponder(Responder* responder);
+    View* initialFirstResponder() const;
+    void setInitialFirstResponder(View* view);
+    bool autorecalculatesKeyViewLoop() const { return autorecalculatesKeyViewLoop_; }
+    void setAutorecalculatesKeyViewLoop(bool on);
+    // Links every view that can become key, top to bottom then left to right.
+    void recalculateKeyViewLoop();
+    void selectNextKeyView();
+    void selectPreviousKeyView();
+    // Internal: a view tree changed (views added or removed).
+    void viewHierarchyDidChange();
+    void viewWillLeaveWindow(View* view);
+
+    // Events ---------------------------------------------------------------------------
+    // Dispatches a mouse or key event made by a test or the host.
+    virtual void sendEvent(Event& event);
+    // Key events nobody handled reach here (the platform beeps).
+    void keyDown(Event& event) override;
+    uint64_t unhandledKeyEvents() const { return unhandledKeys_; }
+
+    // Delegate ---------------------------------------------------------------------------
+    WindowDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(WindowDelegate* delegate) { delegate_.set(delegate); }
+
+    // Window-tree dump: extra state after the title.
+    virtual std::string dumpSummary() const { return {}; }
+
+protected:
+    void postWindowNotification(const char* name);
+
+private:
+    friend class Application;
+    void setFrameInternal(Rect frame, bool notify);
+    void setVisibleFlag(bool visible);
+    void updateOcclusion();
+    void ensureRegistered();
+    void layoutContentView();
+    static std::vector<View*> keyViewCandidates(View* root);
+
+    std::string className_;
+    int64_t number_;
+    std::string title_;
+    uint64_t styleMask_;
+    int level_ = WindowLevel::Normal;
+    uint64_t collectionBehavior_ = 0;
+    double alpha_ = 1.0;
+    bool ignoresMouseEvents_ = false;
+    bool hasShadow_ = true;
+    uint64_t shadowInvalidations_ = 0;
+    bool opaque_ = true;
+    bool movable_ = true;
+    bool movableByBackground_ = false;
+    bool hidesOnDeactivate_ = false;
+    bool excludedFromWindowsMenu_ = false;
+    bool releasedWhenClosed_ = false;
+    Rect frame_;
+    Size minSize_;
+    Size maxSize_{1e7, 1e7};
+    bool inLiveResize_ = false;
+    Ref<View> contentView_;
+    bool visible_ = false;
+    bool miniaturized_ = false;
+    bool zoomed_ = false;
+    Rect savedFrame_;  // before full screen or zoom
+    uint64_t occlusion_ = 0;
+    Weak<Window> parent_;
+    std::vector<Ref<Window>> children_;
+    Ref<Window> sheet_;
+    Weak<Window> sheetParent_;
+    std::function<void(int64_t)> sheetHandler_;
+    struct PendingSheet {
+        Ref<Window> sheet;
+        std::function<void(int64_t)> handler;
+    };
+    std::vector<PendingSheet> pendingSheets_;
+    Weak<Responder> firstResponder_;
+    bool firstResponderIsSelf_ = true;
+    Weak<View> initialFirstResponder_;
+    bool autorecalculatesKeyViewLoop_ = false;
+    bool keyViewLoopDirty_ = true;
+    Weak<View> mouseDownView_;
+    uint64_t unhandledKeys_ = 0;
+    bool registered_ = false;
+    WeakDelegate<WindowDelegate> delegate_;
+};
+
+// A panel: a window that does not become main, hides when the application
+// deactivates, and may float or become key only when needed.
+class Panel : public Window {
+public:
+    using Window::Window;
+    bool canBecomeMainWindow() const override { return false; }
+    bool isFloatingPanel() const { return floating_; }
+    void setFloatingPanel(bool floating);
+    bool becomesKeyOnlyIfNeeded() const { return keyOnlyIfNeeded_; }
+    void setBecomesKeyOnlyIfNeeded(bool on) { keyOnlyIfNeeded_ = on; }
+    bool worksWhenModal() const { return worksWhenModal_; }
+    void setWorksWhenModal(bool on) { worksWhenModal_ = on; }
+
+private:
+    bool floating_ = false;
+    bool keyOnlyIfNeeded_ = false;
+    bool worksWhenModal_ = false;
+};
+
+} // namespace ns

@@ -1,0 +1,368 @@
+#include "ns/Application.h"
+#include "ns/Event.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Screen.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ns::WindowStyleMask::Closable;
+using ns::WindowStyleMask::Resizable;
+using ns::WindowStyleMask::Titled;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ns::Application::resetForTesting();
+        ns::Screen::resetForTesting();
+    }
+    void TearDown() override
+    {
+        ns::NotificationCenter::defaultCenter().removeObserver(recorder.get());
+        ns::Application::resetForTesting();
+        ns::Screen::resetForTesting();
+    }
+    ns::Ref<ns::Window> makeWindow(ns::Rect content = ns::Rect(100, 100, 400, 300), uint64_t mask = Titled | Closable)
+    {
+        return ns::make<ns::Window>(content, mask);
+    }
+    // Records the names of window notifications, with the window's title.
+    void record(const char* name)
+    {
+        ns::NotificationCenter::defaultCenter().addObserver(recorder.get(), name, nullptr,
+                                                            [this](const ns::Notification& n) {
+                                                                auto* w = n.objectAs<ns::Window>();
+                                                                events.push_back(n.name() + ":" + (w ? w->title() : ""));
+                                                            });
+    }
+    std::vector<std::string> titles(const std::vector<ns::Ref<ns::Window>>& windows)
+    {
+        std::vector<std::string> out;
+        for (auto& w : windows)
+            out.push_back(w->title());
+        return out;
+    }
+
+    ns::Ref<ns::Object> recorder = ns::make<ns::Object>();
+    std::vector<std::string> events;
+};
+
+TEST_F(WindowTest, OrdersByLevelThenRecency)
+{
+    auto a = makeWindow(), b = makeWindow(), popup = makeWindow(), c = makeWindow();
+    a->setTitle("a");
+    b->setTitle("b");
+    popup->setTitle("popup");
+    c->setTitle("c");
+    popup->setLevel(27);
+    a->orderFront();
+    popup->orderFront();
+    b->orderFront();
+    EXPECT_EQ(titles(ns::Application::shared().orderedWindows()), (std::vector<std::string>{"popup", "b", "a"}));
+    a->orderFront();
+    c->orderBack();
+    EXPECT_EQ(titles(ns::Application::shared().orderedWindows()), (std::vector<std::string>{"popup", "a", "b", "c"}));
+    c->orderWindow(ns::WindowOrderingMode::Above, b->windowNumber());
+    EXPECT_EQ(titles(ns::Application::shared().orderedWindows()), (std::vector<std::string>{"popup", "a", "c", "b"}));
+    popup->setLevel(ns::WindowLevel::Normal);
+    b->orderOut();
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_EQ(titles(ns::Application::shared().orderedWindows()), (std::vector<std::string>{"popup", "a", "c"}));
+    // Hidden windows are still listed, after the visible ones.
+    EXPECT_EQ(ns::Application::shared().windows().size(), 4u);
+    EXPECT_EQ(ns::Application::shared().windowWithWindowNumber(b->windowNumber()), b.get());
+}
+
+TEST_F(WindowTest, KeyAndMainMoveOnWhenTheKeyWindowLeaves)
+{
+    record(ns::WindowDidBecomeKeyNotification);
+    record(ns::WindowDidResignKeyNotification);
+    auto a = makeWindow(), b = makeWindow();
+    auto borderless = makeWindow(ns::Rect(0, 0, 10, 10), ns::WindowStyleMask::Borderless);
+    a->setTitle("a");
+    b->setTitle("b");
+    a->makeKeyAndOrderFront();
+    b->makeKeyAndOrderFront();
+    borderless->makeKeyAndOrderFront();  // cannot become key
+    EXPECT_TRUE(b->isKeyWindow());
+    EXPECT_TRUE(b->isMainWindow());
+    b->close();
+    EXPECT_TRUE(a->isKeyWindow());
+    EXPECT_TRUE(a->isMainWindow());
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "NSWindowDidBecomeKeyNotification:a", "NSWindowDidResignKeyNotification:a",
+                          "NSWindowDidBecomeKeyNotification:b", "NSWindowDidResignKeyNotification:b",
+                          "NSWindowDidBecomeKeyNotification:a"}));
+}
+
+TEST_F(WindowTest, CloseAsksTheDelegateOnlyThroughPerformClose)
+{
+    class Delegate : public ns::Object, public ns::WindowDelegate {
+    public:
+        bool windowShouldClose(ns::Window*) override
+        {
+            ++asked;
+            return allow;
+        }
+        void windowWillClose(ns::Window*) override { ++willClose; }
+        bool allow = false;
+        int asked = 0;
+        int willClose = 0;
+    };
+    auto delegate = ns::make<Delegate>();
+    auto w = makeWindow();
+    w->setDelegate(delegate.get());
+    w->makeKeyAndOrderFront();
+    w->performClose();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(delegate->asked, 1);
+    delegate->allow = true;
+    w->performClose();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(delegate->willClose, 1);
+
+    auto noCloseButton = makeWindow(ns::Rect(0, 0, 10, 10), Titled);
+    noCloseButton->orderFront();
+    noCloseButton->performClose();
+    EXPECT_TRUE(noCloseButton->isVisible());
+    noCloseButton->close();
+    EXPECT_FALSE(noCloseButton->isVisible());
+
+    // A dead delegate is simply absent.
+    auto other = makeWindow();
+    {
+        auto shortLived = ns::make<Delegate>();
+        other->setDelegate(shortLived.get());
+    }
+    other->orderFront();
+    other->performClose();
+    EXPECT_FALSE(other->isVisible());
+}
+
+TEST_F(WindowTest, ChildWindowsMoveAndHideWithTheirParent)
+{
+    auto parent = makeWindow(ns::Rect(100, 100, 400, 300));
+    auto child = makeWindow(ns::Rect(150, 150, 50, 50), ns::WindowStyleMask::Borderless);
+    parent->orderFront();
+    parent->addChildWindow(child, ns::WindowOrderingMode::Above);
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(child->parentWindow(), parent.get());
+    parent->setFrameOrigin({200, 50});
+    EXPECT_EQ(child->frame().origin, (ns::Point{250, 100}));
+    parent->orderOut();
+    EXPECT_FALSE(child->isVisible());
+    parent->removeChildWindow(child.get());
+    parent->setFrameOrigin({0, 0});
+    EXPECT_EQ(child->frame().origin, (ns::Point{250, 100}));
+}
+
+TEST_F(WindowTest, FrameIsClampedAndNotifiesMoveAndResize)
+{
+    record(ns::WindowDidMoveNotification);
+    record(ns::WindowDidResizeNotification);
+    auto w = makeWindow(ns::Rect(0, 0, 400, 300), Titled | Resizable);
+    w->setTitle("w");
+    w->setMinSize({300, 200});
+    w->setMaxSize({800, 600});
+    w->setFrame(ns::Rect(10, 10, 100, 1000), true);
+    EXPECT_EQ(w->frame(), ns::Rect(10, 10, 300, 600));
+    EXPECT_EQ(w->contentView()->frame(), ns::Rect(0, 0, 300, 600 - ns::kTitleBarHeight));
+    EXPECT_EQ(events, (std::vector<std::string>{"NSWindowDidMoveNotification:w", "NSWindowDidResizeNotification:w"}));
+    EXPECT_EQ(w->contentRectForFrameRect(w->frame()), ns::Rect(10, 10, 300, 600 - ns::kTitleBarHeight));
+}
+
+TEST_F(WindowTest, SheetsQueueAndReportTheirReturnCodes)
+{
+    auto parent = makeWindow();
+    auto first = makeWindow(ns::Rect(0, 0, 200, 100));
+    auto second = makeWindow(ns::Rect(0, 0, 200, 100));
+    parent->makeKeyAndOrderFront();
+    std::vector<int64_t> codes;
+    parent->beginSheet(first, [&](int64_t code) { codes.push_back(code); });
+    parent->beginSheet(second, [&](int64_t code) { codes.push_back(code * 10); });
+    EXPECT_EQ(parent->attachedSheet(), first.get());
+    EXPECT_TRUE(first->isKeyWindow());
+    EXPECT_TRUE(first->isSheet());
+    // The sheet hangs from the bottom of the title bar, centred.
+    EXPECT_EQ(first->frame().origin, (ns::Point{200, 400 - first->frame().size.height}));
+    parent->endSheet(first.get(), ns::ModalResponse::OK);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(parent->attachedSheet(), second.get());
+    parent->endSheet(second.get(), 2);
+    EXPECT_EQ(codes, (std::vector<int64_t>{1, 20}));
+    EXPECT_EQ(parent->attachedSheet(), nullptr);
+}
+
+TEST_F(WindowTest, FullScreenAndMiniaturiseNotifyInOrder)
+{
+    record(ns::WindowWillEnterFullScreenNotification);
+    record(ns::WindowDidEnterFullScreenNotification);
+    record(ns::WindowDidExitFullScreenNotification);
+    record(ns::WindowDidMiniaturizeNotification);
+    record(ns::WindowDidDeminiaturizeNotification);
+    auto w = makeWindow(ns::Rect(100, 100, 400, 300), Titled | Resizable);
+    w->setTitle("w");
+    w->makeKeyAndOrderFront();
+    ns::Rect before = w->frame();
+    w->toggleFullScreen();
+    EXPECT_TRUE(w->isFullScreen());
+    EXPECT_EQ(w->frame(), ns::Screen::mainScreen()->frame());
+    EXPECT_EQ(w->contentView()->frame().size, w->frame().size);  // no title bar in full screen
+    w->toggleFullScreen();
+    EXPECT_EQ(w->frame(), before);
+    w->miniaturize();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->isKeyWindow());
+    EXPECT_EQ(w->occlusionState() & ns::WindowOcclusionState::Visible, 0u);
+    w->deminiaturize();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isKeyWindow());
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "NSWindowWillEnterFullScreenNotification:w", "NSWindowDidEnterFullScreenNotification:w",
+                          "NSWindowDidExitFullScreenNotification:w", "NSWindowDidMiniaturizeNotification:w",
+                          "NSWindowDidDeminiaturizeNotification:w"}));
+}
+
+class Field : public ns::View {
+public:
+    using View::View;
+    bool acceptsFirstResponder() const override { return accepts; }
+    bool resignFirstResponder() override { return allowResign; }
+    void mouseDown(ns::Event&) override { ++downs; }
+    void mouseUp(ns::Event&) override { ++ups; }
+    void keyDown(ns::Event& e) override
+    {
+        if (e.keyCode() == ns::KeyCode::Tab)
+            window()->selectNextKeyView();
+        else
+            View::keyDown(e);
+    }
+    bool accepts = true;
+    bool allowResign = true;
+    int downs = 0;
+    int ups = 0;
+};
+
+TEST_F(WindowTest, FirstResponderAndKeyViewLoop)
+{
+    auto w = makeWindow(ns::Rect(0, 0, 300, 300));
+    auto top = ns::make<Field>(ns::Rect(10, 250, 100, 20));
+    auto left = ns::make<Field>(ns::Rect(10, 100, 100, 20));
+    auto right = ns::make<Field>(ns::Rect(150, 100, 100, 20));
+    auto refuses = ns::make<Field>(ns::Rect(10, 10, 100, 20));
+    refuses->accepts = false;
+    // Added out of visual order: the loop follows geometry.
+    w->contentView()->addSubview(right);
+    w->contentView()->addSubview(refuses);
+    w->contentView()->addSubview(left);
+    w->contentView()->addSubview(top);
+    w->setAutorecalculatesKeyViewLoop(true);
+    w->makeKeyAndOrderFront();
+
+    EXPECT_FALSE(w->makeFirstResponder(refuses.get()));
+    EXPECT_EQ(w->firstResponder(), w.get());
+    EXPECT_TRUE(w->makeFirstResponder(top.get()));
+    w->selectNextKeyView();
+    EXPECT_EQ(w->firstResponder(), left.get());
+    w->selectNextKeyView();
+    EXPECT_EQ(w->firstResponder(), right.get());
+    w->selectNextKeyView();
+    EXPECT_EQ(w->firstResponder(), top.get());
+    w->selectPreviousKeyView();
+    EXPECT_EQ(w->firstResponder(), right.get());
+
+    right->allowResign = false;
+    EXPECT_FALSE(w->makeFirstResponder(left.get()));
+    EXPECT_EQ(w->firstResponder(), right.get());
+    right->allowResign = true;
+    // Removing the first responder's view hands first responder to the window.
+    right->removeFromSuperview();
+    EXPECT_EQ(w->firstResponder(), w.get());
+    // A Tab key event travels from the first responder; an unhandled key
+    // reaches the window.
+    w->makeFirstResponder(top.get());
+    auto tab = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Tab, "\t", w.get());
+    w->sendEvent(*tab);
+    EXPECT_EQ(w->firstResponder(), left.get());
+    auto x = ns::Event::keyEvent(ns::EventType::KeyDown, 7, "x", w.get());
+    w->sendEvent(*x);
+    EXPECT_EQ(w->unhandledKeyEvents(), 1u);
+}
+
+TEST_F(WindowTest, MouseEventsGoToTheHitViewAndFollowTheDrag)
+{
+    auto w = makeWindow(ns::Rect(0, 0, 300, 300));
+    auto field = ns::make<Field>(ns::Rect(10, 10, 100, 100));
+    w->contentView()->addSubview(field);
+    auto other = makeWindow();
+    other->makeKeyAndOrderFront();
+
+    // The first click on an inactive window only activates it.
+    auto down = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {20, 20}, w.get());
+    w->sendEvent(*down);
+    EXPECT_TRUE(w->isKeyWindow());
+    EXPECT_EQ(field->downs, 0);
+    w->sendEvent(*down);
+    EXPECT_EQ(field->downs, 1);
+    EXPECT_EQ(w->firstResponder(), field.get());
+    // The mouse-up goes to the view that got the mouse-down, wherever it is.
+    auto up = ns::Event::mouseEvent(ns::EventType::LeftMouseUp, {250, 250}, w.get());
+    w->sendEvent(*up);
+    EXPECT_EQ(field->ups, 1);
+    w->setIgnoresMouseEvents(true);
+    w->sendEvent(*down);
+    EXPECT_EQ(field->downs, 1);
+}
+
+TEST_F(WindowTest, ApplicationActivationHidingAndTermination)
+{
+    class AppDelegate : public ns::Object, public ns::ApplicationDelegate {
+    public:
+        ns::TerminateReply applicationShouldTerminate() override { return reply; }
+        void applicationWillTerminate() override { ++willTerminate; }
+        ns::TerminateReply reply = ns::TerminateReply::Later;
+        int willTerminate = 0;
+    };
+    auto& app = ns::Application::shared();
+    auto delegate = ns::make<AppDelegate>();
+    app.setDelegate(delegate.get());
+    auto panel = ns::make<ns::Panel>(ns::Rect(0, 0, 10, 10), Titled);
+    panel->setHidesOnDeactivate(true);
+    panel->orderFront();
+    EXPECT_FALSE(panel->canBecomeMainWindow());
+
+    app.deactivate();
+    EXPECT_FALSE(panel->isVisible());
+    int64_t id = app.requestUserAttention(ns::RequestUserAttentionType::Critical);
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(app.attentionRequests(), (std::vector<int64_t>{id}));
+    app.activateIgnoringOtherApps();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(app.attentionRequests().empty());
+    EXPECT_EQ(app.requestUserAttention(ns::RequestUserAttentionType::Informational), 0);
+
+    app.hide();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(app.orderedWindows().empty());
+    app.unhide();
+    EXPECT_TRUE(panel->isVisible());
+
+    app.terminate();
+    EXPECT_TRUE(app.isTerminating());
+    EXPECT_FALSE(app.hasTerminated());
+    app.replyToApplicationShouldTerminate(false);
+    EXPECT_FALSE(app.isTerminating());
+    delegate->reply = ns::TerminateReply::Now;
+    app.terminate();
+    EXPECT_TRUE(app.hasTerminated());
+    EXPECT_EQ(delegate->willTerminate, 1);
+}
+
+} // namespace
