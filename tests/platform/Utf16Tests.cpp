@@ -30,4 +30,22 @@ TEST(Utf16Test, MalformedInputBecomesReplacementCharacters)
     EXPECT_EQ(ns::str::fromUtf16(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Utf16Test, ValidatesAndEncodesCodePoints)
+{
+    EXPECT_TRUE(ns::str::isValidUtf8(""));
+    EXPECT_TRUE(ns::str::isValidUtf8("a\xC3\xA9\xEF\xBF\xBD\xF0\x9F\x98\x80"));  // U+FFFD itself is fine
+    EXPECT_FALSE(ns::str::isValidUtf8("\xC3"));
+    EXPECT_FALSE(ns::str::isValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
+    EXPECT_FALSE(ns::str::isValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
+
+    std::string out;
+    for (char32_t c : {char32_t(0x41), char32_t(0xE9), char32_t(0x1F600), char32_t(0xD800), char32_t(0x110000)})
+        ns::str::appendUtf8(out, c);
+    EXPECT_EQ(out, "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+
+    size_t i = 0;
+    EXPECT_EQ(ns::str::decodeUtf8("\xF0\x9F\x98\x80!", i), char32_t(0x1F600));
+    EXPECT_EQ(i, 4u);
+}
+
 } // namespace

@@ -1,0 +1,318 @@
+#include "ns/Format.h"
+
+#include "ns/String.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace ns::str {
+
+namespace {
+
+constexpr int64_t kFormatMaxWidth = 1000;
+
+// Where a `*` or a conversion takes its argument from.
+struct FormatArgRef {
+    bool present = false;
+    size_t position = 0;  // 1-based; 0 means "the next one"
+};
+
+struct FormatSpec {
+    bool minus = false, plus = false, space = false, zero = false, hash = false;
+    int64_t width = -1;  // -1: none
+    int64_t precision = -1;
+    FormatArgRef widthArg, precisionArg;
+    size_t position = 0;  // 1-based; 0 means "the next one"
+    enum class Length { Int, Char, Short, Long } length = Length::Int;
+    char conversion = 0;
+};
+
+// Reads a run of digits, saturating far above any cap so it cannot overflow.
+bool formatReadNumber(std::string_view f, size_t& i, int64_t& value)
+{
+    if (i >= f.size() || f[i] < '0' || f[i] > '9')
+        return false;
+    value = 0;
+    for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (f[i] - '0'), 1'000'000'000);
+    return true;
+}
+
+// "N$" at i: the position N; i is left untouched when there is none.
+size_t formatReadPosition(std::string_view f, size_t& i)
+{
+    size_t j = i;
+    int64_t n = 0;
+    if (!formatReadNumber(f, j, n) || j >= f.size() || f[j] != '$')
+        return 0;
+    i = j + 1;
+    // Position 0 names no argument: make it one past any real list.
+    return n == 0 ? std::numeric_limits<size_t>::max() : size_t(n);
+}
+
+// `*` or `*N$` at i.
+bool formatReadStar(std::string_view f, size_t& i, FormatArgRef& ref)
+{
+    if (i >= f.size() || f[i] != '*')
+        return false;
+    ++i;
+    ref.present = true;
+    ref.position = formatReadPosition(f, i);
+    return true;
+}
+
+// Parses the conversion after the '%' at `start`; i ends past what was read.
+// False when the text ends or the conversion letter is unknown.
+bool formatParse(std::string_view f, size_t& i, FormatSpec& spec)
+{
+    spec.position = formatReadPosition(f, i);
+    for (; i < f.size(); ++i) {
+        const char c = f[i];
+        if (c == '-')
+            spec.minus = true;
+        else if (c == '+')
+            spec.plus = true;
+        else if (c == ' ')
+            spec.space = true;
+        else if (c == '0')
+            spec.zero = true;
+        else if (c == '#')
+            spec.hash = true;
+        else if (c != '\'')  // grouping: accepted, without effect
+            break;
+    }
+    if (!formatReadStar(f, i, spec.widthArg))
+        formatReadNumber(f, i, spec.width);
+    if (i < f.size() && f[i] == '.') {
+        ++i;
+        spec.precision = 0;
+        if (!formatReadStar(f, i, spec.precisionArg))
+            formatReadNumber(f, i, spec.precision);
+    }
+    if (i + 1 < f.size() && ((f[i] == 'h' && f[i + 1] == 'h') || (f[i] == 'l' && f[i + 1] == 'l'))) {
+        spec.length = f[i] == 'h' ? FormatSpec::Length::Char : FormatSpec::Length::Long;
+        i += 2;
+    } else if (i < f.size() && f[i] == 'h') {
+        spec.length = FormatSpec::Length::Short;
+        ++i;
+    } else if (i < f.size() && std::string_view("lqLjzt").find(f[i]) != std::string_view::npos) {
+        spec.length = FormatSpec::Length::Long;
+        ++i;
+    }
+    if (i >= f.size())
+        return false;
+    spec.conversion = f[i];
+    if (std::string_view("%@sSdiDuUoOxXfFeEgGaAcC").find(spec.conversion) == std::string_view::npos)
+        return false;
+    ++i;
+    return true;
+}
+
+class FormatArgs {
+public:
+    explicit FormatArgs(const ns::Array& args) : args_(args) {}
+    const Value& take(size_t position)
+    {
+        const size_t index = position == 0 ? next_++ : position - 1;
+        return index < args_.size() ? args_[index] : Value::nil();
+    }
+
+private:
+    const ns::Array& args_;
+    size_t next_ = 0;
+};
+
+int64_t formatCap(int64_t n) { return n > kFormatMaxWidth ? kFormatMaxWidth : n; }
+
+void formatResolveStars(FormatSpec& spec, FormatArgs& args)
+{
+    if (spec.widthArg.present) {
+        const int64_t w = args.take(spec.widthArg.position).toInt64();
+        if (w < 0) {
+            spec.minus = true;
+            spec.width = w < -kFormatMaxWidth ? kFormatMaxWidth : -w;
+        } else {
+            spec.width = w;
+        }
+    }
+    if (spec.precisionArg.present) {
+        const int64_t p = args.take(spec.precisionArg.position).toInt64();
+        spec.precision = p < 0 ? -1 : p;
+    }
+    spec.width = formatCap(spec.width);
+    spec.precision = formatCap(spec.precision);
+}
+
+void formatPad(std::string& out, const std::string& text, size_t units, const FormatSpec& spec)
+{
+    const size_t width = spec.width > 0 ? size_t(spec.width) : 0;
+    const size_t fill = width > units ? width - units : 0;
+    if (!spec.minus)
+        out.append(fill, ' ');
+    out += text;
+    if (spec.minus)
+        out.append(fill, ' ');
+}
+
+// Text conversions: the precision keeps at most that many UTF-16 units,
+// dropping a character that would not fit whole.
+void formatText(std::string& out, const Value& v, const FormatSpec& spec)
+{
+    const std::string text = v.isNil() ? std::string("(null)") : v.toString();
+    size_t units = 0;
+    size_t end = 0;
+    const size_t limit = spec.precision >= 0 ? size_t(spec.precision) : std::numeric_limits<size_t>::max();
+    for (size_t i = 0; i < text.size();) {
+        const size_t size = decodeUtf8(text, i) >= 0x10000 ? 2 : 1;
+        if (units + size > limit)
+            break;
+        units += size;
+        end = i;
+    }
+    formatPad(out, text.substr(0, end), units, spec);
+}
+
+void formatChar(std::string& out, const Value& v, const FormatSpec& spec)
+{
+    char32_t c = 0;
+    if (v.isString()) {
+        const std::string& s = v.stringValue();
+        size_t i = 0;
+        c = s.empty() ? 0 : decodeUtf8(s, i);
+    } else {
+        const int64_t n = v.toInt64();
+        c = n < 0 || n > 0x10FFFF ? 0xFFFD : char32_t(n);
+    }
+    std::string text;
+    if (c != 0)
+        appendUtf8(text, c);
+    formatPad(out, text, c == 0 ? 0 : (c >= 0x10000 ? 2 : 1), spec);
+}
+
+// The printf directive for a checked conversion: flags, capped numbers and a
+// fixed length and letter, so nothing of the caller's format reaches printf.
+// Flags printf does not define for the letter are dropped.
+std::string formatDirective(const FormatSpec& spec, std::string_view allowedFlags, const char* lengthAndLetter)
+{
+    std::string d = "%";
+    const auto add = [&](bool on, char flag) {
+        if (on && allowedFlags.find(flag) != std::string_view::npos)
+            d += flag;
+    };
+    add(spec.minus, '-');
+    add(spec.plus, '+');
+    add(spec.space, ' ');
+    add(spec.zero, '0');
+    add(spec.hash, '#');
+    if (spec.width > 0)
+        d += std::to_string(spec.width);
+    if (spec.precision >= 0)
+        d += "." + std::to_string(spec.precision);
+    return d + lengthAndLetter;
+}
+
+template <class T>
+void formatPrintf(std::string& out, const std::string& directive, T value)
+{
+    char small[128];
+    const int n = std::snprintf(small, sizeof small, directive.c_str(), value);
+    if (n < 0)
+        return;
+    if (size_t(n) < sizeof small) {
+        out.append(small, size_t(n));
+        return;
+    }
+    std::string big(size_t(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), directive.c_str(), value);
+    big.resize(size_t(n));
+    out += big;
+}
+
+void formatSigned(std::string& out, const Value& v, const FormatSpec& spec)
+{
+    int64_t n = v.toInt64();
+    switch (spec.length) {
+    case FormatSpec::Length::Char: n = int8_t(n); break;
+    case FormatSpec::Length::Short: n = int16_t(n); break;
+    case FormatSpec::Length::Int: n = int32_t(n); break;
+    case FormatSpec::Length::Long: break;
+    }
+    formatPrintf(out, formatDirective(spec, "-+ 0", "lld"), static_cast<long long>(n));
+}
+
+void formatUnsigned(std::string& out, const Value& v, const FormatSpec& spec, char letter)
+{
+    uint64_t n = v.toUInt64();
+    switch (spec.length) {
+    case FormatSpec::Length::Char: n = uint8_t(n); break;
+    case FormatSpec::Length::Short: n = uint16_t(n); break;
+    case FormatSpec::Length::Int: n = uint32_t(n); break;
+    case FormatSpec::Length::Long: break;
+    }
+    const char lengthAndLetter[] = {'l', 'l', letter, '\0'};
+    const std::string directive = formatDirective(spec, letter == 'u' ? "-0" : "-0#", lengthAndLetter);
+    formatPrintf(out, directive, static_cast<unsigned long long>(n));
+}
+
+void formatFloating(std::string& out, const Value& v, const FormatSpec& spec)
+{
+    const char letter[] = {spec.conversion, '\0'};
+    formatPrintf(out, formatDirective(spec, "-+ 0#", letter), v.toDouble());
+}
+
+void formatOne(std::string& out, FormatSpec spec, FormatArgs& args)
+{
+    if (spec.conversion == '%') {
+        out += '%';
+        return;
+    }
+    formatResolveStars(spec, args);
+    const Value& v = args.take(spec.position);
+    switch (spec.conversion) {
+    case '@':
+    case 's':
+    case 'S': formatText(out, v, spec); return;
+    case 'c':
+    case 'C': formatChar(out, v, spec); return;
+    case 'D': spec.length = FormatSpec::Length::Long; [[fallthrough]];
+    case 'd':
+    case 'i': formatSigned(out, v, spec); return;
+    case 'U': spec.length = FormatSpec::Length::Long; formatUnsigned(out, v, spec, 'u'); return;
+    case 'O': spec.length = FormatSpec::Length::Long; formatUnsigned(out, v, spec, 'o'); return;
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X': formatUnsigned(out, v, spec, spec.conversion); return;
+    default: formatFloating(out, v, spec); return;
+    }
+}
+
+} // namespace
+
+std::string format(std::string_view fmt, const ns::Array& args)
+{
+    FormatArgs argList(args);
+    std::string out;
+    out.reserve(fmt.size());
+    size_t i = 0;
+    while (i < fmt.size()) {
+        const size_t percent = fmt.find('%', i);
+        out.append(fmt.substr(i, percent == std::string_view::npos ? std::string_view::npos : percent - i));
+        if (percent == std::string_view::npos)
+            break;
+        i = percent + 1;
+        FormatSpec spec;
+        if (formatParse(fmt, i, spec)) {
+            formatOne(out, spec, argList);
+            continue;
+        }
+        // Unknown or unfinished: copy it as written, with its letter when that
+        // is a whole (ASCII) character so no UTF-8 sequence is cut.
+        if (i < fmt.size() && static_cast<unsigned char>(fmt[i]) < 0x80)
+            ++i;
+        out.append(fmt.substr(percent, i - percent));
+    }
+    return out;
+}
+
+} // namespace ns::str
