@@ -166,7 +166,8 @@ bool removeAt(int dirfd, const char* name)
     return ::unlinkat(dirfd, name, AT_REMOVEDIR) == 0;
 }
 
-bool copyFileContents(const std::string& source, const std::string& destination, const struct stat& st, Error* error)
+bool copyFileContents(const std::string& source, const std::string& destination, const struct stat& st, bool* created,
+                      Error* error)
 {
     FdGuard in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!in.valid()) {
@@ -180,6 +181,7 @@ bool copyFileContents(const std::string& source, const std::string& destination,
         setError(error, Error::fromLastErrno("Cannot create " + destination));
         return false;
     }
+    *created = true;
     std::vector<uint8_t> buffer(64 * 1024);
     for (;;) {
         ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
@@ -208,7 +210,9 @@ bool copyFileContents(const std::string& source, const std::string& destination,
     return true;
 }
 
-bool copyRecursive(const std::string& source, const std::string& destination, Error* error)
+// Sets *created once destination exists because of this call, so a failed
+// copy removes only what it made.
+bool copyRecursive(const std::string& source, const std::string& destination, bool* created, Error* error)
 {
     struct stat st {};
     if (::lstat(source.c_str(), &st) != 0) {
@@ -216,7 +220,7 @@ bool copyRecursive(const std::string& source, const std::string& destination, Er
         return false;
     }
     if (S_ISREG(st.st_mode))
-        return copyFileContents(source, destination, st, error);
+        return copyFileContents(source, destination, st, created, error);
     if (S_ISLNK(st.st_mode)) {
         std::string target(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         ssize_t n = ::readlink(source.c_str(), target.data(), target.size());
@@ -229,6 +233,7 @@ bool copyRecursive(const std::string& source, const std::string& destination, Er
             setError(error, Error::fromLastErrno("Cannot create link " + destination));
             return false;
         }
+        *created = true;
         return true;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -239,11 +244,13 @@ bool copyRecursive(const std::string& source, const std::string& destination, Er
         setError(error, Error::fromLastErrno("Cannot create " + destination));
         return false;
     }
+    *created = true;
     auto names = FileManager::defaultManager().contentsOfDirectory(source, error);
     if (!names)
         return false;
     for (const auto& name : *names) {
-        if (!copyRecursive(source + "/" + name, destination + "/" + name, error))
+        bool inner = false;
+        if (!copyRecursive(source + "/" + name, destination + "/" + name, &inner, error))
             return false;
     }
     // Permissions last, so a read-only source folder can still be filled.
@@ -520,10 +527,11 @@ bool FileManager::copyItem(const std::string& rawSource, const std::string& rawD
         setError(error, Error::fromErrno(EINVAL, "Cannot copy " + source + " into itself"));
         return false;
     }
-    if (fm_detail::copyRecursive(source, destination, error))
+    bool created = false;
+    if (fm_detail::copyRecursive(source, destination, &created, error))
         return true;
-    // Leave nothing half-copied behind; the destination did not exist before.
-    if (::lstat(destination.c_str(), &st) == 0)
+    // Leave nothing half-copied behind.
+    if (created)
         fm_detail::removePath(destination);
     return false;
 }
