@@ -1,0 +1,332 @@
+#include "ns/SystemWorkspaceBackend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ns {
+
+namespace sysworkspace_detail {
+
+int openPidfd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+int sendSignalThroughPidfd(int pidfd, int signal)
+{
+#ifdef SYS_pidfd_send_signal
+    return int(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+#else
+    (void)pidfd;
+    (void)signal;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// Field 22 of /proc/<pid>/stat (start time in clock ticks since boot), and
+// whether the process is a zombie; 0 when the process is gone.
+unsigned long long processStartTime(pid_t pid, bool* zombie)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces and parentheses; fields resume after
+    // the last ')'.
+    auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    const char* p = text.c_str() + close + 1;
+    char state = 0;
+    int field = 2;  // the last field read
+    while (*p && field < 21) {
+        while (*p == ' ')
+            ++p;
+        ++field;
+        if (field == 3)
+            state = *p;
+        while (*p && *p != ' ')
+            ++p;
+    }
+    while (*p == ' ')
+        ++p;
+    if (zombie)
+        *zombie = state == 'Z' || state == 'X';
+    return std::strtoull(p, nullptr, 10);
+}
+
+std::string resolvedPath(const std::string& path)
+{
+    char buf[PATH_MAX];
+    return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
+}
+
+std::string executableOf(pid_t pid)
+{
+    char buf[PATH_MAX];
+    std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+} // namespace sysworkspace_detail
+
+// A process started by this backend (a child, reaped here) or found running
+// (held through a pidfd).
+class SystemWorkspaceBackend::ProcessApplication : public RunningApplication {
+public:
+    ProcessApplication(ApplicationInfo info, pid_t pid, bool child, int pidfd)
+        : RunningApplication(std::move(info), int(pid)), child_(child), pidfd_(pidfd)
+    {
+    }
+    ~ProcessApplication() override
+    {
+        if (pidfd_ >= 0)
+            ::close(pidfd_);
+    }
+
+    bool isTerminated() const override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return pollLocked();
+    }
+    bool isActive() const override { return false; }
+    bool isHidden() const override { return false; }
+    bool activate() override { return false; }
+    bool hide() override { return false; }
+    bool terminate() override { return signal(SIGTERM); }
+    bool forceTerminate() override { return signal(SIGKILL); }
+
+    bool isChild() const { return child_; }
+
+private:
+    // True once the process has ended; reaps a child. Under mutex_.
+    bool pollLocked() const
+    {
+        if (terminated_)
+            return true;
+        if (child_) {
+            int status = 0;
+            pid_t r = ::waitpid(pid_t(processIdentifier()), &status, WNOHANG);
+            // ECHILD: someone else reaped it; it is gone either way.
+            if (r == pid_t(processIdentifier()) || (r < 0 && errno == ECHILD))
+                terminated_ = true;
+            return terminated_;
+        }
+        if (pidfd_ >= 0) {
+            struct pollfd pfd {pidfd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 0) > 0)
+                terminated_ = true;
+            return terminated_;
+        }
+        bool zombie = false;
+        if (sysworkspace_detail::processStartTime(pid_t(processIdentifier()), &zombie) == 0 || zombie)
+            terminated_ = true;
+        return terminated_;
+    }
+
+    bool signal(int sig)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // An unreaped child keeps its id, so only a reaped one could be
+        // confused with a newer process; polling first rules that out.
+        if (pollLocked())
+            return false;
+        if (pidfd_ >= 0)
+            return sysworkspace_detail::sendSignalThroughPidfd(pidfd_, sig) == 0;
+        return ::kill(pid_t(processIdentifier()), sig) == 0;
+    }
+
+    bool child_;
+    int pidfd_;
+    mutable std::mutex mutex_;
+    mutable bool terminated_ = false;
+};
+
+SystemWorkspaceBackend::SystemWorkspaceBackend(std::string opener) : opener_(std::move(opener)) {}
+
+SystemWorkspaceBackend::~SystemWorkspaceBackend()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapOpeners();
+}
+
+void SystemWorkspaceBackend::reapOpeners()
+{
+    std::erase_if(openers_, [](pid_t pid) {
+        int status = 0;
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+    std::erase_if(launched_, [](const Ref<ProcessApplication>& app) { return app->isTerminated(); });
+    std::erase_if(observed_, [](const Ref<ProcessApplication>& app) { return app->isTerminated(); });
+}
+
+bool SystemWorkspaceBackend::spawn(const std::vector<std::string>& argv,
+                                   const std::map<std::string, std::string>& environment, pid_t* pid, Error* error)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    std::vector<std::string> envStrings;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string text = *entry;
+        auto eq = text.find('=');
+        if (eq != std::string::npos && environment.count(text.substr(0, eq)))
+            continue;
+        envStrings.push_back(std::move(text));
+    }
+    for (const auto& [name, value] : environment)
+        envStrings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    // The new process starts with default signal handling and nothing
+    // blocked, whatever this process has set up.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    bool searchPath = argv[0].find('/') == std::string::npos;
+    int rc = searchPath ? ::posix_spawnp(pid, args[0], nullptr, &attr, args.data(), envp.data())
+                        : ::posix_spawn(pid, args[0], nullptr, &attr, args.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        setError(error, Error::fromErrno(rc, "Cannot start " + argv[0]));
+        return false;
+    }
+    return true;
+}
+
+bool SystemWorkspaceBackend::openURL(const std::string& url, Error* error)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapOpeners();
+    pid_t pid = 0;
+    if (!spawn({opener_, url}, {}, &pid, error))
+        return false;
+    openers_.push_back(pid);
+    return true;
+}
+
+bool SystemWorkspaceBackend::openFile(const std::string& path, const ApplicationInfo* application, Error* error)
+{
+    if (application) {
+        LaunchRequest request{*application, {path}, {}};
+        return launchApplication(request, error) != nullptr;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapOpeners();
+    pid_t pid = 0;
+    if (!spawn({opener_, path}, {}, &pid, error))
+        return false;
+    openers_.push_back(pid);
+    return true;
+}
+
+Ref<RunningApplication> SystemWorkspaceBackend::launchApplication(const LaunchRequest& request, Error* error)
+{
+    if (request.application.executablePath.empty() || request.application.executablePath[0] != '/') {
+        setError(error, Error::fromErrno(EINVAL, "Not an absolute executable path: " + request.application.executablePath));
+        return nullptr;
+    }
+    std::vector<std::string> argv{request.application.executablePath};
+    argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapOpeners();
+    pid_t pid = 0;
+    if (!spawn(argv, request.environment, &pid, error))
+        return nullptr;
+    auto app = make<ProcessApplication>(request.application, pid, true, -1);
+    launched_.push_back(app);
+    return app;
+}
+
+std::vector<Ref<RunningApplication>> SystemWorkspaceBackend::runningApplications(const ApplicationInfo& application)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapOpeners();
+    std::vector<Ref<RunningApplication>> out;
+    std::vector<pid_t> known;
+    for (const auto& app : launched_) {
+        known.push_back(pid_t(app->processIdentifier()));
+        if (app->bundleIdentifier() == application.bundleIdentifier)
+            out.push_back(app);
+    }
+    for (const auto& app : observed_) {
+        known.push_back(pid_t(app->processIdentifier()));
+        if (app->bundleIdentifier() == application.bundleIdentifier)
+            out.push_back(app);
+    }
+    if (application.executablePath.empty())
+        return out;
+
+    // Processes started some other way, recognised by their executable.
+    std::string wanted = sysworkspace_detail::resolvedPath(application.executablePath);
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return out;
+    while (struct dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        long value = std::strtol(entry->d_name, &end, 10);
+        if (!end || *end != '\0' || value <= 0)
+            continue;
+        pid_t pid = pid_t(value);
+        if (std::find(known.begin(), known.end(), pid) != known.end())
+            continue;
+        if (sysworkspace_detail::executableOf(pid) != wanted)
+            continue;
+        bool zombie = false;
+        unsigned long long started = sysworkspace_detail::processStartTime(pid, &zombie);
+        if (started == 0 || zombie)
+            continue;
+        int pidfd = sysworkspace_detail::openPidfd(pid);
+        // The id could have been recycled between reading /proc and opening
+        // the pidfd; the start time tells the same process apart.
+        if (pidfd >= 0 && sysworkspace_detail::processStartTime(pid, nullptr) != started) {
+            ::close(pidfd);
+            continue;
+        }
+        auto app = make<ProcessApplication>(application, pid, false, pidfd);
+        observed_.push_back(app);
+        out.push_back(app);
+    }
+    ::closedir(proc);
+    return out;
+}
+
+Ref<RunningApplication> SystemWorkspaceBackend::frontmostApplication()
+{
+    return nullptr;
+}
+
+} // namespace ns

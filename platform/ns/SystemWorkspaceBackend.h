@@ -1,0 +1,57 @@
+#pragma once
+// The workspace backend of the running host: real processes, started with
+// posix_spawn and an argument vector, never through a shell.
+//
+// Opening a URL or a file runs the opener program (xdg-open unless given)
+// with the target as its only argument, and does not wait for it: success
+// means the opener started. Launching runs the executable with the given
+// arguments and the caller's environment plus the additions.
+//
+// The backend tracks the processes it launched: terminate sends SIGTERM,
+// forceTerminate SIGKILL, and each is reaped with a non-blocking waitpid on
+// its own id (never on "any child", which belongs to the host), so
+// isTerminated() turns true once it has exited. Processes it did not start
+// are found through /proc by the executable registered for an identifier,
+// and held by a pidfd so that a recycled process id is never signalled.
+//
+// Linux offers no window-system-neutral way to raise or hide another
+// process's windows, so activate() and hide() are refused and there is no
+// frontmost application.
+
+#include "ns/Workspace.h"
+
+#include <sys/types.h>
+#include <vector>
+
+namespace ns {
+
+class SystemWorkspaceBackend : public WorkspaceBackend {
+public:
+    // opener: the program that opens URLs and files; a bare name is looked
+    // up in PATH.
+    explicit SystemWorkspaceBackend(std::string opener = "xdg-open");
+    ~SystemWorkspaceBackend() override;
+
+    bool openURL(const std::string& url, Error* error) override;
+    bool openFile(const std::string& path, const ApplicationInfo* application, Error* error) override;
+    Ref<RunningApplication> launchApplication(const LaunchRequest& request, Error* error) override;
+    std::vector<Ref<RunningApplication>> runningApplications(const ApplicationInfo& application) override;
+    Ref<RunningApplication> frontmostApplication() override;
+
+private:
+    class ProcessApplication;
+
+    // Starts argv[0] with argv; searches PATH when argv[0] has no slash.
+    bool spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+               pid_t* pid, Error* error);
+    // Reaps opener processes that have finished (under mutex_).
+    void reapOpeners();
+
+    std::string opener_;
+    std::mutex mutex_;
+    std::vector<pid_t> openers_;
+    std::vector<Ref<ProcessApplication>> launched_;
+    std::vector<Ref<ProcessApplication>> observed_;
+};
+
+} // namespace ns

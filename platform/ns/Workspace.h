@@ -1,0 +1,103 @@
+#pragma once
+// ns::Workspace opens URLs and files with other applications, launches
+// applications and finds running ones.
+//
+// shared() is the process's workspace. What it does to the outside world is
+// decided by its backend, chosen at start-up: by default a
+// RecordingWorkspaceBackend that only records (tests inspect it), and in the
+// host a SystemWorkspaceBackend that starts real processes. The workspace
+// itself validates every request before a backend sees it, so both backends
+// refuse the same input:
+// - a URL must start with a scheme ("https:", "mailto:");
+// - a file must be an existing absolute path, so it can never be read as a
+//   command-line option by the program that opens it;
+// - an application is an absolute executable path or a bundle identifier
+//   known to the registry (Linux has no bundles, so the host and tests map
+//   identifiers to executables here).
+// Every call is safe from any thread; failures return false or null with an
+// ns::Error (POSIX domain), never an exception.
+
+#include "ns/Error.h"
+#include "ns/Object.h"
+#include "ns/RunningApplication.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+// A validated launch: the application resolved to an executable.
+struct LaunchRequest {
+    ApplicationInfo application;
+    std::vector<std::string> arguments;  // without argv[0]
+    std::map<std::string, std::string> environment;  // added to the caller's, replacing equal names
+};
+
+// The part of the workspace that touches the outside world.
+class WorkspaceBackend : public Object {
+public:
+    virtual bool openURL(const std::string& url, Error* error) = 0;
+    // application is null for "the default application for this file".
+    virtual bool openFile(const std::string& path, const ApplicationInfo* application, Error* error) = 0;
+    virtual Ref<RunningApplication> launchApplication(const LaunchRequest& request, Error* error) = 0;
+    // Live applications with the identifier; application.executablePath is
+    // empty when the registry does not know it.
+    virtual std::vector<Ref<RunningApplication>> runningApplications(const ApplicationInfo& application) = 0;
+    virtual Ref<RunningApplication> frontmostApplication() = 0;
+};
+
+class Workspace : public Object {
+public:
+    static Workspace& shared();
+
+    // Backend. makeSystemBackend() is the one the host installs at start-up.
+    void setBackend(Ref<WorkspaceBackend> backend);
+    Ref<WorkspaceBackend> backend() const;
+    static Ref<WorkspaceBackend> makeSystemBackend();
+    // A fresh recording backend and an empty registry.
+    void resetForTesting();
+
+    // Registry of bundle identifiers. Registering an identifier again
+    // replaces its entry; a missing localized name becomes the executable's
+    // file name.
+    void registerApplication(ApplicationInfo info);
+    void unregisterApplication(const std::string& bundleIdentifier);
+    std::optional<ApplicationInfo> applicationForBundleIdentifier(const std::string& bundleIdentifier) const;
+    // The executable registered for the identifier.
+    std::optional<std::string> urlForApplicationWithBundleIdentifier(const std::string& bundleIdentifier) const;
+
+    // Opening.
+    bool openURL(const std::string& url, Error* error = nullptr);
+    bool openFile(const std::string& path, Error* error = nullptr);
+    // application: an absolute executable path or a registered identifier.
+    bool openFile(const std::string& path, const std::string& application, Error* error = nullptr);
+
+    // Starts a new instance of application (an absolute executable path or a
+    // registered identifier) with arguments and environment additions.
+    Ref<RunningApplication> launchApplication(const std::string& application,
+                                              const std::vector<std::string>& arguments = {},
+                                              const std::map<std::string, std::string>& environment = {},
+                                              Error* error = nullptr);
+
+    // Running applications.
+    std::vector<Ref<RunningApplication>> runningApplicationsWithBundleIdentifier(const std::string& bundleIdentifier);
+    // Null when there is none, or the backend cannot know.
+    Ref<RunningApplication> frontmostApplication();
+
+    // True for "scheme:rest" with a scheme of a letter then letters, digits,
+    // '+', '-' or '.', and no spaces or control characters anywhere.
+    static bool isValidURL(const std::string& url);
+
+private:
+    std::optional<ApplicationInfo> resolveApplication(const std::string& application, Error* error) const;
+    bool checkFile(const std::string& path, Error* error) const;
+
+    mutable std::mutex mutex_;
+    Ref<WorkspaceBackend> backend_;
+    std::map<std::string, ApplicationInfo> registry_;
+};
+
+} // namespace ns
