@@ -4,6 +4,7 @@
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
+#include "ns/Sound.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -435,7 +436,7 @@ void Window::close()
 void Window::performClose()
 {
     if (!(styleMask_ & WindowStyleMask::Closable)) {
-        ++unhandledKeys_;  // the platform beeps
+        beep();
         return;
     }
     if (auto* d = delegate())
@@ -879,6 +880,7 @@ void Window::sendEvent(Event& event)
 void Window::keyDown(Event&)
 {
     ++unhandledKeys_;
+    beep();
 }
 
 // Panel --------------------------------------------------------------------------------------------

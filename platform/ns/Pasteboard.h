@@ -1,0 +1,76 @@
+#pragma once
+// The pasteboard: typed items that one part of the process writes and
+// another reads (copy and paste, drags). The general pasteboard is one per
+// process; named pasteboards (for example drags) are separate. Every change
+// of the contents increments changeCount.
+
+#include "ns/Object.h"
+#include "ns/Value.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+// Type identifiers, spelled as the platform's uniform type identifiers.
+extern const char* const PasteboardTypeString;   // "public.utf8-plain-text"
+extern const char* const PasteboardTypeURL;      // "public.url"
+extern const char* const PasteboardTypeFileURL;  // "public.file-url"
+extern const char* const PasteboardTypeHTML;     // "public.html"
+extern const char* const PasteboardTypeRTF;      // "public.rtf"
+extern const char* const PasteboardTypePNG;      // "public.png"
+extern const char* const PasteboardTypeTIFF;     // "public.tiff"
+
+extern const char* const PasteboardNameGeneral;  // "Apple CFPasteboard general"
+extern const char* const PasteboardNameDrag;     // "Apple CFPasteboard drag"
+
+// One item on the pasteboard: data under one or more types.
+struct PasteboardItem {
+    std::vector<std::pair<std::string, Data>> representations;
+
+    void set(const std::string& type, Data data);
+    const Data* dataFor(const std::string& type) const;
+    std::vector<std::string> types() const;
+};
+
+class Pasteboard : public Object {
+public:
+    static Pasteboard& general();
+    static Pasteboard& named(const std::string& name);
+    static void resetForTesting();
+
+    explicit Pasteboard(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+    // Empties the pasteboard; returns the new change count.
+    int64_t clearContents();
+    int64_t changeCount() const { return changeCount_; }
+
+    // Writing: the first item of the pasteboard gets the data (created when
+    // the pasteboard is empty). Returns false for an empty type.
+    bool setString(const std::string& text, const std::string& type = PasteboardTypeString);
+    bool setData(Data data, const std::string& type);
+    // Writes each item as a new item.
+    bool writeItems(std::vector<PasteboardItem> items);
+    // Writes URLs as items: a "file://" URL as a file URL, anything else as a URL.
+    bool writeURLs(const std::vector<std::string>& urls);
+
+    // Reading from the first item that has the type.
+    std::optional<std::string> stringForType(const std::string& type = PasteboardTypeString) const;
+    std::optional<Data> dataForType(const std::string& type) const;
+    // Every URL and file URL on the pasteboard, in item order.
+    std::vector<std::string> readURLs() const;
+    // The types of all items, first seen first.
+    std::vector<std::string> types() const;
+    const std::vector<PasteboardItem>& items() const { return items_; }
+    // The first of the wanted types that is present, or "".
+    std::string availableTypeFromArray(const std::vector<std::string>& wanted) const;
+
+private:
+    std::string name_;
+    int64_t changeCount_ = 0;
+    std::vector<PasteboardItem> items_;
+};
+
+} // namespace ns
