@@ -1,0 +1,316 @@
+#include "ns/Bundle.h"
+
+#include "ns/Json.h"
+#include "ns/Locale.h"
+#include "ns/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef CORVANE_DEFAULT_RESOURCES_DIR
+#define CORVANE_DEFAULT_RESOURCES_DIR "resources"
+#endif
+
+namespace ns {
+
+namespace bundle_detail {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLogCategory = "Bundle";
+constexpr const char* kInfoFile = "Info.json";
+constexpr const char* kStringsFolder = "strings";
+constexpr const char* kTableExtension = ".json";
+// Larger files are not resources we ship; refusing them keeps a stray file
+// from eating memory.
+constexpr std::uintmax_t kMaxResourceFileSize = 16u << 20;
+
+struct Globals {
+    std::mutex mutex;
+    Ref<Bundle> main;
+    std::optional<std::string> installRoot;
+};
+
+Globals& globals()
+{
+    static Globals g;
+    return g;
+}
+
+std::string envValue(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::optional<std::string> readSmallFile(const fs::path& path, std::string* error)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
+    auto size = fs::file_size(path, ec);
+    if (ec || size > kMaxResourceFileSize) {
+        if (error)
+            *error = ec ? ec.message() : "file too large";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        if (error)
+            *error = "cannot read";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+// A path part that stays inside its folder: no separators' tricks, no "..".
+bool isConfinedRelative(std::string_view part)
+{
+    if (part.empty())
+        return true;
+    if (part.front() == '/' || part.find('\0') != std::string_view::npos)
+        return false;
+    for (const auto& element : fs::path(part)) {
+        if (element == "..")
+            return false;
+    }
+    return true;
+}
+
+std::string normalisedTag(std::string_view tag)
+{
+    std::string s(tag);
+    for (char& c : s)
+        c = c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+Dict readInfo(const std::string& resourcePath)
+{
+    std::string error;
+    auto text = readSmallFile(fs::path(resourcePath) / kInfoFile, &error);
+    if (!text) {
+        if (!error.empty())
+            Log::write(LogSeverity::Error, kLogCategory, resourcePath + "/" + kInfoFile + ": " + error);
+        return {};
+    }
+    Value info;
+    if (!json::read(*text, info, &error, {.tagged = false}) || !info.isDict()) {
+        Log::write(LogSeverity::Error, kLogCategory,
+                   resourcePath + "/" + kInfoFile + " is not a JSON object: " + error);
+        return {};
+    }
+    return info.dictValue();
+}
+
+std::string executableFolder()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec).string() : exe.parent_path().string();
+}
+
+} // namespace bundle_detail
+
+Ref<Bundle> Bundle::mainBundle()
+{
+    auto& g = bundle_detail::globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    if (!g.main) {
+        std::string resources = bundle_detail::envValue("CORVANE_RESOURCES_DIR");
+        if (resources.empty())
+            resources = CORVANE_DEFAULT_RESOURCES_DIR;
+        g.main = make<Bundle>(std::move(resources), std::string());
+    }
+    return g.main;
+}
+
+Ref<Bundle> Bundle::bundleWithResourcePath(std::string resourcePath, std::string installRoot)
+{
+    return make<Bundle>(std::move(resourcePath), std::move(installRoot));
+}
+
+void Bundle::setInstallRoot(std::optional<std::string> root)
+{
+    auto& g = bundle_detail::globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.installRoot = std::move(root);
+}
+
+std::string Bundle::installRoot()
+{
+    {
+        auto& g = bundle_detail::globals();
+        std::lock_guard<std::mutex> lock(g.mutex);
+        if (g.installRoot)
+            return *g.installRoot;
+    }
+    std::string fromEnv = bundle_detail::envValue("CORVANE_INSTALL_ROOT");
+    return fromEnv.empty() ? bundle_detail::executableFolder() : fromEnv;
+}
+
+void Bundle::resetForTesting()
+{
+    auto& g = bundle_detail::globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.main.reset();
+    g.installRoot.reset();
+}
+
+Bundle::Bundle(std::string resourcePath, std::string installRoot)
+    : resourcePath_(std::move(resourcePath)),
+      installRoot_(std::move(installRoot)),
+      info_(bundle_detail::readInfo(resourcePath_))
+{
+}
+
+const Value& Bundle::objectForInfoDictionaryKey(std::string_view key) const { return valueFor(info_, key); }
+
+std::string Bundle::bundleIdentifier() const { return valueFor(info_, kBundleIdentifierKey).stringValue(); }
+std::string Bundle::shortVersionString() const { return valueFor(info_, kBundleShortVersionKey).stringValue(); }
+std::string Bundle::bundleVersion() const { return valueFor(info_, kBundleVersionKey).stringValue(); }
+
+std::string Bundle::root() const { return installRoot_.empty() ? installRoot() : installRoot_; }
+std::string Bundle::bundlePath() const { return root(); }
+std::string Bundle::privateFrameworksPath() const { return root() + "/Frameworks"; }
+std::string Bundle::builtInPlugInsPath() const { return root() + "/PlugIns"; }
+
+std::optional<std::string> Bundle::pathForResource(std::string_view name, std::string_view type,
+                                                   std::string_view subdirectory) const
+{
+    if (!type.empty() && type.front() == '.')
+        type.remove_prefix(1);
+    if (name.empty() || !bundle_detail::isConfinedRelative(name) || !bundle_detail::isConfinedRelative(subdirectory)
+        || type.find('/') != std::string_view::npos || type.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string file(name);
+    if (!type.empty())
+        file += "." + std::string(type);
+    if (!bundle_detail::isConfinedRelative(file))
+        return std::nullopt;
+    bundle_detail::fs::path path(resourcePath_);
+    if (!subdirectory.empty())
+        path /= subdirectory;
+    path /= file;
+    std::error_code ec;
+    if (!bundle_detail::fs::exists(path, ec))
+        return std::nullopt;
+    return path.string();
+}
+
+std::vector<std::string> Bundle::localizations() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!localizations_) {
+        std::vector<std::string> found;
+        std::error_code ec;
+        for (const auto& entry :
+             bundle_detail::fs::directory_iterator(bundle_detail::fs::path(resourcePath_) / bundle_detail::kStringsFolder, ec)) {
+            std::error_code typeError;
+            if (entry.is_directory(typeError))
+                found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        localizations_ = std::move(found);
+    }
+    return *localizations_;
+}
+
+std::vector<std::string> Bundle::preferredLocalizations() const
+{
+    const std::vector<std::string> available = localizations();
+    auto findAvailable = [&](const std::string& tag) -> std::optional<std::string> {
+        for (const auto& language : available) {
+            if (bundle_detail::normalisedTag(language) == tag)
+                return language;
+        }
+        return std::nullopt;
+    };
+    std::vector<std::string> result;
+    for (const auto& preferred : Locale::preferredLanguages()) {
+        std::string tag = bundle_detail::normalisedTag(preferred);
+        while (!tag.empty() && result.empty()) {
+            if (auto match = findAvailable(tag))
+                result.push_back(*match);
+            size_t dash = tag.rfind('-');
+            tag.erase(dash == std::string::npos ? 0 : dash);
+        }
+        if (!result.empty())
+            break;
+    }
+    std::string development = findAvailable(kDevelopmentLocalization).value_or(kDevelopmentLocalization);
+    if (result.empty() || result.front() != development)
+        result.push_back(development);
+    return result;
+}
+
+std::shared_ptr<const Bundle::StringTable> Bundle::table(const std::string& language, const std::string& name) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto key = std::make_pair(language, name);
+    auto it = tables_.find(key);
+    if (it != tables_.end())
+        return it->second;
+
+    auto table = std::make_shared<StringTable>();
+    const std::string file = bundle_detail::kStringsFolder + ("/" + language + "/" + name + bundle_detail::kTableExtension);
+    std::string error;
+    if (auto text = bundle_detail::readSmallFile(bundle_detail::fs::path(resourcePath_) / file, &error)) {
+        if (auto parsed = parseStringsTable(*text, &error)) {
+            *table = std::move(*parsed);
+            if (!error.empty())
+                Log::write(LogSeverity::Warning, bundle_detail::kLogCategory, file + ": " + error);
+        } else {
+            Log::write(LogSeverity::Error, bundle_detail::kLogCategory, file + " ignored: " + error);
+        }
+    } else if (!error.empty()) {
+        Log::write(LogSeverity::Error, bundle_detail::kLogCategory, file + " ignored: " + error);
+    }
+    tables_.emplace(std::move(key), table);
+    return table;
+}
+
+std::string Bundle::localizedString(std::string_view key, std::string_view value, std::string_view tableName) const
+{
+    std::string name = tableName.empty() ? std::string(kDefaultTable) : std::string(tableName);
+    if (bundle_detail::isConfinedRelative(name) && name.find('/') == std::string::npos) {
+        const std::string lookup(key);
+        for (const auto& language : preferredLocalizations()) {
+            auto strings = table(language, name);
+            auto it = strings->find(lookup);
+            if (it != strings->end())
+                return it->second;
+        }
+    }
+    return std::string(value.empty() ? key : value);
+}
+
+std::optional<Bundle::StringTable> Bundle::parseStringsTable(std::string_view text, std::string* error)
+{
+    Value parsed;
+    std::string parseError;
+    if (!json::read(text, parsed, &parseError, {.tagged = false}) || !parsed.isDict()) {
+        if (error)
+            *error = parseError.empty() ? "not a JSON object" : parseError;
+        return std::nullopt;
+    }
+    StringTable table;
+    std::string skipped;
+    for (const auto& [key, entry] : parsed.dictValue()) {
+        if (entry.isString())
+            table.emplace(key, entry.stringValue());
+        else
+            skipped += (skipped.empty() ? "" : ", ") + ("\"" + key + "\"");
+    }
+    if (error)
+        *error = skipped.empty() ? std::string() : "not strings: " + skipped;
+    return table;
+}
+
+} // namespace ns

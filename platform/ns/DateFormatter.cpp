@@ -1,0 +1,167 @@
+#include "ns/DateFormatter.h"
+
+#include "ns/IcuInternal.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+
+namespace ns {
+
+struct DateFormatter::Cache {
+    std::unique_ptr<icu::SimpleDateFormat> format;  // null when the pattern is empty or invalid
+};
+
+namespace dateformatter_detail {
+
+icu::DateFormat::EStyle toIcuStyle(DateFormatterStyle style)
+{
+    switch (style) {
+    case DateFormatterStyle::None: return icu::DateFormat::kNone;
+    case DateFormatterStyle::Short: return icu::DateFormat::kShort;
+    case DateFormatterStyle::Medium: return icu::DateFormat::kMedium;
+    case DateFormatterStyle::Long: return icu::DateFormat::kLong;
+    case DateFormatterStyle::Full: return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
+// Parsed text leaves out fields; they come from this day, as on the platform.
+constexpr int32_t kParseDefaultYear = 2000;
+
+} // namespace dateformatter_detail
+
+DateFormatter::DateFormatter() : locale_(Locale::current()), zone_(TimeZone::defaultZone()) {}
+
+DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::setDateFormat(std::string pattern)
+{
+    pattern_ = std::move(pattern);
+    patternFromStyles_ = false;
+    invalidate();
+}
+
+void DateFormatter::setLocalizedDateFormatFromTemplate(std::string_view dateTemplate)
+{
+    setDateFormat(dateFormatFromTemplate(dateTemplate, locale_));
+}
+
+std::string DateFormatter::dateFormatFromTemplate(std::string_view dateTemplate, const Locale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icu_detail::toIcu(locale), status));
+    if (U_FAILURE(status) || !generator)
+        return {};
+    icu::UnicodeString pattern = generator->getBestPattern(icu_detail::toUnicode(dateTemplate), status);
+    return U_SUCCESS(status) ? icu_detail::toUtf8(pattern) : std::string();
+}
+
+void DateFormatter::setDateStyle(DateFormatterStyle style)
+{
+    dateStyle_ = style;
+    applyStyles();
+}
+
+void DateFormatter::setTimeStyle(DateFormatterStyle style)
+{
+    timeStyle_ = style;
+    applyStyles();
+}
+
+void DateFormatter::setLocale(Locale locale)
+{
+    locale_ = std::move(locale);
+    if (patternFromStyles_)
+        applyStyles();
+    invalidate();
+}
+
+void DateFormatter::setTimeZone(TimeZone zone)
+{
+    zone_ = std::move(zone);
+    invalidate();
+}
+
+void DateFormatter::setLenient(bool lenient)
+{
+    lenient_ = lenient;
+    invalidate();
+}
+
+void DateFormatter::applyStyles()
+{
+    invalidate();
+    pattern_.clear();
+    patternFromStyles_ = true;
+    if (dateStyle_ == DateFormatterStyle::None && timeStyle_ == DateFormatterStyle::None)
+        return;
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        dateformatter_detail::toIcuStyle(dateStyle_), dateformatter_detail::toIcuStyle(timeStyle_),
+        icu_detail::toIcu(locale_)));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+    if (!simple)
+        return;
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    pattern_ = icu_detail::toUtf8(pattern);
+}
+
+void DateFormatter::invalidate() { cache_.reset(); }
+
+DateFormatter::Cache& DateFormatter::cache() const
+{
+    if (cache_)
+        return *cache_;
+    cache_ = std::make_unique<Cache>();
+    if (pattern_.empty())
+        return *cache_;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icu_detail::toIcu(locale_);
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu_detail::toUnicode(pattern_), locale, status);
+    if (U_FAILURE(status))
+        return *cache_;
+    auto* calendar = new icu::GregorianCalendar(zone_.impl().zone->clone(), locale, status);
+    if (U_FAILURE(status)) {
+        delete calendar;
+        return *cache_;
+    }
+    format->adoptCalendar(calendar);
+    format->setLenient(lenient_);
+    cache_->format = std::move(format);
+    return *cache_;
+}
+
+std::string DateFormatter::stringFromDate(Date date) const
+{
+    const Cache& c = cache();
+    if (!c.format)
+        return {};
+    icu::UnicodeString text;
+    c.format->format(icu_detail::toUDate(date.timeIntervalSince1970()), text);
+    return icu_detail::toUtf8(text);
+}
+
+std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
+{
+    const Cache& c = cache();
+    if (!c.format)
+        return std::nullopt;
+    const icu::UnicodeString input = icu_detail::toUnicode(text);
+    std::unique_ptr<icu::Calendar> calendar(c.format->getCalendar()->clone());
+    calendar->clear();
+    calendar->set(UCAL_YEAR, dateformatter_detail::kParseDefaultYear);
+    icu::ParsePosition position(0);
+    c.format->parse(input, *calendar, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() || input.isEmpty())
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    double udate = calendar->getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return Date(icu_detail::fromUDate(udate));
+}
+
+} // namespace ns

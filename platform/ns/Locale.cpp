@@ -1,0 +1,220 @@
+#include "ns/Locale.h"
+
+#include "ns/IcuInternal.h"
+
+#include <unicode/uloc.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+
+namespace ns {
+
+namespace locale_detail {
+
+constexpr const char* kFallbackIdentifier = "en_US";
+
+struct Overrides {
+    std::mutex mutex;
+    std::optional<Locale> current;
+    std::optional<std::vector<std::string>> languages;
+};
+
+Overrides& overrides()
+{
+    static Overrides o;
+    return o;
+}
+
+std::string envValue(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// "de_DE.UTF-8@euro" -> "de_DE"; keeps ICU keywords ("@calendar=...").
+std::string stripPosixParts(std::string_view id)
+{
+    std::string s(id);
+    size_t at = s.find('@');
+    std::string keywords;
+    if (at != std::string::npos) {
+        if (s.find('=', at) != std::string::npos)
+            keywords = s.substr(at);
+        s.erase(at);
+    }
+    size_t dot = s.find('.');
+    if (dot != std::string::npos)
+        s.erase(dot);
+    return s + keywords;
+}
+
+bool isPosixDefault(std::string_view id)
+{
+    return id.empty() || id == "C" || id == "POSIX";
+}
+
+bool isLanguageSubtag(std::string_view s)
+{
+    return s.size() >= 2 && s.size() <= 8
+        && std::all_of(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+std::string canonicalIdentifier(std::string_view raw)
+{
+    std::string id = stripPosixParts(raw);
+    if (isPosixDefault(id))
+        return kFallbackIdentifier;
+    icu::Locale locale = icu::Locale::createCanonical(id.c_str());
+    if (locale.isBogus() || !isLanguageSubtag(locale.getLanguage()))
+        return kFallbackIdentifier;
+    return locale.getName();
+}
+
+std::optional<std::string> nonEcho(const icu::UnicodeString& name, std::string_view input)
+{
+    std::string text = icu_detail::toUtf8(name);
+    if (text.empty() || text == input)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace locale_detail
+
+Locale::Locale(std::string_view identifier) : identifier_(locale_detail::canonicalIdentifier(identifier)) {}
+
+Locale Locale::current()
+{
+    {
+        auto& o = locale_detail::overrides();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (o.current)
+            return *o.current;
+    }
+    return system();
+}
+
+void Locale::setCurrent(std::optional<Locale> locale)
+{
+    auto& o = locale_detail::overrides();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.current = std::move(locale);
+}
+
+Locale Locale::system()
+{
+    for (const char* name : {"LC_ALL", "LANG"}) {
+        std::string value = locale_detail::envValue(name);
+        if (!value.empty())
+            return Locale(value);
+    }
+    return Locale(locale_detail::kFallbackIdentifier);
+}
+
+std::vector<std::string> Locale::preferredLanguages()
+{
+    {
+        auto& o = locale_detail::overrides();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (o.languages && !o.languages->empty())
+            return *o.languages;
+    }
+    std::vector<std::string> result;
+    std::string list = locale_detail::envValue("LANGUAGE");
+    size_t start = 0;
+    while (start <= list.size() && !list.empty()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string item = list.substr(start, end - start);
+        if (!locale_detail::isPosixDefault(locale_detail::stripPosixParts(item))) {
+            std::string tag = Locale(item).languageTag();
+            if (std::find(result.begin(), result.end(), tag) == result.end())
+                result.push_back(tag);
+        }
+        start = end + 1;
+    }
+    if (result.empty())
+        result.push_back(current().languageTag());
+    return result;
+}
+
+void Locale::setPreferredLanguages(std::optional<std::vector<std::string>> languages)
+{
+    if (languages) {
+        for (auto& language : *languages)
+            language = Locale(language).languageTag();
+    }
+    auto& o = locale_detail::overrides();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.languages = std::move(languages);
+}
+
+std::string Locale::languageCode() const { return icu_detail::toIcu(*this).getLanguage(); }
+std::string Locale::countryCode() const { return icu_detail::toIcu(*this).getCountry(); }
+std::string Locale::scriptCode() const { return icu_detail::toIcu(*this).getScript(); }
+
+std::string Locale::languageTag() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::string tag = icu_detail::toIcu(*this).toLanguageTag<std::string>(status);
+    return U_SUCCESS(status) ? tag : std::string("en-US");
+}
+
+std::optional<std::string> Locale::displayNameForCountry(std::string_view code) const
+{
+    const bool alpha = code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+    });
+    const bool numeric = code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (!alpha && !numeric)
+        return std::nullopt;
+    std::string region(code);
+    for (char& c : region)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    icu::Locale regionLocale("und", region.c_str());
+    icu::UnicodeString name;
+    regionLocale.getDisplayCountry(icu_detail::toIcu(*this), name);
+    return locale_detail::nonEcho(name, region);
+}
+
+std::optional<std::string> Locale::displayNameForLanguage(std::string_view code) const
+{
+    if (code.empty() || code.size() > 64)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    std::string tag(code);
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    icu::Locale language = icu::Locale::forLanguageTag(tag, status);
+    if (U_FAILURE(status) || language.isBogus() || std::string_view(language.getLanguage()).empty())
+        return std::nullopt;
+    icu::UnicodeString name;
+    language.getDisplayName(icu_detail::toIcu(*this), name);
+    return locale_detail::nonEcho(name, language.getName());
+}
+
+std::optional<std::string> Locale::displayNameForIdentifier(std::string_view identifier) const
+{
+    if (identifier.empty() || identifier.size() > 64)
+        return std::nullopt;
+    icu::Locale other = icu::Locale::createCanonical(std::string(identifier).c_str());
+    if (other.isBogus() || std::string_view(other.getLanguage()).empty())
+        return std::nullopt;
+    icu::UnicodeString name;
+    other.getDisplayName(icu_detail::toIcu(*this), name);
+    return locale_detail::nonEcho(name, other.getName());
+}
+
+std::vector<std::string> Locale::isoCountryCodes()
+{
+    std::vector<std::string> codes;
+    for (const char* const* c = icu::Locale::getISOCountries(); c && *c; ++c)
+        codes.emplace_back(*c);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+} // namespace ns

@@ -1,0 +1,489 @@
+#include "ns/UserDefaults.h"
+
+#include "ns/Bundle.h"
+#include "ns/Clock.h"
+#include "ns/Json.h"
+#include "ns/Log.h"
+#include "ns/NotificationCenter.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ns {
+
+namespace defaults_detail {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLogCategory = "UserDefaults";
+constexpr const char* kFallbackSuiteName = "corvane";
+constexpr size_t kMaxSuiteNameLength = 200;
+
+struct Globals {
+    std::mutex mutex;
+    std::map<std::string, Ref<UserDefaults>, std::less<>> suites;
+    std::shared_ptr<UserDefaultsFileOps> fileOps;
+    std::mutex registrationMutex;
+    Dict registration;
+};
+
+Globals& globals()
+{
+    static Globals g;
+    return g;
+}
+
+std::shared_ptr<UserDefaultsFileOps> fileOps()
+{
+    auto& g = globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    if (!g.fileOps)
+        g.fileOps = std::make_shared<UserDefaultsFileOps>();
+    return g.fileOps;
+}
+
+std::string errnoText(const char* step, int error)
+{
+    return std::string(step) + ": " + std::strerror(error);
+}
+
+// Same type and value: an int replaced by an equal bool or double still
+// changes what is stored.
+bool sameStoredValue(const Value& a, const Value& b) { return a.type() == b.type() && a == b; }
+
+// Reads the whole file. ENOENT is reported as an empty optional with *error
+// left empty; other failures set *error.
+std::optional<std::string> readWholeFile(const std::string& path, std::string* error)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            *error = errnoText("open", errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = errnoText("read", errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Writes bytes to path so that path holds either its old or its new
+// contents, whatever fails: a temporary file in the same folder is written,
+// flushed and renamed over path, and removed on any failure.
+bool writeAtomically(const std::string& path, std::string_view bytes, UserDefaultsFileOps& ops, std::string* error)
+{
+    fs::path target(path);
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+        *error = "create folder: " + ec.message();
+        return false;
+    }
+    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = errnoText("create temporary file", errno);
+        return false;
+    }
+    auto fail = [&](const char* step) {
+        *error = errnoText(step, errno);
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    size_t written = 0;
+    while (written < bytes.size()) {
+        long n = ops.write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return fail("write");
+        }
+        written += size_t(n);
+    }
+    if (ops.fsync(fd) != 0)
+        return fail("fsync");
+    int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0)
+        return fail("close");
+    if (ops.rename(temp.c_str(), path.c_str()) != 0)
+        return fail("rename");
+    // Make the rename itself durable; the data is already safe either way.
+    int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::string utcStamp(double seconds)
+{
+    std::time_t t = std::time_t(std::floor(seconds));
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
+    return buffer;
+}
+
+// Renames a damaged file to a name nothing else uses; the new name, or
+// nullopt (and *error) when it could not be moved.
+std::optional<std::string> moveAside(const std::string& path, std::string* error)
+{
+    const std::string base = path + ".damaged-" + utcStamp(Clock::current().now());
+    for (int n = 1; n < 10000; ++n) {
+        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        std::error_code ec;
+        if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found)
+            continue;
+        if (::rename(path.c_str(), candidate.c_str()) != 0) {
+            *error = errnoText("rename", errno);
+            return std::nullopt;
+        }
+        return candidate;
+    }
+    *error = "no free name to move it to";
+    return std::nullopt;
+}
+
+} // namespace defaults_detail
+
+// ---- file operations ----
+
+UserDefaultsFileOps::~UserDefaultsFileOps() = default;
+long UserDefaultsFileOps::write(int fd, const void* data, size_t size) { return long(::write(fd, data, size)); }
+int UserDefaultsFileOps::fsync(int fd) { return ::fsync(fd); }
+int UserDefaultsFileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
+
+// ---- instances ----
+
+Ref<UserDefaults> UserDefaults::standardUserDefaults()
+{
+    std::string name = Bundle::mainBundle()->bundleIdentifier();
+    if (!isValidSuiteName(name))
+        name = defaults_detail::kFallbackSuiteName;
+    return suite(name);
+}
+
+Ref<UserDefaults> UserDefaults::suite(const std::string& name)
+{
+    if (!isValidSuiteName(name))
+        return nullptr;
+    auto& g = defaults_detail::globals();
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        auto it = g.suites.find(name);
+        if (it != g.suites.end())
+            return it->second;
+    }
+    // Read the file outside the lock (it may log); the first instance to be
+    // registered wins if two threads race.
+    auto created = make<UserDefaults>(PassKey{}, name, preferencesDirectory() + "/" + name + ".json");
+    created->load();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    return g.suites.emplace(name, created).first->second;
+}
+
+bool UserDefaults::isValidSuiteName(std::string_view name)
+{
+    return !name.empty() && name.size() <= defaults_detail::kMaxSuiteNameLength && name.front() != '.'
+        && name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+void UserDefaults::resetForTesting()
+{
+    auto& g = defaults_detail::globals();
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        g.suites.clear();
+        g.fileOps.reset();
+    }
+    std::lock_guard<std::mutex> lock(g.registrationMutex);
+    g.registration.clear();
+}
+
+void UserDefaults::setFileOpsForTesting(std::shared_ptr<UserDefaultsFileOps> ops)
+{
+    auto& g = defaults_detail::globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.fileOps = std::move(ops);
+}
+
+// ---- storage ----
+
+std::string UserDefaults::dataDirectory()
+{
+    const char* data = std::getenv("CORVANE_DATA_DIR");
+    if (data && *data)
+        return data;
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home && *home ? home : "";
+    if (homeDir.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+            homeDir = pw->pw_dir;
+    }
+    if (homeDir.empty())
+        homeDir = "/tmp";
+    return homeDir + "/.local/share/corvane";
+}
+
+std::string UserDefaults::preferencesDirectory() { return dataDirectory() + "/Preferences"; }
+
+bool UserDefaults::parseDomain(std::string_view text, Dict& out, std::string* error)
+{
+    Value parsed;
+    std::string why;
+    if (!json::read(text, parsed, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!parsed.isDict()) {
+        if (error)
+            *error = "not a JSON object";
+        return false;
+    }
+    out = parsed.dictValue();
+    return true;
+}
+
+UserDefaults::UserDefaults(PassKey, std::string suiteName, std::string path)
+    : suiteName_(std::move(suiteName)), path_(std::move(path))
+{
+}
+
+void UserDefaults::load()
+{
+    std::string error;
+    auto text = defaults_detail::readWholeFile(path_, &error);
+    if (!text) {
+        if (!error.empty()) {
+            blocked_ = true;
+            Log::write(LogSeverity::Error, defaults_detail::kLogCategory,
+                       path_ + " could not be read (" + error + "); the suite \"" + suiteName_
+                           + "\" starts empty and will not be saved");
+        }
+        return;
+    }
+    Dict values;
+    if (parseDomain(*text, values, &error)) {
+        values_ = std::move(values);
+        return;
+    }
+    std::string moveError;
+    if (auto aside = defaults_detail::moveAside(path_, &moveError)) {
+        Log::write(LogSeverity::Error, defaults_detail::kLogCategory,
+                   path_ + " is damaged (" + error + "); moved to " + *aside + " and starting empty");
+        return;
+    }
+    blocked_ = true;
+    Log::write(LogSeverity::Error, defaults_detail::kLogCategory,
+               path_ + " is damaged (" + error + ") and could not be moved aside (" + moveError
+                   + "); the suite starts empty and will not be saved");
+}
+
+// ---- registration domain ----
+
+void UserDefaults::registerDefaults(const Dict& defaults)
+{
+    auto& g = defaults_detail::globals();
+    std::lock_guard<std::mutex> lock(g.registrationMutex);
+    for (const auto& [key, value] : defaults)
+        g.registration.insert_or_assign(key, value);
+}
+
+// ---- reads ----
+
+Value UserDefaults::objectForKey(std::string_view key) const
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = values_.find(key);
+        if (it != values_.end())
+            return it->second;
+    }
+    auto& g = defaults_detail::globals();
+    std::lock_guard<std::mutex> lock(g.registrationMutex);
+    return valueFor(g.registration, key);
+}
+
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const
+{
+    Value v = objectForKey(key);
+    if (v.isString() || v.isNumber())
+        return v.toString();
+    return std::nullopt;
+}
+
+bool UserDefaults::boolForKey(std::string_view key) const
+{
+    Value v = objectForKey(key);
+    if (v.isNumber())
+        return v.toBool();
+    if (!v.isString())
+        return false;
+    std::string lower = v.stringValue();
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "yes" || lower == "true")
+        return true;
+    if (lower == "no" || lower == "false")
+        return false;
+    return v.toInt64() != 0;
+}
+
+int64_t UserDefaults::integerForKey(std::string_view key) const
+{
+    Value v = objectForKey(key);
+    return v.isNumber() || v.isString() ? v.toInt64() : 0;
+}
+
+double UserDefaults::doubleForKey(std::string_view key) const
+{
+    Value v = objectForKey(key);
+    return v.isNumber() || v.isString() ? v.toDouble() : 0;
+}
+
+std::optional<Array> UserDefaults::arrayForKey(std::string_view key) const
+{
+    Value v = objectForKey(key);
+    return v.isArray() ? std::optional<Array>(v.arrayValue()) : std::nullopt;
+}
+
+std::optional<Dict> UserDefaults::dictionaryForKey(std::string_view key) const
+{
+    Value v = objectForKey(key);
+    return v.isDict() ? std::optional<Dict>(v.dictValue()) : std::nullopt;
+}
+
+std::optional<Data> UserDefaults::dataForKey(std::string_view key) const
+{
+    Value v = objectForKey(key);
+    return v.isData() ? std::optional<Data>(v.dataValue()) : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringArrayForKey(std::string_view key) const
+{
+    Value v = objectForKey(key);
+    if (!v.isArray())
+        return std::nullopt;
+    std::vector<std::string> strings;
+    for (const Value& element : v.arrayValue()) {
+        if (!element.isString())
+            return std::nullopt;
+        strings.push_back(element.stringValue());
+    }
+    return strings;
+}
+
+Dict UserDefaults::dictionaryRepresentation() const
+{
+    Dict result;
+    {
+        auto& g = defaults_detail::globals();
+        std::lock_guard<std::mutex> lock(g.registrationMutex);
+        result = g.registration;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [key, value] : values_)
+        result.insert_or_assign(key, value);
+    return result;
+}
+
+// ---- writes ----
+
+bool UserDefaults::setObject(const Value& value, std::string_view key)
+{
+    if (value.isNil()) {
+        removeObjectForKey(key);
+        return true;
+    }
+    std::string scratch;
+    std::string error;
+    if (!json::write(value, scratch, &error, {.pretty = false})) {
+        Log::write(LogSeverity::Error, defaults_detail::kLogCategory,
+                   "\"" + std::string(key) + "\" not stored in \"" + suiteName_ + "\": " + error);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = values_.find(key);
+        if (it != values_.end() && defaults_detail::sameStoredValue(it->second, value))
+            return true;
+        values_.insert_or_assign(std::string(key), value);
+        persistLocked();
+    }
+    postChange();
+    return true;
+}
+
+void UserDefaults::removeObjectForKey(std::string_view key)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = values_.find(key);
+        if (it == values_.end())
+            return;
+        values_.erase(it);
+        persistLocked();
+    }
+    postChange();
+}
+
+bool UserDefaults::synchronize()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !dirty_ || persistLocked();
+}
+
+bool UserDefaults::persistLocked()
+{
+    dirty_ = true;
+    if (blocked_)
+        return false;
+    std::string text;
+    std::string error;
+    if (!json::write(Value(values_), text, &error)
+        || !defaults_detail::writeAtomically(path_, text, *defaults_detail::fileOps(), &error)) {
+        Log::write(LogSeverity::Error, defaults_detail::kLogCategory, path_ + " not saved: " + error);
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+void UserDefaults::postChange()
+{
+    NotificationCenter::defaultCenter().postNotificationName(UserDefaultsDidChangeNotification, this);
+}
+
+} // namespace ns

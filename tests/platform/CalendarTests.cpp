@@ -1,0 +1,209 @@
+#include "ns/Calendar.h"
+
+#include "ns/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+ns::TimeZone calendarZone(const char* name) { return *ns::TimeZone::withName(name); }
+
+ns::DateComponents ymdhm(int64_t year, int64_t month, int64_t day, int64_t hour = 0, int64_t minute = 0)
+{
+    ns::DateComponents c;
+    c.year = year;
+    c.month = month;
+    c.day = day;
+    c.hour = hour;
+    c.minute = minute;
+    return c;
+}
+
+// The virtual clock starts on Monday 2026-01-05 09:00 UTC.
+class CalendarTest : public ::testing::Test {
+protected:
+    void SetUp() override { ns::Clock::setCurrent(std::make_shared<ns::VirtualClock>()); }
+    void TearDown() override
+    {
+        ns::Clock::setCurrent(nullptr);
+        ns::TimeZone::setDefault(std::nullopt);
+        ns::Locale::setCurrent(std::nullopt);
+    }
+
+    const ns::Date now_{ns::VirtualClock::kDefaultStart};
+};
+
+TEST_F(CalendarTest, ComponentsDependOnTheZone)
+{
+    struct Case {
+        const char* zone;
+        int64_t day, hour, weekday;
+    };
+    const Case cases[] = {
+        {"UTC", 5, 9, 2},
+        {"Asia/Tokyo", 5, 18, 2},
+        {"America/Los_Angeles", 5, 1, 2},
+        {"Pacific/Honolulu", 4, 23, 1},
+    };
+    for (const auto& c : cases) {
+        ns::Calendar calendar(calendarZone(c.zone), ns::Locale("en_US"));
+        auto comps = calendar.components(now_);
+        EXPECT_EQ(comps.year, 2026) << c.zone;
+        EXPECT_EQ(comps.month, 1) << c.zone;
+        EXPECT_EQ(comps.day, c.day) << c.zone;
+        EXPECT_EQ(comps.hour, c.hour) << c.zone;
+        EXPECT_EQ(comps.minute, 0) << c.zone;
+        EXPECT_EQ(comps.weekday, c.weekday) << c.zone;
+        EXPECT_EQ(calendar.component(ns::CalendarUnit::Hour, now_), c.hour) << c.zone;
+    }
+    ns::Calendar utc(calendarZone("UTC"), ns::Locale("en_US"));
+    auto some = utc.components(ns::CalendarUnit::Year | ns::CalendarUnit::Second, ns::Date(now_.timeIntervalSince1970() + 7.25));
+    EXPECT_EQ(some.year, 2026);
+    EXPECT_EQ(some.second, 7);
+    EXPECT_FALSE(some.month);
+    EXPECT_EQ(utc.components(ns::Date(0.25)).nanosecond, 250000000);
+}
+
+TEST_F(CalendarTest, WeekNumberingFollowsTheLocale)
+{
+    // Friday 2027-01-01: week 1 in the US, ISO week 53 of 2026 in Germany.
+    ns::Calendar us(ns::TimeZone::gmt(), ns::Locale("en_US"));
+    ns::Calendar de(ns::TimeZone::gmt(), ns::Locale("de_DE"));
+    EXPECT_EQ(us.firstWeekday(), 1);
+    EXPECT_EQ(de.firstWeekday(), 2);
+    EXPECT_EQ(de.minimumDaysInFirstWeek(), 4);
+    const ns::Date newYear = *us.dateFromComponents(ymdhm(2027, 1, 1));
+    EXPECT_EQ(us.components(newYear).weekOfYear, 1);
+    EXPECT_EQ(us.components(newYear).yearForWeekOfYear, 2027);
+    EXPECT_EQ(de.components(newYear).weekOfYear, 53);
+    EXPECT_EQ(de.components(newYear).yearForWeekOfYear, 2026);
+
+    us.setFirstWeekday(2);
+    us.setMinimumDaysInFirstWeek(4);
+    EXPECT_EQ(us.components(newYear).weekOfYear, 53);
+
+    ns::DateComponents week;
+    week.yearForWeekOfYear = 2026;
+    week.weekOfYear = 53;
+    week.weekday = 6;
+    EXPECT_EQ(de.dateFromComponents(week), newYear);
+}
+
+TEST_F(CalendarTest, DateFromComponentsFillsAndCarries)
+{
+    ns::Calendar utc(ns::TimeZone::gmt(), ns::Locale("en_US"));
+    EXPECT_EQ(utc.dateFromComponents(ymdhm(2026, 1, 5, 9)), now_);
+    EXPECT_EQ(utc.dateFromComponents(ymdhm(2025, 13, 5, 9)), now_);      // month 13 is next January
+    EXPECT_EQ(utc.dateFromComponents(ymdhm(2026, 1, 4, 33)), now_);      // hour 33 is 09:00 next day
+    ns::DateComponents yearOnly;
+    yearOnly.year = 2026;
+    EXPECT_EQ(utc.dateFromComponents(yearOnly), utc.dateFromComponents(ymdhm(2026, 1, 1)));
+    ns::DateComponents secondWednesday;
+    secondWednesday.year = 2026;
+    secondWednesday.month = 1;
+    secondWednesday.weekday = 4;
+    secondWednesday.weekdayOrdinal = 2;
+    EXPECT_EQ(utc.dateFromComponents(secondWednesday), utc.dateFromComponents(ymdhm(2026, 1, 14)));
+    ns::DateComponents fraction = ymdhm(2026, 1, 5, 9);
+    fraction.nanosecond = 500000000;
+    EXPECT_EQ(utc.dateFromComponents(fraction), ns::Date(now_.timeIntervalSince1970() + 0.5));
+    ns::DateComponents huge;
+    huge.year = int64_t(1) << 40;
+    EXPECT_FALSE(utc.dateFromComponents(huge));
+}
+
+TEST_F(CalendarTest, DaylightSavingSwitchKeepsWallTimeForDaysButNotHours)
+{
+    ns::Calendar ny(calendarZone("America/New_York"), ns::Locale("en_US"));
+    const ns::Date saturdayNoon = *ny.dateFromComponents(ymdhm(2026, 3, 7, 12));
+    const ns::Date sundayNoon = *ny.dateByAddingUnit(ns::CalendarUnit::Day, 1, saturdayNoon);
+    EXPECT_EQ(sundayNoon.timeIntervalSinceDate(saturdayNoon), 23 * 3600);
+    EXPECT_EQ(ny.components(sundayNoon).hour, 12);
+    const ns::Date plus24h = *ny.dateByAddingUnit(ns::CalendarUnit::Hour, 24, saturdayNoon);
+    EXPECT_EQ(ny.components(plus24h).hour, 13);
+    EXPECT_EQ(ny.dateByAddingUnit(ns::CalendarUnit::Day, -1, sundayNoon), saturdayNoon);
+
+    // 02:30 does not exist that night and reads as 03:30 EDT; 01:30 on the
+    // autumn night exists twice and reads as the first (EDT).
+    EXPECT_EQ(ny.dateFromComponents(ymdhm(2026, 3, 8, 2, 30)), ns::Date(1772955000));
+    EXPECT_EQ(ny.dateFromComponents(ymdhm(2026, 11, 1, 1, 30)), ns::Date(1793511000));
+
+    EXPECT_EQ(ny.startOfDayForDate(sundayNoon), ny.dateFromComponents(ymdhm(2026, 3, 8)));
+    EXPECT_EQ(ny.components(ns::CalendarUnit::Hour, saturdayNoon, sundayNoon).hour, 23);
+    EXPECT_EQ(ny.components(ns::CalendarUnit::Day | ns::CalendarUnit::Hour, saturdayNoon, sundayNoon).day, 1);
+
+    // Santiago skipped midnight on 2024-09-08: that day starts at 01:00.
+    ns::Calendar santiago(calendarZone("America/Santiago"), ns::Locale("es_CL"));
+    const ns::Date start = santiago.startOfDayForDate(*santiago.dateFromComponents(ymdhm(2024, 9, 8, 12)));
+    EXPECT_EQ(santiago.components(start).day, 8);
+    EXPECT_EQ(santiago.components(start).hour, 1);
+}
+
+TEST_F(CalendarTest, AddingAndDifferencesFollowTheCalendar)
+{
+    ns::Calendar utc(ns::TimeZone::gmt(), ns::Locale("en_US"));
+    const ns::Date jan31 = *utc.dateFromComponents(ymdhm(2024, 1, 31, 10));
+    EXPECT_EQ(utc.dateByAddingUnit(ns::CalendarUnit::Month, 1, jan31), utc.dateFromComponents(ymdhm(2024, 2, 29, 10)));
+    EXPECT_EQ(utc.dateByAddingUnit(ns::CalendarUnit::Year, 1, *utc.dateFromComponents(ymdhm(2024, 2, 29))),
+              utc.dateFromComponents(ymdhm(2025, 2, 28)));
+    ns::DateComponents amounts;
+    amounts.month = 1;
+    amounts.day = 1;
+    amounts.minute = -30;
+    EXPECT_EQ(utc.dateByAddingComponents(amounts, jan31), utc.dateFromComponents(ymdhm(2024, 3, 1, 9, 30)));
+    EXPECT_EQ(utc.dateByAddingUnit(ns::CalendarUnit::WeekOfYear, 2, jan31),
+              utc.dateFromComponents(ymdhm(2024, 2, 14, 10)));
+    EXPECT_FALSE(utc.dateByAddingUnit(ns::CalendarUnit::Day, int64_t(1) << 40, jan31));
+
+    const ns::Date mar1 = *utc.dateFromComponents(ymdhm(2024, 3, 1, 10));
+    auto forward = utc.components(ns::CalendarUnit::Year | ns::CalendarUnit::Month | ns::CalendarUnit::Day, jan31, mar1);
+    EXPECT_EQ(forward.year, 0);
+    EXPECT_EQ(forward.month, 1);
+    EXPECT_EQ(forward.day, 1);
+    EXPECT_EQ(utc.components(ns::CalendarUnit::Day, mar1, jan31).day, -30);
+}
+
+TEST_F(CalendarTest, TodayYesterdayAndTomorrowAreJudgedInTheCalendarsZone)
+{
+    ns::Calendar tokyo(calendarZone("Asia/Tokyo"), ns::Locale("ja_JP"));  // now: Jan 5, 18:00
+    ns::Calendar la(calendarZone("America/Los_Angeles"), ns::Locale("en_US"));  // now: Jan 5, 01:00
+    struct Case {
+        const ns::Calendar* calendar;
+        ns::DateComponents when;
+        bool today, yesterday, tomorrow;
+    };
+    const std::vector<Case> cases = {
+        {&tokyo, ymdhm(2026, 1, 5, 0, 0), true, false, false},
+        {&tokyo, ymdhm(2026, 1, 5, 23, 59), true, false, false},
+        {&tokyo, ymdhm(2026, 1, 6, 0, 0), false, false, true},
+        {&tokyo, ymdhm(2026, 1, 4, 12, 0), false, true, false},
+        {&tokyo, ymdhm(2026, 1, 3, 12, 0), false, false, false},
+        {&la, ymdhm(2026, 1, 4, 23, 0), false, true, false},
+        {&la, ymdhm(2026, 1, 6, 23, 0), false, false, true},
+    };
+    for (const auto& c : cases) {
+        const ns::Date date = *c.calendar->dateFromComponents(c.when);
+        SCOPED_TRACE(c.calendar->timeZone().name() + " day " + std::to_string(*c.when.day));
+        EXPECT_EQ(c.calendar->isDateInToday(date), c.today);
+        EXPECT_EQ(c.calendar->isDateInYesterday(date), c.yesterday);
+        EXPECT_EQ(c.calendar->isDateInTomorrow(date), c.tomorrow);
+    }
+    EXPECT_TRUE(la.isDateInWeekend(*la.dateFromComponents(ymdhm(2026, 1, 10, 12))));
+    EXPECT_FALSE(la.isDateInWeekend(now_));
+}
+
+TEST_F(CalendarTest, CurrentUsesTheDefaultZoneAndCurrentLocale)
+{
+    ns::TimeZone::setDefault(calendarZone("Asia/Tokyo"));
+    ns::Locale::setCurrent(ns::Locale("fr_FR"));
+    auto calendar = ns::Calendar::current();
+    EXPECT_EQ(calendar.timeZone().name(), "Asia/Tokyo");
+    EXPECT_EQ(calendar.firstWeekday(), 2);
+    EXPECT_EQ(calendar.components(now_).hour, 18);
+}
+
+} // namespace

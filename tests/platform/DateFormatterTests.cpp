@@ -1,0 +1,134 @@
+#include "ns/DateFormatter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Monday 2026-01-05 09:00:00 UTC.
+constexpr double kFormatterMoment = 1767603600.0;
+// 2026-03-08 07:00 UTC, when New York moves from EST to EDT.
+constexpr double kFormatterSpringForward = 1772953200.0;
+// ICU's narrow no-break space between a time and its day period.
+const std::string kNarrowSpace = "\xE2\x80\xAF";
+
+ns::Ref<ns::DateFormatter> formatterFor(const char* pattern, const char* locale, const char* zone)
+{
+    auto f = ns::make<ns::DateFormatter>();
+    f->setLocale(ns::Locale(locale));
+    f->setTimeZone(*ns::TimeZone::withName(zone));
+    f->setDateFormat(pattern);
+    return f;
+}
+
+class DateFormatterTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ns::Locale::setCurrent(std::nullopt);
+        ns::TimeZone::setDefault(std::nullopt);
+    }
+};
+
+TEST_F(DateFormatterTest, PatternsFormatInTheLocaleAndZone)
+{
+    struct Case {
+        const char* pattern;
+        const char* locale;
+        const char* zone;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"yyyy-MM-dd HH:mm", "en_US_POSIX", "UTC", "2026-01-05 09:00"},
+        {"yyyy-MM-dd HH:mm", "en_US_POSIX", "Asia/Tokyo", "2026-01-05 18:00"},
+        {"EEE, MMM d", "en_US", "UTC", "Mon, Jan 5"},
+        {"EEE, MMM d", "fr_FR", "UTC", "lun., janv. 5"},
+        {"EEE, MMM d", "de_DE", "UTC", "Mo., Jan. 5"},
+        {"EEEE d MMMM", "de_DE", "UTC", "Montag 5 Januar"},
+        {"hh:mm a, EEEE, MMMM dd", "en_US", "America/New_York", "04:00 AM, Monday, January 05"},
+        {"HH:mm zzz", "en_US", "America/New_York", "04:00 EST"},
+        {"'Week' w", "en_US", "UTC", "Week 2"},
+        {"", "en_US", "UTC", ""},
+    };
+    for (const auto& c : cases) {
+        auto f = formatterFor(c.pattern, c.locale, c.zone);
+        EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), c.expected) << c.pattern << " " << c.locale;
+    }
+}
+
+TEST_F(DateFormatterTest, TheDaylightSavingSwitchShowsInTheText)
+{
+    auto f = formatterFor("HH:mm:ss zzz", "en_US", "America/New_York");
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterSpringForward - 1)), "01:59:59 EST");
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterSpringForward)), "03:00:00 EDT");
+}
+
+TEST_F(DateFormatterTest, TemplatesGiveTheLocalesPattern)
+{
+    EXPECT_EQ(ns::DateFormatter::dateFormatFromTemplate("jmm", ns::Locale("en_US")), "h:mm" + kNarrowSpace + "a");
+    EXPECT_EQ(ns::DateFormatter::dateFormatFromTemplate("jmm", ns::Locale("de_DE")), "HH:mm");
+    EXPECT_EQ(ns::DateFormatter::dateFormatFromTemplate("hmmj", ns::Locale("fr_FR")), "HH:mm");
+
+    auto f = formatterFor("", "en_US", "America/New_York");
+    f->setLocalizedDateFormatFromTemplate("jmm");
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "4:00" + kNarrowSpace + "AM");
+    f->setLocale(ns::Locale("de_DE"));  // a template's pattern stays as chosen
+    EXPECT_EQ(f->dateFormat(), "h:mm" + kNarrowSpace + "a");
+}
+
+TEST_F(DateFormatterTest, StylesFollowTheLocaleAndAPatternOverridesThem)
+{
+    auto f = formatterFor("", "en_US", "UTC");
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "");
+    f->setDateStyle(ns::DateFormatterStyle::Medium);
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "Jan 5, 2026");
+    f->setTimeStyle(ns::DateFormatterStyle::Short);
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "Jan 5, 2026, 9:00" + kNarrowSpace + "AM");
+    f->setLocale(ns::Locale("de_DE"));
+    EXPECT_EQ(f->dateFormat(), "dd.MM.y, HH:mm");
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "05.01.2026, 09:00");
+
+    f->setDateFormat("d/M");
+    f->setLocale(ns::Locale("en_US"));
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "5/1");
+
+    f->setDateStyle(ns::DateFormatterStyle::None);
+    f->setTimeStyle(ns::DateFormatterStyle::None);
+    EXPECT_EQ(f->dateFormat(), "");
+    EXPECT_FALSE(f->dateFromString("5/1"));
+}
+
+TEST_F(DateFormatterTest, ParsingIsStrictAndFillsMissingFieldsFrom2000)
+{
+    auto f = formatterFor("yyyy-MM-dd HH:mm", "en_US_POSIX", "America/New_York");
+    EXPECT_EQ(f->dateFromString("2026-01-05 04:00"), ns::Date(kFormatterMoment));
+    EXPECT_EQ(f->stringFromDate(*f->dateFromString("2026-03-08 03:30")), "2026-03-08 03:30");
+    for (const char* bad : {"", "2026-01-05", "2026-01-05 04:00 extra", "2026-02-30 04:00", "2026/01/05 04:00",
+                            "yesterday"})
+        EXPECT_FALSE(f->dateFromString(bad)) << bad;
+
+    f->setDateFormat("HH:mm");
+    EXPECT_EQ(f->dateFromString("14:05"), ns::Date(946753500));  // 2000-01-01 14:05 EST
+
+    f->setDateFormat("EEE, MMM d yyyy");
+    f->setLocale(ns::Locale("fr_FR"));
+    EXPECT_EQ(f->dateFromString("lun., janv. 5 2026"), ns::Date(kFormatterMoment - 4 * 3600));
+
+    f->setLenient(true);
+    f->setDateFormat("yyyy-MM-dd");
+    f->setTimeZone(ns::TimeZone::gmt());
+    EXPECT_EQ(f->stringFromDate(*f->dateFromString("2026-02-30")), "2026-03-02");
+}
+
+TEST_F(DateFormatterTest, NewFormattersUseTheCurrentLocaleAndDefaultZone)
+{
+    ns::Locale::setCurrent(ns::Locale("fr_FR"));
+    ns::TimeZone::setDefault(*ns::TimeZone::withName("Asia/Tokyo"));
+    auto f = ns::make<ns::DateFormatter>();
+    f->setDateFormat("EEEE HH:mm");
+    EXPECT_EQ(f->stringFromDate(ns::Date(kFormatterMoment)), "lundi 18:00");
+}
+
+} // namespace

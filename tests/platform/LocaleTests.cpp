@@ -1,0 +1,149 @@
+#include "ns/Locale.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sets and restores the locale variables of the environment, and clears the
+// process overrides around each test.
+class LocaleTest : public ::testing::Test {
+protected:
+    static constexpr const char* kVariables[] = {"LC_ALL", "LANG", "LANGUAGE"};
+
+    void SetUp() override
+    {
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            if (value)
+                saved_[name] = value;
+            ::unsetenv(name);
+        }
+        ns::Locale::setCurrent(std::nullopt);
+        ns::Locale::setPreferredLanguages(std::nullopt);
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : kVariables) {
+            auto it = saved_.find(name);
+            if (it != saved_.end())
+                ::setenv(name, it->second.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+        ns::Locale::setCurrent(std::nullopt);
+        ns::Locale::setPreferredLanguages(std::nullopt);
+    }
+
+    std::map<std::string, std::string> saved_;
+};
+
+TEST_F(LocaleTest, IdentifiersAreCanonicalisedFromEnvironmentAndTagForms)
+{
+    struct Case {
+        const char* input;
+        const char* identifier;
+        const char* language;
+        const char* country;
+        const char* script;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"en_US", "en_US", "en", "US", "", "en-US"},
+        {"de_DE.UTF-8", "de_DE", "de", "DE", "", "de-DE"},
+        {"de_DE.UTF-8@euro", "de_DE", "de", "DE", "", "de-DE"},
+        {"en-GB", "en_GB", "en", "GB", "", "en-GB"},
+        {"zh-Hans_CN", "zh_Hans_CN", "zh", "CN", "Hans", "zh-Hans-CN"},
+        {"fr", "fr", "fr", "", "", "fr"},
+        {"C", "en_US", "en", "US", "", "en-US"},
+        {"C.UTF-8", "en_US", "en", "US", "", "en-US"},
+        {"POSIX", "en_US", "en", "US", "", "en-US"},
+        {"", "en_US", "en", "US", "", "en-US"},
+        {"!!", "en_US", "en", "US", "", "en-US"},
+    };
+    for (const auto& c : cases) {
+        ns::Locale locale(c.input);
+        EXPECT_EQ(locale.identifier(), c.identifier) << c.input;
+        EXPECT_EQ(locale.languageCode(), c.language) << c.input;
+        EXPECT_EQ(locale.countryCode(), c.country) << c.input;
+        EXPECT_EQ(locale.scriptCode(), c.script) << c.input;
+        EXPECT_EQ(locale.languageTag(), c.tag) << c.input;
+    }
+}
+
+TEST_F(LocaleTest, CurrentLocaleComesFromOverrideThenLcAllThenLang)
+{
+    EXPECT_EQ(ns::Locale::current().identifier(), "en_US");
+    ::setenv("LANG", "fr_CA.UTF-8", 1);
+    EXPECT_EQ(ns::Locale::current().identifier(), "fr_CA");
+    ::setenv("LC_ALL", "de_AT.UTF-8", 1);
+    EXPECT_EQ(ns::Locale::current().identifier(), "de_AT");
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    EXPECT_EQ(ns::Locale::current().identifier(), "en_US");
+
+    ns::Locale::setCurrent(ns::Locale("ja_JP"));
+    EXPECT_EQ(ns::Locale::current().identifier(), "ja_JP");
+    EXPECT_EQ(ns::Locale::system().identifier(), "en_US");
+    ns::Locale::setCurrent(std::nullopt);
+    ::unsetenv("LC_ALL");
+    EXPECT_EQ(ns::Locale::current().identifier(), "fr_CA");
+}
+
+TEST_F(LocaleTest, PreferredLanguagesComeFromOverrideThenLanguageListThenLocale)
+{
+    ::setenv("LANG", "pt_BR.UTF-8", 1);
+    EXPECT_EQ(ns::Locale::preferredLanguages(), (std::vector<std::string>{"pt-BR"}));
+    ::setenv("LANGUAGE", "fr_FR:de::C:fr_FR", 1);
+    EXPECT_EQ(ns::Locale::preferredLanguages(), (std::vector<std::string>{"fr-FR", "de"}));
+    ns::Locale::setPreferredLanguages(std::vector<std::string>{"zh_Hans", "en"});
+    EXPECT_EQ(ns::Locale::preferredLanguages(), (std::vector<std::string>{"zh-Hans", "en"}));
+    ns::Locale::setPreferredLanguages(std::nullopt);
+    EXPECT_EQ(ns::Locale::preferredLanguages().front(), "fr-FR");
+}
+
+TEST_F(LocaleTest, DisplayNamesAreInTheLocalesLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* code;
+        std::optional<std::string> country;
+    };
+    const std::vector<Case> cases = {
+        {"en_US", "DE", "Germany"},
+        {"fr_FR", "DE", "Allemagne"},
+        {"de_DE", "US", "Vereinigte Staaten"},
+        {"en_US", "us", "United States"},
+        {"en_US", "419", "Latin America"},
+        {"en_US", "XX", std::nullopt},
+        {"en_US", "", std::nullopt},
+        {"en_US", "USA", std::nullopt},
+        {"en_US", "1", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ns::Locale(c.locale).displayNameForCountry(c.code), c.country) << c.locale << " " << c.code;
+
+    EXPECT_EQ(ns::Locale("en_US").displayNameForLanguage("fr"), "French");
+    EXPECT_EQ(ns::Locale("fr_FR").displayNameForLanguage("de"), "allemand");
+    EXPECT_EQ(ns::Locale("en_US").displayNameForLanguage("zh_Hans"), "Chinese (Simplified)");
+    EXPECT_EQ(ns::Locale("en_US").displayNameForLanguage("qqq-invalid-!"), std::nullopt);
+    EXPECT_EQ(ns::Locale("en_US").displayNameForIdentifier("en_GB"), "English (United Kingdom)");
+}
+
+TEST_F(LocaleTest, IsoCountryCodesAreSortedTwoLetterCodes)
+{
+    auto codes = ns::Locale::isoCountryCodes();
+    EXPECT_GT(codes.size(), 200u);
+    EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+    EXPECT_TRUE(std::all_of(codes.begin(), codes.end(), [](const std::string& c) { return c.size() == 2; }));
+    for (const char* expected : {"US", "DE", "JP", "BR"})
+        EXPECT_TRUE(std::binary_search(codes.begin(), codes.end(), expected)) << expected;
+}
+
+} // namespace
