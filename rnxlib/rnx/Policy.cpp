@@ -1,0 +1,91 @@
+#include "rnx/Policy.h"
+
+#include <map>
+#include <mutex>
+
+namespace Rnx {
+
+namespace {
+
+struct RnxPolicyEntry {
+    int32_t value = 0;
+    bool locked = false;
+};
+
+struct RnxPolicyTable {
+    std::mutex mutex;
+    std::map<int32_t, RnxPolicyEntry> entries;
+};
+
+RnxPolicyTable& rnxPolicies()
+{
+    static RnxPolicyTable table;
+    return table;
+}
+
+} // namespace
+
+int QueryBooleanPolicyValueFromMemory(int32_t nPolicyId, int32_t& nValue, bool* pbLocked, void* /*pReserved*/)
+{
+    auto& table = rnxPolicies();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto it = table.entries.find(nPolicyId);
+    if (it == table.entries.end())
+        return 0;
+    nValue = it->second.value;
+    if (pbLocked)
+        *pbLocked = it->second.locked;
+    return 1;
+}
+
+int UpdateUserSettingAsInt32(int32_t nSettingId, int32_t nValue, int32_t /*nFlags*/,
+                             IUserSettingObserver* pObserver)
+{
+    int succeeded = 0;
+    {
+        auto& table = rnxPolicies();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        RnxPolicyEntry& entry = table.entries[nSettingId];
+        if (!entry.locked) {
+            entry.value = nValue;
+            succeeded = 1;
+        }
+    }
+    if (pObserver)
+        pObserver->OnUserSettingUpdated(nSettingId, nValue, succeeded);
+    return succeeded;
+}
+
+int UpdateUserSettingAsBoolean(int32_t nSettingId, bool bValue, int32_t nFlags, IUserSettingObserver* pObserver)
+{
+    return UpdateUserSettingAsInt32(nSettingId, bValue ? 1 : 0, nFlags, pObserver);
+}
+
+int QueryUserSettingAsInt32(int32_t nSettingId, int32_t& nValue)
+{
+    return QueryBooleanPolicyValueFromMemory(nSettingId, nValue);
+}
+
+void SetPolicyValue(int32_t nPolicyId, int32_t nValue, bool bLocked)
+{
+    auto& table = rnxPolicies();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.entries[nPolicyId] = RnxPolicyEntry{nValue, bLocked};
+}
+
+void ClearPolicyValue(int32_t nPolicyId)
+{
+    auto& table = rnxPolicies();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.entries.erase(nPolicyId);
+}
+
+void ResetPoliciesForTesting()
+{
+    auto& table = rnxPolicies();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.entries.clear();
+}
+
+} // namespace Rnx
+
