@@ -1,0 +1,613 @@
+#include "ns/GraphicsContext.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/Gradient.h"
+#include "ns/Image.h"
+#include "ns/Log.h"
+#include "ns/Shadow.h"
+#include "ns/String.h"
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+std::vector<Ref<GraphicsContext>>& contextStack()
+{
+    thread_local std::vector<Ref<GraphicsContext>> stack;
+    return stack;
+}
+
+std::string colorForDump(const Ref<Color>& color)
+{
+    return color ? color->hexStringWithAlpha() : std::string("none");
+}
+
+std::string quotedForDump(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string numberForDump(double v)
+{
+    return str::fromDouble(v);
+}
+
+void appendDumpLines(std::string& out, const std::vector<DrawOp>& ops, int depth)
+{
+    for (const auto& op : ops) {
+        out.append(size_t(depth) * 2, ' ');
+        out += op.describe();
+        out += '\n';
+        if (op.kind == DrawOp::Kind::Group)
+            appendDumpLines(out, op.children, depth + 1);
+        if (op.nested)
+            appendDumpLines(out, *op.nested, depth + 1);
+    }
+}
+
+void flattenInto(std::vector<DrawOp>& out, const std::vector<DrawOp>& ops)
+{
+    for (const auto& op : ops) {
+        if (op.kind == DrawOp::Kind::Group)
+            flattenInto(out, op.children);
+        else
+            out.push_back(op);
+    }
+}
+
+} // namespace
+
+const char* toString(CompositingOperation op)
+{
+    static constexpr const char* kNames[] = {
+        "clear",      "copy",       "sourceOver", "sourceIn",   "sourceOut",       "sourceAtop",
+        "destinationOver", "destinationIn", "destinationOut", "destinationAtop", "xor", "plusDarker",
+        "highlight",  "plusLighter", "multiply",  "screen",     "overlay",         "darken",
+        "lighten",    "colorDodge", "colorBurn",  "softLight",  "hardLight",       "difference",
+        "exclusion",  "hue",        "saturation", "color",      "luminosity",
+    };
+    const int i = int(op);
+    return (i >= 0 && i < int(std::size(kNames))) ? kNames[i] : "?";
+}
+
+const char* toString(ImageInterpolation interpolation)
+{
+    switch (interpolation) {
+    case ImageInterpolation::Default:
+        return "default";
+    case ImageInterpolation::None:
+        return "none";
+    case ImageInterpolation::Low:
+        return "low";
+    case ImageInterpolation::High:
+        return "high";
+    case ImageInterpolation::Medium:
+        return "medium";
+    }
+    return "?";
+}
+
+std::optional<Rect> GraphicsState::clipBounds() const
+{
+    if (clip.empty())
+        return std::nullopt;
+    Rect bounds = clip.front()->bounds();
+    for (size_t i = 1; i < clip.size(); ++i)
+        bounds = intersectionRect(bounds, clip[i]->bounds());
+    return bounds;
+}
+
+// ---- DrawOp ----------------------------------------------------------------------
+
+std::string DrawOp::describe() const
+{
+    std::string s;
+    switch (kind) {
+    case Kind::FillRect:
+        s = "fillRect " + toString(rect) + " color=" + colorForDump(color);
+        break;
+    case Kind::FillPath:
+        s = "fillPath " + path->pathDescription() + " color=" + colorForDump(color);
+        if (winding == WindingRule::EvenOdd)
+            s += " evenOdd";
+        break;
+    case Kind::StrokePath: {
+        s = "strokePath " + path->pathDescription() + " color=" + colorForDump(color) + " width="
+            + numberForDump(line.width);
+        const LineStyle defaults;
+        if (line.cap != defaults.cap)
+            s += std::string(" cap=") + toString(line.cap);
+        if (line.join != defaults.join)
+            s += std::string(" join=") + toString(line.join);
+        if (line.miterLimit != defaults.miterLimit)
+            s += " miter=" + numberForDump(line.miterLimit);
+        if (!line.dash.empty()) {
+            s += " dash=[";
+            for (size_t i = 0; i < line.dash.size(); ++i)
+                s += (i ? ", " : "") + numberForDump(line.dash[i]);
+            s += "] phase=" + numberForDump(line.dashPhase);
+        }
+        break;
+    }
+    case Kind::Clip:
+        s = "clip " + path->pathDescription();
+        if (winding == WindingRule::EvenOdd)
+            s += " evenOdd";
+        break;
+    case Kind::SetClip:
+        s = "setClip " + path->pathDescription();
+        break;
+    case Kind::Gradient: {
+        const auto& g = gradientGeometry;
+        const bool radial = g.kind == GradientGeometry::Kind::Radial;
+        s = radial ? "gradient radial " : "gradient linear ";
+        if (g.area != Rect())
+            s += toString(g.area) + " ";
+        s += "from " + toString(g.startPoint);
+        if (radial)
+            s += " r=" + numberForDump(g.startRadius);
+        s += " to " + toString(g.endPoint);
+        if (radial)
+            s += " r=" + numberForDump(g.endRadius);
+        s += " stops=" + (gradient ? gradient->description() : std::string("[]"));
+        break;
+    }
+    case Kind::Image: {
+        std::string label;
+        if (image && !image->name().empty())
+            label = quotedForDump(image->name());
+        else if (image)
+            label = toString(image->size());
+        s = "image " + label + " in " + toString(rect);
+        if (sourceRect != Rect())
+            s += " from " + toString(sourceRect);
+        if (fraction != 1.0)
+            s += " fraction=" + numberForDump(fraction);
+        if (respectFlipped)
+            s += " respectFlipped";
+        if (tint)
+            s += " tint=" + colorForDump(tint);
+        if (image && image->isTemplate())
+            s += " template";
+        break;
+    }
+    case Kind::Text: {
+        s = "text " + quotedForDump(text ? text->string() : std::string());
+        s += textInRect ? " in " + toString(rect) : " at " + toString(point);
+        if (textInRect && textOptions != StringDrawingUsesLineFragmentOrigin)
+            s += " options=" + std::to_string(textOptions);
+        const Dict attributes = text ? text->attributesAt(0) : Dict();
+        Ref<Font> font = valueFor(attributes, FontAttributeName).objectAs<Font>();
+        if (!font)
+            font = Font::defaultTextFont();
+        Ref<Color> fg = valueFor(attributes, ForegroundColorAttributeName).objectAs<Color>();
+        s += " font=" + font->fontName() + " " + numberForDump(font->pointSize());
+        s += " color=" + (fg ? colorForDump(fg->resolved()) : std::string("#000000"));
+        if (text && text->runCount() > 1)
+            s += " runs=" + std::to_string(text->runCount());
+        break;
+    }
+    case Kind::Group:
+        s = "group " + label;
+        break;
+    }
+
+    if (operation != CompositingOperation::SourceOver)
+        s += std::string(" op=") + toString(operation);
+    if (alpha != 1.0)
+        s += " alpha=" + numberForDump(alpha);
+    if (shadow)
+        s += " shadow=" + shadow->description();
+    if (!transform.isIdentity())
+        s += " transform=" + toString(transform);
+    if (clipBounds)
+        s += " clip=" + toString(*clipBounds);
+    if (!antialias)
+        s += " antialias=off";
+    if (interpolation != ImageInterpolation::Default)
+        s += std::string(" interpolation=") + toString(interpolation);
+    if (flipped)
+        s += " flipped";
+    return s;
+}
+
+std::string dumpOps(const std::vector<DrawOp>& ops)
+{
+    std::string out;
+    appendDumpLines(out, ops, 0);
+    return out;
+}
+
+// ---- The current context ------------------------------------------------------------
+
+GraphicsContext::GraphicsContext(Size size, bool flipped) : size_(size)
+{
+    state_.fillColor = Color::black();
+    state_.strokeColor = Color::black();
+    state_.flipped = flipped;
+}
+
+GraphicsContext* GraphicsContext::current()
+{
+    auto& stack = contextStack();
+    return stack.empty() ? nullptr : stack.back().get();
+}
+
+Ref<GraphicsContext> GraphicsContext::currentRef()
+{
+    auto& stack = contextStack();
+    return stack.empty() ? nullptr : stack.back();
+}
+
+void GraphicsContext::push(Ref<GraphicsContext> context)
+{
+    if (context)
+        contextStack().push_back(std::move(context));
+}
+
+void GraphicsContext::pop()
+{
+    auto& stack = contextStack();
+    if (!stack.empty())
+        stack.pop_back();
+}
+
+size_t GraphicsContext::stackDepth()
+{
+    return contextStack().size();
+}
+
+GraphicsContext::Scope::Scope(Ref<GraphicsContext> context) : context_(context.get())
+{
+    push(std::move(context));
+}
+
+GraphicsContext::Scope::~Scope()
+{
+    if (context_ && current() == context_)
+        pop();
+    else if (context_)
+        Log::write(LogSeverity::Warning, "drawing", "graphics context scope ended out of order");
+}
+
+void GraphicsContext::saveCurrentGraphicsState()
+{
+    if (auto* c = current())
+        c->saveGraphicsState();
+}
+
+void GraphicsContext::restoreCurrentGraphicsState()
+{
+    if (auto* c = current())
+        c->restoreGraphicsState();
+}
+
+// ---- State ------------------------------------------------------------------------------
+
+void GraphicsContext::saveGraphicsState()
+{
+    saved_.push_back(state_);
+}
+
+void GraphicsContext::restoreGraphicsState()
+{
+    if (saved_.empty()) {
+        Log::write(LogSeverity::Warning, "drawing", "restoreGraphicsState without a saved state");
+        return;
+    }
+    state_ = std::move(saved_.back());
+    saved_.pop_back();
+}
+
+void GraphicsContext::setFillColor(Ref<Color> color)
+{
+    if (color)
+        state_.fillColor = color->resolved();
+}
+
+void GraphicsContext::setStrokeColor(Ref<Color> color)
+{
+    if (color)
+        state_.strokeColor = color->resolved();
+}
+
+void GraphicsContext::setShadow(Ref<Shadow> shadow)
+{
+    state_.shadow = shadow ? shadow->copy() : nullptr;
+}
+
+void GraphicsContext::setAlpha(double alpha)
+{
+    state_.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+
+void GraphicsContext::concat(const AffineTransform& t)
+{
+    state_.transform.prepend(t);
+}
+
+void GraphicsContext::translate(double dx, double dy)
+{
+    state_.transform.translate(dx, dy);
+}
+
+void GraphicsContext::scale(double sx, double sy)
+{
+    state_.transform.scale(sx, sy);
+}
+
+void GraphicsContext::rotateByDegrees(double degrees)
+{
+    state_.transform.rotateByDegrees(degrees);
+}
+
+void GraphicsContext::clipToPath(const BezierPath& path)
+{
+    DrawOp op = beginOp(DrawOp::Kind::Clip);
+    op.path = path.copy();
+    op.winding = path.windingRule();
+    auto inBase = path.copy();
+    inBase->transform(state_.transform);
+    state_.clip.push_back(std::move(inBase));
+    record(std::move(op));
+}
+
+void GraphicsContext::clipToRect(const Rect& r)
+{
+    clipToPath(*BezierPath::withRect(r));
+}
+
+void GraphicsContext::setClipPath(const BezierPath& path)
+{
+    DrawOp op = beginOp(DrawOp::Kind::SetClip);
+    op.path = path.copy();
+    op.winding = path.windingRule();
+    auto inBase = path.copy();
+    inBase->transform(state_.transform);
+    state_.clip = {std::move(inBase)};
+    record(std::move(op));
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+DrawOp GraphicsContext::beginOp(DrawOp::Kind kind) const
+{
+    DrawOp op;
+    op.kind = kind;
+    op.transform = state_.transform;
+    op.clip = state_.clip;
+    op.clipBounds = state_.clipBounds();
+    op.shadow = state_.shadow;
+    op.operation = state_.operation;
+    op.alpha = state_.alpha;
+    op.antialias = state_.shouldAntialias;
+    op.interpolation = state_.imageInterpolation;
+    op.flipped = state_.flipped;
+    return op;
+}
+
+void GraphicsContext::record(DrawOp op)
+{
+    if (!openGroups_.empty())
+        openGroups_.back().children.push_back(std::move(op));
+    else
+        ops_.push_back(std::move(op));
+}
+
+void GraphicsContext::fillPath(const BezierPath& path)
+{
+    DrawOp op = beginOp(DrawOp::Kind::FillPath);
+    op.color = state_.fillColor;
+    op.path = path.copy();
+    op.winding = path.windingRule();
+    record(std::move(op));
+}
+
+void GraphicsContext::strokePath(const BezierPath& path)
+{
+    DrawOp op = beginOp(DrawOp::Kind::StrokePath);
+    op.color = state_.strokeColor;
+    op.path = path.copy();
+    op.line = path.lineStyle();
+    record(std::move(op));
+}
+
+void GraphicsContext::fillRect(const Rect& r)
+{
+    fillRect(r, state_.operation);
+}
+
+void GraphicsContext::fillRect(const Rect& r, CompositingOperation operation)
+{
+    DrawOp op = beginOp(DrawOp::Kind::FillRect);
+    op.color = state_.fillColor;
+    op.rect = r;
+    op.operation = operation;
+    record(std::move(op));
+}
+
+void GraphicsContext::strokeRect(const Rect& r, double width)
+{
+    auto path = BezierPath::withRect(r);
+    LineStyle line = state_.line;
+    line.width = width;
+    path->setLineStyle(line);
+    DrawOp op = beginOp(DrawOp::Kind::StrokePath);
+    op.color = state_.strokeColor;
+    op.line = line;
+    op.path = std::move(path);
+    record(std::move(op));
+}
+
+void GraphicsContext::strokeLine(const Point& from, const Point& to)
+{
+    auto path = BezierPath::create();
+    path->moveTo(from);
+    path->lineTo(to);
+    path->setLineStyle(state_.line);
+    DrawOp op = beginOp(DrawOp::Kind::StrokePath);
+    op.color = state_.strokeColor;
+    op.line = state_.line;
+    op.path = std::move(path);
+    record(std::move(op));
+}
+
+void GraphicsContext::drawGradient(const Gradient& gradient, const GradientGeometry& geometry,
+                                   const BezierPath* clipPath)
+{
+    DrawOp op = beginOp(DrawOp::Kind::Gradient);
+    op.gradient = refOf(const_cast<Gradient*>(&gradient));
+    if (!op.gradient)
+        op.gradient = make<Gradient>(gradient.stops());
+    op.gradientGeometry = geometry;
+    op.rect = geometry.area;
+    if (clipPath)
+        op.path = clipPath->copy();
+    record(std::move(op));
+}
+
+void GraphicsContext::drawImage(const Image& image, const Rect& dest, const Rect& source, CompositingOperation operation,
+                                double fraction, bool respectFlipped, std::optional<ImageInterpolation> hint)
+{
+    DrawOp op = beginOp(DrawOp::Kind::Image);
+    op.image = refOf(const_cast<Image*>(&image));
+    if (!op.image)
+        op.image = image.copy();
+    op.rect = dest;
+    op.sourceRect = source;
+    op.operation = operation;
+    op.fraction = std::clamp(fraction, 0.0, 1.0);
+    op.respectFlipped = respectFlipped;
+    if (hint)
+        op.interpolation = *hint;
+    op.tint = image.tintColor();
+    op.nested = image.recordedOps();
+    record(std::move(op));
+}
+
+void GraphicsContext::drawText(const AttributedString& text, const Point& point)
+{
+    DrawOp op = beginOp(DrawOp::Kind::Text);
+    op.text = text.copy();
+    op.point = point;
+    record(std::move(op));
+}
+
+void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, unsigned options)
+{
+    DrawOp op = beginOp(DrawOp::Kind::Text);
+    op.text = text.copy();
+    op.rect = rect;
+    op.textInRect = true;
+    op.textOptions = options;
+    record(std::move(op));
+}
+
+void GraphicsContext::beginGroup(std::string label)
+{
+    DrawOp op = beginOp(DrawOp::Kind::Group);
+    op.label = std::move(label);
+    openGroups_.push_back(std::move(op));
+}
+
+void GraphicsContext::endGroup()
+{
+    if (openGroups_.empty())
+        return;
+    DrawOp group = std::move(openGroups_.back());
+    openGroups_.pop_back();
+    record(std::move(group));
+}
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+std::vector<DrawOp> GraphicsContext::flattenedOps() const
+{
+    std::vector<DrawOp> out;
+    flattenInto(out, ops_);
+    return out;
+}
+
+std::vector<DrawOp> GraphicsContext::opsOfKind(DrawOp::Kind kind) const
+{
+    std::vector<DrawOp> out;
+    for (auto& op : flattenedOps()) {
+        if (op.kind == kind)
+            out.push_back(std::move(op));
+    }
+    return out;
+}
+
+void GraphicsContext::clearOps()
+{
+    ops_.clear();
+    openGroups_.clear();
+}
+
+void GraphicsContext::appendOps(const std::vector<DrawOp>& ops)
+{
+    for (const auto& op : ops)
+        record(op);
+}
+
+std::string GraphicsContext::dump() const
+{
+    return dumpOps(ops_);
+}
+
+// ---- Free functions ---------------------------------------------------------------------------
+
+void rectFill(const Rect& r)
+{
+    if (auto* c = GraphicsContext::current())
+        c->fillRect(r);
+}
+
+void rectFillUsingOperation(const Rect& r, CompositingOperation op)
+{
+    if (auto* c = GraphicsContext::current())
+        c->fillRect(r, op);
+}
+
+void frameRect(const Rect& r)
+{
+    frameRectWithWidth(r, 1.0);
+}
+
+void frameRectWithWidth(const Rect& r, double width)
+{
+    // Four strips inside the rect, in the fill colour, as the platform draws
+    // frames.
+    auto* c = GraphicsContext::current();
+    if (!c || isEmpty(r) || width <= 0)
+        return;
+    const double w = std::min(width, r.size.width / 2);
+    const double h = std::min(width, r.size.height / 2);
+    c->fillRect(Rect(minX(r), minY(r), r.size.width, h));
+    c->fillRect(Rect(minX(r), maxY(r) - h, r.size.width, h));
+    c->fillRect(Rect(minX(r), minY(r) + h, w, r.size.height - 2 * h));
+    c->fillRect(Rect(maxX(r) - w, minY(r) + h, w, r.size.height - 2 * h));
+}
+
+void rectClip(const Rect& r)
+{
+    if (auto* c = GraphicsContext::current())
+        c->clipToRect(r);
+}
+
+} // namespace ns
