@@ -11,7 +11,7 @@ namespace ns {
 
 namespace {
 
-std::string escapedForDescription(const std::u16string& text)
+std::string attributedTextForDescription(const std::u16string& text)
 {
     std::string out;
     for (char c : str::fromUtf16(text)) {
@@ -498,7 +498,7 @@ std::string AttributedString::description() const
     std::string out;
     size_t start = 0;
     for (const auto& run : runs_) {
-        out += escapedForDescription(text_.substr(start, run.length));
+        out += attributedTextForDescription(text_.substr(start, run.length));
         out += Value(run.attributes).description();
         start += run.length;
     }

@@ -182,16 +182,17 @@ void BezierPath::append(PathElement e)
     elements_.push_back(e);
 }
 
-void BezierPath::ensureCurrentPoint(const Point& p)
+bool BezierPath::startsSubpathInstead(const Point& p)
 {
     if (!hasCurrent_) {
         Log::write(LogSeverity::Warning, "drawing", "path segment without a current point starts a new subpath");
         moveTo(p);
-        return;
+        return true;
     }
     // After a close, drawing goes on from the closed subpath's start.
     if (closedSubpath_)
         moveTo(subpathStart_);
+    return false;
 }
 
 void BezierPath::moveTo(const Point& p)
@@ -204,14 +205,16 @@ void BezierPath::moveTo(const Point& p)
 
 void BezierPath::lineTo(const Point& p)
 {
-    ensureCurrentPoint(p);
+    if (startsSubpathInstead(p))
+        return;
     append({PathElementType::LineTo, {p, {}, {}}});
     current_ = p;
 }
 
 void BezierPath::curveTo(const Point& end, const Point& control1, const Point& control2)
 {
-    ensureCurrentPoint(end);
+    if (startsSubpathInstead(end))
+        return;
     append({PathElementType::CurveTo, {control1, control2, end}});
     current_ = end;
 }

@@ -144,7 +144,8 @@ public:
 
 private:
     void append(PathElement e);
-    void ensureCurrentPoint(const Point& p);
+    // Moves to p when there is no current point (true: nothing else to do).
+    bool startsSubpathInstead(const Point& p);
     void beginShape(std::string description);
 
     std::vector<PathElement> elements_;

@@ -13,24 +13,24 @@ namespace ns {
 
 namespace {
 
-double clampUnitComponent(double v)
+double colorClampComponent(double v)
 {
     if (std::isnan(v))
         return 0;
     return std::clamp(v, 0.0, 1.0);
 }
 
-bool isGraySpace(ColorSpace s)
+bool colorIsGraySpace(ColorSpace s)
 {
     return s == ColorSpace::GenericGray || s == ColorSpace::DeviceGray;
 }
 
-double lumaOf(double r, double g, double b)
+double colorLuma(double r, double g, double b)
 {
     return 0.299 * r + 0.587 * g + 0.114 * b;
 }
 
-int hexDigitValue(char c)
+int colorHexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -41,12 +41,12 @@ int hexDigitValue(char c)
     return -1;
 }
 
-int to8Bit(double v)
+int colorTo8Bit(double v)
 {
-    return int(std::lround(clampUnitComponent(v) * 255.0));
+    return int(std::lround(colorClampComponent(v) * 255.0));
 }
 
-std::string hexByte(int v)
+std::string colorHexByte(int v)
 {
     static const char digits[] = "0123456789ABCDEF";
     return {digits[(v >> 4) & 0xF], digits[v & 0xF]};
@@ -100,7 +100,7 @@ constexpr SystemColorEntry kSystemColorTable[] = {
     {"systemGrayColor", false, {0.557, 0.557, 0.576, 1}, {0.596, 0.596, 0.616, 1}},
 };
 
-Ref<Color> makeSystemMember(bool gray, const double (&c)[4])
+Ref<Color> makeSystemColorMember(bool gray, const double (&c)[4])
 {
     if (gray)
         return Color::white(c[0], c[1]);
@@ -132,9 +132,9 @@ const char* toString(ColorSpace space)
 
 Color::Color(ColorSpace space, double r, double g, double b, double a)
     : space_(space)
-    , c_{clampUnitComponent(r), clampUnitComponent(g), clampUnitComponent(b), clampUnitComponent(a)}
+    , c_{colorClampComponent(r), colorClampComponent(g), colorClampComponent(b), colorClampComponent(a)}
 {
-    if (isGraySpace(space_))
+    if (colorIsGraySpace(space_))
         c_[1] = c_[2] = c_[0];
 }
 
@@ -192,7 +192,7 @@ Ref<Color> Color::fromHexString(std::string_view text, double alpha)
         return {};
     uint32_t value = 0;
     for (char c : text) {
-        const int d = hexDigitValue(c);
+        const int d = colorHexDigitValue(c);
         if (d < 0)
             return {};
         value = (value << 4) | uint32_t(d);
@@ -231,7 +231,7 @@ Ref<Color> Color::system(std::string_view name)
         return it->second;
     for (const auto& e : kSystemColorTable) {
         if (name == e.name) {
-            auto color = dynamic(makeSystemMember(e.gray, e.light), makeSystemMember(e.gray, e.dark), e.name);
+            auto color = dynamic(makeSystemColorMember(e.gray, e.light), makeSystemColorMember(e.gray, e.dark), e.name);
             cache.emplace(e.name, color);
             return color;
         }
@@ -287,21 +287,21 @@ double Color::whiteComponent() const
 {
     if (light_)
         return resolved()->whiteComponent();
-    if (isGraySpace(space_))
+    if (colorIsGraySpace(space_))
         return c_[0];
-    return lumaOf(c_[0], c_[1], c_[2]);
+    return colorLuma(c_[0], c_[1], c_[2]);
 }
 
 std::string Color::hexString() const
 {
     const auto c = components();
-    return "#" + hexByte(to8Bit(c.red)) + hexByte(to8Bit(c.green)) + hexByte(to8Bit(c.blue));
+    return "#" + colorHexByte(colorTo8Bit(c.red)) + colorHexByte(colorTo8Bit(c.green)) + colorHexByte(colorTo8Bit(c.blue));
 }
 
 std::string Color::hexStringWithAlpha() const
 {
-    const int alpha = to8Bit(components().alpha);
-    return alpha == 255 ? hexString() : hexString() + hexByte(alpha);
+    const int alpha = colorTo8Bit(components().alpha);
+    return alpha == 255 ? hexString() : hexString() + colorHexByte(alpha);
 }
 
 Ref<Color> Color::withAlpha(double alpha) const
@@ -316,7 +316,7 @@ Ref<Color> Color::usingColorSpace(ColorSpace space) const
     if (space == ColorSpace::Catalog)
         return {};
     const auto c = components();
-    if (isGraySpace(space)) {
+    if (colorIsGraySpace(space)) {
         const double w = whiteComponent();
         return make<Color>(space, w, w, w, c.alpha);
     }
@@ -325,12 +325,12 @@ Ref<Color> Color::usingColorSpace(ColorSpace space) const
 
 Ref<Color> Color::blended(double fraction, const Color& other) const
 {
-    const double f = clampUnitComponent(fraction);
+    const double f = colorClampComponent(fraction);
     const auto a = components();
     const auto b = other.components();
     auto mix = [f](double x, double y) { return x + (y - x) * f; };
     const ColorSpace base = resolved()->colorSpace();
-    const ColorSpace space = isGraySpace(base) ? ColorSpace::SRGB : base;
+    const ColorSpace space = colorIsGraySpace(base) ? ColorSpace::SRGB : base;
     return make<Color>(space, mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), mix(a.alpha, b.alpha));
 }
 
@@ -384,7 +384,7 @@ std::string Color::description() const
     }
     std::string out = toString(space_);
     out += "(";
-    if (isGraySpace(space_)) {
+    if (colorIsGraySpace(space_)) {
         out += str::fromDouble(c_[0]);
     } else {
         out += str::fromDouble(c_[0]) + " " + str::fromDouble(c_[1]) + " " + str::fromDouble(c_[2]);

@@ -11,7 +11,7 @@ namespace ns {
 
 namespace {
 
-struct BuiltInFace {
+struct BuiltInFontFace {
     const char* postScriptName;
     const char* family;
     const char* displayName;
@@ -20,68 +20,68 @@ struct BuiltInFace {
     bool fixedPitch;
 };
 
-constexpr double kFaceBold = FontWeight::Bold;
-constexpr double kFaceRegular = FontWeight::Regular;
+constexpr double kBuiltInBoldWeight = FontWeight::Bold;
+constexpr double kBuiltInRegularWeight = FontWeight::Regular;
 
-constexpr BuiltInFace kBuiltInFaces[] = {
-    {"Helvetica", "Helvetica", "Helvetica", kFaceRegular, false, false},
-    {"Helvetica-Bold", "Helvetica", "Helvetica Bold", kFaceBold, false, false},
-    {"Helvetica-Oblique", "Helvetica", "Helvetica Oblique", kFaceRegular, true, false},
-    {"Helvetica-BoldOblique", "Helvetica", "Helvetica Bold Oblique", kFaceBold, true, false},
-    {"HelveticaNeue", "Helvetica Neue", "Helvetica Neue", kFaceRegular, false, false},
+constexpr BuiltInFontFace kBuiltInFontFaces[] = {
+    {"Helvetica", "Helvetica", "Helvetica", kBuiltInRegularWeight, false, false},
+    {"Helvetica-Bold", "Helvetica", "Helvetica Bold", kBuiltInBoldWeight, false, false},
+    {"Helvetica-Oblique", "Helvetica", "Helvetica Oblique", kBuiltInRegularWeight, true, false},
+    {"Helvetica-BoldOblique", "Helvetica", "Helvetica Bold Oblique", kBuiltInBoldWeight, true, false},
+    {"HelveticaNeue", "Helvetica Neue", "Helvetica Neue", kBuiltInRegularWeight, false, false},
     {"HelveticaNeue-Light", "Helvetica Neue", "Helvetica Neue Light", FontWeight::Light, false, false},
     {"HelveticaNeue-Medium", "Helvetica Neue", "Helvetica Neue Medium", FontWeight::Medium, false, false},
-    {"HelveticaNeue-Bold", "Helvetica Neue", "Helvetica Neue Bold", kFaceBold, false, false},
-    {"HelveticaNeue-Italic", "Helvetica Neue", "Helvetica Neue Italic", kFaceRegular, true, false},
-    {"HelveticaNeue-BoldItalic", "Helvetica Neue", "Helvetica Neue Bold Italic", kFaceBold, true, false},
-    {"LucidaGrande", "Lucida Grande", "Lucida Grande", kFaceRegular, false, false},
-    {"LucidaGrande-Bold", "Lucida Grande", "Lucida Grande Bold", kFaceBold, false, false},
-    {"Menlo-Regular", "Menlo", "Menlo Regular", kFaceRegular, false, true},
-    {"Menlo-Bold", "Menlo", "Menlo Bold", kFaceBold, false, true},
-    {"Menlo-Italic", "Menlo", "Menlo Italic", kFaceRegular, true, true},
-    {"Menlo-BoldItalic", "Menlo", "Menlo Bold Italic", kFaceBold, true, true},
-    {"Monaco", "Monaco", "Monaco", kFaceRegular, false, true},
-    {"Courier", "Courier", "Courier", kFaceRegular, false, true},
-    {"Courier-Bold", "Courier", "Courier Bold", kFaceBold, false, true},
-    {"Courier-Oblique", "Courier", "Courier Oblique", kFaceRegular, true, true},
-    {"Courier-BoldOblique", "Courier", "Courier Bold Oblique", kFaceBold, true, true},
-    {"CourierNewPSMT", "Courier New", "Courier New", kFaceRegular, false, true},
-    {"CourierNewPS-BoldMT", "Courier New", "Courier New Bold", kFaceBold, false, true},
-    {"CourierNewPS-ItalicMT", "Courier New", "Courier New Italic", kFaceRegular, true, true},
-    {"CourierNewPS-BoldItalicMT", "Courier New", "Courier New Bold Italic", kFaceBold, true, true},
-    {"ArialMT", "Arial", "Arial", kFaceRegular, false, false},
-    {"Arial-BoldMT", "Arial", "Arial Bold", kFaceBold, false, false},
-    {"Arial-ItalicMT", "Arial", "Arial Italic", kFaceRegular, true, false},
-    {"Arial-BoldItalicMT", "Arial", "Arial Bold Italic", kFaceBold, true, false},
-    {"Verdana", "Verdana", "Verdana", kFaceRegular, false, false},
-    {"Verdana-Bold", "Verdana", "Verdana Bold", kFaceBold, false, false},
-    {"Verdana-Italic", "Verdana", "Verdana Italic", kFaceRegular, true, false},
-    {"Verdana-BoldItalic", "Verdana", "Verdana Bold Italic", kFaceBold, true, false},
-    {"Georgia", "Georgia", "Georgia", kFaceRegular, false, false},
-    {"Georgia-Bold", "Georgia", "Georgia Bold", kFaceBold, false, false},
-    {"Georgia-Italic", "Georgia", "Georgia Italic", kFaceRegular, true, false},
-    {"Georgia-BoldItalic", "Georgia", "Georgia Bold Italic", kFaceBold, true, false},
-    {"Times-Roman", "Times", "Times Roman", kFaceRegular, false, false},
-    {"Times-Bold", "Times", "Times Bold", kFaceBold, false, false},
-    {"Times-Italic", "Times", "Times Italic", kFaceRegular, true, false},
-    {"Times-BoldItalic", "Times", "Times Bold Italic", kFaceBold, true, false},
-    {"TimesNewRomanPSMT", "Times New Roman", "Times New Roman", kFaceRegular, false, false},
-    {"TimesNewRomanPS-BoldMT", "Times New Roman", "Times New Roman Bold", kFaceBold, false, false},
-    {"TimesNewRomanPS-ItalicMT", "Times New Roman", "Times New Roman Italic", kFaceRegular, true, false},
-    {"TimesNewRomanPS-BoldItalicMT", "Times New Roman", "Times New Roman Bold Italic", kFaceBold, true, false},
-    {"PingFangSC-Regular", "PingFang SC", "PingFang SC Regular", kFaceRegular, false, false},
+    {"HelveticaNeue-Bold", "Helvetica Neue", "Helvetica Neue Bold", kBuiltInBoldWeight, false, false},
+    {"HelveticaNeue-Italic", "Helvetica Neue", "Helvetica Neue Italic", kBuiltInRegularWeight, true, false},
+    {"HelveticaNeue-BoldItalic", "Helvetica Neue", "Helvetica Neue Bold Italic", kBuiltInBoldWeight, true, false},
+    {"LucidaGrande", "Lucida Grande", "Lucida Grande", kBuiltInRegularWeight, false, false},
+    {"LucidaGrande-Bold", "Lucida Grande", "Lucida Grande Bold", kBuiltInBoldWeight, false, false},
+    {"Menlo-Regular", "Menlo", "Menlo Regular", kBuiltInRegularWeight, false, true},
+    {"Menlo-Bold", "Menlo", "Menlo Bold", kBuiltInBoldWeight, false, true},
+    {"Menlo-Italic", "Menlo", "Menlo Italic", kBuiltInRegularWeight, true, true},
+    {"Menlo-BoldItalic", "Menlo", "Menlo Bold Italic", kBuiltInBoldWeight, true, true},
+    {"Monaco", "Monaco", "Monaco", kBuiltInRegularWeight, false, true},
+    {"Courier", "Courier", "Courier", kBuiltInRegularWeight, false, true},
+    {"Courier-Bold", "Courier", "Courier Bold", kBuiltInBoldWeight, false, true},
+    {"Courier-Oblique", "Courier", "Courier Oblique", kBuiltInRegularWeight, true, true},
+    {"Courier-BoldOblique", "Courier", "Courier Bold Oblique", kBuiltInBoldWeight, true, true},
+    {"CourierNewPSMT", "Courier New", "Courier New", kBuiltInRegularWeight, false, true},
+    {"CourierNewPS-BoldMT", "Courier New", "Courier New Bold", kBuiltInBoldWeight, false, true},
+    {"CourierNewPS-ItalicMT", "Courier New", "Courier New Italic", kBuiltInRegularWeight, true, true},
+    {"CourierNewPS-BoldItalicMT", "Courier New", "Courier New Bold Italic", kBuiltInBoldWeight, true, true},
+    {"ArialMT", "Arial", "Arial", kBuiltInRegularWeight, false, false},
+    {"Arial-BoldMT", "Arial", "Arial Bold", kBuiltInBoldWeight, false, false},
+    {"Arial-ItalicMT", "Arial", "Arial Italic", kBuiltInRegularWeight, true, false},
+    {"Arial-BoldItalicMT", "Arial", "Arial Bold Italic", kBuiltInBoldWeight, true, false},
+    {"Verdana", "Verdana", "Verdana", kBuiltInRegularWeight, false, false},
+    {"Verdana-Bold", "Verdana", "Verdana Bold", kBuiltInBoldWeight, false, false},
+    {"Verdana-Italic", "Verdana", "Verdana Italic", kBuiltInRegularWeight, true, false},
+    {"Verdana-BoldItalic", "Verdana", "Verdana Bold Italic", kBuiltInBoldWeight, true, false},
+    {"Georgia", "Georgia", "Georgia", kBuiltInRegularWeight, false, false},
+    {"Georgia-Bold", "Georgia", "Georgia Bold", kBuiltInBoldWeight, false, false},
+    {"Georgia-Italic", "Georgia", "Georgia Italic", kBuiltInRegularWeight, true, false},
+    {"Georgia-BoldItalic", "Georgia", "Georgia Bold Italic", kBuiltInBoldWeight, true, false},
+    {"Times-Roman", "Times", "Times Roman", kBuiltInRegularWeight, false, false},
+    {"Times-Bold", "Times", "Times Bold", kBuiltInBoldWeight, false, false},
+    {"Times-Italic", "Times", "Times Italic", kBuiltInRegularWeight, true, false},
+    {"Times-BoldItalic", "Times", "Times Bold Italic", kBuiltInBoldWeight, true, false},
+    {"TimesNewRomanPSMT", "Times New Roman", "Times New Roman", kBuiltInRegularWeight, false, false},
+    {"TimesNewRomanPS-BoldMT", "Times New Roman", "Times New Roman Bold", kBuiltInBoldWeight, false, false},
+    {"TimesNewRomanPS-ItalicMT", "Times New Roman", "Times New Roman Italic", kBuiltInRegularWeight, true, false},
+    {"TimesNewRomanPS-BoldItalicMT", "Times New Roman", "Times New Roman Bold Italic", kBuiltInBoldWeight, true, false},
+    {"PingFangSC-Regular", "PingFang SC", "PingFang SC Regular", kBuiltInRegularWeight, false, false},
     {"PingFangSC-Medium", "PingFang SC", "PingFang SC Medium", FontWeight::Medium, false, false},
     {"PingFangSC-Semibold", "PingFang SC", "PingFang SC Semibold", FontWeight::Semibold, false, false},
-    {"AppleColorEmoji", "Apple Color Emoji", "Apple Color Emoji", kFaceRegular, false, false},
+    {"AppleColorEmoji", "Apple Color Emoji", "Apple Color Emoji", kBuiltInRegularWeight, false, false},
 };
 
 // Named weights of the system font, for its face names.
-struct SystemWeightName {
+struct SystemFontWeightName {
     double weight;
     const char* suffix;
 };
 
-constexpr SystemWeightName kSystemWeightNames[] = {
+constexpr SystemFontWeightName kSystemFontWeightNames[] = {
     {FontWeight::UltraLight, "UltraLight"}, {FontWeight::Thin, "Thin"},   {FontWeight::Light, "Light"},
     {FontWeight::Regular, "Regular"},       {FontWeight::Medium, "Medium"}, {FontWeight::Semibold, "Semibold"},
     {FontWeight::Bold, "Bold"},             {FontWeight::Heavy, "Heavy"}, {FontWeight::Black, "Black"},
@@ -90,33 +90,33 @@ constexpr SystemWeightName kSystemWeightNames[] = {
 constexpr const char* kSystemFontBaseName = ".SystemUIFont";
 constexpr const char* kSystemMonoBaseName = ".SystemUIFontMono";
 
-std::vector<FontFace> builtInFaceList()
+std::vector<FontFace> builtInFontFaceList()
 {
     std::vector<FontFace> faces;
-    for (const auto& f : kBuiltInFaces)
+    for (const auto& f : kBuiltInFontFaces)
         faces.push_back({f.postScriptName, f.family, f.displayName, f.weight, f.italic, f.fixedPitch});
     return faces;
 }
 
-std::vector<FontFace>& installedFaces()
+std::vector<FontFace>& installedFontFaces()
 {
-    static std::vector<FontFace> faces = builtInFaceList();
+    static std::vector<FontFace> faces = builtInFontFaceList();
     return faces;
 }
 
-const SystemWeightName& nearestSystemWeight(double weight)
+const SystemFontWeightName& nearestSystemFontWeight(double weight)
 {
-    const SystemWeightName* best = &kSystemWeightNames[0];
-    for (const auto& w : kSystemWeightNames) {
+    const SystemFontWeightName* best = &kSystemFontWeightNames[0];
+    for (const auto& w : kSystemFontWeightNames) {
         if (std::fabs(w.weight - weight) < std::fabs(best->weight - weight))
             best = &w;
     }
     return *best;
 }
 
-FontFace systemFace(double weight, bool italic, bool mono)
+FontFace systemFontFace(double weight, bool italic, bool mono)
 {
-    const auto& named = nearestSystemWeight(weight);
+    const auto& named = nearestSystemFontWeight(weight);
     std::string suffix = named.weight == FontWeight::Regular ? std::string() : std::string(named.suffix);
     if (italic)
         suffix += "Italic";
@@ -133,17 +133,17 @@ FontFace systemFace(double weight, bool italic, bool mono)
 
 Ref<Font> makeSystemFont(double size, double weight, bool italic, bool mono)
 {
-    return make<Font>(systemFace(weight, italic, mono), size, true);
+    return make<Font>(systemFontFace(weight, italic, mono), size, true);
 }
 
-double sizeOrDefault(double size, double fallback)
+double fontSizeOrDefault(double size, double fallback)
 {
     return size > 0 ? size : fallback;
 }
 
-const FontFace* findInstalledFace(std::string_view name)
+const FontFace* findInstalledFontFace(std::string_view name)
 {
-    const auto& faces = installedFaces();
+    const auto& faces = installedFontFaces();
     for (const auto& f : faces) {
         if (f.postScriptName == name)
             return &f;
@@ -165,11 +165,11 @@ const FontFace* findInstalledFace(std::string_view name)
 
 // The family's face with the given boldness and slant, weight closest to
 // the target; null when there is none.
-const FontFace* findFamilyFace(std::string_view family, bool bold, bool italic)
+const FontFace* findFontFamilyFace(std::string_view family, bool bold, bool italic)
 {
     const double target = bold ? FontWeight::Bold : FontWeight::Regular;
     const FontFace* best = nullptr;
-    for (const auto& f : installedFaces()) {
+    for (const auto& f : installedFontFaces()) {
         if (f.familyName != family || f.italic != italic || (f.weight >= FontWeight::Semibold) != bold)
             continue;
         if (!best || std::fabs(f.weight - target) < std::fabs(best->weight - target))
@@ -244,22 +244,22 @@ Font::Font(FontFace face, double size, bool system, std::string requestedName)
 
 Ref<Font> Font::systemFont(double size)
 {
-    return makeSystemFont(sizeOrDefault(size, systemFontSize()), FontWeight::Regular, false, false);
+    return makeSystemFont(fontSizeOrDefault(size, systemFontSize()), FontWeight::Regular, false, false);
 }
 
 Ref<Font> Font::systemFont(double size, double weight)
 {
-    return makeSystemFont(sizeOrDefault(size, systemFontSize()), weight, false, false);
+    return makeSystemFont(fontSizeOrDefault(size, systemFontSize()), weight, false, false);
 }
 
 Ref<Font> Font::boldSystemFont(double size)
 {
-    return makeSystemFont(sizeOrDefault(size, systemFontSize()), FontWeight::Bold, false, false);
+    return makeSystemFont(fontSizeOrDefault(size, systemFontSize()), FontWeight::Bold, false, false);
 }
 
 Ref<Font> Font::monospacedSystemFont(double size, double weight)
 {
-    return makeSystemFont(sizeOrDefault(size, systemFontSize()), weight, false, true);
+    return makeSystemFont(fontSizeOrDefault(size, systemFontSize()), weight, false, true);
 }
 
 Ref<Font> Font::monospacedDigitSystemFont(double size, double weight)
@@ -267,22 +267,22 @@ Ref<Font> Font::monospacedDigitSystemFont(double size, double weight)
     return systemFont(size, weight);
 }
 
-Ref<Font> Font::menuFont(double size) { return systemFont(sizeOrDefault(size, 14)); }
-Ref<Font> Font::labelFont(double size) { return systemFont(sizeOrDefault(size, labelFontSize())); }
-Ref<Font> Font::messageFont(double size) { return systemFont(sizeOrDefault(size, systemFontSize())); }
-Ref<Font> Font::toolTipsFont(double size) { return systemFont(sizeOrDefault(size, smallSystemFontSize())); }
-Ref<Font> Font::titleBarFont(double size) { return boldSystemFont(sizeOrDefault(size, systemFontSize())); }
+Ref<Font> Font::menuFont(double size) { return systemFont(fontSizeOrDefault(size, 14)); }
+Ref<Font> Font::labelFont(double size) { return systemFont(fontSizeOrDefault(size, labelFontSize())); }
+Ref<Font> Font::messageFont(double size) { return systemFont(fontSizeOrDefault(size, systemFontSize())); }
+Ref<Font> Font::toolTipsFont(double size) { return systemFont(fontSizeOrDefault(size, smallSystemFontSize())); }
+Ref<Font> Font::titleBarFont(double size) { return boldSystemFont(fontSizeOrDefault(size, systemFontSize())); }
 
 Ref<Font> Font::userFont(double size)
 {
-    return named("Helvetica", sizeOrDefault(size, 12));
+    return named("Helvetica", fontSizeOrDefault(size, 12));
 }
 
 Ref<Font> Font::userFixedPitchFont(double size)
 {
-    if (auto f = withName("Menlo-Regular", sizeOrDefault(size, 11)))
+    if (auto f = withName("Menlo-Regular", fontSizeOrDefault(size, 11)))
         return f;
-    return monospacedSystemFont(sizeOrDefault(size, 11));
+    return monospacedSystemFont(fontSizeOrDefault(size, 11));
 }
 
 Ref<Font> Font::defaultTextFont()
@@ -292,19 +292,19 @@ Ref<Font> Font::defaultTextFont()
 
 Ref<Font> Font::withName(std::string_view name, double size)
 {
-    size = sizeOrDefault(size, 12);
+    size = fontSizeOrDefault(size, 12);
     if (name.substr(0, 1) == ".") {
         for (bool mono : {false, true}) {
             for (bool italic : {false, true}) {
-                for (const auto& w : kSystemWeightNames) {
-                    if (systemFace(w.weight, italic, mono).postScriptName == name)
+                for (const auto& w : kSystemFontWeightNames) {
+                    if (systemFontFace(w.weight, italic, mono).postScriptName == name)
                         return makeSystemFont(size, w.weight, italic, mono);
                 }
             }
         }
         return {};
     }
-    const FontFace* face = findInstalledFace(name);
+    const FontFace* face = findInstalledFontFace(name);
     if (!face)
         return {};
     return make<Font>(*face, size, false);
@@ -314,7 +314,7 @@ Ref<Font> Font::named(std::string_view name, double size)
 {
     if (auto font = withName(name, size))
         return font;
-    return make<Font>(systemFace(FontWeight::Regular, false, false), sizeOrDefault(size, 12), true,
+    return make<Font>(systemFontFace(FontWeight::Regular, false, false), fontSizeOrDefault(size, 12), true,
                       name.empty() ? std::string("?") : std::string(name));
 }
 
@@ -323,11 +323,11 @@ Ref<Font> Font::withFamily(std::string_view family, unsigned traits, int weight,
     const bool bold = (traits & BoldFontMask) != 0 || weight >= 9;
     const bool italic = (traits & ItalicFontMask) != 0;
     if (family == ".System")
-        return makeSystemFont(sizeOrDefault(size, 12), bold ? FontWeight::Bold : FontWeight::Regular, italic, false);
-    const FontFace* face = findFamilyFace(family, bold, italic);
+        return makeSystemFont(fontSizeOrDefault(size, 12), bold ? FontWeight::Bold : FontWeight::Regular, italic, false);
+    const FontFace* face = findFontFamilyFace(family, bold, italic);
     if (!face)
         return {};
-    return make<Font>(*face, sizeOrDefault(size, 12), false);
+    return make<Font>(*face, fontSizeOrDefault(size, 12), false);
 }
 
 bool Font::isAvailable(std::string_view name)
@@ -338,7 +338,7 @@ bool Font::isAvailable(std::string_view name)
 std::vector<std::string> Font::availableFamilies()
 {
     std::vector<std::string> families;
-    for (const auto& f : installedFaces()) {
+    for (const auto& f : installedFontFaces()) {
         if (std::find(families.begin(), families.end(), f.familyName) == families.end())
             families.push_back(f.familyName);
     }
@@ -348,7 +348,7 @@ std::vector<std::string> Font::availableFamilies()
 
 void Font::registerFace(FontFace face)
 {
-    auto& faces = installedFaces();
+    auto& faces = installedFontFaces();
     auto same = [&face](const FontFace& f) { return f.postScriptName == face.postScriptName; };
     faces.erase(std::remove_if(faces.begin(), faces.end(), same), faces.end());
     faces.push_back(std::move(face));
@@ -356,12 +356,12 @@ void Font::registerFace(FontFace face)
 
 void Font::resetFacesForTesting()
 {
-    installedFaces() = builtInFaceList();
+    installedFontFaces() = builtInFontFaceList();
 }
 
 Ref<Font> Font::withSize(double size) const
 {
-    return make<Font>(face_, sizeOrDefault(size, size_), system_, requestedName_);
+    return make<Font>(face_, fontSizeOrDefault(size, size_), system_, requestedName_);
 }
 
 Ref<Font> Font::convertToHaveTrait(unsigned traits) const
@@ -380,9 +380,9 @@ Ref<Font> Font::convertToHaveTrait(unsigned traits) const
         return make<Font>(face_, size_, system_, requestedName_);
     if (system_) {
         const double weight = bold == isBold() ? face_.weight : (bold ? FontWeight::Bold : FontWeight::Regular);
-        return make<Font>(systemFace(weight, italic, face_.fixedPitch), size_, true, requestedName_);
+        return make<Font>(systemFontFace(weight, italic, face_.fixedPitch), size_, true, requestedName_);
     }
-    if (const FontFace* face = findFamilyFace(face_.familyName, bold, italic))
+    if (const FontFace* face = findFontFamilyFace(face_.familyName, bold, italic))
         return make<Font>(*face, size_, false);
     return make<Font>(face_, size_, system_, requestedName_);
 }

@@ -15,18 +15,18 @@ namespace ns {
 
 namespace {
 
-std::vector<Ref<GraphicsContext>>& contextStack()
+std::vector<Ref<GraphicsContext>>& currentGraphicsContextStack()
 {
     thread_local std::vector<Ref<GraphicsContext>> stack;
     return stack;
 }
 
-std::string colorForDump(const Ref<Color>& color)
+std::string drawDumpColor(const Ref<Color>& color)
 {
     return color ? color->hexStringWithAlpha() : std::string("none");
 }
 
-std::string quotedForDump(const std::string& text)
+std::string drawDumpQuoted(const std::string& text)
 {
     std::string out = "\"";
     for (char c : text) {
@@ -42,29 +42,29 @@ std::string quotedForDump(const std::string& text)
     return out + "\"";
 }
 
-std::string numberForDump(double v)
+std::string drawDumpNumber(double v)
 {
     return str::fromDouble(v);
 }
 
-void appendDumpLines(std::string& out, const std::vector<DrawOp>& ops, int depth)
+void appendDrawDumpLines(std::string& out, const std::vector<DrawOp>& ops, int depth)
 {
     for (const auto& op : ops) {
         out.append(size_t(depth) * 2, ' ');
         out += op.describe();
         out += '\n';
         if (op.kind == DrawOp::Kind::Group)
-            appendDumpLines(out, op.children, depth + 1);
+            appendDrawDumpLines(out, op.children, depth + 1);
         if (op.nested)
-            appendDumpLines(out, *op.nested, depth + 1);
+            appendDrawDumpLines(out, *op.nested, depth + 1);
     }
 }
 
-void flattenInto(std::vector<DrawOp>& out, const std::vector<DrawOp>& ops)
+void flattenDrawOpsInto(std::vector<DrawOp>& out, const std::vector<DrawOp>& ops)
 {
     for (const auto& op : ops) {
         if (op.kind == DrawOp::Kind::Group)
-            flattenInto(out, op.children);
+            flattenDrawOpsInto(out, op.children);
         else
             out.push_back(op);
     }
@@ -119,28 +119,28 @@ std::string DrawOp::describe() const
     std::string s;
     switch (kind) {
     case Kind::FillRect:
-        s = "fillRect " + toString(rect) + " color=" + colorForDump(color);
+        s = "fillRect " + toString(rect) + " color=" + drawDumpColor(color);
         break;
     case Kind::FillPath:
-        s = "fillPath " + path->pathDescription() + " color=" + colorForDump(color);
+        s = "fillPath " + path->pathDescription() + " color=" + drawDumpColor(color);
         if (winding == WindingRule::EvenOdd)
             s += " evenOdd";
         break;
     case Kind::StrokePath: {
-        s = "strokePath " + path->pathDescription() + " color=" + colorForDump(color) + " width="
-            + numberForDump(line.width);
+        s = "strokePath " + path->pathDescription() + " color=" + drawDumpColor(color) + " width="
+            + drawDumpNumber(line.width);
         const LineStyle defaults;
         if (line.cap != defaults.cap)
             s += std::string(" cap=") + toString(line.cap);
         if (line.join != defaults.join)
             s += std::string(" join=") + toString(line.join);
         if (line.miterLimit != defaults.miterLimit)
-            s += " miter=" + numberForDump(line.miterLimit);
+            s += " miter=" + drawDumpNumber(line.miterLimit);
         if (!line.dash.empty()) {
             s += " dash=[";
             for (size_t i = 0; i < line.dash.size(); ++i)
-                s += (i ? ", " : "") + numberForDump(line.dash[i]);
-            s += "] phase=" + numberForDump(line.dashPhase);
+                s += (i ? ", " : "") + drawDumpNumber(line.dash[i]);
+            s += "] phase=" + drawDumpNumber(line.dashPhase);
         }
         break;
     }
@@ -160,34 +160,34 @@ std::string DrawOp::describe() const
             s += toString(g.area) + " ";
         s += "from " + toString(g.startPoint);
         if (radial)
-            s += " r=" + numberForDump(g.startRadius);
+            s += " r=" + drawDumpNumber(g.startRadius);
         s += " to " + toString(g.endPoint);
         if (radial)
-            s += " r=" + numberForDump(g.endRadius);
+            s += " r=" + drawDumpNumber(g.endRadius);
         s += " stops=" + (gradient ? gradient->description() : std::string("[]"));
         break;
     }
     case Kind::Image: {
         std::string label;
         if (image && !image->name().empty())
-            label = quotedForDump(image->name());
+            label = drawDumpQuoted(image->name());
         else if (image)
             label = toString(image->size());
         s = "image " + label + " in " + toString(rect);
         if (sourceRect != Rect())
             s += " from " + toString(sourceRect);
         if (fraction != 1.0)
-            s += " fraction=" + numberForDump(fraction);
+            s += " fraction=" + drawDumpNumber(fraction);
         if (respectFlipped)
             s += " respectFlipped";
         if (tint)
-            s += " tint=" + colorForDump(tint);
+            s += " tint=" + drawDumpColor(tint);
         if (image && image->isTemplate())
             s += " template";
         break;
     }
     case Kind::Text: {
-        s = "text " + quotedForDump(text ? text->string() : std::string());
+        s = "text " + drawDumpQuoted(text ? text->string() : std::string());
         s += textInRect ? " in " + toString(rect) : " at " + toString(point);
         if (textInRect && textOptions != StringDrawingUsesLineFragmentOrigin)
             s += " options=" + std::to_string(textOptions);
@@ -196,8 +196,8 @@ std::string DrawOp::describe() const
         if (!font)
             font = Font::defaultTextFont();
         Ref<Color> fg = valueFor(attributes, ForegroundColorAttributeName).objectAs<Color>();
-        s += " font=" + font->fontName() + " " + numberForDump(font->pointSize());
-        s += " color=" + (fg ? colorForDump(fg->resolved()) : std::string("#000000"));
+        s += " font=" + font->fontName() + " " + drawDumpNumber(font->pointSize());
+        s += " color=" + (fg ? drawDumpColor(fg->resolved()) : std::string("#000000"));
         if (text && text->runCount() > 1)
             s += " runs=" + std::to_string(text->runCount());
         break;
@@ -210,7 +210,7 @@ std::string DrawOp::describe() const
     if (operation != CompositingOperation::SourceOver)
         s += std::string(" op=") + toString(operation);
     if (alpha != 1.0)
-        s += " alpha=" + numberForDump(alpha);
+        s += " alpha=" + drawDumpNumber(alpha);
     if (shadow)
         s += " shadow=" + shadow->description();
     if (!transform.isIdentity())
@@ -229,7 +229,7 @@ std::string DrawOp::describe() const
 std::string dumpOps(const std::vector<DrawOp>& ops)
 {
     std::string out;
-    appendDumpLines(out, ops, 0);
+    appendDrawDumpLines(out, ops, 0);
     return out;
 }
 
@@ -244,32 +244,32 @@ GraphicsContext::GraphicsContext(Size size, bool flipped) : size_(size)
 
 GraphicsContext* GraphicsContext::current()
 {
-    auto& stack = contextStack();
+    auto& stack = currentGraphicsContextStack();
     return stack.empty() ? nullptr : stack.back().get();
 }
 
 Ref<GraphicsContext> GraphicsContext::currentRef()
 {
-    auto& stack = contextStack();
+    auto& stack = currentGraphicsContextStack();
     return stack.empty() ? nullptr : stack.back();
 }
 
 void GraphicsContext::push(Ref<GraphicsContext> context)
 {
     if (context)
-        contextStack().push_back(std::move(context));
+        currentGraphicsContextStack().push_back(std::move(context));
 }
 
 void GraphicsContext::pop()
 {
-    auto& stack = contextStack();
+    auto& stack = currentGraphicsContextStack();
     if (!stack.empty())
         stack.pop_back();
 }
 
 size_t GraphicsContext::stackDepth()
 {
-    return contextStack().size();
+    return currentGraphicsContextStack().size();
 }
 
 GraphicsContext::Scope::Scope(Ref<GraphicsContext> context) : context_(context.get())
@@ -539,7 +539,7 @@ void GraphicsContext::endGroup()
 std::vector<DrawOp> GraphicsContext::flattenedOps() const
 {
     std::vector<DrawOp> out;
-    flattenInto(out, ops_);
+    flattenDrawOpsInto(out, ops_);
     return out;
 }
 

@@ -30,18 +30,18 @@ constexpr SystemImageEntry kSystemImageTable[] = {
     {"NSRefreshTemplate", 10, 12},   {"NSAddTemplate", 11, 11},   {"NSRemoveTemplate", 11, 3},
 };
 
-struct ImageRegistry {
+struct NamedImageRegistry {
     std::string resourceDirectory;  // empty: the default lookup
     std::map<std::string, Ref<Image>, std::less<>> named;
 };
 
-ImageRegistry& imageRegistry()
+NamedImageRegistry& namedImageRegistry()
 {
-    static ImageRegistry registry;
+    static NamedImageRegistry registry;
     return registry;
 }
 
-bool endsWithText(std::string_view s, std::string_view suffix)
+bool imageNameEndsWith(std::string_view s, std::string_view suffix)
 {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -66,13 +66,13 @@ bool isSafeImageName(std::string_view name)
     return true;
 }
 
-bool isRegularFile(const std::filesystem::path& path)
+bool imageFileIsRegular(const std::filesystem::path& path)
 {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
 
-uint32_t readBigEndian32(std::string_view bytes, size_t offset)
+uint32_t pngReadBigEndian32(std::string_view bytes, size_t offset)
 {
     return (uint32_t(uint8_t(bytes[offset])) << 24) | (uint32_t(uint8_t(bytes[offset + 1])) << 16)
         | (uint32_t(uint8_t(bytes[offset + 2])) << 8) | uint32_t(uint8_t(bytes[offset + 3]));
@@ -84,7 +84,7 @@ uint32_t readBigEndian32(std::string_view bytes, size_t offset)
 
 Ref<Image> Image::named(std::string_view name)
 {
-    auto& registry = imageRegistry();
+    auto& registry = namedImageRegistry();
     if (auto it = registry.named.find(name); it != registry.named.end())
         return it->second;
     Ref<Image> image;
@@ -103,7 +103,7 @@ Ref<Image> Image::named(std::string_view name)
     if (!image)
         return {};
     image->name_ = std::string(name);
-    image->template_ = endsWithText(name, "Template");
+    image->template_ = imageNameEndsWith(name, "Template");
     registry.named.emplace(std::string(name), image);
     return image;
 }
@@ -122,7 +122,7 @@ Ref<Image> Image::fromFile(const std::string& path)
     if (!readPngSize(std::string_view(header, sizeof header), width, height))
         return {};
     const std::string stem = std::filesystem::path(path).stem().string();
-    const double scale = endsWithText(stem, "@2x") ? 2.0 : 1.0;
+    const double scale = imageNameEndsWith(stem, "@2x") ? 2.0 : 1.0;
     auto image = make<Image>(Size{width / scale, height / scale});
     image->path_ = path;
     image->pixelsWide_ = width;
@@ -175,7 +175,7 @@ Ref<Image> Image::tinted(Ref<Color> color) const
 
 std::string Image::resourceDirectory()
 {
-    const auto& registry = imageRegistry();
+    const auto& registry = namedImageRegistry();
     if (!registry.resourceDirectory.empty())
         return registry.resourceDirectory;
     if (const char* env = std::getenv("CORVANE_RESOURCES_DIR"); env && *env)
@@ -185,7 +185,7 @@ std::string Image::resourceDirectory()
 
 void Image::setResourceDirectory(std::string directory)
 {
-    imageRegistry().resourceDirectory = std::move(directory);
+    namedImageRegistry().resourceDirectory = std::move(directory);
     clearNamedImages();
 }
 
@@ -196,12 +196,12 @@ std::string Image::pathForImageNamed(std::string_view name)
     const std::filesystem::path dir(resourceDirectory());
     const std::string n(name);
     std::vector<std::filesystem::path> candidates;
-    if (endsWithText(name, ".png"))
+    if (imageNameEndsWith(name, ".png"))
         candidates.push_back(dir / n);
     else
         candidates = {dir / (n + ".png"), dir / (n + "@2x.png")};
     for (const auto& candidate : candidates) {
-        if (isRegularFile(candidate))
+        if (imageFileIsRegular(candidate))
             return candidate.string();
     }
     return {};
@@ -209,7 +209,7 @@ std::string Image::pathForImageNamed(std::string_view name)
 
 void Image::clearNamedImages()
 {
-    imageRegistry().named.clear();
+    namedImageRegistry().named.clear();
 }
 
 bool Image::readPngSize(std::string_view bytes, int& width, int& height)
@@ -222,10 +222,10 @@ bool Image::readPngSize(std::string_view bytes, int& width, int& height)
             return false;
     }
     // The first chunk must be a 13-byte IHDR.
-    if (readBigEndian32(bytes, 8) != 13 || bytes.substr(12, 4) != "IHDR")
+    if (pngReadBigEndian32(bytes, 8) != 13 || bytes.substr(12, 4) != "IHDR")
         return false;
-    const uint32_t w = readBigEndian32(bytes, 16);
-    const uint32_t h = readBigEndian32(bytes, 20);
+    const uint32_t w = pngReadBigEndian32(bytes, 16);
+    const uint32_t h = pngReadBigEndian32(bytes, 20);
     if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
         return false;
     width = int(w);
@@ -237,7 +237,7 @@ bool Image::readPngSize(std::string_view bytes, int& width, int& height)
 
 bool Image::setName(const std::string& name)
 {
-    auto& named = imageRegistry().named;
+    auto& named = namedImageRegistry().named;
     if (!name.empty()) {
         auto it = named.find(name);
         if (it != named.end())

@@ -15,22 +15,22 @@ namespace {
 constexpr double kLayoutFitTolerance = 1e-9;
 constexpr char16_t kEllipsisCharacter = 0x2026;
 
-bool isHighSurrogateUnit(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogateUnit(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool layoutIsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool layoutIsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-bool isLineBreakUnit(char16_t u)
+bool layoutIsLineBreak(char16_t u)
 {
     return u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029;
 }
 
 // Code points that attach to the character before them.
-bool extendsPreviousCluster(char32_t c)
+bool layoutExtendsPreviousCluster(char32_t c)
 {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D
         || (c >= 0x1F3FB && c <= 0x1F3FF);
 }
 
-Ref<Font> fontForAttributes(const Dict& attributes)
+Ref<Font> layoutFontForAttributes(const Dict& attributes)
 {
     return valueFor(attributes, FontAttributeName).objectAs<Font>();
 }
@@ -45,7 +45,7 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options) : o
     bool first = true;
     while (start < n) {
         size_t end = start;
-        while (end < n && !isLineBreakUnit(text_[end]))
+        while (end < n && !layoutIsLineBreak(text_[end]))
             ++end;
         size_t terminator = 0;
         if (end < n)
@@ -69,7 +69,7 @@ void TextLayout::measureUnits(const AttributedString& text)
     fontAt_.assign(n, nullptr);
     defaultFont_ = Font::defaultTextFont();
     text.enumerateAttributes({0, n}, [&](const Dict& attributes, Range range, bool&) {
-        Ref<Font> font = fontForAttributes(attributes);
+        Ref<Font> font = layoutFontForAttributes(attributes);
         if (!font)
             font = defaultFont_;
         fonts_.push_back(font);
@@ -83,14 +83,14 @@ void TextLayout::measureUnits(const AttributedString& text)
             fontAt_[i] = font.get();
             u.lineHeight = font->lineHeight();
             u.ascent = font->ascender();
-            if (isLowSurrogateUnit(text_[i]) && i > 0 && isHighSurrogateUnit(text_[i - 1])) {
+            if (layoutIsLowSurrogate(text_[i]) && i > 0 && layoutIsHighSurrogate(text_[i - 1])) {
                 u.clusterStart = false;
                 continue;
             }
             char32_t c = text_[i];
-            if (isHighSurrogateUnit(text_[i]) && i + 1 < n && isLowSurrogateUnit(text_[i + 1]))
+            if (layoutIsHighSurrogate(text_[i]) && i + 1 < n && layoutIsLowSurrogate(text_[i + 1]))
                 c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text_[i + 1]) - 0xDC00);
-            u.clusterStart = i == 0 || !(extendsPreviousCluster(c) || afterJoiner);
+            u.clusterStart = i == 0 || !(layoutExtendsPreviousCluster(c) || afterJoiner);
             afterJoiner = c == 0x200D;
             u.space = c == ' ' || c == '\t';
             u.breakBoth = Font::isFullWidthCharacter(c);
@@ -181,7 +181,7 @@ void TextLayout::layoutParagraph(size_t start, size_t end, size_t terminatorLeng
         TextLine line;
         line.range = {s, (endsParagraph ? end + terminatorLength : lineEnd) - s};
         size_t visibleEnd = lineEnd;
-        while (visibleEnd > s && units_[visibleEnd - 1].space)
+        while (!endsParagraph && visibleEnd > s && units_[visibleEnd - 1].space)
             --visibleEnd;
         line.visibleRange = {s, visibleEnd - s};
         double width = widthOf(s, visibleEnd);

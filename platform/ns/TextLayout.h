@@ -13,8 +13,8 @@
 // - Each paragraph follows the paragraph style of its first character.
 //   Word wrapping breaks after runs of spaces and around full-width
 //   characters; a word wider than the line breaks between characters (at
-//   least one per line). Spaces at the end of a line hang: they do not
-//   count toward its width. Character wrapping breaks anywhere. Clipping
+//   least one per line). Spaces where a line wraps hang: they do not count
+//   toward its width (at the end of a paragraph they do). Character wrapping breaks anywhere. Clipping
 //   and the three truncating modes keep each paragraph on one line; the
 //   truncating modes replace what does not fit by "…" (in the font of the
 //   line's first character) at the head, middle or tail.
