@@ -237,9 +237,13 @@ double proportionalAdvanceFraction(char32_t c)
 
 } // namespace
 
-Font::Font(FontFace face, double size, bool system, std::string requestedName)
-    : face_(std::move(face)), size_(size), system_(system), requestedName_(std::move(requestedName))
+Font::Font(FontFace face, double size, bool system) : face_(std::move(face)), size_(size), system_(system) {}
+
+Ref<Font> Font::keepingFallback(Ref<Font> font) const
 {
+    font->fellBack_ = fellBack_;
+    font->requestedName_ = requestedName_;
+    return font;
 }
 
 Ref<Font> Font::systemFont(double size)
@@ -314,8 +318,10 @@ Ref<Font> Font::named(std::string_view name, double size)
 {
     if (auto font = withName(name, size))
         return font;
-    return make<Font>(systemFontFace(FontWeight::Regular, false, false), fontSizeOrDefault(size, 12), true,
-                      name.empty() ? std::string("?") : std::string(name));
+    auto fallback = make<Font>(systemFontFace(FontWeight::Regular, false, false), fontSizeOrDefault(size, 12), true);
+    fallback->fellBack_ = true;
+    fallback->requestedName_ = std::string(name);
+    return fallback;
 }
 
 Ref<Font> Font::withFamily(std::string_view family, unsigned traits, int weight, double size)
@@ -361,7 +367,7 @@ void Font::resetFacesForTesting()
 
 Ref<Font> Font::withSize(double size) const
 {
-    return make<Font>(face_, fontSizeOrDefault(size, size_), system_, requestedName_);
+    return keepingFallback(make<Font>(face_, fontSizeOrDefault(size, size_), system_));
 }
 
 Ref<Font> Font::convertToHaveTrait(unsigned traits) const
@@ -377,14 +383,14 @@ Ref<Font> Font::convertToHaveTrait(unsigned traits) const
     if (traits & UnitalicFontMask)
         italic = false;
     if (bold == isBold() && italic == isItalic())
-        return make<Font>(face_, size_, system_, requestedName_);
+        return keepingFallback(make<Font>(face_, size_, system_));
     if (system_) {
         const double weight = bold == isBold() ? face_.weight : (bold ? FontWeight::Bold : FontWeight::Regular);
-        return make<Font>(systemFontFace(weight, italic, face_.fixedPitch), size_, true, requestedName_);
+        return keepingFallback(make<Font>(systemFontFace(weight, italic, face_.fixedPitch), size_, true));
     }
     if (const FontFace* face = findFontFamilyFace(face_.familyName, bold, italic))
         return make<Font>(*face, size_, false);
-    return make<Font>(face_, size_, system_, requestedName_);
+    return keepingFallback(make<Font>(face_, size_, system_));
 }
 
 Ref<Font> Font::convertToNotHaveTrait(unsigned traits) const

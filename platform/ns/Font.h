@@ -155,7 +155,7 @@ public:
     bool isSystemFont() const { return system_; }
     // BoldFontMask / ItalicFontMask / FixedPitchFontMask as they apply.
     unsigned traits() const;
-    bool didFallBack() const { return !requestedName_.empty(); }
+    bool didFallBack() const { return fellBack_; }
     // The name asked for when named() fell back, else empty.
     const std::string& requestedName() const { return requestedName_; }
 
@@ -186,12 +186,16 @@ public:
     std::string description() const override;
 
     // Use the factories; public for ns::make.
-    Font(FontFace face, double size, bool system, std::string requestedName = {});
+    Font(FontFace face, double size, bool system);
 
 private:
+    // font with this one's fallback marks (a derived font stays a fallback).
+    Ref<Font> keepingFallback(Ref<Font> font) const;
+
     FontFace face_;
     double size_;
     bool system_;
+    bool fellBack_ = false;
     std::string requestedName_;
 };
 

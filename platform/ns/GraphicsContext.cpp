@@ -60,6 +60,22 @@ void appendDrawDumpLines(std::string& out, const std::vector<DrawOp>& ops, int d
     }
 }
 
+// A copy of the text whose dynamic colours are replaced by what they look
+// like now, so the op shows what was drawn.
+Ref<AttributedString> copyWithResolvedColors(const AttributedString& text)
+{
+    auto copy = text.copy();
+    for (const char* key : {ForegroundColorAttributeName, BackgroundColorAttributeName, UnderlineColorAttributeName,
+                            StrikethroughColorAttributeName, StrokeColorAttributeName}) {
+        text.enumerateAttribute(key, {0, text.length()}, [&](const Value& value, Range range, bool&) {
+            auto color = value.objectAs<Color>();
+            if (color && color->isDynamic())
+                copy->addAttribute(key, color->resolved(), range);
+        });
+    }
+    return copy;
+}
+
 void flattenDrawOpsInto(std::vector<DrawOp>& out, const std::vector<DrawOp>& ops)
 {
     for (const auto& op : ops) {
@@ -329,6 +345,8 @@ void GraphicsContext::setStrokeColor(Ref<Color> color)
 void GraphicsContext::setShadow(Ref<Shadow> shadow)
 {
     state_.shadow = shadow ? shadow->copy() : nullptr;
+    if (state_.shadow && state_.shadow->shadowColor())
+        state_.shadow->setShadowColor(state_.shadow->shadowColor()->resolved());
 }
 
 void GraphicsContext::setAlpha(double alpha)
@@ -471,9 +489,16 @@ void GraphicsContext::drawGradient(const Gradient& gradient, const GradientGeome
                                    const BezierPath* clipPath)
 {
     DrawOp op = beginOp(DrawOp::Kind::Gradient);
-    op.gradient = refOf(const_cast<Gradient*>(&gradient));
+    // Stops are kept as they look now, whatever the appearance later.
+    std::vector<Gradient::Stop> stops = gradient.stops();
+    bool dynamic = false;
+    for (auto& stop : stops) {
+        dynamic = dynamic || stop.color->isDynamic();
+        stop.color = stop.color->resolved();
+    }
+    op.gradient = dynamic ? nullptr : refOf(const_cast<Gradient*>(&gradient));
     if (!op.gradient)
-        op.gradient = make<Gradient>(gradient.stops());
+        op.gradient = make<Gradient>(std::move(stops));
     op.gradientGeometry = geometry;
     op.rect = geometry.area;
     if (clipPath)
@@ -503,7 +528,7 @@ void GraphicsContext::drawImage(const Image& image, const Rect& dest, const Rect
 void GraphicsContext::drawText(const AttributedString& text, const Point& point)
 {
     DrawOp op = beginOp(DrawOp::Kind::Text);
-    op.text = text.copy();
+    op.text = copyWithResolvedColors(text);
     op.point = point;
     record(std::move(op));
 }
@@ -511,7 +536,7 @@ void GraphicsContext::drawText(const AttributedString& text, const Point& point)
 void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, unsigned options)
 {
     DrawOp op = beginOp(DrawOp::Kind::Text);
-    op.text = text.copy();
+    op.text = copyWithResolvedColors(text);
     op.rect = rect;
     op.textInRect = true;
     op.textOptions = options;

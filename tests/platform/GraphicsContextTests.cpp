@@ -1,7 +1,9 @@
+#include "ns/Appearance.h"
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/Gradient.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Shadow.h"
 
@@ -218,6 +220,22 @@ TEST_F(GraphicsContextTest, ClipsAreKeptInBaseSpaceAndIntersect)
     EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(10, 10, 5, 5));
     context->resetClip();
     EXPECT_FALSE(context->state().clipBounds());
+}
+
+TEST_F(GraphicsContextTest, DynamicColoursAreRecordedAsTheyLookedWhenDrawn)
+{
+    auto pair = ns::Color::dynamic(ns::Color::fromHex(0xFFFFFF), ns::Color::fromHex(0x232333));
+    auto shadow = ns::make<ns::Shadow>();
+    shadow->setShadowColor(pair);
+    ns::Appearance::darkAqua()->performAsCurrent([&] {
+        ns::AttributedString("t", {{ns::ForegroundColorAttributeName, pair}}).drawAtPoint({0, 0});
+        ns::Gradient::create(pair, ns::Color::black())->drawInRect(ns::Rect(0, 0, 1, 1), 0);
+        shadow->set();
+    });
+    ASSERT_EQ(context->ops().size(), 2u);
+    EXPECT_EQ(context->ops()[0].describe(), "text \"t\" at {0, 0} font=Helvetica 12 color=#232333");
+    EXPECT_EQ(context->ops()[1].gradient->colorStop(0).color->hexString(), "#232333");
+    EXPECT_EQ(context->state().shadow->shadowColor()->hexString(), "#232333");
 }
 
 TEST_F(GraphicsContextTest, FramesAreFourStripsInside)
