@@ -60,11 +60,20 @@ void appendDrawDumpLines(std::string& out, const std::vector<DrawOp>& ops, int d
     }
 }
 
-// A copy of the text whose dynamic colours are replaced by what they look
-// like now, so the op shows what was drawn.
+// A copy of the text as drawn: dynamic colours replaced by what they look
+// like now, and its mutable attribute objects (paragraph styles, shadows)
+// copied, so later changes to them do not rewrite the op.
 Ref<AttributedString> copyWithResolvedColors(const AttributedString& text)
 {
     auto copy = text.copy();
+    text.enumerateAttribute(ParagraphStyleAttributeName, {0, text.length()}, [&](const Value& value, Range range, bool&) {
+        if (auto style = value.objectAs<ParagraphStyle>())
+            copy->addAttribute(ParagraphStyleAttributeName, style->copy(), range);
+    });
+    text.enumerateAttribute(ShadowAttributeName, {0, text.length()}, [&](const Value& value, Range range, bool&) {
+        if (auto shadow = value.objectAs<Shadow>())
+            copy->addAttribute(ShadowAttributeName, shadow->copy(), range);
+    });
     for (const char* key : {ForegroundColorAttributeName, BackgroundColorAttributeName, UnderlineColorAttributeName,
                             StrikethroughColorAttributeName, StrokeColorAttributeName}) {
         text.enumerateAttribute(key, {0, text.length()}, [&](const Value& value, Range range, bool&) {

@@ -155,14 +155,19 @@ TEST_F(GraphicsContextTest, RecordsCopiesNotLiveObjects)
     shadow->set();
     shadow->setShadowBlurRadius(9);
 
-    auto text = ns::AttributedString::create("abc");
+    auto style = ns::ParagraphStyle::defaultStyle();
+    auto text = ns::AttributedString::create("abc", {{ns::ParagraphStyleAttributeName, style}});
     text->drawAtPoint({0, 0});
     text->appendString("def");
+    style->alignment = ns::TextAlignment::Right;
 
     ASSERT_EQ(context->ops().size(), 2u);
     EXPECT_EQ(context->ops()[0].path->bounds(), ns::Rect(0, 0, 10, 10));
     EXPECT_EQ(context->ops()[1].shadow->shadowBlurRadius(), 2);
     EXPECT_EQ(context->ops()[1].text->string(), "abc");
+    auto recorded = context->ops()[1].text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->alignment, ns::TextAlignment::Natural);
 }
 
 TEST_F(GraphicsContextTest, StrokesAndFillsCarryTheirAttributes)
