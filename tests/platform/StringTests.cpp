@@ -23,7 +23,7 @@ const std::string kReplacement = "\xEF\xBF\xBD";
 TEST(RangeTest, HelpersNeverOverflowAndFollowTheFrameworks)
 {
     EXPECT_EQ(ns::maxRange({3, 4}), 7u);
-    EXPECT_EQ(ns::maxRange({NotFound, 5}), SIZE_MAX);
+    EXPECT_EQ(ns::maxRange({SIZE_MAX - 2, 5}), SIZE_MAX);
     EXPECT_TRUE(ns::locationInRange(3, {3, 1}));
     EXPECT_FALSE(ns::locationInRange(4, {3, 1}));
     EXPECT_FALSE(ns::locationInRange(0, {0, 0}));

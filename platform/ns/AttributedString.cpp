@@ -1,0 +1,508 @@
+#include "ns/AttributedString.h"
+
+#include "ns/GraphicsContext.h"
+#include "ns/Image.h"
+#include "ns/String.h"
+#include "ns/TextLayout.h"
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+std::string attributedTextForDescription(const std::u16string& text)
+{
+    std::string out;
+    for (char c : str::fromUtf16(text)) {
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+const char* toString(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Left:
+        return "left";
+    case TextAlignment::Right:
+        return "right";
+    case TextAlignment::Center:
+        return "center";
+    case TextAlignment::Justified:
+        return "justified";
+    case TextAlignment::Natural:
+        return "natural";
+    }
+    return "?";
+}
+
+const char* toString(LineBreakMode mode)
+{
+    switch (mode) {
+    case LineBreakMode::WordWrapping:
+        return "wordWrap";
+    case LineBreakMode::CharWrapping:
+        return "charWrap";
+    case LineBreakMode::Clipping:
+        return "clip";
+    case LineBreakMode::TruncatingHead:
+        return "truncateHead";
+    case LineBreakMode::TruncatingTail:
+        return "truncateTail";
+    case LineBreakMode::TruncatingMiddle:
+        return "truncateMiddle";
+    }
+    return "?";
+}
+
+// ---- ParagraphStyle ----------------------------------------------------------
+
+Ref<ParagraphStyle> ParagraphStyle::copy() const
+{
+    auto p = make<ParagraphStyle>();
+    p->alignment = alignment;
+    p->lineBreakMode = lineBreakMode;
+    p->lineSpacing = lineSpacing;
+    p->paragraphSpacing = paragraphSpacing;
+    p->paragraphSpacingBefore = paragraphSpacingBefore;
+    p->firstLineHeadIndent = firstLineHeadIndent;
+    p->headIndent = headIndent;
+    p->tailIndent = tailIndent;
+    p->minimumLineHeight = minimumLineHeight;
+    p->maximumLineHeight = maximumLineHeight;
+    p->lineHeightMultiple = lineHeightMultiple;
+    p->tighteningFactorForTruncation = tighteningFactorForTruncation;
+    p->allowsDefaultTighteningForTruncation = allowsDefaultTighteningForTruncation;
+    return p;
+}
+
+bool ParagraphStyle::isEqual(const Object* other) const
+{
+    auto o = dynamic_cast<const ParagraphStyle*>(other);
+    return o && o->alignment == alignment && o->lineBreakMode == lineBreakMode && o->lineSpacing == lineSpacing
+        && o->paragraphSpacing == paragraphSpacing && o->paragraphSpacingBefore == paragraphSpacingBefore
+        && o->firstLineHeadIndent == firstLineHeadIndent && o->headIndent == headIndent
+        && o->tailIndent == tailIndent && o->minimumLineHeight == minimumLineHeight
+        && o->maximumLineHeight == maximumLineHeight && o->lineHeightMultiple == lineHeightMultiple
+        && o->tighteningFactorForTruncation == tighteningFactorForTruncation
+        && o->allowsDefaultTighteningForTruncation == allowsDefaultTighteningForTruncation;
+}
+
+std::string ParagraphStyle::description() const
+{
+    return std::string("<ParagraphStyle ") + toString(alignment) + " " + toString(lineBreakMode) + ">";
+}
+
+// ---- Attachments -------------------------------------------------------------
+
+Size TextAttachmentCell::cellSize() const
+{
+    auto a = attachment();
+    if (!a || !a->image())
+        return {};
+    return a->image()->size();
+}
+
+void TextAttachmentCell::drawWithFrame(const Rect& frame) const
+{
+    auto a = attachment();
+    if (a && a->image())
+        a->image()->drawInRect(frame);
+}
+
+void TextAttachment::setAttachmentCell(Ref<TextAttachmentCell> cell)
+{
+    cell_ = std::move(cell);
+    if (cell_)
+        cell_->setAttachment(refOf(this));
+}
+
+Size TextAttachment::displaySize() const
+{
+    if (bounds_.size.width > 0 || bounds_.size.height > 0)
+        return bounds_.size;
+    if (cell_)
+        return cell_->cellSize();
+    if (image_)
+        return image_->size();
+    return {};
+}
+
+// ---- AttributedString --------------------------------------------------------
+
+AttributedString::AttributedString(std::string_view utf8, Dict attributes)
+    : AttributedString(str::toUtf16(utf8), std::move(attributes))
+{
+}
+
+AttributedString::AttributedString(std::u16string utf16, Dict attributes) : text_(std::move(utf16))
+{
+    if (!text_.empty())
+        runs_.push_back({text_.size(), std::move(attributes)});
+}
+
+Ref<AttributedString> AttributedString::withAttachment(Ref<TextAttachment> attachment)
+{
+    Dict attributes;
+    attributes.emplace(AttachmentAttributeName, Value(std::move(attachment)));
+    return make<AttributedString>(std::u16string(1, AttachmentCharacter), std::move(attributes));
+}
+
+Ref<AttributedString> AttributedString::copy() const
+{
+    auto s = make<AttributedString>();
+    s->text_ = text_;
+    s->runs_ = runs_;
+    return s;
+}
+
+std::string AttributedString::string() const
+{
+    return str::fromUtf16(text_);
+}
+
+Range AttributedString::clampRange(Range range) const
+{
+    const size_t start = std::min(range.location, text_.size());
+    const size_t length = std::min(range.length, text_.size() - start);
+    return {start, length};
+}
+
+Dict AttributedString::attributesAt(size_t index, Range* effectiveRange) const
+{
+    size_t start = 0;
+    for (const auto& run : runs_) {
+        if (index < start + run.length) {
+            if (effectiveRange)
+                *effectiveRange = {start, run.length};
+            return run.attributes;
+        }
+        start += run.length;
+    }
+    if (effectiveRange)
+        *effectiveRange = {text_.size(), 0};
+    return {};
+}
+
+Value AttributedString::attributeAt(std::string_view name, size_t index, Range* effectiveRange) const
+{
+    if (index >= text_.size()) {
+        if (effectiveRange)
+            *effectiveRange = {text_.size(), 0};
+        return {};
+    }
+    size_t runIndex = 0;
+    size_t start = 0;
+    while (index >= start + runs_[runIndex].length) {
+        start += runs_[runIndex].length;
+        ++runIndex;
+    }
+    const Value value = valueFor(runs_[runIndex].attributes, name);
+    if (effectiveRange) {
+        size_t first = runIndex;
+        size_t begin = start;
+        while (first > 0 && valueFor(runs_[first - 1].attributes, name) == value) {
+            --first;
+            begin -= runs_[first].length;
+        }
+        size_t end = start + runs_[runIndex].length;
+        for (size_t i = runIndex + 1; i < runs_.size() && valueFor(runs_[i].attributes, name) == value; ++i)
+            end += runs_[i].length;
+        *effectiveRange = {begin, end - begin};
+    }
+    return value;
+}
+
+void AttributedString::enumerateAttributes(Range range,
+                                           const std::function<void(const Dict&, Range, bool& stop)>& fn) const
+{
+    range = clampRange(range);
+    size_t start = 0;
+    bool stop = false;
+    for (const auto& run : runs_) {
+        const Range piece = intersection({start, run.length}, range);
+        start += run.length;
+        if (piece.length == 0)
+            continue;
+        fn(run.attributes, piece, stop);
+        if (stop)
+            return;
+    }
+}
+
+void AttributedString::enumerateAttribute(std::string_view name, Range range,
+                                          const std::function<void(const Value&, Range, bool& stop)>& fn) const
+{
+    range = clampRange(range);
+    size_t index = range.location;
+    bool stop = false;
+    while (index < range.end() && !stop) {
+        Range effective;
+        const Value value = attributeAt(name, index, &effective);
+        const Range piece = intersection(effective, range);
+        fn(value, piece, stop);
+        index = piece.end();
+    }
+}
+
+Ref<AttributedString> AttributedString::attributedSubstring(Range range) const
+{
+    range = clampRange(range);
+    auto out = make<AttributedString>();
+    out->text_ = text_.substr(range.location, range.length);
+    enumerateAttributes(range, [&out](const Dict& attributes, Range piece, bool&) {
+        out->runs_.push_back({piece.length, attributes});
+    });
+    return out;
+}
+
+size_t AttributedString::splitRunAt(size_t index)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (start == index)
+            return i;
+        if (index < start + runs_[i].length) {
+            Run tail{start + runs_[i].length - index, runs_[i].attributes};
+            runs_[i].length = index - start;
+            runs_.insert(runs_.begin() + long(i) + 1, std::move(tail));
+            return i + 1;
+        }
+        start += runs_[i].length;
+    }
+    return runs_.size();
+}
+
+void AttributedString::coalesceRuns()
+{
+    std::vector<Run> merged;
+    for (auto& run : runs_) {
+        if (run.length == 0)
+            continue;
+        if (!merged.empty() && merged.back().attributes == run.attributes)
+            merged.back().length += run.length;
+        else
+            merged.push_back(std::move(run));
+    }
+    runs_ = std::move(merged);
+}
+
+void AttributedString::changeAttributes(Range range, const std::function<void(Dict&)>& change)
+{
+    range = clampRange(range);
+    if (range.length == 0)
+        return;
+    const size_t first = splitRunAt(range.location);
+    const size_t last = splitRunAt(range.end());
+    for (size_t i = first; i < last; ++i)
+        change(runs_[i].attributes);
+    coalesceRuns();
+    noteEdit(TextStorageEditedAttributes, range, range.length);
+}
+
+void AttributedString::setAttributes(const Dict& attributes, Range range)
+{
+    changeAttributes(range, [&attributes](Dict& d) { d = attributes; });
+}
+
+void AttributedString::addAttribute(std::string_view name, Value value, Range range)
+{
+    changeAttributes(range, [&](Dict& d) { d.insert_or_assign(std::string(name), value); });
+}
+
+void AttributedString::addAttributes(const Dict& attributes, Range range)
+{
+    changeAttributes(range, [&attributes](Dict& d) {
+        for (const auto& [key, value] : attributes)
+            d.insert_or_assign(key, value);
+    });
+}
+
+void AttributedString::removeAttribute(std::string_view name, Range range)
+{
+    changeAttributes(range, [name](Dict& d) {
+        if (auto it = d.find(name); it != d.end())
+            d.erase(it);
+    });
+}
+
+void AttributedString::replace(Range range, const std::u16string& text, const std::vector<Run>& runs)
+{
+    const size_t first = splitRunAt(range.location);
+    const size_t last = splitRunAt(range.end());
+    runs_.erase(runs_.begin() + long(first), runs_.begin() + long(last));
+    runs_.insert(runs_.begin() + long(first), runs.begin(), runs.end());
+    text_.replace(range.location, range.length, text);
+    coalesceRuns();
+    noteEdit(TextStorageEditedCharacters | TextStorageEditedAttributes, range, text.size());
+}
+
+void AttributedString::replaceCharacters(Range range, std::string_view utf8)
+{
+    range = clampRange(range);
+    std::u16string text = str::toUtf16(utf8);
+    if (range.length == 0 && text.empty())
+        return;
+    Dict inherited;
+    if (range.length > 0)
+        inherited = attributesAt(range.location);
+    else if (range.location > 0)
+        inherited = attributesAt(range.location - 1);
+    else
+        inherited = attributesAt(0);
+    std::vector<Run> runs;
+    if (!text.empty())
+        runs.push_back({text.size(), std::move(inherited)});
+    replace(range, text, runs);
+}
+
+void AttributedString::replaceCharacters(Range range, const AttributedString& replacement)
+{
+    range = clampRange(range);
+    if (range.length == 0 && replacement.length() == 0)
+        return;
+    // Copies first: the replacement may be this string.
+    const std::u16string text = replacement.text_;
+    const std::vector<Run> runs = replacement.runs_;
+    replace(range, text, runs);
+}
+
+void AttributedString::deleteCharacters(Range range)
+{
+    range = clampRange(range);
+    if (range.length == 0)
+        return;
+    replace(range, {}, {});
+}
+
+void AttributedString::insert(const AttributedString& text, size_t index)
+{
+    replaceCharacters({std::min(index, text_.size()), 0}, text);
+}
+
+void AttributedString::append(const AttributedString& text)
+{
+    replaceCharacters({text_.size(), 0}, text);
+}
+
+void AttributedString::appendString(std::string_view utf8)
+{
+    replaceCharacters({text_.size(), 0}, utf8);
+}
+
+void AttributedString::setAttributedString(const AttributedString& text)
+{
+    replaceCharacters({0, text_.size()}, text);
+}
+
+void AttributedString::noteEdit(unsigned mask, Range oldRange, size_t newLength)
+{
+    const long delta = long(newLength) - long(oldRange.length);
+    const Range newRange{oldRange.location, newLength};
+    if (pending_.editedMask == 0) {
+        pending_.editedRange = newRange;
+    } else {
+        // Map the range edited so far through this edit, then join them.
+        const Range e = pending_.editedRange;
+        auto mapPosition = [&](size_t p, bool isEnd) -> size_t {
+            if (p < oldRange.location || (isEnd && p == oldRange.location))
+                return p;
+            if (p >= oldRange.end())
+                return size_t(long(p) + delta);
+            return isEnd ? newRange.end() : oldRange.location;
+        };
+        const size_t start = mapPosition(e.location, false);
+        const size_t end = std::max(start, mapPosition(e.end(), true));
+        pending_.editedRange = unionRange({start, end - start}, newRange);
+    }
+    pending_.editedMask |= mask;
+    pending_.changeInLength += delta;
+    if (editingDepth_ == 0) {
+        const TextEditInfo info = pending_;
+        pending_ = {};
+        if (processEditing_)
+            processEditing_(info);
+    }
+}
+
+void AttributedString::beginEditing()
+{
+    ++editingDepth_;
+}
+
+void AttributedString::endEditing()
+{
+    if (editingDepth_ == 0)
+        return;
+    if (--editingDepth_ > 0 || pending_.editedMask == 0)
+        return;
+    const TextEditInfo info = pending_;
+    pending_ = {};
+    if (processEditing_)
+        processEditing_(info);
+}
+
+Size AttributedString::size() const
+{
+    return TextLayout(*this, {}).usedSize();
+}
+
+Rect AttributedString::boundingRect(Size size, unsigned options) const
+{
+    TextLayout::Options o;
+    if (options & StringDrawingUsesLineFragmentOrigin) {
+        o.width = size.width;
+        o.height = size.height;
+        o.truncatesLastVisibleLine = (options & StringDrawingTruncatesLastVisibleLine) != 0;
+    }
+    return Rect({0, 0}, TextLayout(*this, o).usedSize());
+}
+
+void AttributedString::drawAtPoint(const Point& point) const
+{
+    if (auto* context = GraphicsContext::current())
+        context->drawText(*this, point);
+}
+
+void AttributedString::drawInRect(const Rect& rect) const
+{
+    drawWithRect(rect, StringDrawingUsesLineFragmentOrigin);
+}
+
+void AttributedString::drawWithRect(const Rect& rect, unsigned options) const
+{
+    if (auto* context = GraphicsContext::current())
+        context->drawText(*this, rect, options);
+}
+
+bool AttributedString::isEqual(const Object* other) const
+{
+    auto o = dynamic_cast<const AttributedString*>(other);
+    if (!o || o->text_ != text_ || o->runs_.size() != runs_.size())
+        return false;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].length != o->runs_[i].length || !(runs_[i].attributes == o->runs_[i].attributes))
+            return false;
+    }
+    return true;
+}
+
+std::string AttributedString::description() const
+{
+    std::string out;
+    size_t start = 0;
+    for (const auto& run : runs_) {
+        out += attributedTextForDescription(text_.substr(start, run.length));
+        out += Value(run.attributes).description();
+        start += run.length;
+    }
+    return out;
+}
+
+} // namespace ns

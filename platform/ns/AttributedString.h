@@ -1,0 +1,273 @@
+#pragma once
+// Text with attributes over runs of UTF-16 units, as the design's
+// attributed strings (the mutable form is the same class).
+//
+// Attributes are an ns::Dict keyed by the names below (or any custom
+// string); values are ns::Value: fonts, colours, paragraph styles, shadows
+// and attachments are objects, styles and offsets are numbers, links are
+// strings or objects. Runs are kept coalesced: adjacent runs never carry
+// equal attributes, so effective ranges are the longest ones.
+//
+// Indices and ranges count UTF-16 units. Ranges past the end are clamped to
+// the text (the platform would raise; callers here get the valid part).
+//
+// Editing: every change reports (mask, edited range, change in length) to
+// the processing handler. Between beginEditing and endEditing changes are
+// batched: the handler runs once, at the outermost endEditing, with the
+// union of what changed. Outside a batch it runs after each change.
+//
+// Measuring and drawing use TextLayout and the current graphics context;
+// text without a font attribute is in Font::defaultTextFont(), without a
+// colour in black.
+
+#include "ns/Geometry.h"
+#include "ns/Object.h"
+#include "ns/Range.h"
+#include "ns/Value.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ns {
+
+class Font;
+class Image;
+
+// ---- Attribute names, spelled as the platform stores them ----
+inline constexpr const char* FontAttributeName = "NSFont";
+inline constexpr const char* ForegroundColorAttributeName = "NSColor";
+inline constexpr const char* BackgroundColorAttributeName = "NSBackgroundColor";
+inline constexpr const char* LinkAttributeName = "NSLink";
+inline constexpr const char* UnderlineStyleAttributeName = "NSUnderline";
+inline constexpr const char* UnderlineColorAttributeName = "NSUnderlineColor";
+inline constexpr const char* StrikethroughStyleAttributeName = "NSStrikethrough";
+inline constexpr const char* StrikethroughColorAttributeName = "NSStrikethroughColor";
+inline constexpr const char* ParagraphStyleAttributeName = "NSParagraphStyle";
+inline constexpr const char* SuperscriptAttributeName = "NSSuperScript";
+inline constexpr const char* BaselineOffsetAttributeName = "NSBaselineOffset";
+inline constexpr const char* KernAttributeName = "NSKern";
+inline constexpr const char* AttachmentAttributeName = "NSAttachment";
+inline constexpr const char* StrokeColorAttributeName = "NSStrokeColor";
+inline constexpr const char* StrokeWidthAttributeName = "NSStrokeWidth";
+inline constexpr const char* ShadowAttributeName = "NSShadow";
+inline constexpr const char* ToolTipAttributeName = "NSToolTip";
+inline constexpr const char* ObliquenessAttributeName = "NSObliqueness";
+inline constexpr const char* ExpansionAttributeName = "NSExpansion";
+inline constexpr const char* CursorAttributeName = "NSCursor";
+
+// Underline and strikethrough styles (numeric values as on the platform).
+inline constexpr int UnderlineStyleNone = 0x00;
+inline constexpr int UnderlineStyleSingle = 0x01;
+inline constexpr int UnderlineStyleThick = 0x02;
+inline constexpr int UnderlineStyleDouble = 0x09;
+inline constexpr int UnderlinePatternDot = 0x0100;
+inline constexpr int UnderlinePatternDash = 0x0200;
+inline constexpr int UnderlineByWord = 0x8000;
+
+// The character an attachment occupies.
+inline constexpr char16_t AttachmentCharacter = 0xFFFC;
+
+// Drawing options of drawWithRect/boundingRect.
+inline constexpr unsigned StringDrawingUsesLineFragmentOrigin = 1u << 0;
+inline constexpr unsigned StringDrawingUsesFontLeading = 1u << 1;
+inline constexpr unsigned StringDrawingUsesDeviceMetrics = 1u << 3;
+inline constexpr unsigned StringDrawingTruncatesLastVisibleLine = 1u << 5;
+
+// Numeric values as on the platform.
+enum class TextAlignment : int { Left = 0, Right = 1, Center = 2, Justified = 3, Natural = 4 };
+enum class LineBreakMode : int {
+    WordWrapping = 0,
+    CharWrapping = 1,
+    Clipping = 2,
+    TruncatingHead = 3,
+    TruncatingTail = 4,
+    TruncatingMiddle = 5,
+};
+
+const char* toString(TextAlignment alignment);
+const char* toString(LineBreakMode mode);
+
+// How paragraphs are laid out. defaultStyle() returns a fresh object each
+// time, so changing it never changes anyone else's style.
+class ParagraphStyle : public Object {
+public:
+    static Ref<ParagraphStyle> defaultStyle() { return make<ParagraphStyle>(); }
+    Ref<ParagraphStyle> copy() const;
+
+    TextAlignment alignment = TextAlignment::Natural;
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+    double lineSpacing = 0;             // added between lines
+    double paragraphSpacing = 0;        // added after a paragraph
+    double paragraphSpacingBefore = 0;  // added before a paragraph (not the first)
+    double firstLineHeadIndent = 0;
+    double headIndent = 0;
+    // Positive: the right margin measured from the leading edge; zero or
+    // negative: measured back from the container's trailing edge.
+    double tailIndent = 0;
+    double minimumLineHeight = 0;  // 0: none
+    double maximumLineHeight = 0;  // 0: none
+    double lineHeightMultiple = 0; // 0: none
+    double tighteningFactorForTruncation = 0.05;
+    bool allowsDefaultTighteningForTruncation = false;
+
+    bool isEqual(const Object* other) const override;
+    std::string description() const override;
+};
+
+class TextAttachment;
+
+// Draws and sizes an attachment inside text. The text system calls it;
+// subclasses (token cells, emoji cells) override what they need. The
+// default shows the attachment's image at its own size.
+class TextAttachmentCell : public Object {
+public:
+    virtual Size cellSize() const;
+    virtual Point cellBaselineOffset() const { return {}; }
+    // Draws into the current graphics context.
+    virtual void drawWithFrame(const Rect& frame) const;
+
+    Ref<TextAttachment> attachment() const { return attachment_.lock(); }
+    void setAttachment(const Ref<TextAttachment>& attachment) { attachment_ = attachment; }
+
+private:
+    Weak<TextAttachment> attachment_;
+};
+
+// The object behind an attachment character: an image, or a cell that
+// draws it, with optional explicit bounds.
+class TextAttachment : public Object {
+public:
+    const Ref<Image>& image() const { return image_; }
+    void setImage(Ref<Image> image) { image_ = std::move(image); }
+    const Ref<TextAttachmentCell>& attachmentCell() const { return cell_; }
+    // Also points the cell back at this attachment.
+    void setAttachmentCell(Ref<TextAttachmentCell> cell);
+    Rect bounds() const { return bounds_; }
+    void setBounds(const Rect& bounds) { bounds_ = bounds; }
+
+    // Room the attachment takes in a line: the bounds when they have a
+    // size, else the cell's size, else the image's size, else zero.
+    Size displaySize() const;
+
+private:
+    Ref<Image> image_;
+    Ref<TextAttachmentCell> cell_;
+    Rect bounds_;
+};
+
+// What changed in an edit (masks as the platform's text storage).
+inline constexpr unsigned TextStorageEditedAttributes = 1;
+inline constexpr unsigned TextStorageEditedCharacters = 2;
+
+struct TextEditInfo {
+    unsigned editedMask = 0;
+    Range editedRange;       // in the text after the edits
+    long changeInLength = 0;
+};
+
+class AttributedString : public Object {
+public:
+    AttributedString() = default;
+    explicit AttributedString(std::string_view utf8, Dict attributes = {});
+    explicit AttributedString(std::u16string utf16, Dict attributes = {});
+    static Ref<AttributedString> create(std::string_view utf8, Dict attributes = {})
+    {
+        return make<AttributedString>(utf8, std::move(attributes));
+    }
+    // A string of one attachment character carrying the attachment.
+    static Ref<AttributedString> withAttachment(Ref<TextAttachment> attachment);
+    // A copy without the processing handler.
+    Ref<AttributedString> copy() const;
+
+    // ---- Text ----
+    std::string string() const;
+    const std::u16string& utf16() const { return text_; }
+    size_t length() const { return text_.size(); }
+
+    // ---- Attributes ----
+    // The attributes at index and, when asked, the range of the run holding
+    // it. Past the end: no attributes and the range {length, 0}.
+    Dict attributesAt(size_t index, Range* effectiveRange = nullptr) const;
+    // The value of one attribute (nil when absent) and the longest range
+    // around index where it has that value.
+    Value attributeAt(std::string_view name, size_t index, Range* effectiveRange = nullptr) const;
+    // Calls fn for each run intersecting range, clipped to it; fn may set
+    // stop to end early.
+    void enumerateAttributes(Range range, const std::function<void(const Dict&, Range, bool& stop)>& fn) const;
+    // Calls fn for each longest range in range where name's value is equal
+    // (nil where absent).
+    void enumerateAttribute(std::string_view name, Range range,
+                            const std::function<void(const Value&, Range, bool& stop)>& fn) const;
+    size_t runCount() const { return runs_.size(); }
+    Ref<AttributedString> attributedSubstring(Range range) const;
+
+    // ---- Changing attributes ----
+    void setAttributes(const Dict& attributes, Range range);
+    void addAttribute(std::string_view name, Value value, Range range);
+    void addAttributes(const Dict& attributes, Range range);
+    void removeAttribute(std::string_view name, Range range);
+
+    // ---- Changing characters ----
+    // The new characters take the attributes of the first replaced
+    // character; for an empty range those of the character before it, else
+    // of the one after it.
+    void replaceCharacters(Range range, std::string_view utf8);
+    // The new characters keep their own attributes.
+    void replaceCharacters(Range range, const AttributedString& replacement);
+    void deleteCharacters(Range range);
+    void insert(const AttributedString& text, size_t index);
+    void append(const AttributedString& text);
+    // Appends plain text with the attributes of the last character.
+    void appendString(std::string_view utf8);
+    void setAttributedString(const AttributedString& text);
+
+    // ---- Edit batching ----
+    void beginEditing();
+    void endEditing();
+    bool isEditing() const { return editingDepth_ > 0; }
+    void setProcessEditingHandler(std::function<void(const TextEditInfo&)> handler)
+    {
+        processEditing_ = std::move(handler);
+    }
+
+    // ---- Measuring and drawing ----
+    // Width and height laid out without a width limit.
+    Size size() const;
+    // Laid out in a box of that size (a width of 0 or less is unlimited).
+    // Without StringDrawingUsesLineFragmentOrigin the text is one line per
+    // paragraph, as the platform does. The origin is (0, 0).
+    Rect boundingRect(Size size, unsigned options) const;
+    void drawAtPoint(const Point& point) const;
+    void drawInRect(const Rect& rect) const;
+    void drawWithRect(const Rect& rect, unsigned options) const;
+
+    bool isEqual(const Object* other) const override;
+    // The text with each run's attributes: "Hi{NSFont = …}".
+    std::string description() const override;
+
+private:
+    struct Run {
+        size_t length;
+        Dict attributes;
+    };
+
+    Range clampRange(Range range) const;
+    // Index of the run that starts at index, splitting one if needed.
+    size_t splitRunAt(size_t index);
+    void coalesceRuns();
+    void changeAttributes(Range range, const std::function<void(Dict&)>& change);
+    void replace(Range range, const std::u16string& text, const std::vector<Run>& runs);
+    void noteEdit(unsigned mask, Range oldRange, size_t newLength);
+
+    std::u16string text_;
+    std::vector<Run> runs_;  // lengths sum to text_.size(); no empty runs
+    int editingDepth_ = 0;
+    TextEditInfo pending_;
+    std::function<void(const TextEditInfo&)> processEditing_;
+};
+
+using MutableAttributedString = AttributedString;
+
+} // namespace ns

@@ -1,0 +1,340 @@
+#include "ns/Image.h"
+
+#include "ns/Color.h"
+#include "ns/String.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#ifndef CORVANE_DEFAULT_RESOURCES_DIR
+#define CORVANE_DEFAULT_RESOURCES_DIR "resources"
+#endif
+
+namespace ns {
+
+namespace {
+
+struct SystemImageEntry {
+    const char* name;
+    double width;
+    double height;
+};
+
+// Platform image names the design uses, as blank images of their usual size.
+constexpr SystemImageEntry kSystemImageTable[] = {
+    {"NSApplicationIcon", 128, 128}, {"NSUser", 32, 32},          {"NSUserGuest", 32, 32},
+    {"NSCaution", 32, 32},           {"NSInfo", 32, 32},          {"NSIconViewTemplate", 18, 14},
+    {"NSListViewTemplate", 18, 14},  {"NSActionTemplate", 14, 14}, {"NSStopProgressTemplate", 11, 11},
+    {"NSRefreshTemplate", 10, 12},   {"NSAddTemplate", 11, 11},   {"NSRemoveTemplate", 11, 3},
+};
+
+struct NamedImageRegistry {
+    std::string resourceDirectory;  // empty: the default lookup
+    std::map<std::string, Ref<Image>, std::less<>> named;
+};
+
+NamedImageRegistry& namedImageRegistry()
+{
+    static NamedImageRegistry registry;
+    return registry;
+}
+
+bool imageNameEndsWith(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// Names are relative paths inside the resource folder, never outside it.
+bool isSafeImageName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos
+        || name.find('\\') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t slash = name.find('/', start);
+        const std::string_view part = name.substr(start, slash == std::string_view::npos ? name.size() - start
+                                                                                      : slash - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool imageFileIsRegular(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+uint32_t pngReadBigEndian32(std::string_view bytes, size_t offset)
+{
+    return (uint32_t(uint8_t(bytes[offset])) << 24) | (uint32_t(uint8_t(bytes[offset + 1])) << 16)
+        | (uint32_t(uint8_t(bytes[offset + 2])) << 8) | uint32_t(uint8_t(bytes[offset + 3]));
+}
+
+} // namespace
+
+// ---- Making images ---------------------------------------------------------------
+
+Ref<Image> Image::named(std::string_view name)
+{
+    auto& registry = namedImageRegistry();
+    if (auto it = registry.named.find(name); it != registry.named.end())
+        return it->second;
+    Ref<Image> image;
+    const std::string path = pathForImageNamed(name);
+    if (!path.empty())
+        image = fromFile(path);
+    if (!image) {
+        for (const auto& entry : kSystemImageTable) {
+            if (name == entry.name) {
+                image = make<Image>(Size{entry.width, entry.height});
+                image->recording_ = GraphicsContext::create(image->size_);
+                break;
+            }
+        }
+    }
+    if (!image)
+        return {};
+    image->name_ = std::string(name);
+    image->template_ = imageNameEndsWith(name, "Template");
+    registry.named.emplace(std::string(name), image);
+    return image;
+}
+
+Ref<Image> Image::fromFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    char header[24];
+    in.read(header, sizeof header);
+    if (in.gcount() != std::streamsize(sizeof header))
+        return {};
+    int width = 0;
+    int height = 0;
+    if (!readPngSize(std::string_view(header, sizeof header), width, height))
+        return {};
+    const std::string stem = std::filesystem::path(path).stem().string();
+    const double scale = imageNameEndsWith(stem, "@2x") ? 2.0 : 1.0;
+    auto image = make<Image>(Size{width / scale, height / scale});
+    image->path_ = path;
+    image->pixelsWide_ = width;
+    image->pixelsHigh_ = height;
+    return image;
+}
+
+Ref<Image> Image::withSize(Size size, bool flipped, DrawingHandler handler)
+{
+    auto image = make<Image>(size);
+    image->flipped_ = flipped;
+    image->handler_ = std::move(handler);
+    return image;
+}
+
+Ref<Image> Image::copy() const
+{
+    auto image = make<Image>(size_);
+    image->path_ = path_;
+    image->pixelsWide_ = pixelsWide_;
+    image->pixelsHigh_ = pixelsHigh_;
+    image->template_ = template_;
+    image->flipped_ = flipped_;
+    image->tint_ = tint_;
+    image->base_ = base_;
+    if (handler_ || recording_) {
+        // The copy gets this image's content now, not a second run of the
+        // handler.
+        image->recording_ = GraphicsContext::create(size_, flipped_);
+        image->recording_->appendOps(recordingContext()->ops());
+    }
+    return image;
+}
+
+Ref<Image> Image::tinted(Ref<Color> color) const
+{
+    auto self = refOf(const_cast<Image*>(this));
+    if (!self)
+        self = copy();
+    if (!color)
+        return copy();
+    auto image = make<Image>(size_);
+    image->flipped_ = flipped_;
+    image->base_ = std::move(self);
+    image->tint_ = color->resolved();
+    return image;
+}
+
+// ---- Resources ---------------------------------------------------------------------
+
+std::string Image::resourceDirectory()
+{
+    const auto& registry = namedImageRegistry();
+    if (!registry.resourceDirectory.empty())
+        return registry.resourceDirectory;
+    if (const char* env = std::getenv("CORVANE_RESOURCES_DIR"); env && *env)
+        return std::string(env) + "/images";
+    return std::string(CORVANE_DEFAULT_RESOURCES_DIR) + "/images";
+}
+
+void Image::setResourceDirectory(std::string directory)
+{
+    namedImageRegistry().resourceDirectory = std::move(directory);
+    clearNamedImages();
+}
+
+std::string Image::pathForImageNamed(std::string_view name)
+{
+    if (!isSafeImageName(name))
+        return {};
+    const std::filesystem::path dir(resourceDirectory());
+    const std::string n(name);
+    std::vector<std::filesystem::path> candidates;
+    if (imageNameEndsWith(name, ".png"))
+        candidates.push_back(dir / n);
+    else
+        candidates = {dir / (n + ".png"), dir / (n + "@2x.png")};
+    for (const auto& candidate : candidates) {
+        if (imageFileIsRegular(candidate))
+            return candidate.string();
+    }
+    return {};
+}
+
+void Image::clearNamedImages()
+{
+    namedImageRegistry().named.clear();
+}
+
+bool Image::readPngSize(std::string_view bytes, int& width, int& height)
+{
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (bytes.size() < 24)
+        return false;
+    for (size_t i = 0; i < 8; ++i) {
+        if (uint8_t(bytes[i]) != kSignature[i])
+            return false;
+    }
+    // The first chunk must be a 13-byte IHDR.
+    if (pngReadBigEndian32(bytes, 8) != 13 || bytes.substr(12, 4) != "IHDR")
+        return false;
+    const uint32_t w = pngReadBigEndian32(bytes, 16);
+    const uint32_t h = pngReadBigEndian32(bytes, 20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+// ---- Properties ------------------------------------------------------------------
+
+bool Image::setName(const std::string& name)
+{
+    auto& named = namedImageRegistry().named;
+    if (!name.empty()) {
+        auto it = named.find(name);
+        if (it != named.end())
+            return it->second.get() == this;
+    }
+    if (!name_.empty()) {
+        auto it = named.find(name_);
+        if (it != named.end() && it->second.get() == this)
+            named.erase(it);
+    }
+    name_ = name;
+    if (!name.empty()) {
+        auto self = refOf(this);
+        if (!self)
+            return false;
+        named.emplace(name, self);
+    }
+    return true;
+}
+
+bool Image::isValid() const
+{
+    if (!(size_.width > 0) || !(size_.height > 0))
+        return false;
+    if (base_)
+        return base_->isValid();
+    return !path_.empty() || bool(handler_) || bool(recording_);
+}
+
+// ---- Drawing into the image --------------------------------------------------------
+
+Ref<GraphicsContext> Image::recordingContext() const
+{
+    if (!recording_)
+        recording_ = GraphicsContext::create(size_, flipped_);
+    if (handler_ && !handlerRan_) {
+        handlerRan_ = true;
+        GraphicsContext::Scope scope(recording_);
+        handler_(Rect({0, 0}, size_));
+    }
+    return recording_;
+}
+
+void Image::lockFocus()
+{
+    if (focused_)
+        return;
+    GraphicsContext::push(recordingContext());
+    focused_ = true;
+}
+
+void Image::unlockFocus()
+{
+    if (!focused_)
+        return;
+    focused_ = false;
+    if (GraphicsContext::current() == recording_.get())
+        GraphicsContext::pop();
+}
+
+std::shared_ptr<const std::vector<DrawOp>> Image::recordedOps() const
+{
+    if (base_)
+        return base_->recordedOps();
+    if (!recording_ && !handler_)
+        return {};
+    return std::make_shared<const std::vector<DrawOp>>(recordingContext()->ops());
+}
+
+// ---- Drawing the image -----------------------------------------------------------
+
+void Image::drawInRect(const Rect& dest) const
+{
+    drawInRect(dest, Rect(), CompositingOperation::SourceOver, 1.0, false, std::nullopt);
+}
+
+void Image::drawInRect(const Rect& dest, const Rect& source, CompositingOperation op, double fraction) const
+{
+    drawInRect(dest, source, op, fraction, false, std::nullopt);
+}
+
+void Image::drawInRect(const Rect& dest, const Rect& source, CompositingOperation op, double fraction,
+                       bool respectFlipped, std::optional<ImageInterpolation> hint) const
+{
+    if (auto* context = GraphicsContext::current())
+        context->drawImage(*this, dest, source, op, fraction, respectFlipped, hint);
+}
+
+void Image::drawAtPoint(const Point& point, const Rect& source, CompositingOperation op, double fraction) const
+{
+    const Size s = (source.size.width > 0 && source.size.height > 0) ? source.size : size_;
+    drawInRect(Rect(point, s), source, op, fraction);
+}
+
+std::string Image::description() const
+{
+    return "<Image " + (name_.empty() ? std::string("-") : name_) + " " + toString(size_) + ">";
+}
+
+} // namespace ns

@@ -1,0 +1,153 @@
+#pragma once
+// Lays out an attributed string into lines with the metrics model of
+// ns::Font, and answers the questions layout code asks: used size, line
+// count, where each line is, which character is under a point, where a
+// range of characters is, and how a line is truncated.
+//
+// Coordinates are those of a text container: origin at the top left, y
+// growing downward, line by line.
+//
+// Rules:
+// - Paragraphs end at \n, \r, \r\n, U+2028 and U+2029; text that ends with
+//   a line break has an empty last line. Empty text has no lines.
+// - Each paragraph follows the paragraph style of its first character.
+//   Word wrapping breaks after runs of spaces and around full-width
+//   characters; a word wider than the line breaks between characters (at
+//   least one per line). Spaces where a line wraps hang: they do not count
+//   toward its width (at the end of a paragraph they do). Character wrapping breaks anywhere. Clipping
+//   and the three truncating modes keep each paragraph on one line; the
+//   truncating modes replace what does not fit by "…" (in the font of the
+//   line's first character) at the head, middle or tail.
+// - A width of 0 or less is unlimited (no wrapping, no truncation). A height
+//   of 0 or less is unlimited; otherwise only lines that fit completely are
+//   kept (at least one). maximumNumberOfLines (0: no limit) also cuts.
+//   With truncatesLastVisibleLine, the last kept line shows the rest of its
+//   paragraph truncated at the tail when lines were cut.
+// - Line height: the tallest font of the line (its attachments too), times
+//   lineHeightMultiple when set, clamped to minimum/maximumLineHeight when
+//   set. lineSpacing goes between lines, paragraphSpacing after a
+//   paragraph and paragraphSpacingBefore before one (neither at the very
+//   start or end).
+// - Line x: head indent (firstLineHeadIndent on a paragraph's first line),
+//   then aligned within the room up to the tail indent; justified and
+//   natural align like left.
+// - usedSize: the widest line's head indent plus width (alignment does not
+//   widen it; clipped lines count up to the room they have) by the total
+//   height.
+// - Superscript and baseline offset move glyphs when drawn but do not change
+//   layout.
+
+#include "ns/AttributedString.h"
+#include "ns/Geometry.h"
+#include "ns/Range.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ns {
+
+class Font;
+
+struct TextLine {
+    Range range;            // characters of the line, its line break included
+    Range visibleRange;     // without the line break and hanging spaces (a
+                            // truncated line: all it had, shown or not)
+    Rect rect;              // x after indent and alignment, used width, line height
+    double baseline = 0;    // y of the baseline
+    bool truncated = false;
+    std::u16string shownText;  // what a truncated line shows (with "…")
+};
+
+class TextLayout {
+public:
+    struct Options {
+        double width = 0;   // 0 or less: unlimited
+        double height = 0;  // 0 or less: unlimited
+        size_t maximumNumberOfLines = 0;
+        bool truncatesLastVisibleLine = false;
+    };
+
+    TextLayout(const AttributedString& text, const Options& options);
+
+    const std::vector<TextLine>& lines() const { return lines_; }
+    size_t lineCount() const { return lines_.size(); }
+    Size usedSize() const { return usedSize_; }
+    double usedHeight() const { return usedSize_.height; }
+    // True when lines were cut by the height or line limit.
+    bool isCut() const { return cut_; }
+    // What is shown, lines joined by "\n" (truncated lines with "…").
+    std::string shownText() const;
+
+    // The character under the point: lines are found by y (above the first
+    // line: the first; below the last: the last), characters by x (left of
+    // the line: its first; right of it: its last visible one). NotFound for
+    // empty text.
+    size_t characterIndexAt(const Point& p) const;
+    // The caret position nearest the point: a character boundary, the end
+    // of a line's visible text at most.
+    size_t insertionIndexAt(const Point& p) const;
+    // The box of a range's glyphs (the union over the lines it touches); an
+    // empty range gives the zero-width caret box at its location.
+    Rect rectForRange(Range range) const;
+    // The line holding a character index (the last line for the end).
+    size_t lineIndexForCharacter(size_t index) const;
+
+    // ---- Plain text in one font ----
+    static Size sizeOfString(std::string_view text, const Font& font);
+    static Size boundingSize(std::string_view text, const Font& font, double width,
+                             LineBreakMode mode = LineBreakMode::WordWrapping);
+    static size_t lineCount(std::string_view text, const Font& font, double width,
+                            LineBreakMode mode = LineBreakMode::WordWrapping);
+    static double usedHeight(std::string_view text, const Font& font, double width,
+                             LineBreakMode mode = LineBreakMode::WordWrapping);
+    // The text as shown on one line of that width: unchanged when it fits,
+    // else cut at the head, middle or tail (other modes: tail) with "…".
+    // Only "…" is left when nothing else fits.
+    static std::string truncate(std::string_view text, const Font& font, double width,
+                                LineBreakMode mode = LineBreakMode::TruncatingTail);
+    // One-line questions: the character at x, and the box of a range.
+    static size_t characterIndexAtX(std::string_view text, const Font& font, double x);
+    static Rect rectOfRange(std::string_view text, const Font& font, Range range);
+    // The string with that font and a paragraph style of that mode.
+    static Ref<AttributedString> plainText(std::string_view text, const Font& font, LineBreakMode mode);
+
+private:
+    struct Unit {
+        double advance = 0;
+        double lineHeight = 0;
+        double ascent = 0;
+        bool space = false;      // a break may follow a run of these
+        bool breakBoth = false;  // full width: breaks allowed before and after
+        bool clusterStart = true;
+    };
+
+    void measureUnits(const AttributedString& text);
+    void layoutParagraph(size_t start, size_t end, size_t terminatorLength, bool firstParagraph);
+    void applyLimits();
+    void truncateLine(TextLine& line, size_t start, size_t end, double room, LineBreakMode mode) const;
+    double widthOf(size_t start, size_t end) const;
+    // The end of the character cluster starting at index (surrogates,
+    // combining marks and joined emoji stay together).
+    size_t clusterEnd(size_t index, size_t limit) const;
+    double ellipsisWidthAt(size_t index) const;
+    const ParagraphStyle* paragraphStyleAt(size_t index) const;
+
+    Options options_;
+    std::u16string text_;
+    std::vector<Unit> units_;
+    std::vector<Ref<ParagraphStyle>> styleAt_;  // per unit; null: the default style
+    std::vector<const Font*> fontAt_;           // per unit; owned by fonts_
+    std::vector<Ref<Font>> fonts_;
+    Ref<Font> defaultFont_;
+    std::vector<TextLine> lines_;
+    std::vector<double> lineRoom_;        // room each line had
+    std::vector<double> lineHeadIndent_;  // indent each line had
+    std::vector<size_t> paragraphEnd_;    // end of each line's paragraph (before its break)
+    double y_ = 0;
+    double pendingGap_ = 0;  // spacing owed before the next line
+    Size usedSize_;
+    bool cut_ = false;
+};
+
+} // namespace ns

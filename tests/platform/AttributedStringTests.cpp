@@ -1,0 +1,234 @@
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Image.h"
+#include "ns/String.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ns::Range;
+
+// Runs as (text, value of key "k") pairs, for compact expectations.
+std::vector<std::pair<std::string, std::string>> runsOf(const ns::AttributedString& s)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    s.enumerateAttributes({0, s.length()}, [&](const ns::Dict& attributes, Range r, bool&) {
+        out.emplace_back(ns::str::fromUtf16(s.utf16().substr(r.location, r.length)),
+                         ns::valueFor(attributes, "k").toString());
+    });
+    return out;
+}
+
+using Runs = std::vector<std::pair<std::string, std::string>>;
+
+TEST(AttributedStringTest, RunsSplitAndCoalesce)
+{
+    ns::AttributedString s("abcdef", {{"k", "x"}});
+    EXPECT_EQ(s.length(), 6u);
+    s.addAttribute("k", "y", {2, 2});
+    EXPECT_EQ(runsOf(s), (Runs{{"ab", "x"}, {"cd", "y"}, {"ef", "x"}}));
+    Range effective;
+    EXPECT_EQ(ns::valueFor(s.attributesAt(3, &effective), "k"), ns::Value("y"));
+    EXPECT_EQ(effective, (Range{2, 2}));
+    s.addAttribute("k", "x", {2, 2});
+    EXPECT_EQ(s.runCount(), 1u);
+    EXPECT_TRUE(s.attributesAt(6, &effective).empty());
+    EXPECT_EQ(effective, (Range{6, 0}));
+}
+
+TEST(AttributedStringTest, AttributeRangesAreTheLongest)
+{
+    ns::AttributedString s("abcdef", {{"k", "x"}});
+    s.addAttribute("other", 1, {1, 2});  // splits runs without changing "k"
+    EXPECT_EQ(s.runCount(), 3u);
+    Range effective;
+    EXPECT_EQ(s.attributeAt("k", 4, &effective), ns::Value("x"));
+    EXPECT_EQ(effective, (Range{0, 6}));
+    EXPECT_EQ(s.attributeAt("other", 0, &effective), ns::Value());
+    EXPECT_EQ(effective, (Range{0, 1}));
+
+    std::vector<std::pair<Range, ns::Value>> seen;
+    s.enumerateAttribute("other", {0, 6}, [&](const ns::Value& v, Range r, bool&) { seen.emplace_back(r, v); });
+    EXPECT_EQ(seen, (std::vector<std::pair<Range, ns::Value>>{{{0, 1}, {}}, {{1, 2}, 1}, {{3, 3}, {}}}));
+
+    int calls = 0;
+    s.enumerateAttributes({2, 100}, [&](const ns::Dict&, Range r, bool& stop) {
+        EXPECT_EQ(r, (Range{2, 1}));
+        ++calls;
+        stop = true;
+    });
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(AttributedStringTest, SetRemoveAndClamp)
+{
+    ns::AttributedString s("abcdefghij", {{"k", "x"}, {"keep", 1}});
+    s.setAttributes({{"k", "z"}}, {0, 3});
+    EXPECT_FALSE(s.attributesAt(0).count("keep"));
+    s.removeAttribute("keep", {5, 2});
+    EXPECT_FALSE(s.attributesAt(5).count("keep"));
+    EXPECT_TRUE(s.attributesAt(7).count("keep"));
+    s.addAttribute("k", "end", {8, 100});  // clamped to the text
+    EXPECT_EQ(runsOf(s), (Runs{{"abc", "z"}, {"de", "x"}, {"fg", "x"}, {"h", "x"}, {"ij", "end"}}));
+    EXPECT_EQ(s.attributeAt("k", 9), ns::Value("end"));
+    s.addAttribute("k", "never", {50, 5});
+    EXPECT_EQ(s.attributeAt("k", 9), ns::Value("end"));
+}
+
+TEST(AttributedStringTest, ReplacedCharactersInheritAttributes)
+{
+    ns::AttributedString s("abc", {{"k", "x"}});
+    s.addAttribute("k", "y", {1, 1});
+    s.replaceCharacters({1, 1}, "BB");  // takes the first replaced character's
+    EXPECT_EQ(runsOf(s), (Runs{{"a", "x"}, {"BB", "y"}, {"c", "x"}}));
+    s.replaceCharacters({3, 0}, "_");  // empty range: the character before it
+    EXPECT_EQ(runsOf(s), (Runs{{"a", "x"}, {"BB_", "y"}, {"c", "x"}}));
+    s.replaceCharacters({0, 0}, "^");  // at the start: the one after it
+    EXPECT_EQ(runsOf(s), (Runs{{"^a", "x"}, {"BB_", "y"}, {"c", "x"}}));
+    s.appendString("!");
+    EXPECT_EQ(runsOf(s).back(), (std::pair<std::string, std::string>{"c!", "x"}));
+
+    ns::AttributedString other("OO", {{"k", "o"}});
+    s.replaceCharacters({1, 1}, other);  // attributed text keeps its own
+    EXPECT_EQ(s.string(), "^OOBB_c!");
+    EXPECT_EQ(s.attributeAt("k", 1), ns::Value("o"));
+    s.insert(other, 0);
+    s.append(other);
+    s.deleteCharacters({2, 2});
+    EXPECT_EQ(s.string(), "OOOBB_c!OO");
+    s.setAttributedString(other);
+    EXPECT_TRUE(s.isEqual(&other));
+    s.append(s);  // appending itself is safe
+    EXPECT_EQ(s.string(), "OOOO");
+}
+
+TEST(AttributedStringTest, IndicesCountUtf16Units)
+{
+    ns::AttributedString s("a\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(s.length(), 4u);
+    s.addAttribute("k", "emoji", {1, 2});
+    EXPECT_EQ(runsOf(s), (Runs{{"a", ""}, {"\xF0\x9F\x98\x80", "emoji"}, {"b", ""}}));
+    EXPECT_EQ(s.attributedSubstring({1, 3})->string(), "\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(s.attributedSubstring({1, 3})->attributeAt("k", 0), ns::Value("emoji"));
+}
+
+TEST(AttributedStringTest, EditsAreBatchedUntilTheOutermostEnd)
+{
+    auto s = ns::AttributedString::create("hello world");
+    std::vector<ns::TextEditInfo> seen;
+    s->setProcessEditingHandler([&](const ns::TextEditInfo& info) { seen.push_back(info); });
+
+    s->addAttribute("k", 1, {0, 1});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].editedMask, ns::TextStorageEditedAttributes);
+    EXPECT_EQ(seen[0].editedRange, (Range{0, 1}));
+    EXPECT_EQ(seen[0].changeInLength, 0);
+
+    seen.clear();
+    s->beginEditing();
+    s->replaceCharacters({0, 5}, "hi");    // "hi world"
+    s->beginEditing();
+    s->addAttribute("k", 2, {3, 5});       // "world"
+    s->endEditing();
+    EXPECT_TRUE(seen.empty());
+    s->endEditing();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].editedMask, ns::TextStorageEditedAttributes | ns::TextStorageEditedCharacters);
+    EXPECT_EQ(seen[0].editedRange, (Range{0, 8}));
+    EXPECT_EQ(seen[0].changeInLength, -3);
+
+    // A later edit before an earlier one shifts it.
+    seen.clear();
+    s->setAttributedString(*ns::AttributedString::create("abcdef"));
+    seen.clear();
+    s->beginEditing();
+    s->replaceCharacters({4, 1}, "XY");  // abcdXYf
+    s->replaceCharacters({0, 0}, "Z");   // ZabcdXYf
+    s->endEditing();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].editedRange, (Range{0, 7}));
+    EXPECT_EQ(seen[0].changeInLength, 2);
+
+    seen.clear();
+    s->endEditing();  // unbalanced: nothing
+    s->beginEditing();
+    s->endEditing();  // no change: no call
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(AttributedStringTest, EqualityComparesTextAndAttributesByValue)
+{
+    ns::AttributedString a("hi", {{ns::FontAttributeName, ns::Font::systemFont(13)}});
+    ns::AttributedString b("hi", {{ns::FontAttributeName, ns::Font::systemFont(13)}});
+    ns::AttributedString c("hi", {{ns::FontAttributeName, ns::Font::systemFont(14)}});
+    EXPECT_TRUE(a.isEqual(&b));
+    EXPECT_FALSE(a.isEqual(&c));
+    EXPECT_FALSE(a.isEqual(ns::AttributedString::create("ho").get()));
+    EXPECT_TRUE(a.copy()->isEqual(&a));
+}
+
+TEST(AttributedStringTest, ParagraphStylesAreIndependentCopies)
+{
+    auto style = ns::ParagraphStyle::defaultStyle();
+    style->alignment = ns::TextAlignment::Center;
+    style->lineBreakMode = ns::LineBreakMode::TruncatingMiddle;
+    EXPECT_EQ(ns::ParagraphStyle::defaultStyle()->alignment, ns::TextAlignment::Natural);
+    EXPECT_EQ(int(ns::LineBreakMode::TruncatingTail), 4);
+    EXPECT_EQ(int(ns::TextAlignment::Center), 2);
+    auto copy = style->copy();
+    EXPECT_TRUE(copy->isEqual(style.get()));
+    copy->lineSpacing = 3;
+    EXPECT_FALSE(copy->isEqual(style.get()));
+}
+
+TEST(AttributedStringTest, AttachmentsSizeAndCells)
+{
+    class FixedCell : public ns::TextAttachmentCell {
+    public:
+        ns::Size cellSize() const override { return {40, 18}; }
+    };
+    auto attachment = ns::make<ns::TextAttachment>();
+    EXPECT_EQ(attachment->displaySize(), (ns::Size{0, 0}));
+    attachment->setImage(ns::make<ns::Image>(ns::Size{10, 10}));
+    EXPECT_EQ(attachment->displaySize(), (ns::Size{10, 10}));
+    auto cell = ns::make<FixedCell>();
+    attachment->setAttachmentCell(cell);
+    EXPECT_EQ(cell->attachment(), attachment);
+    EXPECT_EQ(attachment->displaySize(), (ns::Size{40, 18}));
+    attachment->setBounds(ns::Rect(0, -2, 5, 5));
+    EXPECT_EQ(attachment->displaySize(), (ns::Size{5, 5}));
+
+    auto text = ns::AttributedString::withAttachment(attachment);
+    EXPECT_EQ(text->utf16(), std::u16string(1, ns::AttachmentCharacter));
+    EXPECT_EQ(text->attributeAt(ns::AttachmentAttributeName, 0).objectAs<ns::TextAttachment>(), attachment);
+}
+
+TEST(AttributedStringTest, MeasuresAndDrawsIntoTheCurrentContext)
+{
+    auto font = ns::Font::systemFont(10);
+    auto style = ns::ParagraphStyle::defaultStyle();
+    style->lineBreakMode = ns::LineBreakMode::TruncatingTail;
+    auto text = ns::AttributedString::create(
+        "aaa bbb ccc", {{ns::FontAttributeName, font}, {ns::ForegroundColorAttributeName, ns::Color::fromHex(0x747487)}});
+    EXPECT_EQ(text->size(), (ns::Size{51, 12}));
+    EXPECT_EQ(text->boundingRect({35, 0}, ns::StringDrawingUsesLineFragmentOrigin), ns::Rect(0, 0, 33, 24));
+    EXPECT_EQ(text->boundingRect({35, 0}, 0), ns::Rect(0, 0, 51, 12));  // one line without the option
+    text->addAttribute(ns::ParagraphStyleAttributeName, style, {0, text->length()});
+    EXPECT_EQ(text->boundingRect({35, 0}, ns::StringDrawingUsesLineFragmentOrigin), ns::Rect(0, 0, 33, 12));
+
+    auto context = ns::GraphicsContext::create();
+    ns::GraphicsContext::Scope scope(context);
+    text->drawInRect(ns::Rect(4, 2, 35, 17));
+    text->drawWithRect(ns::Rect(0, 0, 10, 10), ns::StringDrawingUsesLineFragmentOrigin | ns::StringDrawingTruncatesLastVisibleLine);
+    ns::AttributedString("plain").drawAtPoint({1, 2});
+    ASSERT_EQ(context->ops().size(), 3u);
+    EXPECT_TRUE(context->ops()[0].textInRect);
+    EXPECT_EQ(context->ops()[0].describe(), "text \"aaa bbb ccc\" in {{4, 2}, {35, 17}} font=.SystemUIFont 10 color=#747487");
+    EXPECT_EQ(context->ops()[1].textOptions, 33u);
+    EXPECT_EQ(context->ops()[2].describe(), "text \"plain\" at {1, 2} font=Helvetica 12 color=#000000");
+}
+
+} // namespace

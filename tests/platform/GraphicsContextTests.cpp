@@ -1,0 +1,282 @@
+#include "ns/Appearance.h"
+#include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/Gradient.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Shadow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GraphicsContextTest : public ::testing::Test {
+protected:
+    ns::Ref<ns::GraphicsContext> context = ns::GraphicsContext::create(ns::Size{100, 50});
+    ns::GraphicsContext::Scope scope{context};
+};
+
+TEST_F(GraphicsContextTest, DumpIsStableAndShowsTheStateInForce)
+{
+    ns::Color::fromHex(0xE02828)->setFill();
+    ns::rectFill(ns::Rect(0, 0, 100, 50));
+
+    context->saveGraphicsState();
+    context->translate(10, 5);
+    auto shadow = ns::make<ns::Shadow>();
+    shadow->setShadowOffset({0, -3});
+    shadow->setShadowBlurRadius(4);
+    shadow->setShadowColor(ns::Color::fromHex(0x232333, 0.3));
+    shadow->set();
+    ns::Color::white()->setFill();
+    ns::BezierPath::withOvalInRect(ns::Rect(0, 0, 30, 30))->fill();
+    context->restoreGraphicsState();
+
+    auto line = ns::BezierPath::create();
+    line->moveTo({0, 0});
+    line->lineTo({10, 10});
+    line->setLineWidth(1.5);
+    line->setLineCapStyle(ns::LineCap::Round);
+    ns::Color::fromHex(0xDDDDDD)->setStroke();
+    line->stroke();
+
+    context->clipToRect(ns::Rect(0, 0, 50, 50));
+    context->setAlpha(0.5);
+    ns::rectFillUsingOperation(ns::Rect(1, 1, 2, 2), ns::CompositingOperation::Copy);
+    ns::AttributedString text("Hi \"you\"\n",
+                              {{ns::FontAttributeName, ns::Font::systemFont(13)},
+                               {ns::ForegroundColorAttributeName, ns::Color::white()}});
+    text.drawAtPoint({4, 5});
+
+    EXPECT_EQ(context->dump(),
+              "fillRect {{0, 0}, {100, 50}} color=#E02828\n"
+              "fillPath oval {{0, 0}, {30, 30}} color=#FFFFFF shadow={0, -3} blur 4 #2323334D "
+              "transform=[1 0 0 1 10 5]\n"
+              "strokePath path[M 0 0 L 10 10] color=#DDDDDD width=1.5 cap=round\n"
+              "clip rect {{0, 0}, {50, 50}}\n"
+              "fillRect {{1, 1}, {2, 2}} color=#E02828 op=copy alpha=0.5 clip={{0, 0}, {50, 50}}\n"
+              "text \"Hi \\\"you\\\"\\n\" at {4, 5} font=.SystemUIFont 13 color=#FFFFFF alpha=0.5 "
+              "clip={{0, 0}, {50, 50}}\n");
+}
+
+TEST_F(GraphicsContextTest, RestoreBringsBackEveryStateItem)
+{
+    const ns::GraphicsState fresh = context->state();
+    context->saveGraphicsState();
+    context->setFillColor(ns::Color::red());
+    context->setStrokeColor(ns::Color::blue());
+    context->setShadow(ns::make<ns::Shadow>());
+    context->setCompositingOperation(ns::CompositingOperation::Multiply);
+    context->setAlpha(0.25);
+    context->setShouldAntialias(false);
+    context->setImageInterpolation(ns::ImageInterpolation::High);
+    context->setLineWidth(3);
+    context->setFlipped(true);
+    context->rotateByDegrees(90);
+    context->clipToRect(ns::Rect(0, 0, 5, 5));
+
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+    const auto& changed = context->ops().back();
+    EXPECT_EQ(changed.color->hexString(), "#FF0000");
+    EXPECT_TRUE(changed.shadow);
+    EXPECT_EQ(changed.operation, ns::CompositingOperation::Multiply);
+    EXPECT_EQ(changed.alpha, 0.25);
+    EXPECT_FALSE(changed.antialias);
+    EXPECT_EQ(changed.interpolation, ns::ImageInterpolation::High);
+    EXPECT_TRUE(changed.flipped);
+    EXPECT_EQ(changed.transform, ns::AffineTransform::rotationDegrees(90));
+    ASSERT_TRUE(changed.clipBounds);
+
+    context->restoreGraphicsState();
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+    const auto& restored = context->ops().back();
+    EXPECT_EQ(restored.color->hexString(), "#000000");
+    EXPECT_FALSE(restored.shadow);
+    EXPECT_EQ(restored.operation, ns::CompositingOperation::SourceOver);
+    EXPECT_EQ(restored.alpha, 1.0);
+    EXPECT_TRUE(restored.antialias);
+    EXPECT_EQ(restored.interpolation, ns::ImageInterpolation::Default);
+    EXPECT_FALSE(restored.flipped);
+    EXPECT_TRUE(restored.transform.isIdentity());
+    EXPECT_FALSE(restored.clipBounds);
+    EXPECT_EQ(context->state().line.width, fresh.line.width);
+    EXPECT_EQ(context->state().strokeColor->hexString(), "#000000");
+
+    // An unbalanced restore changes nothing.
+    context->setAlpha(0.5);
+    context->restoreGraphicsState();
+    EXPECT_EQ(context->state().alpha, 0.5);
+    EXPECT_EQ(context->savedStateCount(), 0u);
+}
+
+TEST_F(GraphicsContextTest, CurrentContextStackRedirectsDrawing)
+{
+    EXPECT_EQ(ns::GraphicsContext::current(), context.get());
+    auto other = ns::GraphicsContext::create();
+    {
+        ns::GraphicsContext::Scope inner(other);
+        EXPECT_EQ(ns::GraphicsContext::current(), other.get());
+        ns::rectFill(ns::Rect(0, 0, 1, 1));
+        ns::GraphicsContext::saveCurrentGraphicsState();
+        EXPECT_EQ(other->savedStateCount(), 1u);
+        ns::GraphicsContext::restoreCurrentGraphicsState();
+    }
+    EXPECT_EQ(ns::GraphicsContext::current(), context.get());
+    EXPECT_EQ(other->ops().size(), 1u);
+    EXPECT_TRUE(context->ops().empty());
+
+    ns::GraphicsContext::push(other);
+    EXPECT_EQ(ns::GraphicsContext::currentRef(), other);
+    ns::GraphicsContext::pop();
+    EXPECT_EQ(ns::GraphicsContext::current(), context.get());
+}
+
+TEST(GraphicsContextWithoutCurrentTest, DrawingHelpersDoNothing)
+{
+    ASSERT_EQ(ns::GraphicsContext::current(), nullptr);
+    ns::rectFill(ns::Rect(0, 0, 1, 1));
+    ns::frameRect(ns::Rect(0, 0, 10, 10));
+    ns::Color::red()->set();
+    ns::BezierPath::withRect(ns::Rect(0, 0, 1, 1))->stroke();
+    ns::AttributedString("x").drawAtPoint({0, 0});
+    ns::GraphicsContext::pop();  // on an empty stack
+    EXPECT_EQ(ns::GraphicsContext::stackDepth(), 0u);
+}
+
+TEST_F(GraphicsContextTest, RecordsCopiesNotLiveObjects)
+{
+    auto path = ns::BezierPath::withRect(ns::Rect(0, 0, 10, 10));
+    path->fill();
+    path->appendRect(ns::Rect(20, 20, 1, 1));
+
+    auto shadow = ns::make<ns::Shadow>();
+    shadow->setShadowBlurRadius(2);
+    shadow->set();
+    shadow->setShadowBlurRadius(9);
+
+    auto style = ns::ParagraphStyle::defaultStyle();
+    auto text = ns::AttributedString::create("abc", {{ns::ParagraphStyleAttributeName, style}});
+    text->drawAtPoint({0, 0});
+    text->appendString("def");
+    style->alignment = ns::TextAlignment::Right;
+
+    ASSERT_EQ(context->ops().size(), 2u);
+    EXPECT_EQ(context->ops()[0].path->bounds(), ns::Rect(0, 0, 10, 10));
+    EXPECT_EQ(context->ops()[1].shadow->shadowBlurRadius(), 2);
+    EXPECT_EQ(context->ops()[1].text->string(), "abc");
+    auto recorded = context->ops()[1].text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->alignment, ns::TextAlignment::Natural);
+}
+
+TEST_F(GraphicsContextTest, StrokesAndFillsCarryTheirAttributes)
+{
+    auto path = ns::BezierPath::withRect(ns::Rect(0, 0, 10, 10));
+    path->setLineWidth(2);
+    path->setLineJoinStyle(ns::LineJoin::Bevel);
+    path->setMiterLimit(3);
+    path->setLineDash({4, 2}, 1);
+    path->setWindingRule(ns::WindingRule::EvenOdd);
+    ns::Color::blue()->setStroke();
+    path->stroke();
+    path->fill();
+    context->setLineWidth(0.5);
+    context->strokeRect(ns::Rect(1, 1, 2, 2), 3);
+    context->strokeLine({0, 0}, {5, 0});
+
+    const auto& ops = context->ops();
+    ASSERT_EQ(ops.size(), 4u);
+    EXPECT_EQ(ops[0].kind, ns::DrawOp::Kind::StrokePath);
+    EXPECT_EQ(ops[0].line.width, 2);
+    EXPECT_EQ(ops[0].line.join, ns::LineJoin::Bevel);
+    EXPECT_EQ(ops[0].line.dash, (std::vector<double>{4, 2}));
+    EXPECT_EQ(ops[0].color->hexString(), "#0000FF");
+    EXPECT_EQ(ops[1].winding, ns::WindingRule::EvenOdd);
+    EXPECT_EQ(ops[1].color->hexString(), "#000000");
+    EXPECT_EQ(ops[2].line.width, 3);
+    EXPECT_EQ(ops[3].line.width, 0.5);
+    EXPECT_EQ(ops[0].describe(),
+              "strokePath rect {{0, 0}, {10, 10}} color=#0000FF width=2 join=bevel miter=3 dash=[4, 2] phase=1");
+    EXPECT_EQ(ops[1].describe(), "fillPath rect {{0, 0}, {10, 10}} color=#000000 evenOdd");
+}
+
+TEST_F(GraphicsContextTest, ClipsAreKeptInBaseSpaceAndIntersect)
+{
+    context->translate(10, 10);
+    context->clipToRect(ns::Rect(0, 0, 5, 5));
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+    EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(10, 10, 5, 5));
+
+    context->saveGraphicsState();
+    context->translate(-10, -10);  // the clip set before stays where it was
+    ns::rectClip(ns::Rect(12, 12, 10, 10));
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+    EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(12, 12, 3, 3));
+    EXPECT_EQ(context->ops().back().clip.size(), 2u);
+
+    ns::BezierPath::withRect(ns::Rect(40, 0, 5, 5))->setClip();
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+    EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(40, 0, 5, 5));
+    EXPECT_EQ(context->ops().back().clip.size(), 1u);
+
+    context->restoreGraphicsState();
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+    EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(10, 10, 5, 5));
+    context->resetClip();
+    EXPECT_FALSE(context->state().clipBounds());
+}
+
+TEST_F(GraphicsContextTest, DynamicColoursAreRecordedAsTheyLookedWhenDrawn)
+{
+    auto pair = ns::Color::dynamic(ns::Color::fromHex(0xFFFFFF), ns::Color::fromHex(0x232333));
+    auto shadow = ns::make<ns::Shadow>();
+    shadow->setShadowColor(pair);
+    ns::Appearance::darkAqua()->performAsCurrent([&] {
+        ns::AttributedString("t", {{ns::ForegroundColorAttributeName, pair}}).drawAtPoint({0, 0});
+        ns::Gradient::create(pair, ns::Color::black())->drawInRect(ns::Rect(0, 0, 1, 1), 0);
+        shadow->set();
+    });
+    ASSERT_EQ(context->ops().size(), 2u);
+    EXPECT_EQ(context->ops()[0].describe(), "text \"t\" at {0, 0} font=Helvetica 12 color=#232333");
+    EXPECT_EQ(context->ops()[1].gradient->colorStop(0).color->hexString(), "#232333");
+    EXPECT_EQ(context->state().shadow->shadowColor()->hexString(), "#232333");
+}
+
+TEST_F(GraphicsContextTest, FramesAreFourStripsInside)
+{
+    ns::Color::black()->setFill();
+    ns::frameRectWithWidth(ns::Rect(0, 0, 10, 6), 2);
+    std::vector<ns::Rect> strips;
+    for (const auto& op : context->ops())
+        strips.push_back(op.rect);
+    EXPECT_EQ(strips, (std::vector<ns::Rect>{{0, 0, 10, 2}, {0, 4, 10, 2}, {0, 2, 2, 2}, {8, 2, 2, 2}}));
+}
+
+TEST_F(GraphicsContextTest, GroupsNestAndFlatten)
+{
+    context->beginGroup("window");
+    ns::rectFill(ns::Rect(0, 0, 100, 50));
+    context->beginGroup("button");
+    ns::rectFill(ns::Rect(5, 5, 10, 10));
+    context->endGroup();
+    context->endGroup();
+    context->endGroup();  // unbalanced: ignored
+    ns::rectFill(ns::Rect(1, 1, 1, 1));
+
+    ASSERT_EQ(context->ops().size(), 2u);
+    EXPECT_EQ(context->ops()[0].kind, ns::DrawOp::Kind::Group);
+    EXPECT_EQ(context->ops()[0].children.size(), 2u);
+    EXPECT_EQ(context->flattenedOps().size(), 3u);
+    EXPECT_EQ(context->opsOfKind(ns::DrawOp::Kind::FillRect).size(), 3u);
+    EXPECT_EQ(context->dump(),
+              "group window\n"
+              "  fillRect {{0, 0}, {100, 50}} color=#000000\n"
+              "  group button\n"
+              "    fillRect {{5, 5}, {10, 10}} color=#000000\n"
+              "fillRect {{1, 1}, {1, 1}} color=#000000\n");
+    context->clearOps();
+    EXPECT_TRUE(context->ops().empty());
+}
+
+} // namespace
