@@ -1,6 +1,6 @@
 #include "ns/Perform.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -11,9 +11,12 @@ namespace perform_detail {
 
 class PerformJob;
 
-// Pending performs by target, in request order, so cancelling touches only
-// the target's own.
-using PerformsOfTarget = std::map<uint64_t, std::shared_ptr<PerformJob>>;
+// Pending performs of one target, in request order, so that cancelling
+// touches only the target's own. Fired ones are dropped lazily.
+struct PerformsOfTarget {
+    std::vector<std::shared_ptr<PerformJob>> jobs;
+    size_t gone = 0;
+};
 
 std::unordered_map<const Object*, PerformsOfTarget>& pendingPerforms()
 {
@@ -35,6 +38,7 @@ public:
 
     const std::string& name() const { return name_; }
     const Value& argument() const { return argument_; }
+    bool registered = true;
 
     void fire() override
     {
@@ -48,25 +52,10 @@ public:
 
     void dropped() override { forget(); }
 
-    // Leaves the registry; the caller may hold the last reference.
-    void forget()
-    {
-        auto& all = pendingPerforms();
-        auto it = all.find(target_);
-        if (it == all.end())
-            return;
-        auto own = it->second.find(key_);
-        if (own == it->second.end() || own->second.get() != this)
-            return;
-        auto self = std::move(own->second);
-        it->second.erase(own);
-        if (it->second.empty())
-            all.erase(it);
-    }
-
-    uint64_t key_ = 0;
-
 private:
+    // Leaves the target's list. The loop holds this job meanwhile.
+    void forget();
+
     const Object* target_;
     Weak<const Object> targetRef_;
     bool targetOwned_;
@@ -75,6 +64,39 @@ private:
     std::function<void(const Value&)> fn_;
 };
 
+// Drops the jobs that left the list; the caller releases `removed` once done.
+void compactPerforms(const Object* target, std::vector<std::shared_ptr<PerformJob>>& removed)
+{
+    auto& all = pendingPerforms();
+    auto it = all.find(target);
+    if (it == all.end())
+        return;
+    auto& jobs = it->second.jobs;
+    auto keep = std::stable_partition(jobs.begin(), jobs.end(), [](const auto& j) { return j->registered; });
+    std::move(keep, jobs.end(), std::back_inserter(removed));
+    jobs.erase(keep, jobs.end());
+    it->second.gone = 0;
+    if (jobs.empty())
+        all.erase(it);
+}
+
+void PerformJob::forget()
+{
+    if (!registered)
+        return;
+    registered = false;
+    auto& all = pendingPerforms();
+    auto it = all.find(target_);
+    if (it == all.end())
+        return;
+    auto& list = it->second;
+    ++list.gone;
+    if (list.gone * 2 < list.jobs.size())
+        return;
+    std::vector<std::shared_ptr<PerformJob>> removed;
+    compactPerforms(target_, removed);
+}
+
 template <class Match>
 void cancelPerformsWhere(const Object* target, Match match)
 {
@@ -82,18 +104,13 @@ void cancelPerformsWhere(const Object* target, Match match)
     auto it = all.find(target);
     if (it == all.end())
         return;
-    std::vector<std::shared_ptr<PerformJob>> cancelled;
-    for (auto own = it->second.begin(); own != it->second.end();) {
-        if (!match(*own->second)) {
-            ++own;
-            continue;
-        }
-        cancelled.push_back(std::move(own->second));
-        own = it->second.erase(own);
+    std::vector<std::shared_ptr<PerformJob>> removed;
+    for (auto& job : it->second.jobs) {
+        if (job->registered && match(*job))
+            job->registered = false;
     }
-    if (it->second.empty())
-        all.erase(it);
-    for (auto& job : cancelled)
+    compactPerforms(target, removed);
+    for (auto& job : removed)
         RunLoop::main().unschedule(*job);
 }
 
@@ -114,9 +131,8 @@ void perform(const Object* target, std::string name, double delay, std::function
         return;
     auto& loop = RunLoop::main();
     auto job = std::make_shared<perform_detail::PerformJob>(target, std::move(name), std::move(argument), std::move(fn));
-    job->key_ = loop.nextSequence();
-    perform_detail::pendingPerforms()[target].emplace(job->key_, job);
-    loop.schedule(job, RunLoop::now() + std::max(0.0, delay), modes, true, {}, job->key_);
+    perform_detail::pendingPerforms()[target].jobs.push_back(job);
+    loop.schedule(job, RunLoop::now() + std::max(0.0, delay), modes, true);
 }
 
 void cancelPerforms(const Object* target)
@@ -135,7 +151,7 @@ size_t pendingPerformCount(const Object* target)
 {
     auto& all = perform_detail::pendingPerforms();
     auto it = all.find(target);
-    return it == all.end() ? 0 : it->second.size();
+    return it == all.end() ? 0 : it->second.jobs.size() - it->second.gone;
 }
 
 } // namespace ns

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -462,13 +463,22 @@ bool RunLoop::runLoop(RunLoopMode mode, double seconds, RunRule rule)
     impl.modeStack.push_back(mode);
     notifyObservers(RunLoopActivity::Entry, mode);
     bool idle = false;
-    size_t passes = 0;
+    // Work that reschedules itself forever never lets the pending one-shot
+    // work fall to a new low; work that drains does so every few passes.
+    size_t lowestPending = SIZE_MAX;
+    size_t passesWithoutProgress = 0;
     while (!impl.stopRequested.exchange(false)) {
-        if (rule == RunRule::UntilIdle && ++passes > impl.idlePassLimit) {
-            Log::write(LogSeverity::Warning, "RunLoop",
-                       "runUntilIdle gave up after " + std::to_string(impl.idlePassLimit) +
-                           " passes: work keeps rescheduling itself");
-            break;
+        if (rule == RunRule::UntilIdle) {
+            size_t pending = keepAliveCount(mode);
+            if (pending < lowestPending) {
+                lowestPending = pending;
+                passesWithoutProgress = 0;
+            } else if (++passesWithoutProgress > impl.idlePassLimit) {
+                Log::write(LogSeverity::Warning, "RunLoop",
+                           "runUntilIdle gave up after " + std::to_string(impl.idlePassLimit) +
+                               " passes without progress: work keeps rescheduling itself");
+                break;
+            }
         }
         runPass(mode, virtualClock != nullptr);
         if (impl.stopRequested)
@@ -604,18 +614,23 @@ bool RunLoop::hasDueItems(RunLoopMode mode)
                        [&](NotificationQueue* q) { return q->hasQueued(PostingStyle::ASAP, mode); });
 }
 
+size_t RunLoop::keepAliveCount(RunLoopMode mode)
+{
+    auto& impl = *impl_;
+    size_t n = 0;
+    for (size_t mask = 1; mask < impl.keepAlive.size(); ++mask) {
+        if (runLoopMaskRunsIn(mask, mode))
+            n += impl.keepAlive[mask];
+    }
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    return n + impl.inbox.size() + impl.background;
+}
+
 bool RunLoop::hasKeepAliveWork(RunLoopMode mode)
 {
     auto& impl = *impl_;
-    for (size_t mask = 1; mask < impl.keepAlive.size(); ++mask) {
-        if (runLoopMaskRunsIn(mask, mode) && impl.keepAlive[mask] > 0)
-            return true;
-    }
-    {
-        std::lock_guard<std::mutex> lock(impl.mutex);
-        if (!impl.inbox.empty() || impl.background > 0)
-            return true;
-    }
+    if (keepAliveCount(mode) > 0)
+        return true;
     return std::any_of(impl.queues.begin(), impl.queues.end(), [&](NotificationQueue* q) {
         return q->hasQueued(PostingStyle::ASAP, mode) || q->hasQueued(PostingStyle::WhenIdle, mode);
     });

@@ -131,8 +131,9 @@ public:
     // perform, delayed or async block, one-shot dispatch source), no queued
     // notification and no background job is pending for the mode. Repeating
     // timers and sources fire as time passes but do not keep it going.
-    // Returns false when it gave up after idlePassLimit() passes (work that
-    // reschedules itself forever), which it also logs.
+    // Returns false, and logs, when it gave up: idlePassLimit() passes in a
+    // row without the pending one-shot work falling to a new low (work that
+    // reschedules itself forever, such as a poll that performs itself again).
     bool runUntilIdle(RunLoopMode mode = RunLoopMode::Default);
     // Ends the innermost run after the item in progress; a stop requested
     // while nothing runs ends the next run at once. Any thread.
@@ -200,6 +201,7 @@ public:
     // request (after waiting for outstanding background jobs), and installs
     // `clock` as the process clock when it is given.
     void resetForTesting(std::shared_ptr<Clock> clock = {});
+    // 100000 unless changed.
     size_t idlePassLimit() const;
     void setIdlePassLimit(size_t passes);
 
@@ -211,6 +213,7 @@ private:
     void runPass(RunLoopMode mode, bool virtualTime);
     bool hasDueItems(RunLoopMode mode);
     bool hasKeepAliveWork(RunLoopMode mode);
+    size_t keepAliveCount(RunLoopMode mode);
     void notifyObservers(RunLoopActivity activity, RunLoopMode mode);
     void waitForBackgroundWork();
     void waitForWakeUp(double until);

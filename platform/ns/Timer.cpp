@@ -53,7 +53,7 @@ Timer::Timer(double interval, bool repeats, const Object* target, Block block)
       repeats_(repeats),
       target_(weakRef(target)),
       targetOwned_(!target_.expired()),
-      block_(block ? std::make_shared<Block>(std::move(block)) : nullptr),
+      block_(std::move(block)),
       fireDate_(RunLoop::now() + interval_),
       job_(std::make_shared<TimerJob>(this))
 {
@@ -76,10 +76,26 @@ void Timer::invalidate()
         return;
     valid_ = false;
     target_.reset();
+    RunLoop::main().unschedule(*job_);
+    if (blockDepth_ > 0)
+        return;  // released when the block returns
     // Released last: the block may hold the last reference to this timer.
     auto block = std::move(block_);
-    block_.reset();
-    RunLoop::main().unschedule(*job_);
+    block_ = nullptr;
+}
+
+void Timer::runBlock()
+{
+    auto keepSelf = weak_from_this().lock();
+    auto keepTarget = target_.lock();
+    ++blockDepth_;
+    if (block_)
+        block_(*this);
+    --blockDepth_;
+    if (valid_ || blockDepth_ > 0)
+        return;
+    auto block = std::move(block_);  // invalidated inside the block
+    block_ = nullptr;
 }
 
 void Timer::scheduleAt(double date, uint64_t sequence)
@@ -117,11 +133,7 @@ void Timer::fire()
 {
     if (!isValid())
         return;
-    auto keepSelf = weak_from_this().lock();
-    auto keepTarget = target_.lock();
-    auto block = block_;
-    if (block && *block)
-        (*block)(*this);
+    runBlock();
     if (!repeats_)
         invalidate();
 }
@@ -132,12 +144,9 @@ void Timer::fireFromLoop()
         invalidate();
         return;
     }
-    auto keepTarget = target_.lock();
-    auto block = block_;
     firing_ = true;
     movedWhileFiring_ = false;
-    if (block && *block)
-        (*block)(*this);
+    runBlock();
     firing_ = false;
     if (!isValid() || !repeats_) {
         invalidate();

@@ -67,6 +67,7 @@ private:
     friend class TimerJob;
 
     void fireFromLoop();
+    void runBlock();
     bool targetDead() const { return targetOwned_ && target_.expired(); }
     void scheduleAt(double date, uint64_t sequence);
 
@@ -74,7 +75,8 @@ private:
     bool repeats_;
     Weak<const Object> target_;
     bool targetOwned_;
-    std::shared_ptr<Block> block_;
+    Block block_;
+    int blockDepth_ = 0;  // calls of the block in progress
     double fireDate_ = 0;
     double tolerance_ = 0;
     Value userInfo_;

@@ -147,8 +147,16 @@ TEST_F(RunLoopTest, RunUntilIdleStopsWhenOnlyRepeatingWorkRemains)
     repeating->invalidate();
 }
 
-TEST_F(RunLoopTest, RunUntilIdleGivesUpOnWorkThatReschedulesItself)
+TEST_F(RunLoopTest, RunUntilIdleGivesUpOnlyOnWorkThatReschedulesItself)
 {
+    loop().setIdlePassLimit(50);
+    // Far more passes than the limit, but each one drains some work.
+    int ran = 0;
+    for (int i = 0; i < 200; ++i)
+        loop().after(i, [&] { ++ran; });
+    EXPECT_TRUE(loop().runUntilIdle());
+    EXPECT_EQ(ran, 200);
+
     auto target = ns::make<Target>();
     int polls = 0;
     std::function<void()> poll = [&] {
@@ -156,10 +164,11 @@ TEST_F(RunLoopTest, RunUntilIdleGivesUpOnWorkThatReschedulesItself)
         ns::perform(target.get(), "poll", 5, poll);
     };
     poll();
-    loop().setIdlePassLimit(50);
+    loop().after(20, [&] { ++ran; });
     EXPECT_FALSE(loop().runUntilIdle());
     loop().setIdlePassLimit(100000);
-    EXPECT_GT(polls, 10);
+    EXPECT_EQ(ran, 201);
+    EXPECT_GT(polls, 50);
     ns::cancelPerforms(target.get());
 }
 
