@@ -61,10 +61,14 @@ TEST_F(TimerTest, InvalidatingInsideItsOwnBlockStopsARepeatingTimer)
         if (++fired == 3)
             t.invalidate();
     });
+    ns::Weak<ns::Timer> weak = timer;
     timer.reset();  // only the loop holds it now
-    runFor(10);
+    runFor(3);
     EXPECT_EQ(fired, 3);
     EXPECT_EQ(loop().scheduledCount(), 0u);
+    EXPECT_TRUE(weak.expired());
+    runFor(10);
+    EXPECT_EQ(fired, 3);
 }
 
 TEST_F(TimerTest, ADeadTargetInvalidatesTheTimerBeforeItFires)
