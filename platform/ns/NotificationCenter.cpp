@@ -39,6 +39,7 @@ void NotificationCenter::addObserver(const Object* observer, std::string name, c
     else
         byName_[entry->name].push_back(entry);
     byObserver_[observer].push_back(entry);
+    ++entryCount_;
 }
 
 Ref<Object> NotificationCenter::addObserverForName(std::string name, const Object* sender, Handler handler)
@@ -68,8 +69,7 @@ void NotificationCenter::removeObserver(const Object* observer, std::string_view
         e->removed = true;
         ++removedSincePurge_;
     }
-    if (removedSincePurge_ > 64)
-        purge();
+    purgeIfWorthIt();
 }
 
 bool NotificationCenter::alive(const Entry& e) const
@@ -83,6 +83,12 @@ bool NotificationCenter::alive(const Entry& e) const
     return true;
 }
 
+void NotificationCenter::purgeIfWorthIt()
+{
+    if (deliveryDepth_ == 0 && removedSincePurge_ > 64 && removedSincePurge_ * 4 > entryCount_)
+        purge();
+}
+
 void NotificationCenter::purge()
 {
     removedSincePurge_ = 0;
@@ -93,9 +99,11 @@ void NotificationCenter::purge()
         it = list.empty() ? byName_.erase(it) : std::next(it);
     }
     anyName_.erase(std::remove_if(anyName_.begin(), anyName_.end(), dead), anyName_.end());
+    entryCount_ = 0;
     for (auto it = byObserver_.begin(); it != byObserver_.end();) {
         auto& list = it->second;
         list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
+        entryCount_ += list.size();
         it = list.empty() ? byObserver_.erase(it) : std::next(it);
     }
 }
@@ -104,33 +112,47 @@ void NotificationCenter::postNotification(const Notification& notification)
 {
     // Snapshot the matching registrations, merged back into registration
     // order, so changes made by handlers do not disturb this delivery.
-    std::vector<EntryPtr> targets;
+    // Plain pointers are enough: registrations are only freed by a purge,
+    // and none runs while a post is in progress.
+    std::vector<Entry*> targets;
     auto named = byName_.find(notification.name());
-    if (named != byName_.end())
-        targets = named->second;
-    if (!anyName_.empty()) {
-        std::vector<EntryPtr> merged;
-        merged.reserve(targets.size() + anyName_.size());
-        std::merge(targets.begin(), targets.end(), anyName_.begin(), anyName_.end(), std::back_inserter(merged),
-                   [](const EntryPtr& a, const EntryPtr& b) { return a->sequence < b->sequence; });
-        targets.swap(merged);
+    size_t namedCount = named == byName_.end() ? 0 : named->second.size();
+    targets.reserve(namedCount + anyName_.size());
+    if (namedCount && anyName_.empty()) {
+        for (const auto& e : named->second)
+            targets.push_back(e.get());
+    } else if (namedCount) {
+        auto bySequence = [](const EntryPtr& a, const EntryPtr& b) { return a->sequence < b->sequence; };
+        auto a = named->second.begin(), aEnd = named->second.end();
+        auto b = anyName_.begin(), bEnd = anyName_.end();
+        while (a != aEnd || b != bEnd) {
+            bool takeA = b == bEnd || (a != aEnd && bySequence(*a, *b));
+            targets.push_back(takeA ? (a++)->get() : (b++)->get());
+        }
+    } else {
+        for (const auto& e : anyName_)
+            targets.push_back(e.get());
     }
-    bool sawDead = false;
-    for (const auto& e : targets) {
+
+    auto keepSelf = refOf(this);  // a handler may drop the last reference
+    ++deliveryDepth_;
+    size_t deadSeen = 0;
+    for (Entry* e : targets) {
         if (e->sender && e->sender != notification.object())
             continue;
         if (!alive(*e)) {
-            sawDead = true;
+            ++deadSeen;
             continue;
         }
-        // Keep the observer alive for the duration of its call.
+        // Keep the observer, and so its registration, alive during its call.
         auto keep = e->observerRef.lock();
         e->handler(notification);
     }
-    if (sawDead)
-        ++removedSincePurge_;
-    if (removedSincePurge_ > 64)
-        purge();
+    --deliveryDepth_;
+    // Skipping dead registrations costs each post; that cost pays for the
+    // purge that ends it.
+    removedSincePurge_ += deadSeen;
+    purgeIfWorthIt();
 }
 
 void NotificationCenter::postNotificationName(std::string name, const Object* sender, Dict userInfo)

@@ -68,10 +68,15 @@ private:
     using EntryPtr = std::shared_ptr<Entry>;
 
     bool alive(const Entry& e) const;
+    // Drops dead registrations once they are a large share of all, so that
+    // removing many observers one by one stays linear overall.
+    void purgeIfWorthIt();
     void purge();
 
     uint64_t nextSequence_ = 0;
     size_t removedSincePurge_ = 0;
+    size_t entryCount_ = 0;  // registrations kept, live or not
+    int deliveryDepth_ = 0;  // posts in progress; no purge meanwhile
     std::unordered_map<std::string, std::vector<EntryPtr>> byName_;
     std::vector<EntryPtr> anyName_;
     std::unordered_map<const Object*, std::vector<EntryPtr>> byObserver_;

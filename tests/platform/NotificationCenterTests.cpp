@@ -80,4 +80,35 @@ TEST(NotificationCenterTest, RemovesByNameAndTokenRegistrationsLastWhileTheToken
     EXPECT_EQ(t, 1);
 }
 
+TEST(NotificationCenterTest, RegistrationsSurviveThePurgesOfManyRemovalsAndDeaths)
+{
+    ns::NotificationCenter center;
+    std::vector<ns::Ref<Observer>> observers;
+    std::vector<int> calls;
+    for (int i = 0; i < 300; ++i) {
+        observers.push_back(ns::make<Observer>());
+        center.addObserver(observers.back().get(), i % 2 ? "N" : "", nullptr,
+                           [&calls, i](const ns::Notification&) { calls.push_back(i); });
+    }
+    // Remove or let die all but every fifth, posting in between so purges
+    // happen while registrations are both live and dead.
+    for (int i = 0; i < 300; ++i) {
+        if (i % 5 == 0)
+            continue;
+        if (i % 3 == 0)
+            observers[size_t(i)].reset();
+        else
+            center.removeObserver(observers[size_t(i)].get());
+        if (i % 7 == 0)
+            center.postNotificationName("Other");
+    }
+    calls.clear();
+    center.postNotificationName("N");
+    std::vector<int> expected;
+    for (int i = 0; i < 300; i += 5)
+        expected.push_back(i);  // named and any-name registrations, merged in order
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(center.observerCount(), 60u);
+}
+
 } // namespace

@@ -1,0 +1,143 @@
+#include "ns/DistributedNotificationCenter.h"
+
+#include "ns/RunLoop.h"
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+class DistributedObserverToken : public Object {
+public:
+    std::string className() const override { return "__NSObserver"; }
+};
+
+} // namespace
+
+DistributedNotificationCenter& DistributedNotificationCenter::defaultCenter()
+{
+    static Ref<DistributedNotificationCenter> center = make<DistributedNotificationCenter>();
+    return *center;
+}
+
+DistributedNotificationCenter::DistributedNotificationCenter() : lifetime_(std::make_shared<bool>(true)) {}
+
+DistributedNotificationCenter::~DistributedNotificationCenter() = default;
+
+void DistributedNotificationCenter::addObserver(const Object* observer, std::string name,
+                                                std::optional<std::string> object, Handler handler)
+{
+    if (!observer || !handler)
+        return;
+    auto entry = std::make_shared<Entry>();
+    entry->sequence = nextSequence_++;
+    entry->observer = observer;
+    entry->observerRef = weakRef(observer);
+    entry->observerOwned = !entry->observerRef.expired();
+    entry->name = std::move(name);
+    entry->object = std::move(object);
+    entry->handler = std::move(handler);
+    std::erase_if(entries_, [this](const std::shared_ptr<Entry>& e) { return !alive(*e); });
+    entries_.push_back(std::move(entry));
+}
+
+Ref<Object> DistributedNotificationCenter::addObserverForName(std::string name, std::optional<std::string> object,
+                                                              Handler handler)
+{
+    auto token = make<DistributedObserverToken>();
+    addObserver(token.get(), std::move(name), std::move(object), std::move(handler));
+    return token;
+}
+
+void DistributedNotificationCenter::removeObserver(const Object* observer)
+{
+    removeObserver(observer, {});
+}
+
+void DistributedNotificationCenter::removeObserver(const Object* observer, std::string_view name)
+{
+    for (auto& e : entries_) {
+        if (e->observer == observer && (name.empty() || e->name == name))
+            e->removed = true;
+    }
+    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->removed; });
+}
+
+size_t DistributedNotificationCenter::observerCount() const
+{
+    return size_t(std::count_if(entries_.begin(), entries_.end(), [this](const auto& e) { return alive(*e); }));
+}
+
+bool DistributedNotificationCenter::alive(const Entry& e) const
+{
+    return !e.removed && !(e.observerOwned && e.observerRef.expired());
+}
+
+void DistributedNotificationCenter::postNotificationName(std::string name, std::optional<std::string> object,
+                                                         Dict userInfo, bool deliverImmediately)
+{
+    DistributedNotification notification{std::move(name), std::move(object), std::move(userInfo)};
+    sent_.push_back(notification);
+    enqueue(std::move(notification), deliverImmediately);
+}
+
+void DistributedNotificationCenter::postFromOtherProcess(std::string name, std::optional<std::string> object,
+                                                         Dict userInfo)
+{
+    enqueue({std::move(name), std::move(object), std::move(userInfo)}, false);
+}
+
+void DistributedNotificationCenter::enqueue(DistributedNotification notification, bool deliverImmediately)
+{
+    if (suspended_ && !deliverImmediately) {
+        held_.push_back(std::move(notification));
+        return;
+    }
+    std::weak_ptr<bool> lifetime = lifetime_;
+    RunLoop::main().async([this, lifetime, notification = std::move(notification)] {
+        if (!lifetime.expired())
+            deliver(notification);
+    });
+}
+
+void DistributedNotificationCenter::setSuspended(bool suspended)
+{
+    if (suspended_ == suspended)
+        return;
+    suspended_ = suspended;
+    if (suspended_)
+        return;
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& n : held)
+        enqueue(std::move(n), false);
+}
+
+void DistributedNotificationCenter::deliver(const DistributedNotification& notification)
+{
+    auto targets = entries_;  // handlers may register or remove observers
+    auto keepSelf = refOf(this);
+    for (const auto& e : targets) {
+        if (!e->name.empty() && e->name != notification.name)
+            continue;
+        if (e->object && e->object != notification.object)
+            continue;
+        if (!alive(*e))
+            continue;
+        auto keep = e->observerRef.lock();
+        e->handler(notification);
+    }
+}
+
+void DistributedNotificationCenter::resetForTesting()
+{
+    auto entries = std::move(entries_);
+    entries_.clear();
+    held_.clear();
+    sent_.clear();
+    suspended_ = false;
+    lifetime_ = std::make_shared<bool>(true);  // deliveries already queued are dropped
+}
+
+} // namespace ns

@@ -1,0 +1,157 @@
+#include "ns/Perform.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace ns {
+
+namespace perform_detail {
+
+class PerformJob;
+
+// Pending performs of one target, in request order, so that cancelling
+// touches only the target's own. Fired ones are dropped lazily.
+struct PerformsOfTarget {
+    std::vector<std::shared_ptr<PerformJob>> jobs;
+    size_t gone = 0;
+};
+
+std::unordered_map<const Object*, PerformsOfTarget>& pendingPerforms()
+{
+    static auto* performs = new std::unordered_map<const Object*, PerformsOfTarget>;
+    return *performs;
+}
+
+class PerformJob : public runloop_detail::Job {
+public:
+    PerformJob(const Object* target, std::string name, Value argument, std::function<void(const Value&)> fn)
+        : target_(target),
+          targetRef_(weakRef(target)),
+          targetOwned_(!targetRef_.expired()),
+          name_(std::move(name)),
+          argument_(std::move(argument)),
+          fn_(std::move(fn))
+    {
+    }
+
+    const std::string& name() const { return name_; }
+    const Value& argument() const { return argument_; }
+    bool registered = true;
+
+    void fire() override
+    {
+        forget();
+        if (targetOwned_ && targetRef_.expired())
+            return;
+        auto keepTarget = targetRef_.lock();
+        auto fn = std::move(fn_);
+        fn(argument_);
+    }
+
+    void dropped() override { forget(); }
+
+private:
+    // Leaves the target's list. The loop holds this job meanwhile.
+    void forget();
+
+    const Object* target_;
+    Weak<const Object> targetRef_;
+    bool targetOwned_;
+    std::string name_;
+    Value argument_;
+    std::function<void(const Value&)> fn_;
+};
+
+// Drops the jobs that left the list; the caller releases `removed` once done.
+void compactPerforms(const Object* target, std::vector<std::shared_ptr<PerformJob>>& removed)
+{
+    auto& all = pendingPerforms();
+    auto it = all.find(target);
+    if (it == all.end())
+        return;
+    auto& jobs = it->second.jobs;
+    auto keep = std::stable_partition(jobs.begin(), jobs.end(), [](const auto& j) { return j->registered; });
+    std::move(keep, jobs.end(), std::back_inserter(removed));
+    jobs.erase(keep, jobs.end());
+    it->second.gone = 0;
+    if (jobs.empty())
+        all.erase(it);
+}
+
+void PerformJob::forget()
+{
+    if (!registered)
+        return;
+    registered = false;
+    auto& all = pendingPerforms();
+    auto it = all.find(target_);
+    if (it == all.end())
+        return;
+    auto& list = it->second;
+    ++list.gone;
+    if (list.gone * 2 < list.jobs.size())
+        return;
+    std::vector<std::shared_ptr<PerformJob>> removed;
+    compactPerforms(target_, removed);
+}
+
+template <class Match>
+void cancelPerformsWhere(const Object* target, Match match)
+{
+    auto& all = pendingPerforms();
+    auto it = all.find(target);
+    if (it == all.end())
+        return;
+    std::vector<std::shared_ptr<PerformJob>> removed;
+    for (auto& job : it->second.jobs) {
+        if (job->registered && match(*job))
+            job->registered = false;
+    }
+    compactPerforms(target, removed);
+    for (auto& job : removed)
+        RunLoop::main().unschedule(*job);
+}
+
+} // namespace perform_detail
+
+void perform(const Object* target, std::string name, double delay, std::function<void()> fn, Value argument,
+             RunLoopMode modes)
+{
+    if (!fn)
+        return;
+    perform(target, std::move(name), delay, [fn = std::move(fn)](const Value&) { fn(); }, std::move(argument), modes);
+}
+
+void perform(const Object* target, std::string name, double delay, std::function<void(const Value&)> fn,
+             Value argument, RunLoopMode modes)
+{
+    if (!target || !fn)
+        return;
+    auto& loop = RunLoop::main();
+    auto job = std::make_shared<perform_detail::PerformJob>(target, std::move(name), std::move(argument), std::move(fn));
+    perform_detail::pendingPerforms()[target].jobs.push_back(job);
+    loop.schedule(job, RunLoop::now() + std::max(0.0, delay), modes, true);
+}
+
+void cancelPerforms(const Object* target)
+{
+    perform_detail::cancelPerformsWhere(target, [](const perform_detail::PerformJob&) { return true; });
+}
+
+void cancelPerforms(const Object* target, std::string_view name, const Value& argument)
+{
+    perform_detail::cancelPerformsWhere(target, [&](const perform_detail::PerformJob& job) {
+        return job.name() == name && job.argument() == argument;
+    });
+}
+
+size_t pendingPerformCount(const Object* target)
+{
+    auto& all = perform_detail::pendingPerforms();
+    auto it = all.find(target);
+    return it == all.end() ? 0 : it->second.jobs.size() - it->second.gone;
+}
+
+} // namespace ns

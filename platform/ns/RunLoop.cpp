@@ -1,0 +1,681 @@
+#include "ns/RunLoop.h"
+
+#include "ns/Clock.h"
+#include "ns/Log.h"
+#include "ns/NotificationQueue.h"
+#include "ns/Timer.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+namespace runloop_detail {
+
+Job::~Job() = default;
+
+namespace {
+
+// An async or delayed block: fires once.
+class RunLoopBlockJob : public Job {
+public:
+    explicit RunLoopBlockJob(std::function<void()> block) : block_(std::move(block)) {}
+    void fire() override
+    {
+        auto block = std::move(block_);
+        if (block)
+            block();
+    }
+
+private:
+    std::function<void()> block_;
+};
+
+// The token of an activity observer; the registration lives while it does.
+class RunLoopObserverToken : public Object {
+public:
+    std::string className() const override { return "__NSRunLoopObserver"; }
+};
+
+constexpr size_t kRunLoopModeMasks = 8;  // every subset of the three modes
+
+} // namespace
+
+} // namespace runloop_detail
+
+struct RunLoop::Impl {
+    struct Node {
+        double time;
+        uint64_t sequence;
+        uint64_t version;
+        std::shared_ptr<runloop_detail::Job> job;
+    };
+    // A min-heap on (time, sequence) through std::push_heap's max-heap.
+    struct NodeLater {
+        bool operator()(const Node& a, const Node& b) const
+        {
+            if (a.time != b.time)
+                return a.time > b.time;
+            return a.sequence > b.sequence;
+        }
+    };
+    struct InboxItem {
+        uint64_t sequence;
+        std::function<void()> block;
+    };
+    struct ObserverEntry {
+        int order;
+        uint64_t sequence;
+        RunLoopActivity activities;
+        RunLoopMode modes;
+        const Object* token;
+        Weak<Object> tokenRef;
+        std::shared_ptr<std::function<void(RunLoopActivity)>> callback;
+    };
+
+    bool isStale(const Node& node) const { return node.version != node.job->version_; }
+
+    // Moves the pending items into their heaps, dropping cancelled ones.
+    // Dropped nodes go to `graveyard`, which the caller releases once the
+    // loop is consistent again (a dying item may call back into the loop).
+    void flushPending(std::vector<Node>& graveyard);
+    // The set of modes whose heap holds the earliest live item that runs in
+    // `mode`, or 0 when there is none.
+    size_t earliestHeap(RunLoopMode mode, std::vector<Node>& graveyard);
+
+    // One heap per set of modes, so the earliest item of a mode is at the
+    // top of one of the (at most four) heaps whose set contains the mode.
+    std::array<std::vector<Node>, runloop_detail::kRunLoopModeMasks> heaps;
+    std::array<size_t, runloop_detail::kRunLoopModeMasks> keepAlive{};
+    std::array<size_t, runloop_detail::kRunLoopModeMasks> live{};
+    // Scheduled since the current pass began; moved into the heaps when the
+    // next pass begins, so a pass always ends.
+    std::vector<Node> pending;
+    size_t staleNodes = 0;
+    std::atomic<uint64_t> nextSequence{1};
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable backgroundDone;
+    std::vector<InboxItem> inbox;  // guarded by mutex
+    size_t background = 0;         // guarded by mutex
+    bool wakeRequested = false;    // guarded by mutex
+    std::atomic<bool> stopRequested{false};
+
+    std::vector<RunLoopMode> modeStack;
+    std::vector<ObserverEntry> observers;
+    uint64_t nextObserverSequence = 0;
+    std::vector<NotificationQueue*> queues;
+    size_t idlePassLimit = 100000;
+};
+
+namespace {
+
+size_t runLoopMaskOf(RunLoopMode modes)
+{
+    auto mask = size_t(uint8_t(modes) & 7);
+    return mask == 0 ? size_t(RunLoopMode::Default) : mask;
+}
+
+bool runLoopMaskRunsIn(size_t mask, RunLoopMode mode)
+{
+    return (mask & uint8_t(mode)) != 0;
+}
+
+} // namespace
+
+void RunLoop::Impl::flushPending(std::vector<Node>& graveyard)
+{
+    if (pending.empty())
+        return;
+    auto moving = std::move(pending);
+    pending.clear();
+    for (auto& node : moving) {
+        if (isStale(node)) {
+            --staleNodes;
+            graveyard.push_back(std::move(node));
+            continue;
+        }
+        auto& heap = heaps[runLoopMaskOf(node.job->modes())];
+        heap.push_back(std::move(node));
+        std::push_heap(heap.begin(), heap.end(), NodeLater());
+    }
+}
+
+size_t RunLoop::Impl::earliestHeap(RunLoopMode mode, std::vector<Node>& graveyard)
+{
+    size_t best = 0;
+    for (size_t mask = 1; mask < heaps.size(); ++mask) {
+        if (!runLoopMaskRunsIn(mask, mode))
+            continue;
+        auto& heap = heaps[mask];
+        while (!heap.empty() && isStale(heap.front())) {
+            std::pop_heap(heap.begin(), heap.end(), NodeLater());
+            graveyard.push_back(std::move(heap.back()));
+            heap.pop_back();
+            --staleNodes;
+        }
+        if (heap.empty())
+            continue;
+        if (best == 0 || NodeLater()(heaps[best].front(), heap.front()))
+            best = mask;
+    }
+    return best;
+}
+
+const char* runLoopModeName(RunLoopMode mode)
+{
+    switch (mode) {
+    case RunLoopMode::Default: return "kCFRunLoopDefaultMode";
+    case RunLoopMode::ModalPanel: return "NSModalPanelRunLoopMode";
+    case RunLoopMode::EventTracking: return "NSEventTrackingRunLoopMode";
+    case RunLoopMode::Common: return "kCFRunLoopCommonModes";
+    }
+    return "";
+}
+
+RunLoop& RunLoop::main()
+{
+    // Never destroyed: background threads may still post to it while the
+    // process exits.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
+}
+
+RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
+
+RunLoop::~RunLoop() = default;
+
+double RunLoop::now()
+{
+    return Clock::current().now();
+}
+
+uint64_t RunLoop::nextSequence()
+{
+    return impl_->nextSequence.fetch_add(1, std::memory_order_relaxed);
+}
+
+// --- Scheduling -------------------------------------------------------------
+
+void RunLoop::schedule(const std::shared_ptr<runloop_detail::Job>& job, double time, RunLoopMode modes,
+                       bool keepsAlive, std::shared_ptr<const void> retain, uint64_t sequence)
+{
+    if (!job)
+        return;
+    auto& impl = *impl_;
+    if (job->scheduled_)
+        unschedule(*job);
+    if (std::isnan(time))
+        time = now();
+    job->time_ = time;
+    job->sequence_ = sequence ? sequence : nextSequence();
+    job->modes_ = RunLoopMode(runLoopMaskOf(modes));
+    job->keepsAlive_ = keepsAlive;
+    job->scheduled_ = true;
+    job->retained_ = std::move(retain);
+    ++job->version_;
+    size_t mask = runLoopMaskOf(modes);
+    ++impl.live[mask];
+    if (keepsAlive)
+        ++impl.keepAlive[mask];
+    impl.pending.push_back({time, job->sequence_, job->version_, job});
+}
+
+void RunLoop::unschedule(runloop_detail::Job& job)
+{
+    if (!job.scheduled_)
+        return;
+    auto& impl = *impl_;
+    size_t mask = runLoopMaskOf(job.modes_);
+    job.scheduled_ = false;
+    ++job.version_;
+    --impl.live[mask];
+    if (job.keepsAlive_)
+        --impl.keepAlive[mask];
+    ++impl.staleNodes;
+    // Released last: it may own the job's owner.
+    auto retained = std::move(job.retained_);
+
+    size_t liveTotal = 0;
+    for (size_t n : impl.live)
+        liveTotal += n;
+    if (impl.staleNodes > 64 && impl.staleNodes > liveTotal) {
+        // Compact: cancelled items would otherwise pile up in the heaps.
+        std::vector<Impl::Node> dropped;
+        for (auto& heap : impl.heaps) {
+            auto keep = std::partition(heap.begin(), heap.end(), [&](const Impl::Node& n) { return !impl.isStale(n); });
+            std::move(keep, heap.end(), std::back_inserter(dropped));
+            heap.erase(keep, heap.end());
+            std::make_heap(heap.begin(), heap.end(), Impl::NodeLater());
+        }
+        auto keep = std::partition(impl.pending.begin(), impl.pending.end(),
+                                   [&](const Impl::Node& n) { return !impl.isStale(n); });
+        std::move(keep, impl.pending.end(), std::back_inserter(dropped));
+        impl.pending.erase(keep, impl.pending.end());
+        impl.staleNodes -= dropped.size();
+    }
+}
+
+void RunLoop::addTimer(const Ref<Timer>& timer, RunLoopMode modes)
+{
+    if (timer)
+        timer->addToRunLoop(modes);
+}
+
+void RunLoop::async(std::function<void()> block)
+{
+    if (!block)
+        return;
+    uint64_t sequence = nextSequence();
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->inbox.push_back({sequence, std::move(block)});
+    }
+    impl_->wake.notify_all();
+}
+
+void RunLoop::after(double delay, std::function<void()> block, RunLoopMode modes)
+{
+    if (!block)
+        return;
+    auto job = std::make_shared<runloop_detail::RunLoopBlockJob>(std::move(block));
+    schedule(job, now() + std::max(0.0, delay), modes, true);
+}
+
+void RunLoop::drainInbox()
+{
+    std::vector<Impl::InboxItem> items;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        items.swap(impl_->inbox);
+    }
+    if (items.empty())
+        return;
+    double t = now();
+    for (auto& item : items) {
+        auto job = std::make_shared<runloop_detail::RunLoopBlockJob>(std::move(item.block));
+        schedule(job, t, RunLoopMode::Common, true, {}, item.sequence);
+    }
+}
+
+void RunLoop::beginBackgroundWork()
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    ++impl_->background;
+}
+
+void RunLoop::endBackgroundWork()
+{
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->background > 0)
+            --impl_->background;
+    }
+    impl_->backgroundDone.notify_all();
+    impl_->wake.notify_all();
+}
+
+void RunLoop::waitForBackgroundWork()
+{
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->backgroundDone.wait(lock, [this] { return impl_->background == 0; });
+}
+
+void RunLoop::registerQueue(NotificationQueue* queue)
+{
+    if (queue && std::find(impl_->queues.begin(), impl_->queues.end(), queue) == impl_->queues.end())
+        impl_->queues.push_back(queue);
+}
+
+void RunLoop::unregisterQueue(NotificationQueue* queue)
+{
+    auto& queues = impl_->queues;
+    queues.erase(std::remove(queues.begin(), queues.end(), queue), queues.end());
+}
+
+// --- Observers --------------------------------------------------------------
+
+Ref<Object> RunLoop::addObserver(RunLoopActivity activities, std::function<void(RunLoopActivity)> callback, int order,
+                                 RunLoopMode modes)
+{
+    auto token = make<runloop_detail::RunLoopObserverToken>();
+    if (!callback)
+        return token;
+    Impl::ObserverEntry entry{order,
+                              impl_->nextObserverSequence++,
+                              activities,
+                              modes,
+                              token.get(),
+                              token,
+                              std::make_shared<std::function<void(RunLoopActivity)>>(std::move(callback))};
+    auto& observers = impl_->observers;
+    auto at = std::upper_bound(observers.begin(), observers.end(), entry, [](const auto& a, const auto& b) {
+        return a.order < b.order;
+    });
+    observers.insert(at, std::move(entry));
+    return token;
+}
+
+void RunLoop::removeObserver(const Object* token)
+{
+    auto& observers = impl_->observers;
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [token](const Impl::ObserverEntry& e) { return e.token == token; }),
+                    observers.end());
+}
+
+void RunLoop::notifyObservers(RunLoopActivity activity, RunLoopMode mode)
+{
+    auto& observers = impl_->observers;
+    if (observers.empty())
+        return;
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [](const Impl::ObserverEntry& e) { return e.tokenRef.expired(); }),
+                    observers.end());
+    // Snapshot: observers may add or remove observers.
+    std::vector<std::pair<Weak<Object>, std::shared_ptr<std::function<void(RunLoopActivity)>>>> calls;
+    for (const auto& e : observers) {
+        if ((uint8_t(e.activities) & uint8_t(activity)) && modesIntersect(e.modes, mode))
+            calls.emplace_back(e.tokenRef, e.callback);
+    }
+    for (auto& [tokenRef, callback] : calls) {
+        auto token = tokenRef.lock();
+        if (!token)
+            continue;
+        bool stillRegistered = std::any_of(observers.begin(), observers.end(),
+                                           [&](const Impl::ObserverEntry& e) { return e.token == token.get(); });
+        if (stillRegistered)
+            (*callback)(activity);
+    }
+}
+
+// --- Running ----------------------------------------------------------------
+
+bool RunLoop::isRunning() const
+{
+    return !impl_->modeStack.empty();
+}
+
+RunLoopMode RunLoop::currentMode() const
+{
+    return impl_->modeStack.empty() ? RunLoopMode::Default : impl_->modeStack.back();
+}
+
+void RunLoop::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopRequested = true;
+    }
+    impl_->wake.notify_all();
+}
+
+void RunLoop::wakeUp()
+{
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->wakeRequested = true;
+    }
+    impl_->wake.notify_all();
+}
+
+void RunLoop::run()
+{
+    runLoop(RunLoopMode::Default, kForever, RunRule::UntilStopped);
+}
+
+void RunLoop::runFor(double seconds, RunLoopMode mode)
+{
+    runLoop(mode, std::max(0.0, seconds), RunRule::ForDuration);
+}
+
+bool RunLoop::runUntilIdle(RunLoopMode mode)
+{
+    return runLoop(mode, kForever, RunRule::UntilIdle);
+}
+
+size_t RunLoop::idlePassLimit() const
+{
+    return impl_->idlePassLimit;
+}
+
+void RunLoop::setIdlePassLimit(size_t passes)
+{
+    impl_->idlePassLimit = std::max<size_t>(1, passes);
+}
+
+bool RunLoop::runLoop(RunLoopMode mode, double seconds, RunRule rule)
+{
+    auto clock = Clock::currentShared();
+    auto* virtualClock = dynamic_cast<VirtualClock*>(clock.get());
+    double end = rule == RunRule::ForDuration ? clock->now() + seconds : kForever;
+    auto& impl = *impl_;
+
+    impl.modeStack.push_back(mode);
+    notifyObservers(RunLoopActivity::Entry, mode);
+    bool idle = false;
+    // Work that reschedules itself forever never lets the pending one-shot
+    // work fall to a new low; work that drains does so every few passes.
+    size_t lowestPending = SIZE_MAX;
+    size_t passesWithoutProgress = 0;
+    while (!impl.stopRequested.exchange(false)) {
+        if (rule == RunRule::UntilIdle) {
+            size_t pending = keepAliveCount(mode);
+            if (pending < lowestPending) {
+                lowestPending = pending;
+                passesWithoutProgress = 0;
+            } else if (++passesWithoutProgress > impl.idlePassLimit) {
+                Log::write(LogSeverity::Warning, "RunLoop",
+                           "runUntilIdle gave up after " + std::to_string(impl.idlePassLimit) +
+                               " passes without progress: work keeps rescheduling itself");
+                break;
+            }
+        }
+        runPass(mode, virtualClock != nullptr);
+        if (impl.stopRequested)
+            continue;
+        if (hasDueItems(mode))
+            continue;
+        bool idleQueued = std::any_of(impl.queues.begin(), impl.queues.end(),
+                                      [&](NotificationQueue* q) { return q->hasQueued(PostingStyle::WhenIdle, mode); });
+        if (idleQueued)
+            continue;
+        if (rule == RunRule::UntilIdle && !hasKeepAliveWork(mode)) {
+            idle = true;
+            break;
+        }
+        if (virtualClock) {
+            std::unique_lock<std::mutex> lock(impl.mutex);
+            if (impl.background > 0)
+                continue;  // the next pass waits for it
+        }
+        double next = nextFireTime(mode);
+        if (clock->now() >= end)
+            break;
+        double wakeAt = std::min(next, end);
+        if (virtualClock) {
+            if (wakeAt == kForever)
+                break;  // nothing can ever happen in virtual time
+            virtualClock->advanceTo(wakeAt);
+            continue;
+        }
+        waitForWakeUp(wakeAt);
+    }
+    notifyObservers(RunLoopActivity::Exit, mode);
+    impl.modeStack.pop_back();
+    return idle;
+}
+
+void RunLoop::waitForWakeUp(double until)
+{
+    auto& impl = *impl_;
+    std::unique_lock<std::mutex> lock(impl.mutex);
+    auto ready = [&] { return !impl.inbox.empty() || impl.wakeRequested || impl.stopRequested; };
+    if (until == kForever) {
+        impl.wake.wait(lock, ready);
+    } else {
+        double seconds = until - Clock::current().now();
+        if (seconds > 0)
+            impl.wake.wait_for(lock, std::chrono::duration<double>(seconds), ready);
+    }
+    impl.wakeRequested = false;
+}
+
+void RunLoop::runPass(RunLoopMode mode, bool virtualTime)
+{
+    auto& impl = *impl_;
+    notifyObservers(RunLoopActivity::BeforePass, mode);
+    if (virtualTime)
+        waitForBackgroundWork();
+    drainInbox();
+    {
+        std::vector<Impl::Node> graveyard;
+        impl.flushPending(graveyard);
+    }
+
+    while (!impl.stopRequested) {
+        std::vector<Impl::Node> graveyard;
+        size_t best = impl.earliestHeap(mode, graveyard);
+        if (best == 0 || impl.heaps[best].front().time > now())
+            break;
+        auto& heap = impl.heaps[best];
+        std::pop_heap(heap.begin(), heap.end(), Impl::NodeLater());
+        auto node = std::move(heap.back());
+        heap.pop_back();
+        auto& job = *node.job;
+        job.scheduled_ = false;
+        --impl.live[best];
+        if (job.keepsAlive_)
+            --impl.keepAlive[best];
+        auto retained = std::move(job.retained_);
+        job.fire();
+    }
+
+    // Queues may be destroyed by the observers they call: re-check each.
+    auto queues = impl.queues;
+    auto stillQueued = [&](NotificationQueue* q) {
+        return std::find(impl.queues.begin(), impl.queues.end(), q) != impl.queues.end();
+    };
+    for (auto* q : queues) {
+        if (stillQueued(q))
+            q->postQueued(PostingStyle::ASAP, mode);
+    }
+    if (!hasDueItems(mode)) {
+        queues = impl.queues;
+        for (auto* q : queues) {
+            if (stillQueued(q))
+                q->postQueued(PostingStyle::WhenIdle, mode);
+        }
+    }
+    notifyObservers(RunLoopActivity::EndOfPass, mode);
+}
+
+
+double RunLoop::nextFireTime(RunLoopMode mode)
+{
+    auto& impl = *impl_;
+    std::vector<Impl::Node> graveyard;
+    impl.flushPending(graveyard);
+    size_t best = impl.earliestHeap(mode, graveyard);
+    return best == 0 ? kForever : impl.heaps[best].front().time;
+}
+
+size_t RunLoop::scheduledCount(RunLoopMode modes)
+{
+    size_t n = 0;
+    for (size_t mask = 1; mask < impl_->live.size(); ++mask) {
+        if (runLoopMaskRunsIn(mask, modes))
+            n += impl_->live[mask];
+    }
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return n + impl_->inbox.size();
+}
+
+bool RunLoop::hasDueItems(RunLoopMode mode)
+{
+    auto& impl = *impl_;
+    {
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        if (!impl.inbox.empty())
+            return true;
+    }
+    if (nextFireTime(mode) <= now())
+        return true;
+    return std::any_of(impl.queues.begin(), impl.queues.end(),
+                       [&](NotificationQueue* q) { return q->hasQueued(PostingStyle::ASAP, mode); });
+}
+
+size_t RunLoop::keepAliveCount(RunLoopMode mode)
+{
+    auto& impl = *impl_;
+    size_t n = 0;
+    for (size_t mask = 1; mask < impl.keepAlive.size(); ++mask) {
+        if (runLoopMaskRunsIn(mask, mode))
+            n += impl.keepAlive[mask];
+    }
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    return n + impl.inbox.size() + impl.background;
+}
+
+bool RunLoop::hasKeepAliveWork(RunLoopMode mode)
+{
+    auto& impl = *impl_;
+    if (keepAliveCount(mode) > 0)
+        return true;
+    return std::any_of(impl.queues.begin(), impl.queues.end(), [&](NotificationQueue* q) {
+        return q->hasQueued(PostingStyle::ASAP, mode) || q->hasQueued(PostingStyle::WhenIdle, mode);
+    });
+}
+
+// --- Testing ----------------------------------------------------------------
+
+void RunLoop::resetForTesting(std::shared_ptr<Clock> clock)
+{
+    auto& impl = *impl_;
+    std::vector<Impl::InboxItem> inbox;
+    {
+        std::unique_lock<std::mutex> lock(impl.mutex);
+        impl.backgroundDone.wait(lock, [&] { return impl.background == 0; });
+        inbox.swap(impl.inbox);
+        impl.wakeRequested = false;
+        impl.stopRequested = false;
+    }
+    // Empty the loop first, then let go of the items: their destructors may
+    // call back into it (a dying object cancels its performs).
+    std::vector<Impl::Node> nodes = std::move(impl.pending);
+    impl.pending.clear();
+    for (auto& heap : impl.heaps) {
+        std::move(heap.begin(), heap.end(), std::back_inserter(nodes));
+        heap.clear();
+    }
+    std::vector<std::pair<std::shared_ptr<runloop_detail::Job>, std::shared_ptr<const void>>> dropped;
+    for (auto& node : nodes) {
+        if (impl.isStale(node))
+            continue;
+        auto& job = *node.job;
+        job.scheduled_ = false;
+        ++job.version_;
+        dropped.emplace_back(node.job, std::move(job.retained_));
+    }
+    impl.live.fill(0);
+    impl.keepAlive.fill(0);
+    impl.staleNodes = 0;
+    auto queues = impl.queues;
+    for (auto* q : queues)
+        q->dropQueued();
+    if (clock)
+        Clock::setCurrent(std::move(clock));
+    for (auto& [job, retained] : dropped)
+        job->dropped();
+}
+
+} // namespace ns

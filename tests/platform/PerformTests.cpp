@@ -1,0 +1,101 @@
+#include "ns/Perform.h"
+
+#include "support/VirtualTime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace perform_tests {
+
+class PerformTarget : public ns::Object {};
+
+class PerformTest : public testsupport::VirtualTimeTest {};
+
+TEST_F(PerformTest, CancelsByTargetOrByNameAndEqualArgument)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const ns::Object* t)> cancel;
+        std::vector<std::string> survivors;
+    };
+    const std::vector<Case> cases = {
+        {"all of the target", [](const ns::Object* t) { ns::cancelPerforms(t); }, {"other:a:1"}},
+        {"name and equal number",
+         [](const ns::Object* t) { ns::cancelPerforms(t, "a", 1.0); },
+         {"t:a:2", "t:a:nil", "t:b:1", "other:a:1"}},
+        {"name and nil", [](const ns::Object* t) { ns::cancelPerforms(t, "a"); },
+         {"t:a:1", "t:a:2", "t:b:1", "other:a:1"}},
+        {"argument of another type", [](const ns::Object* t) { ns::cancelPerforms(t, "a", "1"); },
+         {"t:a:1", "t:a:2", "t:a:nil", "t:b:1", "other:a:1"}},
+        {"unknown name", [](const ns::Object* t) { ns::cancelPerforms(t, "c", 1); },
+         {"t:a:1", "t:a:2", "t:a:nil", "t:b:1", "other:a:1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = ns::make<PerformTarget>();
+        auto other = ns::make<PerformTarget>();
+        std::vector<std::string> ran;
+        auto note = [&](std::string label) { return [&ran, label] { ran.push_back(label); }; };
+        ns::perform(t.get(), "a", 1, note("t:a:1"), 1);
+        ns::perform(t.get(), "a", 1, note("t:a:2"), 2);
+        ns::perform(t.get(), "a", 1, note("t:a:nil"));
+        ns::perform(t.get(), "b", 1, note("t:b:1"), 1);
+        ns::perform(other.get(), "a", 1, note("other:a:1"), 1);
+        c.cancel(t.get());
+        runUntilIdle();
+        EXPECT_EQ(ran, c.survivors);
+        EXPECT_EQ(ns::pendingPerformCount(t.get()), 0u);
+    }
+}
+
+TEST_F(PerformTest, PassesTheArgumentAndKeepsRequestOrderForTheSameMoment)
+{
+    auto t = ns::make<PerformTarget>();
+    std::vector<std::string> got;
+    for (const char* word : {"one", "two", "three"})
+        ns::perform(t.get(), "say", 0, [&](const ns::Value& v) { got.push_back(v.toString()); }, word);
+    EXPECT_EQ(ns::pendingPerformCount(t.get()), 3u);
+    runFor(0);
+    EXPECT_EQ(got, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST_F(PerformTest, DeadOrNullTargetsPerformNothing)
+{
+    auto t = ns::make<PerformTarget>();
+    int ran = 0;
+    ns::perform(t.get(), "a", 1, [&] { ++ran; });
+    ns::perform(nullptr, "a", 1, [&] { ++ran; });
+    t.reset();
+    runUntilIdle();
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(PerformTest, APerformWaitsForOneOfItsModes)
+{
+    auto t = ns::make<PerformTarget>();
+    std::vector<std::string> ran;
+    ns::perform(t.get(), "default", 1, [&] { ran.push_back("default"); });
+    ns::perform(t.get(), "common", 1, [&] { ran.push_back("common"); }, {}, ns::RunLoopMode::Common);
+    loop().runInMode(ns::RunLoopMode::EventTracking, 2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"common"}));
+    runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"common", "default"}));
+}
+
+TEST_F(PerformTest, APerformCancellingItsOwnTargetStopsTheRest)
+{
+    auto t = ns::make<PerformTarget>();
+    std::vector<int> ran;
+    ns::perform(t.get(), "first", 1, [&] {
+        ran.push_back(1);
+        ns::cancelPerforms(t.get());
+    });
+    ns::perform(t.get(), "second", 1, [&] { ran.push_back(2); });
+    ns::perform(t.get(), "third", 2, [&] { ran.push_back(3); });
+    runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+}
+
+} // namespace perform_tests
