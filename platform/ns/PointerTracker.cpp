@@ -7,7 +7,6 @@
 #include "ns/Window.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace ns {
 
@@ -213,8 +212,9 @@ void PointerTracker::runPass()
         if (w == pointerWindow || w->trackingNodesDirty())
             windows.push_back(w);
 
+    // Evaluation calls no handler, so it reads the views' areas in place.
+    const uint64_t pass = ++passCount_;
     std::vector<Change> changes;
-    std::unordered_set<const TrackingArea*> seen;
     for (auto& window : windows) {
         const bool windowOnScreen = trackerListHas(onScreen, window.get());
         const bool isPointerWindow = window == pointerWindow;
@@ -222,9 +222,8 @@ void PointerTracker::runPass()
         for (const auto& p : probes) {
             if (!p.view)
                 continue;
-            const auto areas = p.view->trackingAreas();
-            for (const auto& area : areas) {
-                seen.insert(area.get());
+            for (const auto& area : p.view->trackingAreas()) {
+                area->seenInPass_ = pass;
                 const bool active = windowOnScreen && !p.hidden && isActive(*area, *window, *p.view);
                 const Rect rect =
                     area->hasOption(InVisibleRect) ? p.visible : intersection(area->rect(), p.visible);
@@ -246,7 +245,7 @@ void PointerTracker::runPass()
     // Inside areas the walk did not reach: their view left the window, or
     // the pointer left their window.
     for (const auto& entry : inside_) {
-        if (seen.count(entry.area.get()))
+        if (entry.area->seenInPass_ == pass)
             continue;
         const bool frozen = dragging && !entry.area->hasOption(EnabledDuringMouseDrag);
         if (frozen && stillCounts(entry, onScreen))
@@ -262,6 +261,8 @@ void PointerTracker::runPass()
 
 void PointerTracker::runExitCheck()
 {
+    if (inside_.empty())
+        return;  // the common case: every change to a view tree lands here
     dropRemovedAreas();
     const auto onScreen = app_.orderedWindows();
     std::vector<Change> changes;

@@ -31,6 +31,7 @@
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -128,6 +129,7 @@ private:
     bool running_ = false;
     bool pending_ = false;
     bool dirty_ = true;
+    uint64_t passCount_ = 0;
     CursorKind current_;
     std::optional<CursorKind> lastRectCursor_;
 };

@@ -15,6 +15,8 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <cstdint>
+
 namespace ns {
 
 class Responder;
@@ -59,6 +61,7 @@ private:
     // False until the tracking first sees the area in a window; its starting
     // state is then taken from the pointer (or AssumeInside) without events.
     bool initialized_ = false;
+    uint64_t seenInPass_ = 0;
 };
 
 } // namespace ns
