@@ -154,6 +154,7 @@ void Application::setKeyWindow(Window* window)
         old->resignKeyWindow();
     if (window)
         window->becomeKeyWindow();
+    tracker_->refresh();  // areas active in the key window only
 }
 
 void Application::setMainWindow(Window* window)
@@ -209,6 +210,7 @@ void Application::activateIgnoringOtherApps(bool)
         w->orderFront();
     hiddenWindows_.clear();
     post(ApplicationDidBecomeActiveNotification);
+    tracker_->refresh();
 }
 
 void Application::deactivate()
@@ -224,6 +226,7 @@ void Application::deactivate()
             w->orderOut();
         }
     post(ApplicationDidResignActiveNotification);
+    tracker_->refresh();
 }
 
 void Application::hide()
@@ -235,6 +238,7 @@ void Application::hide()
         w->updateOcclusion();
     post(ApplicationDidHideNotification);
     deactivate();
+    tracker_->refresh();
 }
 
 void Application::unhide()

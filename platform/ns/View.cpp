@@ -108,6 +108,8 @@ void View::addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo
             --index;
         subviews_.insert(subviews_.begin() + long(index), view);
         setNeedsDisplay(true);
+        if (Window* w = window())
+            w->viewHierarchyDidChange();
         return;
     }
     insertSubview(std::move(view), index);
@@ -259,6 +261,8 @@ void View::frameDidChange(Rect old)
     }
     if (View* parent = superview())
         parent->setNeedsDisplay(true);
+    if (Window* w = window())
+        w->invalidateCursorRectsForView(this);
     updateTrackingAreas();
     if (postsFrameChanged_)
         NotificationCenter::defaultCenter().postNotificationName(ViewFrameDidChangeNotification, this);
@@ -280,6 +284,8 @@ void View::setBounds(Rect bounds)
         return;
     bounds_ = bounds;
     setNeedsDisplay(true);
+    if (Window* w = window())
+        w->invalidateCursorRectsForView(this);
     updateTrackingAreas();
     if (postsBoundsChanged_)
         NotificationCenter::defaultCenter().postNotificationName(ViewBoundsDidChangeNotification, this);
@@ -297,10 +303,14 @@ void View::setBoundsSize(Size size)
 
 Rect View::visibleRect() const
 {
-    View* parent = superview();
-    if (!parent)
-        return bounds_;
-    return viewRectIntersection(bounds_, convertRectFromView(parent->visibleRect(), parent));
+    // Top down, one level at a time, so a deep tree costs its depth.
+    std::vector<const View*> chain;
+    for (const View* v = this; v; v = v->superview())
+        chain.push_back(v);
+    Rect visible = chain.back()->bounds_;
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
+        visible = viewRectIntersection((*it)->bounds_, (*it)->rectFromSuperview(viewRectIntersection(visible, (*it)->frame_)));
+    return visible;
 }
 
 void View::resizeSubviewsWithOldSize(Size oldSize)
@@ -354,6 +364,12 @@ Point View::pointFromSuperview(Point q) const
     double fromBottom = (parentFlipped ? frame_.origin.y + frame_.size.height - q.y : q.y - frame_.origin.y) / sy;
     double y = isFlipped() ? bounds_.origin.y + bounds_.size.height - fromBottom : bounds_.origin.y + fromBottom;
     return {x, y};
+}
+
+Rect View::rectFromSuperview(Rect r) const
+{
+    return viewRectFromCorners(pointFromSuperview(r.origin),
+                               pointFromSuperview(Point{r.origin.x + r.size.width, r.origin.y + r.size.height}));
 }
 
 Point View::pointToWindow(Point p) const
@@ -443,6 +459,16 @@ View* View::hitTest(Point pointInSuperview)
 bool View::mouseInRect(Point pointInView, Rect rect) const
 {
     return viewRectContains(rect, pointInView);
+}
+
+bool View::performKeyEquivalent(Event& event)
+{
+    // Copy: a handler may change the subviews.
+    auto children = subviews_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (!(*it)->isHidden() && (*it)->performKeyEquivalent(event))
+            return true;
+    return false;
 }
 
 // Visibility -------------------------------------------------------------------------------
@@ -564,6 +590,8 @@ void View::addTrackingArea(Ref<TrackingArea> area)
     if (!area || std::find(trackingAreas_.begin(), trackingAreas_.end(), area) != trackingAreas_.end())
         return;
     trackingAreas_.push_back(std::move(area));
+    if (Window* w = window())
+        w->trackingAreasDidChange();
 }
 
 void View::removeTrackingArea(TrackingArea* area)
@@ -571,6 +599,8 @@ void View::removeTrackingArea(TrackingArea* area)
     trackingAreas_.erase(std::remove_if(trackingAreas_.begin(), trackingAreas_.end(),
                                         [&](const Ref<TrackingArea>& a) { return a.get() == area; }),
                          trackingAreas_.end());
+    if (Window* w = window())
+        w->trackingAreasDidChange();
 }
 
 void View::addCursorRect(Rect rect, CursorKind cursor)

@@ -163,16 +163,23 @@ public:
     void removeTrackingArea(TrackingArea* area);
     const std::vector<Ref<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
     // Called when the view's geometry or visibility changes and its tracking
-    // areas may need rebuilding.
+    // areas may need rebuilding. Pointer tracking reads the areas live, so
+    // replacing them here is all a view has to do.
     virtual void updateTrackingAreas() {}
     void addCursorRect(Rect rect, CursorKind cursor);
     void discardCursorRects() { cursorRects_.clear(); }
+    // Asked by the window when it needs the view's cursor rects (after
+    // Window::invalidateCursorRectsForView, a frame change, or a change in
+    // the tree); the rects were discarded just before.
     virtual void resetCursorRects() {}
     const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
 
     // Mouse behaviour ------------------------------------------------------------
     virtual bool mouseDownCanMoveWindow() const { return !opaque_; }
     virtual bool acceptsFirstMouse(Event*) const { return false; }
+    // Offers a key equivalent to the visible subviews, front to back; true
+    // as soon as one consumes it.
+    bool performKeyEquivalent(Event& event) override;
 
     // Key view loop -------------------------------------------------------------
     View* nextKeyView() const;
@@ -201,6 +208,8 @@ protected:
     void frameDidChange(Rect oldFrame);
 
 private:
+    friend class PointerTracker;  // walks trees converting one level at a time
+
     void setWindowRecursive(Window* window);
     void insertSubview(Ref<View> view, size_t index);
     void detachSubview(View* view);
@@ -208,6 +217,7 @@ private:
     // window base when top-level).
     Point pointToSuperview(Point p) const;
     Point pointFromSuperview(Point p) const;
+    Rect rectFromSuperview(Rect r) const;
     Point pointToWindow(Point p) const;
     Point pointFromWindow(Point p) const;
 

@@ -12,10 +12,12 @@
 
 #include "ns/Delegate.h"
 #include "ns/Geometry.h"
+#include "ns/PointerTracker.h"
 #include "ns/Responder.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ class View;
 class Screen;
 class Event;
 class Window;
+enum class CursorKind;
 
 namespace WindowStyleMask {
 constexpr uint64_t Borderless = 0;
@@ -273,11 +276,52 @@ public:
     void viewWillLeaveWindow(View* view);
 
     // Events ---------------------------------------------------------------------------
-    // Dispatches a mouse or key event made by a test or the host.
+    // Dispatches an event of this window (Application::sendEvent calls it
+    // after the monitors; tests may call it directly):
+    // - key down: with Command or Control, performKeyEquivalent down the view
+    //   tree, then the application's menu hook; else keyDown to the first
+    //   responder and up the chain. Key up and flags changed: first responder.
+    // - mouse down (any button) and scroll wheel: the view under the pointer,
+    //   and up the chain from there. A left click also makes the window key
+    //   (and the application active); the click that does so reaches the view
+    //   only when it accepts the first mouse. Drags and ups: the view that
+    //   got the down.
+    // - mouse moved: the owners of inside tracking areas that want moves,
+    //   then the first responder when the window accepts mouse-moved events.
+    // - entered, exited, cursor update: the owner of the event's area.
+    // A window that ignores mouse events drops mouse events (but still lets
+    // its areas exit).
     virtual void sendEvent(Event& event);
     // Key events nobody handled reach here (the platform beeps).
     void keyDown(Event& event) override;
     uint64_t unhandledKeyEvents() const { return unhandledKeys_; }
+    bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
+    void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
+    // The pointer in this window's base coordinates.
+    Point mouseLocationOutsideOfEventStream() const;
+    // The frontmost visible window under a screen point that takes mouse
+    // events, skipping windows in front of (and including) the one numbered
+    // belowWindowNumber when it is not 0; 0 when there is none.
+    static int64_t windowNumberAtPoint(Point screenPoint, int64_t belowWindowNumber = 0);
+
+    // Cursor rects ---------------------------------------------------------------------
+    // The view's rects are asked for again (resetCursorRects) the next time
+    // the window needs them.
+    void invalidateCursorRectsForView(View* view);
+    // Discards every view's cursor rects and asks each visible view now.
+    void resetCursorRects();
+    // The cursor the window's cursor rects ask for at a point: the frontmost
+    // view's rect that holds it (its last added one), clipped to the view's
+    // visible rect; the arrow when there is none.
+    CursorKind cursorAt(Point pointInWindow);
+    std::optional<CursorKind> cursorRectAt(Point pointInWindow);
+
+    // Internal, for pointer tracking -----------------------------------------------------
+    // The views with tracking areas and their ancestors, rebuilt after a
+    // change in the tree or in a view's areas.
+    const std::vector<ViewTreeNode>& trackingNodes();
+    bool trackingNodesDirty() const { return trackingNodesDirty_; }
+    void trackingAreasDidChange();
 
     // Delegate ---------------------------------------------------------------------------
     WindowDelegate* delegate() const { return delegate_.get(); }
@@ -297,6 +341,13 @@ private:
     void ensureRegistered();
     void layoutContentView();
     static std::vector<View*> keyViewCandidates(View* root);
+    void refreshPointerTracking();
+    void dispatchEvent(Event& event);
+    void dispatchMouseDown(Event& event);
+    void dispatchToMouseDownView(Event& event);
+    void dispatchMouseMoved(Event& event);
+    void dispatchKeyDown(Event& event);
+    void ensureCursorRects();
 
     std::string className_;
     int64_t number_;
@@ -341,6 +392,12 @@ private:
     bool keyViewLoopDirty_ = true;
     Weak<View> mouseDownView_;
     uint64_t unhandledKeys_ = 0;
+    bool acceptsMouseMoved_ = false;
+    std::vector<ViewTreeNode> trackingNodes_;
+    bool trackingNodesDirty_ = true;
+    std::vector<ViewTreeNode> cursorNodes_;
+    bool cursorRectsAllInvalid_ = true;
+    std::vector<Weak<View>> invalidCursorViews_;
     bool registered_ = false;
     WeakDelegate<WindowDelegate> delegate_;
 };
