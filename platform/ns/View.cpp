@@ -1,5 +1,7 @@
 #include "ns/View.h"
 
+#include "ns/AffineTransform.h"
+#include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TrackingArea.h"
 #include "ns/Window.h"
@@ -549,15 +551,53 @@ void View::setNeedsDisplayInRect(Rect rect)
 
 void View::drawRect(Rect) {}
 
+double View::effectiveAlpha() const
+{
+    double alpha = 1.0;
+    for (const View* v = this; v; v = v->superview())
+        alpha *= v->alpha_;
+    return alpha;
+}
+
+void View::recordOwnDrawing(Rect dirty)
+{
+    Point origin = convertPointToView(Point{0, 0}, nullptr);
+    Point unitX = convertPointToView(Point{1, 0}, nullptr);
+    Point unitY = convertPointToView(Point{0, 1}, nullptr);
+    AffineTransform toWindow{unitX.x - origin.x, unitX.y - origin.y, unitY.x - origin.x,
+                             unitY.y - origin.y,  origin.x,           origin.y};
+    auto context = GraphicsContext::create(bounds_.size, isFlipped());
+    context->setTransform(toWindow);
+    context->setFlipped(isFlipped());
+    context->setAlpha(effectiveAlpha());
+    context->clipToRect(bounds_);
+    context->beginGroup(className());
+    {
+        GraphicsContext::Scope scope(context);
+        ++drawCount_;
+        drawRect(dirty);
+    }
+    context->endGroup();
+    drawing_ = std::make_shared<const std::vector<DrawOp>>(context->ops());
+}
+
+void View::replayOwnDrawing(GraphicsContext* context) const
+{
+    if (context && drawing_)
+        context->appendOps(*drawing_);
+}
+
 void View::display(GraphicsContext* context)
 {
     if (hidden_)
         return;
-    Rect dirty = needsDisplay_ ? dirtyRect_ : bounds_;
+    if (!context)
+        context = GraphicsContext::current();
+    Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
     needsDisplay_ = false;
     dirtyRect_ = Rect();
-    ++drawCount_;
-    drawRect(dirty.size.width > 0 || dirty.size.height > 0 ? dirty : bounds_);
+    recordOwnDrawing(dirty);
+    replayOwnDrawing(context);
     auto children = subviews_;
     for (auto& v : children)
         v->display(context);
@@ -567,15 +607,33 @@ bool View::displayIfNeeded(GraphicsContext* context)
 {
     if (hidden_)
         return false;
-    if (needsDisplay_) {
-        display(context);
-        return true;
-    }
+    if (!context)
+        context = GraphicsContext::current();
     bool drew = false;
+    if (needsDisplay_ || !drawing_) {
+        Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
+        needsDisplay_ = false;
+        dirtyRect_ = Rect();
+        recordOwnDrawing(dirty);
+        drew = true;
+    }
+    replayOwnDrawing(context);
     auto children = subviews_;
     for (auto& v : children)
         drew = v->displayIfNeeded(context) || drew;
     return drew;
+}
+
+bool View::subtreeNeedsDisplay() const
+{
+    if (hidden_)
+        return false;
+    if (needsDisplay_ || !drawing_)
+        return true;
+    for (const auto& v : subviews_)
+        if (v->subtreeNeedsDisplay())
+            return true;
+    return false;
 }
 
 void View::setWantsLayer(bool wants)

@@ -2,6 +2,7 @@
 
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
 #include "ns/Sound.h"
@@ -808,6 +809,37 @@ void Window::viewWillLeaveWindow(View* view)
     }
 }
 
+
+// Display ------------------------------------------------------------------------------------------
+
+bool Window::displayIfNeeded()
+{
+    View* content = contentView();
+    if (!content)
+        return false;
+    content->layoutSubtreeIfNeeded();
+    if (!content->subtreeNeedsDisplay())
+        return false;
+    Rect area = contentRectForFrameRect(frame_);
+    auto store = GraphicsContext::create(area.size, false);
+    content->displayIfNeeded(store.get());
+    backing_ = std::move(store);
+    ++displays_;
+    return true;
+}
+
+void Window::display()
+{
+    View* content = contentView();
+    if (!content)
+        return;
+    content->layoutSubtreeIfNeeded();
+    Rect area = contentRectForFrameRect(frame_);
+    auto store = GraphicsContext::create(area.size, false);
+    content->display(store.get());
+    backing_ = std::move(store);
+    ++displays_;
+}
 
 // Panel --------------------------------------------------------------------------------------------
 
