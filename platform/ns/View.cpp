@@ -16,12 +16,6 @@ const char* const ViewBoundsDidChangeNotification = "NSViewBoundsDidChangeNotifi
 
 namespace {
 
-bool viewRectContains(const Rect& r, Point p)
-{
-    return p.x >= r.origin.x && p.x < r.origin.x + r.size.width && p.y >= r.origin.y &&
-           p.y < r.origin.y + r.size.height;
-}
-
 Rect viewRectFromCorners(Point a, Point b)
 {
     double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
@@ -29,16 +23,6 @@ Rect viewRectFromCorners(Point a, Point b)
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-Rect viewRectIntersection(const Rect& a, const Rect& b)
-{
-    double x0 = std::max(a.origin.x, b.origin.x);
-    double y0 = std::max(a.origin.y, b.origin.y);
-    double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
-    double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
-    if (x1 <= x0 || y1 <= y0)
-        return Rect();
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
 
 double viewScale(double frameLength, double boundsLength)
 {
@@ -311,7 +295,7 @@ Rect View::visibleRect() const
         chain.push_back(v);
     Rect visible = chain.back()->bounds_;
     for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
-        visible = viewRectIntersection((*it)->bounds_, (*it)->rectFromSuperview(viewRectIntersection(visible, (*it)->frame_)));
+        visible = intersectionRect((*it)->bounds_, (*it)->rectFromSuperview(intersectionRect(visible, (*it)->frame_)));
     return visible;
 }
 
@@ -447,7 +431,7 @@ View* View::hitTest(Point pointInSuperview)
 {
     if (hidden_)
         return nullptr;
-    if (!viewRectContains(frame_, pointInSuperview))
+    if (!pointInRect(pointInSuperview, frame_))
         return nullptr;
     Point local = pointFromSuperview(pointInSuperview);
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
@@ -460,7 +444,7 @@ View* View::hitTest(Point pointInSuperview)
 
 bool View::mouseInRect(Point pointInView, Rect rect) const
 {
-    return viewRectContains(rect, pointInView);
+    return pointInRect(pointInView, rect);
 }
 
 bool View::performKeyEquivalent(Event& event)

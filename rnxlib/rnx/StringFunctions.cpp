@@ -57,27 +57,6 @@ int rnxHexValue(char c)
     return c - 'A' + 10;
 }
 
-void rnxAppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 bool rnxIsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -198,7 +177,7 @@ void _cstring_set(CStringT<char>& str, int nCodePage, const wchar_t* text, int n
                 }
             }
         }
-        rnxAppendUtf8(utf8, cp);
+        ns::str::appendUtf8(utf8, cp);
     }
     const std::string name = rnxCodePageName(nCodePage);
     if (name == "UTF-8") {
