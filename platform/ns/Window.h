@@ -355,6 +355,7 @@ private:
     void ensureRegistered();
     void layoutContentView();
     static std::vector<View*> keyViewCandidates(View* root);
+    void selectKeyView(bool forward);
     void refreshPointerTracking();
     void dispatchEvent(Event& event);
     void dispatchMouseDown(Event& event);

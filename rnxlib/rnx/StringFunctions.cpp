@@ -43,20 +43,6 @@ std::string rnxCodePageName(int codePage)
     return {};
 }
 
-bool rnxIsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int rnxHexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
 bool rnxIsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -112,8 +98,8 @@ extern "C" int rnx_urldec(const char* pSrc, char* pDst)
     while (pSrc[i]) {
         // pSrc[i + 2] is read only once pSrc[i + 1] is a hex digit, so never
         // past the terminating zero.
-        if (pSrc[i] == '%' && rnxIsHexDigit(pSrc[i + 1]) && rnxIsHexDigit(pSrc[i + 2])) {
-            const int value = rnxHexValue(pSrc[i + 1]) * 16 + rnxHexValue(pSrc[i + 2]);
+        if (pSrc[i] == '%' && ns::str::hexDigitValue(pSrc[i + 1]) >= 0 && ns::str::hexDigitValue(pSrc[i + 2]) >= 0) {
+            const int value = ns::str::hexDigitValue(pSrc[i + 1]) * 16 + ns::str::hexDigitValue(pSrc[i + 2]);
             if (value != 0) {
                 pDst[out++] = char(value);
                 i += 3;
