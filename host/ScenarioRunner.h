@@ -50,11 +50,12 @@ public:
     bool runStep(const std::string& line, std::string& error);
 
     bool quitRequested() const { return quit_; }
+    // What the "calls" step prints.
+    void printNewCalls();
 
 private:
     void printWindowTreeIfChanged();
     void printWindowTree(const std::string& tree);
-    void printNewCalls();
 
     HostApp& app_;
     std::ostream& out_;

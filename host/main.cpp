@@ -36,12 +36,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "corvane_host: %s\n", error.c_str());
         return 1;
     }
-    bool passed = false;
-    {
-        host::ScenarioRunner runner(app, std::cout);
-        passed = options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
-    }
+    host::ScenarioRunner runner(app, std::cout);
+    const bool passed =
+        options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
     app.shutdown();
+    // What the modules told the core on their way out.
+    runner.printNewCalls();
     std::cout << "host: done" << std::endl;
     return passed ? 0 : 1;
 }
