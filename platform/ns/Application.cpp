@@ -2,6 +2,7 @@
 
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 Ref<Application>& applicationSlot()
 {
-    static Ref<Application> app = make<Application>();
+    static Ref<Application> app;
     return app;
 }
 
@@ -29,13 +30,39 @@ Ref<Application>& applicationSlot()
 
 Application& Application::shared()
 {
-    return *applicationSlot();
+    auto& slot = applicationSlot();
+    if (!slot) {
+        slot = make<Application>();
+        slot->installDisplayCycle();
+    }
+    return *slot;
 }
 
 void Application::resetForTesting()
 {
     // The old windows keep pointing at nothing of the new application.
-    applicationSlot() = make<Application>();
+    applicationSlot().reset();
+    shared();
+}
+
+void Application::installDisplayCycle()
+{
+    Weak<Object> weak = weakSelf();
+    displayCycleToken_ = RunLoop::main().addObserver(
+        RunLoopActivity::EndOfPass,
+        [weak](RunLoopActivity) {
+            if (auto self = std::static_pointer_cast<Application>(weak.lock()))
+                self->flushDisplayCycle();
+        },
+        // After every other end-of-pass observer: what they change is drawn now.
+        1000);
+}
+
+void Application::flushDisplayCycle()
+{
+    for (auto& window : orderedWindows())
+        window->displayIfNeeded();
+    refreshTrackingAreas();
 }
 
 void Application::post(const char* name)
@@ -154,6 +181,7 @@ void Application::setKeyWindow(Window* window)
         old->resignKeyWindow();
     if (window)
         window->becomeKeyWindow();
+    tracker_->refresh();  // areas active in the key window only
 }
 
 void Application::setMainWindow(Window* window)
@@ -209,6 +237,7 @@ void Application::activateIgnoringOtherApps(bool)
         w->orderFront();
     hiddenWindows_.clear();
     post(ApplicationDidBecomeActiveNotification);
+    tracker_->refresh();
 }
 
 void Application::deactivate()
@@ -224,6 +253,7 @@ void Application::deactivate()
             w->orderOut();
         }
     post(ApplicationDidResignActiveNotification);
+    tracker_->refresh();
 }
 
 void Application::hide()
@@ -235,6 +265,7 @@ void Application::hide()
         w->updateOcclusion();
     post(ApplicationDidHideNotification);
     deactivate();
+    tracker_->refresh();
 }
 
 void Application::unhide()

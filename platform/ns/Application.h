@@ -4,20 +4,30 @@
 // order by level, then by recency), the key and main windows, activation
 // and hiding, the termination request, the dock tile and attention
 // requests, the appearance and the event being dispatched.
+//
+// It is also where input enters: the host and tests post pointer and key
+// events in screen terms (post*, moveMouseTo); the application keeps the
+// pointer state, brings tracking areas up to date (PointerTracker), runs
+// the event monitors and hands each event to its window.
 
 #include "ns/Delegate.h"
+#include "ns/Event.h"
+#include "ns/EventMonitor.h"
 #include "ns/Object.h"
+#include "ns/PointerTracker.h"
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ns {
 
 class Window;
-class Event;
 class View;
+enum class CursorKind;
 
 extern const char* const ApplicationWillBecomeActiveNotification;
 extern const char* const ApplicationDidBecomeActiveNotification;
@@ -102,8 +112,65 @@ public:
     std::vector<int64_t> attentionRequests() const;
 
     // Events --------------------------------------------------------------------------
+    // The event being dispatched (null between events).
     Event* currentEvent() const { return currentEvent_.get(); }
     void setCurrentEvent(Ref<Event> event) { currentEvent_ = std::move(event); }
+    // Runs the local monitors, then hands the event (or the one they put in
+    // its place) to its window; key events without a window go to the key
+    // window. Tracking areas are brought up to date when the outermost
+    // dispatch returns.
+    void sendEvent(Event& event);
+    // mask: EventMask bits. The handler returns the event to pass it on,
+    // another event to replace it, or null to swallow it.
+    Ref<EventMonitor> addLocalMonitorForEvents(uint64_t mask, EventMonitor::LocalHandler handler);
+    // Sees events that go to other applications; it cannot change them.
+    Ref<EventMonitor> addGlobalMonitorForEvents(uint64_t mask, EventMonitor::GlobalHandler handler);
+    void removeMonitor(EventMonitor* monitor);
+    // Key equivalents no view consumed are offered here before keyDown (the
+    // main menu's performKeyEquivalent); true consumes.
+    const std::function<bool(Event&)>& menuKeyEquivalentHandler() const { return menuKeyEquivalentHandler_; }
+    void setMenuKeyEquivalentHandler(std::function<bool(Event&)> handler)
+    {
+        menuKeyEquivalentHandler_ = std::move(handler);
+    }
+
+    // Input from the host and tests, in screen coordinates -----------------------------
+    Point mouseLocation() const { return mouseLocation_; }
+    // Puts the pointer somewhere without an event, as warping the cursor
+    // does; tracking areas follow at the next event or refresh.
+    void setMouseLocation(Point screenPoint);
+    uint64_t pressedMouseButtons() const { return pressedButtons_; }
+    uint64_t currentModifierFlags() const { return modifierFlags_; }
+    // The frontmost visible window under the point that takes mouse events.
+    Window* windowUnderPoint(Point screenPoint) const;
+    // Moves the pointer: a drag of the held button, else a mouse-moved.
+    void moveMouseTo(Point screenPoint, uint64_t modifiers = 0);
+    // Moves the pointer to screenPoint, delivers tracking-area exits and
+    // enters, then the event: to the window under the point (drags and ups
+    // to the window that got the down), or to the global monitors when no
+    // window of ours is there. clickCount < 0 counts multiple clicks from
+    // time and distance (ClickCounter).
+    void postMouseEvent(EventType type, Point screenPoint, uint64_t modifiers = 0, int clickCount = -1);
+    void postScrollEvent(Point screenPoint, double deltaX, double deltaY, uint64_t modifiers = 0);
+    // To the key window while the application is active, else to the global
+    // monitors (the keys go to another application).
+    void postKeyEvent(EventType type, uint16_t keyCode, std::string characters, uint64_t modifiers = 0,
+                      bool isARepeat = false);
+    // An event of another application: only global monitors see it.
+    void postEventForOtherApplication(const Event& event);
+
+    // Tracking areas and the cursor ------------------------------------------------------
+    // Re-evaluates tracking areas now (views moved under a still pointer).
+    void refreshTrackingAreas() { tracker_->refresh(); }
+    PointerTracker& pointerTracker() { return *tracker_; }
+    CursorKind currentCursor() const { return tracker_->currentCursor(); }
+    // What setting a cursor does on the platform; lasts until the pointer
+    // enters or leaves a cursor rect or cursor-update area.
+    void setCurrentCursor(CursorKind cursor) { tracker_->setCurrentCursor(cursor); }
+    // Internal, for ns::Window::sendEvent: brackets one dispatch.
+    void beginEventDispatch(Event& event);
+    void endEventDispatch(Event& event);
+    bool isDispatchingEvent() const { return !dispatchStack_.empty(); }
 
     ApplicationDelegate* delegate() const;
     void setDelegate(ApplicationDelegate* delegate);
@@ -118,10 +185,16 @@ public:
     // Picks a new key/main window after the current one left the screen.
     void chooseNewKeyAndMainWindow(Window* leaving);
 
+    // Lays out and redraws the visible windows that need it and refreshes
+    // the pointer's tracking areas; runs at the end of every run-loop pass.
+    void flushDisplayCycle();
+
 private:
+    void installDisplayCycle();
     void post(const char* name);
     void sortVisible();
 
+    Ref<Object> displayCycleToken_;
     std::vector<Weak<Window>> all_;
     std::vector<Ref<Window>> visible_;  // front to back
     uint64_t orderCounter_ = 0;
@@ -137,6 +210,16 @@ private:
     int64_t nextAttentionId_ = 1;
     Ref<Event> currentEvent_;
     WeakDelegate<ApplicationDelegate> delegate_;
+
+    Point mouseLocation_;
+    uint64_t pressedButtons_ = 0;
+    uint64_t modifierFlags_ = 0;
+    Weak<Window> mouseCaptureWindow_;  // gets drags and ups until the buttons are up
+    ClickCounter clicks_;
+    EventMonitorList monitors_;
+    std::function<bool(Event&)> menuKeyEquivalentHandler_;
+    std::vector<Ref<Event>> dispatchStack_;  // the current event of each enclosing dispatch
+    std::unique_ptr<PointerTracker> tracker_ = std::make_unique<PointerTracker>(*this);
 };
 
 } // namespace ns

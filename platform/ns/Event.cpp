@@ -1,9 +1,20 @@
 #include "ns/Event.h"
 
+#include "ns/Application.h"
 #include "ns/Clock.h"
+#include "ns/TrackingArea.h"
 #include "ns/Window.h"
 
+#include <cmath>
+
 namespace ns {
+
+namespace {
+
+// The platform's default when the user has not changed it.
+double gDoubleClickInterval = 0.5;
+
+} // namespace
 
 Ref<Event> Event::mouseEvent(EventType type, Point locationInWindow, Window* window, uint64_t modifiers, int clickCount)
 {
@@ -41,15 +52,34 @@ Ref<Event> Event::scrollEvent(Point locationInWindow, Window* window, double del
     return e;
 }
 
+Ref<Event> Event::trackingEvent(EventType type, Point locationInWindow, Window* window, TrackingArea* area,
+                                uint64_t modifiers)
+{
+    auto e = mouseEvent(type, locationInWindow, window, modifiers, 0);
+    e->trackingArea_ = weakRef(area);
+    return e;
+}
+
 bool Event::isMouse() const
 {
     switch (type_) {
-    case EventType::KeyDown:
-    case EventType::KeyUp:
-    case EventType::FlagsChanged:
-        return false;
-    default:
+    case EventType::LeftMouseDown:
+    case EventType::LeftMouseUp:
+    case EventType::RightMouseDown:
+    case EventType::RightMouseUp:
+    case EventType::MouseMoved:
+    case EventType::LeftMouseDragged:
+    case EventType::RightMouseDragged:
+    case EventType::MouseEntered:
+    case EventType::MouseExited:
+    case EventType::CursorUpdate:
+    case EventType::ScrollWheel:
+    case EventType::OtherMouseDown:
+    case EventType::OtherMouseUp:
+    case EventType::OtherMouseDragged:
         return true;
+    default:
+        return false;
     }
 }
 
@@ -76,6 +106,11 @@ Window* Event::window() const
     return window_.lock().get();
 }
 
+TrackingArea* Event::trackingArea() const
+{
+    return trackingArea_.lock().get();
+}
+
 Point Event::locationOnScreen() const
 {
     Window* w = window();
@@ -98,6 +133,13 @@ Ref<Event> Event::copyWithModifiers(uint64_t modifiers) const
     return e;
 }
 
+Ref<Event> Event::copyWithTrackingArea(TrackingArea* area) const
+{
+    auto e = clone();
+    e->trackingArea_ = weakRef(area);
+    return e;
+}
+
 Ref<Event> Event::clone() const
 {
     auto e = make<Event>();
@@ -116,6 +158,7 @@ Ref<Event> Event::clone() const
     e->charactersIgnoringModifiers_ = charactersIgnoringModifiers_;
     e->repeat_ = repeat_;
     e->timestamp_ = timestamp_;
+    e->trackingArea_ = trackingArea_;
     return e;
 }
 
@@ -127,6 +170,46 @@ std::string Event::description() const
     else
         out += " loc=" + toString(location_);
     return out + ">";
+}
+
+Point Event::mouseLocation()
+{
+    return Application::shared().mouseLocation();
+}
+
+uint64_t Event::pressedMouseButtons()
+{
+    return Application::shared().pressedMouseButtons();
+}
+
+uint64_t Event::currentModifierFlags()
+{
+    return Application::shared().currentModifierFlags();
+}
+
+double Event::doubleClickInterval()
+{
+    return gDoubleClickInterval;
+}
+
+void Event::setDoubleClickInterval(double seconds)
+{
+    gDoubleClickInterval = seconds;
+}
+
+// ClickCounter ---------------------------------------------------------------------------
+
+int ClickCounter::countForMouseDown(int buttonNumber, Point screenPoint, double timestamp)
+{
+    const bool continues = count_ > 0 && buttonNumber == button_ && timestamp >= time_ &&
+                           timestamp - time_ <= Event::doubleClickInterval() &&
+                           std::fabs(screenPoint.x - point_.x) <= kMaxDistance &&
+                           std::fabs(screenPoint.y - point_.y) <= kMaxDistance;
+    count_ = continues ? count_ + 1 : 1;
+    button_ = buttonNumber;
+    point_ = screenPoint;
+    time_ = timestamp;
+    return count_;
 }
 
 } // namespace ns

@@ -1,8 +1,17 @@
 #pragma once
-// Input events: mouse, scroll and key events made by tests and by the host,
-// dispatched through a window to the view under the pointer or to the first
-// responder. Type and modifier values are the platform's numbers, because
-// features compare them numerically.
+// Input events: mouse, scroll, key and tracking-area events made by tests and
+// by the host, dispatched by ns::Application (monitors first) through a
+// window to the view under the pointer, the first responder or a tracking
+// area's owner. Type, mask and modifier values are the platform's numbers,
+// because features compare them numerically.
+//
+// An event is immutable once dispatched except through the documented
+// builders; monitors that want to change one return a copy.
+//
+// The class-level queries (mouseLocation, pressedMouseButtons,
+// currentModifierFlags) read the pointer and keyboard state kept by
+// ns::Application, which the host and tests drive through its post*/
+// moveMouseTo calls.
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
@@ -13,6 +22,7 @@
 namespace ns {
 
 class Window;
+class TrackingArea;
 
 enum class EventType : int {
     LeftMouseDown = 1,
@@ -27,11 +37,38 @@ enum class EventType : int {
     KeyDown = 10,
     KeyUp = 11,
     FlagsChanged = 12,
+    ApplicationDefined = 15,
+    CursorUpdate = 17,
     ScrollWheel = 22,
     OtherMouseDown = 25,
     OtherMouseUp = 26,
     OtherMouseDragged = 27,
 };
+
+// Event masks for monitors: the bit of a type is 1 << type, as on the
+// platform.
+namespace EventMask {
+constexpr uint64_t of(EventType type) { return 1ull << unsigned(type); }
+constexpr uint64_t LeftMouseDown = of(EventType::LeftMouseDown);
+constexpr uint64_t LeftMouseUp = of(EventType::LeftMouseUp);
+constexpr uint64_t RightMouseDown = of(EventType::RightMouseDown);
+constexpr uint64_t RightMouseUp = of(EventType::RightMouseUp);
+constexpr uint64_t MouseMoved = of(EventType::MouseMoved);
+constexpr uint64_t LeftMouseDragged = of(EventType::LeftMouseDragged);
+constexpr uint64_t RightMouseDragged = of(EventType::RightMouseDragged);
+constexpr uint64_t MouseEntered = of(EventType::MouseEntered);
+constexpr uint64_t MouseExited = of(EventType::MouseExited);
+constexpr uint64_t KeyDown = of(EventType::KeyDown);
+constexpr uint64_t KeyUp = of(EventType::KeyUp);
+constexpr uint64_t FlagsChanged = of(EventType::FlagsChanged);
+constexpr uint64_t ApplicationDefined = of(EventType::ApplicationDefined);
+constexpr uint64_t CursorUpdate = of(EventType::CursorUpdate);
+constexpr uint64_t ScrollWheel = of(EventType::ScrollWheel);
+constexpr uint64_t OtherMouseDown = of(EventType::OtherMouseDown);
+constexpr uint64_t OtherMouseUp = of(EventType::OtherMouseUp);
+constexpr uint64_t OtherMouseDragged = of(EventType::OtherMouseDragged);
+constexpr uint64_t Any = ~0ull;
+} // namespace EventMask
 
 namespace EventModifier {
 constexpr uint64_t CapsLock = 1ull << 16;
@@ -67,15 +104,21 @@ constexpr uint16_t KeypadEnter = 76;
 
 class Event : public Object {
 public:
+    // Construction -----------------------------------------------------------
     // Mouse events: location is in the window's base coordinates (bottom-left
-    // origin of the content area).
+    // origin of the content area), or on the screen when window is null.
     static Ref<Event> mouseEvent(EventType type, Point locationInWindow, Window* window, uint64_t modifiers = 0,
                                  int clickCount = 1);
     static Ref<Event> keyEvent(EventType type, uint16_t keyCode, std::string characters, Window* window,
                                uint64_t modifiers = 0, bool isARepeat = false);
     static Ref<Event> scrollEvent(Point locationInWindow, Window* window, double deltaX, double deltaY,
                                   uint64_t modifiers = 0);
+    // MouseEntered, MouseExited, MouseMoved or CursorUpdate for one tracking
+    // area; the window sends it to the area's owner.
+    static Ref<Event> trackingEvent(EventType type, Point locationInWindow, Window* window, TrackingArea* area,
+                                    uint64_t modifiers = 0);
 
+    // Queries ------------------------------------------------------------------
     EventType type() const { return type_; }
     bool isMouse() const;
     bool isKey() const { return type_ == EventType::KeyDown || type_ == EventType::KeyUp; }
@@ -101,16 +144,32 @@ public:
     }
     bool isARepeat() const { return repeat_; }
     double timestamp() const { return timestamp_; }
+    // The area of an entered/exited/moved/cursor-update event made by the
+    // pointer tracking; null for other events.
+    TrackingArea* trackingArea() const;
 
-    // Builders used by monitors that change an event, and by tests.
+    // Builders used by monitors that change an event, and by tests ------------------
     Ref<Event> copyWithLocation(Point locationInWindow, Window* window) const;
     Ref<Event> copyWithModifiers(uint64_t modifiers) const;
+    Ref<Event> copyWithTrackingArea(TrackingArea* area) const;
     void setCharactersIgnoringModifiers(std::string s) { charactersIgnoringModifiers_ = std::move(s); }
     void setPreciseScrollingDeltas(bool precise) { precise_ = precise; }
     void setButtonNumber(int button) { button_ = button; }
+    void setTimestamp(double seconds) { timestamp_ = seconds; }
 
     std::string description() const override;
     Ref<Event> clone() const;
+
+    // Pointer and keyboard state ------------------------------------------------------
+    // The pointer in screen coordinates.
+    static Point mouseLocation();
+    // Bit n is set while button n is held (0 left, 1 right, 2 other).
+    static uint64_t pressedMouseButtons();
+    // The modifier keys held, as of the last event posted.
+    static uint64_t currentModifierFlags();
+    // Longest pause between the clicks of a double click, in seconds.
+    static double doubleClickInterval();
+    static void setDoubleClickInterval(double seconds);
 
 private:
     EventType type_ = EventType::MouseMoved;
@@ -128,6 +187,27 @@ private:
     std::string charactersIgnoringModifiers_;
     bool repeat_ = false;
     double timestamp_ = 0;
+    Weak<TrackingArea> trackingArea_;
+};
+
+// Counts the clicks of a multiple click: a press of the same button within
+// the double-click interval and a few points of the previous press continues
+// the series, anything else starts a new one at 1.
+class ClickCounter {
+public:
+    // How far (in points, either axis) the pointer may move between clicks.
+    static constexpr double kMaxDistance = 4;
+
+    int countForMouseDown(int buttonNumber, Point screenPoint, double timestamp);
+    // The count of the last press, for its mouse-up.
+    int lastCount() const { return count_; }
+    void reset() { count_ = 0; }
+
+private:
+    int button_ = -1;
+    Point point_;
+    double time_ = 0;
+    int count_ = 0;
 };
 
 } // namespace ns

@@ -28,7 +28,8 @@ public:
 
     // Mouse and key events. The default passes the event to the next
     // responder; the end of the chain drops it (keyDown beeps on the platform;
-    // here it is recorded as unhandled by the window).
+    // here it is recorded as unhandled by the window). So a right click on a
+    // view that does not handle it reaches its superview, and so on.
     virtual void mouseDown(Event& event);
     virtual void mouseUp(Event& event);
     virtual void mouseDragged(Event& event);
@@ -42,6 +43,10 @@ public:
     virtual void otherMouseUp(Event& event);
     virtual void otherMouseDragged(Event& event);
     virtual void scrollWheel(Event& event);
+    // Sent to the owner of a cursor-update tracking area when the pointer
+    // enters it; the owner sets the cursor it wants (Application::
+    // setCurrentCursor).
+    virtual void cursorUpdate(Event& event);
     virtual void keyDown(Event& event);
     virtual void keyUp(Event& event);
     virtual void flagsChanged(Event& event);

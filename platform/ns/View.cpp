@@ -1,5 +1,7 @@
 #include "ns/View.h"
 
+#include "ns/AffineTransform.h"
+#include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TrackingArea.h"
 #include "ns/Window.h"
@@ -108,6 +110,8 @@ void View::addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo
             --index;
         subviews_.insert(subviews_.begin() + long(index), view);
         setNeedsDisplay(true);
+        if (Window* w = window())
+            w->viewHierarchyDidChange();
         return;
     }
     insertSubview(std::move(view), index);
@@ -259,6 +263,8 @@ void View::frameDidChange(Rect old)
     }
     if (View* parent = superview())
         parent->setNeedsDisplay(true);
+    if (Window* w = window())
+        w->invalidateCursorRectsForView(this);
     updateTrackingAreas();
     if (postsFrameChanged_)
         NotificationCenter::defaultCenter().postNotificationName(ViewFrameDidChangeNotification, this);
@@ -280,6 +286,8 @@ void View::setBounds(Rect bounds)
         return;
     bounds_ = bounds;
     setNeedsDisplay(true);
+    if (Window* w = window())
+        w->invalidateCursorRectsForView(this);
     updateTrackingAreas();
     if (postsBoundsChanged_)
         NotificationCenter::defaultCenter().postNotificationName(ViewBoundsDidChangeNotification, this);
@@ -297,10 +305,14 @@ void View::setBoundsSize(Size size)
 
 Rect View::visibleRect() const
 {
-    View* parent = superview();
-    if (!parent)
-        return bounds_;
-    return viewRectIntersection(bounds_, convertRectFromView(parent->visibleRect(), parent));
+    // Top down, one level at a time, so a deep tree costs its depth.
+    std::vector<const View*> chain;
+    for (const View* v = this; v; v = v->superview())
+        chain.push_back(v);
+    Rect visible = chain.back()->bounds_;
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
+        visible = viewRectIntersection((*it)->bounds_, (*it)->rectFromSuperview(viewRectIntersection(visible, (*it)->frame_)));
+    return visible;
 }
 
 void View::resizeSubviewsWithOldSize(Size oldSize)
@@ -354,6 +366,12 @@ Point View::pointFromSuperview(Point q) const
     double fromBottom = (parentFlipped ? frame_.origin.y + frame_.size.height - q.y : q.y - frame_.origin.y) / sy;
     double y = isFlipped() ? bounds_.origin.y + bounds_.size.height - fromBottom : bounds_.origin.y + fromBottom;
     return {x, y};
+}
+
+Rect View::rectFromSuperview(Rect r) const
+{
+    return viewRectFromCorners(pointFromSuperview(r.origin),
+                               pointFromSuperview(Point{r.origin.x + r.size.width, r.origin.y + r.size.height}));
 }
 
 Point View::pointToWindow(Point p) const
@@ -445,6 +463,16 @@ bool View::mouseInRect(Point pointInView, Rect rect) const
     return viewRectContains(rect, pointInView);
 }
 
+bool View::performKeyEquivalent(Event& event)
+{
+    // Copy: a handler may change the subviews.
+    auto children = subviews_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (!(*it)->isHidden() && (*it)->performKeyEquivalent(event))
+            return true;
+    return false;
+}
+
 // Visibility -------------------------------------------------------------------------------
 
 void View::setHidden(bool hidden)
@@ -523,15 +551,53 @@ void View::setNeedsDisplayInRect(Rect rect)
 
 void View::drawRect(Rect) {}
 
+double View::effectiveAlpha() const
+{
+    double alpha = 1.0;
+    for (const View* v = this; v; v = v->superview())
+        alpha *= v->alpha_;
+    return alpha;
+}
+
+void View::recordOwnDrawing(Rect dirty)
+{
+    Point origin = convertPointToView(Point{0, 0}, nullptr);
+    Point unitX = convertPointToView(Point{1, 0}, nullptr);
+    Point unitY = convertPointToView(Point{0, 1}, nullptr);
+    AffineTransform toWindow{unitX.x - origin.x, unitX.y - origin.y, unitY.x - origin.x,
+                             unitY.y - origin.y,  origin.x,           origin.y};
+    auto context = GraphicsContext::create(bounds_.size, isFlipped());
+    context->setTransform(toWindow);
+    context->setFlipped(isFlipped());
+    context->setAlpha(effectiveAlpha());
+    context->clipToRect(bounds_);
+    context->beginGroup(className());
+    {
+        GraphicsContext::Scope scope(context);
+        ++drawCount_;
+        drawRect(dirty);
+    }
+    context->endGroup();
+    drawing_ = std::make_shared<const std::vector<DrawOp>>(context->ops());
+}
+
+void View::replayOwnDrawing(GraphicsContext* context) const
+{
+    if (context && drawing_)
+        context->appendOps(*drawing_);
+}
+
 void View::display(GraphicsContext* context)
 {
     if (hidden_)
         return;
-    Rect dirty = needsDisplay_ ? dirtyRect_ : bounds_;
+    if (!context)
+        context = GraphicsContext::current();
+    Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
     needsDisplay_ = false;
     dirtyRect_ = Rect();
-    ++drawCount_;
-    drawRect(dirty.size.width > 0 || dirty.size.height > 0 ? dirty : bounds_);
+    recordOwnDrawing(dirty);
+    replayOwnDrawing(context);
     auto children = subviews_;
     for (auto& v : children)
         v->display(context);
@@ -541,15 +607,33 @@ bool View::displayIfNeeded(GraphicsContext* context)
 {
     if (hidden_)
         return false;
-    if (needsDisplay_) {
-        display(context);
-        return true;
-    }
+    if (!context)
+        context = GraphicsContext::current();
     bool drew = false;
+    if (needsDisplay_ || !drawing_) {
+        Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
+        needsDisplay_ = false;
+        dirtyRect_ = Rect();
+        recordOwnDrawing(dirty);
+        drew = true;
+    }
+    replayOwnDrawing(context);
     auto children = subviews_;
     for (auto& v : children)
         drew = v->displayIfNeeded(context) || drew;
     return drew;
+}
+
+bool View::subtreeNeedsDisplay() const
+{
+    if (hidden_)
+        return false;
+    if (needsDisplay_ || !drawing_)
+        return true;
+    for (const auto& v : subviews_)
+        if (v->subtreeNeedsDisplay())
+            return true;
+    return false;
 }
 
 void View::setWantsLayer(bool wants)
@@ -564,6 +648,8 @@ void View::addTrackingArea(Ref<TrackingArea> area)
     if (!area || std::find(trackingAreas_.begin(), trackingAreas_.end(), area) != trackingAreas_.end())
         return;
     trackingAreas_.push_back(std::move(area));
+    if (Window* w = window())
+        w->trackingAreasDidChange();
 }
 
 void View::removeTrackingArea(TrackingArea* area)
@@ -571,6 +657,8 @@ void View::removeTrackingArea(TrackingArea* area)
     trackingAreas_.erase(std::remove_if(trackingAreas_.begin(), trackingAreas_.end(),
                                         [&](const Ref<TrackingArea>& a) { return a.get() == area; }),
                          trackingAreas_.end());
+    if (Window* w = window())
+        w->trackingAreasDidChange();
 }
 
 void View::addCursorRect(Rect rect, CursorKind cursor)

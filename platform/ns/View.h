@@ -25,6 +25,7 @@ class Window;
 class Event;
 class TrackingArea;
 class GraphicsContext;
+struct DrawOp;
 
 // Autoresizing mask values.
 namespace AutoresizingMask {
@@ -145,11 +146,18 @@ public:
     void setNeedsDisplay(bool needs);
     void setNeedsDisplayInRect(Rect rect);
     Rect dirtyRect() const { return dirtyRect_; }
-    // Draws this view and its visible descendants into context (the current
-    // context when null), back to front, and clears the display requests.
+    // Draws this view and its visible descendants, back to front, and clears
+    // their display requests. Each view draws in its own coordinates (the
+    // context's transform maps them to the window's) clipped to its bounds,
+    // inside a group labelled with its class name; the ops land in context
+    // (the current context when null; nowhere when there is none) and each
+    // view keeps its latest drawing.
     void display(GraphicsContext* context = nullptr);
-    // display() of the views that asked for it; true when anything was drawn.
+    // Redraws only the views that asked for it; the others replay their kept
+    // drawing into context. True when anything was redrawn.
     bool displayIfNeeded(GraphicsContext* context = nullptr);
+    // True when this view or a visible descendant asked to be redrawn.
+    bool subtreeNeedsDisplay() const;
     virtual void drawRect(Rect dirtyRect);
     // How many times drawRect ran (tests check that redraws happen).
     uint64_t drawCount() const { return drawCount_; }
@@ -163,16 +171,23 @@ public:
     void removeTrackingArea(TrackingArea* area);
     const std::vector<Ref<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
     // Called when the view's geometry or visibility changes and its tracking
-    // areas may need rebuilding.
+    // areas may need rebuilding. Pointer tracking reads the areas live, so
+    // replacing them here is all a view has to do.
     virtual void updateTrackingAreas() {}
     void addCursorRect(Rect rect, CursorKind cursor);
     void discardCursorRects() { cursorRects_.clear(); }
+    // Asked by the window when it needs the view's cursor rects (after
+    // Window::invalidateCursorRectsForView, a frame change, or a change in
+    // the tree); the rects were discarded just before.
     virtual void resetCursorRects() {}
     const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
 
     // Mouse behaviour ------------------------------------------------------------
     virtual bool mouseDownCanMoveWindow() const { return !opaque_; }
     virtual bool acceptsFirstMouse(Event*) const { return false; }
+    // Offers a key equivalent to the visible subviews, front to back; true
+    // as soon as one consumes it.
+    bool performKeyEquivalent(Event& event) override;
 
     // Key view loop -------------------------------------------------------------
     View* nextKeyView() const;
@@ -201,6 +216,8 @@ protected:
     void frameDidChange(Rect oldFrame);
 
 private:
+    friend class PointerTracker;  // walks trees converting one level at a time
+
     void setWindowRecursive(Window* window);
     void insertSubview(Ref<View> view, size_t index);
     void detachSubview(View* view);
@@ -208,8 +225,12 @@ private:
     // window base when top-level).
     Point pointToSuperview(Point p) const;
     Point pointFromSuperview(Point p) const;
+    Rect rectFromSuperview(Rect r) const;
     Point pointToWindow(Point p) const;
     Point pointFromWindow(Point p) const;
+    void recordOwnDrawing(Rect dirty);
+    void replayOwnDrawing(GraphicsContext* context) const;
+    double effectiveAlpha() const;
 
     Rect frame_;
     Rect bounds_;
@@ -230,6 +251,7 @@ private:
     bool needsDisplay_ = false;
     Rect dirtyRect_;
     uint64_t drawCount_ = 0;
+    std::shared_ptr<const std::vector<DrawOp>> drawing_;
     bool wantsLayer_ = false;
     std::vector<Ref<TrackingArea>> trackingAreas_;
     std::vector<CursorRect> cursorRects_;

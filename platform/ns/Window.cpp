@@ -2,6 +2,7 @@
 
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
 #include "ns/Sound.h"
@@ -153,6 +154,8 @@ void Window::setFrameInternal(Rect frame, bool notify)
     }
     layoutContentView();
     updateOcclusion();
+    if (visible_)
+        refreshPointerTracking();
     if (!notify)
         return;
     if (dx != 0 || dy != 0) {
@@ -270,8 +273,10 @@ void Window::setContentView(Ref<View> view)
         contentView_->setNextResponder(nullptr);
     }
     contentView_ = std::move(view);
-    if (!contentView_)
+    if (!contentView_) {
+        viewHierarchyDidChange();
         return;
+    }
     contentView_->removeFromSuperview();
     Rect content = contentRectForFrameRect(frame_);
     contentView_->setFrame(Rect(0, 0, content.size.width, content.size.height));
@@ -328,6 +333,7 @@ void Window::orderWindow(WindowOrderingMode place, int64_t relativeTo)
         visible_ = false;
         app.windowOrderedOut(this);
         updateOcclusion();
+        refreshPointerTracking();
         return;
     }
     Window* relative = relativeTo ? app.windowWithWindowNumber(relativeTo) : nullptr;
@@ -339,6 +345,7 @@ void Window::orderWindow(WindowOrderingMode place, int64_t relativeTo)
         child->orderWindow(WindowOrderingMode::Above, number_);
     if (sheet_)
         sheet_->orderWindow(WindowOrderingMode::Above, number_);
+    refreshPointerTracking();
 }
 
 void Window::makeKeyAndOrderFront()
@@ -455,6 +462,7 @@ void Window::miniaturize()
     miniaturized_ = true;
     Application::shared().chooseNewKeyAndMainWindow(this);
     updateOcclusion();
+    refreshPointerTracking();
     postWindowNotification(WindowDidMiniaturizeNotification);
     if (auto* d = delegate())
         d->windowDidMiniaturize(this);
@@ -671,15 +679,18 @@ bool Window::makeFirstResponder(Responder* responder)
     if (!responder || responder == this) {
         firstResponderIsSelf_ = true;
         firstResponder_.reset();
+        refreshPointerTracking();
         return true;
     }
     if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) {
         firstResponderIsSelf_ = true;
         firstResponder_.reset();
+        refreshPointerTracking();
         return false;
     }
     firstResponder_ = weakRef(responder);
     firstResponderIsSelf_ = firstResponder_.expired();
+    refreshPointerTracking();  // areas active when their view is first responder
     return true;
 }
 
@@ -780,6 +791,10 @@ void Window::selectPreviousKeyView()
 void Window::viewHierarchyDidChange()
 {
     keyViewLoopDirty_ = true;
+    cursorRectsAllInvalid_ = true;
+    trackingAreasDidChange();
+    // A view that left or hid may have had the pointer inside.
+    Application::shared().pointerTracker().checkExits();
 }
 
 void Window::viewWillLeaveWindow(View* view)
@@ -794,93 +809,36 @@ void Window::viewWillLeaveWindow(View* view)
     }
 }
 
-// Events -------------------------------------------------------------------------------------------
 
-void Window::sendEvent(Event& event)
+// Display ------------------------------------------------------------------------------------------
+
+bool Window::displayIfNeeded()
 {
-    ensureRegistered();
-    if (ignoresMouseEvents_ && event.isMouse())
-        return;
-    auto& app = Application::shared();
-    app.setCurrentEvent(refOf(&event));
-    View* content = contentView_.get();
-    switch (event.type()) {
-    case EventType::KeyDown:
-        if (content && (event.modifierFlags() & (EventModifier::Command | EventModifier::Control)) &&
-            content->performKeyEquivalent(event))
-            break;
-        firstResponder()->keyDown(event);
-        break;
-    case EventType::KeyUp:
-        firstResponder()->keyUp(event);
-        break;
-    case EventType::FlagsChanged:
-        firstResponder()->flagsChanged(event);
-        break;
-    case EventType::LeftMouseDown:
-    case EventType::RightMouseDown:
-    case EventType::OtherMouseDown: {
-        View* hit = content ? content->hitTest(event.locationInWindow()) : nullptr;
-        bool wasKey = isKeyWindow();
-        if (!wasKey && canBecomeKeyWindow() && event.type() == EventType::LeftMouseDown)
-            makeKeyAndOrderFront();
-        if (!hit)
-            break;
-        // A click that activates the window goes to the view only when it
-        // accepts the first mouse.
-        if (!wasKey && canBecomeKeyWindow() && !hit->acceptsFirstMouse(&event))
-            break;
-        if (event.type() == EventType::LeftMouseDown && hit->acceptsFirstResponder())
-            makeFirstResponder(hit);
-        mouseDownView_ = weakRef(hit);
-        if (event.type() == EventType::LeftMouseDown)
-            hit->mouseDown(event);
-        else if (event.type() == EventType::RightMouseDown)
-            hit->rightMouseDown(event);
-        else
-            hit->otherMouseDown(event);
-        break;
-    }
-    case EventType::LeftMouseDragged:
-    case EventType::RightMouseDragged:
-    case EventType::OtherMouseDragged:
-    case EventType::LeftMouseUp:
-    case EventType::RightMouseUp:
-    case EventType::OtherMouseUp: {
-        auto target = mouseDownView_.lock();
-        if (!target)
-            break;
-        switch (event.type()) {
-        case EventType::LeftMouseDragged: target->mouseDragged(event); break;
-        case EventType::RightMouseDragged: target->rightMouseDragged(event); break;
-        case EventType::OtherMouseDragged: target->otherMouseDragged(event); break;
-        case EventType::LeftMouseUp: target->mouseUp(event); break;
-        case EventType::RightMouseUp: target->rightMouseUp(event); break;
-        default: target->otherMouseUp(event); break;
-        }
-        if (event.type() == EventType::LeftMouseUp || event.type() == EventType::RightMouseUp ||
-            event.type() == EventType::OtherMouseUp)
-            mouseDownView_.reset();
-        break;
-    }
-    case EventType::ScrollWheel:
-        if (View* hit = content ? content->hitTest(event.locationInWindow()) : nullptr)
-            hit->scrollWheel(event);
-        break;
-    case EventType::MouseMoved:
-        if (View* hit = content ? content->hitTest(event.locationInWindow()) : nullptr)
-            hit->mouseMoved(event);
-        break;
-    default:
-        break;
-    }
-    app.setCurrentEvent(nullptr);
+    View* content = contentView();
+    if (!content)
+        return false;
+    content->layoutSubtreeIfNeeded();
+    if (!content->subtreeNeedsDisplay())
+        return false;
+    Rect area = contentRectForFrameRect(frame_);
+    auto store = GraphicsContext::create(area.size, false);
+    content->displayIfNeeded(store.get());
+    backing_ = std::move(store);
+    ++displays_;
+    return true;
 }
 
-void Window::keyDown(Event&)
+void Window::display()
 {
-    ++unhandledKeys_;
-    beep();
+    View* content = contentView();
+    if (!content)
+        return;
+    content->layoutSubtreeIfNeeded();
+    Rect area = contentRectForFrameRect(frame_);
+    auto store = GraphicsContext::create(area.size, false);
+    content->display(store.get());
+    backing_ = std::move(store);
+    ++displays_;
 }
 
 // Panel --------------------------------------------------------------------------------------------

@@ -12,10 +12,12 @@
 
 #include "ns/Delegate.h"
 #include "ns/Geometry.h"
+#include "ns/PointerTracker.h"
 #include "ns/Responder.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@ namespace ns {
 
 class View;
 class Screen;
+class GraphicsContext;
 class Event;
 class Window;
+enum class CursorKind;
 
 namespace WindowStyleMask {
 constexpr uint64_t Borderless = 0;
@@ -273,11 +277,65 @@ public:
     void viewWillLeaveWindow(View* view);
 
     // Events ---------------------------------------------------------------------------
-    // Dispatches a mouse or key event made by a test or the host.
+    // Dispatches an event of this window (Application::sendEvent calls it
+    // after the monitors; tests may call it directly):
+    // - key down: with Command or Control, performKeyEquivalent down the view
+    //   tree, then the application's menu hook; else keyDown to the first
+    //   responder and up the chain. Key up and flags changed: first responder.
+    // - mouse down (any button) and scroll wheel: the view under the pointer,
+    //   and up the chain from there. A left click also makes the window key
+    //   (and the application active); the click that does so reaches the view
+    //   only when it accepts the first mouse. Drags and ups: the view that
+    //   got the down.
+    // - mouse moved: the owners of inside tracking areas that want moves,
+    //   then the first responder when the window accepts mouse-moved events.
+    // - entered, exited, cursor update: the owner of the event's area.
+    // A window that ignores mouse events drops mouse events (but still lets
+    // its areas exit).
     virtual void sendEvent(Event& event);
     // Key events nobody handled reach here (the platform beeps).
     void keyDown(Event& event) override;
     uint64_t unhandledKeyEvents() const { return unhandledKeys_; }
+    bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
+    void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
+    // The pointer in this window's base coordinates.
+    Point mouseLocationOutsideOfEventStream() const;
+    // The frontmost visible window under a screen point that takes mouse
+    // events, skipping windows in front of (and including) the one numbered
+    // belowWindowNumber when it is not 0; 0 when there is none.
+    static int64_t windowNumberAtPoint(Point screenPoint, int64_t belowWindowNumber = 0);
+
+    // Cursor rects ---------------------------------------------------------------------
+    // The view's rects are asked for again (resetCursorRects) the next time
+    // the window needs them.
+    void invalidateCursorRectsForView(View* view);
+    // Discards every view's cursor rects and asks each visible view now.
+    void resetCursorRects();
+    // The cursor the window's cursor rects ask for at a point: the frontmost
+    // view's rect that holds it (its last added one), clipped to the view's
+    // visible rect; the arrow when there is none.
+    CursorKind cursorAt(Point pointInWindow);
+    std::optional<CursorKind> cursorRectAt(Point pointInWindow);
+
+    // Internal, for pointer tracking -----------------------------------------------------
+    // The views with tracking areas and their ancestors, rebuilt after a
+    // change in the tree or in a view's areas.
+    const std::vector<ViewTreeNode>& trackingNodes();
+    bool trackingNodesDirty() const { return trackingNodesDirty_; }
+    void trackingAreasDidChange();
+
+    // Display ----------------------------------------------------------------------------
+    // Lays out the content and redraws the views that asked for it into a
+    // fresh backing store (the whole content's drawing; views that did not
+    // change replay what they drew last). True when anything was redrawn.
+    // The application does this for visible windows at the end of every
+    // run-loop pass.
+    bool displayIfNeeded();
+    // Redraws every view.
+    void display();
+    // The latest drawing of the whole content; null before the first display.
+    GraphicsContext* backingStore() const { return backing_.get(); }
+    uint64_t displayCount() const { return displays_; }
 
     // Delegate ---------------------------------------------------------------------------
     WindowDelegate* delegate() const { return delegate_.get(); }
@@ -297,6 +355,13 @@ private:
     void ensureRegistered();
     void layoutContentView();
     static std::vector<View*> keyViewCandidates(View* root);
+    void refreshPointerTracking();
+    void dispatchEvent(Event& event);
+    void dispatchMouseDown(Event& event);
+    void dispatchToMouseDownView(Event& event);
+    void dispatchMouseMoved(Event& event);
+    void dispatchKeyDown(Event& event);
+    void ensureCursorRects();
 
     std::string className_;
     int64_t number_;
@@ -341,8 +406,16 @@ private:
     bool keyViewLoopDirty_ = true;
     Weak<View> mouseDownView_;
     uint64_t unhandledKeys_ = 0;
+    bool acceptsMouseMoved_ = false;
+    std::vector<ViewTreeNode> trackingNodes_;
+    bool trackingNodesDirty_ = true;
+    std::vector<ViewTreeNode> cursorNodes_;
+    bool cursorRectsAllInvalid_ = true;
+    std::vector<Weak<View>> invalidCursorViews_;
     bool registered_ = false;
     WeakDelegate<WindowDelegate> delegate_;
+    Ref<GraphicsContext> backing_;
+    uint64_t displays_ = 0;
 };
 
 // A panel: a window that does not become main, hides when the application

@@ -145,7 +145,8 @@ TEST(GeometryTest, SinglePrecisionHelpersComputeInFloat)
 TEST(RangeTest, IntersectionUnionAndMembership)
 {
     EXPECT_EQ(ns::intersection({2, 5}, {4, 10}), (ns::Range{4, 3}));
-    EXPECT_EQ(ns::intersection({2, 2}, {4, 10}), (ns::Range{0, 0}));
+    EXPECT_EQ(ns::intersection({2, 2}, {4, 10}), (ns::Range{4, 0}));  // touching: empty at the joint
+    EXPECT_EQ(ns::intersection({2, 1}, {4, 10}), (ns::Range{0, 0}));
     EXPECT_EQ(ns::unionRange({2, 2}, {8, 1}), (ns::Range{2, 7}));
     EXPECT_TRUE(ns::locationInRange(2, {2, 1}));
     EXPECT_FALSE(ns::locationInRange(3, {2, 1}));

@@ -1,0 +1,206 @@
+// ns::Application: event dispatch, monitors and the input the host and
+// tests post in screen terms.
+#include "ns/Application.h"
+
+#include "ns/Clock.h"
+#include "ns/Event.h"
+#include "ns/Window.h"
+
+namespace ns {
+
+namespace {
+
+bool appEventIsTracking(EventType type)
+{
+    return type == EventType::MouseEntered || type == EventType::MouseExited || type == EventType::CursorUpdate;
+}
+
+int appEventButton(EventType type)
+{
+    switch (type) {
+    case EventType::RightMouseDown:
+    case EventType::RightMouseUp:
+    case EventType::RightMouseDragged:
+        return 1;
+    case EventType::OtherMouseDown:
+    case EventType::OtherMouseUp:
+    case EventType::OtherMouseDragged:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool appEventIsDown(EventType type)
+{
+    return type == EventType::LeftMouseDown || type == EventType::RightMouseDown || type == EventType::OtherMouseDown;
+}
+
+bool appEventIsUp(EventType type)
+{
+    return type == EventType::LeftMouseUp || type == EventType::RightMouseUp || type == EventType::OtherMouseUp;
+}
+
+bool appEventIsDrag(EventType type)
+{
+    return type == EventType::LeftMouseDragged || type == EventType::RightMouseDragged ||
+           type == EventType::OtherMouseDragged;
+}
+
+} // namespace
+
+// Dispatch ----------------------------------------------------------------------------------------
+
+void Application::beginEventDispatch(Event& event)
+{
+    dispatchStack_.push_back(currentEvent_);
+    currentEvent_ = refOf(&event);
+}
+
+void Application::endEventDispatch(Event& event)
+{
+    if (dispatchStack_.empty())
+        return;
+    currentEvent_ = std::move(dispatchStack_.back());
+    dispatchStack_.pop_back();
+    if (dispatchStack_.empty())
+        tracker_->eventDispatchDidEnd(!appEventIsTracking(event.type()));
+}
+
+void Application::sendEvent(Event& event)
+{
+    Ref<Event> keep = refOf(&event);
+    if (!keep)
+        keep = event.clone();
+    beginEventDispatch(*keep);
+    Ref<Event> routed = monitors_.runLocal(keep);
+    if (routed) {
+        Ref<Window> window = refOf(routed->window());
+        if (!window && routed->isKey())
+            window = refOf(keyWindow());
+        if (window)
+            window->sendEvent(*routed);
+        else if (routed->trackingArea())
+            PointerTracker::sendToOwner(*routed);  // its window is gone; the owner still hears the exit
+    }
+    endEventDispatch(*keep);
+}
+
+Ref<EventMonitor> Application::addLocalMonitorForEvents(uint64_t mask, EventMonitor::LocalHandler handler)
+{
+    return monitors_.addLocal(mask, std::move(handler));
+}
+
+Ref<EventMonitor> Application::addGlobalMonitorForEvents(uint64_t mask, EventMonitor::GlobalHandler handler)
+{
+    return monitors_.addGlobal(mask, std::move(handler));
+}
+
+void Application::removeMonitor(EventMonitor* monitor)
+{
+    monitors_.remove(monitor);
+}
+
+// Input ------------------------------------------------------------------------------------------------
+
+Window* Application::windowUnderPoint(Point screenPoint) const
+{
+    return windowWithWindowNumber(Window::windowNumberAtPoint(screenPoint));
+}
+
+void Application::setMouseLocation(Point screenPoint)
+{
+    // Areas added since the last event take their starting state from
+    // where the pointer was when they appeared.
+    if (tracker_->needsRefresh())
+        tracker_->refresh();
+    mouseLocation_ = screenPoint;
+}
+
+void Application::moveMouseTo(Point screenPoint, uint64_t modifiers)
+{
+    EventType type = EventType::MouseMoved;
+    if (pressedButtons_ & 1)
+        type = EventType::LeftMouseDragged;
+    else if (pressedButtons_ & 2)
+        type = EventType::RightMouseDragged;
+    else if (pressedButtons_)
+        type = EventType::OtherMouseDragged;
+    postMouseEvent(type, screenPoint, modifiers, 0);
+}
+
+void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t modifiers, int clickCount)
+{
+    setMouseLocation(screenPoint);
+    modifierFlags_ = modifiers;
+    const int button = appEventButton(type);
+    const bool down = appEventIsDown(type);
+    const bool up = appEventIsUp(type);
+
+    Ref<Window> target = refOf(windowUnderPoint(screenPoint));
+    if (auto capture = mouseCaptureWindow_.lock(); capture && (up || appEventIsDrag(type)))
+        target = capture;
+    if (down) {
+        if (!pressedButtons_)
+            mouseCaptureWindow_ = target;
+        pressedButtons_ |= 1ull << button;
+    }
+    if (up) {
+        pressedButtons_ &= ~(1ull << button);
+        if (!pressedButtons_)
+            mouseCaptureWindow_.reset();
+    }
+    if (clickCount < 0)
+        clickCount = down ? clicks_.countForMouseDown(button, screenPoint, Clock::current().now())
+                          : (up ? clicks_.lastCount() : 0);
+
+    // Exits and enters come before the event at the new place; after an up
+    // they follow it (the end of its dispatch), as areas held by the drag
+    // catch up.
+    if (!up)
+        tracker_->refresh();
+    auto event = Event::mouseEvent(type, target ? target->convertPointFromScreen(screenPoint) : screenPoint,
+                                   target.get(), modifiers, clickCount);
+    if (!target) {
+        monitors_.runGlobal(*event);
+        if (up)
+            tracker_->refresh();
+        return;
+    }
+    sendEvent(*event);
+}
+
+void Application::postScrollEvent(Point screenPoint, double deltaX, double deltaY, uint64_t modifiers)
+{
+    setMouseLocation(screenPoint);
+    modifierFlags_ = modifiers;
+    tracker_->refresh();
+    Ref<Window> target = refOf(windowUnderPoint(screenPoint));
+    auto event = Event::scrollEvent(target ? target->convertPointFromScreen(screenPoint) : screenPoint, target.get(),
+                                    deltaX, deltaY, modifiers);
+    if (!target) {
+        monitors_.runGlobal(*event);
+        return;
+    }
+    sendEvent(*event);
+}
+
+void Application::postKeyEvent(EventType type, uint16_t keyCode, std::string characters, uint64_t modifiers,
+                               bool isARepeat)
+{
+    modifierFlags_ = modifiers;
+    Ref<Window> target = active_ ? refOf(keyWindow()) : nullptr;
+    auto event = Event::keyEvent(type, keyCode, std::move(characters), target.get(), modifiers, isARepeat);
+    if (!target) {
+        monitors_.runGlobal(*event);
+        return;
+    }
+    sendEvent(*event);
+}
+
+void Application::postEventForOtherApplication(const Event& event)
+{
+    monitors_.runGlobal(event);
+}
+
+} // namespace ns

@@ -1,0 +1,318 @@
+// ns::Window: event dispatch, cursor rects and the hooks of pointer
+// tracking.
+#include "ns/Window.h"
+#include "ns/Sound.h"
+
+#include "ns/Application.h"
+#include "ns/Event.h"
+#include "ns/TrackingArea.h"
+#include "ns/View.h"
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+// Past this many views waiting for new cursor rects, asking every view
+// again is cheaper than the bookkeeping (a layout pass moves many views).
+constexpr size_t kWindowCursorInvalidLimit = 32;
+
+bool windowViewHasTrackingAreas(const View& view)
+{
+    return !view.trackingAreas().empty();
+}
+
+bool windowViewHasCursorRects(const View& view)
+{
+    return !view.cursorRects().empty();
+}
+
+} // namespace
+
+// Dispatch ----------------------------------------------------------------------------------------
+
+void Window::sendEvent(Event& event)
+{
+    ensureRegistered();
+    auto keepWindow = refOf(this);
+    auto keepEvent = refOf(&event);
+    auto& app = Application::shared();
+    app.beginEventDispatch(event);
+    dispatchEvent(event);
+    app.endEventDispatch(event);
+}
+
+void Window::dispatchEvent(Event& event)
+{
+    switch (event.type()) {
+    case EventType::MouseEntered:
+    case EventType::MouseExited:
+    case EventType::CursorUpdate:
+        // Even a window that ignores mouse events lets its areas exit.
+        PointerTracker::sendToOwner(event);
+        return;
+    default:
+        break;
+    }
+    if (ignoresMouseEvents_ && event.isMouse())
+        return;
+    switch (event.type()) {
+    case EventType::KeyDown:
+        dispatchKeyDown(event);
+        break;
+    case EventType::KeyUp: {
+        Responder* responder = firstResponder();
+        auto keep = refOf(responder);
+        responder->keyUp(event);
+        break;
+    }
+    case EventType::FlagsChanged: {
+        Responder* responder = firstResponder();
+        auto keep = refOf(responder);
+        responder->flagsChanged(event);
+        break;
+    }
+    case EventType::LeftMouseDown:
+    case EventType::RightMouseDown:
+    case EventType::OtherMouseDown:
+        dispatchMouseDown(event);
+        break;
+    case EventType::LeftMouseDragged:
+    case EventType::RightMouseDragged:
+    case EventType::OtherMouseDragged:
+    case EventType::LeftMouseUp:
+    case EventType::RightMouseUp:
+    case EventType::OtherMouseUp:
+        dispatchToMouseDownView(event);
+        break;
+    case EventType::ScrollWheel:
+        if (auto hit = refOf(contentView_ ? contentView_->hitTest(event.locationInWindow()) : nullptr))
+            hit->scrollWheel(event);
+        break;
+    case EventType::MouseMoved:
+        dispatchMouseMoved(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void Window::dispatchKeyDown(Event& event)
+{
+    if (event.modifierFlags() & (EventModifier::Command | EventModifier::Control)) {
+        if (auto content = contentView_; content && content->performKeyEquivalent(event))
+            return;
+        if (auto menu = Application::shared().menuKeyEquivalentHandler(); menu && menu(event))
+            return;
+    }
+    Responder* responder = firstResponder();
+    auto keep = refOf(responder);
+    responder->keyDown(event);
+}
+
+void Window::dispatchMouseDown(Event& event)
+{
+    auto& app = Application::shared();
+    const bool left = event.type() == EventType::LeftMouseDown;
+    const bool wasFrontmost = isKeyWindow() && app.isActive();
+    auto hit = refOf(contentView_ ? contentView_->hitTest(event.locationInWindow()) : nullptr);
+    // Only a left click activates; right and other clicks work in
+    // background windows.
+    if (left) {
+        if (!app.isActive() && !(styleMask_ & WindowStyleMask::NonactivatingPanel))
+            app.activateIgnoringOtherApps();
+        if (!isKeyWindow() && canBecomeKeyWindow())
+            makeKeyAndOrderFront();
+    }
+    if (!hit)
+        return;
+    if (left && !wasFrontmost && canBecomeKeyWindow() && !hit->acceptsFirstMouse(&event))
+        return;
+    if (left && hit->acceptsFirstResponder())
+        makeFirstResponder(hit.get());
+    mouseDownView_ = hit;
+    switch (event.type()) {
+    case EventType::LeftMouseDown:
+        hit->mouseDown(event);
+        break;
+    case EventType::RightMouseDown:
+        hit->rightMouseDown(event);
+        break;
+    default:
+        hit->otherMouseDown(event);
+        break;
+    }
+}
+
+void Window::dispatchToMouseDownView(Event& event)
+{
+    auto target = mouseDownView_.lock();
+    const EventType type = event.type();
+    if (type == EventType::LeftMouseUp || type == EventType::RightMouseUp || type == EventType::OtherMouseUp)
+        mouseDownView_.reset();
+    if (!target)
+        return;
+    switch (type) {
+    case EventType::LeftMouseDragged:
+        target->mouseDragged(event);
+        break;
+    case EventType::RightMouseDragged:
+        target->rightMouseDragged(event);
+        break;
+    case EventType::OtherMouseDragged:
+        target->otherMouseDragged(event);
+        break;
+    case EventType::LeftMouseUp:
+        target->mouseUp(event);
+        break;
+    case EventType::RightMouseUp:
+        target->rightMouseUp(event);
+        break;
+    default:
+        target->otherMouseUp(event);
+        break;
+    }
+}
+
+void Window::dispatchMouseMoved(Event& event)
+{
+    for (const auto& area : Application::shared().pointerTracker().insideAreas(this)) {
+        if (!area->hasOption(TrackingAreaOption::MouseMoved))
+            continue;
+        auto moved = event.copyWithTrackingArea(area.get());
+        PointerTracker::sendToOwner(*moved);
+    }
+    if (!acceptsMouseMoved_)
+        return;
+    Responder* responder = firstResponder();
+    auto keep = refOf(responder);
+    responder->mouseMoved(event);
+}
+
+void Window::keyDown(Event&)
+{
+    ++unhandledKeys_;
+    beep();
+}
+
+Point Window::mouseLocationOutsideOfEventStream() const
+{
+    return convertPointFromScreen(Application::shared().mouseLocation());
+}
+
+int64_t Window::windowNumberAtPoint(Point screenPoint, int64_t belowWindowNumber)
+{
+    const auto windows = Application::shared().orderedWindows();
+    auto it = windows.begin();
+    if (belowWindowNumber != 0) {
+        auto below = std::find_if(windows.begin(), windows.end(),
+                                  [&](const Ref<Window>& w) { return w->windowNumber() == belowWindowNumber; });
+        if (below != windows.end())
+            it = below + 1;
+    }
+    for (; it != windows.end(); ++it)
+        if (!(*it)->ignoresMouseEvents() && PointerTracker::rectContains((*it)->frame(), screenPoint))
+            return (*it)->windowNumber();
+    return 0;
+}
+
+// Pointer tracking -----------------------------------------------------------------------------------
+
+void Window::refreshPointerTracking()
+{
+    Application::shared().pointerTracker().refresh();
+}
+
+const std::vector<ViewTreeNode>& Window::trackingNodes()
+{
+    if (trackingNodesDirty_) {
+        trackingNodesDirty_ = false;
+        trackingNodes_ = PointerTracker::collectViews(contentView_.get(), windowViewHasTrackingAreas);
+    }
+    return trackingNodes_;
+}
+
+void Window::trackingAreasDidChange()
+{
+    trackingNodesDirty_ = true;
+    Application::shared().pointerTracker().setNeedsRefresh();
+}
+
+// Cursor rects ---------------------------------------------------------------------------------------
+
+void Window::invalidateCursorRectsForView(View* view)
+{
+    if (!view || cursorRectsAllInvalid_)
+        return;
+    if (invalidCursorViews_.size() >= kWindowCursorInvalidLimit) {
+        cursorRectsAllInvalid_ = true;
+        invalidCursorViews_.clear();
+        return;
+    }
+    invalidCursorViews_.push_back(weakRef(view));
+}
+
+void Window::resetCursorRects()
+{
+    cursorRectsAllInvalid_ = true;
+    ensureCursorRects();
+}
+
+void Window::ensureCursorRects()
+{
+    if (cursorRectsAllInvalid_) {
+        cursorRectsAllInvalid_ = false;
+        invalidCursorViews_.clear();
+        std::vector<Ref<View>> stack;
+        if (contentView_)
+            stack.push_back(contentView_);
+        while (!stack.empty()) {
+            Ref<View> view = std::move(stack.back());
+            stack.pop_back();
+            if (view->isHidden())
+                continue;  // asked again when shown (the tree change invalidates all)
+            view->discardCursorRects();
+            view->resetCursorRects();
+            for (const auto& subview : view->subviews())
+                stack.push_back(subview);
+        }
+    } else if (!invalidCursorViews_.empty()) {
+        auto views = std::move(invalidCursorViews_);
+        invalidCursorViews_.clear();
+        for (const auto& weak : views) {
+            auto view = weak.lock();
+            if (!view || view->window() != this || view->isHiddenOrHasHiddenAncestor())
+                continue;
+            view->discardCursorRects();
+            view->resetCursorRects();
+        }
+    } else {
+        return;
+    }
+    cursorNodes_ = PointerTracker::collectViews(contentView_.get(), windowViewHasCursorRects);
+}
+
+std::optional<CursorKind> Window::cursorRectAt(Point pointInWindow)
+{
+    ensureCursorRects();
+    const auto probes = PointerTracker::probe(cursorNodes_, pointInWindow);
+    // Backwards through drawing order is front to back.
+    for (size_t i = probes.size(); i-- > 0;) {
+        const auto& probe = probes[i];
+        if (!probe.view || probe.hidden)
+            continue;
+        const auto& rects = probe.view->cursorRects();
+        for (auto it = rects.rbegin(); it != rects.rend(); ++it)
+            if (PointerTracker::rectContains(PointerTracker::intersection(it->rect, probe.visible), probe.point))
+                return it->cursor;
+    }
+    return std::nullopt;
+}
+
+CursorKind Window::cursorAt(Point pointInWindow)
+{
+    return cursorRectAt(pointInWindow).value_or(CursorKind::Arrow);
+}
+
+} // namespace ns

@@ -1,0 +1,398 @@
+#include "PointerFixture.h"
+
+#include <functional>
+
+namespace tracking_area_tests {
+
+using pointer_fixture::Log;
+using pointer_fixture::LoggingView;
+using namespace ns::TrackingAreaOption;
+
+constexpr unsigned kHover = MouseEnteredAndExited | ActiveAlways;
+
+class TrackingAreaTest : public pointer_fixture::PointerTest {
+protected:
+    void SetUp() override
+    {
+        PointerTest::SetUp();
+        window = showWindow(ns::Rect(100, 100, 400, 300));
+    }
+    // Moves the pointer to a point of the window's content area.
+    void at(double x, double y) { moveTo(100 + x, 100 + y); }
+    ns::View* content() { return window->contentView(); }
+
+    ns::Ref<ns::Window> window;
+};
+
+TEST_F(TrackingAreaTest, OverlappingSiblingsEnterAndExitEachOnTheirOwn)
+{
+    auto a = addView(content(), "A", ns::Rect(10, 10, 100, 100));
+    auto b = addView(content(), "B", ns::Rect(60, 60, 100, 100));
+    a->track(kHover | InVisibleRect);
+    b->track(kHover | InVisibleRect);
+
+    at(30, 30);
+    EXPECT_EQ(takeTracking(), (Log{"A>"}));
+    at(80, 80);  // both
+    EXPECT_EQ(takeTracking(), (Log{"B>"}));
+    at(150, 150);  // B only
+    EXPECT_EQ(takeTracking(), (Log{"A<"}));
+    at(300, 250);
+    EXPECT_EQ(takeTracking(), (Log{"B<"}));
+    at(80, 80);  // straight into both: back to front
+    EXPECT_EQ(takeTracking(), (Log{"A>", "B>"}));
+    at(110, 110);  // the far edge of A is outside it
+    EXPECT_EQ(takeTracking(), (Log{"A<"}));
+}
+
+TEST_F(TrackingAreaTest, ChildEntersAfterItsParentAndExitsBeforeIt)
+{
+    auto parent = addView(content(), "P", ns::Rect(10, 10, 200, 200));
+    auto child = addView(parent.get(), "C", ns::Rect(50, 50, 50, 50));
+    parent->track(kHover | InVisibleRect);
+    child->track(kHover | InVisibleRect);
+
+    at(70, 70);
+    EXPECT_EQ(takeTracking(), (Log{"P>", "C>"}));
+    at(30, 30);
+    EXPECT_EQ(takeTracking(), (Log{"C<"}));
+    at(70, 70);
+    EXPECT_EQ(takeTracking(), (Log{"C>"}));
+    moveTo(1000, 800);  // off the window
+    EXPECT_EQ(takeTracking(), (Log{"C<", "P<"}));
+}
+
+TEST_F(TrackingAreaTest, CrossingIntoAnotherWindowExitsBeforeEntering)
+{
+    addView(content(), "one", ns::Rect(0, 0, 400, 300))->track(kHover | InVisibleRect);
+    auto front = showWindow(ns::Rect(300, 150, 300, 200), "front");
+    addView(front->contentView(), "two", ns::Rect(0, 0, 300, 200))->track(kHover | InVisibleRect);
+
+    moveTo(150, 150);
+    EXPECT_EQ(takeTracking(), (Log{"one>"}));
+    moveTo(350, 200);  // the front window covers the back one here
+    EXPECT_EQ(takeTracking(), (Log{"one<", "two>"}));
+    EXPECT_EQ(app().windowUnderPoint({350, 200}), front.get());
+    // A window that ignores the mouse is looked through.
+    front->setIgnoresMouseEvents(true);
+    moveTo(351, 200);
+    EXPECT_EQ(takeTracking(), (Log{"two<", "one>"}));
+    EXPECT_EQ(app().windowUnderPoint({351, 200}), window.get());
+}
+
+TEST_F(TrackingAreaTest, AnAreaThatStopsCountingGetsItsExitAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LoggingView& holder, LoggingView& view)> end;
+    };
+    const Case cases[] = {
+        {"hide the view", [](auto&, auto& v) { v.setHidden(true); }},
+        {"hide an ancestor", [](auto& holder, auto&) { holder.setHidden(true); }},
+        {"remove the view", [](auto&, auto& v) { v.removeFromSuperview(); }},
+        {"remove an ancestor", [](auto& holder, auto&) { holder.removeFromSuperview(); }},
+        {"replace the content view", [this](auto&, auto&) { window->setContentView(ns::make<ns::View>()); }},
+        {"order the window out", [this](auto&, auto&) { window->orderOut(); }},
+        {"close the window", [this](auto&, auto&) { window->close(); }},
+        {"miniaturise the window", [this](auto&, auto&) { window->miniaturize(); }},
+        {"hide the application", [](auto&, auto&) { ns::Application::shared().hide(); }},
+        {"order a window in over it", [this](auto&, auto&) { showWindow(ns::Rect(100, 100, 200, 200)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto holder = addView(content(), "holder", ns::Rect(0, 0, 400, 300));
+        auto view = addView(holder.get(), "V", ns::Rect(50, 50, 100, 100));
+        auto area = view->track(kHover | InVisibleRect);
+        at(60, 60);
+        ASSERT_EQ(takeTracking(), (Log{"V>"}));
+        c.end(*holder, *view);
+        EXPECT_EQ(takeTracking(), (Log{"V<"}));
+        EXPECT_FALSE(area->isInside());
+        at(61, 61);  // nothing more comes
+        EXPECT_EQ(takeTracking(), Log{});
+        window.reset();
+    }
+}
+
+TEST_F(TrackingAreaTest, AShownViewEntersAgainAtTheNextMove)
+{
+    auto view = addView(content(), "V", ns::Rect(50, 50, 100, 100));
+    view->track(kHover | InVisibleRect);
+    at(60, 60);
+    view->setHidden(true);
+    EXPECT_EQ(takeTracking(), (Log{"V>", "V<"}));
+    at(61, 61);
+    EXPECT_EQ(takeTracking(), Log{});
+    view->setHidden(false);
+    at(62, 62);
+    EXPECT_EQ(takeTracking(), (Log{"V>"}));
+}
+
+TEST_F(TrackingAreaTest, OptionsDecideWhenAnAreaIsActive)
+{
+    // Each step, and the log it gives for each option.
+    const char* const steps[] = {"another window becomes key", "the window is key again", "the application deactivates",
+                                 "the application activates", "the view resigns first responder"};
+    struct Case {
+        unsigned option;
+        Log perStep[5];
+    };
+    const Case cases[] = {
+        {ActiveAlways, {{}, {}, {}, {}, {}}},
+        {ActiveInActiveApp, {{}, {}, {"V<"}, {"V>"}, {}}},
+        {ActiveInKeyWindow, {{"V<"}, {"V>"}, {"V<"}, {"V>"}, {}}},
+        {ActiveWhenFirstResponder, {{"V<"}, {"V>"}, {"V<"}, {"V>"}, {"V<"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        SetUp();
+        auto view = addView(content(), "V", ns::Rect(0, 0, 100, 100));
+        view->acceptsFirst = true;
+        window->makeFirstResponder(view.get());
+        view->track(MouseEnteredAndExited | InVisibleRect | c.option);
+        auto other = ns::make<ns::Window>(ns::Rect(800, 500, 100, 100), ns::WindowStyleMask::Titled);
+        at(50, 50);
+        ASSERT_EQ(takeTracking(), (Log{"V>"}));
+        const std::function<void()> actions[] = {
+            [&] { other->makeKeyAndOrderFront(); },
+            [&] { window->makeKeyWindow(); },
+            [&] { app().deactivate(); },
+            [&] { app().activateIgnoringOtherApps(); },
+            [&] { window->makeFirstResponder(nullptr); },
+        };
+        for (size_t i = 0; i < std::size(actions); ++i) {
+            SCOPED_TRACE(steps[i]);
+            actions[i]();
+            EXPECT_EQ(takeTracking(), c.perStep[i]);
+        }
+    }
+}
+
+TEST_F(TrackingAreaTest, MovesGoToInsideAreasAndToTheFirstResponderOnlyWhenAccepted)
+{
+    auto view = addView(content(), "V", ns::Rect(0, 0, 100, 100));
+    view->track(kHover | MouseMoved | InVisibleRect);
+    auto field = addView(content(), "F", ns::Rect(200, 0, 100, 100));
+    field->acceptsFirst = true;
+    window->makeFirstResponder(field.get());
+
+    at(50, 50);
+    EXPECT_EQ(takeTracking(), (Log{"V>", "V~"}));
+    at(60, 50);
+    EXPECT_EQ(takeTracking(), (Log{"V~"}));
+    at(150, 50);
+    EXPECT_EQ(takeTracking(), (Log{"V<"}));
+    window->setAcceptsMouseMovedEvents(true);
+    at(160, 50);
+    EXPECT_EQ(takeTracking(), (Log{"F~"}));
+    at(50, 50);
+    EXPECT_EQ(takeTracking(), (Log{"V>", "V~", "F~"}));
+}
+
+TEST_F(TrackingAreaTest, AreasAreClippedToTheVisibleRectAndInVisibleRectFollowsIt)
+{
+    auto clip = addView(content(), "clip", ns::Rect(0, 0, 100, 100));
+    auto follows = addView(clip.get(), "F", ns::Rect(50, 50, 100, 100));
+    follows->track(kHover | InVisibleRect);
+    auto fixed = addView(content(), "X", ns::Rect(200, 0, 50, 50));
+    fixed->track(kHover, ns::Rect(0, 0, 50, 50));
+
+    at(120, 120);  // inside F's frame, but clipped away by its superview
+    EXPECT_EQ(takeTracking(), Log{});
+    at(70, 70);
+    EXPECT_EQ(takeTracking(), (Log{"F>"}));
+    at(300, 250);
+    clip->setFrameSize({200, 200});
+    at(120, 120);
+    EXPECT_EQ(takeTracking(), (Log{"F<", "F>"}));
+
+    // A fixed rect stays what it was when the view grows.
+    fixed->setFrameSize({100, 100});
+    at(275, 75);
+    EXPECT_EQ(takeTracking(), (Log{"F<"}));
+    at(225, 25);
+    EXPECT_EQ(takeTracking(), (Log{"X>"}));
+}
+
+TEST_F(TrackingAreaTest, NewAreasStartFromWherethePointerIs)
+{
+    at(20, 20);
+    auto under = addView(content(), "U", ns::Rect(0, 0, 50, 50));
+    under->track(kHover | InVisibleRect);
+    auto assumed = addView(content(), "A", ns::Rect(200, 200, 50, 50));
+    assumed->track(kHover | InVisibleRect | AssumeInside);
+    at(21, 21);
+    // Already inside U: no enter. A assumed inside: its first event is the exit.
+    EXPECT_EQ(takeTracking(), (Log{"A<"}));
+    at(80, 80);
+    EXPECT_EQ(takeTracking(), (Log{"U<"}));
+    at(210, 210);
+    EXPECT_EQ(takeTracking(), (Log{"A>"}));
+}
+
+TEST_F(TrackingAreaTest, RebuiltAreasTakeTheViewsNewGeometry)
+{
+    class Rebuilding : public LoggingView {
+    public:
+        using LoggingView::LoggingView;
+        void updateTrackingAreas() override
+        {
+            ++updates;
+            const auto old = trackingAreas();
+            for (const auto& area : old)
+                removeTrackingArea(area.get());
+            track(kHover, bounds());
+        }
+        int updates = 0;
+    };
+    auto view = ns::make<Rebuilding>("R", ns::Rect(0, 0, 50, 50), &tracking, &input);
+    content()->addSubview(view);
+    EXPECT_GT(view->updates, 0);
+    at(10, 10);
+    EXPECT_EQ(takeTracking(), (Log{"R>"}));
+    const int before = view->updates;
+    view->setFrameSize({100, 100});
+    EXPECT_EQ(view->updates, before + 1);
+    at(75, 75);  // the new area already holds the pointer: no second enter
+    EXPECT_EQ(takeTracking(), Log{});
+    at(150, 150);
+    EXPECT_EQ(takeTracking(), (Log{"R<"}));
+    at(75, 75);
+    EXPECT_EQ(takeTracking(), (Log{"R>"}));
+}
+
+TEST_F(TrackingAreaTest, ADragHoldsAreasUnlessEnabledDuringDrag)
+{
+    auto held = addView(content(), "H", ns::Rect(0, 0, 100, 100));
+    held->track(kHover | InVisibleRect);
+    auto live = addView(content(), "L", ns::Rect(200, 0, 100, 100));
+    live->track(kHover | InVisibleRect | EnabledDuringMouseDrag);
+
+    at(50, 50);
+    app().postMouseEvent(ns::EventType::LeftMouseDown, {150, 150});
+    EXPECT_EQ(takeTracking(), (Log{"H>"}));
+    at(250, 50);  // dragging
+    EXPECT_EQ(takeTracking(), (Log{"L>"}));
+    at(350, 50);
+    EXPECT_EQ(takeTracking(), (Log{"L<"}));
+    app().postMouseEvent(ns::EventType::LeftMouseUp, {450, 150});
+    EXPECT_EQ(takeInput(), (Log{"H:down", "H:dragged", "H:dragged", "H:up"}));
+    EXPECT_EQ(takeTracking(), (Log{"H<"}));
+}
+
+TEST_F(TrackingAreaTest, MonitorsSeeTrackingEventsAndMaySwallowThem)
+{
+    class Controller : public ns::Responder {
+    public:
+        void mouseEntered(ns::Event& e) override { seen.push_back("entered " + e.trackingArea()->userInfo().at("id").toString()); }
+        void mouseExited(ns::Event&) override { seen.push_back("exited"); }
+        Log seen;
+    };
+    auto controller = ns::make<Controller>();
+    auto view = addView(content(), "V", ns::Rect(0, 0, 100, 100));
+    auto area = ns::make<ns::TrackingArea>(ns::Rect(0, 0, 100, 100), kHover, controller.get(),
+                                           ns::Dict{{"id", ns::Value("v")}});
+    view->addTrackingArea(area);
+    Log monitored;
+    bool swallow = true;
+    auto monitor = app().addLocalMonitorForEvents(
+        ns::EventMask::MouseEntered | ns::EventMask::MouseExited, [&](ns::Ref<ns::Event> e) -> ns::Ref<ns::Event> {
+            monitored.push_back(e->type() == ns::EventType::MouseEntered ? "entered" : "exited");
+            return swallow ? nullptr : e;
+        });
+
+    at(50, 50);
+    EXPECT_EQ(monitored, (Log{"entered"}));
+    EXPECT_TRUE(controller->seen.empty());
+    EXPECT_TRUE(area->isInside());  // the pointer is in, whatever the monitor did
+    swallow = false;
+    at(150, 50);
+    at(50, 50);
+    EXPECT_EQ(controller->seen, (Log{"exited", "entered v"}));
+    app().removeMonitor(monitor.get());
+    // A dead owner is skipped.
+    controller.reset();
+    at(150, 50);
+    EXPECT_FALSE(area->isInside());
+    EXPECT_EQ(monitored.size(), 3u);
+}
+
+// Cursors ---------------------------------------------------------------------------------------
+
+class CursorView : public LoggingView {
+public:
+    using LoggingView::LoggingView;
+    void resetCursorRects() override
+    {
+        ++resets;
+        addCursorRect(ns::Rect(0, 0, bounds().size.width, bounds().size.height), cursor);
+    }
+    ns::CursorKind cursor = ns::CursorKind::IBeam;
+    int resets = 0;
+};
+
+TEST_F(TrackingAreaTest, CursorRectsAreAskedForWhenNeededAndFrontmostWins)
+{
+    auto back = ns::make<CursorView>("back", ns::Rect(0, 0, 200, 200), &tracking, &input);
+    auto front = ns::make<CursorView>("front", ns::Rect(100, 100, 200, 200), &tracking, &input);
+    front->cursor = ns::CursorKind::PointingHand;
+    content()->addSubview(back);
+    content()->addSubview(front);
+    EXPECT_EQ(back->resets, 0);
+
+    EXPECT_EQ(window->cursorAt({50, 50}), ns::CursorKind::IBeam);
+    EXPECT_EQ(window->cursorAt({150, 150}), ns::CursorKind::PointingHand);
+    EXPECT_EQ(window->cursorAt({350, 50}), ns::CursorKind::Arrow);
+    EXPECT_EQ(back->resets, 1);
+    EXPECT_EQ(front->resets, 1);
+
+    back->cursor = ns::CursorKind::Crosshair;
+    EXPECT_EQ(window->cursorAt({50, 50}), ns::CursorKind::IBeam);  // not asked again yet
+    window->invalidateCursorRectsForView(back.get());
+    EXPECT_EQ(window->cursorAt({50, 50}), ns::CursorKind::Crosshair);
+    EXPECT_EQ(back->resets, 2);
+    EXPECT_EQ(front->resets, 1);
+
+    front->setHidden(true);
+    EXPECT_EQ(window->cursorAt({150, 150}), ns::CursorKind::Crosshair);
+    front->setHidden(false);
+    front->setFrameOrigin({0, 0});  // the frame change asks again
+    EXPECT_EQ(window->cursorAt({50, 50}), ns::CursorKind::PointingHand);
+    EXPECT_EQ(window->cursorAt({250, 250}), ns::CursorKind::Arrow);
+}
+
+TEST_F(TrackingAreaTest, TheCursorFollowsThePointerThroughRectsAndCursorUpdateAreas)
+{
+    auto text = ns::make<CursorView>("text", ns::Rect(0, 0, 100, 100), &tracking, &input);
+    content()->addSubview(text);
+    auto link = addView(content(), "link", ns::Rect(200, 0, 100, 100));
+    const ns::CursorKind hand = ns::CursorKind::PointingHand;
+    link->cursorOnUpdate = &hand;
+    link->track(CursorUpdate | ActiveInKeyWindow | InVisibleRect);
+
+    at(50, 50);
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::IBeam);
+    at(150, 50);
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::Arrow);
+    at(250, 50);
+    EXPECT_EQ(takeTracking(), (Log{"link^"}));
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::PointingHand);
+    at(150, 50);
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::Arrow);
+
+    // A cursor a handler sets stays until the pointer crosses a boundary.
+    at(50, 50);
+    app().setCurrentCursor(ns::CursorKind::ClosedHand);
+    at(60, 60);
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::ClosedHand);
+
+    // Cursor rects work in the key window only.
+    at(150, 50);
+    auto other = showWindow(ns::Rect(900, 500, 100, 100), "other");
+    at(50, 50);
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::Arrow);
+    EXPECT_EQ(window->cursorAt({50, 50}), ns::CursorKind::IBeam);
+}
+
+} // namespace tracking_area_tests
