@@ -1,5 +1,6 @@
 #include "ns/View.h"
 
+#include "ca/Layer.h"
 #include "ns/AffineTransform.h"
 #include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
@@ -256,6 +257,7 @@ void View::setFrame(Rect frame)
 
 void View::frameDidChange(Rect old)
 {
+    syncLayerGeometry();
     if (old.size != frame_.size) {
         resizeSubviewsWithOldSize(old.size);
         needsLayout_ = true;
@@ -285,6 +287,7 @@ void View::setBounds(Rect bounds)
     if (bounds == bounds_)
         return;
     bounds_ = bounds;
+    syncLayerGeometry();
     setNeedsDisplay(true);
     if (Window* w = window())
         w->invalidateCursorRectsForView(this);
@@ -575,7 +578,10 @@ void View::recordOwnDrawing(Rect dirty)
     {
         GraphicsContext::Scope scope(context);
         ++drawCount_;
-        drawRect(dirty);
+        if (layer_)
+            drawWithLayer(dirty, *context);
+        else
+            drawRect(dirty);
     }
     context->endGroup();
     drawing_ = std::make_shared<const std::vector<DrawOp>>(context->ops());
@@ -636,9 +642,68 @@ bool View::subtreeNeedsDisplay() const
     return false;
 }
 
+// Layers -----------------------------------------------------------------------------------------
+
 void View::setWantsLayer(bool wants)
 {
+    if (wants == wantsLayer_)
+        return;
     wantsLayer_ = wants;
+    if (!wants)
+        adoptLayer(nullptr, false);
+    else if (!layer_)
+        adoptLayer(makeBackingLayer(), false);
+}
+
+void View::setLayer(Ref<ca::Layer> layer)
+{
+    adoptLayer(std::move(layer), !wantsLayer_);
+}
+
+Ref<ca::Layer> View::makeBackingLayer()
+{
+    return make<ca::Layer>();
+}
+
+void View::adoptLayer(Ref<ca::Layer> layer, bool hosting)
+{
+    if (layer == layer_)
+        return;
+    if (layer_ && layer_->hostView() == this)
+        layer_->setHostView(nullptr);
+    layer_ = std::move(layer);
+    layerHosting_ = hosting;
+    if (layer_) {
+        layer_->setHostView(this);
+        syncLayerGeometry();
+    }
+    setNeedsDisplay(true);
+}
+
+void View::syncLayerGeometry()
+{
+    if (!layer_)
+        return;
+    // The view redraws on its own geometry changes; the layer following it
+    // is not a change of its own.
+    ca::Layer::HostInvalidationPause pause(layer_.get());
+    layer_->setBounds(bounds_);
+    Point anchor = layer_->anchorPoint();
+    layer_->setPosition(
+        {frame_.origin.x + anchor.x * frame_.size.width, frame_.origin.y + anchor.y * frame_.size.height});
+}
+
+void View::drawWithLayer(Rect dirty, GraphicsContext& context)
+{
+    // What updateLayer and drawing set on the layer is part of this drawing.
+    ca::Layer::HostInvalidationPause pause(layer_.get());
+    if (!layerHosting_ && !wantsUpdateLayer()) {
+        layer_->renderInContext(context, [&] { drawRect(dirty); });
+        return;
+    }
+    if (!layerHosting_)
+        updateLayer();
+    layer_->renderInContext(context);
 }
 
 // Tracking areas and cursors ------------------------------------------------------------------------
