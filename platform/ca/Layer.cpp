@@ -1047,7 +1047,9 @@ void Layer::render(ns::GraphicsContext& context, const std::function<void()>* co
         context.clipToPath(*outline);
     if (mask_ && !mask_->isHidden()) {
         auto maskPath = mask_->maskingPath()->copy();
-        maskPath->transform(mask_->transformToSuperlayer());
+        auto toLayer = mask_->transformToSuperlayer();
+        if (!toLayer.isIdentity())
+            maskPath->transform(toLayer);
         context.clipToPath(*maskPath);
     }
     if (state_.contents)

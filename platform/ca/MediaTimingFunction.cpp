@@ -75,13 +75,14 @@ ns::Point MediaTimingFunction::controlPoint(int index) const
 double MediaTimingFunction::evaluate(double fraction) const
 {
     double x = std::clamp(fraction, 0.0, 1.0);
-    if (x == 0 || x == 1)
+    // Control points on the diagonal pace linearly; answer exactly.
+    if (x == 0 || x == 1 || (c1_.x == c1_.y && c2_.x == c2_.y))
         return x;
     // Solve bezierX(t) = x: Newton steps, then bisection if they stall.
     double t = x;
     for (int i = 0; i < 8; ++i) {
         double error = timingBezier(c1_.x, c2_.x, t) - x;
-        if (std::fabs(error) < 1e-9)
+        if (std::fabs(error) < 1e-12)
             return timingBezier(c1_.y, c2_.y, t);
         double slope = timingBezierSlope(c1_.x, c2_.x, t);
         if (std::fabs(slope) < 1e-9)
