@@ -612,7 +612,7 @@ ns::Ref<ns::BezierPath> Layer::outlinePath(double inset) const
 
 void Layer::registerPending()
 {
-    if (pending_)
+    if (pending_ || presentation_)
         return;
     auto weak = weak_from_this();
     if (weak.expired())
@@ -711,16 +711,6 @@ void Layer::resetPendingLayersForTesting()
 
 // Host view ------------------------------------------------------------------------------------
 
-ns::View* Layer::hostView() const
-{
-    return hostView_.lock().get();
-}
-
-void Layer::setHostView(ns::View* view)
-{
-    hostView_ = ns::weakRef(view);
-}
-
 const Layer* Layer::parentForInvalidation() const
 {
     if (Layer* parent = superlayer())
@@ -742,8 +732,8 @@ void Layer::didChange()
     const auto& paused = pausedLayerRoots();
     if (std::find(paused.begin(), paused.end(), root) != paused.end())
         return;
-    if (auto view = root->hostView_.lock())
-        view->setNeedsDisplay(true);
+    if (root->hostView_)
+        root->hostView_->setNeedsDisplay(true);
 }
 
 Layer::HostInvalidationPause::HostInvalidationPause(const Layer* layer)
@@ -835,13 +825,20 @@ void Layer::setValueForKeyPath(const ns::Value& value, std::string_view keyPath)
 {
     if (const auto* accessor = findLayerKey(keyPath)) {
         accessor->set(*this, value);
-        return;
+    } else {
+        if (value.isNil())
+            state_.values.erase(std::string(keyPath));
+        else
+            state_.values[std::string(keyPath)] = value;
+        didChange();
     }
-    if (value.isNil())
-        state_.values.erase(std::string(keyPath));
-    else
-        state_.values[std::string(keyPath)] = value;
-    didChange();
+    if (needsDisplayForKey(keyPath))
+        setNeedsDisplay();
+}
+
+bool Layer::needsDisplayForKey(std::string_view) const
+{
+    return false;
 }
 
 // Animations -----------------------------------------------------------------------------------
@@ -954,6 +951,7 @@ void Layer::copyLayerStateTo(Layer& other) const
 ns::Ref<Layer> Layer::presentationLayer() const
 {
     auto copy = makePresentationCopy();
+    copy->presentation_ = true;
     double now = currentMediaTime();
     for (const auto& run : runs_)
         run->animation->applyTo(*copy, now - run->begin);

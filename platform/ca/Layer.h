@@ -245,7 +245,14 @@ public:
     // (".x", ".y"). Any other key holds whatever was set under it (nil
     // until then), as layers keep arbitrary keys. Subclasses add their own.
     virtual ns::Value valueForKeyPath(std::string_view keyPath) const;
+    // Setting a key for which needsDisplayForKey answers true also asks for
+    // display.
     virtual void setValueForKeyPath(const ns::Value& value, std::string_view keyPath);
+    // Whether a change of the key changes what display() draws; false by
+    // default (subclasses that draw a property of their own say so).
+    virtual bool needsDisplayForKey(std::string_view key) const;
+    // True for the copies presentationLayer() makes.
+    bool isPresentationLayer() const { return presentation_; }
 
     // Animations ---------------------------------------------------------------------------
     // Runs a copy of animation under key (see the class comment). A
@@ -270,9 +277,10 @@ public:
     // layer's drawn content (a view's drawRect).
     void renderInContext(ns::GraphicsContext& context, const std::function<void()>& content);
 
-    // Internal: the view that owns this layer (the root of its tree).
-    ns::View* hostView() const;
-    void setHostView(ns::View* view);
+    // Internal: the view that owns this layer (the root of its tree). The
+    // view clears it when it lets the layer go or dies.
+    ns::View* hostView() const { return hostView_; }
+    void setHostView(ns::View* view) { hostView_ = view; }
     // Internal: while one lives, changes in the given layer's tree do not
     // mark the host view for display (the view is drawing the tree now).
     class HostInvalidationPause {
@@ -354,7 +362,8 @@ private:
     std::vector<ns::Ref<Layer>> sublayers_;
     ns::Ref<Layer> mask_;
     ns::Weak<Layer> maskedLayer_;
-    ns::Weak<ns::View> hostView_;
+    ns::View* hostView_ = nullptr;
+    bool presentation_ = false;  // a presentation copy: never displayed, never marks a view
     ns::WeakDelegate<LayerDelegate> delegate_;
     bool needsDisplay_ = false;
     bool needsLayout_ = false;

@@ -67,7 +67,11 @@ void distributeAutoresize(double delta, bool flexMin, bool flexSize, bool flexMa
 
 View::View(Rect frame) : frame_(frame), bounds_(Rect(0, 0, frame.size.width, frame.size.height)) {}
 
-View::~View() = default;
+View::~View()
+{
+    if (layer_ && layer_->hostView() == this)
+        layer_->setHostView(nullptr);
+}
 
 // Hierarchy ---------------------------------------------------------------------------
 
@@ -687,10 +691,10 @@ void View::syncLayerGeometry()
     // The view redraws on its own geometry changes; the layer following it
     // is not a change of its own.
     ca::Layer::HostInvalidationPause pause(layer_.get());
+    // Through setFrame, so layers that react to their frame (sizing their
+    // sublayers) see the change.
+    layer_->setFrame(frame_);
     layer_->setBounds(bounds_);
-    Point anchor = layer_->anchorPoint();
-    layer_->setPosition(
-        {frame_.origin.x + anchor.x * frame_.size.width, frame_.origin.y + anchor.y * frame_.size.height});
 }
 
 void View::drawWithLayer(Rect dirty, GraphicsContext& context)

@@ -323,6 +323,31 @@ TEST_F(LayerTest, DisplayAndLayoutHappenOnceAtTheEndOfThePass)
     EXPECT_EQ(drawer->draws, 2);
 }
 
+class ProgressLayer : public ca::Layer {
+public:
+    bool needsDisplayForKey(std::string_view key) const override { return key == "progress"; }
+    void display() override { shown.push_back(valueForKeyPath("progress").toDouble()); }
+    std::vector<double> shown;
+};
+
+TEST_F(LayerTest, KeysThatNeedDisplayAskForItWhenSet)
+{
+    auto layer = ns::make<ProgressLayer>();
+    layer->setValueForKeyPath(0.25, "progress");
+    layer->setValueForKeyPath(0.5, "progress");
+    layer->setValueForKeyPath(1.0, "other");
+    EXPECT_TRUE(layer->needsDisplay());
+    runFor(0);
+    EXPECT_EQ(layer->shown, std::vector<double>{0.5});
+    layer->setValueForKeyPath(2.0, "other");
+    runFor(0);
+    EXPECT_EQ(layer->shown.size(), 1u);
+    // Presentation copies are never displayed.
+    auto copy = layer->presentationLayer();
+    EXPECT_TRUE(copy->isPresentationLayer());
+    EXPECT_EQ(copy->valueForKeyPath("progress"), ns::Value(0.5));
+}
+
 // ---- The recorded look -----------------------------------------------------------------------
 
 class LayerLookTest : public LayerTest {
@@ -406,6 +431,17 @@ TEST_F(LayerLookTest, ChangingTheLayerRedrawsTheViewAtTheEndOfThePass)
     view->setFrame(ns::Rect(30, 40, 60, 20));
     EXPECT_EQ(view->layer()->frame(), ns::Rect(30, 40, 60, 20));
     EXPECT_EQ(view->layer()->bounds(), ns::Rect(0, 0, 60, 20));
+
+    // A view that becomes layer-backed while it is being made is marked too.
+    class EarlyLayerView : public ns::View {
+    public:
+        explicit EarlyLayerView(ns::Rect frame) : View(frame) { setWantsLayer(true); }
+    };
+    auto early = ns::make<EarlyLayerView>(ns::Rect(0, 60, 20, 20));
+    window->contentView()->addSubview(early);
+    runUntilIdle();
+    early->layer()->setBorderWidth(1);
+    EXPECT_TRUE(early->needsDisplay());
 
     view->setWantsLayer(false);
     EXPECT_EQ(view->layer(), nullptr);
