@@ -13,7 +13,7 @@
 namespace {
 
 using AnimationContextTest = layertest::LayerFixture;
-using Steps = std::vector<std::string>;
+using GroupSteps = std::vector<std::string>;
 
 // A window with its own resize pace, as windows that animate their own
 // form changes have.
@@ -75,7 +75,7 @@ TEST_F(AnimationContextTest, TheCompletionWaitsForTheLongestChange)
 TEST_F(AnimationContextTest, NestedGroupsCompleteInNestingOrder)
 {
     auto view = ns::make<ns::View>(ns::Rect(0, 0, 10, 10));
-    Steps order;
+    GroupSteps order;
     std::vector<double> times;
     auto note = [&](const char* name) {
         order.push_back(name);
@@ -97,7 +97,7 @@ TEST_F(AnimationContextTest, NestedGroupsCompleteInNestingOrder)
         [&] { note("outer"); });
     runUntilIdle();
     // The outer group waits for the nested one.
-    EXPECT_EQ(order, (Steps{"inner", "outer"}));
+    EXPECT_EQ(order, (GroupSteps{"inner", "outer"}));
     EXPECT_EQ(times, (std::vector<double>{0.5, 0.5}));
 }
 

@@ -18,7 +18,7 @@
 namespace {
 
 using AnimationTest = layertest::LayerFixture;
-using Events = std::vector<std::string>;
+using AnimationEvents = std::vector<std::string>;
 
 ns::Ref<ca::BasicAnimation> opacityAnimation(double from, double to, double duration)
 {
@@ -40,13 +40,13 @@ TEST_F(AnimationTest, AnAnimationCompletesExactlyAfterItsDuration)
     fade->setDuration(10);
     ASSERT_TRUE(layer->animationForKey("fade"));
     EXPECT_EQ(layer->animationForKey("fade")->duration(), 0.5);
-    EXPECT_EQ(layer->animationKeys(), Events{"fade"});
+    EXPECT_EQ(layer->animationKeys(), AnimationEvents{"fade"});
     EXPECT_TRUE(log->events.empty());
 
     runFor(0.4375);
-    EXPECT_EQ(log->events, Events{"start fade"});
+    EXPECT_EQ(log->events, AnimationEvents{"start fade"});
     runFor(0.0625);
-    EXPECT_EQ(log->events, (Events{"start fade", "stop fade"}));
+    EXPECT_EQ(log->events, (AnimationEvents{"start fade", "stop fade"}));
     EXPECT_EQ(log->at.back(), 0.5);
     EXPECT_FALSE(layer->animationForKey("fade"));
     EXPECT_TRUE(layer->animationKeys().empty());
@@ -65,14 +65,14 @@ TEST_F(AnimationTest, RemovingStopsTheAnimationUnfinished)
     }
     runFor(0.25);
     layer->removeAnimationForKey("b");
-    EXPECT_EQ(layer->animationKeys(), (Events{"a", "c"}));
+    EXPECT_EQ(layer->animationKeys(), (AnimationEvents{"a", "c"}));
     runFor(0);  // the delegate hears of it on the next pass
-    EXPECT_EQ(log->events, (Events{"start a", "start b", "start c", "cancel b"}));
+    EXPECT_EQ(log->events, (AnimationEvents{"start a", "start b", "start c", "cancel b"}));
 
     layer->removeAllAnimations();
     EXPECT_EQ(layer->animationCount(), 0u);
     runUntilIdle();
-    EXPECT_EQ(log->events, (Events{"start a", "start b", "start c", "cancel b", "cancel a", "cancel c"}));
+    EXPECT_EQ(log->events, (AnimationEvents{"start a", "start b", "start c", "cancel b", "cancel a", "cancel c"}));
     // None of them finishes later.
     runFor(2);
     EXPECT_EQ(log->events.size(), 6u);
@@ -91,19 +91,19 @@ TEST_F(AnimationTest, AnAnimationUnderAnExistingKeyReplacesTheRunningOne)
     spin->setDelegate(log.get());
     layer->addAnimation(spin, "rotate");
     runFor(100);
-    EXPECT_EQ(log->events, Events{"start rotate"});  // endless
+    EXPECT_EQ(log->events, AnimationEvents{"start rotate"});  // endless
     EXPECT_TRUE(loop().runUntilIdle());              // and nothing keeps the loop busy
 
     layer->addAnimation(spin, "rotate");
     EXPECT_EQ(layer->animationCount(), 1u);
     runFor(0);
-    EXPECT_EQ(log->events, (Events{"start rotate", "cancel rotate", "start rotate"}));
+    EXPECT_EQ(log->events, (AnimationEvents{"start rotate", "cancel rotate", "start rotate"}));
 
     // A transition always runs under its own key.
     auto fade = ca::Transition::transition();
     fade->setDuration(0.25);
     layer->addAnimation(fade, "anything");
-    EXPECT_EQ(layer->animationKeys(), (Events{"rotate", ca::TransitionKey}));
+    EXPECT_EQ(layer->animationKeys(), (AnimationEvents{"rotate", ca::TransitionKey}));
 }
 
 TEST_F(AnimationTest, RepeatsAutoreverseSpeedAndDefaultDurationSetTheEnd)
@@ -134,7 +134,7 @@ TEST_F(AnimationTest, RepeatsAutoreverseSpeedAndDefaultDurationSetTheEnd)
         double started = elapsed();
         layer->addAnimation(animation, "k");
         runUntilIdle();
-        ASSERT_EQ(log->events, (Events{"start k", "stop k"}));
+        ASSERT_EQ(log->events, (AnimationEvents{"start k", "stop k"}));
         EXPECT_DOUBLE_EQ(log->at.back() - started, c.end);
     }
 
@@ -159,7 +159,7 @@ TEST_F(AnimationTest, ABeginTimeInTheFutureDelaysStartAndEnd)
     animation->setDelegate(log.get());
     layer->addAnimation(animation, "later");
     runUntilIdle();
-    EXPECT_EQ(log->events, (Events{"start later", "stop later"}));
+    EXPECT_EQ(log->events, (AnimationEvents{"start later", "stop later"}));
     EXPECT_EQ(log->at, (std::vector<double>{1.0, 1.5}));
 }
 
@@ -255,8 +255,8 @@ TEST_F(AnimationTest, AFinishedAnimationThatStaysHoldsItsEndValue)
     animation->setDelegate(log.get());
     layer->addAnimation(animation, "hold");
     runFor(2);
-    EXPECT_EQ(log->events, (Events{"start hold", "stop hold"}));
-    EXPECT_EQ(layer->animationKeys(), Events{"hold"});
+    EXPECT_EQ(log->events, (AnimationEvents{"start hold", "stop hold"}));
+    EXPECT_EQ(layer->animationKeys(), AnimationEvents{"hold"});
     EXPECT_EQ(layer->presentationLayer()->opacity(), 0.25);
     // Removing it later does not call the delegate again.
     layer->removeAnimationForKey("hold");
@@ -330,7 +330,7 @@ TEST_F(AnimationTest, AnimationsOfALayerThatGoesAwayStopUnfinished)
         runFor(0);
     }
     runFor(0);
-    EXPECT_EQ(log->events, (Events{"start gone", "cancel gone"}));
+    EXPECT_EQ(log->events, (AnimationEvents{"start gone", "cancel gone"}));
     EXPECT_TRUE(completed);
 }
 

@@ -323,7 +323,7 @@ TEST_F(LayerTest, DisplayAndLayoutHappenOnceAtTheEndOfThePass)
     EXPECT_EQ(drawer->draws, 2);
 }
 
-class ProgressLayer : public ca::Layer {
+class KeyedProgressLayer : public ca::Layer {
 public:
     bool needsDisplayForKey(std::string_view key) const override { return key == "progress"; }
     void display() override { shown.push_back(valueForKeyPath("progress").toDouble()); }
@@ -332,7 +332,7 @@ public:
 
 TEST_F(LayerTest, KeysThatNeedDisplayAskForItWhenSet)
 {
-    auto layer = ns::make<ProgressLayer>();
+    auto layer = ns::make<KeyedProgressLayer>();
     layer->setValueForKeyPath(0.25, "progress");
     layer->setValueForKeyPath(0.5, "progress");
     layer->setValueForKeyPath(1.0, "other");
