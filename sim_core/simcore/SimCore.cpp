@@ -35,6 +35,7 @@ SimCore::SimCore()
     };
     addModule(kCVPTAppModuleName, kCVPTAppAPIClassName, static_cast<ICVPTAppAPI*>(appAPI_.get()));
     addModule(kRnxConfAppModuleName, kRnxConfMgrAPIClassName, static_cast<IRnxConfMgrAPI*>(confMgrAPI_.get()));
+    addConfAppEvents();
 }
 
 SimCore::~SimCore()
