@@ -62,6 +62,8 @@ bool SimCore::attach(Rnx::CRnxMQServiceImp* service)
 
 void SimCore::detach()
 {
+    // The meeting module's callback object goes with the host's modules.
+    confMgrAPI_->forgetConfUI();
     if (!service_)
         return;
     for (const auto& entry : modules_) {
