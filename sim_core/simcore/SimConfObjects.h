@@ -48,7 +48,10 @@ class SimCore;
 // Records one call and answers it from the table.
 class SimAnswerSite {
 public:
-    SimAnswerSite(SimCore& core, const char* interface, int base = 0) : core_(core), interface_(interface), base_(base) {}
+    SimAnswerSite(SimCore& core, const char* interface, int base = 0)
+        : core_(core), interface_(interface), base_(base)
+    {
+    }
 
     void record(int slot, const char* name, ns::Array arguments = {}) const;
     // The table's answer for the slot, else `fallback`.

@@ -29,7 +29,8 @@ ns::Value confStringArgument(const Rnx::CStringT<char>& text)
 SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
     : site_(core, kInterface),
       userList_(std::make_unique<SimConfUserList>(core, "IRnxUserList", users_, myUserId_, false)),
-      remoteControlList_(std::make_unique<SimConfUserList>(core, "IRnxUserList(remote control)", users_, myUserId_, true)),
+      remoteControlList_(
+          std::make_unique<SimConfUserList>(core, "IRnxUserList(remote control)", users_, myUserId_, true)),
       status_(std::make_unique<SimConfStatus>(core)),
       meetingItem_(makeOpaqueConfPart<ICVMeetingItem>()),
       context_(std::make_unique<SimConfContext>(core, meetingItem_.get())),

@@ -85,7 +85,8 @@ TEST_F(PostingTest, CoalescingWindowsOnTheVirtualClock)
         ASSERT_EQ(posts.size(), c.posts.size());
         for (size_t i = 0; i < c.posts.size(); ++i) {
             EXPECT_NEAR(posts.entries()[i].time - start, c.posts[i].first, 1e-5);
-            EXPECT_EQ(posts.entries()[i].userInfo.at("param"), ns::Value(static_cast<unsigned long>(c.posts[i].second)));
+            EXPECT_EQ(posts.entries()[i].userInfo.at("param"),
+                      ns::Value(static_cast<unsigned long>(c.posts[i].second)));
         }
         EXPECT_FALSE(g_delayVideoStatus->hasDelayCall());
     }

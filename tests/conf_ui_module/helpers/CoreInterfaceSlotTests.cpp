@@ -29,7 +29,8 @@ void expectSlots(std::initializer_list<SlotCase> cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
-#define CONF_SLOT(Interface, Operation, slot) SlotCase{#Interface "::" #Operation, VtableSlot(&Interface::Operation), slot}
+#define CONF_SLOT(Interface, Operation, slot) \
+    SlotCase { #Interface "::" #Operation, VtableSlot(&Interface::Operation), slot }
 
 TEST(CoreInterfaceSlotTest, MeetingCoreInterface)
 {

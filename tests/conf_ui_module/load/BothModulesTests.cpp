@@ -83,7 +83,8 @@ struct SharedSingleton {
 std::vector<SharedSingleton> sharedSingletons()
 {
     return {
-        {"_ZN2ns18NotificationCenter13defaultCenterEv", reinterpret_cast<void*>(&ns::NotificationCenter::defaultCenter)},
+        {"_ZN2ns18NotificationCenter13defaultCenterEv",
+         reinterpret_cast<void*>(&ns::NotificationCenter::defaultCenter)},
         {"_ZN19KLUIInterfaceBridge12sharedBridgeEv", reinterpret_cast<void*>(&KLUIInterfaceBridge::sharedBridge)},
         {"_ZN2ns12UserDefaults20standardUserDefaultsEv",
          reinterpret_cast<void*>(&ns::UserDefaults::standardUserDefaults)},
