@@ -5,8 +5,8 @@
 // and user id, so the observers get one notification per window, carrying
 // the last user id, one run-loop turn after the window closes.
 //
-// The module owns seven (one per notification, Part of the module object's
-// set-up). A scheduled post keeps its coalescer alive until it has run, so
+// The module owns seven, one per notification, made with the module object.
+// A scheduled post keeps its coalescer alive until it has run, so
 // releasing a coalescer does not cancel what it already scheduled;
 // destroying one cancels it. Main thread only.
 
