@@ -547,6 +547,12 @@ void View::setNeedsDisplayInRect(Rect rect)
     needsDisplay_ = true;
 }
 
+void View::invalidateIntrinsicContentSize()
+{
+    if (View* parent = superview())
+        parent->setNeedsLayout(true);
+}
+
 void View::drawRect(Rect) {}
 
 void View::display(GraphicsContext* context)

@@ -5,6 +5,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
 #include "ns/Sound.h"
+#include "ns/TextView.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -675,20 +676,23 @@ bool Window::makeFirstResponder(Responder* responder)
         return true;
     if (current != this && !current->resignFirstResponder())
         return false;
+    // The window holds the status between the two calls, so that a
+    // responder may hand it on while becoming first responder (a text field
+    // gives it to the field editor); that hand-over stands.
+    firstResponderIsSelf_ = true;
+    firstResponder_.reset();
     if (!responder || responder == this) {
-        firstResponderIsSelf_ = true;
-        firstResponder_.reset();
         refreshPointerTracking();
         return true;
     }
     if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) {
-        firstResponderIsSelf_ = true;
-        firstResponder_.reset();
         refreshPointerTracking();
         return false;
     }
-    firstResponder_ = weakRef(responder);
-    firstResponderIsSelf_ = firstResponder_.expired();
+    if (firstResponderIsSelf_) {
+        firstResponder_ = weakRef(responder);
+        firstResponderIsSelf_ = firstResponder_.expired();
+    }
     refreshPointerTracking();  // areas active when their view is first responder
     return true;
 }
@@ -749,9 +753,13 @@ void Window::recalculateKeyViewLoop()
 
 void Window::selectNextKeyView()
 {
+    selectKeyViewFollowingView(dynamic_cast<View*>(firstResponder()));
+}
+
+void Window::selectKeyViewFollowingView(View* start)
+{
     if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
         recalculateKeyViewLoop();
-    View* start = dynamic_cast<View*>(firstResponder());
     View* candidate = start ? start->nextKeyView() : initialFirstResponder();
     if (!candidate) {
         if (keyViewLoopDirty_)
@@ -772,9 +780,13 @@ void Window::selectNextKeyView()
 
 void Window::selectPreviousKeyView()
 {
+    selectKeyViewPrecedingView(dynamic_cast<View*>(firstResponder()));
+}
+
+void Window::selectKeyViewPrecedingView(View* start)
+{
     if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
         recalculateKeyViewLoop();
-    View* start = dynamic_cast<View*>(firstResponder());
     View* candidate = start ? start->previousKeyView() : initialFirstResponder();
     for (size_t guard = 0; candidate && guard < 10000; ++guard) {
         if (candidate == start)
@@ -785,6 +797,15 @@ void Window::selectPreviousKeyView()
         }
         candidate = candidate->previousKeyView();
     }
+}
+
+TextView* Window::fieldEditor(bool createFlag, Object*)
+{
+    if (!fieldEditor_ && createFlag) {
+        fieldEditor_ = make<TextView>();
+        fieldEditor_->setFieldEditor(true);
+    }
+    return fieldEditor_.get();
 }
 
 void Window::viewHierarchyDidChange()

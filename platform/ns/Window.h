@@ -26,6 +26,7 @@ namespace ns {
 class View;
 class Screen;
 class Event;
+class TextView;
 class Window;
 enum class CursorKind;
 
@@ -271,6 +272,13 @@ public:
     void recalculateKeyViewLoop();
     void selectNextKeyView();
     void selectPreviousKeyView();
+    // The next (previous) view of the loop after view that can become key
+    // is made first responder; nothing happens when there is none.
+    void selectKeyViewFollowingView(View* view);
+    void selectKeyViewPrecedingView(View* view);
+    // The window's text view that edits text fields, one field at a time;
+    // created on first request when createFlag is set, else null until then.
+    TextView* fieldEditor(bool createFlag, Object* forObject);
     // Internal: a view tree changed (views added or removed).
     void viewHierarchyDidChange();
     void viewWillLeaveWindow(View* view);
@@ -400,6 +408,7 @@ private:
     std::vector<Weak<View>> invalidCursorViews_;
     bool registered_ = false;
     WeakDelegate<WindowDelegate> delegate_;
+    Ref<TextView> fieldEditor_;
 };
 
 // A panel: a window that does not become main, hides when the application

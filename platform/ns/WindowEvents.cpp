@@ -190,8 +190,16 @@ void Window::dispatchMouseMoved(Event& event)
     responder->mouseMoved(event);
 }
 
-void Window::keyDown(Event&)
+void Window::keyDown(Event& event)
 {
+    // Return, Enter and Escape that no responder took are offered as key
+    // equivalents: the default and the cancel button answer them. (Keys with
+    // Command or Control were offered before the first responder saw them.)
+    const bool offered = event.modifierFlags() & (EventModifier::Command | EventModifier::Control);
+    const uint16_t key = event.keyCode();
+    const bool dialogKey = key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Escape;
+    if (!offered && dialogKey && contentView_ && contentView_->performKeyEquivalent(event))
+        return;
     ++unhandledKeys_;
     beep();
 }
