@@ -7,6 +7,8 @@
 #include "support/VirtualTime.h"
 
 #include "ns/Application.h"
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Control.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
@@ -135,6 +137,13 @@ protected:
         for (const auto& op : opsOf(view, ns::DrawOp::Kind::Text))
             texts.push_back(op.text->string());
         return texts;
+    }
+
+    // The colour of the first character of a text op, as hex.
+    static std::string textColorOf(const ns::DrawOp& op)
+    {
+        auto color = op.text->attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>();
+        return color ? color->hexString() : "none";
     }
 
     Log take() { return std::exchange(log, {}); }
