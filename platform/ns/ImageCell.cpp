@@ -8,9 +8,9 @@
 
 namespace ns {
 
-ImageCell::ImageCell() : Cell(Ref<Image>()) {}
+ImageCell::ImageCell() : ActionCell(Ref<Image>()) {}
 
-ImageCell::ImageCell(Ref<Image> image) : Cell(std::move(image)) {}
+ImageCell::ImageCell(Ref<Image> image) : ActionCell(std::move(image)) {}
 
 void ImageCell::setImageScaling(ImageScaling scaling)
 {

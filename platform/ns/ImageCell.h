@@ -6,7 +6,7 @@
 // Frame insets (the one place they live): none 0, photo 4, grey bezel,
 // groove and button 2.
 
-#include "ns/Cell.h"
+#include "ns/ActionCell.h"
 
 namespace ns {
 
@@ -24,7 +24,7 @@ enum class ImageAlignment : int {
 };
 enum class ImageFrameStyle : int { None = 0, Photo = 1, GrayBezel = 2, Groove = 3, Button = 4 };
 
-class ImageCell : public Cell {
+class ImageCell : public ActionCell {
 public:
     ImageCell();
     explicit ImageCell(Ref<Image> image);
