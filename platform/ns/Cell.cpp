@@ -446,6 +446,15 @@ TextView* Cell::setUpFieldEditorAttributes(TextView* editor)
     return editor;
 }
 
+Rect Cell::editingRectForBounds(Rect bounds) const
+{
+    Rect rect = titleRectForBounds(bounds);
+    if (wraps() && !singleLine_)
+        return rect;
+    const double height = std::min(rect.size.height, font()->lineHeight());
+    return Rect(rect.origin.x, std::floor(rect.origin.y + (rect.size.height - height) / 2), rect.size.width, height);
+}
+
 void Cell::selectWithFrame(Rect rect, View* view, TextView* editor, TextViewDelegate* delegate,
                            size_t selectionStart, size_t selectionLength)
 {
@@ -454,7 +463,7 @@ void Cell::selectWithFrame(Rect rect, View* view, TextView* editor, TextViewDele
     setUpFieldEditorAttributes(editor);
     editor->setString(stringValue());
     editor->setDelegate(delegate);
-    editor->setFrame(rect);
+    editor->setFrame(editingRectForBounds(rect));
     if (editor->superview() != view)
         view->addSubview(refOf(static_cast<View*>(editor)));
     editor->setSelectedRange(Range{selectionStart, selectionLength});

@@ -226,9 +226,12 @@ public:
     // Editing through a field editor ------------------------------------------------------------
     // Gives the editor the cell's font, colours, alignment and editability.
     virtual TextView* setUpFieldEditorAttributes(TextView* editor);
-    // Places editor over rect in view with the cell's text and the range
-    // selected, and makes delegate its delegate. The caller makes the editor
-    // first responder.
+    // Where the field editor goes for a cell in bounds: the title rect, one
+    // line high and centred when the text does not wrap.
+    virtual Rect editingRectForBounds(Rect bounds) const;
+    // Places editor over the editing rect of the cell frame `rect` in view,
+    // with the cell's text and the range selected, and makes delegate its
+    // delegate. The caller makes the editor first responder.
     virtual void selectWithFrame(Rect rect, View* view, TextView* editor, TextViewDelegate* delegate,
                                  size_t selectionStart, size_t selectionLength);
     // As selectWithFrame with the insertion point at the end.

@@ -178,19 +178,6 @@ void TextField::sizeToFit()
 
 // Editing -------------------------------------------------------------------------------------------------------
 
-Rect TextField::editingRect() const
-{
-    Cell* c = cell();
-    Rect rect = c ? c->titleRectForBounds(bounds()) : bounds();
-    if (c && (!c->wraps() || c->usesSingleLineMode())) {
-        // One line, where the cell draws it.
-        const double height = std::min(rect.size.height, c->font()->lineHeight());
-        rect = Rect(rect.origin.x, std::floor(rect.origin.y + (rect.size.height - height) / 2), rect.size.width,
-                    height);
-    }
-    return rect;
-}
-
 void TextField::selectText(Object*)
 {
     Window* w = window();
@@ -209,7 +196,7 @@ void TextField::selectText(Object*)
     // The editor still works for another field: that session ends first.
     if (editor->delegate() && !w->makeFirstResponder(w))
         return;
-    c->selectWithFrame(editingRect(), this, editor, this, 0, str::utf16Length(c->stringValue()));
+    c->selectWithFrame(bounds(), this, editor, this, 0, str::utf16Length(c->stringValue()));
     setCurrentEditor(editor);
     lastEditor_ = weakRef(editor);
     w->makeFirstResponder(editor);

@@ -138,8 +138,6 @@ protected:
     virtual void editorTextDidChange() {}
     // After the action of a Return was sent (whether anyone took it).
     virtual void didSendActionForReturn() {}
-    // Where the editor goes inside the bounds.
-    Rect editingRect() const;
     // Posts a control notification, the delegate first.
     void postControlNotification(const char* name, int movement = -1);
     TextView* lastEditor() const { return lastEditor_.lock().get(); }

@@ -297,6 +297,13 @@ TEST_F(ButtonTest, ImagePositionsPlaceImageAndTitle)
         EXPECT_EQ(button->buttonCell()->imageRectForBounds(button->bounds()), c.image) << int(c.position);
         EXPECT_EQ(button->buttonCell()->titleRectForBounds(button->bounds()), c.title) << int(c.position);
     }
+    // The image is drawn where its rect says, the title beside it.
+    button->setImagePosition(ns::CellImagePosition::ImageLeft);
+    auto drawn = opsOf(*button, ns::DrawOp::Kind::Image);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].rect, Rect(31.5, 22, 16, 16));
+    EXPECT_EQ(textsOf(*button), std::vector<std::string>{"OK"});
+
     // Scaling down keeps the proportions inside a smaller button.
     auto big = ns::make<ns::Image>(ns::Size{40, 20});
     button->setImage(big);
@@ -404,6 +411,19 @@ TEST_F(ButtonTest, ToggleShowsItsAlternateTitleWhenOn)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].text->isEqual(bold.get()));
     EXPECT_EQ(toggle->title(), "Bold");
+}
+
+TEST_F(ButtonTest, ABorderShownOnlyWhileThePointerIsInside)
+{
+    auto button = addButton("Hover", ButtonType::MomentaryPushIn);
+    button->setShowsBorderOnlyWhileMouseInside(true);
+    app().moveMouseTo(onScreen(*button, {-50, 5}));
+    EXPECT_TRUE(opsOf(*button, ns::DrawOp::Kind::FillPath).empty());
+    app().moveMouseTo(centreOf(*button));
+    EXPECT_EQ(opsOf(*button, ns::DrawOp::Kind::FillPath).size(), 1u);
+    app().moveMouseTo(onScreen(*button, {-50, 5}));
+    EXPECT_TRUE(opsOf(*button, ns::DrawOp::Kind::FillPath).empty());
+    EXPECT_EQ(textsOf(*button), std::vector<std::string>{"Hover"});
 }
 
 TEST_F(ButtonTest, TheWindowTreeDumpShowsTitleAndState)

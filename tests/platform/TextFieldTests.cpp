@@ -254,6 +254,19 @@ TEST_F(TextFieldTest, ReturnWithoutAnActionAndEscapeReachTheDialogButtons)
     EXPECT_EQ(take(), (Log{"command cancelOperation:", "sheet cancels"}));
 }
 
+TEST_F(TextFieldTest, ClickingAButtonLeavesTheEditingAlone)
+{
+    auto send = add(ns::Button::buttonWithTitle("Send", [this](ns::Object*) { log.push_back("send"); }),
+                    Rect(250, 250, 60, 21));
+    click(*first);
+    type("hi");
+    take();
+    click(*send);
+    EXPECT_EQ(take(), Log{"send"});
+    EXPECT_EQ(first->currentEditor(), editor());
+    EXPECT_EQ(focus(), editor());
+}
+
 TEST_F(TextFieldTest, SendsActionOnEndEditingWhenAsked)
 {
     first->setSendsActionOnEndEditing(true);
@@ -364,6 +377,15 @@ TEST_F(TextFieldTest, TheFieldDrawsItsBezelBackgroundAndColouredText)
     EXPECT_EQ(textColorOf(text[0]), ns::Color::blue()->hexString());
     // Text starts after the bezel (2) and the padding (2).
     EXPECT_EQ(text[0].rect.origin.x, 4);
+
+    // The line break mode and last-line truncation travel with the text.
+    first->setLineBreakMode(ns::LineBreakMode::TruncatingMiddle);
+    first->cell()->setTruncatesLastVisibleLine(true);
+    text = opsOf(*first, ns::DrawOp::Kind::Text);
+    auto style = text[0].text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->lineBreakMode, ns::LineBreakMode::TruncatingMiddle);
+    EXPECT_TRUE(text[0].textOptions & ns::StringDrawingTruncatesLastVisibleLine);
 
     first->setEnabled(false);
     text = opsOf(*first, ns::DrawOp::Kind::Text);
