@@ -216,11 +216,6 @@ void ButtonCell::setAttributedAlternateTitle(Ref<AttributedString> title)
     updateControlView();
 }
 
-Dict ButtonCell::textAttributes() const
-{
-    return Cell::textAttributes();
-}
-
 Ref<Color> ButtonCell::textColorForDrawing() const
 {
     if (!isEnabled())

@@ -178,7 +178,6 @@ public:
     std::string description() const override;
 
 protected:
-    Dict textAttributes() const override;
     Ref<Color> textColorForDrawing() const override;
     double borderInset() const override;
     bool isCheckOrRadio() const { return type_ == ButtonType::Switch || type_ == ButtonType::Radio; }

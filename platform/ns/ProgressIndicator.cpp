@@ -2,7 +2,6 @@
 
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
-#include "ns/Control.h"
 #include "ns/GraphicsContext.h"
 #include "ns/RunLoop.h"
 #include "ns/String.h"

@@ -4,13 +4,10 @@
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
-#include "ns/Font.h"
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace ns {
 

@@ -6,6 +6,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/TrackingArea.h"
+#include "ns/Value.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -199,6 +200,10 @@ void Window::keyDown(Event& event)
     const uint16_t key = event.keyCode();
     const bool dialogKey = key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Escape;
     if (!offered && dialogKey && contentView_ && contentView_->performKeyEquivalent(event))
+        return;
+    // Escape that no button took is the cancel command, sent up the
+    // responder chain from the first responder.
+    if (!offered && key == KeyCode::Escape && firstResponder()->tryToPerform("cancelOperation:", Value()))
         return;
     ++unhandledKeys_;
     beep();

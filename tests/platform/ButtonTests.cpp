@@ -217,6 +217,29 @@ TEST_F(ButtonTest, ReturnAndEscapeReachTheDefaultAndCancelButtons)
     EXPECT_EQ(take(), Log{"Duplicate!"});
 }
 
+TEST_F(ButtonTest, EscapeWithoutACancelButtonIsTheCancelCommandOfTheChain)
+{
+    class Dialog : public ns::Window {
+    public:
+        explicit Dialog(Log* log) : Window(Rect(0, 0, 200, 100), ns::WindowStyleMask::Titled)
+        {
+            registerAction("cancelOperation:", [log](const ns::Value&) { log->push_back("dialog cancels"); });
+        }
+    };
+    auto dialog = ns::make<Dialog>(&log);
+    dialog->makeKeyAndOrderFront();
+    pressEscape();
+    EXPECT_EQ(take(), Log{"dialog cancels"});
+    EXPECT_EQ(dialog->unhandledKeyEvents(), 0u);
+
+    // A cancel button comes first.
+    auto cancel = ns::Button::buttonWithTitle("Cancel", [this](ns::Object*) { log.push_back("button"); });
+    cancel->setKeyEquivalent("\x1b");
+    dialog->contentView()->addSubview(cancel);
+    pressEscape();
+    EXPECT_EQ(take(), Log{"button"});
+}
+
 TEST_F(ButtonTest, KeyEquivalentMatchingRules)
 {
     ns::ButtonCell cell;
