@@ -42,7 +42,10 @@ TEST(CoreApiSlotTest, UIProvider)
 TEST(CoreApiSlotTest, AppInterfaceBaseOne)
 {
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::RegisterAppSink), 8u);
-    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved9), 9u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::GetMeetingHelper), 9u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved35), 35u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::GetUserProfile), 36u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved37), 37u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved113), 113u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::EnergizeIdleProcess), 114u);
 }
@@ -52,6 +55,8 @@ TEST(CoreApiSlotTest, AppInterfaceHasSevenDistinctBases)
     // Each base has its own table, in declaration order.
     struct Probe final : ICVPTAppAPI {
         void RegisterAppSink(ICVPTAppSink*) override {}
+        ICVPTMeetingHelper* GetMeetingHelper() override { return nullptr; }
+        ISCVPTUserProfile* GetUserProfile() override { return nullptr; }
         void EnergizeIdleProcess() override {}
     } probe;
     const char* self = reinterpret_cast<const char*>(&probe);
