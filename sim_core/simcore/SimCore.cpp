@@ -1,5 +1,6 @@
 #include "simcore/SimCore.h"
 
+#include "simcore/SimAppSinkEvents.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
@@ -35,6 +36,7 @@ SimCore::SimCore()
     };
     addModule(kCVPTAppModuleName, kCVPTAppAPIClassName, static_cast<ICVPTAppAPI*>(appAPI_.get()));
     addModule(kRnxConfAppModuleName, kRnxConfMgrAPIClassName, static_cast<IRnxConfMgrAPI*>(confMgrAPI_.get()));
+    installAppSinkEvents(*this);
 }
 
 SimCore::~SimCore()
