@@ -11,6 +11,7 @@
 #include "updates/KLCheckUpdateManager.h"
 
 #include "core/ICVPTAppAPI.h"
+#include "ns/Application.h"
 #include "ns/DispatchSource.h"
 #include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
@@ -104,6 +105,10 @@ void KXLoader::cleanUp()
     if (m_feedbackWindowController)
         m_feedbackWindowController->close();
     m_feedbackWindowController.reset();
+    // The consent window is not kept by anyone here, but it must not
+    // outlive the module.
+    for (const auto& window : ns::Application::shared().windowsOfClass("KXGDPRConfirmDlg"))
+        window->close();
     if (m_ptUIMgr)
         m_ptUIMgr->cleanUp();
     m_ptUIMgr.reset();

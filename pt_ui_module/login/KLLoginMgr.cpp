@@ -6,7 +6,7 @@
 #include "main_window/KLPTAlertMgr.h"
 
 #include "ns/Bundle.h"
-#include "ns/RunLoop.h"
+#include "ns/Perform.h"
 #include "ns/Window.h"
 
 namespace {
@@ -24,6 +24,7 @@ KLLoginMgr::KLLoginMgr() = default;
 
 KLLoginMgr::~KLLoginMgr()
 {
+    ns::cancelPerforms(this);
     if (window_)
         window_->orderOut();
 }
@@ -50,12 +51,9 @@ void KLLoginMgr::close()
 
 void KLLoginMgr::switchToLoadingTab()
 {
-    // A page chosen later in this turn is replaced by the loading page.
-    ns::Weak<ns::Object> weak = weakSelf();
-    ns::RunLoop::main().async([weak] {
-        if (auto self = std::static_pointer_cast<KLLoginMgr>(weak.lock()))
-            self->selectedPage_ = kLoadingPage;
-    });
+    // On the next turn: a page chosen later in this turn is replaced by the
+    // loading page.
+    ns::perform(this, "switchToLoadingTabAction", 0, [this] { selectedPage_ = kLoadingPage; });
 }
 
 void KLLoginMgr::showLoginUIWithSnsType(int snsType, const std::string& userName)
