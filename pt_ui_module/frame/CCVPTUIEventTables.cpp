@@ -191,12 +191,12 @@ void appEventMyBuddyUpdated(const SinkEventArgs&)
         users->didMyBuddyUpdate();
 }
 
-constexpr int32_t kCallStatusIdle = 0;
-constexpr int32_t kCallStatusEnded = 2;
+constexpr int32_t kSinkCallStatusIdle = 0;
+constexpr int32_t kSinkCallStatusEnded = 2;
 
 void appEventCallStatusChanged(const SinkEventArgs& args)
 {
-    if (args.value != kCallStatusIdle && args.value != kCallStatusEnded)
+    if (args.value != kSinkCallStatusIdle && args.value != kSinkCallStatusEnded)
         return;
     if (KXLoader* loader = sinkLoader()) {
         loader->closeWaitingPromoteWindow();
@@ -391,9 +391,9 @@ constexpr SinkEventRow kIPCEventRows[] = {
 
 // --- Actions of the schedule events ------------------------------------------------------------------
 
-enum class ScheduleNumberRule { OriginalFirst, MeetingNumber };
+enum class SinkScheduleNumberRule { OriginalFirst, MeetingNumber };
 
-void scheduleEventResult(const SinkEventArgs& args, const char* name, ScheduleNumberRule rule)
+void scheduleEventResult(const SinkEventArgs& args, const char* name, SinkScheduleNumberRule rule)
 {
     const auto* result = static_cast<const ScheduleResult_s*>(args.item);
     ICVMeetingItem* item = nullptr;
@@ -405,7 +405,7 @@ void scheduleEventResult(const SinkEventArgs& args, const char* name, ScheduleNu
     auto adapter = ns::make<KXMeetingItemAdapter>();
     adapter->initWithMeetingItem(item);
     int64_t number = adapter->getMeetingNumber();
-    if (rule == ScheduleNumberRule::OriginalFirst && adapter->getOriginalMeetingNumber() != 0)
+    if (rule == SinkScheduleNumberRule::OriginalFirst && adapter->getOriginalMeetingNumber() != 0)
         number = adapter->getOriginalMeetingNumber();
     ns::Dict info{{kParam_PT_Scheduler_Result, ns::Value(args.value)},
                   {kParam_PT_Scheduler_MeetingItem, ns::Value(number)}};
@@ -416,22 +416,22 @@ void scheduleEventResult(const SinkEventArgs& args, const char* name, ScheduleNu
 
 void scheduleEventScheduled(const SinkEventArgs& args)
 {
-    scheduleEventResult(args, kNoti_PT_Schedule_Meeting, ScheduleNumberRule::OriginalFirst);
+    scheduleEventResult(args, kNoti_PT_Schedule_Meeting, SinkScheduleNumberRule::OriginalFirst);
 }
 
 void scheduleEventUpdated(const SinkEventArgs& args)
 {
-    scheduleEventResult(args, kNoti_PT_Update_Meeting, ScheduleNumberRule::OriginalFirst);
+    scheduleEventResult(args, kNoti_PT_Update_Meeting, SinkScheduleNumberRule::OriginalFirst);
 }
 
 void scheduleEventPersonalInfoUpdated(const SinkEventArgs& args)
 {
-    scheduleEventResult(args, kNoti_PT_Personal_Meeting_Info_Updated, ScheduleNumberRule::MeetingNumber);
+    scheduleEventResult(args, kNoti_PT_Personal_Meeting_Info_Updated, SinkScheduleNumberRule::MeetingNumber);
 }
 
 void scheduleEventPersonalIDUpdated(const SinkEventArgs& args)
 {
-    scheduleEventResult(args, kNoti_PT_Personal_Meeting_ID_Updated, ScheduleNumberRule::MeetingNumber);
+    scheduleEventResult(args, kNoti_PT_Personal_Meeting_ID_Updated, SinkScheduleNumberRule::MeetingNumber);
 }
 
 void scheduleEventDeleted(const SinkEventArgs& args)

@@ -21,9 +21,9 @@ namespace simcore {
 
 namespace {
 
-struct SimBuddyItem final : ICVBuddyItem {};
-struct SimIMMessage final : ISCVIMMessage {};
-struct SimIMSubscription final : ICVIMSubscription {};
+struct SimEventBuddyItem final : ICVBuddyItem {};
+struct SimEventIMMessage final : ISCVIMMessage {};
+struct SimEventIMSubscription final : ICVIMSubscription {};
 
 // The words of one event, read by position.
 class SimSinkArgs {
@@ -96,9 +96,9 @@ std::string simSinkPartText(const std::vector<std::string>& parts, size_t i)
 // lives here for the call's duration.
 struct SimSinkRecord {
     void* pointer = nullptr;
-    SimBuddyItem buddy;
-    SimIMMessage message;
-    SimIMSubscription subscription;
+    SimEventBuddyItem buddy;
+    SimEventIMMessage message;
+    SimEventIMSubscription subscription;
     InvitationItem invitation;
     MeetingReminder_s reminder;
     InviteBuddyFromConf_s invite;

@@ -25,7 +25,6 @@ namespace ptuitest {
 namespace {
 
 using AppSinkSlotTest = AppSinkTest;
-using CString = Rnx::CStringT<char>;
 
 TEST_F(AppSinkSlotTest, SlotsThatPost)
 {

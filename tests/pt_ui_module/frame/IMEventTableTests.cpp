@@ -16,14 +16,14 @@
 namespace ptuitest {
 namespace {
 
-struct TestBuddyItem final : ICVBuddyItem {};
-struct TestIMMessage final : ISCVIMMessage {};
-struct TestSubscription final : ICVIMSubscription {};
+struct IMTableBuddyItem final : ICVBuddyItem {};
+struct IMTableMessage final : ISCVIMMessage {};
+struct IMTableSubscription final : ICVIMSubscription {};
 
 using IMEventTableTest = AppSinkTest;
 
 // The core item an adapter posted with a notification wraps.
-void* wrappedItem(const ns::Notification& notification)
+void* imTableWrappedItem(const ns::Notification& notification)
 {
     for (const char* key : {"param", "wparam"}) {
         const ns::Value& value = notification[key];
@@ -41,9 +41,9 @@ void* wrappedItem(const ns::Notification& notification)
 
 TEST_F(IMEventTableTest, EveryEventPostsNow)
 {
-    TestBuddyItem buddy;
-    TestIMMessage message;
-    TestSubscription subscription;
+    IMTableBuddyItem buddy;
+    IMTableMessage message;
+    IMTableSubscription subscription;
     InvitationItem invitation;
     auto number = [](int32_t value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); };
     struct Case {
@@ -82,7 +82,7 @@ TEST_F(IMEventTableTest, EveryEventPostsNow)
         const bool carriesItem = !c.posted.empty() && c.posted[0].find("Adapter>") != std::string::npos;
         if (carriesItem) {
             ASSERT_EQ(notifications().size(), 1u);
-            EXPECT_EQ(wrappedItem(notifications()[0]), c.item);
+            EXPECT_EQ(imTableWrappedItem(notifications()[0]), c.item);
         }
     }
 }
@@ -125,7 +125,7 @@ TEST_F(IMEventTableTest, UpcomingMeetingReminder)
 
 TEST_F(IMEventTableTest, NothingHappensWithoutTheIMFamily)
 {
-    TestBuddyItem buddy;
+    IMTableBuddyItem buddy;
     sinkWrapper().m_pIMEventWrapper.reset();
     for (int32_t event : {0, 1, 8, 12, 23}) {
         SCOPED_TRACE(event);

@@ -105,6 +105,14 @@ TEST_F(IPCEventTableTest, OnlyTheFeedbackKeyOpensTheFeedbackWindow)
     EXPECT_FALSE(feedbackWindowShown());
 }
 
+TEST_F(IPCEventTableTest, RequestsForATopicAndTheProfileReachTheirAnswerers)
+{
+    EXPECT_TRUE(fire([&] { sink()->OnIPCEvent(21, 0, nullptr); }).empty());
+    EXPECT_TRUE(log().contains("asked for a default topic"));
+    EXPECT_TRUE(fire([&] { sink()->OnIPCEvent(24, 0, nullptr); }).empty());
+    EXPECT_TRUE(log().contains("asked for the user profile"));
+}
+
 TEST_F(IPCEventTableTest, NothingHappensWithoutTheIPCFamily)
 {
     sinkWrapper().m_pIPCEventWrapper.reset();

@@ -7,7 +7,7 @@
 namespace ptuitest {
 namespace {
 
-using H = KXPTSinkEventHandler;
+using SinkPoster = KXPTSinkEventHandler;
 using KXPTSinkEventHandlerTest = AppSinkTest;
 
 TEST_F(KXPTSinkEventHandlerTest, UserInfoShapes)
@@ -19,20 +19,20 @@ TEST_F(KXPTSinkEventHandlerTest, UserInfoShapes)
     };
     const ns::Value object("thing");
     const Case cases[] = {
-        {"notify:object:", [&] { H::notify("N", object); }, {"now N {param = \"thing\"}"}},
-        {"notify:object: nil", [&] { H::notify("N", {}); }, {"now N"}},
-        {"notify:info:", [&] { H::notifyInfo("N", {{"k", 1}}); }, {"now N {k = 1}"}},
-        {"notify:wparam:lparam:", [&] { H::notifyWparamLparam("N", 7, 9); }, {"now N {wparam = 7}"}},
-        {"notify:object:lparam:", [&] { H::notifyObjectLparam("N", object, 9); }, {"now N {wparam = \"thing\"}"}},
-        {"notify:object:object:", [&] { H::notifyObjectObject("N", object, ns::Value(2)); },
+        {"notify:object:", [&] { SinkPoster::notify("N", object); }, {"now N {param = \"thing\"}"}},
+        {"notify:object: nil", [&] { SinkPoster::notify("N", {}); }, {"now N"}},
+        {"notify:info:", [&] { SinkPoster::notifyInfo("N", {{"k", 1}}); }, {"now N {k = 1}"}},
+        {"notify:wparam:lparam:", [&] { SinkPoster::notifyWparamLparam("N", 7, 9); }, {"now N {wparam = 7}"}},
+        {"notify:object:lparam:", [&] { SinkPoster::notifyObjectLparam("N", object, 9); }, {"now N {wparam = \"thing\"}"}},
+        {"notify:object:object:", [&] { SinkPoster::notifyObjectObject("N", object, ns::Value(2)); },
          {"now N {lparam = 2; wparam = \"thing\"}"}},
-        {"notify:object:object: nil first", [&] { H::notifyObjectObject("N", {}, ns::Value(2)); }, {}},
-        {"notify:object:object: nil second", [&] { H::notifyObjectObject("N", object, {}); }, {}},
-        {"notify:object:object: empty name", [&] { H::notifyObjectObject("", object, object); }, {}},
-        {"asynNotify:object:", [&] { H::asynNotify("N", object); }, {"queued N {param = \"thing\"}"}},
-        {"asynNotify:object: nil", [&] { H::asynNotify("N", {}); }, {"queued N"}},
-        {"asynNotify:dict:", [&] { H::asynNotifyDict("N", {{"k", "v"}}); }, {"queued N {k = \"v\"}"}},
-        {"asynNotify:wparam:lparam:", [&] { H::asynNotifyWparamLparam("N", -3, 9); }, {"queued N {wparam = -3}"}},
+        {"notify:object:object: nil first", [&] { SinkPoster::notifyObjectObject("N", {}, ns::Value(2)); }, {}},
+        {"notify:object:object: nil second", [&] { SinkPoster::notifyObjectObject("N", object, {}); }, {}},
+        {"notify:object:object: empty name", [&] { SinkPoster::notifyObjectObject("", object, object); }, {}},
+        {"asynNotify:object:", [&] { SinkPoster::asynNotify("N", object); }, {"queued N {param = \"thing\"}"}},
+        {"asynNotify:object: nil", [&] { SinkPoster::asynNotify("N", {}); }, {"queued N"}},
+        {"asynNotify:dict:", [&] { SinkPoster::asynNotifyDict("N", {{"k", "v"}}); }, {"queued N {k = \"v\"}"}},
+        {"asynNotify:wparam:lparam:", [&] { SinkPoster::asynNotifyWparamLparam("N", -3, 9); }, {"queued N {wparam = -3}"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -43,21 +43,21 @@ TEST_F(KXPTSinkEventHandlerTest, UserInfoShapes)
 TEST_F(KXPTSinkEventHandlerTest, ParseNotifyReadsTheParamEntry)
 {
     fire([] {
-        H::notify("A", ns::Value(42));
-        H::notify("B", {});
-        H::notifyWparamLparam("C", 5, 0);
+        SinkPoster::notify("A", ns::Value(42));
+        SinkPoster::notify("B", {});
+        SinkPoster::notifyWparamLparam("C", 5, 0);
     });
     ASSERT_EQ(notifications().size(), 3u);
-    EXPECT_EQ(H::parseNotify(notifications()[0]), ns::Value(42));
-    EXPECT_TRUE(H::parseNotify(notifications()[1]).isNil());
-    EXPECT_TRUE(H::parseNotify(notifications()[2]).isNil());
+    EXPECT_EQ(SinkPoster::parseNotify(notifications()[0]), ns::Value(42));
+    EXPECT_TRUE(SinkPoster::parseNotify(notifications()[1]).isNil());
+    EXPECT_TRUE(SinkPoster::parseNotify(notifications()[2]).isNil());
     for (const auto& notification : notifications())
         EXPECT_EQ(notification.object(), nullptr);
 }
 
 TEST_F(KXPTSinkEventHandlerTest, AMissingObjectForAWparamPostIsRefusedAndLogged)
 {
-    EXPECT_TRUE(fire([] { H::notifyObjectLparam("Noti_IM_Received", {}, 0); }).empty());
+    EXPECT_TRUE(fire([] { SinkPoster::notifyObjectLparam("Noti_IM_Received", {}, 0); }).empty());
     EXPECT_TRUE(log().contains("Not posting Noti_IM_Received"));
 }
 
@@ -67,10 +67,10 @@ TEST_F(KXPTSinkEventHandlerTest, QueuedPostsArriveAfterTheCallerReturnsAndAreNev
     auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
         "", nullptr, [&order](const ns::Notification& n) { order.push_back(n.name()); });
     const double before = now();
-    H::asynNotify("Q", ns::Value(1));
-    H::notify("Now", {});
-    H::asynNotify("Q", ns::Value(1));
-    H::asynNotifyWparamLparam("Q", 2, 0);
+    SinkPoster::asynNotify("Q", ns::Value(1));
+    SinkPoster::notify("Now", {});
+    SinkPoster::asynNotify("Q", ns::Value(1));
+    SinkPoster::asynNotifyWparamLparam("Q", 2, 0);
     // Only the immediate post is there when the poster returns.
     EXPECT_EQ(order, std::vector<std::string>{"Now"});
     runFor(0);
@@ -83,7 +83,7 @@ TEST_F(KXPTSinkEventHandlerTest, QueuedPostsArriveAfterTheCallerReturnsAndAreNev
 TEST_F(KXPTSinkEventHandlerTest, QueuedPostsAreDeliveredWhileAModalPanelRunsOrTheUserDrags)
 {
     for (ns::RunLoopMode mode : {ns::RunLoopMode::ModalPanel, ns::RunLoopMode::EventTracking}) {
-        H::asynNotify("Q", {});
+        SinkPoster::asynNotify("Q", {});
         runFor(0, mode);
         EXPECT_EQ(ns::NotificationQueue::defaultQueue().queuedCount(), 0u);
     }

@@ -200,7 +200,7 @@ TEST_F(ScheduleEventTableTest, AnItemThatCannotBeCopiedIsNotPosted)
     EXPECT_TRUE(log().contains("Not posting Noti_PT_Get_Meeting_Invitation"));
 }
 
-class RecordingScheduleSink final : public ICVPTScheduleSink {
+class ScheduleTableForwardTarget final : public ICVPTScheduleSink {
 public:
     void OnScheduleEvent(int32_t event, int32_t value, void* record) override
     {
@@ -211,7 +211,7 @@ public:
 
 TEST_F(ScheduleEventTableTest, EveryEventIsForwardedToTheCalendarIntegration)
 {
-    RecordingScheduleSink target;
+    ScheduleTableForwardTarget target;
     module()->SetScheduleForwardTarget(&target);
     int marker = 0;
     EXPECT_EQ(fire([&] { sink()->OnScheduleEvent(4, 1, nullptr); }),

@@ -14,14 +14,14 @@ namespace {
 
 using SinkManagersTest = AppSinkTest;
 
-std::string unableToConnect()
+std::string sinkManagersUnableText()
 {
     return ns::Bundle::mainBundle()->localizedString("LN_Login_UnableConnect_NewIM_56043");
 }
 
 TEST_F(SinkManagersTest, IdentityProviderResultsBecomeSignInResults)
 {
-    const std::string unable = unableToConnect();
+    const std::string unable = sinkManagersUnableText();
     ASSERT_NE(unable, "LN_Login_UnableConnect_NewIM_56043");
     struct Case {
         const char* what;
@@ -129,7 +129,7 @@ TEST_F(SinkManagersTest, TheLoadingPageComesOnTheNextTurn)
     EXPECT_EQ(login->selectedPage(), "loading");
 }
 
-class RecordingMeetingData final : public KLUIInterfaceBridgeDataProtocol {
+class SinkManagersMeetingData final : public KLUIInterfaceBridgeDataProtocol {
 public:
     void eventChangedWithType(int type, int subType, const ns::Value& param) override
     {
@@ -141,7 +141,7 @@ public:
 
 TEST_F(SinkManagersTest, AudioDevicesReachTheMeetingModuleThroughTheBridge)
 {
-    auto meeting = std::make_shared<RecordingMeetingData>();
+    auto meeting = std::make_shared<SinkManagersMeetingData>();
     KLUIInterfaceBridge::sharedBridge()->setKlpMTData(meeting);
     struct Case {
         int32_t status;
