@@ -72,6 +72,16 @@ KLInvisiblePlainWindow::~KLInvisiblePlainWindow()
         removeChildWindow(alertWindow_.get());
 }
 
+void KLInvisiblePlainWindow::reinstallWidgets()
+{
+    ns::View* content = contentView();
+    if (!content)
+        return;
+    widgets_->removeFromSuperview();
+    placeWidgets();
+    content->addSubview(widgets_);
+}
+
 void KLInvisiblePlainWindow::placeWidgets()
 {
     ns::Rect bounds = contentView()->bounds();

@@ -52,6 +52,9 @@ public:
 
     // The title-bar buttons view (in the content view; follows its top-left).
     KLWindowWidgets* widgets() const { return widgets_.get(); }
+    // After the content view was replaced (a window built from a nib), moves
+    // the title-bar buttons, still in front, into the new one.
+    void reinstallWidgets();
 
     // --- Alert overlay and alert window -----------------------------------------
     ns::View* alertView() const { return alertView_.get(); }

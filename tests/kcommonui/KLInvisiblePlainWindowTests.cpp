@@ -62,6 +62,12 @@ TEST_F(KLWindowTest, TitleBarButtonsSitTopLeftAndActOnTheWindow)
     widgets->maximizeButton()->performClick();
     EXPECT_TRUE(window->isZoomed());
 
+    // A new content view gets the buttons once they are reinstalled.
+    window->setContentView(ns::make<ns::View>(ns::Rect(0, 0, 600, 500)));
+    window->reinstallWidgets();
+    EXPECT_EQ(widgets->superview(), window->contentView());
+    EXPECT_EQ(window->contentView()->subviews().back().get(), widgets);
+
     widgets->miniaturizeButton()->performClick();
     EXPECT_TRUE(window->isMiniaturized());
     window->deminiaturize();
