@@ -1,6 +1,7 @@
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/Color.h"
+#include "ns/Locale.h"
 #include "ns/ProcessInfo.h"
 #include "ns/View.h"
 
@@ -90,6 +91,12 @@ std::string KLUtil::getSystemVersion()
 int64_t KLUtil::getSystemMinorVersion()
 {
     return ns::ProcessInfo::processInfo().operatingSystemVersion().minorVersion;
+}
+
+std::string KLUtil::getCurrentLaguageCode()
+{
+    auto languages = ns::Locale::preferredLanguages();
+    return languages.empty() ? std::string() : languages.front();
 }
 
 ns::Ref<ns::Color> NSColorFromHex(uint32_t rgb)

@@ -29,6 +29,9 @@ public:
     static std::string getSystemVersion();
     // The minor part of the system version (what version checks compare).
     static int64_t getSystemMinorVersion();
+    // The user interface's language: the user's first preferred language as
+    // a BCP 47 tag ("en-US"); empty when the system names none.
+    static std::string getCurrentLaguageCode();
 };
 
 // The empty string callers use in place of nil.

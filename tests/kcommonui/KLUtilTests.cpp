@@ -3,6 +3,7 @@
 
 #include "ns/Appearance.h"
 #include "ns/Color.h"
+#include "ns/Locale.h"
 #include "ns/View.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,15 @@ TEST(KLUtilTest, SystemVersionHasThreeParts)
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2);
     EXPECT_EQ(version.substr(version.find('.') + 1, version.rfind('.') - version.find('.') - 1),
               std::to_string(KLUtil::getSystemMinorVersion()));
+}
+
+TEST(KLUtilTest, LanguageCodeIsTheFirstPreferredLanguage)
+{
+    ns::Locale::setPreferredLanguages(std::vector<std::string>{"de-CH", "en-US"});
+    EXPECT_EQ(KLUtil::getCurrentLaguageCode(), "de-CH");
+    ns::Locale::setPreferredLanguages(std::vector<std::string>{"zh-Hans-CN"});
+    EXPECT_EQ(KLUtil::getCurrentLaguageCode(), "zh-Hans-CN");
+    ns::Locale::setPreferredLanguages(std::nullopt);
 }
 
 TEST(KLUtilTest, ColoursComeFromHexValuesAndComponents)
