@@ -5,6 +5,7 @@
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 
 namespace ns {
 
@@ -132,6 +133,29 @@ void ImageCell::drawInteriorWithFrame(Rect frame, View*)
         return;
     image()->drawInRect(imageRectForBounds(frame), Rect(), CompositingOperation::SourceOver, isEnabled() ? 1.0 : 0.5,
                         true, std::nullopt);
+}
+
+} // namespace ns
+
+namespace ns {
+
+void ImageCell::setAnimationFrameCount(int count)
+{
+    frameCount_ = count < 1 ? 1 : count;
+    if (currentFrame_ >= frameCount_)
+        currentFrame_ = 0;
+}
+
+void ImageCell::animationTimerCallback()
+{
+    View* view = controlView();
+    Window* window = view ? view->window() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    if (frameCount_ <= 1)
+        return;
+    currentFrame_ = (currentFrame_ + 1) % frameCount_;
+    view->setNeedsDisplay(true);
 }
 
 } // namespace ns

@@ -5,6 +5,14 @@
 //
 // Frame insets (the one place they live): none 0, photo 4, grey bezel,
 // groove and button 2.
+//
+// Accessibility: a cell is an element unless told to be ignored
+// (setTheAccessibilityIgnored), for every image cell.
+//
+// Animation: an animated image shows its frames one per animation tick.
+// A tick advances the frame only while the control view is in a window
+// that is visible; cells without a control view or window, or in a hidden
+// window, stay on their frame, so images nobody can see cost nothing.
 
 #include "ns/ActionCell.h"
 
@@ -47,6 +55,17 @@ public:
     std::string accessibilityRole() const override { return "AXImage"; }
     std::string accessibilityRoleDescription() const override { return "image"; }
     Value accessibilityValue() const override { return Value(); }
+    bool theAccessibilityIgnored() const { return accessibilityIgnored_; }
+    void setTheAccessibilityIgnored(bool ignored) { accessibilityIgnored_ = ignored; }
+    bool accessibilityIsIgnored() const { return accessibilityIgnored_; }
+    bool isAccessibilityElement() const override { return !accessibilityIgnored_; }
+
+    // Frames of the animated image shown (1 or less: not animated).
+    int animationFrameCount() const { return frameCount_; }
+    void setAnimationFrameCount(int count);
+    int currentAnimationFrame() const { return currentFrame_; }
+    // One tick of the animation timer; see the contract above.
+    void animationTimerCallback();
 
 protected:
     double borderInset() const override;
@@ -55,6 +74,9 @@ private:
     ImageScaling scaling_ = ImageScaling::ProportionallyDown;
     ImageAlignment alignment_ = ImageAlignment::Center;
     ImageFrameStyle frameStyle_ = ImageFrameStyle::None;
+    bool accessibilityIgnored_ = false;
+    int frameCount_ = 1;
+    int currentFrame_ = 0;
 };
 
 } // namespace ns

@@ -67,6 +67,9 @@ public:
     void sizeToFit();
     void drawRect(Rect dirtyRect) override;
     std::string dumpSummary() const override;
+    // Accessibility code asks controls for their item; an indicator has
+    // none, and answers so rather than leaving the question unanswered.
+    Ref<Object> item() const { return {}; }
 
 private:
     void updateRole();

@@ -3,6 +3,7 @@
 #include "ca/Layer.h"
 #include "ns/AffineTransform.h"
 #include "ns/GraphicsContext.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TrackingArea.h"
 #include "ns/Window.h"
@@ -773,6 +774,29 @@ void View::setAccessibility(const std::string& attribute, Value value)
 bool View::isAccessibilityElement() const
 {
     return accessibility("AXElement").toBool();
+}
+
+} // namespace ns
+
+namespace ns {
+
+void View::addConstraint(Ref<LayoutConstraint> constraint)
+{
+    if (!constraint)
+        return;
+    constraint->setActive(true);
+    if (std::find(constraints_.begin(), constraints_.end(), constraint) == constraints_.end())
+        constraints_.push_back(std::move(constraint));
+}
+
+void View::removeConstraint(const LayoutConstraint* constraint)
+{
+    std::erase_if(constraints_, [constraint](const Ref<LayoutConstraint>& c) {
+        if (c.get() != constraint)
+            return false;
+        c->setActive(false);
+        return true;
+    });
 }
 
 } // namespace ns

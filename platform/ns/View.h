@@ -30,6 +30,7 @@ class Window;
 class Event;
 class TrackingArea;
 class GraphicsContext;
+class LayoutConstraint;
 struct DrawOp;
 
 // Autoresizing mask values.
@@ -236,6 +237,13 @@ public:
     bool isAccessibilityElement() const;
     void setAccessibilityElement(bool on) { setAccessibility("AXElement", on); }
 
+    // Layout constraints this view holds (they may relate its subviews), in
+    // the order added. Adding one activates it and adding it twice keeps one;
+    // removing deactivates it. Nothing solves them yet.
+    const std::vector<Ref<LayoutConstraint>>& constraints() const { return constraints_; }
+    void addConstraint(Ref<LayoutConstraint> constraint);
+    void removeConstraint(const LayoutConstraint* constraint);
+
     // Window-tree dump: the text shown after the class name and frame (a
     // title, a value, a state); empty for plain views.
     virtual std::string dumpSummary() const { return {}; }
@@ -297,6 +305,7 @@ private:
     Weak<View> previousKeyView_;
     std::string toolTip_;
     Dict accessibility_;
+    std::vector<Ref<LayoutConstraint>> constraints_;
 };
 
 } // namespace ns

@@ -2,6 +2,7 @@
 
 #include "ns/Image.h"
 #include "ns/ImageView.h"
+#include "ns/ProgressIndicator.h"
 
 namespace {
 
@@ -96,6 +97,58 @@ TEST_F(ImageViewTest, AnEditableImageViewLetsTheUserDeleteTheImage)
     EXPECT_EQ(take(), Log{"changed"});
     pressDelete();  // nothing left to delete
     EXPECT_EQ(take(), Log{});
+}
+
+} // namespace
+
+namespace {
+
+class ImageCellAnimationTest : public control_fixture::ControlTest {};
+
+TEST_F(ImageCellAnimationTest, AnimatedImagesAdvanceOnlyInAVisibleWindow)
+{
+    auto view = add(ns::make<ns::ImageView>(), ns::Rect(0, 0, 40, 40));
+    ns::ImageCell* cell = view->imageCell();
+    cell->setAnimationFrameCount(3);
+
+    cell->animationTimerCallback();
+    EXPECT_EQ(cell->currentAnimationFrame(), 1);
+    cell->animationTimerCallback();
+    cell->animationTimerCallback();
+    EXPECT_EQ(cell->currentAnimationFrame(), 0);  // wraps
+
+    window->orderOut();
+    cell->animationTimerCallback();
+    EXPECT_EQ(cell->currentAnimationFrame(), 0);
+
+    window->makeKeyAndOrderFront();
+    cell->animationTimerCallback();
+    EXPECT_EQ(cell->currentAnimationFrame(), 1);
+
+    view->removeFromSuperview();
+    cell->animationTimerCallback();
+    EXPECT_EQ(cell->currentAnimationFrame(), 1);
+
+    ns::ImageCell loose;
+    loose.setAnimationFrameCount(2);
+    loose.animationTimerCallback();
+    EXPECT_EQ(loose.currentAnimationFrame(), 0);
+}
+
+TEST(ImageCellAccessibilityTest, IgnoredFlagDecidesElementhood)
+{
+    ns::ImageCell cell;
+    EXPECT_FALSE(cell.theAccessibilityIgnored());
+    EXPECT_FALSE(cell.accessibilityIsIgnored());
+    EXPECT_TRUE(cell.isAccessibilityElement());
+    cell.setTheAccessibilityIgnored(true);
+    EXPECT_TRUE(cell.accessibilityIsIgnored());
+    EXPECT_FALSE(cell.isAccessibilityElement());
+}
+
+TEST(ProgressIndicatorItemTest, AnswersNoItem)
+{
+    EXPECT_EQ(ns::make<ns::ProgressIndicator>()->item(), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// ns::LayoutConstraint: a relation between attributes of two items
+// (first.attribute = multiplier * second.attribute + constant), as the
+// platform's layout constraints. Constraints are data only: the view that
+// holds one (View::addConstraint) keeps it, nothing solves them yet. Items
+// are held weakly, so a constraint never keeps a view alive; a dead item
+// reads as null.
+
+#include "ns/Object.h"
+
+namespace ns {
+
+class View;
+
+// Numeric values as on the platform.
+enum class LayoutAttribute : long {
+    NotAnAttribute = 0,
+    Left = 1,
+    Right = 2,
+    Top = 3,
+    Bottom = 4,
+    Leading = 5,
+    Trailing = 6,
+    Width = 7,
+    Height = 8,
+    CenterX = 9,
+    CenterY = 10,
+    LastBaseline = 11,
+    FirstBaseline = 12,
+};
+enum class LayoutRelation : long { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
+
+inline constexpr float LayoutPriorityRequired = 1000;
+inline constexpr float LayoutPriorityDefaultHigh = 750;
+inline constexpr float LayoutPriorityDefaultLow = 250;
+
+class LayoutConstraint : public Object {
+public:
+    // A constraint with no second item uses NotAnAttribute for it.
+    static Ref<LayoutConstraint> constraintWithItem(View* firstItem, LayoutAttribute firstAttribute,
+                                                    LayoutRelation relation, View* secondItem,
+                                                    LayoutAttribute secondAttribute, double multiplier,
+                                                    double constant);
+
+    Ref<View> firstItem() const { return firstItem_.lock(); }
+    LayoutAttribute firstAttribute() const { return firstAttribute_; }
+    LayoutRelation relation() const { return relation_; }
+    Ref<View> secondItem() const { return secondItem_.lock(); }
+    LayoutAttribute secondAttribute() const { return secondAttribute_; }
+    double multiplier() const { return multiplier_; }
+    double constant() const { return constant_; }
+    void setConstant(double constant) { constant_ = constant; }
+    float priority() const { return priority_; }
+    // Kept within 1...1000, as the platform allows.
+    void setPriority(float priority);
+    bool isActive() const { return active_; }
+    void setActive(bool active) { active_ = active; }
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+
+    std::string description() const override;
+
+private:
+    Weak<View> firstItem_;
+    Weak<View> secondItem_;
+    LayoutAttribute firstAttribute_ = LayoutAttribute::NotAnAttribute;
+    LayoutAttribute secondAttribute_ = LayoutAttribute::NotAnAttribute;
+    LayoutRelation relation_ = LayoutRelation::Equal;
+    double multiplier_ = 1;
+    double constant_ = 0;
+    float priority_ = LayoutPriorityRequired;
+    bool active_ = false;
+    std::string identifier_;
+};
+
+} // namespace ns

@@ -1,0 +1,38 @@
+#include "KCommonUI/KLProductBuildMgr.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Edition = KLProductBuildMgr::Edition;
+
+TEST(KLProductBuildMgrTest, EachEditionTurnsOnExactlyItsOwnSwitch)
+{
+    const std::pair<Edition, bool (*)()> switches[] = {
+        {Edition::KeloApp, &KLProductBuildMgr::isBuildForKeloapp},
+        {Edition::Stelwick, &KLProductBuildMgr::isBuildForStelwick},
+        {Edition::NRV, &KLProductBuildMgr::isBuildForNRV},
+        {Edition::QWD, &KLProductBuildMgr::isBuildForQWD},
+        {Edition::Halcyra, &KLProductBuildMgr::isBuildForHalcyra},
+        {Edition::Sorrel, &KLProductBuildMgr::isBuildForSorrel},
+        {Edition::Orrinet, &KLProductBuildMgr::isBuildForOrrinet},
+        {Edition::Pakuli, &KLProductBuildMgr::isBuildForPakuli},
+        {Edition::SDK, &KLProductBuildMgr::isBuildForSDK},
+        {Edition::Brontel, &KLProductBuildMgr::isBuildForBrontel},
+    };
+    EXPECT_EQ(KLProductBuildMgr::edition(), Edition::KeloApp);
+    for (const auto& [edition, unused] : switches) {
+        KLProductBuildMgr::setEdition(edition);
+        for (const auto& [other, isBuildFor] : switches)
+            EXPECT_EQ(isBuildFor(), other == edition) << int(edition) << " asked " << int(other);
+    }
+    KLProductBuildMgr::setEdition(Edition::KeloApp);
+
+    EXPECT_FALSE(KLProductBuildMgr::isITPackage());
+    KLProductBuildMgr::setITPackage(true);
+    EXPECT_TRUE(KLProductBuildMgr::isITPackage());
+    EXPECT_TRUE(KLProductBuildMgr::isBuildForKeloApp());
+    KLProductBuildMgr::setITPackage(false);
+}
+
+} // namespace
