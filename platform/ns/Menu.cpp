@@ -4,6 +4,7 @@
 #include "ns/Event.h"
 #include "ns/Log.h"
 #include "ns/MenuItem.h"
+#include "ns/MenuWindow.h"
 #include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
 #include "ns/View.h"
@@ -340,7 +341,10 @@ bool Menu::popUpMenuPositioningItem(MenuItem* item, Point location, View* view)
     std::vector<Ref<MenuItem>> shown;
     for (MenuItem* i : request.items)
         shown.push_back(refOf(i));
+    auto menuWindow = make<MenuWindow>();
+    menuWindow->showMenu(*this, lastLocation_);
     auto answer = ModalResponder::ask(request);
+    menuWindow->close();
 
     Ref<MenuItem> chosen;
     if (answer && *answer >= 0 && size_t(*answer) < shown.size() && !cancelled_) {

@@ -5,6 +5,7 @@
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
 #include "ns/View.h"
+#include "ns/WindowTreeDump.h"
 
 #include <optional>
 #include <string>
@@ -359,6 +360,29 @@ TEST_F(MenuTest, DelegateCanFillTheMenuBeforeItShows)
     d->count = 1;
     menu->popUpMenuPositioningItem(nullptr, {0, 0}, nullptr);
     EXPECT_EQ(menu->numberOfItems(), 1);
+}
+
+TEST_F(MenuTest, AnOpenMenuShowsInTheWindowTreeOnlyWhileOpen)
+{
+    add("Open", "open:", "o");
+    menu->addItem(ns::MenuItem::separatorItem());
+    auto save = add("Save", "save:", "S");
+    save->setState(ns::MenuItemState::On);
+    add("Hidden", "open:")->setHidden(true);
+    target->refuse = {"Save"};
+    std::string dump;
+    ns::ModalResponder::set([&](const ns::ModalRequest&) -> std::optional<int64_t> {
+        dump = ns::dumpWindowTree();
+        return std::nullopt;
+    });
+
+    menu->popUpMenuPositioningItem(nullptr, {200, 500}, nullptr);
+    const std::string rows = "    MenuItemView frame={{0, 33}, {111, 22}} \"Open\" key=Cmd+O\n"
+                             "    MenuItemView frame={{0, 22}, {111, 11}} separator\n"
+                             "    MenuItemView frame={{0, 0}, {111, 22}} \"Save\" key=Shift+Cmd+S on disabled\n";
+    EXPECT_NE(dump.find("MenuWindow \"File\" frame={{200, 445}, {111, 55}} level=101\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(rows), std::string::npos) << dump;
+    EXPECT_EQ(ns::dumpWindowTree().find("MenuWindow"), std::string::npos);
 }
 
 TEST_F(MenuTest, ContextMenuPopsUpAtTheEventInTheView)
