@@ -2,6 +2,7 @@
 
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 Ref<Application>& applicationSlot()
 {
-    static Ref<Application> app = make<Application>();
+    static Ref<Application> app;
     return app;
 }
 
@@ -29,13 +30,39 @@ Ref<Application>& applicationSlot()
 
 Application& Application::shared()
 {
-    return *applicationSlot();
+    auto& slot = applicationSlot();
+    if (!slot) {
+        slot = make<Application>();
+        slot->installDisplayCycle();
+    }
+    return *slot;
 }
 
 void Application::resetForTesting()
 {
     // The old windows keep pointing at nothing of the new application.
-    applicationSlot() = make<Application>();
+    applicationSlot().reset();
+    shared();
+}
+
+void Application::installDisplayCycle()
+{
+    Weak<Object> weak = weakSelf();
+    displayCycleToken_ = RunLoop::main().addObserver(
+        RunLoopActivity::EndOfPass,
+        [weak](RunLoopActivity) {
+            if (auto self = std::static_pointer_cast<Application>(weak.lock()))
+                self->flushDisplayCycle();
+        },
+        // After every other end-of-pass observer: what they change is drawn now.
+        1000);
+}
+
+void Application::flushDisplayCycle()
+{
+    for (auto& window : orderedWindows())
+        window->displayIfNeeded();
+    refreshTrackingAreas();
 }
 
 void Application::post(const char* name)

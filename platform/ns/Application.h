@@ -224,10 +224,16 @@ public:
     // Picks a new key/main window after the current one left the screen.
     void chooseNewKeyAndMainWindow(Window* leaving);
 
+    // Lays out and redraws the visible windows that need it and refreshes
+    // the pointer's tracking areas; runs at the end of every run-loop pass.
+    void flushDisplayCycle();
+
 private:
+    void installDisplayCycle();
     void post(const char* name);
     void sortVisible();
 
+    Ref<Object> displayCycleToken_;
     std::vector<Weak<Window>> all_;
     std::vector<Ref<Window>> visible_;  // front to back
     uint64_t orderCounter_ = 0;

@@ -15,22 +15,6 @@ bool appEventIsTracking(EventType type)
     return type == EventType::MouseEntered || type == EventType::MouseExited || type == EventType::CursorUpdate;
 }
 
-int appEventButton(EventType type)
-{
-    switch (type) {
-    case EventType::RightMouseDown:
-    case EventType::RightMouseUp:
-    case EventType::RightMouseDragged:
-        return 1;
-    case EventType::OtherMouseDown:
-    case EventType::OtherMouseUp:
-    case EventType::OtherMouseDragged:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 bool appEventIsDown(EventType type)
 {
     return type == EventType::LeftMouseDown || type == EventType::RightMouseDown || type == EventType::OtherMouseDown;
@@ -134,7 +118,7 @@ void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t mod
 {
     setMouseLocation(screenPoint);
     modifierFlags_ = modifiers;
-    const int button = appEventButton(type);
+    const int button = Event::buttonNumberForType(type);
     const bool down = appEventIsDown(type);
     const bool up = appEventIsUp(type);
 

@@ -30,16 +30,6 @@ double colorLuma(double r, double g, double b)
     return 0.299 * r + 0.587 * g + 0.114 * b;
 }
 
-int colorHexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 int colorTo8Bit(double v)
 {
@@ -192,7 +182,7 @@ Ref<Color> Color::fromHexString(std::string_view text, double alpha)
         return {};
     uint32_t value = 0;
     for (char c : text) {
-        const int d = colorHexDigitValue(c);
+        const int d = str::hexDigitValue(c);
         if (d < 0)
             return {};
         value = (value << 4) | uint32_t(d);

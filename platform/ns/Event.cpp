@@ -87,7 +87,12 @@ int Event::buttonNumber() const
 {
     if (button_ >= 0)
         return button_;
-    switch (type_) {
+    return buttonNumberForType(type_);
+}
+
+int Event::buttonNumberForType(EventType type)
+{
+    switch (type) {
     case EventType::RightMouseDown:
     case EventType::RightMouseUp:
     case EventType::RightMouseDragged:

@@ -132,6 +132,8 @@ public:
     uint64_t modifierFlags() const { return modifiers_; }
     int clickCount() const { return clickCount_; }
     int buttonNumber() const;
+    // The button a mouse event type belongs to: 0 left, 1 right, 2 other.
+    static int buttonNumberForType(EventType type);
     double deltaX() const { return deltaX_; }
     double deltaY() const { return deltaY_; }
     bool hasPreciseScrollingDeltas() const { return precise_; }

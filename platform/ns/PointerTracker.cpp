@@ -35,23 +35,6 @@ PointerTracker::PointerTracker(Application& app) : app_(app), current_(CursorKin
 
 // Geometry helpers ------------------------------------------------------------------------------
 
-bool PointerTracker::rectContains(const Rect& r, Point p)
-{
-    return p.x >= r.origin.x && p.x < r.origin.x + r.size.width && p.y >= r.origin.y &&
-           p.y < r.origin.y + r.size.height;
-}
-
-Rect PointerTracker::intersection(const Rect& a, const Rect& b)
-{
-    double x0 = std::max(a.origin.x, b.origin.x);
-    double y0 = std::max(a.origin.y, b.origin.y);
-    double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
-    double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
-    if (x1 <= x0 || y1 <= y0)
-        return Rect();
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 std::vector<ViewTreeNode> PointerTracker::collectViews(View* root, bool (*interesting)(const View&))
 {
     std::vector<ViewTreeNode> out;
@@ -114,7 +97,7 @@ std::vector<ViewProbe> PointerTracker::probe(const std::vector<ViewTreeNode>& no
         // One step down per level keeps a deep tree linear.
         probe.point = view.pointFromSuperview(parent->point);
         probe.visible =
-            intersection(view.bounds(), view.rectFromSuperview(intersection(parent->visible, view.frame())));
+            intersectionRect(view.bounds(), view.rectFromSuperview(intersectionRect(parent->visible, view.frame())));
     }
     return out;
 }
@@ -226,8 +209,8 @@ void PointerTracker::runPass()
                 area->seenInPass_ = pass;
                 const bool active = windowOnScreen && !p.hidden && isActive(*area, *window, *p.view);
                 const Rect rect =
-                    area->hasOption(InVisibleRect) ? p.visible : intersection(area->rect(), p.visible);
-                const bool contains = active && isPointerWindow && rectContains(rect, p.point);
+                    area->hasOption(InVisibleRect) ? p.visible : intersectionRect(area->rect(), p.visible);
+                const bool contains = active && isPointerWindow && pointInRect(p.point, rect);
                 if (!area->initialized_) {
                     area->initialized_ = true;
                     area->inside_ = area->hasOption(AssumeInside) || contains;

@@ -94,8 +94,6 @@ public:
     // with their ancestors.
     static std::vector<ViewTreeNode> collectViews(View* root, bool (*interesting)(const View&));
     static std::vector<ViewProbe> probe(const std::vector<ViewTreeNode>& nodes, Point pointInWindow);
-    static bool rectContains(const Rect& rect, Point point);
-    static Rect intersection(const Rect& a, const Rect& b);
     // Hands a tracking event to its area's owner.
     static void sendToOwner(Event& event);
 

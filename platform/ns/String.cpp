@@ -253,16 +253,6 @@ std::string strTrimmed(std::string_view s, const CharacterSet& set)
     return std::string(s.substr(firstKept, afterLastKept - firstKept));
 }
 
-int strHexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -385,6 +375,17 @@ size_t utf16Length(std::string_view utf8)
     for (size_t i = 0; i < utf8.size();)
         n += decodeUtf8(utf8, i) >= 0x10000 ? 2 : 1;
     return n;
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 std::string fromDouble(double d)
@@ -643,8 +644,8 @@ std::optional<std::string> percentDecode(std::string_view s)
         }
         if (s.size() - i < 3)
             return std::nullopt;
-        const int hi = strHexValue(s[i + 1]);
-        const int lo = strHexValue(s[i + 2]);
+        const int hi = hexDigitValue(s[i + 1]);
+        const int lo = hexDigitValue(s[i + 2]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         out += char(hi * 16 + lo);

@@ -38,6 +38,9 @@ char32_t decodeUtf8(std::string_view utf8, size_t& i);
 void appendUtf8(std::string& out, char32_t codePoint);
 bool isValidUtf8(std::string_view bytes);
 
+// The value of a hexadecimal digit, or -1 for any other character.
+int hexDigitValue(char c);
+
 // Shortest decimal text that reads back to the same double ("1", "2.5").
 std::string fromDouble(double d);
 

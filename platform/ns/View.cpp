@@ -1,5 +1,7 @@
 #include "ns/View.h"
 
+#include "ns/AffineTransform.h"
+#include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TrackingArea.h"
 #include "ns/Window.h"
@@ -14,12 +16,6 @@ const char* const ViewBoundsDidChangeNotification = "NSViewBoundsDidChangeNotifi
 
 namespace {
 
-bool viewRectContains(const Rect& r, Point p)
-{
-    return p.x >= r.origin.x && p.x < r.origin.x + r.size.width && p.y >= r.origin.y &&
-           p.y < r.origin.y + r.size.height;
-}
-
 Rect viewRectFromCorners(Point a, Point b)
 {
     double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
@@ -27,16 +23,6 @@ Rect viewRectFromCorners(Point a, Point b)
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-Rect viewRectIntersection(const Rect& a, const Rect& b)
-{
-    double x0 = std::max(a.origin.x, b.origin.x);
-    double y0 = std::max(a.origin.y, b.origin.y);
-    double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
-    double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
-    if (x1 <= x0 || y1 <= y0)
-        return Rect();
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
 
 double viewScale(double frameLength, double boundsLength)
 {
@@ -309,7 +295,7 @@ Rect View::visibleRect() const
         chain.push_back(v);
     Rect visible = chain.back()->bounds_;
     for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
-        visible = viewRectIntersection((*it)->bounds_, (*it)->rectFromSuperview(viewRectIntersection(visible, (*it)->frame_)));
+        visible = intersectionRect((*it)->bounds_, (*it)->rectFromSuperview(intersectionRect(visible, (*it)->frame_)));
     return visible;
 }
 
@@ -445,7 +431,7 @@ View* View::hitTest(Point pointInSuperview)
 {
     if (hidden_)
         return nullptr;
-    if (!viewRectContains(frame_, pointInSuperview))
+    if (!pointInRect(pointInSuperview, frame_))
         return nullptr;
     Point local = pointFromSuperview(pointInSuperview);
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
@@ -458,7 +444,7 @@ View* View::hitTest(Point pointInSuperview)
 
 bool View::mouseInRect(Point pointInView, Rect rect) const
 {
-    return viewRectContains(rect, pointInView);
+    return pointInRect(pointInView, rect);
 }
 
 bool View::performKeyEquivalent(Event& event)
@@ -549,15 +535,53 @@ void View::setNeedsDisplayInRect(Rect rect)
 
 void View::drawRect(Rect) {}
 
+double View::effectiveAlpha() const
+{
+    double alpha = 1.0;
+    for (const View* v = this; v; v = v->superview())
+        alpha *= v->alpha_;
+    return alpha;
+}
+
+void View::recordOwnDrawing(Rect dirty)
+{
+    Point origin = convertPointToView(Point{0, 0}, nullptr);
+    Point unitX = convertPointToView(Point{1, 0}, nullptr);
+    Point unitY = convertPointToView(Point{0, 1}, nullptr);
+    AffineTransform toWindow{unitX.x - origin.x, unitX.y - origin.y, unitY.x - origin.x,
+                             unitY.y - origin.y,  origin.x,           origin.y};
+    auto context = GraphicsContext::create(bounds_.size, isFlipped());
+    context->setTransform(toWindow);
+    context->setFlipped(isFlipped());
+    context->setAlpha(effectiveAlpha());
+    context->clipToRect(bounds_);
+    context->beginGroup(className());
+    {
+        GraphicsContext::Scope scope(context);
+        ++drawCount_;
+        drawRect(dirty);
+    }
+    context->endGroup();
+    drawing_ = std::make_shared<const std::vector<DrawOp>>(context->ops());
+}
+
+void View::replayOwnDrawing(GraphicsContext* context) const
+{
+    if (context && drawing_)
+        context->appendOps(*drawing_);
+}
+
 void View::display(GraphicsContext* context)
 {
     if (hidden_)
         return;
-    Rect dirty = needsDisplay_ ? dirtyRect_ : bounds_;
+    if (!context)
+        context = GraphicsContext::current();
+    Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
     needsDisplay_ = false;
     dirtyRect_ = Rect();
-    ++drawCount_;
-    drawRect(dirty.size.width > 0 || dirty.size.height > 0 ? dirty : bounds_);
+    recordOwnDrawing(dirty);
+    replayOwnDrawing(context);
     auto children = subviews_;
     for (auto& v : children)
         v->display(context);
@@ -567,15 +591,33 @@ bool View::displayIfNeeded(GraphicsContext* context)
 {
     if (hidden_)
         return false;
-    if (needsDisplay_) {
-        display(context);
-        return true;
-    }
+    if (!context)
+        context = GraphicsContext::current();
     bool drew = false;
+    if (needsDisplay_ || !drawing_) {
+        Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
+        needsDisplay_ = false;
+        dirtyRect_ = Rect();
+        recordOwnDrawing(dirty);
+        drew = true;
+    }
+    replayOwnDrawing(context);
     auto children = subviews_;
     for (auto& v : children)
         drew = v->displayIfNeeded(context) || drew;
     return drew;
+}
+
+bool View::subtreeNeedsDisplay() const
+{
+    if (hidden_)
+        return false;
+    if (needsDisplay_ || !drawing_)
+        return true;
+    for (const auto& v : subviews_)
+        if (v->subtreeNeedsDisplay())
+            return true;
+    return false;
 }
 
 void View::setWantsLayer(bool wants)

@@ -25,6 +25,7 @@ class Window;
 class Event;
 class TrackingArea;
 class GraphicsContext;
+struct DrawOp;
 
 // Autoresizing mask values.
 namespace AutoresizingMask {
@@ -145,11 +146,18 @@ public:
     void setNeedsDisplay(bool needs);
     void setNeedsDisplayInRect(Rect rect);
     Rect dirtyRect() const { return dirtyRect_; }
-    // Draws this view and its visible descendants into context (the current
-    // context when null), back to front, and clears the display requests.
+    // Draws this view and its visible descendants, back to front, and clears
+    // their display requests. Each view draws in its own coordinates (the
+    // context's transform maps them to the window's) clipped to its bounds,
+    // inside a group labelled with its class name; the ops land in context
+    // (the current context when null; nowhere when there is none) and each
+    // view keeps its latest drawing.
     void display(GraphicsContext* context = nullptr);
-    // display() of the views that asked for it; true when anything was drawn.
+    // Redraws only the views that asked for it; the others replay their kept
+    // drawing into context. True when anything was redrawn.
     bool displayIfNeeded(GraphicsContext* context = nullptr);
+    // True when this view or a visible descendant asked to be redrawn.
+    bool subtreeNeedsDisplay() const;
     virtual void drawRect(Rect dirtyRect);
     // How many times drawRect ran (tests check that redraws happen).
     uint64_t drawCount() const { return drawCount_; }
@@ -220,6 +228,9 @@ private:
     Rect rectFromSuperview(Rect r) const;
     Point pointToWindow(Point p) const;
     Point pointFromWindow(Point p) const;
+    void recordOwnDrawing(Rect dirty);
+    void replayOwnDrawing(GraphicsContext* context) const;
+    double effectiveAlpha() const;
 
     Rect frame_;
     Rect bounds_;
@@ -240,6 +251,7 @@ private:
     bool needsDisplay_ = false;
     Rect dirtyRect_;
     uint64_t drawCount_ = 0;
+    std::shared_ptr<const std::vector<DrawOp>> drawing_;
     bool wantsLayer_ = false;
     std::vector<Ref<TrackingArea>> trackingAreas_;
     std::vector<CursorRect> cursorRects_;

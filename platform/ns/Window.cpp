@@ -2,6 +2,7 @@
 
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
 #include "ns/Sound.h"
@@ -749,33 +750,28 @@ void Window::recalculateKeyViewLoop()
 
 void Window::selectNextKeyView()
 {
-    if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
-        recalculateKeyViewLoop();
-    View* start = dynamic_cast<View*>(firstResponder());
-    View* candidate = start ? start->nextKeyView() : initialFirstResponder();
-    if (!candidate) {
-        if (keyViewLoopDirty_)
-            recalculateKeyViewLoop();
-        auto views = keyViewCandidates(contentView_.get());
-        candidate = start ? start->nextKeyView() : (views.empty() ? nullptr : views.front());
-    }
-    for (size_t guard = 0; candidate && guard < 10000; ++guard) {
-        if (candidate == start)
-            return;
-        if (candidate->canBecomeKeyView()) {
-            makeFirstResponder(candidate);
-            return;
-        }
-        candidate = candidate->nextKeyView();
-    }
+    selectKeyView(true);
 }
 
 void Window::selectPreviousKeyView()
 {
+    selectKeyView(false);
+}
+
+void Window::selectKeyView(bool forward)
+{
     if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
         recalculateKeyViewLoop();
+    auto step = [forward](View* v) { return forward ? v->nextKeyView() : v->previousKeyView(); };
     View* start = dynamic_cast<View*>(firstResponder());
-    View* candidate = start ? start->previousKeyView() : initialFirstResponder();
+    View* candidate = start ? step(start) : initialFirstResponder();
+    if (!candidate) {
+        // No loop yet: make one, then start from its first view.
+        if (keyViewLoopDirty_)
+            recalculateKeyViewLoop();
+        auto views = keyViewCandidates(contentView_.get());
+        candidate = start ? step(start) : (views.empty() ? nullptr : (forward ? views.front() : views.back()));
+    }
     for (size_t guard = 0; candidate && guard < 10000; ++guard) {
         if (candidate == start)
             return;
@@ -783,7 +779,7 @@ void Window::selectPreviousKeyView()
             makeFirstResponder(candidate);
             return;
         }
-        candidate = candidate->previousKeyView();
+        candidate = step(candidate);
     }
 }
 
@@ -808,6 +804,37 @@ void Window::viewWillLeaveWindow(View* view)
     }
 }
 
+
+// Display ------------------------------------------------------------------------------------------
+
+bool Window::displayIfNeeded()
+{
+    View* content = contentView();
+    if (!content)
+        return false;
+    content->layoutSubtreeIfNeeded();
+    if (!content->subtreeNeedsDisplay())
+        return false;
+    Rect area = contentRectForFrameRect(frame_);
+    auto store = GraphicsContext::create(area.size, false);
+    content->displayIfNeeded(store.get());
+    backing_ = std::move(store);
+    ++displays_;
+    return true;
+}
+
+void Window::display()
+{
+    View* content = contentView();
+    if (!content)
+        return;
+    content->layoutSubtreeIfNeeded();
+    Rect area = contentRectForFrameRect(frame_);
+    auto store = GraphicsContext::create(area.size, false);
+    content->display(store.get());
+    backing_ = std::move(store);
+    ++displays_;
+}
 
 // Panel --------------------------------------------------------------------------------------------
 

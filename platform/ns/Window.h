@@ -25,6 +25,7 @@ namespace ns {
 
 class View;
 class Screen;
+class GraphicsContext;
 class Event;
 class Window;
 enum class CursorKind;
@@ -323,6 +324,19 @@ public:
     bool trackingNodesDirty() const { return trackingNodesDirty_; }
     void trackingAreasDidChange();
 
+    // Display ----------------------------------------------------------------------------
+    // Lays out the content and redraws the views that asked for it into a
+    // fresh backing store (the whole content's drawing; views that did not
+    // change replay what they drew last). True when anything was redrawn.
+    // The application does this for visible windows at the end of every
+    // run-loop pass.
+    bool displayIfNeeded();
+    // Redraws every view.
+    void display();
+    // The latest drawing of the whole content; null before the first display.
+    GraphicsContext* backingStore() const { return backing_.get(); }
+    uint64_t displayCount() const { return displays_; }
+
     // Delegate ---------------------------------------------------------------------------
     WindowDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(WindowDelegate* delegate) { delegate_.set(delegate); }
@@ -341,6 +355,7 @@ private:
     void ensureRegistered();
     void layoutContentView();
     static std::vector<View*> keyViewCandidates(View* root);
+    void selectKeyView(bool forward);
     void refreshPointerTracking();
     void dispatchEvent(Event& event);
     void dispatchMouseDown(Event& event);
@@ -400,6 +415,8 @@ private:
     std::vector<Weak<View>> invalidCursorViews_;
     bool registered_ = false;
     WeakDelegate<WindowDelegate> delegate_;
+    Ref<GraphicsContext> backing_;
+    uint64_t displays_ = 0;
 };
 
 // A panel: a window that does not become main, hides when the application

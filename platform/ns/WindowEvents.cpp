@@ -212,7 +212,7 @@ int64_t Window::windowNumberAtPoint(Point screenPoint, int64_t belowWindowNumber
             it = below + 1;
     }
     for (; it != windows.end(); ++it)
-        if (!(*it)->ignoresMouseEvents() && PointerTracker::rectContains((*it)->frame(), screenPoint))
+        if (!(*it)->ignoresMouseEvents() && pointInRect(screenPoint, (*it)->frame()))
             return (*it)->windowNumber();
     return 0;
 }
@@ -304,7 +304,7 @@ std::optional<CursorKind> Window::cursorRectAt(Point pointInWindow)
             continue;
         const auto& rects = probe.view->cursorRects();
         for (auto it = rects.rbegin(); it != rects.rend(); ++it)
-            if (PointerTracker::rectContains(PointerTracker::intersection(it->rect, probe.visible), probe.point))
+            if (pointInRect(probe.point, intersectionRect(it->rect, probe.visible)))
                 return it->cursor;
     }
     return std::nullopt;

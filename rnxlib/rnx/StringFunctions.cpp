@@ -43,41 +43,6 @@ std::string rnxCodePageName(int codePage)
     return {};
 }
 
-bool rnxIsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int rnxHexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
-void rnxAppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 bool rnxIsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -133,8 +98,8 @@ extern "C" int rnx_urldec(const char* pSrc, char* pDst)
     while (pSrc[i]) {
         // pSrc[i + 2] is read only once pSrc[i + 1] is a hex digit, so never
         // past the terminating zero.
-        if (pSrc[i] == '%' && rnxIsHexDigit(pSrc[i + 1]) && rnxIsHexDigit(pSrc[i + 2])) {
-            const int value = rnxHexValue(pSrc[i + 1]) * 16 + rnxHexValue(pSrc[i + 2]);
+        if (pSrc[i] == '%' && ns::str::hexDigitValue(pSrc[i + 1]) >= 0 && ns::str::hexDigitValue(pSrc[i + 2]) >= 0) {
+            const int value = ns::str::hexDigitValue(pSrc[i + 1]) * 16 + ns::str::hexDigitValue(pSrc[i + 2]);
             if (value != 0) {
                 pDst[out++] = char(value);
                 i += 3;
@@ -198,7 +163,7 @@ void _cstring_set(CStringT<char>& str, int nCodePage, const wchar_t* text, int n
                 }
             }
         }
-        rnxAppendUtf8(utf8, cp);
+        ns::str::appendUtf8(utf8, cp);
     }
     const std::string name = rnxCodePageName(nCodePage);
     if (name == "UTF-8") {

@@ -1,6 +1,8 @@
 #include "rnx/TimerProc.h"
 
 #include "ns/Clock.h"
+#include "ns/Perform.h"
+#include "ns/RunLoop.h"
 
 #include <algorithm>
 #include <map>
@@ -35,6 +37,20 @@ RnxTimerTable& rnxTimers()
     return *table;
 }
 
+// Keeps one delayed perform on the main run loop for the earliest timer, so
+// the common library's timers fire while the loop runs.
+void scheduleRnxTimerPump()
+{
+    static ns::Ref<ns::Object> pump = ns::make<ns::Object>();
+    ns::cancelPerforms(pump.get());
+    const double next = CTimerProc::NextDueTime();
+    if (next < 0)
+        return;
+    const double delay = std::max(0.0, next - ns::Clock::current().now());
+    ns::perform(pump.get(), "fireRnxTimers", delay, std::function<void()>([] { CTimerProc::FireDueTimers(); }),
+                ns::Value(), ns::RunLoopMode::Common);
+}
+
 } // namespace
 
 void CTimerProc::OnTimer(uint32_t) {}
@@ -48,9 +64,12 @@ void CTimerProc::SetTimer(uint32_t nTimerId, uint32_t nIntervalMs, bool bRepeat)
 {
     const double interval = double(std::max<uint32_t>(nIntervalMs, 1)) / 1000.0;
     auto& table = rnxTimers();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    table.entries[{this, nTimerId}] =
-        RnxTimerEntry{ns::Clock::current().now() + interval, interval, bRepeat, table.nextSequence++};
+    {
+        std::lock_guard<std::mutex> lock(table.mutex);
+        table.entries[{this, nTimerId}] =
+            RnxTimerEntry{ns::Clock::current().now() + interval, interval, bRepeat, table.nextSequence++};
+    }
+    scheduleRnxTimerPump();
 }
 
 void CTimerProc::KillTimer(uint32_t nTimerId)
@@ -116,6 +135,7 @@ int CTimerProc::FireDueTimers()
         target->OnTimer(id);
         ++fired;
     }
+    scheduleRnxTimerPump();
     return fired;
 }
 

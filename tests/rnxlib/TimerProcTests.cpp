@@ -112,3 +112,24 @@ TEST_F(TimerProcTest, ACallbackThatReschedulesItselfDoesNotSpin)
 }
 
 } // namespace
+
+#include "ns/RunLoop.h"
+#include "support/VirtualTime.h"
+
+namespace {
+
+class TimerProcRunLoopTest : public testsupport::VirtualTimeTest {};
+
+TEST_F(TimerProcRunLoopTest, TimersFireWhileTheMainRunLoopRuns)
+{
+    std::vector<std::pair<RecordingTimer*, uint32_t>> log;
+    RecordingTimer timer(&log);
+    timer.SetTimer(7, 100, true);
+    loop().runFor(0.35);
+    EXPECT_EQ(log.size(), 3u);
+    timer.KillTimer(7);
+    loop().runFor(1.0);
+    EXPECT_EQ(log.size(), 3u);
+}
+
+} // namespace
