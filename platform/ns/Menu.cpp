@@ -203,7 +203,7 @@ void Menu::validateItem(MenuItem& item)
         }
         enabled = target != nullptr;
     } else {
-        enabled = item.hasSubmenu();
+        enabled = item.hasSubmenu() || actionlessItemsEnabled_;
     }
     if (enabled && target)
         if (auto* validator = dynamic_cast<MenuItemValidation*>(target))

@@ -103,6 +103,10 @@ public:
     // an item with no action is enabled only when it has a submenu. A
     // target that was set and has died leaves the item disabled.
     void validateItem(MenuItem& item);
+    // For menus whose owner sends its own action when an item without one
+    // is chosen (a pop-up button's): such items validate as enabled.
+    bool actionlessItemsEnabled() const { return actionlessItemsEnabled_; }
+    void setActionlessItemsEnabled(bool on) { actionlessItemsEnabled_ = on; }
 
     // Choosing items ------------------------------------------------------------------------
     // Looks for an enabled, visible item (submenus included) whose key
@@ -149,6 +153,7 @@ private:
     std::vector<Ref<MenuItem>> items_;
     Weak<MenuItem> parentItem_;
     bool autoenables_ = true;
+    bool actionlessItemsEnabled_ = false;
     bool open_ = false;
     bool cancelled_ = false;
     Point lastLocation_;
