@@ -13,7 +13,7 @@ ModuleLoader::~ModuleLoader()
     unloadAll();
 }
 
-size_t ModuleLoader::loadFolder(const std::string& folder)
+size_t ModuleLoader::loadFolder(const std::string& folder, std::vector<std::string>* errors)
 {
     std::error_code ec;
     std::vector<std::string> paths;
@@ -21,48 +21,61 @@ size_t ModuleLoader::loadFolder(const std::string& folder)
         if (entry.is_regular_file(ec) && entry.path().extension() == ".so")
             paths.push_back(entry.path().string());
     }
+    if (ec && errors)
+        errors->push_back("cannot read the modules folder " + folder + ": " + ec.message());
     std::sort(paths.begin(), paths.end());
     size_t loaded = 0;
-    for (const auto& path : paths)
-        loaded += load(path) ? 1 : 0;
+    for (const auto& path : paths) {
+        std::string error;
+        if (load(path, &error))
+            ++loaded;
+        else if (errors)
+            errors->push_back(error);
+    }
     return loaded;
 }
 
-bool ModuleLoader::load(const std::string& path)
+bool ModuleLoader::load(const std::string& path, std::string* error)
 {
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto fail = [&](const std::string& reason) {
+        ns::Log::write(ns::LogSeverity::Error, "host", reason);
+        if (error)
+            *error = reason;
+        return false;
+    };
+    // A bare name would make dlopen search the library path; only the given
+    // file is ever loaded.
+    const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    void* handle = ::dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        const char* error = ::dlerror();
-        ns::Log::write(ns::LogSeverity::Error, "host", "cannot load " + path + ": " + (error ? error : "?"));
-        return false;
+        const char* reason = ::dlerror();
+        return fail("cannot load " + path + ": " + (reason ? reason : "unknown error"));
     }
-    using InitFn = void* (*)();
-    using TermFn = void (*)(void*);
-    auto init = reinterpret_cast<InitFn>(::dlsym(handle, "InitModule"));
-    auto term = reinterpret_cast<TermFn>(::dlsym(handle, "TermModule"));
+    auto init = reinterpret_cast<PFN_InitModule>(::dlsym(handle, "InitModule"));
+    auto term = reinterpret_cast<PFN_TermModule>(::dlsym(handle, "TermModule"));
     if (!init || !term) {
-        ns::Log::write(ns::LogSeverity::Error, "host", path + " does not export InitModule and TermModule");
         ::dlclose(handle);
-        return false;
+        return fail(path + " does not export InitModule and TermModule");
     }
-    void* object = init();
-    if (!object) {
-        ns::Log::write(ns::LogSeverity::Error, "host", path + ": InitModule returned no module");
+    Rnx::IRnxMessageQueueClient* client = init();
+    if (!client) {
         ::dlclose(handle);
-        return false;
+        return fail(path + ": InitModule returned no module");
     }
-    modules_.push_back({path, handle, object, term});
+    modules_.push_back({path, handle, client, term});
     return true;
 }
 
-void ModuleLoader::unloadAll()
+std::vector<int> ModuleLoader::unloadAll()
 {
+    std::vector<int> results;
     while (!modules_.empty()) {
         LoadedModule m = modules_.back();
         modules_.pop_back();
-        m.term(m.moduleObject);
+        results.push_back(m.term(m.client));
         ::dlclose(m.handle);
     }
+    return results;
 }
 
 } // namespace host

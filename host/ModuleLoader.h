@@ -1,7 +1,11 @@
 #pragma once
 // Loads the plug-in modules the way the host application does: dlopen the
-// shared module, look up its exported InitModule and TermModule, keep the
-// module object InitModule returns until TermModule is called with it.
+// shared module, look up its exported InitModule and TermModule, and keep
+// the module object InitModule returns until TermModule is called with it.
+// The loader owns the loaded modules; unloadAll (or the destructor)
+// terminates them, last loaded first, and unloads them.
+
+#include "core/IRnxMessageQueueClient.h"
 
 #include <string>
 #include <vector>
@@ -11,20 +15,27 @@ namespace host {
 struct LoadedModule {
     std::string path;
     void* handle = nullptr;
-    void* moduleObject = nullptr;
-    void (*term)(void*) = nullptr;
+    Rnx::IRnxMessageQueueClient* client = nullptr;
+    PFN_TermModule term = nullptr;
 };
 
 class ModuleLoader {
 public:
+    ModuleLoader() = default;
     ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
 
     // Loads every "*.so" module in the folder, in name order. Returns the
-    // number loaded; each failure is reported through the log.
-    size_t loadFolder(const std::string& folder);
-    bool load(const std::string& path);
+    // number loaded; each failure is described in `errors`.
+    size_t loadFolder(const std::string& folder, std::vector<std::string>* errors = nullptr);
+    // Loads one module and calls its InitModule. False, with the reason in
+    // `error`, when it cannot be opened, lacks an entry point or gives no
+    // module object.
+    bool load(const std::string& path, std::string* error = nullptr);
     // Calls TermModule on each module, last loaded first, and unloads it.
-    void unloadAll();
+    // Returns what each TermModule answered, in that order.
+    std::vector<int> unloadAll();
 
     const std::vector<LoadedModule>& modules() const { return modules_; }
 

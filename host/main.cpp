@@ -1,25 +1,47 @@
-// The host application stand-in: loads the modules found in the modules
-// folder and reports what it did.
-#include "ModuleLoader.h"
+// The host application stand-in: loads the plug-in modules, binds them to
+// the simulated core through the four host messages, plays a scenario on the
+// main run loop (real time) and shuts the modules down.
+#include "HostApp.h"
+#include "HostOptions.h"
+#include "ScenarioRunner.h"
+
+#include "ns/Workspace.h"
 
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    std::string modulesDir = "modules";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--modules") == 0 && i + 1 < argc)
-            modulesDir = argv[++i];
+    host::HostOptions options;
+    std::string error;
+    if (!host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "corvane_host: %s\n%s", error.c_str(), host::hostUsage().c_str());
+        return 2;
     }
-    std::printf("host: loading modules from %s\n", modulesDir.c_str());
-    host::ModuleLoader loader;
-    size_t loaded = loader.loadFolder(modulesDir);
-    std::printf("host: %zu module(s) loaded\n", loaded);
-    for (const auto& m : loader.modules())
-        std::printf("host:   %s\n", m.path.c_str());
-    loader.unloadAll();
-    std::printf("host: done\n");
-    return 0;
+    if (options.help) {
+        std::fputs(host::hostUsage().c_str(), stdout);
+        return 0;
+    }
+    std::vector<std::string> steps;
+    if (!options.interactive && !host::ScenarioRunner::readFile(options.scenarioPath, steps, error)) {
+        std::fprintf(stderr, "corvane_host: %s\n", error.c_str());
+        return 1;
+    }
+
+    ns::Workspace::shared().setBackend(ns::Workspace::makeSystemBackend());
+    host::HostApp app(std::cout);
+    if (!app.start(options, error)) {
+        std::fprintf(stderr, "corvane_host: %s\n", error.c_str());
+        return 1;
+    }
+    host::ScenarioRunner runner(app, std::cout);
+    const bool passed =
+        options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
+    app.shutdown();
+    // What the modules told the core on their way out.
+    runner.printNewCalls();
+    std::cout << "host: done" << std::endl;
+    return passed ? 0 : 1;
 }

@@ -1,0 +1,170 @@
+#include "HostApp.h"
+
+#include "core/ICVUIProvider.h"
+#include "core/IRnxMessageQueueClient.h"
+#include "core/MainboardMessages.h"
+#include "rnx/MessageQueue.h"
+#include "rnx/RnxMessage.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+namespace host {
+
+namespace {
+
+template <class Message>
+int sendHostMessageOf(Rnx::IRnxMessageQueueClient* client, const std::string& value)
+{
+    Message message;
+    message.SetValue(value.c_str());
+    std::unique_ptr<Rnx::IRnxMessage> flat(message.Flatten(-1));
+    return client->HandleMessage(Message::kMessageName, nullptr, flat.get());
+}
+
+std::string hostModuleLabel(const LoadedModule& module)
+{
+    const char* name = module.client->GetClientName();
+    return name ? name : std::filesystem::path(module.path).filename().string();
+}
+
+} // namespace
+
+HostApp::HostApp(std::ostream& out) : out_(out) {}
+
+HostApp::~HostApp()
+{
+    shutdown();
+}
+
+bool HostApp::start(const HostOptions& options, std::string& error)
+{
+    if (running_) {
+        error = "the host is already running";
+        return false;
+    }
+    RnxMQ_ResetService();
+    Rnx::CRnxMQServiceImp* service = Rnx::CRnxMQServiceImp::GetImp();
+    if (!core_.attach(service)) {
+        error = "the simulated core cannot register its modules: their names are taken";
+        return false;
+    }
+
+    std::vector<std::string> errors;
+    if (options.modulePaths.empty()) {
+        if (loader_.loadFolder(options.modulesDir, &errors) == 0)
+            errors.push_back("no module found in " + options.modulesDir);
+    } else {
+        for (const auto& path : options.modulePaths) {
+            std::string reason;
+            if (!loader_.load(path, &reason))
+                errors.push_back(reason);
+        }
+    }
+    // A module that was asked for and does not load stops the start.
+    if (loader_.modules().empty() || (!options.modulePaths.empty() && !errors.empty())) {
+        loader_.unloadAll();
+        core_.detach();
+        error.clear();
+        for (const auto& reason : errors)
+            error += (error.empty() ? "" : "; ") + reason;
+        return false;
+    }
+    for (const auto& reason : errors)
+        out_ << "host: skipped: " << reason << "\n";
+
+    for (const auto& module : loader_.modules()) {
+        const std::string name = hostModuleLabel(module);
+        out_ << "host: loaded " << std::filesystem::path(module.path).filename().string() << " (" << name << ")\n";
+        if (service->RegisterModule(name.c_str(), module.client))
+            registeredNames_.push_back(name);
+        else
+            out_ << "host: " << name << " is already registered\n";
+    }
+    running_ = true;
+    sendToAll(HostMessage::ClientRegistry);
+    sendToAll(HostMessage::AfterInit);
+    return true;
+}
+
+void HostApp::shutdown()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    sendToAll(HostMessage::BeforeTerm);
+    for (const auto& module : loader_.modules()) {
+        if (Rnx::ICVUIProvider* provider = uiProvider(module.client))
+            out_ << "host: " << hostModuleLabel(module) << " stop UI: " << provider->StopUI() << "\n";
+    }
+    sendToAll(HostMessage::ClientUnregistry);
+    Rnx::CRnxMQServiceImp* service = Rnx::CRnxMQServiceImp::GetImp();
+    for (const auto& name : registeredNames_)
+        service->UnregisterModule(name.c_str());
+    registeredNames_.clear();
+    termResults_ = loader_.unloadAll();
+    for (int result : termResults_)
+        out_ << "host: TermModule: " << result << "\n";
+    core_.detach();
+}
+
+std::vector<int> HostApp::sendToAll(HostMessage message)
+{
+    std::vector<int> results;
+    for (const auto& module : loader_.modules()) {
+        const int result = send(module.client, message, valueFor(message, module.client));
+        out_ << "host: " << hostModuleLabel(module) << " <- " << messageName(message) << ": " << result << "\n";
+        results.push_back(result);
+    }
+    return results;
+}
+
+int HostApp::send(Rnx::IRnxMessageQueueClient* client, HostMessage message, const std::string& value)
+{
+    if (!client)
+        return -1;
+    switch (message) {
+    case HostMessage::ClientRegistry:
+        return sendHostMessageOf<CCVMBMessage_NotifyClientRegistry>(client, value);
+    case HostMessage::ClientUnregistry:
+        return sendHostMessageOf<CCVMBMessage_NotifyClientUnRegistry>(client, value);
+    case HostMessage::AfterInit:
+        return sendHostMessageOf<CCVMBMessage_NotifyAfterInit>(client, value);
+    case HostMessage::BeforeTerm:
+        return sendHostMessageOf<CCVMBMessage_NotifyBeforeTerm>(client, value);
+    }
+    return -1;
+}
+
+const char* HostApp::messageName(HostMessage message)
+{
+    switch (message) {
+    case HostMessage::ClientRegistry:
+        return "notifyClientRegistry";
+    case HostMessage::ClientUnregistry:
+        return "notifyClientUnregistry";
+    case HostMessage::AfterInit:
+        return "notifyAfterInit";
+    case HostMessage::BeforeTerm:
+        return "notifyBeforeTerm";
+    }
+    return "";
+}
+
+Rnx::ICVUIProvider* HostApp::uiProvider(Rnx::IRnxMessageQueueClient* client)
+{
+    // The module object implements the UI provider beside its client part.
+    return dynamic_cast<Rnx::ICVUIProvider*>(client);
+}
+
+std::string HostApp::valueFor(HostMessage message, Rnx::IRnxMessageQueueClient* client) const
+{
+    if (message == HostMessage::ClientRegistry || message == HostMessage::ClientUnregistry) {
+        const char* name = client->GetClientName();
+        return name ? name : "";
+    }
+    return kAppName;
+}
+
+} // namespace host

@@ -1,0 +1,79 @@
+#pragma once
+// HostApp: the host application's life cycle around the plug-in modules.
+//
+// start() provides the message-queue service, attaches the simulated core,
+// loads the modules (each InitModule runs on load), registers each module
+// object with the service under its client name and sends every module
+// "notifyClientRegistry" and then "notifyAfterInit". shutdown() sends
+// "notifyBeforeTerm", stops each module's user interface, sends
+// "notifyClientUnregistry", unregisters it, calls TermModule, unloads it and
+// detaches the core. Every message is a real encoded message.
+//
+// It reports each step on the output stream given. Main thread only; the
+// simulated core lives as long as the HostApp, so it outlives the modules.
+
+#include "HostOptions.h"
+#include "ModuleLoader.h"
+
+#include "simcore/SimCore.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Rnx {
+class ICVUIProvider;
+class IRnxMessageQueueClient;
+}
+
+namespace host {
+
+enum class HostMessage { ClientRegistry, ClientUnregistry, AfterInit, BeforeTerm };
+
+class HostApp {
+public:
+    // The application name the host sends with "notifyAfterInit" and
+    // "notifyBeforeTerm".
+    static constexpr const char* kAppName = "Corvane";
+
+    explicit HostApp(std::ostream& out);
+    // Shuts down if still running.
+    ~HostApp();
+    HostApp(const HostApp&) = delete;
+    HostApp& operator=(const HostApp&) = delete;
+
+    // Lifecycle. start() fails, with the reason and nothing left loaded,
+    // when the core cannot be attached or no module loads (a module named
+    // with --module must load).
+    bool start(const HostOptions& options, std::string& error);
+    void shutdown();
+    bool isRunning() const { return running_; }
+
+    // Messages. Sends the message to every module in load order and answers
+    // their results.
+    std::vector<int> sendToAll(HostMessage message);
+    // One message to one module: the message class filled with `value`,
+    // flattened and handed to the module's message slot.
+    static int send(Rnx::IRnxMessageQueueClient* client, HostMessage message, const std::string& value);
+    static const char* messageName(HostMessage message);
+
+    // The module's UI provider, or null when the module object is none.
+    static Rnx::ICVUIProvider* uiProvider(Rnx::IRnxMessageQueueClient* client);
+
+    simcore::SimCore& core() { return core_; }
+    ModuleLoader& loader() { return loader_; }
+    // What the last shutdown's TermModule calls answered.
+    const std::vector<int>& termResults() const { return termResults_; }
+
+private:
+    std::string valueFor(HostMessage message, Rnx::IRnxMessageQueueClient* client) const;
+
+    std::ostream& out_;
+    simcore::SimCore core_;
+    ModuleLoader loader_;
+    std::vector<std::string> registeredNames_;
+    std::vector<int> termResults_;
+    bool running_ = false;
+};
+
+} // namespace host

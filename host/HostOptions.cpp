@@ -1,0 +1,64 @@
+#include "HostOptions.h"
+
+namespace host {
+
+bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options, std::string& error)
+{
+    HostOptions parsed;
+    parsed.modulesDir = CORVANE_DEFAULT_MODULES_DIR;
+    bool scenarioGiven = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= arguments.size()) {
+                error = "option " + argument + " needs a value";
+                return false;
+            }
+            into = arguments[++i];
+            return true;
+        };
+        if (argument == "--modules") {
+            if (!value(parsed.modulesDir))
+                return false;
+        } else if (argument == "--module") {
+            std::string path;
+            if (!value(path))
+                return false;
+            parsed.modulePaths.push_back(path);
+        } else if (argument == "--scenario") {
+            if (!value(parsed.scenarioPath))
+                return false;
+            scenarioGiven = true;
+        } else if (argument == "--interactive") {
+            parsed.interactive = true;
+        } else if (argument == "--help" || argument == "-h") {
+            parsed.help = true;
+        } else if (!argument.empty() && argument[0] == '-') {
+            error = "unknown option " + argument;
+            return false;
+        } else {
+            error = "unexpected argument " + argument;
+            return false;
+        }
+    }
+    if (scenarioGiven && parsed.interactive) {
+        error = "--scenario and --interactive exclude each other";
+        return false;
+    }
+    if (!scenarioGiven)
+        parsed.scenarioPath = CORVANE_DEFAULT_SCENARIO;
+    options = std::move(parsed);
+    return true;
+}
+
+std::string hostUsage()
+{
+    return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
+           "  --modules DIR     load every *.so module in DIR\n"
+           "  --module PATH     load this module (repeatable; replaces --modules)\n"
+           "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
+           "  --interactive     read steps from standard input\n"
+           "  --help            show this text\n";
+}
+
+} // namespace host

@@ -1,0 +1,30 @@
+#pragma once
+// The host's command line:
+//   --modules DIR     load every "*.so" module in DIR (default: the build's
+//                     modules folder)
+//   --module PATH     load this module; repeatable; replaces --modules
+//   --scenario FILE   play this scenario (default: the demo scenario)
+//   --interactive     read scenario steps from standard input instead
+//   --help            print the usage and exit
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HostOptions {
+    std::string modulesDir;
+    std::vector<std::string> modulePaths;
+    std::string scenarioPath;
+    bool interactive = false;
+    bool help = false;
+};
+
+// Parses the arguments after the program name. False, with the reason, for
+// an unknown option, a missing value, a stray argument or both a scenario
+// file and --interactive.
+bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options, std::string& error);
+
+std::string hostUsage();
+
+} // namespace host

@@ -1,0 +1,59 @@
+#pragma once
+// KLUIInterfaceBridge: the meeting point of the two plug-in modules. Each
+// module publishes its data object here (the main-window module as
+// klPTData, the meeting module as klpMTData) and reaches the other's through
+// it; the main-window module also publishes its headset helper.
+//
+// One bridge per process, shared by both modules because it lives in this
+// library. The bridge holds its three objects weakly: an owner keeps its
+// object alive and clears its slot (sets null) before it goes away, and
+// always before its module is unloaded.
+
+#include "ns/Object.h"
+#include "ns/Value.h"
+
+// What the modules' data objects answer on the bridge: (type, subtype)
+// events and value queries.
+class KLUIInterfaceBridgeDataProtocol {
+public:
+    virtual ~KLUIInterfaceBridgeDataProtocol() = default;
+    virtual void eventChangedWithType(int type, int subType, const ns::Value& param) = 0;
+    // Nil when the data object has no value for the pair.
+    virtual ns::Value getEventValueForType(int type, int subType) = 0;
+};
+
+// The headset helper published on the bridge; its operations are declared by
+// the features that call them.
+class KLExternalDeviceHelperProtocol {
+public:
+    virtual ~KLExternalDeviceHelperProtocol() = default;
+};
+
+class KLUIInterfaceBridge : public ns::Object {
+public:
+    // The process's bridge, created on first use and never destroyed.
+    static KLUIInterfaceBridge* sharedBridge();
+
+    // The main-window module's data object; null when none is published.
+    ns::Ref<KLUIInterfaceBridgeDataProtocol> klPTData() const { return klPTData_.lock(); }
+    void setKlPTData(const ns::Ref<KLUIInterfaceBridgeDataProtocol>& data) { klPTData_ = data; }
+
+    // The meeting module's data object.
+    ns::Ref<KLUIInterfaceBridgeDataProtocol> klpMTData() const { return klpMTData_.lock(); }
+    void setKlpMTData(const ns::Ref<KLUIInterfaceBridgeDataProtocol>& data) { klpMTData_ = data; }
+
+    // The headset helper; may be null.
+    ns::Ref<KLExternalDeviceHelperProtocol> klPExternalDeviceHelper() const { return externalDeviceHelper_.lock(); }
+    void setKlPExternalDeviceHelper(const ns::Ref<KLExternalDeviceHelperProtocol>& helper)
+    {
+        externalDeviceHelper_ = helper;
+    }
+
+    // Empties the three slots.
+    void resetForTesting();
+
+private:
+    ns::Weak<KLUIInterfaceBridgeDataProtocol> klPTData_;
+    ns::Weak<KLUIInterfaceBridgeDataProtocol> klpMTData_;
+    ns::Weak<KLExternalDeviceHelperProtocol> externalDeviceHelper_;
+};

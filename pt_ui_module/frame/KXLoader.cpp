@@ -1,0 +1,132 @@
+#include "frame/KXLoader.h"
+
+#include "frame/CCVPTUI.h"
+
+#include "core/ICVPTAppAPI.h"
+#include "ns/DispatchSource.h"
+#include "ns/Perform.h"
+#include "ns/ProcessInfo.h"
+#include "ns/RunLoop.h"
+#include "ns/Timer.h"
+
+namespace {
+
+ns::Ref<KXLoader>& ptLoaderSingleton()
+{
+    // Released when the module is unloaded.
+    static ns::Ref<KXLoader> loader;
+    return loader;
+}
+
+// The system's minor version, read once; -1 until read.
+int64_t g_ptLoaderSystemMinorVersion = -1;
+
+int64_t ptLoaderSystemMinorVersion()
+{
+    if (g_ptLoaderSystemMinorVersion < 0) {
+        const int64_t minor = ns::ProcessInfo::processInfo().operatingSystemVersion().minorVersion;
+        g_ptLoaderSystemMinorVersion = minor < 0 ? 0 : minor;
+    }
+    return g_ptLoaderSystemMinorVersion;
+}
+
+// Systems before this minor version drive the idle processing with a run-loop
+// timer, later ones with a dispatch timer source.
+constexpr int64_t kPTLoaderDispatchSourceMinorVersion = 9;
+
+} // namespace
+
+void KXLoader::initPTLoader()
+{
+    auto& loader = ptLoaderSingleton();
+    if (loader)
+        return;
+    // Published only once constructed: code run by the constructor that asks
+    // for sharedInstance() gets null.
+    auto created = ns::make<KXLoader>();
+    loader = created;
+}
+
+KXLoader* KXLoader::sharedInstance()
+{
+    return ptLoaderSingleton().get();
+}
+
+void KXLoader::resetForTesting()
+{
+    auto& loader = ptLoaderSingleton();
+    if (loader)
+        loader->cleanUp();
+    loader.reset();
+    g_ptLoaderSystemMinorVersion = -1;
+}
+
+KXLoader::KXLoader() = default;
+
+KXLoader::~KXLoader()
+{
+    cleanUp();
+}
+
+void KXLoader::initModule()
+{
+    startIdleMessageProcessing();
+}
+
+void KXLoader::cleanUp()
+{
+    ns::cancelPerforms(this);
+    m_isPTStartQuiting = true;
+    stopIdleMessageProcessing();
+}
+
+void KXLoader::showPTUI(uint32_t, int32_t) {}
+
+void KXLoader::startIdleMessageProcessing()
+{
+    stopIdleMessageProcessing();
+    if (ptLoaderSystemMinorVersion() < kPTLoaderDispatchSourceMinorVersion) {
+        // Also in the modal-panel and event-tracking modes, so the core keeps
+        // its idle passes while a modal panel runs or the user drags.
+        m_idleTimer = ns::Timer::scheduledTimer(kIdleInterval, true, this,
+                                                [this](ns::Timer& timer) { processIdleMessages(&timer); });
+        m_idleTimer->addToRunLoop(ns::NSModalPanelRunLoopMode | ns::NSEventTrackingRunLoopMode);
+        return;
+    }
+    m_idleTimerSource = ns::DispatchTimerSource::create();
+    m_idleTimerSource->setTimer(kIdleInterval, kIdleInterval, 0.001);
+    ns::Weak<ns::Object> weakLoader = weakSelf();
+    m_idleTimerSource->setEventHandler([weakLoader] {
+        if (auto loader = std::static_pointer_cast<KXLoader>(weakLoader.lock()))
+            loader->processIdleMessages(nullptr);
+    });
+    m_idleTimerSource->resume();
+}
+
+void KXLoader::stopIdleMessageProcessing()
+{
+    if (m_idleTimer) {
+        m_idleTimer->invalidate();
+        m_idleTimer.reset();
+    }
+    if (m_idleTimerSource) {
+        m_idleTimerSource->cancel();
+        m_idleTimerSource.reset();
+    }
+}
+
+void KXLoader::processIdleMessages(ns::Timer*)
+{
+    // Reaches the core the way the app helper adapter does: through the
+    // module-wide app sink, asked anew on every tick.
+    CCVPTUI* sink = GetCVPTUI();
+    if (!sink)
+        return;
+    if (ICVPTAppAPI* app = sink->GetPTAppAPI())
+        app->EnergizeIdleProcess();
+}
+
+bool KXLoader::isIdleMessageProcessing() const
+{
+    return m_idleTimer != nullptr || m_idleTimerSource != nullptr;
+}

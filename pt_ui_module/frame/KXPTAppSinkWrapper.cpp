@@ -1,0 +1,45 @@
+#include "frame/KXPTAppSinkWrapper.h"
+
+namespace {
+
+std::unique_ptr<KXPTAppSinkWrapper>& ptSinkWrapperSingleton()
+{
+    // Destroyed when the module is unloaded.
+    static std::unique_ptr<KXPTAppSinkWrapper> instance;
+    return instance;
+}
+
+} // namespace
+
+KXPTAppSinkWrapper* KXPTAppSinkWrapper::sharedInstance()
+{
+    auto& instance = ptSinkWrapperSingleton();
+    if (!instance)
+        instance = std::make_unique<KXPTAppSinkWrapper>();
+    return instance.get();
+}
+
+void KXPTAppSinkWrapper::resetForTesting()
+{
+    ptSinkWrapperSingleton().reset();
+}
+
+KXPTAppSinkWrapper::KXPTAppSinkWrapper()
+{
+    m_pAppEventWrapper = std::make_unique<KXPTSinkAppEventWrapper>();
+    m_pIMEventWrapper = std::make_unique<KXPTSinkIMEventWrapper>();
+    m_pIPCEventWrapper = std::make_unique<KXPTSinkIPCEventWrapper>();
+    m_pScheduleEventWrapper = std::make_unique<KXPTSinkScheduleEventWrapper>();
+    m_pAuxEventWrapper = std::make_unique<KXPTAuxEventWrapper>();
+    m_pFavoriteEventWrapper = std::make_unique<KLPTSinkFavoriteEventWrapper>();
+}
+
+KXPTAppSinkWrapper::~KXPTAppSinkWrapper()
+{
+    m_pAppEventWrapper.reset();
+    m_pIMEventWrapper.reset();
+    m_pIPCEventWrapper.reset();
+    m_pScheduleEventWrapper.reset();
+    m_pAuxEventWrapper.reset();
+    m_pFavoriteEventWrapper.reset();
+}

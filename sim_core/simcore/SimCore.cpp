@@ -1,0 +1,176 @@
+#include "simcore/SimCore.h"
+
+#include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimCoreModule.h"
+#include "simcore/SimRnxConfMgrAPI.h"
+
+#include "core/ICVPTAppAPI.h"
+#include "core/IRnxConfMgrAPI.h"
+#include "rnx/MessageQueue.h"
+
+namespace simcore {
+
+struct SimCore::ModuleEntry {
+    std::string moduleName;
+    std::string className;
+    // The interface pointer exactly as a module receives it from QueryInterface.
+    void* anInterface = nullptr;
+    std::unique_ptr<SimCoreModule> module;
+    bool modulePresent = true;
+    bool interfacePresent = true;
+    bool registered = false;
+};
+
+SimCore::SimCore()
+    : appAPI_(std::make_unique<SimCVPTAppAPI>(*this)), confMgrAPI_(std::make_unique<SimRnxConfMgrAPI>(*this))
+{
+    auto addModule = [this](const char* moduleName, const char* className, void* anInterface) {
+        auto entry = std::make_unique<ModuleEntry>();
+        entry->moduleName = moduleName;
+        entry->className = className;
+        entry->anInterface = anInterface;
+        entry->module = std::make_unique<SimCoreModule>(moduleName, recorder_);
+        entry->module->RegisterInterface(className, anInterface);
+        modules_.push_back(std::move(entry));
+    };
+    addModule(kCVPTAppModuleName, kCVPTAppAPIClassName, static_cast<ICVPTAppAPI*>(appAPI_.get()));
+    addModule(kRnxConfAppModuleName, kRnxConfMgrAPIClassName, static_cast<IRnxConfMgrAPI*>(confMgrAPI_.get()));
+}
+
+SimCore::~SimCore()
+{
+    detach();
+}
+
+bool SimCore::attach(Rnx::CRnxMQServiceImp* service)
+{
+    if (!service)
+        service = Rnx::CRnxMQServiceImp::GetImp();
+    detach();
+    for (const auto& entry : modules_) {
+        if (entry->modulePresent && service->GetModule(entry->moduleName.c_str()))
+            return false;
+    }
+    service_ = service;
+    for (const auto& entry : modules_) {
+        if (entry->modulePresent)
+            registerModule(*entry);
+    }
+    return true;
+}
+
+void SimCore::detach()
+{
+    if (!service_)
+        return;
+    for (const auto& entry : modules_) {
+        if (entry->registered)
+            service_->UnregisterModule(entry->moduleName.c_str());
+        entry->registered = false;
+    }
+    service_ = nullptr;
+}
+
+bool SimCore::setModulePresent(const std::string& moduleName, bool present)
+{
+    ModuleEntry* entry = findModule(moduleName);
+    if (!entry)
+        return false;
+    entry->modulePresent = present;
+    if (!service_)
+        return true;
+    if (present && !entry->registered)
+        registerModule(*entry);
+    if (!present && entry->registered) {
+        service_->UnregisterModule(moduleName.c_str());
+        entry->registered = false;
+    }
+    return true;
+}
+
+bool SimCore::setInterfacePresent(const std::string& className, bool present)
+{
+    for (const auto& entry : modules_) {
+        if (entry->className != className)
+            continue;
+        if (present != entry->interfacePresent) {
+            if (present)
+                entry->module->RegisterInterface(className.c_str(), entry->anInterface);
+            else
+                entry->module->UnregisterInterface(className.c_str());
+            entry->interfacePresent = present;
+        }
+        return true;
+    }
+    return false;
+}
+
+ICVPTAppSink* SimCore::appSink() const
+{
+    return appAPI_->sink();
+}
+
+IRnxDeviceUIAPI* SimCore::deviceUI() const
+{
+    return confMgrAPI_->deviceUI();
+}
+
+void SimCore::setAnswer(const std::string& interface, int base, int slot, ns::Value answer)
+{
+    answers_[{interface, base, slot}] = std::move(answer);
+}
+
+ns::Value SimCore::answerFor(const std::string& interface, int base, int slot, const ns::Value& fallback) const
+{
+    const auto it = answers_.find({interface, base, slot});
+    return it == answers_.end() ? fallback : it->second;
+}
+
+ICVPTAppAPI* SimCore::appAPI()
+{
+    return appAPI_.get();
+}
+
+IRnxConfMgrAPI* SimCore::confMgrAPI()
+{
+    return confMgrAPI_.get();
+}
+
+bool SimCore::fireEvent(const std::string& name, const std::vector<std::string>& arguments, std::string& error)
+{
+    const auto it = events_.find(name);
+    if (it == events_.end()) {
+        error = "the simulated core has no event \"" + name + "\"";
+        return false;
+    }
+    return it->second(*this, arguments, error);
+}
+
+std::vector<std::string> SimCore::eventNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, handler] : events_)
+        names.push_back(name);
+    return names;
+}
+
+void SimCore::addEvent(const std::string& name, EventHandler handler)
+{
+    events_[name] = std::move(handler);
+}
+
+SimCore::ModuleEntry* SimCore::findModule(const std::string& moduleName)
+{
+    for (const auto& entry : modules_) {
+        if (entry->moduleName == moduleName)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+void SimCore::registerModule(ModuleEntry& entry)
+{
+    entry.registered = service_->RegisterModule(entry.moduleName.c_str(), entry.module.get());
+}
+
+} // namespace simcore

@@ -1,0 +1,111 @@
+#pragma once
+// SimCore: the simulated core. It stands in for the core modules
+// "com.keloapp.module.DARav" (answering "keloapp.class.ICVPTAppAPI") and
+// "com.keloapp.module.ConfApp" (answering "keloapp.class.IRnxConfMgrAPI"),
+// registered with the host's message-queue service by attach().
+//
+// Tests and the host own one SimCore and keep it alive, attached, for as
+// long as any module may hold its interfaces. It records every call the
+// modules make (recorder()), answers from a table tests can set, keeps the
+// sinks the modules register so that core callbacks can be fired at them,
+// and can hide a module or an interface to play the core's failure cases.
+// Main thread only.
+
+#include "simcore/CallRecorder.h"
+
+#include "ns/Value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class ICVPTAppAPI;
+class ICVPTAppSink;
+class IRnxConfMgrAPI;
+class IRnxDeviceUIAPI;
+
+namespace Rnx {
+class CRnxMQServiceImp;
+}
+
+namespace simcore {
+
+class SimCVPTAppAPI;
+class SimCoreModule;
+class SimRnxConfMgrAPI;
+
+class SimCore {
+public:
+    SimCore();
+    // Detaches first.
+    ~SimCore();
+    SimCore(const SimCore&) = delete;
+    SimCore& operator=(const SimCore&) = delete;
+
+    // --- Registration --------------------------------------------------------
+
+    // Registers the present core modules with the service (the built-in one
+    // by default). False, with nothing registered, when a module name is
+    // already taken there.
+    bool attach(Rnx::CRnxMQServiceImp* service = nullptr);
+    // Unregisters the modules.
+    void detach();
+    bool isAttached() const { return service_ != nullptr; }
+
+    // A missing module is not registered; a missing interface is not
+    // answered by its module. Both take effect at once. False for a name the
+    // simulated core does not have.
+    bool setModulePresent(const std::string& moduleName, bool present);
+    bool setInterfacePresent(const std::string& className, bool present);
+
+    // --- What reached the core ------------------------------------------------
+
+    CallRecorder& recorder() { return recorder_; }
+    const CallRecorder& recorder() const { return recorder_; }
+
+    // The sinks registered by the modules; null when none or withdrawn.
+    ICVPTAppSink* appSink() const;
+    IRnxDeviceUIAPI* deviceUI() const;
+
+    // --- Answers ----------------------------------------------------------------
+
+    // What an operation answers from now on (interface, base, slot as the
+    // recorder names them); operations without an entry answer their default.
+    void setAnswer(const std::string& interface, int base, int slot, ns::Value answer);
+    void clearAnswers() { answers_.clear(); }
+    ns::Value answerFor(const std::string& interface, int base, int slot, const ns::Value& fallback) const;
+
+    // --- Interfaces -------------------------------------------------------------
+
+    ICVPTAppAPI* appAPI();
+    IRnxConfMgrAPI* confMgrAPI();
+
+    // --- Core events ----------------------------------------------------------
+
+    // A named core event fired at the registered sinks, for scenarios. False,
+    // with a reason, for an unknown name or bad arguments.
+    using EventHandler = std::function<bool(SimCore& core, const std::vector<std::string>& arguments,
+                                            std::string& error)>;
+    bool fireEvent(const std::string& name, const std::vector<std::string>& arguments, std::string& error);
+    std::vector<std::string> eventNames() const;
+    // Adds or replaces an event.
+    void addEvent(const std::string& name, EventHandler handler);
+
+private:
+    struct ModuleEntry;
+    ModuleEntry* findModule(const std::string& moduleName);
+    void registerModule(ModuleEntry& entry);
+
+    CallRecorder recorder_;
+    std::unique_ptr<SimCVPTAppAPI> appAPI_;
+    std::unique_ptr<SimRnxConfMgrAPI> confMgrAPI_;
+    std::vector<std::unique_ptr<ModuleEntry>> modules_;
+    Rnx::CRnxMQServiceImp* service_ = nullptr;
+    std::map<std::tuple<std::string, int, int>, ns::Value> answers_;
+    std::map<std::string, EventHandler> events_;
+};
+
+} // namespace simcore

@@ -1,0 +1,60 @@
+// The host's command line.
+#include "HostOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HostOptionsTest, Defaults)
+{
+    host::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parseHostOptions({}, options, error));
+    EXPECT_FALSE(options.modulesDir.empty());
+    EXPECT_TRUE(options.modulePaths.empty());
+    EXPECT_NE(options.scenarioPath.find("demo.txt"), std::string::npos);
+    EXPECT_FALSE(options.interactive);
+    EXPECT_FALSE(options.help);
+}
+
+TEST(HostOptionsTest, AcceptedForms)
+{
+    host::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parseHostOptions(
+        {"--modules", "/m", "--module", "a.so", "--module", "b.so", "--scenario", "s.txt"}, options, error));
+    EXPECT_EQ(options.modulesDir, "/m");
+    EXPECT_EQ(options.modulePaths, (std::vector<std::string>{"a.so", "b.so"}));
+    EXPECT_EQ(options.scenarioPath, "s.txt");
+    ASSERT_TRUE(host::parseHostOptions({"--interactive"}, options, error));
+    EXPECT_TRUE(options.interactive);
+    ASSERT_TRUE(host::parseHostOptions({"-h"}, options, error));
+    EXPECT_TRUE(options.help);
+}
+
+TEST(HostOptionsTest, Rejected)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--verbose"}, "unknown option --verbose"},
+        {{"--modules"}, "option --modules needs a value"},
+        {{"--module"}, "option --module needs a value"},
+        {{"--scenario"}, "option --scenario needs a value"},
+        {{"demo.txt"}, "unexpected argument demo.txt"},
+        {{"--scenario", "s.txt", "--interactive"}, "--scenario and --interactive exclude each other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        host::HostOptions options;
+        options.modulesDir = "unchanged";
+        std::string error;
+        EXPECT_FALSE(host::parseHostOptions(c.arguments, options, error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(options.modulesDir, "unchanged");
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// Scenario steps against the host with the real module, in virtual time.
+#include "HostTestFixture.h"
+
+#include "ScenarioRunner.h"
+
+#include "ns/Application.h"
+#include "ns/Window.h"
+
+namespace hosttest {
+namespace {
+
+class ScenarioRunnerTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        ns::Application::resetForTesting();
+        std::string error;
+        ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
+        out_.str("");
+        runner_.emplace(app(), out_);
+    }
+    void TearDown() override
+    {
+        runner_.reset();
+        HostTest::TearDown();
+        ns::Application::resetForTesting();
+    }
+
+    bool step(const std::string& line)
+    {
+        error_.clear();
+        return runner_->runStep(line, error_);
+    }
+
+    std::optional<host::ScenarioRunner> runner_;
+    std::string error_;
+};
+
+TEST_F(ScenarioRunnerTest, BadStepsAreRejectedWithAReason)
+{
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"jump", "unknown step jump"},
+        {"wait", "expected \"wait SECONDS\""},
+        {"wait soon", "wait takes a number of seconds from 0 to 3600, not soon"},
+        {"wait -1", "wait takes a number of seconds from 0 to 3600, not -1"},
+        {"wait 1e9", "wait takes a number of seconds from 0 to 3600, not 1e9"},
+        {"wait nan", "wait takes a number of seconds from 0 to 3600, not nan"},
+        {"wait 1 2", "expected \"wait SECONDS\""},
+        {"dump now", "expected \"dump\""},
+        {"message", "expected \"message registry|unregistry|after-init|before-term\""},
+        {"message hello", "no host message hello"},
+        {"show-ui 1", "expected \"show-ui WHAT TYPE\""},
+        {"show-ui -1 2", "show-ui takes an unsigned and a signed 32-bit number"},
+        {"show-ui 0 x", "show-ui takes an unsigned and a signed 32-bit number"},
+        {"show-ui 0 4294967296", "show-ui takes an unsigned and a signed 32-bit number"},
+        {"core", "expected \"core EVENT [ARGUMENT...]\""},
+        {"core sign-in", "the simulated core has no event \"sign-in\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_FALSE(step(c.line));
+        EXPECT_EQ(error_, c.reason);
+    }
+}
+
+TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
+{
+    EXPECT_TRUE(step(""));
+    EXPECT_TRUE(step("   # a comment"));
+    EXPECT_TRUE(step("echo  hello   there"));
+    EXPECT_TRUE(step("calls"));
+    EXPECT_TRUE(step("wait 0.25"));
+    EXPECT_TRUE(step("calls"));
+    EXPECT_TRUE(step("calls"));
+    EXPECT_TRUE(step("show-ui 0 2"));
+    EXPECT_TRUE(step("show-ui 0 1"));
+    EXPECT_TRUE(step("message before-term"));
+    // The window tree is printed after the first step, then only on changes.
+    EXPECT_EQ(out_.str(), "hello   there\n"
+                          "--- windows ---\n(no visible windows)\n"
+                          "core: com.keloapp.module.DARav slot 7 QueryInterface(\"keloapp.class.ICVPTAppAPI\")\n"
+                          "core: " + app().core().recorder().calls()[1].description() + "\n"
+                          "core: com.keloapp.module.ConfApp slot 7 QueryInterface(\"keloapp.class.IRnxConfMgrAPI\")\n"
+                          "core: " + app().core().recorder().calls()[3].description() + "\n"
+                          "core: ICVPTAppAPI base 1 slot 114 EnergizeIdleProcess() (x2)\n"
+                          "core: no new calls\n"
+                          "host: com.Corvane.module.PTUI show UI: 1\n"
+                          "host: com.Corvane.module.PTUI show UI: 0\n"
+                          "host: com.Corvane.module.PTUI <- notifyBeforeTerm: 0\n");
+    EXPECT_FALSE(runner_->quitRequested());
+    EXPECT_TRUE(step("quit"));
+    EXPECT_TRUE(runner_->quitRequested());
+}
+
+TEST_F(ScenarioRunnerTest, PrintsTheWindowTreeWhenItChanges)
+{
+    ns::Ref<ns::Window> window;
+    app().core().addEvent("open-window", [&window](simcore::SimCore&, const std::vector<std::string>&, std::string&) {
+        window = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100), ns::WindowStyleMask::Titled);
+        window->setTitle("Sign In");
+        window->orderFront();
+        return true;
+    });
+    ASSERT_TRUE(runner_->run({"echo start", "wait 0.1", "core open-window", "wait 0.1", "dump"}, "test"));
+    const std::string out = out_.str();
+    // Once empty at the start, once when the window appeared, once asked for.
+    EXPECT_EQ(out.find("--- windows ---\n(no visible windows)\n"), 0u);
+    const size_t opened = out.find("\"Sign In\"");
+    ASSERT_NE(opened, std::string::npos);
+    EXPECT_NE(out.find("\"Sign In\"", opened + 1), std::string::npos);
+    size_t headers = 0;
+    for (size_t at = out.find("--- windows ---"); at != std::string::npos; at = out.find("--- windows ---", at + 1))
+        ++headers;
+    EXPECT_EQ(headers, 3u);
+    window->close();
+}
+
+TEST_F(ScenarioRunnerTest, AFileStopsAtItsFirstFailingStepWithItsLine)
+{
+    EXPECT_FALSE(runner_->run({"echo one", "bogus", "echo never"}, "demo.txt"));
+    EXPECT_NE(out_.str().find("demo.txt:2: unknown step bogus"), std::string::npos);
+    EXPECT_EQ(out_.str().find("never"), std::string::npos);
+}
+
+TEST_F(ScenarioRunnerTest, InteractiveInputReportsFailuresAndGoesOnUntilQuit)
+{
+    std::istringstream in("echo a\nbogus\necho b\nquit\necho after\n");
+    EXPECT_FALSE(runner_->runInteractive(in));
+    const std::string out = out_.str();
+    EXPECT_NE(out.find("a\nerror: unknown step bogus\nb\n"), std::string::npos);
+    EXPECT_EQ(out.find("after"), std::string::npos);
+}
+
+TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
+{
+    std::vector<std::string> lines;
+    std::string error;
+    host::HostOptions defaults;
+    ASSERT_TRUE(host::parseHostOptions({}, defaults, error));
+    ASSERT_TRUE(host::ScenarioRunner::readFile(defaults.scenarioPath, lines, error)) << error;
+    EXPECT_TRUE(runner_->run(lines, defaults.scenarioPath)) << out_.str();
+    EXPECT_FALSE(host::ScenarioRunner::readFile("/nonexistent/scenario.txt", lines, error));
+    EXPECT_EQ(error, "cannot read the scenario /nonexistent/scenario.txt");
+}
+
+} // namespace
+} // namespace hosttest

@@ -1,0 +1,141 @@
+// The simulated core: registration with the message-queue service, its
+// failure switches, the recorder and the answer and event tables.
+#include "simcore/SimCore.h"
+
+#include "core/ICVPTAppAPI.h"
+#include "core/ICVPTAppSink.h"
+#include "core/IRnxConfMgrAPI.h"
+#include "rnx/MessageQueue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SimCoreTest : public testing::Test {
+protected:
+    void SetUp() override { service()->UnregisterAllModules(); }
+    void TearDown() override { service()->UnregisterAllModules(); }
+
+    static Rnx::CRnxMQServiceImp* service() { return Rnx::CRnxMQServiceImp::GetImp(); }
+    static void* lookUp(const char* moduleName, const char* className)
+    {
+        Rnx::IRnxMQModule* module = service()->GetModule(moduleName);
+        return module ? module->QueryInterface(className) : nullptr;
+    }
+
+    simcore::SimCore core_;
+};
+
+TEST_F(SimCoreTest, AttachRegistersBothCoreModules)
+{
+    ASSERT_TRUE(core_.attach());
+    EXPECT_EQ(lookUp(kCVPTAppModuleName, kCVPTAppAPIClassName), static_cast<void*>(core_.appAPI()));
+    EXPECT_EQ(lookUp(kRnxConfAppModuleName, kRnxConfMgrAPIClassName), static_cast<void*>(core_.confMgrAPI()));
+    // Each module answers only its own interface.
+    EXPECT_EQ(lookUp(kCVPTAppModuleName, kRnxConfMgrAPIClassName), nullptr);
+    EXPECT_EQ(lookUp(kRnxConfAppModuleName, "keloapp.class.icvptappapi"), nullptr);
+    core_.detach();
+    EXPECT_EQ(service()->GetModule(kCVPTAppModuleName), nullptr);
+    EXPECT_EQ(service()->GetModule(kRnxConfAppModuleName), nullptr);
+}
+
+TEST_F(SimCoreTest, AttachFailsWithoutRegisteringWhenANameIsTaken)
+{
+    Rnx::CRnxMQModule squatter(kRnxConfAppModuleName);
+    ASSERT_TRUE(service()->RegisterModule(kRnxConfAppModuleName, &squatter));
+    EXPECT_FALSE(core_.attach());
+    EXPECT_FALSE(core_.isAttached());
+    EXPECT_EQ(service()->GetModule(kCVPTAppModuleName), nullptr);
+    EXPECT_EQ(service()->GetModule(kRnxConfAppModuleName), &squatter);
+}
+
+TEST_F(SimCoreTest, DestructionDetaches)
+{
+    {
+        simcore::SimCore core;
+        ASSERT_TRUE(core.attach());
+    }
+    EXPECT_EQ(service()->GetModule(kCVPTAppModuleName), nullptr);
+}
+
+TEST_F(SimCoreTest, ModulesAndInterfacesCanBeHiddenAndShownAgain)
+{
+    ASSERT_TRUE(core_.attach());
+    EXPECT_TRUE(core_.setModulePresent(kCVPTAppModuleName, false));
+    EXPECT_EQ(service()->GetModule(kCVPTAppModuleName), nullptr);
+    EXPECT_TRUE(core_.setModulePresent(kCVPTAppModuleName, true));
+    EXPECT_NE(lookUp(kCVPTAppModuleName, kCVPTAppAPIClassName), nullptr);
+
+    EXPECT_TRUE(core_.setInterfacePresent(kRnxConfMgrAPIClassName, false));
+    EXPECT_NE(service()->GetModule(kRnxConfAppModuleName), nullptr);
+    EXPECT_EQ(lookUp(kRnxConfAppModuleName, kRnxConfMgrAPIClassName), nullptr);
+    EXPECT_TRUE(core_.setInterfacePresent(kRnxConfMgrAPIClassName, true));
+    EXPECT_EQ(lookUp(kRnxConfAppModuleName, kRnxConfMgrAPIClassName), static_cast<void*>(core_.confMgrAPI()));
+
+    EXPECT_FALSE(core_.setModulePresent("com.keloapp.module.Other", false));
+    EXPECT_FALSE(core_.setInterfacePresent("keloapp.class.Other", false));
+}
+
+TEST_F(SimCoreTest, HiddenBeforeAttachStaysHidden)
+{
+    core_.setModulePresent(kRnxConfAppModuleName, false);
+    ASSERT_TRUE(core_.attach());
+    EXPECT_EQ(service()->GetModule(kRnxConfAppModuleName), nullptr);
+    EXPECT_NE(service()->GetModule(kCVPTAppModuleName), nullptr);
+}
+
+TEST_F(SimCoreTest, RecordsCallsAndKeepsTheRegisteredSinks)
+{
+    struct Sink final : ICVPTAppSink {
+    } sink;
+    ASSERT_TRUE(core_.attach());
+    lookUp(kCVPTAppModuleName, kCVPTAppAPIClassName);
+    core_.appAPI()->RegisterAppSink(&sink);
+    core_.appAPI()->EnergizeIdleProcess();
+    core_.confMgrAPI()->RegisterDeviceUI(nullptr);
+    EXPECT_EQ(core_.appSink(), &sink);
+    EXPECT_EQ(core_.deviceUI(), nullptr);
+
+    const auto& calls = core_.recorder().calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].description(), "com.keloapp.module.DARav slot 7 QueryInterface(\"keloapp.class.ICVPTAppAPI\")");
+    EXPECT_EQ(calls[1].interface, "ICVPTAppAPI");
+    EXPECT_EQ(calls[1].base, 1);
+    EXPECT_EQ(calls[1].slot, 8);
+    EXPECT_EQ(calls[1].arguments, ns::Array{simcore::pointerValue(&sink)});
+    EXPECT_EQ(calls[2].description(), "ICVPTAppAPI base 1 slot 114 EnergizeIdleProcess()");
+    EXPECT_EQ(calls[3].description(), "IRnxConfMgrAPI slot 20 RegisterDeviceUI((null))");
+    EXPECT_EQ(core_.recorder().count("ICVPTAppAPI", 1, 114), 1u);
+
+    core_.appAPI()->RegisterAppSink(nullptr);
+    EXPECT_EQ(core_.appSink(), nullptr);
+    core_.recorder().clear();
+    EXPECT_TRUE(core_.recorder().calls().empty());
+}
+
+TEST_F(SimCoreTest, AnswersFallBackUntilSet)
+{
+    EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(0));
+    core_.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(1));
+    EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(1));
+    EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 3, 67, ns::Value(0)), ns::Value(0));
+    core_.clearAnswers();
+    EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(0));
+}
+
+TEST_F(SimCoreTest, EventsRunByName)
+{
+    std::string error;
+    EXPECT_FALSE(core_.fireEvent("sign-in", {}, error));
+    EXPECT_NE(error.find("sign-in"), std::string::npos);
+    std::vector<std::string> seen;
+    core_.addEvent("sign-in", [&seen](simcore::SimCore&, const std::vector<std::string>& arguments, std::string&) {
+        seen = arguments;
+        return true;
+    });
+    EXPECT_TRUE(core_.fireEvent("sign-in", {"alice"}, error));
+    EXPECT_EQ(seen, std::vector<std::string>{"alice"});
+    EXPECT_EQ(core_.eventNames(), std::vector<std::string>{"sign-in"});
+}
+
+} // namespace
