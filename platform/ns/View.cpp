@@ -1,5 +1,6 @@
 #include "ns/View.h"
 
+#include "ca/Layer.h"
 #include "ns/AffineTransform.h"
 #include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
@@ -50,7 +51,11 @@ void distributeAutoresize(double delta, bool flexMin, bool flexSize, bool flexMa
 
 View::View(Rect frame) : frame_(frame), bounds_(Rect(0, 0, frame.size.width, frame.size.height)) {}
 
-View::~View() = default;
+View::~View()
+{
+    if (layer_ && layer_->hostView() == this)
+        layer_->setHostView(nullptr);
+}
 
 // Hierarchy ---------------------------------------------------------------------------
 
@@ -240,6 +245,7 @@ void View::setFrame(Rect frame)
 
 void View::frameDidChange(Rect old)
 {
+    syncLayerGeometry();
     if (old.size != frame_.size) {
         resizeSubviewsWithOldSize(old.size);
         needsLayout_ = true;
@@ -269,6 +275,7 @@ void View::setBounds(Rect bounds)
     if (bounds == bounds_)
         return;
     bounds_ = bounds;
+    syncLayerGeometry();
     setNeedsDisplay(true);
     if (Window* w = window())
         w->invalidateCursorRectsForView(this);
@@ -559,7 +566,10 @@ void View::recordOwnDrawing(Rect dirty)
     {
         GraphicsContext::Scope scope(context);
         ++drawCount_;
-        drawRect(dirty);
+        if (layer_)
+            drawWithLayer(dirty, *context);
+        else
+            drawRect(dirty);
     }
     context->endGroup();
     drawing_ = std::make_shared<const std::vector<DrawOp>>(context->ops());
@@ -620,9 +630,68 @@ bool View::subtreeNeedsDisplay() const
     return false;
 }
 
+// Layers -----------------------------------------------------------------------------------------
+
 void View::setWantsLayer(bool wants)
 {
+    if (wants == wantsLayer_)
+        return;
     wantsLayer_ = wants;
+    if (!wants)
+        adoptLayer(nullptr, false);
+    else if (!layer_)
+        adoptLayer(makeBackingLayer(), false);
+}
+
+void View::setLayer(Ref<ca::Layer> layer)
+{
+    adoptLayer(std::move(layer), !wantsLayer_);
+}
+
+Ref<ca::Layer> View::makeBackingLayer()
+{
+    return make<ca::Layer>();
+}
+
+void View::adoptLayer(Ref<ca::Layer> layer, bool hosting)
+{
+    if (layer == layer_)
+        return;
+    if (layer_ && layer_->hostView() == this)
+        layer_->setHostView(nullptr);
+    layer_ = std::move(layer);
+    layerHosting_ = hosting;
+    if (layer_) {
+        layer_->setHostView(this);
+        syncLayerGeometry();
+    }
+    setNeedsDisplay(true);
+}
+
+void View::syncLayerGeometry()
+{
+    if (!layer_)
+        return;
+    // The view redraws on its own geometry changes; the layer following it
+    // is not a change of its own.
+    ca::Layer::HostInvalidationPause pause(layer_.get());
+    // Through setFrame, so layers that react to their frame (sizing their
+    // sublayers) see the change.
+    layer_->setFrame(frame_);
+    layer_->setBounds(bounds_);
+}
+
+void View::drawWithLayer(Rect dirty, GraphicsContext& context)
+{
+    // What updateLayer and drawing set on the layer is part of this drawing.
+    ca::Layer::HostInvalidationPause pause(layer_.get());
+    if (!layerHosting_ && !wantsUpdateLayer()) {
+        layer_->renderInContext(context, [&] { drawRect(dirty); });
+        return;
+    }
+    if (!layerHosting_)
+        updateLayer();
+    layer_->renderInContext(context);
 }
 
 // Tracking areas and cursors ------------------------------------------------------------------------

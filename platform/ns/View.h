@@ -10,6 +10,7 @@
 // the window are weak. Drawing happens in display(): drawRect() is called
 // with the current graphics context set to the one passed in.
 
+#include "ns/Animator.h"
 #include "ns/Geometry.h"
 #include "ns/Responder.h"
 #include "ns/Value.h"
@@ -18,6 +19,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace ca {
+class Layer;
+}
 
 namespace ns {
 
@@ -163,8 +168,27 @@ public:
     uint64_t drawCount() const { return drawCount_; }
 
     // Layers ------------------------------------------------------------------
+    // wantsLayer makes the view layer-backed: it gets makeBackingLayer()'s
+    // layer, and drops it again when turned off. A layer set by the caller
+    // before wantsLayer makes the view layer-hosting; set afterwards, it
+    // replaces the backing layer. The layer's bounds are the view's bounds
+    // and its frame sits at the view's frame. When the view draws, its
+    // layer tree's look is recorded around what drawRect draws (see
+    // ca::Layer); a hosting view, or one that wantsUpdateLayer (which
+    // gets updateLayer() instead of drawRect), records the layer tree alone.
+    // A change to the layer tree marks the view for display.
     bool wantsLayer() const { return wantsLayer_; }
     void setWantsLayer(bool wants);
+    ca::Layer* layer() const { return layer_.get(); }
+    void setLayer(Ref<ca::Layer> layer);
+    bool isLayerHosting() const { return layer_ && layerHosting_; }
+    virtual Ref<ca::Layer> makeBackingLayer();
+    virtual bool wantsUpdateLayer() const { return false; }
+    virtual void updateLayer() {}
+
+    // Animation -------------------------------------------------------------------
+    // A proxy whose setters animate (see ns::ViewAnimator).
+    ViewAnimator animator() { return ViewAnimator(this); }
 
     // Tracking areas and cursors ---------------------------------------------------
     void addTrackingArea(Ref<TrackingArea> area);
@@ -229,6 +253,9 @@ private:
     Point pointToWindow(Point p) const;
     Point pointFromWindow(Point p) const;
     void recordOwnDrawing(Rect dirty);
+    void drawWithLayer(Rect dirty, GraphicsContext& context);
+    void adoptLayer(Ref<ca::Layer> layer, bool hosting);
+    void syncLayerGeometry();
     void replayOwnDrawing(GraphicsContext* context) const;
     double effectiveAlpha() const;
 
@@ -253,6 +280,8 @@ private:
     uint64_t drawCount_ = 0;
     std::shared_ptr<const std::vector<DrawOp>> drawing_;
     bool wantsLayer_ = false;
+    Ref<ca::Layer> layer_;
+    bool layerHosting_ = false;
     std::vector<Ref<TrackingArea>> trackingAreas_;
     std::vector<CursorRect> cursorRects_;
     Weak<View> nextKeyView_;

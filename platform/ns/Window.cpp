@@ -1,5 +1,6 @@
 #include "ns/Window.h"
 
+#include "ns/AnimationContext.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace ns {
 
@@ -130,9 +132,23 @@ void Window::setFrame(Rect frame, bool)
     setFrameInternal(frame, true);
 }
 
-void Window::setFrame(Rect frame, bool display, bool)
+void Window::setFrame(Rect frame, bool display, bool animate)
 {
+    if (!animate) {
+        setFrame(frame, display);
+        return;
+    }
+    Rect from = frame_;
+    double seconds = animationResizeTime(frame);
     setFrame(frame, display);
+    AnimationContext::recordAnimatedChange(this, "frame", from, frame_, seconds, false);
+}
+
+double Window::animationResizeTime(Rect frame) const
+{
+    double change = std::max(std::fabs(frame.size.width - frame_.size.width),
+                             std::fabs(frame.size.height - frame_.size.height));
+    return 0.2 * change / 150.0;
 }
 
 void Window::setFrameInternal(Rect frame, bool notify)

@@ -10,6 +10,7 @@
 // Windows are created with make<>() and owned by whoever created them; the
 // application keeps a window alive while it is on screen.
 
+#include "ns/Animator.h"
 #include "ns/Delegate.h"
 #include "ns/Geometry.h"
 #include "ns/PointerTracker.h"
@@ -180,7 +181,16 @@ public:
     // Sets the frame (clamped to min/max size), moves child windows by the
     // same offset, resizes the content view, posts did-move/did-resize.
     virtual void setFrame(Rect frame, bool display);
+    // With animate, as the platform's animated resize: the frame ends at the
+    // target when the call returns, and the change is recorded as an
+    // animation lasting animationResizeTime(frame) (see AnimationContext;
+    // enclosing animation groups do not wait for it).
     void setFrame(Rect frame, bool display, bool animate);
+    // Seconds an animated resize to frame takes: 0.2 s for every 150 points
+    // of the larger of the width and height changes.
+    virtual double animationResizeTime(Rect frame) const;
+    // A proxy whose setters animate (see ns::WindowAnimator).
+    WindowAnimator animator() { return WindowAnimator(this); }
     void setFrameOrigin(Point origin);
     void setFrameTopLeftPoint(Point topLeft);
     void setContentSize(Size size);

@@ -5,6 +5,7 @@
 // dropped and the previous clock put back.
 
 #include "ns/Clock.h"
+#include "ns/AnimationContext.h"
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/NotificationQueue.h"
 #include "ns/RunLoop.h"
@@ -41,6 +42,7 @@ private:
         ns::RunLoop::main().resetForTesting(std::move(clock));
         ns::NotificationQueue::defaultQueue().dropQueued();
         ns::DistributedNotificationCenter::defaultCenter().resetForTesting();
+        ns::AnimationContext::resetForTesting();
     }
 
     std::shared_ptr<ns::Clock> previousClock_;
