@@ -4,32 +4,13 @@
 #include "ns/AttributedString.h"
 #include "ns/Event.h"
 #include "ns/Image.h"
+#include "ns/KeyEquivalent.h"
 #include "ns/Menu.h"
 #include "ns/View.h"
 
 #include <algorithm>
 
 namespace ns {
-
-namespace {
-
-constexpr uint64_t kMenuItemKeyModifiers =
-    EventModifier::Shift | EventModifier::Control | EventModifier::Option | EventModifier::Command;
-
-std::string menuItemLowercase(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
-
-bool menuItemIsUpperLetter(const std::string& s)
-{
-    return s.size() == 1 && s[0] >= 'A' && s[0] <= 'Z';
-}
-
-} // namespace
 
 MenuItem::MenuItem(std::string title, std::string action, std::string keyEquivalent)
     : title_(std::move(title)),
@@ -77,18 +58,7 @@ bool MenuItem::isHiddenOrHasHiddenAncestor() const
 
 bool MenuItem::matchesKeyEquivalent(const Event& event) const
 {
-    if (keyEquivalent_.empty() || event.type() != EventType::KeyDown)
-        return false;
-    const std::string& typed = event.charactersIgnoringModifiers();
-    if (typed.empty() || menuItemLowercase(typed) != menuItemLowercase(keyEquivalent_))
-        return false;
-    uint64_t wanted = keyModifiers_ & kMenuItemKeyModifiers;
-    if (menuItemIsUpperLetter(keyEquivalent_))
-        wanted |= EventModifier::Shift;
-    uint64_t held = event.modifierFlags() & kMenuItemKeyModifiers;
-    if (menuItemIsUpperLetter(typed))
-        held |= EventModifier::Shift;  // the letter was typed with Shift
-    return wanted == held;
+    return keyEquivalentMatches(keyEquivalent_, keyModifiers_, event);
 }
 
 Object* MenuItem::target() const

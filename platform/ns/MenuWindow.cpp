@@ -2,6 +2,7 @@
 
 #include "ns/Event.h"
 #include "ns/Font.h"
+#include "ns/KeyEquivalent.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/View.h"
@@ -20,30 +21,7 @@ constexpr double kMenuWindowIndentStep = 10;
 
 std::string menuWindowKeyText(const MenuItem& item)
 {
-    const std::string& key = item.keyEquivalent();
-    if (key.empty())
-        return {};
-    std::string text;
-    uint64_t mask = item.keyEquivalentModifierMask();
-    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
-        mask |= EventModifier::Shift;
-    if (mask & EventModifier::Control)
-        text += "Ctrl+";
-    if (mask & EventModifier::Option)
-        text += "Opt+";
-    if (mask & EventModifier::Shift)
-        text += "Shift+";
-    if (mask & EventModifier::Command)
-        text += "Cmd+";
-    if (key == "\r")
-        return text + "Return";
-    if (key == "\x1b")
-        return text + "Esc";
-    std::string upper = key;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return text + upper;
+    return keyEquivalentDisplayText(item.keyEquivalent(), item.keyEquivalentModifierMask());
 }
 
 // One row of an open menu; it reads its item when dumped.
