@@ -1,21 +1,184 @@
 #pragma once
-// The conference core's manager interface, owned by the core module
-// "ConfApp" and called by position (slot order below, reservedN for the
-// positions not used yet). Found like ICVPTAppAPI: module
-// kRnxConfAppModuleName, class kRnxConfMgrAPIClassName.
+// The meeting core's interface, owned by the core module "ConfApp" and called
+// by position (slot order below, reservedN for the positions not used yet).
+// Found like ICVPTAppAPI: module kRnxConfAppModuleName, class
+// kRnxConfMgrAPIClassName. Every sub-interface and user it hands out is
+// valid only for the main-thread call in progress: callers fetch it again
+// each time and never keep it.
 
 #include "core/CoreSlots.h"
+#include "rnx/CStringT.h"
 
+#include <cstdint>
+
+class IKeloChatInWebinar;
+class IKeloQAComponent;
+class IKeloRaiseHandInWebinar;
+class IRnxAnnotationAPI;
+class IRnxAttentionTrackMgrAPI;
+class IRnxAudioAPI;
+class IRnxBOMgrAPI;
+class IRnxChatComponent;
+class IRnxConfContext;
+class IRnxConfStatus;
 class IRnxDeviceUIAPI;
+class IRnxFeedbackMgrAPI;
+class IRnxInterpretationMgr;
+class IRnxPollAPI;
+class IRnxRecordAPI;
+class IRnxShareAPI;
+class IRnxUser;
+class IRnxUserList;
+class IRnxVideoAPI;
 
 inline constexpr const char kRnxConfAppModuleName[] = "com.keloapp.module.ConfApp";
 inline constexpr const char kRnxConfMgrAPIClassName[] = "keloapp.class.IRnxConfMgrAPI";
 
 class IRnxConfMgrAPI {
 public:
-    CV_RESERVED_SLOTS_10() CV_RESERVED_SLOTS_10(1)
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
+    CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
+    // Slot 16: a command about one user (42 puts the user into silent mode,
+    // 43 admits the user from it).
+    virtual void UserCommand(int32_t command, uint32_t userId) = 0;
+    // Slot 17: a meeting command with its value. Leaving passes the leave
+    // reason as the command (0, 53 keep the phone audio, 54 end for all).
+    virtual void ConfCommand(int32_t command, int32_t value) = 0;
+    CV_RESERVED_SLOT(18) CV_RESERVED_SLOT(19)
     // Slot 20: the object that hears of device changes; null withdraws it.
     virtual void RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI) = 0;
+    // Slot 21: the active speaker's name into an empty string.
+    virtual void GetActiveSpeakerName(Rnx::CStringT<char>& name) = 0;
+    CV_RESERVED_SLOT(22)
+    // Slot 23: a share starts by itself when the meeting starts.
+    virtual int IsShareAutoStart() = 0;
+    // Slot 24: the video user interface shows before the meeting is ready.
+    virtual int IsShowVideoUIBeforeReady() = 0;
+    CV_RESERVED_SLOT(25)
+    // Slot 26: the host locked sharing.
+    virtual int IsShareLockedByHost() = 0;
+    CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
+    CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
+    // Slots 34, 35: this client only views (a webinar attendee), and does so
+    // on the media router.
+    virtual int IsViewOnlyClient() = 0;
+    virtual int IsViewOnlyClientOnMMR() = 0;
+    CV_RESERVED_SLOT(36)
+    // Slot 37: one line of the core's monitor log.
+    virtual void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) = 0;
+    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41)
+    CV_RESERVED_SLOT(42) CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
+    CV_RESERVED_SLOT(46) CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
+    CV_RESERVED_SLOT(50) CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52)
+    // Slots 53 to 56: the connect-VoIP tip was shown; the audio device
+    // choice was made (set with 1, read as non-zero).
+    virtual void SetConnectVoipTipShown(int32_t shown) = 0;
+    virtual int IsConnectVoipTipShown() = 0;
+    virtual void SetAudioDeviceSelectionDone(int32_t done) = 0;
+    virtual int IsAudioDeviceSelectionDone() = 0;
+    CV_RESERVED_SLOT(57) CV_RESERVED_SLOT(58) CV_RESERVED_SLOT(59) CV_RESERVED_SLOT(60)
+    CV_RESERVED_SLOT(61) CV_RESERVED_SLOT(62) CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64)
+    CV_RESERVED_SLOT(65)
+    // Slot 66.
+    virtual int IsMeetingNumberLegal(const Rnx::CStringT<char>& number) = 0;
+    // Slot 67: the participant with that id, or null.
+    virtual IRnxUser* GetUserById(uint32_t userId) = 0;
+    CV_RESERVED_SLOT(68) CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70) CV_RESERVED_SLOT(71)
+    CV_RESERVED_SLOT(72)
+    // Slot 73.
+    virtual int CanShowClosedCaptionButton() = 0;
+    CV_RESERVED_SLOT(74) CV_RESERVED_SLOT(75)
+    // Slots 76 to 89: the sub-interfaces, or null when the core has none.
+    virtual IRnxConfStatus* GetConfStatusObj() = 0;
+    virtual IRnxAudioAPI* GetAudioAPI() = 0;
+    virtual IRnxVideoAPI* GetVideoAPI() = 0;
+    virtual IRnxShareAPI* GetShareAPI() = 0;
+    // Callers pass 0.
+    virtual IRnxAnnotationAPI* GetAnnotationAPI(int32_t which) = 0;
+    virtual IRnxRecordAPI* GetRecordAPI() = 0;
+    virtual IKeloQAComponent* GetQAComponent() = 0;
+    virtual IKeloRaiseHandInWebinar* GetRaiseHandInWebinar() = 0;
+    virtual IKeloChatInWebinar* GetChatInWebinar() = 0;
+    virtual IRnxChatComponent* GetChatComponent() = 0;
+    virtual IRnxAttentionTrackMgrAPI* GetAttentionTrackMgr() = 0;
+    virtual IRnxFeedbackMgrAPI* GetFeedbackMgr() = 0;
+    virtual IRnxPollAPI* GetPollAPI() = 0;
+    virtual IRnxBOMgrAPI* GetBOMgr() = 0;
+    // Slot 90: the number of participants (callers pass 0, 0).
+    virtual int32_t GetParticipantCount(int32_t reserved1, int32_t reserved2) = 0;
+    CV_RESERVED_SLOT(91) CV_RESERVED_SLOT(92)
+    // Slots 93, 95, 97: panelists, view-only attendees, view-only telephone users.
+    virtual int32_t GetPanelistCount() = 0;
+    CV_RESERVED_SLOT(94)
+    virtual int32_t GetViewOnlyUserCount() = 0;
+    CV_RESERVED_SLOT(96)
+    virtual int32_t GetViewOnlyTelephoneUserCount() = 0;
+    // Slot 98: telephone-only users are in the meeting.
+    virtual int HasPureCallInUser() = 0;
+    // Slot 99: the participant list.
+    virtual IRnxUserList* GetUserList() = 0;
+    // Slot 100: the users that may take remote control (count and
+    // user-at-index as in IRnxUserList).
+    virtual IRnxUserList* GetRemoteControlUserList() = 0;
+    // Slot 101: the current meeting's facts and options.
+    virtual IRnxConfContext* GetConfContext() = 0;
+    CV_RESERVED_SLOT(102) CV_RESERVED_SLOT(103) CV_RESERVED_SLOT(104) CV_RESERVED_SLOT(105)
+    CV_RESERVED_SLOT(106) CV_RESERVED_SLOT(107) CV_RESERVED_SLOT(108) CV_RESERVED_SLOT(109)
+    CV_RESERVED_SLOT(110) CV_RESERVED_SLOT(111) CV_RESERVED_SLOT(112) CV_RESERVED_SLOT(113)
+    CV_RESERVED_SLOT(114) CV_RESERVED_SLOT(115) CV_RESERVED_SLOT(116) CV_RESERVED_SLOT(117)
+    CV_RESERVED_SLOT(118) CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120) CV_RESERVED_SLOT(121)
+    CV_RESERVED_SLOT(122) CV_RESERVED_SLOT(123) CV_RESERVED_SLOT(124) CV_RESERVED_SLOT(125)
+    // Slot 126: 1 when nobody sends video.
+    virtual int IsNoOneSendingVideo() = 0;
+    // Slot 127.
+    virtual int IsMeetingWithoutVideo() = 0;
+    // Slot 128: the JID is the original or an alternative host.
+    virtual int IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid) = 0;
+    CV_RESERVED_SLOT(129) CV_RESERVED_SLOT(130) CV_RESERVED_SLOT(131) CV_RESERVED_SLOT(132)
+    CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134) CV_RESERVED_SLOT(135) CV_RESERVED_SLOT(136)
+    CV_RESERVED_SLOT(137) CV_RESERVED_SLOT(138) CV_RESERVED_SLOT(139) CV_RESERVED_SLOT(140)
+    CV_RESERVED_SLOT(141) CV_RESERVED_SLOT(142) CV_RESERVED_SLOT(143) CV_RESERVED_SLOT(144)
+    CV_RESERVED_SLOT(145) CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147) CV_RESERVED_SLOT(148)
+    CV_RESERVED_SLOT(149) CV_RESERVED_SLOT(150)
+    // Slot 151.
+    virtual int CanSaveChat() = 0;
+    CV_RESERVED_SLOT(152) CV_RESERVED_SLOT(153) CV_RESERVED_SLOT(154) CV_RESERVED_SLOT(155)
+    CV_RESERVED_SLOT(156) CV_RESERVED_SLOT(157) CV_RESERVED_SLOT(158) CV_RESERVED_SLOT(159)
+    CV_RESERVED_SLOT(160) CV_RESERVED_SLOT(161) CV_RESERVED_SLOT(162) CV_RESERVED_SLOT(163)
+    CV_RESERVED_SLOT(164) CV_RESERVED_SLOT(165) CV_RESERVED_SLOT(166) CV_RESERVED_SLOT(167)
+    CV_RESERVED_SLOT(168) CV_RESERVED_SLOT(169) CV_RESERVED_SLOT(170) CV_RESERVED_SLOT(171)
+    CV_RESERVED_SLOT(172) CV_RESERVED_SLOT(173) CV_RESERVED_SLOT(174) CV_RESERVED_SLOT(175)
+    CV_RESERVED_SLOT(176) CV_RESERVED_SLOT(177) CV_RESERVED_SLOT(178) CV_RESERVED_SLOT(179)
+    CV_RESERVED_SLOT(180) CV_RESERVED_SLOT(181) CV_RESERVED_SLOT(182) CV_RESERVED_SLOT(183)
+    CV_RESERVED_SLOT(184) CV_RESERVED_SLOT(185) CV_RESERVED_SLOT(186) CV_RESERVED_SLOT(187)
+    CV_RESERVED_SLOT(188) CV_RESERVED_SLOT(189) CV_RESERVED_SLOT(190) CV_RESERVED_SLOT(191)
+    CV_RESERVED_SLOT(192)
+    // Slot 193: one client-action record.
+    virtual void LogClientAction(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& action,
+                                 const Rnx::CStringT<char>& param) = 0;
+    CV_RESERVED_SLOT(194) CV_RESERVED_SLOT(195) CV_RESERVED_SLOT(196) CV_RESERVED_SLOT(197)
+    CV_RESERVED_SLOT(198) CV_RESERVED_SLOT(199) CV_RESERVED_SLOT(200) CV_RESERVED_SLOT(201)
+    CV_RESERVED_SLOT(202) CV_RESERVED_SLOT(203) CV_RESERVED_SLOT(204)
+    // Slot 205: the main window's sign-in state into three empty strings and a
+    // value that starts at 0 (signed in: first string set and value not 99).
+    virtual void GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second,
+                                  Rnx::CStringT<char>& third, int32_t& status) = 0;
+    CV_RESERVED_SLOT(206) CV_RESERVED_SLOT(207) CV_RESERVED_SLOT(208) CV_RESERVED_SLOT(209)
+    CV_RESERVED_SLOT(210) CV_RESERVED_SLOT(211) CV_RESERVED_SLOT(212) CV_RESERVED_SLOT(213)
+    CV_RESERVED_SLOT(214) CV_RESERVED_SLOT(215) CV_RESERVED_SLOT(216) CV_RESERVED_SLOT(217)
+    CV_RESERVED_SLOT(218) CV_RESERVED_SLOT(219) CV_RESERVED_SLOT(220) CV_RESERVED_SLOT(221)
+    CV_RESERVED_SLOT(222) CV_RESERVED_SLOT(223) CV_RESERVED_SLOT(224) CV_RESERVED_SLOT(225)
+    CV_RESERVED_SLOT(226) CV_RESERVED_SLOT(227) CV_RESERVED_SLOT(228) CV_RESERVED_SLOT(229)
+    CV_RESERVED_SLOT(230) CV_RESERVED_SLOT(231) CV_RESERVED_SLOT(232) CV_RESERVED_SLOT(233)
+    CV_RESERVED_SLOT(234) CV_RESERVED_SLOT(235) CV_RESERVED_SLOT(236) CV_RESERVED_SLOT(237)
+    CV_RESERVED_SLOT(238)
+    // Slot 239: admits every user held in silent mode.
+    virtual void AdmitAllSilentModeUsers() = 0;
+    CV_RESERVED_SLOT(240) CV_RESERVED_SLOT(241) CV_RESERVED_SLOT(242)
+    // Slot 243: language interpretation.
+    virtual IRnxInterpretationMgr* GetInterpretationMgr() = 0;
 
 protected:
     ~IRnxConfMgrAPI() = default;

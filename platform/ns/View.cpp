@@ -540,6 +540,12 @@ void View::setNeedsDisplayInRect(Rect rect)
     needsDisplay_ = true;
 }
 
+void View::invalidateIntrinsicContentSize()
+{
+    if (View* parent = superview())
+        parent->setNeedsLayout(true);
+}
+
 void View::drawRect(Rect) {}
 
 double View::effectiveAlpha() const
@@ -572,7 +578,10 @@ void View::recordOwnDrawing(Rect dirty)
             drawRect(dirty);
     }
     context->endGroup();
-    drawing_ = std::make_shared<const std::vector<DrawOp>>(context->ops());
+    // A view that painted nothing leaves nothing behind (not even its clip).
+    const auto& ops = context->ops();
+    const bool painted = !ops.empty() && ops.back().kind == DrawOp::Kind::Group && !ops.back().children.empty();
+    drawing_ = std::make_shared<const std::vector<DrawOp>>(painted ? ops : std::vector<DrawOp>{});
 }
 
 void View::replayOwnDrawing(GraphicsContext* context) const

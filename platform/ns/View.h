@@ -51,6 +51,9 @@ struct CursorRect {
     CursorKind cursor;
 };
 
+// An intrinsic size dimension that the view does not have.
+inline constexpr double ViewNoIntrinsicMetric = -1;
+
 extern const char* const ViewFrameDidChangeNotification;   // "NSViewFrameDidChangeNotification"
 extern const char* const ViewBoundsDidChangeNotification;  // "NSViewBoundsDidChangeNotification"
 
@@ -128,6 +131,12 @@ public:
     // the superview's coordinates; null when p is outside.
     virtual View* hitTest(Point pointInSuperview);
     bool mouseInRect(Point pointInView, Rect rect) const;
+
+    // The size the content needs (ViewNoIntrinsicMetric in a dimension it
+    // does not constrain; plain views constrain neither).
+    virtual Size intrinsicContentSize() const { return {ViewNoIntrinsicMetric, ViewNoIntrinsicMetric}; }
+    // The content changed its needs: the superview lays out again.
+    virtual void invalidateIntrinsicContentSize();
 
     // Visibility -------------------------------------------------------------
     bool isHidden() const { return hidden_; }

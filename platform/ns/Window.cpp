@@ -7,6 +7,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
 #include "ns/Sound.h"
+#include "ns/TextView.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -692,20 +693,23 @@ bool Window::makeFirstResponder(Responder* responder)
         return true;
     if (current != this && !current->resignFirstResponder())
         return false;
+    // The window holds the status between the two calls, so that a
+    // responder may hand it on while becoming first responder (a text field
+    // gives it to the field editor); that hand-over stands.
+    firstResponderIsSelf_ = true;
+    firstResponder_.reset();
     if (!responder || responder == this) {
-        firstResponderIsSelf_ = true;
-        firstResponder_.reset();
         refreshPointerTracking();
         return true;
     }
     if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) {
-        firstResponderIsSelf_ = true;
-        firstResponder_.reset();
         refreshPointerTracking();
         return false;
     }
-    firstResponder_ = weakRef(responder);
-    firstResponderIsSelf_ = firstResponder_.expired();
+    if (firstResponderIsSelf_) {
+        firstResponder_ = weakRef(responder);
+        firstResponderIsSelf_ = firstResponder_.expired();
+    }
     refreshPointerTracking();  // areas active when their view is first responder
     return true;
 }
@@ -766,20 +770,29 @@ void Window::recalculateKeyViewLoop()
 
 void Window::selectNextKeyView()
 {
-    selectKeyView(true);
+    selectKeyView(true, dynamic_cast<View*>(firstResponder()));
 }
 
 void Window::selectPreviousKeyView()
 {
-    selectKeyView(false);
+    selectKeyView(false, dynamic_cast<View*>(firstResponder()));
 }
 
-void Window::selectKeyView(bool forward)
+void Window::selectKeyViewFollowingView(View* start)
+{
+    selectKeyView(true, start);
+}
+
+void Window::selectKeyViewPrecedingView(View* start)
+{
+    selectKeyView(false, start);
+}
+
+void Window::selectKeyView(bool forward, View* start)
 {
     if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
         recalculateKeyViewLoop();
     auto step = [forward](View* v) { return forward ? v->nextKeyView() : v->previousKeyView(); };
-    View* start = dynamic_cast<View*>(firstResponder());
     View* candidate = start ? step(start) : initialFirstResponder();
     if (!candidate) {
         // No loop yet: make one, then start from its first view.
@@ -797,6 +810,15 @@ void Window::selectKeyView(bool forward)
         }
         candidate = step(candidate);
     }
+}
+
+TextView* Window::fieldEditor(bool createFlag, Object*)
+{
+    if (!fieldEditor_ && createFlag) {
+        fieldEditor_ = make<TextView>();
+        fieldEditor_->setFieldEditor(true);
+    }
+    return fieldEditor_.get();
 }
 
 void Window::viewHierarchyDidChange()

@@ -28,6 +28,7 @@ class View;
 class Screen;
 class GraphicsContext;
 class Event;
+class TextView;
 class Window;
 enum class CursorKind;
 
@@ -282,6 +283,13 @@ public:
     void recalculateKeyViewLoop();
     void selectNextKeyView();
     void selectPreviousKeyView();
+    // The next (previous) view of the loop after view that can become key
+    // is made first responder; nothing happens when there is none.
+    void selectKeyViewFollowingView(View* view);
+    void selectKeyViewPrecedingView(View* view);
+    // The window's text view that edits text fields, one field at a time;
+    // created on first request when createFlag is set, else null until then.
+    TextView* fieldEditor(bool createFlag, Object* forObject);
     // Internal: a view tree changed (views added or removed).
     void viewHierarchyDidChange();
     void viewWillLeaveWindow(View* view);
@@ -365,7 +373,7 @@ private:
     void ensureRegistered();
     void layoutContentView();
     static std::vector<View*> keyViewCandidates(View* root);
-    void selectKeyView(bool forward);
+    void selectKeyView(bool forward, View* start);
     void refreshPointerTracking();
     void dispatchEvent(Event& event);
     void dispatchMouseDown(Event& event);
@@ -427,6 +435,7 @@ private:
     WeakDelegate<WindowDelegate> delegate_;
     Ref<GraphicsContext> backing_;
     uint64_t displays_ = 0;
+    Ref<TextView> fieldEditor_;
 };
 
 // A panel: a window that does not become main, hides when the application

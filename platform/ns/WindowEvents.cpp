@@ -6,6 +6,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/TrackingArea.h"
+#include "ns/Value.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -190,8 +191,20 @@ void Window::dispatchMouseMoved(Event& event)
     responder->mouseMoved(event);
 }
 
-void Window::keyDown(Event&)
+void Window::keyDown(Event& event)
 {
+    // Return, Enter and Escape that no responder took are offered as key
+    // equivalents: the default and the cancel button answer them. (Keys with
+    // Command or Control were offered before the first responder saw them.)
+    const bool offered = event.modifierFlags() & (EventModifier::Command | EventModifier::Control);
+    const uint16_t key = event.keyCode();
+    const bool dialogKey = key == KeyCode::Return || key == KeyCode::KeypadEnter || key == KeyCode::Escape;
+    if (!offered && dialogKey && contentView_ && contentView_->performKeyEquivalent(event))
+        return;
+    // Escape that no button took is the cancel command, sent up the
+    // responder chain from the first responder.
+    if (!offered && key == KeyCode::Escape && firstResponder()->tryToPerform("cancelOperation:", Value()))
+        return;
     ++unhandledKeys_;
     beep();
 }

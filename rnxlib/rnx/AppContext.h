@@ -29,7 +29,8 @@ public:
     virtual int reserved2() { return 0; }  // slot 2
     // Slot 3.
     virtual int GetString(const CStringT<char>& key, CStringT<char>& value, const CStringT<char>& section) = 0;
-    virtual int reserved4() { return 0; }  // slot 4
+    // Slot 4.
+    virtual int SetString(const CStringT<char>& key, const CStringT<char>& value, const CStringT<char>& section) = 0;
     // Slots 5, 6.
     virtual int GetInt(const CStringT<char>& key, int32_t& value, const CStringT<char>& section) = 0;
     virtual int GetBool(const CStringT<char>& key, int32_t& value, const CStringT<char>& section) = 0;
@@ -102,7 +103,7 @@ public:
     int GetGlobalString(const CStringT<char>& key, CStringT<char>& value) override;
     int HasKey(const CStringT<char>& key, const CStringT<char>& section) override;
 
-    int SetString(const CStringT<char>& key, const CStringT<char>& value, const CStringT<char>& section);
+    int SetString(const CStringT<char>& key, const CStringT<char>& value, const CStringT<char>& section) override;
     int SetGlobalString(const CStringT<char>& key, const CStringT<char>& value);
     int RemoveKey(const CStringT<char>& key, const CStringT<char>& section);
     CSectionedStore& Store();

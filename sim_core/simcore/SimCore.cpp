@@ -35,6 +35,7 @@ SimCore::SimCore()
     };
     addModule(kCVPTAppModuleName, kCVPTAppAPIClassName, static_cast<ICVPTAppAPI*>(appAPI_.get()));
     addModule(kRnxConfAppModuleName, kRnxConfMgrAPIClassName, static_cast<IRnxConfMgrAPI*>(confMgrAPI_.get()));
+    addConfAppEvents();
 }
 
 SimCore::~SimCore()
@@ -61,6 +62,8 @@ bool SimCore::attach(Rnx::CRnxMQServiceImp* service)
 
 void SimCore::detach()
 {
+    // The meeting module's callback object goes with the host's modules.
+    confMgrAPI_->forgetConfUI();
     if (!service_)
         return;
     for (const auto& entry : modules_) {

@@ -82,6 +82,11 @@ public:
 
     ICVPTAppAPI* appAPI();
     IRnxConfMgrAPI* confMgrAPI();
+    // The meeting core itself: its participants, sub-interfaces and the
+    // meeting module it talks to.
+    SimRnxConfMgrAPI& confApp();
+    // The service attached to; null while detached.
+    Rnx::CRnxMQServiceImp* service() const { return service_; }
 
     // --- Core events ----------------------------------------------------------
 
@@ -93,6 +98,8 @@ public:
     std::vector<std::string> eventNames() const;
     // Adds or replaces an event.
     void addEvent(const std::string& name, EventHandler handler);
+    // The meeting core's events ("meeting-ui"); installed by the constructor.
+    void addConfAppEvents();
 
 private:
     struct ModuleEntry;

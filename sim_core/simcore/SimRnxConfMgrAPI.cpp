@@ -3,12 +3,378 @@
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 
+#include "core/ICVUIProvider.h"
+#include "core/IRnxConfUIAPI.h"
+#include "rnx/MessageQueue.h"
+
+#include <algorithm>
+
 namespace simcore {
+
+namespace {
+
+template <class T>
+std::unique_ptr<SimOpaqueInterface<T>> makeOpaqueConfPart()
+{
+    return std::make_unique<SimOpaqueInterface<T>>();
+}
+
+ns::Value confStringArgument(const Rnx::CStringT<char>& text)
+{
+    return ns::Value(std::string(text));
+}
+
+} // namespace
+
+SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
+    : site_(core, kInterface),
+      userList_(std::make_unique<SimConfUserList>(core, "IRnxUserList", users_, myUserId_, false)),
+      remoteControlList_(
+          std::make_unique<SimConfUserList>(core, "IRnxUserList(remote control)", users_, myUserId_, true)),
+      status_(std::make_unique<SimConfStatus>(core)),
+      meetingItem_(makeOpaqueConfPart<ICVMeetingItem>()),
+      context_(std::make_unique<SimConfContext>(core, meetingItem_.get())),
+      share_(std::make_unique<SimShareAPI>(core)),
+      video_(std::make_unique<SimVideoAPI>(core)),
+      audio_(makeOpaqueConfPart<IRnxAudioAPI>()),
+      annotation_(makeOpaqueConfPart<IRnxAnnotationAPI>()),
+      record_(makeOpaqueConfPart<IRnxRecordAPI>()),
+      qa_(makeOpaqueConfPart<IKeloQAComponent>()),
+      raiseHand_(makeOpaqueConfPart<IKeloRaiseHandInWebinar>()),
+      webinarChat_(makeOpaqueConfPart<IKeloChatInWebinar>()),
+      chat_(makeOpaqueConfPart<IRnxChatComponent>()),
+      attention_(makeOpaqueConfPart<IRnxAttentionTrackMgrAPI>()),
+      feedback_(makeOpaqueConfPart<IRnxFeedbackMgrAPI>()),
+      poll_(makeOpaqueConfPart<IRnxPollAPI>()),
+      breakout_(makeOpaqueConfPart<IRnxBOMgrAPI>()),
+      interpretation_(makeOpaqueConfPart<IRnxInterpretationMgr>())
+{
+}
+
+SimRnxConfMgrAPI::~SimRnxConfMgrAPI() = default;
+
+// --- The simulated meeting ------------------------------------------------------
+
+SimConfUser& SimRnxConfMgrAPI::addUser(uint32_t userId, const std::string& screenName)
+{
+    if (SimConfUser* existing = user(userId))
+        return *existing;
+    users_.push_back(std::make_unique<SimConfUser>(site_.core(), userId));
+    users_.back()->set(19, screenName);
+    return *users_.back();
+}
+
+void SimRnxConfMgrAPI::removeUser(uint32_t userId)
+{
+    std::erase_if(users_, [userId](const auto& user) { return user->userId() == userId; });
+}
+
+SimConfUser* SimRnxConfMgrAPI::user(uint32_t userId) const
+{
+    for (const auto& user : users_) {
+        if (user->userId() == userId)
+            return user.get();
+    }
+    return nullptr;
+}
+
+// --- The meeting module -----------------------------------------------------------
+
+bool SimRnxConfMgrAPI::createMeetingUI(Rnx::IRnxMQService* service, std::string& error)
+{
+    Rnx::IRnxMQModule* module = service ? service->GetModule(kConfUIModuleClientName) : nullptr;
+    if (!module) {
+        error = std::string("no module ") + kConfUIModuleClientName + " is registered";
+        return false;
+    }
+    confUI_ = static_cast<IRnxConfUIAPI*>(module->QueryInterface(kRnxConfUIAPIClassName));
+    if (!confUI_) {
+        error = std::string("the meeting module answers no ") + kRnxConfUIAPIClassName;
+        return false;
+    }
+    auto* provider = dynamic_cast<Rnx::ICVUIProvider*>(module);
+    if (!provider) {
+        error = "the meeting module has no UI provider";
+        return false;
+    }
+    if (provider->CreateUI() == 0) {
+        error = "the meeting module did not create its user interface";
+        return false;
+    }
+    return true;
+}
+
+// --- IRnxConfMgrAPI ---------------------------------------------------------------
+
+void SimRnxConfMgrAPI::UserCommand(int32_t command, uint32_t userId)
+{
+    site_.record(16, "UserCommand", {command, userId});
+    SimConfUser* target = user(userId);
+    if (!target)
+        return;
+    // 42 holds the user in silent mode, 43 admits the user.
+    if (command == 42)
+        target->set(43, 1);
+    else if (command == 43)
+        target->set(43, 0);
+}
+
+void SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)
+{
+    site_.record(17, "ConfCommand", {command, value});
+}
 
 void SimRnxConfMgrAPI::RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI)
 {
-    core_.recorder().record({kInterface, 0, 20, "RegisterDeviceUI", {pointerValue(pDeviceUI)}});
+    site_.record(20, "RegisterDeviceUI", {pointerValue(pDeviceUI)});
     deviceUI_ = pDeviceUI;
+}
+
+void SimRnxConfMgrAPI::GetActiveSpeakerName(Rnx::CStringT<char>& name)
+{
+    site_.record(21, "GetActiveSpeakerName", {confStringArgument(name)});
+    const ns::Value answer = site_.answer(21, ns::Value());
+    if (answer.isString())
+        name = answer.stringValue();
+}
+
+int SimRnxConfMgrAPI::IsShareAutoStart()
+{
+    return site_.answerInt(23, "IsShareAutoStart", {}, 0);
+}
+
+int SimRnxConfMgrAPI::IsShowVideoUIBeforeReady()
+{
+    return site_.answerInt(24, "IsShowVideoUIBeforeReady", {}, 0);
+}
+
+int SimRnxConfMgrAPI::IsShareLockedByHost()
+{
+    return site_.answerInt(26, "IsShareLockedByHost", {}, 0);
+}
+
+int SimRnxConfMgrAPI::IsViewOnlyClient()
+{
+    return site_.answerInt(34, "IsViewOnlyClient", {}, 0);
+}
+
+int SimRnxConfMgrAPI::IsViewOnlyClientOnMMR()
+{
+    return site_.answerInt(35, "IsViewOnlyClientOnMMR", {}, 0);
+}
+
+void SimRnxConfMgrAPI::WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content)
+{
+    site_.record(37, "WriteMonitorLog", {confStringArgument(category), confStringArgument(content)});
+}
+
+void SimRnxConfMgrAPI::SetConnectVoipTipShown(int32_t shown)
+{
+    site_.record(53, "SetConnectVoipTipShown", {shown});
+    voipTipShown_ = shown;
+}
+
+int SimRnxConfMgrAPI::IsConnectVoipTipShown()
+{
+    return site_.answerInt(54, "IsConnectVoipTipShown", {}, voipTipShown_);
+}
+
+void SimRnxConfMgrAPI::SetAudioDeviceSelectionDone(int32_t done)
+{
+    site_.record(55, "SetAudioDeviceSelectionDone", {done});
+    audioDeviceSelectionDone_ = done;
+}
+
+int SimRnxConfMgrAPI::IsAudioDeviceSelectionDone()
+{
+    return site_.answerInt(56, "IsAudioDeviceSelectionDone", {}, audioDeviceSelectionDone_);
+}
+
+int SimRnxConfMgrAPI::IsMeetingNumberLegal(const Rnx::CStringT<char>& number)
+{
+    const bool digits = number.size() >= 9 && number.size() <= 11 &&
+                        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return site_.answerInt(66, "IsMeetingNumberLegal", {confStringArgument(number)}, digits);
+}
+
+IRnxUser* SimRnxConfMgrAPI::GetUserById(uint32_t userId)
+{
+    site_.record(67, "GetUserById", {userId});
+    return user(userId);
+}
+
+int SimRnxConfMgrAPI::CanShowClosedCaptionButton()
+{
+    return site_.answerInt(73, "CanShowClosedCaptionButton", {}, 0);
+}
+
+IRnxConfStatus* SimRnxConfMgrAPI::GetConfStatusObj()
+{
+    return site_.answerObject(76, "GetConfStatusObj", status_.get());
+}
+
+IRnxAudioAPI* SimRnxConfMgrAPI::GetAudioAPI()
+{
+    return site_.answerObject(77, "GetAudioAPI", audio_.get());
+}
+
+IRnxVideoAPI* SimRnxConfMgrAPI::GetVideoAPI()
+{
+    return site_.answerObject(78, "GetVideoAPI", video_.get());
+}
+
+IRnxShareAPI* SimRnxConfMgrAPI::GetShareAPI()
+{
+    return site_.answerObject(79, "GetShareAPI", share_.get());
+}
+
+IRnxAnnotationAPI* SimRnxConfMgrAPI::GetAnnotationAPI(int32_t which)
+{
+    return site_.answerObject(80, "GetAnnotationAPI", annotation_.get(), {which});
+}
+
+IRnxRecordAPI* SimRnxConfMgrAPI::GetRecordAPI()
+{
+    return site_.answerObject(81, "GetRecordAPI", record_.get());
+}
+
+IKeloQAComponent* SimRnxConfMgrAPI::GetQAComponent()
+{
+    return site_.answerObject(82, "GetQAComponent", qa_.get());
+}
+
+IKeloRaiseHandInWebinar* SimRnxConfMgrAPI::GetRaiseHandInWebinar()
+{
+    return site_.answerObject(83, "GetRaiseHandInWebinar", raiseHand_.get());
+}
+
+IKeloChatInWebinar* SimRnxConfMgrAPI::GetChatInWebinar()
+{
+    return site_.answerObject(84, "GetChatInWebinar", webinarChat_.get());
+}
+
+IRnxChatComponent* SimRnxConfMgrAPI::GetChatComponent()
+{
+    return site_.answerObject(85, "GetChatComponent", chat_.get());
+}
+
+IRnxAttentionTrackMgrAPI* SimRnxConfMgrAPI::GetAttentionTrackMgr()
+{
+    return site_.answerObject(86, "GetAttentionTrackMgr", attention_.get());
+}
+
+IRnxFeedbackMgrAPI* SimRnxConfMgrAPI::GetFeedbackMgr()
+{
+    return site_.answerObject(87, "GetFeedbackMgr", feedback_.get());
+}
+
+IRnxPollAPI* SimRnxConfMgrAPI::GetPollAPI()
+{
+    return site_.answerObject(88, "GetPollAPI", poll_.get());
+}
+
+IRnxBOMgrAPI* SimRnxConfMgrAPI::GetBOMgr()
+{
+    return site_.answerObject(89, "GetBOMgr", breakout_.get());
+}
+
+int32_t SimRnxConfMgrAPI::GetParticipantCount(int32_t reserved1, int32_t reserved2)
+{
+    return site_.answerInt(90, "GetParticipantCount", {reserved1, reserved2}, int(users_.size()));
+}
+
+int32_t SimRnxConfMgrAPI::GetPanelistCount()
+{
+    return site_.answerInt(93, "GetPanelistCount", {}, 0);
+}
+
+int32_t SimRnxConfMgrAPI::GetViewOnlyUserCount()
+{
+    return site_.answerInt(95, "GetViewOnlyUserCount", {}, 0);
+}
+
+int32_t SimRnxConfMgrAPI::GetViewOnlyTelephoneUserCount()
+{
+    return site_.answerInt(97, "GetViewOnlyTelephoneUserCount", {}, 0);
+}
+
+int SimRnxConfMgrAPI::HasPureCallInUser()
+{
+    const bool any = std::any_of(users_.begin(), users_.end(), [](const auto& u) { return u->get(28).toBool(); });
+    return site_.answerInt(98, "HasPureCallInUser", {}, any);
+}
+
+IRnxUserList* SimRnxConfMgrAPI::GetUserList()
+{
+    return site_.answerObject(99, "GetUserList", userList_.get());
+}
+
+IRnxUserList* SimRnxConfMgrAPI::GetRemoteControlUserList()
+{
+    return site_.answerObject(100, "GetRemoteControlUserList", remoteControlList_.get());
+}
+
+IRnxConfContext* SimRnxConfMgrAPI::GetConfContext()
+{
+    return site_.answerObject(101, "GetConfContext", context_.get());
+}
+
+int SimRnxConfMgrAPI::IsNoOneSendingVideo()
+{
+    const bool nobody =
+        std::none_of(users_.begin(), users_.end(), [](const auto& u) { return u->get(16).at(1).toBool(); });
+    return site_.answerInt(126, "IsNoOneSendingVideo", {}, nobody);
+}
+
+int SimRnxConfMgrAPI::IsMeetingWithoutVideo()
+{
+    return site_.answerInt(127, "IsMeetingWithoutVideo", {}, 0);
+}
+
+int SimRnxConfMgrAPI::IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid)
+{
+    return site_.answerInt(128, "IsOriginalOrAltHostByJID", {confStringArgument(jid)}, 0);
+}
+
+int SimRnxConfMgrAPI::CanSaveChat()
+{
+    return site_.answerInt(151, "CanSaveChat", {}, 0);
+}
+
+void SimRnxConfMgrAPI::LogClientAction(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& action,
+                                       const Rnx::CStringT<char>& param)
+{
+    site_.record(193, "LogClientAction",
+                 {confStringArgument(category), confStringArgument(action), confStringArgument(param)});
+}
+
+void SimRnxConfMgrAPI::GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second,
+                                        Rnx::CStringT<char>& third, int32_t& status)
+{
+    site_.record(205, "GetPTLoginStatus", {confStringArgument(account), confStringArgument(second),
+                                           confStringArgument(third), status});
+    // [account, second, third, status]; signed out by default.
+    const ns::Value answer = site_.answer(205, ns::Value());
+    if (!answer.isArray())
+        return;
+    account = answer.at(0).toString();
+    second = answer.at(1).toString();
+    third = answer.at(2).toString();
+    status = answer.at(3).toInt32();
+}
+
+void SimRnxConfMgrAPI::AdmitAllSilentModeUsers()
+{
+    site_.record(239, "AdmitAllSilentModeUsers");
+    for (const auto& user : users_) {
+        if (user->get(43).toInt32() == 1)
+            user->set(43, 0);
+    }
+}
+
+IRnxInterpretationMgr* SimRnxConfMgrAPI::GetInterpretationMgr()
+{
+    return site_.answerObject(243, "GetInterpretationMgr", interpretation_.get());
 }
 
 } // namespace simcore

@@ -1,9 +1,28 @@
 #pragma once
-// SimRnxConfMgrAPI: the simulated conference core's manager interface
-// (module "ConfApp"). Records every call and keeps the device callback
-// object a module registers.
+// SimRnxConfMgrAPI: the simulated meeting core's interface (module
+// "ConfApp"). It records every call, answers from the SimCore answer table
+// (interface "IRnxConfMgrAPI", base 0) with the simulated meeting's state
+// as the default, keeps the device callback object a module registers, and
+// owns the meeting: its participants, its sub-interfaces and the binding to
+// the meeting module's callback object and UI provider.
+//
+// A sub-interface getter answers its object unless the table answers its
+// slot with false (or nil): that is how tests play a core without it.
+
+#include "simcore/SimConfObjects.h"
 
 #include "core/IRnxConfMgrAPI.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class IRnxConfUIAPI;
+
+namespace Rnx {
+class ICVUIProvider;
+class IRnxMQService;
+}
 
 namespace simcore {
 
@@ -13,16 +32,116 @@ class SimRnxConfMgrAPI final : public IRnxConfMgrAPI {
 public:
     static constexpr const char* kInterface = "IRnxConfMgrAPI";
 
-    explicit SimRnxConfMgrAPI(SimCore& core) : core_(core) {}
-    ~SimRnxConfMgrAPI() = default;
+    explicit SimRnxConfMgrAPI(SimCore& core);
+    ~SimRnxConfMgrAPI();
 
-    void RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI) override;
+    // --- The simulated meeting ------------------------------------------------
+
+    // Adds a participant (or answers the one with that id), last in the list.
+    SimConfUser& addUser(uint32_t userId, const std::string& screenName = "");
+    void removeUser(uint32_t userId);
+    SimConfUser* user(uint32_t userId) const;
+    const SimConfUserList::Users& users() const { return users_; }
+    // This client's own user; 0 for none.
+    void setMyUserId(uint32_t userId) { myUserId_ = userId; }
+    uint32_t myUserId() const { return myUserId_; }
+    SimShareAPI& shareSim() { return *share_; }
 
     IRnxDeviceUIAPI* deviceUI() const { return deviceUI_; }
 
+    // --- The meeting module ----------------------------------------------------
+
+    // Asks the meeting module registered with `service` under its client name
+    // for its callback object, keeps it, and asks the module's UI provider to
+    // create the meeting user interface. False, with the reason, when the
+    // module, its callback object or its UI provider is missing, or
+    // CreateUI answers 0.
+    bool createMeetingUI(Rnx::IRnxMQService* service, std::string& error);
+    // The callback object the meeting module handed over; null before.
+    IRnxConfUIAPI* confUI() const { return confUI_; }
+    // Forgets the callback object (the module is going away).
+    void forgetConfUI() { confUI_ = nullptr; }
+
+    // --- IRnxConfMgrAPI ----------------------------------------------------------
+
+    void UserCommand(int32_t command, uint32_t userId) override;
+    void ConfCommand(int32_t command, int32_t value) override;
+    void RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI) override;
+    void GetActiveSpeakerName(Rnx::CStringT<char>& name) override;
+    int IsShareAutoStart() override;
+    int IsShowVideoUIBeforeReady() override;
+    int IsShareLockedByHost() override;
+    int IsViewOnlyClient() override;
+    int IsViewOnlyClientOnMMR() override;
+    void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) override;
+    void SetConnectVoipTipShown(int32_t shown) override;
+    int IsConnectVoipTipShown() override;
+    void SetAudioDeviceSelectionDone(int32_t done) override;
+    int IsAudioDeviceSelectionDone() override;
+    int IsMeetingNumberLegal(const Rnx::CStringT<char>& number) override;
+    IRnxUser* GetUserById(uint32_t userId) override;
+    int CanShowClosedCaptionButton() override;
+    IRnxConfStatus* GetConfStatusObj() override;
+    IRnxAudioAPI* GetAudioAPI() override;
+    IRnxVideoAPI* GetVideoAPI() override;
+    IRnxShareAPI* GetShareAPI() override;
+    IRnxAnnotationAPI* GetAnnotationAPI(int32_t which) override;
+    IRnxRecordAPI* GetRecordAPI() override;
+    IKeloQAComponent* GetQAComponent() override;
+    IKeloRaiseHandInWebinar* GetRaiseHandInWebinar() override;
+    IKeloChatInWebinar* GetChatInWebinar() override;
+    IRnxChatComponent* GetChatComponent() override;
+    IRnxAttentionTrackMgrAPI* GetAttentionTrackMgr() override;
+    IRnxFeedbackMgrAPI* GetFeedbackMgr() override;
+    IRnxPollAPI* GetPollAPI() override;
+    IRnxBOMgrAPI* GetBOMgr() override;
+    int32_t GetParticipantCount(int32_t reserved1, int32_t reserved2) override;
+    int32_t GetPanelistCount() override;
+    int32_t GetViewOnlyUserCount() override;
+    int32_t GetViewOnlyTelephoneUserCount() override;
+    int HasPureCallInUser() override;
+    IRnxUserList* GetUserList() override;
+    IRnxUserList* GetRemoteControlUserList() override;
+    IRnxConfContext* GetConfContext() override;
+    int IsNoOneSendingVideo() override;
+    int IsMeetingWithoutVideo() override;
+    int IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid) override;
+    int CanSaveChat() override;
+    void LogClientAction(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& action,
+                         const Rnx::CStringT<char>& param) override;
+    void GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second, Rnx::CStringT<char>& third,
+                          int32_t& status) override;
+    void AdmitAllSilentModeUsers() override;
+    IRnxInterpretationMgr* GetInterpretationMgr() override;
+
 private:
-    SimCore& core_;
+    SimAnswerSite site_;
     IRnxDeviceUIAPI* deviceUI_ = nullptr;
+    IRnxConfUIAPI* confUI_ = nullptr;
+    int32_t voipTipShown_ = 0;
+    int32_t audioDeviceSelectionDone_ = 0;
+
+    SimConfUserList::Users users_;
+    uint32_t myUserId_ = 0;
+    std::unique_ptr<SimConfUserList> userList_;
+    std::unique_ptr<SimConfUserList> remoteControlList_;
+    std::unique_ptr<SimConfStatus> status_;
+    std::unique_ptr<SimOpaqueInterface<ICVMeetingItem>> meetingItem_;
+    std::unique_ptr<SimConfContext> context_;
+    std::unique_ptr<SimShareAPI> share_;
+    std::unique_ptr<SimVideoAPI> video_;
+    std::unique_ptr<SimOpaqueInterface<IRnxAudioAPI>> audio_;
+    std::unique_ptr<SimOpaqueInterface<IRnxAnnotationAPI>> annotation_;
+    std::unique_ptr<SimOpaqueInterface<IRnxRecordAPI>> record_;
+    std::unique_ptr<SimOpaqueInterface<IKeloQAComponent>> qa_;
+    std::unique_ptr<SimOpaqueInterface<IKeloRaiseHandInWebinar>> raiseHand_;
+    std::unique_ptr<SimOpaqueInterface<IKeloChatInWebinar>> webinarChat_;
+    std::unique_ptr<SimOpaqueInterface<IRnxChatComponent>> chat_;
+    std::unique_ptr<SimOpaqueInterface<IRnxAttentionTrackMgrAPI>> attention_;
+    std::unique_ptr<SimOpaqueInterface<IRnxFeedbackMgrAPI>> feedback_;
+    std::unique_ptr<SimOpaqueInterface<IRnxPollAPI>> poll_;
+    std::unique_ptr<SimOpaqueInterface<IRnxBOMgrAPI>> breakout_;
+    std::unique_ptr<SimOpaqueInterface<IRnxInterpretationMgr>> interpretation_;
 };
 
 } // namespace simcore

@@ -143,6 +143,12 @@ TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
     host::HostOptions defaults;
     ASSERT_TRUE(host::parseHostOptions({}, defaults, error));
     ASSERT_TRUE(host::ScenarioRunner::readFile(defaults.scenarioPath, lines, error)) << error;
+    // The demo runs as the main job does: every module of the modules folder.
+    runner_.reset();
+    app().shutdown();
+    ASSERT_TRUE(app().start(defaults, error)) << error;
+    ASSERT_EQ(app().loader().modules().size(), 2u);
+    runner_.emplace(app(), out_);
     EXPECT_TRUE(runner_->run(lines, defaults.scenarioPath)) << out_.str();
     EXPECT_FALSE(host::ScenarioRunner::readFile("/nonexistent/scenario.txt", lines, error));
     EXPECT_EQ(error, "cannot read the scenario /nonexistent/scenario.txt");

@@ -48,6 +48,7 @@ TEST_F(StoreTest, SlotsAreInTheirTableOrder)
     using Rnx::IAppContext;
     using Rnx::IKeloAppPropData;
     EXPECT_EQ(rnxtest::VtableSlot(&IAppContext::GetString), 3u);
+    EXPECT_EQ(rnxtest::VtableSlot(&IAppContext::SetString), 4u);
     EXPECT_EQ(rnxtest::VtableSlot(&IAppContext::GetInt), 5u);
     EXPECT_EQ(rnxtest::VtableSlot(&IAppContext::GetBool), 6u);
     EXPECT_EQ(rnxtest::VtableSlot(&IAppContext::SetInt), 8u);

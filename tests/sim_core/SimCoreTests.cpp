@@ -135,7 +135,8 @@ TEST_F(SimCoreTest, EventsRunByName)
     });
     EXPECT_TRUE(core_.fireEvent("sign-in", {"alice"}, error));
     EXPECT_EQ(seen, std::vector<std::string>{"alice"});
-    EXPECT_EQ(core_.eventNames(), std::vector<std::string>{"sign-in"});
+    // Beside the meeting core's own events.
+    EXPECT_EQ(core_.eventNames(), (std::vector<std::string>{"meeting-ui", "sign-in"}));
 }
 
 } // namespace

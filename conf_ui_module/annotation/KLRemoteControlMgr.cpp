@@ -1,0 +1,17 @@
+#include "annotation/KLRemoteControlMgr.h"
+
+#include "frame/helpers/KLConfHelper.h"
+#include "frame/helpers/KXConfHelper.h"
+
+#include "core/IRnxShareAPI.h"
+
+bool KLRemoteControlMgr::amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const
+{
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (helper->isViewOnly())
+        return false;
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    if (!share)
+        return false;
+    return share->HasRemoteControlPrivilege(sourceUserId, uint32_t(helper->getMyUserID())) != 0;
+}

@@ -1,0 +1,36 @@
+#include "frame/entry/ModuleEntry.h"
+
+#include "frame/entry/CCVConfUIModuleClient.h"
+#include "frame/entry/ConfUIDelayCallCMD.h"
+
+#include "ModuleLog.h"
+
+#include <new>
+
+namespace {
+
+// Runs when the module is unloaded (or the process ends): work the module
+// scheduled on the shared run loop must not outlive its code.
+struct ConfUIModuleUnloadGuard {
+    ~ConfUIModuleUnloadGuard() { ConfUIDelayCallCMD::cancelAllScheduled(); }
+};
+ConfUIModuleUnloadGuard g_confUIModuleUnloadGuard;
+
+} // namespace
+
+Rnx::IRnxMessageQueueClient* InitModule()
+{
+    auto* module = new (std::nothrow) CCVConfUIModuleClient();
+    if (!module)
+        return nullptr;
+    MODULE_ASSERT("CVConfUI", !g_pConfUI);
+    CreateConfUIDelayCalls();
+    g_pConfUI = module;
+    return module;
+}
+
+int TermModule(Rnx::IRnxMessageQueueClient* pModule)
+{
+    delete pModule;
+    return -1;
+}

@@ -1,0 +1,177 @@
+#pragma once
+// KXConfHelper: what the meeting's user interface asks about the meeting and
+// its settings, answered from the meeting core (through KLConfHelper's
+// accessors, fetched at the moment of use), the shared settings section of
+// the common library's application context, the user defaults and the
+// administrator policies. Every answer is read afresh; nothing is cached.
+//
+// A missing module object, core interface, sub-interface or user is never an
+// error: queries answer NO, 0 or nil (empty) and commands do nothing. The
+// two logs it writes for the core never carry the meeting's passwords.
+//
+// One process-wide instance (sharedConfHelper), without state; main thread
+// only.
+
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class IRnxConfContext;
+class IRnxConfMgrAPI;
+class IRnxUser;
+class IRnxUserList;
+class IRnxAnnotationAPI;
+class IRnxRecordAPI;
+class IRnxShareAPI;
+class IRnxVideoAPI;
+
+// The section of the application context shared with the main-window module.
+inline constexpr const char kKXConfSettingSection[] = "BrontelChat";
+
+// Setting keys (booleans of the shared section).
+inline constexpr const char kKeloEnterMaxWndWhenViewShare[] = "KeloEnterMaxWndWhenViewShare";
+inline constexpr const char kKeloAccessibilityNotAllowAutoHidden[] = "KeloAccessibilityNotAllowAutoHidden";
+inline constexpr const char kKeloShouldShowSharingWithSplitView[] = "KeloShouldShowSharingWithSplitView";
+inline constexpr const char kKeloRemoteControlAlwaysShowToolbar[] = "KeloRemoteControlAlwaysShowToolbar";
+inline constexpr const char kKeloEnableShow49WallViewKey[] = "KeloEnableShow49WallViewKey";
+inline constexpr const char kKeloAutoCopyInvitationURL[] = "KeloAutoCopyInvitationURL";
+inline constexpr const char kKeloEnableShareKeloWindows[] = "KeloEnableShareKeloWindows";
+inline constexpr const char kKLEnableShowUserName[] = "KLEnableShowUserName";
+inline constexpr const char kPTLoginStatusKey[] = "pt_login_status";
+
+// Values of the application context outside the sections.
+inline constexpr const char kOnPremVersionKey[] = "com.meeting.client.isonpremversion";
+inline constexpr const char kOnPremFeatureValueKey[] = "ON_PREM_FEATURE_VALUE_DB";
+
+// Administrator policies.
+inline constexpr int32_t kPolicyDualMonitorMode = 24;
+inline constexpr int32_t kPolicyFullScreenWhenViewShare = 25;
+inline constexpr int32_t kPolicyFitSharedContentToWindow = 26;
+inline constexpr int32_t kPolicyFullScreenWhenVideoStarts = 32;
+inline constexpr int32_t kPolicyConfirmWhenLeave = 33;
+
+// The pop-up tip request the main-window module shows.
+inline constexpr const char kNotiConfPoppingUpTipRequest[] = "Noti_ConfPoppingUpTipRequest";
+inline constexpr const char kParamConfPoppingUpTipName[] = "Param_ConfPoppingUpTipName";
+inline constexpr const char kParamConfPoppingUpTipMessage[] = "Param_ConfPoppingUpTipMessage";
+inline constexpr const char kParamConfPoppingUpTipType[] = "Param_ConfPoppingUpTipType";
+inline constexpr const char kParamConfPoppingUpTipFBID[] = "Param_ConfPoppingUpTipFBID";
+
+// The bridge pair telling the main-window module that the side-by-side
+// share setting changed.
+inline constexpr int kKXConfSplitViewBridgeType = 2;
+inline constexpr int kKXConfSplitViewBridgeSubType = 15;
+
+// What stands in the logs for a meeting password.
+inline constexpr const char kKXConfRedactedSecret[] = "******";
+
+class KXConfHelper {
+public:
+    static KXConfHelper* sharedConfHelper();
+
+    // --- Core access ---------------------------------------------------------
+
+    IRnxConfMgrAPI* getConfAppAPI() const;
+    IRnxConfContext* getConfContext() const;    // slot 101
+    IRnxVideoAPI* getVideoApi() const;          // slot 78
+    IRnxShareAPI* getSharingAPI() const;        // slot 79
+    IRnxAnnotationAPI* getAnnotationAPI() const; // slot 80, with 0
+    IRnxRecordAPI* getRecordingAPI() const;     // slot 81
+    IRnxUserList* getUserList() const;          // slot 99
+    // Null unless the core has a user list; then slot 67 with the id.
+    IRnxUser* getUserByID(int userId) const;
+    // My user (list slot 5), its id (user slot 13); 0 when missing.
+    int getMyUserID() const;
+    // The core's same-user test (status slot 13); NO when missing.
+    bool isSameUser(int userA, int userB) const;
+    // The same-user test of the id with my own; NO when anything is missing.
+    bool isMyUserID(int userId) const;
+
+    // --- Meeting state used by the settings ----------------------------------------
+
+    // The core's share status is 2.
+    bool isSendingSharing() const;
+    // Core slot 34.
+    bool isViewOnly() const;
+    // That user's share source answers slot 16 (out value 0) non-zero.
+    bool isReceivingSharingFromUser(int userId) const;
+    // Video primary slot 22: the answer and the dual value 1.
+    bool hasEnoughPerformanceForDualMonitor() const;
+    // Video primary slot 26 with 1 in dual-monitor mode, else 0.
+    bool hasEnoughPerformanceFor49WallView() const;
+
+    // --- Settings of the shared section ----------------------------------------------
+
+    bool isSettingValueExistForKey(const std::string& key) const;
+    // NO for an empty key, a key that does not exist or a missing context;
+    // else YES when the read succeeds and the value is exactly 1.
+    bool getBoolSettingValueForKey(const std::string& key) const;
+    void setSettingBoolValueForKey(const std::string& key, bool value) const;
+    // The out value is written only on success.
+    bool getIntSettingValueForKey(const std::string& key, int* value) const;
+    void setSettingIntValueForKey(const std::string& key, int value) const;
+    // Success only for a non-empty text; the out value is written only then.
+    bool getStringSettingValueForKey(const std::string& key, std::string* value) const;
+    // Nothing for an empty key or value: a stored value cannot be cleared here.
+    void setSettingStringValueForKey(const std::string& key, const std::string& value) const;
+    // Plain user defaults.
+    ns::Value getSavedValueForKey(const std::string& key) const;
+    // Nothing when the value is nil or the key empty; else stored and synchronised.
+    void savedValue(const ns::Value& value, const std::string& key) const;
+
+    // --- Preferences and policies ------------------------------------------------------
+
+    bool isAutoMaxWindowWhenViewShare() const;
+    bool isAccessibilityNotAllowAutoHidden() const;
+    bool shouldShowSharingWithSplitView() const;
+    // Writes the setting, then tells the main-window module (bridge 2, 15).
+    void setShouldSharingWithSplitView(bool value) const;
+    bool isKeloRemoteControlAlwaysShowToolbar() const;
+    void setKeloRemoteControlAlwaysShowToolbar(bool value) const;
+    bool shouldToolbarAlwaysBeShowing() const;
+    bool isEnable49WallView() const;
+    bool shouldAutoCopyInvitationURL() const;
+    bool isEnabledShareKeloWindows() const;
+    bool isAlwaysShowUserName() const;
+    bool retrievePTLoginStatus() const;
+    bool isEnabledDualMonitorMode() const;
+    bool isAutoFullscreenWhenStartingConferenceVideo() const;
+    bool isAutoFullscreenWhenViewShare() const;
+    bool isAutoFit2Window4ViewingSharing() const;
+    bool isConfirmWhenLeave() const;
+    // NO when nothing can be read.
+    bool isOnPremVersion() const;
+    // YES when nothing can be read.
+    bool isSupportScheduleMeeting4OnPrem() const;
+
+    // --- Logs written for the core -------------------------------------------------------
+
+    // Core slot 193 with (category, action, parameter); empty arguments pass
+    // empty strings. Nothing without the core interface.
+    void logClientAction(const std::string& category, const std::string& action, const std::string& param) const;
+    // Core slot 37 with (category, content); nothing for an empty category or
+    // without the core interface.
+    void writeMonitorLog(const std::string& category, const std::string& content) const;
+    // The text with every current meeting password replaced.
+    std::string redactMeetingSecrets(std::string text) const;
+
+    // --- Pop-up tips -------------------------------------------------------------------------
+
+    // Posts now on the default centre, with no object.
+    void postMessage(const std::string& name, const ns::Dict& dict) const;
+    // Asks the main-window module to pop up a tip; absent parts are left out
+    // of the request, the type is always in it.
+    void poppingUpConfTipName(const std::optional<std::string>& name, const std::optional<std::string>& message,
+                              int type, const std::optional<std::string>& FBID) const;
+    // The same, except while this client sends a share.
+    void requestPoppingUpConfTipName(const std::optional<std::string>& name,
+                                     const std::optional<std::string>& message, int type,
+                                     const std::optional<std::string>& FBID) const;
+
+private:
+    // The read of a boolean in the shared section, without the existence test.
+    bool readBoolSetting(const std::string& key) const;
+    static bool queryBooleanPolicy(int32_t policyId);
+};

@@ -1,0 +1,20 @@
+#pragma once
+// One participant's share (IRnxShareAPI slot 22).
+
+#include "core/CoreSlots.h"
+
+#include <cstdint>
+
+class IRnxShareSource {
+public:
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
+    CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
+    // Slot 16: non-zero while this client receives the share; the out value
+    // is the core's and starts at 0.
+    virtual int GetReceivingStatus(int32_t& value) = 0;
+
+protected:
+    ~IRnxShareSource() = default;
+};

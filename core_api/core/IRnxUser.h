@@ -1,0 +1,105 @@
+#pragma once
+// One participant of the meeting, as the core hands it out (IRnxConfMgrAPI
+// slot 67, IRnxUserList slots 1 and 5). The pointer and every record or
+// string it answers are valid only during the current main-thread call.
+
+#include "core/CoreSlots.h"
+#include "rnx/CStringT.h"
+
+#include <cstdint>
+
+// Video status record (slot 16).
+struct RnxUserVideoStatus {
+    int32_t hasSource;  // the user has a camera
+    int32_t isSending;  // the user sends video; 0 means "without video"
+};
+
+// Audio status record (slot 15). Only the low byte of the two flags counts.
+struct RnxUserAudioStatus {
+    int32_t audioType;
+    int32_t reserved;
+    int32_t isMuted;
+    int32_t isTalking;
+};
+
+class IRnxUser {
+public:
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
+    CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    // Slot 12: capability flags; bit 0: the user's client supports remote control.
+    virtual uint32_t GetCapabilities() = 0;
+    // Slot 13.
+    virtual uint32_t GetUserID() = 0;
+    CV_RESERVED_SLOT(14)
+    // Slots 15, 16: records the core keeps; read them at once.
+    virtual const RnxUserAudioStatus* GetAudioStatus() = 0;
+    virtual const RnxUserVideoStatus* GetVideoStatus() = 0;
+    CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
+    // Slot 19: the display name.
+    virtual const Rnx::CStringT<char>& GetScreenName() = 0;
+    CV_RESERVED_SLOT(20)
+    // Slot 21: an ordering grade; users above 5 are listed after the others.
+    virtual int32_t GetUserGrade() = 0;
+    CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
+    // Slot 24: where the core keeps the avatar picture.
+    virtual const Rnx::CStringT<char>& GetAvatarPath() = 0;
+    // Slot 25: non-zero once the avatar picture is downloaded.
+    virtual int IsAvatarDownloaded() = 0;
+    CV_RESERVED_SLOT(26)
+    // Slot 27: non-zero for a user left out of participant and video lists.
+    virtual int IsExcludedFromLists() = 0;
+    // Slot 28: telephone-only user.
+    virtual int IsPureCallInUser() = 0;
+    // Slot 29: room system.
+    virtual int IsH323User() = 0;
+    CV_RESERVED_SLOT(30)
+    // Slot 31: the user counts as not in silent mode.
+    virtual int IsOutOfSilentMode() = 0;
+    CV_RESERVED_SLOT(32)
+    // Slot 33: non-zero for a user that is not a true participant.
+    virtual int IsNotTrueUser() = 0;
+    CV_RESERVED_SLOT(34)
+    // Slot 35.
+    virtual int MayRecord() = 0;
+    CV_RESERVED_SLOT(36)
+    // Slots 37, 38.
+    virtual int IsHost() = 0;
+    virtual int IsCoHost() = 0;
+    CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40)
+    // Slot 41.
+    virtual int CanRecord() = 0;
+    CV_RESERVED_SLOT(42)
+    // Slot 43: 1 while held in silent mode; any non-zero value keeps the
+    // user out of every list.
+    virtual int32_t GetSilentModeState() = 0;
+    // Slot 44.
+    virtual int IsRecording() = 0;
+    CV_RESERVED_SLOT(45) CV_RESERVED_SLOT(46)
+    // Slot 47: the key the avatar picture is stored under.
+    virtual const Rnx::CStringT<char>& GetAvatarKey() = 0;
+    // Slot 48: the account id.
+    virtual const Rnx::CStringT<char>& GetAccountID() = 0;
+    CV_RESERVED_SLOT(49) CV_RESERVED_SLOT(50) CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52)
+    CV_RESERVED_SLOT(53)
+    // Slot 54.
+    virtual uint32_t GetAttendeeID() = 0;
+    // Slot 55.
+    virtual int IsHandRaised() = 0;
+    CV_RESERVED_SLOT(56)
+    // Slot 57: the host may stop this user's video.
+    virtual int CanHostStopVideo() = 0;
+    CV_RESERVED_SLOT(58) CV_RESERVED_SLOT(59) CV_RESERVED_SLOT(60) CV_RESERVED_SLOT(61)
+    CV_RESERVED_SLOT(62) CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64)
+    // Slot 65: silent mode may be used for this user.
+    virtual int CanUseSilentMode() = 0;
+    CV_RESERVED_SLOT(66) CV_RESERVED_SLOT(67)
+    // Slot 68.
+    virtual const Rnx::CStringT<char>& GetJID() = 0;
+    CV_RESERVED_SLOT(69)
+    // Slot 70: in a breakout meeting.
+    virtual int IsInBreakoutMeeting() = 0;
+
+protected:
+    ~IRnxUser() = default;
+};

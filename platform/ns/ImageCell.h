@@ -1,0 +1,60 @@
+#pragma once
+// ns::ImageCell: shows an image inside an optional frame (photo, grey
+// bezel, groove, button), scaled as asked and aligned to a side, a corner
+// or the centre. The image is the cell's value.
+//
+// Frame insets (the one place they live): none 0, photo 4, grey bezel,
+// groove and button 2.
+
+#include "ns/ActionCell.h"
+
+namespace ns {
+
+// Numeric values as on the platform.
+enum class ImageAlignment : int {
+    Center = 0,
+    Top = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    Left = 4,
+    Bottom = 5,
+    BottomLeft = 6,
+    BottomRight = 7,
+    Right = 8,
+};
+enum class ImageFrameStyle : int { None = 0, Photo = 1, GrayBezel = 2, Groove = 3, Button = 4 };
+
+class ImageCell : public ActionCell {
+public:
+    ImageCell();
+    explicit ImageCell(Ref<Image> image);
+
+    ImageScaling imageScaling() const { return scaling_; }
+    void setImageScaling(ImageScaling scaling);
+    ImageAlignment imageAlignment() const { return alignment_; }
+    void setImageAlignment(ImageAlignment alignment);
+    ImageFrameStyle imageFrameStyle() const { return frameStyle_; }
+    void setImageFrameStyle(ImageFrameStyle style);
+
+    // The value is the image.
+    Value objectValue() const override;
+    void setObjectValue(Value value) override;
+
+    Size cellSize() const override;
+    Rect imageRectForBounds(Rect bounds) const override;
+    void drawWithFrame(Rect frame, View* view) override;
+    void drawInteriorWithFrame(Rect frame, View* view) override;
+    std::string accessibilityRole() const override { return "AXImage"; }
+    std::string accessibilityRoleDescription() const override { return "image"; }
+    Value accessibilityValue() const override { return Value(); }
+
+protected:
+    double borderInset() const override;
+
+private:
+    ImageScaling scaling_ = ImageScaling::ProportionallyDown;
+    ImageAlignment alignment_ = ImageAlignment::Center;
+    ImageFrameStyle frameStyle_ = ImageFrameStyle::None;
+};
+
+} // namespace ns

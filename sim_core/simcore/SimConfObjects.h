@@ -1,0 +1,238 @@
+#pragma once
+// The objects behind the simulated meeting core's sub-interfaces: the
+// participants and their list, the meeting status, the conference context,
+// sharing and video, and one plain object for each sub-interface whose
+// operations nobody calls yet.
+//
+// Every call is recorded (interface as named by kInterface, base 0 except
+// for the two parts of IRnxVideoAPI, 1 and 2) and answered from the
+// SimCore answer table, falling back to a believable default that the
+// simulated meeting's state gives. SimRnxConfMgrAPI owns all of them; they
+// live as long as the SimCore. Main thread only.
+
+#include "core/ICVMeetingItem.h"
+#include "core/IKeloChatInWebinar.h"
+#include "core/IKeloQAComponent.h"
+#include "core/IKeloRaiseHandInWebinar.h"
+#include "core/IRnxAnnotationAPI.h"
+#include "core/IRnxAttentionTrackMgrAPI.h"
+#include "core/IRnxAudioAPI.h"
+#include "core/IRnxBOMgrAPI.h"
+#include "core/IRnxChatComponent.h"
+#include "core/IRnxConfContext.h"
+#include "core/IRnxConfStatus.h"
+#include "core/IRnxFeedbackMgrAPI.h"
+#include "core/IRnxInterpretationMgr.h"
+#include "core/IRnxPollAPI.h"
+#include "core/IRnxRecordAPI.h"
+#include "core/IRnxShareAPI.h"
+#include "core/IRnxShareSource.h"
+#include "core/IRnxUser.h"
+#include "core/IRnxUserList.h"
+#include "core/IRnxVideoAPI.h"
+
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace simcore {
+
+class SimCore;
+
+// Records one call and answers it from the table.
+class SimAnswerSite {
+public:
+    SimAnswerSite(SimCore& core, const char* interface, int base = 0)
+        : core_(core), interface_(interface), base_(base)
+    {
+    }
+
+    void record(int slot, const char* name, ns::Array arguments = {}) const;
+    // The table's answer for the slot, else `fallback`.
+    ns::Value answer(int slot, const ns::Value& fallback) const;
+    int answerInt(int slot, const char* name, ns::Array arguments, int fallback) const;
+    // The object when the table does not answer the slot with false or nil.
+    template <class T>
+    T* answerObject(int slot, const char* name, T* object, ns::Array arguments = {}) const
+    {
+        record(slot, name, std::move(arguments));
+        return answer(slot, true).toBool() ? object : nullptr;
+    }
+
+    SimCore& core() const { return core_; }
+
+private:
+    SimCore& core_;
+    const char* interface_;
+    int base_;
+};
+
+// One participant. What it answers is set per user, by slot; strings and the
+// two status records are made from those values when asked.
+class SimConfUser final : public IRnxUser {
+public:
+    static constexpr const char* kInterface = "IRnxUser";
+
+    SimConfUser(SimCore& core, uint32_t userId);
+
+    // A slot's answer for this user: a number, a string (for the string
+    // slots), or for slots 15 and 16 an array of the record's fields.
+    void set(int slot, ns::Value value) { values_[slot] = std::move(value); }
+    ns::Value get(int slot) const;
+    uint32_t userId() const { return userId_; }
+    void setMayRemoteControl(bool may) { mayRemoteControl_ = may; }
+    bool mayRemoteControl() const { return mayRemoteControl_; }
+
+    uint32_t GetCapabilities() override;
+    uint32_t GetUserID() override;
+    const RnxUserAudioStatus* GetAudioStatus() override;
+    const RnxUserVideoStatus* GetVideoStatus() override;
+    const Rnx::CStringT<char>& GetScreenName() override;
+    int32_t GetUserGrade() override;
+    const Rnx::CStringT<char>& GetAvatarPath() override;
+    int IsAvatarDownloaded() override;
+    int IsExcludedFromLists() override;
+    int IsPureCallInUser() override;
+    int IsH323User() override;
+    int IsOutOfSilentMode() override;
+    int IsNotTrueUser() override;
+    int MayRecord() override;
+    int IsHost() override;
+    int IsCoHost() override;
+    int CanRecord() override;
+    int32_t GetSilentModeState() override;
+    int IsRecording() override;
+    const Rnx::CStringT<char>& GetAvatarKey() override;
+    const Rnx::CStringT<char>& GetAccountID() override;
+    uint32_t GetAttendeeID() override;
+    int IsHandRaised() override;
+    int CanHostStopVideo() override;
+    int CanUseSilentMode() override;
+    const Rnx::CStringT<char>& GetJID() override;
+    int IsInBreakoutMeeting() override;
+
+private:
+    int flag(int slot, const char* name);
+    const Rnx::CStringT<char>& text(int slot, const char* name);
+
+    SimAnswerSite site_;
+    uint32_t userId_;
+    bool mayRemoteControl_ = false;
+    std::map<int, ns::Value> values_;
+    std::map<int, Rnx::CStringT<char>> strings_;
+    RnxUserAudioStatus audio_{};
+    RnxUserVideoStatus video_{};
+};
+
+// The participant list, or the list of users that may remote-control (the
+// users whose mayRemoteControl is set).
+class SimConfUserList final : public IRnxUserList {
+public:
+    using Users = std::vector<std::unique_ptr<SimConfUser>>;
+
+    SimConfUserList(SimCore& core, const char* interface, const Users& users, const uint32_t& myUserId,
+                    bool remoteControlOnly);
+
+    int32_t GetCount() override;
+    IRnxUser* GetUserAt(int32_t index) override;
+    IRnxUser* GetMyself() override;
+
+private:
+    std::vector<SimConfUser*> members() const;
+
+    SimAnswerSite site_;
+    const Users& users_;
+    const uint32_t& myUserId_;
+    bool remoteControlOnly_;
+};
+
+class SimConfStatus final : public IRnxConfStatus {
+public:
+    static constexpr const char* kInterface = "IRnxConfStatus";
+    explicit SimConfStatus(SimCore& core) : site_(core, kInterface) {}
+
+    // Default: equal non-zero ids are the same participant.
+    int IsSameUser(uint32_t userA, uint32_t userB) override;
+
+private:
+    SimAnswerSite site_;
+};
+
+class SimConfContext final : public IRnxConfContext {
+public:
+    static constexpr const char* kInterface = "IRnxConfContext";
+    SimConfContext(SimCore& core, ICVMeetingItem* meetingItem) : site_(core, kInterface), meetingItem_(meetingItem) {}
+
+    Rnx::CStringT<char> GetH323Password() override;
+    int IsOriginalHost() override;
+    int CanCopyInvitationURL() override;
+    ICVMeetingItem* GetMeetingItem() override;
+    Rnx::CStringT<char> GetMeetingPassword() override;
+    Rnx::CStringT<char> GetRawMeetingPassword() override;
+    int IsAccessibilityNotAllowAutoHidden() override;
+    int IsShareKeloWindowsAllowed() override;
+
+private:
+    Rnx::CStringT<char> text(int slot, const char* name);
+
+    SimAnswerSite site_;
+    ICVMeetingItem* meetingItem_;
+};
+
+class SimShareSource final : public IRnxShareSource {
+public:
+    static constexpr const char* kInterface = "IRnxShareSource";
+    SimShareSource(SimCore& core, uint32_t userId) : site_(core, kInterface), userId_(userId) {}
+
+    // Default: received.
+    int GetReceivingStatus(int32_t& value) override;
+
+private:
+    SimAnswerSite site_;
+    uint32_t userId_;
+};
+
+class SimShareAPI final : public IRnxShareAPI {
+public:
+    static constexpr const char* kInterface = "IRnxShareAPI";
+    explicit SimShareAPI(SimCore& core) : site_(core, kInterface) {}
+
+    // Users that share: only they have a share source.
+    void setUserSharing(uint32_t userId, bool sharing);
+
+    int32_t GetShareStatus() override;
+    IRnxShareSource* GetShareSource(uint32_t userId) override;
+    int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) override;
+
+private:
+    SimAnswerSite site_;
+    std::map<uint32_t, std::unique_ptr<SimShareSource>> sources_;
+};
+
+class SimVideoAPI final : public IRnxVideoAPI {
+public:
+    static constexpr const char* kInterface = "IRnxVideoAPI";
+    explicit SimVideoAPI(SimCore& core) : primary_(core, kInterface, 1) {}
+
+    // Answer of slot 22: [result, gallery, dual]; default [1, 1, 1].
+    int HasEnoughPerformance(int32_t& gallery, int32_t& dual, int32_t reserved) override;
+    // Default 1.
+    int IsWallViewCapable(int32_t kind) override;
+
+private:
+    SimAnswerSite primary_;
+};
+
+// A sub-interface whose operations are not called yet: an object of its own
+// so that each has its own address.
+template <class Interface>
+class SimOpaqueInterface final : public Interface {
+};
+
+} // namespace simcore

@@ -1,0 +1,247 @@
+#include "ControlFixture.h"
+
+#include "ns/ActionCell.h"
+#include "ns/AttributedString.h"
+#include "ns/Cell.h"
+#include "ns/Control.h"
+#include "ns/Font.h"
+#include "ns/Image.h"
+
+namespace {
+
+using control_fixture::ActionTarget;
+using control_fixture::ControlTest;
+using control_fixture::Log;
+using ns::Rect;
+using ns::Value;
+namespace State = ns::ControlStateValue;
+
+TEST(CellTest, ValuesReadBackInEveryForm)
+{
+    struct Case {
+        Value value;
+        std::string text;
+        int64_t integer;
+        double number;
+    };
+    const Case cases[] = {
+        {Value("42abc"), "42abc", 42, 42},
+        {Value(" 7.5 apples"), " 7.5 apples", 7, 7.5},
+        {Value("none"), "none", 0, 0},
+        {Value(2.5), "2.5", 2, 2.5},
+        {Value(int64_t(-3)), "-3", -3, -3},
+        {Value(ns::AttributedString::create("12 bold")), "12 bold", 12, 12},
+        {Value(), "", 0, 0},
+    };
+    ns::Cell cell;
+    for (const auto& c : cases) {
+        cell.setObjectValue(c.value);
+        EXPECT_EQ(cell.stringValue(), c.text);
+        EXPECT_EQ(cell.integerValue(), c.integer) << c.text;
+        EXPECT_DOUBLE_EQ(cell.doubleValue(), c.number) << c.text;
+        EXPECT_EQ(cell.attributedStringValue()->string(), c.text);
+    }
+    // An attributed value is kept as a copy: changing the original later
+    // does not reach the cell.
+    auto text = ns::AttributedString::create("mine");
+    cell.setAttributedStringValue(text);
+    text->appendString("!");
+    EXPECT_EQ(cell.stringValue(), "mine");
+}
+
+TEST(CellTest, PlainTextIsStyledWithTheCellsFontAlignmentAndLineBreaking)
+{
+    ns::Cell cell("Hello");
+    cell.setFont(ns::Font::boldSystemFont(15));
+    cell.setAlignment(ns::TextAlignment::Right);
+    cell.setLineBreakMode(ns::LineBreakMode::TruncatingTail);
+    auto text = cell.attributedStringValue();
+    auto font = text->attributeAt(ns::FontAttributeName, 0).objectAs<ns::Font>();
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->isEqual(ns::Font::boldSystemFont(15).get()));
+    auto style = text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->alignment, ns::TextAlignment::Right);
+    EXPECT_EQ(style->lineBreakMode, ns::LineBreakMode::TruncatingTail);
+
+    // The control size picks the system font when none was set.
+    ns::Cell small("x");
+    small.setControlSize(ns::ControlSize::Small);
+    EXPECT_EQ(small.font()->pointSize(), 11);
+    small.setControlSize(ns::ControlSize::Mini);
+    EXPECT_EQ(small.font()->pointSize(), 9);
+}
+
+TEST(CellTest, StatesFollowThePlatformsRules)
+{
+    ns::Cell cell;
+    struct Case {
+        bool allowsMixed;
+        int set;
+        int state;
+        int next;
+    };
+    const Case cases[] = {
+        {false, 0, State::Off, State::On},  {false, 1, State::On, State::Off},
+        {false, 7, State::On, State::Off},  {false, -1, State::On, State::Off},
+        {true, -4, State::Mixed, State::On}, {true, 1, State::On, State::Off},
+        {true, 0, State::Off, State::Mixed},
+    };
+    for (const auto& c : cases) {
+        cell.setAllowsMixedState(c.allowsMixed);
+        cell.setState(c.set);
+        EXPECT_EQ(cell.state(), c.state) << c.set;
+        EXPECT_EQ(cell.nextState(), c.next) << c.set;
+    }
+    // No longer allowing mixed turns a mixed cell on.
+    cell.setAllowsMixedState(true);
+    cell.setState(State::Mixed);
+    cell.setAllowsMixedState(false);
+    EXPECT_EQ(cell.state(), State::On);
+
+    cell.setEditable(true);
+    EXPECT_TRUE(cell.isSelectable());
+    cell.setSelectable(false);
+    EXPECT_FALSE(cell.isEditable());
+    cell.setBezeled(true);
+    cell.setBordered(true);
+    EXPECT_FALSE(cell.isBezeled());
+    cell.setBezeled(true);
+    EXPECT_FALSE(cell.isBordered());
+    cell.setWraps(true);
+    EXPECT_EQ(cell.lineBreakMode(), ns::LineBreakMode::WordWrapping);
+    cell.setWraps(false);
+    EXPECT_EQ(cell.lineBreakMode(), ns::LineBreakMode::Clipping);
+}
+
+TEST(CellTest, SizesAddTheBorderAndPaddingToTheText)
+{
+    // "Hello" is 27.95 points in the system font, one line 15.6 high.
+    ns::Cell cell("Hello");
+    EXPECT_EQ(cell.cellSize(), (ns::Size{28 + 4, 16}));
+    cell.setBordered(true);
+    EXPECT_EQ(cell.cellSize(), (ns::Size{28 + 4 + 2, 18}));
+    EXPECT_EQ(cell.titleRectForBounds(Rect(0, 0, 100, 30)), Rect(3, 1, 94, 28));
+    cell.setBezeled(true);
+    EXPECT_EQ(cell.cellSize(), (ns::Size{28 + 4 + 4, 20}));
+
+    // Wrapping text grows down within the width.
+    ns::Cell wrapping("aaaa aaaa aaaa");
+    wrapping.setWraps(true);
+    EXPECT_EQ(wrapping.cellSizeForBounds(Rect(0, 0, 34, 1e6)), (ns::Size{30, 47}));
+    wrapping.setUsesSingleLineMode(true);
+    EXPECT_EQ(wrapping.cellSizeForBounds(Rect(0, 0, 34, 1e6)).height, 16);
+
+    ns::Cell image(ns::make<ns::Image>(ns::Size{24, 12}));
+    EXPECT_EQ(image.type(), ns::CellType::Image);
+    EXPECT_EQ(image.cellSize(), (ns::Size{24, 12}));
+    EXPECT_EQ(image.imageRectForBounds(Rect(0, 0, 48, 48)), Rect(12, 18, 24, 12));
+}
+
+TEST(CellTest, DrawsItsBorderAndTextIntoTheCurrentContext)
+{
+    ns::Cell cell("Hi");
+    cell.setBordered(true);
+    auto context = ns::GraphicsContext::create({100, 20});
+    {
+        ns::GraphicsContext::Scope scope(context);
+        cell.drawWithFrame(Rect(0, 0, 100, 20), nullptr);
+    }
+    const auto& ops = context->ops();
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].describe(), "strokePath rect {{0.5, 0.5}, {99, 19}} color=#000000 width=1");
+    EXPECT_EQ(ops[1].kind, ns::DrawOp::Kind::Text);
+    EXPECT_EQ(ops[1].text->string(), "Hi");
+    // One line, centred in the 18 points inside the border.
+    EXPECT_TRUE(ns::equalRects(ops[1].rect, Rect(3, 2, 94, 15.6), 1e-9)) << ns::toString(ops[1].rect);
+    // Without a context nothing happens.
+    cell.drawWithFrame(Rect(0, 0, 100, 20), nullptr);
+}
+
+class ControlBaseTest : public ControlTest {};
+
+TEST_F(ControlBaseTest, AControlForwardsToItsCellAndRedrawsOnChange)
+{
+    auto control = add(ns::make<ns::Control>(), Rect(0, 0, 100, 20));
+    EXPECT_EQ(control->cell()->controlView(), control.get());
+    control->setNeedsDisplay(false);
+    control->setStringValue("12.5");
+    EXPECT_TRUE(control->needsDisplay());
+    EXPECT_EQ(control->intValue(), 12);
+    EXPECT_DOUBLE_EQ(control->doubleValue(), 12.5);
+    control->setFont(ns::Font::systemFont(20));
+    EXPECT_EQ(control->font()->pointSize(), 20);
+    control->sizeToFit();
+    EXPECT_EQ(control->frame().size, control->cell()->cellSize());
+
+    // Values can be taken from another control.
+    auto other = ns::make<ns::Control>();
+    other->setIntValue(3);
+    control->takeIntValueFrom(other.get());
+    EXPECT_EQ(control->stringValue(), "3");
+
+    // A replaced cell no longer points at the control.
+    auto old = control->cellRef();
+    control->setCell(ns::make<ns::ActionCell>("new"));
+    EXPECT_EQ(old->controlView(), nullptr);
+    EXPECT_EQ(control->stringValue(), "new");
+    EXPECT_EQ(control->dumpSummary(), "value=\"new\"");
+    control->setEnabled(false);
+    EXPECT_EQ(control->description(), "<ns::Control value=\"new\" disabled>");
+}
+
+TEST_F(ControlBaseTest, AccessibilityAnswersWhatWasSetElseTheCells)
+{
+    auto control = add(ns::make<ns::Control>(), Rect(0, 0, 100, 20));
+    control->setStringValue("Status");
+    EXPECT_EQ(control->accessibilityRole(), "AXStaticText");
+    EXPECT_EQ(control->accessibilityValue(), Value("Status"));
+    control->setAccessibility("AXRole", Value("AXButton"));
+    control->setAccessibility("AXDescription", Value("Close"));
+    EXPECT_EQ(control->accessibilityRole(), "AXButton");
+    EXPECT_EQ(control->accessibilityLabel(), "Close");
+}
+
+TEST_F(ControlBaseTest, NamedActionsWithoutATargetTryTheKeyWindowThenTheMainWindow)
+{
+    class Performer : public ns::Window {
+    public:
+        Performer(Log* log) : Window(Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled)
+        {
+            registerAction("clicked:", [log](const Value&) { log->push_back("main window"); });
+        }
+    };
+    auto mainWindow = ns::make<Performer>(&log);
+    mainWindow->makeKeyAndOrderFront();
+    auto panel = ns::make<ns::Panel>(Rect(200, 200, 100, 100), ns::WindowStyleMask::Titled);
+    panel->makeKeyAndOrderFront();
+    ASSERT_EQ(app().keyWindow(), panel.get());
+    ASSERT_EQ(app().mainWindow(), mainWindow.get());
+
+    auto control = ns::make<ns::Control>();
+    EXPECT_TRUE(ns::sendAction("clicked:", nullptr, control.get()));
+    EXPECT_EQ(take(), Log{"main window"});
+
+    // A target gets it directly, and nobody else.
+    ActionTarget target(&log);
+    EXPECT_TRUE(ns::sendAction("clicked:", &target, control.get()));
+    EXPECT_EQ(take(), Log{"clicked:"});
+    EXPECT_FALSE(ns::sendAction("unknown:", &target, control.get()));
+    EXPECT_FALSE(ns::sendAction("", nullptr, control.get()));
+}
+
+TEST_F(ControlBaseTest, ATargetThatDiedIsNoTarget)
+{
+    auto control = ns::make<ns::Control>();
+    control->setAction("clicked:");
+    {
+        auto target = ns::make<ActionTarget>(&log);
+        control->setTarget(target.get());
+        EXPECT_EQ(control->target(), target.get());
+    }
+    EXPECT_EQ(control->target(), nullptr);
+    EXPECT_FALSE(control->sendAction());
+    EXPECT_EQ(take(), Log{});
+}
+
+} // namespace

@@ -1,0 +1,416 @@
+#include "ControlFixture.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Button.h"
+#include "ns/Color.h"
+#include "ns/NotificationCenter.h"
+#include "ns/TextField.h"
+#include "ns/TextView.h"
+#include "ns/WindowTreeDump.h"
+
+#include <set>
+
+namespace {
+
+using control_fixture::ControlTest;
+using control_fixture::Log;
+using ns::Rect;
+
+// Logs what a field tells its delegate, and answers as told.
+class FieldDelegate : public ns::Object, public ns::TextFieldDelegate {
+public:
+    explicit FieldDelegate(Log* log) : log_(log) {}
+
+    void controlTextDidBeginEditing(const ns::Notification& n) override { log_->push_back("begin " + name(n)); }
+    void controlTextDidChange(const ns::Notification& n) override
+    {
+        log_->push_back("change " + name(n) + " " + field(n)->stringValue());
+    }
+    void controlTextDidEndEditing(const ns::Notification& n) override
+    {
+        log_->push_back("end " + name(n) + " " + std::to_string(n[ns::TextMovementUserInfoKey].toInt64()));
+    }
+    bool controlTextShouldBeginEditing(ns::Control*, ns::TextView*) override { return allowBegin; }
+    bool controlTextShouldEndEditing(ns::Control*, ns::TextView*) override { return allowEnd; }
+    bool controlTextViewDoCommandBySelector(ns::Control*, ns::TextView*, const std::string& selector) override
+    {
+        log_->push_back("command " + selector);
+        return consumed.count(selector) != 0;
+    }
+
+    bool allowBegin = true;
+    bool allowEnd = true;
+    std::set<std::string> consumed;
+
+private:
+    static ns::Control* field(const ns::Notification& n) { return n.objectAs<ns::Control>(); }
+    static std::string name(const ns::Notification& n) { return field(n)->identifier(); }
+    Log* log_;
+};
+
+class TextFieldTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        delegate = ns::make<FieldDelegate>(&log);
+        first = addField("first", Rect(10, 250, 200, 22));
+        second = addField("second", Rect(10, 200, 200, 22));
+        window->recalculateKeyViewLoop();
+    }
+
+    ns::Ref<ns::TextField> addField(std::string name, Rect frame)
+    {
+        auto field = add(ns::make<ns::TextField>(), frame);
+        field->setIdentifier(std::move(name));
+        field->setDelegate(delegate.get());
+        return field;
+    }
+
+    ns::TextView* editor() const { return window->fieldEditor(false, nullptr); }
+    ns::Responder* focus() const { return window->firstResponder(); }
+
+    ns::Ref<FieldDelegate> delegate;
+    ns::Ref<ns::TextField> first;
+    ns::Ref<ns::TextField> second;
+};
+
+TEST_F(TextFieldTest, ClickingStartsEditingInTheFieldEditorAndTypingReachesIt)
+{
+    click(*first);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(focus(), editor());
+    EXPECT_EQ(first->currentEditor(), editor());
+    EXPECT_EQ(editor()->superview(), first.get());
+    EXPECT_EQ(take(), Log{});  // focus alone does not begin editing
+
+    auto observer = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::ControlTextDidChangeNotification, first.get(), [this](const ns::Notification& n) {
+            EXPECT_EQ(n[ns::FieldEditorUserInfoKey].objectValue().get(), editor());
+            log.push_back("observer");
+        });
+    type("Hé!");
+    EXPECT_EQ(take(), (Log{"begin first", "change first H", "observer", "change first Hé", "observer",
+                           "change first Hé!", "observer"}));
+    EXPECT_EQ(first->stringValue(), "Hé!");
+    EXPECT_EQ(first->cell()->stringValue(), "");  // kept in the editor until editing ends
+    const std::string dump = ns::dumpWindowTree();
+    EXPECT_NE(dump.find("ns::TextField frame={{10, 250}, {200, 22}} text=\"Hé!\" editing\n"), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("ns::TextView frame="), std::string::npos) << dump;
+    EXPECT_NE(dump.find("text=\"Hé!\" selection={3, 0}\n"), std::string::npos) << dump;
+    EXPECT_EQ(first->dumpSummary(), "text=\"Hé!\" editing");
+    ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
+}
+
+TEST_F(TextFieldTest, ReturnSendsTheActionAndKeepsTheFieldFocusedWithItsTextSelected)
+{
+    first->setActionHandler([this](ns::Object* sender) {
+        log.push_back("action " + static_cast<ns::TextField*>(sender)->stringValue());
+    });
+    click(*first);
+    type("abc");
+    take();
+    pressReturn();
+    EXPECT_EQ(take(), (Log{"command insertNewline:", "end first 16", "action abc"}));
+    EXPECT_EQ(first->cell()->stringValue(), "abc");
+    EXPECT_EQ(focus(), editor());
+    EXPECT_EQ(first->currentEditor(), editor());
+    EXPECT_EQ(editor()->selectedRange(), (ns::Range{0, 3}));
+    // Typing replaces the selection and begins a new session.
+    type("x");
+    EXPECT_EQ(take(), (Log{"begin first", "change first x"}));
+}
+
+TEST_F(TextFieldTest, TabAndShiftTabMoveThroughTheKeyViewLoop)
+{
+    click(*first);
+    type("a");
+    take();
+    pressTab();
+    EXPECT_EQ(take(), (Log{"command insertTab:", "end first 17"}));
+    EXPECT_EQ(second->currentEditor(), editor());
+    EXPECT_EQ(first->currentEditor(), nullptr);
+    EXPECT_EQ(first->stringValue(), "a");
+
+    pressBacktab();
+    EXPECT_EQ(take(), (Log{"command insertBacktab:", "end second 18"}));
+    EXPECT_EQ(first->currentEditor(), editor());
+    EXPECT_EQ(editor()->selectedRange(), (ns::Range{0, 1}));
+
+    // A click elsewhere ends editing with no particular movement.
+    click(*second);
+    EXPECT_EQ(take(), (Log{"end first 0"}));
+    EXPECT_EQ(second->currentEditor(), editor());
+
+    // A loop of one field comes back to it.
+    first->removeFromSuperview();
+    take();
+    pressTab();
+    EXPECT_EQ(second->currentEditor(), editor());
+}
+
+TEST_F(TextFieldTest, TheDelegateCanTakeCommandsAndRefuseBeginningOrEnding)
+{
+    first->setActionHandler([this](ns::Object*) { log.push_back("action"); });
+    delegate->consumed = {"insertNewline:", "deleteBackward:", "cancelOperation:"};
+    click(*first);
+    type("ab");
+    take();
+    pressDelete();
+    pressReturn();
+    pressEscape();
+    EXPECT_EQ(take(), (Log{"command deleteBackward:", "command insertNewline:", "command cancelOperation:"}));
+    EXPECT_EQ(first->stringValue(), "ab");
+    EXPECT_EQ(first->currentEditor(), editor());
+
+    // Refusing to end keeps the focus on an edited field.
+    delegate->allowEnd = false;
+    pressTab();
+    EXPECT_EQ(take(), (Log{"command insertTab:"}));
+    EXPECT_EQ(first->currentEditor(), editor());
+    EXPECT_FALSE(window->makeFirstResponder(second.get()));
+    EXPECT_EQ(focus(), editor());
+
+    // Refusing to begin keeps the text as it was.
+    delegate->allowEnd = true;
+    delegate->allowBegin = false;
+    click(*second);
+    take();
+    type("zz");
+    EXPECT_EQ(second->stringValue(), "");
+    EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(TextFieldTest, EditingCommandsChangeTextAndSelectionAsTyped)
+{
+    click(*first);
+    struct Step {
+        std::function<void()> act;
+        std::string text;
+        ns::Range selection;
+    };
+    const Step steps[] = {
+        {[&] { type("hello"); }, "hello", {5, 0}},
+        {[&] { pressLeft(); }, "hello", {4, 0}},
+        {[&] { pressDelete(); }, "helo", {3, 0}},
+        {[&] { key(ns::KeyCode::ForwardDelete, "\xef\x9c\xa8"); }, "hel", {3, 0}},
+        {[&] { pressLeft(ns::EventModifier::Shift); }, "hel", {2, 1}},
+        {[&] { pressLeft(ns::EventModifier::Shift); }, "hel", {1, 2}},
+        {[&] { type("X"); }, "hX", {2, 0}},
+        {[&] { pressCommand("a"); }, "hX", {0, 2}},
+        {[&] { pressCommand("c"); }, "hX", {0, 2}},
+        {[&] { pressLeft(ns::EventModifier::Command); }, "hX", {0, 0}},
+        {[&] { pressCommand("v"); }, "hXhX", {2, 0}},
+        {[&] { type("😀"); }, "hX😀hX", {4, 0}},
+        {[&] { pressDelete(); }, "hXhX", {2, 0}},
+        {[&] { key(ns::KeyCode::Delete, "\x7f", ns::EventModifier::Option); }, "hX", {0, 0}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].act();
+        EXPECT_EQ(editor()->string(), steps[i].text) << "step " << i;
+        EXPECT_EQ(editor()->selectedRange(), steps[i].selection) << "step " << i;
+    }
+    EXPECT_EQ(ns::Pasteboard::general().stringForType(), std::optional<std::string>("hX"));
+}
+
+TEST_F(TextFieldTest, ReturnWithoutAnActionAndEscapeReachTheDialogButtons)
+{
+    auto ok = add(ns::Button::buttonWithTitle("OK", [this](ns::Object*) { log.push_back("ok"); }),
+                  Rect(300, 10, 80, 21));
+    ok->setKeyEquivalent("\r");
+    auto cancel = add(ns::Button::buttonWithTitle("Cancel", [this](ns::Object*) { log.push_back("cancel"); }),
+                      Rect(200, 10, 80, 21));
+    cancel->setKeyEquivalent("\x1b");
+    click(*first);
+    type("x");
+    take();
+    pressReturn();
+    EXPECT_EQ(take(), (Log{"command insertNewline:", "end first 16", "ok"}));
+    pressEscape();
+    EXPECT_EQ(take(), (Log{"command cancelOperation:", "cancel"}));
+
+    // A field with its own action keeps Return for itself.
+    first->setActionHandler([this](ns::Object*) { log.push_back("field"); });
+    pressReturn();
+    EXPECT_EQ(take(), (Log{"command insertNewline:", "end first 16", "field"}));
+
+    // Escape that a responder up the chain performs stops there.
+    class Sheet : public ns::View {
+    public:
+        explicit Sheet(Log* log)
+        {
+            registerAction("cancelOperation:", [log](const ns::Value&) { log->push_back("sheet cancels"); });
+        }
+    };
+    auto sheet = add(ns::make<Sheet>(&log), Rect(0, 0, 400, 300));
+    auto inner = ns::make<ns::TextField>(Rect(10, 10, 100, 22));
+    inner->setDelegate(delegate.get());
+    inner->setIdentifier("inner");
+    sheet->addSubview(inner);
+    click(*inner);
+    take();
+    pressEscape();
+    EXPECT_EQ(take(), (Log{"command cancelOperation:", "sheet cancels"}));
+}
+
+TEST_F(TextFieldTest, ClickingAButtonLeavesTheEditingAlone)
+{
+    auto send = add(ns::Button::buttonWithTitle("Send", [this](ns::Object*) { log.push_back("send"); }),
+                    Rect(250, 250, 60, 21));
+    click(*first);
+    type("hi");
+    take();
+    click(*send);
+    EXPECT_EQ(take(), Log{"send"});
+    EXPECT_EQ(first->currentEditor(), editor());
+    EXPECT_EQ(focus(), editor());
+}
+
+TEST_F(TextFieldTest, SendsActionOnEndEditingWhenAsked)
+{
+    first->setSendsActionOnEndEditing(true);
+    first->setTarget(nullptr);
+    first->setActionHandler([this](ns::Object*) { log.push_back("action"); });
+    click(*first);
+    type("q");
+    take();
+    pressTab();
+    EXPECT_EQ(take(), (Log{"command insertTab:", "end first 17", "action"}));
+    click(*first);
+    take();
+    pressReturn();
+    // Return sends once, not twice.
+    EXPECT_EQ(take(), (Log{"command insertNewline:", "end first 16", "action"}));
+}
+
+TEST_F(TextFieldTest, SettingTheValueWhileEditingReplacesTheEditorsText)
+{
+    click(*first);
+    type("draft");
+    first->setStringValue("final");
+    EXPECT_EQ(editor()->string(), "final");
+    EXPECT_EQ(first->stringValue(), "final");
+    EXPECT_EQ(first->intValue(), 0);
+    first->setIntValue(42);
+    EXPECT_EQ(editor()->string(), "42");
+    EXPECT_EQ(first->doubleValue(), 42.0);
+
+    // abortEditing drops the editor without notifying.
+    take();
+    EXPECT_TRUE(first->abortEditing());
+    EXPECT_EQ(take(), Log{});
+    EXPECT_EQ(first->currentEditor(), nullptr);
+    EXPECT_EQ(focus(), window.get());
+    EXPECT_FALSE(first->abortEditing());
+}
+
+TEST_F(TextFieldTest, LeavingTheWindowEndsEditing)
+{
+    click(*first);
+    type("gone");
+    take();
+    first->removeFromSuperview();
+    EXPECT_EQ(take(), (Log{"end first 0"}));
+    EXPECT_EQ(first->stringValue(), "gone");
+    EXPECT_EQ(focus(), window.get());
+    EXPECT_EQ(editor()->superview(), nullptr);
+}
+
+TEST_F(TextFieldTest, LabelsAndDisabledFieldsDoNotTakeTheFocus)
+{
+    auto label = add(ns::TextField::labelWithString("Name:"), Rect(10, 150, 60, 17));
+    EXPECT_FALSE(label->acceptsFirstResponder());
+    click(*label);
+    EXPECT_EQ(focus(), window.get());
+    EXPECT_EQ(label->dumpSummary(), "text=\"Name:\"");
+
+    second->setEnabled(false);
+    click(*second);
+    EXPECT_EQ(focus(), window.get());
+    EXPECT_EQ(second->dumpSummary(), "text=\"\" disabled");
+
+    // A selectable label edits nothing but selects.
+    auto selectable = add(ns::TextField::wrappingLabelWithString("Copy me"), Rect(10, 100, 100, 40));
+    click(*selectable);
+    EXPECT_EQ(selectable->currentEditor(), editor());
+    type("no");
+    EXPECT_EQ(selectable->stringValue(), "Copy me");
+    pressCommand("a");
+    EXPECT_EQ(editor()->selectedRange(), (ns::Range{0, 7}));
+}
+
+TEST_F(TextFieldTest, ThePlaceholderShowsOnlyWhileTheTextIsEmpty)
+{
+    first->setPlaceholderString("Search");
+    EXPECT_EQ(textsOf(*first), std::vector<std::string>{"Search"});
+    auto placeholder = opsOf(*first, ns::DrawOp::Kind::Text)[0];
+    EXPECT_EQ(textColorOf(placeholder), ns::TextFieldCell::placeholderTextColor()->hexString());
+    EXPECT_EQ(first->dumpSummary(), "text=\"\" placeholder=\"Search\"");
+
+    click(*first);
+    EXPECT_EQ(textsOf(*first), std::vector<std::string>{"Search"});  // still empty while editing
+    type("a");
+    // Only the editor (a subview of the field) draws the text.
+    EXPECT_EQ(textsOf(*first), std::vector<std::string>{"a"});
+    EXPECT_EQ(textsOf(*editor()), std::vector<std::string>{"a"});
+    pressTab();
+    EXPECT_EQ(textsOf(*first), std::vector<std::string>{"a"});
+
+    first->setStringValue("");
+    auto styled = ns::AttributedString::create("Type here", {{ns::ForegroundColorAttributeName, ns::Color::red()}});
+    first->setPlaceholderAttributedString(styled);
+    auto drawn = opsOf(*first, ns::DrawOp::Kind::Text);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(drawn[0].text->isEqual(styled.get()));
+}
+
+TEST_F(TextFieldTest, TheFieldDrawsItsBezelBackgroundAndColouredText)
+{
+    first->setStringValue("Hi");
+    first->setTextColor(ns::Color::blue());
+    const std::string dump = drawingOf(*first);
+    EXPECT_NE(dump.find("fillPath rect {{0.5, 0.5}, {199, 21}}"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("strokePath rect {{0.5, 0.5}, {199, 21}}"), std::string::npos) << dump;
+    auto text = opsOf(*first, ns::DrawOp::Kind::Text);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(textColorOf(text[0]), ns::Color::blue()->hexString());
+    // Text starts after the bezel (2) and the padding (2).
+    EXPECT_EQ(text[0].rect.origin.x, 4);
+
+    // The line break mode and last-line truncation travel with the text.
+    first->setLineBreakMode(ns::LineBreakMode::TruncatingMiddle);
+    first->cell()->setTruncatesLastVisibleLine(true);
+    text = opsOf(*first, ns::DrawOp::Kind::Text);
+    auto style = text[0].text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->lineBreakMode, ns::LineBreakMode::TruncatingMiddle);
+    EXPECT_TRUE(text[0].textOptions & ns::StringDrawingTruncatesLastVisibleLine);
+
+    first->setEnabled(false);
+    text = opsOf(*first, ns::DrawOp::Kind::Text);
+    EXPECT_EQ(textColorOf(text[0]), ns::Color::system("disabledControlTextColor")->hexString());
+}
+
+TEST_F(TextFieldTest, IntrinsicSizesFollowTheTextMetrics)
+{
+    // "Hello": H .65, e .5, l .25, l .25, o .5 = 2.15 x 13 = 27.95 → 28,
+    // plus 2 + 2 padding; one line of 15.6 → 16.
+    auto label = ns::TextField::labelWithString("Hello");
+    EXPECT_EQ(label->intrinsicContentSize(), (ns::Size{32, 16}));
+    EXPECT_EQ(label->frame().size, (ns::Size{32, 16}));
+    // Editable fields stretch.
+    auto field = ns::TextField::textFieldWithString("Hello");
+    EXPECT_EQ(field->intrinsicContentSize().width, ns::ViewNoIntrinsicMetric);
+    EXPECT_EQ(field->intrinsicContentSize().height, 20);
+
+    // A wrapping label lays out at its preferred width: "aaaa aaaa" is two
+    // words of 26 points; 30 points of room hold one per line.
+    auto wrapping = ns::TextField::wrappingLabelWithString("aaaa aaaa");
+    wrapping->setPreferredMaxLayoutWidth(34);
+    EXPECT_EQ(wrapping->intrinsicContentSize(), (ns::Size{30, 32}));
+    wrapping->setMaximumNumberOfLines(1);
+    EXPECT_EQ(wrapping->intrinsicContentSize().height, 16);
+}
+
+} // namespace
