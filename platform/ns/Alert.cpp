@@ -1,14 +1,14 @@
 #include "ns/Alert.h"
 
-#include "ns/AlertButton.h"
 #include "ns/Application.h"
-#include "ns/AttributedString.h"
+#include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
+#include "ns/ImageView.h"
 #include "ns/Log.h"
-#include "ns/MenuItem.h"
 #include "ns/ModalSession.h"
+#include "ns/TextField.h"
 #include "ns/TextLayout.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -37,66 +37,24 @@ constexpr double kAlertInformativeFontSize = 11;
 constexpr const char* kAlertSuppressionTitle = "Do not show this message again";
 constexpr const char* kAlertDefaultButtonTitle = "OK";
 
-// The alert's panel: keys that nothing took (Return, Escape) are offered to
-// its buttons as their key equivalents.
+constexpr double kAlertButtonMinWidth = 82;
+constexpr double kAlertHelpSize = 21;
+
+// The alert's panel; Return and Escape reach its buttons as any window's
+// unhandled keys reach its key equivalents.
 class AlertPanelWindow : public Panel {
 public:
     AlertPanelWindow() : Panel(Rect(0, 0, kAlertWidth, 120), WindowStyleMask::Titled) {}
     std::string className() const override { return "AlertPanel"; }
-    void keyDown(Event& event) override
-    {
-        const bool offered = event.modifierFlags() & (EventModifier::Command | EventModifier::Control);
-        if (!offered && contentView() && contentView()->performKeyEquivalent(event))
-            return;
-        Panel::keyDown(event);
-    }
 };
 
-// A text of the alert: the message or the informative text.
-class AlertTextView : public View {
-public:
-    AlertTextView(Rect frame, std::string text, Ref<Font> font)
-        : View(frame), text_(std::move(text)), font_(std::move(font))
-    {
-    }
-    std::string className() const override { return "AlertText"; }
-    const std::string& text() const { return text_; }
-    std::string dumpSummary() const override { return "\"" + text_ + "\""; }
-    void drawRect(Rect) override
-    {
-        AttributedString::create(text_, Dict{{FontAttributeName, Value(font_)}})->drawInRect(bounds());
-    }
-
-private:
-    std::string text_;
-    Ref<Font> font_;
-};
-
-// The icon: the one set, else the application's (with a caution mark for
-// critical alerts).
-class AlertIconView : public View {
-public:
-    AlertIconView(Rect frame, Ref<Image> image, AlertStyle style)
-        : View(frame), image_(std::move(image)), style_(style)
-    {
-    }
-    std::string className() const override { return "AlertIcon"; }
-    std::string dumpSummary() const override
-    {
-        if (image_)
-            return "custom";
-        return style_ == AlertStyle::Critical ? "caution" : "application";
-    }
-    void drawRect(Rect) override
-    {
-        if (image_)
-            image_->drawInRect(bounds());
-    }
-
-private:
-    Ref<Image> image_;
-    AlertStyle style_;
-};
+Ref<TextField> alertLabel(const std::string& text, Ref<Font> font, Rect frame)
+{
+    auto label = TextField::wrappingLabelWithString(text);
+    label->setFont(std::move(font));
+    label->setFrame(frame);
+    return label;
+}
 
 double alertTextHeight(const std::string& text, const Font& font)
 {
@@ -146,10 +104,14 @@ void Alert::setShowsHelp(bool shows)
 
 // Buttons ----------------------------------------------------------------------------------------
 
-Ref<AlertButton> Alert::addButtonWithTitle(std::string title)
+Ref<Button> Alert::addButtonWithTitle(std::string title)
 {
     const int64_t index = int64_t(buttons_.size());
-    auto button = make<AlertButton>(AlertButton::Kind::Push, title);
+    Weak<Alert> weak = std::static_pointer_cast<Alert>(self());
+    auto button = Button::buttonWithTitle(title, [weak](Object* sender) {
+        if (auto alert = weak.lock())
+            alert->buttonPressed(dynamic_cast<Button*>(sender));
+    });
     button->setTag(ModalResponse::FirstButton + index);
     // The platform's key equivalents for the first button and the usual titles.
     if (index == 0) {
@@ -160,23 +122,18 @@ Ref<AlertButton> Alert::addButtonWithTitle(std::string title)
         button->setKeyEquivalent("d");
         button->setKeyEquivalentModifierMask(EventModifier::Command);
     }
-    Weak<Alert> weak = std::static_pointer_cast<Alert>(self());
-    button->setActionHandler([weak](Object* sender) {
-        if (auto alert = weak.lock())
-            alert->buttonPressed(dynamic_cast<AlertButton*>(sender));
-    });
     buttons_.push_back(button);
     return button;
 }
 
-AlertButton* Alert::suppressionButton()
+Button* Alert::suppressionButton()
 {
     if (!suppressionButton_)
-        suppressionButton_ = make<AlertButton>(AlertButton::Kind::CheckBox, kAlertSuppressionTitle);
+        suppressionButton_ = Button::checkboxWithTitle(kAlertSuppressionTitle);
     return suppressionButton_.get();
 }
 
-void Alert::buttonPressed(AlertButton* button)
+void Alert::buttonPressed(Button* button)
 {
     if (!button || !running_)
         return;
@@ -191,8 +148,8 @@ void Alert::pressButtonForAnswer(int64_t answer)
         answer = ModalResponse::FirstButton;
     const int64_t index = answer - ModalResponse::FirstButton;
     if (index >= 0 && index < int64_t(buttons_.size())) {
-        Ref<AlertButton> button = buttons_[size_t(index)];
-        button->performClick();
+        Ref<Button> button = buttons_[size_t(index)];
+        button->performClick(button.get());
         return;
     }
     finish(answer);
@@ -231,35 +188,44 @@ void Alert::layout()
         addButtonWithTitle(kAlertDefaultButtonTitle);
     auto messageFont = Font::boldSystemFont(kAlertMessageFontSize);
     auto informativeFont = Font::systemFont(kAlertInformativeFontSize);
+    for (auto& button : buttons_) {
+        button->sizeToFit();
+        button->setFrameSize({std::max(kAlertButtonMinWidth, button->frame().size.width), button->frame().size.height});
+    }
+    const double buttonHeight = buttons_.front()->frame().size.height;
+    if (showsSuppression_)
+        suppressionButton()->sizeToFit();
 
     // Heights first: the panel grows to hold what it shows.
     const double messageHeight = alertTextHeight(messageText_, *messageFont);
     const double informativeHeight = informativeText_.empty() ? 0 : alertTextHeight(informativeText_, *informativeFont);
     const Size accessorySize = accessory_ ? accessory_->frame().size : Size{};
+    const double suppressionHeight = showsSuppression_ ? suppressionButton_->frame().size.height : 0;
     double stack = messageHeight;
     if (informativeHeight > 0)
         stack += kAlertGap + informativeHeight;
     if (accessory_)
         stack += kAlertGap + accessorySize.height;
     if (showsSuppression_)
-        stack += kAlertGap + AlertButton::kCheckBoxHeight;
+        stack += kAlertGap + suppressionHeight;
     const double width = std::max(kAlertWidth, kAlertTextLeft + accessorySize.width + kAlertMargin);
-    const double height = kAlertTopMargin + std::max(kAlertIconSize, stack) + kAlertButtonsGap +
-                          AlertButton::kPushHeight + kAlertMargin;
+    const double height =
+        kAlertTopMargin + std::max(kAlertIconSize, stack) + kAlertButtonsGap + buttonHeight + kAlertMargin;
     panel_->setContentSize({width, height});
 
     auto content = make<View>(Rect(0, 0, width, height));
     double top = height - kAlertTopMargin;
-    content->addSubview(make<AlertIconView>(
-        Rect(kAlertIconLeft, top - kAlertIconSize, kAlertIconSize, kAlertIconSize), icon_, style_));
-    content->addSubview(make<AlertTextView>(Rect(kAlertTextLeft, top - messageHeight, kAlertTextWidth, messageHeight),
-                                            messageText_, messageFont));
+    Ref<Image> icon = icon_ ? icon_ : Image::named(style_ == AlertStyle::Critical ? "NSCaution" : "NSApplicationIcon");
+    auto iconView = ImageView::imageViewWithImage(icon);
+    iconView->setFrame(Rect(kAlertIconLeft, top - kAlertIconSize, kAlertIconSize, kAlertIconSize));
+    content->addSubview(iconView);
+    content->addSubview(
+        alertLabel(messageText_, messageFont, Rect(kAlertTextLeft, top - messageHeight, kAlertTextWidth, messageHeight)));
     top -= messageHeight;
     if (informativeHeight > 0) {
         top -= kAlertGap;
-        content->addSubview(make<AlertTextView>(
-            Rect(kAlertTextLeft, top - informativeHeight, kAlertTextWidth, informativeHeight), informativeText_,
-            informativeFont));
+        content->addSubview(alertLabel(informativeText_, informativeFont,
+                                       Rect(kAlertTextLeft, top - informativeHeight, kAlertTextWidth, informativeHeight)));
         top -= informativeHeight;
     }
     if (accessory_) {
@@ -271,10 +237,8 @@ void Alert::layout()
     }
     if (showsSuppression_) {
         top -= kAlertGap;
-        AlertButton* box = suppressionButton();
-        box->removeFromSuperview();
-        box->sizeToFit();
-        box->setFrameOrigin({kAlertTextLeft, top - AlertButton::kCheckBoxHeight});
+        suppressionButton_->removeFromSuperview();
+        suppressionButton_->setFrameOrigin({kAlertTextLeft, top - suppressionHeight});
         content->addSubview(suppressionButton_);
     }
 
@@ -282,7 +246,6 @@ void Alert::layout()
     double right = width - kAlertMargin;
     for (auto& button : buttons_) {
         button->removeFromSuperview();
-        button->sizeToFit();
         Size size = button->frame().size;
         button->setFrameOrigin({right - size.width, kAlertMargin});
         content->addSubview(button);
@@ -290,16 +253,16 @@ void Alert::layout()
     }
     if (showsHelp_) {
         if (!helpButton_) {
-            helpButton_ = make<AlertButton>(AlertButton::Kind::Help, "?");
             Weak<Alert> weak = std::static_pointer_cast<Alert>(self());
-            helpButton_->setActionHandler([weak](Object*) {
+            helpButton_ = Button::buttonWithTitle("", [weak](Object*) {
                 if (auto alert = weak.lock())
                     alert->helpPressed();
             });
+            helpButton_->setBezelStyle(BezelStyle::HelpButton);
         }
         helpButton_->removeFromSuperview();
-        helpButton_->setFrameOrigin(
-            {kAlertMargin, kAlertMargin + (AlertButton::kPushHeight - AlertButton::kHelpSize) / 2});
+        helpButton_->setFrame(
+            Rect(kAlertMargin, kAlertMargin + (buttonHeight - kAlertHelpSize) / 2, kAlertHelpSize, kAlertHelpSize));
         content->addSubview(helpButton_);
     }
     panel_->setContentView(content);

@@ -26,7 +26,7 @@
 namespace ns {
 
 class Alert;
-class AlertButton;
+class Button;
 class ModalSession;
 class Image;
 class Panel;
@@ -56,15 +56,16 @@ public:
     void setInformativeText(std::string text);
     AlertStyle alertStyle() const { return style_; }
     void setAlertStyle(AlertStyle style);
-    // The icon shown; the application's icon when none was set.
+    // The icon set (null: the application's icon is shown, with the
+    // caution icon for critical alerts).
     Image* icon() const { return icon_.get(); }
     void setIcon(Ref<Image> icon);
 
     // Buttons ----------------------------------------------------------------------------
     // Adds a button at the end (laid out right to left) and returns it; its
     // tag is its answer.
-    Ref<AlertButton> addButtonWithTitle(std::string title);
-    const std::vector<Ref<AlertButton>>& buttons() const { return buttons_; }
+    Ref<Button> addButtonWithTitle(std::string title);
+    const std::vector<Ref<Button>>& buttons() const { return buttons_; }
 
     // Extras ------------------------------------------------------------------------------
     View* accessoryView() const { return accessory_.get(); }
@@ -72,7 +73,7 @@ public:
     bool showsSuppressionButton() const { return showsSuppression_; }
     void setShowsSuppressionButton(bool shows);
     // The check box (created on first use); its state outlives the alert's run.
-    AlertButton* suppressionButton();
+    Button* suppressionButton();
     bool showsHelp() const { return showsHelp_; }
     void setShowsHelp(bool shows);
     const std::string& helpAnchor() const { return helpAnchor_; }
@@ -103,7 +104,7 @@ public:
     bool isRunning() const { return running_; }
 
 private:
-    void buttonPressed(AlertButton* button);
+    void buttonPressed(Button* button);
     void pressButtonForAnswer(int64_t answer);
     // Ends the run or the sheet with code.
     void finish(int64_t code);
@@ -114,12 +115,12 @@ private:
     std::string informativeText_;
     AlertStyle style_ = AlertStyle::Warning;
     Ref<Image> icon_;
-    std::vector<Ref<AlertButton>> buttons_;
+    std::vector<Ref<Button>> buttons_;
     Ref<View> accessory_;
     bool showsSuppression_ = false;
-    Ref<AlertButton> suppressionButton_;
+    Ref<Button> suppressionButton_;
     bool showsHelp_ = false;
-    Ref<AlertButton> helpButton_;
+    Ref<Button> helpButton_;
     std::string helpAnchor_;
     std::vector<std::string> helpRequests_;
     WeakDelegate<AlertDelegate> delegate_;

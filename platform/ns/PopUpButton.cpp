@@ -1,10 +1,6 @@
 #include "ns/PopUpButton.h"
 
 #include "ns/Application.h"
-#include "ns/AttributedString.h"
-#include "ns/BezierPath.h"
-#include "ns/Color.h"
-#include "ns/Font.h"
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
 
@@ -14,16 +10,10 @@ namespace ns {
 
 const char* const PopUpButtonWillPopUpNotification = "NSPopUpButtonWillPopUpNotification";
 
-namespace {
-
-constexpr double kPopUpButtonFontSize = 13;
-constexpr double kPopUpButtonTitleInset = 10;
-
-} // namespace
-
-PopUpButton::PopUpButton(Rect frame, bool pullsDown) : View(frame), menu_(make<Menu>()), pullsDown_(pullsDown)
+PopUpButton::PopUpButton(Rect frame, bool pullsDown) : Button(frame), menu_(make<Menu>()), pullsDown_(pullsDown)
 {
     menu_->setActionlessItemsEnabled(true);
+    synchronizeTitleAndSelectedItem();
 }
 
 PopUpButton::~PopUpButton() = default;
@@ -81,7 +71,7 @@ void PopUpButton::removeItemAtIndex(int64_t index)
 void PopUpButton::removeAllItems()
 {
     menu_->removeAllItems();
-    selected_.reset();
+    selectItem(nullptr);
 }
 
 std::string PopUpButton::itemTitleAtIndex(int64_t index) const
@@ -108,7 +98,7 @@ void PopUpButton::selectItem(MenuItem* item)
     if (!pullsDown_)
         for (auto& i : itemArray())
             i->setState(i.get() == item ? MenuItemState::On : MenuItemState::Off);
-    setNeedsDisplay(true);
+    Button::setTitle(pullsDown_ ? itemTitleAtIndex(0) : (item ? item->title() : std::string()));
 }
 
 void PopUpButton::selectItemAtIndex(int64_t index)
@@ -160,13 +150,6 @@ int64_t PopUpButton::selectedTag() const
     return item ? item->tag() : -1;
 }
 
-std::string PopUpButton::title() const
-{
-    if (pullsDown_)
-        return itemTitleAtIndex(0);
-    return titleOfSelectedItem();
-}
-
 void PopUpButton::setTitle(std::string title)
 {
     if (pullsDown_) {
@@ -174,6 +157,7 @@ void PopUpButton::setTitle(std::string title)
             first->setTitle(std::move(title));
         else
             addItemWithTitle(std::move(title));
+        synchronizeTitleAndSelectedItem();
         return;
     }
     if (!itemWithTitle(title))
@@ -191,9 +175,9 @@ void PopUpButton::synchronizeTitleAndSelectedItem()
 
 // Clicking ------------------------------------------------------------------------------------------
 
-bool PopUpButton::performClick()
+bool PopUpButton::popUpMenu()
 {
-    if (!enabled_ || numberOfItems() == 0 || isHiddenOrHasHiddenAncestor())
+    if (!isEnabled() || numberOfItems() == 0 || isHiddenOrHasHiddenAncestor())
         return false;
     auto keep = self();
     Ref<Menu> menu = menu_;
@@ -211,54 +195,39 @@ bool PopUpButton::performClick()
     const bool titleWasHidden = titleItem && titleItem->isHidden();
     if (titleItem)
         titleItem->setHidden(true);
+    // A pull-down menu hangs below the button; a pop-up menu puts the
+    // selected item over it.
     const Rect b = bounds();
-    bool picked = pullsDown_ ? menu->popUpMenuPositioningItem(nullptr, b.origin, this)
-                             : menu->popUpMenuPositioningItem(selectedItem(), {b.origin.x, b.origin.y + b.size.height},
-                                                              this);
+    const double top = isFlipped() ? b.origin.y : b.origin.y + b.size.height;
+    const double bottom = isFlipped() ? b.origin.y + b.size.height : b.origin.y;
+    const bool picked = pullsDown_ ? menu->popUpMenuPositioningItem(nullptr, {b.origin.x, bottom}, this)
+                                   : menu->popUpMenuPositioningItem(selectedItem(), {b.origin.x, top}, this);
     if (titleItem)
         titleItem->setHidden(titleWasHidden);
     NotificationCenter::defaultCenter().removeObserver(observer.get());
     if (picked && chosen && !chosen->hasAction())
-        sendButtonAction();
+        sendAction();
     return picked;
 }
 
-void PopUpButton::sendButtonAction()
+void PopUpButton::performClick(Object*)
 {
-    ++sentActions_;
-    if (handler_) {
-        auto handler = handler_;
-        handler(this);
-        return;
-    }
-    if (!action_.empty())
-        Application::shared().sendAction(action_, target(), this);
+    popUpMenu();
 }
 
 void PopUpButton::mouseDown(Event&)
 {
-    performClick();
-}
-
-void PopUpButton::drawRect(Rect)
-{
-    Rect b = bounds();
-    Color::controlColor()->setFill();
-    BezierPath::withRoundedRect(b, 5, 5)->fill();
-    auto text = AttributedString::create(
-        title(), Dict{{FontAttributeName, Value(Font::systemFont(kPopUpButtonFontSize))}});
-    Size size = text->size();
-    text->drawAtPoint({b.origin.x + kPopUpButtonTitleInset, b.origin.y + (b.size.height - size.height) / 2});
+    popUpMenu();
 }
 
 std::string PopUpButton::dumpSummary() const
 {
-    std::string out = "\"" + title() + "\"";
+    std::string out = "title=" + dumpQuoted(title());
     if (pullsDown_)
         out += " pull-down";
     else
         out += " selected=" + std::to_string(indexOfSelectedItem());
-    if (!enabled_)
+    if (!isEnabled())
         out += " disabled";
     return out;
 }

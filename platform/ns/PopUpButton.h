@@ -2,20 +2,21 @@
 // ns::PopUpButton: a button that shows a menu. A pop-up button shows its
 // selected item's title and pops the menu up with that item over the
 // button; a pull-down button shows its first item's title as its own and
-// pops the rest of the menu up below it.
+// pops the rest of the menu up below it. The button's title (Button::title)
+// is always the one shown.
 //
-// A click pops the menu up through ns::Menu (so ns::ModalResponder picks
-// the item and nothing blocks). Choosing an item selects it (a pop-up
-// button marks it on and shows its title) before any action runs; then the
-// item's own action runs when it has one, else the button's action. The
-// button owns its menu; items without an action are enabled when the menu
-// validates them, since the button answers for them.
+// A click (mouse down, performClick, Space) pops the menu up through
+// ns::Menu, so ns::ModalResponder picks the item and nothing blocks.
+// Choosing an item selects it (a pop-up button marks it on and shows its
+// title) before any action runs; then the item's own action runs when it
+// has one, else the button's (Control::sendAction). The button owns its
+// menu; items without an action are enabled when the menu validates them,
+// since the button answers for them.
 
+#include "ns/Button.h"
 #include "ns/Menu.h"
-#include "ns/View.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,10 @@ class MenuItem;
 
 extern const char* const PopUpButtonWillPopUpNotification;  // "NSPopUpButtonWillPopUpNotification"
 
-class PopUpButton : public View {
+class PopUpButton : public Button {
 public:
-    using ActionHandler = std::function<void(Object* sender)>;
-
     explicit PopUpButton(Rect frame = {}, bool pullsDown = false);
     ~PopUpButton() override;
-
-    std::string className() const override { return "PopUpButton"; }
 
     bool pullsDown() const { return pullsDown_; }
     void setPullsDown(bool pullsDown);
@@ -76,47 +73,28 @@ public:
     int64_t indexOfSelectedItem() const;
     std::string titleOfSelectedItem() const;
     int64_t selectedTag() const;
-    // The title shown: the selected item's (pop-up) or the first item's
-    // (pull-down).
-    std::string title() const;
     // Pop-up: selects the item with that title, adding one when there is
     // none. Pull-down: retitles the first item.
     void setTitle(std::string title);
     // Marks the selected item on and the others off (pop-up), selecting the
-    // first item when the selection has gone.
+    // first item when the selection has gone, and shows its title.
     void synchronizeTitleAndSelectedItem();
-
-    // Action and state --------------------------------------------------------------------
-    void setActionHandler(ActionHandler handler) { handler_ = std::move(handler); }
-    const std::string& action() const { return action_; }
-    void setAction(std::string action) { action_ = std::move(action); }
-    Object* target() const { return target_.lock().get(); }
-    void setTarget(Object* target) { target_ = weakRef(target); }
-    bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
-    uint64_t sentActionCount() const { return sentActions_; }
 
     // Clicking ------------------------------------------------------------------------------
     // Pops the menu up as a click does; true when an item was chosen.
-    // Nothing happens when disabled or empty.
-    bool performClick();
+    // Nothing happens when disabled, hidden or empty.
+    bool popUpMenu();
+    void performClick(Object* sender = nullptr) override;
     void mouseDown(Event& event) override;
-    bool acceptsFirstMouse(Event*) const override { return true; }
+    void mouseUp(Event&) override {}
+    void mouseDragged(Event&) override {}
 
-    void drawRect(Rect dirtyRect) override;
     std::string dumpSummary() const override;
 
 private:
-    void sendButtonAction();
-
     Ref<Menu> menu_;
     bool pullsDown_;
     Weak<MenuItem> selected_;
-    ActionHandler handler_;
-    std::string action_;
-    Weak<Object> target_;
-    bool enabled_ = true;
-    uint64_t sentActions_ = 0;
 };
 
 } // namespace ns

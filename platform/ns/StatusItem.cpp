@@ -1,6 +1,7 @@
 #include "ns/StatusItem.h"
 
 #include "ns/Application.h"
+#include "ns/Button.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/Menu.h"
@@ -17,7 +18,50 @@ constexpr double kStatusItemFontSize = 14;      // the menu bar's font
 
 } // namespace
 
-StatusItem::StatusItem(double length) : length_(length) {}
+StatusItem::StatusItem(double length) : length_(length), button_(make<Button>())
+{
+    button_->setBordered(false);
+}
+
+std::string StatusItem::title() const
+{
+    return button_->title();
+}
+
+void StatusItem::setTitle(std::string title)
+{
+    button_->setTitle(std::move(title));
+}
+
+Ref<Image> StatusItem::image() const
+{
+    return button_->image();
+}
+
+void StatusItem::setImage(Ref<Image> image)
+{
+    button_->setImage(std::move(image));
+}
+
+Ref<Image> StatusItem::alternateImage() const
+{
+    return button_->alternateImage();
+}
+
+void StatusItem::setAlternateImage(Ref<Image> image)
+{
+    button_->setAlternateImage(std::move(image));
+}
+
+std::string StatusItem::toolTip() const
+{
+    return button_->toolTip();
+}
+
+void StatusItem::setToolTip(std::string tip)
+{
+    button_->setToolTip(std::move(tip));
+}
 
 StatusItem::~StatusItem()
 {
@@ -32,12 +76,14 @@ double StatusItem::width() const
     if (length_ >= 0)
         return length_;
     double content = 0;
-    if (image_)
-        content += image_->size().width;
-    if (!title_.empty()) {
-        if (image_)
+    Ref<Image> shown = image();
+    const std::string text = title();
+    if (shown)
+        content += shown->size().width;
+    if (!text.empty()) {
+        if (shown)
             content += kStatusItemImageTitleGap;
-        content += Font::menuFont(kStatusItemFontSize)->widthOfString(title_);
+        content += Font::menuFont(kStatusItemFontSize)->widthOfString(text);
     }
     return content + 2 * kStatusItemPadding;
 }
@@ -66,19 +112,28 @@ bool StatusItem::performClick()
     if (!bar_ || !visible_ || !enabled_)
         return false;
     auto keep = self();
-    if (menu_) {
-        Rect f = frame();
-        Ref<Menu> menu = menu_;
-        return menu->popUpMenuPositioningItem(nullptr, Point{f.origin.x, f.origin.y}, nullptr);
-    }
+    if (menu_)
+        return popUpStatusItemMenu(menu_);
     if (handler_) {
         auto handler = handler_;
         handler(this);
         return true;
     }
-    if (action_.empty())
+    if (!action_.empty())
+        return Application::shared().sendAction(action_, target(), this);
+    return button_->sendAction();
+}
+
+bool StatusItem::popUpStatusItemMenu(const Ref<Menu>& menu)
+{
+    if (!menu || !bar_)
         return false;
-    return Application::shared().sendAction(action_, target(), this);
+    auto keep = self();
+    Rect f = frame();
+    button_->highlight(true);
+    bool chosen = menu->popUpMenuPositioningItem(nullptr, Point{f.origin.x, f.origin.y}, nullptr);
+    button_->highlight(false);
+    return chosen;
 }
 
 } // namespace ns

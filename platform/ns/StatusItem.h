@@ -1,9 +1,9 @@
 #pragma once
 // ns::StatusItem: an item in the system status bar (ns::StatusBar): a
-// title and/or image of a given length, with either a menu that a click
-// pops up or a click action. Owned by the code that created it; the bar
-// only lists it. A click pops the menu up through ns::ModalResponder, as
-// every menu does, so it never blocks.
+// button (title and/or image) of a given length, with either a menu that a
+// click pops up or a click action (the item's own, else its button's).
+// Owned by the code that created it; the bar only lists it. Menus pop up
+// through ns::ModalResponder, as every menu does, so nothing blocks.
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
@@ -13,6 +13,7 @@
 
 namespace ns {
 
+class Button;
 class Image;
 class Menu;
 class StatusBar;
@@ -36,15 +37,17 @@ public:
     // of the menu bar, the newest leftmost, hidden ones taking no room.
     Rect frame() const;
 
-    // Look ----------------------------------------------------------------------------------
-    const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
-    Image* image() const { return image_.get(); }
-    void setImage(Ref<Image> image) { image_ = std::move(image); }
-    Image* alternateImage() const { return alternateImage_.get(); }
-    void setAlternateImage(Ref<Image> image) { alternateImage_ = std::move(image); }
-    const std::string& toolTip() const { return toolTip_; }
-    void setToolTip(std::string tip) { toolTip_ = std::move(tip); }
+    // Look (kept by the button) ----------------------------------------------------------------
+    // The button in the bar; its title, image, target and action are the item's.
+    Button* button() const { return button_.get(); }
+    std::string title() const;
+    void setTitle(std::string title);
+    Ref<Image> image() const;
+    void setImage(Ref<Image> image);
+    Ref<Image> alternateImage() const;
+    void setAlternateImage(Ref<Image> image);
+    std::string toolTip() const;
+    void setToolTip(std::string tip);
     bool isVisible() const { return visible_; }
     void setVisible(bool visible) { visible_ = visible; }
     bool highlightMode() const { return highlightMode_; }
@@ -56,7 +59,8 @@ public:
     Menu* menu() const { return menu_.get(); }
     void setMenu(Ref<Menu> menu) { menu_ = std::move(menu); }
     // Sent on a click when there is no menu: the handler, else the action
-    // name to the target (or along the responder chain).
+    // name to the target (or along the responder chain), else the button's
+    // own action.
     void setActionHandler(ActionHandler handler) { handler_ = std::move(handler); }
     const std::string& action() const { return action_; }
     void setAction(std::string action) { action_ = std::move(action); }
@@ -66,6 +70,8 @@ public:
     // was chosen) or sends the action (true when it was sent). Nothing
     // happens when the item is hidden, disabled or off the bar.
     bool performClick();
+    // Pops menu up below the item, as a click does for the item's own menu.
+    bool popUpStatusItemMenu(const Ref<Menu>& menu);
 
     // Internal, for ns::StatusBar.
     void setStatusBar(StatusBar* bar) { bar_ = bar; }
@@ -73,10 +79,7 @@ public:
 private:
     StatusBar* bar_ = nullptr;  // the bar outlives the items it lists
     double length_;
-    std::string title_;
-    Ref<Image> image_;
-    Ref<Image> alternateImage_;
-    std::string toolTip_;
+    Ref<Button> button_;
     bool visible_ = true;
     bool highlightMode_ = false;
     bool enabled_ = true;

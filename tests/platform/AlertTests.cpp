@@ -1,9 +1,8 @@
 #include "ModalFixture.h"
 
 #include "ns/Alert.h"
-#include "ns/AlertButton.h"
+#include "ns/Button.h"
 #include "ns/Event.h"
-#include "ns/MenuItem.h"
 #include "ns/View.h"
 #include "ns/WindowTreeDump.h"
 
@@ -69,7 +68,7 @@ TEST_F(AlertTest, ButtonsAnswerFromOneThousandInTheOrderTheyWereAdded)
         EXPECT_EQ(alert->buttons()[i]->tag(), FirstButton + int64_t(i));
         ns::ModalResponder::set(pick(titles[i]));
         EXPECT_EQ(alert->runModal(), FirstButton + int64_t(i)) << titles[i];
-        EXPECT_EQ(alert->buttons()[i]->clickCount(), 1u);
+        EXPECT_EQ(alert->buttons()[i]->sentActionCount(), 1u);
         EXPECT_FALSE(alert->window()->isVisible());
         EXPECT_FALSE(alert->isRunning());
     }
@@ -99,7 +98,7 @@ TEST_F(AlertTest, WithoutAnAnswerTheAlertAbortsAndOtherCodesEndItAsGiven)
 
     ns::ModalResponder::set(ns::ModalResponder::always(ns::ModalResponse::Cancel));
     EXPECT_EQ(alert->runModal(), ns::ModalResponse::Cancel);
-    EXPECT_EQ(alert->buttons()[0]->clickCount(), 0u);
+    EXPECT_EQ(alert->buttons()[0]->sentActionCount(), 0u);
 
     // A disabled button cannot be pressed: nothing ends the alert.
     alert->buttons()[0]->setEnabled(false);
@@ -140,17 +139,17 @@ TEST_F(AlertTest, TheSuppressionStateOutlivesTheRun)
         // The user ticks the box, then presses OK.
         auto* box = r.alert->suppressionButton();
         EXPECT_EQ(box->window(), r.window);
-        box->performClick();
+        box->performClick(box);
         return r.buttonWithTitle("OK");
     });
-    EXPECT_EQ(alert->suppressionButton()->state(), ns::MenuItemState::Off);
+    EXPECT_EQ(alert->suppressionButton()->state(), ns::ControlStateValue::Off);
     EXPECT_EQ(alert->runModal(), FirstButton);
-    EXPECT_EQ(alert->suppressionButton()->state(), ns::MenuItemState::On);
+    EXPECT_EQ(alert->suppressionButton()->state(), ns::ControlStateValue::On);
 
     // Without showsSuppressionButton the box is not on the panel.
     auto plain = makeAlert({"OK"});
     plain->layout();
-    EXPECT_EQ(ns::dumpWindow(*plain->window()).find("AlertCheckBox"), std::string::npos);
+    EXPECT_EQ(ns::dumpWindow(*plain->window()).find("Do not show"), std::string::npos);
 }
 
 TEST_F(AlertTest, ThePanelShowsTextsIconAccessoryAndButtons)
@@ -168,10 +167,11 @@ TEST_F(AlertTest, ThePanelShowsTextsIconAccessoryAndButtons)
 
     EXPECT_NE(dump.find("AlertPanel \"\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("level=8 key"), std::string::npos) << dump;
-    for (const char* part : {"AlertIcon frame={{24, ", "caution", "AlertText frame={{104, ", "\"Save changes?\"",
-                             "\"Your changes will be lost if you don't save them.\"", "ns::View frame={{104, ",
-                             "AlertCheckBox frame={{104, ", "\"Do not show this message again\" off",
-                             "\"Save\" tag=1000 key=Return", "\"Cancel\" tag=1001 key=Esc"})
+    for (const char* part : {"ns::ImageView frame={{24, ", "image=\"NSCaution\"", "ns::TextField frame={{104, ",
+                             "text=\"Save changes?\"",
+                             "text=\"Your changes will be lost if you don't save them.\"", "ns::View frame={{104, ",
+                             "title=\"Do not show this message again\" state=off", "title=\"Save\" default",
+                             "title=\"Cancel\""})
         EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
     // The first button sits at the right edge, the second to its left.
     auto save = alert->buttons()[0]->frame();

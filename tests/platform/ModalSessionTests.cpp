@@ -1,5 +1,6 @@
 #include "ModalFixture.h"
 
+#include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/ModalSession.h"
 #include "ns/Perform.h"
@@ -177,6 +178,12 @@ TEST_F(ModalSessionTest, TheDefaultAnswerPressesTheDefaultButton)
     panelView->returnCode.reset();
     EXPECT_EQ(app().runModalForWindow(panel.get()), ns::ModalResponse::Abort);
     EXPECT_TRUE(logged("not stopped"));
+
+    // A push button with Return as its key equivalent is the default button.
+    auto ok = ns::Button::buttonWithTitle("OK", [this](ns::Object*) { app().stopModalWithCode(ns::ModalResponse::OK); });
+    ok->setKeyEquivalent("\r");
+    panel->contentView()->addSubview(ok);
+    EXPECT_EQ(app().runModalForWindow(panel.get()), ns::ModalResponse::OK);
 }
 
 TEST_F(ModalSessionTest, OnlyTheModalWindowGetsInputWhileTheSessionRuns)

@@ -103,12 +103,12 @@ TEST_F(PopUpButtonTest, AClickPopsTheMenuOverTheButtonAndSelectsBeforeTheAction)
     EXPECT_EQ(log, (std::vector<std::string>{"action Large"}));
     EXPECT_EQ(popup->indexOfSelectedItem(), 2);
     EXPECT_EQ(popup->sentActionCount(), 1u);
-    EXPECT_NE(ns::dumpWindow(*window).find("PopUpButton frame={{20, 40}, {120, 24}} \"Large\" selected=2"),
+    EXPECT_NE(ns::dumpWindow(*window).find("ns::PopUpButton frame={{20, 40}, {120, 24}} title=\"Large\" selected=2"),
               std::string::npos);
 
     // Choosing the selected item again still sends the action.
     ns::ModalResponder::set(pick("Large"));
-    EXPECT_TRUE(popup->performClick());
+    EXPECT_TRUE(popup->popUpMenu());
     EXPECT_EQ(log.size(), 2u);
 }
 
@@ -118,7 +118,7 @@ TEST_F(PopUpButtonTest, AnItemWithItsOwnActionRunsItInsteadOfTheButtons)
     popup->itemAtIndex(1)->setActionHandler(
         [&](ns::Object*) { selectedDuringItemAction = popup->titleOfSelectedItem(); });
     ns::ModalResponder::set(pick("Medium"));
-    EXPECT_TRUE(popup->performClick());
+    EXPECT_TRUE(popup->popUpMenu());
     EXPECT_EQ(selectedDuringItemAction, "Medium");
     EXPECT_TRUE(log.empty());
 }
@@ -145,7 +145,7 @@ TEST_F(PopUpButtonTest, NoChoiceChangesNothing)
     };
     for (auto& c : cases) {
         c.setup();
-        EXPECT_FALSE(popup->performClick()) << c.name;
+        EXPECT_FALSE(popup->popUpMenu()) << c.name;
         EXPECT_EQ(popup->indexOfSelectedItem(), 0) << c.name;
         EXPECT_TRUE(log.empty()) << c.name;
     }
@@ -161,7 +161,7 @@ TEST_F(PopUpButtonTest, APullDownKeepsItsTitleAndOffersTheOtherItemsBelowIt)
     pulldown->setActionHandler([&](ns::Object*) { ++actions; });
     ns::ModalResponder::set(pick("Delete"));
 
-    EXPECT_TRUE(pulldown->performClick());
+    EXPECT_TRUE(pulldown->popUpMenu());
     EXPECT_EQ(offered[0], (std::vector<std::string>{"Rename", "Delete"}));
     EXPECT_EQ(requests[0].location, (ns::Point{300, 140}));  // below the button
     EXPECT_EQ(pulldown->title(), "Actions");

@@ -1,5 +1,6 @@
 #include "ModalFixture.h"
 
+#include "ns/Button.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/StatusItem.h"
@@ -49,6 +50,14 @@ TEST_F(StatusBarTest, ItemsAreLaidFromTheRightNewestLeftmostWhileTheirOwnersKeep
 TEST_F(StatusBarTest, AClickPopsTheMenuUpBelowTheItemOrSendsTheAction)
 {
     auto item = bar().statusItemWithLength(40);
+    // The action may be set on the item's button.
+    int buttonClicks = 0;
+    item->button()->setActionHandler([&](ns::Object*) { ++buttonClicks; });
+    EXPECT_TRUE(item->performClick());
+    EXPECT_EQ(buttonClicks, 1);
+    item->setTitle("Rec");
+    EXPECT_EQ(item->button()->title(), "Rec");
+
     int clicks = 0;
     item->setActionHandler([&](ns::Object* sender) {
         EXPECT_EQ(sender, item.get());
@@ -56,6 +65,7 @@ TEST_F(StatusBarTest, AClickPopsTheMenuUpBelowTheItemOrSendsTheAction)
     });
     EXPECT_TRUE(item->performClick());
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(buttonClicks, 1);
 
     auto menu = ns::make<ns::Menu>("status");
     std::string chosen;
