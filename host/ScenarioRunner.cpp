@@ -3,6 +3,7 @@
 #include "HostApp.h"
 
 #include "core/ICVUIProvider.h"
+#include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/WindowTreeDump.h"
 
@@ -65,11 +66,21 @@ ScenarioRunner::ScenarioRunner(HostApp& app, std::ostream& out) : app_(app), out
 {
     passObserver_ = ns::RunLoop::main().addObserver(ns::RunLoopActivity::EndOfPass,
                                                     [this](ns::RunLoopActivity) { printWindowTreeIfChanged(); });
+    notificationObserver_ = ns::NotificationCenter::defaultCenter().addObserverForName(
+        "", nullptr, [this](const ns::Notification& notification) {
+            if (notification.name().rfind("NS", 0) == 0)
+                return;
+            std::string line = notification.name();
+            if (!notification.userInfo().empty())
+                line += " " + ns::Value(notification.userInfo()).description();
+            notifications_.push_back(std::move(line));
+        });
 }
 
 ScenarioRunner::~ScenarioRunner()
 {
     ns::RunLoop::main().removeObserver(passObserver_.get());
+    ns::NotificationCenter::defaultCenter().removeObserver(notificationObserver_.get());
 }
 
 bool ScenarioRunner::readFile(const std::string& path, std::vector<std::string>& lines, std::string& error)
@@ -143,6 +154,10 @@ bool ScenarioRunner::runStep(const std::string& line, std::string& error)
         if (!expectArguments(0, "calls"))
             return false;
         printNewCalls();
+    } else if (step == "notifications") {
+        if (!expectArguments(0, "notifications"))
+            return false;
+        printNewNotifications();
     } else if (step == "echo") {
         const size_t start = line.find("echo") + 4;
         const size_t text = line.find_first_not_of(" \t", start);
@@ -201,6 +216,15 @@ void ScenarioRunner::printWindowTree(const std::string& tree)
     lastTree_ = tree;
     treePrinted_ = true;
     out_ << "--- windows ---\n" << (tree.empty() ? "(no visible windows)\n" : tree);
+}
+
+void ScenarioRunner::printNewNotifications()
+{
+    if (notifications_.empty())
+        out_ << "posted: nothing\n";
+    for (const auto& line : notifications_)
+        out_ << "posted: " << line << "\n";
+    notifications_.clear();
 }
 
 void ScenarioRunner::printNewCalls()

@@ -13,6 +13,9 @@
 //                       registry, unregistry, after-init or before-term
 //   show-ui WHAT TYPE   ask every module's UI provider to show its UI
 //   core EVENT [ARG...] fire an event of the simulated core at the modules
+//   notifications       print the notifications the modules posted on the
+//                       default centre since the last "notifications" (the
+//                       platform's own "NS…" notifications left out)
 //   quit                end the scenario here
 // A scenario file stops at its first failing step; interactive input
 // reports a failing step and goes on.
@@ -52,6 +55,8 @@ public:
     bool quitRequested() const { return quit_; }
     // What the "calls" step prints.
     void printNewCalls();
+    // What the "notifications" step prints.
+    void printNewNotifications();
 
 private:
     void printWindowTreeIfChanged();
@@ -60,6 +65,8 @@ private:
     HostApp& app_;
     std::ostream& out_;
     ns::Ref<ns::Object> passObserver_;
+    ns::Ref<ns::Object> notificationObserver_;
+    std::vector<std::string> notifications_;
     std::string lastTree_;
     bool treePrinted_ = false;
     size_t callsShown_ = 0;

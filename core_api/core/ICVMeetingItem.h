@@ -1,15 +1,35 @@
 #pragma once
-// A sub-interface of the meeting core: the scheduled meeting's item (topic, host, addresses). Owned by the core and
-// handed out through IRnxConfContext slot 44; the modules hold it only for the call
-// in progress. Its operations are declared, in slot order, as features
-// first call them.
+// ICVMeetingItem: one meeting of the core (schedule, personal meeting ID,
+// meeting in progress). Modules read and fill it by slot; slots 0 and 1 are
+// its destructor, so `delete` on an item releases it through the core.
+// Items that a module gets from a lookup belong to the core; an item the
+// core hands over with an event, or a clone, is the receiver's to release.
 
 #include "core/CoreSlots.h"
 
+#include "rnx/CStringT.h"
+
+#include <cstdint>
+
 class ICVMeetingItem {
 public:
-    CV_RESERVED_SLOT(0)
-
-protected:
-    ~ICVMeetingItem() = default;
+    virtual ~ICVMeetingItem() = default;  // slots 0, 1
+    CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3) CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5)
+    CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
+    CV_RESERVED_SLOTS_10(1)
+    CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21)
+    // Slot 22: the meeting number; 0 when unknown.
+    virtual int64_t GetMeetingNumber() { return 0; }
+    // Slot 23: the number the meeting had before it was given a new one;
+    // 0 when it has none.
+    virtual int64_t GetOriginalMeetingNumber() { return 0; }
+    CV_RESERVED_SLOT(24)
+    // Slot 25: the host's user id.
+    virtual Rnx::CStringT<char> GetMeetingHostID() { return {}; }
+    CV_RESERVED_SLOT(26) CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29)
+    CV_RESERVED_SLOTS_10(3) CV_RESERVED_SLOTS_10(4) CV_RESERVED_SLOTS_10(5)
+    CV_RESERVED_SLOT(60) CV_RESERVED_SLOT(61) CV_RESERVED_SLOT(62) CV_RESERVED_SLOT(63)
+    CV_RESERVED_SLOT(64) CV_RESERVED_SLOT(65) CV_RESERVED_SLOT(66) CV_RESERVED_SLOT(67)
+    // Slot 68: non-zero for the user's personal meeting ID.
+    virtual int IsPersonalMeetingID() { return 0; }
 };

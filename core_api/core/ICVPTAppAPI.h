@@ -13,6 +13,8 @@
 #include "core/CoreSlots.h"
 
 class ICVPTAppSink;
+class ICVPTMeetingHelper;
+class ISCVPTUserProfile;
 
 inline constexpr const char kCVPTAppModuleName[] = "com.keloapp.module.DARav";
 inline constexpr const char kCVPTAppAPIClassName[] = "keloapp.class.ICVPTAppAPI";
@@ -25,8 +27,15 @@ public:
     CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
     // Slot 8: the sink that receives the core's callbacks; null withdraws it.
     virtual void RegisterAppSink(ICVPTAppSink* pSink) = 0;
-    CV_RESERVED_SLOT(9)
-    CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2) CV_RESERVED_SLOTS_10(3) CV_RESERVED_SLOTS_10(4)
+    // Slot 9: the meeting helper; null when the core has none.
+    virtual ICVPTMeetingHelper* GetMeetingHelper() = 0;
+    CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2)
+    CV_RESERVED_SLOT(30) CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
+    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35)
+    // Slot 36: the signed-in user's profile; null when nobody is signed in.
+    virtual ISCVPTUserProfile* GetUserProfile() = 0;
+    CV_RESERVED_SLOT(37) CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
+    CV_RESERVED_SLOTS_10(4)
     CV_RESERVED_SLOTS_10(5) CV_RESERVED_SLOTS_10(6) CV_RESERVED_SLOTS_10(7) CV_RESERVED_SLOTS_10(8)
     CV_RESERVED_SLOTS_10(9) CV_RESERVED_SLOTS_10(10)
     CV_RESERVED_SLOT(110) CV_RESERVED_SLOT(111) CV_RESERVED_SLOT(112) CV_RESERVED_SLOT(113)

@@ -5,9 +5,21 @@
 
 #include "core/CoreSlots.h"
 
+#include "rnx/CStringT.h"
+
+#include <cstdint>
+
+struct PartnerUserState_s;
+
 class ICVPTAppSinkExt {
 public:
     CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    // Slot 4: the meeting's status changed (pointer to its number).
+    virtual void OnMeetingStatusForPartner(int32_t /*nStatus*/, const int64_t* /*pMeetingNumber*/) {}
+    // Slot 5: a participant's audio or video state changed.
+    virtual void OnUserStateForPartner(const PartnerUserState_s& /*state*/) {}
+    // Slot 6: the result of a meeting command the partner app sent.
+    virtual void OnMeetingCmdResultForPartner(const Rnx::CStringT<char>& /*strResult*/) {}
 
 protected:
     ~ICVPTAppSinkExt() = default;

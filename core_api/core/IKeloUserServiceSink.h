@@ -1,11 +1,12 @@
 #pragma once
-// The core user service's callbacks (sign-on sites fetched, slot 0).
+// The core user service's callbacks.
 
-#include "core/CoreSlots.h"
+#include <cstdint>
 
 class IKeloUserServiceSink {
 public:
-    CV_RESERVED_SLOT(0)
+    // Slot 0: the single-sign-on sites were fetched (the fetch result).
+    virtual void OnSSOSitesFetched(int32_t /*nResult*/) {}
 
 protected:
     ~IKeloUserServiceSink() = default;

@@ -82,6 +82,20 @@ void Application::registerWindow(Window* window)
     all_.push_back(weakRef(window));
 }
 
+void Application::windowDestroyed(const Weak<Object>& window)
+{
+    auto& slot = applicationSlot();
+    if (!slot)
+        return;
+    auto same = [&window](const auto& weak) { return !weak.owner_before(window) && !window.owner_before(weak); };
+    auto& all = slot->all_;
+    all.erase(std::remove_if(all.begin(), all.end(), same), all.end());
+    if (same(slot->key_))
+        slot->key_.reset();
+    if (same(slot->main_))
+        slot->main_.reset();
+}
+
 std::vector<Ref<Window>> Application::windows() const
 {
     std::vector<Ref<Window>> out = visible_;

@@ -216,6 +216,10 @@ public:
 
     // Internal, for ns::Window ---------------------------------------------------------
     void registerWindow(Window* window);
+    // A window is being destroyed: drops the application's weak holds on it,
+    // so its memory goes now (a window made by a plug-in module must not
+    // outlive the module's code).
+    static void windowDestroyed(const Weak<Object>& window);
     void windowOrdered(Window* window, int place, Window* relativeTo);
     void windowOrderedOut(Window* window);
     void windowLevelChanged(Window* window);

@@ -65,7 +65,11 @@ Window::Window(Rect contentRect, uint64_t styleMask)
     contentView_->setAutoresizingMask(AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    if (registered_)
+        Application::windowDestroyed(weakSelf());
+}
 
 void Window::ensureRegistered()
 {

@@ -1,8 +1,17 @@
 #include "frame/KXLoader.h"
 
 #include "frame/CCVPTUI.h"
+#include "frame/KLBOWaitingDlg.h"
+#include "frame/KLPTUIMgr.h"
+#include "frame/KLWaitingPromoteWindowController.h"
+#include "im_bridge/KLIMMessageHelper.h"
+#include "login/KXGDPRConfirmDlg.h"
+#include "phone/KLSIPCallHelper.h"
+#include "updates/FeedBackWindowController.h"
+#include "updates/KLCheckUpdateManager.h"
 
 #include "core/ICVPTAppAPI.h"
+#include "ns/Application.h"
 #include "ns/DispatchSource.h"
 #include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
@@ -44,6 +53,7 @@ void KXLoader::initPTLoader()
     // Published only once constructed: code run by the constructor that asks
     // for sharedInstance() gets null.
     auto created = ns::make<KXLoader>();
+    created->init();
     loader = created;
 }
 
@@ -68,6 +78,15 @@ KXLoader::~KXLoader()
     cleanUp();
 }
 
+void KXLoader::init()
+{
+    m_imMessageHelper = ns::make<KLIMMessageHelper>();
+    m_ptUIMgr = ns::make<KLPTUIMgr>();
+    m_ptUIMgr->init();
+    m_isPTStartQuiting = false;
+    m_sipCallHelper = ns::make<KLSIPCallHelper>();
+}
+
 void KXLoader::initModule()
 {
     startIdleMessageProcessing();
@@ -77,10 +96,113 @@ void KXLoader::cleanUp()
 {
     ns::cancelPerforms(this);
     m_isPTStartQuiting = true;
+    if (m_imMessageHelper)
+        m_imMessageHelper->cleanup();
+    m_imMessageHelper.reset();
     stopIdleMessageProcessing();
+    m_waitingPromoteWindowController.reset();
+    closeBOWaitingWindow();
+    if (m_feedbackWindowController)
+        m_feedbackWindowController->close();
+    m_feedbackWindowController.reset();
+    // The consent window is not kept by anyone here, but it must not
+    // outlive the module.
+    for (const auto& window : ns::Application::shared().windowsOfClass("KXGDPRConfirmDlg"))
+        window->close();
+    if (m_ptUIMgr)
+        m_ptUIMgr->cleanUp();
+    m_ptUIMgr.reset();
+    if (m_sipCallHelper)
+        m_sipCallHelper->cleanUp();
+    m_sipCallHelper.reset();
 }
 
 void KXLoader::showPTUI(uint32_t, int32_t) {}
+
+void KXLoader::showWaitingWindowWithPromote(bool promote)
+{
+    if (!m_waitingPromoteWindowController)
+        m_waitingPromoteWindowController = ns::make<KLWaitingPromoteWindowController>();
+    m_waitingPromoteWindowController->showWaitingUIWithPromote(promote);
+}
+
+void KXLoader::closeWaitingPromoteWindow()
+{
+    if (m_waitingPromoteWindowController)
+        m_waitingPromoteWindowController->close();
+}
+
+void KXLoader::showBOJoinWaitingWindow()
+{
+    if (!m_boJoiningDlg)
+        m_boJoiningDlg = ns::make<KLBOJoiningDlg>();
+    m_boJoiningDlg->center();
+    m_boJoiningDlg->makeKeyAndOrderFront();
+}
+
+void KXLoader::showBOLeaveWaitingWindow()
+{
+    if (!m_boLeavingDlg)
+        m_boLeavingDlg = ns::make<KLBOLeavingDlg>();
+    m_boLeavingDlg->center();
+    m_boLeavingDlg->makeKeyAndOrderFront();
+}
+
+void KXLoader::closeBOWaitingWindow()
+{
+    if (m_boJoiningDlg) {
+        m_boJoiningDlg->close();
+        m_boJoiningDlg.reset();
+    }
+    if (m_boLeavingDlg) {
+        m_boLeavingDlg->close();
+        m_boLeavingDlg.reset();
+    }
+}
+
+void KXLoader::showFeedbackWindowWithString(const std::string& text)
+{
+    if (isFeedbackWindowShowing())
+        return;
+    KLCheckUpdateManager* updates = KLCheckUpdateManager::shareInstance();
+    if (updates && updates->isNewVersionAvailable())
+        return;
+    if (!m_feedbackWindowController)
+        m_feedbackWindowController = ns::make<FeedBackWindowController>();
+    m_feedbackWindowController->setFeedbackString(text);
+    ns::perform(this, "showFeedbackWindowAfterDealy", kFeedbackWindowDelay, [this] { showFeedbackWindowAfterDealy(); });
+}
+
+void KXLoader::showFeedbackWindowAfterDealy()
+{
+    if (!m_feedbackWindowController)
+        m_feedbackWindowController = ns::make<FeedBackWindowController>();
+    m_feedbackWindowController->resetCheckBoxes();
+    m_feedbackWindowController->window()->center();
+    m_feedbackWindowController->showWindow();
+}
+
+bool KXLoader::isFeedbackWindowShowing() const
+{
+    return m_feedbackWindowController && m_feedbackWindowController->window()->isVisible();
+}
+
+void KXLoader::closeFeedbackWindow()
+{
+    if (m_feedbackWindowController)
+        m_feedbackWindowController->close();
+}
+
+void KXLoader::ShowPrivacyDialog(const std::string& privacy, const std::string& text)
+{
+    if (KXGDPRConfirmDlg::meetingGDPRlgHasOpened())
+        return;
+    // Once shown, the application's window list keeps it.
+    auto dialog = ns::make<KXGDPRConfirmDlg>();
+    dialog->setGDPRStringValue(text, privacy);
+    dialog->center();
+    dialog->makeKeyAndOrderFront();
+}
 
 void KXLoader::startIdleMessageProcessing()
 {

@@ -1,6 +1,10 @@
 #include "frame/KXPTAppSinkWrapper.h"
 
+#include <new>
+
 namespace {
+
+bool g_ptSinkWrapperUnavailable = false;
 
 std::unique_ptr<KXPTAppSinkWrapper>& ptSinkWrapperSingleton()
 {
@@ -14,14 +18,24 @@ std::unique_ptr<KXPTAppSinkWrapper>& ptSinkWrapperSingleton()
 KXPTAppSinkWrapper* KXPTAppSinkWrapper::sharedInstance()
 {
     auto& instance = ptSinkWrapperSingleton();
+    if (g_ptSinkWrapperUnavailable)
+        return nullptr;
     if (!instance)
-        instance = std::make_unique<KXPTAppSinkWrapper>();
+        instance.reset(new (std::nothrow) KXPTAppSinkWrapper());
     return instance.get();
 }
 
 void KXPTAppSinkWrapper::resetForTesting()
 {
     ptSinkWrapperSingleton().reset();
+    g_ptSinkWrapperUnavailable = false;
+}
+
+void KXPTAppSinkWrapper::setUnavailableForTesting(bool unavailable)
+{
+    g_ptSinkWrapperUnavailable = unavailable;
+    if (unavailable)
+        ptSinkWrapperSingleton().reset();
 }
 
 KXPTAppSinkWrapper::KXPTAppSinkWrapper()

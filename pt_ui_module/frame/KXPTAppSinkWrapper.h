@@ -8,6 +8,7 @@
 #include <memory>
 
 // The family wrappers stand for "this family is handled"; they hold nothing.
+// Without the singleton (it could not be made) nothing is handled at all.
 class KXPTSinkAppEventWrapper {
 public:
     virtual ~KXPTSinkAppEventWrapper() = default;
@@ -35,10 +36,14 @@ public:
 
 class KXPTAppSinkWrapper {
 public:
-    // The singleton, created with all six family wrappers on the first call.
+    // The singleton, created with all six family wrappers on the first call;
+    // null when it cannot be made.
     static KXPTAppSinkWrapper* sharedInstance();
     // Deletes the singleton; the next sharedInstance() makes a new one.
     static void resetForTesting();
+    // While set, the singleton is gone and cannot be made, as when memory
+    // ran out.
+    static void setUnavailableForTesting(bool unavailable);
 
     KXPTAppSinkWrapper();
     virtual ~KXPTAppSinkWrapper();

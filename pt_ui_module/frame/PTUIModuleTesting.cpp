@@ -4,7 +4,11 @@
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/CNotificationRegistry.h"
 #include "frame/KXLoader.h"
+#include "frame/KLPTDropboxMgr.h"
 #include "frame/KXPTAppSinkWrapper.h"
+#include "frame/KXPTMediaHelper.h"
+#include "home/KLLyceonInteractionMgr.h"
+#include "phone/KLSipContactMgr.h"
 
 void ResetPTUIModuleForTesting()
 {
@@ -14,4 +18,8 @@ void ResetPTUIModuleForTesting()
     g_pRnxMQService = nullptr;
     g_pPTUI = nullptr;
     CNotificationRegistry::GetInstance().ResetForTesting();
+    KLLyceonInteractionMgr::setSharedKLLyceonMgr(nullptr);
+    KLSipContactMgr::setShareCloudContactMgr(nullptr);
+    KXPTMediaHelper::setSharedMediaHelper(nullptr);
+    KXDeeplinkAlertHelper::resetForTesting();
 }

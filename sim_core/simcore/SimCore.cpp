@@ -1,5 +1,6 @@
 #include "simcore/SimCore.h"
 
+#include "simcore/SimAppSinkEvents.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
@@ -36,6 +37,7 @@ SimCore::SimCore()
     addModule(kCVPTAppModuleName, kCVPTAppAPIClassName, static_cast<ICVPTAppAPI*>(appAPI_.get()));
     addModule(kRnxConfAppModuleName, kRnxConfMgrAPIClassName, static_cast<IRnxConfMgrAPI*>(confMgrAPI_.get()));
     addConfAppEvents();
+    installAppSinkEvents(*this);
 }
 
 SimCore::~SimCore()

@@ -2,7 +2,12 @@
 // numbers: a misplaced placeholder would send every later call to the wrong
 // operation.
 #include "core/ICVPTAppAPI.h"
+#include "core/ICVMeetingItem.h"
 #include "core/ICVPTAppSink.h"
+#include "core/ICVPTMeetingHelper.h"
+#include "core/IKeloUserServiceSink.h"
+#include "core/IRnxDeviceUIAPI.h"
+#include "core/ISCVPTUserProfile.h"
 #include "core/ICVUIProvider.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxMessageQueueClient.h"
@@ -42,7 +47,10 @@ TEST(CoreApiSlotTest, UIProvider)
 TEST(CoreApiSlotTest, AppInterfaceBaseOne)
 {
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::RegisterAppSink), 8u);
-    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved9), 9u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::GetMeetingHelper), 9u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved35), 35u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::GetUserProfile), 36u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved37), 37u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved113), 113u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::EnergizeIdleProcess), 114u);
 }
@@ -52,6 +60,8 @@ TEST(CoreApiSlotTest, AppInterfaceHasSevenDistinctBases)
     // Each base has its own table, in declaration order.
     struct Probe final : ICVPTAppAPI {
         void RegisterAppSink(ICVPTAppSink*) override {}
+        ICVPTMeetingHelper* GetMeetingHelper() override { return nullptr; }
+        ISCVPTUserProfile* GetUserProfile() override { return nullptr; }
         void EnergizeIdleProcess() override {}
     } probe;
     const char* self = reinterpret_cast<const char*>(&probe);
@@ -75,6 +85,77 @@ TEST(CoreApiSlotTest, ConferenceManagerAndSink)
     EXPECT_EQ(VtableSlot(&IRnxConfMgrAPI::RegisterDeviceUI), 20u);
     // The presence events take slots 0 to 6 of the sink; its destructor follows.
     EXPECT_EQ(VtableSlot(&IPTAppSink_KeloPresence::reserved6), 6u);
+}
+
+TEST(CoreApiSlotTest, AppSinkCallbacks)
+{
+    using S = ICVPTAppSink;
+    struct Case {
+        size_t slot;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {VtableSlot(&S::OnPTAppEvent), 9},
+        {VtableSlot(&S::OnIMEvent), 10},
+        {VtableSlot(&S::OnFavoriteRefresh), 11},
+        {VtableSlot(&S::OnDeepLinkRequest), 12},
+        {VtableSlot(&S::OnIPCEvent), 13},
+        {VtableSlot(&S::OnScheduleEvent), 14},
+        {VtableSlot(&S::reserved15), 15},
+        {VtableSlot(&S::OnSearchDomainUser), 16},
+        {VtableSlot(&S::OnFavoriteAvatarReady), 17},
+        {VtableSlot(&S::OnRecordingFilesToConvert), 18},
+        {VtableSlot(&S::OnPairingResult), 19},
+        {VtableSlot(&S::OnOpenPath), 20},
+        {VtableSlot(&S::reserved21), 21},
+        {VtableSlot(&S::OnReleaseNote), 22},
+        {VtableSlot(&S::OnProxyAuthenticationRequest), 23},
+        {VtableSlot(&S::reserved29), 29},
+        {VtableSlot(&S::OnQuerySSOVanityURL), 30},
+        {VtableSlot(&S::OnCertificateWarning), 33},
+        {VtableSlot(&S::OnDirectShareStatus), 34},
+        {VtableSlot(&S::OnGoogleLoginResult), 36},
+        {VtableSlot(&S::OnGoogleLoginResultWithRefreshToken), 37},
+        {VtableSlot(&S::OnFacebookLoginResult), 38},
+        {VtableSlot(&S::OnSSOLoginResult), 39},
+        {VtableSlot(&S::reserved40), 40},
+        {VtableSlot(&S::OnRestrictedLoginDomain), 41},
+        {VtableSlot(&S::OnSipCallSDKCheckUpdate), 42},
+        {VtableSlot(&S::reserved43), 43},
+        {VtableSlot(&S::OnCheckUpdateReturn), 44},
+        {VtableSlot(&S::IsInSIPCall), 46},
+        {VtableSlot(&S::reserved49), 49},
+        {VtableSlot(&S::OnPrivacyConfirmation), 50},
+        {VtableSlot(&S::OnSignedOut), 51},
+        {VtableSlot(&S::OnPartnerOpenerWarning), 53},
+        {VtableSlot(&S::reserved54), 54},
+        {VtableSlot(&S::OnForceUpdate), 55},
+        {VtableSlot(&S::reserved56), 56},
+        // The extension table, the device sink and the user-service sink.
+        {VtableSlot(&ICVPTAppSinkExt::reserved3), 3},
+        {VtableSlot(&ICVPTAppSinkExt::OnMeetingStatusForPartner), 4},
+        {VtableSlot(&ICVPTAppSinkExt::OnUserStateForPartner), 5},
+        {VtableSlot(&ICVPTAppSinkExt::OnMeetingCmdResultForPartner), 6},
+        {VtableSlot(&IRnxDeviceUIAPI::OnDeviceStatusChanged), 0},
+        {VtableSlot(&IRnxDeviceUIAPI::OnAudioLevelChanged), 1},
+        {VtableSlot(&IRnxDeviceUIAPI::reservedDevice2), 2},
+        {VtableSlot(&IRnxDeviceUIAPI::reservedDevice3), 3},
+        {VtableSlot(&IKeloUserServiceSink::OnSSOSitesFetched), 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].slot, cases[i].expected) << "row " << i;
+}
+
+TEST(CoreApiSlotTest, MeetingItemHelperAndProfile)
+{
+    EXPECT_EQ(VtableSlot(&ICVMeetingItem::reserved2), 2u);
+    EXPECT_EQ(VtableSlot(&ICVMeetingItem::GetMeetingNumber), 22u);
+    EXPECT_EQ(VtableSlot(&ICVMeetingItem::GetOriginalMeetingNumber), 23u);
+    EXPECT_EQ(VtableSlot(&ICVMeetingItem::GetMeetingHostID), 25u);
+    EXPECT_EQ(VtableSlot(&ICVMeetingItem::IsPersonalMeetingID), 68u);
+    EXPECT_EQ(VtableSlot(&ICVPTMeetingHelper::DestroyMeetingItem), 9u);
+    EXPECT_EQ(VtableSlot(&ICVPTMeetingHelper::CloneMeetingItem), 74u);
+    EXPECT_EQ(VtableSlot(&ISCVPTUserProfile::GetUserID), 37u);
 }
 
 TEST(CoreApiSlotTest, HostMessageClasses)

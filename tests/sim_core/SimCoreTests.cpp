@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class SimCoreTest : public testing::Test {
@@ -135,8 +137,9 @@ TEST_F(SimCoreTest, EventsRunByName)
     });
     EXPECT_TRUE(core_.fireEvent("sign-in", {"alice"}, error));
     EXPECT_EQ(seen, std::vector<std::string>{"alice"});
-    // Beside the meeting core's own events.
-    EXPECT_EQ(core_.eventNames(), (std::vector<std::string>{"meeting-ui", "sign-in"}));
+    const auto names = core_.eventNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "sign-in"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "meeting-ui"), names.end());
 }
 
 } // namespace

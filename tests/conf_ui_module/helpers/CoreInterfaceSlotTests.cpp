@@ -146,7 +146,7 @@ TEST(CoreInterfaceSlotTest, CallbackInterface)
 {
     // Slots 0 to 3 are the device base's, 4 and 5 the destructor.
     expectSlots({
-        CONF_SLOT(IRnxConfUIAPI, reserved3, 3),
+        CONF_SLOT(IRnxConfUIAPI, reservedDevice3, 3),
         CONF_SLOT(IRnxConfUIAPI, reserved6, 6),
         CONF_SLOT(IRnxConfUIAPI, reserved81, 81),
         CONF_SLOT(IRnxConfUIAPIOex, OexNotify, 0),

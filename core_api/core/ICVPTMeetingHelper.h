@@ -1,0 +1,26 @@
+#pragma once
+// ICVPTMeetingHelper: the core's meeting helper, handed out by operation 9
+// of the app interface's first base. Items it creates or clones belong to
+// the caller, who releases them with slot 9.
+
+#include "core/CoreSlots.h"
+
+class ICVMeetingItem;
+
+class ICVPTMeetingHelper {
+public:
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
+    CV_RESERVED_SLOT(8)
+    // Slot 9: releases an item made by slot 8 or 74.
+    virtual void DestroyMeetingItem(ICVMeetingItem* pItem) = 0;
+    CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2) CV_RESERVED_SLOTS_10(3) CV_RESERVED_SLOTS_10(4)
+    CV_RESERVED_SLOTS_10(5) CV_RESERVED_SLOTS_10(6)
+    CV_RESERVED_SLOT(70) CV_RESERVED_SLOT(71) CV_RESERVED_SLOT(72) CV_RESERVED_SLOT(73)
+    // Slot 74: a new copy of the item, owned by the caller; null when the
+    // item is null or cannot be copied.
+    virtual ICVMeetingItem* CloneMeetingItem(ICVMeetingItem* pItem) = 0;
+
+protected:
+    ~ICVPTMeetingHelper() = default;
+};

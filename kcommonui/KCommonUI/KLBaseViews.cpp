@@ -1,0 +1,172 @@
+#include "KCommonUI/KLBaseViews.h"
+
+#include "ca/Layer.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/TrackingArea.h"
+
+#include <algorithm>
+
+KLBaseView::KLBaseView(ns::Rect frame) : ns::View(frame)
+{
+}
+
+void KLBaseView::setBackgroundColor(ns::Ref<ns::Color> color)
+{
+    backgroundColor_ = std::move(color);
+    syncLayer();
+    setNeedsDisplay(true);
+}
+
+void KLBaseView::setCornerRadius(double radius)
+{
+    cornerRadius_ = std::max(0.0, radius);
+    syncLayer();
+    setNeedsDisplay(true);
+}
+
+void KLBaseView::syncLayer()
+{
+    if (auto* l = layer()) {
+        l->setCornerRadius(cornerRadius_);
+        l->setMasksToBounds(cornerRadius_ > 0);
+    }
+}
+
+void KLBaseView::drawRect(ns::Rect)
+{
+    if (!backgroundColor_)
+        return;
+    backgroundColor_->setFill();
+    if (cornerRadius_ > 0)
+        ns::BezierPath::withRoundedRect(bounds(), cornerRadius_, cornerRadius_)->fill();
+    else
+        ns::BezierPath::fillRect(bounds());
+}
+
+KLDrawingView::KLDrawingView(ns::Rect frame) : KLBaseView(frame)
+{
+}
+
+void KLDrawingView::setDrawingHandler(DrawingHandler handler)
+{
+    handler_ = std::move(handler);
+    setNeedsDisplay(true);
+}
+
+void KLDrawingView::drawRect(ns::Rect dirtyRect)
+{
+    KLBaseView::drawRect(dirtyRect);
+    if (handler_)
+        handler_(this, dirtyRect);
+}
+
+KLAccessibleView::KLAccessibleView(ns::Rect frame) : KLBaseView(frame)
+{
+    setAccessibilityElement(true);
+}
+
+std::string KLAccessibleView::accessibilityLabel() const
+{
+    return accessibility("AXLabel").toString();
+}
+
+void KLAccessibleView::setAccessibilityLabel(std::string label)
+{
+    setAccessibility("AXLabel", std::move(label));
+}
+
+std::string KLAccessibleView::accessibilityRole() const
+{
+    return accessibility("AXRole").toString();
+}
+
+void KLAccessibleView::setAccessibilityRole(std::string role)
+{
+    setAccessibility("AXRole", std::move(role));
+}
+
+KLTrackingBaseView::KLTrackingBaseView(ns::Rect frame) : KLBaseView(frame)
+{
+}
+
+void KLTrackingBaseView::updateTrackingAreas()
+{
+    if (area_)
+        removeTrackingArea(area_.get());
+    namespace opt = ns::TrackingAreaOption;
+    area_ = ns::make<ns::TrackingArea>(ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect,
+                                       this);
+    addTrackingArea(area_);
+}
+
+void KLTrackingBaseView::mouseEntered(ns::Event&)
+{
+    setHovered(true);
+}
+
+void KLTrackingBaseView::mouseExited(ns::Event&)
+{
+    setHovered(false);
+}
+
+void KLTrackingBaseView::setHovered(bool hovered)
+{
+    if (hovered_ == hovered)
+        return;
+    hovered_ = hovered;
+    setNeedsDisplay(true);
+    if (hoverHandler_)
+        hoverHandler_(hovered_);
+}
+
+void KLTrackingBaseView::cleanup()
+{
+    if (area_) {
+        removeTrackingArea(area_.get());
+        area_.reset();
+    }
+    hoverHandler_ = nullptr;
+    hovered_ = false;
+}
+
+ns::View* KLBaseViewController::view()
+{
+    return viewRef().get();
+}
+
+ns::Ref<ns::View> KLBaseViewController::viewRef()
+{
+    if (!view_)
+        view_ = loadView();
+    return view_;
+}
+
+ns::Ref<ns::View> KLBaseViewController::loadView()
+{
+    return ns::make<KLBaseView>();
+}
+
+void KLBaseViewController::viewAppear(Completion completion)
+{
+    viewRef();
+    appeared_ = true;
+    if (completion)
+        completion();
+}
+
+void KLBaseViewController::viewDisappear(Completion completion)
+{
+    appeared_ = false;
+    if (completion)
+        completion();
+}
+
+void KLBaseViewController::cleanUp()
+{
+    if (view_) {
+        view_->removeFromSuperview();
+        view_.reset();
+    }
+    appeared_ = false;
+}

@@ -1,0 +1,218 @@
+#include "KCommonUI/KLButtons.h"
+
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/GraphicsContext.h"
+#include "ns/TrackingArea.h"
+
+#include <algorithm>
+
+namespace kcommonui_buttons_detail {
+constexpr double kBadgeHeight = 16;
+constexpr double kBadgeMinWidth = 16;
+constexpr double kBadgeCharWidth = 7;
+constexpr double kDropDownArrowSize = 6;
+} // namespace kcommonui_buttons_detail
+
+KXTrackingButton::KXTrackingButton(ns::Rect frame) : ns::Button(frame)
+{
+}
+
+void KXTrackingButton::setDropDown(bool dropDown)
+{
+    if (dropDown_ == dropDown)
+        return;
+    dropDown_ = dropDown;
+    setNeedsDisplay(true);
+}
+
+void KXTrackingButton::updateTrackingAreas()
+{
+    ns::Button::updateTrackingAreas();
+    if (trackingArea_)
+        removeTrackingArea(trackingArea_.get());
+    namespace opt = ns::TrackingAreaOption;
+    trackingArea_ = ns::make<ns::TrackingArea>(
+        ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect, this);
+    addTrackingArea(trackingArea_);
+}
+
+void KXTrackingButton::mouseEntered(ns::Event& event)
+{
+    ns::Button::mouseEntered(event);
+    setHovered(true);
+}
+
+void KXTrackingButton::mouseExited(ns::Event& event)
+{
+    ns::Button::mouseExited(event);
+    setHovered(false);
+}
+
+void KXTrackingButton::setHovered(bool hovered)
+{
+    if (hovered_ == hovered)
+        return;
+    hovered_ = hovered;
+    setNeedsDisplay(true);
+    if (hoverHandler_)
+        hoverHandler_(hovered_);
+}
+
+void KXTrackingButton::drawRect(ns::Rect dirtyRect)
+{
+    ns::Button::drawRect(dirtyRect);
+    if (!dropDown_)
+        return;
+    namespace d = kcommonui_buttons_detail;
+    ns::Rect b = bounds();
+    double x = b.origin.x + b.size.width - d::kDropDownArrowSize - 2;
+    double y = b.origin.y + (b.size.height - d::kDropDownArrowSize / 2) / 2;
+    ns::Color::controlTextColor()->setFill();
+    ns::BezierPath::withPolygon({{x, y + d::kDropDownArrowSize / 2},
+                                 {x + d::kDropDownArrowSize, y + d::kDropDownArrowSize / 2},
+                                 {x + d::kDropDownArrowSize / 2, y}})
+        ->fill();
+}
+
+void KXTrackingButton::cleanup()
+{
+    if (trackingArea_) {
+        removeTrackingArea(trackingArea_.get());
+        trackingArea_.reset();
+    }
+    hoverHandler_ = nullptr;
+    hovered_ = false;
+}
+
+KLButton::KLButton(ns::Rect frame) : KXTrackingButton(frame)
+{
+    setBordered(false);
+    badgeColor_ = NSColorFromHex(0xF24A4A);
+}
+
+void KLButton::setBadgeString(const std::string& badge)
+{
+    if (badge_ == badge)
+        return;
+    badge_ = badge;
+    setNeedsDisplay(true);
+}
+
+ns::Rect KLButton::badgeRect() const
+{
+    if (badge_.empty())
+        return {};
+    namespace d = kcommonui_buttons_detail;
+    double width = std::max(d::kBadgeMinWidth, d::kBadgeCharWidth * static_cast<double>(badge_.size()) + 6);
+    ns::Rect b = bounds();
+    double top = isFlipped() ? b.origin.y : b.origin.y + b.size.height - d::kBadgeHeight;
+    return ns::Rect(b.origin.x + b.size.width - width, top, width, d::kBadgeHeight);
+}
+
+void KLButton::setTitleColor(ns::Ref<ns::Color> color)
+{
+    titleColor_ = std::move(color);
+    applyTitleColor();
+}
+
+void KLButton::applyTitleColor()
+{
+    std::string text = title();
+    if (!titleColor_) {
+        setTitle(text);
+        return;
+    }
+    ns::Dict attributes;
+    attributes[ns::ForegroundColorAttributeName] = ns::Value(titleColor_);
+    setAttributedTitle(ns::AttributedString::create(text, std::move(attributes)));
+    setNeedsDisplay(true);
+}
+
+void KLButton::setBackgroundColor(ns::Ref<ns::Color> color)
+{
+    background_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setHoverBackgroundColor(ns::Ref<ns::Color> color)
+{
+    hoverBackground_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+ns::Ref<ns::Color> KLButton::currentBackgroundColor() const
+{
+    if (hovered() && isEnabled() && hoverBackground_)
+        return hoverBackground_;
+    return background_;
+}
+
+void KLButton::setCornerRadius(double radius)
+{
+    cornerRadius_ = std::max(0.0, radius);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setBorder(ns::Ref<ns::Color> color, double width)
+{
+    borderColor_ = std::move(color);
+    borderWidth_ = std::max(0.0, width);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setBadgeColor(ns::Ref<ns::Color> color)
+{
+    badgeColor_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void KLButton::drawRect(ns::Rect dirtyRect)
+{
+    ns::Rect b = bounds();
+    if (auto fill = currentBackgroundColor()) {
+        fill->setFill();
+        ns::BezierPath::withRoundedRect(b, cornerRadius_, cornerRadius_)->fill();
+    }
+    if (borderColor_ && borderWidth_ > 0) {
+        borderColor_->setStroke();
+        auto path = ns::BezierPath::withRoundedRect(b, cornerRadius_, cornerRadius_);
+        path->setLineWidth(borderWidth_);
+        path->stroke();
+    }
+    KXTrackingButton::drawRect(dirtyRect);
+    if (badge_.empty() || !badgeColor_)
+        return;
+    ns::Rect r = badgeRect();
+    badgeColor_->setFill();
+    ns::BezierPath::withRoundedRect(r, r.size.height / 2, r.size.height / 2)->fill();
+    ns::Dict attributes;
+    attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::white());
+    attributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(10));
+    ns::AttributedString text(badge_, std::move(attributes));
+    ns::Size size = text.size();
+    text.drawAtPoint({r.origin.x + (r.size.width - size.width) / 2, r.origin.y + (r.size.height - size.height) / 2});
+}
+
+KLPTRoundImageView::KLPTRoundImageView(ns::Rect frame) : ns::ImageView(frame)
+{
+}
+
+ns::Rect KLPTRoundImageView::clipCircleRect() const
+{
+    ns::Rect b = bounds();
+    double side = std::min(b.size.width, b.size.height);
+    return ns::Rect(b.origin.x + (b.size.width - side) / 2, b.origin.y + (b.size.height - side) / 2, side, side);
+}
+
+void KLPTRoundImageView::drawRect(ns::Rect dirtyRect)
+{
+    ns::GraphicsContext::saveCurrentGraphicsState();
+    ns::BezierPath::withOvalInRect(clipCircleRect())->addClip();
+    ns::ImageView::drawRect(dirtyRect);
+    ns::GraphicsContext::restoreCurrentGraphicsState();
+}

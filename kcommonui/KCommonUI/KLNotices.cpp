@@ -1,0 +1,237 @@
+#include "KCommonUI/KLNotices.h"
+
+#include "KCommonUI/KLBaseViews.h"
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/AnimationContext.h"
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/Perform.h"
+#include "ns/TextField.h"
+#include "ns/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kcommonui_notices_detail {
+
+constexpr const char* kToastDismissName = "KLToastDismiss";
+constexpr const char* kTooltipCloseName = "KLTooltipClose";
+constexpr int kPopUpLevel = 27;
+constexpr double kPadding = 10;
+constexpr double kToastBottomInset = 40;
+
+// A borderless window holding a label on a rounded background.
+ns::Ref<ns::Window> makeLabelWindow(const std::string& text, ns::Ref<ns::Color> background, ns::Ref<ns::Color> textColor)
+{
+    auto label = ns::TextField::labelWithString(text);
+    label->setTextColor(std::move(textColor));
+    label->sizeToFit();
+    ns::Size textSize = label->frame().size;
+    ns::Rect content(0, 0, textSize.width + 2 * kPadding, textSize.height + 2 * kPadding);
+    auto window = ns::make<ns::Window>(content, ns::WindowStyleMask::Borderless);
+    window->setReleasedWhenClosed(false);
+    window->setOpaque(false);
+    window->setIgnoresMouseEvents(true);
+    window->setLevel(kPopUpLevel);
+    window->setCollectionBehavior(ns::WindowCollectionBehavior::CanJoinAllSpaces);
+    auto backgroundView = ns::make<KLBaseView>(content);
+    backgroundView->setBackgroundColor(std::move(background));
+    backgroundView->setCornerRadius(6);
+    label->setFrameOrigin({kPadding, kPadding});
+    backgroundView->addSubview(label);
+    window->setContentView(backgroundView);
+    return window;
+}
+
+} // namespace kcommonui_notices_detail
+
+// --- KLToast ----------------------------------------------------------------
+
+KLToast::KLToast(int type, std::string information) : type_(type), information_(std::move(information))
+{
+}
+
+KLToast::~KLToast()
+{
+    ns::cancelPerforms(this);
+    if (window_) {
+        if (auto parent = parent_.lock())
+            parent->removeChildWindow(window_.get());
+        window_->orderOut();
+    }
+}
+
+ns::Ref<KLToast> KLToast::toastWithType(int type, std::string information)
+{
+    return ns::make<KLToast>(type, std::move(information));
+}
+
+void KLToast::setDuration(double seconds)
+{
+    duration_ = seconds > 0 ? seconds : kDefaultDuration;
+}
+
+void KLToast::showInWindow(ns::Window* parent)
+{
+    namespace d = kcommonui_notices_detail;
+    if (!parent || window_)
+        return;
+    auto background = type_ == Error ? NSColorFromHexWithAlpha(0xE02828, 0.95) : NSColorFromHexWithAlpha(0x222222, 0.9);
+    window_ = d::makeLabelWindow(information_, std::move(background), ns::Color::white());
+    ns::Rect p = parent->frame();
+    ns::Size s = window_->frame().size;
+    window_->setFrameOrigin({p.origin.x + std::floor((p.size.width - s.width) / 2), p.origin.y + d::kToastBottomInset});
+    parent_ = ns::refOf(parent);
+    parent->addChildWindow(window_, ns::WindowOrderingMode::Above);
+    window_->orderFrontRegardless();
+    if (autoDisappear_) {
+        ns::Weak<KLToast> weak = std::static_pointer_cast<KLToast>(shared_from_this());
+        ns::perform(this, d::kToastDismissName, duration_, [weak] {
+            if (auto self = weak.lock())
+                self->dismiss();
+        });
+    }
+}
+
+void KLToast::dismiss()
+{
+    if (!window_)
+        return;
+    ns::cancelPerforms(this);
+    ns::Weak<KLToast> weak = std::static_pointer_cast<KLToast>(shared_from_this());
+    ns::Ref<ns::Window> fading = window_;
+    ns::AnimationContext::runAnimationGroup(
+        [fading](ns::AnimationContext& context) {
+            context.setDuration(kFadeDuration);
+            fading->animator().setAlphaValue(0);
+        },
+        [weak, fading] {
+            auto self = weak.lock();
+            if (self && self->window_ == fading)
+                self->close();
+        });
+}
+
+void KLToast::close()
+{
+    ns::cancelPerforms(this);
+    if (!window_)
+        return;
+    if (auto parent = parent_.lock())
+        parent->removeChildWindow(window_.get());
+    window_->orderOut();
+    window_.reset();
+    parent_.reset();
+    if (closed_) {
+        auto handler = closed_;
+        handler(this);
+    }
+}
+
+// --- KLToastCoordinator -------------------------------------------------------
+
+KLToastCoordinator::~KLToastCoordinator()
+{
+    for (auto& toast : toasts_)
+        toast->setClosedHandler(nullptr);
+}
+
+void KLToastCoordinator::initWithWindow(ns::Window* window)
+{
+    window_ = ns::refOf(window);
+}
+
+ns::Window* KLToastCoordinator::window() const
+{
+    return window_.lock().get();
+}
+
+void KLToastCoordinator::addToast(ns::Ref<KLToast> toast)
+{
+    auto window = window_.lock();
+    if (!toast || !window || std::find(toasts_.begin(), toasts_.end(), toast) != toasts_.end())
+        return;
+    toasts_.push_back(toast);
+    ns::Weak<KLToastCoordinator> weak = std::static_pointer_cast<KLToastCoordinator>(shared_from_this());
+    toast->setClosedHandler([weak](KLToast* closed) {
+        if (auto self = weak.lock())
+            self->forget(closed);
+    });
+    toast->showInWindow(window.get());
+}
+
+ns::Ref<KLToast> KLToastCoordinator::fetchToastWithIdentifier(const std::string& identifier) const
+{
+    for (const auto& toast : toasts_) {
+        if (toast->identifier() == identifier)
+            return toast;
+    }
+    return nullptr;
+}
+
+void KLToastCoordinator::removeToast(KLToast* toast)
+{
+    if (!toast)
+        return;
+    auto keep = ns::refOf(toast);
+    toast->setClosedHandler(nullptr);
+    toast->close();
+    forget(toast);
+}
+
+void KLToastCoordinator::forget(KLToast* toast)
+{
+    std::erase_if(toasts_, [toast](const ns::Ref<KLToast>& t) { return t.get() == toast; });
+}
+
+// --- KLTooltipMgr -------------------------------------------------------------
+
+KLTooltipMgr& KLTooltipMgr::sharedMgr()
+{
+    static ns::Ref<KLTooltipMgr> shared = ns::make<KLTooltipMgr>();
+    return *shared;
+}
+
+void KLTooltipMgr::showTooltipWithString(const std::string& text, ns::Point location)
+{
+    namespace d = kcommonui_notices_detail;
+    closeToolTip();
+    if (KLUtil::isEmptyString(text))
+        return;
+    text_ = text;
+    window_ = d::makeLabelWindow(text, NSColorFromHex(0xFFFFFF), NSColorFromHex(0x222222));
+    window_->setFrameTopLeftPoint(location);
+    window_->orderFrontRegardless();
+}
+
+void KLTooltipMgr::showTooltipForView(ns::View* view, const std::string& text)
+{
+    if (!view || !view->window())
+        return;
+    ns::Rect r = view->convertRectToScreen(view->bounds());
+    showTooltipWithString(text, {r.origin.x, r.origin.y});
+}
+
+void KLTooltipMgr::scheduleToCloseToolTip()
+{
+    namespace d = kcommonui_notices_detail;
+    ns::cancelPerforms(this, d::kTooltipCloseName);
+    ns::perform(this, d::kTooltipCloseName, kCloseDelay, [] { KLTooltipMgr::sharedMgr().closeToolTip(); });
+}
+
+void KLTooltipMgr::closeToolTip()
+{
+    ns::cancelPerforms(this);
+    if (window_) {
+        window_->orderOut();
+        window_.reset();
+    }
+    text_.clear();
+}
+
+bool KLTooltipMgr::isShowing() const
+{
+    return window_ && window_->isVisible();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Short-lived notices of the framework:
+// - KLToast: a one-line message (type 0 normal, 2 error) shown in a small
+//   borderless child window centred near the bottom of a parent window.
+//   An auto-disappearing toast fades out `duration` seconds after it was
+//   shown (a delayed call on the main run loop) and then closes.
+// - KLToastCoordinator: the toasts of one window (held weakly); shows what
+//   is added, finds toasts by identifier, and forgets each when it closes.
+// - KLTooltipMgr: the one tooltip window of the application; shows a text
+//   at a screen point or under a view, and closes on request or after a
+//   scheduled delay.
+// Main thread only.
+
+#include "ns/Object.h"
+#include "ns/Window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class KLToast : public ns::Object {
+public:
+    enum Type : int { Normal = 0, Error = 2 };
+    static constexpr double kDefaultDuration = 2.0;
+    static constexpr double kFadeDuration = 0.25;
+
+    KLToast(int type, std::string information);
+    ~KLToast() override;
+    static ns::Ref<KLToast> toastWithType(int type, std::string information);
+
+    int type() const { return type_; }
+    const std::string& information() const { return information_; }
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+    bool autoDisappear() const { return autoDisappear_; }
+    void setAutoDisappear(bool on) { autoDisappear_ = on; }
+    double duration() const { return duration_; }
+    // Non-positive durations fall back to the default.
+    void setDuration(double seconds);
+
+    // Shows the toast over `parent` (nothing without one, or when shown).
+    void showInWindow(ns::Window* parent);
+    // Fades out and closes; the closed handler runs when it is gone.
+    void dismiss();
+    // Closes at once without fading.
+    void close();
+    bool isShowing() const { return static_cast<bool>(window_); }
+    ns::Window* window() const { return window_.get(); }
+    void setClosedHandler(std::function<void(KLToast*)> handler) { closed_ = std::move(handler); }
+
+private:
+    int type_;
+    std::string information_;
+    std::string identifier_;
+    bool autoDisappear_ = true;
+    double duration_ = kDefaultDuration;
+    ns::Ref<ns::Window> window_;
+    ns::Weak<ns::Window> parent_;
+    std::function<void(KLToast*)> closed_;
+};
+
+class KLToastCoordinator : public ns::Object {
+public:
+    KLToastCoordinator() = default;
+    ~KLToastCoordinator() override;
+    void initWithWindow(ns::Window* window);
+    ns::Window* window() const;
+
+    // Shows the toast in the window and keeps it until it closes.
+    void addToast(ns::Ref<KLToast> toast);
+    // The first shown toast with that identifier; null when none.
+    ns::Ref<KLToast> fetchToastWithIdentifier(const std::string& identifier) const;
+    // Closes the toast at once and forgets it.
+    void removeToast(KLToast* toast);
+    const std::vector<ns::Ref<KLToast>>& toasts() const { return toasts_; }
+
+private:
+    void forget(KLToast* toast);
+
+    ns::Weak<ns::Window> window_;
+    std::vector<ns::Ref<KLToast>> toasts_;
+};
+
+class KLTooltipMgr : public ns::Object {
+public:
+    static constexpr double kCloseDelay = 2.0;
+
+    static KLTooltipMgr& sharedMgr();
+
+    // Shows `text` with the window's top-left corner at `location` (screen
+    // coordinates); empty text closes the tooltip instead.
+    void showTooltipWithString(const std::string& text, ns::Point location);
+    // Shows `text` just below `view` (nothing when it is in no window).
+    void showTooltipForView(ns::View* view, const std::string& text);
+    // Closes the tooltip kCloseDelay seconds from now (a later call moves it).
+    void scheduleToCloseToolTip();
+    void closeToolTip();
+
+    bool isShowing() const;
+    const std::string& currentString() const { return text_; }
+    ns::Window* tooltipWindow() const { return window_.get(); }
+
+private:
+    ns::Ref<ns::Window> window_;
+    std::string text_;
+};

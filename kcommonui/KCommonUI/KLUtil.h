@@ -1,0 +1,100 @@
+#pragma once
+// KLUtil and the small free helpers both modules share: string checks, the
+// system version, colours from hex values, even safe distances, fitting a
+// frame into a boundary and adding a subview under layout policies.
+// Stateless; every function is safe to call with empty or odd input.
+
+#include "ns/Geometry.h"
+#include "ns/Object.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ns {
+class Color;
+class View;
+} // namespace ns
+
+class KLUtil {
+public:
+    // True for a string that is empty or holds only white space.
+    static bool isEmptyString(std::string_view text);
+    // A plain "local@domain.tld" check: one '@', a non-empty local part of
+    // allowed characters, a domain of dot-separated labels (letters, digits,
+    // '-', not at a label's ends) ending in a label of two or more letters.
+    // Linear in the input and capped at 254 characters.
+    static bool isValidEmail(std::string_view text);
+    // The system version as "major.minor.patch".
+    static std::string getSystemVersion();
+    // The minor part of the system version (what version checks compare).
+    static int64_t getSystemMinorVersion();
+    // The user interface's language: the user's first preferred language as
+    // a BCP 47 tag ("en-US"); empty when the system names none.
+    static std::string getCurrentLaguageCode();
+};
+
+// The empty string callers use in place of nil.
+inline const std::string kNSEmptyString;
+
+// The text, or the empty string for a null pointer.
+inline std::string NSNonnullString(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+inline std::string NSNonnullString(const std::string& text)
+{
+    return text;
+}
+
+// --- Colours ----------------------------------------------------------------
+
+// 24-bit 0xRRGGBB values, opaque unless an alpha is given.
+ns::Ref<ns::Color> NSColorFromHex(uint32_t rgb);
+ns::Ref<ns::Color> NSColorFromHexWithAlpha(uint32_t rgb, double alpha);
+// Components 0..255 (clamped), alpha 0..1.
+ns::Ref<ns::Color> NSColorRGB(double r, double g, double b);
+ns::Ref<ns::Color> NSColorRGBA(double r, double g, double b, double alpha);
+// A colour that follows the appearance: `light` in the light one, `dark` in
+// the dark one.
+ns::Ref<ns::Color> KLHexColor(uint32_t light, uint32_t dark);
+
+// --- Geometry -------------------------------------------------------------
+
+// Distances kept from each edge of a boundary.
+struct KLDistance {
+    double top = 0;
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+
+    bool operator==(const KLDistance&) const = default;
+};
+
+// The same distance on all four edges.
+constexpr KLDistance KLMakeEvenDistance(double distance)
+{
+    return {distance, distance, distance, distance};
+}
+
+// `frame` moved (and, when larger, shrunk) so that it lies inside `boundary`
+// inset by `distance`. An empty boundary, or one the distance leaves empty,
+// gives the frame back unchanged: there is nothing sensible to fit into.
+ns::Rect adjustedFrame(ns::Rect frame, ns::Rect boundary, KLDistance distance);
+
+// --- Layout policies --------------------------------------------------------
+
+namespace KLLayoutPolicy {
+constexpr unsigned None = 0;
+// Spans the superview's width and follows it when it resizes.
+constexpr unsigned FillWidth = 1;
+// Spans the superview's height and follows it when it resizes.
+constexpr unsigned FillHeight = 2;
+// Fills the superview.
+constexpr unsigned Fill = FillWidth | FillHeight;
+} // namespace KLLayoutPolicy
+
+// Adds `view` to `superview` and applies the policies (bits of
+// KLLayoutPolicy) to its frame and autoresizing mask. A null view or
+// superview does nothing.
+void addSubview(ns::View* superview, ns::Ref<ns::View> view, unsigned layoutPolicies);

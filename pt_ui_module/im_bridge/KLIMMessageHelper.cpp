@@ -1,0 +1,12 @@
+#include "im_bridge/KLIMMessageHelper.h"
+
+void KLIMMessageHelper::onDeviceStatusChanged(int32_t status, int32_t result, int32_t handle)
+{
+    if (status == 0 && result == 1)
+        voiceHandles_.erase(handle);
+}
+
+void KLIMMessageHelper::cleanup()
+{
+    voiceHandles_.clear();
+}

@@ -1,0 +1,153 @@
+#include "login/KLLoginMgr.h"
+
+#include "frame/KLPTUIMgr.h"
+#include "frame/KXPTSinkEventHandler.h"
+#include "im_bridge/KXDropBoxDeepLink.h"
+#include "main_window/KLPTAlertMgr.h"
+
+#include "ns/Bundle.h"
+#include "ns/Perform.h"
+#include "ns/Window.h"
+
+namespace {
+
+constexpr int kLoginMgrSnsTypeSSO = 101;
+constexpr char kLoginMgrSignInPage[] = "login";
+constexpr char kLoginMgrSSOPage[] = "loginSSO";
+constexpr char kLoginMgrUnableToConnectKey[] = "LN_Login_UnableConnect_NewIM_56043";
+constexpr char kLoginMgrNotAuthorizedKey[] =
+    "You are not authorized to start the meeting using the credentials you signed in with.";
+
+} // namespace
+
+KLLoginMgr::KLLoginMgr() = default;
+
+KLLoginMgr::~KLLoginMgr()
+{
+    ns::cancelPerforms(this);
+    if (window_)
+        window_->orderOut();
+}
+
+ns::Window* KLLoginMgr::window()
+{
+    if (!window_) {
+        window_ = ns::make<ns::Window>(ns::Rect(0, 0, 400, 600), ns::WindowStyleMask::Titled);
+        window_->setClassName("KLLoginWindow");
+    }
+    return window_.get();
+}
+
+void KLLoginMgr::showWindow()
+{
+    window()->makeKeyAndOrderFront();
+}
+
+void KLLoginMgr::close()
+{
+    if (window_)
+        window_->orderOut();
+}
+
+void KLLoginMgr::switchToLoadingTab()
+{
+    // On the next turn: a page chosen later in this turn is replaced by the
+    // loading page.
+    ns::perform(this, "switchToLoadingTabAction", 0, [this] { selectedPage_ = kLoadingPage; });
+}
+
+void KLLoginMgr::showLoginUIWithSnsType(int snsType, const std::string& userName)
+{
+    showWindow();
+    selectedPage_ = snsType == kLoginMgrSnsTypeSSO ? kLoginMgrSSOPage : kLoginMgrSignInPage;
+    userNameField_ = userName;
+}
+
+void KLLoginMgr::sinkLoginGoogle(const std::string& code, int32_t errorCode, const std::string& errorString)
+{
+    const bool ok = errorCode == 0 && !code.empty();
+    if (!ok && isUserSignedIn())
+        return;
+    ns::Dict result{{kAuthLoggedKey, ok}, {kAuthTypeKey, "google"}, {kAuthNewTypeKey, false}};
+    const std::string message = ok ? errorString : unableToConnectText();
+    if (!message.empty())
+        result[kAuthErrorKey] = message;
+    if (ok)
+        result[kAuthGoogleCodeKey] = code;
+    KXPTSinkEventHandler::notifyInfo(kNoti_AuthSuccessful, result);
+}
+
+void KLLoginMgr::sinkLoginGoogleRefreshToken(const std::string& accessToken, const std::string& refreshToken,
+                                             int32_t errorCode, const std::string& errorString)
+{
+    if (errorCode != 0 && isUserSignedIn())
+        return;
+    const bool complete = errorCode == 0 && !accessToken.empty() && !refreshToken.empty();
+    ns::Dict result{{kAuthLoggedKey, errorCode == 0}, {kAuthTypeKey, "google"}, {kAuthNewTypeKey, true}};
+    const std::string message = complete ? errorString : unableToConnectText();
+    if (!message.empty())
+        result[kAuthErrorKey] = message;
+    if (complete) {
+        result[kAuthAccessTokenKey] = accessToken;
+        result[kAuthRefreshTokenKey] = refreshToken;
+    }
+    KXPTSinkEventHandler::notifyInfo(kNoti_AuthSuccessful, result);
+}
+
+void KLLoginMgr::loginFaceBook(const std::string& token, uint32_t expiresIn, int32_t errorCode,
+                               const std::string& errorString)
+{
+    if (errorCode != 0 && isUserSignedIn())
+        return;
+    const bool complete = errorCode == 0 && !token.empty();
+    ns::Dict result{{kAuthLoggedKey, errorCode == 0}, {kAuthTypeKey, "facebook"}};
+    const std::string message = complete ? errorString : unableToConnectText();
+    if (!message.empty())
+        result[kAuthErrorKey] = message;
+    if (complete) {
+        result[kAuthAccessTokenKey] = token;
+        result[kAuthExpiresInKey] = ns::Value(expiresIn);
+        // The provider's user id comes from its cookie once the web sign-in
+        // window exists; unknown is a single space.
+        result[kAuthFacebookUserIDKey] = " ";
+    }
+    KXPTSinkEventHandler::notifyInfo(kNoti_AuthSuccessful, result);
+}
+
+void KLLoginMgr::sinkLoginSSO(const std::string& token)
+{
+    if (token.empty())
+        return;
+    KXPTSinkEventHandler::asynNotifyDict(kNoti_AuthSuccessful,
+                                         {{kAuthLoggedKey, true}, {kAuthTypeKey, "sso"}, {kAuthSSOTokenKey, token}});
+}
+
+void KLLoginMgr::showRestrictedLoginDomainAlert()
+{
+    // The allowed domains are read from the settings adapter; until it
+    // exists the list is empty, and an empty list shows nothing.
+}
+
+void KLLoginMgr::showWebStartMeetingRestrictedDomainAlert()
+{
+    if (KLPTAlertMgr* alerts = KLPTAlertMgr::sharedAlertMgr())
+        alerts->showAlertWithInfo(ns::Bundle::mainBundle()->localizedString(kLoginMgrNotAuthorizedKey));
+}
+
+void KLLoginMgr::showSwitchAccountAlertWithRequestInfo(const ns::Ref<KXDropBoxDeepLink>& request)
+{
+    if (!request || request->email().empty())
+        return;
+    pendingSwitchAccount_ = request;
+}
+
+std::string KLLoginMgr::unableToConnectText()
+{
+    return ns::Bundle::mainBundle()->localizedString(kLoginMgrUnableToConnectKey);
+}
+
+bool KLLoginMgr::isUserSignedIn()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    return ui && ui->isLogin();
+}

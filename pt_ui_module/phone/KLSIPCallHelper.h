@@ -1,0 +1,42 @@
+#pragma once
+// KLSIPCallHelper: the cloud-phone helper, made by the loader (its
+// sipCallHelper). It knows whether a phone call is going on and handles the
+// phone add-on's update check.
+//
+// So far it keeps the call state and the last update answer it was given;
+// the phone engine, its calls and the add-on download join with the phone
+// feature.
+
+#include "ns/Object.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class KLSIPCallHelper : public ns::Object {
+public:
+    using OptionalText = std::optional<std::string>;
+
+    struct SDKUpdateAnswer {
+        OptionalText version;
+        OptionalText downloadURL;
+        OptionalText releaseNote;
+        OptionalText requestId;
+        int32_t result = 0;
+    };
+
+    // True while the active phone call is connected or held.
+    virtual bool isInSIPCall() const { return inCall_; }
+    void setInSIPCall(bool inCall) { inCall_ = inCall; }
+
+    virtual void onSipCallSDKCheckUpdate(const OptionalText& version, const OptionalText& downloadURL,
+                                         const OptionalText& releaseNote, const OptionalText& requestId,
+                                         int32_t result);
+    const std::optional<SDKUpdateAnswer>& lastSDKUpdateAnswer() const { return lastAnswer_; }
+
+    virtual void cleanUp();
+
+private:
+    bool inCall_ = false;
+    std::optional<SDKUpdateAnswer> lastAnswer_;
+};

@@ -1,0 +1,9 @@
+#include "updates/KLCheckUpdateManager.h"
+
+#include "frame/KLPTUIMgr.h"
+
+KLCheckUpdateManager* KLCheckUpdateManager::shareInstance()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    return ui ? ui->checkUpdateManager() : nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// KLCheckUpdateManager: version checks and the forced-update alert, owned
+// by the UI manager (its checkUpdateManager).
+//
+// So far it keeps the forced update it was told of; the check, the windows
+// and the alert join with the updates feature.
+
+#include "ns/Object.h"
+
+class KLForceUpdateParam;
+
+class KLCheckUpdateManager : public ns::Object {
+public:
+    // The UI manager's update manager; null without one.
+    static KLCheckUpdateManager* shareInstance();
+
+    // Keeps the parameter for the forced-update alert.
+    virtual void didNotifyForceUpdate(const ns::Ref<KLForceUpdateParam>& param) { forceUpdateParam_ = param; }
+    // Whether the last check found a newer version.
+    virtual bool isNewVersionAvailable() const { return newVersionAvailable_; }
+    void setNewVersionAvailable(bool available) { newVersionAvailable_ = available; }
+
+    KLForceUpdateParam* forceUpdateParam() const { return forceUpdateParam_.get(); }
+
+private:
+    ns::Ref<KLForceUpdateParam> forceUpdateParam_;
+    bool newVersionAvailable_ = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// KLDownloadMgr: downloads of add-on packages, owned by the UI manager (its
+// downloadMgr). A package check asks the core and remembers the request id;
+// the core's answer goes on with the download of that request only.
+//
+// So far it only recognises its own requests: the checks and downloads
+// join with the updates feature, so every answer is ignored until then.
+
+#include "ns/Object.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+class KLDownloadMgr : public ns::Object {
+public:
+    using OptionalText = std::optional<std::string>;
+
+    // An answer to a check: ignored for an empty request id or one this
+    // manager did not issue.
+    virtual void checkUpdateReturn(const OptionalText& version, const OptionalText& downloadURL,
+                                   const OptionalText& releaseNote, const OptionalText& requestId, int32_t result);
+    virtual void cleanUp() { issuedRequests_.clear(); }
+
+private:
+    std::set<std::string> issuedRequests_;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// Shared by the framework's view, window and notice tests: virtual time, a
+// fresh application and screen, and the pointer and keys as a user gives
+// them, plus helpers to read what a view draws.
+
+#include "support/VirtualTime.h"
+
+#include "ns/Application.h"
+#include "ns/Event.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Screen.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kcommonui_fixture {
+
+class UITest : public testsupport::VirtualTimeTest {
+protected:
+    void SetUp() override
+    {
+        VirtualTimeTest::SetUp();
+        reset();
+    }
+    void TearDown() override
+    {
+        reset();
+        VirtualTimeTest::TearDown();
+    }
+    static void reset()
+    {
+        ns::Application::resetForTesting();
+        ns::Screen::resetForTesting();
+    }
+
+    static ns::Application& app() { return ns::Application::shared(); }
+    static ns::Point centreOf(const ns::View& view) { return view.convertPointToScreen(ns::center(view.bounds())); }
+    static ns::Point outsideOf(const ns::View& view) { return view.convertPointToScreen({-60, -60}); }
+    static void pressEscape()
+    {
+        app().postKeyEvent(ns::EventType::KeyDown, ns::KeyCode::Escape, "\x1b");
+        app().postKeyEvent(ns::EventType::KeyUp, ns::KeyCode::Escape, "\x1b");
+    }
+
+    static std::vector<ns::DrawOp> opsOf(ns::View& view, ns::DrawOp::Kind kind)
+    {
+        auto context = ns::GraphicsContext::create(view.bounds().size, view.isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        view.display();
+        return context->opsOfKind(kind);
+    }
+};
+
+} // namespace kcommonui_fixture

@@ -1,0 +1,200 @@
+// Base views, the view controller, tracking buttons and the round image view.
+#include "KCommonUIFixture.h"
+
+#include "KCommonUI/KLBaseViews.h"
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/Color.h"
+#include "ns/Image.h"
+
+namespace {
+
+class KLViewsTest : public kcommonui_fixture::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        window = ns::make<ns::Window>(ns::Rect(100, 100, 400, 300), ns::WindowStyleMask::Titled);
+        window->makeKeyAndOrderFront();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        UITest::TearDown();
+    }
+    template <class T>
+    ns::Ref<T> add(ns::Ref<T> view, ns::Rect frame)
+    {
+        view->setFrame(frame);
+        window->contentView()->addSubview(view);
+        return view;
+    }
+
+    ns::Ref<ns::Window> window;
+};
+
+TEST_F(KLViewsTest, BaseViewFillsItsBackgroundRoundedByTheRadius)
+{
+    auto view = add(ns::make<KLBaseView>(), ns::Rect(10, 10, 100, 40));
+    EXPECT_TRUE(opsOf(*view, ns::DrawOp::Kind::FillPath).empty());
+    view->setBackgroundColor(NSColorFromHex(0x336699));
+    auto fills = opsOf(*view, ns::DrawOp::Kind::FillPath);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].color->hexString(), "#336699");
+    EXPECT_EQ(fills[0].path->bounds(), ns::Rect(0, 0, 100, 40));
+    size_t square = fills[0].path->elementCount();
+
+    view->setCornerRadius(8);
+    auto paths = opsOf(*view, ns::DrawOp::Kind::FillPath);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].path->bounds(), ns::Rect(0, 0, 100, 40));
+    EXPECT_GT(paths[0].path->elementCount(), square);  // rounded corners
+    view->setCornerRadius(-3);
+    EXPECT_EQ(view->cornerRadius(), 0);
+}
+
+TEST_F(KLViewsTest, DrawingViewDrawsThroughItsHandlerAfterTheBackground)
+{
+    auto view = add(ns::make<KLDrawingView>(), ns::Rect(0, 0, 50, 50));
+    view->setBackgroundColor(NSColorFromHex(0xFFFFFF));
+    int calls = 0;
+    view->setDrawingHandler([&](KLDrawingView* drawn, ns::Rect) {
+        ++calls;
+        EXPECT_EQ(drawn, view.get());
+        NSColorFromHex(0xFF0000)->setFill();
+        ns::BezierPath::fillRect(ns::Rect(1, 1, 5, 5));
+    });
+    auto fills = opsOf(*view, ns::DrawOp::Kind::FillPath);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].color->hexString(), "#FFFFFF");
+    EXPECT_EQ(fills[1].color->hexString(), "#FF0000");
+}
+
+TEST_F(KLViewsTest, AccessibleViewIsOneElementWithLabelAndRole)
+{
+    auto view = ns::make<KLAccessibleView>();
+    EXPECT_TRUE(view->isAccessibilityElement());
+    view->setAccessibilityLabel("Avatar");
+    view->setAccessibilityRole("AXImage");
+    EXPECT_EQ(view->accessibilityLabel(), "Avatar");
+    EXPECT_EQ(view->accessibility("AXRole").toString(), "AXImage");
+}
+
+TEST_F(KLViewsTest, TrackingViewsReportHoverFromThePointer)
+{
+    auto view = add(ns::make<KLTrackingBaseView>(), ns::Rect(10, 10, 100, 40));
+    auto button = add(ns::make<KXTrackingButton>(), ns::Rect(150, 10, 80, 24));
+    std::vector<bool> changes;
+    view->setHoverHandler([&](bool hovered) { changes.push_back(hovered); });
+    app().moveMouseTo(outsideOf(*view));
+    EXPECT_FALSE(view->hovered());
+    app().moveMouseTo(centreOf(*view));
+    EXPECT_TRUE(view->hovered());
+    EXPECT_FALSE(button->hovered());
+    app().moveMouseTo(centreOf(*button));
+    EXPECT_FALSE(view->hovered());
+    EXPECT_TRUE(button->hovered());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+    // After clean-up the view no longer follows the pointer.
+    view->cleanup();
+    app().moveMouseTo(centreOf(*view));
+    EXPECT_FALSE(view->hovered());
+}
+
+TEST_F(KLViewsTest, DropDownButtonsDrawAnArrow)
+{
+    auto button = add(ns::make<KXTrackingButton>(), ns::Rect(10, 10, 80, 24));
+    button->setBordered(false);
+    size_t plain = opsOf(*button, ns::DrawOp::Kind::FillPath).size();
+    button->setDropDown(true);
+    EXPECT_TRUE(button->isDropDown());
+    EXPECT_EQ(opsOf(*button, ns::DrawOp::Kind::FillPath).size(), plain + 1);
+}
+
+TEST_F(KLViewsTest, ButtonShowsItsBadgeAndHoverBackground)
+{
+    auto button = add(ns::make<KLButton>(), ns::Rect(10, 10, 80, 30));
+    button->setTitle("Chat");
+    button->setBackgroundColor(NSColorFromHex(0xEEEEEE));
+    button->setHoverBackgroundColor(NSColorFromHex(0xDDDDDD));
+    EXPECT_EQ(button->badgeRect(), ns::Rect());
+    app().moveMouseTo(outsideOf(*button));
+    EXPECT_EQ(button->currentBackgroundColor()->hexString(), "#EEEEEE");
+    app().moveMouseTo(centreOf(*button));
+    EXPECT_EQ(button->currentBackgroundColor()->hexString(), "#DDDDDD");
+    button->setEnabled(false);
+    EXPECT_EQ(button->currentBackgroundColor()->hexString(), "#EEEEEE");
+
+    button->setBadgeString("12");
+    // In the top-right corner as the user sees it.
+    ns::Rect badge = button->convertRectToView(button->badgeRect(), button->superview());
+    EXPECT_EQ(badge.origin.x + badge.size.width, 90);
+    EXPECT_EQ(badge.origin.y + badge.size.height, 40);
+    std::vector<std::string> texts;
+    for (const auto& op : opsOf(*button, ns::DrawOp::Kind::Text))
+        texts.push_back(op.text->string());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "12"), texts.end());
+    button->setBadgeString("");
+    for (const auto& op : opsOf(*button, ns::DrawOp::Kind::Text))
+        EXPECT_NE(op.text->string(), "12");
+}
+
+TEST_F(KLViewsTest, ButtonTitleColourIsApplied)
+{
+    auto button = add(ns::make<KLButton>(), ns::Rect(10, 10, 80, 30));
+    button->setTitle("Join");
+    button->setTitleColor(NSColorFromHex(0x0E71EB));
+    EXPECT_EQ(button->title(), "Join");
+    auto colour = button->attributedTitle()->attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>();
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->hexString(), "#0E71EB");
+}
+
+TEST_F(KLViewsTest, RoundImageViewClipsToTheCentredCircle)
+{
+    auto view = add(ns::make<KLPTRoundImageView>(), ns::Rect(0, 0, 80, 60));
+    view->setImage(ns::make<ns::Image>(ns::Size{80, 80}));
+    EXPECT_EQ(view->clipCircleRect(), ns::Rect(10, 0, 60, 60));
+    auto clips = opsOf(*view, ns::DrawOp::Kind::Clip);
+    ASSERT_FALSE(clips.empty());
+    EXPECT_EQ(clips.back().path->bounds(), ns::Rect(10, 0, 60, 60));
+    ASSERT_EQ(opsOf(*view, ns::DrawOp::Kind::Image).size(), 1u);
+    EXPECT_EQ(opsOf(*view, ns::DrawOp::Kind::Image)[0].clip.back()->bounds(), ns::Rect(10, 0, 60, 60));
+}
+
+class RecordingController : public KLBaseViewController {
+public:
+    int loads = 0;
+
+protected:
+    ns::Ref<ns::View> loadView() override
+    {
+        ++loads;
+        return ns::make<ns::View>(ns::Rect(0, 0, 10, 10));
+    }
+};
+
+TEST_F(KLViewsTest, ControllerMakesItsViewOnceAndCompletesAppearing)
+{
+    auto controller = ns::make<RecordingController>();
+    EXPECT_FALSE(controller->isViewLoaded());
+    bool appeared = false;
+    controller->viewAppear([&] { appeared = true; });
+    EXPECT_TRUE(appeared);
+    EXPECT_TRUE(controller->isAppeared());
+    EXPECT_EQ(controller->view(), controller->view());
+    EXPECT_EQ(controller->loads, 1);
+    window->contentView()->addSubview(controller->viewRef());
+    bool gone = false;
+    controller->viewDisappear([&] { gone = true; });
+    controller->viewDisappear(nullptr);
+    EXPECT_TRUE(gone);
+    controller->cleanUp();
+    EXPECT_FALSE(controller->isViewLoaded());
+    EXPECT_TRUE(window->contentView()->subviews().empty());
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// String checks, colours, safe distances, frame fitting and layout policies.
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/Appearance.h"
+#include "ns/Color.h"
+#include "ns/Locale.h"
+#include "ns/View.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KLUtilTest, EmptyStringsAreEmptyOrBlank)
+{
+    EXPECT_TRUE(KLUtil::isEmptyString(""));
+    EXPECT_TRUE(KLUtil::isEmptyString(" \t\n"));
+    EXPECT_FALSE(KLUtil::isEmptyString(" a "));
+    EXPECT_EQ(NSNonnullString(nullptr), kNSEmptyString);
+    EXPECT_EQ(NSNonnullString("x"), "x");
+}
+
+struct EmailCase {
+    const char* text;
+    bool valid;
+};
+
+const EmailCase kEmailCases[] = {
+    {"ann@example.com", true},
+    {"first.last+tag@mail.example.co", true},
+    {"a_b-c@sub-domain.example.org", true},
+    {"", false},
+    {"ann", false},
+    {"@example.com", false},
+    {"ann@", false},
+    {"ann@@example.com", false},
+    {"ann@b@example.com", false},
+    {"ann@example", false},
+    {"ann@example.c", false},
+    {"ann@example.c0m", false},
+    {"ann@-example.com", false},
+    {"ann@example-.com", false},
+    {"ann@example..com", false},
+    {".ann@example.com", false},
+    {"ann.@example.com", false},
+    {"an..n@example.com", false},
+    {"ann smith@example.com", false},
+    {"ann@exa mple.com", false},
+};
+
+TEST(KLUtilTest, EmailAddressesAreCheckedForAPlainForm)
+{
+    for (const auto& c : kEmailCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(KLUtil::isValidEmail(c.text), c.valid);
+    }
+}
+
+TEST(KLUtilTest, OverlongEmailAddressesAreRefused)
+{
+    std::string local(64, 'a');
+    EXPECT_TRUE(KLUtil::isValidEmail(local + "@example.com"));
+    EXPECT_FALSE(KLUtil::isValidEmail(local + "a@example.com"));
+    std::string domain;
+    while (domain.size() < 260)
+        domain += "abcdefghi.";
+    EXPECT_FALSE(KLUtil::isValidEmail("a@" + domain + "com"));
+    // A long hostile input is answered, not stuck on.
+    EXPECT_FALSE(KLUtil::isValidEmail(std::string(100000, 'a') + "@example.com"));
+}
+
+TEST(KLUtilTest, SystemVersionHasThreeParts)
+{
+    std::string version = KLUtil::getSystemVersion();
+    EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2);
+    EXPECT_EQ(version.substr(version.find('.') + 1, version.rfind('.') - version.find('.') - 1),
+              std::to_string(KLUtil::getSystemMinorVersion()));
+}
+
+TEST(KLUtilTest, LanguageCodeIsTheFirstPreferredLanguage)
+{
+    ns::Locale::setPreferredLanguages(std::vector<std::string>{"de-CH", "en-US"});
+    EXPECT_EQ(KLUtil::getCurrentLaguageCode(), "de-CH");
+    ns::Locale::setPreferredLanguages(std::vector<std::string>{"zh-Hans-CN"});
+    EXPECT_EQ(KLUtil::getCurrentLaguageCode(), "zh-Hans-CN");
+    ns::Locale::setPreferredLanguages(std::nullopt);
+}
+
+TEST(KLUtilTest, ColoursComeFromHexValuesAndComponents)
+{
+    EXPECT_EQ(NSColorFromHex(0x1A2B3C)->hexString(), "#1A2B3C");
+    EXPECT_DOUBLE_EQ(NSColorFromHex(0x1A2B3C)->alphaComponent(), 1.0);
+    EXPECT_DOUBLE_EQ(NSColorFromHexWithAlpha(0x1A2B3C, 0.4)->alphaComponent(), 0.4);
+    EXPECT_EQ(NSColorRGB(255, 128, 0)->hexString(), "#FF8000");
+    EXPECT_EQ(NSColorRGBA(300, -5, 0, 2)->hexString(), "#FF0000");
+    EXPECT_DOUBLE_EQ(NSColorRGBA(0, 0, 0, 2)->alphaComponent(), 1.0);
+}
+
+TEST(KLUtilTest, HexColoursFollowTheAppearance)
+{
+    auto colour = KLHexColor(0xFFFFFF, 0x1E1E1E);
+    EXPECT_EQ(colour->resolved(*ns::Appearance::aqua())->hexString(), "#FFFFFF");
+    EXPECT_EQ(colour->resolved(*ns::Appearance::darkAqua())->hexString(), "#1E1E1E");
+}
+
+struct FitCase {
+    const char* name;
+    ns::Rect frame;
+    ns::Rect boundary;
+    ns::Rect expected;
+};
+
+const FitCase kFitCases[] = {
+    {"inside stays", {100, 100, 200, 100}, {0, 0, 1000, 800}, {100, 100, 200, 100}},
+    {"past the right edge", {900, 100, 200, 100}, {0, 0, 1000, 800}, {798, 100, 200, 100}},
+    {"below the bottom", {100, -50, 200, 100}, {0, 0, 1000, 800}, {100, 2, 200, 100}},
+    {"past top and left", {-10, 790, 200, 100}, {0, 0, 1000, 800}, {2, 698, 200, 100}},
+    {"too wide shrinks", {-100, 0, 1200, 100}, {0, 0, 1000, 800}, {2, 2, 996, 100}},
+    {"offset boundary", {0, 0, 100, 100}, {500, 500, 300, 300}, {502, 502, 100, 100}},
+    {"no boundary", {10, 10, 100, 100}, {0, 0, 0, 0}, {10, 10, 100, 100}},
+    {"boundary the distance empties", {10, 10, 100, 100}, {0, 0, 4, 4}, {10, 10, 100, 100}},
+};
+
+TEST(KLUtilTest, FramesAreFittedInsideTheBoundaryKeepingTheDistance)
+{
+    EXPECT_EQ(KLMakeEvenDistance(2.0), (KLDistance{2, 2, 2, 2}));
+    for (const auto& c : kFitCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(adjustedFrame(c.frame, c.boundary, KLMakeEvenDistance(2.0)), c.expected);
+    }
+}
+
+TEST(KLUtilTest, FillPolicyKeepsTheSubviewFillingItsSuperview)
+{
+    auto parent = ns::make<ns::View>(ns::Rect(0, 0, 300, 200));
+    auto child = ns::make<ns::View>(ns::Rect(5, 5, 10, 10));
+    addSubview(parent.get(), child, KLLayoutPolicy::Fill);
+    EXPECT_EQ(child->superview(), parent.get());
+    EXPECT_EQ(child->frame(), ns::Rect(0, 0, 300, 200));
+    parent->setFrameSize({500, 400});
+    EXPECT_EQ(child->frame(), ns::Rect(0, 0, 500, 400));
+
+    auto strip = ns::make<ns::View>(ns::Rect(5, 5, 10, 10));
+    addSubview(parent.get(), strip, KLLayoutPolicy::FillWidth);
+    EXPECT_EQ(strip->frame(), ns::Rect(0, 5, 500, 10));
+    addSubview(nullptr, strip, KLLayoutPolicy::Fill);  // no superview: nothing
+    EXPECT_EQ(strip->superview(), parent.get());
+}
+
+} // namespace

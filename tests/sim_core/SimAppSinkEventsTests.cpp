@@ -1,0 +1,269 @@
+// The simulated core's named events reach every callback of the sinks a
+// module registers, with the records they describe.
+#include "simcore/SimAppSinkEvents.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimMeetingItem.h"
+
+#include "core/AppSinkRecords.h"
+#include "core/ICVPTAppAPI.h"
+#include "core/ICVPTAppSink.h"
+#include "core/IKeloUserServiceSink.h"
+#include "core/IRnxConfMgrAPI.h"
+#include "core/IRnxDeviceUIAPI.h"
+#include "core/InvitationItem.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records "table:slot" for each callback with what it carried.
+class SimEventRecordingSink final : public ICVPTAppSink, public IRnxDeviceUIAPI, public IKeloUserServiceSink {
+public:
+    std::vector<std::string> calls;
+
+    void OnPTAppEvent(int32_t e, int32_t v) override { add("9", e, v); }
+    void OnIMEvent(int32_t e, int32_t, void* item) override
+    {
+        add("10", e, item ? 1 : 0);
+        if (e == 9 && item)
+            last = static_cast<InvitationItem*>(item)->strSenderJID;
+    }
+    void OnFavoriteRefresh(int32_t k, int32_t v) override { add("11", k, v); }
+    void OnDeepLinkRequest(int32_t e, const DataLunchRequest_s& r) override
+    {
+        add("12", e);
+        last = r.strEmail + "/" + r.strSessionID;
+    }
+    void OnIPCEvent(int32_t e, int32_t v, void* r) override
+    {
+        add("13", e, v);
+        if (e == 11 && r)
+            last = static_cast<IPCKeyValue_s*>(r)->strKey + "=" + static_cast<IPCKeyValue_s*>(r)->strValue;
+    }
+    void OnScheduleEvent(int32_t e, int32_t v, void* r) override
+    {
+        add("14", e, v);
+        if (e == 0 && r) {
+            auto* result = static_cast<ScheduleResult_s*>(r);
+            last = std::to_string(result->pMeetingItem->GetMeetingNumber());
+        }
+        if (e == 24 && r)
+            taken = static_cast<MeetingDetail_s*>(r)->pMeetingItem;
+    }
+    void OnSearchDomainUser(int32_t, int32_t r, int32_t, const std::vector<SearchDomainUser_s>& users) override
+    {
+        add("16", r, int(users.size()));
+    }
+    void OnFavoriteAvatarReady(const CString& p) override { add("17"), last = p; }
+    void OnRecordingFilesToConvert(const CString& p, int64_t id) override { add("18", int(id)), last = p; }
+    void OnPairingResult(int64_t id, int32_t r) override { add("19", int(id), r); }
+    void OnOpenPath(const CString& p) override { add("20"), last = p; }
+    void OnReleaseNote(const CString& v, const CString& n) override { add("22"), last = v + "/" + n; }
+    int OnProxyAuthenticationRequest(const CString&, uint32_t port, const CString&) override
+    {
+        add("23", int(port));
+        return 1;
+    }
+    void OnQuerySSOVanityURL(int32_t, int32_t r, const CString&) override { add("30", r); }
+    int OnCertificateWarning(CertificateEvent_s* e) override
+    {
+        add("33"), last = e->strHost;
+        return 1;
+    }
+    void OnDirectShareStatus(int32_t s) override { add("34", s); }
+    void OnGoogleLoginResult(const CString&, int32_t c, const CString&) override { add("36", c); }
+    void OnGoogleLoginResultWithRefreshToken(const CString&, const CString&, int32_t c, const CString&) override
+    {
+        add("37", c);
+    }
+    void OnFacebookLoginResult(const CString&, uint32_t x, int32_t c, const CString&) override { add("38", int(x), c); }
+    void OnSSOLoginResult(const CString& t) override { add("39"), last = t; }
+    void OnRestrictedLoginDomain(int32_t k, int32_t c) override { add("41", k, c); }
+    int OnSipCallSDKCheckUpdate(const CString&, const CString&, const CString&, const CString&, int32_t r) override
+    {
+        add("42", r);
+        return 1;
+    }
+    int OnCheckUpdateReturn(const CString&, const CString&, const CString&, const CString&, int32_t r) override
+    {
+        add("44", r);
+        return 1;
+    }
+    int IsInSIPCall() override
+    {
+        add("46");
+        return 0;
+    }
+    void OnPrivacyConfirmation(const CString& a, const CString& b) override { add("50"), last = a + "/" + b; }
+    void OnSignedOut() override { add("51"); }
+    void OnPartnerOpenerWarning(const CString& v) override { add("53"), last = v; }
+    void OnForceUpdate(const ForceUpdate_s& r) override { add("55", int(r.nMeetingNumber)); }
+    void OnMeetingStatusForPartner(int32_t s, const int64_t* n) override { add("ext4", s, int(*n)); }
+    void OnUserStateForPartner(const PartnerUserState_s& s) override { add("ext5", s.nUserID, s.nState); }
+    void OnMeetingCmdResultForPartner(const Rnx::CStringT<char>& t) override { add("ext6"), last = t; }
+    int OnDeviceStatusChanged(int32_t s, int32_t p, int32_t h) override
+    {
+        add("device0", s, p, h);
+        return 1;
+    }
+    int OnAudioLevelChanged(uint32_t l, int32_t, int32_t mic) override
+    {
+        add("device1", int(l), mic);
+        return 1;
+    }
+    void OnSSOSitesFetched(int32_t r) override { add("user0", r); }
+    int reserved15() override
+    {
+        add("15");
+        return 0;
+    }
+    int reserved5() override
+    {
+        // Slot 5 of the presence table and of the extension table alike.
+        add("reserved5");
+        return 0;
+    }
+
+    std::string last;
+    ICVMeetingItem* taken = nullptr;
+
+private:
+    template <class... Numbers>
+    SimEventRecordingSink& add(const std::string& slot, Numbers... numbers)
+    {
+        std::string call = slot;
+        ((call += " " + std::to_string(numbers)), ...);
+        calls.push_back(call);
+        return *this;
+    }
+};
+
+class SimAppSinkEventsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        core_.appAPI()->RegisterAppSink(&sink_);
+        core_.confMgrAPI()->RegisterDeviceUI(&sink_);
+    }
+
+    std::string fire(const std::string& name, const std::vector<std::string>& words)
+    {
+        std::string error;
+        sink_.calls.clear();
+        EXPECT_TRUE(core_.fireEvent(name, words, error)) << name << ": " << error;
+        return sink_.calls.empty() ? std::string() : sink_.calls.back();
+    }
+
+    simcore::SimCore core_;
+    SimEventRecordingSink sink_;
+};
+
+TEST_F(SimAppSinkEventsTest, EveryCallbackHasAnEvent)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        const char* call;
+        const char* carried;
+    };
+    const Case cases[] = {
+        {"app-event", {"22", "2"}, "9 22 2", ""},
+        {"im-event", {"9", "invitation:alice@x:77"}, "10 9 1", "alice@x"},
+        {"im-event", {"12", "5"}, "10 12 1", ""},
+        {"im-event", {"1", "none"}, "10 1 0", ""},
+        {"favorite-refresh", {"2", "7"}, "11 2 7", ""},
+        {"deep-link", {"1", "bob@x", "100", "s1"}, "12 1", "bob@x/s1"},
+        {"ipc-event", {"11", "0", "key:k:v"}, "13 11 0", "k=v"},
+        {"schedule-event", {"0", "3", "result:845:0"}, "14 0 3", "845"},
+        {"search-domain-user", {"0", "a@x", "b@x"}, "16 0 2", ""},
+        {"favorite-avatar", {"/tmp/a.png"}, "17", "/tmp/a.png"},
+        {"recording-files", {"/a;/b", "9"}, "18 9", "/a;/b"},
+        {"pairing-result", {"123", "1"}, "19 123 1", ""},
+        {"open-path", {"/tmp"}, "20", "/tmp"},
+        {"release-note", {"5.0", "-"}, "22", "5.0/"},
+        {"proxy-auth", {"proxy", "8080", "-"}, "23 8080", ""},
+        {"sso-vanity-url", {"0", "https://x"}, "30 0", ""},
+        {"certificate-warning", {"host.example"}, "33", "host.example"},
+        {"direct-share-status", {"50"}, "34 50", ""},
+        {"google-login", {"code", "0"}, "36 0", ""},
+        {"google-login-refresh", {"a", "r", "3"}, "37 3", ""},
+        {"facebook-login", {"t", "3600", "0"}, "38 3600 0", ""},
+        {"sso-login", {"token"}, "39", "token"},
+        {"restricted-domain", {"1", "6001"}, "41 1 6001", ""},
+        {"sip-sdk-update", {"1", "u", "n", "r", "0"}, "42 0", ""},
+        {"check-update-return", {"1", "u", "n", "r", "2"}, "44 2", ""},
+        {"is-in-sip-call", {}, "46", ""},
+        {"privacy-confirmation", {"p", "t"}, "50", "p/t"},
+        {"signed-out", {}, "51", ""},
+        {"opener-warning", {"1.2"}, "53", "1.2"},
+        {"force-update", {"99", "5.1"}, "55 99", ""},
+        {"partner-meeting-status", {"2", "55"}, "ext4 2 55", ""},
+        {"partner-user-state", {"7", "3"}, "ext5 7 3", ""},
+        {"partner-command-result", {"ok"}, "ext6", "ok"},
+        {"device-status", {"0", "1", "42"}, "device0 0 1 42", ""},
+        {"audio-level", {"30", "mic"}, "device1 30 1", ""},
+        {"sso-sites-fetched", {"4"}, "user0 4", ""},
+        {"sink-reserved", {"15"}, "15", ""},
+        {"sink-reserved", {"5"}, "reserved5", ""},
+    };
+    std::set<std::string> covered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        covered.insert(c.name);
+        sink_.last.clear();
+        EXPECT_EQ(fire(c.name, c.words), c.call);
+        if (*c.carried) {
+            EXPECT_EQ(sink_.last, c.carried);
+        }
+    }
+    // The table above walks every event there is.
+    std::set<std::string> events;
+    for (const auto& usage : simcore::appSinkEventUsage())
+        events.insert(usage.substr(0, usage.find(' ')));
+    EXPECT_EQ(covered, events);
+}
+
+TEST_F(SimAppSinkEventsTest, BadWordsAreRefusedWithTheUsage)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"app-event", {"1"}, "expected \"app-event EVENT VALUE\""},
+        {"app-event", {"x", "1"}, "not a number: x"},
+        {"ipc-event", {"0", "0", "bogus:1"}, "unknown record bogus:1"},
+        {"sink-reserved", {"9"}, "not an ignored slot of the app sink: 9"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        sink_.calls.clear();
+        EXPECT_FALSE(core_.fireEvent(c.name, c.words, error)) << c.name;
+        EXPECT_EQ(error, c.reason);
+        EXPECT_TRUE(sink_.calls.empty());
+    }
+}
+
+TEST_F(SimAppSinkEventsTest, EventsNeedARegisteredSink)
+{
+    core_.appAPI()->RegisterAppSink(nullptr);
+    std::string error;
+    EXPECT_FALSE(core_.fireEvent("signed-out", {}, error));
+    EXPECT_EQ(error, "no module registered an app sink");
+}
+
+TEST_F(SimAppSinkEventsTest, AHandedOverItemTheSinkDidNotTakeIsReleased)
+{
+    const size_t before = simcore::SimMeetingItem::aliveCount();
+    EXPECT_EQ(fire("schedule-event", {"24", "0", "detail:77:host:pmi"}), "14 24 0");
+    ASSERT_NE(sink_.taken, nullptr);
+    EXPECT_FALSE(simcore::SimMeetingItem::isAlive(sink_.taken));
+    EXPECT_EQ(simcore::SimMeetingItem::aliveCount(), before);
+}
+
+} // namespace
