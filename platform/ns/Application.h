@@ -27,6 +27,8 @@ namespace ns {
 
 class Window;
 class View;
+class Menu;
+class ModalSession;
 enum class CursorKind;
 
 extern const char* const ApplicationWillBecomeActiveNotification;
@@ -71,6 +73,8 @@ private:
 
 class Application : public Object {
 public:
+    // Use shared(); public for make.
+    Application();
     static Application& shared();
     // Forgets every window and request and returns to the launch state.
     static void resetForTesting();
@@ -172,6 +176,41 @@ public:
     void endEventDispatch(Event& event);
     bool isDispatchingEvent() const { return !dispatchStack_.empty(); }
 
+    // Main menu and actions (ApplicationActions.cpp) -------------------------------------
+    Menu* mainMenu() const { return mainMenu_.get(); }
+    // Installs menu as the main menu; its key equivalents are offered to it
+    // (through the menu key-equivalent hook) when no view consumed them.
+    void setMainMenu(Ref<Menu> menu);
+    // The object that would receive action: `to` when it has the action,
+    // else the first along the key window's responder chain, the key
+    // window's delegate, the same for the main window, the application and
+    // its delegate; null when none has it.
+    Object* targetForAction(const std::string& action, Object* to = nullptr) const;
+    // Performs action on targetForAction(action, to) with from as argument;
+    // false when nothing had the action.
+    bool sendAction(const std::string& action, Object* to, Object* from);
+
+    // Modal sessions (ApplicationModal.cpp) ------------------------------------------------
+    // Shows window at the modal-panel level, makes it key and runs the main
+    // loop in the modal-panel mode until stopModal*, abortModal or the
+    // modal responder ends it (see ModalSession); returns the code.
+    int64_t runModalForWindow(Window* window);
+    // Ends the innermost session: ModalResponse::Stop, code, Abort.
+    void stopModal();
+    void stopModalWithCode(int64_t code);
+    void abortModal();
+    // Session by steps: begin, runModalSession until it no longer answers
+    // ModalResponse::Continue, end.
+    Ref<ModalSession> beginModalSessionForWindow(Window* window);
+    int64_t runModalSession(ModalSession* session);
+    void endModalSession(ModalSession* session);
+    // The window of the innermost session; null when none runs.
+    Window* modalWindow() const;
+    ModalSession* currentModalSession() const;
+    // While a session runs, input events reach only the modal window, its
+    // sheets and child windows, and panels that work when modal.
+    bool modalSessionAllowsEvent(const Event& event) const;
+
     ApplicationDelegate* delegate() const;
     void setDelegate(ApplicationDelegate* delegate);
 
@@ -222,6 +261,8 @@ private:
     ClickCounter clicks_;
     EventMonitorList monitors_;
     std::function<bool(Event&)> menuKeyEquivalentHandler_;
+    Ref<Menu> mainMenu_;
+    std::vector<Ref<ModalSession>> modalSessions_;  // innermost last
     std::vector<Ref<Event>> dispatchStack_;  // the current event of each enclosing dispatch
     std::unique_ptr<PointerTracker> tracker_ = std::make_unique<PointerTracker>(*this);
 };

@@ -57,7 +57,8 @@ void Application::sendEvent(Event& event)
     if (!keep)
         keep = event.clone();
     beginEventDispatch(*keep);
-    Ref<Event> routed = monitors_.runLocal(keep);
+    // A modal session discards input for other windows before anyone sees it.
+    Ref<Event> routed = modalSessionAllowsEvent(*keep) ? monitors_.runLocal(keep) : nullptr;
     if (routed) {
         Ref<Window> window = refOf(routed->window());
         if (!window && routed->isKey())
