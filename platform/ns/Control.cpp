@@ -17,25 +17,7 @@ const char* const FieldEditorUserInfoKey = "NSFieldEditor";
 
 bool sendAction(const std::string& action, Object* target, Object* sender)
 {
-    if (action.empty())
-        return false;
-    const Value senderValue = sender ? Value(refOf(sender)) : Value();
-    if (target) {
-        auto keep = refOf(target);
-        return target->perform(action, senderValue);
-    }
-    auto& app = Application::shared();
-    Window* tried = nullptr;
-    for (Window* window : {app.keyWindow(), app.mainWindow()}) {
-        if (!window || window == tried)
-            continue;
-        tried = window;
-        auto keep = refOf(window);
-        Responder* first = window->firstResponder();
-        if (first && first->tryToPerform(action, senderValue))
-            return true;
-    }
-    return app.perform(action, senderValue);
+    return Application::shared().sendAction(action, target, sender);
 }
 
 std::string dumpQuoted(std::string_view text)
