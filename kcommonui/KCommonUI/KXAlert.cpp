@@ -113,16 +113,16 @@ void KXAlert::showAlert()
     }
     // Buttons from the right edge, first added rightmost.
     double x = d::kAlertWidth - d::kMargin;
-    for (const auto& spec : buttons_) {
+    for (const auto& entry : buttons_) {
         x -= d::kButtonWidth;
-        int tag = spec.tag;
-        auto button = ns::Button::buttonWithTitle(spec.title, [weak, tag](ns::Object*) {
+        int tag = entry.tag;
+        auto button = ns::Button::buttonWithTitle(entry.title, [weak, tag](ns::Object*) {
             if (auto self = weak.lock())
                 self->buttonClicked(tag);
         });
         button->setTag(tag);
         button->setFrame(ns::Rect(x, d::kMargin, d::kButtonWidth, d::kButtonHeight));
-        if (spec.isDefault)
+        if (entry.isDefault)
             button->setKeyEquivalent("\r");
         content->addSubview(button);
         x -= 12;

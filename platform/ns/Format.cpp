@@ -63,46 +63,46 @@ bool formatReadStar(std::string_view f, size_t& i, FormatArgRef& ref)
 
 // Parses the conversion after the '%' at `start`; i ends past what was read.
 // False when the text ends or the conversion letter is unknown.
-bool formatParse(std::string_view f, size_t& i, FormatSpec& spec)
+bool formatParse(std::string_view f, size_t& i, FormatSpec& conv)
 {
-    spec.position = formatReadPosition(f, i);
+    conv.position = formatReadPosition(f, i);
     for (; i < f.size(); ++i) {
         const char c = f[i];
         if (c == '-')
-            spec.minus = true;
+            conv.minus = true;
         else if (c == '+')
-            spec.plus = true;
+            conv.plus = true;
         else if (c == ' ')
-            spec.space = true;
+            conv.space = true;
         else if (c == '0')
-            spec.zero = true;
+            conv.zero = true;
         else if (c == '#')
-            spec.hash = true;
+            conv.hash = true;
         else if (c != '\'')  // grouping: accepted, without effect
             break;
     }
-    if (!formatReadStar(f, i, spec.widthArg))
-        formatReadNumber(f, i, spec.width);
+    if (!formatReadStar(f, i, conv.widthArg))
+        formatReadNumber(f, i, conv.width);
     if (i < f.size() && f[i] == '.') {
         ++i;
-        spec.precision = 0;
-        if (!formatReadStar(f, i, spec.precisionArg))
-            formatReadNumber(f, i, spec.precision);
+        conv.precision = 0;
+        if (!formatReadStar(f, i, conv.precisionArg))
+            formatReadNumber(f, i, conv.precision);
     }
     if (i + 1 < f.size() && ((f[i] == 'h' && f[i + 1] == 'h') || (f[i] == 'l' && f[i + 1] == 'l'))) {
-        spec.length = f[i] == 'h' ? FormatSpec::Length::Char : FormatSpec::Length::Long;
+        conv.length = f[i] == 'h' ? FormatSpec::Length::Char : FormatSpec::Length::Long;
         i += 2;
     } else if (i < f.size() && f[i] == 'h') {
-        spec.length = FormatSpec::Length::Short;
+        conv.length = FormatSpec::Length::Short;
         ++i;
     } else if (i < f.size() && std::string_view("lqLjzt").find(f[i]) != std::string_view::npos) {
-        spec.length = FormatSpec::Length::Long;
+        conv.length = FormatSpec::Length::Long;
         ++i;
     }
     if (i >= f.size())
         return false;
-    spec.conversion = f[i];
-    if (std::string_view("%@sSdiDuUoOxXfFeEgGaAcC").find(spec.conversion) == std::string_view::npos)
+    conv.conversion = f[i];
+    if (std::string_view("%@sSdiDuUoOxXfFeEgGaAcC").find(conv.conversion) == std::string_view::npos)
         return false;
     ++i;
     return true;
@@ -124,44 +124,44 @@ private:
 
 int64_t formatCap(int64_t n) { return n > kFormatMaxWidth ? kFormatMaxWidth : n; }
 
-void formatResolveStars(FormatSpec& spec, FormatArgs& args)
+void formatResolveStars(FormatSpec& conv, FormatArgs& args)
 {
-    if (spec.widthArg.present) {
-        const int64_t w = args.take(spec.widthArg.position).toInt64();
+    if (conv.widthArg.present) {
+        const int64_t w = args.take(conv.widthArg.position).toInt64();
         if (w < 0) {
-            spec.minus = true;
-            spec.width = w < -kFormatMaxWidth ? kFormatMaxWidth : -w;
+            conv.minus = true;
+            conv.width = w < -kFormatMaxWidth ? kFormatMaxWidth : -w;
         } else {
-            spec.width = w;
+            conv.width = w;
         }
     }
-    if (spec.precisionArg.present) {
-        const int64_t p = args.take(spec.precisionArg.position).toInt64();
-        spec.precision = p < 0 ? -1 : p;
+    if (conv.precisionArg.present) {
+        const int64_t p = args.take(conv.precisionArg.position).toInt64();
+        conv.precision = p < 0 ? -1 : p;
     }
-    spec.width = formatCap(spec.width);
-    spec.precision = formatCap(spec.precision);
+    conv.width = formatCap(conv.width);
+    conv.precision = formatCap(conv.precision);
 }
 
-void formatPad(std::string& out, const std::string& text, size_t units, const FormatSpec& spec)
+void formatPad(std::string& out, const std::string& text, size_t units, const FormatSpec& conv)
 {
-    const size_t width = spec.width > 0 ? size_t(spec.width) : 0;
+    const size_t width = conv.width > 0 ? size_t(conv.width) : 0;
     const size_t fill = width > units ? width - units : 0;
-    if (!spec.minus)
+    if (!conv.minus)
         out.append(fill, ' ');
     out += text;
-    if (spec.minus)
+    if (conv.minus)
         out.append(fill, ' ');
 }
 
 // Text conversions: the precision keeps at most that many UTF-16 units,
 // dropping a character that would not fit whole.
-void formatText(std::string& out, const Value& v, const FormatSpec& spec)
+void formatText(std::string& out, const Value& v, const FormatSpec& conv)
 {
     const std::string text = v.isNil() ? std::string("(null)") : v.toString();
     size_t units = 0;
     size_t end = 0;
-    const size_t limit = spec.precision >= 0 ? size_t(spec.precision) : std::numeric_limits<size_t>::max();
+    const size_t limit = conv.precision >= 0 ? size_t(conv.precision) : std::numeric_limits<size_t>::max();
     for (size_t i = 0; i < text.size();) {
         const size_t size = decodeUtf8(text, i) >= 0x10000 ? 2 : 1;
         if (units + size > limit)
@@ -169,10 +169,10 @@ void formatText(std::string& out, const Value& v, const FormatSpec& spec)
         units += size;
         end = i;
     }
-    formatPad(out, text.substr(0, end), units, spec);
+    formatPad(out, text.substr(0, end), units, conv);
 }
 
-void formatChar(std::string& out, const Value& v, const FormatSpec& spec)
+void formatChar(std::string& out, const Value& v, const FormatSpec& conv)
 {
     char32_t c = 0;
     if (v.isString()) {
@@ -186,28 +186,28 @@ void formatChar(std::string& out, const Value& v, const FormatSpec& spec)
     std::string text;
     if (c != 0)
         appendUtf8(text, c);
-    formatPad(out, text, c == 0 ? 0 : (c >= 0x10000 ? 2 : 1), spec);
+    formatPad(out, text, c == 0 ? 0 : (c >= 0x10000 ? 2 : 1), conv);
 }
 
 // The printf directive for a checked conversion: flags, capped numbers and a
 // fixed length and letter, so nothing of the caller's format reaches printf.
 // Flags printf does not define for the letter are dropped.
-std::string formatDirective(const FormatSpec& spec, std::string_view allowedFlags, const char* lengthAndLetter)
+std::string formatDirective(const FormatSpec& conv, std::string_view allowedFlags, const char* lengthAndLetter)
 {
     std::string d = "%";
     const auto add = [&](bool on, char flag) {
         if (on && allowedFlags.find(flag) != std::string_view::npos)
             d += flag;
     };
-    add(spec.minus, '-');
-    add(spec.plus, '+');
-    add(spec.space, ' ');
-    add(spec.zero, '0');
-    add(spec.hash, '#');
-    if (spec.width > 0)
-        d += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        d += "." + std::to_string(spec.precision);
+    add(conv.minus, '-');
+    add(conv.plus, '+');
+    add(conv.space, ' ');
+    add(conv.zero, '0');
+    add(conv.hash, '#');
+    if (conv.width > 0)
+        d += std::to_string(conv.width);
+    if (conv.precision >= 0)
+        d += "." + std::to_string(conv.precision);
     return d + lengthAndLetter;
 }
 
@@ -228,62 +228,62 @@ void formatPrintf(std::string& out, const std::string& directive, T value)
     out += big;
 }
 
-void formatSigned(std::string& out, const Value& v, const FormatSpec& spec)
+void formatSigned(std::string& out, const Value& v, const FormatSpec& conv)
 {
     int64_t n = v.toInt64();
-    switch (spec.length) {
+    switch (conv.length) {
     case FormatSpec::Length::Char: n = int8_t(n); break;
     case FormatSpec::Length::Short: n = int16_t(n); break;
     case FormatSpec::Length::Int: n = int32_t(n); break;
     case FormatSpec::Length::Long: break;
     }
-    formatPrintf(out, formatDirective(spec, "-+ 0", "lld"), static_cast<long long>(n));
+    formatPrintf(out, formatDirective(conv, "-+ 0", "lld"), static_cast<long long>(n));
 }
 
-void formatUnsigned(std::string& out, const Value& v, const FormatSpec& spec, char letter)
+void formatUnsigned(std::string& out, const Value& v, const FormatSpec& conv, char letter)
 {
     uint64_t n = v.toUInt64();
-    switch (spec.length) {
+    switch (conv.length) {
     case FormatSpec::Length::Char: n = uint8_t(n); break;
     case FormatSpec::Length::Short: n = uint16_t(n); break;
     case FormatSpec::Length::Int: n = uint32_t(n); break;
     case FormatSpec::Length::Long: break;
     }
     const char lengthAndLetter[] = {'l', 'l', letter, '\0'};
-    const std::string directive = formatDirective(spec, letter == 'u' ? "-0" : "-0#", lengthAndLetter);
+    const std::string directive = formatDirective(conv, letter == 'u' ? "-0" : "-0#", lengthAndLetter);
     formatPrintf(out, directive, static_cast<unsigned long long>(n));
 }
 
-void formatFloating(std::string& out, const Value& v, const FormatSpec& spec)
+void formatFloating(std::string& out, const Value& v, const FormatSpec& conv)
 {
-    const char letter[] = {spec.conversion, '\0'};
-    formatPrintf(out, formatDirective(spec, "-+ 0#", letter), v.toDouble());
+    const char letter[] = {conv.conversion, '\0'};
+    formatPrintf(out, formatDirective(conv, "-+ 0#", letter), v.toDouble());
 }
 
-void formatOne(std::string& out, FormatSpec spec, FormatArgs& args)
+void formatOne(std::string& out, FormatSpec conv, FormatArgs& args)
 {
-    if (spec.conversion == '%') {
+    if (conv.conversion == '%') {
         out += '%';
         return;
     }
-    formatResolveStars(spec, args);
-    const Value& v = args.take(spec.position);
-    switch (spec.conversion) {
+    formatResolveStars(conv, args);
+    const Value& v = args.take(conv.position);
+    switch (conv.conversion) {
     case '@':
     case 's':
-    case 'S': formatText(out, v, spec); return;
+    case 'S': formatText(out, v, conv); return;
     case 'c':
-    case 'C': formatChar(out, v, spec); return;
-    case 'D': spec.length = FormatSpec::Length::Long; [[fallthrough]];
+    case 'C': formatChar(out, v, conv); return;
+    case 'D': conv.length = FormatSpec::Length::Long; [[fallthrough]];
     case 'd':
-    case 'i': formatSigned(out, v, spec); return;
-    case 'U': spec.length = FormatSpec::Length::Long; formatUnsigned(out, v, spec, 'u'); return;
-    case 'O': spec.length = FormatSpec::Length::Long; formatUnsigned(out, v, spec, 'o'); return;
+    case 'i': formatSigned(out, v, conv); return;
+    case 'U': conv.length = FormatSpec::Length::Long; formatUnsigned(out, v, conv, 'u'); return;
+    case 'O': conv.length = FormatSpec::Length::Long; formatUnsigned(out, v, conv, 'o'); return;
     case 'u':
     case 'o':
     case 'x':
-    case 'X': formatUnsigned(out, v, spec, spec.conversion); return;
-    default: formatFloating(out, v, spec); return;
+    case 'X': formatUnsigned(out, v, conv, conv.conversion); return;
+    default: formatFloating(out, v, conv); return;
     }
 }
 
@@ -301,9 +301,9 @@ std::string format(std::string_view fmt, const ns::Array& args)
         if (percent == std::string_view::npos)
             break;
         i = percent + 1;
-        FormatSpec spec;
-        if (formatParse(fmt, i, spec)) {
-            formatOne(out, spec, argList);
+        FormatSpec conv;
+        if (formatParse(fmt, i, conv)) {
+            formatOne(out, conv, argList);
             continue;
         }
         // Unknown or unfinished: copy it as written, with its letter when that
