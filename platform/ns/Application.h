@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     virtual TerminateReply applicationShouldTerminate() { return TerminateReply::Now; }
     virtual void applicationWillTerminate() {}
     virtual bool applicationShouldHandleReopen(bool /*hasVisibleWindows*/) { return true; }
+    // The URL the application was opened with; nullopt when the delegate
+    // keeps none.
+    virtual std::optional<std::string> handleEventURL() { return std::nullopt; }
 };
 
 // The dock tile: a badge label and an optional custom content view.

@@ -7,6 +7,7 @@
 #include "login/KLLoginMgr.h"
 #include "login/KLSecurityMgr.h"
 #include "main_window/KLPTAlertMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
 #include "contacts/KLUserModule.h"
 #include "updates/KLCheckUpdateManager.h"
 #include "updates/KLDownloadMgr.h"
@@ -35,6 +36,7 @@ void KLPTUIMgr::init()
     alertMgr_ = ns::make<KLPTAlertMgr>();
     loginMgr_ = ns::make<KLLoginMgr>();
     meetManager_ = ns::make<KLPTMeetingManager>();
+    ptMainWindowMgr_ = ns::make<KLPTMainWindowMgr>();
 }
 
 void KLPTUIMgr::cleanUp()
@@ -47,6 +49,9 @@ void KLPTUIMgr::cleanUp()
     if (downloadMgr_)
         downloadMgr_->cleanUp();
     downloadMgr_.reset();
+    if (ptMainWindowMgr_)
+        ptMainWindowMgr_->close();
+    ptMainWindowMgr_.reset();
     if (alertMgr_)
         alertMgr_->cleanUp();
     alertMgr_.reset();

@@ -19,6 +19,7 @@ class KLDirectShareMgr;
 class KLDownloadMgr;
 class KLLoginMgr;
 class KLPTAlertMgr;
+class KLPTMainWindowMgr;
 class KLPTMeetingManager;
 class KLSecurityMgr;
 class KLUserModule;
@@ -51,6 +52,8 @@ public:
     void setAlertMgr(ns::Ref<KLPTAlertMgr> mgr) { alertMgr_ = std::move(mgr); }
     KLLoginMgr* loginMgr() const { return loginMgr_.get(); }
     void setLoginMgr(ns::Ref<KLLoginMgr> mgr) { loginMgr_ = std::move(mgr); }
+    KLPTMainWindowMgr* ptMainWindowMgr() const { return ptMainWindowMgr_.get(); }
+    void setPtMainWindowMgr(ns::Ref<KLPTMainWindowMgr> mgr) { ptMainWindowMgr_ = std::move(mgr); }
     KLPTMeetingManager* meetManager() const { return meetManager_.get(); }
     void setMeetManager(ns::Ref<KLPTMeetingManager> mgr) { meetManager_ = std::move(mgr); }
     // The certificate manager, created on first use.
@@ -76,6 +79,7 @@ private:
     ns::Ref<KLDownloadMgr> downloadMgr_;
     ns::Ref<KLPTAlertMgr> alertMgr_;
     ns::Ref<KLLoginMgr> loginMgr_;
+    ns::Ref<KLPTMainWindowMgr> ptMainWindowMgr_;
     ns::Ref<KLPTMeetingManager> meetManager_;
     ns::Ref<KLSecurityMgr> securityMgr_;
     ns::Ref<KXDropBoxDeepLink> deepLinkInfo_;

@@ -1,5 +1,7 @@
 #include "frame/KXLoader.h"
 
+#include "adapters/KXPTAppHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/CCVPTUI.h"
 #include "frame/KLBOWaitingDlg.h"
 #include "frame/KLPTUIMgr.h"
@@ -239,13 +241,7 @@ void KXLoader::stopIdleMessageProcessing()
 
 void KXLoader::processIdleMessages(ns::Timer*)
 {
-    // Reaches the core the way the app helper adapter does: through the
-    // module-wide app sink, asked anew on every tick.
-    CCVPTUI* sink = GetCVPTUI();
-    if (!sink)
-        return;
-    if (ICVPTAppAPI* app = sink->GetPTAppAPI())
-        app->EnergizeIdleProcess();
+    KXPTAppInterfaceAdapter::sharedDARavHelperInstance()->energizeIdleProcess();
 }
 
 bool KXLoader::isIdleMessageProcessing() const

@@ -4,12 +4,34 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimMeetingItem.h"
 
+#include "core/ICVPTDomainObject.h"
+
 namespace simcore {
+
+// The core's web-domain settings; records what it is told.
+class SimDomainObject final : public ICVPTDomainObject {
+public:
+    static constexpr const char* kInterface = "ICVPTDomainObject";
+
+    explicit SimDomainObject(SimCore& core) : core_(core) {}
+    void SetDomainChoice(int32_t choice) override
+    {
+        core_.recorder().record({kInterface, 0, 2, "SetDomainChoice", {ns::Value(int64_t{choice})}});
+    }
+    void SetChinaLocale(int32_t isChina) override
+    {
+        core_.recorder().record({kInterface, 0, 4, "SetChinaLocale", {ns::Value(int64_t{isChina})}});
+    }
+
+private:
+    SimCore& core_;
+};
 
 SimCVPTAppAPI::SimCVPTAppAPI(SimCore& core)
     : core_(core),
       meetingHelper_(std::make_unique<SimMeetingHelper>(core)),
-      userProfile_(std::make_unique<SimUserProfile>(core))
+      userProfile_(std::make_unique<SimUserProfile>(core)),
+      domainObject_(std::make_unique<SimDomainObject>(core))
 {
 }
 
@@ -33,9 +55,10 @@ ISCVPTUserProfile* SimCVPTAppAPI::GetUserProfile()
     return core_.answerFor(kInterface, 1, 36, ns::Value(true)).toBool() ? userProfile_.get() : nullptr;
 }
 
-void SimCVPTAppAPI::EnergizeIdleProcess()
+ICVPTDomainObject* SimCVPTAppAPI::GetDomainObject()
 {
-    core_.recorder().record({kInterface, 1, 114, "EnergizeIdleProcess", {}});
+    core_.recorder().record({kInterface, 1, 34, "GetDomainObject", {}});
+    return core_.answerFor(kInterface, 1, 34, ns::Value(true)).toBool() ? domainObject_.get() : nullptr;
 }
 
 } // namespace simcore

@@ -12,6 +12,7 @@
 namespace simcore {
 
 class SimCore;
+class SimDomainObject;
 class SimMeetingHelper;
 class SimUserProfile;
 
@@ -22,11 +23,31 @@ public:
     explicit SimCVPTAppAPI(SimCore& core);
     ~SimCVPTAppAPI();
 
-    // Base 1.
+    // The demo account of the simulated core.
+    static constexpr const char* kDemoUserId = "demo.user@corvane.example";
+
+    // --- The sink and the helper objects (SimCVPTAppAPI.cpp) ---------------------
     void RegisterAppSink(ICVPTAppSink* pSink) override;
     ICVPTMeetingHelper* GetMeetingHelper() override;
     ISCVPTUserProfile* GetUserProfile() override;
+    ICVPTDomainObject* GetDomainObject() override;
+
+    // --- Sign-in and account (SimCVPTAppAPIAccount.cpp) ---------------------------
+    bool NeedDoAutoLogin() override;
+
+    // --- Calls, meetings and joining (SimCVPTAppAPICalls.cpp) ---------------------
     void EnergizeIdleProcess() override;
+    uint32_t GetCallStatus() override;
+    Rnx::CStringT<char> GetMyUid() override;
+
+    // --- Web pages, versions and switches (SimCVPTAppAPIWeb.cpp) -----------------
+    int32_t IsPTJoinByWeb() override;
+    bool IsLaunchDirectShareByURL(const Rnx::CStringT<char>& url) override;
+    void SetLanguageID(const Rnx::CStringT<char>& languageId) override;
+
+    // --- Profile, settings, social sign-in, user service (SimCVPTAppAPIProfile.cpp)
+
+    // --- Utility queries (SimCVPTAppAPIUtility.cpp) ---------------------------------
 
     ICVPTAppSink* sink() const { return sink_; }
 
@@ -35,6 +56,7 @@ private:
     ICVPTAppSink* sink_ = nullptr;
     std::unique_ptr<SimMeetingHelper> meetingHelper_;
     std::unique_ptr<SimUserProfile> userProfile_;
+    std::unique_ptr<SimDomainObject> domainObject_;
 };
 
 } // namespace simcore

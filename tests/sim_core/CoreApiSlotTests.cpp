@@ -14,6 +14,7 @@
 #include "core/MainboardMessages.h"
 
 #include "rnxlib/RnxTestSupport.h"
+#include "simcore/SimCore.h"
 
 #include <gtest/gtest.h>
 
@@ -53,26 +54,27 @@ TEST(CoreApiSlotTest, AppInterfaceBaseOne)
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved37), 37u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved113), 113u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::EnergizeIdleProcess), 114u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::NeedDoAutoLogin), 67u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::GetMyUid), 208u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved219), 219u);
+    EXPECT_EQ(VtableSlot(&ICVPTCallAPI::GetCallStatus), 0u);
+    EXPECT_EQ(VtableSlot(&ICVPTAccountAPI::reserved55), 55u);
 }
 
 TEST(CoreApiSlotTest, AppInterfaceHasSevenDistinctBases)
 {
     // Each base has its own table, in declaration order.
-    struct Probe final : ICVPTAppAPI {
-        void RegisterAppSink(ICVPTAppSink*) override {}
-        ICVPTMeetingHelper* GetMeetingHelper() override { return nullptr; }
-        ISCVPTUserProfile* GetUserProfile() override { return nullptr; }
-        void EnergizeIdleProcess() override {}
-    } probe;
-    const char* self = reinterpret_cast<const char*>(&probe);
+    simcore::SimCore core;
+    ICVPTAppAPI* probe = core.appAPI();
+    const char* self = reinterpret_cast<const char*>(probe);
     const char* bases[] = {
-        reinterpret_cast<const char*>(static_cast<ICVPTAppHelperAPI*>(&probe)),
-        reinterpret_cast<const char*>(static_cast<ICVPTUICommandLogAPI*>(&probe)),
-        reinterpret_cast<const char*>(static_cast<ICVPTCallAPI*>(&probe)),
-        reinterpret_cast<const char*>(static_cast<ICVPTAppBase4API*>(&probe)),
-        reinterpret_cast<const char*>(static_cast<ICVPTRoomSystemAPI*>(&probe)),
-        reinterpret_cast<const char*>(static_cast<ICVPTAccountAPI*>(&probe)),
-        reinterpret_cast<const char*>(static_cast<ICVPTAppBase7API*>(&probe)),
+        reinterpret_cast<const char*>(static_cast<ICVPTAppHelperAPI*>(probe)),
+        reinterpret_cast<const char*>(static_cast<ICVPTUICommandLogAPI*>(probe)),
+        reinterpret_cast<const char*>(static_cast<ICVPTCallAPI*>(probe)),
+        reinterpret_cast<const char*>(static_cast<ICVPTAppBase4API*>(probe)),
+        reinterpret_cast<const char*>(static_cast<ICVPTRoomSystemAPI*>(probe)),
+        reinterpret_cast<const char*>(static_cast<ICVPTAccountAPI*>(probe)),
+        reinterpret_cast<const char*>(static_cast<ICVPTAppBase7API*>(probe)),
     };
     EXPECT_EQ(bases[0], self);
     for (size_t i = 1; i < std::size(bases); ++i)

@@ -1,0 +1,10 @@
+#include "adapters/KLMessengerAdapter.h"
+
+KLMessengerAdapter::KLMessengerAdapter() = default;
+
+KLMessengerAdapter::~KLMessengerAdapter() = default;
+
+void KLMessengerAdapter::cleanup()
+{
+    cachedMyUserId_.clear();
+}

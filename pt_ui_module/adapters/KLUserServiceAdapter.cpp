@@ -1,0 +1,5 @@
+#include "adapters/KLUserServiceAdapter.h"
+
+KLUserServiceAdapter::KLUserServiceAdapter() = default;
+
+KLUserServiceAdapter::~KLUserServiceAdapter() = default;

@@ -1,0 +1,30 @@
+#pragma once
+// KXAppAdapterBase: base of the adapters through which the module's
+// user-interface classes reach the core. An adapter keeps no pointer into
+// the core: every call asks for the core object anew, so an adapter stays
+// valid across sign-in, sign-out and the core coming and going, and answers
+// its core-absent value while the core is not bound.
+//
+// The conventions every adapter method follows: a platform string crosses
+// as UTF-8 (an empty string stays empty); a core string comes back as an
+// empty std::string when empty (the design's nil); records are filled field
+// by field, unnamed fields left empty or zero; numbers keep their width.
+
+#include "ns/Object.h"
+
+#include "rnx/CStringT.h"
+
+#include <string>
+
+class ICVPTAppAPI;
+
+class KXAppAdapterBase : public ns::Object {
+public:
+    // The core app interface held by the module's app-sink object; null when
+    // either is missing (the sink accessor logs the missing object).
+    static ICVPTAppAPI* getptAppAPI();
+
+    // String crossings.
+    static Rnx::CStringT<char> toCoreString(const std::string& text) { return Rnx::CStringT<char>(text.c_str()); }
+    static std::string fromCoreString(const Rnx::CStringT<char>& text) { return std::string(text.GetString()); }
+};

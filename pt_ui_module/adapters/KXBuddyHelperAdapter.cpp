@@ -1,0 +1,5 @@
+#include "adapters/KXBuddyHelperAdapter.h"
+
+KXBuddyHelperAdapter::KXBuddyHelperAdapter() = default;
+
+KXBuddyHelperAdapter::~KXBuddyHelperAdapter() = default;

@@ -1,0 +1,5 @@
+#include "adapters/KXFBAuthHelperAdapter.h"
+
+KXFBAuthHelperAdapter::KXFBAuthHelperAdapter() = default;
+
+KXFBAuthHelperAdapter::~KXFBAuthHelperAdapter() = default;

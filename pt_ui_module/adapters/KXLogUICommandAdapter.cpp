@@ -1,0 +1,5 @@
+#include "adapters/KXLogUICommandAdapter.h"
+
+KXLogUICommandAdapter::KXLogUICommandAdapter() = default;
+
+KXLogUICommandAdapter::~KXLogUICommandAdapter() = default;

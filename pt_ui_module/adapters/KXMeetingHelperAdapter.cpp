@@ -1,0 +1,5 @@
+#include "adapters/KXMeetingHelperAdapter.h"
+
+KXMeetingHelperAdapter::KXMeetingHelperAdapter() = default;
+
+KXMeetingHelperAdapter::~KXMeetingHelperAdapter() = default;

@@ -1,0 +1,5 @@
+#include "adapters/KXPTAppHelperAdapter.h"
+
+KXPTAppHelperAdapter::KXPTAppHelperAdapter() = default;
+
+KXPTAppHelperAdapter::~KXPTAppHelperAdapter() = default;

@@ -1,0 +1,45 @@
+#pragma once
+// KXPTAppHelperAdapter: the widest adapter of the core app interface. Its
+// methods fall into three families: sign-in and account, calls, meetings
+// and joining, and web pages, versions and feature switches. Each method
+// calls one core operation with its arguments converted, and answers its
+// core-absent value (false, 0 or empty unless noted) while the core is not
+// bound. Main thread only.
+
+#include "adapters/KXAppAdapterBase.h"
+
+#include <cstdint>
+#include <string>
+
+class KXPTAppHelperAdapter : public KXAppAdapterBase {
+public:
+    KXPTAppHelperAdapter();
+    ~KXPTAppHelperAdapter() override;
+
+    // The whole app interface object; null when the core is not bound.
+    static ICVPTAppAPI* getptAppHelper() { return getptAppAPI(); }
+
+    // --- Sign-in and account ----------------------------------------------------
+
+    // Whether the core wants an automatic sign-in at start.
+    bool needDoAutoLogin();
+
+    // --- Calls, meetings and joining --------------------------------------------
+
+    // The core's call status; 0 means no call, 2 in a meeting.
+    uint32_t getCallStatus();
+    // One pass of the core's idle processing.
+    void energizeIdleProcess();
+    // The signed-in user's id; empty when none or the core is absent.
+    std::string getMyUid();
+
+    // --- Web pages, versions and switches -----------------------------------------
+
+    // Passes the language code to the core; nothing for an empty code.
+    void setLanguageID(const std::string& languageId);
+    // Tells the core's domain object whether the current locale's country is
+    // China.
+    void initCurrentLocale();
+    // Whether the launch URL asks for a direct share; false for an empty URL.
+    bool isLaunchDirectShareByURL(const std::string& url);
+};

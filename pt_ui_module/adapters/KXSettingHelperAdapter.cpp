@@ -1,0 +1,5 @@
+#include "adapters/KXSettingHelperAdapter.h"
+
+KXSettingHelperAdapter::KXSettingHelperAdapter() = default;
+
+KXSettingHelperAdapter::~KXSettingHelperAdapter() = default;

@@ -1,0 +1,5 @@
+#include "adapters/KXUserProfileAdapter.h"
+
+KXUserProfileAdapter::KXUserProfileAdapter() = default;
+
+KXUserProfileAdapter::~KXUserProfileAdapter() = default;
