@@ -108,7 +108,9 @@ public:
     // Slot 70: 1 when the client was started to join a meeting from the web.
     virtual int32_t IsPTJoinByWeb() = 0;
     CV_RESERVED_SLOT(71)
-    CV_RESERVED_SLOT(72)
+    // Slot 72: how the user signs in (0 Facebook, 2 Google, 96 and 98 the
+    // partners, 100 own account, 101 single sign-on).
+    virtual int32_t GetPTLoginType() = 0;
     CV_RESERVED_SLOT(73)
     CV_RESERVED_SLOT(74)
     CV_RESERVED_SLOT(75)
@@ -120,7 +122,9 @@ public:
     CV_RESERVED_SLOT(81)
     CV_RESERVED_SLOT(82)
     CV_RESERVED_SLOT(83)
-    CV_RESERVED_SLOT(84)
+    // Slot 84: signs in with the saved own-account token; the result comes
+    // later as an app event.
+    virtual int32_t LoginKeloWithLocalToken() = 0;
     CV_RESERVED_SLOT(85)
     CV_RESERVED_SLOT(86)
     CV_RESERVED_SLOT(87)

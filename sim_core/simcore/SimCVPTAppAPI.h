@@ -34,6 +34,11 @@ public:
 
     // --- Sign-in and account (SimCVPTAppAPIAccount.cpp) ---------------------------
     bool NeedDoAutoLogin() override;
+    int32_t GetPTLoginType() override;
+    // Answers 0 and, unless the answer is set otherwise, signs the demo
+    // account in: the sign-in finished event (app event 7) reaches the sink
+    // on the next pass of the main run loop.
+    int32_t LoginKeloWithLocalToken() override;
 
     // --- Calls, meetings and joining (SimCVPTAppAPICalls.cpp) ---------------------
     void EnergizeIdleProcess() override;
@@ -57,6 +62,8 @@ private:
     std::unique_ptr<SimMeetingHelper> meetingHelper_;
     std::unique_ptr<SimUserProfile> userProfile_;
     std::unique_ptr<SimDomainObject> domainObject_;
+    // Expires with this object, so work it queued on the run loop can tell.
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 
 } // namespace simcore
