@@ -16,6 +16,15 @@ public:
     KXPTAppHelperAdapter();
     ~KXPTAppHelperAdapter() override;
 
+    // Login types as the core reports them.
+    static constexpr int32_t kLoginTypeFacebook = 0;
+    static constexpr int32_t kLoginTypeGoogle = 2;
+    static constexpr int32_t kLoginTypeBrontel = 96;
+    static constexpr int32_t kLoginTypeHalcyra = 98;
+    static constexpr int32_t kLoginTypeKeloapp = 100;
+    static constexpr int32_t kLoginTypeSSO = 101;
+    static constexpr int32_t kLoginTypeNoCore = 102;
+
     // The whole app interface object; null when the core is not bound.
     static ICVPTAppAPI* getptAppHelper() { return getptAppAPI(); }
 
@@ -23,6 +32,10 @@ public:
 
     // Whether the core wants an automatic sign-in at start.
     bool needDoAutoLogin();
+    // How the user signs in (kLoginType...); kLoginTypeNoCore without the core.
+    int32_t GetPTLoginType();
+    // Signs in with the saved own-account token; the result arrives later.
+    int32_t LoginKeloWithLocalToken();
 
     // --- Calls, meetings and joining --------------------------------------------
 
