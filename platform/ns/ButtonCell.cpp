@@ -1,10 +1,12 @@
 #include "ns/ButtonCell.h"
 
+
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/KeyEquivalent.h"
 #include "ns/String.h"
 #include "ns/View.h"
 
@@ -284,17 +286,7 @@ void ButtonCell::setKeyEquivalent(std::string key)
 
 bool ButtonCell::matchesKeyEquivalent(const Event& event) const
 {
-    if (keyEquivalent_.empty() || event.type() != EventType::KeyDown)
-        return false;
-    constexpr uint64_t kRelevant =
-        EventModifier::Shift | EventModifier::Control | EventModifier::Option | EventModifier::Command;
-    uint64_t wanted = keyModifiers_ & kRelevant;
-    const bool upperLetter = keyEquivalent_.size() == 1 && keyEquivalent_[0] >= 'A' && keyEquivalent_[0] <= 'Z';
-    if (upperLetter)
-        wanted |= EventModifier::Shift;
-    if ((event.modifierFlags() & kRelevant) != wanted)
-        return false;
-    return str::lowercase(event.charactersIgnoringModifiers()) == str::lowercase(keyEquivalent_);
+    return keyEquivalentMatches(keyEquivalent_, keyModifiers_, event);
 }
 
 // State ---------------------------------------------------------------------------------------------------------------

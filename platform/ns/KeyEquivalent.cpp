@@ -34,8 +34,9 @@ bool keyEquivalentMatches(const std::string& key, uint64_t modifierMask, const E
     uint64_t wanted = modifierMask & kKeyEquivalentModifiers;
     if (keyEquivalentIsUpperLetter(key))
         wanted |= EventModifier::Shift;
+    // An upper-case letter means Shift was held, unless Caps Lock made it.
     uint64_t held = event.modifierFlags() & kKeyEquivalentModifiers;
-    if (keyEquivalentIsUpperLetter(typed))
+    if (keyEquivalentIsUpperLetter(typed) && !(event.modifierFlags() & EventModifier::CapsLock))
         held |= EventModifier::Shift;
     return wanted == held;
 }

@@ -63,6 +63,17 @@ Window::Window(Rect contentRect, uint64_t styleMask)
       contentView_(make<View>(Rect(0, 0, contentRect.size.width, contentRect.size.height)))
 {
     contentView_->setAutoresizingMask(AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
+    // The actions the standard Window menu items send to the key window.
+    registerAction("performClose:", [this](const Value&) { performClose(); });
+    registerAction("performMiniaturize:", [this](const Value&) {
+        if (styleMask_ & WindowStyleMask::Miniaturizable)
+            miniaturize();
+    });
+    registerAction("performZoom:", [this](const Value&) {
+        if (isZoomable())
+            zoom();
+    });
+    registerAction("toggleFullScreen:", [this](const Value&) { toggleFullScreen(); });
 }
 
 Window::~Window()

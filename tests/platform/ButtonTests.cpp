@@ -256,7 +256,8 @@ TEST_F(ButtonTest, KeyEquivalentMatchingRules)
         {"\r", 0, "\r", 0, true},
         {"\r", 0, "\r", cmd, false},
         {"s", cmd, "s", cmd, true},
-        {"s", cmd, "S", cmd, true},
+        {"s", cmd, "S", cmd, false},  // an upper-case letter was typed with Shift
+        {"s", cmd, "S", cmd | ns::EventModifier::CapsLock, true},
         {"s", cmd, "s", cmd | shift, false},
         {"S", cmd, "s", cmd | shift, true},
         {"S", cmd, "s", cmd, false},

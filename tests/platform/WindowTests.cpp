@@ -230,6 +230,26 @@ TEST_F(WindowTest, FullScreenAndMiniaturiseNotifyInOrder)
                           "NSWindowDidDeminiaturizeNotification:w"}));
 }
 
+TEST_F(WindowTest, StandardWindowActionsReachTheKeyWindow)
+{
+    using ns::WindowStyleMask::Miniaturizable;
+    auto plain = makeWindow(ns::Rect(100, 100, 400, 300), Titled);
+    plain->makeKeyAndOrderFront();
+    // No button, no effect; the key window still answers the action.
+    EXPECT_TRUE(ns::Application::shared().sendAction("performMiniaturize:", nullptr, nullptr));
+    EXPECT_FALSE(plain->isMiniaturized());
+    EXPECT_TRUE(ns::Application::shared().sendAction("performClose:", nullptr, nullptr));
+    EXPECT_TRUE(plain->isVisible());
+
+    auto full = makeWindow(ns::Rect(100, 100, 400, 300), Titled | Closable | Miniaturizable);
+    full->makeKeyAndOrderFront();
+    EXPECT_TRUE(ns::Application::shared().sendAction("performMiniaturize:", nullptr, nullptr));
+    EXPECT_TRUE(full->isMiniaturized());
+    full->deminiaturize();
+    EXPECT_TRUE(ns::Application::shared().sendAction("performClose:", nullptr, nullptr));
+    EXPECT_FALSE(full->isVisible());
+}
+
 class Field : public ns::View {
 public:
     using View::View;
