@@ -36,7 +36,16 @@ public:
 
     virtual void cleanUp();
 
+    // The phone's current error text; empty when there is none.
+    virtual std::string getErrorString() const { return errorString_; }
+    void setErrorString(std::string text) { errorString_ = std::move(text); }
+    // The spoken summary of unread calls and voicemails for the Phone tab.
+    virtual std::string getUnreadVoiceString() const { return unreadVoiceString_; }
+    void setUnreadVoiceString(std::string text) { unreadVoiceString_ = std::move(text); }
+
 private:
     bool inCall_ = false;
     std::optional<SDKUpdateAnswer> lastAnswer_;
+    std::string errorString_;
+    std::string unreadVoiceString_;
 };
