@@ -154,7 +154,8 @@ public:
     // Slot 105: shows a settings page of the core (page, 0, 0); 0 on success.
     virtual int32_t ShowSettingDialog(int32_t page, int32_t flag1, int32_t flag2) = 0;
     CV_RESERVED_SLOT(106)
-    // Slot 107: opens a web page of the given kind in the default browser; 0 on success.
+    // Slot 107: opens a web page of the given kind (or the URL) in the default
+    // browser.
     virtual int32_t NavWebWithDefaultBrowser(int32_t kind, const Rnx::CStringT<char>& url) = 0;
     // Slot 108: the web address of a page type (9 the single sign-on logout page); empty when unknown.
     virtual Rnx::CStringT<char> GetURLByType(int32_t type) = 0;
