@@ -28,9 +28,9 @@ protected:
         core().recorder().clear();
     }
 
-    std::vector<simcore::RecordedCall> callsTo(const std::string& interface, int base, int slot) const
+    std::vector<simcore::RecordedCall> callsTo(const std::string& interface, int base, int slot)
     {
-        return const_cast<AdapterTest*>(this)->core().recorder().callsTo(interface, base, slot);
+        return core().recorder().callsTo(interface, base, slot);
     }
     // Calls recorded on one interface (any base and slot).
     size_t callsOn(const std::string& interface)
