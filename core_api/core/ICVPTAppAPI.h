@@ -31,7 +31,8 @@ inline constexpr const char kCVPTAppAPIClassName[] = "keloapp.class.ICVPTAppAPI"
 class ICVPTAppHelperAPI {
 public:
     CV_RESERVED_SLOT(0)
-    CV_RESERVED_SLOT(1)
+    // Slot 1: whether the web service answers.
+    virtual bool PingWeb() = 0;
     CV_RESERVED_SLOT(2)
     CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4)
@@ -43,7 +44,8 @@ public:
     // Slot 9: the meeting helper; null when the core has none.
     virtual ICVPTMeetingHelper* GetMeetingHelper() = 0;
     CV_RESERVED_SLOT(10)
-    CV_RESERVED_SLOT(11)
+    // Slot 11: the setting helper (ICVPTSettingHelper.h); null when the core has none.
+    virtual class ICVPTSettingHelper* GetSettingHelper() = 0;
     CV_RESERVED_SLOT(12)
     CV_RESERVED_SLOT(13)
     CV_RESERVED_SLOT(14)
@@ -52,7 +54,8 @@ public:
     CV_RESERVED_SLOT(17)
     CV_RESERVED_SLOT(18)
     CV_RESERVED_SLOT(19)
-    CV_RESERVED_SLOT(20)
+    // Slot 20: the messenger (IKeloMessenger.h); null when the core has none.
+    virtual class IKeloMessenger* GetMessenger() = 0;
     CV_RESERVED_SLOT(21)
     CV_RESERVED_SLOT(22)
     CV_RESERVED_SLOT(23)
@@ -68,7 +71,8 @@ public:
     CV_RESERVED_SLOT(33)
     // Slot 34: the web-domain settings; null when the core has none.
     virtual ICVPTDomainObject* GetDomainObject() = 0;
-    CV_RESERVED_SLOT(35)
+    // Slot 35: the social sign-in helper (IFBAuthHelper.h); null when the core has none.
+    virtual class IFBAuthHelper* GetFBAuthHelper() = 0;
     // Slot 36: the signed-in user's profile; null when nobody is signed in.
     virtual ISCVPTUserProfile* GetUserProfile() = 0;
     CV_RESERVED_SLOT(37)
@@ -104,7 +108,8 @@ public:
     // Slot 67: whether the client should sign in automatically at start.
     virtual bool NeedDoAutoLogin() = 0;
     CV_RESERVED_SLOT(68)
-    CV_RESERVED_SLOT(69)
+    // Slot 69: whether the client was launched from a web link.
+    virtual bool IsLaunchedByWeb() = 0;
     // Slot 70: 1 when the client was started to join a meeting from the web.
     virtual int32_t IsPTJoinByWeb() = 0;
     CV_RESERVED_SLOT(71)
@@ -133,7 +138,8 @@ public:
     CV_RESERVED_SLOT(90)
     CV_RESERVED_SLOT(91)
     CV_RESERVED_SLOT(92)
-    CV_RESERVED_SLOT(93)
+    // Slot 93: whether the account may use the cloud switch.
+    virtual bool EnableCloudSwitch() = 0;
     CV_RESERVED_SLOT(94)
     CV_RESERVED_SLOT(95)
     CV_RESERVED_SLOT(96)
@@ -145,11 +151,16 @@ public:
     CV_RESERVED_SLOT(102)
     CV_RESERVED_SLOT(103)
     CV_RESERVED_SLOT(104)
-    CV_RESERVED_SLOT(105)
+    // Slot 105: shows a settings page of the core (page, 0, 0); 0 on success.
+    virtual int32_t ShowSettingDialog(int32_t page, int32_t flag1, int32_t flag2) = 0;
     CV_RESERVED_SLOT(106)
-    CV_RESERVED_SLOT(107)
-    CV_RESERVED_SLOT(108)
-    CV_RESERVED_SLOT(109)
+    // Slot 107: opens a web page of the given kind (or the URL) in the default
+    // browser.
+    virtual int32_t NavWebWithDefaultBrowser(int32_t kind, const Rnx::CStringT<char>& url) = 0;
+    // Slot 108: the web address of a page type (9 the single sign-on logout page); empty when unknown.
+    virtual Rnx::CStringT<char> GetURLByType(int32_t type) = 0;
+    // Slot 109: the web domain the client talks to (called with 0).
+    virtual Rnx::CStringT<char> GetKeloDomain(int32_t reserved) = 0;
     CV_RESERVED_SLOT(110)
     CV_RESERVED_SLOT(111)
     // Slot 112: whether the launch URL asks for a direct share.
@@ -157,23 +168,30 @@ public:
     CV_RESERVED_SLOT(113)
     // Slot 114: one pass of the core's idle processing.
     virtual void EnergizeIdleProcess() = 0;
-    CV_RESERVED_SLOT(115)
+    // Slot 115: sends a feedback text (flag 1 from the leave-meeting window) with extra fields (AppAdapterRecords.h).
+    virtual bool SendFeedback(const Rnx::CStringT<char>& text, int32_t fromConfLeaveDialog, const struct CVFeedbackExtras& extras) = 0;
     CV_RESERVED_SLOT(116)
     CV_RESERVED_SLOT(117)
     CV_RESERVED_SLOT(118)
     CV_RESERVED_SLOT(119)
-    CV_RESERVED_SLOT(120)
-    CV_RESERVED_SLOT(121)
-    CV_RESERVED_SLOT(122)
+    // Slot 120: the client's version text.
+    virtual Rnx::CStringT<char> GetVersionString() = 0;
+    // Slot 121: the latest released version text.
+    virtual Rnx::CStringT<char> GetLatestVersionString() = 0;
+    // Slot 122: the release note of the latest version.
+    virtual Rnx::CStringT<char> GetLatestVersionReleaseNote() = 0;
     CV_RESERVED_SLOT(123)
     CV_RESERVED_SLOT(124)
     CV_RESERVED_SLOT(125)
     CV_RESERVED_SLOT(126)
     CV_RESERVED_SLOT(127)
     CV_RESERVED_SLOT(128)
-    CV_RESERVED_SLOT(129)
-    CV_RESERVED_SLOT(130)
-    CV_RESERVED_SLOT(131)
+    // Slot 129: checks for an update (state out, 1, 0); non-zero when the check ran, state 1 when an update exists.
+    virtual int32_t CheckForUpdates(int32_t& state, int32_t mode, int32_t reserved) = 0;
+    // Slot 130: whether a web start is pending.
+    virtual bool NeedDoWebStart() = 0;
+    // Slot 131: starts the call a web start asked for; 0 on success.
+    virtual int32_t LaunchCallForWebStart() = 0;
     CV_RESERVED_SLOT(132)
     CV_RESERVED_SLOT(133)
     CV_RESERVED_SLOT(134)
@@ -205,11 +223,16 @@ public:
     CV_RESERVED_SLOT(160)
     CV_RESERVED_SLOT(161)
     CV_RESERVED_SLOT(162)
-    CV_RESERVED_SLOT(163)
-    CV_RESERVED_SLOT(164)
-    CV_RESERVED_SLOT(165)
-    CV_RESERVED_SLOT(166)
-    CV_RESERVED_SLOT(167)
+    // Slot 163: whether the account turned the calendar integration off.
+    virtual bool IsGoogleCalendarOff() = 0;
+    // Slot 164: whether the account answers chats automatically.
+    virtual bool IsAutoResponseOn() = 0;
+    // Slot 165: whether meetings run in the China data centre.
+    virtual bool IsCNMeetingOn() = 0;
+    // Slot 166: whether only signed-in users may join.
+    virtual bool IsSignedInUserMeetingOn() = 0;
+    // Slot 167: whether only users of given domains may join.
+    virtual bool IsSpecifiedDomainsMeetingOn() = 0;
     CV_RESERVED_SLOT(168)
     CV_RESERVED_SLOT(169)
     CV_RESERVED_SLOT(170)
@@ -236,7 +259,8 @@ public:
     CV_RESERVED_SLOT(190)
     CV_RESERVED_SLOT(191)
     CV_RESERVED_SLOT(192)
-    CV_RESERVED_SLOT(193)
+    // Slot 193: fetches the account's calendar configuration again.
+    virtual void RefreshCalendarConfig() = 0;
     CV_RESERVED_SLOT(194)
     CV_RESERVED_SLOT(195)
     CV_RESERVED_SLOT(196)
@@ -258,7 +282,8 @@ public:
     CV_RESERVED_SLOT(211)
     CV_RESERVED_SLOT(212)
     CV_RESERVED_SLOT(213)
-    CV_RESERVED_SLOT(214)
+    // Slot 214: the lowest client version the account still accepts; empty when any.
+    virtual Rnx::CStringT<char> GetForceUpdateMinVersion() = 0;
     CV_RESERVED_SLOT(215)
     CV_RESERVED_SLOT(216)
     CV_RESERVED_SLOT(217)
@@ -340,7 +365,8 @@ public:
     CV_RESERVED_SLOT(46)
     CV_RESERVED_SLOT(47)
     CV_RESERVED_SLOT(48)
-    CV_RESERVED_SLOT(49)
+    // Slot 49: the user agreed to a forced update that blocks a meeting (AppAdapterRecords.h).
+    virtual void ConfirmToForceUpdate(const struct CVForceUpdateRecord& record) = 0;
     CV_RESERVED_SLOT(50)
     CV_RESERVED_SLOT(51)
     CV_RESERVED_SLOT(52)
@@ -387,7 +413,8 @@ public:
     CV_RESERVED_SLOT(2)
     CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4)
-    CV_RESERVED_SLOT(5)
+    // Slot 5: the user service (IKeloUserService.h); null when the core has none.
+    virtual class IKeloUserService* GetUserService() = 0;
     CV_RESERVED_SLOT(6)
     CV_RESERVED_SLOT(7)
     CV_RESERVED_SLOT(8)
@@ -411,11 +438,13 @@ public:
     CV_RESERVED_SLOT(26)
     CV_RESERVED_SLOT(27)
     CV_RESERVED_SLOT(28)
-    CV_RESERVED_SLOT(29)
+    // Slot 29: hands a launch URL of the client's own scheme to the core; 1 when it acted on it.
+    virtual int32_t HandleExternalSchemaAction(const Rnx::CStringT<char>& url) = 0;
     CV_RESERVED_SLOT(30)
     CV_RESERVED_SLOT(31)
     CV_RESERVED_SLOT(32)
-    CV_RESERVED_SLOT(33)
+    // Slot 33: 0 when asynchronous messaging is available.
+    virtual int32_t IsAsyncAvailable() = 0;
     CV_RESERVED_SLOT(34)
     CV_RESERVED_SLOT(35)
     CV_RESERVED_SLOT(36)
@@ -434,7 +463,9 @@ public:
     CV_RESERVED_SLOT(49)
     CV_RESERVED_SLOT(50)
     CV_RESERVED_SLOT(51)
-    CV_RESERVED_SLOT(52)
+    // Slot 52: the account's feature options (ICVPTFeatureOption.h); null when the core has none.
+    virtual class ICVPTFeatureOption* GetFeatureOption() = 0;
+    
     CV_RESERVED_SLOT(53)
     CV_RESERVED_SLOT(54)
     CV_RESERVED_SLOT(55)

@@ -47,12 +47,66 @@ public:
     std::string getMyUid();
 
     // --- Web pages, versions and switches -----------------------------------------
+    // The numbers of pages, kinds and types are the core's; callers choose them.
 
+    // Web pages and addresses. The int results are the core's status (0 on
+    // success); 1 without the core.
+    int32_t showSettingDialog(int32_t page);
+    int32_t navWebWithDefaultBrowser(int32_t kind, const std::string& inputUrl);
+    // The address of a page type (kSSOLogoutURLType the single sign-on
+    // logout page); empty when the core has none.
+    std::string getURLByType(int32_t type);
+    std::string getKeloDomain();
+    bool pingWeb();
+
+    // Versions and updates. Texts are empty when the core has none.
+    std::string getVersionString();
+    std::string getLatestVersionString();
+    std::string GetLatestVersionReleaseNote();
+    // True only when the check ran and found a newer version.
+    bool checkforUpdates();
+    std::string getForceUpdateMinVersion();
+    // Tells the core the user accepted the forced update that blocks the
+    // meeting of param; nothing for null.
+    void confirmToForceUpdate(const class KLForceUpdateParam* param);
+
+    // Web start and launch by URL.
+    bool needDoWebStart();
+    // 1 without the core.
+    int32_t launchCallForWebStart();
+    bool isLaunchedByWeb();
+    // Whether the launch URL asks for a direct share; false for an empty URL.
+    bool isLaunchDirectShareByURL(const std::string& url);
+    // Whether the core acted on a URL of the client's own scheme.
+    bool HandleExternalSchemaAction(const std::string& url);
+
+    // Feedback, language and locale.
+    bool sendFeedback(const std::string& text);
+    bool sendFeedback(const std::string& text, bool fromConfLeaveDialog);
     // Passes the language code to the core; nothing for an empty code.
     void setLanguageID(const std::string& languageId);
     // Tells the core's domain object whether the current locale's country is
     // China.
     void initCurrentLocale();
-    // Whether the launch URL asks for a direct share; false for an empty URL.
-    bool isLaunchDirectShareByURL(const std::string& url);
+    // Tells the core's domain object which web domain to use.
+    void setCurrentDomain(bool useSecondDomain);
+
+    // The account's feature switches; all false without the core.
+    bool isGoogleCalenderOFF();
+    bool isAutoResponseON();
+    bool isCNMeetingON();
+    bool isSignedInUserMeetingOn();
+    bool isSpecifiedDomainsMeetingOn();
+    bool enableCloudSwitch();
+    bool isAsyncAvaiable();
+    bool isSupportAlternativeHost();
+    bool isSupportHideWebinarID();
+
+    // Kept for callers; settings never come from a URL and sleep or wake
+    // changes nothing here.
+    bool setSettingsFromURL(const std::string& url);
+    void NotifySystemSleepWakeStatus(int32_t status);
+
+    // The page type of the single sign-on logout page.
+    static constexpr int32_t kSSOLogoutURLType = 9;
 };

@@ -49,8 +49,51 @@ public:
     int32_t IsPTJoinByWeb() override;
     bool IsLaunchDirectShareByURL(const Rnx::CStringT<char>& url) override;
     void SetLanguageID(const Rnx::CStringT<char>& languageId) override;
+    bool PingWeb() override;
+    bool IsLaunchedByWeb() override;
+    bool EnableCloudSwitch() override;
+    int32_t ShowSettingDialog(int32_t page, int32_t flag1, int32_t flag2) override;
+    int32_t NavWebWithDefaultBrowser(int32_t kind, const Rnx::CStringT<char>& url) override;
+    // The demo site's address of the page type.
+    Rnx::CStringT<char> GetURLByType(int32_t type) override;
+    Rnx::CStringT<char> GetKeloDomain(int32_t reserved) override;
+    bool SendFeedback(const Rnx::CStringT<char>& text, int32_t fromConfLeaveDialog,
+                      const CVFeedbackExtras& extras) override;
+    Rnx::CStringT<char> GetVersionString() override;
+    Rnx::CStringT<char> GetLatestVersionString() override;
+    Rnx::CStringT<char> GetLatestVersionReleaseNote() override;
+    // The answer is a dictionary {"result", "state"}; by default the check
+    // runs and finds the latest version newer.
+    int32_t CheckForUpdates(int32_t& state, int32_t mode, int32_t reserved) override;
+    bool NeedDoWebStart() override;
+    int32_t LaunchCallForWebStart() override;
+    bool IsGoogleCalendarOff() override;
+    bool IsAutoResponseOn() override;
+    bool IsCNMeetingOn() override;
+    bool IsSignedInUserMeetingOn() override;
+    bool IsSpecifiedDomainsMeetingOn() override;
+    Rnx::CStringT<char> GetForceUpdateMinVersion() override;
+    void ConfirmToForceUpdate(const CVForceUpdateRecord& record) override;
+    int32_t HandleExternalSchemaAction(const Rnx::CStringT<char>& url) override;
+    int32_t IsAsyncAvailable() override;
+    // Present unless base 6 slot 52 answers false.
+    ICVPTFeatureOption* GetFeatureOption() override;
 
     // --- Profile, settings, social sign-in, user service (SimCVPTAppAPIProfile.cpp)
+    // Each helper object is present unless its slot answers false.
+    ICVPTSettingHelper* GetSettingHelper() override;
+    IKeloMessenger* GetMessenger() override;
+    IFBAuthHelper* GetFBAuthHelper() override;
+    IKeloUserService* GetUserService() override;
+    void RefreshCalendarConfig() override;
+    // The simulated helper objects handed out above (SimProfileHelpers.h),
+    // made on first use.
+    struct SimProfileHelpers& profileHelpers();
+
+private:
+    std::shared_ptr<SimProfileHelpers> profileHelpers_;
+
+public:
 
     // --- Utility queries (SimCVPTAppAPIUtility.cpp) ---------------------------------
 

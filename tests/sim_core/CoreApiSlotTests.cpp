@@ -49,7 +49,7 @@ TEST(CoreApiSlotTest, AppInterfaceBaseOne)
 {
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::RegisterAppSink), 8u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::GetMeetingHelper), 9u);
-    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved35), 35u);
+    EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::GetFBAuthHelper), 35u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::GetUserProfile), 36u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved37), 37u);
     EXPECT_EQ(VtableSlot(&ICVPTAppHelperAPI::reserved113), 113u);

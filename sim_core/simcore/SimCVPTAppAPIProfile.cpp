@@ -1,0 +1,46 @@
+// The simulated core: the helper objects behind the profile, settings,
+// social sign-in and user-service operations.
+#include "simcore/SimCVPTAppAPI.h"
+
+#include "simcore/SimCore.h"
+#include "simcore/SimProfileHelpers.h"
+
+namespace simcore {
+
+SimProfileHelpers& SimCVPTAppAPI::profileHelpers()
+{
+    if (!profileHelpers_)
+        profileHelpers_ = std::make_shared<SimProfileHelpers>(core_);
+    return *profileHelpers_;
+}
+
+ICVPTSettingHelper* SimCVPTAppAPI::GetSettingHelper()
+{
+    core_.recorder().record({kInterface, 1, 11, "GetSettingHelper", {}});
+    return core_.answerFor(kInterface, 1, 11, ns::Value(true)).toBool() ? &profileHelpers().settingHelper : nullptr;
+}
+
+IKeloMessenger* SimCVPTAppAPI::GetMessenger()
+{
+    core_.recorder().record({kInterface, 1, 20, "GetMessenger", {}});
+    return core_.answerFor(kInterface, 1, 20, ns::Value(true)).toBool() ? &profileHelpers().messenger : nullptr;
+}
+
+IFBAuthHelper* SimCVPTAppAPI::GetFBAuthHelper()
+{
+    core_.recorder().record({kInterface, 1, 35, "GetFBAuthHelper", {}});
+    return core_.answerFor(kInterface, 1, 35, ns::Value(true)).toBool() ? &profileHelpers().fbAuthHelper : nullptr;
+}
+
+IKeloUserService* SimCVPTAppAPI::GetUserService()
+{
+    core_.recorder().record({kInterface, 6, 5, "GetUserService", {}});
+    return core_.answerFor(kInterface, 6, 5, ns::Value(true)).toBool() ? &profileHelpers().userService : nullptr;
+}
+
+void SimCVPTAppAPI::RefreshCalendarConfig()
+{
+    core_.recorder().record({kInterface, 1, 193, "RefreshCalendarConfig", {}});
+}
+
+} // namespace simcore

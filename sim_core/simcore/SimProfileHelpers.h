@@ -1,0 +1,143 @@
+#pragma once
+// The simulated core's helper objects behind the app interface's profile,
+// settings, social sign-in and user-service operations: the setting helper,
+// the social sign-in helper, the user service, the feature options and the
+// messenger with the signed-in user's own contact. Each records every call
+// and answers from the core's answer table (interface name, base 0, slot),
+// falling back to the demo account's values. SimCVPTAppAPI owns them.
+// Main thread only.
+//
+// Answers that are records: the user service's slot 0 takes an array of
+// {"site", "name"} dictionaries (the operation then succeeds) or false.
+
+#include "core/ICVPTFeatureOption.h"
+#include "core/ICVPTSettingHelper.h"
+#include "core/IFBAuthHelper.h"
+#include "core/IKeloBuddy.h"
+#include "core/IKeloMessenger.h"
+#include "core/IKeloUserService.h"
+#include "ns/Value.h"
+
+namespace simcore {
+
+class SimCore;
+
+class SimSettingHelper final : public ICVPTSettingHelper {
+public:
+    static constexpr const char* kInterface = "ICVPTSettingHelper";
+
+    explicit SimSettingHelper(SimCore& core) : core_(core) {}
+
+    bool GetStartWhenLaunchWindows() override;
+    bool GetShowOnlineUser() override;
+    bool GetShowProfilePicture() override;
+    bool IsGoogleLoginDisabled() override;
+    bool IsFacebookLoginDisabled() override;
+    bool IsSSOLoginDisabled() override;
+    bool IsWorkEmailLoginDisabled() override;
+    int32_t GetMessengerGoIdleInMinutes() override;
+    Rnx::CStringT<char> GetRestrictedLoginDomains() override;
+
+private:
+    bool answerFlag(int slot, const char* name, bool fallback);
+
+    SimCore& core_;
+};
+
+class SimFBAuthHelper final : public IFBAuthHelper {
+public:
+    static constexpr const char* kInterface = "IFBAuthHelper";
+
+    explicit SimFBAuthHelper(SimCore& core) : core_(core) {}
+
+    bool InitFacebookAuth(void* parentHandle) override;
+    void UpdateAuthWindow(void* handle) override;
+    // The sign-in window's handle once InitFacebookAuth succeeded, until Term.
+    void* GetUIHandle() override;
+    void Term() override;
+    bool NavigateFBAuthURL() override;
+    void ShowAuthWindow(int32_t show) override;
+    Rnx::CStringT<char> GenerateFBLoginURL(int32_t flag) override;
+    Rnx::CStringT<char> GenerateFBLogoutURL() override;
+    Rnx::CStringT<char> GenerateGoogleLoginURL(int32_t flag) override;
+    Rnx::CStringT<char> GenerateGoogleLogoutURL() override;
+
+private:
+    Rnx::CStringT<char> answerText(int slot, const char* name, ns::Array arguments, const char* fallback);
+
+    SimCore& core_;
+    // Stands for the sign-in window.
+    int authWindow_ = 0;
+    bool windowOpen_ = false;
+};
+
+class SimUserService final : public IKeloUserService {
+public:
+    static constexpr const char* kInterface = "IKeloUserService";
+
+    explicit SimUserService(SimCore& core) : core_(core) {}
+
+    bool GetSSOProviders(std::vector<CVSSOProviderRecord>& providers) override;
+    bool FetchSSOSites() override;
+
+private:
+    SimCore& core_;
+};
+
+class SimFeatureOption final : public ICVPTFeatureOption {
+public:
+    static constexpr const char* kInterface = "ICVPTFeatureOption";
+
+    explicit SimFeatureOption(SimCore& core) : core_(core) {}
+
+    bool IsSupportAlternativeHost() override;
+    bool IsSupportHideWebinarID() override;
+
+private:
+    SimCore& core_;
+};
+
+class SimBuddy final : public IKeloBuddy {
+public:
+    static constexpr const char* kInterface = "IKeloBuddy";
+
+    explicit SimBuddy(SimCore& core) : core_(core) {}
+
+    // The answer set for slot 0, else the demo account's messaging id.
+    const Rnx::CStringT<char>& GetJid() override;
+
+private:
+    SimCore& core_;
+    Rnx::CStringT<char> jid_;
+};
+
+class SimMessenger final : public IKeloMessenger {
+public:
+    static constexpr const char* kInterface = "IKeloMessenger";
+    // The demo account's messaging id.
+    static constexpr const char* kDemoJid = "demo.user@xmpp.corvane.example";
+
+    explicit SimMessenger(SimCore& core) : core_(core), myself_(core) {}
+
+    // The demo user's own contact unless slot 24 answers false.
+    IKeloBuddy* GetMyself() override;
+
+private:
+    SimCore& core_;
+    SimBuddy myself_;
+};
+
+struct SimProfileHelpers {
+    explicit SimProfileHelpers(SimCore& core)
+        : settingHelper(core), fbAuthHelper(core), userService(core), featureOption(core), messenger(core)
+    {
+    }
+
+    SimSettingHelper settingHelper;
+    SimFBAuthHelper fbAuthHelper;
+    SimUserService userService;
+    SimFeatureOption featureOption;
+    SimMessenger messenger;
+};
+
+} // namespace simcore

@@ -1,0 +1,124 @@
+// The simulated user profile: the demo account's answers.
+#include "simcore/SimMeetingItem.h"
+
+#include "simcore/CallRecorder.h"
+#include "simcore/SimCore.h"
+
+namespace simcore {
+
+namespace {
+
+CVStringList simProfileTextList(const ns::Value& values)
+{
+    CVStringList list;
+    for (const ns::Value& value : values.arrayValue())
+        list.emplace_back(value.toString());
+    return list;
+}
+
+} // namespace
+
+#define SIM_USER_PROFILE_DEFINE_FLAG(name, slot, demo)                              \
+    bool SimUserProfile::name()                                                     \
+    {                                                                               \
+        core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
+        return core_.answerFor(kInterface, 0, slot, ns::Value(demo)).toBool();      \
+    }
+#define SIM_USER_PROFILE_DEFINE_NUMBER(name, slot, demo)                            \
+    int32_t SimUserProfile::name()                                                  \
+    {                                                                               \
+        core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
+        return core_.answerFor(kInterface, 0, slot, ns::Value(int64_t{demo})).toInt32(); \
+    }
+#define SIM_USER_PROFILE_DEFINE_TEXT(name, slot, demo)                              \
+    Rnx::CStringT<char> SimUserProfile::name()                                      \
+    {                                                                               \
+        core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
+        return core_.answerFor(kInterface, 0, slot, ns::Value(demo)).toString();    \
+    }
+SIM_USER_PROFILE_FLAGS(SIM_USER_PROFILE_DEFINE_FLAG)
+SIM_USER_PROFILE_NUMBERS(SIM_USER_PROFILE_DEFINE_NUMBER)
+SIM_USER_PROFILE_TEXTS(SIM_USER_PROFILE_DEFINE_TEXT)
+#undef SIM_USER_PROFILE_DEFINE_FLAG
+#undef SIM_USER_PROFILE_DEFINE_NUMBER
+#undef SIM_USER_PROFILE_DEFINE_TEXT
+
+void SimUserProfile::GenerateRandomPassword(Rnx::CStringT<char>& password)
+{
+    core_.recorder().record({kInterface, 0, 74, "GenerateRandomPassword", {}});
+    password = core_.answerFor(kInterface, 0, 74, ns::Value("k3Rt9w")).toString();
+}
+
+uint32_t SimUserProfile::GetTrackingFieldsCount()
+{
+    core_.recorder().record({kInterface, 0, 91, "GetTrackingFieldsCount", {}});
+    const size_t fields = core_.answerFor(kInterface, 0, 92, ns::Value(ns::Array{})).count();
+    return uint32_t(core_.answerFor(kInterface, 0, 91, ns::Value(uint64_t{fields})).toUInt64());
+}
+
+bool SimUserProfile::GetTrackingFieldAt(uint32_t index, CVTrackingFieldRecord& field)
+{
+    core_.recorder().record({kInterface, 0, 92, "GetTrackingFieldAt", {ns::Value(uint64_t{index})}});
+    const ns::Value fields = core_.answerFor(kInterface, 0, 92, ns::Value(ns::Array{}));
+    if (!fields.isArray() || index >= fields.count())
+        return false;
+    const ns::Value& entry = fields.at(index);
+    field.id = entry["id"].toString();
+    field.fieldName = entry["field"].toString();
+    field.allowedValues = entry["values"].toString();
+    field.value = entry["value"].toString();
+    field.required = entry["required"].toBool();
+    return true;
+}
+
+const CVDialinCountryRecord& SimUserProfile::GetAvailableDialinCountry()
+{
+    core_.recorder().record({kInterface, 0, 102, "GetAvailableDialinCountry", {}});
+    const ns::Value demo(ns::Dict{
+        {"hash", ns::Value("dialin-us-2026")},
+        {"includeTollfree", ns::Value(false)},
+        {"selected", ns::Value(ns::Array{ns::Value("US")})},
+        {"all", ns::Value(ns::Array{ns::Value("US"), ns::Value("GB"), ns::Value("DE")})},
+        {"showIncludeTollfree", ns::Value(true)},
+    });
+    const ns::Value answer = core_.answerFor(kInterface, 0, 102, demo);
+    dialinCountry_ = CVDialinCountryRecord{};
+    dialinCountry_.hash = answer["hash"].toString();
+    dialinCountry_.includeTollfree = answer["includeTollfree"].toBool();
+    dialinCountry_.selectedCountries = simProfileTextList(answer["selected"]);
+    dialinCountry_.allCountries = simProfileTextList(answer["all"]);
+    dialinCountry_.showIncludeTollfree = answer["showIncludeTollfree"].toBool();
+    return dialinCountry_;
+}
+
+uint32_t SimUserProfile::GetTspAccountsCount()
+{
+    core_.recorder().record({kInterface, 0, 115, "GetTspAccountsCount", {}});
+    const size_t accounts = core_.answerFor(kInterface, 0, 116, ns::Value(ns::Array{})).count();
+    return uint32_t(core_.answerFor(kInterface, 0, 115, ns::Value(uint64_t{accounts})).toUInt64());
+}
+
+bool SimUserProfile::GetTspAccountAt(int32_t index, CVTspAccountRecord& account)
+{
+    core_.recorder().record({kInterface, 0, 116, "GetTspAccountAt", {ns::Value(int64_t{index})}});
+    const ns::Value accounts = core_.answerFor(kInterface, 0, 116, ns::Value(ns::Array{}));
+    if (!accounts.isArray() || index < 0 || size_t(index) >= accounts.count())
+        return false;
+    const ns::Value& entry = accounts.at(size_t(index));
+    account.accountIndex = entry["index"].toString();
+    account.hostPasscode = entry["host"].toString();
+    account.participantPasscode = entry["participant"].toString();
+    account.passcodeType = entry["type"].toInt32();
+    account.tspNumbers = simProfileTextList(entry["numbers"]);
+    return true;
+}
+
+void SimUserProfile::RewritePublicEventListUrl(Rnx::CStringT<char>& url)
+{
+    core_.recorder().record({kInterface, 0, 124, "RewritePublicEventListUrl", {ns::Value(std::string(url))}});
+    const ns::Value answer = core_.answerFor(kInterface, 0, 124, ns::Value());
+    if (answer.isString())
+        url = answer.stringValue();
+}
+
+} // namespace simcore
