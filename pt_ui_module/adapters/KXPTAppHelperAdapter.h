@@ -40,9 +40,9 @@ public:
     // --- Sign-in and account ----------------------------------------------------
     // Sign-in results are the core's, passed on unchanged; the result of the
     // sign-in arrives later as an app event. Argument guards run before the
-    // core is asked for. Passwords are never logged; the module shows the
-    // saved password only in a secure text field, and the temporary core
-    // copies of it are wiped before they are released.
+    // core is asked for. Passwords are never logged, and the temporary core
+    // copies of them are wiped before they are released; a view that shows
+    // the saved password must be a secure text field.
 
     // The sign-on domain suffixes of the product's China web domains.
     static constexpr const char* kSSOPostSuffixesCN[] = {".corvane.cn", ".corvane.com.cn"};
@@ -65,7 +65,8 @@ public:
     // Own account; 0 without calling the core when the e-mail or the
     // password is empty.
     int32_t LoginKeloWithEmail(const std::string& email, const std::string& password, bool remember);
-    // The saved own-account user name and password; empty when none.
+    // The saved own-account user name and password; empty when none. The
+    // password is a secret: never log it or show it in clear.
     std::string getSavedKeloUserName();
     std::string getSavedKeloUserPassword();
     // Facebook; the token variants answer 0 for an empty token.

@@ -29,7 +29,7 @@ constexpr int32_t kRoomKindSipFirst = 2;
 constexpr int32_t kRoomKindSipSecond = 3;
 constexpr int32_t kRoomKindAll = 3;
 
-ICVPTCallAPI* callAPI(ICVPTAppAPI* app)
+ICVPTCallAPI* callsBaseOf(ICVPTAppAPI* app)
 {
     return static_cast<ICVPTCallAPI*>(app);
 }
@@ -102,76 +102,76 @@ std::vector<ns::Ref<KLRoomCalloutDevice>> callDevicesOf(bool answered, const std
 int32_t KXPTAppHelperAdapter::inviteToVideoCall(const KXPTBuddyItemAdapter* contact, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->InviteToVideoCall(callBuddyOf(contact), toCoreString(templ), kCallKindVideo)
+    return app ? callsBaseOf(app)->InviteToVideoCall(callBuddyOf(contact), toCoreString(templ), kCallKindVideo)
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::inviteToVideoCallByJID(const std::string& jid, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->InviteToVideoCallByJID(toCoreString(jid), toCoreString(templ), kCallKindVideo)
+    return app ? callsBaseOf(app)->InviteToVideoCallByJID(toCoreString(jid), toCoreString(templ), kCallKindVideo)
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::inviteToScreenShareByJID(const std::string& jid, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->InviteToVideoCallByJID(toCoreString(jid), toCoreString(templ), kCallKindScreenShare)
+    return app ? callsBaseOf(app)->InviteToVideoCallByJID(toCoreString(jid), toCoreString(templ), kCallKindScreenShare)
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::acceptVideoCall(const KXInvitationItemAdapter* invitation, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->AcceptVideoCall(callInvitationOf(invitation), toCoreString(templ), 0)
+    return app ? callsBaseOf(app)->AcceptVideoCall(callInvitationOf(invitation), toCoreString(templ), 0)
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::declineVideoCall(const KXInvitationItemAdapter* invitation, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->DeclineVideoCall(callInvitationOf(invitation), toCoreString(templ))
+    return app ? callsBaseOf(app)->DeclineVideoCall(callInvitationOf(invitation), toCoreString(templ))
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::hangupVideoCall(const KXInvitationItemAdapter* invitation, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->HangupVideoCall(callInvitationOf(invitation), toCoreString(templ))
+    return app ? callsBaseOf(app)->HangupVideoCall(callInvitationOf(invitation), toCoreString(templ))
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::inviteToScreenShare(const KXPTBuddyItemAdapter* contact, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->InviteToScreenShare(callBuddyOf(contact), toCoreString(templ)) : kCallNoCoreStatus;
+    return app ? callsBaseOf(app)->InviteToScreenShare(callBuddyOf(contact), toCoreString(templ)) : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::acceptScreenShare(const KXInvitationItemAdapter* invitation, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->AcceptScreenShare(callInvitationOf(invitation), toCoreString(templ))
+    return app ? callsBaseOf(app)->AcceptScreenShare(callInvitationOf(invitation), toCoreString(templ))
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::declineScreenShare(const KXInvitationItemAdapter* invitation, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->DeclineScreenShare(callInvitationOf(invitation), toCoreString(templ))
+    return app ? callsBaseOf(app)->DeclineScreenShare(callInvitationOf(invitation), toCoreString(templ))
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::hangupScreenShare(const KXInvitationItemAdapter* invitation, const std::string& templ)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->HangupScreenShare(callInvitationOf(invitation), toCoreString(templ))
+    return app ? callsBaseOf(app)->HangupScreenShare(callInvitationOf(invitation), toCoreString(templ))
                : kCallNoCoreStatus;
 }
 
 int32_t KXPTAppHelperAdapter::joinGroupVideoCall(const KXInvitationItemAdapter* invitation)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->JoinGroupVideoCall(callInvitationOf(invitation)) : kCallNoCoreStatus;
+    return app ? callsBaseOf(app)->JoinGroupVideoCall(callInvitationOf(invitation)) : kCallNoCoreStatus;
 }
 
 // --- Group calls and inviting into a meeting ----------------------------------------------
@@ -182,7 +182,7 @@ int32_t KXPTAppHelperAdapter::startGroupVideoCall(const ns::Array& contacts, con
     ICVPTAppAPI* app = getptAppHelper();
     if (!app)
         return kCallNoCoreStatus;
-    return callAPI(app)->StartGroupVideoCall(callBuddiesOf(contacts), callTextsOf(emails), toCoreString(templ),
+    return callsBaseOf(app)->StartGroupVideoCall(callBuddiesOf(contacts), callTextsOf(emails), toCoreString(templ),
                                              kGroupCallKindVideo);
 }
 
@@ -192,7 +192,7 @@ int32_t KXPTAppHelperAdapter::startGroupVideoCallByJIDs(const ns::Array& jids, c
     ICVPTAppAPI* app = getptAppHelper();
     if (!app)
         return kCallNoCoreStatus;
-    return callAPI(app)->StartGroupVideoCallByJIDs(callTextsOf(jids), callTextsOf(emails), toCoreString(templ), 0,
+    return callsBaseOf(app)->StartGroupVideoCallByJIDs(callTextsOf(jids), callTextsOf(emails), toCoreString(templ), 0,
                                                    kGroupCallKindVideo);
 }
 
@@ -202,7 +202,7 @@ int32_t KXPTAppHelperAdapter::startGroupShareCallByJIDs(const ns::Array& jids, c
     ICVPTAppAPI* app = getptAppHelper();
     if (!app)
         return kCallNoCoreStatus;
-    return callAPI(app)->StartGroupVideoCallByJIDs(callTextsOf(jids), callTextsOf(emails), toCoreString(templ), 0,
+    return callsBaseOf(app)->StartGroupVideoCallByJIDs(callTextsOf(jids), callTextsOf(emails), toCoreString(templ), 0,
                                                    kGroupCallKindShare);
 }
 
@@ -213,7 +213,7 @@ int32_t KXPTAppHelperAdapter::inviteBuddiesToConf(const ns::Array& contacts, con
     ICVPTAppAPI* app = getptAppHelper();
     if (!app)
         return kCallNoCoreStatus;
-    return callAPI(app)->InviteBuddiesToConf(callBuddiesOf(contacts), callTextsOf(emails), toCoreString(meetingID),
+    return callsBaseOf(app)->InviteBuddiesToConf(callBuddiesOf(contacts), callTextsOf(emails), toCoreString(meetingID),
                                              meetingNumber, toCoreString(templ), Rnx::CStringT<char>());
 }
 
@@ -224,7 +224,7 @@ int32_t KXPTAppHelperAdapter::inviteBuddiesToConfByJIDs(const ns::Array& jids, c
     ICVPTAppAPI* app = getptAppHelper();
     if (!app)
         return kCallNoCoreStatus;
-    return callAPI(app)->InviteBuddiesToConfByJIDs(callTextsOf(jids), callTextsOf(emails), toCoreString(meetingID),
+    return callsBaseOf(app)->InviteBuddiesToConfByJIDs(callTextsOf(jids), callTextsOf(emails), toCoreString(meetingID),
                                                    meetingNumber, toCoreString(templ), Rnx::CStringT<char>());
 }
 
@@ -233,13 +233,13 @@ int32_t KXPTAppHelperAdapter::inviteBuddiesToConfByJIDs(const ns::Array& jids, c
 uint32_t KXPTAppHelperAdapter::getCallStatus()
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->GetCallStatus() : 0;
+    return app ? callsBaseOf(app)->GetCallStatus() : 0;
 }
 
 bool KXPTAppHelperAdapter::probeUserStatus(const std::string& jid)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->ProbeUserStatus(toCoreString(jid)) : false;
+    return app ? callsBaseOf(app)->ProbeUserStatus(toCoreString(jid)) : false;
 }
 
 std::string KXPTAppHelperAdapter::getActiveCallId()
@@ -248,7 +248,7 @@ std::string KXPTAppHelperAdapter::getActiveCallId()
     if (!app)
         return {};
     Rnx::CStringT<char> callId;
-    if (!callAPI(app)->GetActiveCallId(callId))
+    if (!callsBaseOf(app)->GetActiveCallId(callId))
         return {};
     return fromCoreString(callId);
 }
@@ -258,25 +258,25 @@ ns::Value KXPTAppHelperAdapter::GetActiveMeetingNo()
     ICVPTAppAPI* app = getptAppHelper();
     if (!app)
         return {};
-    return ns::Value(static_cast<long long>(callAPI(app)->GetActiveMeetingNo()));
+    return ns::Value(static_cast<long long>(callsBaseOf(app)->GetActiveMeetingNo()));
 }
 
 std::string KXPTAppHelperAdapter::getCurrentMeetingID()
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? fromCoreString(callAPI(app)->GetCurrentMeetingID()) : std::string();
+    return app ? fromCoreString(callsBaseOf(app)->GetCurrentMeetingID()) : std::string();
 }
 
 bool KXPTAppHelperAdapter::hasPrescheduleMeeting()
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->HasPrescheduleMeeting() : false;
+    return app ? callsBaseOf(app)->HasPrescheduleMeeting() : false;
 }
 
 void KXPTAppHelperAdapter::cleanUpAllCalls()
 {
     if (ICVPTAppAPI* app = getptAppHelper())
-        callAPI(app)->CleanUpAllCalls();
+        callsBaseOf(app)->CleanUpAllCalls();
 }
 
 void KXPTAppHelperAdapter::energizeIdleProcess()
@@ -300,7 +300,7 @@ bool KXPTAppHelperAdapter::joinMeetingByNumber(int64_t meetingNumber, const std:
     if (!app)
         return false;
     int32_t error = 0;
-    const int32_t result = callAPI(app)->JoinMeetingByNumber(error, toCoreString(userName), meetingNumber,
+    const int32_t result = callsBaseOf(app)->JoinMeetingByNumber(error, toCoreString(userName), meetingNumber,
                                                              callOptionalText(password), 0, 0);
     return callJoined(result, error);
 }
@@ -312,7 +312,7 @@ bool KXPTAppHelperAdapter::joinFromIconTray(ns::Object*)
         return false;
     int32_t error = 0;
     const int32_t result =
-        callAPI(app)->JoinMeetingByNumber(error, Rnx::CStringT<char>(), 0, Rnx::CStringT<char>(), 0, 0);
+        callsBaseOf(app)->JoinMeetingByNumber(error, Rnx::CStringT<char>(), 0, Rnx::CStringT<char>(), 0, 0);
     return callJoined(result, error);
 }
 
@@ -325,7 +325,7 @@ bool KXPTAppHelperAdapter::joinMeetingByVanityMeetingID(const std::string& vanit
     join.strPassword = callOptionalText(password);
     join.strVanityID = rnx_nstr_to_utf8(vanityID.c_str());
     int32_t error = 0;
-    const int32_t result = callAPI(app)->JoinMeetingByVanityID(error, join);
+    const int32_t result = callsBaseOf(app)->JoinMeetingByVanityID(error, join);
     return callJoined(result, error);
 }
 
@@ -347,7 +347,7 @@ bool KXPTAppHelperAdapter::JoinFromIconTray4OEX(int64_t meetingNumber, const std
 bool KXPTAppHelperAdapter::isJoinMeetingByCompanionModeEnabled()
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->IsJoinMeetingByCompanionModeEnabled(0) : false;
+    return app ? callsBaseOf(app)->IsJoinMeetingByCompanionModeEnabled(0) : false;
 }
 
 void KXPTAppHelperAdapter::joinMeetingByCompanionModeWithMeetingNumber(int64_t meetingNumber,
@@ -358,28 +358,28 @@ void KXPTAppHelperAdapter::joinMeetingByCompanionModeWithMeetingNumber(int64_t m
     if (!app)
         return;
     if (vanityID.empty()) {
-        callAPI(app)->JoinMeetingByCompanionMode(0, meetingNumber, callOptionalText(password), Rnx::CStringT<char>());
+        callsBaseOf(app)->JoinMeetingByCompanionMode(0, meetingNumber, callOptionalText(password), Rnx::CStringT<char>());
         return;
     }
-    callAPI(app)->JoinMeetingByCompanionMode(0, 0, toCoreString(password), toCoreString(vanityID));
+    callsBaseOf(app)->JoinMeetingByCompanionMode(0, 0, toCoreString(password), toCoreString(vanityID));
 }
 
 void KXPTAppHelperAdapter::webJoinConfirm(const KXMeetingItemAdapter* meeting, bool join)
 {
     if (ICVPTAppAPI* app = getptAppHelper())
-        callAPI(app)->WebJoinConfirm(meeting ? meeting->getMeetingItem() : nullptr, join ? 1 : 0, 0);
+        callsBaseOf(app)->WebJoinConfirm(meeting ? meeting->getMeetingItem() : nullptr, join ? 1 : 0, 0);
 }
 
 void KXPTAppHelperAdapter::webJoinConfirmInSIP(const KXMeetingItemAdapter* meeting, bool join)
 {
     if (ICVPTAppAPI* app = getptAppHelper())
-        callAPI(app)->WebJoinConfirm(meeting ? meeting->getMeetingItem() : nullptr, join ? 1 : 0, 1);
+        callsBaseOf(app)->WebJoinConfirm(meeting ? meeting->getMeetingItem() : nullptr, join ? 1 : 0, 1);
 }
 
 bool KXPTAppHelperAdapter::activateConferenceWindow(const std::string& source, int32_t reason)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? callAPI(app)->ActivateConferenceWindow(toCoreString(source), reason) : false;
+    return app ? callsBaseOf(app)->ActivateConferenceWindow(toCoreString(source), reason) : false;
 }
 
 void KXPTAppHelperAdapter::switchMeeting(int64_t meetingNumber, const std::string& userName,
@@ -420,13 +420,13 @@ ns::Ref<KXMeetingItemAdapter> KXPTAppHelperAdapter::createMeetingItem(int64_t me
 std::string KXPTAppHelperAdapter::getJoinMeetingURL(int64_t meetingNumber)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? fromCoreString(callAPI(app)->GetJoinMeetingURL(meetingNumber)) : std::string();
+    return app ? fromCoreString(callsBaseOf(app)->GetJoinMeetingURL(meetingNumber)) : std::string();
 }
 
 std::string KXPTAppHelperAdapter::getMeetingInvitationURL(int64_t meetingNumber)
 {
     ICVPTAppAPI* app = getptAppHelper();
-    return app ? fromCoreString(callAPI(app)->GetMeetingInvitationURL(meetingNumber)) : std::string();
+    return app ? fromCoreString(callsBaseOf(app)->GetMeetingInvitationURL(meetingNumber)) : std::string();
 }
 
 // --- Phone call-out and dial pad ---------------------------------------------------------------

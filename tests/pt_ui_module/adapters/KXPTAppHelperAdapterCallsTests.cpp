@@ -24,36 +24,36 @@ using ns::Array;
 using ns::Dict;
 using ns::Value;
 
-struct TestBuddyItem : ICVBuddyItem {};
+struct AppHelperTestBuddy : ICVBuddyItem {};
 
-constexpr int64_t kPersonal = SimCVPTAppAPI::kDemoPersonalMeetingNumber;
-constexpr int64_t kScheduled = SimCVPTAppAPI::kDemoScheduledMeetingNumber;
+constexpr int64_t kDemoPersonal = SimCVPTAppAPI::kDemoPersonalMeetingNumber;
+constexpr int64_t kDemoScheduled = SimCVPTAppAPI::kDemoScheduledMeetingNumber;
 
-Value optionalText(const std::optional<std::string>& text)
+Value roomDeviceTextOrNil(const std::optional<std::string>& text)
 {
     return text ? Value(*text) : Value();
 }
 
 // Devices as [name, ip, e164num, type, encrypt], nil for a text never set.
-Value describeDevices(const std::vector<ns::Ref<KLRoomCalloutDevice>>& devices)
+Value describeRoomDevices(const std::vector<ns::Ref<KLRoomCalloutDevice>>& devices)
 {
     Array described;
     for (const auto& device : devices) {
-        described.push_back(Array{optionalText(device->name()), optionalText(device->ip()),
-                                  optionalText(device->e164num()), device->type(), device->encrypt()});
+        described.push_back(Array{roomDeviceTextOrNil(device->name()), roomDeviceTextOrNil(device->ip()),
+                                  roomDeviceTextOrNil(device->e164num()), device->type(), device->encrypt()});
     }
     return described;
 }
 
-Value joinAnswer(int result, int error)
+Value simJoinAnswer(int result, int error)
 {
     return Value(Dict{{"result", Value(result)}, {"error", Value(error)}});
 }
 
 // Contacts, an invitation and a meeting item for the calls to carry.
-struct CallObjects {
-    TestBuddyItem buddy1;
-    TestBuddyItem buddy2;
+struct AppHelperCallObjects {
+    AppHelperTestBuddy buddy1;
+    AppHelperTestBuddy buddy2;
     InvitationItem invitation;
     simcore::SimMeetingItem meeting;
     ns::Ref<KXPTBuddyItemAdapter> contact1 = ns::make<KXPTBuddyItemAdapter>(&buddy1);
@@ -70,7 +70,7 @@ struct CallObjects {
     Value invitationPtr() const { return pointerValue(&invitation); }
 };
 
-std::vector<AdapterCase> oneToOneCases(CallObjects& o)
+std::vector<AdapterCase> oneToOneCases(AppHelperCallObjects& o)
 {
     KXPTBuddyItemAdapter* c1 = o.contact1.get();
     KXInvitationItemAdapter* inv = o.invite.get();
@@ -105,7 +105,7 @@ std::vector<AdapterCase> oneToOneCases(CallObjects& o)
     };
 }
 
-std::vector<AdapterCase> groupCases(CallObjects& o)
+std::vector<AdapterCase> groupCases(AppHelperCallObjects& o)
 {
     // A stray string among the contacts is not a contact.
     const Array contacts{Value(o.contact1), Value("not a contact"), Value(o.contact2)};
@@ -122,9 +122,9 @@ std::vector<AdapterCase> groupCases(CallObjects& o)
         {"inviteBuddiesToConf", 3, 18,
          [contacts](A& a) {
              return Value(a.inviteBuddiesToConf(contacts, Array{"ann@corvane.example"}, "mid-1",
-                                                uint64_t(kPersonal), "tpl"));
+                                                uint64_t(kDemoPersonal), "tpl"));
          },
-         Value(), Array{Array{o.buddy1Ptr(), o.buddy2Ptr()}, Array{"ann@corvane.example"}, "mid-1", uint64_t(kPersonal), "tpl", ""},
+         Value(), Array{Array{o.buddy1Ptr(), o.buddy2Ptr()}, Array{"ann@corvane.example"}, "mid-1", uint64_t(kDemoPersonal), "tpl", ""},
          Value(0), Value(1)},
         {"inviteBuddiesToConfByJIDs", 3, 19,
          [](A& a) { return Value(a.inviteBuddiesToConfByJIDs(Array{"j1"}, Array{}, "mid-2", 42u, "")); }, Value(7),
@@ -142,8 +142,8 @@ std::vector<AdapterCase> callStateCases()
          Value(Dict{{"result", Value(true)}, {"value", Value("call-9")}}), Array{}, Value("call-9"), Value("")},
         {"getActiveCallId, core says no", 3, 2, [](A& a) { return adapterText(a.getActiveCallId()); },
          Value(Dict{{"result", Value(false)}, {"value", Value("call-9")}}), Array{}, Value(""), Value("")},
-        {"GetActiveMeetingNo", 3, 3, [](A& a) { return a.GetActiveMeetingNo(); }, Value(kScheduled), Array{},
-         Value(kScheduled), Value()},
+        {"GetActiveMeetingNo", 3, 3, [](A& a) { return a.GetActiveMeetingNo(); }, Value(kDemoScheduled), Array{},
+         Value(kDemoScheduled), Value()},
         {"GetActiveMeetingNo, none", 3, 3, [](A& a) { return a.GetActiveMeetingNo(); }, Value(), Array{}, Value(0),
          Value()},
         {"getCurrentMeetingID", 3, 34, [](A& a) { return adapterText(a.getCurrentMeetingID()); }, Value("m-1"),
@@ -160,7 +160,7 @@ std::vector<AdapterCase> callStateCases()
     };
 }
 
-std::vector<AdapterCase> joiningCases(CallObjects& o)
+std::vector<AdapterCase> joiningCases(AppHelperCallObjects& o)
 {
     KXMeetingItemAdapter* meeting = o.meetingAdapter.get();
     const Value meetingPtr = pointerValue(&o.meeting);
@@ -168,22 +168,22 @@ std::vector<AdapterCase> joiningCases(CallObjects& o)
         return Array{Array{"", 0, password, 0, vanity, 0, "", "", 0}};
     };
     return {
-        {"joinMeetingByNumber", 3, 28, [](A& a) { return Value(a.joinMeetingByNumber(kPersonal, "Ann", "")); }, Value(),
-         Array{"Ann", kPersonal, "", 0, 0}, Value(true), Value(false)},
+        {"joinMeetingByNumber", 3, 28, [](A& a) { return Value(a.joinMeetingByNumber(kDemoPersonal, "Ann", "")); }, Value(),
+         Array{"Ann", kDemoPersonal, "", 0, 0}, Value(true), Value(false)},
         {"joinMeetingByNumber, password", 3, 28,
-         [](A& a) { return Value(a.joinMeetingByNumber(kScheduled, "Ann", SimCVPTAppAPI::kDemoScheduledMeetingPassword)); },
-         Value(), Array{"Ann", kScheduled, SimCVPTAppAPI::kDemoScheduledMeetingPassword, 0, 0}, Value(true), Value(false)},
+         [](A& a) { return Value(a.joinMeetingByNumber(kDemoScheduled, "Ann", SimCVPTAppAPI::kDemoScheduledMeetingPassword)); },
+         Value(), Array{"Ann", kDemoScheduled, SimCVPTAppAPI::kDemoScheduledMeetingPassword, 0, 0}, Value(true), Value(false)},
         {"joinMeetingByNumber, wrong password", 3, 28,
-         [](A& a) { return Value(a.joinMeetingByNumber(kScheduled, "Ann", "wrong")); }, Value(),
-         Array{"Ann", kScheduled, "wrong", 0, 0}, Value(false), Value(false)},
+         [](A& a) { return Value(a.joinMeetingByNumber(kDemoScheduled, "Ann", "wrong")); }, Value(),
+         Array{"Ann", kDemoScheduled, "wrong", 0, 0}, Value(false), Value(false)},
         {"joinMeetingByNumber, unknown meeting", 3, 28, [](A& a) { return Value(a.joinMeetingByNumber(123, "", "")); },
          Value(), Array{"", 123, "", 0, 0}, Value(false), Value(false)},
         {"joinMeetingByNumber, success with an error code", 3, 28,
-         [](A& a) { return Value(a.joinMeetingByNumber(kPersonal, "Ann", "")); }, joinAnswer(1, 5),
-         Array{"Ann", kPersonal, "", 0, 0}, Value(false), Value(false)},
+         [](A& a) { return Value(a.joinMeetingByNumber(kDemoPersonal, "Ann", "")); }, simJoinAnswer(1, 5),
+         Array{"Ann", kDemoPersonal, "", 0, 0}, Value(false), Value(false)},
         {"joinMeetingByNumber, failure without an error code", 3, 28,
-         [](A& a) { return Value(a.joinMeetingByNumber(kPersonal, "Ann", "")); }, joinAnswer(0, 0),
-         Array{"Ann", kPersonal, "", 0, 0}, Value(false), Value(false)},
+         [](A& a) { return Value(a.joinMeetingByNumber(kDemoPersonal, "Ann", "")); }, simJoinAnswer(0, 0),
+         Array{"Ann", kDemoPersonal, "", 0, 0}, Value(false), Value(false)},
         {"joinFromIconTray", 3, 28, [](A& a) { return Value(a.joinFromIconTray(nullptr)); }, Value(),
          Array{"", 0, "", 0, 0}, Value(true), Value(false)},
         {"joinMeetingByVanityMeetingID", 3, 29,
@@ -193,20 +193,20 @@ std::vector<AdapterCase> joiningCases(CallObjects& o)
          [](A& a) { return Value(a.joinMeetingByVanityMeetingID("no.such.room", "")); }, Value(),
          vanityRecord("", "no.such.room"), Value(false), Value(false)},
         {"joinMeetingByVanityMeetingID, malformed text", 3, 29,
-         [](A& a) { return Value(a.joinMeetingByVanityMeetingID("caf\xE9", "")); }, joinAnswer(1, 0),
+         [](A& a) { return Value(a.joinMeetingByVanityMeetingID("caf\xE9", "")); }, simJoinAnswer(1, 0),
          vanityRecord("", "caf\xEF\xBF\xBD"), Value(true), Value(false)},
-        {"JoinFromIconTray4OEX", 6, 34, [](A& a) { return Value(a.JoinFromIconTray4OEX(kPersonal, "Ann", true)); },
-         Value(), Array{Array{"Ann", kPersonal, "", 0, "", 0, "", 1}}, Value(true), Value(false)},
+        {"JoinFromIconTray4OEX", 6, 34, [](A& a) { return Value(a.JoinFromIconTray4OEX(kDemoPersonal, "Ann", true)); },
+         Value(), Array{Array{"Ann", kDemoPersonal, "", 0, "", 0, "", 1}}, Value(true), Value(false)},
         {"JoinFromIconTray4OEX, error", 6, 34, [](A& a) { return Value(a.JoinFromIconTray4OEX(0, "", false)); },
-         joinAnswer(1, 2), Array{Array{"", 0, "", 0, "", 0, "", 0}}, Value(false), Value(false)},
+         simJoinAnswer(1, 2), Array{Array{"", 0, "", 0, "", 0, "", 0}}, Value(false), Value(false)},
         {"isJoinMeetingByCompanionModeEnabled", 3, 31,
          [](A& a) { return Value(a.isJoinMeetingByCompanionModeEnabled()); }, Value(true), Array{0}, Value(true),
          Value(false)},
         {"joinMeetingByCompanionMode, by number", 3, 30,
-         adapterVoid([](A& a) { a.joinMeetingByCompanionModeWithMeetingNumber(kScheduled, "", "pw"); }), Value(),
-         Array{0, kScheduled, "pw", ""}, Value(), Value()},
+         adapterVoid([](A& a) { a.joinMeetingByCompanionModeWithMeetingNumber(kDemoScheduled, "", "pw"); }), Value(),
+         Array{0, kDemoScheduled, "pw", ""}, Value(), Value()},
         {"joinMeetingByCompanionMode, by link name", 3, 30,
-         adapterVoid([](A& a) { a.joinMeetingByCompanionModeWithMeetingNumber(kScheduled, "demo.room", "pw"); }),
+         adapterVoid([](A& a) { a.joinMeetingByCompanionModeWithMeetingNumber(kDemoScheduled, "demo.room", "pw"); }),
          Value(), Array{0, 0, "pw", "demo.room"}, Value(), Value()},
         {"webJoinConfirm", 3, 32, adapterVoid([meeting](A& a) { a.webJoinConfirm(meeting, true); }), Value(),
          Array{meetingPtr, 1, 0}, Value(), Value()},
@@ -214,14 +214,14 @@ std::vector<AdapterCase> joiningCases(CallObjects& o)
          Value(), Array{meetingPtr, 0, 1}, Value(), Value()},
         {"activateConferenceWindow", 3, 33, [](A& a) { return Value(a.activateConferenceWindow("menu", 2)); },
          Value(true), Array{"menu", 2}, Value(true), Value(false)},
-        {"switchMeeting", 6, 27, adapterVoid([](A& a) { a.switchMeeting(kScheduled, "Ann", ""); }), Value(),
-         Array{Array{kScheduled, "Ann", ""}}, Value(), Value()},
-        {"getJoinMeetingURL", 3, 24, [](A& a) { return adapterText(a.getJoinMeetingURL(kPersonal)); }, Value(),
-         Array{kPersonal}, Value("https://corvane.example/j/" + std::to_string(kPersonal)), Value("")},
-        {"getJoinMeetingURL, none", 3, 24, [](A& a) { return adapterText(a.getJoinMeetingURL(kPersonal)); }, Value(""),
-         Array{kPersonal}, Value(""), Value("")},
-        {"getMeetingInvitationURL", 3, 26, [](A& a) { return adapterText(a.getMeetingInvitationURL(kScheduled)); },
-         Value("https://corvane.example/i/x"), Array{kScheduled}, Value("https://corvane.example/i/x"), Value("")},
+        {"switchMeeting", 6, 27, adapterVoid([](A& a) { a.switchMeeting(kDemoScheduled, "Ann", ""); }), Value(),
+         Array{Array{kDemoScheduled, "Ann", ""}}, Value(), Value()},
+        {"getJoinMeetingURL", 3, 24, [](A& a) { return adapterText(a.getJoinMeetingURL(kDemoPersonal)); }, Value(),
+         Array{kDemoPersonal}, Value("https://corvane.example/j/" + std::to_string(kDemoPersonal)), Value("")},
+        {"getJoinMeetingURL, none", 3, 24, [](A& a) { return adapterText(a.getJoinMeetingURL(kDemoPersonal)); }, Value(""),
+         Array{kDemoPersonal}, Value(""), Value("")},
+        {"getMeetingInvitationURL", 3, 26, [](A& a) { return adapterText(a.getMeetingInvitationURL(kDemoScheduled)); },
+         Value("https://corvane.example/i/x"), Array{kDemoScheduled}, Value("https://corvane.example/i/x"), Value("")},
     };
 }
 
@@ -246,25 +246,25 @@ std::vector<AdapterCase> callOutAndRoomCases()
         {"SetVideoCallWithRoomSystemPrepareStatus", 5, 3,
          adapterVoid([](A& a) { a.SetVideoCallWithRoomSystemPrepareStatus(true); }), Value(), Array{1}, Value(),
          Value()},
-        {"getSipRoomDevices", 5, 4, [](A& a) { return describeDevices(a.getSipRoomDevices()); }, devices, Array{2, 3},
+        {"getSipRoomDevices", 5, 4, [](A& a) { return describeRoomDevices(a.getSipRoomDevices()); }, devices, Array{2, 3},
          described, Value(Array{})},
-        {"getSipRoomDevices, query failed", 5, 4, [](A& a) { return describeDevices(a.getSipRoomDevices()); },
+        {"getSipRoomDevices, query failed", 5, 4, [](A& a) { return describeRoomDevices(a.getSipRoomDevices()); },
          Value(false), Array{2, 3}, Value(Array{}), Value(Array{})},
-        {"getAllRoomDevices", 5, 5, [](A& a) { return describeDevices(a.getAllRoomDevices()); }, devices, Array{3},
+        {"getAllRoomDevices", 5, 5, [](A& a) { return describeRoomDevices(a.getAllRoomDevices()); }, devices, Array{3},
          described, Value(Array{})},
-        {"getAllRoomDevices, none", 5, 5, [](A& a) { return describeDevices(a.getAllRoomDevices()); }, Value(Array{}),
+        {"getAllRoomDevices, none", 5, 5, [](A& a) { return describeRoomDevices(a.getAllRoomDevices()); }, Value(Array{}),
          Array{3}, Value(Array{}), Value(Array{})},
     };
 }
 
 class AppHelperCallsTest : public AppHelperAdapterTest {
 protected:
-    CallObjects objects;
+    AppHelperCallObjects objects;
 };
 
 class AppHelperCallsNoCoreTest : public AppHelperAdapterNoCoreTest {
 protected:
-    CallObjects objects;
+    AppHelperCallObjects objects;
 };
 
 TEST_F(AppHelperCallsTest, OneToOneCalls)
@@ -297,7 +297,7 @@ TEST_F(AppHelperCallsNoCoreTest, EveryMethodAnswersItsCoreAbsentValue)
     for (auto cases : {oneToOneCases(objects), groupCases(objects), callStateCases(), joiningCases(objects),
                        callOutAndRoomCases()})
         expectAbsent(cases);
-    EXPECT_EQ(adapter().createMeetingItem(kPersonal, "Ann", "pw"), nullptr);
+    EXPECT_EQ(adapter().createMeetingItem(kDemoPersonal, "Ann", "pw"), nullptr);
     int32_t state = 77;
     EXPECT_FALSE(adapter().isCallOutInProgress(&state));
     EXPECT_EQ(state, 77);
@@ -308,11 +308,11 @@ TEST_F(AppHelperCallsTest, JoiningADemoMeetingPutsTheUserInItUntilCallsAreCleane
 {
     EXPECT_EQ(adapter().getCallStatus(), 0u);
     EXPECT_FALSE(adapter().activateConferenceWindow("menu", 0));
-    ASSERT_TRUE(adapter().joinMeetingByNumber(kScheduled, "Ann", SimCVPTAppAPI::kDemoScheduledMeetingPassword));
+    ASSERT_TRUE(adapter().joinMeetingByNumber(kDemoScheduled, "Ann", SimCVPTAppAPI::kDemoScheduledMeetingPassword));
     EXPECT_EQ(adapter().getCallStatus(), 2u);
-    EXPECT_EQ(adapter().GetActiveMeetingNo(), Value(kScheduled));
-    EXPECT_EQ(adapter().getActiveCallId(), "call-" + std::to_string(kScheduled));
-    EXPECT_EQ(adapter().getCurrentMeetingID(), "meeting-" + std::to_string(kScheduled));
+    EXPECT_EQ(adapter().GetActiveMeetingNo(), Value(kDemoScheduled));
+    EXPECT_EQ(adapter().getActiveCallId(), "call-" + std::to_string(kDemoScheduled));
+    EXPECT_EQ(adapter().getCurrentMeetingID(), "meeting-" + std::to_string(kDemoScheduled));
     EXPECT_TRUE(adapter().activateConferenceWindow("menu", 0));
     adapter().cleanUpAllCalls();
     EXPECT_EQ(adapter().getCallStatus(), 0u);
@@ -370,19 +370,19 @@ TEST_F(AppHelperCallsTest, CreatedMeetingItemBelongsToItsAdapter)
 {
     const size_t aliveBefore = simcore::SimMeetingItem::aliveCount();
     {
-        auto created = adapter().createMeetingItem(kScheduled, "Ann", "pw-9");
+        auto created = adapter().createMeetingItem(kDemoScheduled, "Ann", "pw-9");
         ASSERT_NE(created, nullptr);
         auto* item = dynamic_cast<simcore::SimMeetingItem*>(created->getMeetingItem());
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->meetingNumber, kScheduled);
+        EXPECT_EQ(item->meetingNumber, kDemoScheduled);
         EXPECT_EQ(item->userName, "Ann");
         EXPECT_EQ(item->password, "pw-9");
-        EXPECT_EQ(created->getMeetingNumber(), kScheduled);
+        EXPECT_EQ(created->getMeetingNumber(), kDemoScheduled);
         const auto made = core().recorder().callsTo("ICVPTMeetingHelper", 0, 8);
         ASSERT_EQ(made.size(), 1u);
         EXPECT_EQ(ns::Value(made[0].arguments), Value(Array{0, 0}));
 
-        auto bare = adapter().createMeetingItem(kPersonal, "", "");
+        auto bare = adapter().createMeetingItem(kDemoPersonal, "", "");
         ASSERT_NE(bare, nullptr);
         auto* bareItem = dynamic_cast<simcore::SimMeetingItem*>(bare->getMeetingItem());
         ASSERT_NE(bareItem, nullptr);
@@ -394,9 +394,9 @@ TEST_F(AppHelperCallsTest, CreatedMeetingItemBelongsToItsAdapter)
     EXPECT_EQ(simcore::SimMeetingItem::aliveCount(), aliveBefore);
 
     core().setAnswer("ICVPTMeetingHelper", 0, 8, Value(false));
-    EXPECT_EQ(adapter().createMeetingItem(kScheduled, "Ann", "pw"), nullptr);
+    EXPECT_EQ(adapter().createMeetingItem(kDemoScheduled, "Ann", "pw"), nullptr);
     core().setAnswer(SimCVPTAppAPI::kInterface, 1, 9, Value(false));
-    EXPECT_EQ(adapter().createMeetingItem(kScheduled, "Ann", "pw"), nullptr);
+    EXPECT_EQ(adapter().createMeetingItem(kDemoScheduled, "Ann", "pw"), nullptr);
 }
 
 TEST_F(AppHelperCallsTest, RoomSystemCallCarriesTheDeviceRecord)
