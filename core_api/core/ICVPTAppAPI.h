@@ -10,6 +10,7 @@
 // answer is the ICVPTAppAPI pointer itself. The object outlives every
 // module that holds it; a module withdraws its sink before it dies.
 
+#include "core/AppHelperRecords.h"
 #include "core/CoreSlots.h"
 
 #include "rnx/CStringT.h"
@@ -53,7 +54,8 @@ public:
     CV_RESERVED_SLOT(16)
     CV_RESERVED_SLOT(17)
     CV_RESERVED_SLOT(18)
-    CV_RESERVED_SLOT(19)
+    // Slot 19: whether the account has the messenger.
+    virtual bool HasKeloIM() = 0;
     // Slot 20: the messenger (IKeloMessenger.h); null when the core has none.
     virtual class IKeloMessenger* GetMessenger() = 0;
     CV_RESERVED_SLOT(21)
@@ -88,26 +90,38 @@ public:
     CV_RESERVED_SLOT(47)
     CV_RESERVED_SLOT(48)
     CV_RESERVED_SLOT(49)
-    CV_RESERVED_SLOT(50)
-    CV_RESERVED_SLOT(51)
-    CV_RESERVED_SLOT(52)
-    CV_RESERVED_SLOT(53)
+    // Slot 50: whether a phone call-out is in progress; its state into state.
+    virtual bool IsCallOutInProgress(int32_t& state) = 0;
+    // Slot 51: calls a phone number into the meeting.
+    virtual bool InviteCallOutUser(const Rnx::CStringT<char>& phoneNumber, const Rnx::CStringT<char>& name,
+                                   int32_t reserved1, int32_t reserved2) = 0;
+    // Slot 52: cancels the phone call-out in progress.
+    virtual bool CancelCallOut() = 0;
+    // Slot 53: the phone call-out object; null when there is none.
+    virtual ICVPTCallOutObject* GetCallOutObject() = 0;
     CV_RESERVED_SLOT(54)
     CV_RESERVED_SLOT(55)
     CV_RESERVED_SLOT(56)
     CV_RESERVED_SLOT(57)
     CV_RESERVED_SLOT(58)
-    CV_RESERVED_SLOT(59)
-    CV_RESERVED_SLOT(60)
+    // Slot 59: signs in with the saved Facebook token.
+    virtual int32_t LoginFacebookWithLocalToken(int32_t reserved1, int32_t reserved2) = 0;
+    // Slot 60: signs in with a Facebook user id and token valid for expires
+    // seconds.
+    virtual int32_t LoginFacebookWithUserIDAndToken(const std::string& userId, const Rnx::CStringT<char>& token,
+                                                    uint32_t expires, int32_t reserved) = 0;
     CV_RESERVED_SLOT(61)
     CV_RESERVED_SLOT(62)
-    CV_RESERVED_SLOT(63)
-    CV_RESERVED_SLOT(64)
+    // Slot 63: whether the web service can be reached with the account.
+    virtual bool CanAccessKeloWebservice() = 0;
+    // Slot 64: signs out for a reason.
+    virtual bool Logout(int32_t reason, int32_t source) = 0;
     CV_RESERVED_SLOT(65)
     CV_RESERVED_SLOT(66)
     // Slot 67: whether the client should sign in automatically at start.
     virtual bool NeedDoAutoLogin() = 0;
-    CV_RESERVED_SLOT(68)
+    // Slot 68: the user cancelled the sign-in in progress.
+    virtual bool NotifyUserCancelLogin() = 0;
     // Slot 69: whether the client was launched from a web link.
     virtual bool IsLaunchedByWeb() = 0;
     // Slot 70: 1 when the client was started to join a meeting from the web.
@@ -117,31 +131,48 @@ public:
     // partners, 100 own account, 101 single sign-on).
     virtual int32_t GetPTLoginType() = 0;
     CV_RESERVED_SLOT(73)
-    CV_RESERVED_SLOT(74)
+    // Slot 74: tries the last sign-in again.
+    virtual int32_t RetryLogin() = 0;
     CV_RESERVED_SLOT(75)
-    CV_RESERVED_SLOT(76)
-    CV_RESERVED_SLOT(77)
-    CV_RESERVED_SLOT(78)
+    // Slot 76: signs in with the saved Google token.
+    virtual int32_t LoginGoogleWithLocalToken(int32_t reserved1, int32_t reserved2) = 0;
+    // Slot 77: signs in with a Google authorization code (1: it is encrypted).
+    virtual int32_t LoginGoogleWithAuthCode(const Rnx::CStringT<char>& code, int32_t isEncrypted) = 0;
+    // Slot 78: signs in with Google access and refresh tokens.
+    virtual int32_t LoginGoogleWithAccessToken(const GoogleTokenLoginRecord& tokens, int32_t reserved) = 0;
     CV_RESERVED_SLOT(79)
     CV_RESERVED_SLOT(80)
     CV_RESERVED_SLOT(81)
-    CV_RESERVED_SLOT(82)
-    CV_RESERVED_SLOT(83)
+    // Slot 82: whether the account is a public Google mail account.
+    virtual bool IsPublicGmailUser() = 0;
+    // Slot 83: signs in with the own account (remember: 1 saves it).
+    virtual int32_t LoginKeloWithEmail(const Rnx::CStringT<char>& email, const Rnx::CStringT<char>& password,
+                                       int32_t remember) = 0;
     // Slot 84: signs in with the saved own-account token; the result comes
     // later as an app event.
     virtual int32_t LoginKeloWithLocalToken() = 0;
-    CV_RESERVED_SLOT(85)
+    // Slot 85: the saved own-account password and user name.
+    virtual void GetSavedKeloUserInfo(Rnx::CStringT<char>& password, Rnx::CStringT<char>& userName) = 0;
     CV_RESERVED_SLOT(86)
     CV_RESERVED_SLOT(87)
     CV_RESERVED_SLOT(88)
-    CV_RESERVED_SLOT(89)
-    CV_RESERVED_SLOT(90)
-    CV_RESERVED_SLOT(91)
-    CV_RESERVED_SLOT(92)
+    // Slot 89: signs in with a single-sign-on token.
+    virtual int32_t LoginWithSSOToken(const Rnx::CStringT<char>& token) = 0;
+    // Slot 90: signs in with the saved single-sign-on token.
+    virtual int32_t LoginSSOWithLocalToken() = 0;
+    // Slot 91: the single-sign-on address; each output is filled when not
+    // null: the address kind (2 a government domain), the prefill text and
+    // the post text (the sign-on domain suffix).
+    virtual Rnx::CStringT<char> GetSSOURL(int32_t* kind, Rnx::CStringT<char>* prefill,
+                                          Rnx::CStringT<char>* post) = 0;
+    // Slot 92: remembers the single-sign-on address and its kind.
+    virtual void SetSSOURL(const Rnx::CStringT<char>& url, int32_t kind) = 0;
     // Slot 93: whether the account may use the cloud switch.
     virtual bool EnableCloudSwitch() = 0;
-    CV_RESERVED_SLOT(94)
-    CV_RESERVED_SLOT(95)
+    // Slot 94: whether single sign-on runs in the embedded browser.
+    virtual bool EnableEmbedBrowserForSSO() = 0;
+    // Slot 95: whether a sign-in is being authenticated.
+    virtual bool IsAuthenticating() = 0;
     CV_RESERVED_SLOT(96)
     CV_RESERVED_SLOT(97)
     CV_RESERVED_SLOT(98)
@@ -200,7 +231,10 @@ public:
     CV_RESERVED_SLOT(137)
     CV_RESERVED_SLOT(138)
     CV_RESERVED_SLOT(139)
-    CV_RESERVED_SLOT(140)
+    // Slot 140: the proxy credentials the user typed, or the cancel.
+    virtual void UserInputUsernamePasswordForProxy(const Rnx::CStringT<char>& proxy, uint64_t port,
+                                                   const Rnx::CStringT<char>& userName,
+                                                   const Rnx::CStringT<char>& password, bool cancel) = 0;
     CV_RESERVED_SLOT(141)
     CV_RESERVED_SLOT(142)
     CV_RESERVED_SLOT(143)
@@ -249,7 +283,9 @@ public:
     CV_RESERVED_SLOT(180)
     CV_RESERVED_SLOT(181)
     CV_RESERVED_SLOT(182)
-    CV_RESERVED_SLOT(183)
+    // Slot 183: asks for the single-sign-on address of a company name.
+    virtual bool QuerySSOVanityURL(const Rnx::CStringT<char>& vanityName, const Rnx::CStringT<char>& requestId,
+                                   int32_t kind) = 0;
     CV_RESERVED_SLOT(184)
     CV_RESERVED_SLOT(185)
     CV_RESERVED_SLOT(186)
@@ -265,22 +301,26 @@ public:
     CV_RESERVED_SLOT(195)
     CV_RESERVED_SLOT(196)
     CV_RESERVED_SLOT(197)
-    CV_RESERVED_SLOT(198)
+    // Slot 198: stops signing in again and rejoining after a lost connection.
+    virtual void CancelReloginAndRejoin() = 0;
     CV_RESERVED_SLOT(199)
     CV_RESERVED_SLOT(200)
     CV_RESERVED_SLOT(201)
     CV_RESERVED_SLOT(202)
     CV_RESERVED_SLOT(203)
     CV_RESERVED_SLOT(204)
-    CV_RESERVED_SLOT(205)
+    // Slot 205: opens the dial pad for a user.
+    virtual void OpenDialPadWithUserId(const Rnx::CStringT<char>& userId) = 0;
     CV_RESERVED_SLOT(206)
     CV_RESERVED_SLOT(207)
     // Slot 208: the signed-in user's id; empty when nobody is signed in.
     virtual Rnx::CStringT<char> GetMyUid() = 0;
     CV_RESERVED_SLOT(209)
     CV_RESERVED_SLOT(210)
-    CV_RESERVED_SLOT(211)
-    CV_RESERVED_SLOT(212)
+    // Slot 211: 1 when the account may be signed in on several devices.
+    virtual int32_t IsAllowMultiDeviceLogin() = 0;
+    // Slot 212: signs the account out everywhere; 1 on success.
+    virtual int32_t SignMeOutOfAllDevices() = 0;
     CV_RESERVED_SLOT(213)
     // Slot 214: the lowest client version the account still accepts; empty when any.
     virtual Rnx::CStringT<char> GetForceUpdateMinVersion() = 0;
@@ -317,40 +357,87 @@ class ICVPTCallAPI {
 public:
     // Slot 0: the call status; 0 means no call, 2 in a meeting.
     virtual uint32_t GetCallStatus() = 0;
-    CV_RESERVED_SLOT(1)
-    CV_RESERVED_SLOT(2)
-    CV_RESERVED_SLOT(3)
+    // Slot 1: whether a contact can take a call now.
+    virtual bool ProbeUserStatus(const Rnx::CStringT<char>& jid) = 0;
+    // Slot 2: the id of the call in progress.
+    virtual bool GetActiveCallId(Rnx::CStringT<char>& callId) = 0;
+    // Slot 3: the number of the meeting in progress; 0 when none.
+    virtual int64_t GetActiveMeetingNo() = 0;
     CV_RESERVED_SLOT(4)
-    CV_RESERVED_SLOT(5)
-    CV_RESERVED_SLOT(6)
-    CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8)
-    CV_RESERVED_SLOT(9)
-    CV_RESERVED_SLOT(10)
+    // Slot 5: calls a contact (kind 1: video).
+    virtual int32_t InviteToVideoCall(ICVBuddyItem* buddy, const Rnx::CStringT<char>& templ, int32_t kind) = 0;
+    // Slot 6: calls a contact by JID (kind 1 video, 2 screen share).
+    virtual int32_t InviteToVideoCallByJID(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& templ,
+                                           int32_t kind) = 0;
+    // Slot 7: accepts a call invitation.
+    virtual int32_t AcceptVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ,
+                                    int32_t reserved) = 0;
+    // Slot 8: declines a call invitation.
+    virtual int32_t DeclineVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ) = 0;
+    // Slot 9: hangs up a call.
+    virtual int32_t HangupVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ) = 0;
+    // Slot 10: calls a contact to share the screen.
+    virtual int32_t InviteToScreenShare(ICVBuddyItem* buddy, const Rnx::CStringT<char>& templ) = 0;
     CV_RESERVED_SLOT(11)
-    CV_RESERVED_SLOT(12)
-    CV_RESERVED_SLOT(13)
-    CV_RESERVED_SLOT(14)
-    CV_RESERVED_SLOT(15)
-    CV_RESERVED_SLOT(16)
-    CV_RESERVED_SLOT(17)
-    CV_RESERVED_SLOT(18)
-    CV_RESERVED_SLOT(19)
+    // Slot 12: accepts a screen-share invitation.
+    virtual int32_t AcceptScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ) = 0;
+    // Slot 13: declines a screen-share invitation.
+    virtual int32_t DeclineScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ) = 0;
+    // Slot 14: hangs up a screen share.
+    virtual int32_t HangupScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ) = 0;
+    // Slot 15: a group call with contacts and e-mail addresses (kind 3 video).
+    virtual int32_t StartGroupVideoCall(const std::vector<ICVBuddyItem*>& buddies,
+                                        const std::vector<Rnx::CStringT<char>>& emails,
+                                        const Rnx::CStringT<char>& templ, int32_t kind) = 0;
+    // Slot 16: a group call by JIDs (kind 3 video, 4 share).
+    virtual int32_t StartGroupVideoCallByJIDs(const std::vector<Rnx::CStringT<char>>& jids,
+                                              const std::vector<Rnx::CStringT<char>>& emails,
+                                              const Rnx::CStringT<char>& templ, int32_t reserved,
+                                              int32_t kind) = 0;
+    // Slot 17: joins the group call of an invitation.
+    virtual int32_t JoinGroupVideoCall(InvitationItem* invitation) = 0;
+    // Slot 18: invites contacts and e-mail addresses into a running meeting.
+    virtual int32_t InviteBuddiesToConf(const std::vector<ICVBuddyItem*>& buddies,
+                                        const std::vector<Rnx::CStringT<char>>& emails,
+                                        const Rnx::CStringT<char>& meetingId, uint64_t meetingNumber,
+                                        const Rnx::CStringT<char>& templ, const Rnx::CStringT<char>& reserved) = 0;
+    // Slot 19: the same by JIDs.
+    virtual int32_t InviteBuddiesToConfByJIDs(const std::vector<Rnx::CStringT<char>>& jids,
+                                              const std::vector<Rnx::CStringT<char>>& emails,
+                                              const Rnx::CStringT<char>& meetingId, uint64_t meetingNumber,
+                                              const Rnx::CStringT<char>& templ,
+                                              const Rnx::CStringT<char>& reserved) = 0;
     CV_RESERVED_SLOT(20)
     CV_RESERVED_SLOT(21)
     CV_RESERVED_SLOT(22)
-    CV_RESERVED_SLOT(23)
-    CV_RESERVED_SLOT(24)
+    // Slot 23: ends every call.
+    virtual void CleanUpAllCalls() = 0;
+    // Slot 24: the address that joins a meeting.
+    virtual Rnx::CStringT<char> GetJoinMeetingURL(int64_t meetingNumber) = 0;
     CV_RESERVED_SLOT(25)
-    CV_RESERVED_SLOT(26)
-    CV_RESERVED_SLOT(27)
-    CV_RESERVED_SLOT(28)
-    CV_RESERVED_SLOT(29)
-    CV_RESERVED_SLOT(30)
-    CV_RESERVED_SLOT(31)
-    CV_RESERVED_SLOT(32)
-    CV_RESERVED_SLOT(33)
-    CV_RESERVED_SLOT(34)
+    // Slot 26: the address of a meeting's invitation.
+    virtual Rnx::CStringT<char> GetMeetingInvitationURL(int64_t meetingNumber) = 0;
+    // Slot 27: whether a meeting was scheduled ahead.
+    virtual bool HasPrescheduleMeeting() = 0;
+    // Slot 28: joins a meeting by number; non-zero and error 0 on success.
+    virtual int32_t JoinMeetingByNumber(int32_t& error, const Rnx::CStringT<char>& userName, int64_t meetingNumber,
+                                        const Rnx::CStringT<char>& password, int32_t reserved1,
+                                        int32_t reserved2) = 0;
+    // Slot 29: joins a meeting by its personal link name.
+    virtual int32_t JoinMeetingByVanityID(int32_t& error, const JoinByVanityRecord& join) = 0;
+    // Slot 30: joins as a companion device, by number or by link name.
+    virtual void JoinMeetingByCompanionMode(int32_t reserved, int64_t meetingNumber,
+                                            const Rnx::CStringT<char>& password,
+                                            const Rnx::CStringT<char>& vanityId) = 0;
+    // Slot 31: whether joining as a companion device is on.
+    virtual bool IsJoinMeetingByCompanionModeEnabled(int32_t reserved) = 0;
+    // Slot 32: the user's answer to a web-join confirmation (inSIP: 1 while
+    // in a phone call).
+    virtual void WebJoinConfirm(ICVMeetingItem* meeting, int32_t join, int32_t inSIP) = 0;
+    // Slot 33: brings the meeting window forward.
+    virtual bool ActivateConferenceWindow(const Rnx::CStringT<char>& source, int32_t reason) = 0;
+    // Slot 34: the id of the meeting in progress.
+    virtual Rnx::CStringT<char> GetCurrentMeetingID() = 0;
     CV_RESERVED_SLOT(35)
     CV_RESERVED_SLOT(36)
     CV_RESERVED_SLOT(37)
@@ -392,11 +479,16 @@ class ICVPTRoomSystemAPI {
 public:
     CV_RESERVED_SLOT(0)
     CV_RESERVED_SLOT(1)
-    CV_RESERVED_SLOT(2)
-    CV_RESERVED_SLOT(3)
-    CV_RESERVED_SLOT(4)
-    CV_RESERVED_SLOT(5)
-    CV_RESERVED_SLOT(6)
+    // Slot 2: whether a video call with a room system can start.
+    virtual bool IsStartVideoCallWithRoomSystemEnabled() = 0;
+    // Slot 3: whether a room-system call is being prepared (0 or 1).
+    virtual void SetVideoCallWithRoomSystemPrepareStatus(int32_t status) = 0;
+    // Slot 4: the room systems of some kinds, appended to devices.
+    virtual bool GetRoomDevices(int32_t kind1, int32_t kind2, std::vector<roomdevice_s>& devices) = 0;
+    // Slot 5: every room system, appended to devices.
+    virtual bool GetAllRoomDevices(int32_t kind, std::vector<roomdevice_s>& devices) = 0;
+    // Slot 6: calls a room system.
+    virtual void StartVideoCallWithRoomSystem(const roomdevice_s& device, int32_t kind, int32_t reserved) = 0;
     CV_RESERVED_SLOT(7)
     CV_RESERVED_SLOT(8)
     CV_RESERVED_SLOT(9)
@@ -416,27 +508,42 @@ public:
     // Slot 5: the user service (IKeloUserService.h); null when the core has none.
     virtual class IKeloUserService* GetUserService() = 0;
     CV_RESERVED_SLOT(6)
-    CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8)
-    CV_RESERVED_SLOT(9)
-    CV_RESERVED_SLOT(10)
+    // Slot 7: asks for the partner sign-in's country list.
+    virtual void RequestHALCountryInfo(int32_t reserved) = 0;
+    // Slot 8: the partner sign-in's countries; null before they arrive.
+    virtual const std::vector<ICVHALCountryInfo*>* GetHALCountryInfo() = 0;
+    // Slot 9: the partner sign-in by phone number or e-mail.
+    virtual int32_t LoginHalcyra(const PartnerLoginRecord& login) = 0;
+    // Slot 10: the partner sign-in by authorization code.
+    virtual int32_t LoginHalcyraWithAuthCode(const Rnx::CStringT<char>& code,
+                                             const Rnx::CStringT<char>& countryCode) = 0;
     CV_RESERVED_SLOT(11)
-    CV_RESERVED_SLOT(12)
+    // Slot 12: the saved partner sign-in; 0 when one is saved.
+    virtual int32_t GetHALSavedInfo(PartnerLoginRecord& login) = 0;
     CV_RESERVED_SLOT(13)
-    CV_RESERVED_SLOT(14)
-    CV_RESERVED_SLOT(15)
+    // Slot 14: the partner sign-in's country code.
+    virtual void SetCountryCode(const Rnx::CStringT<char>& code) = 0;
+    // Slot 15: why the last partner sign-in failed.
+    virtual void GetHALLastLoginErr(int32_t& code, Rnx::CStringT<char>& errorCode) = 0;
     CV_RESERVED_SLOT(16)
     CV_RESERVED_SLOT(17)
-    CV_RESERVED_SLOT(18)
-    CV_RESERVED_SLOT(19)
-    CV_RESERVED_SLOT(20)
+    // Slot 18: the partner sign-in with the saved token.
+    virtual int32_t LoginHalcyraWithLocalToken(int32_t reserved) = 0;
+    // Slot 19: the saved partner phone number and extension; answers the
+    // saved country type.
+    virtual int32_t GetSavedHALPhone(Rnx::CStringT<char>& phoneNumber, Rnx::CStringT<char>& extension) = 0;
+    // Slot 20: the country type of a country name.
+    virtual int32_t GetDefaultCountryTypeByName(const Rnx::CStringT<char>& name) = 0;
     CV_RESERVED_SLOT(21)
-    CV_RESERVED_SLOT(22)
-    CV_RESERVED_SLOT(23)
+    // Slot 22: the partner sign-in's country type.
+    virtual void SetCountryType(int32_t type) = 0;
+    // Slot 23: the partner's payment option; 0 when known.
+    virtual int32_t GetPondoInfo(PondoInfoRecord& info) = 0;
     CV_RESERVED_SLOT(24)
     CV_RESERVED_SLOT(25)
     CV_RESERVED_SLOT(26)
-    CV_RESERVED_SLOT(27)
+    // Slot 27: leaves the current meeting for another.
+    virtual void SwitchMeeting(const SwitchMeetingRecord& meeting) = 0;
     CV_RESERVED_SLOT(28)
     // Slot 29: hands a launch URL of the client's own scheme to the core; 1 when it acted on it.
     virtual int32_t HandleExternalSchemaAction(const Rnx::CStringT<char>& url) = 0;
@@ -445,21 +552,29 @@ public:
     CV_RESERVED_SLOT(32)
     // Slot 33: 0 when asynchronous messaging is available.
     virtual int32_t IsAsyncAvailable() = 0;
-    CV_RESERVED_SLOT(34)
-    CV_RESERVED_SLOT(35)
-    CV_RESERVED_SLOT(36)
+    // Slot 34: joins from the menu-bar icon; non-zero and error 0 on success.
+    virtual int32_t JoinFromIconTray4OEX(int32_t& error, const MenuBarJoinRecord& join) = 0;
+    // Slot 35: the partner sign-in by authorization code or saved token.
+    virtual bool LoginWithAuthCode(const AuthCodeLoginRecord& login) = 0;
+    // Slot 36: why the last authorization-code sign-in failed.
+    virtual void GetLastLoginError4Brontel(AuthCodeLoginError& error) = 0;
     CV_RESERVED_SLOT(37)
     CV_RESERVED_SLOT(38)
     CV_RESERVED_SLOT(39)
     CV_RESERVED_SLOT(40)
     CV_RESERVED_SLOT(41)
     CV_RESERVED_SLOT(42)
-    CV_RESERVED_SLOT(43)
-    CV_RESERVED_SLOT(44)
+    // Slot 43: makes the partner profile address.
+    virtual bool GenerateProfileURL() = 0;
+    // Slot 44: the partner profile address.
+    virtual bool GetBrontelProfileURL(Rnx::CStringT<char>& url) = 0;
     CV_RESERVED_SLOT(45)
-    CV_RESERVED_SLOT(46)
-    CV_RESERVED_SLOT(47)
-    CV_RESERVED_SLOT(48)
+    // Slot 46: the partner contact id of the account.
+    virtual bool GetContactID(Rnx::CStringT<char>& contactId) = 0;
+    // Slot 47: the partner contact e-mail of the account.
+    virtual bool GetContactEmail(Rnx::CStringT<char>& email) = 0;
+    // Slot 48: asks for the e-mail of a partner contact.
+    virtual bool GetContactEmailByContactID(const Rnx::CStringT<char>& contactId) = 0;
     CV_RESERVED_SLOT(49)
     CV_RESERVED_SLOT(50)
     CV_RESERVED_SLOT(51)

@@ -5,13 +5,17 @@
 
 #include "core/CoreSlots.h"
 
+#include <cstdint>
+
 class ICVMeetingItem;
 
 class ICVPTMeetingHelper {
 public:
     CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8)
+    // Slot 8: a new empty meeting item, owned by the caller; null when the
+    // core cannot make one.
+    virtual ICVMeetingItem* CreateMeetingItem(int32_t reserved1, int32_t reserved2) = 0;
     // Slot 9: releases an item made by slot 8 or 74.
     virtual void DestroyMeetingItem(ICVMeetingItem* pItem) = 0;
     CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2) CV_RESERVED_SLOTS_10(3) CV_RESERVED_SLOTS_10(4)

@@ -158,7 +158,10 @@ public:
     // Slot 193: one client-action record.
     virtual void LogClientAction(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& action,
                                  const Rnx::CStringT<char>& param) = 0;
-    CV_RESERVED_SLOT(194) CV_RESERVED_SLOT(195) CV_RESERVED_SLOT(196) CV_RESERVED_SLOT(197)
+    CV_RESERVED_SLOT(194) CV_RESERVED_SLOT(195)
+    // Slot 196: sends the pairing code of a room system; true when sent.
+    virtual bool SendPairingCode(const Rnx::CStringT<char>& code) = 0;
+    CV_RESERVED_SLOT(197)
     CV_RESERVED_SLOT(198) CV_RESERVED_SLOT(199) CV_RESERVED_SLOT(200) CV_RESERVED_SLOT(201)
     CV_RESERVED_SLOT(202) CV_RESERVED_SLOT(203) CV_RESERVED_SLOT(204)
     // Slot 205: the main window's sign-in state into three empty strings and a

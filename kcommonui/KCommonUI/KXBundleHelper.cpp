@@ -1,5 +1,6 @@
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Bundle.h"
 #include "ns/Image.h"
 
 #include <filesystem>
@@ -43,4 +44,14 @@ ns::Ref<ns::Image> KXBundleHelper::getAvatarByPath(const std::string& path)
     if (!ns::Image::readPngSize(bytes, width, height))
         return {};
     return ns::Image::fromFile(path);
+}
+
+std::string KXBundleHelper::localizedString(const std::string& key)
+{
+    return ns::Bundle::mainBundle()->localizedString(key);
+}
+
+std::string KXBundleHelper::localizedString(const std::string& key, const std::string& value)
+{
+    return ns::Bundle::mainBundle()->localizedString(key, value);
 }

@@ -25,4 +25,9 @@ public:
     // The picture at `path`, read into memory; null when the file is missing,
     // larger than kMaxPictureFileBytes or not a picture.
     static ns::Ref<ns::Image> getAvatarByPath(const std::string& path);
+
+    // The user's-language text of a key of the main bundle's default table;
+    // value (when not empty) or else the key itself when no table has it.
+    static std::string localizedString(const std::string& key);
+    static std::string localizedString(const std::string& key, const std::string& value);
 };

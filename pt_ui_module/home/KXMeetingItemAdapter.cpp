@@ -28,6 +28,12 @@ void KXMeetingItemAdapter::initWithClonedMeetingItem(ICVMeetingItem* item)
     needDestroy_ = item_ != nullptr;
 }
 
+void KXMeetingItemAdapter::initWithOwnedMeetingItem(ICVMeetingItem* item)
+{
+    item_ = item;
+    needDestroy_ = item_ != nullptr;
+}
+
 int64_t KXMeetingItemAdapter::getMeetingNumber() const
 {
     return item_ ? item_->GetMeetingNumber() : 0;

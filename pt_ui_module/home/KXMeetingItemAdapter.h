@@ -23,6 +23,9 @@ public:
     // Without a meeting helper (or when it cannot clone) the adapter holds
     // no item.
     void initWithClonedMeetingItem(ICVMeetingItem* item);
+    // Takes over an item the caller owns (a new one from the meeting helper)
+    // and hands it back to the helper when the adapter goes.
+    void initWithOwnedMeetingItem(ICVMeetingItem* item);
 
     ICVMeetingItem* getMeetingItem() const { return item_; }
     bool needDestroyMeetingItem() const { return needDestroy_; }

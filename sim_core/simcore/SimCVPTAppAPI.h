@@ -8,10 +8,14 @@
 #include "core/ICVPTAppAPI.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace simcore {
 
+class SimCallOutObject;
 class SimCore;
+class SimHALCountryInfo;
 class SimDomainObject;
 class SimMeetingHelper;
 class SimUserProfile;
@@ -33,17 +37,154 @@ public:
     ICVPTDomainObject* GetDomainObject() override;
 
     // --- Sign-in and account (SimCVPTAppAPIAccount.cpp) ---------------------------
+    // Sign-ins answer 0 (started) unless the answer says otherwise; the
+    // saved-token and e-mail sign-ins of the own account then finish: the
+    // sign-in finished event (app event 7) reaches the sink on the next pass
+    // of the main run loop. An e-mail sign-in with remember 1 saves its name
+    // and password (answer of base 1 slot 85), with remember 0 it forgets
+    // the password. Outputs are answered by a dictionary (keys below).
     bool NeedDoAutoLogin() override;
     int32_t GetPTLoginType() override;
-    // Answers 0 and, unless the answer is set otherwise, signs the demo
-    // account in: the sign-in finished event (app event 7) reaches the sink
-    // on the next pass of the main run loop.
     int32_t LoginKeloWithLocalToken() override;
+    bool HasKeloIM() override;
+    int32_t LoginFacebookWithLocalToken(int32_t reserved1, int32_t reserved2) override;
+    int32_t LoginFacebookWithUserIDAndToken(const std::string& userId, const Rnx::CStringT<char>& token,
+                                            uint32_t expires, int32_t reserved) override;
+    bool CanAccessKeloWebservice() override;
+    bool Logout(int32_t reason, int32_t source) override;
+    bool NotifyUserCancelLogin() override;
+    int32_t RetryLogin() override;
+    int32_t LoginGoogleWithLocalToken(int32_t reserved1, int32_t reserved2) override;
+    int32_t LoginGoogleWithAuthCode(const Rnx::CStringT<char>& code, int32_t isEncrypted) override;
+    int32_t LoginGoogleWithAccessToken(const GoogleTokenLoginRecord& tokens, int32_t reserved) override;
+    bool IsPublicGmailUser() override;
+    int32_t LoginKeloWithEmail(const Rnx::CStringT<char>& email, const Rnx::CStringT<char>& password,
+                               int32_t remember) override;
+    // {"userName", "password"}: the demo account without a saved password.
+    void GetSavedKeloUserInfo(Rnx::CStringT<char>& password, Rnx::CStringT<char>& userName) override;
+    int32_t LoginWithSSOToken(const Rnx::CStringT<char>& token) override;
+    int32_t LoginSSOWithLocalToken() override;
+    // {"url", "kind", "prefill", "post"}; SetSSOURL changes "url" and "kind".
+    Rnx::CStringT<char> GetSSOURL(int32_t* kind, Rnx::CStringT<char>* prefill, Rnx::CStringT<char>* post) override;
+    void SetSSOURL(const Rnx::CStringT<char>& url, int32_t kind) override;
+    bool EnableEmbedBrowserForSSO() override;
+    bool IsAuthenticating() override;
+    // The demo site's page addresses; type 9 is the single-sign-on sign-out.
+    Rnx::CStringT<char> GetURLByType(int32_t type) override;
+    void UserInputUsernamePasswordForProxy(const Rnx::CStringT<char>& proxy, uint64_t port,
+                                           const Rnx::CStringT<char>& userName, const Rnx::CStringT<char>& password,
+                                           bool cancel) override;
+    bool QuerySSOVanityURL(const Rnx::CStringT<char>& vanityName, const Rnx::CStringT<char>& requestId,
+                           int32_t kind) override;
+    void CancelReloginAndRejoin() override;
+    int32_t IsAllowMultiDeviceLogin() override;
+    int32_t SignMeOutOfAllDevices() override;
+    // Partner sign-in (base 6).
+    void RequestHALCountryInfo(int32_t reserved) override;
+    // An array of [code, name] pairs; false or nil for no list.
+    const std::vector<ICVHALCountryInfo*>* GetHALCountryInfo() override;
+    // remember 1 saves the sign-in (answer of base 6 slot 12).
+    int32_t LoginHalcyra(const PartnerLoginRecord& login) override;
+    int32_t LoginHalcyraWithAuthCode(const Rnx::CStringT<char>& code, const Rnx::CStringT<char>& countryCode) override;
+    // {"result", "kind", "phone", "extension", "countryCode", "email"}.
+    int32_t GetHALSavedInfo(PartnerLoginRecord& login) override;
+    void SetCountryCode(const Rnx::CStringT<char>& code) override;
+    // {"code", "errorCode"}.
+    void GetHALLastLoginErr(int32_t& code, Rnx::CStringT<char>& errorCode) override;
+    int32_t LoginHalcyraWithLocalToken(int32_t reserved) override;
+    // {"countryType", "phone", "extension"}.
+    int32_t GetSavedHALPhone(Rnx::CStringT<char>& phoneNumber, Rnx::CStringT<char>& extension) override;
+    int32_t GetDefaultCountryTypeByName(const Rnx::CStringT<char>& name) override;
+    void SetCountryType(int32_t type) override;
+    // {"result", "enabled"}.
+    int32_t GetPondoInfo(PondoInfoRecord& info) override;
+    bool LoginWithAuthCode(const AuthCodeLoginRecord& login) override;
+    // {"code", "message"}.
+    void GetLastLoginError4Brontel(AuthCodeLoginError& error) override;
+    bool GenerateProfileURL() override;
+    // These three: {"result", "value"}.
+    bool GetBrontelProfileURL(Rnx::CStringT<char>& url) override;
+    bool GetContactID(Rnx::CStringT<char>& contactId) override;
+    bool GetContactEmail(Rnx::CStringT<char>& email) override;
+    bool GetContactEmailByContactID(const Rnx::CStringT<char>& contactId) override;
 
     // --- Calls, meetings and joining (SimCVPTAppAPICalls.cpp) ---------------------
+    // The simulated core's meetings: the demo account's personal meeting
+    // (no password, also joined by its link name) and a scheduled one.
+    // Joining one of them by number or link name (with its password)
+    // succeeds and puts the user in it (call status 2) until the calls are
+    // cleaned up; anything else fails with a join error. Call and
+    // invitation operations answer 0. Outputs are answered by a dictionary.
+    static constexpr int64_t kDemoPersonalMeetingNumber = 5550100100;
+    static constexpr const char* kDemoPersonalVanityID = "demo.room";
+    static constexpr int64_t kDemoScheduledMeetingNumber = 5550100200;
+    static constexpr const char* kDemoScheduledMeetingPassword = "fs7Kq2";
+    // Join errors: no such meeting, wrong password.
+    static constexpr int32_t kJoinErrorNoMeeting = 3001;
+    static constexpr int32_t kJoinErrorWrongPassword = 3004;
+
     void EnergizeIdleProcess() override;
     uint32_t GetCallStatus() override;
     Rnx::CStringT<char> GetMyUid() override;
+    // {"result", "state"}.
+    bool IsCallOutInProgress(int32_t& state) override;
+    bool InviteCallOutUser(const Rnx::CStringT<char>& phoneNumber, const Rnx::CStringT<char>& name,
+                           int32_t reserved1, int32_t reserved2) override;
+    bool CancelCallOut() override;
+    // Its slot 143 answers ("ICVPTCallOutObject", 0, 143), 1 by default.
+    ICVPTCallOutObject* GetCallOutObject() override;
+    void OpenDialPadWithUserId(const Rnx::CStringT<char>& userId) override;
+    bool ProbeUserStatus(const Rnx::CStringT<char>& jid) override;
+    // {"result", "value"}; by default the meeting in progress.
+    bool GetActiveCallId(Rnx::CStringT<char>& callId) override;
+    int64_t GetActiveMeetingNo() override;
+    int32_t InviteToVideoCall(ICVBuddyItem* buddy, const Rnx::CStringT<char>& templ, int32_t kind) override;
+    int32_t InviteToVideoCallByJID(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& templ,
+                                   int32_t kind) override;
+    int32_t AcceptVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ, int32_t reserved) override;
+    int32_t DeclineVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ) override;
+    int32_t HangupVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ) override;
+    int32_t InviteToScreenShare(ICVBuddyItem* buddy, const Rnx::CStringT<char>& templ) override;
+    int32_t AcceptScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ) override;
+    int32_t DeclineScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ) override;
+    int32_t HangupScreenShare(InvitationItem* invitation, const Rnx::CStringT<char>& templ) override;
+    int32_t StartGroupVideoCall(const std::vector<ICVBuddyItem*>& buddies, const std::vector<Rnx::CStringT<char>>& emails,
+                                const Rnx::CStringT<char>& templ, int32_t kind) override;
+    int32_t StartGroupVideoCallByJIDs(const std::vector<Rnx::CStringT<char>>& jids,
+                                      const std::vector<Rnx::CStringT<char>>& emails, const Rnx::CStringT<char>& templ,
+                                      int32_t reserved, int32_t kind) override;
+    int32_t JoinGroupVideoCall(InvitationItem* invitation) override;
+    int32_t InviteBuddiesToConf(const std::vector<ICVBuddyItem*>& buddies, const std::vector<Rnx::CStringT<char>>& emails,
+                                const Rnx::CStringT<char>& meetingId, uint64_t meetingNumber,
+                                const Rnx::CStringT<char>& templ, const Rnx::CStringT<char>& reserved) override;
+    int32_t InviteBuddiesToConfByJIDs(const std::vector<Rnx::CStringT<char>>& jids,
+                                      const std::vector<Rnx::CStringT<char>>& emails,
+                                      const Rnx::CStringT<char>& meetingId, uint64_t meetingNumber,
+                                      const Rnx::CStringT<char>& templ, const Rnx::CStringT<char>& reserved) override;
+    void CleanUpAllCalls() override;
+    Rnx::CStringT<char> GetJoinMeetingURL(int64_t meetingNumber) override;
+    Rnx::CStringT<char> GetMeetingInvitationURL(int64_t meetingNumber) override;
+    bool HasPrescheduleMeeting() override;
+    // {"result", "error"} overrides the join of slots 28, 29 and base 6 slot 34.
+    int32_t JoinMeetingByNumber(int32_t& error, const Rnx::CStringT<char>& userName, int64_t meetingNumber,
+                                const Rnx::CStringT<char>& password, int32_t reserved1, int32_t reserved2) override;
+    int32_t JoinMeetingByVanityID(int32_t& error, const JoinByVanityRecord& join) override;
+    void JoinMeetingByCompanionMode(int32_t reserved, int64_t meetingNumber, const Rnx::CStringT<char>& password,
+                                    const Rnx::CStringT<char>& vanityId) override;
+    bool IsJoinMeetingByCompanionModeEnabled(int32_t reserved) override;
+    void WebJoinConfirm(ICVMeetingItem* meeting, int32_t join, int32_t inSIP) override;
+    bool ActivateConferenceWindow(const Rnx::CStringT<char>& source, int32_t reason) override;
+    Rnx::CStringT<char> GetCurrentMeetingID() override;
+    // Room systems (base 5). Device lists: an array of
+    // [name, ip, e164, type, encrypt]; false for a failed query.
+    bool IsStartVideoCallWithRoomSystemEnabled() override;
+    void SetVideoCallWithRoomSystemPrepareStatus(int32_t status) override;
+    bool GetRoomDevices(int32_t kind1, int32_t kind2, std::vector<roomdevice_s>& devices) override;
+    bool GetAllRoomDevices(int32_t kind, std::vector<roomdevice_s>& devices) override;
+    void StartVideoCallWithRoomSystem(const roomdevice_s& device, int32_t kind, int32_t reserved) override;
+    // Partner-edition joining (base 6).
+    void SwitchMeeting(const SwitchMeetingRecord& meeting) override;
+    int32_t JoinFromIconTray4OEX(int32_t& error, const MenuBarJoinRecord& join) override;
 
     // --- Web pages, versions and switches (SimCVPTAppAPIWeb.cpp) -----------------
     int32_t IsPTJoinByWeb() override;
@@ -54,8 +195,7 @@ public:
     bool EnableCloudSwitch() override;
     int32_t ShowSettingDialog(int32_t page, int32_t flag1, int32_t flag2) override;
     int32_t NavWebWithDefaultBrowser(int32_t kind, const Rnx::CStringT<char>& url) override;
-    // The demo site's address of the page type.
-    Rnx::CStringT<char> GetURLByType(int32_t type) override;
+    // GetURLByType (slot 108) is with the sign-in section.
     Rnx::CStringT<char> GetKeloDomain(int32_t reserved) override;
     bool SendFeedback(const Rnx::CStringT<char>& text, int32_t fromConfLeaveDialog,
                       const CVFeedbackExtras& extras) override;
@@ -100,6 +240,15 @@ public:
     ICVPTAppSink* sink() const { return sink_; }
 
 private:
+    // Sign-in and account: the country list handed out last.
+    std::vector<std::shared_ptr<SimHALCountryInfo>> halCountries_;
+    std::vector<ICVHALCountryInfo*> halCountryList_;
+    // Calls: the meeting the user is in (0: none) and the call-out object.
+    int64_t activeMeetingNumber_ = 0;
+    std::shared_ptr<SimCallOutObject> callOut_;
+    void finishOwnAccountSignIn();
+    bool joinDemoMeeting(int32_t& error, int64_t meetingNumber, const Rnx::CStringT<char>& password);
+
     SimCore& core_;
     ICVPTAppSink* sink_ = nullptr;
     std::unique_ptr<SimMeetingHelper> meetingHelper_;

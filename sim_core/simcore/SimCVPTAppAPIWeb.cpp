@@ -75,13 +75,6 @@ int32_t SimCVPTAppAPI::NavWebWithDefaultBrowser(int32_t kind, const Rnx::CString
                         0);
 }
 
-Rnx::CStringT<char> SimCVPTAppAPI::GetURLByType(int32_t type)
-{
-    core_.recorder().record({kInterface, 1, 108, "GetURLByType", {ns::Value(int64_t{type})}});
-    const std::string page = "https://" + std::string(kSimWebDemoDomain) + "/page/" + std::to_string(type);
-    return core_.answerFor(kInterface, 1, 108, ns::Value(page)).toString();
-}
-
 Rnx::CStringT<char> SimCVPTAppAPI::GetKeloDomain(int32_t reserved)
 {
     core_.recorder().record({kInterface, 1, 109, "GetKeloDomain", {ns::Value(int64_t{reserved})}});

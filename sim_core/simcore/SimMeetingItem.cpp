@@ -27,7 +27,9 @@ SimMeetingItem::SimMeetingItem(const SimMeetingItem& other)
       meetingNumber(other.meetingNumber),
       originalMeetingNumber(other.originalMeetingNumber),
       hostID(other.hostID),
-      personalMeetingID(other.personalMeetingID)
+      personalMeetingID(other.personalMeetingID),
+      userName(other.userName),
+      password(other.password)
 {
     simMeetingItemsAlive().insert(this);
 }
@@ -45,6 +47,15 @@ bool SimMeetingItem::isAlive(const ICVMeetingItem* item)
 size_t SimMeetingItem::aliveCount()
 {
     return simMeetingItemsAlive().size();
+}
+
+ICVMeetingItem* SimMeetingHelper::CreateMeetingItem(int32_t reserved1, int32_t reserved2)
+{
+    core_.recorder().record(
+        {kInterface, 0, 8, "CreateMeetingItem", {ns::Value(int64_t{reserved1}), ns::Value(int64_t{reserved2})}});
+    if (!core_.answerFor(kInterface, 0, 8, ns::Value(true)).toBool())
+        return nullptr;
+    return new SimMeetingItem();
 }
 
 void SimMeetingHelper::DestroyMeetingItem(ICVMeetingItem* pItem)

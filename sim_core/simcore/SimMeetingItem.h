@@ -37,11 +37,16 @@ public:
     int64_t GetOriginalMeetingNumber() override { return originalMeetingNumber; }
     Rnx::CStringT<char> GetMeetingHostID() override { return hostID; }
     int IsPersonalMeetingID() override { return personalMeetingID ? 1 : 0; }
+    void SetMeetingNumber(int64_t number) override { meetingNumber = number; }
+    void SetPassword(const Rnx::CStringT<char>& text) override { password = text; }
+    void SetUserName(const Rnx::CStringT<char>& text) override { userName = text; }
 
     int64_t meetingNumber = 0;
     int64_t originalMeetingNumber = 0;
     std::string hostID;
     bool personalMeetingID = false;
+    std::string userName;
+    std::string password;
 };
 
 class SimMeetingHelper final : public ICVPTMeetingHelper {
@@ -51,6 +56,8 @@ public:
     explicit SimMeetingHelper(SimCore& core) : core_(core) {}
     ~SimMeetingHelper() = default;
 
+    // Slot 8: a new empty item, unless the answer for slot 8 is false.
+    ICVMeetingItem* CreateMeetingItem(int32_t reserved1, int32_t reserved2) override;
     // Slot 9: deletes the item.
     void DestroyMeetingItem(ICVMeetingItem* pItem) override;
     // Slot 74: a copy of a simulated item; null for null or for an item the

@@ -348,6 +348,12 @@ void SimRnxConfMgrAPI::LogClientAction(const Rnx::CStringT<char>& category, cons
                  {confStringArgument(category), confStringArgument(action), confStringArgument(param)});
 }
 
+bool SimRnxConfMgrAPI::SendPairingCode(const Rnx::CStringT<char>& code)
+{
+    site_.record(196, "SendPairingCode", {confStringArgument(code)});
+    return site_.answer(196, true).toBool();
+}
+
 void SimRnxConfMgrAPI::GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second,
                                         Rnx::CStringT<char>& third, int32_t& status)
 {

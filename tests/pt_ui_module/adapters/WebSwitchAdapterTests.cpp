@@ -52,7 +52,7 @@ std::vector<WebSwitchRow> webSwitchRows()
         {"navWebWithDefaultBrowser",
          [](A& a) { return ns::Value(a.navWebWithDefaultBrowser(2, "https://corvane.example/help")); }, kWebAppAPI, 1,
          107, {2, "https://corvane.example/help"}, ns::Value(0), ns::Value(0), ns::Value(1)},
-        {"getURLByType", [](A& a) { return ns::Value(a.getURLByType(A::kSSOLogoutURLType)); }, kWebAppAPI, 1, 108,
+        {"getURLByType", [](A& a) { return ns::Value(a.getURLByType(A::kURLTypeSSOLogout)); }, kWebAppAPI, 1, 108,
          {9}, ns::Value("https://sso.corvane.example/out"), ns::Value("https://sso.corvane.example/out"), empty},
         {"getURLByType (none)", [](A& a) { return ns::Value(a.getURLByType(77)); }, kWebAppAPI, 1, 108, {77}, empty,
          empty, empty},
