@@ -5,6 +5,8 @@
 
 #include "core/CoreSlots.h"
 
+#include <cstdint>
+
 class ICVMeetingItem;
 
 class ICVPTMeetingHelper {
@@ -14,8 +16,14 @@ public:
     CV_RESERVED_SLOT(8)
     // Slot 9: releases an item made by slot 8 or 74.
     virtual void DestroyMeetingItem(ICVMeetingItem* pItem) = 0;
-    CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2) CV_RESERVED_SLOTS_10(3) CV_RESERVED_SLOTS_10(4)
-    CV_RESERVED_SLOTS_10(5) CV_RESERVED_SLOTS_10(6)
+    CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2)
+    CV_RESERVED_SLOT(30) CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
+    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36)
+    // Slots 37, 38: whether new meetings always use the personal meeting ID.
+    virtual int ShouldAlwaysUsePMI() = 0;
+    virtual void EnableAlwaysUsePMI(int32_t enable) = 0;
+    CV_RESERVED_SLOT(39)
+    CV_RESERVED_SLOTS_10(4) CV_RESERVED_SLOTS_10(5) CV_RESERVED_SLOTS_10(6)
     CV_RESERVED_SLOT(70) CV_RESERVED_SLOT(71) CV_RESERVED_SLOT(72) CV_RESERVED_SLOT(73)
     // Slot 74: a new copy of the item, owned by the caller; null when the
     // item is null or cannot be copied.

@@ -53,6 +53,47 @@ public:
     // --- Profile, settings, social sign-in, user service (SimCVPTAppAPIProfile.cpp)
 
     // --- Utility queries (SimCVPTAppAPIUtility.cpp) ---------------------------------
+    // Answers default to the demo account outside a meeting, with room to
+    // present to; the direct share and the room audio keep what they were
+    // last told. Answers set for a slot override the defaults (for slot 47
+    // [result, call-in, gateway, phone id, access code, toll-free], for base
+    // 1 slot 53 false for no options object).
+    int GetTeleConfInfo(Rnx::CStringT<char>& callInNumber, Rnx::CStringT<char>& h323Gateway, int32_t& phoneId,
+                        int64_t& accessCode, Rnx::CStringT<char>& tollFreeNumber) override;
+    int GetH323Password(Rnx::CStringT<char>& password) override;
+    ICVPTCallOutOptions* GetCallOutOptions() override;
+    ICVPTBreakoutInfo* GetBreakoutInfo() override;
+    int32_t IsMultiJoinSubProcess() override;
+    // Splits "[scheme://][user[:password]@]host[:port]"; fails without a host.
+    int ParseProxyURL(const Rnx::CStringT<char>& url, int32_t& port, int32_t& type, Rnx::CStringT<char>& host,
+                      Rnx::CStringT<char>& userName, Rnx::CStringT<char>& password) override;
+    void GetUserDisplayName(Rnx::CStringT<char>& name) override;
+    void RetrieveAccountInfo() override;
+    int32_t NavWebWithDefaultBrowser(int32_t kind, const Rnx::CStringT<char>& url) override;
+    int IsFeedbackOff() override;
+    int IsRecordOff() override;
+    int IsSupportCMR() override;
+    int32_t IsKeloAutoUpdateDisabled() override;
+    int32_t IsEnableJoinMultiMeeting() override;
+    int64_t GetActiveMeetingNo() override;
+    int DirectShareRequest(const CVPTDirectShareRequest* request) override;
+    int32_t GetDirectShareStatus() override;
+    Rnx::CStringT<char> GetDirectSharingRoomName() override;
+    int SetPresentToRoomAudioOn(int32_t on) override;
+    int IsPresentToRoomAudioOn(bool* audioOn) override;
+    int32_t IsSupportScheduleMeetingOnPrem() override;
+
+    // The demo account's display name and the room the demo presents to.
+    static constexpr const char* kDemoDisplayName = "Demo User";
+    static constexpr const char* kDemoRoomName = "Demo Room";
+
+private:
+    struct UtilityState;
+    UtilityState& utilityState();
+    // Made on first use; shared so this header needs no complete types.
+    std::shared_ptr<UtilityState> utilityState_;
+
+public:
 
     ICVPTAppSink* sink() const { return sink_; }
 
