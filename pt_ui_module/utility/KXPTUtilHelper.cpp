@@ -8,6 +8,7 @@
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "KCommonUI/KLUtil.h"
 #include "core/IRnxConfMgrAPI.h"
+#include "ns/AttributedString.h"
 #include "ns/Bundle.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -21,7 +22,6 @@
 #include "rnx/AppContext.h"
 
 #include <fstream>
-#include <iterator>
 #include <regex>
 
 namespace {

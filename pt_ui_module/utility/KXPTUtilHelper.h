@@ -11,7 +11,6 @@
 // and "KeloChat" of the property store; booleans are stored as integers and
 // count as set only when they equal 1.
 
-#include "ns/AttributedString.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
 
@@ -22,8 +21,10 @@
 #include <vector>
 
 namespace ns {
+class AttributedString;
 class Color;
 class Font;
+enum class TextAlignment : int;
 }
 class ICVPTAppAPI;
 class IRnxConfContext;

@@ -10,7 +10,6 @@
 #include <sys/random.h>
 
 #include <cstdio>
-#include <iterator>
 
 namespace {
 

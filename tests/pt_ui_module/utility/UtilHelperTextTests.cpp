@@ -1,6 +1,7 @@
 // The utility helper's language, text, list and validation helpers.
 #include "pt_ui_module/utility/UtilHelperFixture.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Locale.h"
