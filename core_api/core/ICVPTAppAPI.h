@@ -18,7 +18,7 @@
 
 class ICVPTAppSink;
 class ICVPTBreakoutInfo;
-class ICVPTCallOutOptions;
+class ICVPTCallOutObject;
 class ICVPTDomainObject;
 class ICVPTMeetingHelper;
 class ISCVPTUserProfile;
@@ -94,8 +94,8 @@ public:
     CV_RESERVED_SLOT(50)
     CV_RESERVED_SLOT(51)
     CV_RESERVED_SLOT(52)
-    // Slot 53: the call-out and room-system options; null when the core has none.
-    virtual ICVPTCallOutOptions* GetCallOutOptions() = 0;
+    // Slot 53: the phone call-out object; null when there is none.
+    virtual ICVPTCallOutObject* GetCallOutObject() = 0;
     // Slot 54: the breakout facts of the current meeting; null when none.
     virtual ICVPTBreakoutInfo* GetBreakoutInfo() = 0;
     CV_RESERVED_SLOT(55)
@@ -315,7 +315,7 @@ public:
     virtual uint32_t GetCallStatus() = 0;
     CV_RESERVED_SLOT(1)
     CV_RESERVED_SLOT(2)
-    // Slot 3: the active meeting's number; 0 for none.
+    // Slot 3: the number of the meeting in progress; 0 when none.
     virtual int64_t GetActiveMeetingNo() = 0;
     CV_RESERVED_SLOT(4)
     CV_RESERVED_SLOT(5)

@@ -7,7 +7,7 @@
 
 #include "KCommonUI/KLProductBuildMgr.h"
 #include "core/ICVPTAppAPI.h"
-#include "core/ICVPTCallOutOptions.h"
+#include "core/ICVPTCallOutObject.h"
 #include "core/ISCVPTUserProfile.h"
 #include "ns/Application.h"
 #include "rnx/AppContext.h"
@@ -217,14 +217,14 @@ bool KXPTUtilHelper::isSupportCMR()
 bool KXPTUtilHelper::isH323Enabled()
 {
     ICVPTAppAPI* app = getDARavApi();
-    ICVPTCallOutOptions* options = app ? app->GetCallOutOptions() : nullptr;
+    ICVPTCallOutObject* options = app ? app->GetCallOutObject() : nullptr;
     return options && options->IsH323Enabled() != 0;
 }
 
 bool KXPTUtilHelper::isTelephonyOff()
 {
     ICVPTAppAPI* app = getDARavApi();
-    ICVPTCallOutOptions* options = app ? app->GetCallOutOptions() : nullptr;
+    ICVPTCallOutObject* options = app ? app->GetCallOutObject() : nullptr;
     return options && options->IsTelephonyOff() != 0;
 }
 

@@ -12,7 +12,7 @@
 #include "core/CVPTDirectShare.h"
 #include "core/ICVPTAppAPI.h"
 #include "core/ICVPTBreakoutInfo.h"
-#include "core/ICVPTCallOutOptions.h"
+#include "core/ICVPTCallOutObject.h"
 #include "core/ICVPTMeetingHelper.h"
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
@@ -202,7 +202,7 @@ std::optional<std::string> KXPTUtilHelper::flagResourceNameForCountryId(const st
 std::optional<std::vector<ns::Ref<KLAudioCountryInfo>>> KXPTUtilHelper::getCallOutCountryArray()
 {
     ICVPTAppAPI* app = getDARavApi();
-    ICVPTCallOutOptions* options = app ? app->GetCallOutOptions() : nullptr;
+    ICVPTCallOutObject* options = app ? app->GetCallOutObject() : nullptr;
     if (!options)
         return std::nullopt;
     const std::vector<CVPTCallOutCountry> countries = options->GetCallOutCountries();

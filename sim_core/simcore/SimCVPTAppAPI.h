@@ -61,7 +61,7 @@ public:
     int GetTeleConfInfo(Rnx::CStringT<char>& callInNumber, Rnx::CStringT<char>& h323Gateway, int32_t& phoneId,
                         int64_t& accessCode, Rnx::CStringT<char>& tollFreeNumber) override;
     int GetH323Password(Rnx::CStringT<char>& password) override;
-    ICVPTCallOutOptions* GetCallOutOptions() override;
+    ICVPTCallOutObject* GetCallOutObject() override;
     ICVPTBreakoutInfo* GetBreakoutInfo() override;
     int32_t IsMultiJoinSubProcess() override;
     // Splits "[scheme://][user[:password]@]host[:port]"; fails without a host.

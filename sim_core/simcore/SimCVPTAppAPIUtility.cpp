@@ -6,7 +6,7 @@
 
 #include "core/CVPTDirectShare.h"
 #include "core/ICVPTBreakoutInfo.h"
-#include "core/ICVPTCallOutOptions.h"
+#include "core/ICVPTCallOutObject.h"
 
 namespace simcore {
 
@@ -22,13 +22,13 @@ ns::Value simUtilText(const Rnx::CStringT<char>& text)
 } // namespace
 
 // The account's call-out options: room systems allowed, telephone on, and
-// two countries to call out to. Answers set for "ICVPTCallOutOptions"
+// two countries to call out to. Answers set for "ICVPTCallOutObject"
 // override them (slot 145: an array of [id, name, dialling code, number]).
-class SimCallOutOptions final : public ICVPTCallOutOptions {
+class SimCallOutObjectUtility final : public ICVPTCallOutObject {
 public:
-    static constexpr const char* kInterface = "ICVPTCallOutOptions";
+    static constexpr const char* kInterface = "ICVPTCallOutObject";
 
-    explicit SimCallOutOptions(SimCore& core) : core_(core) {}
+    explicit SimCallOutObjectUtility(SimCore& core) : core_(core) {}
 
     int IsTelephonyOff() override
     {
@@ -90,9 +90,9 @@ private:
 };
 
 struct SimCVPTAppAPI::UtilityState {
-    explicit UtilityState(SimCore& core) : callOutOptions(core), breakoutInfo(core) {}
+    explicit UtilityState(SimCore& core) : callOutObject(core), breakoutInfo(core) {}
 
-    SimCallOutOptions callOutOptions;
+    SimCallOutObjectUtility callOutObject;
     SimBreakoutInfo breakoutInfo;
     int32_t directShareStatus = kCVPTDirectShareStatusIdle;
     int32_t roomAudioOn = 1;
@@ -132,12 +132,12 @@ int SimCVPTAppAPI::GetH323Password(Rnx::CStringT<char>& password)
     return 1;
 }
 
-ICVPTCallOutOptions* SimCVPTAppAPI::GetCallOutOptions()
+ICVPTCallOutObject* SimCVPTAppAPI::GetCallOutObject()
 {
-    core_.recorder().record({kSimUtilInterface, 1, 53, "GetCallOutOptions", {}});
+    core_.recorder().record({kSimUtilInterface, 1, 53, "GetCallOutObject", {}});
     if (!core_.answerFor(kSimUtilInterface, 1, 53, ns::Value(true)).toBool())
         return nullptr;
-    return &utilityState().callOutOptions;
+    return &utilityState().callOutObject;
 }
 
 ICVPTBreakoutInfo* SimCVPTAppAPI::GetBreakoutInfo()

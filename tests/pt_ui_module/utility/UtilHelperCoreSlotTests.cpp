@@ -2,7 +2,7 @@
 // core calls them by.
 #include "core/ICVPTAppAPI.h"
 #include "core/ICVPTBreakoutInfo.h"
-#include "core/ICVPTCallOutOptions.h"
+#include "core/ICVPTCallOutObject.h"
 #include "core/ICVPTMeetingHelper.h"
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
@@ -29,7 +29,7 @@ TEST(UtilHelperCoreSlotTest, OperationsKeepTheirSlots)
     const Case cases[] = {
         UTIL_SLOT(ICVPTAppHelperAPI, GetTeleConfInfo, 47),
         UTIL_SLOT(ICVPTAppHelperAPI, GetH323Password, 49),
-        UTIL_SLOT(ICVPTAppHelperAPI, GetCallOutOptions, 53),
+        UTIL_SLOT(ICVPTAppHelperAPI, GetCallOutObject, 53),
         UTIL_SLOT(ICVPTAppHelperAPI, GetBreakoutInfo, 54),
         UTIL_SLOT(ICVPTAppHelperAPI, IsMultiJoinSubProcess, 56),
         UTIL_SLOT(ICVPTAppHelperAPI, IsPTJoinByWeb, 70),
@@ -49,9 +49,9 @@ TEST(UtilHelperCoreSlotTest, OperationsKeepTheirSlots)
         UTIL_SLOT(ICVPTCallAPI, SetPresentToRoomAudioOn, 42),
         UTIL_SLOT(ICVPTCallAPI, IsPresentToRoomAudioOn, 43),
         UTIL_SLOT(ICVPTAppBase7API, IsSupportScheduleMeetingOnPrem, 1),
-        UTIL_SLOT(ICVPTCallOutOptions, IsTelephonyOff, 88),
-        UTIL_SLOT(ICVPTCallOutOptions, IsH323Enabled, 141),
-        UTIL_SLOT(ICVPTCallOutOptions, GetCallOutCountries, 145),
+        UTIL_SLOT(ICVPTCallOutObject, IsTelephonyOff, 88),
+        UTIL_SLOT(ICVPTCallOutObject, IsH323Enabled, 141),
+        UTIL_SLOT(ICVPTCallOutObject, GetCallOutCountries, 145),
         UTIL_SLOT(ICVPTBreakoutInfo, GetBOSessionName, 111),
         UTIL_SLOT(ICVPTBreakoutInfo, GetBOJoinReason, 120),
         UTIL_SLOT(ISCVPTUserProfile, GetUserName, 34),

@@ -285,7 +285,7 @@ TEST_F(UtilHelperQueriesTest, RoomAudioIsCopiedOutOnlyOnSuccess)
 TEST_F(UtilHelperQueriesTest, CallOutCountriesBecomeCountryInfos)
 {
     start();
-    core().setAnswer("ICVPTCallOutOptions", 0, 145,
+    core().setAnswer("ICVPTCallOutObject", 0, 145,
                      ns::Array{ns::Value(ns::Array{"GB", "United Kingdom", "+44", "+44 20 7946 0000"}),
                                ns::Value(ns::Array{"test_fixture_dot", "", "+1", "+1"}),
                                ns::Value(ns::Array{"../images/test_fixture_dot", "Elsewhere", "", ""})});
@@ -312,7 +312,7 @@ TEST_F(UtilHelperQueriesTest, CallOutCountriesBecomeCountryInfos)
     EXPECT_EQ(third.countryCode(), 0);
     EXPECT_EQ(third.countryNumber(), std::nullopt);
 
-    core().setAnswer("ICVPTCallOutOptions", 0, 145, ns::Array{});
+    core().setAnswer("ICVPTCallOutObject", 0, 145, ns::Array{});
     EXPECT_EQ(helper().getCallOutCountryArray(), std::nullopt);
     core().setAnswer("ICVPTAppAPI", 1, 53, false);
     EXPECT_EQ(helper().getCallOutCountryArray(), std::nullopt);

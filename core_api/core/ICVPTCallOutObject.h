@@ -1,7 +1,8 @@
 #pragma once
-// ICVPTCallOutOptions: the account's telephone and room-system options,
-// handed out by operation 53 of the app interface's first base (null when
-// the core has none). Called by position; reservedN keep the numbering.
+// ICVPTCallOutObject: the phone call-out object with the account's telephone
+// and room-system options, handed out by operation 53 of the app
+// interface's first base (null when there is none). Called by position;
+// reservedN keep the numbering.
 
 #include "core/CoreSlots.h"
 
@@ -23,7 +24,7 @@ struct CVPTCallOutCountry {
     int32_t reservedValue = 0;
 };
 
-class ICVPTCallOutOptions {
+class ICVPTCallOutObject {
 public:
     CV_RESERVED_SLOTS_10() CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2) CV_RESERVED_SLOTS_10(3)
     CV_RESERVED_SLOTS_10(4) CV_RESERVED_SLOTS_10(5) CV_RESERVED_SLOTS_10(6) CV_RESERVED_SLOTS_10(7)
@@ -98,5 +99,5 @@ public:
     virtual std::vector<CVPTCallOutCountry> GetCallOutCountries() = 0;
 
 protected:
-    ~ICVPTCallOutOptions() = default;
+    ~ICVPTCallOutObject() = default;
 };
