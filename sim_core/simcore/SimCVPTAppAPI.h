@@ -53,11 +53,12 @@ public:
     // --- Profile, settings, social sign-in, user service (SimCVPTAppAPIProfile.cpp)
 
     // --- Utility queries (SimCVPTAppAPIUtility.cpp) ---------------------------------
-    // Answers default to the demo account outside a meeting, with room to
+    // Answers default to the demo account: teleconference numbers for its
+    // meeting, no breakout room, two countries to call out to and a room to
     // present to; the direct share and the room audio keep what they were
     // last told. Answers set for a slot override the defaults (for slot 47
-    // [result, call-in, gateway, phone id, access code, toll-free], for base
-    // 1 slot 53 false for no options object).
+    // [result, call-in, gateway, phone id, access code, toll-free]; false for
+    // base 1 slot 53 or 54 makes that object missing).
     int GetTeleConfInfo(Rnx::CStringT<char>& callInNumber, Rnx::CStringT<char>& h323Gateway, int32_t& phoneId,
                         int64_t& accessCode, Rnx::CStringT<char>& tollFreeNumber) override;
     int GetH323Password(Rnx::CStringT<char>& password) override;
@@ -94,7 +95,6 @@ private:
     std::shared_ptr<UtilityState> utilityState_;
 
 public:
-
     ICVPTAppSink* sink() const { return sink_; }
 
 private:

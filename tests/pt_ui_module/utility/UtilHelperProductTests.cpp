@@ -3,6 +3,7 @@
 // switches and proxy credentials.
 #include "pt_ui_module/utility/UtilHelperFixture.h"
 
+#include "ns/Application.h"
 #include "rnx/AppInfo.h"
 
 #include <functional>
@@ -189,6 +190,33 @@ TEST_F(UtilHelperProductTest, ProxyCredentialsReplaceTheStringsOnlyOnSuccess)
     core().setAnswer("ICVPTAppAPI", 1, 71, false);
     EXPECT_FALSE(helper().getProxyName(name, password, "http://bob:pw@proxy.test"));
     EXPECT_EQ(name, "kept");
+}
+
+// The host application's delegate with the address it was opened with.
+class UtilLaunchDelegate : public ns::Object, public ns::ApplicationDelegate {
+public:
+    std::optional<std::string> url;
+    std::optional<std::string> handleEventURL() override { return url; }
+};
+
+TEST_F(UtilHelperProductTest, DirectShareLaunchAsksTheCoreAboutTheLaunchAddress)
+{
+    start();
+    // No delegate, or one without an address: nothing to ask.
+    ns::Application::shared().setDelegate(nullptr);
+    EXPECT_FALSE(helper().isLuanchByDirectShare());
+    auto delegate = ns::make<UtilLaunchDelegate>();
+    ns::Application::shared().setDelegate(delegate.get());
+    EXPECT_FALSE(helper().isLuanchByDirectShare());
+    EXPECT_EQ(coreCalls("ICVPTAppAPI", 1, 112), 0u);
+
+    delegate->url = "corvane://share?key=AB12";
+    core().setAnswer("ICVPTAppAPI", 1, 112, true);
+    EXPECT_TRUE(helper().isLuanchByDirectShare());
+    EXPECT_EQ(lastArguments("ICVPTAppAPI", 1, 112), (ns::Array{"corvane://share?key=AB12"}));
+    core().setAnswer("ICVPTAppAPI", 1, 112, false);
+    EXPECT_FALSE(helper().isLuanchByDirectShare());
+    ns::Application::shared().setDelegate(nullptr);
 }
 
 } // namespace
