@@ -403,7 +403,8 @@ ns::Ref<ns::AttributedString> KXPTUtilHelper::getSupscriptString(const std::stri
                           {ns::FontAttributeName, ns::Value(scriptFont)},
                           {ns::SuperscriptAttributeName, ns::Value(1)}};
     // The two characters after the "#" are raised; fewer are all raised.
-    ns::Ref<ns::AttributedString> result = ns::AttributedString::create(ns::str::substringTo(text, mark.location), base);
+    ns::Ref<ns::AttributedString> result =
+        ns::AttributedString::create(ns::str::substringTo(text, mark.location), base);
     result->append(*ns::AttributedString::create(ns::str::substring(text, {mark.location + 1, 2}), script));
     result->append(*ns::AttributedString::create(ns::str::substringFrom(text, mark.location + 3), base));
     return result;

@@ -17,15 +17,15 @@
 namespace {
 
 // Bits of the on-premises feature mask; a set bit switches the feature off.
-constexpr int64_t kOnPremNoSupportURL = 0x2;
-constexpr int64_t kOnPremNoAutoUpdate = 0x4;
-constexpr int64_t kOnPremNoMyProfileMenuItem = 0x8;
-constexpr int64_t kOnPremNoFeedbackPage = 0x10;
-constexpr int64_t kOnPremNoAdvancedSettings = 0x20;
+constexpr int64_t kPTUtilOnPremNoSupportURL = 0x2;
+constexpr int64_t kPTUtilOnPremNoAutoUpdate = 0x4;
+constexpr int64_t kPTUtilOnPremNoMyProfileMenuItem = 0x8;
+constexpr int64_t kPTUtilOnPremNoFeedbackPage = 0x10;
+constexpr int64_t kPTUtilOnPremNoAdvancedSettings = 0x20;
 
 // Bit of the profile's meeting feature bits that disables ultrasonic
 // proximity detection.
-constexpr uint32_t kProfileUltrasonicDisabledBit = 0x2000;
+constexpr uint32_t kPTUtilUltrasonicDisabledBit = 0x2000;
 
 struct PTUtilEditionAddresses {
     KLProductBuildMgr::Edition edition;
@@ -124,27 +124,27 @@ bool KXPTUtilHelper::isOnPremVersion()
 
 bool KXPTUtilHelper::isSupportSupportURLOnPremort()
 {
-    return ptUtilOnPremFeatureOn(kOnPremNoSupportURL);
+    return ptUtilOnPremFeatureOn(kPTUtilOnPremNoSupportURL);
 }
 
 bool KXPTUtilHelper::isSupportAutoUpdateOnPremort()
 {
-    return ptUtilOnPremFeatureOn(kOnPremNoAutoUpdate);
+    return ptUtilOnPremFeatureOn(kPTUtilOnPremNoAutoUpdate);
 }
 
 bool KXPTUtilHelper::isSupportMyProfileMenuItemOnPremort()
 {
-    return ptUtilOnPremFeatureOn(kOnPremNoMyProfileMenuItem);
+    return ptUtilOnPremFeatureOn(kPTUtilOnPremNoMyProfileMenuItem);
 }
 
 bool KXPTUtilHelper::isSupportSettingFeendbackOnPremort()
 {
-    return ptUtilOnPremFeatureOn(kOnPremNoFeedbackPage);
+    return ptUtilOnPremFeatureOn(kPTUtilOnPremNoFeedbackPage);
 }
 
 bool KXPTUtilHelper::isSupportSettingAdvancedOnPremort()
 {
-    return ptUtilOnPremFeatureOn(kOnPremNoAdvancedSettings);
+    return ptUtilOnPremFeatureOn(kPTUtilOnPremNoAdvancedSettings);
 }
 
 bool KXPTUtilHelper::isSupportScheduleMeeting4OnPremort()
@@ -232,7 +232,7 @@ bool KXPTUtilHelper::IsUltraSonicDisabled()
 {
     ICVPTAppAPI* app = getDARavApi();
     ISCVPTUserProfile* profile = app ? app->GetUserProfile() : nullptr;
-    return profile && (profile->GetMeetingFeatureBits() & kProfileUltrasonicDisabledBit) != 0;
+    return profile && (profile->GetMeetingFeatureBits() & kPTUtilUltrasonicDisabledBit) != 0;
 }
 
 // --- Proxy ------------------------------------------------------------------------------------

@@ -243,8 +243,8 @@ int ptUtilSendDirectShare(ICVPTAppAPI* app, int32_t kind, const std::string& tex
     request.text = text.c_str();
     request.meetingNumber = meetingNumber;
     request.reserved = 0;
-    request.audio = kind == kCVPTDirectShareCancel ? 1 : static_cast<ICVPTCallAPI*>(app)->IsPresentToRoomAudioOn(nullptr);
-    return static_cast<ICVPTCallAPI*>(app)->DirectShareRequest(&request);
+    request.audio = kind == kCVPTDirectShareCancel ? 1 : app->IsPresentToRoomAudioOn(nullptr);
+    return app->DirectShareRequest(&request);
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum PTUtilPartner : int { kPartnerHalcyra, kPartnerQWD, kPartnerVardo, kPartnerQH };
+enum PTUtilPartner : int { kPTUtilPartnerHalcyra, kPTUtilPartnerQWD, kPTUtilPartnerVardo, kPTUtilPartnerQH };
 
 struct PTUtilPartnerIdentity {
     // The partner platform's identifier of this client (public, not a secret).
@@ -32,57 +32,58 @@ constexpr PTUtilPartnerIdentity kPTUtilPartners[] = {
 
 // The pieces of an address, in the order a recipe lists them.
 enum PTUtilQueryPart : int {
-    kQueryEnd,
-    kQueryClientId,
-    kQueryState,
-    kQueryBrandId,
-    kQueryResponseType,
-    kQueryRedirectUri,
-    kQueryDisplayTouch,
-    kQueryPromptSso,
-    kQueryEntranceGoogle,
-    kQueryEntranceForgotPassword,
-    kQueryRememberMe,
-    kQueryLocaleId,
-    kQueryUiLocales,
-    kQueryUiOptions,
-    kQueryForce,
+    kPTUtilQueryEnd,
+    kPTUtilQueryClientId,
+    kPTUtilQueryState,
+    kPTUtilQueryBrandId,
+    kPTUtilQueryResponseType,
+    kPTUtilQueryRedirectUri,
+    kPTUtilQueryDisplayTouch,
+    kPTUtilQueryPromptSso,
+    kPTUtilQueryEntranceGoogle,
+    kPTUtilQueryEntranceForgotPassword,
+    kPTUtilQueryRememberMe,
+    kPTUtilQueryLocaleId,
+    kPTUtilQueryUiLocales,
+    kPTUtilQueryUiOptions,
+    kPTUtilQueryForce,
 };
 
 constexpr int kPTUtilMaxQueryParts = 10;
 using PTUtilRecipe = PTUtilQueryPart[kPTUtilMaxQueryParts];
 
 enum PTUtilRecipeId : int {
-    kRecipeHalcyraSSO,
-    kRecipeGoogle,
-    kRecipeForgotWithState,
-    kRecipeHalcyraLogin,
-    kRecipeSSOWithState,
-    kRecipeForgotNoState,
-    kRecipeQHSSO,
+    kPTUtilRecipeHalcyraSSO,
+    kPTUtilRecipeGoogle,
+    kPTUtilRecipeForgotWithState,
+    kPTUtilRecipeHalcyraLogin,
+    kPTUtilRecipeSSOWithState,
+    kPTUtilRecipeForgotNoState,
+    kPTUtilRecipeQHSSO,
 };
 
 constexpr PTUtilRecipe kPTUtilRecipes[] = {
-    // kRecipeHalcyraSSO
-    {kQueryClientId, kQueryState, kQueryBrandId, kQueryResponseType, kQueryRedirectUri, kQueryDisplayTouch,
-     kQueryPromptSso, kQueryRememberMe, kQueryLocaleId, kQueryEnd},
-    // kRecipeGoogle
-    {kQueryClientId, kQueryState, kQueryBrandId, kQueryResponseType, kQueryRedirectUri, kQueryDisplayTouch,
-     kQueryEntranceGoogle, kQueryEnd},
-    // kRecipeForgotWithState
-    {kQueryClientId, kQueryState, kQueryBrandId, kQueryResponseType, kQueryRedirectUri, kQueryDisplayTouch,
-     kQueryEntranceForgotPassword, kQueryEnd},
-    // kRecipeHalcyraLogin
-    {kQueryClientId, kQueryResponseType, kQueryState, kQueryBrandId, kQueryRedirectUri, kQueryDisplayTouch,
-     kQueryUiLocales, kQueryUiOptions, kQueryForce, kQueryEnd},
-    // kRecipeSSOWithState
-    {kQueryClientId, kQueryState, kQueryResponseType, kQueryRedirectUri, kQueryDisplayTouch, kQueryBrandId,
-     kQueryPromptSso, kQueryEnd},
-    // kRecipeForgotNoState
-    {kQueryClientId, kQueryBrandId, kQueryResponseType, kQueryRedirectUri, kQueryDisplayTouch,
-     kQueryEntranceForgotPassword, kQueryEnd},
-    // kRecipeQHSSO
-    {kQueryClientId, kQueryBrandId, kQueryResponseType, kQueryRedirectUri, kQueryPromptSso, kQueryEnd},
+    // kPTUtilRecipeHalcyraSSO
+    {kPTUtilQueryClientId, kPTUtilQueryState, kPTUtilQueryBrandId, kPTUtilQueryResponseType, kPTUtilQueryRedirectUri,
+        kPTUtilQueryDisplayTouch, kPTUtilQueryPromptSso, kPTUtilQueryRememberMe, kPTUtilQueryLocaleId, kPTUtilQueryEnd},
+    // kPTUtilRecipeGoogle
+    {kPTUtilQueryClientId, kPTUtilQueryState, kPTUtilQueryBrandId, kPTUtilQueryResponseType, kPTUtilQueryRedirectUri,
+        kPTUtilQueryDisplayTouch, kPTUtilQueryEntranceGoogle, kPTUtilQueryEnd},
+    // kPTUtilRecipeForgotWithState
+    {kPTUtilQueryClientId, kPTUtilQueryState, kPTUtilQueryBrandId, kPTUtilQueryResponseType, kPTUtilQueryRedirectUri,
+        kPTUtilQueryDisplayTouch, kPTUtilQueryEntranceForgotPassword, kPTUtilQueryEnd},
+    // kPTUtilRecipeHalcyraLogin
+    {kPTUtilQueryClientId, kPTUtilQueryResponseType, kPTUtilQueryState, kPTUtilQueryBrandId, kPTUtilQueryRedirectUri,
+        kPTUtilQueryDisplayTouch, kPTUtilQueryUiLocales, kPTUtilQueryUiOptions, kPTUtilQueryForce, kPTUtilQueryEnd},
+    // kPTUtilRecipeSSOWithState
+    {kPTUtilQueryClientId, kPTUtilQueryState, kPTUtilQueryResponseType, kPTUtilQueryRedirectUri,
+        kPTUtilQueryDisplayTouch, kPTUtilQueryBrandId, kPTUtilQueryPromptSso, kPTUtilQueryEnd},
+    // kPTUtilRecipeForgotNoState
+    {kPTUtilQueryClientId, kPTUtilQueryBrandId, kPTUtilQueryResponseType, kPTUtilQueryRedirectUri,
+        kPTUtilQueryDisplayTouch, kPTUtilQueryEntranceForgotPassword, kPTUtilQueryEnd},
+    // kPTUtilRecipeQHSSO
+    {kPTUtilQueryClientId, kPTUtilQueryBrandId, kPTUtilQueryResponseType, kPTUtilQueryRedirectUri,
+        kPTUtilQueryPromptSso, kPTUtilQueryEnd},
 };
 
 // Only the unreserved characters stay as they are, so a value can never end
@@ -166,29 +167,29 @@ std::optional<std::string> KXPTUtilHelper::partnerSignInURL(int partner, int kin
     PTUtilQueryBuilder query(*domain + "/restapi/oauth/authorize");
     for (PTUtilQueryPart part : kPTUtilRecipes[kind]) {
         switch (part) {
-        case kQueryEnd: return query.url();
-        case kQueryClientId: query.add("client_id", identity.clientId); break;
-        case kQueryState: {
+        case kPTUtilQueryEnd: return query.url();
+        case kPTUtilQueryClientId: query.add("client_id", identity.clientId); break;
+        case kPTUtilQueryState: {
             const std::string state = newPartnerSignInState();
             if (state.empty())
                 return std::nullopt;
             query.add("state", state);
             break;
         }
-        case kQueryBrandId: query.add("brand_id", identity.brandId); break;
-        case kQueryResponseType: query.add("response_type", "code"); break;
-        case kQueryRedirectUri: query.add("redirect_uri", identity.redirectUri); break;
-        case kQueryDisplayTouch: query.add("display", "touch"); break;
-        case kQueryPromptSso: query.add("prompt", "sso"); break;
-        case kQueryEntranceGoogle: query.add("selected_entrance", "google"); break;
-        case kQueryEntranceForgotPassword:
+        case kPTUtilQueryBrandId: query.add("brand_id", identity.brandId); break;
+        case kPTUtilQueryResponseType: query.add("response_type", "code"); break;
+        case kPTUtilQueryRedirectUri: query.add("redirect_uri", identity.redirectUri); break;
+        case kPTUtilQueryDisplayTouch: query.add("display", "touch"); break;
+        case kPTUtilQueryPromptSso: query.add("prompt", "sso"); break;
+        case kPTUtilQueryEntranceGoogle: query.add("selected_entrance", "google"); break;
+        case kPTUtilQueryEntranceForgotPassword:
             query.add("selected_entrance", byNumber ? "forgot_password_by_number" : "forgot_password_by_email");
             break;
-        case kQueryRememberMe: query.add("rememberMe", "true"); break;
-        case kQueryLocaleId: query.add("localeId", ns::Locale::current().identifier()); break;
-        case kQueryUiLocales: query.add("ui_locales", ns::Locale::current().identifier()); break;
-        case kQueryUiOptions: query.add("ui_options", "external_popup"); break;
-        case kQueryForce: query.add("force", "true"); break;
+        case kPTUtilQueryRememberMe: query.add("rememberMe", "true"); break;
+        case kPTUtilQueryLocaleId: query.add("localeId", ns::Locale::current().identifier()); break;
+        case kPTUtilQueryUiLocales: query.add("ui_locales", ns::Locale::current().identifier()); break;
+        case kPTUtilQueryUiOptions: query.add("ui_options", "external_popup"); break;
+        case kPTUtilQueryForce: query.add("force", "true"); break;
         }
     }
     return query.url();
@@ -196,65 +197,65 @@ std::optional<std::string> KXPTUtilHelper::partnerSignInURL(int partner, int kin
 
 std::optional<std::string> KXPTUtilHelper::getHalcyraSSOURL()
 {
-    return partnerSignInURL(kPartnerHalcyra, kRecipeHalcyraSSO, false);
+    return partnerSignInURL(kPTUtilPartnerHalcyra, kPTUtilRecipeHalcyraSSO, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getHalcyraGoogleURL()
 {
-    return partnerSignInURL(kPartnerHalcyra, kRecipeGoogle, false);
+    return partnerSignInURL(kPTUtilPartnerHalcyra, kPTUtilRecipeGoogle, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getHalcyraForgotPasswordURL(bool byNumber)
 {
-    return partnerSignInURL(kPartnerHalcyra, kRecipeForgotWithState, byNumber);
+    return partnerSignInURL(kPTUtilPartnerHalcyra, kPTUtilRecipeForgotWithState, byNumber);
 }
 
 std::optional<std::string> KXPTUtilHelper::getHalcyraLoginURL()
 {
-    return partnerSignInURL(kPartnerHalcyra, kRecipeHalcyraLogin, false);
+    return partnerSignInURL(kPTUtilPartnerHalcyra, kPTUtilRecipeHalcyraLogin, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getQwdGoogleURL()
 {
-    return partnerSignInURL(kPartnerQWD, kRecipeGoogle, false);
+    return partnerSignInURL(kPTUtilPartnerQWD, kPTUtilRecipeGoogle, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getQwdForgotPasswordURL(bool byNumber)
 {
-    return partnerSignInURL(kPartnerQWD, kRecipeForgotWithState, byNumber);
+    return partnerSignInURL(kPTUtilPartnerQWD, kPTUtilRecipeForgotWithState, byNumber);
 }
 
 std::optional<std::string> KXPTUtilHelper::getQwdSSOURL()
 {
-    return partnerSignInURL(kPartnerQWD, kRecipeSSOWithState, false);
+    return partnerSignInURL(kPTUtilPartnerQWD, kPTUtilRecipeSSOWithState, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getVardoSSOURL()
 {
-    return partnerSignInURL(kPartnerVardo, kRecipeSSOWithState, false);
+    return partnerSignInURL(kPTUtilPartnerVardo, kPTUtilRecipeSSOWithState, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getVardoGoogleURL()
 {
-    return partnerSignInURL(kPartnerVardo, kRecipeGoogle, false);
+    return partnerSignInURL(kPTUtilPartnerVardo, kPTUtilRecipeGoogle, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getVardoForgotPasswordURL(bool byNumber)
 {
-    return partnerSignInURL(kPartnerVardo, kRecipeForgotNoState, byNumber);
+    return partnerSignInURL(kPTUtilPartnerVardo, kPTUtilRecipeForgotNoState, byNumber);
 }
 
 std::optional<std::string> KXPTUtilHelper::getQHSSOURL()
 {
-    return partnerSignInURL(kPartnerQH, kRecipeQHSSO, false);
+    return partnerSignInURL(kPTUtilPartnerQH, kPTUtilRecipeQHSSO, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getQHGoogleURL()
 {
-    return partnerSignInURL(kPartnerQH, kRecipeGoogle, false);
+    return partnerSignInURL(kPTUtilPartnerQH, kPTUtilRecipeGoogle, false);
 }
 
 std::optional<std::string> KXPTUtilHelper::getQHForgotPasswordURL(bool byNumber)
 {
-    return partnerSignInURL(kPartnerQH, kRecipeForgotNoState, byNumber);
+    return partnerSignInURL(kPTUtilPartnerQH, kPTUtilRecipeForgotNoState, byNumber);
 }
