@@ -6,6 +6,7 @@
 // stay valid only for the main-thread call in progress.
 
 #include "core/CoreSlots.h"
+#include "core/ICVPTCallOutObject.h"
 
 #include "rnx/CStringT.h"
 
@@ -77,20 +78,6 @@ protected:
     ~ICVHALCountryInfo() = default;
 };
 
-// The phone call-out in progress (base 1, operation 53).
-class ICVPTCallOutObject {
-public:
-    CV_RESERVED_SLOTS_10() CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2) CV_RESERVED_SLOTS_10(3)
-    CV_RESERVED_SLOTS_10(4) CV_RESERVED_SLOTS_10(5) CV_RESERVED_SLOTS_10(6) CV_RESERVED_SLOTS_10(7)
-    CV_RESERVED_SLOTS_10(8) CV_RESERVED_SLOTS_10(9) CV_RESERVED_SLOTS_10(10) CV_RESERVED_SLOTS_10(11)
-    CV_RESERVED_SLOTS_10(12) CV_RESERVED_SLOTS_10(13)
-    CV_RESERVED_SLOT(140) CV_RESERVED_SLOT(141) CV_RESERVED_SLOT(142)
-    // Slot 143: the kind of call-out.
-    virtual int32_t GetCalloutType() = 0;
-
-protected:
-    ~ICVPTCallOutObject() = default;
-};
 
 // An H.323/SIP room system.
 struct roomdevice_s {

@@ -18,9 +18,12 @@
 #include <cstdint>
 
 class ICVPTAppSink;
+class ICVPTBreakoutInfo;
+class ICVPTCallOutObject;
 class ICVPTDomainObject;
 class ICVPTMeetingHelper;
 class ISCVPTUserProfile;
+struct CVPTDirectShareRequest;
 
 inline constexpr const char kCVPTAppModuleName[] = "com.keloapp.module.DARav";
 inline constexpr const char kCVPTAppAPIClassName[] = "keloapp.class.ICVPTAppAPI";
@@ -87,9 +90,13 @@ public:
     CV_RESERVED_SLOT(44)
     CV_RESERVED_SLOT(45)
     CV_RESERVED_SLOT(46)
-    CV_RESERVED_SLOT(47)
+    // Slot 47: the current meeting's teleconference numbers; non-zero on
+    // success (the outputs are then set).
+    virtual int GetTeleConfInfo(Rnx::CStringT<char>& callInNumber, Rnx::CStringT<char>& h323Gateway, int32_t& phoneId,
+                                int64_t& accessCode, Rnx::CStringT<char>& tollFreeNumber) = 0;
     CV_RESERVED_SLOT(48)
-    CV_RESERVED_SLOT(49)
+    // Slot 49: the current meeting's room-system password; non-zero on success.
+    virtual int GetH323Password(Rnx::CStringT<char>& password) = 0;
     // Slot 50: whether a phone call-out is in progress; its state into state.
     virtual bool IsCallOutInProgress(int32_t& state) = 0;
     // Slot 51: calls a phone number into the meeting.
@@ -99,9 +106,11 @@ public:
     virtual bool CancelCallOut() = 0;
     // Slot 53: the phone call-out object; null when there is none.
     virtual ICVPTCallOutObject* GetCallOutObject() = 0;
-    CV_RESERVED_SLOT(54)
+    // Slot 54: the breakout facts of the current meeting; null when none.
+    virtual ICVPTBreakoutInfo* GetBreakoutInfo() = 0;
     CV_RESERVED_SLOT(55)
-    CV_RESERVED_SLOT(56)
+    // Slot 56: 1 in a secondary process started to join a further meeting.
+    virtual int32_t IsMultiJoinSubProcess() = 0;
     CV_RESERVED_SLOT(57)
     CV_RESERVED_SLOT(58)
     // Slot 59: signs in with the saved Facebook token.
@@ -126,7 +135,10 @@ public:
     virtual bool IsLaunchedByWeb() = 0;
     // Slot 70: 1 when the client was started to join a meeting from the web.
     virtual int32_t IsPTJoinByWeb() = 0;
-    CV_RESERVED_SLOT(71)
+    // Slot 71: splits a proxy address into port, type, host, user name and
+    // password; non-zero on success (the outputs are then set).
+    virtual int ParseProxyURL(const Rnx::CStringT<char>& url, int32_t& port, int32_t& type, Rnx::CStringT<char>& host,
+                              Rnx::CStringT<char>& userName, Rnx::CStringT<char>& password) = 0;
     // Slot 72: how the user signs in (0 Facebook, 2 Google, 96 and 98 the
     // partners, 100 own account, 101 single sign-on).
     virtual int32_t GetPTLoginType() = 0;
@@ -177,8 +189,10 @@ public:
     CV_RESERVED_SLOT(97)
     CV_RESERVED_SLOT(98)
     CV_RESERVED_SLOT(99)
-    CV_RESERVED_SLOT(100)
-    CV_RESERVED_SLOT(101)
+    // Slot 100: the signed-in user's display name into the string.
+    virtual void GetUserDisplayName(Rnx::CStringT<char>& name) = 0;
+    // Slot 101: fetch the account information again.
+    virtual void RetrieveAccountInfo() = 0;
     CV_RESERVED_SLOT(102)
     CV_RESERVED_SLOT(103)
     CV_RESERVED_SLOT(104)
@@ -252,9 +266,11 @@ public:
     CV_RESERVED_SLOT(155)
     CV_RESERVED_SLOT(156)
     CV_RESERVED_SLOT(157)
-    CV_RESERVED_SLOT(158)
-    CV_RESERVED_SLOT(159)
-    CV_RESERVED_SLOT(160)
+    // Slots 158 to 160: feedback and recording switched off; cloud recording
+    // available.
+    virtual int IsFeedbackOff() = 0;
+    virtual int IsRecordOff() = 0;
+    virtual int IsSupportCMR() = 0;
     CV_RESERVED_SLOT(161)
     CV_RESERVED_SLOT(162)
     // Slot 163: whether the account turned the calendar integration off.
@@ -298,9 +314,11 @@ public:
     // Slot 193: fetches the account's calendar configuration again.
     virtual void RefreshCalendarConfig() = 0;
     CV_RESERVED_SLOT(194)
-    CV_RESERVED_SLOT(195)
+    // Slot 195: 1 when automatic update is disabled.
+    virtual int32_t IsKeloAutoUpdateDisabled() = 0;
     CV_RESERVED_SLOT(196)
-    CV_RESERVED_SLOT(197)
+    // Slot 197: 1 when several meetings may be joined at once.
+    virtual int32_t IsEnableJoinMultiMeeting() = 0;
     // Slot 198: stops signing in again and rejoining after a lost connection.
     virtual void CancelReloginAndRejoin() = 0;
     CV_RESERVED_SLOT(199)
@@ -442,11 +460,17 @@ public:
     CV_RESERVED_SLOT(36)
     CV_RESERVED_SLOT(37)
     CV_RESERVED_SLOT(38)
-    CV_RESERVED_SLOT(39)
-    CV_RESERVED_SLOT(40)
-    CV_RESERVED_SLOT(41)
-    CV_RESERVED_SLOT(42)
-    CV_RESERVED_SLOT(43)
+    // Slot 39: a direct-share request (core/CVPTDirectShare.h).
+    virtual int DirectShareRequest(const CVPTDirectShareRequest* request) = 0;
+    // Slot 40: the direct-share status (CVPTDirectShare.h).
+    virtual int32_t GetDirectShareStatus() = 0;
+    // Slot 41: the room shared to; empty when none.
+    virtual Rnx::CStringT<char> GetDirectSharingRoomName() = 0;
+    // Slot 42: the room's audio while presenting (0 or 1); non-zero on success.
+    virtual int SetPresentToRoomAudioOn(int32_t on) = 0;
+    // Slot 43: the room's audio while presenting, into *audioOn when given;
+    // non-zero on success.
+    virtual int IsPresentToRoomAudioOn(bool* audioOn) = 0;
     CV_RESERVED_SLOT(44)
     CV_RESERVED_SLOT(45)
     CV_RESERVED_SLOT(46)
@@ -593,7 +617,8 @@ protected:
 class ICVPTAppBase7API {
 public:
     CV_RESERVED_SLOT(0)
-    CV_RESERVED_SLOT(1)
+    // Slot 1: 1 when an on-premises installation may schedule meetings.
+    virtual int32_t IsSupportScheduleMeetingOnPrem() = 0;
     CV_RESERVED_SLOT(2)
     CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4)

@@ -18,8 +18,14 @@ public:
     virtual ICVMeetingItem* CreateMeetingItem(int32_t reserved1, int32_t reserved2) = 0;
     // Slot 9: releases an item made by slot 8 or 74.
     virtual void DestroyMeetingItem(ICVMeetingItem* pItem) = 0;
-    CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2) CV_RESERVED_SLOTS_10(3) CV_RESERVED_SLOTS_10(4)
-    CV_RESERVED_SLOTS_10(5) CV_RESERVED_SLOTS_10(6)
+    CV_RESERVED_SLOTS_10(1) CV_RESERVED_SLOTS_10(2)
+    CV_RESERVED_SLOT(30) CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
+    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36)
+    // Slots 37, 38: whether new meetings always use the personal meeting ID.
+    virtual int ShouldAlwaysUsePMI() = 0;
+    virtual void EnableAlwaysUsePMI(int32_t enable) = 0;
+    CV_RESERVED_SLOT(39)
+    CV_RESERVED_SLOTS_10(4) CV_RESERVED_SLOTS_10(5) CV_RESERVED_SLOTS_10(6)
     CV_RESERVED_SLOT(70) CV_RESERVED_SLOT(71) CV_RESERVED_SLOT(72) CV_RESERVED_SLOT(73)
     // Slot 74: a new copy of the item, owned by the caller; null when the
     // item is null or cannot be copied.

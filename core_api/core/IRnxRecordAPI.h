@@ -5,10 +5,17 @@
 // first call them.
 
 #include "core/CoreSlots.h"
+#include "rnx/CStringT.h"
+
+#include <cstdint>
 
 class IRnxRecordAPI {
 public:
-    CV_RESERVED_SLOT(0)
+    CV_RESERVED_SLOTS_10() CV_RESERVED_SLOTS_10(1)
+    CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
+    // Slot 24: whether the recording in the folder has been converted; sets
+    // hasAudioFile to 1 when the folder holds an audio file.
+    virtual int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) = 0;
 
 protected:
     ~IRnxRecordAPI() = default;

@@ -92,7 +92,9 @@ public:
     virtual bool AlwaysUseVoIPAsDefaultAudio() = 0;
     CV_RESERVED_SLOT(58)
     CV_RESERVED_SLOT(59)
-    CV_RESERVED_SLOT(60)
+    // Slot 60: the account's meeting feature bits (0x2000: ultrasonic
+    // proximity detection is disabled).
+    virtual uint32_t GetMeetingFeatureBits() = 0;
     CV_RESERVED_SLOT(61)
     CV_RESERVED_SLOT(62)
     CV_RESERVED_SLOT(63)
@@ -124,7 +126,8 @@ public:
     virtual bool AlwaysTurnOnAttendeeVideoByDefault() = 0;
     // Slot 78: whether joining before the host is on by default.
     virtual bool AlwaysEnableJoinBeforeHostByDefault() = 0;
-    CV_RESERVED_SLOT(79)
+    // Slot 79: the web settings ask to always use the personal meeting ID.
+    virtual int IsAlwaysUsePMIEnabledOnWeb() = 0;
     CV_RESERVED_SLOT(80)
     CV_RESERVED_SLOT(81)
     CV_RESERVED_SLOT(82)

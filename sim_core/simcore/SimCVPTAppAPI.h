@@ -13,7 +13,6 @@
 
 namespace simcore {
 
-class SimCallOutObject;
 class SimCore;
 class SimHALCountryInfo;
 class SimDomainObject;
@@ -131,8 +130,7 @@ public:
     bool InviteCallOutUser(const Rnx::CStringT<char>& phoneNumber, const Rnx::CStringT<char>& name,
                            int32_t reserved1, int32_t reserved2) override;
     bool CancelCallOut() override;
-    // Its slot 143 answers ("ICVPTCallOutObject", 0, 143), 1 by default.
-    ICVPTCallOutObject* GetCallOutObject() override;
+    // GetCallOutObject (slot 53) is with the utility queries.
     void OpenDialPadWithUserId(const Rnx::CStringT<char>& userId) override;
     bool ProbeUserStatus(const Rnx::CStringT<char>& jid) override;
     // {"result", "value"}; by default the meeting in progress.
@@ -236,7 +234,46 @@ private:
 public:
 
     // --- Utility queries (SimCVPTAppAPIUtility.cpp) ---------------------------------
+    // Answers default to the demo account: teleconference numbers for its
+    // meeting, no breakout room, two countries to call out to and a room to
+    // present to; the direct share and the room audio keep what they were
+    // last told. Answers set for a slot override the defaults (for slot 47
+    // [result, call-in, gateway, phone id, access code, toll-free]; false for
+    // base 1 slot 53 or 54 makes that object missing).
+    int GetTeleConfInfo(Rnx::CStringT<char>& callInNumber, Rnx::CStringT<char>& h323Gateway, int32_t& phoneId,
+                        int64_t& accessCode, Rnx::CStringT<char>& tollFreeNumber) override;
+    int GetH323Password(Rnx::CStringT<char>& password) override;
+    ICVPTCallOutObject* GetCallOutObject() override;
+    ICVPTBreakoutInfo* GetBreakoutInfo() override;
+    int32_t IsMultiJoinSubProcess() override;
+    // Splits "[scheme://][user[:password]@]host[:port]"; fails without a host.
+    int ParseProxyURL(const Rnx::CStringT<char>& url, int32_t& port, int32_t& type, Rnx::CStringT<char>& host,
+                      Rnx::CStringT<char>& userName, Rnx::CStringT<char>& password) override;
+    void GetUserDisplayName(Rnx::CStringT<char>& name) override;
+    void RetrieveAccountInfo() override;
+    int IsFeedbackOff() override;
+    int IsRecordOff() override;
+    int IsSupportCMR() override;
+    int32_t IsKeloAutoUpdateDisabled() override;
+    int32_t IsEnableJoinMultiMeeting() override;
+    int DirectShareRequest(const CVPTDirectShareRequest* request) override;
+    int32_t GetDirectShareStatus() override;
+    Rnx::CStringT<char> GetDirectSharingRoomName() override;
+    int SetPresentToRoomAudioOn(int32_t on) override;
+    int IsPresentToRoomAudioOn(bool* audioOn) override;
+    int32_t IsSupportScheduleMeetingOnPrem() override;
 
+    // The demo account's display name and the room the demo presents to.
+    static constexpr const char* kDemoDisplayName = "Demo User";
+    static constexpr const char* kDemoRoomName = "Demo Room";
+
+private:
+    struct UtilityState;
+    UtilityState& utilityState();
+    // Made on first use; shared so this header needs no complete types.
+    std::shared_ptr<UtilityState> utilityState_;
+
+public:
     ICVPTAppSink* sink() const { return sink_; }
 
 private:
@@ -245,7 +282,6 @@ private:
     std::vector<ICVHALCountryInfo*> halCountryList_;
     // Calls: the meeting the user is in (0: none) and the call-out object.
     int64_t activeMeetingNumber_ = 0;
-    std::shared_ptr<SimCallOutObject> callOut_;
     void finishOwnAccountSignIn();
     bool joinDemoMeeting(int32_t& error, int64_t meetingNumber, const Rnx::CStringT<char>& password);
 

@@ -7,22 +7,6 @@
 
 namespace simcore {
 
-// The phone call-out in progress.
-class SimCallOutObject final : public ICVPTCallOutObject {
-public:
-    static constexpr const char* kInterface = "ICVPTCallOutObject";
-
-    explicit SimCallOutObject(SimCore& core) : core_(core) {}
-    int32_t GetCalloutType() override
-    {
-        core_.recorder().record({kInterface, 0, 143, "GetCalloutType", {}});
-        return core_.answerFor(kInterface, 0, 143, ns::Value(1)).toInt32();
-    }
-
-private:
-    SimCore& core_;
-};
-
 namespace {
 
 // Call status while in a meeting.
@@ -406,16 +390,6 @@ bool SimCVPTAppAPI::CancelCallOut()
 {
     core_.recorder().record({kInterface, 1, 52, "CancelCallOut", {}});
     return core_.answerFor(kInterface, 1, 52, ns::Value(true)).toBool();
-}
-
-ICVPTCallOutObject* SimCVPTAppAPI::GetCallOutObject()
-{
-    core_.recorder().record({kInterface, 1, 53, "GetCallOutObject", {}});
-    if (!core_.answerFor(kInterface, 1, 53, ns::Value(true)).toBool())
-        return nullptr;
-    if (!callOut_)
-        callOut_ = std::make_shared<SimCallOutObject>(core_);
-    return callOut_.get();
 }
 
 void SimCVPTAppAPI::OpenDialPadWithUserId(const Rnx::CStringT<char>& userId)

@@ -287,6 +287,19 @@ int SimConfContext::IsShareKeloWindowsAllowed()
     return site_.answerInt(210, "IsShareKeloWindowsAllowed", {}, 0);
 }
 
+int SimConfContext::IsInviteUserByDefaultEmailOnly()
+{
+    return site_.answerInt(138, "IsInviteUserByDefaultEmailOnly", {}, 0);
+}
+
+int SimRecordAPI::IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile)
+{
+    site_.record(24, "IsTranscodeOK", {ns::Value(std::string(folder)), ns::Value(int64_t{hasAudioFile})});
+    const ns::Value answer = site_.answer(24, ns::Array{1, 1});
+    hasAudioFile = answer.at(1).toInt32();
+    return answer.at(0).toInt32();
+}
+
 // --- Sharing and video -----------------------------------------------------------
 
 int SimShareSource::GetReceivingStatus(int32_t& value)
@@ -321,12 +334,16 @@ int SimShareAPI::HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userI
     return site_.answerInt(114, "HasRemoteControlPrivilege", {sourceUserId, userId}, 0);
 }
 
-int SimVideoAPI::HasEnoughPerformance(int32_t& gallery, int32_t& dual, int32_t reserved)
+int SimVideoAPI::HasEnoughPerformance(int32_t& gallery, int32_t& dual, int32_t* virtualBackground)
 {
-    primary_.record(22, "HasEnoughPerformance", {gallery, dual, reserved});
-    const ns::Value answer = primary_.answer(22, ns::Array{1, 1, 1});
+    // The third argument is recorded as what it points at, nil when absent.
+    primary_.record(22, "HasEnoughPerformance",
+                    {gallery, dual, virtualBackground ? ns::Value(int64_t{*virtualBackground}) : ns::Value()});
+    const ns::Value answer = primary_.answer(22, ns::Array{1, 1, 1, 1});
     gallery = answer.at(1).toInt32();
     dual = answer.at(2).toInt32();
+    if (virtualBackground)
+        *virtualBackground = answer.at(3).toInt32();
     return answer.at(0).toInt32();
 }
 

@@ -177,6 +177,8 @@ public:
     Rnx::CStringT<char> GetRawMeetingPassword() override;
     int IsAccessibilityNotAllowAutoHidden() override;
     int IsShareKeloWindowsAllowed() override;
+    // Default 0: invitations may go by any means.
+    int IsInviteUserByDefaultEmailOnly() override;
 
 private:
     Rnx::CStringT<char> text(int slot, const char* name);
@@ -220,13 +222,27 @@ public:
     static constexpr const char* kInterface = "IRnxVideoAPI";
     explicit SimVideoAPI(SimCore& core) : primary_(core, kInterface, 1) {}
 
-    // Answer of slot 22: [result, gallery, dual]; default [1, 1, 1].
-    int HasEnoughPerformance(int32_t& gallery, int32_t& dual, int32_t reserved) override;
+    // Answer of slot 22: [result, gallery, dual, virtual background];
+    // default [1, 1, 1, 1]. The last is written only when asked for.
+    int HasEnoughPerformance(int32_t& gallery, int32_t& dual, int32_t* virtualBackground) override;
     // Default 1.
     int IsWallViewCapable(int32_t kind) override;
 
 private:
     SimAnswerSite primary_;
+};
+
+class SimRecordAPI final : public IRnxRecordAPI {
+public:
+    static constexpr const char* kInterface = "IRnxRecordAPI";
+    explicit SimRecordAPI(SimCore& core) : site_(core, kInterface) {}
+
+    // Answer of slot 24: [result, has audio file]; default [1, 1] (the
+    // demo's recordings are converted and keep their audio).
+    int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) override;
+
+private:
+    SimAnswerSite site_;
 };
 
 // A sub-interface whose operations are not called yet: an object of its own

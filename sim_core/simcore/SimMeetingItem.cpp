@@ -72,10 +72,34 @@ ICVMeetingItem* SimMeetingHelper::CloneMeetingItem(ICVMeetingItem* pItem)
     return new SimMeetingItem(*static_cast<SimMeetingItem*>(pItem));
 }
 
+int SimMeetingHelper::ShouldAlwaysUsePMI()
+{
+    core_.recorder().record({kInterface, 0, 37, "ShouldAlwaysUsePMI", {}});
+    return core_.answerFor(kInterface, 0, 37, ns::Value(int64_t{alwaysUsePMI_})).toInt32();
+}
+
+void SimMeetingHelper::EnableAlwaysUsePMI(int32_t enable)
+{
+    core_.recorder().record({kInterface, 0, 38, "EnableAlwaysUsePMI", {ns::Value(int64_t{enable})}});
+    alwaysUsePMI_ = enable;
+}
+
 Rnx::CStringT<char> SimUserProfile::GetUserID()
 {
     core_.recorder().record({kInterface, 0, 37, "GetUserID", {}});
     return core_.answerFor(kInterface, 0, 37, ns::Value("")).toString();
+}
+
+uint32_t SimUserProfile::GetMeetingFeatureBits()
+{
+    core_.recorder().record({kInterface, 0, 60, "GetMeetingFeatureBits", {}});
+    return static_cast<uint32_t>(core_.answerFor(kInterface, 0, 60, ns::Value(int64_t{0})).toInt64());
+}
+
+int SimUserProfile::IsAlwaysUsePMIEnabledOnWeb()
+{
+    core_.recorder().record({kInterface, 0, 79, "IsAlwaysUsePMIEnabledOnWeb", {}});
+    return core_.answerFor(kInterface, 0, 79, ns::Value(int64_t{0})).toInt32();
 }
 
 } // namespace simcore

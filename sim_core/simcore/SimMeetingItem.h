@@ -63,9 +63,14 @@ public:
     // Slot 74: a copy of a simulated item; null for null or for an item the
     // simulated core did not make.
     ICVMeetingItem* CloneMeetingItem(ICVMeetingItem* pItem) override;
+    // Slots 37, 38: the always-use-PMI choice, kept as set (off at first);
+    // an answer set for slot 37 overrides it.
+    int ShouldAlwaysUsePMI() override;
+    void EnableAlwaysUsePMI(int32_t enable) override;
 
 private:
     SimCore& core_;
+    int32_t alwaysUsePMI_ = 0;
 };
 
 // The simulated profile's plain answers: (operation, slot, the demo
@@ -113,6 +118,12 @@ public:
 
     // Slot 37: the answer set for slot 37, else the empty text.
     Rnx::CStringT<char> GetUserID() override;
+    // Slot 60: default 0 (every meeting feature allowed).
+    uint32_t GetMeetingFeatureBits() override;
+    // Slot 79: default 0.
+    int IsAlwaysUsePMIEnabledOnWeb() override;
+
+    static constexpr const char* kDemoUserName = "Demo User";
 
 #define SIM_USER_PROFILE_DECLARE_FLAG(name, slot, demo) bool name() override;
 #define SIM_USER_PROFILE_DECLARE_NUMBER(name, slot, demo) int32_t name() override;

@@ -38,7 +38,7 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       video_(std::make_unique<SimVideoAPI>(core)),
       audio_(makeOpaqueConfPart<IRnxAudioAPI>()),
       annotation_(makeOpaqueConfPart<IRnxAnnotationAPI>()),
-      record_(makeOpaqueConfPart<IRnxRecordAPI>()),
+      record_(std::make_unique<SimRecordAPI>(core)),
       qa_(makeOpaqueConfPart<IKeloQAComponent>()),
       raiseHand_(makeOpaqueConfPart<IKeloRaiseHandInWebinar>()),
       webinarChat_(makeOpaqueConfPart<IKeloChatInWebinar>()),
@@ -317,6 +317,11 @@ IRnxUserList* SimRnxConfMgrAPI::GetRemoteControlUserList()
 IRnxConfContext* SimRnxConfMgrAPI::GetConfContext()
 {
     return site_.answerObject(101, "GetConfContext", context_.get());
+}
+
+int32_t SimRnxConfMgrAPI::GetLastNetworkErrorCode()
+{
+    return site_.answerInt(123, "GetLastNetworkErrorCode", {}, 0);
 }
 
 int SimRnxConfMgrAPI::IsNoOneSendingVideo()

@@ -103,6 +103,8 @@ public:
     IRnxUserList* GetUserList() override;
     IRnxUserList* GetRemoteControlUserList() override;
     IRnxConfContext* GetConfContext() override;
+    // Default 0: no network error.
+    int32_t GetLastNetworkErrorCode() override;
     int IsNoOneSendingVideo() override;
     int IsMeetingWithoutVideo() override;
     int IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid) override;
@@ -134,7 +136,7 @@ private:
     std::unique_ptr<SimVideoAPI> video_;
     std::unique_ptr<SimOpaqueInterface<IRnxAudioAPI>> audio_;
     std::unique_ptr<SimOpaqueInterface<IRnxAnnotationAPI>> annotation_;
-    std::unique_ptr<SimOpaqueInterface<IRnxRecordAPI>> record_;
+    std::unique_ptr<SimRecordAPI> record_;
     std::unique_ptr<SimOpaqueInterface<IKeloQAComponent>> qa_;
     std::unique_ptr<SimOpaqueInterface<IKeloRaiseHandInWebinar>> raiseHand_;
     std::unique_ptr<SimOpaqueInterface<IKeloChatInWebinar>> webinarChat_;
