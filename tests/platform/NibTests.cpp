@@ -6,16 +6,16 @@
 
 namespace {
 
-class NibOwner : public ns::Object {
+class NibTestOwner : public ns::Object {
 public:
     int built = 0;
 };
 
 TEST(NibTest, InstantiatingRunsTheRegisteredBuilderWithTheOwner)
 {
-    auto owner = ns::make<NibOwner>();
+    auto owner = ns::make<NibTestOwner>();
     EXPECT_FALSE(ns::Nib::instantiateNibWithName("Panel", *owner));
-    ns::Nib::registerNib("Panel", [](ns::Object& o) { ++static_cast<NibOwner&>(o).built; });
+    ns::Nib::registerNib("Panel", [](ns::Object& o) { ++static_cast<NibTestOwner&>(o).built; });
     EXPECT_TRUE(ns::Nib::hasNib("Panel"));
     EXPECT_TRUE(ns::Nib::instantiateNibWithName("Panel", *owner));
     EXPECT_TRUE(ns::Nib::instantiateNibWithName("Panel", *owner));

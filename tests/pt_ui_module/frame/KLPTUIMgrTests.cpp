@@ -30,7 +30,7 @@ namespace {
 
 using KLPTUIMgrTest = LoaderTest;
 
-ns::Ref<KXDropBoxDeepLink> makeDeepLink(const std::string& uid, const std::string& session,
+ns::Ref<KXDropBoxDeepLink> uiMgrDeepLink(const std::string& uid, const std::string& session,
                                         const std::string& target)
 {
     DataLunchRequest_s record;
@@ -71,7 +71,7 @@ TEST_F(KLPTUIMgrTest, ASignInOfAnotherKindOpensItsPageInsteadOfTheSavedToken)
     EXPECT_EQ(login()->selectedPage(), KLLoginMgr::kSignInPage);
 }
 
-struct SignInCase {
+struct UIMgrSignInCase {
     const char* label;
     bool im;
     KLProductBuildMgr::Edition edition;
@@ -82,11 +82,11 @@ struct SignInCase {
     bool notificationsStarted;
 };
 
-class UIMgrSignInTest : public LoaderTest, public testing::WithParamInterface<SignInCase> {};
+class UIMgrSignInTest : public LoaderTest, public testing::WithParamInterface<UIMgrSignInCase> {};
 
 TEST_P(UIMgrSignInTest, SignInMakesTheManagersItsAccountAndBuildAllow)
 {
-    const SignInCase& c = GetParam();
+    const UIMgrSignInCase& c = GetParam();
     KLProductBuildMgr::setEdition(c.edition);
     KLNewCommonAPI::setIMEnableForTesting(c.im);
     startSignedOut();
@@ -115,9 +115,9 @@ TEST_P(UIMgrSignInTest, SignInMakesTheManagersItsAccountAndBuildAllow)
 INSTANTIATE_TEST_SUITE_P(
     Rows, UIMgrSignInTest,
     testing::Values(
-        SignInCase{"messaging", true, KLProductBuildMgr::Edition::KeloApp, true, true, true, true},
-        SignInCase{"no_messaging_own_brand", false, KLProductBuildMgr::Edition::KeloApp, false, false, false, false},
-        SignInCase{"no_messaging_other_brand", false, KLProductBuildMgr::Edition::Brontel, true, false, false, false}),
+        UIMgrSignInCase{"messaging", true, KLProductBuildMgr::Edition::KeloApp, true, true, true, true},
+        UIMgrSignInCase{"no_messaging_own_brand", false, KLProductBuildMgr::Edition::KeloApp, false, false, false, false},
+        UIMgrSignInCase{"no_messaging_other_brand", false, KLProductBuildMgr::Edition::Brontel, true, false, false, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(KLPTUIMgrTest, SigningInTwiceKeepsTheManagersAndStartsTheChatsOnce)
@@ -192,13 +192,13 @@ TEST_F(KLPTUIMgrTest, ADeepLinkWaitingForSignInOpensOnlyForItsUser)
     KLNewCommonAPI::setIMEnableForTesting(true);
     startSignedOut();
     // The simulated core's user, in other letter case.
-    ui()->setDeepLinkInfo(makeDeepLink("Demo.User@Corvane.EXAMPLE", "s-1", "ann@example.com"));
+    ui()->setDeepLinkInfo(uiMgrDeepLink("Demo.User@Corvane.EXAMPLE", "s-1", "ann@example.com"));
     ui()->didLogin();
     EXPECT_EQ(ui()->chatMgr()->requestedSession(), std::make_pair(std::string("s-1"), std::string("ann@example.com")));
     EXPECT_EQ(ui()->deepLinkInfo(), nullptr);
 
     ui()->didLogout();
-    ui()->setDeepLinkInfo(makeDeepLink("someone.else@corvane.example", "s-2", "bob@example.com"));
+    ui()->setDeepLinkInfo(uiMgrDeepLink("someone.else@corvane.example", "s-2", "bob@example.com"));
     ui()->didLogin();
     EXPECT_EQ(ui()->chatMgr()->requestedSession(), std::make_pair(std::string(), std::string()));
     EXPECT_EQ(ui()->deepLinkInfo(), nullptr);
