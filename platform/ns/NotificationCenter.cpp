@@ -68,8 +68,23 @@ void NotificationCenter::removeObserver(const Object* observer, std::string_view
             continue;
         e->removed = true;
         ++removedSincePurge_;
+        releaseHandler(e);
     }
     purgeIfWorthIt();
+}
+
+void NotificationCenter::releaseHandler(const EntryPtr& entry)
+{
+    // A removed registration lets go of what it refers to at once (the
+    // objects, what the handler captured and the code it runs may all be
+    // gone soon: a module can be unloaded after it stopped observing); only
+    // a handler that a post may be running waits for the post to end.
+    entry->observerRef.reset();
+    entry->senderRef.reset();
+    if (deliveryDepth_ == 0)
+        entry->handler = nullptr;
+    else
+        handlersToRelease_.push_back(entry);
 }
 
 bool NotificationCenter::alive(const Entry& e) const
@@ -149,6 +164,11 @@ void NotificationCenter::postNotification(const Notification& notification)
         e->handler(notification);
     }
     --deliveryDepth_;
+    if (deliveryDepth_ == 0) {
+        for (const auto& entry : handlersToRelease_)
+            entry->handler = nullptr;
+        handlersToRelease_.clear();
+    }
     // Skipping dead registrations costs each post; that cost pays for the
     // purge that ends it.
     removedSincePurge_ += deadSeen;

@@ -68,6 +68,7 @@ private:
     using EntryPtr = std::shared_ptr<Entry>;
 
     bool alive(const Entry& e) const;
+    void releaseHandler(const EntryPtr& entry);
     // Drops dead registrations once they are a large share of all, so that
     // removing many observers one by one stays linear overall.
     void purgeIfWorthIt();
@@ -77,6 +78,8 @@ private:
     size_t removedSincePurge_ = 0;
     size_t entryCount_ = 0;  // registrations kept, live or not
     int deliveryDepth_ = 0;  // posts in progress; no purge meanwhile
+    // Removed during a post: their handlers are released once it ends.
+    std::vector<EntryPtr> handlersToRelease_;
     std::unordered_map<std::string, std::vector<EntryPtr>> byName_;
     std::vector<EntryPtr> anyName_;
     std::unordered_map<const Object*, std::vector<EntryPtr>> byObserver_;

@@ -5,12 +5,16 @@
 // So far it counts the refreshes asked for; the buddy cache and its
 // listeners join with the contacts feature.
 
+#include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
 #include <cstddef>
 
 class KLUserModule : public ns::Object {
 public:
+    KLUserModule() { pttrace::record("new KLUserModule"); }
+    ~KLUserModule() override { pttrace::record("delete KLUserModule"); }
+
     // The UI manager's user module; null without one.
     static KLUserModule* shareInstance();
 

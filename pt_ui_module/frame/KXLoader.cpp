@@ -6,11 +6,32 @@
 #include "frame/KLBOWaitingDlg.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/KLWaitingPromoteWindowController.h"
+#include "frame/KXCVPTUIHelper.h"
+#include "frame/KXConfWindowFollower.h"
+#include "frame/KXConferenceStatusIndicator.h"
+#include "frame/KXModuleInteractionPT.h"
+#include "frame/KXPTEventsHelper.h"
+#include "frame/KXPTSystemHelper.h"
+#include "home/KLInviteMgr.h"
+#include "home/KXJoinConfHelper.h"
+#include "home/KXMeetingListHelper.h"
 #include "im_bridge/KLIMMessageHelper.h"
+#include "login/KLLoginMgr.h"
+#include "login/KLSSLVerifyWindowController.h"
 #include "login/KXGDPRConfirmDlg.h"
+#include "main_window/KLNormalInfoWindowController.h"
+#include "main_window/KXPTMainMenuMgr.h"
+#include "phone/KLCallHistoryHelper.h"
 #include "phone/KLSIPCallHelper.h"
+#include "schedule/KLCalendarUtilHelper.h"
+#include "settings/KLNotificationSettingHelper.h"
+#include "settings/KLPTShortcut.h"
+#include "settings/KLSettingMgr.h"
 #include "updates/FeedBackWindowController.h"
 #include "updates/KLCheckUpdateManager.h"
+#include "utility/KXPTUtilHelper.h"
+
+#include "KCommonUI/KLUtil.h"
 
 #include "core/ICVPTAppAPI.h"
 #include "ns/Application.h"
@@ -18,6 +39,7 @@
 #include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
+#include "ns/Screen.h"
 #include "ns/Timer.h"
 
 namespace {
@@ -44,6 +66,15 @@ int64_t ptLoaderSystemMinorVersion()
 // Systems before this minor version drive the idle processing with a run-loop
 // timer, later ones with a dispatch timer source.
 constexpr int64_t kPTLoaderDispatchSourceMinorVersion = 9;
+
+// Sends the teardown message a member defines, then releases it.
+template <class T, class Teardown>
+void loaderTearDown(ns::Ref<T>& member, Teardown teardown)
+{
+    if (member)
+        (member.get()->*teardown)();
+    member.reset();
+}
 
 } // namespace
 
@@ -82,44 +113,181 @@ KXLoader::~KXLoader()
 
 void KXLoader::init()
 {
+    // The order is fixed: several of these observe what the earlier ones
+    // post, and the UI manager's event centre joins the bridge at once.
+    m_moduleInteraction = ns::make<KXModuleInteractionPT>();
+    m_moduleInteraction->init();
+    m_ptMainMenuMgr = ns::make<KXPTMainMenuMgr>();
+    m_confStatus = ns::make<KXConferenceStatusIndicator>();
+    m_confStatus->init();
+    m_systemHelper = ns::make<KXPTSystemHelper>();
+    m_systemHelper->init();
+    m_ptCVUIHelper = ns::make<KXCVPTUIHelper>();
+    m_joinConfHelper = ns::make<KXJoinConfHelper>();
+    m_confWindowFollower = ns::make<KXConfWindowFollower>();
+    m_confWindowFollower->init();
+    m_ptEventsHelper = ns::make<KXPTEventsHelper>();
+    m_meetingListController = ns::make<KXMeetingListHelper>();
     m_imMessageHelper = ns::make<KLIMMessageHelper>();
+    m_normalInfoWindow = ns::make<KLNormalInfoWindowController>();
     m_ptUIMgr = ns::make<KLPTUIMgr>();
     m_ptUIMgr->init();
     m_isPTStartQuiting = false;
     m_sipCallHelper = ns::make<KLSIPCallHelper>();
+    m_callHistoryHelper = ns::make<KLCallHistoryHelper>();
+    m_calendarUtilHelper = ns::make<KLCalendarUtilHelper>();
+    m_shortcutMgr = ns::make<KLPTShortcut>();
+    m_settingHelper = ns::make<KLNotificationSettingHelper>();
 }
 
 void KXLoader::initModule()
 {
+    KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    if (helper)
+        helper->initCurrentLocale();
+    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+    const bool joinByWeb = util && util->isPTJoinByWeb();
+    const bool chatByWeb = util && util->isStartChatByWeb();
+    const bool autoLogin = helper && helper->needDoAutoLogin();
+    const bool directShare = util && util->isLuanchByDirectShare();
+
+    KLLoginMgr* login = m_ptUIMgr ? m_ptUIMgr->loginMgr() : nullptr;
+    // A web join signs in only when the core asks for it; without a
+    // sign-in nothing is shown, and the join goes on without the window.
+    const bool showLogin = !(joinByWeb && !chatByWeb && !directShare) || autoLogin;
+    if (showLogin && login) {
+        login->showWindow(nullptr);
+        if (autoLogin)
+            login->performLoginAction();
+    }
     startIdleMessageProcessing();
+    updateSystemLanguage();
 }
 
 void KXLoader::cleanUp()
 {
     ns::cancelPerforms(this);
     m_isPTStartQuiting = true;
-    if (m_imMessageHelper)
-        m_imMessageHelper->cleanup();
-    m_imMessageHelper.reset();
+    loaderTearDown(m_ptEventsHelper, &KXPTEventsHelper::cleanup);
+    loaderTearDown(m_meetingListController, &KXMeetingListHelper::cleanup);
+    loaderTearDown(m_imMessageHelper, &KLIMMessageHelper::cleanup);
+    loaderTearDown(m_normalInfoWindow, &KLNormalInfoWindowController::cleanup);
+    // Its destruction stops its observing.
+    m_moduleInteraction.reset();
     stopIdleMessageProcessing();
+    // Each of these cleans up as it is destroyed.
+    m_ptMainMenuMgr.reset();
+    m_confStatus.reset();
+    m_systemHelper.reset();
+    m_ptCVUIHelper.reset();
+    loaderTearDown(m_joinConfHelper, &KXJoinConfHelper::cleanup);
+    loaderTearDown(m_confWindowFollower, &KXConfWindowFollower::cleanup);
+    loaderTearDown(m_settingHelper, &KLNotificationSettingHelper::cleanUp);
     m_waitingPromoteWindowController.reset();
     closeBOWaitingWindow();
+    loaderTearDown(m_sslVerifyWindowController, &KLSSLVerifyWindowController::cleanUp);
     if (m_feedbackWindowController)
         m_feedbackWindowController->close();
     m_feedbackWindowController.reset();
-    // The consent window is not kept by anyone here, but it must not
-    // outlive the module.
+    loaderTearDown(m_ptUIMgr, &KLPTUIMgr::cleanUp);
+    loaderTearDown(m_sipCallHelper, &KLSIPCallHelper::cleanUp);
+    loaderTearDown(m_callHistoryHelper, &KLCallHistoryHelper::cleanUp);
+    loaderTearDown(m_calendarUtilHelper, &KLCalendarUtilHelper::cleanup);
+    loaderTearDown(m_shortcutMgr, &KLPTShortcut::cleanUp);
+    // The consent window is kept by no one here, but it must not outlive
+    // the module.
     for (const auto& window : ns::Application::shared().windowsOfClass("KXGDPRConfirmDlg"))
         window->close();
-    if (m_ptUIMgr)
-        m_ptUIMgr->cleanUp();
-    m_ptUIMgr.reset();
-    if (m_sipCallHelper)
-        m_sipCallHelper->cleanUp();
-    m_sipCallHelper.reset();
 }
 
 void KXLoader::showPTUI(uint32_t, int32_t) {}
+
+void KXLoader::cleanBeforeShuttingDown()
+{
+    KLPTUIMgr* ui = m_ptUIMgr.get();
+    if (!ui || !ui->inviteMgr())
+        return;
+    ui->inviteMgr()->cleanUp();
+    ui->setInviteMgr(nullptr);
+}
+
+bool KXLoader::canJoinByIDNow() const
+{
+    return m_confStatus && m_confStatus->canJoinByIDNow();
+}
+
+bool KXLoader::isInMeeting() const
+{
+    return m_confStatus && m_confStatus->isInMeeting();
+}
+
+bool KXLoader::needsConfirmWhenClosingPT() const
+{
+    if (m_systemHelper && m_systemHelper->isSystemShuttingDown())
+        return false;
+    return isInMeeting();
+}
+
+bool KXLoader::isSettingWindowShow() const
+{
+    KLSettingMgr* settings = m_ptUIMgr ? m_ptUIMgr->settingMgr() : nullptr;
+    ns::Window* window = settings ? settings->window() : nullptr;
+    return window && window->isVisible();
+}
+
+void KXLoader::updateSystemLanguage()
+{
+    if (KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
+        helper->setLanguageID(KLUtil::getCurrentLaguageCode());
+}
+
+ns::Rect KXLoader::calcWindowInitialRect(const ns::Window* window) const
+{
+    const ns::Size size = window ? window->frame().size : ns::Size{};
+    ns::Rect reference;
+    if (ns::Window* meeting = m_confWindowFollower ? m_confWindowFollower->confWindow() : nullptr)
+        reference = meeting->frame();
+    else if (ns::Ref<ns::Screen> screen = ns::Screen::mainScreen())
+        reference = screen->frame();
+    const ns::Point origin{reference.origin.x + (reference.size.width - size.width) * 0.5,
+                           reference.origin.y + (reference.size.height - size.height) * 0.5};
+    return ns::Rect{origin, size};
+}
+
+ns::Ref<ns::Screen> KXLoader::getConfScreen(int64_t screenNumber) const
+{
+    for (const auto& screen : ns::Screen::screens()) {
+        if (static_cast<int64_t>(screen->screenNumber()) == screenNumber)
+            return screen;
+    }
+    return nullptr;
+}
+
+ns::Ref<ns::Screen> KXLoader::getMainScreen() const
+{
+    const auto screens = ns::Screen::screens();
+    return screens.empty() ? ns::Screen::mainScreen() : screens.front();
+}
+
+void KXLoader::showNormalInfoWindowWithString(const std::string& text)
+{
+    if (m_isPTStartQuiting || !m_normalInfoWindow)
+        return;
+    m_normalInfoWindow->showInfoDialogWithString(text);
+}
+
+void KXLoader::showNormalInfoWindowWithAutoCloseWithString(const std::string& text)
+{
+    if (m_isPTStartQuiting || !m_normalInfoWindow)
+        return;
+    m_normalInfoWindow->showInfoDialogWithAutoCloseWithString(text);
+}
+
+void KXLoader::createSSLVerifyWindowController()
+{
+    if (!m_sslVerifyWindowController)
+        m_sslVerifyWindowController = ns::make<KLSSLVerifyWindowController>();
+}
 
 void KXLoader::showWaitingWindowWithPromote(bool promote)
 {
@@ -218,7 +386,9 @@ void KXLoader::startIdleMessageProcessing()
         return;
     }
     m_idleTimerSource = ns::DispatchTimerSource::create();
-    m_idleTimerSource->setTimer(kIdleInterval, kIdleInterval, 0.001);
+    if (!m_idleTimerSource)
+        return;
+    m_idleTimerSource->setTimer(kIdleInterval, kIdleInterval, kIdleLeeway);
     ns::Weak<ns::Object> weakLoader = weakSelf();
     m_idleTimerSource->setEventHandler([weakLoader] {
         if (auto loader = std::static_pointer_cast<KXLoader>(weakLoader.lock()))
@@ -241,7 +411,8 @@ void KXLoader::stopIdleMessageProcessing()
 
 void KXLoader::processIdleMessages(ns::Timer*)
 {
-    KXPTAppInterfaceAdapter::sharedDARavHelperInstance()->energizeIdleProcess();
+    if (KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
+        helper->energizeIdleProcess();
 }
 
 bool KXLoader::isIdleMessageProcessing() const

@@ -8,6 +8,9 @@
 #include "frame/KXPTAppSinkWrapper.h"
 #include "frame/KXPTMediaHelper.h"
 #include "home/KLLyceonInteractionMgr.h"
+#include "home/KLMeetingListHelper.h"
+#include "im_bridge/KLNewCommonAPI.h"
+#include "main_window/KLNotificationMgr.h"
 #include "phone/KLSipContactMgr.h"
 
 void ResetPTUIModuleForTesting()
@@ -22,4 +25,7 @@ void ResetPTUIModuleForTesting()
     KLSipContactMgr::setShareCloudContactMgr(nullptr);
     KXPTMediaHelper::setSharedMediaHelper(nullptr);
     KXDeeplinkAlertHelper::resetForTesting();
+    KLNotificationMgr::resetForTesting();
+    KLMeetingListHelper::resetForTesting();
+    KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
 }

@@ -5,6 +5,7 @@
 // So far it keeps the share status the core reports; the control panel and
 // the notice to the meeting module join with the direct-share feature.
 
+#include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -12,9 +13,15 @@
 
 class KLDirectShareMgr : public ns::Object {
 public:
+    KLDirectShareMgr() { pttrace::record("new KLDirectShareMgr"); }
+
     // The core's share status changed (note the system's spelling).
     virtual void shareStautsChanged(int32_t status) { shareStatus_ = status; }
-    virtual void cleanUp() { shareStatus_.reset(); }
+    virtual void cleanUp()
+    {
+        pttrace::record("KLDirectShareMgr.cleanUp");
+        shareStatus_.reset();
+    }
 
     // The last status reported; none before the first.
     std::optional<int32_t> shareStatus() const { return shareStatus_; }

@@ -6,6 +6,7 @@
 // So far only the device path: the voice messages join with the chat
 // feature, which registers the handles it plays (beginVoiceHandle).
 
+#include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 class KLIMMessageHelper : public ns::Object {
 public:
+    KLIMMessageHelper() { pttrace::record("new KLIMMessageHelper"); }
+
     // Status 0 with result 1 (a sound finished) ends the voice message of
     // that handle; everything else is ignored.
     virtual void onDeviceStatusChanged(int32_t status, int32_t result, int32_t handle);

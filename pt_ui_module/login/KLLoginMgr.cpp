@@ -1,6 +1,9 @@
 #include "login/KLLoginMgr.h"
 
+#include "adapters/KXPTAppHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/KLPTUIMgr.h"
+#include "frame/PTModuleTrace.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "main_window/KLPTAlertMgr.h"
@@ -12,7 +15,6 @@
 namespace {
 
 constexpr int kLoginMgrSnsTypeSSO = 101;
-constexpr char kLoginMgrSignInPage[] = "login";
 constexpr char kLoginMgrSSOPage[] = "loginSSO";
 constexpr char kLoginMgrUnableToConnectKey[] = "LN_Login_UnableConnect_NewIM_56043";
 constexpr char kLoginMgrNotAuthorizedKey[] =
@@ -20,33 +22,56 @@ constexpr char kLoginMgrNotAuthorizedKey[] =
 
 } // namespace
 
-KLLoginMgr::KLLoginMgr() = default;
+KLLoginMgr::KLLoginMgr()
+{
+    pttrace::record("new KLLoginMgr");
+}
 
 KLLoginMgr::~KLLoginMgr()
 {
     ns::cancelPerforms(this);
-    if (window_)
-        window_->orderOut();
+    close();
+    pttrace::record("delete KLLoginMgr");
 }
 
-ns::Window* KLLoginMgr::window()
+void KLLoginMgr::manualLoadWindow()
 {
-    if (!window_) {
-        window_ = ns::make<ns::Window>(ns::Rect(0, 0, 400, 600), ns::WindowStyleMask::Titled);
-        window_->setClassName("KLLoginWindow");
+    auto created = ns::make<ns::Window>(ns::Rect(0, 0, 400, 600), ns::WindowStyleMask::Titled);
+    created->setClassName(kWindowClassName);
+    setWindow(created);
+}
+
+void KLLoginMgr::performLoginAction()
+{
+    KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    if (!helper)
+        return;
+    const int32_t type = helper->GetPTLoginType();
+    if (type == KXPTAppHelperAdapter::kLoginTypeKeloapp) {
+        // The result arrives as the core's sign-in finished event.
+        helper->LoginKeloWithLocalToken();
+        return;
     }
-    return window_.get();
+    // Without the core there is nothing to sign in with.
+    if (type == KXPTAppHelperAdapter::kLoginTypeNoCore)
+        return;
+    showLoginUIWithSnsType(type, {});
 }
 
-void KLLoginMgr::showWindow()
+void KLLoginMgr::createMainWindow()
 {
-    window()->makeKeyAndOrderFront();
+    pttrace::record("KLLoginMgr.createMainWindow");
+    if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr())
+        ui->didLogin();
 }
 
-void KLLoginMgr::close()
+void KLLoginMgr::signOutWithSwichAccount(bool switchAccount)
 {
-    if (window_)
-        window_->orderOut();
+    pttrace::record("KLLoginMgr.signOutWithSwichAccount");
+    lastSignOutSwitchAccount_ = switchAccount;
+    if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr())
+        ui->didLogout();
+    selectedPage_ = kSignInPage;
 }
 
 void KLLoginMgr::switchToLoadingTab()
@@ -59,7 +84,7 @@ void KLLoginMgr::switchToLoadingTab()
 void KLLoginMgr::showLoginUIWithSnsType(int snsType, const std::string& userName)
 {
     showWindow();
-    selectedPage_ = snsType == kLoginMgrSnsTypeSSO ? kLoginMgrSSOPage : kLoginMgrSignInPage;
+    selectedPage_ = snsType == kLoginMgrSnsTypeSSO ? kLoginMgrSSOPage : kSignInPage;
     userNameField_ = userName;
 }
 

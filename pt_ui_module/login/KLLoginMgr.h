@@ -1,13 +1,16 @@
 #pragma once
 // KLLoginMgr: the sign-in window manager, owned by the UI manager (its
-// loginMgr). It shows and hides the sign-in window and turns the results of
-// identity-provider sign-ins into "Noti_AuthSuccessful".
+// loginMgr). It shows and hides the sign-in window, starts the sign-in the
+// core remembers, switches the module to the main window when a sign-in
+// finished (createMainWindow) and back at sign-out, and turns the results
+// of identity-provider sign-ins into "Noti_AuthSuccessful".
 //
 // So far: the sign-in window itself (no pages drawn yet), the page it is
-// on, and the provider results. The pages, the sign-in flows and the
-// notices join with the sign-in feature. Main thread only.
+// on, the saved own-account sign-in and the provider results. The pages,
+// the other sign-in flows and the notices join with the sign-in feature.
+// Main thread only.
 
-#include "ns/Object.h"
+#include "frame/KLWindowMgr.h"
 #include "ns/Value.h"
 
 #include <cstdint>
@@ -31,21 +34,21 @@ inline constexpr char kAuthNewTypeKey[] = "newType";
 inline constexpr char kAuthSSOTokenKey[] = "ssoToken";
 inline constexpr char kAuthErrorKey[] = "error";
 
-class KLLoginMgr : public ns::Object {
+class KLLoginMgr : public KLWindowMgr {
 public:
     // Sign-in pages.
     static constexpr const char* kLoadingPage = "loading";
+    static constexpr const char* kSignInPage = "login";
     static constexpr int kSnsTypeOwnAccount = 100;
+    static constexpr const char* kWindowClassName = "KLLoginWindow";
 
     KLLoginMgr();
     ~KLLoginMgr() override;
 
     // --- Window ---------------------------------------------------------------
 
-    // The sign-in window (made on first use; hidden until shown).
-    virtual ns::Window* window();
-    virtual void showWindow();
-    virtual void close();
+    // The sign-in window, made on first use and hidden until shown.
+    void manualLoadWindow() override;
     // The page the window shows; empty before one was chosen.
     const std::string& selectedPage() const { return selectedPage_; }
     // Selects the loading page on the next turn of the main run loop.
@@ -53,6 +56,20 @@ public:
     // Shows the window on the page of the sign-in type, the name filled in.
     virtual void showLoginUIWithSnsType(int snsType, const std::string& userName);
     const std::string& userNameField() const { return userNameField_; }
+
+    // --- Signing in and out ----------------------------------------------------
+
+    // Starts the sign-in of the type the core remembers: the own account
+    // with its saved token; any other type opens the sign-in page of that
+    // type, whose flow finishes it.
+    virtual void performLoginAction();
+    // A sign-in finished: the module switches to the main window.
+    virtual void createMainWindow();
+    // Signs out (to switch account when asked): the module switches back to
+    // the sign-in window, on its sign-in page.
+    virtual void signOutWithSwichAccount(bool switchAccount);
+    // Whether the last sign-out was to switch account.
+    bool lastSignOutWasSwitchAccount() const { return lastSignOutSwitchAccount_; }
 
     // --- Provider results -----------------------------------------------------
 
@@ -84,8 +101,8 @@ private:
     static std::string unableToConnectText();
     static bool isUserSignedIn();
 
-    ns::Ref<ns::Window> window_;
     std::string selectedPage_;
+    bool lastSignOutSwitchAccount_ = false;
     std::string userNameField_;
     ns::Ref<KXDropBoxDeepLink> pendingSwitchAccount_;
 };

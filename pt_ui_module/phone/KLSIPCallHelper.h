@@ -7,6 +7,7 @@
 // the phone engine, its calls and the add-on download join with the phone
 // feature.
 
+#include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 
 class KLSIPCallHelper : public ns::Object {
 public:
+    KLSIPCallHelper() { pttrace::record("new KLSIPCallHelper"); }
+
     using OptionalText = std::optional<std::string>;
 
     struct SDKUpdateAnswer {
@@ -35,6 +38,8 @@ public:
     const std::optional<SDKUpdateAnswer>& lastSDKUpdateAnswer() const { return lastAnswer_; }
 
     virtual void cleanUp();
+    // The user signed out: phone data and the phone page are cleared.
+    virtual void onKeloLogoutFinished();
 
     // The phone's current error text; empty when there is none.
     virtual std::string getErrorString() const { return errorString_; }

@@ -5,12 +5,16 @@
 // So far it keeps the forced update it was told of; the check, the windows
 // and the alert join with the updates feature.
 
+#include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
 class KLForceUpdateParam;
 
 class KLCheckUpdateManager : public ns::Object {
 public:
+    KLCheckUpdateManager() { pttrace::record("new KLCheckUpdateManager"); }
+    ~KLCheckUpdateManager() override { pttrace::record("delete KLCheckUpdateManager"); }
+
     // The UI manager's update manager; null without one.
     static KLCheckUpdateManager* shareInstance();
 

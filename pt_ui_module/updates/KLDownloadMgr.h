@@ -6,23 +6,36 @@
 // So far it only recognises its own requests: the checks and downloads
 // join with the updates feature, so every answer is ignored until then.
 
+#include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class KLDownloadMgr : public ns::Object {
 public:
+    KLDownloadMgr() { pttrace::record("new KLDownloadMgr"); }
+
     using OptionalText = std::optional<std::string>;
 
     // An answer to a check: ignored for an empty request id or one this
     // manager did not issue.
     virtual void checkUpdateReturn(const OptionalText& version, const OptionalText& downloadURL,
                                    const OptionalText& releaseNote, const OptionalText& requestId, int32_t result);
-    virtual void cleanUp() { issuedRequests_.clear(); }
+    // Checks for the package of that type (4: the high-resolution images)
+    // and downloads it; so far the request is only noted.
+    virtual void checkUpdateForType(int type) { requestedTypes_.push_back(type); }
+    const std::vector<int>& requestedTypes() const { return requestedTypes_; }
+    virtual void cleanUp()
+    {
+        pttrace::record("KLDownloadMgr.cleanUp");
+        issuedRequests_.clear();
+    }
 
 private:
     std::set<std::string> issuedRequests_;
+    std::vector<int> requestedTypes_;
 };

@@ -80,18 +80,38 @@ TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
     EXPECT_TRUE(step("show-ui 0 2"));
     EXPECT_TRUE(step("show-ui 0 1"));
     EXPECT_TRUE(step("message before-term"));
-    // The window tree is printed after the first step, then only on changes.
-    EXPECT_EQ(out_.str(), "hello   there\n"
-                          "--- windows ---\n(no visible windows)\n"
-                          "core: com.keloapp.module.DARav slot 7 QueryInterface(\"keloapp.class.ICVPTAppAPI\")\n"
-                          "core: " + app().core().recorder().calls()[1].description() + "\n"
-                          "core: com.keloapp.module.ConfApp slot 7 QueryInterface(\"keloapp.class.IRnxConfMgrAPI\")\n"
-                          "core: " + app().core().recorder().calls()[3].description() + "\n"
-                          "core: ICVPTAppAPI base 1 slot 114 EnergizeIdleProcess() (x2)\n"
-                          "core: no new calls\n"
-                          "host: com.Corvane.module.PTUI show UI: 1\n"
-                          "host: com.Corvane.module.PTUI show UI: 0\n"
-                          "host: com.Corvane.module.PTUI <- notifyBeforeTerm: 0\n");
+    // The window tree is printed after the first step, then only on changes:
+    // the sign-in window shown at start, then the main window once the
+    // simulated core signed its demo account in on the first pass.
+    const std::string out = out_.str();
+    const std::string start = "hello   there\n--- windows ---\nWindow #";
+    EXPECT_EQ(out.compare(0, start.size(), start), 0) << out;
+    const size_t signInWindow = out.find(" KLLoginWindow ");
+    const size_t mainWindow = out.find(" KLPTMasterWindow ");
+    EXPECT_LT(signInWindow, out.find("core: "));
+    EXPECT_LT(out.find("LoginKeloWithLocalToken"), mainWindow);
+    EXPECT_NE(mainWindow, std::string::npos);
+    const std::string calls =
+        "core: com.keloapp.module.DARav slot 7 QueryInterface(\"keloapp.class.ICVPTAppAPI\")\n"
+        "core: " + app().core().recorder().calls()[1].description() + "\n"
+        "core: com.keloapp.module.ConfApp slot 7 QueryInterface(\"keloapp.class.IRnxConfMgrAPI\")\n"
+        "core: " + app().core().recorder().calls()[3].description() + "\n"
+        "core: ICVPTAppAPI base 1 slot 34 GetDomainObject()\n"
+        "core: ICVPTDomainObject slot 4 SetChinaLocale(0)\n"
+        "core: ICVPTAppAPI base 1 slot 70 IsPTJoinByWeb()\n"
+        "core: ICVPTAppAPI base 1 slot 67 NeedDoAutoLogin()\n"
+        "core: ICVPTAppAPI base 1 slot 72 GetPTLoginType()\n"
+        "core: ICVPTAppAPI base 1 slot 84 LoginKeloWithLocalToken()\n"
+        "core: ICVPTAppAPI base 1 slot 171 SetLanguageID(\"en-US\")\n"
+        "--- windows ---\n";
+    EXPECT_NE(out.find(calls), std::string::npos) << out;
+    const std::string end = "core: ICVPTAppAPI base 1 slot 114 EnergizeIdleProcess() (x2)\n"
+                            "core: no new calls\n"
+                            "host: com.Corvane.module.PTUI show UI: 1\n"
+                            "host: com.Corvane.module.PTUI show UI: 0\n"
+                            "host: com.Corvane.module.PTUI <- notifyBeforeTerm: 0\n";
+    ASSERT_GE(out.size(), end.size());
+    EXPECT_EQ(out.substr(out.size() - end.size()), end) << out;
     EXPECT_FALSE(runner_->quitRequested());
     EXPECT_TRUE(step("quit"));
     EXPECT_TRUE(runner_->quitRequested());
@@ -108,15 +128,16 @@ TEST_F(ScenarioRunnerTest, PrintsTheWindowTreeWhenItChanges)
     });
     ASSERT_TRUE(runner_->run({"echo start", "wait 0.1", "core open-window", "wait 0.1", "dump"}, "test"));
     const std::string out = out_.str();
-    // Once empty at the start, once when the window appeared, once asked for.
-    EXPECT_EQ(out.find("--- windows ---\n(no visible windows)\n"), 0u);
+    // At the start (the sign-in window, then the main window once the demo
+    // account signed in), once when the window appeared, once asked for.
+    EXPECT_EQ(out.find("--- windows ---\nWindow #"), 0u);
     const size_t opened = out.find("\"Sign In\"");
     ASSERT_NE(opened, std::string::npos);
     EXPECT_NE(out.find("\"Sign In\"", opened + 1), std::string::npos);
     size_t headers = 0;
     for (size_t at = out.find("--- windows ---"); at != std::string::npos; at = out.find("--- windows ---", at + 1))
         ++headers;
-    EXPECT_EQ(headers, 3u);
+    EXPECT_EQ(headers, 4u);
     window->close();
 }
 

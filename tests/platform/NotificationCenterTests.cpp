@@ -111,4 +111,28 @@ TEST(NotificationCenterTest, RegistrationsSurviveThePurgesOfManyRemovalsAndDeath
     EXPECT_EQ(center.observerCount(), 60u);
 }
 
+TEST(NotificationCenterTest, ARemovedHandlerIsReleasedAtOnceOrWhenThePostRunningItEnds)
+{
+    ns::NotificationCenter center;
+    auto observer = ns::make<Observer>();
+    auto captured = std::make_shared<int>(0);
+    center.addObserver(observer.get(), "N", nullptr, [captured](const ns::Notification&) {});
+    EXPECT_EQ(captured.use_count(), 2);
+    center.removeObserver(observer.get());
+    EXPECT_EQ(captured.use_count(), 1);
+
+    // Removing itself while it runs: the handler stays whole until the post
+    // is over.
+    auto running = std::make_shared<int>(0);
+    long countDuringCall = 0;
+    center.addObserver(observer.get(), "N", nullptr,
+                       [running, &center, &observer, &countDuringCall](const ns::Notification&) {
+                           center.removeObserver(observer.get());
+                           countDuringCall = running.use_count();
+                       });
+    center.postNotificationName("N");
+    EXPECT_EQ(countDuringCall, 2);
+    EXPECT_EQ(running.use_count(), 1);
+}
+
 } // namespace

@@ -68,6 +68,8 @@ protected:
         Rnx::ResetPoliciesForTesting();
         KLUIInterfaceBridge::sharedBridge()->resetForTesting();
         spyLog().clear();
+        // The sink's tests start signed out: no automatic sign-in.
+        core().setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false));
         start();
         ASSERT_NE(sink(), nullptr);
         observer_ = ns::NotificationCenter::defaultCenter().addObserverForName(

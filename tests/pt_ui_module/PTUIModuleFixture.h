@@ -104,12 +104,13 @@ protected:
 
     simcore::SimCore& core() { return *core_; }
     size_t idlePasses() const { return core_->recorder().count("ICVPTAppAPI", 1, 114); }
-    // The recorded calls without the idle passes, as descriptions.
+    // The binding's calls (look-ups and sink registrations), as
+    // descriptions; the loader's own start-up calls are left out.
     std::vector<std::string> bindingCalls() const
     {
         std::vector<std::string> calls;
         for (const auto& call : core_->recorder().calls()) {
-            if (call.slot != 114)
+            if (call.name == "QueryInterface" || call.name == "RegisterAppSink" || call.name == "RegisterDeviceUI")
                 calls.push_back(call.interface + " " + std::to_string(call.base) + ":" + std::to_string(call.slot) +
                                 " " + call.name);
         }

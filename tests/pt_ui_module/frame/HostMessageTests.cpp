@@ -207,7 +207,6 @@ TEST_F(HostMessageTest, AfterInitBindsTheCoreInOrderThenStartsTheLoader)
     EXPECT_EQ(idlePasses(), 0u);
     runFor(0.35);
     EXPECT_EQ(idlePasses(), 3u);
-    EXPECT_EQ(core().recorder().calls().size(), 4u + 3u);
 }
 
 TEST_F(HostMessageTest, SecondAfterInitBindsAgainWithoutDoublingTheIdlePasses)

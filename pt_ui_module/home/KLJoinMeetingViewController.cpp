@@ -1,0 +1,13 @@
+#include "home/KLJoinMeetingViewController.h"
+
+#include "frame/PTModuleTrace.h"
+
+KLJoinMeetingViewController::KLJoinMeetingViewController()
+{
+    pttrace::record("new KLJoinMeetingViewController");
+}
+
+KLJoinMeetingViewController::~KLJoinMeetingViewController()
+{
+    pttrace::record("delete KLJoinMeetingViewController");
+}

@@ -1,0 +1,27 @@
+#pragma once
+// KLNotificationMgr: the module's system notifications (chat, contact
+// requests, reminders). One per process, made on first use (sharedInstance);
+// the UI manager starts it at sign-in with messaging (initComponents) and
+// cleans it up at sign-out (cleanUp), after which it can start again.
+//
+// So far it keeps whether it is started; the notifications join with the
+// system-notifications feature.
+
+#include "ns/Object.h"
+
+class KLNotificationMgr : public ns::Object {
+public:
+    static KLNotificationMgr* sharedInstance();
+    // Drops the shared manager.
+    static void resetForTesting();
+
+    KLNotificationMgr();
+    ~KLNotificationMgr() override;
+
+    void initComponents();
+    void cleanUp();
+    bool isStarted() const { return started_; }
+
+private:
+    bool started_ = false;
+};

@@ -1,0 +1,349 @@
+// The UI manager through the module and the simulated core: the automatic
+// sign-in of the demo account, the managers sign-in makes and sign-out
+// releases, the deep link that waits for a sign-in, dock clicks and the
+// open-file limit.
+#include "pt_ui_module/LoaderFixture.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatsMgr.h"
+#include "contacts/KLContactsMgr.h"
+#include "frame/KLPTDropboxMgr.h"
+#include "frame/KXModuleInteractionPT.h"
+#include "frame/PTAppSinkNotifications.h"
+#include "home/KLInviteMgr.h"
+#include "home/KLMeetingListHelper.h"
+#include "im_bridge/KLNewCommonAPI.h"
+#include "im_bridge/KXDropBoxDeepLink.h"
+#include "main_window/KLNotificationMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "phone/KLSIPCallHelper.h"
+#include "settings/KLNotificationSettingHelper.h"
+
+#include "core/AppSinkRecords.h"
+#include "ns/NotificationCenter.h"
+
+#include <sys/resource.h>
+
+namespace ptuitest {
+namespace {
+
+using KLPTUIMgrTest = LoaderTest;
+
+ns::Ref<KXDropBoxDeepLink> uiMgrDeepLink(const std::string& uid, const std::string& session,
+                                        const std::string& target)
+{
+    DataLunchRequest_s record;
+    record.strUserID = uid.c_str();
+    record.strSessionID = session.c_str();
+    record.strTargetEmail = target.c_str();
+    auto request = ns::make<KXDropBoxDeepLink>();
+    request->initWithDeepLinkInfo(record, 1);
+    return request;
+}
+
+TEST_F(KLPTUIMgrTest, TheDemoAccountSignsInAutomaticallyAndTheMainWindowReplacesTheSignInWindow)
+{
+    start();
+    EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
+    EXPECT_EQ(coreCalls("GetPTLoginType"), 1u);
+    EXPECT_EQ(coreCalls("LoginKeloWithLocalToken"), 1u);
+    EXPECT_FALSE(ui()->isLogin());
+    EXPECT_EQ(ui()->responsibleWindow(), login()->window());
+    // The core's sign-in finished event arrives on the next pass.
+    runFor(0);
+    EXPECT_TRUE(ui()->isLogin());
+    EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
+    EXPECT_TRUE(windowShown(KLPTMainWindowMgr::kWindowClassName));
+    EXPECT_EQ(ui()->responsibleWindow(), ui()->ptMainWindowMgr()->window());
+    EXPECT_TRUE(KLMeetingListHelper::sharedHelper()->isValid());
+    EXPECT_EQ(KLNotificationSettingHelper::sharedHelper()->registrationCount(), 1);
+}
+
+TEST_F(KLPTUIMgrTest, ASignInOfAnotherKindOpensItsPageInsteadOfTheSavedToken)
+{
+    core().setAnswer("ICVPTAppAPI", 1, 72, ns::Value(int64_t{2}));
+    start();
+    runFor(0);
+    EXPECT_EQ(coreCalls("LoginKeloWithLocalToken"), 0u);
+    EXPECT_FALSE(ui()->isLogin());
+    EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
+    EXPECT_EQ(login()->selectedPage(), KLLoginMgr::kSignInPage);
+}
+
+struct UIMgrSignInCase {
+    const char* label;
+    bool im;
+    KLProductBuildMgr::Edition edition;
+    // What exists after sign-out then sign-in.
+    bool userModule;
+    bool contacts;
+    bool chat;
+    bool notificationsStarted;
+};
+
+class UIMgrSignInTest : public LoaderTest, public testing::WithParamInterface<UIMgrSignInCase> {};
+
+TEST_P(UIMgrSignInTest, SignInMakesTheManagersItsAccountAndBuildAllow)
+{
+    const UIMgrSignInCase& c = GetParam();
+    KLProductBuildMgr::setEdition(c.edition);
+    KLNewCommonAPI::setIMEnableForTesting(c.im);
+    startSignedOut();
+    // Sign out first: what construction made is gone, so sign-in alone decides.
+    ui()->didLogout();
+    EXPECT_EQ(ui()->userModule(), nullptr);
+    EXPECT_EQ(ui()->contactModule(), nullptr);
+    ui()->didLogin();
+    EXPECT_EQ(ui()->userModule() != nullptr, c.userModule);
+    EXPECT_EQ(ui()->contactModule() != nullptr, c.contacts);
+    EXPECT_EQ(ui()->channelModule() != nullptr, c.contacts);
+    EXPECT_EQ(ui()->userManager() != nullptr, c.contacts);
+    EXPECT_EQ(ui()->channelManager() != nullptr, c.contacts);
+    EXPECT_EQ(ui()->contactsMgr() != nullptr, c.contacts);
+    EXPECT_EQ(ui()->searchManager() != nullptr, c.contacts);
+    EXPECT_EQ(ui()->chatMgr() != nullptr, c.chat);
+    EXPECT_EQ(KLNotificationMgr::sharedInstance()->isStarted(), c.notificationsStarted);
+    // In every case the main window shows and the sign-in-time managers exist.
+    EXPECT_TRUE(windowShown(KLPTMainWindowMgr::kWindowClassName));
+    EXPECT_NE(ui()->starredMesssageMgr(), nullptr);
+    EXPECT_NE(ui()->meetingListMgr(), nullptr);
+    EXPECT_NE(ui()->fileManager(), nullptr);
+    EXPECT_NE(ui()->shareManager(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UIMgrSignInTest,
+    testing::Values(
+        UIMgrSignInCase{"messaging", true, KLProductBuildMgr::Edition::KeloApp, true, true, true, true},
+        UIMgrSignInCase{"no_messaging_own_brand", false, KLProductBuildMgr::Edition::KeloApp, false, false, false, false},
+        UIMgrSignInCase{"no_messaging_other_brand", false, KLProductBuildMgr::Edition::Brontel, true, false, false, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(KLPTUIMgrTest, SigningInTwiceKeepsTheManagersAndStartsTheChatsOnce)
+{
+    KLNewCommonAPI::setIMEnableForTesting(true);
+    start();
+    runFor(0);
+    KLChatsMgr* chats = ui()->chatMgr();
+    ASSERT_NE(chats, nullptr);
+    EXPECT_EQ(chats->didLoginCount(), 1);
+    KLContactsMgr* contacts = ui()->contactsMgr();
+    // The core reports the sign-in again.
+    ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_Login_FB_Login_Finished);
+    EXPECT_EQ(ui()->chatMgr(), chats);
+    EXPECT_EQ(ui()->contactsMgr(), contacts);
+    EXPECT_EQ(chats->didLoginCount(), 1);
+}
+
+TEST_F(KLPTUIMgrTest, SignOutReleasesTheSignInTimeManagersAndShowsTheSignInWindow)
+{
+    KLNewCommonAPI::setIMEnableForTesting(true);
+    start();
+    runFor(0);
+    ui()->showInvite();
+    KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setCachedMyUserId("me@corvane.example");
+    ns::Application::shared().dockTile().setBadgeLabel("3");
+    pttrace::clear();
+
+    ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_SignOut, nullptr, {{"param", true}});
+    EXPECT_FALSE(ui()->isLogin());
+    EXPECT_TRUE(login()->lastSignOutWasSwitchAccount());
+    EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
+    EXPECT_FALSE(windowShown(KLPTMainWindowMgr::kWindowClassName));
+    EXPECT_EQ(ui()->ptMainWindowMgr(), nullptr);
+    EXPECT_EQ(ui()->responsibleWindow(), login()->window());
+    for (bool released : {ui()->contactsMgr() == nullptr, ui()->meetingListMgr() == nullptr,
+                          ui()->starredMesssageMgr() == nullptr, ui()->chatMgr() == nullptr,
+                          ui()->contactModule() == nullptr, ui()->channelModule() == nullptr,
+                          ui()->userModule() == nullptr, ui()->userManager() == nullptr,
+                          ui()->searchManager() == nullptr, ui()->channelManager() == nullptr,
+                          ui()->fileManager() == nullptr, ui()->shareManager() == nullptr})
+        EXPECT_TRUE(released);
+    EXPECT_EQ(ns::Application::shared().dockTile().badgeLabel(), "");
+    EXPECT_FALSE(KLMeetingListHelper::sharedHelper()->isValid());
+    EXPECT_EQ(KXPTAppInterfaceAdapter::sharedMessengerAdapter()->cachedMyUserId(), "");
+    EXPECT_FALSE(ui()->inviteMgr()->isFriendsTabShown());
+    // The phone, the notifications and the chats heard of it, in that order.
+    EXPECT_EQ(trace("KL"), (std::vector<std::string>{
+                               "KLLoginMgr.signOutWithSwichAccount",
+                               "KLMeetingListHelper.invalidate",
+                               "KLSIPCallHelper.onKeloLogoutFinished",
+                               "KLNotificationMgr.cleanUp",
+                               "KLInviteMgr.hideFriendsTabView",
+                               "KLChatsMgr.cleanUp",
+                               "KLSettingMgr.close",
+                               "KLUserManager.cleanUp",
+                           }));
+
+    // The next sign-in makes them again and refreshes the invite window's
+    // contacts after 5 s.
+    ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_Login_FB_Login_Finished);
+    EXPECT_NE(ui()->chatMgr(), nullptr);
+    EXPECT_TRUE(windowShown(KLPTMainWindowMgr::kWindowClassName));
+    runFor(KLPTUIMgr::kUpdateFriendsTabDelay - 0.1);
+    EXPECT_FALSE(ui()->inviteMgr()->isFriendsTabShown());
+    runFor(0.2);
+    EXPECT_TRUE(ui()->inviteMgr()->isFriendsTabShown());
+}
+
+TEST_F(KLPTUIMgrTest, ADeepLinkWaitingForSignInOpensOnlyForItsUser)
+{
+    KLNewCommonAPI::setIMEnableForTesting(true);
+    startSignedOut();
+    // The simulated core's user, in other letter case.
+    ui()->setDeepLinkInfo(uiMgrDeepLink("Demo.User@Corvane.EXAMPLE", "s-1", "ann@example.com"));
+    ui()->didLogin();
+    EXPECT_EQ(ui()->chatMgr()->requestedSession(), std::make_pair(std::string("s-1"), std::string("ann@example.com")));
+    EXPECT_EQ(ui()->deepLinkInfo(), nullptr);
+
+    ui()->didLogout();
+    ui()->setDeepLinkInfo(uiMgrDeepLink("someone.else@corvane.example", "s-2", "bob@example.com"));
+    ui()->didLogin();
+    EXPECT_EQ(ui()->chatMgr()->requestedSession(), std::make_pair(std::string(), std::string()));
+    EXPECT_EQ(ui()->deepLinkInfo(), nullptr);
+    EXPECT_EQ(KXDeeplinkAlertHelper::openFailedAlertCount(), 0u);
+}
+
+TEST_F(KLPTUIMgrTest, ADeepLinkSessionFallsBackToAddingTheContactThenToTheFailureNotice)
+{
+    KLNewCommonAPI::setIMEnableForTesting(true);
+    startSignedOut();
+    ui()->setChatMgr(nullptr);
+    ui()->setContactsMgr(ns::make<KLContactsMgr>());
+    ui()->openDeepLinkSessionWithSessionId("s-1", "ann@example.com");
+    EXPECT_EQ(ui()->contactsMgr()->addContactRequest(),
+              std::make_pair(std::string("ann@example.com"), std::string("s-1")));
+    EXPECT_EQ(KXDeeplinkAlertHelper::openFailedAlertCount(), 0u);
+    // Not an address, or no messaging: the link cannot be opened.
+    ui()->openDeepLinkSessionWithSessionId("s-1", "not an address");
+    KLNewCommonAPI::setIMEnableForTesting(false);
+    ui()->openDeepLinkSessionWithSessionId("s-1", "ann@example.com");
+    EXPECT_EQ(KXDeeplinkAlertHelper::openFailedAlertCount(), 2u);
+}
+
+// --- Dock clicks --------------------------------------------------------------------------------
+
+class UIMgrReopenTest : public LoaderTest {
+protected:
+    ns::Ref<ns::Window> openWindow(const std::string& className)
+    {
+        auto window = ns::make<ns::Window>(ns::Rect(0, 0, 300, 200), ns::WindowStyleMask::Titled);
+        window->setClassName(className);
+        window->makeKeyAndOrderFront();
+        windows_.push_back(window);
+        return window;
+    }
+    void TearDown() override
+    {
+        for (auto& window : windows_)
+            window->close();
+        windows_.clear();
+        LoaderTest::TearDown();
+    }
+    void click(bool reopen)
+    {
+        ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_PTDockClick2ReopenWindows, nullptr,
+                                                                     {{kIsReopenActivityKey, reopen}});
+    }
+
+    std::vector<ns::Ref<ns::Window>> windows_;
+};
+
+TEST_F(UIMgrReopenTest, DuringAMeetingTheFirstClickBringsTheMeetingAndTheSecondTheMainWindow)
+{
+    start();
+    runFor(0);
+    ns::Window* mainWindow = ui()->ptMainWindowMgr()->window();
+    ns::Application::shared().activateIgnoringOtherApps(true);
+    auto meeting = openWindow("KXConfMainWindow");
+    mainWindow->makeKeyAndOrderFront();
+    core().setAnswer("ICVPTAppAPI", 3, 0, ns::Value(int64_t{2}));
+    click(true);
+    EXPECT_TRUE(meeting->isKeyWindow());
+    click(true);
+    EXPECT_TRUE(mainWindow->isKeyWindow());
+}
+
+TEST_F(UIMgrReopenTest, SignedOutTheSignInWindowReturnsUnlessASingleSignOnWindowIsOpen)
+{
+    startSignedOut();
+    login()->close();
+    auto sso = openWindow("KLSSOWebLoginWindow");
+    click(true);
+    EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
+    sso->close();
+    windows_.clear();
+    sso.reset();
+    click(true);
+    EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
+}
+
+TEST_F(UIMgrReopenTest, DuringAWebJoinWithTheSignInWindowHiddenNothingComesBack)
+{
+    core().setAnswer("ICVPTAppAPI", 1, 70, ns::Value(int64_t{1}));
+    startSignedOut();
+    EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
+    core().setAnswer("ICVPTAppAPI", 3, 0, ns::Value(int64_t{1}));
+    auto jbh = openWindow("KLJBHWindow");
+    jbh->miniaturize();
+    click(false);
+    EXPECT_FALSE(jbh->isMiniaturized());
+    EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
+}
+
+// --- Helpers ----------------------------------------------------------------------------------------
+
+TEST_F(KLPTUIMgrTest, TheOpenFileLimitIsRaisedOnlyWhenBelowTheAskedOne)
+{
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 4096)
+        GTEST_SKIP() << "the hard open-file limit is too low to test";
+    struct rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    EXPECT_EQ(KLPTUIMgr::increaseOpenFileMax(1024), 1024);
+    struct rlimit now {};
+    getrlimit(RLIMIT_NOFILE, &now);
+    EXPECT_EQ(now.rlim_cur, 1024u);
+    EXPECT_EQ(now.rlim_max, saved.rlim_max);
+
+    low.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    EXPECT_EQ(KLPTUIMgr::increaseOpenFileMax(1024), 1024);
+    getrlimit(RLIMIT_NOFILE, &now);
+    EXPECT_EQ(now.rlim_cur, 4096u);
+    setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST_F(KLPTUIMgrTest, TheDarkStyleFollowsTheUsersChoice)
+{
+    KLNewCommonAPI::setIMEnableForTesting(true);
+    startSignedOut();
+    EXPECT_TRUE(ui()->isDark());
+    ui()->didLogin();
+    ns::UserDefaults::standardUserDefaults()->setBool(false, "SettingShowDarkSessionList");
+    ui()->darkLightModeChanged();
+    EXPECT_FALSE(ui()->isDark());
+    EXPECT_EQ(ui()->chatMgr()->darkLightChangeCount(), 1);
+}
+
+TEST_F(KLPTUIMgrTest, TheInviteWindowOpensOnItsTabAndTheRoomCallViewReloads)
+{
+    startSignedOut();
+    ui()->showSipInvite();
+    ASSERT_NE(ui()->inviteMgr(), nullptr);
+    EXPECT_EQ(ui()->inviteMgr()->selectedTab(), KLInviteMgr::kCalloutTab);
+    ui()->showInvite();
+    EXPECT_EQ(ui()->inviteMgr()->selectedTab(), KLInviteMgr::kHangoutTab);
+    EXPECT_TRUE(windowShown("KLInviteWindow"));
+    EXPECT_EQ(ui()->joinMeetingViewController(), ui()->joinMeetingViewController());
+    EXPECT_EQ(ui()->getSecurityMgr(), ui()->getSecurityMgr());
+    // Teardown closes the invite window.
+    module()->StopUI();
+    EXPECT_FALSE(windowShown("KLInviteWindow"));
+}
+
+} // namespace
+} // namespace ptuitest
