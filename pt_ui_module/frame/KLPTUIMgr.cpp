@@ -1,6 +1,11 @@
 #include "frame/KLPTUIMgr.h"
 
+#include "chats/KLChatsMgr.h"
+#include "contacts/KLContactsMgr.h"
 #include "frame/KXLoader.h"
+#include "home/KLMeetingListMgr.h"
+#include "phone/KLCallMgr.h"
+#include "phone/KLSIPCallHelper.h"
 #include "home/KLDirectShareMgr.h"
 #include "home/KLPTMeetingManager.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
@@ -76,4 +81,11 @@ void KLPTUIMgr::openDeepLinkSessionWithSessionId(const std::string& sessionId, c
 {
     // The chats manager opens it once it exists.
     lastDeepLinkSession_ = {sessionId, contactEmail};
+}
+
+KLCallMgr* KLPTUIMgr::callMgr() const
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLSIPCallHelper* helper = loader ? loader->sipCallHelper() : nullptr;
+    return helper ? helper->callUIMgr() : nullptr;
 }

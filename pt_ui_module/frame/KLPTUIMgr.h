@@ -14,7 +14,11 @@
 #include <string>
 #include <utility>
 
+class KLCallMgr;
+class KLChatsMgr;
 class KLCheckUpdateManager;
+class KLContactsMgr;
+class KLMeetingListMgr;
 class KLDirectShareMgr;
 class KLDownloadMgr;
 class KLLoginMgr;
@@ -60,6 +64,17 @@ public:
     KLSecurityMgr* getSecurityMgr();
     void setSecurityMgr(ns::Ref<KLSecurityMgr> mgr) { securityMgr_ = std::move(mgr); }
 
+    // Tab managers of the main window.
+    KLChatsMgr* chatMgr() const { return chatMgr_.get(); }
+    KLChatsMgr* chatsMgr() const { return chatMgr_.get(); }
+    void setChatMgr(ns::Ref<KLChatsMgr> mgr) { chatMgr_ = std::move(mgr); }
+    KLContactsMgr* contactsMgr() const { return contactsMgr_.get(); }
+    void setContactsMgr(ns::Ref<KLContactsMgr> mgr) { contactsMgr_ = std::move(mgr); }
+    KLMeetingListMgr* meetingListMgr() const { return meetingListMgr_.get(); }
+    void setMeetingListMgr(ns::Ref<KLMeetingListMgr> mgr) { meetingListMgr_ = std::move(mgr); }
+    // The Phone tab's manager: the cloud-phone helper's call UI manager.
+    KLCallMgr* callMgr() const;
+
     // State.
     bool isLogin() const { return isLogin_; }
     void setIsLogin(bool isLogin) { isLogin_ = isLogin; }
@@ -83,6 +98,9 @@ private:
     ns::Ref<KLPTMeetingManager> meetManager_;
     ns::Ref<KLSecurityMgr> securityMgr_;
     ns::Ref<KXDropBoxDeepLink> deepLinkInfo_;
+    ns::Ref<KLChatsMgr> chatMgr_;
+    ns::Ref<KLContactsMgr> contactsMgr_;
+    ns::Ref<KLMeetingListMgr> meetingListMgr_;
     std::pair<std::string, std::string> lastDeepLinkSession_;
     bool isLogin_ = false;
 };

@@ -13,6 +13,11 @@
 #include <optional>
 #include <string>
 
+namespace ns {
+class Event;
+}
+class KLCallMgr;
+
 class KLSIPCallHelper : public ns::Object {
 public:
     using OptionalText = std::optional<std::string>;
@@ -36,7 +41,24 @@ public:
 
     virtual void cleanUp();
 
+    // The Phone tab's manager, made on first use.
+    KLCallMgr* callUIMgr();
+
+    // The minimised call window: shown for an active call while the main
+    // window is away (closed or miniaturised), closed when it is back.
+    void showSIPMinimizedWindow();
+    void closeSIPMinimizedWindow();
+    bool isSIPMinimizedWindowShown() const { return minimizedShown_; }
+    // Digit, star and hash keys typed into the main window become keypad
+    // presses of the active call; other keys and keys without a call do
+    // nothing.
+    void toResponsedKeyDownClickedWhileInDTMF(const ns::Event& event);
+    const std::string& dtmfDigits() const { return dtmfDigits_; }
+
 private:
+    ns::Ref<KLCallMgr> callUIMgr_;
+    bool minimizedShown_ = false;
+    std::string dtmfDigits_;
     bool inCall_ = false;
     std::optional<SDKUpdateAnswer> lastAnswer_;
 };

@@ -54,6 +54,10 @@ public:
 
     // --- Utility queries (SimCVPTAppAPIUtility.cpp) ---------------------------------
 
+    // --- Main window (SimCVPTAppAPIMainWindow.cpp) -----------------------------------
+    // No, unless the answer is set otherwise.
+    bool NeedCompressedMainWindow() override;
+
     ICVPTAppSink* sink() const { return sink_; }
 
 private:

@@ -1,0 +1,79 @@
+#include "im_bridge/KLNewCommonAPI.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/KXLoader.h"
+#include "phone/KLSIPCallHelper.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace new_common_api_detail {
+
+KLNewCommonAPI::AccountSwitches& storedSwitches()
+{
+    static KLNewCommonAPI::AccountSwitches switches;
+    return switches;
+}
+
+std::string lowerCasedJid(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace new_common_api_detail
+
+bool KLNewCommonAPI::IMEnable()
+{
+    return new_common_api_detail::storedSwitches().imEnabled;
+}
+
+bool KLNewCommonAPI::chatDisable()
+{
+    if (!IMEnable())
+        return true;
+    return new_common_api_detail::storedSwitches().chatDisabledByPolicy;
+}
+
+bool KLNewCommonAPI::accountChatDisable()
+{
+    return new_common_api_detail::storedSwitches().chatDisabledForAccount;
+}
+
+bool KLNewCommonAPI::isInSIPCall()
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLSIPCallHelper* helper = loader ? loader->sipCallHelper() : nullptr;
+    return helper && helper->isInSIPCall();
+}
+
+std::string KLNewCommonAPI::myJID()
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    return messenger ? messenger->cachedMyUserId() : std::string();
+}
+
+bool KLNewCommonAPI::isMyJid(const std::string& jid)
+{
+    if (jid.empty())
+        return false;
+    const std::string mine = myJID();
+    return !mine.empty() && new_common_api_detail::lowerCasedJid(mine) == new_common_api_detail::lowerCasedJid(jid);
+}
+
+const KLNewCommonAPI::AccountSwitches& KLNewCommonAPI::accountSwitches()
+{
+    return new_common_api_detail::storedSwitches();
+}
+
+void KLNewCommonAPI::setAccountSwitches(const AccountSwitches& switches)
+{
+    new_common_api_detail::storedSwitches() = switches;
+}
+
+void KLNewCommonAPI::resetForTesting()
+{
+    new_common_api_detail::storedSwitches() = AccountSwitches{};
+}

@@ -1,0 +1,39 @@
+#pragma once
+// KLNewCommonAPI: the messaging questions the main window and its tabs ask
+// (is messaging available, is chat disabled, is a phone call going on, who
+// am I in the messenger). Class methods only; main thread.
+//
+// The account's messaging switches are what the sign-in feature last set
+// (setAccountSwitches); until it sets them, messaging is available and chat
+// is enabled, as for the demo account. They are process-wide and reset by
+// resetForTesting.
+
+#include <string>
+
+class KLNewCommonAPI {
+public:
+    struct AccountSwitches {
+        // Messaging is available to the account.
+        bool imEnabled = true;
+        // Chat is disabled by policy.
+        bool chatDisabledByPolicy = false;
+        // Chat is disabled for the account.
+        bool chatDisabledForAccount = false;
+    };
+
+    static bool IMEnable();
+    // True without messaging; otherwise whether a policy disables chat.
+    static bool chatDisable();
+    static bool accountChatDisable();
+    // Whether the cloud-phone helper reports an active phone call.
+    static bool isInSIPCall();
+    // The signed-in user's messaging id; empty when the messenger has none.
+    static std::string myJID();
+    // Whether the id is the signed-in user's own (letter case ignored);
+    // false for an empty id.
+    static bool isMyJid(const std::string& jid);
+
+    static const AccountSwitches& accountSwitches();
+    static void setAccountSwitches(const AccountSwitches& switches);
+    static void resetForTesting();
+};

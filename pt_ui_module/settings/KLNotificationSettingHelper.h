@@ -1,0 +1,41 @@
+#pragma once
+// KLNotificationSettingHelper: the user's notification settings as the
+// user interface needs them (which chat messages notify, quiet during
+// calls, do-not-disturb). One shared helper per process.
+//
+// So far it holds the values the settings feature last gave it; reading
+// them from the core's notification-settings manager joins with Settings.
+
+#include "ns/Object.h"
+
+#include <cstdint>
+
+class KLNotificationSettingHelper : public ns::Object {
+public:
+    // Chat notification kinds.
+    static constexpr int64_t kNotifyAllMessages = 0;
+    static constexpr int64_t kNotifyPrivateAndMentions = 1;
+    static constexpr int64_t kNotifyNothing = 2;
+
+    static KLNotificationSettingHelper* sharedHelper();
+    static void resetForTesting();
+
+    // Registers the module's callback with the core's settings manager.
+    void registerUICallBack() { registered_ = true; }
+    bool isUICallBackRegistered() const { return registered_; }
+
+    int64_t getReceiveNotifyMessagesType() const { return receiveType_; }
+    void setReceiveNotifyMessagesType(int64_t type) { receiveType_ = type; }
+    // Notifications are suppressed during calls and meetings.
+    bool getNotificationStatusInCall() const { return quietInCall_; }
+    void setNotificationStatusInCall(bool quiet) { quietInCall_ = quiet; }
+    // Snoozed, or inside the do-not-disturb time range now.
+    bool isDndStatusInCurrentTime() const { return dnd_; }
+    void setDndStatusInCurrentTime(bool dnd) { dnd_ = dnd; }
+
+private:
+    int64_t receiveType_ = kNotifyAllMessages;
+    bool quietInCall_ = false;
+    bool dnd_ = false;
+    bool registered_ = false;
+};
