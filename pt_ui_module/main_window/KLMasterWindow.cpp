@@ -470,5 +470,6 @@ ns::Ref<KLMasterWindow> makeMasterWindowFromNib(ns::Size size)
     window->setHeaderView(header.get());
     window->setContainerView(container.get());
     header->awakeFromNib();
+    window->center();
     return window;
 }
