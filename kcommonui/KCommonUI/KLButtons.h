@@ -37,7 +37,8 @@ public:
     virtual void cleanup();
 
 protected:
-    void setHovered(bool hovered);
+    // Subclasses that restyle on hover call the base first.
+    virtual void setHovered(bool hovered);
 
 private:
     ns::Ref<ns::TrackingArea> trackingArea_;

@@ -211,6 +211,65 @@ void BezierPath::lineTo(const Point& p)
     current_ = p;
 }
 
+Ref<BezierPath> BezierPath::reversed() const
+{
+    // One segment of a subpath: the point it ends at and, for a curve, its
+    // two control points.
+    struct Segment {
+        bool curve = false;
+        Point control1, control2, end;
+    };
+    struct Subpath {
+        Point start;
+        std::vector<Segment> segments;
+        bool closed = false;
+    };
+    std::vector<Subpath> subpaths;
+    for (const auto& e : elements_) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            subpaths.push_back({e.points[0], {}, false});
+            break;
+        case PathElementType::LineTo:
+            if (!subpaths.empty())
+                subpaths.back().segments.push_back({false, {}, {}, e.points[0]});
+            break;
+        case PathElementType::CurveTo:
+            if (!subpaths.empty())
+                subpaths.back().segments.push_back({true, e.points[0], e.points[1], e.points[2]});
+            break;
+        case PathElementType::ClosePath:
+            if (!subpaths.empty())
+                subpaths.back().closed = true;
+            break;
+        }
+    }
+    auto path = create();
+    path->style_ = style_;
+    path->winding_ = winding_;
+    for (auto& sub : subpaths) {
+        // A close draws a line back to the start; make it explicit so that the
+        // reversed subpath runs along the same edges.
+        Point last = sub.segments.empty() ? sub.start : sub.segments.back().end;
+        if (sub.closed && last != sub.start) {
+            sub.segments.push_back({false, {}, {}, sub.start});
+            last = sub.start;
+        }
+        path->moveTo(last);
+        for (size_t i = sub.segments.size(); i-- > 0;) {
+            const Segment& seg = sub.segments[i];
+            Point from = i == 0 ? sub.start : sub.segments[i - 1].end;
+            if (seg.curve)
+                path->curveTo(from, seg.control2, seg.control1);
+            else
+                path->lineTo(from);
+        }
+        if (sub.closed)
+            path->closePath();
+    }
+    return path;
+}
+
 void BezierPath::curveTo(const Point& end, const Point& control1, const Point& control2)
 {
     if (startsSubpathInstead(end))

@@ -66,6 +66,11 @@ public:
     // A closed polygon through the points.
     static Ref<BezierPath> withPolygon(const std::vector<Point>& points);
     Ref<BezierPath> copy() const;
+    // The same outline traversed the other way round, subpath by subpath
+    // (a closed subpath stays closed), with the same line attributes.
+    // Appending a reversed inner shape to an outer one makes a ring under
+    // the non-zero winding rule.
+    Ref<BezierPath> reversed() const;
 
     // ---- Building ----
     void moveTo(const Point& p);

@@ -151,8 +151,10 @@ public:
     void setOpaque(bool opaque) { opaque_ = opaque; }
 
     // Layout and display -------------------------------------------------------
-    bool needsLayout() const { return needsLayout_; }
-    void setNeedsLayout(bool needs);
+    // Virtual so that a view may replace how it is asked to lay out (a
+    // view that defers its own layout, say).
+    virtual bool needsLayout() const { return needsLayout_; }
+    virtual void setNeedsLayout(bool needs);
     virtual void layout();
     // Lays out this view and its descendants that asked for it, top down.
     void layoutSubtreeIfNeeded();

@@ -55,10 +55,19 @@ public:
     void toResponsedKeyDownClickedWhileInDTMF(const ns::Event& event);
     const std::string& dtmfDigits() const { return dtmfDigits_; }
 
+    // The phone's current error text; empty when there is none.
+    virtual std::string getErrorString() const { return errorString_; }
+    void setErrorString(std::string text) { errorString_ = std::move(text); }
+    // The spoken summary of unread calls and voicemails for the Phone tab.
+    virtual std::string getUnreadVoiceString() const { return unreadVoiceString_; }
+    void setUnreadVoiceString(std::string text) { unreadVoiceString_ = std::move(text); }
+
 private:
     ns::Ref<KLCallMgr> callUIMgr_;
     bool minimizedShown_ = false;
     std::string dtmfDigits_;
     bool inCall_ = false;
     std::optional<SDKUpdateAnswer> lastAnswer_;
+    std::string errorString_;
+    std::string unreadVoiceString_;
 };

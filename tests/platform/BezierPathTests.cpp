@@ -179,3 +179,39 @@ TEST(BezierPathTest, CopiesCarryLineAttributes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BezierPathTest, ReversedRunsEachSubpathBackwards)
+{
+    using T = ns::PathElementType;
+    auto rect = ns::BezierPath::withRect(ns::Rect(1, 2, 10, 5));
+    rect->setLineWidth(3);
+    auto back = rect->reversed();
+    const std::vector<ns::PathElement> expected{
+        element(T::MoveTo, {1, 2}), element(T::LineTo, {1, 7}), element(T::LineTo, {11, 7}),
+        element(T::LineTo, {11, 2}), element(T::LineTo, {1, 2}), element(T::ClosePath, {})};
+    EXPECT_EQ(back->elements(), expected);
+    EXPECT_EQ(back->lineWidth(), 3);
+    EXPECT_TRUE(back->shapeDescription().empty());
+
+    // Curves swap their control points; an open subpath stays open.
+    auto open = ns::BezierPath::create();
+    open->moveTo({0, 0});
+    open->curveTo({10, 0}, {2, 5}, {8, 5});
+    open->lineTo({10, 10});
+    const std::vector<ns::PathElement> openBack{element(T::MoveTo, {10, 10}), element(T::LineTo, {10, 0}),
+                                                element(T::CurveTo, {8, 5}, {2, 5}, {0, 0})};
+    EXPECT_EQ(open->reversed()->elements(), openBack);
+}
+
+TEST(BezierPathTest, OuterShapePlusReversedInnerShapeIsARing)
+{
+    auto ring = ns::BezierPath::withRoundedRect(ns::Rect(0, 0, 40, 20), 8, 8);
+    ring->appendPath(*ns::BezierPath::withRoundedRect(ns::Rect(2, 2, 36, 16), 6, 6)->reversed());
+    EXPECT_TRUE(ring->containsPoint({1, 10}));
+    EXPECT_FALSE(ring->containsPoint({20, 10}));
+    EXPECT_EQ(ring->windingRule(), ns::WindingRule::NonZero);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "KCommonUI/KLExtensions.h"
+
+#include "KCommonUI/KLUtil.h"
+
+#include "ns/Appearance.h"
+#include "ns/Color.h"
+#include "ns/Image.h"
+#include "ns/View.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+namespace kl_color {
+
+ns::Ref<ns::Color> klBlue()
+{
+    return KLHexColor(0x0E71EB, 0x2D8CFF);
+}
+
+ns::Ref<ns::Color> klGrey()
+{
+    return KLHexColor(0x747487, 0x98989F);
+}
+
+ns::Ref<ns::Color> klDark()
+{
+    return KLHexColor(0x232333, 0xEBEBEB);
+}
+
+ns::Ref<ns::Color> klRed()
+{
+    return KLHexColor(0xE02828, 0xF04B4B);
+}
+
+} // namespace kl_color
+
+namespace kl_image {
+
+ns::Ref<ns::Image> kl_forceUpdateImage(const ns::Ref<ns::Image>& image)
+{
+    if (!image || image->name().empty())
+        return image;
+    static const std::string kDarkSuffix = "_Dark";
+    std::string base = image->name();
+    if (base.size() > kDarkSuffix.size() && base.ends_with(kDarkSuffix))
+        base.resize(base.size() - kDarkSuffix.size());
+    auto appearance = ns::Appearance::current();
+    const bool dark = appearance && appearance->isDark();
+    if (dark) {
+        if (auto variant = ns::Image::named(base + kDarkSuffix))
+            return variant;
+    }
+    if (auto plain = ns::Image::named(base))
+        return plain;
+    return image;
+}
+
+} // namespace kl_image
+
+namespace kl_view {
+
+namespace {
+
+// The flag per view, kept with a weak reference so that a view that died
+// (and a new one at its address) never inherits it.
+std::unordered_map<const ns::View*, ns::Weak<ns::View>>& klStackViewEscapeFlags()
+{
+    static std::unordered_map<const ns::View*, ns::Weak<ns::View>> flags;
+    return flags;
+}
+
+} // namespace
+
+void addSubviews(ns::View* view, const std::vector<ns::Ref<ns::View>>& subviews)
+{
+    if (!view)
+        return;
+    for (const auto& subview : subviews)
+        if (subview)
+            view->addSubview(subview);
+}
+
+void removeSubviews(ns::View* view, const std::vector<ns::Ref<ns::View>>& subviews)
+{
+    if (!view)
+        return;
+    for (const auto& subview : subviews)
+        if (subview && subview->superview() == view)
+            subview->removeFromSuperview();
+}
+
+double maxHeightOfViews(const std::vector<ns::View*>& views)
+{
+    double height = 0;
+    for (const ns::View* view : views)
+        if (view)
+            height = std::max(height, view->frame().size.height);
+    return height;
+}
+
+void forceUpdateUIImageRecursively(ns::View* view)
+{
+    if (!view)
+        return;
+    if (auto* adopter = dynamic_cast<KLForceUpdateUIProtocol*>(view))
+        adopter->forceUpdateUIImage();
+    auto children = view->subviews();
+    for (const auto& child : children)
+        forceUpdateUIImageRecursively(child.get());
+}
+
+bool stackViewEscape(const ns::View* view)
+{
+    if (!view)
+        return false;
+    auto& flags = klStackViewEscapeFlags();
+    auto it = flags.find(view);
+    if (it == flags.end())
+        return false;
+    auto owner = it->second.lock();
+    return owner && owner.get() == view;
+}
+
+void setStackViewEscape(ns::View* view, bool escape)
+{
+    if (!view)
+        return;
+    auto& flags = klStackViewEscapeFlags();
+    std::erase_if(flags, [](const auto& entry) { return entry.second.expired(); });
+    if (!escape) {
+        flags.erase(view);
+        return;
+    }
+    // Views not owned by a Ref cannot be watched; they get no flag.
+    auto ref = ns::refOf(view);
+    if (ref)
+        flags[view] = ref;
+}
+
+} // namespace kl_view

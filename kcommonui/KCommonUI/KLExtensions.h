@@ -1,0 +1,88 @@
+#pragma once
+// The framework's extensions of platform classes that the shared controls
+// use: the framework colours, forced image refresh after an appearance
+// change, list differences and view helpers (adding and removing lists of
+// subviews, the tallest of a list of views, and the `stackViewEscape` flag
+// that keeps a view out of row layouts). Stateless apart from the flags,
+// which live as long as their views; main thread only.
+
+#include "ns/Object.h"
+
+#include <vector>
+
+namespace ns {
+class Color;
+class Image;
+class View;
+} // namespace ns
+
+// --- Colours ----------------------------------------------------------------
+// Each follows the appearance (a light and a dark value).
+namespace kl_color {
+ns::Ref<ns::Color> klBlue();
+ns::Ref<ns::Color> klGrey();
+ns::Ref<ns::Color> klDark();
+ns::Ref<ns::Color> klRed();
+} // namespace kl_color
+
+// --- Images -----------------------------------------------------------------
+namespace kl_image {
+// The variant of a named image for the current appearance ("<name>_Dark"
+// under a dark one, "<name>" under a light one) when the resources have it;
+// otherwise the image itself. Null for null.
+ns::Ref<ns::Image> kl_forceUpdateImage(const ns::Ref<ns::Image>& image);
+} // namespace kl_image
+
+// Views that redraw their images after an appearance change.
+class KLForceUpdateUIProtocol {
+public:
+    virtual ~KLForceUpdateUIProtocol() = default;
+    virtual void forceUpdateUIImage() = 0;
+};
+
+// --- Lists --------------------------------------------------------------------
+namespace kl_list {
+// Splits two lists of objects (compared by identity): selfDiff gets the
+// members of self that are not in dst, dstDiff those of dst not in self,
+// each in its list's order.
+template <class T>
+void differentWithArray(const std::vector<ns::Ref<T>>& self, const std::vector<ns::Ref<T>>& dst,
+                        std::vector<ns::Ref<T>>* selfDiff, std::vector<ns::Ref<T>>* dstDiff)
+{
+    auto contains = [](const std::vector<ns::Ref<T>>& list, const ns::Ref<T>& item) {
+        for (const auto& member : list)
+            if (member == item)
+                return true;
+        return false;
+    };
+    if (selfDiff) {
+        selfDiff->clear();
+        for (const auto& item : self)
+            if (!contains(dst, item))
+                selfDiff->push_back(item);
+    }
+    if (dstDiff) {
+        dstDiff->clear();
+        for (const auto& item : dst)
+            if (!contains(self, item))
+                dstDiff->push_back(item);
+    }
+}
+} // namespace kl_list
+
+// --- Views ----------------------------------------------------------------------
+namespace kl_view {
+// Adds each view as a subview of `view`, in order. A null view does nothing.
+void addSubviews(ns::View* view, const std::vector<ns::Ref<ns::View>>& subviews);
+// Removes each of the views that is a subview of `view` from it.
+void removeSubviews(ns::View* view, const std::vector<ns::Ref<ns::View>>& subviews);
+// The largest frame height among the views; 0 for none.
+double maxHeightOfViews(const std::vector<ns::View*>& views);
+// Calls forceUpdateUIImage on the view and on every descendant that adopts
+// KLForceUpdateUIProtocol.
+void forceUpdateUIImageRecursively(ns::View* view);
+// A view with the flag set is left out by containers that lay out their
+// visible subviews in rows. Off unless set.
+bool stackViewEscape(const ns::View* view);
+void setStackViewEscape(ns::View* view, bool escape);
+} // namespace kl_view
