@@ -19,6 +19,8 @@ public:
         bool chatDisabledByPolicy = false;
         // Chat is disabled for the account.
         bool chatDisabledForAccount = false;
+        // The messenger's setting: first-time users start on the Chat tab.
+        bool defaultChatTabForFirstTimeUsers = false;
     };
 
     static bool IMEnable();

@@ -10,6 +10,7 @@
 
 #include "ns/Button.h"
 #include "ns/Image.h"
+#include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
 
 #include <vector>
