@@ -630,9 +630,11 @@ void KLMainTabsMgr::layoutBanner()
     if (!bannerView_->subviews().empty() && bannerView_->subviews().back() == content)
         return;
     const double height = static_cast<double>(preferred->height());
+    // The old banner leaves before the strip takes the new height, so its
+    // view keeps its own size for the next time it shows.
+    bannerView_->setSubviews({});
     bannerView_->setHidden(false);
     bannerView_->setFrame(ns::Rect(0, bounds.size.height - height, bounds.size.width, height));
-    bannerView_->setSubviews({});
     content->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     content->setFrame(bannerView_->bounds());
     bannerView_->addSubview(content);

@@ -20,6 +20,7 @@
 #include "ns/UserDefaults.h"
 #include "ns/UserNotificationCenter.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ protected:
     {
         PTUIModuleTest::SetUp();
         resetShared();
+        // The current system's layout paths.
+        ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 15, 0});
     }
     void TearDown() override
     {
@@ -60,12 +63,15 @@ protected:
     static KLPTUIMgr* uiMgr() { return KLPTUIMgr::UIMgr(); }
     static KLPTMainWindowMgr* mainMgr() { return uiMgr() ? uiMgr()->ptMainWindowMgr() : nullptr; }
 
-    // Starts the module and shows the main window as sign-in does.
-    KLMasterWindow* signIn()
+    // Starts the module and shows the main window as sign-in does; prepare
+    // runs in between (to give the UI manager its tab managers).
+    KLMasterWindow* signIn(const std::function<void()>& prepare = {})
     {
         start();
         if (!mainMgr())
             return nullptr;
+        if (prepare)
+            prepare();
         mainMgr()->showWindow(nullptr);
         runUntilIdle();
         return dynamic_cast<KLMasterWindow*>(mainMgr()->window());
