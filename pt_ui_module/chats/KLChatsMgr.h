@@ -1,5 +1,6 @@
 #pragma once
-// KLChatsMgr: the Chat tab's manager, owned by the UI manager (made at sign-in unless chat is disabled).
+// KLChatsMgr: the Chat tab's manager, owned by the UI manager (made at sign-
+// in unless chat is disabled).
 //
 // So far it is the tab's empty content; the tab's own views join with its
 // feature.

@@ -1,5 +1,6 @@
 #pragma once
-// KLContactsMgr: the Contacts tab's manager, owned by the UI manager (made at sign-in when messaging is available).
+// KLContactsMgr: the Contacts tab's manager, owned by the UI manager (made at
+// sign-in when messaging is available).
 //
 // So far it is the tab's empty content; the tab's own views join with its
 // feature.

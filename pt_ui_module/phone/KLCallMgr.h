@@ -1,5 +1,6 @@
 #pragma once
-// KLCallMgr: the Phone tab's manager, the cloud-phone helper's call UI manager; it shows its tab while the phone feature is available.
+// KLCallMgr: the Phone tab's manager, the cloud-phone helper's call UI
+// manager; it shows its tab while the phone feature is available.
 //
 // So far it is the tab's empty content; the tab's own views join with its
 // feature.

@@ -14,6 +14,9 @@
 #include "ns/Screen.h"
 #include "ns/WindowTreeDump.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "ns/UserDefaults.h"
+#include "rnxlib/RnxTestSupport.h"
+#include "core/ICVPTAppAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,61 @@ TEST_F(KLMasterWindowTest, ResizeTimeIsTheLargerChangeOver2600)
     EXPECT_NEAR(w.animationResizeTime(ns::Rect(0, 0, 1000, 1300)), 600.0 / 2600, 1e-6);
     // Fractions are cut before comparing.
     EXPECT_NEAR(w.animationResizeTime(ns::Rect(0, 0, 1000.9, 700.5)), 0, 1e-9);
+}
+
+TEST_F(KLMasterWindowTest, HeaderDoubleClickFollowsTheTitleBarPreference)
+{
+    KLMasterWindow& w = makeWindow(ns::Rect(100, 100, 1000, 700));
+    auto defaults = ns::UserDefaults::standardUserDefaults();
+    const ns::Point inHeader(500, 700 - KLMasterWindow::kHeaderHeight / 2);
+    auto click = [&](int count) {
+        auto event = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, inHeader, &w, 0, count);
+        w.headerView()->mouseDown(*event);
+    };
+    click(1);
+    EXPECT_FALSE(w.isZoomed());
+    click(2);
+    EXPECT_TRUE(w.isZoomed());
+    w.zoom();
+    defaults->setObject(ns::Value(std::string(KLMasterWindow::kDoubleClickMinimize)),
+                        KLMasterWindow::kDoubleClickActionKey);
+    click(2);
+    EXPECT_TRUE(w.isMiniaturized());
+    w.deminiaturize();
+    // Compressed windows are not maximised.
+    defaults->setObject(ns::Value(std::string(KLMasterWindow::kDoubleClickMaximize)),
+                        KLMasterWindow::kDoubleClickActionKey);
+    w.toggleCompress(nullptr);
+    runUntilIdle();
+    click(2);
+    EXPECT_FALSE(w.isZoomed());
+    defaults->removeObjectForKey(KLMasterWindow::kDoubleClickActionKey);
+}
+
+TEST_F(KLMasterWindowTest, FullScreenHidesTheTitleBarButtonsAndTheMaskFollowsTheForm)
+{
+    KLMasterWindow& w = makeWindow(ns::Rect(100, 100, 1000, 700));
+    w.toggleFullScreen();
+    EXPECT_TRUE(w.widgets()->isHidden());
+    w.toggleFullScreen();
+    EXPECT_FALSE(w.widgets()->isHidden());
+
+    EXPECT_EQ(w.maskContentView(), w.contentView());
+    w.toggleCompress(nullptr);
+    runUntilIdle();
+    EXPECT_EQ(w.maskContentView(), w.containerView());
+    w.setMasked(true);
+    EXPECT_EQ(w.maskView()->superview(), w.containerView());
+
+    w.updateShadow();
+    EXPECT_EQ(w.appliedShadowParameters().at("com.apple.WindowShadowRadiusActive").toInt64(), 20);
+    EXPECT_DOUBLE_EQ(w.appliedShadowParameters().at("com.apple.WindowShadowDensityInactive").toDouble(), 0.3);
+    EXPECT_EQ(w.appliedShadowParameters().size(), 10u);
+}
+
+TEST(MainWindowCoreSlot, TheCompressedQuestionIsSlot40OfTheFirstBase)
+{
+    EXPECT_EQ(rnxtest::VtableSlot(&ICVPTAppHelperAPI::NeedCompressedMainWindow), 40u);
 }
 
 } // namespace

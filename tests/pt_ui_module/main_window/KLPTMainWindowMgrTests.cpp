@@ -16,7 +16,9 @@
 #include "schedule/KLScheduleMgr.h"
 #include "simcore/SimCVPTAppAPI.h"
 
+#include "KCommonUI/KLNotices.h"
 #include "ns/Bundle.h"
+#include <cmath>
 #include "ns/MenuItem.h"
 #include "ns/WindowTreeDump.h"
 
@@ -257,6 +259,21 @@ TEST_F(MainWindowMgrTest, WindowEventsReachThePhoneHelperNotifyBarAndChats)
 
     window->performClose();
     EXPECT_TRUE(sip->isSIPMinimizedWindowShown());
+}
+
+TEST_F(MainWindowMgrTest, ToastsStayCentredWhenTheWindowResizes)
+{
+    KLMasterWindow* window = signIn();
+    ASSERT_NE(window, nullptr);
+    KLToastCoordinator* toasts = mainMgr()->toastCoordinator();
+    EXPECT_EQ(mainMgr()->toastCoordinator(), toasts);
+    EXPECT_EQ(toasts->window(), window);
+    auto toast = KLToast::toastWithType(KLToast::Normal, "Copied");
+    toast->setAutoDisappear(false);
+    toasts->addToast(toast);
+    ASSERT_NE(toast->window(), nullptr);
+    window->setFrame(ns::Rect(100, 100, 1200, 700), true);
+    EXPECT_EQ(ns::midX(toast->window()->frame()), std::floor(ns::midX(window->frame())));
 }
 
 // --- Invitations ----------------------------------------------------------------------------
