@@ -164,6 +164,18 @@ TEST_F(KLTabBarTest, TheRowHasOneButtonPerTabAlongTheBottomEdge)
     EXPECT_NE(dump.find("KLTabItemView frame={{200, 0}, {200, 60}} \"Chat\""), std::string::npos) << dump;
 }
 
+TEST_F(KLTabBarTest, TheRowPaintsItsBackgroundOverWhatIsBelow)
+{
+    setUpTabs({"Home"});
+    EXPECT_TRUE(drawnOps(*row, ns::DrawOp::Kind::FillRect).empty());
+    row->setBackgroundColor(ns::Color::fromHex(0xF7F7FA));
+    auto fills = drawnOps(*row, ns::DrawOp::Kind::FillRect);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0].rect, ns::Rect(0, 0, 600, 60));
+    EXPECT_EQ(fills[0].color->hexString(), "#F7F7FA");
+    EXPECT_EQ(fills[0].operation, ns::CompositingOperation::SourceAtop);
+}
+
 TEST_F(KLTabBarTest, TheRowCanLeaveTheTabView)
 {
     auto tabs = setUpTabs({"Home", "Chat"});
