@@ -74,6 +74,11 @@ TEST_F(MainTabsTest, TheFiveTabsInBarOrderWithTheirTypes)
             EXPECT_EQ(c.mgr->tabItem(), tabs()->tabItemForAssociatedMgr(c.mgr));
         }
     }
+    for (const auto& item : tabs()->tabView()->tabItems()) {
+        EXPECT_NE(item->image(), nullptr) << item->text();
+        EXPECT_NE(item->highlightImage(), nullptr) << item->text();
+        EXPECT_NE(item->image(), item->highlightImage());
+    }
     // First launch: Home, remembered as the shown tab.
     EXPECT_EQ(tabs()->currentType(), 1u);
     EXPECT_EQ(defaults()->integerForKey(kKLUserDefaultSelectedTabType), 1);
