@@ -79,8 +79,10 @@ TEST_F(MainTabsTest, TheFiveTabsInBarOrderWithTheirTypes)
         EXPECT_NE(item->highlightImage(), nullptr) << item->text();
         EXPECT_NE(item->image(), item->highlightImage());
     }
-    // First launch: Home, remembered as the shown tab.
+    // First launch: Home, remembered as the shown tab; Home shows the
+    // upcoming meetings, so the Meetings view is loaded too.
     EXPECT_EQ(tabs()->currentType(), 1u);
+    EXPECT_TRUE(uiMgr()->meetingListMgr()->isViewLoaded());
     EXPECT_EQ(defaults()->integerForKey(kKLUserDefaultSelectedTabType), 1);
     const std::string dump = ns::dumpWindowTree();
     EXPECT_NE(dump.find("KLHTabView"), std::string::npos);
@@ -233,7 +235,10 @@ TEST_F(MainTabsTest, NextTabMenuAndPhoneKeypadKeys)
 {
     KLMasterWindow* window = signInWithAllTabs();
     ASSERT_NE(window, nullptr);
+    // Leaving a tab closes the alert view over it.
+    window->setAlertView(ns::make<ns::View>());
     mainMgr()->onSelectNextTab(nullptr);
+    EXPECT_EQ(window->alertView(), nullptr);
     EXPECT_EQ(tabs()->currentType(), 2u);
     mainMgr()->onSelectNextTab(nullptr);
     EXPECT_EQ(tabs()->currentType(), 8u);

@@ -14,6 +14,7 @@
 #include "ns/Screen.h"
 #include "ns/WindowTreeDump.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "ns/TextView.h"
 #include "ns/UserDefaults.h"
 #include "rnxlib/RnxTestSupport.h"
 #include "core/ICVPTAppAPI.h"
@@ -223,6 +224,21 @@ TEST_F(KLMasterWindowTest, AlertWindowBlocksResizingAndTheFormSwitch)
     EXPECT_TRUE(w.isCompressable());
     EXPECT_NE(w.styleMask() & ns::WindowStyleMask::Resizable, 0u);
     w.makeKeyWindow();
+    EXPECT_TRUE(w.validateMenuItem(&item));
+
+    // While text is being typed only the chat composer allows the switch.
+    class ChatsInputTextView : public ns::TextView {
+    public:
+        using ns::TextView::TextView;
+        std::string className() const override { return KLMasterWindow::kChatsInputTextViewClass; }
+    };
+    auto field = ns::make<ns::TextView>(ns::Rect(0, 0, 100, 20));
+    auto composer = ns::make<ChatsInputTextView>(ns::Rect(0, 30, 100, 20));
+    w.containerView()->addSubview(field);
+    w.containerView()->addSubview(composer);
+    ASSERT_TRUE(w.makeFirstResponder(field.get()));
+    EXPECT_FALSE(w.validateMenuItem(&item));
+    ASSERT_TRUE(w.makeFirstResponder(composer.get()));
     EXPECT_TRUE(w.validateMenuItem(&item));
 
     // Without messaging the item is hidden and off.
