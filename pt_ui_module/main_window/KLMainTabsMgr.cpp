@@ -50,7 +50,7 @@ constexpr double kHeaderInset = 8;
 constexpr int64_t kProfileMenuAnchorCorner = 2;
 
 // One tab of the bar: its type, title key, icons and its manager.
-struct MainTabSpec {
+struct MainTabEntry {
     unsigned type;
     const char* titleKey;
     const char* image;
@@ -58,7 +58,7 @@ struct MainTabSpec {
 };
 
 // In bar order.
-constexpr MainTabSpec kMainTabs[] = {
+constexpr MainTabEntry kMainTabs[] = {
     {KLTabType::Home, "Home", "NewUI_home", "NewUI_homeSelected"},
     {KLTabType::Chat, "Chat", "NewUI_chat", "NewUI_chatSelected"},
     {KLTabType::Phone, "Phone", "NewUI_phone", "NewUI_phoneSelected"},
