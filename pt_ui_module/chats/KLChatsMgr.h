@@ -11,7 +11,8 @@
 
 class KLChatsMgr : public KLTabItemMgr {
 public:
-    unsigned type() const override { return KLTabType::Chat; }
+    static constexpr unsigned kType = KLTabType::Chat;
+    unsigned type() const override { return kType; }
     std::string className() const override { return "KLChatsMgr"; }
 
     // Asked when the main window becomes key: after a sleep the Chat tab

@@ -9,6 +9,7 @@
 
 class KLContactsMgr : public KLTabItemMgr {
 public:
-    unsigned type() const override { return KLTabType::Contacts; }
+    static constexpr unsigned kType = KLTabType::Contacts;
+    unsigned type() const override { return kType; }
     std::string className() const override { return "KLContactsMgr"; }
 };

@@ -8,6 +8,7 @@
 
 class KLHomeMgr : public KLTabItemMgr {
 public:
-    unsigned type() const override { return KLTabType::Home; }
+    static constexpr unsigned kType = KLTabType::Home;
+    unsigned type() const override { return kType; }
     std::string className() const override { return "KLHomeMgr"; }
 };

@@ -8,6 +8,7 @@
 
 class KLMeetingListMgr : public KLTabItemMgr {
 public:
-    unsigned type() const override { return KLTabType::Meetings; }
+    static constexpr unsigned kType = KLTabType::Meetings;
+    unsigned type() const override { return kType; }
     std::string className() const override { return "KLMeetingListMgr"; }
 };

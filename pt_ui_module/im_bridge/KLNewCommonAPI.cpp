@@ -73,6 +73,11 @@ void KLNewCommonAPI::setAccountSwitches(const AccountSwitches& switches)
     new_common_api_detail::storedSwitches() = switches;
 }
 
+void KLNewCommonAPI::setIMEnableForTesting(std::optional<bool> enabled)
+{
+    new_common_api_detail::storedSwitches().imEnabled = enabled.value_or(AccountSwitches{}.imEnabled);
+}
+
 void KLNewCommonAPI::resetForTesting()
 {
     new_common_api_detail::storedSwitches() = AccountSwitches{};

@@ -8,6 +8,7 @@
 // is enabled, as for the demo account. They are process-wide and reset by
 // resetForTesting.
 
+#include <optional>
 #include <string>
 
 class KLNewCommonAPI {
@@ -37,5 +38,8 @@ public:
 
     static const AccountSwitches& accountSwitches();
     static void setAccountSwitches(const AccountSwitches& switches);
+    // Sets only whether messaging is available; nullopt puts back the
+    // default (available).
+    static void setIMEnableForTesting(std::optional<bool> enabled);
     static void resetForTesting();
 };

@@ -9,6 +9,7 @@
 
 class KLCallMgr : public KLTabItemMgr {
 public:
-    unsigned type() const override { return KLTabType::Phone; }
+    static constexpr unsigned kType = KLTabType::Phone;
+    unsigned type() const override { return kType; }
     std::string className() const override { return "KLCallMgr"; }
 };
