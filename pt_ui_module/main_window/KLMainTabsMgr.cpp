@@ -116,7 +116,12 @@ ns::Ref<ns::View> KLMainTabsMgr::loadView()
     btnUser_ = ns::make<KLAvatarButton>(
         ns::Rect(avatarX, (d::kHeaderHeight - d::kAvatarSide) / 2, d::kAvatarSide, d::kAvatarSide));
     btnUser_->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);
-    btnUser_->setActionHandler([this](ns::Object* sender) { onSetting(sender); });
+    // The header can outlive this manager inside the window.
+    ns::Weak<ns::Object> weakSelf = weak_from_this();
+    btnUser_->setActionHandler([weakSelf](ns::Object* sender) {
+        if (auto self = std::dynamic_pointer_cast<KLMainTabsMgr>(weakSelf.lock()))
+            self->onSetting(sender);
+    });
     searchField_ = ns::make<KLPTSearchField>(ns::Rect(avatarX - d::kHeaderInset - kSearchFieldDefaultMaxWidth,
                                                       18, kSearchFieldDefaultMaxWidth, 24));
     searchField_->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);
