@@ -29,6 +29,7 @@
 #include "ns/Font.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
 #include "ns/Range.h"
 #include "ns/RunLoop.h"
@@ -83,6 +84,7 @@ KLMainTabsMgr::KLMainTabsMgr() = default;
 KLMainTabsMgr::~KLMainTabsMgr()
 {
     pendingWidgetUpdate_ = false;
+    ns::cancelPerforms(this);
     KLMainTabsMgr::cleanUp();
 }
 
@@ -199,6 +201,8 @@ void KLMainTabsMgr::cleanUp()
         homeMgr_->cleanUp();
     homeMgr_.reset();
     bannerItems_.clear();
+    if (searchField_)
+        searchField_->setDelegate(nullptr);
     removeObservers();
     KLMasterViewMgr::cleanUp();
 }
