@@ -7,6 +7,7 @@
 
 #include "ns/AnimationContext.h"
 #include "ns/Application.h"
+#include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
@@ -131,6 +132,30 @@ TEST_F(KLMasterWindowTest, CompressingAnimatesAroundTheCentreAndAnnouncesInOrder
                                         kKLWindowDidDecompressNotification, "delegate didDecompress"}));
     EXPECT_TRUE(w.widgets()->isMaximizeEnabled());
     EXPECT_NE(ns::dumpWindowTree().find("KLMasterWindow"), std::string::npos);
+}
+
+TEST_F(KLMasterWindowTest, ClicksAreIgnoredWhileTheFormChanges)
+{
+    KLMasterWindow& w = makeWindow(ns::Rect(100, 100, 1000, 700));
+    auto button = ns::make<ns::Button>(ns::Rect(10, 10, 80, 30));
+    int clicks = 0;
+    button->setActionHandler([&clicks](ns::Object*) { ++clicks; });
+    w.containerView()->addSubview(button);
+    auto click = [&] {
+        const ns::Point at = button->convertPointToView(ns::center(button->bounds()), nullptr);
+        auto down = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, at, &w);
+        auto up = ns::Event::mouseEvent(ns::EventType::LeftMouseUp, at, &w);
+        w.sendEvent(*down);
+        w.sendEvent(*up);
+    };
+    click();
+    EXPECT_EQ(clicks, 1);
+    w.toggleCompress(nullptr);
+    click();
+    EXPECT_EQ(clicks, 1);
+    runUntilIdle();
+    click();
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(KLMasterWindowTest, ExpandingWithoutAFullWidthUsesTheDefaultWidth)
