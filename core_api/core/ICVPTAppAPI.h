@@ -83,7 +83,9 @@ public:
     CV_RESERVED_SLOT(37)
     CV_RESERVED_SLOT(38)
     CV_RESERVED_SLOT(39)
-    CV_RESERVED_SLOT(40)
+    // Slot 40: whether the main window must stay in its compressed form (and
+    // the window keeps no form or frame of its own).
+    virtual bool NeedCompressedMainWindow() = 0;
     CV_RESERVED_SLOT(41)
     CV_RESERVED_SLOT(42)
     CV_RESERVED_SLOT(43)

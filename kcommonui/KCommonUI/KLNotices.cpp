@@ -235,3 +235,26 @@ bool KLTooltipMgr::isShowing() const
 {
     return window_ && window_->isVisible();
 }
+
+void KLToastCoordinator::relayout()
+{
+    ns::Window* parent = window();
+    if (!parent)
+        return;
+    const ns::Rect p = parent->frame();
+    for (const auto& toast : toasts_) {
+        ns::Window* shown = toast->window();
+        if (!shown)
+            continue;
+        const ns::Size s = shown->frame().size;
+        shown->setFrameOrigin({p.origin.x + std::floor((p.size.width - s.width) / 2),
+                               p.origin.y + kcommonui_notices_detail::kToastBottomInset});
+    }
+}
+
+void KLToastCoordinator::relayoutIfNeededWhenWindowBecomeShowing()
+{
+    ns::Window* parent = window();
+    if (parent && parent->isVisible())
+        relayout();
+}

@@ -73,6 +73,11 @@ public:
     // Closes the toast at once and forgets it.
     void removeToast(KLToast* toast);
     const std::vector<ns::Ref<KLToast>>& toasts() const { return toasts_; }
+    // Puts every shown toast back at the bottom centre of the window, after
+    // the window changed size.
+    void relayout();
+    // relayout, for a window that has just become visible again.
+    void relayoutIfNeededWhenWindowBecomeShowing();
 
 private:
     void forget(KLToast* toast);

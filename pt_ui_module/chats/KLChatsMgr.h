@@ -4,35 +4,43 @@
 // only a newly made one receives onDidLogin. Sign-out and teardown send it
 // cleanUp and release it.
 //
-// So far it keeps what it was told (sign-ins, style changes, the session a
-// deep link asked for); the chat list joins with the chat feature.
+// So far it is the tab's empty content and keeps what it was told
+// (sign-ins, style changes, the session a deep link asked for); the chat
+// list joins with the chat feature.
 
-#include "frame/KLViewMgr.h"
+#include "main_window/KLTabItemMgr.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
-class KLChatsMgr : public KLViewMgr {
+class KLChatsMgr : public KLTabItemMgr {
 public:
-    static constexpr int kType = 2;
+    static constexpr unsigned kType = KLTabType::Chat;
 
     KLChatsMgr();
     ~KLChatsMgr() override;
 
-    int type() const { return kType; }
+    unsigned type() const override { return kType; }
+    std::string className() const override { return "KLChatsMgr"; }
 
     virtual void onDidLogin();
     void cleanUp() override;
     virtual void changedDarkLightMode();
     // Opens the session once the messenger is online.
     virtual void openSessionWithId(const std::string& sessionId, const std::string& email);
+    // Asked when the main window becomes key: after a sleep the Chat tab
+    // wakes up here.
+    void windowDidBecomeKey() { ++becameKeyCount_; }
 
     int didLoginCount() const { return didLogins_; }
     int darkLightChangeCount() const { return darkLightChanges_; }
     const std::pair<std::string, std::string>& requestedSession() const { return requestedSession_; }
+    uint64_t windowDidBecomeKeyCount() const { return becameKeyCount_; }
 
 private:
     int didLogins_ = 0;
     int darkLightChanges_ = 0;
     std::pair<std::string, std::string> requestedSession_;
+    uint64_t becameKeyCount_ = 0;
 };

@@ -3,22 +3,23 @@
 // manager at sign-in when messaging is available (its contactsMgr) and
 // released at sign-out; teardown sends it cleanUp.
 //
-// So far it keeps the add-contact request a deep link made; the tab joins
-// with the contacts feature.
+// So far it is the tab's empty content and keeps the add-contact request a
+// deep link made; the tab joins with the contacts feature.
 
-#include "frame/KLViewMgr.h"
+#include "main_window/KLTabItemMgr.h"
 
 #include <string>
 #include <utility>
 
-class KLContactsMgr : public KLViewMgr {
+class KLContactsMgr : public KLTabItemMgr {
 public:
-    static constexpr int kType = 16;
+    static constexpr unsigned kType = KLTabType::Contacts;
 
     KLContactsMgr();
     ~KLContactsMgr() override;
 
-    int type() const { return kType; }
+    unsigned type() const override { return kType; }
+    std::string className() const override { return "KLContactsMgr"; }
     void cleanUp() override;
 
     // Opens the chat when the address is already a contact, otherwise the

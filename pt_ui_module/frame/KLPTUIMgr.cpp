@@ -16,12 +16,14 @@
 #include "frame/KLPTDropboxMgr.h"
 #include "frame/KLPTUIEventCenter.h"
 #include "frame/KXLoader.h"
+#include "home/KLMeetingListMgr.h"
+#include "phone/KLCallMgr.h"
+#include "phone/KLSIPCallHelper.h"
 #include "home/KLDirectShareMgr.h"
 #include "home/KLH323CallViewController.h"
 #include "home/KLInviteMgr.h"
 #include "home/KLJoinMeetingViewController.h"
 #include "home/KLMeetingListHelper.h"
-#include "home/KLMeetingListMgr.h"
 #include "home/KLPTMeetingManager.h"
 #include "home/KLStartMeetingHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -31,7 +33,6 @@
 #include "main_window/KLNotificationMgr.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
-#include "phone/KLSIPCallHelper.h"
 #include "search/KLFileManager.h"
 #include "search/KLSearchManager.h"
 #include "search/KLSearchModule.h"
@@ -475,4 +476,11 @@ KLSecurityMgr* KLPTUIMgr::getSecurityMgr()
 {
     uiMgrCreateIfMissing(securityMgr_);
     return securityMgr_.get();
+}
+
+KLCallMgr* KLPTUIMgr::callMgr() const
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLSIPCallHelper* helper = loader ? loader->sipCallHelper() : nullptr;
+    return helper ? helper->callUIMgr() : nullptr;
 }

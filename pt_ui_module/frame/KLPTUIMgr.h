@@ -21,6 +21,7 @@
 namespace ns {
 class Window;
 }
+class KLCallMgr;
 class KLChannelManager;
 class KLChannelModule;
 class KLChatsMgr;
@@ -129,6 +130,7 @@ public:
     KLPTMainWindowMgr* ptMainWindowMgr() const { return ptMainWindowMgr_.get(); }
     void setPtMainWindowMgr(ns::Ref<KLPTMainWindowMgr> mgr) { ptMainWindowMgr_ = std::move(mgr); }
     KLMeetingListMgr* meetingListMgr() const { return meetingListMgr_.get(); }
+    void setMeetingListMgr(ns::Ref<KLMeetingListMgr> mgr) { meetingListMgr_ = std::move(mgr); }
     KLContactsMgr* contactsMgr() const { return contactsMgr_.get(); }
     void setContactsMgr(ns::Ref<KLContactsMgr> mgr) { contactsMgr_ = std::move(mgr); }
     KLDownloadMgr* downloadMgr() const { return downloadMgr_.get(); }
@@ -165,6 +167,9 @@ public:
     void setSecurityMgr(ns::Ref<KLSecurityMgr> mgr) { securityMgr_ = std::move(mgr); }
 
     // --- State ------------------------------------------------------------------------
+
+    // The Phone tab's manager: the cloud-phone helper's call UI manager.
+    KLCallMgr* callMgr() const;
 
     bool isLogin() const { return isLogin_; }
     void setIsLogin(bool isLogin) { isLogin_ = isLogin; }

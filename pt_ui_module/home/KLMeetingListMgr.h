@@ -3,17 +3,18 @@
 // manager (its meetingListMgr): made at its construction, released at
 // sign-out and made again at the next sign-in.
 //
-// So far its view is empty; the tab joins with the main tabs and the
+// So far it is the tab's empty content; the tab's own views join with the
 // meetings feature.
 
-#include "frame/KLViewMgr.h"
+#include "main_window/KLTabItemMgr.h"
 
-class KLMeetingListMgr : public KLViewMgr {
+class KLMeetingListMgr : public KLTabItemMgr {
 public:
-    static constexpr int kType = 4;
+    static constexpr unsigned kType = KLTabType::Meetings;
 
     KLMeetingListMgr();
     ~KLMeetingListMgr() override;
 
-    int type() const { return kType; }
+    unsigned type() const override { return kType; }
+    std::string className() const override { return "KLMeetingListMgr"; }
 };

@@ -1,28 +1,84 @@
 #include "im_bridge/KLNewCommonAPI.h"
 
-namespace {
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/KXLoader.h"
+#include "phone/KLSIPCallHelper.h"
 
-std::optional<bool>& newCommonAPIIMEnableOverride()
+#include <algorithm>
+#include <cctype>
+
+namespace new_common_api_detail {
+
+KLNewCommonAPI::AccountSwitches& storedSwitches()
 {
-    static std::optional<bool> enabled;
-    return enabled;
+    static KLNewCommonAPI::AccountSwitches switches;
+    return switches;
 }
 
-} // namespace
+std::string lowerCasedJid(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace new_common_api_detail
 
 bool KLNewCommonAPI::IMEnable()
 {
-    return newCommonAPIIMEnableOverride().value_or(false);
+    return new_common_api_detail::storedSwitches().imEnabled;
 }
 
 bool KLNewCommonAPI::chatDisable()
 {
-    // The chat policy is read with the messenger's settings; without them
-    // chat is allowed wherever messaging is.
-    return !IMEnable();
+    if (!IMEnable())
+        return true;
+    return new_common_api_detail::storedSwitches().chatDisabledByPolicy;
+}
+
+bool KLNewCommonAPI::accountChatDisable()
+{
+    return new_common_api_detail::storedSwitches().chatDisabledForAccount;
+}
+
+bool KLNewCommonAPI::isInSIPCall()
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLSIPCallHelper* helper = loader ? loader->sipCallHelper() : nullptr;
+    return helper && helper->isInSIPCall();
+}
+
+std::string KLNewCommonAPI::myJID()
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    return messenger ? messenger->cachedMyUserId() : std::string();
+}
+
+bool KLNewCommonAPI::isMyJid(const std::string& jid)
+{
+    if (jid.empty())
+        return false;
+    const std::string mine = myJID();
+    return !mine.empty() && new_common_api_detail::lowerCasedJid(mine) == new_common_api_detail::lowerCasedJid(jid);
+}
+
+const KLNewCommonAPI::AccountSwitches& KLNewCommonAPI::accountSwitches()
+{
+    return new_common_api_detail::storedSwitches();
+}
+
+void KLNewCommonAPI::setAccountSwitches(const AccountSwitches& switches)
+{
+    new_common_api_detail::storedSwitches() = switches;
 }
 
 void KLNewCommonAPI::setIMEnableForTesting(std::optional<bool> enabled)
 {
-    newCommonAPIIMEnableOverride() = enabled;
+    new_common_api_detail::storedSwitches().imEnabled = enabled.value_or(AccountSwitches{}.imEnabled);
+}
+
+void KLNewCommonAPI::resetForTesting()
+{
+    new_common_api_detail::storedSwitches() = AccountSwitches{};
 }

@@ -1,22 +1,45 @@
 #pragma once
-// KLNewCommonAPI: the module's shared answers about messaging, as class
-// methods: whether the account has messaging at all and whether chat is
-// disabled. Main thread only.
+// KLNewCommonAPI: the messaging questions the main window and its tabs ask
+// (is messaging available, is chat disabled, is a phone call going on, who
+// am I in the messenger). Class methods only; main thread.
 //
-// So far the account's messaging flag is not read from the core (the app
-// helper adapter does not report it yet), so no account has messaging
-// unless a test says otherwise; chat is then disabled.
+// The account's messaging switches are what the sign-in feature last set
+// (setAccountSwitches); until it sets them, messaging is available and chat
+// is enabled, as for the demo account. They are process-wide and reset by
+// resetForTesting.
 
 #include <optional>
+#include <string>
 
 class KLNewCommonAPI {
 public:
-    // Whether the signed-in account has messaging.
-    static bool IMEnable();
-    // YES when messaging is not available, otherwise whether policy disables
-    // chat.
-    static bool chatDisable();
+    struct AccountSwitches {
+        // Messaging is available to the account.
+        bool imEnabled = true;
+        // Chat is disabled by policy.
+        bool chatDisabledByPolicy = false;
+        // Chat is disabled for the account.
+        bool chatDisabledForAccount = false;
+        // The messenger's setting: first-time users start on the Chat tab.
+        bool defaultChatTabForFirstTimeUsers = false;
+    };
 
-    // Overrides the account's messaging flag; nullopt restores it.
+    static bool IMEnable();
+    // True without messaging; otherwise whether a policy disables chat.
+    static bool chatDisable();
+    static bool accountChatDisable();
+    // Whether the cloud-phone helper reports an active phone call.
+    static bool isInSIPCall();
+    // The signed-in user's messaging id; empty when the messenger has none.
+    static std::string myJID();
+    // Whether the id is the signed-in user's own (letter case ignored);
+    // false for an empty id.
+    static bool isMyJid(const std::string& jid);
+
+    static const AccountSwitches& accountSwitches();
+    static void setAccountSwitches(const AccountSwitches& switches);
+    // Sets only whether messaging is available; nullopt puts back the
+    // default (available).
     static void setIMEnableForTesting(std::optional<bool> enabled);
+    static void resetForTesting();
 };

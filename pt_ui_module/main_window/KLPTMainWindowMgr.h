@@ -1,19 +1,148 @@
 #pragma once
-// KLPTMainWindowMgr: the main window's manager, owned by the UI manager
-// (its ptMainWindowMgr). It exists from the UI manager's construction; its
-// window is shown at sign-in and closed at sign-out.
+// KLPTMainWindowMgr: the window controller of the main window, the window
+// the module shows after sign-in. The UI manager owns the one instance
+// (its ptMainWindowMgr, reached by everybody else through sharedMgr), shows
+// it at sign-in with showWindow and releases it at sign-out.
 //
-// So far the window is a plain titled window; its content, forms and
-// animations join with the main window.
+// It owns the main tabs manager, the incoming-call windows, the main
+// window's toasts and the schedule manager. It restores the window's form
+// and frame when the window loads and saves them when it closes (the
+// user-defaults keys below), switches the view manager that fills the
+// window, passes the window's form switches on to that manager, turns call
+// invitations into incoming-call windows (and a declined call into a system
+// notification), and hands some window events on to the cloud-phone
+// helper, the global notify bar and the Chat tab. Main thread only.
 
 #include "frame/KLWindowMgr.h"
+#include "main_window/KLMasterWindow.h"
 
-class KLPTMainWindowMgr : public KLWindowMgr {
+#include "ns/MenuItem.h"
+#include "ns/Window.h"
+
+#include <cstdint>
+
+namespace ns {
+class Event;
+class Notification;
+}
+class KLMainTabsMgr;
+class KLMasterViewMgr;
+class KLScheduleMgr;
+class KLToastCoordinator;
+class KLViewMgr;
+class KXCMDWindowManager;
+class KXCMDWindowModel;
+
+// User-defaults keys of the main window, spelled as stored.
+inline constexpr const char* kKLUserDefaultMainWindowCompressed = "kKLUserDefaultMainWindowCompressed";
+inline constexpr const char* kKLUserDedaultWindowOriginFrame = "kKLUserDedaultWindowOriginFrame";
+inline constexpr const char* kIM_LastOpenedSession = "kIM_LastOpenedSession";
+inline constexpr const char* kVoicePrompt = "VoicePrompt";
+
+// Notifications it observes and their keys.
+inline constexpr const char* kIM_IndicationCallActionNotification = "kIM_IndicationCallActionNotification";
+inline constexpr const char* kIndicationMeetingNumberKey = "meetingNumber";
+
+class KLPTMainWindowMgr : public KLWindowMgr,
+                          public ns::WindowDelegate,
+                          public KLMasterWindowDelegate,
+                          public ns::MenuItemValidation {
 public:
-    static constexpr const char* kWindowClassName = "KLPTMasterWindow";
+    static constexpr const char* kNibName = "KLMasterWindow";
+    static constexpr const char* kSelectNextTabAction = "onSelectNextTab:";
+    static constexpr double kCompressedWidth = KLMasterWindow::kCompressedWidth;
+    // A saved frame smaller than this in either direction is not restored.
+    static constexpr double kMinimumRestoredSize = 649;
 
+    // --- Lifecycle -------------------------------------------------------------------
+    // Constructors only set fields; init does the work (showWindow runs it
+    // first when the creator did not).
     KLPTMainWindowMgr();
     ~KLPTMainWindowMgr() override;
+    // Registers the compressed default, makes the main tabs manager and the
+    // incoming-call manager, starts the global notify bar and observes the
+    // call invitations. Runs once.
+    void init();
+    bool isInitialized() const { return initialized_; }
+    // The UI manager's main-window manager; null without one.
+    static KLPTMainWindowMgr* sharedMgr();
 
-    void manualLoadWindow() override;
+    // --- Window ----------------------------------------------------------------------
+    std::string nibName() const override { return kNibName; }
+    // The main window; loads it.
+    KLMasterWindow* masterWindow();
+    void showWindow(ns::Object* sender = nullptr) override;
+    // Restores the form and frame, shows the window and the main tabs.
+    void windowDidLoad() override;
+    // Saves the frame unless the window is compressed, hidden, in full
+    // screen or in a live resize.
+    void saveLaseFrame();
+
+    // --- Owned managers ----------------------------------------------------------------
+    KLMainTabsMgr* mainTabsMgr() const { return mainTabsMgr_.get(); }
+    KXCMDWindowManager* invitationCallMgr() const { return invitationCallMgr_.get(); }
+    // Made on first use for the main window.
+    KLToastCoordinator* toastCoordinator();
+    KLScheduleMgr* scheduleMgr();
+    // Nothing ever sets it.
+    KLViewMgr* screenShareMgr() const { return nullptr; }
+    KLMasterViewMgr* currentMgr() const { return currentMgr_; }
+
+    // --- Content -----------------------------------------------------------------------
+    // Replaces the view manager that fills the window (the old one
+    // disappears, the new one appears into the container and header).
+    void switchToMgr(KLMasterViewMgr* mgr);
+    // Shows the schedule form (new meeting / that meeting) as the alert view.
+    void scheduleNewMeeting();
+    void editMeetingWithID(int64_t meetingNumber);
+    // Next tab (menu action).
+    void onSelectNextTab(ns::Object* sender);
+    bool validateMenuItem(ns::MenuItem* item) override;
+    // Keys of the main window: digits reach the keypad of an active call
+    // while the Phone tab is shown.
+    void keyDown(ns::Event& event);
+    void forceUpdateUIImage();
+
+    // --- Invitations -----------------------------------------------------------------------
+    void imCmdInvitationNotification(const ns::Notification& notification);
+    void onIMAcceptNotification(const ns::Notification& notification);
+    void onIMDeclineNotification(const ns::Notification& notification);
+    void onHostCancelInComingCall(const ns::Notification& notification);
+    // The attention request of the latest invitation; 0 when none waits.
+    int64_t lastAttentionRequest() const { return lastAttentionRequest_; }
+
+    // --- Window delegate ---------------------------------------------------------------------
+    void windowWillClose(ns::Window* window) override;
+    void windowDidMiniaturize(ns::Window* window) override;
+    void windowDidDeminiaturize(ns::Window* window) override;
+    void windowDidBecomeKey(ns::Window* window) override;
+    void windowDidResize(ns::Window* window) override;
+    void windowDidChangeOcclusionState(ns::Window* window) override;
+
+    // --- Master window delegate: passed on to the current view manager ----------------------
+    void windowWillCompress(ns::Object* sender) override;
+    void windowDidCompress(ns::Object* sender) override;
+    void windowWillDecompress(ns::Object* sender) override;
+    void windowDidDecompress(ns::Object* sender) override;
+
+    // The nib that builds the main window for its owner; registered once.
+    static void registerMasterWindowNib();
+
+private:
+    enum class CallEndKind { Accepted, Declined, CancelledByCaller };
+    void addObserveres();
+    void onCallHandledElsewhere(const ns::Notification& notification, CallEndKind kind);
+    void deliverDeclinedCallNotification(const KXCMDWindowModel& model);
+    static bool coreWantsCompressedWindow();
+    void restoreForm(KLMasterWindow& window);
+    void restoreFrame(KLMasterWindow& window, const std::string& savedFrame);
+
+    bool initialized_ = false;
+    ns::Ref<KLMainTabsMgr> mainTabsMgr_;
+    ns::Ref<KXCMDWindowManager> invitationCallMgr_;
+    ns::Ref<KLToastCoordinator> toastCoordinator_;
+    ns::Ref<KLScheduleMgr> scheduleMgr_;
+    KLMasterViewMgr* currentMgr_ = nullptr;
+    ns::Ref<ns::Responder> keyResponder_;
+    int64_t lastAttentionRequest_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "phone/KLSIPCallHelper.h"
 
 #include "frame/PTModuleTrace.h"
+#include "phone/KLCallMgr.h"
+
+#include "ns/Event.h"
 
 void KLSIPCallHelper::onSipCallSDKCheckUpdate(const OptionalText& version, const OptionalText& downloadURL,
                                               const OptionalText& releaseNote, const OptionalText& requestId,
@@ -12,13 +15,52 @@ void KLSIPCallHelper::onSipCallSDKCheckUpdate(const OptionalText& version, const
 void KLSIPCallHelper::cleanUp()
 {
     pttrace::record("KLSIPCallHelper.cleanUp");
-    inCall_ = false;
-    lastAnswer_.reset();
+    resetCallState();
 }
 
 void KLSIPCallHelper::onKeloLogoutFinished()
 {
     pttrace::record("KLSIPCallHelper.onKeloLogoutFinished");
+    resetCallState();
+}
+
+void KLSIPCallHelper::resetCallState()
+{
     inCall_ = false;
     lastAnswer_.reset();
+    minimizedShown_ = false;
+    dtmfDigits_.clear();
+    if (callUIMgr_)
+        callUIMgr_->cleanUp();
+    callUIMgr_.reset();
+}
+
+KLCallMgr* KLSIPCallHelper::callUIMgr()
+{
+    if (!callUIMgr_)
+        callUIMgr_ = ns::make<KLCallMgr>();
+    return callUIMgr_.get();
+}
+
+void KLSIPCallHelper::showSIPMinimizedWindow()
+{
+    if (isInSIPCall())
+        minimizedShown_ = true;
+}
+
+void KLSIPCallHelper::closeSIPMinimizedWindow()
+{
+    minimizedShown_ = false;
+}
+
+void KLSIPCallHelper::toResponsedKeyDownClickedWhileInDTMF(const ns::Event& event)
+{
+    if (!isInSIPCall())
+        return;
+    const std::string& typed = event.characters();
+    if (typed.size() != 1)
+        return;
+    const char key = typed.front();
+    if ((key >= '0' && key <= '9') || key == '*' || key == '#')
+        dtmfDigits_.push_back(key);
 }

@@ -14,6 +14,11 @@
 #include <optional>
 #include <string>
 
+namespace ns {
+class Event;
+}
+class KLCallMgr;
+
 class KLSIPCallHelper : public ns::Object {
 public:
     KLSIPCallHelper() { pttrace::record("new KLSIPCallHelper"); }
@@ -41,6 +46,20 @@ public:
     // The user signed out: phone data and the phone page are cleared.
     virtual void onKeloLogoutFinished();
 
+    // The Phone tab's manager, made on first use.
+    KLCallMgr* callUIMgr();
+
+    // The minimised call window: shown for an active call while the main
+    // window is away (closed or miniaturised), closed when it is back.
+    void showSIPMinimizedWindow();
+    void closeSIPMinimizedWindow();
+    bool isSIPMinimizedWindowShown() const { return minimizedShown_; }
+    // Digit, star and hash keys typed into the main window become keypad
+    // presses of the active call; other keys and keys without a call do
+    // nothing.
+    void toResponsedKeyDownClickedWhileInDTMF(const ns::Event& event);
+    const std::string& dtmfDigits() const { return dtmfDigits_; }
+
     // The phone's current error text; empty when there is none.
     virtual std::string getErrorString() const { return errorString_; }
     void setErrorString(std::string text) { errorString_ = std::move(text); }
@@ -49,6 +68,12 @@ public:
     void setUnreadVoiceString(std::string text) { unreadVoiceString_ = std::move(text); }
 
 private:
+    // Ends the call state and drops the call window manager.
+    void resetCallState();
+
+    ns::Ref<KLCallMgr> callUIMgr_;
+    bool minimizedShown_ = false;
+    std::string dtmfDigits_;
     bool inCall_ = false;
     std::optional<SDKUpdateAnswer> lastAnswer_;
     std::string errorString_;

@@ -3,10 +3,31 @@
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
 
+namespace notification_setting_detail {
+
+ns::Ref<KLNotificationSettingHelper>& standaloneNotificationSettingHelper()
+{
+    static ns::Ref<KLNotificationSettingHelper> helper;
+    return helper;
+}
+
+} // namespace notification_setting_detail
+
 KLNotificationSettingHelper* KLNotificationSettingHelper::sharedHelper()
 {
-    KXLoader* loader = KXLoader::sharedInstance();
-    return loader ? loader->settingHelper() : nullptr;
+    if (KXLoader* loader = KXLoader::sharedInstance()) {
+        if (KLNotificationSettingHelper* owned = loader->settingHelper())
+            return owned;
+    }
+    auto& helper = notification_setting_detail::standaloneNotificationSettingHelper();
+    if (!helper)
+        helper = ns::make<KLNotificationSettingHelper>();
+    return helper.get();
+}
+
+void KLNotificationSettingHelper::resetForTesting()
+{
+    notification_setting_detail::standaloneNotificationSettingHelper().reset();
 }
 
 KLNotificationSettingHelper::KLNotificationSettingHelper()

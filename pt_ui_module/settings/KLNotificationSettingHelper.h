@@ -1,28 +1,52 @@
 #pragma once
-// KLNotificationSettingHelper: the chat notification settings. The loader
-// makes the one instance (its settingHelper), which sharedHelper answers;
-// the UI manager registers its callback with the core at every sign-in.
-// cleanUp has no effect: there is nothing to release, but the loader's
-// teardown sends it.
+// KLNotificationSettingHelper: the user's notification settings as the
+// user interface needs them (which chat messages notify, quiet during
+// calls, do-not-disturb). The loader makes the instance the module uses
+// (its settingHelper), which sharedHelper answers; without a loader (before
+// it is built or after its teardown) a stand-alone instance answers. The UI
+// manager registers the callback with the core at every sign-in. cleanUp
+// has no effect: there is nothing to release, but the loader's teardown
+// sends it.
 //
-// So far registering only counts; the settings and the core's callback
-// join with the settings feature.
+// So far it holds the values the settings feature last gave it; reading
+// them from the core's notification-settings manager joins with Settings.
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 class KLNotificationSettingHelper : public ns::Object {
 public:
-    // The loader's helper; null before the loader made it and after its
-    // teardown.
+    // Chat notification kinds.
+    static constexpr int64_t kNotifyAllMessages = 0;
+    static constexpr int64_t kNotifyPrivateAndMentions = 1;
+    static constexpr int64_t kNotifyNothing = 2;
+
     static KLNotificationSettingHelper* sharedHelper();
+    // Drops the stand-alone instance.
+    static void resetForTesting();
 
     KLNotificationSettingHelper();
     ~KLNotificationSettingHelper() override;
 
+    // Registers the module's callback with the core's settings manager.
     void registerUICallBack();
+    bool isUICallBackRegistered() const { return registrations_ > 0; }
     int registrationCount() const { return registrations_; }
     void cleanUp();
 
+    int64_t getReceiveNotifyMessagesType() const { return receiveType_; }
+    void setReceiveNotifyMessagesType(int64_t type) { receiveType_ = type; }
+    // Notifications are suppressed during calls and meetings.
+    bool getNotificationStatusInCall() const { return quietInCall_; }
+    void setNotificationStatusInCall(bool quiet) { quietInCall_ = quiet; }
+    // Snoozed, or inside the do-not-disturb time range now.
+    bool isDndStatusInCurrentTime() const { return dnd_; }
+    void setDndStatusInCurrentTime(bool dnd) { dnd_ = dnd; }
+
 private:
+    int64_t receiveType_ = kNotifyAllMessages;
+    bool quietInCall_ = false;
+    bool dnd_ = false;
     int registrations_ = 0;
 };

@@ -263,6 +263,10 @@ public:
     int IsPresentToRoomAudioOn(bool* audioOn) override;
     int32_t IsSupportScheduleMeetingOnPrem() override;
 
+    // --- Main window (SimCVPTAppAPIMainWindow.cpp) -----------------------------------
+    // No, unless the answer is set otherwise.
+    bool NeedCompressedMainWindow() override;
+
     // The demo account's display name and the room the demo presents to.
     static constexpr const char* kDemoDisplayName = "Demo User";
     static constexpr const char* kDemoRoomName = "Demo Room";

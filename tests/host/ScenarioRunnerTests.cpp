@@ -87,7 +87,7 @@ TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
     const std::string start = "hello   there\n--- windows ---\nWindow #";
     EXPECT_EQ(out.compare(0, start.size(), start), 0) << out;
     const size_t signInWindow = out.find(" KLLoginWindow ");
-    const size_t mainWindow = out.find(" KLPTMasterWindow ");
+    const size_t mainWindow = out.find(" KLMasterWindow ");
     EXPECT_LT(signInWindow, out.find("core: "));
     EXPECT_LT(out.find("LoginKeloWithLocalToken"), mainWindow);
     EXPECT_NE(mainWindow, std::string::npos);

@@ -54,7 +54,7 @@ TEST_F(KLPTUIMgrTest, TheDemoAccountSignsInAutomaticallyAndTheMainWindowReplaces
     runFor(0);
     EXPECT_TRUE(ui()->isLogin());
     EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
-    EXPECT_TRUE(windowShown(KLPTMainWindowMgr::kWindowClassName));
+    EXPECT_TRUE(windowShown("KLMasterWindow"));
     EXPECT_EQ(ui()->responsibleWindow(), ui()->ptMainWindowMgr()->window());
     EXPECT_TRUE(KLMeetingListHelper::sharedHelper()->isValid());
     EXPECT_EQ(KLNotificationSettingHelper::sharedHelper()->registrationCount(), 1);
@@ -105,7 +105,7 @@ TEST_P(UIMgrSignInTest, SignInMakesTheManagersItsAccountAndBuildAllow)
     EXPECT_EQ(ui()->chatMgr() != nullptr, c.chat);
     EXPECT_EQ(KLNotificationMgr::sharedInstance()->isStarted(), c.notificationsStarted);
     // In every case the main window shows and the sign-in-time managers exist.
-    EXPECT_TRUE(windowShown(KLPTMainWindowMgr::kWindowClassName));
+    EXPECT_TRUE(windowShown("KLMasterWindow"));
     EXPECT_NE(ui()->starredMesssageMgr(), nullptr);
     EXPECT_NE(ui()->meetingListMgr(), nullptr);
     EXPECT_NE(ui()->fileManager(), nullptr);
@@ -150,7 +150,7 @@ TEST_F(KLPTUIMgrTest, SignOutReleasesTheSignInTimeManagersAndShowsTheSignInWindo
     EXPECT_FALSE(ui()->isLogin());
     EXPECT_TRUE(login()->lastSignOutWasSwitchAccount());
     EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
-    EXPECT_FALSE(windowShown(KLPTMainWindowMgr::kWindowClassName));
+    EXPECT_FALSE(windowShown("KLMasterWindow"));
     EXPECT_EQ(ui()->ptMainWindowMgr(), nullptr);
     EXPECT_EQ(ui()->responsibleWindow(), login()->window());
     for (bool released : {ui()->contactsMgr() == nullptr, ui()->meetingListMgr() == nullptr,
@@ -180,7 +180,7 @@ TEST_F(KLPTUIMgrTest, SignOutReleasesTheSignInTimeManagersAndShowsTheSignInWindo
     // contacts after 5 s.
     ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_Login_FB_Login_Finished);
     EXPECT_NE(ui()->chatMgr(), nullptr);
-    EXPECT_TRUE(windowShown(KLPTMainWindowMgr::kWindowClassName));
+    EXPECT_TRUE(windowShown("KLMasterWindow"));
     runFor(KLPTUIMgr::kUpdateFriendsTabDelay - 0.1);
     EXPECT_FALSE(ui()->inviteMgr()->isFriendsTabShown());
     runFor(0.2);

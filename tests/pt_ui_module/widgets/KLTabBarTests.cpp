@@ -451,6 +451,7 @@ TEST_F(KLTabBarTest, VoiceOverReadsPositionTitleBadgeAndSelection)
     // A button outside a row has no position.
     auto loose = item("Loose")->itemView();
     EXPECT_EQ(loose->accessibilityLabel(), "");
+    KXLoader::resetForTesting();
 }
 
 TEST_F(KLTabBarTest, AppearanceChangeRefreshesTheIcons)

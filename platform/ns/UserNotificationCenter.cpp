@@ -1,0 +1,52 @@
+#include "ns/UserNotificationCenter.h"
+
+#include "ns/Application.h"
+#include "ns/Date.h"
+
+#include <algorithm>
+
+namespace ns {
+
+const char* const UserNotificationDefaultSoundName = "DefaultSoundName";
+
+UserNotificationCenter& UserNotificationCenter::defaultUserNotificationCenter()
+{
+    static Ref<UserNotificationCenter> center = make<UserNotificationCenter>();
+    return *center;
+}
+
+void UserNotificationCenter::deliverNotification(Ref<UserNotification> notification)
+{
+    if (!notification)
+        return;
+    notification->deliveryDate = Date::now().timeIntervalSince1970();
+    if (!notification->identifier.empty()) {
+        std::erase_if(delivered_, [&](const Ref<UserNotification>& other) {
+            return other->identifier == notification->identifier;
+        });
+    }
+    const bool active = Application::shared().isActive();
+    UserNotificationCenterDelegate* d = delegate();
+    notification->presented = !active || (d && d->shouldPresentNotification(this, notification.get()));
+    delivered_.push_back(notification);
+    if (d)
+        d->didDeliverNotification(this, notification.get());
+}
+
+void UserNotificationCenter::removeDeliveredNotification(const UserNotification* notification)
+{
+    std::erase_if(delivered_, [&](const Ref<UserNotification>& other) { return other.get() == notification; });
+}
+
+void UserNotificationCenter::removeAllDeliveredNotifications()
+{
+    delivered_.clear();
+}
+
+void UserNotificationCenter::resetForTesting()
+{
+    delivered_.clear();
+    delegate_.set(nullptr);
+}
+
+} // namespace ns

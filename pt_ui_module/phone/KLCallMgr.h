@@ -1,0 +1,15 @@
+#pragma once
+// KLCallMgr: the Phone tab's manager, the cloud-phone helper's call UI
+// manager; it shows its tab while the phone feature is available.
+//
+// So far it is the tab's empty content; the tab's own views join with its
+// feature.
+
+#include "main_window/KLTabItemMgr.h"
+
+class KLCallMgr : public KLTabItemMgr {
+public:
+    static constexpr unsigned kType = KLTabType::Phone;
+    unsigned type() const override { return kType; }
+    std::string className() const override { return "KLCallMgr"; }
+};

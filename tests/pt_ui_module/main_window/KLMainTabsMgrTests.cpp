@@ -1,0 +1,340 @@
+// The main tabs: which tabs show and which is chosen, the remembered tab,
+// the tab row in the header or along the bottom, the header's search
+// field, tip and avatar button, and the banner strip.
+#include "MainWindowFixture.h"
+
+#include "chats/KLChatsMgr.h"
+#include "contacts/KLAvatarButton.h"
+#include "contacts/KLContactsMgr.h"
+#include "home/KLHomeMgr.h"
+#include "home/KLMeetingListMgr.h"
+#include "login/KLProfileMenuController.h"
+#include "main_window/KLBannerItem.h"
+#include "main_window/KLMainTabsMgr.h"
+#include "main_window/widgets/KLTabItem.h"
+#include "main_window/widgets/KLTabItemView.h"
+#include "main_window/widgets/KLTabWidgets.h"
+#include "phone/KLCallMgr.h"
+#include "phone/KLSIPCallHelper.h"
+#include "search/KLPTSearchField.h"
+
+#include "ns/Bundle.h"
+#include "ns/Event.h"
+#include "ns/TextField.h"
+#include "ns/WindowTreeDump.h"
+
+namespace ptuitest {
+namespace {
+
+class MainTabsTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        KLProfileMenuController::resetForTesting();
+        MainWindowTest::TearDown();
+    }
+
+    // Signs in with every tab manager in place.
+    KLMasterWindow* signInWithAllTabs()
+    {
+        return signIn([this] {
+            uiMgr()->setChatMgr(ns::make<KLChatsMgr>());
+            uiMgr()->setContactsMgr(ns::make<KLContactsMgr>());
+            uiMgr()->setMeetingListMgr(ns::make<KLMeetingListMgr>());
+        });
+    }
+    static KLMainTabsMgr* tabs() { return mainMgr()->mainTabsMgr(); }
+    static std::vector<std::string> titles()
+    {
+        std::vector<std::string> out;
+        for (const auto& item : tabs()->tabView()->tabItems())
+            out.push_back(item->text());
+        return out;
+    }
+    static std::vector<std::string> all() { return {"Home", "Chat", "Phone", "Meetings", "Contacts"}; }
+};
+
+TEST_F(MainTabsTest, TheFiveTabsInBarOrderWithTheirTypes)
+{
+    KLMasterWindow* window = signInWithAllTabs();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(titles(), all());
+    struct Case {
+        unsigned type;
+        KLTabItemMgr* mgr;
+    };
+    const Case cases[] = {
+        {1, tabs()->homeMgr()}, {2, uiMgr()->chatMgr()}, {4, uiMgr()->meetingListMgr()},
+        {8, uiMgr()->callMgr()}, {16, uiMgr()->contactsMgr()}, {0, tabs()->homeMgr()}, {3, tabs()->homeMgr()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tabs()->mgrWithType(c.type), c.mgr) << c.type;
+        if (c.type == 1 || c.type == 2 || c.type == 4 || c.type == 8 || c.type == 16) {
+            EXPECT_EQ(c.mgr->type(), c.type);
+            EXPECT_EQ(c.mgr->tabItem(), tabs()->tabItemForAssociatedMgr(c.mgr));
+        }
+    }
+    for (const auto& item : tabs()->tabView()->tabItems()) {
+        EXPECT_NE(item->image(), nullptr) << item->text();
+        EXPECT_NE(item->highlightImage(), nullptr) << item->text();
+        EXPECT_NE(item->image(), item->highlightImage());
+    }
+    // First launch: Home, remembered as the shown tab; Home shows the
+    // upcoming meetings, so the Meetings view is loaded too.
+    EXPECT_EQ(tabs()->currentType(), 1u);
+    EXPECT_TRUE(uiMgr()->meetingListMgr()->isViewLoaded());
+    EXPECT_EQ(defaults()->integerForKey(kKLUserDefaultSelectedTabType), 1);
+    const std::string dump = ns::dumpWindowTree();
+    EXPECT_NE(dump.find("KLHTabView"), std::string::npos);
+    EXPECT_NE(dump.find("tabs=5 selected=0"), std::string::npos);
+    EXPECT_NE(dump.find("KLTabWidgets"), std::string::npos);
+    EXPECT_NE(dump.find("KLAvatarButton"), std::string::npos);
+}
+
+TEST_F(MainTabsTest, FirstLaunchTabFollowsTheMessengerSettingThenTheLastTabIsRemembered)
+{
+    auto switches = KLNewCommonAPI::accountSwitches();
+    switches.defaultChatTabForFirstTimeUsers = true;
+    KLNewCommonAPI::setAccountSwitches(switches);
+    ASSERT_NE(signInWithAllTabs(), nullptr);
+    EXPECT_EQ(tabs()->currentType(), 2u);
+
+    // The user picks Meetings; the next sign-in opens it.
+    tabs()->selectItemWithAssociatedMgr(uiMgr()->meetingListMgr());
+    EXPECT_EQ(tabs()->currentType(), 4u);
+    EXPECT_EQ(defaults()->integerForKey(kKLUserDefaultSelectedTabType), 4);
+    terminate();
+    ResetPTUIModuleForTesting();
+    ns::Application::resetForTesting();
+    ASSERT_NE(signInWithAllTabs(), nullptr);
+    EXPECT_EQ(tabs()->currentType(), 4u);
+    EXPECT_EQ(tabs()->tabView()->selectedTabItem()->contentViewMgr()->view()->superview(), tabs()->tabView());
+}
+
+TEST_F(MainTabsTest, FirstLaunchWithoutTheChatSettingOpensHome)
+{
+    ASSERT_NE(signInWithAllTabs(), nullptr);
+    EXPECT_EQ(tabs()->currentMgr(), tabs()->homeMgr());
+}
+
+TEST_F(MainTabsTest, ASavedTabThatIsAbsentLeavesTheFirstTab)
+{
+    defaults()->setInteger(16, kKLUserDefaultSelectedTabType);
+    ASSERT_NE(signIn(), nullptr);
+    // No Contacts manager: no Contacts tab.
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Home", "Chat", "Phone", "Meetings"}));
+    EXPECT_EQ(tabs()->currentType(), 1u);
+    EXPECT_EQ(defaults()->integerForKey(kKLUserDefaultSelectedTabType), 1);
+}
+
+TEST_F(MainTabsTest, ChatTabFollowsThePolicyAndTheAccount)
+{
+    const std::string tip = ns::Bundle::mainBundle()->localizedString("LN_DisableChat_ToolTip_83180");
+    struct Case {
+        const char* name;
+        KLNewCommonAPI::AccountSwitches switches;
+        bool chatManager;
+        bool present;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"enabled, no manager", {true, false, false, false}, false, true, true},
+        {"policy only", {true, true, false, false}, false, true, false},
+        {"policy and account, no manager", {true, true, true, false}, false, false, false},
+        {"policy and account, visible manager", {true, true, true, false}, true, true, false},
+        {"no messaging", {false, false, false, false}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLNewCommonAPI::setAccountSwitches(c.switches);
+        defaults()->setInteger(2, kKLUserDefaultSelectedTabType);
+        ASSERT_NE(signIn([&] {
+                      if (c.chatManager)
+                          uiMgr()->setChatMgr(ns::make<KLChatsMgr>());
+                  }),
+                  nullptr);
+        KLTabItem* chat = nullptr;
+        for (const auto& item : tabs()->tabView()->tabItems())
+            if (item->text() == "Chat")
+                chat = item.get();
+        ASSERT_EQ(chat != nullptr, c.present);
+        if (chat) {
+            EXPECT_EQ(chat->enable(), c.enabled);
+            EXPECT_EQ(chat->toolTip(), c.enabled ? "" : tip);
+            // Without a visible manager the saved Chat type chooses nothing.
+            EXPECT_EQ(tabs()->currentType(), c.chatManager ? 2u : 1u);
+        }
+        terminate();
+        ResetPTUIModuleForTesting();
+        ns::Application::resetForTesting();
+    }
+}
+
+TEST_F(MainTabsTest, HidingATabRebuildsTheListAndKeepsTheOtherItems)
+{
+    ASSERT_NE(signInWithAllTabs(), nullptr);
+    const auto before = tabs()->tabView()->tabItems();
+    uiMgr()->callMgr()->setVisible(false);
+    const auto after = tabs()->tabView()->tabItems();
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Home", "Chat", "Meetings", "Contacts"}));
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2], before[3]);
+    EXPECT_EQ(after[3], before[4]);
+    EXPECT_EQ(tabs()->widgets()->arrangedSubviews().size(), 4u);
+    EXPECT_EQ(tabs()->widgets()->frame().size, ns::Size(4 * 72, 50));
+    uiMgr()->callMgr()->setVisible(false);
+    EXPECT_EQ(tabs()->tabView()->tabItems().size(), 4u);
+    uiMgr()->callMgr()->setVisible(true);
+    EXPECT_EQ(titles(), all());
+}
+
+TEST_F(MainTabsTest, TheRowSitsInTheHeaderClearOfTheSearchField)
+{
+    KLMasterWindow* window = signInWithAllTabs();
+    ASSERT_NE(window, nullptr);
+    KLTabWidgets* row = tabs()->widgets();
+    ns::View* header = tabs()->headerView();
+    ASSERT_EQ(row->superview(), header);
+    EXPECT_EQ(row->frame().size, ns::Size(360, 50));
+    EXPECT_EQ(row->autoresizingMask(), 45u);
+    // 960 wide: centred, clear of the search field.
+    EXPECT_EQ(ns::midX(row->frame()), ns::midX(header->bounds()));
+    EXPECT_LT(ns::maxX(row->frame()), tabs()->searchField()->frame().origin.x - 8);
+    EXPECT_EQ(tabs()->searchFieldMaxWidth(), ns::maxX(tabs()->searchField()->frame()) - ns::maxX(row->frame()) - 12);
+
+    // Narrower: the row is pushed left, 8 points short of the search field.
+    window->setFrame(ns::Rect(100, 100, 760, 660), true);
+    EXPECT_TRUE(tabs()->isWidgetUpdatePending());
+    runUntilIdle();
+    EXPECT_FALSE(tabs()->isWidgetUpdatePending());
+    EXPECT_EQ(ns::maxX(row->frame()), tabs()->searchField()->frame().origin.x - 8);
+}
+
+TEST_F(MainTabsTest, CompressedFormMovesTheRowToTheBottomOfTheTabs)
+{
+    KLMasterWindow* window = signInWithAllTabs();
+    ASSERT_NE(window, nullptr);
+    KLTabWidgets* row = tabs()->widgets();
+    window->toggleCompress(nullptr);
+    // Faded out while the window changes form.
+    EXPECT_EQ(row->alphaValue(), 0);
+    runUntilIdle();
+    EXPECT_EQ(row->superview(), tabs()->tabView());
+    EXPECT_EQ(tabs()->tabView()->widgets(), row);
+    EXPECT_EQ(row->alphaValue(), 1);
+    EXPECT_EQ(tabs()->searchFieldMaxWidth(), KLMainTabsMgr::kSearchFieldDefaultMaxWidth);
+
+    window->toggleCompress(nullptr);
+    runUntilIdle();
+    EXPECT_EQ(row->superview(), tabs()->headerView());
+    EXPECT_EQ(tabs()->tabView()->widgets(), nullptr);
+}
+
+TEST_F(MainTabsTest, NextTabMenuAndPhoneKeypadKeys)
+{
+    KLMasterWindow* window = signInWithAllTabs();
+    ASSERT_NE(window, nullptr);
+    // Leaving a tab closes the alert view over it.
+    window->setAlertView(ns::make<ns::View>());
+    mainMgr()->onSelectNextTab(nullptr);
+    EXPECT_EQ(window->alertView(), nullptr);
+    EXPECT_EQ(tabs()->currentType(), 2u);
+    mainMgr()->onSelectNextTab(nullptr);
+    EXPECT_EQ(tabs()->currentType(), 8u);
+
+    KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
+    sip->setInSIPCall(true);
+    auto digit = ns::Event::keyEvent(ns::EventType::KeyDown, 19, "2", window);
+    window->sendEvent(*digit);
+    EXPECT_EQ(sip->dtmfDigits(), "2");
+    mainMgr()->onSelectNextTab(nullptr);
+    window->sendEvent(*digit);
+    EXPECT_EQ(sip->dtmfDigits(), "2");
+    // Wrapping round from the last tab.
+    mainMgr()->onSelectNextTab(nullptr);
+    mainMgr()->onSelectNextTab(nullptr);
+    EXPECT_EQ(tabs()->currentType(), 1u);
+}
+
+TEST_F(MainTabsTest, HeaderTipSearchFieldAndAvatarButton)
+{
+    ASSERT_NE(signIn(), nullptr);
+    ns::TextField* tip = tabs()->txtHearderTip();
+    EXPECT_TRUE(tip->isHidden());
+    tabs()->setHeaderTip("Connecting...", nullptr);
+    EXPECT_FALSE(tip->isHidden());
+    EXPECT_EQ(tip->stringValue(), "Connecting...");
+    tabs()->setHeaderTip("", nullptr);
+    EXPECT_TRUE(tip->isHidden());
+
+    EXPECT_FALSE(tabs()->searchField()->isHidden());
+    KLAvatarButton* avatar = tabs()->btnUser();
+    EXPECT_TRUE(avatar->isDropDown());
+    EXPECT_TRUE(avatar->ignoresMultiClick());
+    EXPECT_NE(avatar->image(), nullptr);
+    avatar->performClick(nullptr);
+    auto* menu = KLProfileMenuController::sharedController();
+    EXPECT_EQ(menu->popupCount(), 1u);
+    EXPECT_EQ(menu->lastView(), avatar);
+    EXPECT_EQ(menu->lastPosition(), ns::Point(32, 32));
+    EXPECT_EQ(menu->lastAnchorCorner(), 2);
+}
+
+TEST_F(MainTabsTest, SearchFieldIsHiddenWithoutMessaging)
+{
+    KLNewCommonAPI::setAccountSwitches({false, false, false, false});
+    ASSERT_NE(signIn(), nullptr);
+    EXPECT_TRUE(tabs()->searchField()->isHidden());
+}
+
+TEST_F(MainTabsTest, TheAvailableBannerOfHighestPriorityShows)
+{
+    KLMasterWindow* window = signInWithAllTabs();
+    ASSERT_NE(window, nullptr);
+    auto low = KLBannerItem::itemWithContentView(ns::make<ns::View>(ns::Rect(0, 0, 100, 30)), 1);
+    auto high = KLBannerItem::itemWithContentView(ns::make<ns::View>(ns::Rect(0, 0, 100, 44)), 5,
+                                                  [](unsigned, bool compressed) { return !compressed; });
+    tabs()->addBannerItem(low);
+    tabs()->addBannerItem(high);
+    tabs()->addBannerItem(high);
+    tabs()->addBannerItem(nullptr);
+    EXPECT_EQ(tabs()->bannerItems().size(), 2u);
+    EXPECT_EQ(tabs()->preferredBannerItem(), high.get());
+    EXPECT_TRUE(high->isActive());
+    EXPECT_FALSE(low->isActive());
+    ns::View* strip = tabs()->bannerView();
+    const ns::Rect bounds = tabs()->view()->bounds();
+    EXPECT_FALSE(strip->isHidden());
+    EXPECT_EQ(strip->frame(), ns::Rect(0, bounds.size.height - 44, bounds.size.width, 44));
+    EXPECT_EQ(high->contentView()->superview(), strip);
+    EXPECT_EQ(tabs()->tabView()->frame(), ns::Rect(0, 0, bounds.size.width, bounds.size.height - 44));
+
+    // Compressed, the high banner declines: the low one shows.
+    window->toggleCompress(nullptr);
+    runUntilIdle();
+    EXPECT_EQ(tabs()->preferredBannerItem(), low.get());
+    EXPECT_EQ(low->contentView()->superview(), strip);
+    EXPECT_EQ(high->contentView()->superview(), nullptr);
+    EXPECT_EQ(strip->frame().size.height, 30);
+
+    tabs()->removeBannerItem(low.get());
+    tabs()->removeBannerItem(high.get());
+    EXPECT_TRUE(strip->isHidden());
+    EXPECT_TRUE(strip->subviews().empty());
+    EXPECT_EQ(tabs()->tabView()->frame(), tabs()->view()->bounds());
+}
+
+TEST_F(MainTabsTest, CleanUpLeavesNothingObserved)
+{
+    ASSERT_NE(signIn(), nullptr);
+    auto tabsRef = ns::refOf(tabs());
+    const size_t before = ns::NotificationCenter::defaultCenter().observerCount();
+    tabsRef->cleanUp();
+    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 3);
+    EXPECT_EQ(tabsRef->homeMgr(), nullptr);
+    EXPECT_EQ(tabsRef->widgets(), nullptr);
+}
+
+} // namespace
+} // namespace ptuitest
