@@ -228,6 +228,14 @@ bool KXLoader::needsConfirmWhenClosingPT() const
     return isInMeeting();
 }
 
+std::optional<std::string> KXLoader::getNewVersionDownloadUrl() const
+{
+    const std::optional<std::string> domain = KXPTUtilHelper::sharedHelper()->getProductDomain();
+    if (!domain)
+        return std::nullopt;
+    return *domain + "/support/down4j";
+}
+
 bool KXLoader::isSettingWindowShow() const
 {
     KLSettingMgr* settings = m_ptUIMgr ? m_ptUIMgr->settingMgr() : nullptr;

@@ -20,6 +20,7 @@
 #include "ns/Object.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ns {
@@ -105,6 +106,9 @@ public:
     // system shuts down, otherwise during a call.
     bool needsConfirmWhenClosingPT() const;
     bool isSettingWindowShow() const;
+    // Where a new version is downloaded: the product domain followed by
+    // "/support/down4j"; nullopt without a product domain.
+    std::optional<std::string> getNewVersionDownloadUrl() const;
     // Passes the interface's language to the core.
     void updateSystemLanguage();
 

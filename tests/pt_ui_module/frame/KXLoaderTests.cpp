@@ -13,6 +13,7 @@
 #include "updates/KLCheckUpdateManager.h"
 
 #include "ns/NotificationCenter.h"
+#include "rnx/AppContext.h"
 #include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
 #include "ns/WorkspaceNotifications.h"
@@ -288,6 +289,17 @@ TEST_F(KXLoaderTest, TheHostsStatusQueryIsAnsweredFromTheCore)
     ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_MBRequestPTConfStatus);
     EXPECT_EQ(replies, (std::vector<bool>{true, false}));
     ns::NotificationCenter::defaultCenter().removeObserver(token.get());
+}
+
+TEST_F(KXLoaderTest, NewVersionsAreDownloadedFromTheProductDomain)
+{
+    startSignedOut();
+    KXLoader* loader = KXLoader::sharedInstance();
+    Rnx::GetAppContext()->SetString("conf.webserver", "https://web.test", "BrontelChat");
+    EXPECT_EQ(loader->getNewVersionDownloadUrl(), "https://web.test/support/down4j");
+    Rnx::SetAppContextAvailable(false);
+    EXPECT_EQ(loader->getNewVersionDownloadUrl(), std::nullopt);
+    Rnx::SetAppContextAvailable(true);
 }
 
 TEST_F(KXLoaderTest, WindowsAreCentredOverTheMeetingWindowWhileOneIsKnown)
