@@ -1,6 +1,5 @@
 #include "ModuleLoader.h"
 
-#include "ns/AnimationContext.h"
 #include "ns/Log.h"
 
 #include <algorithm>
@@ -74,9 +73,6 @@ std::vector<int> ModuleLoader::unloadAll()
         LoadedModule m = modules_.back();
         modules_.pop_back();
         results.push_back(m.term(m.client));
-        // The platform's record of animated changes holds weak references
-        // whose bookkeeping lives in the module's code: drop it first.
-        ns::AnimationContext::clearRecordedChanges();
         ::dlclose(m.handle);
     }
     return results;

@@ -56,4 +56,13 @@ void Object::registerAction(const std::string& name, std::function<void(const Va
     actions_[name] = std::move(action);
 }
 
+namespace object_detail {
+
+Ref<Object> adoptObject(Object* object)
+{
+    return Ref<Object>(object);
+}
+
+} // namespace object_detail
+
 } // namespace ns

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace ns {
@@ -62,10 +63,22 @@ private:
     std::unordered_map<std::string, std::function<void(const Value&)>> actions_;
 };
 
+namespace object_detail {
+// Takes ownership of a new object. The reference counts live in this
+// library, not in the caller's: a module's objects may be watched (weakly)
+// by the platform after the module was unloaded, and releasing such a watch
+// must not call into the module's code.
+Ref<Object> adoptObject(Object* object);
+} // namespace object_detail
+
 template <class T, class... Args>
 Ref<T> make(Args&&... args)
 {
-    return std::make_shared<T>(std::forward<Args>(args)...);
+    if constexpr (std::is_base_of_v<Object, T>) {
+        return std::static_pointer_cast<T>(object_detail::adoptObject(new T(std::forward<Args>(args)...)));
+    } else {
+        return std::make_shared<T>(std::forward<Args>(args)...);
+    }
 }
 
 // The owning reference behind a raw pointer the caller is using: empty when

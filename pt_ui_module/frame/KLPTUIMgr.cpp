@@ -31,6 +31,7 @@
 #include "login/KLLoginMgr.h"
 #include "login/KLSecurityMgr.h"
 #include "main_window/KLNotificationMgr.h"
+#include "ns/UserNotificationCenter.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "search/KLFileManager.h"
@@ -206,9 +207,7 @@ void KLPTUIMgr::didLogin()
             KLNotificationMgr::sharedInstance()->initComponents();
         }
     }
-    // Without messaging the notification manager only has to exist. (It
-    // becomes the system notification centre's delegate with that centre.)
-    KLNotificationMgr::sharedInstance();
+    ns::UserNotificationCenter::defaultUserNotificationCenter().setDelegate(KLNotificationMgr::sharedInstance());
 
     if (!KLNewCommonAPI::chatDisable() && !chatMgr_) {
         chatMgr_ = ns::make<KLChatsMgr>();

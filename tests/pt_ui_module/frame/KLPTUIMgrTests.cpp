@@ -22,6 +22,7 @@
 
 #include "core/AppSinkRecords.h"
 #include "ns/NotificationCenter.h"
+#include "ns/UserNotificationCenter.h"
 
 #include <sys/resource.h>
 
@@ -58,6 +59,9 @@ TEST_F(KLPTUIMgrTest, TheDemoAccountSignsInAutomaticallyAndTheMainWindowReplaces
     EXPECT_EQ(ui()->responsibleWindow(), ui()->ptMainWindowMgr()->window());
     EXPECT_TRUE(KLMeetingListHelper::sharedHelper()->isValid());
     EXPECT_EQ(KLNotificationSettingHelper::sharedHelper()->registrationCount(), 1);
+    // The module's notification manager now decides about system alerts.
+    EXPECT_EQ(ns::UserNotificationCenter::defaultUserNotificationCenter().delegate(),
+              static_cast<ns::UserNotificationCenterDelegate*>(KLNotificationMgr::sharedInstance()));
 }
 
 TEST_F(KLPTUIMgrTest, ASignInOfAnotherKindOpensItsPageInsteadOfTheSavedToken)
