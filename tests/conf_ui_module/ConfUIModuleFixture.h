@@ -27,6 +27,7 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "support/FreshDataDir.h"
+#include "support/HostMessageSupport.h"
 #include "support/VirtualTime.h"
 
 #include <memory>
@@ -165,9 +166,7 @@ public:
     template <class Message>
     static std::unique_ptr<Rnx::IRnxMessage> encode(const char* value)
     {
-        Message message;
-        message.SetValue(value);
-        return std::unique_ptr<Rnx::IRnxMessage>(message.Flatten(-1));
+        return testsupport::encodeHostMessage<Message>(value);
     }
     template <class Message>
     int send(const char* value)
@@ -200,15 +199,7 @@ protected:
     // --- Log ---------------------------------------------------------------------------
 
     rnxtest::LogCapture& log() { return *log_; }
-    size_t assertLines(const std::string& text) const
-    {
-        size_t count = 0;
-        for (const auto& line : log_->lines()) {
-            if (line.message == text && line.category == "CVConfUI" && line.severity == 5)
-                ++count;
-        }
-        return count;
-    }
+    size_t assertLines(const std::string& text) const { return testsupport::countAssertLines(*log_, text, "CVConfUI"); }
 
 private:
     std::optional<testsupport::FreshDataDir> dataDir_;

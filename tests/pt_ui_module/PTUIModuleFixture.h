@@ -20,6 +20,7 @@
 #include "rnxlib/RnxTestSupport.h"
 #include "simcore/SimCore.h"
 #include "support/FreshDataDir.h"
+#include "support/HostMessageSupport.h"
 #include "support/VirtualTime.h"
 
 #include <memory>
@@ -89,9 +90,7 @@ public:
     template <class Message>
     static std::unique_ptr<Rnx::IRnxMessage> encode(const char* value)
     {
-        Message message;
-        message.SetValue(value);
-        return std::unique_ptr<Rnx::IRnxMessage>(message.Flatten(-1));
+        return testsupport::encodeHostMessage<Message>(value);
     }
     template <class Message>
     int send(const char* value)
@@ -120,15 +119,7 @@ protected:
     // --- Log ----------------------------------------------------------------------
 
     rnxtest::LogCapture& log() { return *log_; }
-    size_t assertLines(const std::string& text) const
-    {
-        size_t count = 0;
-        for (const auto& line : log_->lines()) {
-            if (line.message == text && line.category == "CVPTUI" && line.severity == 5)
-                ++count;
-        }
-        return count;
-    }
+    size_t assertLines(const std::string& text) const { return testsupport::countAssertLines(*log_, text, "CVPTUI"); }
 
 private:
     std::optional<testsupport::FreshDataDir> dataDir_;

@@ -10,23 +10,10 @@
 namespace confuitest {
 namespace {
 
-using MessageFactory = std::function<std::unique_ptr<Rnx::IRnxMessage>()>;
-
-template <class Message>
-MessageFactory encodedMessage(const char* value = "x")
-{
-    return [value] { return ConfUIModuleTest::encode<Message>(value); };
-}
-
-MessageFactory noMessage()
-{
-    return [] { return std::unique_ptr<Rnx::IRnxMessage>(); };
-}
-
-MessageFactory rawMessage(std::vector<uint8_t> bytes)
-{
-    return [bytes] { return std::unique_ptr<Rnx::IRnxMessage>(new Rnx::CRnxMessage(bytes)); };
-}
+using MessageFactory = testsupport::HostMessageFactory;
+using testsupport::encodedHostMessage;
+using testsupport::noHostMessage;
+using testsupport::rawHostMessage;
 
 using HostMessageTest = ConfUIModuleTest;
 
@@ -43,20 +30,20 @@ TEST_F(HostMessageTest, HandlerResults)
         int result;
     };
     const Case cases[] = {
-        {"null name", nullptr, encodedMessage<CCVMBMessage_NotifyClientRegistry>(), 4},
-        {"registry", registry, encodedMessage<CCVMBMessage_NotifyClientRegistry>(kConfUIModuleClientName), 0},
-        {"unregistry", unregistry, encodedMessage<CCVMBMessage_NotifyClientUnRegistry>(kConfUIModuleClientName), 0},
-        {"before-term", beforeTerm, encodedMessage<CCVMBMessage_NotifyBeforeTerm>("Corvane"), 0},
-        {"after-init", afterInit, encodedMessage<CCVMBMessage_NotifyAfterInit>("Corvane"), 0},
-        {"unknown name", "com.Kelo.app.mainboard.notifySomething", noMessage(), 0},
+        {"null name", nullptr, encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(), 4},
+        {"registry", registry, encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(kConfUIModuleClientName), 0},
+        {"unregistry", unregistry, encodedHostMessage<CCVMBMessage_NotifyClientUnRegistry>(kConfUIModuleClientName), 0},
+        {"before-term", beforeTerm, encodedHostMessage<CCVMBMessage_NotifyBeforeTerm>("Corvane"), 0},
+        {"after-init", afterInit, encodedHostMessage<CCVMBMessage_NotifyAfterInit>("Corvane"), 0},
+        {"unknown name", "com.Kelo.app.mainboard.notifySomething", noHostMessage(), 0},
         {"other letter case", "com.Kelo.app.mainboard.notifyClientregistry",
-         encodedMessage<CCVMBMessage_NotifyClientRegistry>(), 0},
-        {"empty name", "", noMessage(), 0},
-        {"registry without message", registry, noMessage(), 7},
-        {"after-init without message", afterInit, noMessage(), 7},
-        {"before-term without message", beforeTerm, noMessage(), 7},
-        {"message of another class", unregistry, encodedMessage<CCVMBMessage_NotifyClientRegistry>(), 7},
-        {"garbage", afterInit, rawMessage({'R', 'N', 'X', 9, 9}), 7},
+         encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(), 0},
+        {"empty name", "", noHostMessage(), 0},
+        {"registry without message", registry, noHostMessage(), 7},
+        {"after-init without message", afterInit, noHostMessage(), 7},
+        {"before-term without message", beforeTerm, noHostMessage(), 7},
+        {"message of another class", unregistry, encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(), 7},
+        {"garbage", afterInit, rawHostMessage({'R', 'N', 'X', 9, 9}), 7},
     };
     ASSERT_NE(init(), nullptr);
     for (const Case& c : cases) {

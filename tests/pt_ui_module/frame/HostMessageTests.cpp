@@ -10,23 +10,10 @@
 namespace ptuitest {
 namespace {
 
-using MessageFactory = std::function<std::unique_ptr<Rnx::IRnxMessage>()>;
-
-template <class Message>
-MessageFactory encoded(const char* value = "x")
-{
-    return [value] { return PTUIModuleTest::encode<Message>(value); };
-}
-
-MessageFactory noMessage()
-{
-    return [] { return std::unique_ptr<Rnx::IRnxMessage>(); };
-}
-
-MessageFactory rawBytes(std::vector<uint8_t> bytes)
-{
-    return [bytes] { return std::unique_ptr<Rnx::IRnxMessage>(new Rnx::CRnxMessage(bytes)); };
-}
+using MessageFactory = testsupport::HostMessageFactory;
+using testsupport::encodedHostMessage;
+using testsupport::noHostMessage;
+using testsupport::rawHostMessage;
 
 struct HandlerCase {
     const char* label;
@@ -44,23 +31,23 @@ TEST_F(HostMessageTest, HandlerResults)
     const char* afterInit = CCVMBMessage_NotifyAfterInit::kMessageName;
     const char* beforeTerm = CCVMBMessage_NotifyBeforeTerm::kMessageName;
     const HandlerCase cases[] = {
-        {"null name", nullptr, encoded<CCVMBMessage_NotifyClientRegistry>(), 4},
-        {"null name, no message", nullptr, noMessage(), 4},
-        {"registry", registry, encoded<CCVMBMessage_NotifyClientRegistry>("com.Corvane.module.PTUI"), 0},
-        {"unregistry", unregistry, encoded<CCVMBMessage_NotifyClientUnRegistry>("com.Corvane.module.PTUI"), 0},
-        {"before-term", beforeTerm, encoded<CCVMBMessage_NotifyBeforeTerm>("Corvane"), 0},
-        {"after-init", afterInit, encoded<CCVMBMessage_NotifyAfterInit>("Corvane"), 0},
-        {"empty field value", registry, encoded<CCVMBMessage_NotifyClientRegistry>(""), 0},
-        {"empty name", "", encoded<CCVMBMessage_NotifyClientRegistry>(), 0},
-        {"unknown name", "com.Kelo.app.mainboard.notifySomething", noMessage(), 0},
+        {"null name", nullptr, encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(), 4},
+        {"null name, no message", nullptr, noHostMessage(), 4},
+        {"registry", registry, encodedHostMessage<CCVMBMessage_NotifyClientRegistry>("com.Corvane.module.PTUI"), 0},
+        {"unregistry", unregistry, encodedHostMessage<CCVMBMessage_NotifyClientUnRegistry>("com.Corvane.module.PTUI"), 0},
+        {"before-term", beforeTerm, encodedHostMessage<CCVMBMessage_NotifyBeforeTerm>("Corvane"), 0},
+        {"after-init", afterInit, encodedHostMessage<CCVMBMessage_NotifyAfterInit>("Corvane"), 0},
+        {"empty field value", registry, encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(""), 0},
+        {"empty name", "", encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(), 0},
+        {"unknown name", "com.Kelo.app.mainboard.notifySomething", noHostMessage(), 0},
         {"other letter case", "com.Kelo.app.mainboard.notifyclientregistry",
-         encoded<CCVMBMessage_NotifyClientRegistry>(), 0},
-        {"trailing space", "com.Kelo.app.mainboard.notifyBeforeTerm ", encoded<CCVMBMessage_NotifyBeforeTerm>(), 0},
-        {"registry without message", registry, noMessage(), 7},
-        {"unregistry without message", unregistry, noMessage(), 7},
-        {"before-term without message", beforeTerm, noMessage(), 7},
-        {"after-init without message", afterInit, noMessage(), 7},
-        {"message of another class", unregistry, encoded<CCVMBMessage_NotifyClientRegistry>(), 7},
+         encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(), 0},
+        {"trailing space", "com.Kelo.app.mainboard.notifyBeforeTerm ", encodedHostMessage<CCVMBMessage_NotifyBeforeTerm>(), 0},
+        {"registry without message", registry, noHostMessage(), 7},
+        {"unregistry without message", unregistry, noHostMessage(), 7},
+        {"before-term without message", beforeTerm, noHostMessage(), 7},
+        {"after-init without message", afterInit, noHostMessage(), 7},
+        {"message of another class", unregistry, encodedHostMessage<CCVMBMessage_NotifyClientRegistry>(), 7},
         {"field of another name", registry,
          [registry] {
              Rnx::Archive::RnxMessageTemplate_1<Rnx::CStringT<char>> wrongField(registry, 20003, "AppName");
@@ -68,8 +55,8 @@ TEST_F(HostMessageTest, HandlerResults)
              return std::unique_ptr<Rnx::IRnxMessage>(wrongField.Flatten(-1));
          },
          7},
-        {"empty message", registry, rawBytes({}), 7},
-        {"garbage", beforeTerm, rawBytes({'R', 'N', 'X', 'M', 9, 9, 9}), 7},
+        {"empty message", registry, rawHostMessage({}), 7},
+        {"garbage", beforeTerm, rawHostMessage({'R', 'N', 'X', 'M', 9, 9, 9}), 7},
     };
     ASSERT_NE(init(), nullptr);
     for (const HandlerCase& c : cases) {
