@@ -1,6 +1,7 @@
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/KXLoader.h"
 #include "phone/KLSIPCallHelper.h"
@@ -16,6 +17,14 @@ KLNewCommonAPI::AccountSwitches& storedSwitches()
     return switches;
 }
 
+// Whether the messaging switch was given (by the sign-in feature or a
+// test); until then the core's messaging flag answers.
+bool& messagingSwitchGiven()
+{
+    static bool given = false;
+    return given;
+}
+
 std::string lowerCasedJid(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -27,7 +36,9 @@ std::string lowerCasedJid(std::string text)
 
 bool KLNewCommonAPI::IMEnable()
 {
-    return new_common_api_detail::storedSwitches().imEnabled;
+    if (new_common_api_detail::messagingSwitchGiven())
+        return new_common_api_detail::storedSwitches().imEnabled;
+    return KXPTAppInterfaceAdapter::sharedDARavHelperInstance()->hasKeloIM();
 }
 
 bool KLNewCommonAPI::chatDisable()
@@ -71,14 +82,17 @@ const KLNewCommonAPI::AccountSwitches& KLNewCommonAPI::accountSwitches()
 void KLNewCommonAPI::setAccountSwitches(const AccountSwitches& switches)
 {
     new_common_api_detail::storedSwitches() = switches;
+    new_common_api_detail::messagingSwitchGiven() = true;
 }
 
 void KLNewCommonAPI::setIMEnableForTesting(std::optional<bool> enabled)
 {
     new_common_api_detail::storedSwitches().imEnabled = enabled.value_or(AccountSwitches{}.imEnabled);
+    new_common_api_detail::messagingSwitchGiven() = enabled.has_value();
 }
 
 void KLNewCommonAPI::resetForTesting()
 {
     new_common_api_detail::storedSwitches() = AccountSwitches{};
+    new_common_api_detail::messagingSwitchGiven() = false;
 }

@@ -4,9 +4,9 @@
 // am I in the messenger). Class methods only; main thread.
 //
 // The account's messaging switches are what the sign-in feature last set
-// (setAccountSwitches); until it sets them, messaging is available and chat
-// is enabled, as for the demo account. They are process-wide and reset by
-// resetForTesting.
+// (setAccountSwitches); until it sets them, whether messaging is available
+// is the core's messaging flag (none without the core) and chat is enabled.
+// They are process-wide and reset by resetForTesting.
 
 #include <optional>
 #include <string>
@@ -38,8 +38,8 @@ public:
 
     static const AccountSwitches& accountSwitches();
     static void setAccountSwitches(const AccountSwitches& switches);
-    // Sets only whether messaging is available; nullopt puts back the
-    // default (available).
+    // Sets only whether messaging is available; nullopt hands the answer
+    // back to the core.
     static void setIMEnableForTesting(std::optional<bool> enabled);
     static void resetForTesting();
 };

@@ -86,6 +86,19 @@ struct UIMgrSignInCase {
     bool notificationsStarted;
 };
 
+TEST_F(KLPTUIMgrTest, MessagingFollowsTheCoresFlagUntilTheAccountSwitchesAreGiven)
+{
+    startSignedOut();
+    EXPECT_TRUE(KLNewCommonAPI::IMEnable());
+    core().setAnswer("ICVPTAppAPI", 1, 19, ns::Value(false));
+    EXPECT_FALSE(KLNewCommonAPI::IMEnable());
+    EXPECT_TRUE(KLNewCommonAPI::chatDisable());
+    KLNewCommonAPI::setIMEnableForTesting(true);
+    EXPECT_TRUE(KLNewCommonAPI::IMEnable());
+    KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
+    EXPECT_FALSE(KLNewCommonAPI::IMEnable());
+}
+
 class UIMgrSignInTest : public LoaderTest, public testing::WithParamInterface<UIMgrSignInCase> {};
 
 TEST_P(UIMgrSignInTest, SignInMakesTheManagersItsAccountAndBuildAllow)

@@ -45,6 +45,8 @@ protected:
         ns::Application::resetForTesting();
         ns::Screen::resetForTesting();
         KLNewCommonAPI::resetForTesting();
+        // No core here: the account has messaging.
+        KLNewCommonAPI::setIMEnableForTesting(true);
         log = ns::make<MasterWindowEventLog>();
         for (const char* name : {kKLWindowWillCompressNotification, kKLWindowDidCompressNotification,
                                  kKLWindowWillDecompressNotification, kKLWindowDidDecompressNotification}) {
@@ -59,6 +61,7 @@ protected:
         ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
         ns::Application::resetForTesting();
         ns::Screen::resetForTesting();
+        KLNewCommonAPI::resetForTesting();
         VirtualTimeTest::TearDown();
     }
 
