@@ -382,6 +382,9 @@ void Window::orderWindow(WindowOrderingMode place, int64_t relativeTo)
 
 void Window::makeKeyAndOrderFront()
 {
+    // A miniaturised window comes back from the Dock.
+    if (miniaturized_)
+        deminiaturize();
     orderFront();
     makeKeyWindow();
     if (canBecomeMainWindow())

@@ -226,6 +226,7 @@ public:
     void orderBack();
     void orderOut();
     void orderWindow(WindowOrderingMode place, int64_t relativeToWindowNumber);
+    // Also brings a miniaturised window back.
     void makeKeyAndOrderFront();
 
     // Key and main ------------------------------------------------------------------

@@ -328,6 +328,16 @@ void KLPTUIMgr::handleReopen(bool reopen)
             showMainWindow();
             return;
         }
+        // A single-sign-on sign-in under way comes back instead of the
+        // sign-in window, unless its window was closed.
+        if (KLWindowMgr* sso = loginMgr_ ? loginMgr_->loginSSOController() : nullptr) {
+            ns::Window* ssoControllerWindow = sso->isWindowLoaded() ? sso->window() : nullptr;
+            if (!ssoControllerWindow || (!ssoControllerWindow->isVisible() && !ssoControllerWindow->isMiniaturized()))
+                return;
+            sso->showWindow(nullptr);
+            loginMgr_->close();
+            return;
+        }
         // The single-sign-on web window, while open, stands for the sign-in
         // window.
         if (ssoWindow)

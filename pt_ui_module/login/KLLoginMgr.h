@@ -63,6 +63,10 @@ public:
     // with its saved token; any other type opens the sign-in page of that
     // type, whose flow finishes it.
     virtual void performLoginAction();
+    // The sign-in window's single-sign-on window controller; null when the
+    // sign-in did not open one.
+    KLWindowMgr* loginSSOController() const { return loginSSOController_.get(); }
+    void setLoginSSOController(ns::Ref<KLWindowMgr> controller) { loginSSOController_ = std::move(controller); }
     // A sign-in finished: the module switches to the main window.
     virtual void createMainWindow();
     // Signs out (to switch account when asked): the module switches back to
@@ -105,4 +109,5 @@ private:
     bool lastSignOutSwitchAccount_ = false;
     std::string userNameField_;
     ns::Ref<KXDropBoxDeepLink> pendingSwitchAccount_;
+    ns::Ref<KLWindowMgr> loginSSOController_;
 };

@@ -245,7 +245,10 @@ TEST_F(WindowTest, StandardWindowActionsReachTheKeyWindow)
     full->makeKeyAndOrderFront();
     EXPECT_TRUE(ns::Application::shared().sendAction("performMiniaturize:", nullptr, nullptr));
     EXPECT_TRUE(full->isMiniaturized());
-    full->deminiaturize();
+    // Ordering it front brings it back from the Dock.
+    full->makeKeyAndOrderFront();
+    EXPECT_FALSE(full->isMiniaturized());
+    EXPECT_TRUE(full->isKeyWindow());
     EXPECT_TRUE(ns::Application::shared().sendAction("performClose:", nullptr, nullptr));
     EXPECT_FALSE(full->isVisible());
 }

@@ -296,6 +296,26 @@ TEST_F(UIMgrReopenTest, SignedOutTheSignInWindowReturnsUnlessASingleSignOnWindow
     EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
 }
 
+TEST_F(UIMgrReopenTest, SignedOutASingleSignOnSignInComesBackInsteadOfTheSignInWindow)
+{
+    startSignedOut();
+    auto sso = ns::make<KLWindowMgr>();
+    auto ssoWindow = openWindow("KLSSOLoginWindow");
+    sso->setWindow(ssoWindow);
+    login()->setLoginSSOController(sso);
+    // Miniaturised: it comes back and the sign-in window goes.
+    ssoWindow->miniaturize();
+    click(true);
+    EXPECT_TRUE(ssoWindow->isVisible());
+    EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
+    // Closed: nothing comes back.
+    ssoWindow->orderOut();
+    click(true);
+    EXPECT_FALSE(ssoWindow->isVisible());
+    EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
+    login()->setLoginSSOController(nullptr);
+}
+
 TEST_F(UIMgrReopenTest, DuringAWebJoinWithTheSignInWindowHiddenNothingComesBack)
 {
     core().setAnswer("ICVPTAppAPI", 1, 70, ns::Value(int64_t{1}));
