@@ -1,5 +1,7 @@
 #include "main_window/KLMainTabsMgr.h"
 
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "contacts/KLAvatarButton.h"
 #include "contacts/KLContactsMgr.h"
@@ -16,6 +18,7 @@
 #include "main_window/widgets/KLTabWidgets.h"
 #include "phone/KLCallMgr.h"
 #include "search/KLPTSearchField.h"
+#include "search/KLSearchManager.h"
 
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLExtensions.h"
@@ -25,6 +28,7 @@
 
 #include "ns/Animator.h"
 #include "ns/Bundle.h"
+#include "ns/Image.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Notification.h"
@@ -152,7 +156,12 @@ void KLMainTabsMgr::viewDidLoad()
     btnUser_->setIgnoresMultiClick(true);
     btnUser_->setDropDown(true);
     btnUser_->setBoundsCursor(ns::CursorKind::PointingHand);
-    searchField_->setHidden(!KLNewCommonAPI::IMEnable());
+    const bool messaging = KLNewCommonAPI::IMEnable();
+    searchField_->setHidden(!messaging);
+    if (messaging) {
+        if (KLSearchManager* search = KLSearchManager::sharedManager())
+            search->setTrustSearchField(searchField_.get());
+    }
     updateUserButton();
     // No Touch Bar on this platform.
 }
@@ -459,10 +468,15 @@ void KLMainTabsMgr::updateUserButton()
 {
     if (!btnUser_)
         return;
-    // The profile's own picture joins with the user profile; until then the
-    // built-in avatar.
-    auto image = KXBundleHelper::getImageByName(main_tabs_detail::kDefaultAvatarImage);
-    KLProfileMenuController::sharedController()->setHasAvatar(false);
+    // The profile's own picture when it has one; otherwise the built-in
+    // avatar (the messenger's avatars and initials join with contacts).
+    ns::Ref<ns::Image> image;
+    const std::string picturePath = KXPTAppInterfaceAdapter::sharedUserProfileInstance()->getPictureLocalPath();
+    if (!picturePath.empty())
+        image = ns::Image::fromFile(picturePath);
+    KLProfileMenuController::sharedController()->setHasAvatar(image != nullptr);
+    if (!image)
+        image = KXBundleHelper::getImageByName(main_tabs_detail::kDefaultAvatarImage);
     btnUser_->setImage(image);
 }
 

@@ -1,6 +1,8 @@
 #include "search/KLSearchManager.h"
 
+#include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
+#include "search/KLPTSearchField.h"
 
 KLSearchManager::KLSearchManager()
 {
@@ -10,4 +12,17 @@ KLSearchManager::KLSearchManager()
 KLSearchManager::~KLSearchManager()
 {
     pttrace::record("delete KLSearchManager");
+}
+
+KLSearchManager* KLSearchManager::sharedManager()
+{
+    KLPTUIMgr* uiMgr = KLPTUIMgr::UIMgr();
+    return uiMgr ? uiMgr->searchManager() : nullptr;
+}
+
+void KLSearchManager::setTrustSearchField(KLPTSearchField* field)
+{
+    trustSearchField_.reset();
+    if (field)
+        trustSearchField_ = ns::refOf(field);
 }

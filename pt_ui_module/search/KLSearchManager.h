@@ -1,13 +1,26 @@
 #pragma once
 // KLSearchManager: the search views, made by the UI manager at sign-in when
-// messaging is available (its searchManager) and released at sign-out.
+// messaging is available (its searchManager) and released at sign-out. The
+// main tabs register the header's search field with it (the field it
+// trusts to start searches), held weakly.
 //
 // So far it shows no view; it joins with the search feature.
 
 #include "ns/Object.h"
 
+class KLPTSearchField;
+
 class KLSearchManager : public ns::Object {
 public:
+    // The UI manager's search manager; null without one.
+    static KLSearchManager* sharedManager();
+
     KLSearchManager();
     ~KLSearchManager() override;
+
+    void setTrustSearchField(KLPTSearchField* field);
+    KLPTSearchField* trustSearchField() const { return trustSearchField_.lock().get(); }
+
+private:
+    ns::Weak<KLPTSearchField> trustSearchField_;
 };

@@ -11,6 +11,7 @@
 #include "login/KLProfileMenuController.h"
 #include "main_window/KLBannerItem.h"
 #include "main_window/KLMainTabsMgr.h"
+#include "search/KLSearchManager.h"
 #include "main_window/widgets/KLTabItem.h"
 #include "main_window/widgets/KLTabItemView.h"
 #include "main_window/widgets/KLTabWidgets.h"
@@ -279,6 +280,21 @@ TEST_F(MainTabsTest, HeaderTipSearchFieldAndAvatarButton)
     EXPECT_EQ(menu->lastView(), avatar);
     EXPECT_EQ(menu->lastPosition(), ns::Point(32, 32));
     EXPECT_EQ(menu->lastAnchorCorner(), 2);
+    // The demo profile has no picture: the built-in avatar.
+    EXPECT_FALSE(menu->hasAvatar());
+}
+
+TEST_F(MainTabsTest, SignInRegistersTheSearchFieldAndShowsTheProfilesPicture)
+{
+    const auto picture = ns::Bundle::mainBundle()->pathForResource("Avatar_Default", "png", "images");
+    ASSERT_TRUE(picture.has_value());
+    core().setAnswer("ISCVPTUserProfile", 0, 43, ns::Value(*picture));
+    ASSERT_NE(signIn([] { KLPTUIMgr::UIMgr()->didLogin(); }), nullptr);
+    // The header's field is the one the search manager trusts.
+    ASSERT_NE(KLSearchManager::sharedManager(), nullptr);
+    EXPECT_EQ(KLSearchManager::sharedManager()->trustSearchField(), tabs()->searchField());
+    EXPECT_TRUE(KLProfileMenuController::sharedController()->hasAvatar());
+    EXPECT_NE(tabs()->btnUser()->image(), nullptr);
 }
 
 TEST_F(MainTabsTest, SearchFieldIsHiddenWithoutMessaging)
