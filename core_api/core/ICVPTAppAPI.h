@@ -51,7 +51,8 @@ public:
     // Slot 11: the setting helper (ICVPTSettingHelper.h); null when the core has none.
     virtual class ICVPTSettingHelper* GetSettingHelper() = 0;
     CV_RESERVED_SLOT(12)
-    CV_RESERVED_SLOT(13)
+    // Slot 13: the web-service interface (IWebServiceAPI.h); null without it.
+    virtual class IWebServiceAPI* GetWebServiceAPI() = 0;
     CV_RESERVED_SLOT(14)
     CV_RESERVED_SLOT(15)
     CV_RESERVED_SLOT(16)

@@ -4,10 +4,13 @@
 // records. Made by the loader (its ptCVUIHelper), which releases it without a
 // message: its destruction runs cleanup.
 //
-// So far it observes nothing; the meeting failures and records join with the
-// conference state helpers.
+// So far it observes nothing and writes event records; the meeting failures
+// join with the conference state helpers.
 
 #include "ns/Object.h"
+#include "ns/Value.h"
+
+#include <cstdint>
 
 class KXCVPTUIHelper : public ns::Object {
 public:
@@ -15,4 +18,11 @@ public:
     ~KXCVPTUIHelper() override;
 
     virtual void cleanup();
+
+    // Sends one event-tracking record to the core's web service: the event,
+    // then the numbered fields of param (keys are field numbers; keys that
+    // are not numbers are skipped). Nothing without the service, or when the
+    // core finds the record invalid.
+    static void eventLogWithType(int32_t type, int32_t location, int32_t event, int32_t subEvent,
+                                 const ns::Dict* param = nullptr);
 };

@@ -6,6 +6,7 @@
 #include "contacts/KLAvatarButton.h"
 #include "contacts/KLContactsMgr.h"
 #include "frame/KLPTUIMgr.h"
+#include "frame/KXCVPTUIHelper.h"
 #include "home/KLHomeMgr.h"
 #include "home/KLMeetingListMgr.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -48,6 +49,11 @@ namespace main_tabs_detail {
 
 constexpr const char* kDisableChatToolTipKey = "LN_DisableChat_ToolTip_83180";
 constexpr const char* kDefaultAvatarImage = "Avatar_Default";
+// The event record written when the Meetings tab shows.
+constexpr int32_t kMeetingsTabEventType = 0;
+constexpr int32_t kMeetingsTabEventLocation = 9;
+constexpr int32_t kMeetingsTabEvent = 38;
+constexpr int32_t kMeetingsTabSubEvent = 61;
 constexpr double kHeaderHeight = 60;
 constexpr double kAvatarSide = 32;
 constexpr double kHeaderInset = 8;
@@ -541,6 +547,10 @@ void KLMainTabsMgr::tabViewDidShowItem(KLHTabView*, KLTabItem*)
         // Home shows the upcoming meetings of the Meetings tab.
         if (KLMeetingListMgr* meetings = meetMgr(); meetings && !meetings->isViewLoaded())
             meetings->view();
+    } else if (type == KLTabType::Meetings) {
+        using namespace main_tabs_detail;
+        KXCVPTUIHelper::eventLogWithType(kMeetingsTabEventType, kMeetingsTabEventLocation, kMeetingsTabEvent,
+                                         kMeetingsTabSubEvent);
     }
 }
 

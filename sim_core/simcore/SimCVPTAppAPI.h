@@ -278,6 +278,11 @@ private:
     std::shared_ptr<UtilityState> utilityState_;
 
 public:
+    // --- Web service and event tracking (SimCVPTAppAPIWebService.cpp) ----------------
+    // Its event-tracking service records "IEventTrackService" and
+    // "IEventTrackRecord" calls; records validate unless slot 2 answers 0.
+    IWebServiceAPI* GetWebServiceAPI() override;
+
     ICVPTAppSink* sink() const { return sink_; }
 
 private:
@@ -296,6 +301,8 @@ private:
     std::unique_ptr<SimDomainObject> domainObject_;
     // Expires with this object, so work it queued on the run loop can tell.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
+    // Made on first use; shared so this header needs no complete type.
+    std::shared_ptr<IWebServiceAPI> webService_;
 };
 
 } // namespace simcore

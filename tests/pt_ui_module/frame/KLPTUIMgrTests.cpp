@@ -9,6 +9,7 @@
 #include "chats/KLChatsMgr.h"
 #include "contacts/KLContactsMgr.h"
 #include "frame/KLPTDropboxMgr.h"
+#include "frame/KXCVPTUIHelper.h"
 #include "frame/KXModuleInteractionPT.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "home/KLInviteMgr.h"
@@ -97,6 +98,33 @@ TEST_F(KLPTUIMgrTest, MessagingFollowsTheCoresFlagUntilTheAccountSwitchesAreGive
     EXPECT_TRUE(KLNewCommonAPI::IMEnable());
     KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
     EXPECT_FALSE(KLNewCommonAPI::IMEnable());
+}
+
+TEST_F(KLPTUIMgrTest, EventRecordsCarryTheirNumberedFieldsUnlessTheCoreRefusesThem)
+{
+    startSignedOut();
+    core().recorder().clear();
+    const ns::Dict fields{{"7", ns::Value("seven")}, {"x", ns::Value("skipped")}, {"12", ns::Value(int64_t{3})}};
+    KXCVPTUIHelper::eventLogWithType(11, 2, 40, 62, &fields);
+    auto added = core().recorder().callsTo("IEventTrackRecord", 0, 14);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].arguments, (ns::Array{int64_t{12}, "3"}));
+    EXPECT_EQ(added[1].arguments, (ns::Array{int64_t{7}, "seven"}));
+    EXPECT_EQ(core().recorder().count("IEventTrackService", 0, 3), 1u);
+
+    // An invalid record is discarded, not sent.
+    core().recorder().clear();
+    core().setAnswer("IEventTrackRecord", 0, 2, ns::Value(int64_t{0}));
+    KXCVPTUIHelper::eventLogWithType(11, 2, 40, 62, &fields);
+    EXPECT_EQ(core().recorder().count("IEventTrackRecord", 0, 1), 1u);
+    EXPECT_EQ(core().recorder().count("IEventTrackRecord", 0, 14), 0u);
+    EXPECT_EQ(core().recorder().count("IEventTrackService", 0, 3), 0u);
+
+    // Without the service nothing is made.
+    core().recorder().clear();
+    core().setAnswer("IWebServiceAPI", 2, 33, ns::Value(false));
+    KXCVPTUIHelper::eventLogWithType(11, 2, 40, 62);
+    EXPECT_EQ(core().recorder().count("IEventTrackService", 0, 0), 0u);
 }
 
 class UIMgrSignInTest : public LoaderTest, public testing::WithParamInterface<UIMgrSignInCase> {};

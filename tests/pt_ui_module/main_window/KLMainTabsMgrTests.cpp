@@ -101,8 +101,14 @@ TEST_F(MainTabsTest, FirstLaunchTabFollowsTheMessengerSettingThenTheLastTabIsRem
     EXPECT_EQ(tabs()->currentType(), 2u);
 
     // The user picks Meetings; the next sign-in opens it.
+    core().recorder().clear();
     tabs()->selectItemWithAssociatedMgr(uiMgr()->meetingListMgr());
     EXPECT_EQ(tabs()->currentType(), 4u);
+    // Showing the Meetings tab is an event the core's web service records.
+    const auto events = core().recorder().callsTo("IEventTrackRecord", 0, 5);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].arguments, (ns::Array{int64_t{0}, int64_t{9}, int64_t{38}, int64_t{61}}));
+    EXPECT_EQ(core().recorder().count("IEventTrackService", 0, 3), 1u);
     EXPECT_EQ(defaults()->integerForKey(kKLUserDefaultSelectedTabType), 4);
     terminate();
     ResetPTUIModuleForTesting();
