@@ -69,7 +69,7 @@ public:
     void cleanUp();
 
 private:
-    struct ButtonSpec {
+    struct ButtonEntry {
         std::string title;
         int tag = 0;
         bool isDefault = false;
@@ -84,6 +84,6 @@ private:
     std::string content_;
     ns::Ref<ns::AttributedString> attributedContent_;
     ns::Ref<ns::Image> image_;
-    std::vector<ButtonSpec> buttons_;
+    std::vector<ButtonEntry> buttons_;
     ns::Ref<ns::Window> window_;
 };

@@ -17,7 +17,7 @@ struct FormatArgRef {
     size_t position = 0;  // 1-based; 0 means "the next one"
 };
 
-struct FormatSpec {
+struct FormatDirective {
     bool minus = false, plus = false, space = false, zero = false, hash = false;
     int64_t width = -1;  // -1: none
     int64_t precision = -1;
@@ -63,7 +63,7 @@ bool formatReadStar(std::string_view f, size_t& i, FormatArgRef& ref)
 
 // Parses the conversion after the '%' at `start`; i ends past what was read.
 // False when the text ends or the conversion letter is unknown.
-bool formatParse(std::string_view f, size_t& i, FormatSpec& conv)
+bool formatParse(std::string_view f, size_t& i, FormatDirective& conv)
 {
     conv.position = formatReadPosition(f, i);
     for (; i < f.size(); ++i) {
@@ -90,13 +90,13 @@ bool formatParse(std::string_view f, size_t& i, FormatSpec& conv)
             formatReadNumber(f, i, conv.precision);
     }
     if (i + 1 < f.size() && ((f[i] == 'h' && f[i + 1] == 'h') || (f[i] == 'l' && f[i + 1] == 'l'))) {
-        conv.length = f[i] == 'h' ? FormatSpec::Length::Char : FormatSpec::Length::Long;
+        conv.length = f[i] == 'h' ? FormatDirective::Length::Char : FormatDirective::Length::Long;
         i += 2;
     } else if (i < f.size() && f[i] == 'h') {
-        conv.length = FormatSpec::Length::Short;
+        conv.length = FormatDirective::Length::Short;
         ++i;
     } else if (i < f.size() && std::string_view("lqLjzt").find(f[i]) != std::string_view::npos) {
-        conv.length = FormatSpec::Length::Long;
+        conv.length = FormatDirective::Length::Long;
         ++i;
     }
     if (i >= f.size())
@@ -124,7 +124,7 @@ private:
 
 int64_t formatCap(int64_t n) { return n > kFormatMaxWidth ? kFormatMaxWidth : n; }
 
-void formatResolveStars(FormatSpec& conv, FormatArgs& args)
+void formatResolveStars(FormatDirective& conv, FormatArgs& args)
 {
     if (conv.widthArg.present) {
         const int64_t w = args.take(conv.widthArg.position).toInt64();
@@ -143,7 +143,7 @@ void formatResolveStars(FormatSpec& conv, FormatArgs& args)
     conv.precision = formatCap(conv.precision);
 }
 
-void formatPad(std::string& out, const std::string& text, size_t units, const FormatSpec& conv)
+void formatPad(std::string& out, const std::string& text, size_t units, const FormatDirective& conv)
 {
     const size_t width = conv.width > 0 ? size_t(conv.width) : 0;
     const size_t fill = width > units ? width - units : 0;
@@ -156,7 +156,7 @@ void formatPad(std::string& out, const std::string& text, size_t units, const Fo
 
 // Text conversions: the precision keeps at most that many UTF-16 units,
 // dropping a character that would not fit whole.
-void formatText(std::string& out, const Value& v, const FormatSpec& conv)
+void formatText(std::string& out, const Value& v, const FormatDirective& conv)
 {
     const std::string text = v.isNil() ? std::string("(null)") : v.toString();
     size_t units = 0;
@@ -172,7 +172,7 @@ void formatText(std::string& out, const Value& v, const FormatSpec& conv)
     formatPad(out, text.substr(0, end), units, conv);
 }
 
-void formatChar(std::string& out, const Value& v, const FormatSpec& conv)
+void formatChar(std::string& out, const Value& v, const FormatDirective& conv)
 {
     char32_t c = 0;
     if (v.isString()) {
@@ -192,7 +192,7 @@ void formatChar(std::string& out, const Value& v, const FormatSpec& conv)
 // The printf directive for a checked conversion: flags, capped numbers and a
 // fixed length and letter, so nothing of the caller's format reaches printf.
 // Flags printf does not define for the letter are dropped.
-std::string formatDirective(const FormatSpec& conv, std::string_view allowedFlags, const char* lengthAndLetter)
+std::string formatDirective(const FormatDirective& conv, std::string_view allowedFlags, const char* lengthAndLetter)
 {
     std::string d = "%";
     const auto add = [&](bool on, char flag) {
@@ -228,39 +228,39 @@ void formatPrintf(std::string& out, const std::string& directive, T value)
     out += big;
 }
 
-void formatSigned(std::string& out, const Value& v, const FormatSpec& conv)
+void formatSigned(std::string& out, const Value& v, const FormatDirective& conv)
 {
     int64_t n = v.toInt64();
     switch (conv.length) {
-    case FormatSpec::Length::Char: n = int8_t(n); break;
-    case FormatSpec::Length::Short: n = int16_t(n); break;
-    case FormatSpec::Length::Int: n = int32_t(n); break;
-    case FormatSpec::Length::Long: break;
+    case FormatDirective::Length::Char: n = int8_t(n); break;
+    case FormatDirective::Length::Short: n = int16_t(n); break;
+    case FormatDirective::Length::Int: n = int32_t(n); break;
+    case FormatDirective::Length::Long: break;
     }
     formatPrintf(out, formatDirective(conv, "-+ 0", "lld"), static_cast<long long>(n));
 }
 
-void formatUnsigned(std::string& out, const Value& v, const FormatSpec& conv, char letter)
+void formatUnsigned(std::string& out, const Value& v, const FormatDirective& conv, char letter)
 {
     uint64_t n = v.toUInt64();
     switch (conv.length) {
-    case FormatSpec::Length::Char: n = uint8_t(n); break;
-    case FormatSpec::Length::Short: n = uint16_t(n); break;
-    case FormatSpec::Length::Int: n = uint32_t(n); break;
-    case FormatSpec::Length::Long: break;
+    case FormatDirective::Length::Char: n = uint8_t(n); break;
+    case FormatDirective::Length::Short: n = uint16_t(n); break;
+    case FormatDirective::Length::Int: n = uint32_t(n); break;
+    case FormatDirective::Length::Long: break;
     }
     const char lengthAndLetter[] = {'l', 'l', letter, '\0'};
     const std::string directive = formatDirective(conv, letter == 'u' ? "-0" : "-0#", lengthAndLetter);
     formatPrintf(out, directive, static_cast<unsigned long long>(n));
 }
 
-void formatFloating(std::string& out, const Value& v, const FormatSpec& conv)
+void formatFloating(std::string& out, const Value& v, const FormatDirective& conv)
 {
     const char letter[] = {conv.conversion, '\0'};
     formatPrintf(out, formatDirective(conv, "-+ 0#", letter), v.toDouble());
 }
 
-void formatOne(std::string& out, FormatSpec conv, FormatArgs& args)
+void formatOne(std::string& out, FormatDirective conv, FormatArgs& args)
 {
     if (conv.conversion == '%') {
         out += '%';
@@ -274,11 +274,11 @@ void formatOne(std::string& out, FormatSpec conv, FormatArgs& args)
     case 'S': formatText(out, v, conv); return;
     case 'c':
     case 'C': formatChar(out, v, conv); return;
-    case 'D': conv.length = FormatSpec::Length::Long; [[fallthrough]];
+    case 'D': conv.length = FormatDirective::Length::Long; [[fallthrough]];
     case 'd':
     case 'i': formatSigned(out, v, conv); return;
-    case 'U': conv.length = FormatSpec::Length::Long; formatUnsigned(out, v, conv, 'u'); return;
-    case 'O': conv.length = FormatSpec::Length::Long; formatUnsigned(out, v, conv, 'o'); return;
+    case 'U': conv.length = FormatDirective::Length::Long; formatUnsigned(out, v, conv, 'u'); return;
+    case 'O': conv.length = FormatDirective::Length::Long; formatUnsigned(out, v, conv, 'o'); return;
     case 'u':
     case 'o':
     case 'x':
@@ -301,7 +301,7 @@ std::string format(std::string_view fmt, const ns::Array& args)
         if (percent == std::string_view::npos)
             break;
         i = percent + 1;
-        FormatSpec conv;
+        FormatDirective conv;
         if (formatParse(fmt, i, conv)) {
             formatOne(out, conv, argList);
             continue;
