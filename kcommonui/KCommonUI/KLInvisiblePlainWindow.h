@@ -12,11 +12,11 @@
 // `startRectForSheet`, and may override setAlertWindow (calling the base).
 // Created with ns::make; owned by its creator as any window. Main thread.
 
+#include "KCommonUI/KLButtons.h"
+
 #include "ns/Value.h"
 #include "ns/View.h"
 #include "ns/Window.h"
-
-class KLButton;
 
 // The title-bar buttons: close, miniaturise and maximise, left to right.
 // Each acts on the window it is in at the time of the click.
