@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,22 @@ size_t VtableSlot(MemberFunction function)
     EXPECT_EQ(rep.pointer & 1u, 1u) << "not a virtual function";
     return (rep.pointer - 1) / sizeof(void*);
 }
+
+// One operation's slot as declared and as expected.
+struct SlotCase {
+    const char* name;
+    size_t actual;
+    size_t expected;
+};
+
+inline void expectSlots(std::initializer_list<SlotCase> cases)
+{
+    for (const SlotCase& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+#define RNX_EXPECTED_SLOT(Interface, Operation, slot) \
+    rnxtest::SlotCase { #Interface "::" #Operation, rnxtest::VtableSlot(&Interface::Operation), slot }
 
 // Collects every log line while alive.
 class LogCapture {
