@@ -66,6 +66,7 @@ TEST_F(KLWindowTest, TitleBarButtonsSitTopLeftAndActOnTheWindow)
     window->setContentView(ns::make<ns::View>(ns::Rect(0, 0, 600, 500)));
     window->reinstallWidgets();
     EXPECT_EQ(widgets->superview(), window->contentView());
+    ASSERT_FALSE(window->contentView()->subviews().empty());
     EXPECT_EQ(window->contentView()->subviews().back().get(), widgets);
 
     widgets->miniaturizeButton()->performClick();
@@ -80,6 +81,7 @@ TEST_F(KLWindowTest, AlertViewOverlaysTheWholeContent)
     auto overlay = ns::make<ns::View>();
     window->setAlertView(overlay);
     EXPECT_EQ(window->alertView(), overlay.get());
+    ASSERT_FALSE(window->contentView()->subviews().empty());
     EXPECT_EQ(window->contentView()->subviews().back(), overlay);
     EXPECT_EQ(overlay->frame(), window->contentView()->bounds());
     auto other = ns::make<ns::View>();

@@ -1,6 +1,7 @@
 // The inter-module bridge: one per process, holding each module's published
 // objects without keeping them alive.
 #include "KCommonUI/KLUIInterfaceBridge.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,9 @@ public:
 
 class BridgeHelper : public ns::Object, public KLExternalDeviceHelperProtocol {};
 
-class KLUIInterfaceBridgeTest : public testing::Test {
+class KLUIInterfaceBridgeTest : public testsupport::ProcessStateTest {
 protected:
-    void TearDown() override { KLUIInterfaceBridge::sharedBridge()->resetForTesting(); }
+    void TearDown() override { KLUIInterfaceBridge::sharedBridge()->resetForTesting(); ProcessStateTest::TearDown(); }
 };
 
 TEST_F(KLUIInterfaceBridgeTest, OneBridgeWithThreeIndependentSlots)

@@ -233,6 +233,7 @@ TEST_F(AlertTest, WithoutAWindowTheSheetRunsModally)
     int64_t got = 0;
     alert->beginSheetModalForWindow(nullptr, [&](int64_t code) { got = code; });
     EXPECT_EQ(got, FirstButton + 1);
+    ASSERT_GE(requests.size(), 1u);
     EXPECT_EQ(requests[0].kind, ns::ModalKind::Alert);
 }
 

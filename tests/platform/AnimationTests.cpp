@@ -47,6 +47,7 @@ TEST_F(AnimationTest, AnAnimationCompletesExactlyAfterItsDuration)
     EXPECT_EQ(log->events, AnimationEvents{"start fade"});
     runFor(0.0625);
     EXPECT_EQ(log->events, (AnimationEvents{"start fade", "stop fade"}));
+    ASSERT_FALSE(log->at.empty());
     EXPECT_EQ(log->at.back(), 0.5);
     EXPECT_FALSE(layer->animationForKey("fade"));
     EXPECT_TRUE(layer->animationKeys().empty());
@@ -135,6 +136,7 @@ TEST_F(AnimationTest, RepeatsAutoreverseSpeedAndDefaultDurationSetTheEnd)
         layer->addAnimation(animation, "k");
         runUntilIdle();
         ASSERT_EQ(log->events, (AnimationEvents{"start k", "stop k"}));
+        ASSERT_FALSE(log->at.empty());
         EXPECT_DOUBLE_EQ(log->at.back() - started, c.end);
     }
 
@@ -356,6 +358,7 @@ TEST_F(AnimationTest, ATransactionCompletesWhenAllItsAnimationsHave)
     ASSERT_EQ(order.size(), 1u);
     EXPECT_EQ(order[0], "done at " + std::to_string(0.5));
     // The animation's own delegate hears first.
+    ASSERT_FALSE(log->events.empty());
     EXPECT_EQ(log->events.back(), "stop long");
 
     // A removed animation counts as done.

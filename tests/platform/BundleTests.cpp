@@ -2,6 +2,7 @@
 
 #include "ns/Locale.h"
 #include "ns/Log.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // A resources folder laid out as the host ships it, in a fresh temp dir.
-class BundleTest : public ::testing::Test {
+class BundleTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         std::string pattern = (fs::temp_directory_path() / "bundle-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
@@ -46,6 +48,7 @@ protected:
         ns::Bundle::resetForTesting();
         std::error_code ec;
         fs::remove_all(root_, ec);
+        ProcessStateTest::TearDown();
     }
 
     void writeFile(const std::string& relative, const std::string& text)

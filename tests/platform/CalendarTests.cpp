@@ -1,6 +1,7 @@
 #include "ns/Calendar.h"
 
 #include "ns/Clock.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,15 @@ ns::DateComponents ymdhm(int64_t year, int64_t month, int64_t day, int64_t hour 
 }
 
 // The virtual clock starts on Monday 2026-01-05 09:00 UTC.
-class CalendarTest : public ::testing::Test {
+class CalendarTest : public testsupport::ProcessStateTest {
 protected:
-    void SetUp() override { ns::Clock::setCurrent(std::make_shared<ns::VirtualClock>()); }
+    void SetUp() override { ProcessStateTest::SetUp(); ns::Clock::setCurrent(std::make_shared<ns::VirtualClock>()); }
     void TearDown() override
     {
         ns::Clock::setCurrent(nullptr);
         ns::TimeZone::setDefault(std::nullopt);
         ns::Locale::setCurrent(std::nullopt);
+        ProcessStateTest::TearDown();
     }
 
     const ns::Date now_{ns::VirtualClock::kDefaultStart};

@@ -2,15 +2,16 @@
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Value.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // Puts the light appearance back whatever a test did.
-class ColorTest : public ::testing::Test {
+class ColorTest : public testsupport::ProcessStateTest {
 protected:
-    void TearDown() override { ns::Appearance::setCurrent(nullptr); }
+    void TearDown() override { ns::Appearance::setCurrent(nullptr); ProcessStateTest::TearDown(); }
 };
 
 TEST_F(ColorTest, HexFormsAgree)

@@ -1,4 +1,5 @@
 #include "ns/DateFormatter.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,13 @@ ns::Ref<ns::DateFormatter> formatterFor(const char* pattern, const char* locale,
     return f;
 }
 
-class DateFormatterTest : public ::testing::Test {
+class DateFormatterTest : public testsupport::ProcessStateTest {
 protected:
     void TearDown() override
     {
         ns::Locale::setCurrent(std::nullopt);
         ns::TimeZone::setDefault(std::nullopt);
+        ProcessStateTest::TearDown();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ns/FileManager.h"
 
 #include "support/TempFolder.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ private:
     std::optional<std::string> old_;
 };
 
-class FileManagerTest : public ::testing::Test {
+class FileManagerTest : public testsupport::ProcessStateTest {
 protected:
     ns::FileManager& fm = ns::FileManager::defaultManager();
     TempFolder dir;

@@ -1,13 +1,14 @@
 #include "ns/Font.h"
 #include "ns/Value.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FontTest : public ::testing::Test {
+class FontTest : public testsupport::ProcessStateTest {
 protected:
-    void TearDown() override { ns::Font::resetFacesForTesting(); }
+    void TearDown() override { ns::Font::resetFacesForTesting(); ProcessStateTest::TearDown(); }
 };
 
 TEST_F(FontTest, AdvancesFollowTheModel)

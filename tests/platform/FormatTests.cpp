@@ -157,7 +157,7 @@ TEST(FormatTest, MismatchedFormatsStillGiveText)
 TEST(FormatTest, HostileWidthsAndPrecisionsAreCapped)
 {
     const std::string wide = str::format("%99999999999d", {1});
-    EXPECT_EQ(wide.size(), 1000u);
+    ASSERT_EQ(wide.size(), 1000u);
     EXPECT_EQ(wide.back(), '1');
     EXPECT_EQ(str::format("%*d", {int64_t(1) << 40, 1}).size(), 1000u);
     EXPECT_EQ(str::format("%*d", {INT64_MIN, 1}).size(), 1000u);

@@ -6,12 +6,13 @@
 #include "ns/Gradient.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Shadow.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class GraphicsContextTest : public ::testing::Test {
+class GraphicsContextTest : public testsupport::ProcessStateTest {
 protected:
     ns::Ref<ns::GraphicsContext> context = ns::GraphicsContext::create(ns::Size{100, 50});
     ns::GraphicsContext::Scope scope{context};
@@ -77,6 +78,7 @@ TEST_F(GraphicsContextTest, RestoreBringsBackEveryStateItem)
     context->clipToRect(ns::Rect(0, 0, 5, 5));
 
     context->fillRect(ns::Rect(0, 0, 1, 1));
+    ASSERT_FALSE(context->ops().empty());
     const auto& changed = context->ops().back();
     EXPECT_EQ(changed.color->hexString(), "#FF0000");
     EXPECT_TRUE(changed.shadow);
@@ -90,6 +92,7 @@ TEST_F(GraphicsContextTest, RestoreBringsBackEveryStateItem)
 
     context->restoreGraphicsState();
     context->fillRect(ns::Rect(0, 0, 1, 1));
+    ASSERT_FALSE(context->ops().empty());
     const auto& restored = context->ops().back();
     EXPECT_EQ(restored.color->hexString(), "#000000");
     EXPECT_FALSE(restored.shadow);
@@ -206,6 +209,7 @@ TEST_F(GraphicsContextTest, ClipsAreKeptInBaseSpaceAndIntersect)
     context->translate(10, 10);
     context->clipToRect(ns::Rect(0, 0, 5, 5));
     context->fillRect(ns::Rect(0, 0, 1, 1));
+    ASSERT_FALSE(context->ops().empty());
     EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(10, 10, 5, 5));
 
     context->saveGraphicsState();

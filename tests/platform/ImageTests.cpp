@@ -2,6 +2,7 @@
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,13 @@
 
 namespace {
 
-class ImageTest : public ::testing::Test {
+class ImageTest : public testsupport::ProcessStateTest {
 protected:
     void TearDown() override
     {
         ns::Image::setResourceDirectory({});
         ::unsetenv("CORVANE_RESOURCES_DIR");
+        ProcessStateTest::TearDown();
     }
 
     ns::Ref<ns::GraphicsContext> context = ns::GraphicsContext::create();

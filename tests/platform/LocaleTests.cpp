@@ -1,4 +1,5 @@
 #include "ns/Locale.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,13 @@ namespace {
 
 // Sets and restores the locale variables of the environment, and clears the
 // process overrides around each test.
-class LocaleTest : public ::testing::Test {
+class LocaleTest : public testsupport::ProcessStateTest {
 protected:
     static constexpr const char* kVariables[] = {"LC_ALL", "LANG", "LANGUAGE"};
 
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         for (const char* name : kVariables) {
             const char* value = std::getenv(name);
             if (value)
@@ -40,6 +42,7 @@ protected:
         }
         ns::Locale::setCurrent(std::nullopt);
         ns::Locale::setPreferredLanguages(std::nullopt);
+        ProcessStateTest::TearDown();
     }
 
     std::map<std::string, std::string> saved_;

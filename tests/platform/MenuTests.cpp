@@ -313,6 +313,7 @@ TEST_F(MenuTest, PopUpWithoutAnEnabledChoiceRunsNothing)
         EXPECT_FALSE(menu->popUpMenuPositioningItem(nullptr, {0, 0}, nullptr)) << c.name;
         for (auto& line : log)
             EXPECT_EQ(line.find(':'), std::string::npos) << c.name << ": " << line;
+        ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), "didClose File") << c.name;
     }
 }
@@ -333,7 +334,9 @@ TEST_F(MenuTest, ItemsOfSubmenusAreValidatedAndCanBeChosen)
     ns::ModalResponder::set(choose("b.txt"));
 
     EXPECT_TRUE(menu->popUpMenuPositioningItem(nullptr, {0, 0}, nullptr));
+    ASSERT_GE(shown.size(), 1u);
     EXPECT_EQ(shown[0], (std::vector<std::string>{"Open", "Recent", "a.txt(off)", "b.txt"}));
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "open:b.txt");
 
     // An item that leads to a submenu is not a choice.
@@ -354,7 +357,9 @@ TEST_F(MenuTest, DelegateCanFillTheMenuBeforeItShows)
     ns::ModalResponder::set(choose("row 2"));
 
     EXPECT_TRUE(menu->popUpMenuPositioningItem(nullptr, {0, 0}, nullptr));
+    ASSERT_GE(shown.size(), 1u);
     EXPECT_EQ(shown[0], (std::vector<std::string>{"row 0", "row 1", "row 2"}));
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "view pick:row 2");
 
     d->count = 1;
@@ -395,8 +400,10 @@ TEST_F(MenuTest, ContextMenuPopsUpAtTheEventInTheView)
     ns::ModalResponder::set(choose("Open"));
 
     EXPECT_TRUE(ns::Menu::popUpContextMenu(menu, *click, view.get()));
+    ASSERT_GE(requests.size(), 1u);
     EXPECT_EQ(requests[0].view, view.get());
     EXPECT_EQ(requests[0].location, (ns::Point{160, 170}));
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "open:Open");
 }
 
@@ -458,6 +465,7 @@ TEST_F(MenuTest, OnlyEnabledVisibleItemsFireTheirKeyEquivalents)
     target->refuse = {"Save"};
 
     EXPECT_TRUE(menu->performKeyEquivalent(*key("o", Command)));
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "open:Open");
     log.clear();
     // Disabled by validation at the moment of the key: nothing fires.
@@ -485,6 +493,7 @@ TEST_F(MenuTest, TheMainMenuGetsKeyEquivalentsNoViewTook)
     EXPECT_EQ(app().mainMenu(), menu.get());
 
     app().postKeyEvent(ns::EventType::KeyDown, 12, "q", Command);
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "quit:Quit");
     EXPECT_EQ(window->unhandledKeyEvents(), 0u);
 
@@ -505,6 +514,7 @@ TEST_F(MenuTest, ActionsWithoutATargetGoUpTheResponderChainWithTheItemAsSender)
     EXPECT_FALSE(menu->performKeyEquivalent(*key("c", Command)));  // nobody has copy: yet
     window->makeFirstResponder(view.get());
     EXPECT_TRUE(menu->performKeyEquivalent(*key("c", Command)));
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "view copy:Copy");
 
     // The application's own actions are at the end of the chain.

@@ -23,7 +23,7 @@ TEST(PasteboardTest, WritesAndReadsTypedDataAndCountsChanges)
 
     pb.clearContents();
     EXPECT_TRUE(pb.writeURLs({"https://example.invalid/a", "file:///tmp/x.txt", ""}));
-    EXPECT_EQ(pb.items().size(), 2u);
+    ASSERT_EQ(pb.items().size(), 2u);
     EXPECT_EQ(pb.readURLs(), (std::vector<std::string>{"https://example.invalid/a", "file:///tmp/x.txt"}));
     EXPECT_TRUE(pb.items()[1].dataFor(ns::PasteboardTypeFileURL));
     // Named pasteboards are separate from the general one.

@@ -9,6 +9,7 @@
 #include "ns/TrackingArea.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +93,10 @@ private:
     std::vector<std::string>* input_;
 };
 
-class PointerTest : public ::testing::Test {
+class PointerTest : public testsupport::ProcessStateTest {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
+    void SetUp() override { ProcessStateTest::SetUp(); reset(); }
+    void TearDown() override { reset(); ProcessStateTest::TearDown(); }
 
     void reset()
     {

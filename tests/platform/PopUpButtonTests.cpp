@@ -96,6 +96,7 @@ TEST_F(PopUpButtonTest, AClickPopsTheMenuOverTheButtonAndSelectsBeforeTheAction)
     app().postMouseEvent(ns::EventType::LeftMouseUp, {onScreen.origin.x + 5, onScreen.origin.y + 5});
 
     ASSERT_EQ(requests.size(), 1u);
+    ASSERT_GE(offered.size(), 1u);
     EXPECT_EQ(offered[0], (std::vector<std::string>{"Small", "Medium", "Large"}));
     // The selected item is placed over the button: its top-left corner.
     EXPECT_EQ(requests[0].location, (ns::Point{120, 164}));
@@ -162,7 +163,9 @@ TEST_F(PopUpButtonTest, APullDownKeepsItsTitleAndOffersTheOtherItemsBelowIt)
     ns::ModalResponder::set(pick("Delete"));
 
     EXPECT_TRUE(pulldown->popUpMenu());
+    ASSERT_GE(offered.size(), 1u);
     EXPECT_EQ(offered[0], (std::vector<std::string>{"Rename", "Delete"}));
+    ASSERT_GE(requests.size(), 1u);
     EXPECT_EQ(requests[0].location, (ns::Point{300, 140}));  // below the button
     EXPECT_EQ(pulldown->title(), "Actions");
     EXPECT_EQ(pulldown->indexOfSelectedItem(), 2);

@@ -6,6 +6,7 @@
 #include "ns/Workspace.h"
 
 #include "support/TempFolder.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,11 @@ bool eventually(const std::function<bool()>& condition)
     return condition();
 }
 
-class SystemWorkspaceBackendTest : public ::testing::Test {
+class SystemWorkspaceBackendTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         workspace.resetForTesting();
         workspace.setBackend(ns::make<ns::SystemWorkspaceBackend>("/usr/bin/touch"));
         workspace.registerApplication({"org.example.toucher", "/usr/bin/touch", "Toucher"});
@@ -56,6 +58,7 @@ protected:
                 app->forceTerminate();
         }
         workspace.resetForTesting();
+        ProcessStateTest::TearDown();
     }
     ns::Ref<ns::RunningApplication> launch(const std::string& application, const std::vector<std::string>& arguments,
                                            const std::map<std::string, std::string>& environment = {})

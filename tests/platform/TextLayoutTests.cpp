@@ -2,13 +2,14 @@
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/TextLayout.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // System font 10: lowercase 5, narrow 2.5, space 3, "…" 10, line height 12.
-class TextLayoutTest : public ::testing::Test {
+class TextLayoutTest : public testsupport::ProcessStateTest {
 protected:
     ns::Ref<ns::Font> font = ns::Font::systemFont(10);
 
@@ -76,6 +77,7 @@ TEST_F(TextLayoutTest, LineRangesIncludeBreaksAndHangingSpaces)
 {
     ns::TextLayout layout(*styled("aaa bbb\nc", ns::ParagraphStyle::defaultStyle()), width(20));
     ASSERT_EQ(layout.lineCount(), 3u);
+    ASSERT_GE(layout.lines().size(), 3u);
     EXPECT_EQ(layout.lines()[0].range, (ns::Range{0, 4}));
     EXPECT_EQ(layout.lines()[0].visibleRange, (ns::Range{0, 3}));
     EXPECT_EQ(layout.lines()[1].range, (ns::Range{4, 4}));
@@ -117,6 +119,7 @@ TEST_F(TextLayoutTest, TruncatingAndClippingStylesKeepOneLine)
     middle->lineBreakMode = ns::LineBreakMode::TruncatingMiddle;
     ns::TextLayout truncated(*styled("abcdeghkno", middle), width(40));
     ASSERT_EQ(truncated.lineCount(), 1u);
+    ASSERT_GE(truncated.lines().size(), 1u);
     EXPECT_TRUE(truncated.lines()[0].truncated);
     EXPECT_EQ(truncated.shownText(), "abc\xE2\x80\xA6kno");
     EXPECT_EQ(truncated.usedSize(), (ns::Size{40, 12}));
@@ -156,6 +159,7 @@ TEST_F(TextLayoutTest, AlignmentAndIndents)
     auto center = ns::ParagraphStyle::defaultStyle();
     center->alignment = ns::TextAlignment::Center;
     ns::TextLayout centered(*styled("abc", center), width(100));
+    ASSERT_GE(centered.lines().size(), 1u);
     EXPECT_EQ(centered.lines()[0].rect, ns::Rect(42.5, 0, 15, 12));
     EXPECT_EQ(centered.usedSize(), (ns::Size{15, 12}));
 
@@ -169,6 +173,7 @@ TEST_F(TextLayoutTest, AlignmentAndIndents)
     indented->headIndent = 20;
     ns::TextLayout layout(*styled("aaa bbb ccc", indented), width(50));
     ASSERT_EQ(layout.lineCount(), 2u);
+    ASSERT_GE(layout.lines().size(), 2u);
     EXPECT_EQ(layout.lines()[0].rect, ns::Rect(10, 0, 33, 12));
     EXPECT_EQ(layout.lines()[1].rect, ns::Rect(20, 12, 15, 12));
     EXPECT_EQ(layout.usedSize(), (ns::Size{43, 24}));
@@ -180,6 +185,7 @@ TEST_F(TextLayoutTest, SpacingAndLineHeights)
     style->lineSpacing = 2;
     style->paragraphSpacing = 5;
     ns::TextLayout spaced(*styled("a\nb", style), {});
+    ASSERT_GE(spaced.lines().size(), 2u);
     EXPECT_EQ(spaced.lines()[1].rect.origin.y, 19);
     EXPECT_EQ(spaced.usedHeight(), 31);
 

@@ -1,4 +1,5 @@
 #include "ns/TimeZone.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,13 @@ namespace {
 // 2026-03-08 07:00 UTC: New York springs forward from 02:00 EST to 03:00 EDT.
 constexpr double kNewYorkSpringForward = 1772953200.0;
 
-class TimeZoneTest : public ::testing::Test {
+class TimeZoneTest : public testsupport::ProcessStateTest {
 protected:
     void TearDown() override
     {
         ns::TimeZone::setSystem(std::nullopt);
         ns::TimeZone::setDefault(std::nullopt);
+        ProcessStateTest::TearDown();
     }
 };
 

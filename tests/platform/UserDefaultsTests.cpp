@@ -5,6 +5,7 @@
 #include "ns/Json.h"
 #include "ns/Log.h"
 #include "ns/NotificationCenter.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,11 @@ std::string defaultsReadFile(const fs::path& path)
 }
 
 // Each test gets its own data folder and fresh instances.
-class UserDefaultsTest : public ::testing::Test {
+class UserDefaultsTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         const char* previous = std::getenv("CORVANE_DATA_DIR");
         previousDataDir_ = previous ? previous : "";
         std::string pattern = (fs::temp_directory_path() / "defaults-test-XXXXXX").string();
@@ -53,6 +55,7 @@ protected:
         ::setenv("CORVANE_DATA_DIR", previousDataDir_.c_str(), 1);
         std::error_code ec;
         fs::remove_all(dataDir_, ec);
+        ProcessStateTest::TearDown();
     }
 
     fs::path prefs() const { return dataDir_ / "Preferences"; }

@@ -61,6 +61,7 @@ TEST_F(UserNotificationCenterTest, WhileActiveOnlyTheDelegateCanPresent)
 {
     ns::Application::shared().activateIgnoringOtherApps(true);
     centre().deliverNotification(note("quiet"));
+    ASSERT_FALSE(centre().deliveredNotifications().empty());
     EXPECT_FALSE(centre().deliveredNotifications().back()->presented);
 
     auto delegate = ns::make<PresentingDelegate>();

@@ -3,6 +3,7 @@
 #include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,11 @@ public:
     bool isFlipped() const override { return true; }
 };
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         ns::Application::resetForTesting();
         ns::Screen::resetForTesting();
     }
@@ -25,6 +27,7 @@ protected:
     {
         ns::Application::resetForTesting();
         ns::Screen::resetForTesting();
+        ProcessStateTest::TearDown();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,11 @@ using ns::WindowStyleMask::Closable;
 using ns::WindowStyleMask::Resizable;
 using ns::WindowStyleMask::Titled;
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         ns::Application::resetForTesting();
         ns::Screen::resetForTesting();
     }
@@ -28,6 +30,7 @@ protected:
         ns::NotificationCenter::defaultCenter().removeObserver(recorder.get());
         ns::Application::resetForTesting();
         ns::Screen::resetForTesting();
+        ProcessStateTest::TearDown();
     }
     ns::Ref<ns::Window> makeWindow(ns::Rect content = ns::Rect(100, 100, 400, 300), uint64_t mask = Titled | Closable)
     {

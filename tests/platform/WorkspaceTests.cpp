@@ -2,6 +2,7 @@
 #include "ns/Workspace.h"
 
 #include "support/TempFolder.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,11 @@ namespace {
 
 using Kind = ns::WorkspaceEvent::Kind;
 
-class WorkspaceTest : public ::testing::Test {
+class WorkspaceTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         workspace.resetForTesting();
         recorder = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(workspace.backend());
         ASSERT_TRUE(recorder);

@@ -2,12 +2,13 @@
 #include "RnxTestSupport.h"
 
 #include "rnx/Logging.h"
+#include "support/ProcessState.h"
 
 namespace {
 
-class LoggingTest : public ::testing::Test {
+class LoggingTest : public testsupport::ProcessStateTest {
 protected:
-    void TearDown() override { logging::SetMinLogLevel(0); }
+    void TearDown() override { logging::SetMinLogLevel(0); ProcessStateTest::TearDown(); }
 };
 
 TEST_F(LoggingTest, EmitsTheStreamedTextOnceWhenDestroyed)

@@ -3,6 +3,7 @@
 #include "RnxTestSupport.h"
 
 #include "rnx/MessageQueue.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -10,12 +11,13 @@ struct FakeAppApi {
     int marker = 7;
 };
 
-class MessageQueueTest : public ::testing::Test {
+class MessageQueueTest : public testsupport::ProcessStateTest {
 protected:
     void TearDown() override
     {
         RnxMQ_ResetService();
         Rnx::CRnxMQServiceImp::GetImp()->UnregisterAllModules();
+        ProcessStateTest::TearDown();
     }
 };
 

@@ -1,5 +1,6 @@
 // Policies and user settings held in memory.
 #include "rnx/Policy.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,10 @@
 
 namespace {
 
-class PolicyTest : public ::testing::Test {
+class PolicyTest : public testsupport::ProcessStateTest {
 protected:
-    void SetUp() override { Rnx::ResetPoliciesForTesting(); }
-    void TearDown() override { Rnx::ResetPoliciesForTesting(); }
+    void SetUp() override { ProcessStateTest::SetUp(); Rnx::ResetPoliciesForTesting(); }
+    void TearDown() override { Rnx::ResetPoliciesForTesting(); ProcessStateTest::TearDown(); }
 };
 
 struct RecordingObserver : Rnx::IUserSettingObserver {

@@ -7,6 +7,7 @@
 #include "rnx/Logging.h"
 
 #include "ns/Log.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +81,11 @@ private:
 
 // Each test gets its own data directory under the run's one, and stores that
 // read it afresh.
-class DataDirTest : public ::testing::Test {
+class DataDirTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         const char* parent = std::getenv("CORVANE_DATA_DIR");
         m_saved = parent ? parent : "";
         std::string pattern =
@@ -103,6 +105,7 @@ protected:
         Rnx::ResetStoresForTesting();
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
+        ProcessStateTest::TearDown();
     }
     const std::string& dataDir() const { return m_dir; }
 

@@ -28,15 +28,16 @@ private:
     std::vector<std::pair<RecordingTimer*, uint32_t>>* m_log;
 };
 
-class TimerProcTest : public ::testing::Test {
+class TimerProcTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         m_previous = ns::Clock::currentShared();
         m_clock = std::make_shared<ns::VirtualClock>();
         ns::Clock::setCurrent(m_clock);
     }
-    void TearDown() override { ns::Clock::setCurrent(m_previous); }
+    void TearDown() override { ns::Clock::setCurrent(m_previous); ProcessStateTest::TearDown(); }
     void advance(double seconds) { m_clock->advanceBy(seconds); }
 
     std::vector<std::pair<RecordingTimer*, uint32_t>> fired;
@@ -115,6 +116,7 @@ TEST_F(TimerProcTest, ACallbackThatReschedulesItselfDoesNotSpin)
 
 #include "ns/RunLoop.h"
 #include "support/VirtualTime.h"
+#include "support/ProcessState.h"
 
 namespace {
 

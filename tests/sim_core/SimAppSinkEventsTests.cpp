@@ -11,6 +11,7 @@
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxDeviceUIAPI.h"
 #include "core/InvitationItem.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -142,10 +143,11 @@ private:
     }
 };
 
-class SimAppSinkEventsTest : public testing::Test {
+class SimAppSinkEventsTest : public testsupport::ProcessStateTest {
 protected:
     void SetUp() override
     {
+        ProcessStateTest::SetUp();
         core_.appAPI()->RegisterAppSink(&sink_);
         core_.confMgrAPI()->RegisterDeviceUI(&sink_);
     }

@@ -6,6 +6,7 @@
 #include "core/ICVPTAppSink.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "rnx/MessageQueue.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@
 
 namespace {
 
-class SimCoreTest : public testing::Test {
+class SimCoreTest : public testsupport::ProcessStateTest {
 protected:
-    void SetUp() override { service()->UnregisterAllModules(); }
-    void TearDown() override { service()->UnregisterAllModules(); }
+    void SetUp() override { ProcessStateTest::SetUp(); service()->UnregisterAllModules(); }
+    void TearDown() override { service()->UnregisterAllModules(); ProcessStateTest::TearDown(); }
 
     static Rnx::CRnxMQServiceImp* service() { return Rnx::CRnxMQServiceImp::GetImp(); }
     static void* lookUp(const char* moduleName, const char* className)

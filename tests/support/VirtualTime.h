@@ -1,14 +1,12 @@
 #pragma once
 // Base fixture for tests that run the main loop in virtual time: each test
-// gets a fresh ns::VirtualClock as the process clock, an empty main run loop
-// and an empty default notification queue; afterwards pending work is
-// dropped and the previous clock put back.
+// starts from a reset process (resetProcessState) with a fresh
+// ns::VirtualClock as the process clock; afterwards pending work is dropped,
+// the process state reset again and the process clock put back.
 
 #include "ns/Clock.h"
-#include "ns/AnimationContext.h"
-#include "ns/DistributedNotificationCenter.h"
-#include "ns/NotificationQueue.h"
 #include "ns/RunLoop.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +14,17 @@
 
 namespace testsupport {
 
-class VirtualTimeTest : public ::testing::Test {
+class VirtualTimeTest : public ProcessStateTest {
 protected:
     void SetUp() override
     {
-        previousClock_ = ns::Clock::currentShared();
+        ProcessStateTest::SetUp();
         clock_ = std::make_shared<ns::VirtualClock>();
-        resetAll(clock_);
+        ns::RunLoop::main().resetForTesting(clock_);
     }
 
-    void TearDown() override { resetAll(previousClock_); }
+    // Puts the process's own clock back.
+    void TearDown() override { ProcessStateTest::TearDown(); }
 
     ns::VirtualClock& clock() { return *clock_; }
     ns::RunLoop& loop() { return ns::RunLoop::main(); }
@@ -37,15 +36,6 @@ protected:
     void runUntilIdle(ns::RunLoopMode mode = ns::RunLoopMode::Default) { EXPECT_TRUE(loop().runUntilIdle(mode)); }
 
 private:
-    static void resetAll(std::shared_ptr<ns::Clock> clock)
-    {
-        ns::RunLoop::main().resetForTesting(std::move(clock));
-        ns::NotificationQueue::defaultQueue().dropQueued();
-        ns::DistributedNotificationCenter::defaultCenter().resetForTesting();
-        ns::AnimationContext::resetForTesting();
-    }
-
-    std::shared_ptr<ns::Clock> previousClock_;
     std::shared_ptr<ns::VirtualClock> clock_;
 };
 

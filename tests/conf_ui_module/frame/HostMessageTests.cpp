@@ -67,6 +67,7 @@ TEST_F(HostMessageTest, AfterInitBindsTheMeetingCoreAndStartsTheLoader)
     EXPECT_EQ(KXConfUILoader::sharedInstance()->getConfAPI(), core().confMgrAPI());
     // The module only looks the interface up: it registers nothing with the core.
     EXPECT_EQ(callNames(), std::vector<std::string>{"com.keloapp.module.ConfApp 0:7 QueryInterface"});
+    ASSERT_GE(calls().size(), 1u);
     EXPECT_EQ(calls()[0].arguments[0], ns::Value("keloapp.class.IRnxConfMgrAPI"));
 }
 

@@ -65,6 +65,7 @@ TEST_F(ModuleEntryTest, APostAlreadyScheduledSurvivesTheModuleObject)
     terminate();
     runFor(0.2);
     ASSERT_EQ(posts.size(), 1u);
+    ASSERT_GE(posts.entries().size(), 1u);
     EXPECT_EQ(posts.entries()[0].userInfo.at("param"), ns::Value(42u));
 }
 
@@ -228,6 +229,7 @@ TEST_F(ModuleEntryTest, LeaveConfSendsTheLeaveReason)
         clearCalls();
         LeaveConf(module()->GetConfMgrAPI());
         ASSERT_EQ(callNames(), std::vector<std::string>{"IRnxConfMgrAPI 0:17 ConfCommand"});
+        ASSERT_GE(calls().size(), 1u);
         EXPECT_EQ(calls()[0].arguments[0], ns::Value(c.reason));
     }
     clearCalls();

@@ -20,6 +20,7 @@ TEST_F(PostingTest, NotifyPostsAtOnceWithTheParamShape)
     KXConfEventHandler::notify("Noti_B", ns::Value());
     KXConfEventHandler::notifyDict("Noti_C", ns::Dict{{"Param_X", 1}, {"Param_Y", "y"}});
     ASSERT_EQ(posts.size(), 3u);
+    ASSERT_GE(posts.entries().size(), 1u);
     EXPECT_EQ(posts.entries()[0].userInfo, (ns::Dict{{"param", 7}}));
     // A nil value travels without userInfo, and reads back as nil.
     EXPECT_TRUE(posts.entries()[1].userInfo.empty());
@@ -39,6 +40,7 @@ TEST_F(PostingTest, AsynNotifyPostsAtTheEndOfThePassWithoutMerging)
     EXPECT_EQ(posts.size(), 0u);
     runUntilIdle();
     ASSERT_EQ(posts.size(), 3u);
+    ASSERT_GE(posts.entries().size(), 1u);
     EXPECT_EQ(posts.entries()[0].userInfo, (ns::Dict{{"param", 1}}));
     EXPECT_EQ(posts.entries()[1].userInfo, (ns::Dict{{"param", 2}}));
     EXPECT_EQ(posts.entries()[2].userInfo, (ns::Dict{{"Param_Z", 3}}));

@@ -391,6 +391,7 @@ TEST_F(SettingsTest, PopUpTipRequests)
     helper().poppingUpConfTipName(std::nullopt, std::string("text"), 3, std::nullopt);
     helper().poppingUpConfTipName(std::nullopt, std::nullopt, 0, std::nullopt);
     ASSERT_EQ(requests.size(), 3u);
+    ASSERT_GE(requests.entries().size(), 1u);
     EXPECT_EQ(requests.entries()[0].userInfo, (ns::Dict{{"Param_ConfPoppingUpTipName", "Tip"},
                                                         {"Param_ConfPoppingUpTipMessage", "You are the host now"},
                                                         {"Param_ConfPoppingUpTipFBID", "fb1"},

@@ -176,6 +176,7 @@ TEST_F(HostMessageTest, AfterInitBindsTheCoreInOrderThenStartsTheLoader)
                                   "IRnxConfMgrAPI 0:20 RegisterDeviceUI",
                               }));
     const auto& calls = core().recorder().calls();
+    ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ(calls[0].arguments, ns::Array{ns::Value(kCVPTAppAPIClassName)});
     EXPECT_EQ(calls[2].arguments, ns::Array{ns::Value(kRnxConfMgrAPIClassName)});
     // The sinks registered are the object's own parts.

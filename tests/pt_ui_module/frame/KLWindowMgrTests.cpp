@@ -7,6 +7,7 @@
 #include "ns/Application.h"
 #include "ns/Nib.h"
 #include "ns/Window.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,14 @@ public:
     void windowDidLoad() override { ++didLoads; }
 };
 
-class KLWindowMgrTest : public testing::Test {
+class KLWindowMgrTest : public testsupport::ProcessStateTest {
 protected:
-    void SetUp() override { ns::Application::resetForTesting(); }
+    void SetUp() override { ProcessStateTest::SetUp(); ns::Application::resetForTesting(); }
     void TearDown() override
     {
         ns::Nib::registerNib(kNib, nullptr);
         ns::Application::resetForTesting();
+        ProcessStateTest::TearDown();
     }
 
     // A nib whose builder connects a window to its owner's outlet.

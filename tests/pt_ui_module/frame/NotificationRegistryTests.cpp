@@ -1,6 +1,7 @@
 // The in-module notification registry and its handlers.
 #include "frame/CNotificationRegistry.h"
 #include "frame/INotifcationHandler.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,10 @@ private:
     std::vector<Delivery>& log_;
 };
 
-class NotificationRegistryTest : public testing::Test {
+class NotificationRegistryTest : public testsupport::ProcessStateTest {
 protected:
-    void SetUp() override { registry().ResetForTesting(); }
-    void TearDown() override { registry().ResetForTesting(); }
+    void SetUp() override { ProcessStateTest::SetUp(); registry().ResetForTesting(); }
+    void TearDown() override { registry().ResetForTesting(); ProcessStateTest::TearDown(); }
     static CNotificationRegistry& registry() { return CNotificationRegistry::GetInstance(); }
 
     std::vector<Delivery> log_;

@@ -69,13 +69,18 @@ TEST_F(SinkManagersTest, RestrictedDomainsShowTheirAlerts)
     ASSERT_NE(alerts->alertWindow(), nullptr);
     EXPECT_TRUE(alerts->alertWindow()->isVisible());
     EXPECT_EQ(alerts->alertText(), ns::Bundle::mainBundle()->localizedString("LN_Email_Sign_In_Disabled_47270"));
-    // One general alert at a time: the next replaces it.
-    ns::Window* first = alerts->alertWindow();
+    // One general alert at a time: the next replaces it. The first is held so
+    // that its address cannot be reused by the replacement.
+    ns::Ref<ns::Window> first = ns::refOf(alerts->alertWindow());
     sink()->OnRestrictedLoginDomain(3, 6002);
     EXPECT_EQ(alerts->alertText(),
               "You are not authorized to start the meeting using the credentials you signed in with.");
-    EXPECT_NE(alerts->alertWindow(), first);
-    EXPECT_EQ(ns::Application::shared().windowsOfClass("KXAlert").size(), 1u);
+    EXPECT_NE(alerts->alertWindow(), first.get());
+    EXPECT_FALSE(first->isVisible());
+    size_t shown = 0;
+    for (const auto& window : ns::Application::shared().windowsOfClass("KXAlert"))
+        shown += window->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1u);
 }
 
 TEST_F(SinkManagersTest, SharesCertificatesAndForcedUpdatesReachTheirManagers)

@@ -184,6 +184,7 @@ TEST_F(KLMasterWindowTest, HiddenWindowSwitchesWithoutAnimation)
     EXPECT_EQ(w.frame(), ns::Rect(420, 100, 360, 700));
     EXPECT_EQ(ns::AnimationContext::lastChange(&w, "frame"), nullptr);
     runUntilIdle();
+    ASSERT_FALSE(log->events.empty());
     EXPECT_EQ(log->events.back(), "delegate didCompress");
 }
 

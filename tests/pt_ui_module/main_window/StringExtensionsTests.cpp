@@ -1,14 +1,15 @@
 #include "StringExtensions.h"
 
 #include "KCommonUI/KLProductBuildMgr.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class StringExtensionsTest : public ::testing::Test {
+class StringExtensionsTest : public testsupport::ProcessStateTest {
 protected:
-    void TearDown() override { KLProductBuildMgr::setEdition(KLProductBuildMgr::Edition::KeloApp); }
+    void TearDown() override { KLProductBuildMgr::setEdition(KLProductBuildMgr::Edition::KeloApp); ProcessStateTest::TearDown(); }
 };
 
 TEST_F(StringExtensionsTest, FormatMeetingNumberGroupsByLength)

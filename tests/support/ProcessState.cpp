@@ -1,0 +1,91 @@
+#include "support/ProcessState.h"
+
+#include "ns/AnimationContext.h"
+#include "ns/Appearance.h"
+#include "ns/Application.h"
+#include "ns/Bundle.h"
+#include "ns/Clock.h"
+#include "ns/DistributedNotificationCenter.h"
+#include "ns/Font.h"
+#include "ns/Image.h"
+#include "ns/Locale.h"
+#include "ns/NotificationQueue.h"
+#include "ns/Pasteboard.h"
+#include "ns/RunLoop.h"
+#include "ns/Screen.h"
+#include "ns/StatusBar.h"
+#include "ns/TimeZone.h"
+#include "ns/UserDefaults.h"
+#include "ns/UserNotificationCenter.h"
+#include "ns/Workspace.h"
+
+#if CORVANE_TEST_LINKS_RNXLIB
+#include "rnx/AppContext.h"
+#include "rnx/ArchiveTree.h"
+#include "rnx/MessageQueue.h"
+#include "rnx/Policy.h"
+#endif
+
+#if CORVANE_TEST_LINKS_KCOMMONUI
+#include "KCommonUI/KLUIInterfaceBridge.h"
+#endif
+
+#include <memory>
+#include <optional>
+
+namespace testsupport {
+
+namespace {
+
+// The clock the process started with; tests that install their own get it
+// back afterwards.
+std::shared_ptr<ns::Clock> processClock()
+{
+    static auto* clock = new std::shared_ptr<ns::Clock>(ns::Clock::currentShared());
+    return *clock;
+}
+
+} // namespace
+
+void resetProcessState()
+{
+    auto clock = processClock();
+
+    ns::Application::resetForTesting();
+    ns::StatusBar::resetForTesting();
+    ns::Screen::resetForTesting();
+    ns::Appearance::setCurrent(nullptr);
+    ns::Font::resetFacesForTesting();
+    ns::Image::setResourceDirectory({});
+
+    ns::UserDefaults::resetForTesting();
+    ns::Bundle::resetForTesting();
+    ns::Locale::setCurrent(std::nullopt);
+    ns::Locale::setPreferredLanguages(std::nullopt);
+    ns::TimeZone::setSystem(std::nullopt);
+    ns::TimeZone::setDefault(std::nullopt);
+
+    ns::NotificationQueue::defaultQueue().dropQueued();
+    ns::DistributedNotificationCenter::defaultCenter().resetForTesting();
+    ns::UserNotificationCenter::defaultUserNotificationCenter().resetForTesting();
+    ns::Workspace::shared().resetForTesting();
+
+    ns::RunLoop::main().resetForTesting(clock);
+    ns::AnimationContext::resetForTesting();
+
+    ns::Pasteboard::resetForTesting();
+
+#if CORVANE_TEST_LINKS_RNXLIB
+    Rnx::CRnxMQServiceImp::GetImp()->UnregisterAllModules();
+    RnxMQ_ResetService();
+    Rnx::Archive::CRnxArchiveServiceImp::GetImp()->ResetForTesting();
+    Rnx::ResetPoliciesForTesting();
+    Rnx::ResetStoresForTesting();
+#endif
+
+#if CORVANE_TEST_LINKS_KCOMMONUI
+    KLUIInterfaceBridge::sharedBridge()->resetForTesting();
+#endif
+}
+
+} // namespace testsupport
