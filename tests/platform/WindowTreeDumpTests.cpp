@@ -46,4 +46,40 @@ TEST(WindowTreeDumpTest, ListsVisibleWindowsFrontToBackWithTheirViews)
     ns::Application::resetForTesting();
 }
 
+TEST(WindowTreeDumpTest, SiblingsOfOneClassAreNamedByIdentifierElseLabel)
+{
+    auto parent = ns::make<ns::View>(ns::Rect(0, 0, 100, 60));
+    auto named = ns::make<ns::View>(ns::Rect(0, 0, 100, 20));
+    named->setIdentifier("headerView");
+    named->setAccessibility("AXDescription", ns::Value("ignored while an identifier is set"));
+    auto labelled = ns::make<ns::View>(ns::Rect(0, 20, 100, 20));
+    labelled->setAccessibility("AXDescription", ns::Value("Say \"hi\""));
+    parent->addSubview(named);
+    parent->addSubview(labelled);
+    parent->addSubview(ns::make<ns::View>(ns::Rect(0, 40, 100, 20)));
+
+    EXPECT_EQ(ns::dumpView(*parent), "ns::View frame={{0, 0}, {100, 60}}\n"
+                                     "  ns::View id=\"headerView\" frame={{0, 0}, {100, 20}}\n"
+                                     "  ns::View label=\"Say \\\"hi\\\"\" frame={{0, 20}, {100, 20}}\n"
+                                     "  ns::View frame={{0, 40}, {100, 20}}\n");
+}
+
+TEST(WindowTreeDumpTest, GeometryIsRoundedToTwoDecimals)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {143.33333333333334, "143.33"}, {0.125, "0.13"},  {-0.004, "0"},     {2.5, "2.5"},
+        {-17.666, "-17.67"},             {1e6 / 3, "333333.33"}, {960, "960"}, {0.1 + 0.2, "0.3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ns::dumpNumber(c.value), c.text) << c.value;
+    EXPECT_EQ(ns::dumpRect(ns::Rect(240, 143.33333333333334, 960.006, 660)), "{{240, 143.33}, {960.01, 660}}");
+
+    auto view = ns::make<ns::View>(ns::Rect(0.5, 1.0 / 3, 10, 2.0 / 3));
+    EXPECT_EQ(ns::dumpView(*view), "ns::View frame={{0.5, 0.33}, {10, 0.67}}\n");
+}
+
 } // namespace
