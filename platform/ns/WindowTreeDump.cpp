@@ -64,8 +64,8 @@ std::string dumpView(const View& view, int depth)
 
 std::string dumpWindow(const Window& window)
 {
-    std::string line = "Window #" + std::to_string(window.windowNumber()) + " " + window.className() + " \"" +
-                       window.title() + "\" frame=" + dumpRect(window.frame()) +
+    std::string line = "Window #" + std::to_string(window.windowNumber()) + " " + window.className() + " " +
+                       dumpQuoted(window.title()) + " frame=" + dumpRect(window.frame()) +
                        " level=" + std::to_string(window.level());
     if (window.isKeyWindow())
         line += " key";

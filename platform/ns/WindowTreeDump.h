@@ -8,7 +8,8 @@
 //     <class> [id="<identifier>" | label="<label>"] frame={{x, y}, {w, h}} [hidden] <summary>
 // A view's identifier is shown when set, else its accessibility label
 // (AXDescription) when set, so that sibling views of one class can be told
-// apart. Geometry is rounded to at most two decimals. Hidden views are listed
+// apart. Titles and names are quoted with escapes (as dumpQuoted does), and
+// geometry is rounded to at most two decimals. Hidden views are listed
 // (marked) but their subviews are not.
 
 #include <string>

@@ -20,7 +20,7 @@ TEST(WindowTreeDumpTest, ListsVisibleWindowsFrontToBackWithTheirViews)
     auto back = ns::make<ns::Window>(ns::Rect(0, 0, 100, 50), ns::WindowStyleMask::Titled);
     back->setTitle("Back");
     auto front = ns::make<ns::Window>(ns::Rect(10, 10, 80, 40), ns::WindowStyleMask::Borderless);
-    front->setTitle("Front");
+    front->setTitle("Front \"HUD\"");
     front->setClassName("KLHUDWindow");
     auto hiddenWindow = ns::make<ns::Window>(ns::Rect(0, 0, 10, 10), ns::WindowStyleMask::Titled);
     hiddenWindow->contentView();
@@ -35,7 +35,7 @@ TEST(WindowTreeDumpTest, ListsVisibleWindowsFrontToBackWithTheirViews)
 
     const std::string expected =
         "Window #" + std::to_string(front->windowNumber()) +
-        " KLHUDWindow \"Front\" frame={{10, 10}, {80, 40}} level=0\n"
+        " KLHUDWindow \"Front \\\"HUD\\\"\" frame={{10, 10}, {80, 40}} level=0\n"
         "  ns::View frame={{0, 0}, {80, 40}}\n"
         "Window #" + std::to_string(back->windowNumber()) +
         " ns::Window \"Back\" frame={{0, 0}, {100, 72}} level=0 key main\n"
