@@ -88,6 +88,15 @@ bool HostApp::start(const HostOptions& options, std::string& error)
     return true;
 }
 
+void HostApp::showUI(uint32_t what, int32_t type)
+{
+    for (const auto& module : loader_.modules()) {
+        if (Rnx::ICVUIProvider* provider = uiProvider(module.client))
+            out_ << "host: " << hostModuleLabel(module) << " show UI (what " << what << ", type " << type
+                 << "): " << provider->ShowUI(what, type) << "\n";
+    }
+}
+
 void HostApp::shutdown()
 {
     if (!running_)

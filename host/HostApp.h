@@ -17,6 +17,7 @@
 
 #include "simcore/SimCore.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ public:
 
     // The module's UI provider, or null when the module object is none.
     static Rnx::ICVUIProvider* uiProvider(Rnx::IRnxMessageQueueClient* client);
+    // Asks every module's UI provider, in load order, to show part `what` of
+    // its user interface of kind `type`, and reports each answer.
+    void showUI(uint32_t what, int32_t type);
 
     simcore::SimCore& core() { return core_; }
     ModuleLoader& loader() { return loader_; }

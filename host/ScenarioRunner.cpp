@@ -2,7 +2,6 @@
 
 #include "HostApp.h"
 
-#include "core/ICVUIProvider.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/WindowTreeDump.h"
@@ -181,11 +180,7 @@ bool ScenarioRunner::runStep(const std::string& line, std::string& error)
             error = "show-ui takes an unsigned and a signed 32-bit number";
             return false;
         }
-        for (const auto& module : app_.loader().modules()) {
-            if (Rnx::ICVUIProvider* provider = HostApp::uiProvider(module.client))
-                out_ << "host: " << module.client->GetClientName()
-                     << " show UI: " << provider->ShowUI(uint32_t(what), int32_t(type)) << "\n";
-        }
+        app_.showUI(uint32_t(what), int32_t(type));
     } else if (step == "core") {
         if (argumentCount < 1) {
             error = "expected \"core EVENT [ARGUMENT...]\"";

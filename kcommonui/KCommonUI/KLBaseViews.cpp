@@ -66,14 +66,15 @@ KLAccessibleView::KLAccessibleView(ns::Rect frame) : KLBaseView(frame)
     setAccessibilityElement(true);
 }
 
+// Kept under the platform's label attribute, where the window-tree dump reads it.
 std::string KLAccessibleView::accessibilityLabel() const
 {
-    return accessibility("AXLabel").toString();
+    return accessibility("AXDescription").toString();
 }
 
 void KLAccessibleView::setAccessibilityLabel(std::string label)
 {
-    setAccessibility("AXLabel", std::move(label));
+    setAccessibility("AXDescription", std::move(label));
 }
 
 std::string KLAccessibleView::accessibilityRole() const

@@ -3,6 +3,7 @@
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Image.h"
+#include "ns/WindowTreeDump.h"
 
 namespace ns {
 
@@ -132,7 +133,7 @@ std::string ImageView::dumpSummary() const
     else if (!shown->name().empty())
         summary += dumpQuoted(shown->name());
     else
-        summary += toString(shown->size());
+        summary += dumpSize(shown->size());
     if (!isEnabled())
         summary += " disabled";
     return summary;

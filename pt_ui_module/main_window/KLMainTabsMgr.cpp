@@ -113,6 +113,8 @@ ns::Ref<ns::View> KLMainTabsMgr::loadView()
     bannerView_ = ns::make<ns::View>(ns::Rect(0, bounds.size.height, bounds.size.width, 0));
     bannerView_->setAutoresizingMask(WidthSizable | MinYMargin);
     bannerView_->setHidden(true);
+    // Identifiers name the outlets, so the window tree can be read.
+    bannerView_->setIdentifier("bannerView");
     tabView_ = ns::make<KLHTabView>(bounds);
     tabView_->setAutoresizingMask(WidthSizable | HeightSizable);
     tabView_->setDelegate(this);
@@ -124,6 +126,7 @@ ns::Ref<ns::View> KLMainTabsMgr::loadView()
 
     auto header = ns::make<ns::View>(ns::Rect(0, 0, bounds.size.width, d::kHeaderHeight));
     header->setAutoresizingMask(WidthSizable | HeightSizable);
+    header->setIdentifier("headerView");
     const double avatarX = bounds.size.width - d::kHeaderInset - d::kAvatarSide;
     btnUser_ = ns::make<KLAvatarButton>(
         ns::Rect(avatarX, (d::kHeaderHeight - d::kAvatarSide) / 2, d::kAvatarSide, d::kAvatarSide));
@@ -142,6 +145,7 @@ ns::Ref<ns::View> KLMainTabsMgr::loadView()
     txtHearderTip_->setBordered(false);
     txtHearderTip_->setDrawsBackground(false);
     txtHearderTip_->setHidden(true);
+    txtHearderTip_->setIdentifier("txtHearderTip");
     header->addSubview(txtHearderTip_);
     header->addSubview(searchField_);
     header->addSubview(btnUser_);
@@ -656,6 +660,8 @@ void KLMainTabsMgr::layoutBanner()
     ns::Ref<ns::View> content = preferred ? preferred->contentViewRef() : nullptr;
     if (!content) {
         bannerView_->setHidden(true);
+    // Identifiers name the outlets, so the window tree can be read.
+    bannerView_->setIdentifier("bannerView");
         bannerView_->setSubviews({});
         tabView_->setFrame(bounds);
         return;

@@ -439,7 +439,7 @@ bool KLMasterWindow::validateMenuItem(ns::MenuItem* item)
 
 std::string KLMasterWindow::dumpSummary() const
 {
-    return compressed_ ? "compressed" : "full";
+    return compressed_ ? "compressed form" : "full form";
 }
 
 // --- The nib -----------------------------------------------------------------------------
@@ -457,6 +457,8 @@ ns::Ref<KLMasterWindow> makeMasterWindowFromNib(ns::Size size)
     header->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
     auto headerContent = ns::make<ns::View>(ns::Rect(0, 0, size.width, headerHeight));
     headerContent->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    // Identifiers name the nib's outlets, so the window tree can be read.
+    headerContent->setIdentifier("contentView");
     header->addSubview(headerContent);
     header->setContentView(headerContent.get());
 

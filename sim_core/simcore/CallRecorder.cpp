@@ -1,8 +1,52 @@
 #include "simcore/CallRecorder.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 
 namespace simcore {
+
+namespace {
+
+// The recorder's form of a pointer: kept by address, never dereferenced.
+class RecordedPointer : public ns::Object {
+public:
+    RecordedPointer(uintptr_t address, std::string interfaceName)
+        : address_(address), interfaceName_(std::move(interfaceName))
+    {
+    }
+
+    std::string description() const override
+    {
+        if (!interfaceName_.empty())
+            return "<" + interfaceName_ + ">";
+        char text[2 + 2 * sizeof(uintptr_t) + 1];
+        std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(address_));
+        return text;
+    }
+
+    bool isEqual(const ns::Object* other) const override
+    {
+        auto* pointer = dynamic_cast<const RecordedPointer*>(other);
+        return pointer && pointer->address_ == address_;
+    }
+
+    size_t hash() const override { return std::hash<uintptr_t>{}(address_); }
+
+private:
+    uintptr_t address_;
+    std::string interfaceName_;
+};
+
+ns::Value recordedPointer(const void* pointer, const char* interfaceName)
+{
+    if (!pointer)
+        return ns::Value();
+    return ns::Value(
+        ns::make<RecordedPointer>(reinterpret_cast<uintptr_t>(pointer), interfaceName ? interfaceName : ""));
+}
+
+} // namespace
 
 std::string RecordedCall::description() const
 {
@@ -40,9 +84,12 @@ size_t CallRecorder::count(const std::string& interface, int base, int slot) con
 
 ns::Value pointerValue(const void* pointer)
 {
-    if (!pointer)
-        return ns::Value();
-    return ns::Value(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)));
+    return recordedPointer(pointer, nullptr);
+}
+
+ns::Value sinkValue(const void* pointer, const char* interfaceName)
+{
+    return recordedPointer(pointer, interfaceName);
 }
 
 } // namespace simcore

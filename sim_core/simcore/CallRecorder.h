@@ -1,8 +1,9 @@
 #pragma once
 // CallRecorder: every call the modules made on the simulated core, in call
 // order, with its interface, slot and arguments, for tests and the host's
-// demo to read. Pointers are recorded as their address (an unsigned number),
-// or nil when null. Main thread only.
+// demo to read. Pointers are recorded as objects that compare by address and
+// read as the interface they were registered as ("<ICVPTAppSink>") or as
+// hexadecimal ("0x5581c2a0"); a null pointer is nil. Main thread only.
 
 #include "ns/Value.h"
 
@@ -41,7 +42,11 @@ private:
     std::vector<RecordedCall> calls_;
 };
 
-// A pointer as the recorder keeps it.
+// A pointer as the recorder keeps it: equal to every recorded value of the
+// same address, whatever it reads as.
 ns::Value pointerValue(const void* pointer);
+// A sink or callback object the modules hand the core, read as the name of
+// the interface it is registered as.
+ns::Value sinkValue(const void* pointer, const char* interfaceName);
 
 } // namespace simcore

@@ -39,7 +39,7 @@ SimCVPTAppAPI::~SimCVPTAppAPI() = default;
 
 void SimCVPTAppAPI::RegisterAppSink(ICVPTAppSink* pSink)
 {
-    core_.recorder().record({kInterface, 1, 8, "RegisterAppSink", {pointerValue(pSink)}});
+    core_.recorder().record({kInterface, 1, 8, "RegisterAppSink", {sinkValue(pSink, "ICVPTAppSink")}});
     sink_ = pSink;
 }
 

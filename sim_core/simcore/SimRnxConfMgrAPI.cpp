@@ -126,7 +126,7 @@ void SimRnxConfMgrAPI::ConfCommand(int32_t command, int32_t value)
 
 void SimRnxConfMgrAPI::RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI)
 {
-    site_.record(20, "RegisterDeviceUI", {pointerValue(pDeviceUI)});
+    site_.record(20, "RegisterDeviceUI", {sinkValue(pDeviceUI, "IRnxDeviceUIAPI")});
     deviceUI_ = pDeviceUI;
 }
 

@@ -93,9 +93,9 @@ TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
     EXPECT_NE(mainWindow, std::string::npos);
     const std::string calls =
         "core: com.keloapp.module.DARav slot 7 QueryInterface(\"keloapp.class.ICVPTAppAPI\")\n"
-        "core: " + app().core().recorder().calls()[1].description() + "\n"
+        "core: ICVPTAppAPI base 1 slot 8 RegisterAppSink(<ICVPTAppSink>)\n"
         "core: com.keloapp.module.ConfApp slot 7 QueryInterface(\"keloapp.class.IRnxConfMgrAPI\")\n"
-        "core: " + app().core().recorder().calls()[3].description() + "\n"
+        "core: IRnxConfMgrAPI slot 20 RegisterDeviceUI(<IRnxDeviceUIAPI>)\n"
         "core: ICVPTAppAPI base 1 slot 34 GetDomainObject()\n"
         "core: ICVPTDomainObject slot 4 SetChinaLocale(0)\n"
         "core: ICVPTAppAPI base 1 slot 70 IsPTJoinByWeb()\n"
@@ -107,8 +107,8 @@ TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
     EXPECT_NE(out.find(calls), std::string::npos) << out;
     const std::string end = "core: ICVPTAppAPI base 1 slot 114 EnergizeIdleProcess() (x2)\n"
                             "core: no new calls\n"
-                            "host: com.Corvane.module.PTUI show UI: 1\n"
-                            "host: com.Corvane.module.PTUI show UI: 0\n"
+                            "host: com.Corvane.module.PTUI show UI (what 0, type 2): 1\n"
+                            "host: com.Corvane.module.PTUI show UI (what 0, type 1): 0\n"
                             "host: com.Corvane.module.PTUI <- notifyBeforeTerm: 0\n";
     ASSERT_GE(out.size(), end.size());
     EXPECT_EQ(out.substr(out.size() - end.size()), end) << out;

@@ -95,7 +95,8 @@ TEST_F(TextFieldTest, ClickingStartsEditingInTheFieldEditorAndTypingReachesIt)
     EXPECT_EQ(first->stringValue(), "Hé!");
     EXPECT_EQ(first->cell()->stringValue(), "");  // kept in the editor until editing ends
     const std::string dump = ns::dumpWindowTree();
-    EXPECT_NE(dump.find("ns::TextField frame={{10, 250}, {200, 22}} text=\"Hé!\" editing\n"), std::string::npos)
+    EXPECT_NE(dump.find("ns::TextField id=\"first\" frame={{10, 250}, {200, 22}} text=\"Hé!\" editing\n"),
+              std::string::npos)
         << dump;
     EXPECT_NE(dump.find("ns::TextView frame="), std::string::npos) << dump;
     EXPECT_NE(dump.find("text=\"Hé!\" selection={3, 0}\n"), std::string::npos) << dump;

@@ -1,6 +1,7 @@
 // The simulated core: registration with the message-queue service, its
 // failure switches, the recorder and the answer and event tables.
 #include "simcore/SimCore.h"
+#include "simcore/CallRecorder.h"
 
 #include "core/ICVPTAppAPI.h"
 #include "core/ICVPTAppSink.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -106,6 +109,7 @@ TEST_F(SimCoreTest, RecordsCallsAndKeepsTheRegisteredSinks)
     EXPECT_EQ(calls[1].base, 1);
     EXPECT_EQ(calls[1].slot, 8);
     EXPECT_EQ(calls[1].arguments, ns::Array{simcore::pointerValue(&sink)});
+    EXPECT_EQ(calls[1].description(), "ICVPTAppAPI base 1 slot 8 RegisterAppSink(<ICVPTAppSink>)");
     EXPECT_EQ(calls[2].description(), "ICVPTAppAPI base 1 slot 114 EnergizeIdleProcess()");
     EXPECT_EQ(calls[3].description(), "IRnxConfMgrAPI slot 20 RegisterDeviceUI((null))");
     EXPECT_EQ(core_.recorder().count("ICVPTAppAPI", 1, 114), 1u);
@@ -114,6 +118,22 @@ TEST_F(SimCoreTest, RecordsCallsAndKeepsTheRegisteredSinks)
     EXPECT_EQ(core_.appSink(), nullptr);
     core_.recorder().clear();
     EXPECT_TRUE(core_.recorder().calls().empty());
+}
+
+TEST(CallRecorderTest, PointersReadAsTheirInterfaceOrInHexadecimalAndCompareByAddress)
+{
+    int objects[2] = {};
+    const ns::Value sink = simcore::sinkValue(&objects[0], "ICVPTAppSink");
+    const ns::Value plain = simcore::pointerValue(&objects[0]);
+    EXPECT_EQ(sink.description(), "<ICVPTAppSink>");
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&objects[0])));
+    EXPECT_EQ(plain.description(), hex);
+    EXPECT_EQ(sink, plain);
+    EXPECT_NE(plain, simcore::pointerValue(&objects[1]));
+    EXPECT_NE(plain, ns::Value(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&objects[0]))));
+    EXPECT_TRUE(simcore::sinkValue(nullptr, "ICVPTAppSink").isNil());
+    EXPECT_TRUE(simcore::pointerValue(nullptr).isNil());
 }
 
 TEST_F(SimCoreTest, AnswersFallBackUntilSet)

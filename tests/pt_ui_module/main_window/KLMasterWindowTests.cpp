@@ -125,6 +125,7 @@ TEST_F(KLMasterWindowTest, CompressingAnimatesAroundTheCentreAndAnnouncesInOrder
     EXPECT_FALSE(w.widgets()->isMaximizeEnabled());
     EXPECT_FALSE(w.isZoomable());
     EXPECT_EQ(w.alertType(), 2u);
+    EXPECT_EQ(w.dumpSummary(), "compressed form");
 
     log->events.clear();
     w.toggleCompress(nullptr);
@@ -134,7 +135,9 @@ TEST_F(KLMasterWindowTest, CompressingAnimatesAroundTheCentreAndAnnouncesInOrder
               (std::vector<std::string>{kKLWindowWillDecompressNotification, "delegate willDecompress",
                                         kKLWindowDidDecompressNotification, "delegate didDecompress"}));
     EXPECT_TRUE(w.widgets()->isMaximizeEnabled());
-    EXPECT_NE(ns::dumpWindowTree().find("KLMasterWindow"), std::string::npos);
+    const std::string dump = ns::dumpWindow(w);
+    const std::string windowLine = dump.substr(0, dump.find('\n'));
+    EXPECT_TRUE(windowLine.ends_with(" full form")) << windowLine;
 }
 
 TEST_F(KLMasterWindowTest, ClicksAreIgnoredWhileTheFormChanges)

@@ -53,8 +53,19 @@ TEST_F(MainWindowMgrTest, FirstSignInOpensTheFullFormAtTheDefaultSizeWithTheTabs
     EXPECT_EQ(window->containarContentView(), mainMgr()->mainTabsMgr()->view());
     // The core was asked whether the window must stay compressed.
     EXPECT_EQ(core().recorder().count(simcore::SimCVPTAppAPI::kInterface, 1, 40), 1u);
-    EXPECT_NE(ns::dumpWindowTree().find("KLMasterWindow \"Corvane\""), std::string::npos);
     EXPECT_TRUE(KLGlobalNotifyBarMgr::sharedMgr()->isRunning());
+
+    // What a reader of the window tree sees: the form and a rounded frame in
+    // the window's line, and the header's plain views told apart by the
+    // outlets they fill.
+    const std::string dump = ns::dumpWindow(*window);
+    const std::string windowLine = dump.substr(0, dump.find('\n'));
+    EXPECT_TRUE(windowLine.ends_with(" KLMasterWindow \"Corvane\" frame={{240, 143.33}, {960, 660}} level=0 key main "
+                                     "full form"))
+        << windowLine;
+    for (const char* line : {"\n      ns::View id=\"contentView\" frame={{0, 0}, {960, 60}}\n",
+                             "\n        ns::View id=\"headerView\" frame={{0, 0}, {960, 60}}\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << dump;
 }
 
 TEST_F(MainWindowMgrTest, SavedFrameIsOfferedOnceAndOnlyWhenLargeAndOnScreen)
