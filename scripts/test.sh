@@ -2,9 +2,10 @@
 # Builds and runs every test in CI's two configurations, warnings as errors:
 #   asan   gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer with
 #          leak checking (build/ci)
-#   clang  clang, optimised, no sanitizers, unity builds off so that every
-#          file compiles on its own (build/ci-clang): the form users run and
-#          the compiler the fuzzers use
+#   clang  clang, optimised, no sanitizers (build/ci-clang): the form users
+#          run and the compiler the fuzzers use
+# (scripts/check-self-contained.sh checks that every file compiles on its
+# own, which the unity builds of both would hide.)
 # Tests run in a shuffled order; the seed is printed, and CORVANE_TEST_SEED=N
 # repeats it. CORVANE_TEST_BUILDS="asan" (or "clang") runs one configuration.
 # Extra arguments go to ctest (for example: -L platform).
@@ -37,7 +38,7 @@ for build in $builds; do
         -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON ;;
     clang)
       CXX=${CORVANE_CLANG:-clang++} configure_and_test clang "${CORVANE_CLANG_BUILD_DIR:-build/ci-clang}" \
-        -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF -DCORVANE_UNITY=OFF ;;
+        -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF ;;
     *)
       echo "test: unknown build '$build' (asan, clang)" >&2
       exit 2 ;;

@@ -22,15 +22,21 @@
 
 namespace ns {
 
+// Point and Size have constructors so that Point(x, y) compiles on every
+// compiler, not only those with parenthesised aggregate initialisation.
 struct Point {
     double x = 0;
     double y = 0;
+    constexpr Point() = default;
+    constexpr Point(double px, double py) : x(px), y(py) {}
     bool operator==(const Point&) const = default;
 };
 
 struct Size {
     double width = 0;
     double height = 0;
+    constexpr Size() = default;
+    constexpr Size(double w, double h) : width(w), height(h) {}
     bool operator==(const Size&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/Gradient.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/Shadow.h"

@@ -11,6 +11,7 @@
 #include "main_window/KLNormalInfoWindowController.h"
 #include "updates/FeedBackWindowController.h"
 #include "updates/KLCheckUpdateManager.h"
+#include "updates/KLDownloadMgr.h"
 
 #include "ns/NotificationCenter.h"
 #include "rnx/AppContext.h"
