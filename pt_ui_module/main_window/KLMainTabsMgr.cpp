@@ -438,8 +438,8 @@ void KLMainTabsMgr::updateWidgetsPositionInHeader()
     widgets_->setAutoresizingMask(MinXMargin | MaxXMargin | MinYMargin | MaxYMargin);
     const ns::Rect headerFrame = header->frame();
     const ns::Rect row = widgets_->frame();
-    const ns::Point centred(std::floor(headerFrame.size.width / 2 - row.size.width / 2),
-                            std::floor(headerFrame.size.height / 2 - row.size.height / 2));
+    const ns::Point centred{std::floor(headerFrame.size.width / 2 - row.size.width / 2),
+                            std::floor(headerFrame.size.height / 2 - row.size.height / 2)};
     if (!main_tabs_detail::systemAtLeast(10)) {
         widgets_->setFrameOrigin(centred);
         return;

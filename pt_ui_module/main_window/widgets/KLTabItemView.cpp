@@ -233,8 +233,8 @@ void KLTabItemView::layout()
     textField()->setFrame(ns::Rect(0, image.origin.y + kImageSide + kTitleGap, b.size.width, kTitleHeight));
     if (unreadView_ && unreadView_->superview() == this) {
         const ns::Size size = unreadView_->frame().size;
-        const ns::Point centre(image.origin.x + image.size.width + std::floor(size.width / 4) - 3,
-                               image.origin.y + 4);
+        const ns::Point centre{image.origin.x + image.size.width + std::floor(size.width / 4) - 3,
+                               image.origin.y + 4};
         unreadView_->setFrameOrigin({centre.x - size.width / 2, centre.y - size.height / 2});
     }
     KXTrackingButton::layout();
