@@ -17,7 +17,9 @@ public:
 
 DistributedNotificationCenter& DistributedNotificationCenter::defaultCenter()
 {
-    static Ref<DistributedNotificationCenter> center = make<DistributedNotificationCenter>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<DistributedNotificationCenter>& center = *new Ref<DistributedNotificationCenter>(make<DistributedNotificationCenter>());
     return *center;
 }
 
