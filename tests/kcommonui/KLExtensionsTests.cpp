@@ -30,11 +30,11 @@ TEST_F(KLExtensionsTest, FrameworkColoursFollowTheAppearance)
 
 TEST_F(KLExtensionsTest, ForcedImageUpdateTakesTheVariantOfTheAppearance)
 {
-    auto light = ns::make<ns::Image>(ns::Size(20, 20));
+    auto light = ns::make<ns::Image>(ns::MakeSize(20, 20));
     light->setName("klext_icon");
-    auto dark = ns::make<ns::Image>(ns::Size(20, 20));
+    auto dark = ns::make<ns::Image>(ns::MakeSize(20, 20));
     dark->setName("klext_icon_Dark");
-    auto anonymous = ns::make<ns::Image>(ns::Size(4, 4));
+    auto anonymous = ns::make<ns::Image>(ns::MakeSize(4, 4));
 
     EXPECT_EQ(kl_image::kl_forceUpdateImage(light), light);
     ns::Appearance::setCurrent(ns::Appearance::darkAqua());

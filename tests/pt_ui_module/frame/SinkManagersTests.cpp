@@ -70,11 +70,13 @@ TEST_F(SinkManagersTest, RestrictedDomainsShowTheirAlerts)
     EXPECT_TRUE(alerts->alertWindow()->isVisible());
     EXPECT_EQ(alerts->alertText(), ns::Bundle::mainBundle()->localizedString("LN_Email_Sign_In_Disabled_47270"));
     // One general alert at a time: the next replaces it.
-    ns::Window* first = alerts->alertWindow();
+    // Watched, not held: a new window may take a released one's address.
+    const ns::Weak<ns::Object> first = alerts->alertWindow()->weakSelf();
     sink()->OnRestrictedLoginDomain(3, 6002);
     EXPECT_EQ(alerts->alertText(),
               "You are not authorized to start the meeting using the credentials you signed in with.");
-    EXPECT_NE(alerts->alertWindow(), first);
+    const ns::Ref<ns::Object> firstAlive = first.lock();
+    EXPECT_TRUE(!firstAlive || firstAlive.get() != static_cast<ns::Object*>(alerts->alertWindow()));
     EXPECT_EQ(ns::Application::shared().windowsOfClass("KXAlert").size(), 1u);
 }
 

@@ -42,7 +42,7 @@ TEST_F(MainWindowMgrTest, FirstSignInOpensTheFullFormAtTheDefaultSizeWithTheTabs
     KLMasterWindow* window = signIn();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->isCompressed());
-    EXPECT_EQ(window->frame().size, ns::Size(960, 660));
+    EXPECT_EQ(window->frame().size, ns::MakeSize(960, 660));
     // Centred across the 1440-point screen.
     EXPECT_EQ(window->frame().origin.x, 240);
     EXPECT_TRUE(window->isVisible());
@@ -86,7 +86,7 @@ TEST_F(MainWindowMgrTest, SavedFrameIsOfferedOnceAndOnlyWhenLargeAndOnScreen)
             EXPECT_EQ(ns::toString(window->frame()), c.saved);
         } else {
             // The nib's window: the default size, centred.
-            EXPECT_EQ(window->frame().size, ns::Size(960, 660));
+            EXPECT_EQ(window->frame().size, ns::MakeSize(960, 660));
             EXPECT_EQ(window->frame().origin.x, 240);
         }
         EXPECT_EQ(window->isCompressed(), window->frame().size.width < 650);
@@ -104,7 +104,7 @@ TEST_F(MainWindowMgrTest, SavedCompressedFormComesBackNarrowAndCentred)
     KLMasterWindow* window = signIn();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isCompressed());
-    EXPECT_EQ(window->frame().size, ns::Size(360, 660));
+    EXPECT_EQ(window->frame().size, ns::MakeSize(360, 660));
     EXPECT_EQ(window->frame().origin.x, 540);
     // The saved frame stays for a later full-form opening.
     EXPECT_EQ(defaults()->stringForKey(kKLUserDedaultWindowOriginFrame), "{{100, 120}, {800, 700}}");
@@ -127,7 +127,7 @@ TEST_F(MainWindowMgrTest, WithoutMessagingOrWhenTheCoreSaysSoTheWindowStaysCompr
         KLMasterWindow* window = signIn();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isCompressed());
-        EXPECT_EQ(window->frame().size, ns::Size(360, 660));
+        EXPECT_EQ(window->frame().size, ns::MakeSize(360, 660));
         EXPECT_EQ(defaults()->stringForKey(kIM_LastOpenedSession), std::string());
 
         window->performClose();
@@ -354,7 +354,7 @@ TEST_F(InvitationTest, ADeclineWithoutAWindowBecomesASystemNotificationUnlessQui
     KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
     const Case cases[] = {
         {"plain, silent", [] {}, true, false},
-        {"with voice prompt", [this] { defaults()->setBool(true, kVoicePrompt); }, true, true},
+        {"with voice prompt", [] { defaults()->setBool(true, kVoicePrompt); }, true, true},
         {"no notifications", [settings] { settings()->setReceiveNotifyMessagesType(2); }, false, false},
         {"do not disturb", [settings] { settings()->setDndStatusInCurrentTime(true); }, false, false},
         {"quiet in a phone call",
