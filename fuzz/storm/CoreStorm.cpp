@@ -1,12 +1,13 @@
 // A storm against the real modules, loaded as the host loads them: random
-// core callbacks with random (mostly well-formed, sometimes bad) arguments,
-// host messages out of order, and sign-out/sign-in cycles, on the real
-// main run loop in virtual time. Outside CI; run it under the sanitisers:
+// core callbacks with arguments made from each event's usage (mostly
+// well-formed, sometimes bad), host messages out of order, and
+// sign-out/sign-in cycles, on the real main run loop in virtual time. Outside CI; run it under the sanitisers:
 //   cmake --build BUILD --target core_storm && BUILD/fuzz/core_storm [COUNT [SEED]]
 // It ends with the host's normal shutdown and exit, so a crash, a hang, a
 // sanitizer report or a leak shows in its exit.
 #include "HostApp.h"
 #include "HostOptions.h"
+#include "SinkEventWords.h"
 
 #include "ns/Clock.h"
 #include "ns/Log.h"
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -23,26 +26,12 @@
 
 namespace {
 
-const char* const kStormWords[] = {
-    "0", "1", "2", "-1", "22", "24", "7", "11", "4294967296", "-2147483648", "2147483647", "x", "-", "none",
-    "buddy", "message", "subscription", "invitation:bob:123", "reminder:Title:845123456", "invite:id:77",
-    "key:k:v", "key:sendFeedback:text", "meeting:845123456", "result:845123456:0", "error:failed",
-    "callout:5:name", "detail:77:host:pmi", "detail:0:-:-", "text:https://example.invalid/sso", "mic", "speaker",
-};
-
-// Words for an event: its usage line says how many it takes; random counts
-// around that reach the argument checks too.
-std::vector<std::string> stormArguments(std::mt19937_64& random)
+// A word of the storm's own, for the bad calls among the good ones.
+std::string stormOddWord(std::mt19937_64& random)
 {
-    std::vector<std::string> words;
-    const size_t count = random() % 5;
-    for (size_t i = 0; i < count; ++i) {
-        if (random() % 4 == 0)
-            words.push_back(std::to_string(int64_t(random() % 120) - 10));
-        else
-            words.push_back(kStormWords[random() % std::size(kStormWords)]);
-    }
-    return words;
+    static const char* const odd[] = {"x", "-", "4294967296", "-2147483649", "99999999999999999999", "buddy:",
+                                      "invitation::", "", "%@%n", "1e3"};
+    return odd[random() % std::size(odd)];
 }
 
 } // namespace
@@ -72,6 +61,9 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::vector<std::string> events = app.core().eventNames();
+        const std::map<std::string, std::string> usage = sinkwords::usageByEvent(simcore::appSinkEventUsage());
+        const sinkwords::Pick choose = [&](uint32_t n) { return uint32_t(random() % n); };
+        const sinkwords::OwnWord odd = [&] { return stormOddWord(random); };
         long fired = 0, refused = 0, messages = 0, cycles = 0;
         for (long i = 0; i < count; ++i) {
             const uint64_t pick = random() % 1000;
@@ -89,9 +81,14 @@ int main(int argc, char** argv)
             } else if (pick < 60) {
                 ns::RunLoop::main().runFor(double(random() % 300) / 1000);
             } else {
+                // Mostly the arguments each event's usage asks for, so that
+                // most calls reach the module's callback.
                 const std::string& name = events[random() % events.size()];
+                const auto found = usage.find(name);
+                const std::vector<std::string> words =
+                    sinkwords::wordsFor(found == usage.end() ? std::string() : found->second, choose, odd);
                 std::string reason;
-                if (app.core().fireEvent(name, stormArguments(random), reason))
+                if (app.core().fireEvent(name, words, reason))
                     ++fired;
                 else
                     ++refused;
