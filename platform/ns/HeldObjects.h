@@ -6,9 +6,13 @@
 // module was unloaded would run code that is gone, so after TermModule the
 // list for the module's image must be empty.
 //
-// Covered holders: the default and workspace notification centres (observers and their handlers), the user notification centre
-// (delivered notifications), the application (windows and main menu) and
-// the pending delayed performs (targets and blocks). Main thread.
+// Covered holders: the default, workspace and distributed notification
+// centres (observers and their handlers), the user notification centre
+// (delivered notifications), the application (windows and main menu), the
+// pending delayed performs (targets and blocks), the main run loop (timers'
+// targets and blocks, delayed and async blocks) and the status bar (its
+// live items' targets, menus and buttons). Holders in other layers add
+// theirs through inImageOf's `more`. Main thread.
 
 #include <functional>
 #include <string>
@@ -28,7 +32,9 @@ public:
     static void visit(const Visitor& visitor);
     // "holder" lines for every held thing whose type lies in the loaded
     // image (program or shared library) that contains `addressInImage`.
-    static std::vector<std::string> inImageOf(const void* addressInImage);
+    // `more` visits holders outside this layer with the same visitor.
+    static std::vector<std::string> inImageOf(const void* addressInImage,
+                                              const std::function<void(const Visitor&)>& more = {});
 
     // The object's vtable; null for null.
     static const void* anchorOf(const Object* object);

@@ -6,6 +6,7 @@
 
 #include "ScenarioRunner.h"
 
+#include "KCommonUI/KLUIInterfaceBridge.h"
 #include "ns/Application.h"
 #include "ns/HeldObjects.h"
 #include "ns/UserNotificationCenter.h"
@@ -56,7 +57,9 @@ TEST_F(ModuleUnloadTest, NothingOfAnUnloadedModuleStaysInThePlatform)
     app().loader().setAfterTermHook([&](const host::LoadedModule& module) {
         const void* entry = ::dlsym(module.handle, "TermModule");
         ASSERT_NE(entry, nullptr);
-        leftovers[module.path] = ns::HeldObjects::inImageOf(entry);
+        leftovers[module.path] = ns::HeldObjects::inImageOf(entry, [](const ns::HeldObjects::Visitor& visitor) {
+            KLUIInterfaceBridge::sharedBridge()->visitHeld(visitor);
+        });
     });
     app().shutdown();
     ASSERT_EQ(leftovers.size(), 2u);
