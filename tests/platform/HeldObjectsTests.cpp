@@ -36,7 +36,8 @@ using HeldObjectsTest = testsupport::VirtualTimeTest;
 
 TEST_F(HeldObjectsTest, EachHolderListsWhatThisProgramHandedItUntilTakenBack)
 {
-    ASSERT_TRUE(heldByThisProgram().empty());
+    // Other tests of this program may have left things of their own.
+    const auto before = heldByThisProgram();
     auto target = ns::make<HeldObjectsTarget>();
     auto timer = ns::Timer::scheduledTimer(5, true, target.get(), [](ns::Timer&) {});
     ns::RunLoop::main().after(5, [] {});
@@ -58,8 +59,7 @@ TEST_F(HeldObjectsTest, EachHolderListsWhatThisProgramHandedItUntilTakenBack)
     ns::StatusBar::systemStatusBar().removeStatusItem(item.get());
     item.reset();
     runFor(6);
-    const auto left = heldByThisProgram();
-    EXPECT_TRUE(left.empty()) << (left.empty() ? std::string() : left.front());
+    EXPECT_EQ(heldByThisProgram(), before);
 }
 
 } // namespace
