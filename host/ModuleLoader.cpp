@@ -73,6 +73,8 @@ std::vector<int> ModuleLoader::unloadAll()
         LoadedModule m = modules_.back();
         modules_.pop_back();
         results.push_back(m.term(m.client));
+        if (afterTerm_)
+            afterTerm_(m);
         ::dlclose(m.handle);
     }
     return results;

@@ -7,6 +7,7 @@
 
 #include "core/IRnxMessageQueueClient.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,14 @@ public:
 
     const std::vector<LoadedModule>& modules() const { return modules_; }
 
+    // Runs after each module's TermModule, while its code is still mapped,
+    // so that a check can look for what the module left behind.
+    using AfterTermHook = std::function<void(const LoadedModule& module)>;
+    void setAfterTermHook(AfterTermHook hook) { afterTerm_ = std::move(hook); }
+
 private:
     std::vector<LoadedModule> modules_;
+    AfterTermHook afterTerm_;
 };
 
 } // namespace host

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <map>
@@ -84,14 +85,21 @@ ScenarioRunner::~ScenarioRunner()
 
 bool ScenarioRunner::readFile(const std::string& path, std::vector<std::string>& lines, std::string& error)
 {
+    // A folder opens as a stream that reads nothing; it is no scenario.
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(path, ec);
     std::ifstream in(path);
-    if (!in) {
-        error = "cannot read the scenario " + path;
+    if (!in || folder) {
+        error = "cannot read the scenario " + path + (folder ? ": it is a folder" : "");
         return false;
     }
     lines.clear();
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    if (in.bad()) {
+        error = "cannot read the scenario " + path;
+        return false;
+    }
     return true;
 }
 

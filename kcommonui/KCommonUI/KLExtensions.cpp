@@ -66,7 +66,9 @@ namespace {
 // (and a new one at its address) never inherits it.
 std::unordered_map<const ns::View*, ns::Weak<ns::View>>& klStackViewEscapeFlags()
 {
-    static std::unordered_map<const ns::View*, ns::Weak<ns::View>> flags;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static auto& flags = *new std::unordered_map<const ns::View*, ns::Weak<ns::View>>;
     return flags;
 }
 

@@ -190,7 +190,9 @@ void KLToastCoordinator::forget(KLToast* toast)
 
 KLTooltipMgr& KLTooltipMgr::sharedMgr()
 {
-    static ns::Ref<KLTooltipMgr> shared = ns::make<KLTooltipMgr>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static ns::Ref<KLTooltipMgr>& shared = *new ns::Ref<KLTooltipMgr>(ns::make<KLTooltipMgr>());
     return *shared;
 }
 

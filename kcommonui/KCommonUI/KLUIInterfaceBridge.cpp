@@ -14,3 +14,21 @@ void KLUIInterfaceBridge::resetForTesting()
     klpMTData_.reset();
     externalDeviceHelper_.reset();
 }
+
+namespace {
+
+// The vtable of a polymorphic object; it lies in the code of its type.
+template <class T>
+const void* bridgeAnchor(const ns::Ref<T>& object)
+{
+    return object ? *reinterpret_cast<const void* const*>(object.get()) : nullptr;
+}
+
+} // namespace
+
+void KLUIInterfaceBridge::visitHeld(const std::function<void(const void*, const std::string&)>& visitor) const
+{
+    visitor(bridgeAnchor(klPTData()), "common UI bridge: main-window data");
+    visitor(bridgeAnchor(klpMTData()), "common UI bridge: meeting data");
+    visitor(bridgeAnchor(klPExternalDeviceHelper()), "common UI bridge: headset helper");
+}

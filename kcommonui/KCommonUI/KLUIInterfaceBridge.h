@@ -12,6 +12,9 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <functional>
+#include <string>
+
 // What the modules' data objects answer on the bridge: (type, subtype)
 // events and value queries.
 class KLUIInterfaceBridgeDataProtocol {
@@ -48,6 +51,10 @@ public:
     {
         externalDeviceHelper_ = helper;
     }
+
+    // Each published object still alive, for ns::HeldObjects::inImageOf:
+    // the bridge holds them weakly, so a live one is kept by its module.
+    void visitHeld(const std::function<void(const void*, const std::string&)>& visitor) const;
 
     // Empties the three slots.
     void resetForTesting();

@@ -23,7 +23,9 @@ std::deque<AnimatedChange>& animatedChangeLog()
 AnimationContext& AnimationContext::currentContext()
 {
     // Stateless: the settings live in the innermost transaction.
-    static AnimationContext context;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static AnimationContext& context = *new AnimationContext;
     return context;
 }
 

@@ -14,7 +14,9 @@ struct AppearanceRegistry {
 
 AppearanceRegistry& appearanceRegistry()
 {
-    static AppearanceRegistry registry;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static AppearanceRegistry& registry = *new AppearanceRegistry;
     return registry;
 }
 

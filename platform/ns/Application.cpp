@@ -22,11 +22,18 @@ namespace {
 
 Ref<Application>& applicationSlot()
 {
-    static Ref<Application> app;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<Application>& app = *new Ref<Application>;
     return app;
 }
 
 } // namespace
+
+Application* Application::sharedIfExists()
+{
+    return applicationSlot().get();
+}
 
 Application& Application::shared()
 {

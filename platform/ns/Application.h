@@ -80,6 +80,8 @@ public:
     // Use shared(); public for make.
     Application();
     static Application& shared();
+    // The application when one was made; never makes one.
+    static Application* sharedIfExists();
     // Forgets every window and request and returns to the launch state.
     static void resetForTesting();
 

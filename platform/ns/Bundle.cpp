@@ -37,7 +37,9 @@ struct Globals {
 
 Globals& globals()
 {
-    static Globals g;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Globals& g = *new Globals;
     return g;
 }
 

@@ -16,7 +16,9 @@ std::mutex& clockMutex()
 
 std::shared_ptr<Clock>& clockSlot()
 {
-    static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static std::shared_ptr<Clock>& clock = *new std::shared_ptr<Clock>(std::make_shared<RealClock>());
     return clock;
 }
 

@@ -216,7 +216,9 @@ Ref<Color> Color::brown() { return calibratedRGB(0.6, 0.4, 0.2); }
 Ref<Color> Color::system(std::string_view name)
 {
     // One instance per name, so identity checks of callers hold as well.
-    static std::map<std::string, Ref<Color>, std::less<>> cache;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static std::map<std::string, Ref<Color>, std::less<>>& cache = *new std::map<std::string, Ref<Color>, std::less<>>;
     if (auto it = cache.find(name); it != cache.end())
         return it->second;
     for (const auto& e : kSystemColorTable) {

@@ -1,5 +1,6 @@
 #include "ns/DistributedNotificationCenter.h"
 
+#include "ns/HeldObjects.h"
 #include "ns/RunLoop.h"
 
 #include <algorithm>
@@ -17,7 +18,9 @@ public:
 
 DistributedNotificationCenter& DistributedNotificationCenter::defaultCenter()
 {
-    static Ref<DistributedNotificationCenter> center = make<DistributedNotificationCenter>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<DistributedNotificationCenter>& center = *new Ref<DistributedNotificationCenter>(make<DistributedNotificationCenter>());
     return *center;
 }
 
@@ -67,6 +70,19 @@ void DistributedNotificationCenter::removeObserver(const Object* observer, std::
 size_t DistributedNotificationCenter::observerCount() const
 {
     return size_t(std::count_if(entries_.begin(), entries_.end(), [this](const auto& e) { return alive(*e); }));
+}
+
+void DistributedNotificationCenter::visitHeld(
+    const std::function<void(const void*, const std::string&)>& visitor) const
+{
+    for (const auto& e : entries_) {
+        if (!alive(*e))
+            continue;
+        const std::string what = "distributed notification centre: observer of \"" + e->name + "\"";
+        if (auto observer = e->observerRef.lock())
+            visitor(HeldObjects::anchorOf(observer.get()), what);
+        visitor(HeldObjects::anchorOfClosure(e->handler), what + " (its handler)");
+    }
 }
 
 bool DistributedNotificationCenter::alive(const Entry& e) const

@@ -66,6 +66,9 @@ public:
     // What this process posted, oldest first.
     const std::vector<DistributedNotification>& sentNotifications() const { return sent_; }
 
+    // Each live observer and handler, for ns::HeldObjects.
+    void visitHeld(const std::function<void(const void*, const std::string&)>& visitor) const;
+
     // Forgets observers, held notifications and the sent list.
     void resetForTesting();
 

@@ -292,7 +292,9 @@ bool accessCheck(const std::string& path, int mode)
 
 FileManager& FileManager::defaultManager()
 {
-    static FileManager manager;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static FileManager& manager = *new FileManager;
     return manager;
 }
 
@@ -605,9 +607,15 @@ std::string FileManager::temporaryDirectory() const
 
 std::string FileManager::dataDirectory()
 {
+    // The one place that decides the data folder: the defaults, the special
+    // folders and the common library's stores all live under it.
     const char* dir = std::getenv("CORVANE_DATA_DIR");
     if (dir && *dir)
         return fm_detail::stripTrailingSlashes(dir);
+    // A relative XDG_DATA_HOME is invalid and ignored, as the convention says.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return fm_detail::stripTrailingSlashes(xdg) + "/corvane";
     return defaultManager().homeDirectory() + "/.local/share/corvane";
 }
 

@@ -99,7 +99,7 @@ public:
     // Locations. None of these end in a slash.
     std::string homeDirectory() const;       // $HOME, else the password database
     std::string temporaryDirectory() const;  // $TMPDIR, else /tmp
-    static std::string dataDirectory();      // CORVANE_DATA_DIR, else ~/.local/share/corvane
+    static std::string dataDirectory();      // CORVANE_DATA_DIR, else an absolute $XDG_DATA_HOME/corvane, else ~/.local/share/corvane
     // The special directory's path under the data directory, created (with
     // intermediates, 0700) when create is true.
     std::optional<std::string> urlForDirectory(SearchPathDirectory directory, bool create,

@@ -100,7 +100,9 @@ std::vector<FontFace> builtInFontFaceList()
 
 std::vector<FontFace>& installedFontFaces()
 {
-    static std::vector<FontFace> faces = builtInFontFaceList();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static std::vector<FontFace>& faces = *new std::vector<FontFace>(builtInFontFaceList());
     return faces;
 }
 

@@ -37,7 +37,9 @@ struct NamedImageRegistry {
 
 NamedImageRegistry& namedImageRegistry()
 {
-    static NamedImageRegistry registry;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static NamedImageRegistry& registry = *new NamedImageRegistry;
     return registry;
 }
 

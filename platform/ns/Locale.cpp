@@ -23,7 +23,9 @@ struct Overrides {
 
 Overrides& overrides()
 {
-    static Overrides o;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Overrides& o = *new Overrides;
     return o;
 }
 

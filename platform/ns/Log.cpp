@@ -15,7 +15,9 @@ std::mutex& logMutex()
 
 Log::Sink& currentSink()
 {
-    static Log::Sink sink;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Log::Sink& sink = *new Log::Sink;
     return sink;
 }
 

@@ -18,7 +18,9 @@ struct ModalResponderState {
 
 ModalResponderState& modalResponderState()
 {
-    static ModalResponderState state;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static ModalResponderState& state = *new ModalResponderState;
     return state;
 }
 

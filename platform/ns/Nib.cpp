@@ -8,7 +8,9 @@ namespace {
 
 std::map<std::string, Nib::Builder>& nibRegistry()
 {
-    static std::map<std::string, Nib::Builder> registry;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static std::map<std::string, Nib::Builder>& registry = *new std::map<std::string, Nib::Builder>;
     return registry;
 }
 

@@ -1,5 +1,7 @@
 #include "ns/NotificationCenter.h"
 
+#include "ns/HeldObjects.h"
+
 #include <algorithm>
 
 namespace ns {
@@ -14,9 +16,30 @@ public:
 
 } // namespace
 
+void NotificationCenter::visitHeld(const std::function<void(const void*, const std::string&)>& visitor,
+                                   const std::string& holder) const
+{
+    auto visitEntry = [&](const EntryPtr& e) {
+        if (e->removed)
+            return;
+        const std::string what = holder + ": observer of \"" + e->name + "\"";
+        if (auto observer = e->observerRef.lock())
+            visitor(HeldObjects::anchorOf(observer.get()), what);
+        visitor(HeldObjects::anchorOfClosure(e->handler), what + " (its handler)");
+    };
+    for (const auto& [name, entries] : byName_) {
+        for (const auto& e : entries)
+            visitEntry(e);
+    }
+    for (const auto& e : anyName_)
+        visitEntry(e);
+}
+
 NotificationCenter& NotificationCenter::defaultCenter()
 {
-    static Ref<NotificationCenter> center = make<NotificationCenter>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<NotificationCenter>& center = *new Ref<NotificationCenter>(make<NotificationCenter>());
     return *center;
 }
 

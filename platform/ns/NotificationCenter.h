@@ -51,6 +51,9 @@ public:
 
     // Number of live registrations (for tests and diagnostics).
     size_t observerCount() const;
+    // Each live observer and handler, for ns::HeldObjects.
+    void visitHeld(const std::function<void(const void*, const std::string&)>& visitor,
+                   const std::string& holder) const;
 
 private:
     struct Entry {

@@ -24,7 +24,9 @@ bool notificationQueueMatches(const Notification& queued, const Notification& pr
 
 NotificationQueue& NotificationQueue::defaultQueue()
 {
-    static Ref<NotificationQueue> queue = make<NotificationQueue>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<NotificationQueue>& queue = *new Ref<NotificationQueue>(make<NotificationQueue>());
     return *queue;
 }
 

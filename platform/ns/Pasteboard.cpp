@@ -20,7 +20,9 @@ namespace {
 
 std::map<std::string, Ref<Pasteboard>>& pasteboards()
 {
-    static std::map<std::string, Ref<Pasteboard>> boards;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static std::map<std::string, Ref<Pasteboard>>& boards = *new std::map<std::string, Ref<Pasteboard>>;
     return boards;
 }
 

@@ -1,5 +1,7 @@
 #include "ns/Perform.h"
 
+#include "ns/HeldObjects.h"
+
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -38,6 +40,8 @@ public:
 
     const std::string& name() const { return name_; }
     const Value& argument() const { return argument_; }
+    Ref<const Object> target() const { return targetRef_.lock(); }
+    const std::function<void(const Value&)>& block() const { return fn_; }
     bool registered = true;
 
     void fire() override
@@ -63,6 +67,24 @@ private:
     Value argument_;
     std::function<void(const Value&)> fn_;
 };
+
+} // namespace perform_detail
+
+void perform_detail::visitPendingPerforms(const std::function<void(const void*, const std::string&)>& visitor)
+{
+    for (const auto& [target, performs] : pendingPerforms()) {
+        for (const auto& job : performs.jobs) {
+            if (!job->registered)
+                continue;
+            const std::string what = "delayed perform \"" + job->name() + "\"";
+            if (auto owner = job->target())
+                visitor(HeldObjects::anchorOf(owner.get()), what + " (its target)");
+            visitor(HeldObjects::anchorOfClosure(job->block()), what + " (its block)");
+        }
+    }
+}
+
+namespace perform_detail {
 
 // Drops the jobs that left the list; the caller releases `removed` once done.
 void compactPerforms(const Object* target, std::vector<std::shared_ptr<PerformJob>>& removed)

@@ -33,4 +33,9 @@ void cancelPerforms(const Object* target, std::string_view name, const Value& ar
 // Pending performs of the target (tests and diagnostics).
 size_t pendingPerformCount(const Object* target);
 
+namespace perform_detail {
+// Each pending perform's target and block, for ns::HeldObjects.
+void visitPendingPerforms(const std::function<void(const void*, const std::string&)>& visitor);
+} // namespace perform_detail
+
 } // namespace ns

@@ -74,7 +74,9 @@ OperatingSystemVersion parseOperatingSystemVersion(const std::string& release)
 
 ProcessInfo& ProcessInfo::processInfo()
 {
-    static ProcessInfo info;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static ProcessInfo& info = *new ProcessInfo;
     return info;
 }
 

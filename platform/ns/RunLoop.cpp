@@ -1,6 +1,8 @@
 #include "ns/RunLoop.h"
 
+
 #include "ns/Clock.h"
+#include "ns/HeldObjects.h"
 #include "ns/Log.h"
 #include "ns/NotificationQueue.h"
 #include "ns/Timer.h"
@@ -33,6 +35,10 @@ public:
         auto block = std::move(block_);
         if (block)
             block();
+    }
+    void visitHeld(const std::function<void(const void*, const std::string&)>& visitor) const override
+    {
+        visitor(HeldObjects::anchorOfClosure(block_), "run loop: delayed block");
     }
 
 private:
@@ -269,6 +275,31 @@ void RunLoop::addTimer(const Ref<Timer>& timer, RunLoopMode modes)
 {
     if (timer)
         timer->addToRunLoop(modes);
+}
+
+void RunLoop::visitHeld(const std::function<void(const void*, const std::string&)>& visitor)
+{
+    std::vector<std::shared_ptr<runloop_detail::Job>> jobs;
+    for (const auto& heap : impl_->heaps) {
+        for (const Impl::Node& node : heap) {
+            if (!impl_->isStale(node))
+                jobs.push_back(node.job);
+        }
+    }
+    for (const Impl::Node& node : impl_->pending) {
+        if (!impl_->isStale(node))
+            jobs.push_back(node.job);
+    }
+    std::vector<const void*> blocks;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        for (const auto& item : impl_->inbox)
+            blocks.push_back(HeldObjects::anchorOfClosure(item.block));
+    }
+    for (const auto& job : jobs)
+        job->visitHeld(visitor);
+    for (const void* block : blocks)
+        visitor(block, "run loop: async block");
 }
 
 void RunLoop::async(std::function<void()> block)

@@ -29,6 +29,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace ns {
 
@@ -88,6 +89,8 @@ public:
     virtual void fire() = 0;
     // The loop discarded the job without firing it (resetForTesting).
     virtual void dropped() {}
+    // What the job would run, for ns::HeldObjects.
+    virtual void visitHeld(const std::function<void(const void*, const std::string&)>&) const {}
 
     bool isScheduled() const { return scheduled_; }
     double time() const { return time_; }
@@ -194,6 +197,10 @@ public:
     size_t scheduledCount(RunLoopMode modes = RunLoopMode::Common);
     // When the earliest item that runs in `mode` is due; kForever if none.
     double nextFireTime(RunLoopMode mode = RunLoopMode::Default);
+
+    // Each scheduled job's and async block's code, for ns::HeldObjects.
+    // Main thread.
+    void visitHeld(const std::function<void(const void*, const std::string&)>& visitor);
 
     // --- Testing -----------------------------------------------------------
 

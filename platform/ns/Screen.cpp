@@ -22,7 +22,9 @@ std::vector<Ref<Screen>> defaultScreens()
 
 std::vector<Ref<Screen>>& screenList()
 {
-    static std::vector<Ref<Screen>> list = defaultScreens();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static std::vector<Ref<Screen>>& list = *new std::vector<Ref<Screen>>(defaultScreens());
     return list;
 }
 

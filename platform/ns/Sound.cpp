@@ -8,7 +8,9 @@ namespace {
 
 std::vector<std::string>& soundEntries()
 {
-    static std::vector<std::string> entries;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static std::vector<std::string>& entries = *new std::vector<std::string>;
     return entries;
 }
 

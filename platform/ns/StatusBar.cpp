@@ -10,7 +10,9 @@ namespace {
 
 Ref<StatusBar>& statusBarSlot()
 {
-    static Ref<StatusBar> bar = make<StatusBar>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<StatusBar>& bar = *new Ref<StatusBar>(make<StatusBar>());
     return bar;
 }
 

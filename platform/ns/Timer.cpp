@@ -1,5 +1,7 @@
 #include "ns/Timer.h"
 
+#include "ns/HeldObjects.h"
+
 #include <cmath>
 
 namespace ns {
@@ -26,10 +28,22 @@ public:
             timer_->invalidate();
     }
     void forget() { timer_ = nullptr; }
+    void visitHeld(const std::function<void(const void*, const std::string&)>& visitor) const override
+    {
+        if (timer_)
+            timer_->visitHeld(visitor);
+    }
 
 private:
     Timer* timer_;
 };
+
+void Timer::visitHeld(const std::function<void(const void*, const std::string&)>& visitor) const
+{
+    if (auto target = target_.lock())
+        visitor(HeldObjects::anchorOf(target.get()), "run loop: timer's target");
+    visitor(HeldObjects::anchorOfClosure(block_), "run loop: timer's block");
+}
 
 Ref<Timer> Timer::scheduledTimer(double interval, bool repeats, const Object* target, Block block)
 {

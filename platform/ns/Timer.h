@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace ns {
 
@@ -61,6 +62,8 @@ public:
     void addToRunLoop(RunLoopMode modes);
     // The modes it is scheduled in; meaningless before it is scheduled.
     RunLoopMode modes() const { return modes_; }
+    // Its target and block, for ns::HeldObjects.
+    void visitHeld(const std::function<void(const void*, const std::string&)>& visitor) const;
 
 private:
     class TimerJob;

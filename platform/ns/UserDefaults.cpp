@@ -2,6 +2,7 @@
 
 #include "ns/Bundle.h"
 #include "ns/Clock.h"
+#include "ns/FileManager.h"
 #include "ns/Json.h"
 #include "ns/Log.h"
 #include "ns/NotificationCenter.h"
@@ -40,7 +41,9 @@ struct Globals {
 
 Globals& globals()
 {
-    static Globals g;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Globals& g = *new Globals;
     return g;
 }
 
@@ -242,18 +245,7 @@ void UserDefaults::setFileOpsForTesting(std::shared_ptr<UserDefaultsFileOps> ops
 
 std::string UserDefaults::dataDirectory()
 {
-    const char* data = std::getenv("CORVANE_DATA_DIR");
-    if (data && *data)
-        return data;
-    const char* home = std::getenv("HOME");
-    std::string homeDir = home && *home ? home : "";
-    if (homeDir.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-            homeDir = pw->pw_dir;
-    }
-    if (homeDir.empty())
-        homeDir = "/tmp";
-    return homeDir + "/.local/share/corvane";
+    return FileManager::dataDirectory();
 }
 
 std::string UserDefaults::preferencesDirectory() { return dataDirectory() + "/Preferences"; }

@@ -11,7 +11,9 @@ const char* const UserNotificationDefaultSoundName = "DefaultSoundName";
 
 UserNotificationCenter& UserNotificationCenter::defaultUserNotificationCenter()
 {
-    static Ref<UserNotificationCenter> center = make<UserNotificationCenter>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<UserNotificationCenter>& center = *new Ref<UserNotificationCenter>(make<UserNotificationCenter>());
     return *center;
 }
 

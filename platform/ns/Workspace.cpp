@@ -29,11 +29,13 @@ std::string fileNameOf(const std::string& path)
 
 Workspace& Workspace::shared()
 {
-    static Ref<Workspace> workspace = [] {
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<Workspace>& workspace = *new Ref<Workspace>([] {
         auto w = make<Workspace>();
         w->backend_ = make<RecordingWorkspaceBackend>();
         return w;
-    }();
+    }());
     return *workspace;
 }
 

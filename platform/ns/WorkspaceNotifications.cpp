@@ -6,7 +6,9 @@ namespace ns {
 
 NotificationCenter& workspaceNotificationCenter()
 {
-    static Ref<NotificationCenter> center = make<NotificationCenter>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static Ref<NotificationCenter>& center = *new Ref<NotificationCenter>(make<NotificationCenter>());
     return *center;
 }
 

@@ -7,8 +7,36 @@
 
 #include "ModuleLog.h"
 
+#include "ns/HeldObjects.h"
+#include "ns/UserNotificationCenter.h"
+
+#include <dlfcn.h>
 #include <memory>
 #include <new>
+#include <vector>
+
+namespace {
+
+// Takes back the notifications this module delivered: their type's code
+// (the vtable of a platform class made here) lies in this module, so the
+// centre must not keep them once the module may be unloaded.
+void WithdrawPTUIModuleNotifications()
+{
+    Dl_info self{};
+    if (::dladdr(reinterpret_cast<const void*>(&TermModule), &self) == 0)
+        return;
+    auto& center = ns::UserNotificationCenter::defaultUserNotificationCenter();
+    std::vector<const ns::UserNotification*> ours;
+    for (const auto& note : center.deliveredNotifications()) {
+        Dl_info info{};
+        if (::dladdr(ns::HeldObjects::anchorOf(note.get()), &info) != 0 && info.dli_fbase == self.dli_fbase)
+            ours.push_back(note.get());
+    }
+    for (const auto* note : ours)
+        center.removeDeliveredNotification(note);
+}
+
+} // namespace
 
 Rnx::IRnxMessageQueueClient* InitModule()
 {
@@ -32,5 +60,6 @@ Rnx::IRnxMessageQueueClient* InitModule()
 int TermModule(Rnx::IRnxMessageQueueClient* pModule)
 {
     delete pModule;
+    WithdrawPTUIModuleNotifications();
     return -1;
 }

@@ -2,6 +2,8 @@
 
 #include "rnx/CFileName.h"
 
+#include "ns/FileManager.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,12 +23,6 @@ std::string& rnxDisplayVersion()
 {
     static std::string version;
     return version;
-}
-
-std::string rnxEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
 }
 
 // FNV-1a: stable across runs and machines, unlike std::hash.
@@ -75,16 +71,7 @@ CStringT<char> rnxFolderUnderData(const char* name, bool create)
 
 std::string GetDataDirectory()
 {
-    std::string dir = rnxEnvironment("CORVANE_DATA_DIR");
-    if (!dir.empty())
-        return dir;
-    dir = rnxEnvironment("XDG_DATA_HOME");
-    if (!dir.empty())
-        return dir + "/corvane";
-    dir = rnxEnvironment("HOME");
-    if (!dir.empty())
-        return dir + "/.local/share/corvane";
-    return {};
+    return ns::FileManager::dataDirectory();
 }
 
 CStringT<char> GetDisplayVersion()

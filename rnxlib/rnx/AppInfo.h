@@ -8,9 +8,9 @@
 
 namespace Rnx {
 
-// The root of every file the library writes: env CORVANE_DATA_DIR, else
-// $XDG_DATA_HOME/corvane, else ~/.local/share/corvane; empty when none of
-// these can be found. Read anew on each call, so tests may switch it.
+// The root of every file the library writes: the platform's data folder
+// (ns::FileManager::dataDirectory), read anew on each call, so tests may
+// switch it.
 std::string GetDataDirectory();
 
 // The version shown to users; empty until the host sets it.

@@ -19,7 +19,9 @@ struct RnxPolicyTable {
 
 RnxPolicyTable& rnxPolicies()
 {
-    static RnxPolicyTable table;
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static RnxPolicyTable& table = *new RnxPolicyTable;
     return table;
 }
 

@@ -89,6 +89,50 @@ bool storeWriteAtomically(const std::string& path, const std::string& text, std:
     return true;
 }
 
+// The whole file; false, with errno set, when it cannot be read.
+bool storeReadFile(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    text.clear();
+    char chunk[16384];
+    while (true) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        if (n == 0)
+            break;
+        text.append(chunk, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Removes the temporary files of writes that were killed midway: they are
+// "<file>.tmp-" and six characters of mkstemp, and no longer anyone's.
+void storeRemoveLeftoverTemporaries(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code removeError;
+        if (entry.is_regular_file(removeError) && std::filesystem::remove(entry.path(), removeError))
+            ns::Log::write(ns::LogSeverity::Warning, kStoreLogCategory,
+                           "removed " + entry.path().string() + ", left by an unfinished write");
+    }
+}
+
 // A name beside path that no file has yet.
 std::string storeDamagedName(const std::string& path)
 {
@@ -133,23 +177,30 @@ void CSectionedStore::Impl::ensureLoaded()
     path = dir.empty() ? std::string() : (std::filesystem::path(dir) / fileName).string();
     if (path.empty())
         return;
+    storeRemoveLeftoverTemporaries(path);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return;
 
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    // A file that cannot be read (no permission, no descriptors left) may
+    // well be intact: it is kept, and the store refuses writes rather than
+    // replace what it could not see.
+    std::string text;
+    if (!storeReadFile(path, text)) {
+        writable = false;
+        ns::Log::write(ns::LogSeverity::Error, kStoreLogCategory,
+                       "cannot read the store file " + path + " (" + std::strerror(errno) +
+                           "); the store is read-only for this session");
+        return;
+    }
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     builder["failIfExtra"] = true;
     builder["rejectDupKeys"] = true;
     Json::Value parsed;
     std::string errors;
-    const std::string text = buffer.str();
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const bool ok = in.good() || in.eof();
-    if (ok && reader->parse(text.data(), text.data() + text.size(), &parsed, &errors) &&
+    if (reader->parse(text.data(), text.data() + text.size(), &parsed, &errors) &&
         storeShapeIsValid(parsed)) {
         root = std::move(parsed);
         return;

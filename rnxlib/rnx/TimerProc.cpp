@@ -41,7 +41,9 @@ RnxTimerTable& rnxTimers()
 // the common library's timers fire while the loop runs.
 void scheduleRnxTimerPump()
 {
-    static ns::Ref<ns::Object> pump = ns::make<ns::Object>();
+    // Never destroyed: exit must not depend on destruction order or reach
+    // into a module already unloaded.
+    static ns::Ref<ns::Object>& pump = *new ns::Ref<ns::Object>(ns::make<ns::Object>());
     ns::cancelPerforms(pump.get());
     const double next = CTimerProc::NextDueTime();
     if (next < 0)

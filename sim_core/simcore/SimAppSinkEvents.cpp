@@ -12,8 +12,12 @@
 #include "core/ISCVIMMessage.h"
 #include "core/InvitationItem.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -45,7 +49,10 @@ public:
             fail("not a number: " + word);
         return value;
     }
-    int32_t int32(size_t i) { return static_cast<int32_t>(number(i)); }
+    // A number that must fit the callback's 32-bit parameter; a wider one
+    // is refused rather than cut.
+    int32_t int32(size_t i) { return static_cast<int32_t>(ranged(i, INT32_MIN, INT32_MAX, "a signed 32-bit number")); }
+    uint32_t uint32(size_t i) { return static_cast<uint32_t>(ranged(i, 0, UINT32_MAX, "an unsigned 32-bit number")); }
     void fail(const std::string& reason)
     {
         if (!failed_)
@@ -55,6 +62,15 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    int64_t ranged(size_t i, int64_t low, int64_t high, const char* what)
+    {
+        const int64_t value = number(i);
+        if (failed_ || (value >= low && value <= high))
+            return value;
+        fail(words_[i] + " is not " + what);
+        return 0;
+    }
+
     const std::vector<std::string>& words_;
     std::string& error_;
     bool failed_ = false;
@@ -128,13 +144,77 @@ struct SimSinkRecord {
     }
 };
 
-// Reads a record word; false for an unknown form.
-bool simSinkReadRecord(const std::string& word, SimSinkRecord& record, SimSinkArgs& args)
+// The callbacks that carry a record, and which record each event number
+// carries: the core never hands a module a record of another kind, so a
+// scenario may not either. Every event may carry none.
+enum class SimSinkRecordFamily { IM, IPC, Schedule };
+
+struct SimSinkRecordRule {
+    SimSinkRecordFamily family;
+    const char* kind;
+    std::initializer_list<int32_t> events;
+};
+
+const SimSinkRecordRule kSimSinkRecordRules[] = {
+    {SimSinkRecordFamily::IM, "buddy", {0, 1, 2, 3, 7, 22}},
+    {SimSinkRecordFamily::IM, "message", {4}},
+    {SimSinkRecordFamily::IM, "invitation", {9, 10, 11}},
+    {SimSinkRecordFamily::IM, "number", {12, 13, 18, 19, 20}},
+    {SimSinkRecordFamily::IM, "subscription", {21}},
+    {SimSinkRecordFamily::IM, "reminder", {24}},
+    {SimSinkRecordFamily::IPC, "invite", {0}},
+    {SimSinkRecordFamily::IPC, "meeting", {7, 8}},
+    {SimSinkRecordFamily::IPC, "key", {11}},
+    {SimSinkRecordFamily::Schedule, "result", {0, 2, 9, 10}},
+    {SimSinkRecordFamily::Schedule, "error", {0, 2, 9, 10}},
+    {SimSinkRecordFamily::Schedule, "meeting", {3}},
+    {SimSinkRecordFamily::Schedule, "callout", {22}},
+    {SimSinkRecordFamily::Schedule, "detail", {24, 25}},
+    {SimSinkRecordFamily::Schedule, "text", {26}},
+};
+
+bool simSinkRecordFits(SimSinkRecordFamily family, int32_t event, const std::string& kind)
 {
+    for (const SimSinkRecordRule& rule : kSimSinkRecordRules) {
+        if (rule.family != family || kind != rule.kind)
+            continue;
+        for (int32_t e : rule.events) {
+            if (e == event)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool simSinkIsNumber(const std::string& word)
+{
+    char* end = nullptr;
+    std::strtoll(word.c_str(), &end, 10);
+    return !word.empty() && end && *end == '\0';
+}
+
+// Reads a record word for that event; false, with the reason, for an
+// unknown form or a record the event does not carry.
+bool simSinkReadRecord(SimSinkRecordFamily family, int32_t event, const std::string& word, SimSinkRecord& record,
+                       SimSinkArgs& args)
+{
+    if (args.failed())
+        return false;
     if (word.empty() || word == "none")
         return true;
     const std::vector<std::string> parts = simSinkParts(word);
     const std::string& kind = parts[0];
+    const bool numeric = simSinkIsNumber(word);
+    if (!numeric && std::none_of(std::begin(kSimSinkRecordRules), std::end(kSimSinkRecordRules),
+                                 [&](const SimSinkRecordRule& rule) { return kind == rule.kind; })) {
+        args.fail("unknown record " + word);
+        return false;
+    }
+    if (!simSinkRecordFits(family, event, numeric ? "number" : kind)) {
+        args.fail("event " + std::to_string(event) + " does not carry " +
+                  (numeric ? std::string("a number") : "a " + kind + " record"));
+        return false;
+    }
     if (kind == "buddy") {
         record.pointer = &record.buddy;
     } else if (kind == "message") {
@@ -169,7 +249,10 @@ bool simSinkReadRecord(const std::string& word, SimSinkRecord& record, SimSinkAr
         record.scheduleResult.strErrorText = simSinkPartText(parts, 1);
         record.pointer = &record.scheduleResult;
     } else if (kind == "callout") {
-        record.calloutNode.nUserID = static_cast<int32_t>(simSinkPartNumber(parts, 1, args));
+        const int64_t id = simSinkPartNumber(parts, 1, args);
+        if (id < INT32_MIN || id > INT32_MAX)
+            args.fail(parts[1] + " is not a signed 32-bit number");
+        record.calloutNode.nUserID = static_cast<int32_t>(id);
         record.calloutName = simSinkPartText(parts, 2);
         record.calloutNode.pszUserName = record.calloutName.c_str();
         record.pointer = &record.calloutNode;
@@ -185,14 +268,14 @@ bool simSinkReadRecord(const std::string& word, SimSinkRecord& record, SimSinkAr
         record.text = simSinkPartText(parts, 1);
         record.pointer = &record.text;
     } else {
-        char* end = nullptr;
-        const long long value = std::strtoll(word.c_str(), &end, 10);
-        if (!end || *end != '\0') {
-            args.fail("unknown record " + word);
-            return false;
-        }
-        // Events whose item argument carries a number.
-        record.pointer = reinterpret_cast<void*>(static_cast<intptr_t>(static_cast<int32_t>(value)));
+        // Events whose item argument carries a 32-bit number.
+        std::vector<std::string> one{word};
+        std::string error;
+        SimSinkArgs single(one, error);
+        const int32_t value = single.int32(0);
+        if (single.failed())
+            args.fail(error);
+        record.pointer = reinterpret_cast<void*>(static_cast<intptr_t>(value));
     }
     return !args.failed();
 }
@@ -247,14 +330,14 @@ const SimSinkEvent kSimSinkEvents[] = {
      [](SimCore& core, SimSinkArgs& a) {
          SimSinkRecord record;
          const int32_t event = a.int32(0);
-         if (simSinkReadRecord(a.text(1), record, a))
+         if (simSinkReadRecord(SimSinkRecordFamily::IM, event, a.text(1), record, a))
              simSink(core)->OnIMEvent(event, 0, record.pointer);
      }},
     {"ipc-event", "EVENT VALUE [none|invite:ID:NUMBER|key:KEY:VALUE|meeting:NUMBER]", 2, 3,
      [](SimCore& core, SimSinkArgs& a) {
          SimSinkRecord record;
          const int32_t event = a.int32(0), value = a.int32(1);
-         if (simSinkReadRecord(a.text(2), record, a))
+         if (simSinkReadRecord(SimSinkRecordFamily::IPC, event, a.text(2), record, a))
              simSink(core)->OnIPCEvent(event, value, record.pointer);
      }},
     {"schedule-event",
@@ -264,7 +347,7 @@ const SimSinkEvent kSimSinkEvents[] = {
      [](SimCore& core, SimSinkArgs& a) {
          SimSinkRecord record;
          const int32_t event = a.int32(0), value = a.int32(1);
-         if (simSinkReadRecord(a.text(2), record, a))
+         if (simSinkReadRecord(SimSinkRecordFamily::Schedule, event, a.text(2), record, a))
              simSink(core)->OnScheduleEvent(event, value, record.pointer);
      }},
     {"favorite-refresh", "KIND VALUE", 2, 2,
@@ -316,9 +399,9 @@ const SimSinkEvent kSimSinkEvents[] = {
      [](SimCore& core, SimSinkArgs& a) { simSink(core)->OnReleaseNote(a.text(0), a.text(1)); }},
     {"proxy-auth", "HOST PORT DESCRIPTION", 3, 3,
      [](SimCore& core, SimSinkArgs& a) {
-         const int64_t port = a.number(1);
+         const uint32_t port = a.uint32(1);
          if (!a.failed())
-             simSink(core)->OnProxyAuthenticationRequest(a.text(0), static_cast<uint32_t>(port), a.text(2));
+             simSink(core)->OnProxyAuthenticationRequest(a.text(0), port, a.text(2));
      }},
     {"sso-vanity-url", "RESULT URL", 2, 2,
      [](SimCore& core, SimSinkArgs& a) {
@@ -352,10 +435,10 @@ const SimSinkEvent kSimSinkEvents[] = {
      }},
     {"facebook-login", "TOKEN EXPIRES-IN ERROR-CODE [MESSAGE]", 3, 4,
      [](SimCore& core, SimSinkArgs& a) {
-         const int64_t expires = a.number(1);
+         const uint32_t expires = a.uint32(1);
          const int32_t code = a.int32(2);
          if (!a.failed())
-             simSink(core)->OnFacebookLoginResult(a.text(0), static_cast<uint32_t>(expires), code, a.text(3));
+             simSink(core)->OnFacebookLoginResult(a.text(0), expires, code, a.text(3));
      }},
     {"sso-login", "TOKEN", 1, 1, [](SimCore& core, SimSinkArgs& a) { simSink(core)->OnSSOLoginResult(a.text(0)); }},
     {"restricted-domain", "KIND CODE", 2, 2,
@@ -435,9 +518,9 @@ const SimSinkEvent kSimDeviceEvents[] = {
      }},
     {"audio-level", "LEVEL mic|speaker", 2, 2,
      [](SimCore& core, SimSinkArgs& a) {
-         const int64_t level = a.number(0);
+         const uint32_t level = a.uint32(0);
          if (!a.failed())
-             core.deviceUI()->OnAudioLevelChanged(static_cast<uint32_t>(level), 0, a.text(1) == "mic" ? 1 : 0);
+             core.deviceUI()->OnAudioLevelChanged(level, 0, a.text(1) == "mic" ? 1 : 0);
      }},
 };
 

@@ -406,7 +406,7 @@ int32_t SimCVPTAppAPI::GetPondoInfo(PondoInfoRecord& info)
 bool SimCVPTAppAPI::LoginWithAuthCode(const AuthCodeLoginRecord& login)
 {
     core_.recorder().record(
-        {kInterface, 6, 35, "LoginWithAuthCode", {ns::Array{simAccountInt(login.nKind), simAccountText(login.strCode)}}});
+        {kInterface, 6, 35, "LoginWithAuthCode", {ns::Value(ns::Array{simAccountInt(login.nKind), simAccountText(login.strCode)})}});
     return core_.answerFor(kInterface, 6, 35, ns::Value(true)).toBool();
 }
 

@@ -286,9 +286,9 @@ int32_t SimCVPTAppAPI::JoinMeetingByVanityID(int32_t& error, const JoinByVanityR
 {
     core_.recorder().record(
         {kInterface, 3, 29, "JoinMeetingByVanityID",
-         {ns::Array{simCallText(join.strReserved1), simCallInt(join.nReserved2), simCallText(join.strPassword),
+         {ns::Value(ns::Array{simCallText(join.strReserved1), simCallInt(join.nReserved2), simCallText(join.strPassword),
                     simCallInt(join.nReserved4), simCallText(join.strVanityID), simCallInt(join.nReserved6),
-                    simCallText(join.strReserved7), simCallText(join.strReserved8), simCallInt(join.nReserved9)}}});
+                    simCallText(join.strReserved7), simCallText(join.strReserved8), simCallInt(join.nReserved9)})}});
     int32_t result = 0;
     if (simAnsweredJoin(core_, 3, 29, error, result))
         return result;
@@ -344,8 +344,8 @@ Rnx::CStringT<char> SimCVPTAppAPI::GetMeetingInvitationURL(int64_t meetingNumber
 void SimCVPTAppAPI::SwitchMeeting(const SwitchMeetingRecord& meeting)
 {
     core_.recorder().record({kInterface, 6, 27, "SwitchMeeting",
-                             {ns::Array{simCallInt(meeting.nMeetingNumber), simCallText(meeting.strUserName),
-                                        simCallText(meeting.strPassword)}}});
+                             {ns::Value(ns::Array{simCallInt(meeting.nMeetingNumber), simCallText(meeting.strUserName),
+                                        simCallText(meeting.strPassword)})}});
     int32_t error = 0;
     joinDemoMeeting(error, meeting.nMeetingNumber, meeting.strPassword);
 }
@@ -354,9 +354,9 @@ int32_t SimCVPTAppAPI::JoinFromIconTray4OEX(int32_t& error, const MenuBarJoinRec
 {
     core_.recorder().record(
         {kInterface, 6, 34, "JoinFromIconTray4OEX",
-         {ns::Array{simCallText(join.strUserName), simCallInt(join.nMeetingNumber), simCallText(join.strReserved3),
+         {ns::Value(ns::Array{simCallText(join.strUserName), simCallInt(join.nMeetingNumber), simCallText(join.strReserved3),
                     simCallInt(join.nReserved4), simCallText(join.strReserved5), simCallInt(join.nReserved6),
-                    simCallText(join.strReserved7), simCallInt(join.nDirectShare)}}});
+                    simCallText(join.strReserved7), simCallInt(join.nDirectShare)})}});
     int32_t result = 0;
     if (simAnsweredJoin(core_, 6, 34, error, result))
         return result;

@@ -173,6 +173,9 @@ TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
     EXPECT_TRUE(runner_->run(lines, defaults.scenarioPath)) << out_.str();
     EXPECT_FALSE(host::ScenarioRunner::readFile("/nonexistent/scenario.txt", lines, error));
     EXPECT_EQ(error, "cannot read the scenario /nonexistent/scenario.txt");
+    // A folder is no scenario, though it opens as a stream.
+    EXPECT_FALSE(host::ScenarioRunner::readFile("/", lines, error));
+    EXPECT_EQ(error, "cannot read the scenario /: it is a folder");
 }
 
 } // namespace

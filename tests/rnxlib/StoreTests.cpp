@@ -3,10 +3,18 @@
 #include "RnxTestSupport.h"
 
 #include "rnx/AppContext.h"
+#include "rnx/AppInfo.h"
 #include "rnx/SectionedStore.h"
 
+#include "ns/FileManager.h"
+#include "ns/UserDefaults.h"
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +236,100 @@ TEST_F(StoreTest, RemovedKeysStayRemovedAfterAReload)
     EXPECT_EQ(context->RemoveKey("gone", kChatSection), 0);
     Rnx::ResetStoresForTesting();
     EXPECT_EQ(context->HasKey("gone", kChatSection), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A store file that cannot be read may be intact: it is kept as it is, the
+// failure is logged, and writes are refused instead of replacing it.
+TEST_F(StoreTest, AnUnreadableFileIsKeptAndWritesAreRefused)
+{
+    const std::string path = dataDir() + "/AppContext.json";
+    const std::string intact = R"({"sections": {"BrontelChat": {"k": 1}}})";
+    writeWholeFile(path, intact);
+    // Without read permission (root reads anyway, so it is skipped there).
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(path, std::filesystem::perms::none);
+        Rnx::ResetStoresForTesting();
+        rnxtest::LogCapture log;
+        int32_t value = 0;
+        EXPECT_EQ(Rnx::GetAppContext()->GetInt("k", value, kChatSection), 0);
+        EXPECT_TRUE(log.contains("cannot read the store file"));
+        EXPECT_EQ(Rnx::GetAppContext()->SetInt("k", 2, kChatSection), 0);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(readWholeFile(path), intact);
+        EXPECT_TRUE(filesStartingWith(dataDir(), "AppContext.json.damaged-").empty());
+    }
+    // A read that fails after the open (here: a folder in the file's place).
+    const std::string propPath = dataDir() + "/KeloAppPropData.json";
+    std::filesystem::create_directory(propPath);
+    Rnx::ResetStoresForTesting();
+    rnxtest::LogCapture log;
+    int32_t value = 0;
+    EXPECT_EQ(Rnx::GetKeloAppPropData()->GetInt("k", value, kPropSection, 0), 0);
+    EXPECT_TRUE(log.contains("cannot read the store file"));
+    EXPECT_EQ(Rnx::GetKeloAppPropData()->SetInt("k", 2, kPropSection, 0), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(propPath));
+    EXPECT_TRUE(filesStartingWith(dataDir(), "KeloAppPropData.json.damaged-").empty());
+    std::filesystem::remove(propPath);
+    Rnx::ResetStoresForTesting();
+}
+
+TEST_F(StoreTest, TemporaryFilesOfKilledWritesAreRemovedAtTheNextOpen)
+{
+    const std::string path = dataDir() + "/AppContext.json";
+    writeWholeFile(path, R"({"sections": {"BrontelChat": {"k": 4}}})");
+    writeWholeFile(path + ".tmp-a1B2c3", "{\"half");
+    writeWholeFile(path + ".tmp-Zz9Yy8", "");
+    // Not ours: another file's temporary and a name of another shape.
+    writeWholeFile(dataDir() + "/KeloAppPropData.json.tmp-a1B2c3", "x");
+    writeWholeFile(path + ".tmp-keep", "x");
+    Rnx::ResetStoresForTesting();
+    int32_t value = 0;
+    EXPECT_EQ(Rnx::GetAppContext()->GetInt("k", value, kChatSection), 1);
+    EXPECT_EQ(value, 4);
+    EXPECT_EQ(filesStartingWith(dataDir(), "AppContext.json.tmp-"), std::vector<std::string>{"AppContext.json.tmp-keep"});
+    EXPECT_EQ(filesStartingWith(dataDir(), "KeloAppPropData.json.tmp-").size(), 1u);
+}
+
+// The defaults, the special folders and the stores agree on one data folder,
+// whichever variable decides it.
+TEST_F(StoreTest, OneFunctionDecidesTheDataFolderForAll)
+{
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto data = saved("CORVANE_DATA_DIR");
+    const auto xdg = saved("XDG_DATA_HOME");
+    const auto home = saved("HOME");
+    struct Case {
+        const char* data;
+        const char* xdg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/d/corvane-data/", "/x", "/d/corvane-data"},
+        {nullptr, "/x/share", "/x/share/corvane"},
+        {nullptr, "relative/ignored", "/h/.local/share/corvane"},
+        {nullptr, nullptr, "/h/.local/share/corvane"},
+    };
+    ::setenv("HOME", "/h", 1);
+    for (const Case& c : cases) {
+        c.data ? ::setenv("CORVANE_DATA_DIR", c.data, 1) : ::unsetenv("CORVANE_DATA_DIR");
+        c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(ns::FileManager::dataDirectory(), c.expected);
+        EXPECT_EQ(ns::UserDefaults::dataDirectory(), c.expected);
+        EXPECT_EQ(Rnx::GetDataDirectory(), c.expected);
+    }
+    auto restore = [](const char* name, const std::optional<std::string>& value) {
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    };
+    restore("CORVANE_DATA_DIR", data);
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
 }
 
 } // namespace

@@ -241,6 +241,18 @@ TEST_F(SimAppSinkEventsTest, BadWordsAreRefusedWithTheUsage)
         {"app-event", {"x", "1"}, "not a number: x"},
         {"ipc-event", {"0", "0", "bogus:1"}, "unknown record bogus:1"},
         {"sink-reserved", {"9"}, "not an ignored slot of the app sink: 9"},
+        // A record the event does not carry would be read as another type.
+        {"schedule-event", {"26", "0", "buddy"}, "event 26 does not carry a buddy record"},
+        {"im-event", {"9", "reminder:t:1"}, "event 9 does not carry a reminder record"},
+        {"ipc-event", {"99", "0", "key:k:v"}, "event 99 does not carry a key record"},
+        {"im-event", {"1", "7"}, "event 1 does not carry a number"},
+        // Numbers are never cut to the parameter's width.
+        {"app-event", {"4294967296", "0"}, "4294967296 is not a signed 32-bit number"},
+        {"app-event", {"0", "-2147483649"}, "-2147483649 is not a signed 32-bit number"},
+        {"app-event", {"99999999999999999999", "0"}, "not a number: 99999999999999999999"},
+        {"proxy-auth", {"h", "-1", "d"}, "-1 is not an unsigned 32-bit number"},
+        {"im-event", {"12", "4294967297"}, "4294967297 is not a signed 32-bit number"},
+        {"schedule-event", {"22", "0", "callout:4294967296:n"}, "4294967296 is not a signed 32-bit number"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -165,7 +165,7 @@ std::vector<AdapterCase> joiningCases(AppHelperCallObjects& o)
     KXMeetingItemAdapter* meeting = o.meetingAdapter.get();
     const Value meetingPtr = pointerValue(&o.meeting);
     const auto vanityRecord = [](const char* password, const char* vanity) {
-        return Array{Array{"", 0, password, 0, vanity, 0, "", "", 0}};
+        return Array{Value(Array{"", 0, password, 0, vanity, 0, "", "", 0})};
     };
     return {
         {"joinMeetingByNumber", 3, 28, [](A& a) { return Value(a.joinMeetingByNumber(kDemoPersonal, "Ann", "")); }, Value(),
@@ -196,9 +196,9 @@ std::vector<AdapterCase> joiningCases(AppHelperCallObjects& o)
          [](A& a) { return Value(a.joinMeetingByVanityMeetingID("caf\xE9", "")); }, simJoinAnswer(1, 0),
          vanityRecord("", "caf\xEF\xBF\xBD"), Value(true), Value(false)},
         {"JoinFromIconTray4OEX", 6, 34, [](A& a) { return Value(a.JoinFromIconTray4OEX(kDemoPersonal, "Ann", true)); },
-         Value(), Array{Array{"Ann", kDemoPersonal, "", 0, "", 0, "", 1}}, Value(true), Value(false)},
+         Value(), Array{Value(Array{"Ann", kDemoPersonal, "", 0, "", 0, "", 1})}, Value(true), Value(false)},
         {"JoinFromIconTray4OEX, error", 6, 34, [](A& a) { return Value(a.JoinFromIconTray4OEX(0, "", false)); },
-         simJoinAnswer(1, 2), Array{Array{"", 0, "", 0, "", 0, "", 0}}, Value(false), Value(false)},
+         simJoinAnswer(1, 2), Array{Value(Array{"", 0, "", 0, "", 0, "", 0})}, Value(false), Value(false)},
         {"isJoinMeetingByCompanionModeEnabled", 3, 31,
          [](A& a) { return Value(a.isJoinMeetingByCompanionModeEnabled()); }, Value(true), Array{0}, Value(true),
          Value(false)},
@@ -215,7 +215,7 @@ std::vector<AdapterCase> joiningCases(AppHelperCallObjects& o)
         {"activateConferenceWindow", 3, 33, [](A& a) { return Value(a.activateConferenceWindow("menu", 2)); },
          Value(true), Array{"menu", 2}, Value(true), Value(false)},
         {"switchMeeting", 6, 27, adapterVoid([](A& a) { a.switchMeeting(kDemoScheduled, "Ann", ""); }), Value(),
-         Array{Array{kDemoScheduled, "Ann", ""}}, Value(), Value()},
+         Array{Value(Array{kDemoScheduled, "Ann", ""})}, Value(), Value()},
         {"getJoinMeetingURL", 3, 24, [](A& a) { return adapterText(a.getJoinMeetingURL(kDemoPersonal)); }, Value(),
          Array{kDemoPersonal}, Value("https://corvane.example/j/" + std::to_string(kDemoPersonal)), Value("")},
         {"getJoinMeetingURL, none", 3, 24, [](A& a) { return adapterText(a.getJoinMeetingURL(kDemoPersonal)); }, Value(""),

@@ -189,7 +189,7 @@ TEST_F(MainTabsTest, HidingATabRebuildsTheListAndKeepsTheOtherItems)
     EXPECT_EQ(after[2], before[3]);
     EXPECT_EQ(after[3], before[4]);
     EXPECT_EQ(tabs()->widgets()->arrangedSubviews().size(), 4u);
-    EXPECT_EQ(tabs()->widgets()->frame().size, ns::Size(4 * 72, 50));
+    EXPECT_EQ(tabs()->widgets()->frame().size, ns::MakeSize(4 * 72, 50));
     uiMgr()->callMgr()->setVisible(false);
     EXPECT_EQ(tabs()->tabView()->tabItems().size(), 4u);
     uiMgr()->callMgr()->setVisible(true);
@@ -203,7 +203,7 @@ TEST_F(MainTabsTest, TheRowSitsInTheHeaderClearOfTheSearchField)
     KLTabWidgets* row = tabs()->widgets();
     ns::View* header = tabs()->headerView();
     ASSERT_EQ(row->superview(), header);
-    EXPECT_EQ(row->frame().size, ns::Size(360, 50));
+    EXPECT_EQ(row->frame().size, ns::MakeSize(360, 50));
     EXPECT_EQ(row->autoresizingMask(), 45u);
     // 960 wide: centred, clear of the search field.
     EXPECT_EQ(ns::midX(row->frame()), ns::midX(header->bounds()));
@@ -284,7 +284,7 @@ TEST_F(MainTabsTest, HeaderTipSearchFieldAndAvatarButton)
     auto* menu = KLProfileMenuController::sharedController();
     EXPECT_EQ(menu->popupCount(), 1u);
     EXPECT_EQ(menu->lastView(), avatar);
-    EXPECT_EQ(menu->lastPosition(), ns::Point(32, 32));
+    EXPECT_EQ(menu->lastPosition(), ns::MakePoint(32, 32));
     EXPECT_EQ(menu->lastAnchorCorner(), 2);
     // The demo profile has no picture: the built-in avatar.
     EXPECT_FALSE(menu->hasAvatar());

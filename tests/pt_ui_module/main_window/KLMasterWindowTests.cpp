@@ -96,7 +96,7 @@ TEST_F(KLMasterWindowTest, DefaultSizeFollowsTheMainScreenWidth)
         EXPECT_EQ(KLMasterWindow::defaultMasterSize(), c.size) << c.screenWidth;
     }
     ns::Screen::configure({});
-    EXPECT_EQ(KLMasterWindow::defaultMasterSize(), ns::Size(880, 650));
+    EXPECT_EQ(KLMasterWindow::defaultMasterSize(), ns::MakeSize(880, 650));
 }
 
 TEST_F(KLMasterWindowTest, CompressingAnimatesAroundTheCentreAndAnnouncesInOrder)
@@ -322,7 +322,7 @@ TEST_F(KLMasterWindowTest, HeaderDoubleClickFollowsTheTitleBarPreference)
 {
     KLMasterWindow& w = makeWindow(ns::Rect(100, 100, 1000, 700));
     auto defaults = ns::UserDefaults::standardUserDefaults();
-    const ns::Point inHeader(500, 700 - KLMasterWindow::kHeaderHeight / 2);
+    const ns::Point inHeader = ns::MakePoint(500, 700 - KLMasterWindow::kHeaderHeight / 2);
     auto click = [&](int count) {
         auto event = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, inHeader, &w, 0, count);
         w.headerView()->mouseDown(*event);

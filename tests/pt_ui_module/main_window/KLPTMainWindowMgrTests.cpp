@@ -42,7 +42,7 @@ TEST_F(MainWindowMgrTest, FirstSignInOpensTheFullFormAtTheDefaultSizeWithTheTabs
     KLMasterWindow* window = signIn();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->isCompressed());
-    EXPECT_EQ(window->frame().size, ns::Size(960, 660));
+    EXPECT_EQ(window->frame().size, ns::MakeSize(960, 660));
     // Centred across the 1440-point screen.
     EXPECT_EQ(window->frame().origin.x, 240);
     EXPECT_TRUE(window->isVisible());
@@ -97,7 +97,7 @@ TEST_F(MainWindowMgrTest, SavedFrameIsOfferedOnceAndOnlyWhenLargeAndOnScreen)
             EXPECT_EQ(ns::toString(window->frame()), c.saved);
         } else {
             // The nib's window: the default size, centred.
-            EXPECT_EQ(window->frame().size, ns::Size(960, 660));
+            EXPECT_EQ(window->frame().size, ns::MakeSize(960, 660));
             EXPECT_EQ(window->frame().origin.x, 240);
         }
         EXPECT_EQ(window->isCompressed(), window->frame().size.width < 650);
@@ -115,7 +115,7 @@ TEST_F(MainWindowMgrTest, SavedCompressedFormComesBackNarrowAndCentred)
     KLMasterWindow* window = signIn();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isCompressed());
-    EXPECT_EQ(window->frame().size, ns::Size(360, 660));
+    EXPECT_EQ(window->frame().size, ns::MakeSize(360, 660));
     EXPECT_EQ(window->frame().origin.x, 540);
     // The saved frame stays for a later full-form opening.
     EXPECT_EQ(defaults()->stringForKey(kKLUserDedaultWindowOriginFrame), "{{100, 120}, {800, 700}}");
@@ -138,7 +138,7 @@ TEST_F(MainWindowMgrTest, WithoutMessagingOrWhenTheCoreSaysSoTheWindowStaysCompr
         KLMasterWindow* window = signIn();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isCompressed());
-        EXPECT_EQ(window->frame().size, ns::Size(360, 660));
+        EXPECT_EQ(window->frame().size, ns::MakeSize(360, 660));
         EXPECT_EQ(defaults()->stringForKey(kIM_LastOpenedSession), std::string());
 
         window->performClose();

@@ -62,7 +62,7 @@ TEST_F(KLBadgeViewsTest, CountBadgeShowsTheCountUpTo99AndSizesForIt)
 TEST_F(KLBadgeViewsTest, CountBadgeDrawsRedWithATwoPointWhiteRing)
 {
     auto badge = tabBadge(KLUnreadView::kStyleCount, 5);
-    ASSERT_EQ(badge->frame().size, ns::Size(20, 18));
+    ASSERT_EQ(badge->frame().size, ns::MakeSize(20, 18));
     EXPECT_TRUE(badge->needDrawBorder());
 
     auto fills = drawnOps(*badge, ns::DrawOp::Kind::FillPath);
@@ -80,7 +80,7 @@ TEST_F(KLBadgeViewsTest, CountBadgeDrawsRedWithATwoPointWhiteRing)
     auto text = drawnOps(*badge, ns::DrawOp::Kind::Text);
     ASSERT_EQ(text.size(), 1u);
     // ceil((20 - ceil(7.26)) / 2), ceil((18 - ceil(13.2)) / 2)
-    EXPECT_EQ(text[0].point, ns::Point(6, 2));
+    EXPECT_EQ(text[0].point, ns::MakePoint(6, 2));
     auto attributes = text[0].text->attributesAt(0);
     EXPECT_EQ(attributes[ns::ForegroundColorAttributeName], ns::Value(ns::Color::white()));
 
@@ -95,7 +95,7 @@ TEST_F(KLBadgeViewsTest, CountBadgeDrawsRedWithATwoPointWhiteRing)
 TEST_F(KLBadgeViewsTest, ZeroCountDrawsNothingButKeepsItsSize)
 {
     auto badge = tabBadge(KLUnreadView::kStyleCount, 0);
-    EXPECT_EQ(badge->frame().size, ns::Size(20, 18));  // sized for "0"
+    EXPECT_EQ(badge->frame().size, ns::MakeSize(20, 18));  // sized for "0"
     auto context = ns::GraphicsContext::create(badge->bounds().size);
     {
         ns::GraphicsContext::Scope scope(context);
@@ -111,7 +111,7 @@ TEST_F(KLBadgeViewsTest, DotStylesAreRoundAndSizedByTheirRules)
     auto small = show(ns::make<KLUnreadView>(), ns::Rect(0, 0, 0, 0));
     small->setInsetSize({12, 4});
     small->setStyle(KLUnreadView::kStyleSmallDot);
-    EXPECT_EQ(small->frame().size, ns::Size(8, 8));
+    EXPECT_EQ(small->frame().size, ns::MakeSize(8, 8));
     auto fills = drawnOps(*small, ns::DrawOp::Kind::FillPath);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{0, 0}, {8, 8}} 4 4");
@@ -122,12 +122,12 @@ TEST_F(KLBadgeViewsTest, DotStylesAreRoundAndSizedByTheirRules)
     dot->setInsetSize({12, 4});
     dot->setStyle(KLUnreadView::kStyleSmallDot);
     dot->setStyle(KLUnreadView::kStyleDot);
-    EXPECT_EQ(dot->frame().size, ns::Size(18, 18));  // ceil(13.2 + 4)
+    EXPECT_EQ(dot->frame().size, ns::MakeSize(18, 18));  // ceil(13.2 + 4)
     EXPECT_TRUE(drawnOps(*dot, ns::DrawOp::Kind::Text).empty());
 
     // The exclamation mark: a rounded badge with "!".
     auto error = tabBadge(KLUnreadView::kStyleExclamation, 0);
-    EXPECT_EQ(error->frame().size, ns::Size(18, 18));
+    EXPECT_EQ(error->frame().size, ns::MakeSize(18, 18));
     EXPECT_EQ(texts(*error), std::vector<std::string>{"!"});
 
     // Fixed width and height win over every style.
@@ -135,7 +135,7 @@ TEST_F(KLBadgeViewsTest, DotStylesAreRoundAndSizedByTheirRules)
     fixed->setIntrinsicWidth(30);
     fixed->setIntrinsicHeight(12);
     fixed->setStyle(KLUnreadView::kStyleSmallDot);
-    EXPECT_EQ(fixed->frame().size, ns::Size(30, 12));
+    EXPECT_EQ(fixed->frame().size, ns::MakeSize(30, 12));
 }
 
 TEST_F(KLBadgeViewsTest, MinimumWidthHoldsForShortCounts)
@@ -146,9 +146,9 @@ TEST_F(KLBadgeViewsTest, MinimumWidthHoldsForShortCounts)
     badge->setInsetSize({8, 0});
     badge->setStyle(KLUnreadView::kStyleCount);
     badge->setUnreadCount(3);
-    EXPECT_EQ(badge->frame().size, ns::Size(16, 16));  // 7.26 + 8 -> 16
+    EXPECT_EQ(badge->frame().size, ns::MakeSize(16, 16));  // 7.26 + 8 -> 16
     badge->setUnreadCount(42);
-    EXPECT_EQ(badge->frame().size, ns::Size(23, 16));
+    EXPECT_EQ(badge->frame().size, ns::MakeSize(23, 16));
 }
 
 TEST_F(KLBadgeViewsTest, SettingTheSameValueNeitherResizesNorRedraws)
@@ -164,13 +164,13 @@ TEST_F(KLBadgeViewsTest, SettingTheSameValueNeitherResizesNorRedraws)
     badge->setInsetSize({12, 0});
     badge->setCornerRadius(6);
     EXPECT_FALSE(badge->needsDisplay());
-    EXPECT_EQ(badge->frame().size, ns::Size(20, 18));
+    EXPECT_EQ(badge->frame().size, ns::MakeSize(20, 18));
     window->displayIfNeeded();
     EXPECT_EQ(badge->drawCount(), draws);
 
     badge->setUnreadCount(8);
     EXPECT_TRUE(badge->needsDisplay());
-    EXPECT_EQ(badge->frame().size, ns::Size(20, 30));
+    EXPECT_EQ(badge->frame().size, ns::MakeSize(20, 30));
     window->displayIfNeeded();
     EXPECT_EQ(badge->drawCount(), draws + 1);
 }
@@ -199,7 +199,7 @@ TEST_F(KLBadgeViewsTest, TextBadgeDrawsItsStringOnARoundedBadge)
     auto text = drawnOps(*badge, ns::DrawOp::Kind::Text);
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(text[0].text->string(), "1");
-    EXPECT_EQ(text[0].point, ns::Point(4, 1));
+    EXPECT_EQ(text[0].point, ns::MakePoint(4, 1));
     EXPECT_EQ(text[0].text->attributesAt(0)[ns::ForegroundColorAttributeName], ns::Value(ns::Color::white()));
 
     badge->setForegroundColor(ns::Color::fromHex(0x112233));

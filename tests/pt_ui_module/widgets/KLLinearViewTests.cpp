@@ -239,7 +239,7 @@ TEST_F(KLButtonsContainarViewTest, ButtonsWrapIntoLinesOfEqualHeight)
     EXPECT_EQ(hidden->frame(), ns::Rect(0, 0, 500, 24));
     EXPECT_EQ(escaped->frame(), ns::Rect(0, 0, 500, 24));
     EXPECT_EQ(container->lineNumber(), 1u);
-    EXPECT_EQ(container->intrinsicContentSize(), ns::Size(200, 56));  // 8 + 24 x 2
+    EXPECT_EQ(container->intrinsicContentSize(), ns::MakeSize(200, 56));  // 8 + 24 x 2
     // A new line count asks the superview to lay out again.
     EXPECT_TRUE(window->contentView()->needsLayout());
 
@@ -247,7 +247,7 @@ TEST_F(KLButtonsContainarViewTest, ButtonsWrapIntoLinesOfEqualHeight)
     container->setFrame(ns::Rect(0, 0, 400, 100));
     container->layout();
     EXPECT_EQ(third->frame(), ns::Rect(176, 0, 50, 24));
-    EXPECT_EQ(container->intrinsicContentSize(), ns::Size(400, 24));
+    EXPECT_EQ(container->intrinsicContentSize(), ns::MakeSize(400, 24));
 }
 
 TEST_F(KLButtonsContainarViewTest, AViewWiderThanTheContainerStartsOnTheSecondLine)
@@ -258,7 +258,7 @@ TEST_F(KLButtonsContainarViewTest, AViewWiderThanTheContainerStartsOnTheSecondLi
     auto wide = button(*container, 90, 30);
     container->layout();
     EXPECT_EQ(wide->frame(), ns::Rect(0, 34, 90, 30));
-    EXPECT_EQ(container->intrinsicContentSize(), ns::Size(60, 64));
+    EXPECT_EQ(container->intrinsicContentSize(), ns::MakeSize(60, 64));
 }
 
 TEST_F(KLButtonsContainarViewTest, OlderSystemsSizeButtonsToFitInOneRow)
@@ -274,14 +274,14 @@ TEST_F(KLButtonsContainarViewTest, OlderSystemsSizeButtonsToFitInOneRow)
     container->addSubview(two);
     container->layout();
     EXPECT_EQ(one->frame(), ns::Rect(0, 0, fitted.width, fitted.height));
-    EXPECT_EQ(two->frame().origin, ns::Point(fitted.width + 5, 0));
+    EXPECT_EQ(two->frame().origin, ns::MakePoint(fitted.width + 5, 0));
     EXPECT_EQ(container->lineNumber(), 0u);
-    EXPECT_EQ(container->intrinsicContentSize(), ns::Size(60, 32));
+    EXPECT_EQ(container->intrinsicContentSize(), ns::MakeSize(60, 32));
 }
 
 TEST(KLInvocationTest, KeepsItsValuesAndDoesNotRetainItsTarget)
 {
-    auto image = ns::make<ns::Image>(ns::Size(16, 16));
+    auto image = ns::make<ns::Image>(ns::MakeSize(16, 16));
     auto target = ns::make<ns::View>();
     auto invocation = KLInvocation::invocationWithName("Copy link", image, target.get(), "copyLink:");
     EXPECT_EQ(invocation->name(), "Copy link");

@@ -89,8 +89,8 @@ protected:
 
     ns::Ref<KLTabItem> item(const std::string& text)
     {
-        auto icon = ns::make<ns::Image>(ns::Size(20, 20));
-        auto selectedIcon = ns::make<ns::Image>(ns::Size(20, 20));
+        auto icon = ns::make<ns::Image>(ns::MakeSize(20, 20));
+        auto selectedIcon = ns::make<ns::Image>(ns::MakeSize(20, 20));
         auto tab = KLTabItem::itemWithText(text, nullptr, ns::Color::black(), NSColorHex(0x0E71EB), icon, selectedIcon);
         tab->setContentViewMgr(ns::make<TabBarTestMgr>(text));
         return tab;
@@ -314,7 +314,7 @@ TEST_F(KLTabBarTest, BadgesShowTheNumberTheRedDotOrTheErrorMark)
     EXPECT_EQ(badge->style(), KLUnreadView::kStyleSmallDot);
     EXPECT_EQ(badge->borderWidth(), 0);
     EXPECT_FALSE(badge->needDrawBorder());
-    EXPECT_EQ(badge->frame().size, ns::Size(8, 8));
+    EXPECT_EQ(badge->frame().size, ns::MakeSize(8, 8));
 
     tabs[1]->setShowError(true);
     EXPECT_EQ(tabs[1]->effectiveStyle(), KLTabItem::kStyleError);
@@ -457,9 +457,9 @@ TEST_F(KLTabBarTest, VoiceOverReadsPositionTitleBadgeAndSelection)
 TEST_F(KLTabBarTest, AppearanceChangeRefreshesTheIcons)
 {
     auto tabs = setUpTabs({"Home", "Chat"});
-    auto light = ns::make<ns::Image>(ns::Size(20, 20));
+    auto light = ns::make<ns::Image>(ns::MakeSize(20, 20));
     light->setName("tabbar_test_chat");
-    auto dark = ns::make<ns::Image>(ns::Size(20, 20));
+    auto dark = ns::make<ns::Image>(ns::MakeSize(20, 20));
     dark->setName("tabbar_test_chat_Dark");
     tabs[1]->setImage(light);
     ns::Appearance::setCurrent(ns::Appearance::darkAqua());

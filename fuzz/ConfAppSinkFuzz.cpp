@@ -1,0 +1,146 @@
+// Drives the meeting module's core callbacks the way the meeting core makes
+// them: the module is loaded through its real entry points, registered with
+// the service and bound to the simulated core; the input then has the core
+// create, show and stop the meeting UI, call the callback object (its
+// device callbacks and the rest), change the participants and what the
+// core's getters answer (the records the module reads back), with host
+// messages and run-loop time in between. Ends with the module's
+// termination. Nothing may crash or leak.
+#include "frame/entry/CCVConfUIModuleClient.h"
+#include "frame/entry/ConfUIModuleTesting.h"
+#include "frame/entry/ModuleEntry.h"
+
+#include "FuzzBytes.h"
+#include "ModuleFuzzProcess.h"
+
+#include "core/ICVUIProvider.h"
+#include "core/IRnxConfUIAPI.h"
+#include "ns/RunLoop.h"
+#include "ns/Value.h"
+#include "simcore/SimConfObjects.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimRnxConfMgrAPI.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// What a getter of the core answers: a number, a flag, a text or nothing.
+ns::Value fuzzAnswer(fuzzbytes::FuzzBytes& in)
+{
+    switch (in.byte() % 5) {
+    case 0:
+        return ns::Value(int64_t(in.pick(1u << 16)) - 2);
+    case 1:
+        return ns::Value(bool(in.byte() & 1));
+    case 2:
+        return ns::Value(in.text());
+    case 3:
+        return ns::Value(int64_t(int32_t(uint32_t(in.byte()) << 24 | uint32_t(in.byte()) << 16 | in.byte())));
+    default:
+        return ns::Value();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const char* const interfaces[] = {
+        simcore::SimRnxConfMgrAPI::kInterface, simcore::SimConfUser::kInterface,  "IRnxConfStatus",
+        "IRnxConfContext", "IRnxShareSource", "IRnxShareAPI", "IRnxVideoAPI", "IRnxRecordAPI",
+    };
+    fuzzbytes::FuzzBytes in(data, size);
+    modulefuzz::resetProcess();
+    ResetConfUIModuleForTesting();
+    {
+        simcore::SimCore core;
+        if (!core.attach())
+            __builtin_trap();
+        Rnx::IRnxMessageQueueClient* client = InitModule();
+        if (!client)
+            __builtin_trap();
+        auto* service = Rnx::CRnxMQServiceImp::GetImp();
+        service->RegisterModule(client->GetClientName(), client);
+        modulefuzz::sendHostMessage<CCVMBMessage_NotifyClientRegistry>(client, CCVConfUIModuleClient::kClientName);
+        modulefuzz::sendHostMessage<CCVMBMessage_NotifyAfterInit>(client, "Corvane");
+        auto* provider = dynamic_cast<Rnx::ICVUIProvider*>(client);
+        auto* callbacks = static_cast<IRnxConfUIAPI*>(client->QueryInterface(kRnxConfUIAPIClassName));
+        simcore::SimRnxConfMgrAPI& conf = core.confApp();
+
+        for (int step = 0; step < 256 && !in.empty(); ++step) {
+            std::string reason;
+            switch (in.byte() % 16) {
+            case 0:
+            case 1:
+                core.fireEvent("meeting-ui", {}, reason);
+                break;
+            case 2:
+                if (provider)
+                    provider->StopUI();
+                break;
+            case 3:
+                if (provider)
+                    provider->ShowUI(in.pick(8), int32_t(in.pick(8)) - 1);
+                break;
+            case 4:
+                if (callbacks)
+                    callbacks->OnDeviceStatusChanged(int32_t(in.pick(64)) - 1, int32_t(in.pick(1024)) - 1,
+                                                     int32_t(in.pick(8)));
+                break;
+            case 5:
+                if (callbacks)
+                    callbacks->OnAudioLevelChanged(in.pick(1024), 0, in.byte() & 1);
+                break;
+            case 6:
+                if (callbacks) {
+                    callbacks->OexNotify();
+                    callbacks->OexQuery();
+                }
+                break;
+            case 7:
+            case 8:
+                conf.addUser(in.pick(16), in.text());
+                break;
+            case 9:
+                conf.removeUser(in.pick(16));
+                break;
+            case 10:
+                conf.setMyUserId(in.pick(16));
+                break;
+            case 11:
+                if (auto* user = conf.user(in.pick(16)))
+                    user->set(int(in.pick(48)), fuzzAnswer(in));
+                break;
+            case 12:
+            case 13: {
+                const char* interface = interfaces[in.pick(uint32_t(std::size(interfaces)))];
+                const int slot = int(in.pick(128));
+                core.setAnswer(interface, 0, slot, fuzzAnswer(in));
+                break;
+            }
+            case 14:
+                ns::RunLoop::main().runFor(double(in.byte()) / 50);
+                break;
+            default: {
+                const uint8_t which = in.byte();
+                const std::string value = which & 4 ? std::string(CCVConfUIModuleClient::kClientName) : in.text();
+                modulefuzz::sendAnyHostMessage(client, which, value.c_str());
+                break;
+            }
+            }
+        }
+        ns::RunLoop::main().runFor(1);
+        if (provider)
+            provider->StopUI();
+        service->UnregisterModule(CCVConfUIModuleClient::kClientName);
+        TermModule(client);
+        conf.forgetConfUI();
+    }
+    ResetConfUIModuleForTesting();
+    modulefuzz::resetProcess();
+    return 0;
+}

@@ -1,0 +1,74 @@
+// Drives the main-window module's core callbacks (app sink, device UI, user
+// service) the way the core makes them: the module is loaded through its
+// real entry points and binds the simulated core, and the input picks
+// events, their arguments (mostly as each event's usage says, now and then
+// raw) and the records the core builds from them, with host messages and
+// run-loop time in between. Ends with the module's termination, after which
+// the core must hold none of its sinks. Nothing may crash or leak.
+#include "frame/CCVPTUIModuleClient.h"
+#include "frame/ModuleEntry.h"
+#include "frame/PTUIModuleTesting.h"
+
+#include "FuzzBytes.h"
+#include "ModuleFuzzProcess.h"
+#include "SinkEventWords.h"
+
+#include "ns/RunLoop.h"
+#include "ns/Value.h"
+#include "simcore/SimAppSinkEvents.h"
+#include "simcore/SimCore.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::map<std::string, std::string> usage = sinkwords::usageByEvent(simcore::appSinkEventUsage());
+    fuzzbytes::FuzzBytes in(data, size);
+    modulefuzz::resetProcess();
+    ResetPTUIModuleForTesting();
+    {
+        simcore::SimCore core;
+        if (!core.attach())
+            __builtin_trap();
+        // Signed in by the core at start, or left signed out.
+        if (in.byte() & 1)
+            core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false));
+        Rnx::IRnxMessageQueueClient* client = InitModule();
+        if (!client)
+            __builtin_trap();
+        modulefuzz::sendHostMessage<CCVMBMessage_NotifyClientRegistry>(client, CCVPTUIModuleClient::kClientName);
+        modulefuzz::sendHostMessage<CCVMBMessage_NotifyAfterInit>(client, "Corvane");
+
+        const std::vector<std::string> events = core.eventNames();
+        const sinkwords::Pick pick = [&](uint32_t n) { return in.pick(n); };
+        const sinkwords::OwnWord own = [&] { return in.text(); };
+        for (int step = 0; step < 256 && !in.empty(); ++step) {
+            const uint8_t op = in.byte();
+            if (op < 208) {
+                const std::string& name = events[in.pick(uint32_t(events.size()))];
+                const auto found = usage.find(name);
+                const std::vector<std::string> words =
+                    sinkwords::wordsFor(found == usage.end() ? std::string() : found->second, pick, own);
+                std::string reason;
+                core.fireEvent(name, words, reason);
+            } else if (op < 240) {
+                ns::RunLoop::main().runFor(double(in.byte()) / 50);
+            } else {
+                const uint8_t which = in.byte();
+                const std::string value = which & 4 ? std::string(CCVPTUIModuleClient::kClientName) : in.text();
+                modulefuzz::sendAnyHostMessage(client, which, value.c_str());
+            }
+        }
+        ns::RunLoop::main().runFor(1);
+        TermModule(client);
+        if (core.appSink() || core.deviceUI())
+            __builtin_trap();
+    }
+    ResetPTUIModuleForTesting();
+    modulefuzz::resetProcess();
+    return 0;
+}
