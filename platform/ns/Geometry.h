@@ -102,8 +102,9 @@ void divideRect(const Rect& r, Rect* slice, Rect* remainder, double amount, Rect
 
 // Half-open: minX <= x < maxX and minY <= y < maxY.
 bool pointInRect(const Point& p, const Rect& r);
-// For a flipped view the half-open edges swap along y: minY is outside and
-// maxY is inside, matching where a pixel row belongs on screen.
+// Whether the mouse is in the rect: the edge nearest the bottom of the screen
+// is outside and the upper one inside (minY out, maxY in; in a flipped view,
+// maxY out, minY in), matching where a pixel row belongs on screen.
 bool mouseInRect(const Point& p, const Rect& r, bool flipped);
 // True when b is not empty and lies completely inside a.
 bool containsRect(const Rect& a, const Rect& b);

@@ -38,7 +38,7 @@ void ObserverList::remove(const Object* observer)
     std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->removed; });
 }
 
-bool ObserverList::alive(const Entry& e) const
+bool ObserverList::alive(const Entry& e)
 {
     return !e.removed && !(e.observerOwned && e.observerRef.expired());
 }
@@ -47,11 +47,21 @@ void ObserverList::notify(const void* oldValue, const void* newValue)
 {
     if (entries_.empty())
         return;
-    auto targets = entries_;  // observers may register or remove observers
+    // A copy: observers may register or remove observers, or destroy this
+    // list (nothing here touches it after the copy).
+    auto targets = entries_;
     for (const auto& e : targets) {
-        if (!alive(*e))
+        if (!alive(*e)) {
+            // The observer died unremoved: its handler (and what it captured)
+            // goes now, not whenever the list is next changed. It cannot be
+            // running: a running handler's observer is kept alive below.
+            if (!e->removed) {
+                e->removed = true;
+                auto released = std::move(e->call);
+            }
             continue;
-        auto keep = e->observerRef.lock();
+        }
+        auto protect = ns::protect(e->observerRef.lock().get());
         e->call(oldValue, newValue);
     }
 }

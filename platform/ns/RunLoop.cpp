@@ -467,7 +467,22 @@ bool RunLoop::runLoop(RunLoopMode mode, double seconds, RunRule rule)
     // work fall to a new low; work that drains does so every few passes.
     size_t lowestPending = SIZE_MAX;
     size_t passesWithoutProgress = 0;
+    // In virtual time, other runs progress only when time moves: work that
+    // reschedules itself with no delay would hold the clock at one instant.
+    double instant = clock->now();
+    size_t passesAtInstant = 0;
     while (!impl.stopRequested.exchange(false)) {
+        if (virtualClock && rule != RunRule::UntilIdle) {
+            if (clock->now() != instant) {
+                instant = clock->now();
+                passesAtInstant = 0;
+            } else if (++passesAtInstant > impl.idlePassLimit) {
+                Log::write(LogSeverity::Warning, "RunLoop",
+                           "run stopped after " + std::to_string(impl.idlePassLimit) +
+                               " passes at one instant: work keeps rescheduling itself without delay");
+                break;
+            }
+        }
         if (rule == RunRule::UntilIdle) {
             size_t pending = keepAliveCount(mode);
             if (pending < lowestPending) {

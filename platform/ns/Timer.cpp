@@ -86,7 +86,7 @@ void Timer::invalidate()
 
 void Timer::runBlock()
 {
-    auto keepSelf = weak_from_this().lock();
+    auto protect = ns::protect(this);
     auto keepTarget = target_.lock();
     ++blockDepth_;
     if (block_)
@@ -120,17 +120,23 @@ void Timer::setFireDate(double date)
 {
     if (!isValid())
         return;
-    fireDate_ = date;
     if (firing_) {
+        // As on the platform: the block cannot move the timer before the
+        // date it is firing for.
+        if (date < firingDate_)
+            return;
+        fireDate_ = date;
         movedWhileFiring_ = true;
         return;
     }
+    fireDate_ = date;
     if (inRunLoop_)
         scheduleAt(fireDate_, 0);
 }
 
 void Timer::fire()
 {
+    auto protect = ns::protect(this);
     if (!isValid())
         return;
     runBlock();
@@ -140,11 +146,13 @@ void Timer::fire()
 
 void Timer::fireFromLoop()
 {
+    auto protect = ns::protect(this);
     if (!isValid()) {
         invalidate();
         return;
     }
     firing_ = true;
+    firingDate_ = fireDate_;
     movedWhileFiring_ = false;
     runBlock();
     firing_ = false;

@@ -452,7 +452,7 @@ View* View::hitTest(Point pointInSuperview)
 
 bool View::mouseInRect(Point pointInView, Rect rect) const
 {
-    return pointInRect(pointInView, rect);
+    return ns::mouseInRect(pointInView, rect, isFlipped());
 }
 
 bool View::performKeyEquivalent(Event& event)
@@ -471,19 +471,37 @@ void View::setHidden(bool hidden)
 {
     if (hidden == hidden_)
         return;
+    auto protect = ns::protect(this);
+    const bool underHiddenAncestor = superview() && superview()->isHiddenOrHasHiddenAncestor();
     hidden_ = hidden;
     if (hidden) {
         if (Window* w = window())
             w->viewWillLeaveWindow(this);
-        viewDidHide();
-    } else {
-        viewDidUnhide();
     }
+    // Under a hidden ancestor nothing changes for this subtree.
+    if (!underHiddenAncestor)
+        tellSubtreeVisibilityChanged(hidden);
     if (View* parent = superview())
         parent->setNeedsDisplay(true);
     if (Window* w = window())
         w->viewHierarchyDidChange();
     updateTrackingAreas();
+}
+
+void View::tellSubtreeVisibilityChanged(bool hidden)
+{
+    auto protect = ns::protect(this);
+    if (hidden)
+        viewDidHide();
+    else
+        viewDidUnhide();
+    // A hidden subview's subtree stays hidden either way. Copy: the calls may
+    // rearrange subviews; those that left are skipped.
+    auto children = subviews_;
+    for (auto& v : children) {
+        if (v->superview() == this && !v->hidden_)
+            v->tellSubtreeVisibilityChanged(hidden);
+    }
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const
@@ -511,14 +529,17 @@ void View::layout() {}
 
 void View::layoutSubtreeIfNeeded()
 {
+    auto protect = ns::protect(this);  // layout may take this view out
     if (needsLayout_) {
         needsLayout_ = false;
         layout();
     }
-    // Copy: layout may add or remove subviews.
+    // Copy: layout may add or remove subviews; those that left are skipped.
     auto children = subviews_;
-    for (auto& v : children)
-        v->layoutSubtreeIfNeeded();
+    for (auto& v : children) {
+        if (v->superview() == this)
+            v->layoutSubtreeIfNeeded();
+    }
 }
 
 void View::setNeedsDisplay(bool needs)

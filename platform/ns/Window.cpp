@@ -863,12 +863,23 @@ void Window::viewWillLeaveWindow(View* view)
 
 // Display ------------------------------------------------------------------------------------------
 
-bool Window::displayIfNeeded()
+bool Window::layoutContentForDisplay()
 {
-    View* content = contentView();
+    // Layout may replace the content view; the display pass draws whichever
+    // one is current afterwards.
+    auto content = ns::protect(contentView());
     if (!content)
         return false;
     content->layoutSubtreeIfNeeded();
+    return contentView() != nullptr;
+}
+
+bool Window::displayIfNeeded()
+{
+    auto protect = ns::protect(this);
+    if (!layoutContentForDisplay())
+        return false;
+    auto content = ns::protect(contentView());
     if (!content->subtreeNeedsDisplay())
         return false;
     Rect area = contentRectForFrameRect(frame_);
@@ -881,10 +892,10 @@ bool Window::displayIfNeeded()
 
 void Window::display()
 {
-    View* content = contentView();
-    if (!content)
+    auto protect = ns::protect(this);
+    if (!layoutContentForDisplay())
         return;
-    content->layoutSubtreeIfNeeded();
+    auto content = ns::protect(contentView());
     Rect area = contentRectForFrameRect(frame_);
     auto store = GraphicsContext::create(area.size, false);
     content->display(store.get());

@@ -1,0 +1,229 @@
+// Every dispatcher of the platform calls out to code it does not control; here
+// the callee drops the last owner of the object that called it, and the
+// dispatcher must finish without touching freed memory (run under ASan).
+#include "ns/Application.h"
+#include "ns/Event.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Observable.h"
+#include "ns/Screen.h"
+#include "ns/Timer.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+
+#include "support/VirtualTime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace callout_lifetime_tests {
+
+class CallOutLifetimeTest : public testsupport::VirtualTimeTest {
+protected:
+    void SetUp() override
+    {
+        VirtualTimeTest::SetUp();
+        ns::Application::resetForTesting();
+        ns::Screen::resetForTesting();
+    }
+    void TearDown() override
+    {
+        ns::Application::resetForTesting();
+        ns::Screen::resetForTesting();
+        VirtualTimeTest::TearDown();
+    }
+};
+
+TEST_F(CallOutLifetimeTest, ATimerWhoseBlockDropsItsLastOwnerFinishesFiring)
+{
+    for (bool repeats : {false, true}) {
+        SCOPED_TRACE(repeats ? "repeating" : "one-shot");
+        ns::Ref<ns::Timer> owned;
+        int fired = 0;
+        owned = ns::Timer::timer(1, repeats, nullptr, [&](ns::Timer& t) {
+            ++fired;
+            t.invalidate();
+            owned.reset();
+        });
+        ns::Weak<ns::Timer> weak = owned;
+        owned->fire();
+        EXPECT_EQ(fired, 1);
+        EXPECT_TRUE(weak.expired());
+    }
+}
+
+// An owner whose observable tells observers about changes; the first
+// observer lets go of the owner.
+struct Meeting : ns::Object {
+    ns::Observable<std::string> state{"idle"};
+};
+
+TEST_F(CallOutLifetimeTest, AnObserverThatReleasesTheObservablesOwnerLeavesTheOthersTheirValues)
+{
+    auto meeting = ns::make<Meeting>();
+    std::vector<std::string> seen;
+    auto first = meeting->state.observe([&](const std::string&, const std::string&) { meeting.reset(); });
+    auto second = meeting->state.observe([&](const std::string& o, const std::string& n) { seen.push_back(o + ">" + n); });
+    meeting->state.set("in a call with a long enough title to live on the heap");
+    EXPECT_EQ(meeting, nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"idle>in a call with a long enough title to live on the heap"}));
+}
+
+// A superview that takes itself out of the window while it handles a
+// forwarded event, then goes on using its own members.
+class SelfRemovingPanel : public ns::View {
+public:
+    using View::View;
+    void rightMouseDown(ns::Event&) override { handle(); }
+    void keyDown(ns::Event&) override { handle(); }
+    void insertText(const std::string&) override { handle(); }
+    void doCommandBySelector(const std::string&) override { handle(); }
+    void handle()
+    {
+        removeFromSuperview();
+        handled.push_back(std::to_string(handled.size()));
+    }
+    std::vector<std::string> handled;
+};
+
+class LeafView : public ns::View {
+public:
+    using View::View;
+    bool acceptsFirstResponder() const override { return true; }
+};
+
+TEST_F(CallOutLifetimeTest, TheResponderChainKeepsTheNextResponderAliveWhileItHandlesAForwardedCall)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ns::Window&, LeafView&)> send;
+    };
+    const std::vector<Case> cases = {
+        {"rightMouseDown",
+         [](ns::Window& w, LeafView&) {
+             auto down = ns::Event::mouseEvent(ns::EventType::RightMouseDown, {20, 20}, &w);
+             w.sendEvent(*down);
+         }},
+        {"keyDown",
+         [](ns::Window& w, LeafView& leaf) {
+             ASSERT_TRUE(w.makeFirstResponder(&leaf));
+             auto key = ns::Event::keyEvent(ns::EventType::KeyDown, 0, "a", &w);
+             w.sendEvent(*key);
+         }},
+        {"insertText", [](ns::Window&, LeafView& leaf) { leaf.insertText("a"); }},
+        {"doCommandBySelector", [](ns::Window&, LeafView& leaf) { leaf.doCommandBySelector("moveLeft:"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = ns::make<ns::Window>(ns::Rect(0, 0, 300, 300), ns::WindowStyleMask::Titled);
+        ns::Weak<SelfRemovingPanel> panel;
+        {
+            auto made = ns::make<SelfRemovingPanel>(ns::Rect(0, 0, 200, 200));
+            made->addSubview(ns::make<LeafView>(ns::Rect(10, 10, 50, 50)));
+            window->contentView()->addSubview(made);
+            panel = made;
+        }
+        auto leaf = std::static_pointer_cast<LeafView>(panel.lock()->subviews().front());
+        c.send(*window, *leaf);
+        EXPECT_TRUE(panel.expired());
+    }
+}
+
+TEST_F(CallOutLifetimeTest, TryToPerformKeepsEachResponderAliveWhileItsActionRuns)
+{
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 300, 300), ns::WindowStyleMask::Titled);
+    struct ActingPanel : ns::View {
+        using View::View;
+        void init()
+        {
+            registerAction("act:", [this](const ns::Value&) {
+                removeFromSuperview();
+                ++acted;
+            });
+        }
+        int acted = 0;
+    };
+    ns::Weak<ActingPanel> panel;
+    {
+        auto made = ns::make<ActingPanel>(ns::Rect(0, 0, 100, 100));
+        made->init();
+        made->addSubview(ns::make<LeafView>(ns::Rect(0, 0, 10, 10)));
+        window->contentView()->addSubview(made);
+        panel = made;
+    }
+    auto leaf = panel.lock()->subviews().front();
+    EXPECT_TRUE(leaf->tryToPerform("act:", ns::Value()));
+    EXPECT_TRUE(panel.expired());
+}
+
+// A content view that, while laid out, makes its window show another one.
+class ReplacedWhileLaidOut : public ns::View {
+public:
+    using View::View;
+    void layout() override
+    {
+        if (auto* w = window())
+            w->setContentView(ns::make<ns::View>(frame()));
+        setNeedsDisplay(true);
+        laidOut = true;
+    }
+    bool laidOut = false;
+};
+
+TEST_F(CallOutLifetimeTest, ReplacingTheContentViewDuringItsLayoutLeavesTheDisplayPassSafe)
+{
+    for (bool onlyIfNeeded : {true, false}) {
+        SCOPED_TRACE(onlyIfNeeded ? "displayIfNeeded" : "display");
+        auto window = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
+        auto content = ns::make<ReplacedWhileLaidOut>(ns::Rect(0, 0, 100, 100));
+        content->addSubview(ns::make<ns::View>(ns::Rect(0, 0, 10, 10)));
+        window->setContentView(content);
+        ns::Weak<ReplacedWhileLaidOut> weak = content;
+        content->setNeedsLayout(true);
+        content.reset();
+        if (onlyIfNeeded)
+            window->displayIfNeeded();
+        else
+            window->display();
+        EXPECT_TRUE(weak.expired());
+        ASSERT_NE(window->contentView(), nullptr);
+        EXPECT_FALSE(dynamic_cast<ReplacedWhileLaidOut*>(window->contentView()));
+    }
+}
+
+TEST_F(CallOutLifetimeTest, AViewRemovedByItsOwnLayoutFinishesLayingOutAndItsChildrenAreSkipped)
+{
+    struct Leaving : ns::View {
+        using View::View;
+        void layout() override
+        {
+            removeFromSuperview();
+            laidOut = true;
+        }
+        bool laidOut = false;
+    };
+    struct Child : ns::View {
+        using View::View;
+        void layout() override { ++layouts; }
+        int layouts = 0;
+    };
+    auto root = ns::make<ns::View>(ns::Rect(0, 0, 100, 100));
+    auto child = ns::make<Child>(ns::Rect(0, 0, 10, 10));
+    ns::Weak<Leaving> leaving;
+    {
+        auto made = ns::make<Leaving>(ns::Rect(0, 0, 50, 50));
+        made->addSubview(child);
+        made->setNeedsLayout(true);
+        child->setNeedsLayout(true);
+        root->addSubview(made);
+        leaving = made;
+    }
+    // Reached through its superview's list only, as a display pass does.
+    ns::View* raw = root->subviews().front().get();
+    raw->layoutSubtreeIfNeeded();
+    EXPECT_TRUE(leaving.expired());
+    EXPECT_TRUE(root->subviews().empty());
+}
+
+} // namespace callout_lifetime_tests
