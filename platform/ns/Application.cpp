@@ -189,7 +189,7 @@ void Application::setKeyWindow(Window* window)
     Window* old = keyWindow();
     if (old == window)
         return;
-    auto keepOld = refOf(old);
+    auto protectOld = ns::protect(old);
     key_ = weakRef(window);
     if (old)
         old->resignKeyWindow();
@@ -203,7 +203,7 @@ void Application::setMainWindow(Window* window)
     Window* old = mainWindow();
     if (old == window)
         return;
-    auto keepOld = refOf(old);
+    auto protectOld = ns::protect(old);
     main_ = weakRef(window);
     if (old)
         old->resignMainWindow();

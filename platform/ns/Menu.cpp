@@ -213,7 +213,7 @@ void Menu::validateItem(MenuItem& item)
 
 void Menu::update()
 {
-    auto keep = self();
+    auto protect = ns::protect(this);
     // A copy: validation may change the menu (titles, even items).
     auto items = items_;
     for (auto& item : items)
@@ -261,7 +261,7 @@ bool Menu::performKeyEquivalent(Event& event)
 {
     if (event.type() != EventType::KeyDown)
         return false;
-    auto keep = self();
+    auto protect = ns::protect(this);
     fillFromDelegate();
     auto items = items_;
     for (auto& item : items) {
@@ -290,7 +290,7 @@ void Menu::performActionForItemAtIndex(int64_t index)
     Ref<MenuItem> item = index >= 0 && index < numberOfItems() ? items_[size_t(index)] : nullptr;
     if (!item)
         return;
-    auto keep = self();
+    auto protect = ns::protect(this);
     Dict info{{"MenuItem", Value(Ref<Object>(item))}};
     auto& center = NotificationCenter::defaultCenter();
     center.postNotificationName(MenuWillSendActionNotification, this, info);
@@ -315,7 +315,7 @@ bool Menu::popUpMenuPositioningItem(MenuItem* item, Point location, View* view)
 {
     if (open_)
         return false;
-    auto keep = self();
+    auto protect = ns::protect(this);
     fillFromDelegate();
     if (auto* d = delegate())
         d->menuWillOpen(this);

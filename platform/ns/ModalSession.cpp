@@ -65,7 +65,7 @@ bool ModalSession::askResponder()
 
 int64_t ModalSession::runUntilStopped()
 {
-    auto keep = self();
+    auto protect = ns::protect(this);
     auto& loop = RunLoop::main();
     auto observer = loop.addObserver(RunLoopActivity::Entry | RunLoopActivity::Exit, [this](RunLoopActivity activity) {
         if (activity == RunLoopActivity::Entry) {
@@ -105,7 +105,7 @@ int64_t ModalSession::runUntilStopped()
 
 int64_t ModalSession::runOnce()
 {
-    auto keep = self();
+    auto protect = ns::protect(this);
     if (!stopped_) {
         RunLoop::main().runFor(0, RunLoopMode::ModalPanel);
     }

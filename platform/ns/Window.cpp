@@ -464,7 +464,7 @@ void Window::resignMainWindow()
 
 void Window::close()
 {
-    auto keep = refOf(this);
+    auto protect = ns::protect(this);
     postWindowNotification(WindowWillCloseNotification);
     if (auto* d = delegate())
         d->windowWillClose(this);

@@ -208,6 +208,7 @@ void KLMainTabsMgr::viewDidAppear()
 
 void KLMainTabsMgr::cleanUp()
 {
+    ns::cancelPerforms(this);
     KLProfileMenuController::sharedController()->setHasAvatar(false);
     if (widgets_)
         widgets_->removeFromSuperview();

@@ -2,6 +2,8 @@
 // order, the binding they cause in the simulated core, and a clean shutdown.
 #include "HostTestFixture.h"
 
+#include "core/ICVUIProvider.h"
+
 #include "support/TempFolder.h"
 
 #include "core/MainboardMessages.h"
@@ -72,6 +74,23 @@ TEST_F(HostAppTest, ShutdownSendsBeforeTermStopsTheUIUnregistersAndTerminates)
     out_.str("");
     app().shutdown();
     EXPECT_EQ(output(), "");
+}
+
+TEST_F(HostAppTest, AModuleUnloadedWhileItsUIHadWorkPendingExitsCleanly)
+{
+    std::string error;
+    ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
+    ASSERT_FALSE(app().loader().modules().empty());
+    // Showing the main UI leaves delayed work of the module on the loop.
+    Rnx::ICVUIProvider* provider = host::HostApp::uiProvider(app().loader().modules().front().client);
+    ASSERT_NE(provider, nullptr);
+    provider->ShowUI(0, 2);
+    app().shutdown();
+    // Nothing pending may still hold the module's objects or code: running
+    // and emptying the loop after the unload must not reach into it.
+    EXPECT_TRUE(loop().runUntilIdle());
+    runFor(60);
+    loop().resetForTesting();
 }
 
 TEST_F(HostAppTest, HostMessagesAreRealEncodedMessages)
