@@ -167,7 +167,7 @@ void Alert::finish(int64_t code)
 
 void Alert::helpPressed()
 {
-    if (auto* d = delegate(); d && d->alertShowHelp(this))
+    if (auto d = ns::protect(delegate_); d && d->alertShowHelp(this))
         return;
     helpRequests_.push_back(helpAnchor_);
 }

@@ -3,6 +3,7 @@
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ns/Thread.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -240,6 +241,7 @@ void Application::chooseNewKeyAndMainWindow(Window* leaving)
 
 void Application::activateIgnoringOtherApps(bool)
 {
+    NS_ASSERT_MAIN_THREAD("Application::activate");
     if (hidden_)
         unhide();
     if (active_)
@@ -272,6 +274,7 @@ void Application::deactivate()
 
 void Application::hide()
 {
+    NS_ASSERT_MAIN_THREAD("Application::hide");
     if (hidden_)
         return;
     hidden_ = true;
@@ -284,6 +287,7 @@ void Application::hide()
 
 void Application::unhide()
 {
+    NS_ASSERT_MAIN_THREAD("Application::unhide");
     if (!hidden_)
         return;
     hidden_ = false;
@@ -297,10 +301,12 @@ void Application::unhide()
 
 void Application::terminate()
 {
+    NS_ASSERT_MAIN_THREAD("Application::terminate");
+    auto protect = ns::protect(this);
     if (terminated_ || terminating_)
         return;
     TerminateReply reply = TerminateReply::Now;
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         reply = d->applicationShouldTerminate();
     if (reply == TerminateReply::Cancel)
         return;
@@ -314,6 +320,7 @@ void Application::terminate()
 
 void Application::replyToApplicationShouldTerminate(bool shouldTerminate)
 {
+    auto protect = ns::protect(this);
     if (!terminating_ || terminated_)
         return;
     if (!shouldTerminate) {
@@ -321,7 +328,7 @@ void Application::replyToApplicationShouldTerminate(bool shouldTerminate)
         return;
     }
     post(ApplicationWillTerminateNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->applicationWillTerminate();
     terminated_ = true;
 }
@@ -354,6 +361,7 @@ ApplicationDelegate* Application::delegate() const
 
 void Application::setDelegate(ApplicationDelegate* delegate)
 {
+    NS_ASSERT_MAIN_THREAD("Application::setDelegate");
     delegate_.set(delegate);
 }
 

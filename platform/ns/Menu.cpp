@@ -222,13 +222,16 @@ void Menu::update()
 
 void Menu::fillFromDelegate()
 {
-    MenuDelegate* d = delegate();
+    auto protect = ns::protect(this);
+    auto d = ns::protect(delegate_);
     if (!d)
         return;
     d->menuNeedsUpdate(this);
-    if (!delegate())
+    // The update may have changed the delegate.
+    d = ns::protect(delegate_);
+    if (!d)
         return;
-    int64_t count = delegate()->numberOfItemsInMenu(this);
+    int64_t count = d->numberOfItemsInMenu(this);
     if (count < 0)
         return;
     while (numberOfItems() > count)
@@ -237,7 +240,7 @@ void Menu::fillFromDelegate()
         addItem(make<MenuItem>());
     for (int64_t i = 0; i < count && i < numberOfItems(); ++i) {
         auto item = items_[size_t(i)];
-        auto* current = delegate();
+        auto current = ns::protect(delegate_);
         if (!current || !current->updateItem(this, item.get(), i, false))
             break;
     }
@@ -317,7 +320,7 @@ bool Menu::popUpMenuPositioningItem(MenuItem* item, Point location, View* view)
         return false;
     auto protect = ns::protect(this);
     fillFromDelegate();
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->menuWillOpen(this);
     update();
     prepareSubmenus();
@@ -357,7 +360,7 @@ bool Menu::popUpMenuPositioningItem(MenuItem* item, Point location, View* view)
         i->setHighlighted(false);
     open_ = false;
     NotificationCenter::defaultCenter().postNotificationName(MenuDidEndTrackingNotification, this);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->menuDidClose(this);
     if (!chosen)
         return false;

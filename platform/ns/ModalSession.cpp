@@ -33,6 +33,7 @@ void ModalSession::deliverAnswer(int64_t answer)
 {
     if (stopped_)
         return;
+    auto protect = ns::protect(this);
     if (answerHandler_) {
         auto handler = answerHandler_;
         handler(answer);

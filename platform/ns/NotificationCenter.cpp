@@ -1,5 +1,7 @@
 #include "ns/NotificationCenter.h"
 
+#include "ns/Thread.h"
+
 #include <algorithm>
 
 namespace ns {
@@ -143,6 +145,8 @@ void NotificationCenter::purge()
 
 void NotificationCenter::postNotification(const Notification& notification)
 {
+    if (this == &defaultCenter())
+        NS_ASSERT_MAIN_THREAD("NotificationCenter::post");
     // Snapshot the matching registrations, merged back into registration
     // order, so changes made by handlers do not disturb this delivery.
     // Plain pointers are enough: registrations are only freed by a purge,

@@ -2,6 +2,7 @@
 
 #include "ns/Log.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Thread.h"
 
 #include <algorithm>
 
@@ -49,6 +50,8 @@ void NotificationQueue::enqueueNotification(const Notification& notification, Po
 void NotificationQueue::enqueueNotification(const Notification& notification, PostingStyle style,
                                             unsigned coalesceMask, RunLoopMode modes)
 {
+    if (this == &defaultQueue())
+        NS_ASSERT_MAIN_THREAD("NotificationQueue::enqueue");
     dequeueNotificationsMatching(notification, coalesceMask);
     if (style == PostingStyle::Now) {
         auto& loop = RunLoop::main();

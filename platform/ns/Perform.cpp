@@ -1,5 +1,7 @@
 #include "ns/Perform.h"
 
+#include "ns/Thread.h"
+
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -112,6 +114,7 @@ void PerformJob::forget()
 template <class Match>
 void cancelPerformsWhere(const Object* target, Match match)
 {
+    NS_ASSERT_MAIN_THREAD("ns::cancelPerforms");
     auto& all = pendingPerforms();
     auto it = all.find(target);
     if (it == all.end())
@@ -142,6 +145,7 @@ void perform(const Object* target, std::string name, double delay, std::function
 void perform(const Object* target, std::string name, double delay, std::function<void(const Value&)> fn,
              Value argument, RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("ns::perform");
     if (!target || !fn)
         return;
     auto& loop = RunLoop::main();
@@ -167,6 +171,14 @@ size_t pendingPerformCount(const Object* target)
     auto& all = perform_detail::pendingPerforms();
     auto it = all.find(target);
     return it == all.end() ? 0 : it->second.jobs.size() - it->second.gone;
+}
+
+size_t pendingPerformCount()
+{
+    size_t count = 0;
+    for (const auto& [target, list] : perform_detail::pendingPerforms())
+        count += list.jobs.size() - list.gone;
+    return count;
 }
 
 } // namespace ns

@@ -36,5 +36,7 @@ void cancelPerforms(const Object* target, std::string_view name, const Value& ar
 
 // Pending performs of the target (tests and diagnostics).
 size_t pendingPerformCount(const Object* target);
+// Pending performs of every target.
+size_t pendingPerformCount();
 
 } // namespace ns

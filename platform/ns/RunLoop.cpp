@@ -3,6 +3,7 @@
 #include "ns/Clock.h"
 #include "ns/Log.h"
 #include "ns/NotificationQueue.h"
+#include "ns/Thread.h"
 #include "ns/Timer.h"
 
 #include <algorithm>
@@ -209,6 +210,7 @@ uint64_t RunLoop::nextSequence()
 void RunLoop::schedule(const std::shared_ptr<runloop_detail::Job>& job, double time, RunLoopMode modes,
                        bool keepsAlive, std::shared_ptr<const void> retain, uint64_t sequence)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::schedule");
     if (!job)
         return;
     auto& impl = *impl_;
@@ -232,6 +234,7 @@ void RunLoop::schedule(const std::shared_ptr<runloop_detail::Job>& job, double t
 
 void RunLoop::unschedule(runloop_detail::Job& job)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::unschedule");
     if (!job.scheduled_)
         return;
     auto& impl = *impl_;
@@ -267,6 +270,7 @@ void RunLoop::unschedule(runloop_detail::Job& job)
 
 void RunLoop::addTimer(const Ref<Timer>& timer, RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::addTimer");
     if (timer)
         timer->addToRunLoop(modes);
 }
@@ -285,6 +289,7 @@ void RunLoop::async(std::function<void()> block)
 
 void RunLoop::after(double delay, std::function<void()> block, RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::after");
     if (!block)
         return;
     auto job = std::make_shared<runloop_detail::RunLoopBlockJob>(std::move(block));
@@ -347,6 +352,7 @@ void RunLoop::unregisterQueue(NotificationQueue* queue)
 Ref<Object> RunLoop::addObserver(RunLoopActivity activities, std::function<void(RunLoopActivity)> callback, int order,
                                  RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::addObserver");
     auto token = make<runloop_detail::RunLoopObserverToken>();
     if (!callback)
         return token;
@@ -455,6 +461,7 @@ void RunLoop::setIdlePassLimit(size_t passes)
 
 bool RunLoop::runLoop(RunLoopMode mode, double seconds, RunRule rule)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::run");
     auto clock = Clock::currentShared();
     auto* virtualClock = dynamic_cast<VirtualClock*>(clock.get());
     double end = rule == RunRule::ForDuration ? clock->now() + seconds : kForever;

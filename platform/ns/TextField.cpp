@@ -207,7 +207,7 @@ void TextField::postControlNotification(const char* name, int movement)
     if (movement >= 0)
         info[TextMovementUserInfoKey] = Value(int64_t(movement));
     Notification note(name, this, std::move(info));
-    if (TextFieldDelegate* d = delegate()) {
+    if (auto d = ns::protect(delegate_)) {
         const std::string n = name;
         if (n == ControlTextDidBeginEditingNotification)
             d->controlTextDidBeginEditing(note);
@@ -254,14 +254,14 @@ bool TextField::textShouldBeginEditing(TextView* textView)
 {
     if (!isEditable())
         return false;
-    if (TextFieldDelegate* d = delegate())
+    if (auto d = ns::protect(delegate_))
         return d->controlTextShouldBeginEditing(this, textView);
     return true;
 }
 
 bool TextField::textShouldEndEditing(TextView* textView)
 {
-    if (TextFieldDelegate* d = delegate())
+    if (auto d = ns::protect(delegate_))
         return d->controlTextShouldEndEditing(this, textView);
     return true;
 }

@@ -177,7 +177,7 @@ void TextView::postTextNotification(const char* name, int movement)
     if (movement >= 0)
         info[TextMovementUserInfoKey] = Value(int64_t(movement));
     Notification note(name, this, std::move(info));
-    if (TextViewDelegate* d = delegate()) {
+    if (auto d = ns::protect(delegate_)) {
         const std::string n = name;
         if (n == TextDidBeginEditingNotification)
             d->textDidBeginEditing(note);
@@ -447,7 +447,7 @@ bool TextView::endEditingWithMovement(int movement)
     auto protect = ns::protect(this);
     if (ending_)
         return true;
-    TextViewDelegate* d = delegate();
+    auto d = ns::protect(delegate_);
     if (begunEditing_ && d && !d->textShouldEndEditing(this))
         return false;
     ending_ = true;

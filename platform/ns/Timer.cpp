@@ -1,5 +1,7 @@
 #include "ns/Timer.h"
 
+#include "ns/Thread.h"
+
 #include <cmath>
 
 namespace ns {
@@ -72,6 +74,7 @@ bool Timer::isValid() const
 
 void Timer::invalidate()
 {
+    NS_ASSERT_MAIN_THREAD("Timer::invalidate");
     if (!valid_)
         return;
     valid_ = false;
@@ -107,6 +110,7 @@ void Timer::scheduleAt(double date, uint64_t sequence)
 
 void Timer::addToRunLoop(RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("Timer::addToRunLoop");
     if (!isValid())
         return;
     modes_ = inRunLoop_ ? (modes_ | modes) : modes;
@@ -118,6 +122,7 @@ void Timer::addToRunLoop(RunLoopMode modes)
 
 void Timer::setFireDate(double date)
 {
+    NS_ASSERT_MAIN_THREAD("Timer::setFireDate");
     if (!isValid())
         return;
     if (firing_) {

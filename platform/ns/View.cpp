@@ -5,6 +5,7 @@
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Thread.h"
 #include "ns/TrackingArea.h"
 #include "ns/Window.h"
 
@@ -77,6 +78,7 @@ void View::addSubview(Ref<View> view)
 
 void View::addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo)
 {
+    NS_ASSERT_MAIN_THREAD("View::addSubview");
     if (!view || view.get() == this)
         return;
     if (isDescendantOf(view.get()))
@@ -149,6 +151,7 @@ void View::detachSubview(View* view)
 
 void View::removeFromSuperview()
 {
+    NS_ASSERT_MAIN_THREAD("View::removeFromSuperview");
     View* parent = superview();
     if (!parent)
         return;
@@ -230,6 +233,7 @@ void View::setWindowRecursive(Window* window)
 
 void View::setFrame(Rect frame)
 {
+    NS_ASSERT_MAIN_THREAD("View::setFrame");
     if (frame == frame_)
         return;
     Rect old = frame_;
@@ -273,6 +277,7 @@ void View::setFrameSize(Size size)
 
 void View::setBounds(Rect bounds)
 {
+    NS_ASSERT_MAIN_THREAD("View::setBounds");
     if (bounds == bounds_)
         return;
     bounds_ = bounds;
@@ -469,6 +474,7 @@ bool View::performKeyEquivalent(Event& event)
 
 void View::setHidden(bool hidden)
 {
+    NS_ASSERT_MAIN_THREAD("View::setHidden");
     if (hidden == hidden_)
         return;
     auto protect = ns::protect(this);
@@ -522,6 +528,7 @@ void View::setAlphaValue(double alpha)
 
 void View::setNeedsLayout(bool needs)
 {
+    NS_ASSERT_MAIN_THREAD("View::setNeedsLayout");
     needsLayout_ = needs;
 }
 
@@ -550,6 +557,7 @@ void View::setNeedsDisplay(bool needs)
 
 void View::setNeedsDisplayInRect(Rect rect)
 {
+    NS_ASSERT_MAIN_THREAD("View::setNeedsDisplay");
     if (!needsDisplay_) {
         dirtyRect_ = rect;
     } else {

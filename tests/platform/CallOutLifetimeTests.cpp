@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,92 @@ TEST_F(CallOutLifetimeTest, AViewRemovedByItsOwnLayoutFinishesLayingOutAndItsChi
     raw->layoutSubtreeIfNeeded();
     EXPECT_TRUE(leaving.expired());
     EXPECT_TRUE(root->subviews().empty());
+}
+
+// A window controller owned only by `owner` and owning its window: the
+// delegate call named `leaveOn` (any, when null) lets go of both, then goes on
+// using the controller's members.
+class LeavingController : public ns::Object, public ns::WindowDelegate, public ns::ApplicationDelegate {
+public:
+    LeavingController(ns::Ref<LeavingController>& owner, const char* leaveOn) : owner_(owner), leaveOn_(leaveOn) {}
+    bool windowShouldClose(ns::Window*) override { return leave("shouldClose"); }
+    void windowWillClose(ns::Window*) override { leave("willClose"); }
+    void windowDidResize(ns::Window*) override { leave("didResize"); }
+    void windowDidMiniaturize(ns::Window*) override { leave("didMiniaturize"); }
+    void windowDidEnterFullScreen(ns::Window*) override { leave("didEnterFullScreen"); }
+    ns::TerminateReply applicationShouldTerminate() override
+    {
+        leave("shouldTerminate");
+        return ns::TerminateReply::Now;
+    }
+    void applicationWillTerminate() override { leave("willTerminate"); }
+
+    ns::Ref<ns::Window> window;
+    std::vector<std::string> heard;
+
+private:
+    bool leave(const std::string& what)
+    {
+        if (!leaveOn_ || what == leaveOn_) {
+            window.reset();
+            owner_.reset();
+        }
+        heard.push_back(what);
+        return true;
+    }
+    ns::Ref<LeavingController>& owner_;
+    const char* leaveOn_;
+};
+
+TEST_F(CallOutLifetimeTest, AWindowDelegateThatDropsItsLastOwnerAndTheWindowsFinishesItsCall)
+{
+    struct Case {
+        const char* name;
+        bool shown;
+        std::function<void(ns::Window&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"performClose", true, [](ns::Window& w) { w.performClose(); }},
+        {"close", true, [](ns::Window& w) { w.close(); }},
+        {"setFrame", false, [](ns::Window& w) { w.setFrame(ns::Rect(0, 0, 300, 200), false); }},
+        {"miniaturize", true, [](ns::Window& w) { w.miniaturize(); }},
+        {"toggleFullScreen", false, [](ns::Window& w) { w.toggleFullScreen(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::Ref<LeavingController> controller;
+        controller = ns::make<LeavingController>(controller, nullptr);
+        controller->window = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100),
+                                                  ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable |
+                                                      ns::WindowStyleMask::Miniaturizable | ns::WindowStyleMask::Resizable);
+        controller->window->setDelegate(controller.get());
+        if (c.shown)
+            controller->window->orderFront();
+        ns::Weak<LeavingController> weakController = controller;
+        ns::Weak<ns::Window> weakWindow = controller->window;
+        c.act(*controller->window);
+        EXPECT_TRUE(weakController.expired());
+        // A window still on screen is the application's; closing lets it go.
+        if (auto left = weakWindow.lock())
+            left->close();
+        EXPECT_TRUE(weakWindow.expired());
+    }
+}
+
+TEST_F(CallOutLifetimeTest, AnApplicationDelegateThatDropsItsLastOwnerFinishesItsCall)
+{
+    for (const char* leaveOn : {"shouldTerminate", "willTerminate"}) {
+        SCOPED_TRACE(leaveOn);
+        ns::Application::resetForTesting();
+        ns::Ref<LeavingController> delegate;
+        delegate = ns::make<LeavingController>(delegate, leaveOn);
+        ns::Weak<LeavingController> weak = delegate;
+        auto& app = ns::Application::shared();
+        app.setDelegate(delegate.get());
+        app.terminate();
+        EXPECT_TRUE(weak.expired());
+        EXPECT_TRUE(app.hasTerminated());
+    }
 }
 
 } // namespace callout_lifetime_tests
