@@ -2,11 +2,13 @@
 // order, the binding they cause in the simulated core, and a clean shutdown.
 #include "HostTestFixture.h"
 
-#include "core/ICVUIProvider.h"
+#include "core/AppSinkRecords.h"
+#include "core/ICVPTAppSink.h"
 
 #include "support/TempFolder.h"
 
 #include "core/MainboardMessages.h"
+#include "ns/Perform.h"
 #include "rnx/ArchiveTree.h"
 
 namespace hosttest {
@@ -78,19 +80,30 @@ TEST_F(HostAppTest, ShutdownSendsBeforeTermStopsTheUIUnregistersAndTerminates)
 
 TEST_F(HostAppTest, AModuleUnloadedWhileItsUIHadWorkPendingExitsCleanly)
 {
-    std::string error;
-    ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
-    ASSERT_FALSE(app().loader().modules().empty());
-    // Showing the main UI leaves delayed work of the module on the loop.
-    Rnx::ICVUIProvider* provider = host::HostApp::uiProvider(app().loader().modules().front().client);
-    ASSERT_NE(provider, nullptr);
-    provider->ShowUI(0, 2);
-    app().shutdown();
-    // Nothing pending may still hold the module's objects or code: running
-    // and emptying the loop after the unload must not reach into it.
-    EXPECT_TRUE(loop().runUntilIdle());
-    runFor(60);
-    loop().resetForTesting();
+    // Either the host stops the UI first, or the module goes without that.
+    for (bool stopsUI : {true, false}) {
+        SCOPED_TRACE(stopsUI ? "shutdown" : "unloaded without stopping the UI");
+        std::string error;
+        ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
+        ASSERT_NE(app().core().appSink(), nullptr);
+        // A feedback request shows its window after a delay: a perform of the
+        // module's loader is pending when the module goes.
+        IPCKeyValue_s feedback{"com.kelo.ipc.conf.event.sendmarlolikefeedback", "audio echo"};
+        app().core().appSink()->OnIPCEvent(11, 0, &feedback);
+        ASSERT_GT(ns::pendingPerformCount(), 0u);
+        if (!stopsUI) {
+            app().sendToAll(host::HostMessage::BeforeTerm);
+            app().sendToAll(host::HostMessage::ClientUnregistry);
+            app().loader().unloadAll();
+        }
+        app().shutdown();
+        EXPECT_EQ(ns::pendingPerformCount(), 0u);
+        // Nothing pending may still hold the module's objects or code: running
+        // and emptying the loop after the unload must not reach into it.
+        EXPECT_TRUE(loop().runUntilIdle());
+        runFor(60);
+        loop().resetForTesting();
+    }
 }
 
 TEST_F(HostAppTest, HostMessagesAreRealEncodedMessages)
