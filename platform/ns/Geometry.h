@@ -23,12 +23,16 @@
 namespace ns {
 
 struct Point {
+    constexpr Point() = default;
+    constexpr Point(double px, double py) : x(px), y(py) {}
     double x = 0;
     double y = 0;
     bool operator==(const Point&) const = default;
 };
 
 struct Size {
+    constexpr Size() = default;
+    constexpr Size(double w, double h) : width(w), height(h) {}
     double width = 0;
     double height = 0;
     bool operator==(const Size&) const = default;
