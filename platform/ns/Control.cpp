@@ -119,6 +119,7 @@ bool Control::sendAction()
 
 bool Control::sendAction(const std::string& action, Object* target)
 {
+    auto protect = ns::protect(this);
     if (!ns::sendAction(action, target, this))
         return false;
     ++sentActions_;

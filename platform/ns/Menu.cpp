@@ -364,7 +364,7 @@ bool Menu::popUpMenuPositioningItem(MenuItem* item, Point location, View* view)
         d->menuDidClose(this);
     if (!chosen)
         return false;
-    Ref<Menu> owner = refOf(chosen->menu());
+    auto owner = ns::protect(chosen->menu());
     if (owner)
         owner->performActionForItemAtIndex(owner->indexOfItem(chosen.get()));
     return true;

@@ -25,7 +25,7 @@ void ObserverList::add(const Object* observer, Call call)
     entry->observerRef = weakRef(observer);
     entry->observerOwned = !entry->observerRef.expired();
     entry->call = std::move(call);
-    std::erase_if(entries_, [this](const std::shared_ptr<Entry>& e) { return !alive(*e); });
+    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return !alive(*e); });
     entries_.push_back(std::move(entry));
 }
 
@@ -68,7 +68,7 @@ void ObserverList::notify(const void* oldValue, const void* newValue)
 
 size_t ObserverList::count() const
 {
-    return size_t(std::count_if(entries_.begin(), entries_.end(), [this](const auto& e) { return alive(*e); }));
+    return size_t(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return alive(*e); }));
 }
 
 } // namespace ns::observable_detail

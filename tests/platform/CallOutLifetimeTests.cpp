@@ -2,6 +2,7 @@
 // the callee drops the last owner of the object that called it, and the
 // dispatcher must finish without touching freed memory (run under ASan).
 #include "ns/Application.h"
+#include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Observable.h"
@@ -156,6 +157,41 @@ TEST_F(CallOutLifetimeTest, TryToPerformKeepsEachResponderAliveWhileItsActionRun
     auto leaf = panel.lock()->subviews().front();
     EXPECT_TRUE(leaf->tryToPerform("act:", ns::Value()));
     EXPECT_TRUE(panel.expired());
+}
+
+TEST_F(CallOutLifetimeTest, AControlWhoseActionTakesItAwayFinishesSendingIt)
+{
+    // The action's target takes the button, owned only by its superview,
+    // out of the window.
+    struct Remover : ns::Object {
+        void init()
+        {
+            registerAction("remove:", [](const ns::Value& sender) {
+                if (auto* view = dynamic_cast<ns::View*>(sender.objectValue().get()))
+                    view->removeFromSuperview();
+            });
+        }
+    };
+    auto remover = ns::make<Remover>();
+    remover->init();
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "target and action" : "handler");
+        auto window = ns::make<ns::Window>(ns::Rect(0, 0, 300, 300), ns::WindowStyleMask::Titled);
+        ns::Weak<ns::Button> weak;
+        {
+            auto button = named ? ns::Button::buttonWithTitle("Leave", remover.get(), "remove:")
+                                : ns::Button::buttonWithTitle("Leave", [](ns::Object* sender) {
+                                      if (auto* view = dynamic_cast<ns::View*>(sender))
+                                          view->removeFromSuperview();
+                                  });
+            window->contentView()->addSubview(button);
+            weak = button;
+        }
+        // Reached through the view tree only, as a click is.
+        ns::Button* button = weak.lock().get();
+        button->performClick();
+        EXPECT_TRUE(weak.expired());
+    }
 }
 
 // A content view that, while laid out, makes its window show another one.
