@@ -18,7 +18,7 @@ struct Delivery {
     uint32_t reserved;
 };
 
-class RecordingHandler : public INotifcationHandler {
+class RecordingHandler final : public INotifcationHandler {
 public:
     explicit RecordingHandler(std::vector<Delivery>& log) : log_(log) {}
     ~RecordingHandler() = default;

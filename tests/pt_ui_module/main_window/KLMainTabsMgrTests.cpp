@@ -38,7 +38,7 @@ protected:
     // Signs in with every tab manager in place.
     KLMasterWindow* signInWithAllTabs()
     {
-        return signIn([this] {
+        return signIn([] {
             uiMgr()->setChatMgr(ns::make<KLChatsMgr>());
             uiMgr()->setContactsMgr(ns::make<KLContactsMgr>());
             uiMgr()->setMeetingListMgr(ns::make<KLMeetingListMgr>());

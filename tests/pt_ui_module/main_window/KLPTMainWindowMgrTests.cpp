@@ -354,7 +354,7 @@ TEST_F(InvitationTest, ADeclineWithoutAWindowBecomesASystemNotificationUnlessQui
     KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
     const Case cases[] = {
         {"plain, silent", [] {}, true, false},
-        {"with voice prompt", [this] { defaults()->setBool(true, kVoicePrompt); }, true, true},
+        {"with voice prompt", [] { defaults()->setBool(true, kVoicePrompt); }, true, true},
         {"no notifications", [settings] { settings()->setReceiveNotifyMessagesType(2); }, false, false},
         {"do not disturb", [settings] { settings()->setDndStatusInCurrentTime(true); }, false, false},
         {"quiet in a phone call",
