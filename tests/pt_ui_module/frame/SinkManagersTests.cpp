@@ -70,11 +70,13 @@ TEST_F(SinkManagersTest, RestrictedDomainsShowTheirAlerts)
     EXPECT_TRUE(alerts->alertWindow()->isVisible());
     EXPECT_EQ(alerts->alertText(), ns::Bundle::mainBundle()->localizedString("LN_Email_Sign_In_Disabled_47270"));
     // One general alert at a time: the next replaces it.
-    ns::Window* first = alerts->alertWindow();
+    // Held weakly: the first window may be gone, and its address reused.
+    ns::Weak<ns::Window> first = ns::weakRef(alerts->alertWindow());
     sink()->OnRestrictedLoginDomain(3, 6002);
     EXPECT_EQ(alerts->alertText(),
               "You are not authorized to start the meeting using the credentials you signed in with.");
-    EXPECT_NE(alerts->alertWindow(), first);
+    ASSERT_NE(alerts->alertWindow(), nullptr);
+    EXPECT_TRUE(first.expired() || first.lock().get() != alerts->alertWindow());
     EXPECT_EQ(ns::Application::shared().windowsOfClass("KXAlert").size(), 1u);
 }
 
