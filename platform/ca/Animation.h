@@ -84,6 +84,8 @@ public:
     // Delegate and key ---------------------------------------------------------------
     AnimationDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(AnimationDelegate* delegate) { delegate_.set(delegate); }
+    // For ns::protect around a call to the delegate.
+    const ns::WeakDelegate<AnimationDelegate>& weakDelegate() const { return delegate_; }
     // The key the layer runs it under (set on the layer's copy); empty for
     // an animation added without one.
     const std::string& key() const { return key_; }

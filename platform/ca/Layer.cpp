@@ -31,7 +31,7 @@ struct Layer::AnimationRun {
         if (settled)
             return;
         settled = true;
-        if (auto* d = animation->delegate())
+        if (auto d = ns::protect(animation->weakDelegate()))
             d->animationDidStop(animation.get(), finished);
         if (work)
             work->finish();
@@ -641,7 +641,8 @@ void Layer::display()
 {
     needsDisplay_ = false;
     ++displayCount_;
-    if (auto* d = delegate(); d && d->implementsDisplayLayer()) {
+    auto protect = ns::protect(this);
+    if (auto d = ns::protect(delegate_); d && d->implementsDisplayLayer()) {
         d->displayLayer(this);
         return;
     }
@@ -656,7 +657,8 @@ void Layer::display()
 
 void Layer::drawInContext(ns::GraphicsContext& context)
 {
-    if (auto* d = delegate())
+    auto protect = ns::protect(this);
+    if (auto d = ns::protect(delegate_))
         d->drawLayer(this, context);
 }
 
@@ -679,7 +681,8 @@ void Layer::layoutIfNeeded()
 
 void Layer::layoutSublayers()
 {
-    if (auto* d = delegate())
+    auto protect = ns::protect(this);
+    if (auto d = ns::protect(delegate_))
         d->layoutSublayersOfLayer(this);
 }
 
@@ -870,7 +873,7 @@ void Layer::addAnimation(const ns::Ref<Animation>& animation, std::string key)
         if (run->settled || run->started)
             return;
         run->started = true;
-        if (auto* d = run->animation->delegate())
+        if (auto d = ns::protect(run->animation->weakDelegate()))
             d->animationDidStart(run->animation.get());
     });
     if (copy->repeatsForever())

@@ -167,7 +167,7 @@ void Alert::finish(int64_t code)
 
 void Alert::helpPressed()
 {
-    if (auto* d = delegate(); d && d->alertShowHelp(this))
+    if (auto d = ns::protect(delegate_); d && d->alertShowHelp(this))
         return;
     helpRequests_.push_back(helpAnchor_);
 }
@@ -288,13 +288,13 @@ int64_t Alert::runModal()
         Log::write(LogSeverity::Error, "Alert", "runModal of an alert that is already running");
         return ModalResponse::Abort;
     }
-    auto keep = std::static_pointer_cast<Alert>(self());
+    auto protect = ns::protect(this);
     layout();
     panel_->center();
     auto& app = Application::shared();
     session_ = app.beginModalSessionForWindow(panel_.get());
     session_->setRequest(makeRequest(ModalKind::Alert));
-    Weak<Alert> weak = keep;
+    Weak<Alert> weak = protect;
     session_->setAnswerHandler([weak](int64_t answer) {
         if (auto alert = weak.lock())
             alert->pressButtonForAnswer(answer);
@@ -320,12 +320,12 @@ void Alert::beginSheetModalForWindow(Window* window, std::function<void(int64_t)
         Log::write(LogSeverity::Error, "Alert", "beginSheetModalForWindow of an alert that is already running");
         return;
     }
-    auto keep = std::static_pointer_cast<Alert>(self());
+    auto protect = ns::protect(this);
     layout();
     running_ = true;
     sheetParent_ = weakRef(window);
     // The parent keeps the alert alive until the sheet ends.
-    window->beginSheet(panel_, [keep, handler = std::move(completionHandler)](int64_t code) {
+    window->beginSheet(panel_, [keep = protect, handler = std::move(completionHandler)](int64_t code) {
         keep->running_ = false;
         keep->sheetParent_.reset();
         if (handler)
@@ -333,7 +333,7 @@ void Alert::beginSheetModalForWindow(Window* window, std::function<void(int64_t)
     });
     ModalRequest request = makeRequest(ModalKind::Sheet);
     request.parentWindow = window;
-    Weak<Alert> weak = keep;
+    Weak<Alert> weak = protect;
     ModalResponder::askWhenSheetShows(panel_, std::move(request), [weak](int64_t answer) {
         if (auto alert = weak.lock())
             alert->pressButtonForAnswer(answer);

@@ -3,6 +3,7 @@
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ns/Thread.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -196,7 +197,7 @@ void Application::setKeyWindow(Window* window)
     Window* old = keyWindow();
     if (old == window)
         return;
-    auto keepOld = refOf(old);
+    auto protectOld = ns::protect(old);
     key_ = weakRef(window);
     if (old)
         old->resignKeyWindow();
@@ -210,7 +211,7 @@ void Application::setMainWindow(Window* window)
     Window* old = mainWindow();
     if (old == window)
         return;
-    auto keepOld = refOf(old);
+    auto protectOld = ns::protect(old);
     main_ = weakRef(window);
     if (old)
         old->resignMainWindow();
@@ -247,6 +248,7 @@ void Application::chooseNewKeyAndMainWindow(Window* leaving)
 
 void Application::activateIgnoringOtherApps(bool)
 {
+    NS_ASSERT_MAIN_THREAD("Application::activate");
     if (hidden_)
         unhide();
     if (active_)
@@ -279,6 +281,7 @@ void Application::deactivate()
 
 void Application::hide()
 {
+    NS_ASSERT_MAIN_THREAD("Application::hide");
     if (hidden_)
         return;
     hidden_ = true;
@@ -291,6 +294,7 @@ void Application::hide()
 
 void Application::unhide()
 {
+    NS_ASSERT_MAIN_THREAD("Application::unhide");
     if (!hidden_)
         return;
     hidden_ = false;
@@ -304,10 +308,12 @@ void Application::unhide()
 
 void Application::terminate()
 {
+    NS_ASSERT_MAIN_THREAD("Application::terminate");
+    auto protect = ns::protect(this);
     if (terminated_ || terminating_)
         return;
     TerminateReply reply = TerminateReply::Now;
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         reply = d->applicationShouldTerminate();
     if (reply == TerminateReply::Cancel)
         return;
@@ -321,6 +327,7 @@ void Application::terminate()
 
 void Application::replyToApplicationShouldTerminate(bool shouldTerminate)
 {
+    auto protect = ns::protect(this);
     if (!terminating_ || terminated_)
         return;
     if (!shouldTerminate) {
@@ -328,7 +335,7 @@ void Application::replyToApplicationShouldTerminate(bool shouldTerminate)
         return;
     }
     post(ApplicationWillTerminateNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->applicationWillTerminate();
     terminated_ = true;
 }
@@ -361,6 +368,7 @@ ApplicationDelegate* Application::delegate() const
 
 void Application::setDelegate(ApplicationDelegate* delegate)
 {
+    NS_ASSERT_MAIN_THREAD("Application::setDelegate");
     delegate_.set(delegate);
 }
 

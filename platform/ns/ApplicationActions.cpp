@@ -75,7 +75,7 @@ bool Application::sendAction(const std::string& action, Object* to, Object* from
     Object* target = targetForAction(action, to);
     if (!target)
         return false;
-    auto keep = refOf(target);
+    auto protectTarget = ns::protect(target);
     return target->perform(action, from ? Value(refOf(from)) : Value());
 }
 

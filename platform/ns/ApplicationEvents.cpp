@@ -60,9 +60,9 @@ void Application::sendEvent(Event& event)
     // A modal session discards input for other windows before anyone sees it.
     Ref<Event> routed = modalSessionAllowsEvent(*keep) ? monitors_.runLocal(keep) : nullptr;
     if (routed) {
-        Ref<Window> window = refOf(routed->window());
+        auto window = ns::protect(routed->window());
         if (!window && routed->isKey())
-            window = refOf(keyWindow());
+            window = ns::protect(keyWindow());
         if (window)
             window->sendEvent(*routed);
         else if (routed->trackingArea())
@@ -122,7 +122,7 @@ void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t mod
     const bool down = appEventIsDown(type);
     const bool up = appEventIsUp(type);
 
-    Ref<Window> target = refOf(windowUnderPoint(screenPoint));
+    Ref<Window> target = ns::protect(windowUnderPoint(screenPoint));
     if (auto capture = mouseCaptureWindow_.lock(); capture && (up || appEventIsDrag(type)))
         target = capture;
     if (down) {
@@ -160,7 +160,7 @@ void Application::postScrollEvent(Point screenPoint, double deltaX, double delta
     setMouseLocation(screenPoint);
     modifierFlags_ = modifiers;
     tracker_->refresh();
-    Ref<Window> target = refOf(windowUnderPoint(screenPoint));
+    Ref<Window> target = ns::protect(windowUnderPoint(screenPoint));
     auto event = Event::scrollEvent(target ? target->convertPointFromScreen(screenPoint) : screenPoint, target.get(),
                                     deltaX, deltaY, modifiers);
     if (!target) {
@@ -174,7 +174,7 @@ void Application::postKeyEvent(EventType type, uint16_t keyCode, std::string cha
                                bool isARepeat)
 {
     modifierFlags_ = modifiers;
-    Ref<Window> target = active_ ? refOf(keyWindow()) : nullptr;
+    Ref<Window> target = active_ ? ns::protect(keyWindow()) : nullptr;
     auto event = Event::keyEvent(type, keyCode, std::move(characters), target.get(), modifiers, isARepeat);
     if (!target) {
         monitors_.runGlobal(*event);

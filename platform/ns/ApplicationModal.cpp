@@ -4,6 +4,7 @@
 #include "ns/Event.h"
 #include "ns/Log.h"
 #include "ns/ModalSession.h"
+#include "ns/Thread.h"
 #include "ns/Window.h"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ Ref<ModalSession> Application::beginModalSessionForWindow(Window* window)
 
 int64_t Application::runModalSession(ModalSession* session)
 {
+    NS_ASSERT_MAIN_THREAD("Application::runModalSession");
     if (!session)
         return ModalResponse::Abort;
     return session->runOnce();

@@ -107,7 +107,7 @@ bool Control::hasAction() const
 
 bool Control::sendAction()
 {
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     if (auto* cell = actionCell(); cell && cell->actionHandler()) {
         auto handler = cell->actionHandler();
         ++sentActions_;
@@ -119,6 +119,7 @@ bool Control::sendAction()
 
 bool Control::sendAction(const std::string& action, Object* target)
 {
+    auto protect = ns::protect(this);
     if (!ns::sendAction(action, target, this))
         return false;
     ++sentActions_;
@@ -351,7 +352,7 @@ void Control::performClick(Object*)
 {
     if (!cell_ || !isEnabled())
         return;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     cell_->highlight(true, bounds(), this);
     cell_->highlight(false, bounds(), this);
     didClick();
@@ -398,7 +399,7 @@ bool Control::abortEditing()
     TextView* editor = currentEditor();
     if (!editor)
         return false;
-    auto keep = refOf(editor);
+    auto protectEditor = ns::protect(editor);
     if (cell_)
         cell_->endEditing(editor);
     editor_.reset();
@@ -468,7 +469,7 @@ void Control::mouseUp(Event& event)
 {
     if (!tracking_ || !cell_)
         return;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     tracking_ = false;
     const Point p = locationOf(event);
     cell_->stopTracking(lastTrackingPoint_, p, this, true);

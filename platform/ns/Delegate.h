@@ -31,6 +31,21 @@ public:
             return nullptr;
         return ptr_;
     }
+    // The delegate with its owner held, for the length of a call to it (see
+    // ns::protect); null when there is none. A delegate not owned by a Ref
+    // comes back unowned.
+    Ref<Protocol> lock() const
+    {
+        Protocol* delegate = get();
+        if (!delegate)
+            return {};
+        if (!owned_)
+            return Ref<Protocol>(Ref<void>(), delegate);
+        auto owner = owner_.lock();
+        if (!owner)
+            return {};
+        return Ref<Protocol>(owner, delegate);
+    }
     explicit operator bool() const { return get() != nullptr; }
     Protocol* operator->() const { return get(); }
 
@@ -39,5 +54,15 @@ private:
     Weak<Object> owner_;
     bool owned_ = false;
 };
+
+// Keeps a delegate alive across a call to it, as ns::protect(this) keeps the
+// caller:
+//     if (auto d = ns::protect(delegate_))
+//         d->windowDidMove(this);
+template <class Protocol>
+[[nodiscard]] Ref<Protocol> protect(const WeakDelegate<Protocol>& delegate)
+{
+    return delegate.lock();
+}
 
 } // namespace ns

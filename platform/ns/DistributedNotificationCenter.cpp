@@ -133,15 +133,22 @@ void DistributedNotificationCenter::setSuspended(bool suspended)
 void DistributedNotificationCenter::deliver(const DistributedNotification& notification)
 {
     auto targets = entries_;  // handlers may register or remove observers
-    auto keepSelf = refOf(this);
+    auto protect = ns::protect(this);
     for (const auto& e : targets) {
         if (!e->name.empty() && e->name != notification.name)
             continue;
         if (e->object && e->object != notification.object)
             continue;
-        if (!alive(*e))
+        if (!alive(*e)) {
+            // Died unremoved: release what the handler captured now. It is
+            // not running: a running handler's observer is kept alive.
+            if (!e->removed) {
+                e->removed = true;
+                auto released = std::move(e->handler);
+            }
             continue;
-        auto keep = e->observerRef.lock();
+        }
+        auto protectObserver = ns::protect(e->observer);
         e->handler(notification);
     }
 }

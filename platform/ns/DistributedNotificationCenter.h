@@ -45,7 +45,7 @@ public:
     // that object (any when none), while observer lives or until removed.
     void addObserver(const Object* observer, std::string name, std::optional<std::string> object, Handler handler);
     // Block-style registration; it lasts while the returned token lives.
-    Ref<Object> addObserverForName(std::string name, std::optional<std::string> object, Handler handler);
+    [[nodiscard]] Ref<Object> addObserverForName(std::string name, std::optional<std::string> object, Handler handler);
     void removeObserver(const Object* observer);
     // Removes the observer's registrations for that name (any when empty).
     void removeObserver(const Object* observer, std::string_view name);

@@ -144,8 +144,8 @@ bool mouseInRect(const Point& p, const Rect& r, bool flipped)
     if (!(p.x >= minX(r) && p.x < maxX(r)))
         return false;
     if (flipped)
-        return p.y > minY(r) && p.y <= maxY(r);
-    return p.y >= minY(r) && p.y < maxY(r);
+        return p.y >= minY(r) && p.y < maxY(r);
+    return p.y > minY(r) && p.y <= maxY(r);
 }
 
 bool containsRect(const Rect& a, const Rect& b)

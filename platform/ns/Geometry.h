@@ -25,6 +25,8 @@ namespace ns {
 // Point and Size have constructors so that Point(x, y) compiles on every
 // compiler, not only those with parenthesised aggregate initialisation.
 struct Point {
+    constexpr Point() = default;
+    constexpr Point(double px, double py) : x(px), y(py) {}
     double x = 0;
     double y = 0;
     constexpr Point() = default;
@@ -33,6 +35,8 @@ struct Point {
 };
 
 struct Size {
+    constexpr Size() = default;
+    constexpr Size(double w, double h) : width(w), height(h) {}
     double width = 0;
     double height = 0;
     constexpr Size() = default;
@@ -108,8 +112,9 @@ void divideRect(const Rect& r, Rect* slice, Rect* remainder, double amount, Rect
 
 // Half-open: minX <= x < maxX and minY <= y < maxY.
 bool pointInRect(const Point& p, const Rect& r);
-// For a flipped view the half-open edges swap along y: minY is outside and
-// maxY is inside, matching where a pixel row belongs on screen.
+// Whether the mouse is in the rect: the edge nearest the bottom of the screen
+// is outside and the upper one inside (minY out, maxY in; in a flipped view,
+// maxY out, minY in), matching where a pixel row belongs on screen.
 bool mouseInRect(const Point& p, const Rect& r, bool flipped);
 // True when b is not empty and lies completely inside a.
 bool containsRect(const Rect& a, const Rect& b);

@@ -213,7 +213,7 @@ void Menu::validateItem(MenuItem& item)
 
 void Menu::update()
 {
-    auto keep = self();
+    auto protect = ns::protect(this);
     // A copy: validation may change the menu (titles, even items).
     auto items = items_;
     for (auto& item : items)
@@ -222,13 +222,16 @@ void Menu::update()
 
 void Menu::fillFromDelegate()
 {
-    MenuDelegate* d = delegate();
+    auto protect = ns::protect(this);
+    auto d = ns::protect(delegate_);
     if (!d)
         return;
     d->menuNeedsUpdate(this);
-    if (!delegate())
+    // The update may have changed the delegate.
+    d = ns::protect(delegate_);
+    if (!d)
         return;
-    int64_t count = delegate()->numberOfItemsInMenu(this);
+    int64_t count = d->numberOfItemsInMenu(this);
     if (count < 0)
         return;
     while (numberOfItems() > count)
@@ -237,7 +240,7 @@ void Menu::fillFromDelegate()
         addItem(make<MenuItem>());
     for (int64_t i = 0; i < count && i < numberOfItems(); ++i) {
         auto item = items_[size_t(i)];
-        auto* current = delegate();
+        auto current = ns::protect(delegate_);
         if (!current || !current->updateItem(this, item.get(), i, false))
             break;
     }
@@ -261,7 +264,7 @@ bool Menu::performKeyEquivalent(Event& event)
 {
     if (event.type() != EventType::KeyDown)
         return false;
-    auto keep = self();
+    auto protect = ns::protect(this);
     fillFromDelegate();
     auto items = items_;
     for (auto& item : items) {
@@ -290,7 +293,7 @@ void Menu::performActionForItemAtIndex(int64_t index)
     Ref<MenuItem> item = index >= 0 && index < numberOfItems() ? items_[size_t(index)] : nullptr;
     if (!item)
         return;
-    auto keep = self();
+    auto protect = ns::protect(this);
     Dict info{{"MenuItem", Value(Ref<Object>(item))}};
     auto& center = NotificationCenter::defaultCenter();
     center.postNotificationName(MenuWillSendActionNotification, this, info);
@@ -315,9 +318,9 @@ bool Menu::popUpMenuPositioningItem(MenuItem* item, Point location, View* view)
 {
     if (open_)
         return false;
-    auto keep = self();
+    auto protect = ns::protect(this);
     fillFromDelegate();
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->menuWillOpen(this);
     update();
     prepareSubmenus();
@@ -357,11 +360,11 @@ bool Menu::popUpMenuPositioningItem(MenuItem* item, Point location, View* view)
         i->setHighlighted(false);
     open_ = false;
     NotificationCenter::defaultCenter().postNotificationName(MenuDidEndTrackingNotification, this);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->menuDidClose(this);
     if (!chosen)
         return false;
-    Ref<Menu> owner = refOf(chosen->menu());
+    auto owner = ns::protect(chosen->menu());
     if (owner)
         owner->performActionForItemAtIndex(owner->indexOfItem(chosen.get()));
     return true;

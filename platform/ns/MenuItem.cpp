@@ -80,7 +80,7 @@ void MenuItem::setTarget(Object* target)
 
 bool MenuItem::sendAction()
 {
-    auto keep = self();
+    auto protect = ns::protect(this);
     if (handler_) {
         auto handler = handler_;
         handler(this);

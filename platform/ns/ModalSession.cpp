@@ -33,6 +33,7 @@ void ModalSession::deliverAnswer(int64_t answer)
 {
     if (stopped_)
         return;
+    auto protect = ns::protect(this);
     if (answerHandler_) {
         auto handler = answerHandler_;
         handler(answer);
@@ -65,7 +66,7 @@ bool ModalSession::askResponder()
 
 int64_t ModalSession::runUntilStopped()
 {
-    auto keep = self();
+    auto protect = ns::protect(this);
     auto& loop = RunLoop::main();
     auto observer = loop.addObserver(RunLoopActivity::Entry | RunLoopActivity::Exit, [this](RunLoopActivity activity) {
         if (activity == RunLoopActivity::Entry) {
@@ -105,7 +106,7 @@ int64_t ModalSession::runUntilStopped()
 
 int64_t ModalSession::runOnce()
 {
-    auto keep = self();
+    auto protect = ns::protect(this);
     if (!stopped_) {
         RunLoop::main().runFor(0, RunLoopMode::ModalPanel);
     }

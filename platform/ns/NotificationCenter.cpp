@@ -1,6 +1,7 @@
 #include "ns/NotificationCenter.h"
 
 #include "ns/HeldObjects.h"
+#include "ns/Thread.h"
 
 #include <algorithm>
 
@@ -110,6 +111,24 @@ void NotificationCenter::releaseHandler(const EntryPtr& entry)
         handlersToRelease_.push_back(entry);
 }
 
+void NotificationCenter::releaseDead(Entry& entry)
+{
+    // Its observer or sender died without removing it: what the handler
+    // captured goes now, not at some later purge (by then the module whose
+    // code it is may be gone).
+    entry.removed = true;
+    ++removedSincePurge_;
+    auto it = byObserver_.find(entry.observer);
+    if (it == byObserver_.end())
+        return;
+    for (const auto& e : it->second) {
+        if (e.get() == &entry) {
+            releaseHandler(e);
+            return;
+        }
+    }
+}
+
 bool NotificationCenter::alive(const Entry& e) const
 {
     if (e.removed)
@@ -148,6 +167,8 @@ void NotificationCenter::purge()
 
 void NotificationCenter::postNotification(const Notification& notification)
 {
+    if (this == &defaultCenter())
+        NS_ASSERT_MAIN_THREAD("NotificationCenter::post");
     // Snapshot the matching registrations, merged back into registration
     // order, so changes made by handlers do not disturb this delivery.
     // Plain pointers are enough: registrations are only freed by a purge,
@@ -172,18 +193,20 @@ void NotificationCenter::postNotification(const Notification& notification)
             targets.push_back(e.get());
     }
 
-    auto keepSelf = refOf(this);  // a handler may drop the last reference
+    auto protect = ns::protect(this);  // a handler may drop the last reference
     ++deliveryDepth_;
     size_t deadSeen = 0;
     for (Entry* e : targets) {
         if (e->sender && e->sender != notification.object())
             continue;
         if (!alive(*e)) {
+            if (!e->removed)
+                releaseDead(*e);
             ++deadSeen;
             continue;
         }
         // Keep the observer, and so its registration, alive during its call.
-        auto keep = e->observerRef.lock();
+        auto protectObserver = ns::protect(e->observer);
         e->handler(notification);
     }
     --deliveryDepth_;

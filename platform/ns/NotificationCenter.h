@@ -4,10 +4,10 @@
 // notification is posted.
 //
 // Observers and senders are held weakly: an observer that has died is
-// skipped and forgotten, and a registration for a sender that has died
-// matches nothing more. An observer removed while a notification is being
-// delivered is not called for it; one added during delivery is called from
-// the next post on. An empty name or a null sender in a registration matches
+// skipped and forgotten, its handler released when a post sees the death,
+// and a registration for a sender that has died matches nothing more. An
+// observer removed while a notification is being delivered is not called for
+// it; one added during delivery is called from the next post on. An empty name or a null sender in a registration matches
 // any name or any sender.
 //
 // defaultCenter() is the process's centre; further centres (distributed,
@@ -38,7 +38,7 @@ public:
     void addObserver(const Object* observer, std::string name, const Object* sender, Handler handler);
     // Block-style registration: the returned token is the observer; the
     // registration lasts until removeObserver(token) (or the token dies).
-    Ref<Object> addObserverForName(std::string name, const Object* sender, Handler handler);
+    [[nodiscard]] Ref<Object> addObserverForName(std::string name, const Object* sender, Handler handler);
 
     // Removes every registration of the observer.
     void removeObserver(const Object* observer);
@@ -72,6 +72,7 @@ private:
 
     bool alive(const Entry& e) const;
     void releaseHandler(const EntryPtr& entry);
+    void releaseDead(Entry& entry);
     // Drops dead registrations once they are a large share of all, so that
     // removing many observers one by one stays linear overall.
     void purgeIfWorthIt();

@@ -1,6 +1,8 @@
 #include "ns/NotificationQueue.h"
 
+#include "ns/Log.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Thread.h"
 
 #include <algorithm>
 
@@ -50,11 +52,20 @@ void NotificationQueue::enqueueNotification(const Notification& notification, Po
 void NotificationQueue::enqueueNotification(const Notification& notification, PostingStyle style,
                                             unsigned coalesceMask, RunLoopMode modes)
 {
+    if (this == &defaultQueue())
+        NS_ASSERT_MAIN_THREAD("NotificationQueue::enqueue");
     dequeueNotificationsMatching(notification, coalesceMask);
     if (style == PostingStyle::Now) {
         auto& loop = RunLoop::main();
-        if (!loop.isRunning() || modesIntersect(modes, loop.currentMode()))
+        if (!loop.isRunning() || modesIntersect(modes, loop.currentMode())) {
+            auto protect = ns::protect(this);
+            auto protectCenter = centerRef_;
             center_->postNotification(notification);
+            return;
+        }
+        Log::write(LogSeverity::Warning, "NotificationQueue",
+                   "dropped \"" + notification.name() + "\" posted now: the loop runs in " +
+                       runLoopModeName(loop.currentMode()) + ", not in one of its modes");
         return;
     }
     listFor(style).push_back({notification, modes});
@@ -89,8 +100,8 @@ void NotificationQueue::postQueued(PostingStyle style, RunLoopMode mode)
     std::move(waiting, list.end(), std::back_inserter(due));
     list.erase(waiting, list.end());
     // The centre may die with the last observer's reference to us.
-    auto keepCenter = centerRef_;
-    auto keepSelf = refOf(this);
+    auto protectCenter = centerRef_;
+    auto protect = ns::protect(this);
     for (const auto& e : due)
         center_->postNotification(e.notification);
 }

@@ -94,6 +94,17 @@ Ref<T> refOf(T* object)
     return Ref<T>(owner, object);
 }
 
+// Keeps an object alive across a call-out. A method that calls code it does
+// not control (a block, an observer, a delegate, an action, the next
+// responder) and touches the object afterwards starts with
+//     auto protect = ns::protect(this);
+// Empty, and harmless, for an object not owned by a Ref.
+template <class T>
+[[nodiscard]] Ref<T> protect(T* object)
+{
+    return refOf(object);
+}
+
 template <class T>
 Weak<T> weakRef(T* object)
 {

@@ -25,7 +25,7 @@ void ObserverList::add(const Object* observer, Call call)
     entry->observerRef = weakRef(observer);
     entry->observerOwned = !entry->observerRef.expired();
     entry->call = std::move(call);
-    std::erase_if(entries_, [this](const std::shared_ptr<Entry>& e) { return !alive(*e); });
+    std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return !alive(*e); });
     entries_.push_back(std::move(entry));
 }
 
@@ -38,7 +38,7 @@ void ObserverList::remove(const Object* observer)
     std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->removed; });
 }
 
-bool ObserverList::alive(const Entry& e) const
+bool ObserverList::alive(const Entry& e)
 {
     return !e.removed && !(e.observerOwned && e.observerRef.expired());
 }
@@ -47,18 +47,28 @@ void ObserverList::notify(const void* oldValue, const void* newValue)
 {
     if (entries_.empty())
         return;
-    auto targets = entries_;  // observers may register or remove observers
+    // A copy: observers may register or remove observers, or destroy this
+    // list (nothing here touches it after the copy).
+    auto targets = entries_;
     for (const auto& e : targets) {
-        if (!alive(*e))
+        if (!alive(*e)) {
+            // The observer died unremoved: its handler (and what it captured)
+            // goes now, not whenever the list is next changed. It cannot be
+            // running: a running handler's observer is kept alive below.
+            if (!e->removed) {
+                e->removed = true;
+                auto released = std::move(e->call);
+            }
             continue;
-        auto keep = e->observerRef.lock();
+        }
+        auto protect = ns::protect(e->observerRef.lock().get());
         e->call(oldValue, newValue);
     }
 }
 
 size_t ObserverList::count() const
 {
-    return size_t(std::count_if(entries_.begin(), entries_.end(), [this](const auto& e) { return alive(*e); }));
+    return size_t(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return alive(*e); }));
 }
 
 } // namespace ns::observable_detail

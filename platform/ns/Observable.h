@@ -5,7 +5,8 @@
 // automatic change notification does).
 //
 // Observers are held weakly, as notification observers are: one that has
-// died is skipped and forgotten. One removed during a notification is not
+// died is skipped and forgotten, its handler released as soon as a set sees
+// the death. One removed during a notification is not
 // called for it; one added during a notification is called from the next
 // set on. Registration may ask for an initial call, made at once with the
 // current value as both old and new. Observables belong to their owner's
@@ -31,6 +32,7 @@ public:
     void add(const Object* observer, Call call);
     // Removes every registration of the observer (or token).
     void remove(const Object* observer);
+    // May outlive the list: an observer can release the list's owner.
     void notify(const void* oldValue, const void* newValue);
     size_t count() const;
 
@@ -42,7 +44,7 @@ private:
         Call call;
         bool removed = false;
     };
-    bool alive(const Entry& e) const;
+    static bool alive(const Entry& e);
 
     std::vector<std::shared_ptr<Entry>> entries_;
 };
@@ -63,11 +65,15 @@ public:
     Observable& operator=(const Observable&) = delete;
 
     const T& get() const { return value_; }
-    // Stores value, then notifies every observer with (old, new).
+    // Stores value, then notifies every observer with (old, new). Every
+    // observer of this change gets these two values, even when one of them
+    // sets again (its own change is announced in full first) or lets go of
+    // the observable's owner.
     void set(T value)
     {
+        T newValue = value;
         T old = std::exchange(value_, std::move(value));
-        observers_.notify(&old, &value_);
+        observers_.notify(&old, &newValue);
     }
 
     // Registration by observer: lasts while observer lives or until removed.
@@ -83,7 +89,7 @@ public:
     }
     // Block-style registration: lasts while the returned token lives or
     // until removeObserver(token).
-    Ref<Object> observe(Handler handler, bool initial = false)
+    [[nodiscard]] Ref<Object> observe(Handler handler, bool initial = false)
     {
         auto token = observable_detail::makeObservationToken();
         addObserver(token.get(), std::move(handler), initial);

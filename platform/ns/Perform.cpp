@@ -1,10 +1,12 @@
 #include "ns/Perform.h"
 
 #include "ns/HeldObjects.h"
+#include "ns/Thread.h"
 
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ns {
@@ -30,8 +32,7 @@ class PerformJob : public runloop_detail::Job {
 public:
     PerformJob(const Object* target, std::string name, Value argument, std::function<void(const Value&)> fn)
         : target_(target),
-          targetRef_(weakRef(target)),
-          targetOwned_(!targetRef_.expired()),
+          targetRef_(refOf(target)),
           name_(std::move(name)),
           argument_(std::move(argument)),
           fn_(std::move(fn))
@@ -47,22 +48,34 @@ public:
     void fire() override
     {
         forget();
-        if (targetOwned_ && targetRef_.expired())
-            return;
-        auto keepTarget = targetRef_.lock();
-        auto fn = std::move(fn_);
-        fn(argument_);
+        // The perform's hold on its target and argument ends with the call.
+        auto protect = ns::protect(target_);
+        auto held = release();
+        held.fn(held.argument);
     }
 
-    void dropped() override { forget(); }
+    void dropped() override
+    {
+        forget();
+        release();
+    }
+
+    struct Held {
+        Ref<const Object> target;
+        Value argument;
+        std::function<void(const Value&)> fn;
+    };
+    // Lets go of the target, the argument and the block. The caller destroys
+    // the result once it is done with the job: the target's destructor may
+    // cancel or request performs.
+    Held release() { return {std::move(targetRef_), std::exchange(argument_, Value()), std::move(fn_)}; }
 
 private:
     // Leaves the target's list. The loop holds this job meanwhile.
     void forget();
 
     const Object* target_;
-    Weak<const Object> targetRef_;
-    bool targetOwned_;
+    Ref<const Object> targetRef_;  // empty for a target not owned by a Ref
     std::string name_;
     Value argument_;
     std::function<void(const Value&)> fn_;
@@ -122,6 +135,7 @@ void PerformJob::forget()
 template <class Match>
 void cancelPerformsWhere(const Object* target, Match match)
 {
+    NS_ASSERT_MAIN_THREAD("ns::cancelPerforms");
     auto& all = pendingPerforms();
     auto it = all.find(target);
     if (it == all.end())
@@ -132,8 +146,11 @@ void cancelPerformsWhere(const Object* target, Match match)
             job->registered = false;
     }
     compactPerforms(target, removed);
-    for (auto& job : removed)
+    std::vector<PerformJob::Held> released;
+    for (auto& job : removed) {
         RunLoop::main().unschedule(*job);
+        released.push_back(job->release());
+    }
 }
 
 } // namespace perform_detail
@@ -149,6 +166,7 @@ void perform(const Object* target, std::string name, double delay, std::function
 void perform(const Object* target, std::string name, double delay, std::function<void(const Value&)> fn,
              Value argument, RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("ns::perform");
     if (!target || !fn)
         return;
     auto& loop = RunLoop::main();
@@ -174,6 +192,14 @@ size_t pendingPerformCount(const Object* target)
     auto& all = perform_detail::pendingPerforms();
     auto it = all.find(target);
     return it == all.end() ? 0 : it->second.jobs.size() - it->second.gone;
+}
+
+size_t pendingPerformCount()
+{
+    size_t count = 0;
+    for (const auto& [target, list] : perform_detail::pendingPerforms())
+        count += list.jobs.size() - list.gone;
+    return count;
 }
 
 } // namespace ns

@@ -2,8 +2,12 @@
 // Delayed performs: run a block on the main loop after a delay, keyed by a
 // target, a name and an argument so that they can be cancelled later.
 //
-// The target is held weakly; a perform whose target has died is skipped. A
-// perform with a null target does nothing (a message to nil). Performs due
+// A pending perform keeps its target and its argument alive until it has run
+// or is cancelled, so an object whose only owner is its own pending perform
+// (a toast that dismisses itself) still runs it. Hence a destructor is never
+// a cancel path for its own performs: whoever tears an object down cancels
+// them (cancelPerforms). A target not owned by a Ref is not kept. A perform
+// with a null target does nothing (a message to nil). Performs due
 // at the same moment run in the order they were requested. A perform runs
 // only while the loop runs in one of its modes (the default mode unless
 // named).
@@ -32,6 +36,8 @@ void cancelPerforms(const Object* target, std::string_view name, const Value& ar
 
 // Pending performs of the target (tests and diagnostics).
 size_t pendingPerformCount(const Object* target);
+// Pending performs of every target.
+size_t pendingPerformCount();
 
 namespace perform_detail {
 // Each pending perform's target and block, for ns::HeldObjects.

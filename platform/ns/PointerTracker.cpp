@@ -110,7 +110,7 @@ void PointerTracker::sendToOwner(Event& event)
     Responder* owner = area->owner();
     if (!owner)
         return;
-    auto keep = refOf(owner);
+    auto protectOwner = ns::protect(owner);
     switch (event.type()) {
     case EventType::MouseEntered:
         owner->mouseEntered(event);

@@ -179,7 +179,7 @@ bool PopUpButton::popUpMenu()
 {
     if (!isEnabled() || numberOfItems() == 0 || isHiddenOrHasHiddenAncestor())
         return false;
-    auto keep = self();
+    auto protect = ns::protect(this);
     Ref<Menu> menu = menu_;
     NotificationCenter::defaultCenter().postNotificationName(PopUpButtonWillPopUpNotification, this);
 

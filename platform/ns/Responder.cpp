@@ -15,11 +15,14 @@ void Responder::setNextResponder(Responder* responder)
     next_ = weakRef(responder);
 }
 
-#define NS_FORWARD_EVENT(method)                 \
-    void Responder::method(Event& event)         \
-    {                                            \
-        if (Responder* next = nextResponder())   \
-            next->method(event);                 \
+// Forwarding keeps the next responder alive while it handles the call: a
+// responder may take itself out of the hierarchy mid-event, and stays alive
+// until the call that reached it returns.
+#define NS_FORWARD_EVENT(method)                              \
+    void Responder::method(Event& event)                      \
+    {                                                         \
+        if (auto next = ns::protect(nextResponder()))         \
+            next->method(event);                              \
     }
 
 NS_FORWARD_EVENT(mouseDown)
@@ -49,22 +52,27 @@ bool Responder::performKeyEquivalent(Event&)
 
 void Responder::doCommandBySelector(const std::string& selector)
 {
+    auto protect = ns::protect(this);
     if (perform(selector, Value()))
         return;
-    if (Responder* next = nextResponder())
+    if (auto next = ns::protect(nextResponder()))
         next->doCommandBySelector(selector);
 }
 
 bool Responder::tryToPerform(const std::string& action, const Value& argument)
 {
-    for (Responder* r = this; r; r = r->nextResponder())
+    for (Responder* r = this; r;) {
+        auto protect = ns::protect(r);
         if (r->perform(action, argument))
             return true;
+        r = r->nextResponder();
+    }
     return false;
 }
 
 void Responder::interpretKeyEvents(Event& event)
 {
+    auto protect = ns::protect(this);
     std::string command = commandForKeyEvent(event);
     if (!command.empty()) {
         doCommandBySelector(command);
@@ -76,7 +84,7 @@ void Responder::interpretKeyEvents(Event& event)
 
 void Responder::insertText(const std::string& text)
 {
-    if (Responder* next = nextResponder())
+    if (auto next = ns::protect(nextResponder()))
         next->insertText(text);
 }
 

@@ -5,6 +5,7 @@
 #include "ns/HeldObjects.h"
 #include "ns/Log.h"
 #include "ns/NotificationQueue.h"
+#include "ns/Thread.h"
 #include "ns/Timer.h"
 
 #include <algorithm>
@@ -215,6 +216,7 @@ uint64_t RunLoop::nextSequence()
 void RunLoop::schedule(const std::shared_ptr<runloop_detail::Job>& job, double time, RunLoopMode modes,
                        bool keepsAlive, std::shared_ptr<const void> retain, uint64_t sequence)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::schedule");
     if (!job)
         return;
     auto& impl = *impl_;
@@ -238,6 +240,7 @@ void RunLoop::schedule(const std::shared_ptr<runloop_detail::Job>& job, double t
 
 void RunLoop::unschedule(runloop_detail::Job& job)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::unschedule");
     if (!job.scheduled_)
         return;
     auto& impl = *impl_;
@@ -273,6 +276,7 @@ void RunLoop::unschedule(runloop_detail::Job& job)
 
 void RunLoop::addTimer(const Ref<Timer>& timer, RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::addTimer");
     if (timer)
         timer->addToRunLoop(modes);
 }
@@ -316,6 +320,7 @@ void RunLoop::async(std::function<void()> block)
 
 void RunLoop::after(double delay, std::function<void()> block, RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::after");
     if (!block)
         return;
     auto job = std::make_shared<runloop_detail::RunLoopBlockJob>(std::move(block));
@@ -378,6 +383,7 @@ void RunLoop::unregisterQueue(NotificationQueue* queue)
 Ref<Object> RunLoop::addObserver(RunLoopActivity activities, std::function<void(RunLoopActivity)> callback, int order,
                                  RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::addObserver");
     auto token = make<runloop_detail::RunLoopObserverToken>();
     if (!callback)
         return token;
@@ -486,6 +492,7 @@ void RunLoop::setIdlePassLimit(size_t passes)
 
 bool RunLoop::runLoop(RunLoopMode mode, double seconds, RunRule rule)
 {
+    NS_ASSERT_MAIN_THREAD("RunLoop::run");
     auto clock = Clock::currentShared();
     auto* virtualClock = dynamic_cast<VirtualClock*>(clock.get());
     double end = rule == RunRule::ForDuration ? clock->now() + seconds : kForever;
@@ -498,7 +505,22 @@ bool RunLoop::runLoop(RunLoopMode mode, double seconds, RunRule rule)
     // work fall to a new low; work that drains does so every few passes.
     size_t lowestPending = SIZE_MAX;
     size_t passesWithoutProgress = 0;
+    // In virtual time, other runs progress only when time moves: work that
+    // reschedules itself with no delay would hold the clock at one instant.
+    double instant = clock->now();
+    size_t passesAtInstant = 0;
     while (!impl.stopRequested.exchange(false)) {
+        if (virtualClock && rule != RunRule::UntilIdle) {
+            if (clock->now() != instant) {
+                instant = clock->now();
+                passesAtInstant = 0;
+            } else if (++passesAtInstant > impl.idlePassLimit) {
+                Log::write(LogSeverity::Warning, "RunLoop",
+                           "run stopped after " + std::to_string(impl.idlePassLimit) +
+                               " passes at one instant: work keeps rescheduling itself without delay");
+                break;
+            }
+        }
         if (rule == RunRule::UntilIdle) {
             size_t pending = keepAliveCount(mode);
             if (pending < lowestPending) {

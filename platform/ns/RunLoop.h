@@ -128,6 +128,8 @@ public:
     void run();
     // Runs mode's items for `seconds` of clock time (instantly with a virtual
     // clock, which ends exactly `seconds` later); items due at the end run.
+    // In virtual time it stops early, and logs, after idlePassLimit() passes
+    // at one instant (work that reschedules itself with no delay).
     void runFor(double seconds, RunLoopMode mode = RunLoopMode::Default);
     void runInMode(RunLoopMode mode, double seconds) { runFor(seconds, mode); }
     // Runs mode's items until the loop is idle: no one-shot item (timer,
@@ -166,7 +168,7 @@ public:
     // Calls callback at each of `activities` while the loop runs in one of
     // `modes`; lower `order` first, then registration order. The observer
     // lasts while the returned token lives or until removeObserver(token).
-    Ref<Object> addObserver(RunLoopActivity activities, std::function<void(RunLoopActivity)> callback,
+    [[nodiscard]] Ref<Object> addObserver(RunLoopActivity activities, std::function<void(RunLoopActivity)> callback,
                             int order = 0, RunLoopMode modes = RunLoopMode::Common);
     void removeObserver(const Object* token);
 

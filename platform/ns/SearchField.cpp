@@ -78,7 +78,7 @@ void SearchField::sendSearchAction()
 
 void SearchField::clearSearch()
 {
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     if (TextView* editor = currentEditor()) {
         // As the user would: the change is notified like typing.
         editor->selectAll();

@@ -163,7 +163,7 @@ void SegmentedControl::mouseUp(Event& event)
     pressed_ = -1;
     if (!c || pressed < 0)
         return;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     c->setHighlightedSegment(-1);
     if (c->segmentAtPoint(locationOf(event), bounds()) != pressed)
         return;

@@ -114,7 +114,7 @@ void Slider::mouseDown(Event& event)
 {
     if (!sliderCell() || !isEnabled())
         return;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     dragging_ = true;
     cell()->setHighlighted(true);
     trackTo(locationOf(event), true);
@@ -124,7 +124,7 @@ void Slider::mouseDragged(Event& event)
 {
     if (!dragging_)
         return;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     trackTo(locationOf(event), false);
 }
 
@@ -132,7 +132,7 @@ void Slider::mouseUp(Event& event)
 {
     if (!dragging_)
         return;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     dragging_ = false;
     if (SliderCell* c = sliderCell()) {
         c->continueTracking(locationOf(event), locationOf(event), this);

@@ -111,7 +111,7 @@ bool StatusItem::performClick()
 {
     if (!bar_ || !visible_ || !enabled_)
         return false;
-    auto keep = self();
+    auto protect = ns::protect(this);
     if (menu_)
         return popUpStatusItemMenu(menu_);
     if (handler_) {
@@ -128,7 +128,7 @@ bool StatusItem::popUpStatusItemMenu(const Ref<Menu>& menu)
 {
     if (!menu || !bar_)
         return false;
-    auto keep = self();
+    auto protect = ns::protect(this);
     Rect f = frame();
     button_->highlight(true);
     bool chosen = menu->popUpMenuPositioningItem(nullptr, Point{f.origin.x, f.origin.y}, nullptr);

@@ -56,7 +56,7 @@ void Stepper::step(int direction)
     StepperCell* c = stepperCell();
     if (!c || !isEnabled())
         return;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     c->setDoubleValue(c->valueAfterStep(direction));
     setNeedsDisplay(true);
     sendAction();

@@ -619,7 +619,8 @@ std::string percentEncode(std::string_view s, const CharacterSet& allowed)
         const size_t at = i;
         const char32_t cp = decodeUtf8(s, i);
         const bool malformed = cp == 0xFFFD && i - at == 1;
-        if (!malformed && allowed.contains(cp)) {
+        // Only 7-bit ASCII may stay raw, whatever the set allows.
+        if (!malformed && cp < 0x80 && allowed.contains(cp)) {
             out.append(s.substr(at, i - at));
             continue;
         }

@@ -134,8 +134,9 @@ std::string replaceAll(std::string_view s, std::string_view target, std::string_
 
 // --- Percent-encoding ------------------------------------------------------
 
-// Every byte of a character outside the allowed set becomes %XX (upper-case
-// hex); a malformed byte is never allowed and so is encoded too.
+// Every byte of a character outside the allowed set, or outside 7-bit ASCII
+// (even when the set has it), becomes %XX (upper-case hex); a malformed byte
+// is never allowed and so is encoded too.
 std::string percentEncode(std::string_view s, const CharacterSet& allowed);
 // Undoes %XX escapes; nullopt when a '%' is not followed by two hex digits or
 // when the result is not valid UTF-8.

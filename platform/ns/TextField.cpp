@@ -181,7 +181,7 @@ void TextField::selectText(Object*)
     Cell* c = cell();
     if (!w || !c || !isSelectable() || !isEnabled())
         return;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     if (TextView* editor = currentEditor()) {
         editor->selectAll();
         return;
@@ -189,7 +189,7 @@ void TextField::selectText(Object*)
     TextView* editor = w->fieldEditor(true, this);
     if (!editor)
         return;
-    auto keepEditor = refOf(static_cast<Object*>(editor));
+    auto protectEditor = ns::protect(editor);
     // The editor still works for another field: that session ends first.
     if (editor->delegate() && !w->makeFirstResponder(w))
         return;
@@ -207,7 +207,7 @@ void TextField::postControlNotification(const char* name, int movement)
     if (movement >= 0)
         info[TextMovementUserInfoKey] = Value(int64_t(movement));
     Notification note(name, this, std::move(info));
-    if (TextFieldDelegate* d = delegate()) {
+    if (auto d = ns::protect(delegate_)) {
         const std::string n = name;
         if (n == ControlTextDidBeginEditingNotification)
             d->controlTextDidBeginEditing(note);
@@ -254,14 +254,14 @@ bool TextField::textShouldBeginEditing(TextView* textView)
 {
     if (!isEditable())
         return false;
-    if (TextFieldDelegate* d = delegate())
+    if (auto d = ns::protect(delegate_))
         return d->controlTextShouldBeginEditing(this, textView);
     return true;
 }
 
 bool TextField::textShouldEndEditing(TextView* textView)
 {
-    if (TextFieldDelegate* d = delegate())
+    if (auto d = ns::protect(delegate_))
         return d->controlTextShouldEndEditing(this, textView);
     return true;
 }
@@ -273,7 +273,7 @@ void TextField::textDidBeginEditing(const Notification&)
 
 void TextField::textDidChange(const Notification&)
 {
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     setNeedsDisplay(true);
     postControlNotification(ControlTextDidChangeNotification);
     editorTextDidChange();
@@ -281,10 +281,10 @@ void TextField::textDidChange(const Notification&)
 
 void TextField::textDidEndEditing(const Notification& notification)
 {
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     const int movement = int(notification[TextMovementUserInfoKey].toInt64());
     TextView* editor = currentEditor();
-    auto keepEditor = refOf(static_cast<Object*>(editor));
+    auto protectEditor = ns::protect(editor);
     validateEditing();
     if (editor && cell())
         cell()->endEditing(editor);
@@ -322,7 +322,7 @@ void TextField::textDidEndEditing(const Notification& notification)
 
 bool TextField::textViewDoCommandBySelector(TextView* textView, const std::string& selector)
 {
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     if (TextFieldDelegate* d = delegate(); d && d->controlTextViewDoCommandBySelector(this, textView, selector))
         return true;
     return handleEditorCommand(selector);

@@ -177,7 +177,7 @@ void TextView::postTextNotification(const char* name, int movement)
     if (movement >= 0)
         info[TextMovementUserInfoKey] = Value(int64_t(movement));
     Notification note(name, this, std::move(info));
-    if (TextViewDelegate* d = delegate()) {
+    if (auto d = ns::protect(delegate_)) {
         const std::string n = name;
         if (n == TextDidBeginEditingNotification)
             d->textDidBeginEditing(note);
@@ -197,7 +197,7 @@ bool TextView::shouldChangeTextInRange(Range range, const std::string& replaceme
 {
     if (!editable_)
         return false;
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     if (!begunEditing_) {
         if (TextViewDelegate* d = delegate(); d && !d->textShouldBeginEditing(this))
             return false;
@@ -444,10 +444,10 @@ void TextView::insertBacktab()
 
 bool TextView::endEditingWithMovement(int movement)
 {
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     if (ending_)
         return true;
-    TextViewDelegate* d = delegate();
+    auto d = ns::protect(delegate_);
     if (begunEditing_ && d && !d->textShouldEndEditing(this))
         return false;
     ending_ = true;
@@ -504,7 +504,7 @@ bool TextView::handlesCommand(const std::string& selector)
 
 void TextView::doCommandBySelector(const std::string& selector)
 {
-    auto keep = refOf(static_cast<Object*>(this));
+    auto protect = ns::protect(this);
     if (TextViewDelegate* d = delegate(); d && d->textViewDoCommandBySelector(this, selector))
         return;
     for (const auto& command : kTextViewCommands) {
@@ -513,8 +513,8 @@ void TextView::doCommandBySelector(const std::string& selector)
             return;
         }
     }
-    Responder* next = nextResponder();
-    if (next && next->tryToPerform(selector, Value(keep)))
+    auto next = ns::protect(nextResponder());
+    if (next && next->tryToPerform(selector, Value(protect)))
         return;
     // Escape nobody took may be the cancel button's key equivalent.
     if (fieldEditor_ && selector == "cancelOperation:") {

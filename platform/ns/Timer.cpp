@@ -1,6 +1,7 @@
 #include "ns/Timer.h"
 
 #include "ns/HeldObjects.h"
+#include "ns/Thread.h"
 
 #include <cmath>
 
@@ -86,6 +87,7 @@ bool Timer::isValid() const
 
 void Timer::invalidate()
 {
+    NS_ASSERT_MAIN_THREAD("Timer::invalidate");
     if (!valid_)
         return;
     valid_ = false;
@@ -100,7 +102,7 @@ void Timer::invalidate()
 
 void Timer::runBlock()
 {
-    auto keepSelf = weak_from_this().lock();
+    auto protect = ns::protect(this);
     auto keepTarget = target_.lock();
     ++blockDepth_;
     if (block_)
@@ -121,6 +123,7 @@ void Timer::scheduleAt(double date, uint64_t sequence)
 
 void Timer::addToRunLoop(RunLoopMode modes)
 {
+    NS_ASSERT_MAIN_THREAD("Timer::addToRunLoop");
     if (!isValid())
         return;
     modes_ = inRunLoop_ ? (modes_ | modes) : modes;
@@ -132,19 +135,26 @@ void Timer::addToRunLoop(RunLoopMode modes)
 
 void Timer::setFireDate(double date)
 {
+    NS_ASSERT_MAIN_THREAD("Timer::setFireDate");
     if (!isValid())
         return;
-    fireDate_ = date;
     if (firing_) {
+        // As on the platform: the block cannot move the timer before the
+        // date it is firing for.
+        if (date < firingDate_)
+            return;
+        fireDate_ = date;
         movedWhileFiring_ = true;
         return;
     }
+    fireDate_ = date;
     if (inRunLoop_)
         scheduleAt(fireDate_, 0);
 }
 
 void Timer::fire()
 {
+    auto protect = ns::protect(this);
     if (!isValid())
         return;
     runBlock();
@@ -154,11 +164,13 @@ void Timer::fire()
 
 void Timer::fireFromLoop()
 {
+    auto protect = ns::protect(this);
     if (!isValid()) {
         invalidate();
         return;
     }
     firing_ = true;
+    firingDate_ = fireDate_;
     movedWhileFiring_ = false;
     runBlock();
     firing_ = false;

@@ -49,7 +49,7 @@ public:
     // Absolute time (ns::Clock seconds) of the next firing.
     double fireDate() const { return fireDate_; }
     // Moves the next firing (of a valid timer); inside the block it replaces
-    // the repeat.
+    // the repeat, unless it is earlier than the date being fired (ignored).
     void setFireDate(double date);
     // The repeat interval; 0 for a non-repeating timer.
     double timeInterval() const { return repeats_ ? interval_ : 0; }
@@ -81,6 +81,7 @@ private:
     Block block_;
     int blockDepth_ = 0;  // calls of the block in progress
     double fireDate_ = 0;
+    double firingDate_ = 0;  // the date the block in progress fires for
     double tolerance_ = 0;
     Value userInfo_;
     RunLoopMode modes_ = RunLoopMode::Default;

@@ -28,7 +28,7 @@ void UserNotificationCenter::deliverNotification(Ref<UserNotification> notificat
         });
     }
     const bool active = Application::shared().isActive();
-    UserNotificationCenterDelegate* d = delegate();
+    auto d = ns::protect(delegate_);
     notification->presented = !active || (d && d->shouldPresentNotification(this, notification.get()));
     delivered_.push_back(notification);
     if (d)

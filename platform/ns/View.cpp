@@ -5,6 +5,7 @@
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Thread.h"
 #include "ns/TrackingArea.h"
 #include "ns/Window.h"
 
@@ -77,6 +78,7 @@ void View::addSubview(Ref<View> view)
 
 void View::addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo)
 {
+    NS_ASSERT_MAIN_THREAD("View::addSubview");
     if (!view || view.get() == this)
         return;
     if (isDescendantOf(view.get()))
@@ -149,6 +151,7 @@ void View::detachSubview(View* view)
 
 void View::removeFromSuperview()
 {
+    NS_ASSERT_MAIN_THREAD("View::removeFromSuperview");
     View* parent = superview();
     if (!parent)
         return;
@@ -230,6 +233,7 @@ void View::setWindowRecursive(Window* window)
 
 void View::setFrame(Rect frame)
 {
+    NS_ASSERT_MAIN_THREAD("View::setFrame");
     if (frame == frame_)
         return;
     Rect old = frame_;
@@ -273,6 +277,7 @@ void View::setFrameSize(Size size)
 
 void View::setBounds(Rect bounds)
 {
+    NS_ASSERT_MAIN_THREAD("View::setBounds");
     if (bounds == bounds_)
         return;
     bounds_ = bounds;
@@ -452,7 +457,7 @@ View* View::hitTest(Point pointInSuperview)
 
 bool View::mouseInRect(Point pointInView, Rect rect) const
 {
-    return pointInRect(pointInView, rect);
+    return ns::mouseInRect(pointInView, rect, isFlipped());
 }
 
 bool View::performKeyEquivalent(Event& event)
@@ -469,21 +474,40 @@ bool View::performKeyEquivalent(Event& event)
 
 void View::setHidden(bool hidden)
 {
+    NS_ASSERT_MAIN_THREAD("View::setHidden");
     if (hidden == hidden_)
         return;
+    auto protect = ns::protect(this);
+    const bool underHiddenAncestor = superview() && superview()->isHiddenOrHasHiddenAncestor();
     hidden_ = hidden;
     if (hidden) {
         if (Window* w = window())
             w->viewWillLeaveWindow(this);
-        viewDidHide();
-    } else {
-        viewDidUnhide();
     }
+    // Under a hidden ancestor nothing changes for this subtree.
+    if (!underHiddenAncestor)
+        tellSubtreeVisibilityChanged(hidden);
     if (View* parent = superview())
         parent->setNeedsDisplay(true);
     if (Window* w = window())
         w->viewHierarchyDidChange();
     updateTrackingAreas();
+}
+
+void View::tellSubtreeVisibilityChanged(bool hidden)
+{
+    auto protect = ns::protect(this);
+    if (hidden)
+        viewDidHide();
+    else
+        viewDidUnhide();
+    // A hidden subview's subtree stays hidden either way. Copy: the calls may
+    // rearrange subviews; those that left are skipped.
+    auto children = subviews_;
+    for (auto& v : children) {
+        if (v->superview() == this && !v->hidden_)
+            v->tellSubtreeVisibilityChanged(hidden);
+    }
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const
@@ -504,6 +528,7 @@ void View::setAlphaValue(double alpha)
 
 void View::setNeedsLayout(bool needs)
 {
+    NS_ASSERT_MAIN_THREAD("View::setNeedsLayout");
     needsLayout_ = needs;
 }
 
@@ -511,14 +536,17 @@ void View::layout() {}
 
 void View::layoutSubtreeIfNeeded()
 {
+    auto protect = ns::protect(this);  // layout may take this view out
     if (needsLayout_) {
         needsLayout_ = false;
         layout();
     }
-    // Copy: layout may add or remove subviews.
+    // Copy: layout may add or remove subviews; those that left are skipped.
     auto children = subviews_;
-    for (auto& v : children)
-        v->layoutSubtreeIfNeeded();
+    for (auto& v : children) {
+        if (v->superview() == this)
+            v->layoutSubtreeIfNeeded();
+    }
 }
 
 void View::setNeedsDisplay(bool needs)
@@ -529,6 +557,7 @@ void View::setNeedsDisplay(bool needs)
 
 void View::setNeedsDisplayInRect(Rect rect)
 {
+    NS_ASSERT_MAIN_THREAD("View::setNeedsDisplay");
     if (!needsDisplay_) {
         dirtyRect_ = rect;
     } else {

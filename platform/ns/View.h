@@ -131,6 +131,8 @@ public:
     // The deepest visible descendant (or this view) containing p, given in
     // the superview's coordinates; null when p is outside.
     virtual View* hitTest(Point pointInSuperview);
+    // ns::mouseInRect with this view's flipping: the edge nearest the bottom
+    // of the screen is outside.
     bool mouseInRect(Point pointInView, Rect rect) const;
 
     // The size the content needs (ViewNoIntrinsicMetric in a dimension it
@@ -143,6 +145,8 @@ public:
     bool isHidden() const { return hidden_; }
     virtual void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
+    // Called on every view whose hidden-or-has-hidden-ancestor state changed,
+    // top down.
     virtual void viewDidHide() {}
     virtual void viewDidUnhide() {}
     double alphaValue() const { return alpha_; }
@@ -262,6 +266,7 @@ private:
     friend class PointerTracker;  // walks trees converting one level at a time
 
     void setWindowRecursive(Window* window);
+    void tellSubtreeVisibilityChanged(bool hidden);
     void insertSubview(Ref<View> view, size_t index);
     void detachSubview(View* view);
     // Transform from this view's bounds to its superview's bounds (or the

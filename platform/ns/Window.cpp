@@ -8,6 +8,7 @@
 #include "ns/Screen.h"
 #include "ns/Sound.h"
 #include "ns/TextView.h"
+#include "ns/Thread.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -169,6 +170,8 @@ double Window::animationResizeTime(Rect frame) const
 
 void Window::setFrameInternal(Rect frame, bool notify)
 {
+    NS_ASSERT_MAIN_THREAD("Window::setFrame");
+    auto protect = ns::protect(this);
     frame.size.width = std::clamp(frame.size.width, minSize_.width, std::max(minSize_.width, maxSize_.width));
     frame.size.height = std::clamp(frame.size.height, minSize_.height, std::max(minSize_.height, maxSize_.height));
     if (frame == frame_)
@@ -192,17 +195,17 @@ void Window::setFrameInternal(Rect frame, bool notify)
         return;
     if (dx != 0 || dy != 0) {
         postWindowNotification(WindowDidMoveNotification);
-        if (auto* d = delegate())
+        if (auto d = ns::protect(delegate_))
             d->windowDidMove(this);
     }
     if (old.size != frame.size) {
         postWindowNotification(WindowDidResizeNotification);
-        if (auto* d = delegate())
+        if (auto d = ns::protect(delegate_))
             d->windowDidResize(this);
     }
     if (screen() != oldScreen) {
         postWindowNotification(WindowDidChangeScreenNotification);
-        if (auto* d = delegate())
+        if (auto d = ns::protect(delegate_))
             d->windowDidChangeScreen(this);
     }
 }
@@ -296,6 +299,7 @@ Ref<View> Window::contentViewRef() const
 
 void Window::setContentView(Ref<View> view)
 {
+    NS_ASSERT_MAIN_THREAD("Window::setContentView");
     ensureRegistered();
     if (view == contentView_)
         return;
@@ -353,6 +357,7 @@ void Window::orderOut()
 
 void Window::orderWindow(WindowOrderingMode place, int64_t relativeTo)
 {
+    NS_ASSERT_MAIN_THREAD("Window::orderWindow");
     ensureRegistered();
     auto& app = Application::shared();
     if (place == WindowOrderingMode::Out) {
@@ -415,6 +420,7 @@ bool Window::canBecomeMainWindow() const
 
 void Window::makeKeyWindow()
 {
+    NS_ASSERT_MAIN_THREAD("Window::makeKeyWindow");
     ensureRegistered();
     if (!canBecomeKeyWindow())
         return;
@@ -431,32 +437,36 @@ void Window::makeMainWindow()
 
 void Window::becomeKeyWindow()
 {
+    auto protect = ns::protect(this);
     if (firstResponder() == this)
         if (View* initial = initialFirstResponder())
             makeFirstResponder(initial);
     postWindowNotification(WindowDidBecomeKeyNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidBecomeKey(this);
 }
 
 void Window::resignKeyWindow()
 {
+    auto protect = ns::protect(this);
     postWindowNotification(WindowDidResignKeyNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidResignKey(this);
 }
 
 void Window::becomeMainWindow()
 {
+    auto protect = ns::protect(this);
     postWindowNotification(WindowDidBecomeMainNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidBecomeMain(this);
 }
 
 void Window::resignMainWindow()
 {
+    auto protect = ns::protect(this);
     postWindowNotification(WindowDidResignMainNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidResignMain(this);
 }
 
@@ -464,9 +474,10 @@ void Window::resignMainWindow()
 
 void Window::close()
 {
-    auto keep = refOf(this);
+    NS_ASSERT_MAIN_THREAD("Window::close");
+    auto protect = ns::protect(this);
     postWindowNotification(WindowWillCloseNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowWillClose(this);
     if (Window* parent = parentWindow())
         parent->removeChildWindow(this);
@@ -477,11 +488,12 @@ void Window::close()
 
 void Window::performClose()
 {
+    auto protect = ns::protect(this);
     if (!(styleMask_ & WindowStyleMask::Closable)) {
         beep();
         return;
     }
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         if (!d->windowShouldClose(this))
             return;
     close();
@@ -489,34 +501,37 @@ void Window::performClose()
 
 void Window::miniaturize()
 {
+    auto protect = ns::protect(this);
     if (miniaturized_)
         return;
     postWindowNotification(WindowWillMiniaturizeNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowWillMiniaturize(this);
     miniaturized_ = true;
     Application::shared().chooseNewKeyAndMainWindow(this);
     updateOcclusion();
     refreshPointerTracking();
     postWindowNotification(WindowDidMiniaturizeNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidMiniaturize(this);
 }
 
 void Window::deminiaturize()
 {
+    auto protect = ns::protect(this);
     if (!miniaturized_)
         return;
     miniaturized_ = false;
     orderFront();
     postWindowNotification(WindowDidDeminiaturizeNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidDeminiaturize(this);
     makeKeyWindow();
 }
 
 void Window::toggleFullScreen()
 {
+    auto protect = ns::protect(this);
     if (collectionBehavior_ & WindowCollectionBehavior::FullScreenNone)
         return;
     if (!isFullScreen()) {
@@ -526,25 +541,25 @@ void Window::toggleFullScreen()
         if (!s)
             return;
         postWindowNotification(WindowWillEnterFullScreenNotification);
-        if (auto* d = delegate())
+        if (auto d = ns::protect(delegate_))
             d->windowWillEnterFullScreen(this);
         savedFrame_ = frame_;
         styleMask_ |= WindowStyleMask::FullScreen;
         setFrameInternal(s->frame(), true);
         layoutContentView();
         postWindowNotification(WindowDidEnterFullScreenNotification);
-        if (auto* d = delegate())
+        if (auto d = ns::protect(delegate_))
             d->windowDidEnterFullScreen(this);
         return;
     }
     postWindowNotification(WindowWillExitFullScreenNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowWillExitFullScreen(this);
     styleMask_ &= ~WindowStyleMask::FullScreen;
     setFrameInternal(savedFrame_, true);
     layoutContentView();
     postWindowNotification(WindowDidExitFullScreenNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidExitFullScreen(this);
 }
 
@@ -579,12 +594,13 @@ uint64_t Window::occlusionState() const
 
 void Window::updateOcclusion()
 {
+    auto protect = ns::protect(this);
     uint64_t state = isVisible() ? WindowOcclusionState::Visible : 0;
     if (state == occlusion_)
         return;
     occlusion_ = state;
     postWindowNotification(WindowDidChangeOcclusionStateNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidChangeOcclusionState(this);
 }
 
@@ -625,6 +641,7 @@ Window* Window::parentWindow() const
 
 void Window::beginSheet(Ref<Window> sheet, std::function<void(int64_t)> handler)
 {
+    auto protect = ns::protect(this);
     if (!sheet || sheet.get() == this)
         return;
     ensureRegistered();
@@ -633,7 +650,7 @@ void Window::beginSheet(Ref<Window> sheet, std::function<void(int64_t)> handler)
         return;
     }
     postWindowNotification(WindowWillBeginSheetNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowWillBeginSheet(this);
     sheet_ = sheet;
     sheetHandler_ = std::move(handler);
@@ -650,6 +667,7 @@ void Window::beginSheet(Ref<Window> sheet, std::function<void(int64_t)> handler)
 
 void Window::endSheet(Window* sheet, int64_t returnCode)
 {
+    auto protect = ns::protect(this);
     if (!sheet)
         return;
     if (sheet != sheet_.get()) {
@@ -665,7 +683,7 @@ void Window::endSheet(Window* sheet, int64_t returnCode)
     ended->orderOut();
     ended->sheetParent_.reset();
     postWindowNotification(WindowDidEndSheetNotification);
-    if (auto* d = delegate())
+    if (auto d = ns::protect(delegate_))
         d->windowDidEndSheet(this);
     if (handler)
         handler(returnCode);
@@ -863,12 +881,23 @@ void Window::viewWillLeaveWindow(View* view)
 
 // Display ------------------------------------------------------------------------------------------
 
-bool Window::displayIfNeeded()
+bool Window::layoutContentForDisplay()
 {
-    View* content = contentView();
+    // Layout may replace the content view; the display pass draws whichever
+    // one is current afterwards.
+    auto content = ns::protect(contentView());
     if (!content)
         return false;
     content->layoutSubtreeIfNeeded();
+    return contentView() != nullptr;
+}
+
+bool Window::displayIfNeeded()
+{
+    auto protect = ns::protect(this);
+    if (!layoutContentForDisplay())
+        return false;
+    auto content = ns::protect(contentView());
     if (!content->subtreeNeedsDisplay())
         return false;
     Rect area = contentRectForFrameRect(frame_);
@@ -881,10 +910,10 @@ bool Window::displayIfNeeded()
 
 void Window::display()
 {
-    View* content = contentView();
-    if (!content)
+    auto protect = ns::protect(this);
+    if (!layoutContentForDisplay())
         return;
-    content->layoutSubtreeIfNeeded();
+    auto content = ns::protect(contentView());
     Rect area = contentRectForFrameRect(frame_);
     auto store = GraphicsContext::create(area.size, false);
     content->display(store.get());

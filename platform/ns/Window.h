@@ -373,6 +373,8 @@ private:
     void updateOcclusion();
     void ensureRegistered();
     void layoutContentView();
+    // Lays out the content view; false when there is none afterwards.
+    bool layoutContentForDisplay();
     static std::vector<View*> keyViewCandidates(View* root);
     void selectKeyView(bool forward, View* start);
     void refreshPointerTracking();

@@ -36,8 +36,8 @@ bool windowViewHasCursorRects(const View& view)
 void Window::sendEvent(Event& event)
 {
     ensureRegistered();
-    auto keepWindow = refOf(this);
-    auto keepEvent = refOf(&event);
+    auto protect = ns::protect(this);
+    auto protectEvent = ns::protect(&event);
     auto& app = Application::shared();
     app.beginEventDispatch(event);
     dispatchEvent(event);
@@ -64,13 +64,13 @@ void Window::dispatchEvent(Event& event)
         break;
     case EventType::KeyUp: {
         Responder* responder = firstResponder();
-        auto keep = refOf(responder);
+        auto protectResponder = ns::protect(responder);
         responder->keyUp(event);
         break;
     }
     case EventType::FlagsChanged: {
         Responder* responder = firstResponder();
-        auto keep = refOf(responder);
+        auto protectResponder = ns::protect(responder);
         responder->flagsChanged(event);
         break;
     }
@@ -108,7 +108,7 @@ void Window::dispatchKeyDown(Event& event)
             return;
     }
     Responder* responder = firstResponder();
-    auto keep = refOf(responder);
+    auto protectResponder = ns::protect(responder);
     responder->keyDown(event);
 }
 
@@ -187,7 +187,7 @@ void Window::dispatchMouseMoved(Event& event)
     if (!acceptsMouseMoved_)
         return;
     Responder* responder = firstResponder();
-    auto keep = refOf(responder);
+    auto protectResponder = ns::protect(responder);
     responder->mouseMoved(event);
 }
 

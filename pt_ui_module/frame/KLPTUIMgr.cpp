@@ -166,6 +166,9 @@ void KLPTUIMgr::initObjects()
 
 void KLPTUIMgr::cleanUp()
 {
+    // Pending performs keep their targets alive: the login manager's go now.
+    if (loginMgr_)
+        ns::cancelPerforms(loginMgr_.get());
     uiMgrCleanUpAndRelease(eventCenter_);
     uiMgrCleanUpAndRelease(directShareMgr_);
     channelModule_.reset();

@@ -6,6 +6,7 @@
 #include "frame/KXPTAppSinkWrapper.h"
 
 #include "ModuleLog.h"
+#include "ns/Perform.h"
 
 #include "ns/HeldObjects.h"
 #include "ns/UserNotificationCenter.h"
@@ -59,6 +60,10 @@ Rnx::IRnxMessageQueueClient* InitModule()
 
 int TermModule(Rnx::IRnxMessageQueueClient* pModule)
 {
+    // A pending perform keeps its target alive: without this the loader
+    // would outlive the module when its clean-up never ran.
+    if (KXLoader* loader = KXLoader::sharedInstance())
+        ns::cancelPerforms(loader);
     delete pModule;
     WithdrawPTUIModuleNotifications();
     return -1;

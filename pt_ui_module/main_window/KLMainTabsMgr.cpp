@@ -212,6 +212,7 @@ void KLMainTabsMgr::viewDidAppear()
 
 void KLMainTabsMgr::cleanUp()
 {
+    ns::cancelPerforms(this);
     KLProfileMenuController::sharedController()->setHasAvatar(false);
     if (widgets_)
         widgets_->removeFromSuperview();

@@ -2,9 +2,13 @@
 // order, the binding they cause in the simulated core, and a clean shutdown.
 #include "HostTestFixture.h"
 
+#include "core/AppSinkRecords.h"
+#include "core/ICVPTAppSink.h"
+
 #include "support/TempFolder.h"
 
 #include "core/MainboardMessages.h"
+#include "ns/Perform.h"
 #include "rnx/ArchiveTree.h"
 
 namespace hosttest {
@@ -72,6 +76,34 @@ TEST_F(HostAppTest, ShutdownSendsBeforeTermStopsTheUIUnregistersAndTerminates)
     out_.str("");
     app().shutdown();
     EXPECT_EQ(output(), "");
+}
+
+TEST_F(HostAppTest, AModuleUnloadedWhileItsUIHadWorkPendingExitsCleanly)
+{
+    // Either the host stops the UI first, or the module goes without that.
+    for (bool stopsUI : {true, false}) {
+        SCOPED_TRACE(stopsUI ? "shutdown" : "unloaded without stopping the UI");
+        std::string error;
+        ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
+        ASSERT_NE(app().core().appSink(), nullptr);
+        // A feedback request shows its window after a delay: a perform of the
+        // module's loader is pending when the module goes.
+        IPCKeyValue_s feedback{"com.kelo.ipc.conf.event.sendmarlolikefeedback", "audio echo"};
+        app().core().appSink()->OnIPCEvent(11, 0, &feedback);
+        ASSERT_GT(ns::pendingPerformCount(), 0u);
+        if (!stopsUI) {
+            app().sendToAll(host::HostMessage::BeforeTerm);
+            app().sendToAll(host::HostMessage::ClientUnregistry);
+            app().loader().unloadAll();
+        }
+        app().shutdown();
+        EXPECT_EQ(ns::pendingPerformCount(), 0u);
+        // Nothing pending may still hold the module's objects or code: running
+        // and emptying the loop after the unload must not reach into it.
+        EXPECT_TRUE(loop().runUntilIdle());
+        runFor(60);
+        loop().resetForTesting();
+    }
 }
 
 TEST_F(HostAppTest, HostMessagesAreRealEncodedMessages)

@@ -255,4 +255,37 @@ TEST_F(AlertTest, TheHelpButtonAsksTheDelegateOrOpensTheAnchor)
     EXPECT_EQ(alert->helpRequests(), (std::vector<std::string>{"sharing"}));
 }
 
+TEST_F(AlertTest, AnAnswerThatDropsTheLastOwnersOfTheAlertAndItsWindowEndsTheRunSafely)
+{
+    // Run modally: the user's answer comes after the only owner let go.
+    auto alert = makeAlert({"OK", "Cancel"});
+    ns::Weak<ns::Alert> weakAlert = alert;
+    ns::ModalResponder::set([&](const ns::ModalRequest& r) -> std::optional<int64_t> {
+        alert.reset();
+        return r.buttonWithTitle("Cancel");
+    });
+    ns::Alert* running = alert.get();
+    EXPECT_EQ(running->runModal(), FirstButton + 1);
+    EXPECT_TRUE(weakAlert.expired());
+
+    // As a sheet: the completion lets go of the alert and of its parent.
+    auto parent = showWindow(ns::Rect(100, 100, 600, 400), "doc");
+    ns::Weak<ns::Window> weakParent = parent;
+    alert = makeAlert({"Save", "Cancel"});
+    weakAlert = alert;
+    ns::ModalResponder::set(pick("Save"));
+    std::vector<int64_t> completions;
+    alert->beginSheetModalForWindow(parent.get(), [&](int64_t code) {
+        parent->close();
+        parent.reset();
+        alert.reset();
+        completions.push_back(code);
+    });
+    runUntilIdle();
+    EXPECT_EQ(completions, (std::vector<int64_t>{FirstButton}));
+    EXPECT_TRUE(weakAlert.expired());
+    EXPECT_TRUE(weakParent.expired());
+}
+
 } // namespace alert_tests
+

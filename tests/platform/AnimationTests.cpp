@@ -7,6 +7,7 @@
 #include "ca/Transition.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/View.h"
 
 #include "LayerFixture.h"
 
@@ -14,6 +15,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -468,6 +471,66 @@ TEST(MediaTimingFunctionTest, NamedCurvesHaveThePlatformsControlPoints)
     auto custom = ca::MediaTimingFunction::withControlPoints(0.1, 0.2, 0.3, 0.4);
     EXPECT_EQ(ca::toString(custom), "(0.1, 0.2, 0.3, 0.4)");
     EXPECT_NE(custom, ca::MediaTimingFunction::linear());
+}
+
+// Owned only by `owner` and owning its layer: when told its animation
+// ended it lets go of both, then goes on using its own members.
+class SelfReleasingFade : public ns::Object, public ca::AnimationDelegate {
+public:
+    explicit SelfReleasingFade(ns::Ref<SelfReleasingFade>& owner) : owner_(owner) {}
+    void animationDidStop(ca::Animation* animation, bool finished) override
+    {
+        layer.reset();
+        owner_.reset();
+        heard.push_back(animation->key() + (finished ? " done" : " stopped"));
+    }
+    ns::Ref<ca::Layer> layer;
+    std::vector<std::string> heard;
+
+private:
+    ns::Ref<SelfReleasingFade>& owner_;
+};
+
+TEST_F(AnimationTest, ADelegateThatDropsItsLastOwnerWhenTheAnimationEndsFinishesItsCall)
+{
+    for (bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "finished");
+        ns::Ref<SelfReleasingFade> fade;
+        fade = ns::make<SelfReleasingFade>(fade);
+        fade->layer = ca::Layer::layer();
+        ns::Weak<SelfReleasingFade> weakFade = fade;
+        ns::Weak<ca::Layer> weakLayer = fade->layer;
+        auto animation = opacityAnimation(0, 1, 0.5);
+        animation->setDelegate(fade.get());
+        fade->layer->addAnimation(animation, "fade");
+        if (removed)
+            fade->layer->removeAnimationForKey("fade");
+        runFor(1);
+        EXPECT_TRUE(weakFade.expired());
+        EXPECT_TRUE(weakLayer.expired());
+    }
+}
+
+TEST_F(AnimationTest, ACompletionThatDropsTheLastOwnerOfTheAnimatedViewRunsSafely)
+{
+    struct Toast : ns::Object {
+        ns::Ref<ns::View> view = ns::make<ns::View>(ns::Rect(0, 0, 10, 10));
+    };
+    auto toast = ns::make<Toast>();
+    ns::Weak<ns::View> weakView = toast->view;
+    int completions = 0;
+    ns::AnimationContext::runAnimationGroup(
+        [&](ns::AnimationContext& context) {
+            context.setDuration(0.25);
+            toast->view->animator().setAlphaValue(0);
+        },
+        [&] {
+            toast.reset();
+            ++completions;
+        });
+    runFor(1);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(weakView.expired());
 }
 
 } // namespace

@@ -5,27 +5,29 @@
 
 namespace {
 
-TEST(GeometryTest, ContainmentIsHalfOpenAndFlipsWithTheView)
+TEST(GeometryTest, ContainmentIsHalfOpenAndTheMouseRuleFlipsWithTheView)
 {
     const ns::Rect r(10, 20, 30, 40);
     struct Case {
         ns::Point p;
-        bool inside;
-        bool insideFlipped;
+        bool inside;         // pointInRect: min edges in, max edges out
+        bool mouseInside;    // unflipped: the bottom edge (min y) is outside, the top (max y) inside
+        bool mouseFlipped;   // flipped: the bottom edge is max y, so the rule swaps
     };
     const Case cases[] = {
-        {{10, 20}, true, false},      // min corner: inside, but not for a flipped view
-        {{39.999, 59.999}, true, true},
-        {{40, 30}, false, false},     // max x edge is outside
-        {{20, 60}, false, true},      // max y edge: outside, inside when flipped
-        {{9.999, 30}, false, false},
-        {{25, 19.999}, false, false},
+        {{10, 20}, true, false, true},
+        {{39.999, 59.999}, true, true, true},
+        {{40, 30}, false, false, false},  // max x edge is outside for all
+        {{20, 60}, false, true, false},
+        {{9.999, 30}, false, false, false},
+        {{25, 19.999}, false, false, false},
+        {{25, 60.001}, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ns::toString(c.p));
         EXPECT_EQ(ns::pointInRect(c.p, r), c.inside);
-        EXPECT_EQ(ns::mouseInRect(c.p, r, false), c.inside);
-        EXPECT_EQ(ns::mouseInRect(c.p, r, true), c.insideFlipped);
+        EXPECT_EQ(ns::mouseInRect(c.p, r, false), c.mouseInside);
+        EXPECT_EQ(ns::mouseInRect(c.p, r, true), c.mouseFlipped);
     }
     EXPECT_FALSE(ns::pointInRect({0, 0}, ns::Rect()));
 }

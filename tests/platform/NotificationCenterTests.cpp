@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,33 @@ TEST(NotificationCenterTest, ARemovedHandlerIsReleasedAtOnceOrWhenThePostRunning
     center.postNotificationName("N");
     EXPECT_EQ(countDuringCall, 2);
     EXPECT_EQ(running.use_count(), 1);
+}
+
+TEST(NotificationCenterTest, TheHandlerOfAnObserverThatDiedUnremovedIsReleasedWhenAPostSeesIt)
+{
+    auto center = ns::make<ns::NotificationCenter>();
+    auto observer = ns::make<Observer>();
+    auto captured = std::make_shared<int>(0);
+    ns::Weak<int> handlerState = captured;
+    center->addObserver(observer.get(), "N", nullptr, [captured](const ns::Notification&) { ++*captured; });
+    captured.reset();
+    observer.reset();
+    center->postNotificationName("N");
+    EXPECT_TRUE(handlerState.expired());
+}
+
+TEST(NotificationCenterTest, AHandlerThatDropsTheLastOwnerOfTheCentreFinishesThePost)
+{
+    auto center = ns::make<ns::NotificationCenter>();
+    int calls = 0;
+    auto first = center->addObserverForName("N", nullptr, [&](const ns::Notification&) {
+        ++calls;
+        center.reset();
+    });
+    auto second = center->addObserverForName("N", nullptr, [&](const ns::Notification&) { ++calls; });
+    center->postNotificationName("N");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(center, nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ns/NotificationQueue.h"
 
+#include "ns/Log.h"
 #include "ns/NotificationCenter.h"
 #include "support/VirtualTime.h"
 
@@ -125,8 +126,17 @@ TEST_F(NotificationQueueTest, QueuedNotificationsWaitForOneOfTheirModes)
                                   ns::RunLoopMode::ModalPanel);
         queue.enqueueNotification(ns::Notification("NowDefault"), ns::PostingStyle::Now, 0);
     });
+    std::vector<std::string> warnings;
+    auto previous = ns::Log::setSink([&](const ns::LogLine& line) {
+        if (line.severity >= int(ns::LogSeverity::Warning))
+            warnings.push_back(line.message);
+    });
     runUntilIdle();
+    ns::Log::setSink(previous);
     EXPECT_EQ(posted, (std::vector<std::string>{"NowDefault:nil"}));
+    // Dropping a post is never silent.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings.front().find("NowModal"), std::string::npos);
 }
 
 TEST_F(NotificationQueueTest, TheDefaultQueuePostsThroughTheDefaultCentre)

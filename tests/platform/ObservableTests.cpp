@@ -68,4 +68,34 @@ TEST(ObservableTest, RemovedDeadAndTokenlessObserversAreNotCalled)
     EXPECT_EQ(calls, (std::vector<std::string>{"remover"}));
 }
 
+TEST(ObservableTest, EveryObserverOfOneChangeGetsThatChangesValuesEvenWhenOneSetsAgain)
+{
+    ns::Observable<int> volume(0);
+    std::vector<std::string> calls;
+    // A clamping observer sets again from inside the notification.
+    auto clamp = volume.observe([&](int o, int n) {
+        calls.push_back("clamp " + std::to_string(o) + ">" + std::to_string(n));
+        if (n > 100)
+            volume.set(100);
+    });
+    auto later = volume.observe([&](int o, int n) { calls.push_back("later " + std::to_string(o) + ">" + std::to_string(n)); });
+    volume.set(150);
+    EXPECT_EQ(volume.get(), 100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"clamp 0>150", "clamp 150>100", "later 150>100", "later 0>150"}));
+}
+
+TEST(ObservableTest, TheHandlerOfAnObserverThatDiedIsReleasedWhenTheDeathIsSeen)
+{
+    ns::Observable<int> value;
+    auto observer = ns::make<PropertyObserver>();
+    auto captured = std::make_shared<int>(0);
+    ns::Weak<int> handlerState = captured;
+    value.addObserver(observer.get(), [captured](int, int) { ++*captured; });
+    captured.reset();
+    observer.reset();
+    value.set(1);
+    EXPECT_TRUE(handlerState.expired());
+    EXPECT_EQ(value.observerCount(), 0u);
+}
+
 } // namespace observable_tests

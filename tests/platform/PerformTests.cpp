@@ -61,13 +61,53 @@ TEST_F(PerformTest, PassesTheArgumentAndKeepsRequestOrderForTheSameMoment)
     EXPECT_EQ(got, (std::vector<std::string>{"one", "two", "three"}));
 }
 
-TEST_F(PerformTest, DeadOrNullTargetsPerformNothing)
+TEST_F(PerformTest, APendingPerformKeepsItsTargetAndArgumentAliveUntilItRuns)
 {
-    auto t = ns::make<PerformTarget>();
+    // A toast whose only owner is its own pending dismissal.
+    struct Toast : ns::Object {
+        explicit Toast(std::vector<std::string>& log) : log(log) {}
+        ~Toast() override { log.push_back("destroyed"); }
+        std::vector<std::string>& log;
+    };
+    std::vector<std::string> log;
+    auto argument = ns::make<PerformTarget>();
+    ns::Weak<PerformTarget> weakArgument = argument;
+    {
+        auto toast = ns::make<Toast>(log);
+        ns::perform(toast.get(), "dismiss", 3, [&log](const ns::Value& v) {
+            log.push_back(v.objectValue() ? "dismissed with argument" : "dismissed");
+        }, ns::Value(argument));
+    }
+    argument.reset();
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(weakArgument.expired());
+    runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"dismissed with argument", "destroyed"}));
+    EXPECT_TRUE(weakArgument.expired());
+    ns::perform(nullptr, "a", 1, [&] { log.push_back("nil"); });
+    runUntilIdle();
+    EXPECT_EQ(log.size(), 2u);  // a message to nil does nothing
+}
+
+TEST_F(PerformTest, CancellingReleasesTheTargetAtOnce)
+{
+    ns::Weak<PerformTarget> weak;
+    const ns::Object* address = nullptr;
     int ran = 0;
-    ns::perform(t.get(), "a", 1, [&] { ++ran; });
-    ns::perform(nullptr, "a", 1, [&] { ++ran; });
-    t.reset();
+    {
+        auto t = ns::make<PerformTarget>();
+        weak = t;
+        address = t.get();
+        ns::perform(t.get(), "a", 1, [&] { ++ran; });
+        ns::perform(t.get(), "b", 2, [&] { ++ran; });
+    }
+    ASSERT_FALSE(weak.expired());
+    ns::cancelPerforms(weak.lock().get(), "a");
+    EXPECT_FALSE(weak.expired());
+    ns::cancelPerforms(weak.lock().get());
+    EXPECT_TRUE(weak.expired());
+    // Nothing of the old target is left to be matched at its address.
+    EXPECT_EQ(ns::pendingPerformCount(address), 0u);
     runUntilIdle();
     EXPECT_EQ(ran, 0);
 }

@@ -1,6 +1,7 @@
 #include "ns/RunLoop.h"
 
 #include "ns/Clock.h"
+#include "ns/Log.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/NotificationQueue.h"
@@ -183,6 +184,30 @@ TEST_F(RunLoopTest, RunForEndsExactlyAtItsEndAndRunsWhatIsDueThen)
     EXPECT_EQ(log, (std::vector<std::string>{"at2@2"}));
     EXPECT_EQ(elapsed(), 2);
     EXPECT_EQ(loop().nextFireTime(), ns::VirtualClock::kDefaultStart + 2.5);
+}
+
+TEST_F(RunLoopTest, RunForGivesUpOnWorkThatReschedulesItselfWithoutDelay)
+{
+    std::vector<std::string> warnings;
+    auto previous = ns::Log::setSink([&](const ns::LogLine& line) {
+        if (line.severity >= int(ns::LogSeverity::Warning))
+            warnings.push_back(line.message);
+    });
+    loop().setIdlePassLimit(50);
+    auto target = ns::make<Target>();
+    int polls = 0;
+    std::function<void()> poll = [&] {
+        ++polls;
+        ns::perform(target.get(), "poll", 0, poll);
+    };
+    poll();
+    runFor(1);
+    loop().setIdlePassLimit(100000);
+    ns::Log::setSink(previous);
+    ns::cancelPerforms(target.get());
+    EXPECT_GT(polls, 50);
+    EXPECT_LT(polls, 1000);
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST_F(RunLoopTest, StopEndsTheInnermostRunAndTheOuterOneGoesOn)

@@ -416,7 +416,9 @@ TEST(PercentEncodingTest, EncodesEveryByteOfCharactersOutsideTheSet)
     EXPECT_EQ(str::percentEncode("a b&c=d", query), "a%20b&c=d");
     EXPECT_EQ(str::percentEncode("a b&c=d", CharacterSet::alphanumerics()), "a%20b%26c%3Dd");
     EXPECT_EQ(str::percentEncode(kEAcute + kEmoji, query), "%C3%A9%F0%9F%98%80");
-    EXPECT_EQ(str::percentEncode(kEAcute, CharacterSet::letters()), kEAcute);
+    // Outside 7-bit ASCII every character is escaped, even when the set allows it.
+    EXPECT_EQ(str::percentEncode(kEAcute, CharacterSet::letters()), "%C3%A9");
+    EXPECT_EQ(str::percentEncode("a" + kEmoji, CharacterSet().inverted()), "a%F0%9F%98%80");
     EXPECT_EQ(str::percentEncode("100%", query), "100%25");
     EXPECT_EQ(str::percentEncode("\xFF", CharacterSet().inverted()), "%FF");  // malformed byte
     EXPECT_EQ(str::percentEncode("", query), "");

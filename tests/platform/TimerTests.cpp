@@ -119,6 +119,18 @@ TEST_F(TimerTest, SettingTheFireDateInsideTheBlockReplacesTheRepeat)
     timer->invalidate();
 }
 
+TEST_F(TimerTest, MovingTheFireDateBeforeTheOneJustFiredInsideTheBlockIsIgnored)
+{
+    std::vector<double> firedAt;
+    auto timer = ns::Timer::scheduledTimer(2, true, [&](ns::Timer& t) {
+        firedAt.push_back(elapsed());
+        t.setFireDate(t.fireDate() - 1);
+    });
+    runFor(7);
+    EXPECT_EQ(firedAt, (std::vector<double>{2, 4, 6}));
+    timer->invalidate();
+}
+
 TEST_F(TimerTest, ATimerAddedToMoreModesFiresInThem)
 {
     int fired = 0;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class FlippedView : public ns::View {
@@ -115,6 +118,59 @@ TEST_F(ViewTest, AutoresizesByMask)
         EXPECT_DOUBLE_EQ(child->frame().size.width, c.expected.size.width);
         EXPECT_DOUBLE_EQ(child->frame().size.height, c.expected.size.height);
     }
+}
+
+TEST_F(ViewTest, MouseInRectFollowsTheViewsFlipping)
+{
+    auto plain = ns::make<ns::View>(ns::Rect(0, 0, 100, 100));
+    auto flipped = ns::make<FlippedView>(ns::Rect(0, 0, 100, 100));
+    const ns::Rect r(0, 0, 10, 10);
+    // The edge nearest the bottom of the screen is outside, the upper one inside.
+    EXPECT_FALSE(plain->mouseInRect({5, 0}, r));
+    EXPECT_TRUE(plain->mouseInRect({5, 10}, r));
+    EXPECT_TRUE(flipped->mouseInRect({5, 0}, r));
+    EXPECT_FALSE(flipped->mouseInRect({5, 10}, r));
+}
+
+// Records the views that were told they were hidden or shown again.
+class HideRecorder : public ns::View {
+public:
+    HideRecorder(std::string name, std::vector<std::string>& log) : View(ns::Rect(0, 0, 10, 10)), name_(std::move(name)), log_(log) {}
+    void viewDidHide() override { log_.push_back("hide " + name_); }
+    void viewDidUnhide() override { log_.push_back("unhide " + name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(ViewTest, HideAndUnhideReachExactlyTheViewsWhoseEffectiveVisibilityChanges)
+{
+    std::vector<std::string> log;
+    auto root = ns::make<HideRecorder>("root", log);
+    auto child = ns::make<HideRecorder>("child", log);
+    auto grandchild = ns::make<HideRecorder>("grandchild", log);
+    auto hiddenChild = ns::make<HideRecorder>("hiddenChild", log);
+    auto underHidden = ns::make<HideRecorder>("underHidden", log);
+    root->addSubview(child);
+    child->addSubview(grandchild);
+    root->addSubview(hiddenChild);
+    hiddenChild->addSubview(underHidden);
+    hiddenChild->setHidden(true);
+    log.clear();
+
+    root->setHidden(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"hide root", "hide child", "hide grandchild"}));
+    log.clear();
+    // Under a hidden ancestor nothing changes for the view or its subtree.
+    child->setHidden(true);
+    child->setHidden(false);
+    EXPECT_TRUE(log.empty());
+    root->setHidden(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"unhide root", "unhide child", "unhide grandchild"}));
+    log.clear();
+    hiddenChild->setHidden(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"unhide hiddenChild", "unhide underHidden"}));
 }
 
 TEST_F(ViewTest, HitTestingFindsTheFrontmostVisibleDescendant)

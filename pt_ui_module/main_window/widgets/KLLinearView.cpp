@@ -52,6 +52,13 @@ void KLLinearView::setNeedsLayout(bool needs)
     ns::perform(this, kLinearViewLayoutPerform, kDeferredLayoutDelay, [this] { layoutArrangedSubviews(); });
 }
 
+void KLLinearView::viewWillMoveToSuperview(ns::View* newSuperview)
+{
+    ns::View::viewWillMoveToSuperview(newSuperview);
+    if (!newSuperview && layoutPending_)
+        setNeedsLayout(false);
+}
+
 void KLLinearView::layoutArrangedSubviews()
 {
     layoutPending_ = false;

@@ -45,6 +45,9 @@ public:
     // True schedules one deferred layout unless one is pending; false
     // cancels the pending one.
     void setNeedsLayout(bool needs) override;
+    // A view taken out of its superview drops its deferred layout: the
+    // pending perform would otherwise keep it alive past its owner.
+    void viewWillMoveToSuperview(ns::View* newSuperview) override;
     // Places every arranged subview in its slot now and clears a pending
     // request.
     void layoutArrangedSubviews();

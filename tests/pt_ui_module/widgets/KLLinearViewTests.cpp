@@ -193,14 +193,32 @@ TEST_F(KLLinearViewTest, InsertAndRemoveRequestALayout)
     EXPECT_EQ(b->frame(), ns::Rect(150, 0, 150, 40));
 }
 
-TEST_F(KLLinearViewTest, ADestroyedViewLeavesNoLayoutBehind)
+TEST_F(KLLinearViewTest, ADroppedViewLivesUntilItsDeferredLayoutThenLeavesNothingBehind)
 {
-    auto linear = ns::make<KLLinearView>(ns::Rect(0, 0, 100, 20));
-    linear->addArrangedSubview(ns::make<ns::View>());
-    ASSERT_EQ(ns::pendingPerformCount(linear.get()), 1u);
-    const KLLinearView* address = linear.get();
-    linear.reset();
-    EXPECT_EQ(ns::pendingPerformCount(address), 0u);
+    // The pending layout keeps the view alive, as a delayed perform keeps
+    // its target; once it has run the view goes.
+    ns::Weak<KLLinearView> weak;
+    {
+        auto linear = ns::make<KLLinearView>(ns::Rect(0, 0, 100, 20));
+        linear->addArrangedSubview(ns::make<ns::View>());
+        ASSERT_EQ(ns::pendingPerformCount(linear.get()), 1u);
+        weak = linear;
+    }
+    EXPECT_FALSE(weak.expired());
+    runFor(0.2);
+    EXPECT_TRUE(weak.expired());
+
+    // Taken out of its superview, it drops the pending layout at once.
+    auto parent = ns::make<ns::View>(ns::Rect(0, 0, 100, 20));
+    {
+        auto linear = ns::make<KLLinearView>(ns::Rect(0, 0, 100, 20));
+        parent->addSubview(linear);
+        linear->addArrangedSubview(ns::make<ns::View>());
+        ASSERT_EQ(ns::pendingPerformCount(linear.get()), 1u);
+        weak = linear;
+    }
+    parent->subviews().front()->removeFromSuperview();
+    EXPECT_TRUE(weak.expired());
     runFor(0.2);
 }
 
