@@ -25,8 +25,6 @@ namespace ns {
 // Point and Size have constructors so that Point(x, y) compiles on every
 // compiler, not only those with parenthesised aggregate initialisation.
 struct Point {
-    constexpr Point() = default;
-    constexpr Point(double px, double py) : x(px), y(py) {}
     double x = 0;
     double y = 0;
     constexpr Point() = default;
@@ -35,8 +33,6 @@ struct Point {
 };
 
 struct Size {
-    constexpr Size() = default;
-    constexpr Size(double w, double h) : width(w), height(h) {}
     double width = 0;
     double height = 0;
     constexpr Size() = default;
