@@ -41,7 +41,7 @@ public:
 
     const std::string& name() const { return name_; }
     const Value& argument() const { return argument_; }
-    Ref<const Object> target() const { return targetRef_.lock(); }
+    Ref<const Object> target() const { return targetRef_; }
     const std::function<void(const Value&)>& block() const { return fn_; }
     bool registered = true;
 
