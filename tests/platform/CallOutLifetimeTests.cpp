@@ -21,21 +21,7 @@
 
 namespace callout_lifetime_tests {
 
-class CallOutLifetimeTest : public testsupport::VirtualTimeTest {
-protected:
-    void SetUp() override
-    {
-        VirtualTimeTest::SetUp();
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-    }
-    void TearDown() override
-    {
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-        VirtualTimeTest::TearDown();
-    }
-};
+using CallOutLifetimeTest = testsupport::VirtualTimeTest;
 
 TEST_F(CallOutLifetimeTest, ATimerWhoseBlockDropsItsLastOwnerFinishesFiring)
 {

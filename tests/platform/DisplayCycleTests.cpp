@@ -29,19 +29,7 @@ public:
     bool isFlipped() const override { return true; }
 };
 
-class DisplayCycleTest : public testsupport::VirtualTimeTest {
-protected:
-    void SetUp() override
-    {
-        VirtualTimeTest::SetUp();
-        ns::Application::resetForTesting();
-    }
-    void TearDown() override
-    {
-        ns::Application::resetForTesting();
-        VirtualTimeTest::TearDown();
-    }
-};
+using DisplayCycleTest = testsupport::VirtualTimeTest;
 
 TEST_F(DisplayCycleTest, ViewsDrawInTheirOwnCoordinatesMappedToTheWindow)
 {

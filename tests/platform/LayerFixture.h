@@ -16,23 +16,7 @@
 
 namespace layertest {
 
-class LayerFixture : public testsupport::VirtualTimeTest {
-protected:
-    void SetUp() override
-    {
-        VirtualTimeTest::SetUp();
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-        ns::AnimationContext::resetForTesting();
-    }
-    void TearDown() override
-    {
-        ns::AnimationContext::resetForTesting();
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-        VirtualTimeTest::TearDown();
-    }
-};
+using LayerFixture = testsupport::VirtualTimeTest;
 
 // Events read "start <key>", "stop <key>" (finished) or "cancel <key>"
 // (stopped unfinished); `at` holds the test time of each.

@@ -19,18 +19,6 @@ public:
 
 class UserNotificationCenterTest : public testsupport::VirtualTimeTest {
 protected:
-    void SetUp() override
-    {
-        VirtualTimeTest::SetUp();
-        ns::Application::resetForTesting();
-        centre().resetForTesting();
-    }
-    void TearDown() override
-    {
-        centre().resetForTesting();
-        ns::Application::resetForTesting();
-        VirtualTimeTest::TearDown();
-    }
     static ns::UserNotificationCenter& centre() { return ns::UserNotificationCenter::defaultUserNotificationCenter(); }
     static ns::Ref<ns::UserNotification> note(const std::string& text, const std::string& id = {})
     {

@@ -18,21 +18,7 @@ public:
     bool isFlipped() const override { return true; }
 };
 
-class ViewTest : public testsupport::ProcessStateTest {
-protected:
-    void SetUp() override
-    {
-        ProcessStateTest::SetUp();
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-    }
-    void TearDown() override
-    {
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-        ProcessStateTest::TearDown();
-    }
-};
+using ViewTest = testsupport::ProcessStateTest;
 
 void expectPoint(ns::Point actual, double x, double y)
 {

@@ -19,17 +19,9 @@ using ns::WindowStyleMask::Titled;
 
 class WindowTest : public testsupport::ProcessStateTest {
 protected:
-    void SetUp() override
-    {
-        ProcessStateTest::SetUp();
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-    }
     void TearDown() override
     {
         ns::NotificationCenter::defaultCenter().removeObserver(recorder.get());
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
         ProcessStateTest::TearDown();
     }
     ns::Ref<ns::Window> makeWindow(ns::Rect content = ns::Rect(100, 100, 400, 300), uint64_t mask = Titled | Closable)

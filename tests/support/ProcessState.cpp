@@ -9,6 +9,7 @@
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/Locale.h"
+#include "ns/ModalResponder.h"
 #include "ns/NotificationQueue.h"
 #include "ns/Pasteboard.h"
 #include "ns/RunLoop.h"
@@ -51,6 +52,7 @@ void resetProcessState()
 {
     auto clock = processClock();
 
+    ns::ModalResponder::set(nullptr);
     ns::Application::resetForTesting();
     ns::StatusBar::resetForTesting();
     ns::Screen::resetForTesting();
