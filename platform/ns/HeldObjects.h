@@ -6,13 +6,13 @@
 // module was unloaded would run code that is gone, so after TermModule the
 // list for the module's image must be empty.
 //
-// Covered holders: the default, workspace and distributed notification
-// centres (observers and their handlers), the user notification centre
-// (delivered notifications), the application (windows and main menu), the
-// pending delayed performs (targets and blocks), the main run loop (timers'
-// targets and blocks, delayed and async blocks) and the status bar (its
-// live items' targets, menus and buttons). Holders in other layers add
-// theirs through inImageOf's `more`. Main thread.
+// Covered holders: the default and distributed notification centres
+// (observers and their handlers), the pending delayed performs (targets and
+// blocks) and the main run loop (timers' targets and blocks, delayed and
+// async blocks); the UI library adds its own (the workspace centre, the user
+// notification centre, the application's windows and menu, the status bar)
+// through addHolders when it loads. Holders in other layers add theirs
+// through inImageOf's `more`. Main thread.
 
 #include <functional>
 #include <string>
@@ -29,12 +29,18 @@ public:
     // type information) and a description of who holds it.
     using Visitor = std::function<void(const void* anchor, const std::string& holder)>;
 
+    using Holders = std::function<void(const Visitor&)>;
+
     static void visit(const Visitor& visitor);
+    // Adds holders that visit() walks after the foundation's own, in the
+    // order added. For libraries above the foundation, once, as they load;
+    // never removed.
+    static void addHolders(Holders holders);
     // "holder" lines for every held thing whose type lies in the loaded
     // image (program or shared library) that contains `addressInImage`.
     // `more` visits holders outside this layer with the same visitor.
     static std::vector<std::string> inImageOf(const void* addressInImage,
-                                              const std::function<void(const Visitor&)>& more = {});
+                                              const Holders& more = {});
 
     // The object's vtable; null for null.
     static const void* anchorOf(const Object* object);
