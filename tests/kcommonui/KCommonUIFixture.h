@@ -52,6 +52,15 @@ protected:
         view.display();
         return context->opsOfKind(kind);
     }
+    // What the view draws of one kind (a DrawOp payload type).
+    template <class Payload>
+    static std::vector<Payload> payloadsOf(ns::View& view)
+    {
+        auto context = ns::GraphicsContext::create(view.bounds().size, view.isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        view.display();
+        return context->payloadsOf<Payload>();
+    }
 };
 
 } // namespace kcommonui_fixture

@@ -37,16 +37,16 @@ protected:
 TEST_F(KLViewsTest, BaseViewFillsItsBackgroundRoundedByTheRadius)
 {
     auto view = add(ns::make<KLBaseView>(), ns::Rect(10, 10, 100, 40));
-    EXPECT_TRUE(opsOf(*view, ns::DrawOp::Kind::FillPath).empty());
+    EXPECT_TRUE(payloadsOf<ns::DrawOp::FillPath>(*view).empty());
     view->setBackgroundColor(NSColorFromHex(0x336699));
-    auto fills = opsOf(*view, ns::DrawOp::Kind::FillPath);
+    auto fills = payloadsOf<ns::DrawOp::FillPath>(*view);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].color->hexString(), "#336699");
     EXPECT_EQ(fills[0].path->bounds(), ns::Rect(0, 0, 100, 40));
     size_t square = fills[0].path->elementCount();
 
     view->setCornerRadius(8);
-    auto paths = opsOf(*view, ns::DrawOp::Kind::FillPath);
+    auto paths = payloadsOf<ns::DrawOp::FillPath>(*view);
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(paths[0].path->bounds(), ns::Rect(0, 0, 100, 40));
     EXPECT_GT(paths[0].path->elementCount(), square);  // rounded corners
@@ -65,7 +65,7 @@ TEST_F(KLViewsTest, DrawingViewDrawsThroughItsHandlerAfterTheBackground)
         NSColorFromHex(0xFF0000)->setFill();
         ns::BezierPath::fillRect(ns::Rect(1, 1, 5, 5));
     });
-    auto fills = opsOf(*view, ns::DrawOp::Kind::FillPath);
+    auto fills = payloadsOf<ns::DrawOp::FillPath>(*view);
     EXPECT_EQ(calls, 1);
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[0].color->hexString(), "#FFFFFF");
@@ -108,10 +108,10 @@ TEST_F(KLViewsTest, DropDownButtonsDrawAnArrow)
 {
     auto button = add(ns::make<KXTrackingButton>(), ns::Rect(10, 10, 80, 24));
     button->setBordered(false);
-    size_t plain = opsOf(*button, ns::DrawOp::Kind::FillPath).size();
+    size_t plain = payloadsOf<ns::DrawOp::FillPath>(*button).size();
     button->setDropDown(true);
     EXPECT_TRUE(button->isDropDown());
-    EXPECT_EQ(opsOf(*button, ns::DrawOp::Kind::FillPath).size(), plain + 1);
+    EXPECT_EQ(payloadsOf<ns::DrawOp::FillPath>(*button).size(), plain + 1);
 }
 
 TEST_F(KLViewsTest, ButtonShowsItsBadgeAndHoverBackground)
@@ -134,11 +134,11 @@ TEST_F(KLViewsTest, ButtonShowsItsBadgeAndHoverBackground)
     EXPECT_EQ(badge.origin.x + badge.size.width, 90);
     EXPECT_EQ(badge.origin.y + badge.size.height, 40);
     std::vector<std::string> texts;
-    for (const auto& op : opsOf(*button, ns::DrawOp::Kind::Text))
+    for (const auto& op : payloadsOf<ns::DrawOp::Text>(*button))
         texts.push_back(op.text->string());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "12"), texts.end());
     button->setBadgeString("");
-    for (const auto& op : opsOf(*button, ns::DrawOp::Kind::Text))
+    for (const auto& op : payloadsOf<ns::DrawOp::Text>(*button))
         EXPECT_NE(op.text->string(), "12");
 }
 
@@ -158,11 +158,14 @@ TEST_F(KLViewsTest, RoundImageViewClipsToTheCentredCircle)
     auto view = add(ns::make<KLPTRoundImageView>(), ns::Rect(0, 0, 80, 60));
     view->setImage(ns::make<ns::Image>(ns::Size{80, 80}));
     EXPECT_EQ(view->clipCircleRect(), ns::Rect(10, 0, 60, 60));
-    auto clips = opsOf(*view, ns::DrawOp::Kind::Clip);
+    auto clips = payloadsOf<ns::DrawOp::Clip>(*view);
     ASSERT_FALSE(clips.empty());
     EXPECT_EQ(clips.back().path->bounds(), ns::Rect(10, 0, 60, 60));
-    ASSERT_EQ(opsOf(*view, ns::DrawOp::Kind::Image).size(), 1u);
-    EXPECT_EQ(opsOf(*view, ns::DrawOp::Kind::Image)[0].clip.back()->bounds(), ns::Rect(10, 0, 60, 60));
+    ASSERT_EQ(payloadsOf<ns::DrawOp::Image>(*view).size(), 1u);
+    auto images = opsOf(*view, ns::DrawOp::Kind::Image);
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_FALSE(images[0].state.clip.empty());
+    EXPECT_EQ(images[0].state.clip.back()->bounds(), ns::Rect(10, 0, 60, 60));
 }
 
 class RecordingController : public KLBaseViewController {

@@ -225,9 +225,11 @@ TEST(AttributedStringTest, MeasuresAndDrawsIntoTheCurrentContext)
     text->drawWithRect(ns::Rect(0, 0, 10, 10), ns::StringDrawingUsesLineFragmentOrigin | ns::StringDrawingTruncatesLastVisibleLine);
     ns::AttributedString("plain").drawAtPoint({1, 2});
     ASSERT_EQ(context->ops().size(), 3u);
-    EXPECT_TRUE(context->ops()[0].textInRect);
+    const auto texts = context->payloadsOf<ns::DrawOp::Text>();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(texts[0].inRect);
     EXPECT_EQ(context->ops()[0].describe(), "text \"aaa bbb ccc\" in {{4, 2}, {35, 17}} font=.SystemUIFont 10 color=#747487");
-    EXPECT_EQ(context->ops()[1].textOptions, 33u);
+    EXPECT_EQ(texts[1].options, 33u);
     EXPECT_EQ(context->ops()[2].describe(), "text \"plain\" at {1, 2} font=Helvetica 12 color=#000000");
 }
 

@@ -64,8 +64,8 @@ TEST_F(BoxTest, CustomBoxesDrawTheirFillBorderAndTitle)
     box->setBorderColor(ns::Color::red());
     box->setBorderWidth(2);
     box->setCornerRadius(6);
-    auto fills = opsOf(*box, ns::DrawOp::Kind::FillPath);
-    auto strokes = opsOf(*box, ns::DrawOp::Kind::StrokePath);
+    auto fills = payloadsOf<ns::DrawOp::FillPath>(*box);
+    auto strokes = payloadsOf<ns::DrawOp::StrokePath>(*box);
     ASSERT_EQ(fills.size(), 1u);
     ASSERT_EQ(strokes.size(), 1u);
     // The border runs round what the title's half band leaves, inset by half
@@ -86,9 +86,9 @@ TEST_F(BoxTest, ASeparatorIsALineAlongItsLongerSide)
 {
     auto rule = add(ns::make<ns::Box>(), Rect(10, 40, 200, 5));
     rule->setBoxType(ns::BoxType::Separator);
-    EXPECT_EQ(opsOf(*rule, ns::DrawOp::Kind::FillRect).at(0).rect, Rect(0, 2, 200, 1));
+    EXPECT_EQ(payloadsOf<ns::DrawOp::FillRect>(*rule).at(0).rect, Rect(0, 2, 200, 1));
     rule->setFrameSize({5, 80});
-    EXPECT_EQ(opsOf(*rule, ns::DrawOp::Kind::FillRect).at(0).rect, Rect(2, 0, 1, 80));
+    EXPECT_EQ(payloadsOf<ns::DrawOp::FillRect>(*rule).at(0).rect, Rect(2, 0, 1, 80));
     EXPECT_TRUE(textsOf(*rule).empty());
     EXPECT_NE(ns::dumpWindowTree().find("ns::Box frame={{10, 40}, {5, 80}} separator"), std::string::npos);
 }
@@ -111,7 +111,7 @@ TEST_F(VisualEffectViewTest, KeepsItsSettingsAndDrawsTheMaterialForTheAppearance
     effect->setEmphasized(true);
     EXPECT_EQ(effect->dumpSummary(), "material=7 blending=1 state=1 emphasized");
 
-    auto fillOf = [&] { return opsOf(*effect, ns::DrawOp::Kind::FillRect).at(0).color->hexStringWithAlpha(); };
+    auto fillOf = [&] { return payloadsOf<ns::DrawOp::FillRect>(*effect).at(0).color->hexStringWithAlpha(); };
     const std::string light = fillOf();
     ns::Appearance::setCurrent(ns::Appearance::darkAqua());
     const std::string dark = fillOf();
@@ -128,10 +128,10 @@ TEST_F(VisualEffectViewTest, KeepsItsSettingsAndDrawsTheMaterialForTheAppearance
 
     // A mask image shapes the material.
     effect->setMaskImage(ns::make<ns::Image>(ns::Size{10, 10}));
-    auto images = opsOf(*effect, ns::DrawOp::Kind::Image);
+    auto images = payloadsOf<ns::DrawOp::Image>(*effect);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_NE(images[0].tint, nullptr);
-    EXPECT_TRUE(opsOf(*effect, ns::DrawOp::Kind::FillRect).empty());
+    EXPECT_TRUE(payloadsOf<ns::DrawOp::FillRect>(*effect).empty());
 }
 
 } // namespace

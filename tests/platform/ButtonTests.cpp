@@ -323,7 +323,7 @@ TEST_F(ButtonTest, ImagePositionsPlaceImageAndTitle)
     }
     // The image is drawn where its rect says, the title beside it.
     button->setImagePosition(ns::CellImagePosition::ImageLeft);
-    auto drawn = opsOf(*button, ns::DrawOp::Kind::Image);
+    auto drawn = payloadsOf<ns::DrawOp::Image>(*button);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].rect, Rect(31.5, 22, 16, 16));
     EXPECT_EQ(textsOf(*button), std::vector<std::string>{"OK"});
@@ -342,7 +342,7 @@ TEST_F(ButtonTest, PushButtonsDrawABezelAndTheirTitle)
 {
     auto button = ns::Button::buttonWithTitle("OK");
     button->setFrame(Rect(0, 0, 80, 21));
-    auto fills = opsOf(*button, ns::DrawOp::Kind::FillPath);
+    auto fills = payloadsOf<ns::DrawOp::FillPath>(*button);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{0.5, 0.5}, {79, 20}} 5 5");
     EXPECT_EQ(fills[0].color->hexString(), ns::Color::controlColor()->hexString());
@@ -350,7 +350,7 @@ TEST_F(ButtonTest, PushButtonsDrawABezelAndTheirTitle)
 
     // The default button is filled with the accent colour, its title light.
     button->setKeyEquivalent("\r");
-    fills = opsOf(*button, ns::DrawOp::Kind::FillPath);
+    fills = payloadsOf<ns::DrawOp::FillPath>(*button);
     EXPECT_EQ(fills[0].color->hexString(), ns::Color::controlAccentColor()->hexString());
     EXPECT_EQ(button->dumpSummary(), "title=\"OK\" default");
 
@@ -359,7 +359,7 @@ TEST_F(ButtonTest, PushButtonsDrawABezelAndTheirTitle)
     EXPECT_EQ(drawingOf(*button), "");
     button->setTransparent(false);
     button->setBordered(false);
-    EXPECT_TRUE(opsOf(*button, ns::DrawOp::Kind::FillPath).empty());
+    EXPECT_TRUE(payloadsOf<ns::DrawOp::FillPath>(*button).empty());
     EXPECT_EQ(textsOf(*button), std::vector<std::string>{"OK"});
 }
 
@@ -369,7 +369,7 @@ TEST_F(ButtonTest, CheckBoxesAndRadioButtonsDrawTheirMarkForTheState)
     check->setAllowsMixedState(true);
     auto strokes = [&](ns::Button& b) {
         std::vector<std::string> paths;
-        for (const auto& op : opsOf(b, ns::DrawOp::Kind::StrokePath))
+        for (const auto& op : payloadsOf<ns::DrawOp::StrokePath>(b))
             paths.push_back(op.path->pathDescription());
         return paths;
     };
@@ -385,9 +385,9 @@ TEST_F(ButtonTest, CheckBoxesAndRadioButtonsDrawTheirMarkForTheState)
     EXPECT_EQ(check->accessibilityValue(), ns::Value(int64_t(-1)));
 
     auto radio = ns::Button::radioButtonWithTitle("Video");
-    EXPECT_EQ(opsOf(*radio, ns::DrawOp::Kind::FillPath).size(), 1u);
+    EXPECT_EQ(payloadsOf<ns::DrawOp::FillPath>(*radio).size(), 1u);
     radio->setState(State::On);
-    auto fills = opsOf(*radio, ns::DrawOp::Kind::FillPath);
+    auto fills = payloadsOf<ns::DrawOp::FillPath>(*radio);
     ASSERT_EQ(fills.size(), 2u);  // the disc and its dot
     EXPECT_EQ(fills[1].path->shapeDescription(), "oval {{4.4, 5.4}, {5.2, 5.2}}");
     EXPECT_EQ(radio->accessibilityRole(), "AXRadioButton");
@@ -431,7 +431,7 @@ TEST_F(ButtonTest, ToggleShowsItsAlternateTitleWhenOn)
     auto bold = ns::AttributedString::create("Bold", {{ns::FontAttributeName, ns::Font::boldSystemFont(20)}});
     toggle->setAttributedTitle(bold);
     toggle->setState(State::Off);
-    auto texts = opsOf(*toggle, ns::DrawOp::Kind::Text);
+    auto texts = payloadsOf<ns::DrawOp::Text>(*toggle);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].text->isEqual(bold.get()));
     EXPECT_EQ(toggle->title(), "Bold");
@@ -442,11 +442,11 @@ TEST_F(ButtonTest, ABorderShownOnlyWhileThePointerIsInside)
     auto button = addButton("Hover", ButtonType::MomentaryPushIn);
     button->setShowsBorderOnlyWhileMouseInside(true);
     app().moveMouseTo(onScreen(*button, {-50, 5}));
-    EXPECT_TRUE(opsOf(*button, ns::DrawOp::Kind::FillPath).empty());
+    EXPECT_TRUE(payloadsOf<ns::DrawOp::FillPath>(*button).empty());
     app().moveMouseTo(centreOf(*button));
-    EXPECT_EQ(opsOf(*button, ns::DrawOp::Kind::FillPath).size(), 1u);
+    EXPECT_EQ(payloadsOf<ns::DrawOp::FillPath>(*button).size(), 1u);
     app().moveMouseTo(onScreen(*button, {-50, 5}));
-    EXPECT_TRUE(opsOf(*button, ns::DrawOp::Kind::FillPath).empty());
+    EXPECT_TRUE(payloadsOf<ns::DrawOp::FillPath>(*button).empty());
     EXPECT_EQ(textsOf(*button), std::vector<std::string>{"Hover"});
 }
 

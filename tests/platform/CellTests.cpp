@@ -7,6 +7,8 @@
 #include "ns/Font.h"
 #include "ns/Image.h"
 
+#include <variant>
+
 namespace {
 
 using control_fixture::ActionTarget;
@@ -150,10 +152,11 @@ TEST(CellTest, DrawsItsBorderAndTextIntoTheCurrentContext)
     const auto& ops = context->ops();
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0].describe(), "strokePath rect {{0.5, 0.5}, {99, 19}} color=#000000 width=1");
-    EXPECT_EQ(ops[1].kind, ns::DrawOp::Kind::Text);
-    EXPECT_EQ(ops[1].text->string(), "Hi");
+    const auto& text = std::get<ns::DrawOp::Text>(ops[1].payload);
+    EXPECT_EQ(text.text->string(), "Hi");
     // One line, centred in the 18 points inside the border.
-    EXPECT_TRUE(ns::equalRects(ops[1].rect, Rect(3, 2, 94, 15.6), 1e-9)) << ns::toString(ops[1].rect);
+    EXPECT_TRUE(text.inRect);
+    EXPECT_TRUE(ns::equalRects(text.rect, Rect(3, 2, 94, 15.6), 1e-9)) << ns::toString(text.rect);
     // Without a context nothing happens.
     cell.drawWithFrame(Rect(0, 0, 100, 20), nullptr);
 }

@@ -153,10 +153,11 @@ TEST_F(ColorTest, SettingAColourResolvesItThen)
     ns::rectFill(ns::Rect(0, 0, 1, 1));  // still the colour set before the change
     pair->set();
     ns::rectFill(ns::Rect(0, 0, 1, 1));
-    ASSERT_EQ(context->ops().size(), 3u);
-    EXPECT_EQ(context->ops()[0].color->hexString(), "#FFFFFF");
-    EXPECT_EQ(context->ops()[1].color->hexString(), "#FFFFFF");
-    EXPECT_EQ(context->ops()[2].color->hexString(), "#000000");
+    const auto fills = context->payloadsOf<ns::DrawOp::FillRect>();
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0].color->hexString(), "#FFFFFF");
+    EXPECT_EQ(fills[1].color->hexString(), "#FFFFFF");
+    EXPECT_EQ(fills[2].color->hexString(), "#000000");
     EXPECT_EQ(context->state().strokeColor->hexString(), "#000000");
 }
 

@@ -131,18 +131,27 @@ protected:
         view.display();
         return context->opsOfKind(kind);
     }
+    // What the view draws of one kind (a DrawOp payload type).
+    template <class Payload>
+    static std::vector<Payload> payloadsOf(ns::View& view)
+    {
+        auto context = ns::GraphicsContext::create(view.bounds().size, view.isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        view.display();
+        return context->payloadsOf<Payload>();
+    }
     static std::vector<std::string> textsOf(ns::View& view)
     {
         std::vector<std::string> texts;
-        for (const auto& op : opsOf(view, ns::DrawOp::Kind::Text))
-            texts.push_back(op.text->string());
+        for (const auto& drawn : payloadsOf<ns::DrawOp::Text>(view))
+            texts.push_back(drawn.text->string());
         return texts;
     }
 
-    // The colour of the first character of a text op, as hex.
-    static std::string textColorOf(const ns::DrawOp& op)
+    // The colour of the first character of a drawn text, as hex.
+    static std::string textColorOf(const ns::DrawOp::Text& drawn)
     {
-        auto color = op.text->attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>();
+        auto color = drawn.text->attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>();
         return color ? color->hexString() : "none";
     }
 

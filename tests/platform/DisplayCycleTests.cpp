@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace {
 
 class Swatch : public ns::View {
@@ -44,13 +46,15 @@ TEST_F(DisplayCycleTest, ViewsDrawInTheirOwnCoordinatesMappedToTheWindow)
     auto fills = store->opsOfKind(ns::DrawOp::Kind::FillRect);
     ASSERT_EQ(fills.size(), 2u);
     // The unflipped view's (0, 0) is its bottom-left at window (20, 30).
-    EXPECT_EQ(fills[0].transform.transformRect(fills[0].rect), ns::Rect(20, 30, 10, 5));
+    EXPECT_EQ(fills[0].state.transform.transformRect(std::get<ns::DrawOp::FillRect>(fills[0].payload).rect),
+              ns::Rect(20, 30, 10, 5));
     // The flipped view's (0, 0) is its top-left, at window y 70: the rect
     // covers y 65 to 70.
-    EXPECT_EQ(fills[1].transform.transformRect(fills[1].rect), ns::Rect(100, 65, 10, 5));
+    EXPECT_EQ(fills[1].state.transform.transformRect(std::get<ns::DrawOp::FillRect>(fills[1].payload).rect),
+              ns::Rect(100, 65, 10, 5));
     // Each view is clipped to its own bounds, in window space.
-    ASSERT_TRUE(fills[1].clipBounds.has_value());
-    EXPECT_EQ(*fills[1].clipBounds, ns::Rect(100, 50, 40, 20));
+    ASSERT_TRUE(fills[1].state.clipBounds.has_value());
+    EXPECT_EQ(*fills[1].state.clipBounds, ns::Rect(100, 50, 40, 20));
 }
 
 TEST_F(DisplayCycleTest, TheEndOfEachPassRedrawsOnlyViewsThatAskedForIt)

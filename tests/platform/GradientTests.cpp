@@ -43,18 +43,20 @@ TEST(GradientTest, DrawingRecordsGeometry)
 
     const auto ops = context->opsOfKind(ns::DrawOp::Kind::Gradient);
     ASSERT_EQ(ops.size(), 5u);
+    const auto fills = context->payloadsOf<ns::DrawOp::Gradient>();
+    ASSERT_EQ(fills.size(), 5u);
     // 90 degrees runs bottom to top across the rect, clipped to it.
-    EXPECT_EQ(ops[0].gradientGeometry.startPoint, (ns::Point{50, 0}));
-    EXPECT_EQ(ops[0].gradientGeometry.endPoint, (ns::Point{50, 20}));
-    EXPECT_EQ(ops[0].path->bounds(), ns::Rect(0, 0, 100, 20));
-    EXPECT_EQ(ops[1].gradientGeometry.startPoint, (ns::Point{0, 10}));
-    EXPECT_EQ(ops[1].gradientGeometry.endPoint, (ns::Point{100, 10}));
-    EXPECT_EQ(ops[2].gradientGeometry.startPoint, (ns::Point{30, 20}));
-    EXPECT_EQ(ops[2].path->shapeDescription(), "oval {{10, 10}, {20, 20}}");
-    EXPECT_EQ(ops[3].gradientGeometry.kind, ns::GradientGeometry::Kind::Radial);
-    EXPECT_EQ(ops[3].gradientGeometry.options, ns::GradientDrawsAfterEndingLocation);
-    EXPECT_FALSE(ops[3].path);
-    EXPECT_EQ(ops[4].gradientGeometry.endRadius, 25);
+    EXPECT_EQ(fills[0].geometry.startPoint, (ns::Point{50, 0}));
+    EXPECT_EQ(fills[0].geometry.endPoint, (ns::Point{50, 20}));
+    EXPECT_EQ(fills[0].clipPath->bounds(), ns::Rect(0, 0, 100, 20));
+    EXPECT_EQ(fills[1].geometry.startPoint, (ns::Point{0, 10}));
+    EXPECT_EQ(fills[1].geometry.endPoint, (ns::Point{100, 10}));
+    EXPECT_EQ(fills[2].geometry.startPoint, (ns::Point{30, 20}));
+    EXPECT_EQ(fills[2].clipPath->shapeDescription(), "oval {{10, 10}, {20, 20}}");
+    EXPECT_EQ(fills[3].geometry.kind, ns::GradientGeometry::Kind::Radial);
+    EXPECT_EQ(fills[3].geometry.options, ns::GradientDrawsAfterEndingLocation);
+    EXPECT_FALSE(fills[3].clipPath);
+    EXPECT_EQ(fills[4].geometry.endRadius, 25);
 
     EXPECT_EQ(ops[0].describe(),
               "gradient linear {{0, 0}, {100, 20}} from {50, 0} to {50, 20} stops=[#2D8CFF@0, #0E71EB@1]");

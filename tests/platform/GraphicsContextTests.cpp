@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace {
 
 class GraphicsContextTest : public testsupport::ProcessStateTest {
@@ -79,8 +81,8 @@ TEST_F(GraphicsContextTest, RestoreBringsBackEveryStateItem)
 
     context->fillRect(ns::Rect(0, 0, 1, 1));
     ASSERT_FALSE(context->ops().empty());
-    const auto& changed = context->ops().back();
-    EXPECT_EQ(changed.color->hexString(), "#FF0000");
+    const auto& changed = context->ops().back().state;
+    EXPECT_EQ(std::get<ns::DrawOp::FillRect>(context->ops().back().payload).color->hexString(), "#FF0000");
     EXPECT_TRUE(changed.shadow);
     EXPECT_EQ(changed.operation, ns::CompositingOperation::Multiply);
     EXPECT_EQ(changed.alpha, 0.25);
@@ -93,8 +95,8 @@ TEST_F(GraphicsContextTest, RestoreBringsBackEveryStateItem)
     context->restoreGraphicsState();
     context->fillRect(ns::Rect(0, 0, 1, 1));
     ASSERT_FALSE(context->ops().empty());
-    const auto& restored = context->ops().back();
-    EXPECT_EQ(restored.color->hexString(), "#000000");
+    const auto& restored = context->ops().back().state;
+    EXPECT_EQ(std::get<ns::DrawOp::FillRect>(context->ops().back().payload).color->hexString(), "#000000");
     EXPECT_FALSE(restored.shadow);
     EXPECT_EQ(restored.operation, ns::CompositingOperation::SourceOver);
     EXPECT_EQ(restored.alpha, 1.0);
@@ -165,10 +167,11 @@ TEST_F(GraphicsContextTest, RecordsCopiesNotLiveObjects)
     style->alignment = ns::TextAlignment::Right;
 
     ASSERT_EQ(context->ops().size(), 2u);
-    EXPECT_EQ(context->ops()[0].path->bounds(), ns::Rect(0, 0, 10, 10));
-    EXPECT_EQ(context->ops()[1].shadow->shadowBlurRadius(), 2);
-    EXPECT_EQ(context->ops()[1].text->string(), "abc");
-    auto recorded = context->ops()[1].text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
+    EXPECT_EQ(std::get<ns::DrawOp::FillPath>(context->ops()[0].payload).path->bounds(), ns::Rect(0, 0, 10, 10));
+    EXPECT_EQ(context->ops()[1].state.shadow->shadowBlurRadius(), 2);
+    const auto& drawn = std::get<ns::DrawOp::Text>(context->ops()[1].payload);
+    EXPECT_EQ(drawn.text->string(), "abc");
+    auto recorded = drawn.text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
     ASSERT_TRUE(recorded);
     EXPECT_EQ(recorded->alignment, ns::TextAlignment::Natural);
 }
@@ -190,15 +193,16 @@ TEST_F(GraphicsContextTest, StrokesAndFillsCarryTheirAttributes)
 
     const auto& ops = context->ops();
     ASSERT_EQ(ops.size(), 4u);
-    EXPECT_EQ(ops[0].kind, ns::DrawOp::Kind::StrokePath);
-    EXPECT_EQ(ops[0].line.width, 2);
-    EXPECT_EQ(ops[0].line.join, ns::LineJoin::Bevel);
-    EXPECT_EQ(ops[0].line.dash, (std::vector<double>{4, 2}));
-    EXPECT_EQ(ops[0].color->hexString(), "#0000FF");
-    EXPECT_EQ(ops[1].winding, ns::WindingRule::EvenOdd);
-    EXPECT_EQ(ops[1].color->hexString(), "#000000");
-    EXPECT_EQ(ops[2].line.width, 3);
-    EXPECT_EQ(ops[3].line.width, 0.5);
+    const auto& stroke = std::get<ns::DrawOp::StrokePath>(ops[0].payload);
+    EXPECT_EQ(stroke.line.width, 2);
+    EXPECT_EQ(stroke.line.join, ns::LineJoin::Bevel);
+    EXPECT_EQ(stroke.line.dash, (std::vector<double>{4, 2}));
+    EXPECT_EQ(stroke.color->hexString(), "#0000FF");
+    const auto& fill = std::get<ns::DrawOp::FillPath>(ops[1].payload);
+    EXPECT_EQ(fill.winding, ns::WindingRule::EvenOdd);
+    EXPECT_EQ(fill.color->hexString(), "#000000");
+    EXPECT_EQ(std::get<ns::DrawOp::StrokePath>(ops[2].payload).line.width, 3);
+    EXPECT_EQ(std::get<ns::DrawOp::StrokePath>(ops[3].payload).line.width, 0.5);
     EXPECT_EQ(ops[0].describe(),
               "strokePath rect {{0, 0}, {10, 10}} color=#0000FF width=2 join=bevel miter=3 dash=[4, 2] phase=1");
     EXPECT_EQ(ops[1].describe(), "fillPath rect {{0, 0}, {10, 10}} color=#000000 evenOdd");
@@ -210,23 +214,23 @@ TEST_F(GraphicsContextTest, ClipsAreKeptInBaseSpaceAndIntersect)
     context->clipToRect(ns::Rect(0, 0, 5, 5));
     context->fillRect(ns::Rect(0, 0, 1, 1));
     ASSERT_FALSE(context->ops().empty());
-    EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(10, 10, 5, 5));
+    EXPECT_EQ(*context->ops().back().state.clipBounds, ns::Rect(10, 10, 5, 5));
 
     context->saveGraphicsState();
     context->translate(-10, -10);  // the clip set before stays where it was
     ns::rectClip(ns::Rect(12, 12, 10, 10));
     context->fillRect(ns::Rect(0, 0, 1, 1));
-    EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(12, 12, 3, 3));
-    EXPECT_EQ(context->ops().back().clip.size(), 2u);
+    EXPECT_EQ(*context->ops().back().state.clipBounds, ns::Rect(12, 12, 3, 3));
+    EXPECT_EQ(context->ops().back().state.clip.size(), 2u);
 
     ns::BezierPath::withRect(ns::Rect(40, 0, 5, 5))->setClip();
     context->fillRect(ns::Rect(0, 0, 1, 1));
-    EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(40, 0, 5, 5));
-    EXPECT_EQ(context->ops().back().clip.size(), 1u);
+    EXPECT_EQ(*context->ops().back().state.clipBounds, ns::Rect(40, 0, 5, 5));
+    EXPECT_EQ(context->ops().back().state.clip.size(), 1u);
 
     context->restoreGraphicsState();
     context->fillRect(ns::Rect(0, 0, 1, 1));
-    EXPECT_EQ(*context->ops().back().clipBounds, ns::Rect(10, 10, 5, 5));
+    EXPECT_EQ(*context->ops().back().state.clipBounds, ns::Rect(10, 10, 5, 5));
     context->resetClip();
     EXPECT_FALSE(context->state().clipBounds());
 }
@@ -243,7 +247,7 @@ TEST_F(GraphicsContextTest, DynamicColoursAreRecordedAsTheyLookedWhenDrawn)
     });
     ASSERT_EQ(context->ops().size(), 2u);
     EXPECT_EQ(context->ops()[0].describe(), "text \"t\" at {0, 0} font=Helvetica 12 color=#232333");
-    EXPECT_EQ(context->ops()[1].gradient->colorStop(0).color->hexString(), "#232333");
+    EXPECT_EQ(std::get<ns::DrawOp::Gradient>(context->ops()[1].payload).gradient->colorStop(0).color->hexString(), "#232333");
     EXPECT_EQ(context->state().shadow->shadowColor()->hexString(), "#232333");
 }
 
@@ -253,8 +257,46 @@ TEST_F(GraphicsContextTest, FramesAreFourStripsInside)
     ns::frameRectWithWidth(ns::Rect(0, 0, 10, 6), 2);
     std::vector<ns::Rect> strips;
     for (const auto& op : context->ops())
-        strips.push_back(op.rect);
+        strips.push_back(std::get<ns::DrawOp::FillRect>(op.payload).rect);
     EXPECT_EQ(strips, (std::vector<ns::Rect>{{0, 0, 10, 2}, {0, 4, 10, 2}, {0, 2, 2, 2}, {8, 2, 2, 2}}));
+}
+
+TEST_F(GraphicsContextTest, EachOpCarriesOnlyItsKindsPayload)
+{
+    context->beginGroup("view");
+    ns::Color::red()->setFill();
+    ns::rectFill(ns::Rect(1, 2, 3, 4));
+    ns::BezierPath::withOvalInRect(ns::Rect(0, 0, 8, 8))->stroke();
+    context->beginGroup("inner");
+    context->setAlpha(0.5);
+    ns::rectFill(ns::Rect(5, 6, 7, 8));
+    context->endGroup();
+    context->endGroup();
+    ns::AttributedString("t").drawInRect(ns::Rect(0, 0, 20, 10));
+
+    const auto ops = context->flattenedOps();
+    ASSERT_EQ(ops.size(), 4u);
+    const ns::DrawOp::Kind kinds[] = {ns::DrawOp::Kind::FillRect, ns::DrawOp::Kind::StrokePath,
+                                      ns::DrawOp::Kind::FillRect, ns::DrawOp::Kind::Text};
+    for (size_t i = 0; i < ops.size(); ++i) {
+        EXPECT_EQ(ops[i].kind(), kinds[i]) << ops[i].describe();
+        EXPECT_EQ(ops[i].as<ns::DrawOp::FillRect>() != nullptr, kinds[i] == ns::DrawOp::Kind::FillRect)
+            << ops[i].describe();
+    }
+    EXPECT_EQ(ops[2].state.alpha, 0.5);
+
+    // Payloads of one kind come in drawing order, from inside groups too.
+    const auto fills = context->payloadsOf<ns::DrawOp::FillRect>();
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].rect, ns::Rect(1, 2, 3, 4));
+    EXPECT_EQ(fills[1].rect, ns::Rect(5, 6, 7, 8));
+    EXPECT_EQ(fills[1].color->hexString(), "#FF0000");
+    const auto texts = context->payloadsOf<ns::DrawOp::Text>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].inRect);
+    EXPECT_EQ(texts[0].rect, ns::Rect(0, 0, 20, 10));
+    EXPECT_TRUE(context->payloadsOf<ns::DrawOp::Group>().empty());  // flattened away
+    EXPECT_TRUE(context->payloadsOf<ns::DrawOp::Image>().empty());
 }
 
 TEST_F(GraphicsContextTest, GroupsNestAndFlatten)
@@ -269,8 +311,8 @@ TEST_F(GraphicsContextTest, GroupsNestAndFlatten)
     ns::rectFill(ns::Rect(1, 1, 1, 1));
 
     ASSERT_EQ(context->ops().size(), 2u);
-    EXPECT_EQ(context->ops()[0].kind, ns::DrawOp::Kind::Group);
-    EXPECT_EQ(context->ops()[0].children.size(), 2u);
+    EXPECT_EQ(context->ops()[0].kind(), ns::DrawOp::Kind::Group);
+    EXPECT_EQ(std::get<ns::DrawOp::Group>(context->ops()[0].payload).children.size(), 2u);
     EXPECT_EQ(context->flattenedOps().size(), 3u);
     EXPECT_EQ(context->opsOfKind(ns::DrawOp::Kind::FillRect).size(), 3u);
     EXPECT_EQ(context->dump(),

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <variant>
 
 namespace {
 
@@ -191,16 +192,16 @@ TEST_F(ImageTest, DrawCallsRecordEveryParameter)
     dot->drawInRect(ns::Rect(0, 0, 5, 3));
     ASSERT_EQ(context->ops().size(), 2u);
     const auto& op = context->ops()[0];
-    EXPECT_EQ(op.kind, ns::DrawOp::Kind::Image);
-    EXPECT_EQ(op.image, dot);
-    EXPECT_EQ(op.rect, ns::Rect(0, 0, 10, 6));
-    EXPECT_EQ(op.sourceRect, ns::Rect(1, 0, 2, 3));
-    EXPECT_EQ(op.operation, ns::CompositingOperation::Copy);
-    EXPECT_EQ(op.fraction, 0.5);
-    EXPECT_TRUE(op.respectFlipped);
-    EXPECT_EQ(op.interpolation, ns::ImageInterpolation::None);
-    EXPECT_FALSE(op.nested);
-    EXPECT_EQ(context->ops()[1].interpolation, ns::ImageInterpolation::High);  // from the state
+    const auto& drawn = std::get<ns::DrawOp::Image>(op.payload);
+    EXPECT_EQ(drawn.image, dot);
+    EXPECT_EQ(drawn.rect, ns::Rect(0, 0, 10, 6));
+    EXPECT_EQ(drawn.sourceRect, ns::Rect(1, 0, 2, 3));
+    EXPECT_EQ(drawn.fraction, 0.5);
+    EXPECT_TRUE(drawn.respectFlipped);
+    EXPECT_FALSE(drawn.nested);
+    EXPECT_EQ(op.state.operation, ns::CompositingOperation::Copy);
+    EXPECT_EQ(op.state.interpolation, ns::ImageInterpolation::None);
+    EXPECT_EQ(context->ops()[1].state.interpolation, ns::ImageInterpolation::High);  // from the state
     EXPECT_EQ(op.describe(),
               "image \"test_fixture_dot\" in {{0, 0}, {10, 6}} from {{1, 0}, {2, 3}} fraction=0.5 respectFlipped "
               "op=copy interpolation=none flipped");

@@ -63,17 +63,17 @@ TEST_F(ImageViewTest, DrawsTheImageInsideItsFrame)
     auto view = add(ns::make<ns::ImageView>(), Rect(0, 0, 50, 50));
     view->setImage(ns::make<ns::Image>(ns::Size{20, 20}));
     view->setImageFrameStyle(ns::ImageFrameStyle::GrayBezel);
-    auto strokes = opsOf(*view, ns::DrawOp::Kind::StrokePath);
+    auto strokes = payloadsOf<ns::DrawOp::StrokePath>(*view);
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].path->shapeDescription(), "rect {{0.5, 0.5}, {49, 49}}");
-    auto images = opsOf(*view, ns::DrawOp::Kind::Image);
+    auto images = payloadsOf<ns::DrawOp::Image>(*view);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].rect, Rect(15, 15, 20, 20));
     EXPECT_TRUE(images[0].respectFlipped);
     EXPECT_EQ(view->dumpSummary(), "image={20, 20}");
 
     view->setImage(nullptr);
-    EXPECT_TRUE(opsOf(*view, ns::DrawOp::Kind::Image).empty());
+    EXPECT_TRUE(payloadsOf<ns::DrawOp::Image>(*view).empty());
     EXPECT_EQ(view->dumpSummary(), "image=none");
     EXPECT_EQ(view->intrinsicContentSize().width, ns::ViewNoIntrinsicMetric);
 }

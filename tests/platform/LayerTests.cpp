@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
 
 namespace {
 
@@ -37,27 +38,51 @@ void expectLayerRect(ns::Rect actual, ns::Rect expected)
     EXPECT_TRUE(ns::equalRects(actual, expected, 1e-9)) << ns::toString(actual) << " != " << ns::toString(expected);
 }
 
+// The colour and the bounds (in the op's own space) of a fill or a stroke;
+// no colour for other kinds.
+struct LayerOpPaint {
+    const ns::Color* color = nullptr;
+    ns::Rect bounds;
+};
+
+LayerOpPaint layerOpPaint(const ns::DrawOp& op)
+{
+    if (const auto* fill = op.as<ns::DrawOp::FillRect>())
+        return {fill->color.get(), fill->rect};
+    if (const auto* fill = op.as<ns::DrawOp::FillPath>())
+        return {fill->color.get(), fill->path->bounds()};
+    if (const auto* stroke = op.as<ns::DrawOp::StrokePath>())
+        return {stroke->color.get(), stroke->path->bounds()};
+    return {};
+}
+
+bool layerOpPaints(const ns::DrawOp& op, ns::DrawOp::Kind kind, const std::string& hex)
+{
+    const LayerOpPaint paint = layerOpPaint(op);
+    return op.kind() == kind && paint.color && paint.color->hexString() == hex;
+}
+
 // Ops of a kind painted in a colour, groups flattened.
 std::vector<ns::DrawOp> layerOpsPainted(const ns::GraphicsContext& context, ns::DrawOp::Kind kind,
                                         const std::string& hex)
 {
     std::vector<ns::DrawOp> found;
     for (auto& op : context.flattenedOps())
-        if (op.kind == kind && op.color && op.color->hexString() == hex)
+        if (layerOpPaints(op, kind, hex))
             found.push_back(op);
     return found;
 }
 
-// Where an op's rect or path lands in the context's base space.
+// Where a fill's or a stroke's rect or path lands in the context's base space.
 ns::Rect layerOpBoundsInBase(const ns::DrawOp& op)
 {
-    return op.transform.transformRect(op.path ? op.path->bounds() : op.rect);
+    return op.state.transform.transformRect(layerOpPaint(op).bounds);
 }
 
 size_t layerOpIndex(const std::vector<ns::DrawOp>& ops, ns::DrawOp::Kind kind, const std::string& hex)
 {
     for (size_t i = 0; i < ops.size(); ++i)
-        if (ops[i].kind == kind && ops[i].color && ops[i].color->hexString() == hex)
+        if (layerOpPaints(ops[i], kind, hex))
             return i;
     return ops.size();
 }
@@ -385,8 +410,8 @@ TEST_F(LayerLookTest, ALayerBackedViewRecordsBackgroundCornersAndBorderAroundIts
     EXPECT_LT(background, content);
     EXPECT_LT(content, border);
 
-    const auto& fill = ops[background];
-    expectLayerRect(layerOpBoundsInBase(fill), ns::Rect(20, 10, 100, 50));
+    expectLayerRect(layerOpBoundsInBase(ops[background]), ns::Rect(20, 10, 100, 50));
+    const auto& fill = std::get<ns::DrawOp::FillPath>(ops[background].payload);
     // Only the top corners are rounded (y grows upwards in the view).
     EXPECT_FALSE(fill.path->containsPoint({0.5, 49.5}));
     EXPECT_FALSE(fill.path->containsPoint({99.5, 49.5}));
@@ -394,9 +419,9 @@ TEST_F(LayerLookTest, ALayerBackedViewRecordsBackgroundCornersAndBorderAroundIts
     EXPECT_TRUE(fill.path->containsPoint({99.5, 0.5}));
 
     // The border lies inside the bounds, centred half its width in.
-    const auto& stroke = ops[border];
+    const auto& stroke = std::get<ns::DrawOp::StrokePath>(ops[border].payload);
     EXPECT_EQ(stroke.line.width, 2);
-    expectLayerRect(layerOpBoundsInBase(stroke), ns::Rect(21, 11, 98, 48));
+    expectLayerRect(layerOpBoundsInBase(ops[border]), ns::Rect(21, 11, 98, 48));
     EXPECT_FALSE(stroke.path->containsPoint({1.5, 48.5}));
     EXPECT_TRUE(stroke.path->containsPoint({1.5, 1.5}));
 
@@ -405,7 +430,7 @@ TEST_F(LayerLookTest, ALayerBackedViewRecordsBackgroundCornersAndBorderAroundIts
     runUntilIdle();
     auto again = layerOpsPainted(*window->backingStore(), ns::DrawOp::Kind::FillPath, "#336699");
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0].path->shapeDescription(), "roundedRect {{0, 0}, {100, 50}} 8 8");
+    EXPECT_EQ(std::get<ns::DrawOp::FillPath>(again[0].payload).path->shapeDescription(), "roundedRect {{0, 0}, {100, 50}} 8 8");
 }
 
 TEST_F(LayerLookTest, ChangingTheLayerRedrawsTheViewAtTheEndOfThePass)
@@ -551,15 +576,15 @@ TEST_F(LayerTest, RenderingAppliesOpacityShadowClippingAndHiddenLayers)
     root->renderInContext(*context);
     auto fills = layerOpsPainted(*context, ns::DrawOp::Kind::FillPath, "#AA0000");
     ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(fills[0].alpha, 0.5);
-    ASSERT_TRUE(fills[0].shadow);
-    EXPECT_EQ(fills[0].shadow->shadowOffset(), (ns::Size{0, -3}));
-    EXPECT_EQ(fills[0].shadow->shadowBlurRadius(), 3);
-    EXPECT_DOUBLE_EQ(fills[0].shadow->shadowColor()->alphaComponent(), 0.5);
+    EXPECT_EQ(fills[0].state.alpha, 0.5);
+    ASSERT_TRUE(fills[0].state.shadow);
+    EXPECT_EQ(fills[0].state.shadow->shadowOffset(), (ns::Size{0, -3}));
+    EXPECT_EQ(fills[0].state.shadow->shadowBlurRadius(), 3);
+    EXPECT_DOUBLE_EQ(fills[0].state.shadow->shadowColor()->alphaComponent(), 0.5);
     // Clipped to the root's rounded bounds.
-    ASSERT_TRUE(fills[0].clipBounds.has_value());
-    EXPECT_EQ(*fills[0].clipBounds, ns::Rect(0, 0, 100, 100));
-    auto clips = context->opsOfKind(ns::DrawOp::Kind::Clip);
+    ASSERT_TRUE(fills[0].state.clipBounds.has_value());
+    EXPECT_EQ(*fills[0].state.clipBounds, ns::Rect(0, 0, 100, 100));
+    auto clips = context->payloadsOf<ns::DrawOp::Clip>();
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_EQ(clips[0].path->shapeDescription(), "roundedRect {{0, 0}, {100, 100}} 10 10");
     EXPECT_TRUE(layerOpsPainted(*context, ns::DrawOp::Kind::FillPath, "#00AA00").empty());
@@ -574,8 +599,8 @@ TEST_F(LayerTest, RenderingAppliesOpacityShadowClippingAndHiddenLayers)
     root->renderInContext(*masked);
     auto clipped = layerOpsPainted(*masked, ns::DrawOp::Kind::FillPath, "#AA0000");
     ASSERT_EQ(clipped.size(), 1u);
-    ASSERT_EQ(clipped[0].clip.size(), 1u);
-    auto maskClips = masked->opsOfKind(ns::DrawOp::Kind::Clip);
+    ASSERT_EQ(clipped[0].state.clip.size(), 1u);
+    auto maskClips = masked->payloadsOf<ns::DrawOp::Clip>();
     ASSERT_EQ(maskClips.size(), 1u);
     EXPECT_EQ(maskClips[0].path->shapeDescription(), "oval {{0, 0}, {100, 100}}");
 }
@@ -605,7 +630,7 @@ TEST_F(LayerTest, ContentsGravityPlacesTheImage)
     layer->setContentsGravity(ca::GravityCenter);
     auto context = ns::GraphicsContext::create();
     layer->renderInContext(*context);
-    auto images = context->opsOfKind(ns::DrawOp::Kind::Image);
+    auto images = context->payloadsOf<ns::DrawOp::Image>();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].rect, ns::Rect(40, 15, 20, 20));
     EXPECT_EQ(images[0].image, image);
@@ -639,11 +664,11 @@ TEST_F(LayerTest, ShapeLayersStrokeOnlyBetweenStrokeStartAndEnd)
         auto strokes = layerOpsPainted(*context, ns::DrawOp::Kind::StrokePath, "#0000FF");
         ASSERT_EQ(strokes.size(), 1u);
         EXPECT_TRUE(context->opsOfKind(ns::DrawOp::Kind::FillPath).empty());
-        const auto& path = *strokes[0].path;
-        expectLayerPoint(path.elementAt(0).points[0], c.from);
-        expectLayerPoint(path.currentPoint(), c.to);
-        EXPECT_EQ(strokes[0].line.width, 3);
-        EXPECT_EQ(strokes[0].line.cap, ns::LineCap::Round);
+        const auto& stroke = std::get<ns::DrawOp::StrokePath>(strokes[0].payload);
+        expectLayerPoint(stroke.path->elementAt(0).points[0], c.from);
+        expectLayerPoint(stroke.path->currentPoint(), c.to);
+        EXPECT_EQ(stroke.line.width, 3);
+        EXPECT_EQ(stroke.line.cap, ns::LineCap::Round);
     }
 
     // A curve cut in half stays a curve that ends halfway round.
@@ -655,10 +680,11 @@ TEST_F(LayerTest, ShapeLayersStrokeOnlyBetweenStrokeStartAndEnd)
     shape->renderInContext(*context);
     auto strokes = layerOpsPainted(*context, ns::DrawOp::Kind::StrokePath, "#0000FF");
     ASSERT_EQ(strokes.size(), 1u);
-    ns::Point start = strokes[0].path->elementAt(0).points[0];
-    ns::Point end = strokes[0].path->currentPoint();
+    const auto& half = *std::get<ns::DrawOp::StrokePath>(strokes[0].payload).path;
+    ns::Point start = half.elementAt(0).points[0];
+    ns::Point end = half.currentPoint();
     EXPECT_NEAR(std::hypot(end.x - start.x, end.y - start.y), 20, 0.05);  // opposite side
-    EXPECT_EQ(strokes[0].path->elementAt(1).type, ns::PathElementType::CurveTo);
+    EXPECT_EQ(half.elementAt(1).type, ns::PathElementType::CurveTo);
 }
 
 TEST_F(LayerTest, GradientTextAndReplicatorLayersRecordTheirContent)
@@ -670,10 +696,10 @@ TEST_F(LayerTest, GradientTextAndReplicatorLayersRecordTheirContent)
     gradient->setEndPoint({1, 0.5});
     auto context = ns::GraphicsContext::create();
     gradient->renderInContext(*context);
-    auto gradients = context->opsOfKind(ns::DrawOp::Kind::Gradient);
+    auto gradients = context->payloadsOf<ns::DrawOp::Gradient>();
     ASSERT_EQ(gradients.size(), 1u);
-    EXPECT_EQ(gradients[0].gradientGeometry.startPoint, (ns::Point{0, 25}));
-    EXPECT_EQ(gradients[0].gradientGeometry.endPoint, (ns::Point{100, 25}));
+    EXPECT_EQ(gradients[0].geometry.startPoint, (ns::Point{0, 25}));
+    EXPECT_EQ(gradients[0].geometry.endPoint, (ns::Point{100, 25}));
     EXPECT_EQ(gradients[0].gradient->colorStop(1).color->hexString(), "#0000FF");
 
     auto text = ca::TextLayer::layer();
@@ -684,7 +710,7 @@ TEST_F(LayerTest, GradientTextAndReplicatorLayersRecordTheirContent)
     text->setAlignmentMode(ca::AlignmentCenter);
     auto textContext = ns::GraphicsContext::create();
     text->renderInContext(*textContext);
-    auto texts = textContext->opsOfKind(ns::DrawOp::Kind::Text);
+    auto texts = textContext->payloadsOf<ns::DrawOp::Text>();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rect, ns::Rect(0, 0, 80, 20));
     EXPECT_EQ(texts[0].text->string(), "Hello");

@@ -29,7 +29,7 @@ TEST_F(ProgressIndicatorTest, ADeterminateBarShowsItsValueBetweenMinimumAndMaxim
     EXPECT_EQ(bar->dumpSummary(), "bar value=35 min=10 max=50");
 
     // The track, then the completed part: 62.5% of 200.
-    auto fills = opsOf(*bar, ns::DrawOp::Kind::FillPath);
+    auto fills = payloadsOf<ns::DrawOp::FillPath>(*bar);
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{0, 7}, {200, 6}} 3 3");
     EXPECT_EQ(fills[1].path->shapeDescription(), "roundedRect {{0, 7}, {125, 6}} 3 3");
@@ -53,12 +53,12 @@ TEST_F(ProgressIndicatorTest, AnimationTicksOnTheRunLoopWhileAnimating)
     EXPECT_EQ(take(), Log{"started"});
     runFor(1);
     EXPECT_EQ(spinner->animationFrame(), 12u);
-    EXPECT_EQ(opsOf(*spinner, ns::DrawOp::Kind::StrokePath).size(), 12u);
+    EXPECT_EQ(payloadsOf<ns::DrawOp::StrokePath>(*spinner).size(), 12u);
     EXPECT_EQ(spinner->dumpSummary(), "spinning indeterminate animating");
 
     // Each frame moves the brightest spoke on.
     auto brightest = [&] {
-        auto spokes = opsOf(*spinner, ns::DrawOp::Kind::StrokePath);
+        auto spokes = payloadsOf<ns::DrawOp::StrokePath>(*spinner);
         size_t best = 0;
         for (size_t i = 1; i < spokes.size(); ++i)
             if (spokes[i].color->alphaComponent() > spokes[best].color->alphaComponent())

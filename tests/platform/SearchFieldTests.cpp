@@ -124,7 +124,7 @@ TEST_F(SearchFieldTest, DrawsTheGlassAlwaysAndTheCancelButtonOnlyWithText)
 {
     auto ovals = [&] {
         size_t n = 0;
-        for (const auto& op : opsOf(*field, ns::DrawOp::Kind::FillPath))
+        for (const auto& op : payloadsOf<ns::DrawOp::FillPath>(*field))
             n += op.path->shapeDescription().rfind("oval", 0) == 0;
         return n;
     };

@@ -111,7 +111,7 @@ TEST_F(SegmentedControlTest, TheSelectedSegmentIsFilledAndEveryLabelDrawn)
     EXPECT_EQ(textsOf(*control), (std::vector<std::string>{"Day", "Week", "Month"}));
     const std::string accent = ns::Color::controlAccentColor()->hexString();
     std::vector<std::string> filled;
-    for (const auto& op : opsOf(*control, ns::DrawOp::Kind::FillPath))
+    for (const auto& op : payloadsOf<ns::DrawOp::FillPath>(*control))
         if (op.color->hexString() == accent)
             filled.push_back(op.path->shapeDescription());
     EXPECT_EQ(filled, std::vector<std::string>{"roundedRect {{39, 1}, {45, 19}} 4 4"});

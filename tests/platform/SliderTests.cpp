@@ -103,7 +103,7 @@ TEST_F(SliderTest, DrawsTheBarItsFilledPartAndTheKnob)
 {
     auto slider = addSlider();
     slider->setDoubleValue(50);
-    auto fills = opsOf(*slider, ns::DrawOp::Kind::FillPath);
+    auto fills = payloadsOf<ns::DrawOp::FillPath>(*slider);
     ASSERT_EQ(fills.size(), 3u);
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{10, 8.5}, {200, 4}} 2 2");
     EXPECT_EQ(fills[1].path->shapeDescription(), "roundedRect {{10, 8.5}, {100, 4}} 2 2");

@@ -345,7 +345,7 @@ TEST_F(TextFieldTest, ThePlaceholderShowsOnlyWhileTheTextIsEmpty)
 {
     first->setPlaceholderString("Search");
     EXPECT_EQ(textsOf(*first), std::vector<std::string>{"Search"});
-    auto placeholder = opsOf(*first, ns::DrawOp::Kind::Text)[0];
+    auto placeholder = payloadsOf<ns::DrawOp::Text>(*first)[0];
     EXPECT_EQ(textColorOf(placeholder), ns::TextFieldCell::placeholderTextColor()->hexString());
     EXPECT_EQ(first->dumpSummary(), "text=\"\" placeholder=\"Search\"");
 
@@ -361,7 +361,7 @@ TEST_F(TextFieldTest, ThePlaceholderShowsOnlyWhileTheTextIsEmpty)
     first->setStringValue("");
     auto styled = ns::AttributedString::create("Type here", {{ns::ForegroundColorAttributeName, ns::Color::red()}});
     first->setPlaceholderAttributedString(styled);
-    auto drawn = opsOf(*first, ns::DrawOp::Kind::Text);
+    auto drawn = payloadsOf<ns::DrawOp::Text>(*first);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(drawn[0].text->isEqual(styled.get()));
 }
@@ -373,7 +373,7 @@ TEST_F(TextFieldTest, TheFieldDrawsItsBezelBackgroundAndColouredText)
     const std::string dump = drawingOf(*first);
     EXPECT_NE(dump.find("fillPath rect {{0.5, 0.5}, {199, 21}}"), std::string::npos) << dump;
     EXPECT_NE(dump.find("strokePath rect {{0.5, 0.5}, {199, 21}}"), std::string::npos) << dump;
-    auto text = opsOf(*first, ns::DrawOp::Kind::Text);
+    auto text = payloadsOf<ns::DrawOp::Text>(*first);
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(textColorOf(text[0]), ns::Color::blue()->hexString());
     // Text starts after the bezel (2) and the padding (2).
@@ -382,14 +382,14 @@ TEST_F(TextFieldTest, TheFieldDrawsItsBezelBackgroundAndColouredText)
     // The line break mode and last-line truncation travel with the text.
     first->setLineBreakMode(ns::LineBreakMode::TruncatingMiddle);
     first->cell()->setTruncatesLastVisibleLine(true);
-    text = opsOf(*first, ns::DrawOp::Kind::Text);
+    text = payloadsOf<ns::DrawOp::Text>(*first);
     auto style = text[0].text->attributeAt(ns::ParagraphStyleAttributeName, 0).objectAs<ns::ParagraphStyle>();
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->lineBreakMode, ns::LineBreakMode::TruncatingMiddle);
-    EXPECT_TRUE(text[0].textOptions & ns::StringDrawingTruncatesLastVisibleLine);
+    EXPECT_TRUE(text[0].options & ns::StringDrawingTruncatesLastVisibleLine);
 
     first->setEnabled(false);
-    text = opsOf(*first, ns::DrawOp::Kind::Text);
+    text = payloadsOf<ns::DrawOp::Text>(*first);
     EXPECT_EQ(textColorOf(text[0]), ns::Color::system("disabledControlTextColor")->hexString());
 }
 

@@ -222,20 +222,21 @@ const LayerKeyAccessor* findLayerKey(std::string_view keyPath)
 ns::DrawOp rebaseLayerOp(const ns::DrawOp& op, const ns::GraphicsState& state)
 {
     ns::DrawOp out = op;
-    out.transform = op.transform;
-    out.transform.append(state.transform);
+    out.state.transform.append(state.transform);
     ns::GraphicsState clipState;
     clipState.clip = state.clip;
-    for (const auto& path : op.clip) {
+    for (const auto& path : op.state.clip) {
         auto moved = path->copy();
         moved->transform(state.transform);
         clipState.clip.push_back(std::move(moved));
     }
-    out.clipBounds = clipState.clipBounds();
-    out.clip = std::move(clipState.clip);
-    out.alpha = op.alpha * state.alpha;
-    for (auto& child : out.children)
-        child = rebaseLayerOp(child, state);
+    out.state.clipBounds = clipState.clipBounds();
+    out.state.clip = std::move(clipState.clip);
+    out.state.alpha = op.state.alpha * state.alpha;
+    if (auto* group = out.as<ns::DrawOp::Group>()) {
+        for (auto& child : group->children)
+            child = rebaseLayerOp(child, state);
+    }
     return out;
 }
 

@@ -10,10 +10,26 @@
 #include "ns/String.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 namespace ns {
 
 namespace {
+
+template <DrawOp::Kind kind, class Payload>
+constexpr bool drawKindHolds = std::is_same_v<std::variant_alternative_t<size_t(kind), DrawOp::Payload>, Payload>;
+static_assert(drawKindHolds<DrawOp::Kind::FillRect, DrawOp::FillRect>
+              && drawKindHolds<DrawOp::Kind::FillPath, DrawOp::FillPath>
+              && drawKindHolds<DrawOp::Kind::StrokePath, DrawOp::StrokePath>
+              && drawKindHolds<DrawOp::Kind::Clip, DrawOp::Clip>
+              && drawKindHolds<DrawOp::Kind::SetClip, DrawOp::SetClip>
+              && drawKindHolds<DrawOp::Kind::Gradient, DrawOp::Gradient>
+              && drawKindHolds<DrawOp::Kind::Image, DrawOp::Image>
+              && drawKindHolds<DrawOp::Kind::Text, DrawOp::Text>
+              && drawKindHolds<DrawOp::Kind::Group, DrawOp::Group>
+              && std::variant_size_v<DrawOp::Payload> == 9,
+              "DrawOp::Kind names the payload alternatives in order");
 
 std::vector<Ref<GraphicsContext>>& currentGraphicsContextStack()
 {
@@ -47,16 +63,124 @@ std::string drawDumpNumber(double v)
     return str::fromDouble(v);
 }
 
+std::string describeDrawPayload(const DrawOp::FillRect& fill)
+{
+    return "fillRect " + toString(fill.rect) + " color=" + drawDumpColor(fill.color);
+}
+
+std::string describeDrawPayload(const DrawOp::FillPath& fill)
+{
+    std::string s = "fillPath " + fill.path->pathDescription() + " color=" + drawDumpColor(fill.color);
+    if (fill.winding == WindingRule::EvenOdd)
+        s += " evenOdd";
+    return s;
+}
+
+std::string describeDrawPayload(const DrawOp::StrokePath& stroke)
+{
+    const LineStyle& line = stroke.line;
+    std::string s = "strokePath " + stroke.path->pathDescription() + " color=" + drawDumpColor(stroke.color)
+        + " width=" + drawDumpNumber(line.width);
+    const LineStyle defaults;
+    if (line.cap != defaults.cap)
+        s += std::string(" cap=") + toString(line.cap);
+    if (line.join != defaults.join)
+        s += std::string(" join=") + toString(line.join);
+    if (line.miterLimit != defaults.miterLimit)
+        s += " miter=" + drawDumpNumber(line.miterLimit);
+    if (!line.dash.empty()) {
+        s += " dash=[";
+        for (size_t i = 0; i < line.dash.size(); ++i)
+            s += (i ? ", " : "") + drawDumpNumber(line.dash[i]);
+        s += "] phase=" + drawDumpNumber(line.dashPhase);
+    }
+    return s;
+}
+
+std::string describeDrawPayload(const DrawOp::Clip& clip)
+{
+    std::string s = "clip " + clip.path->pathDescription();
+    if (clip.winding == WindingRule::EvenOdd)
+        s += " evenOdd";
+    return s;
+}
+
+std::string describeDrawPayload(const DrawOp::SetClip& clip)
+{
+    return "setClip " + clip.path->pathDescription();
+}
+
+std::string describeDrawPayload(const DrawOp::Gradient& fill)
+{
+    const auto& g = fill.geometry;
+    const bool radial = g.kind == GradientGeometry::Kind::Radial;
+    std::string s = radial ? "gradient radial " : "gradient linear ";
+    if (g.area != Rect())
+        s += toString(g.area) + " ";
+    s += "from " + toString(g.startPoint);
+    if (radial)
+        s += " r=" + drawDumpNumber(g.startRadius);
+    s += " to " + toString(g.endPoint);
+    if (radial)
+        s += " r=" + drawDumpNumber(g.endRadius);
+    s += " stops=" + (fill.gradient ? fill.gradient->description() : std::string("[]"));
+    return s;
+}
+
+std::string describeDrawPayload(const DrawOp::Image& draw)
+{
+    std::string label;
+    if (draw.image && !draw.image->name().empty())
+        label = drawDumpQuoted(draw.image->name());
+    else if (draw.image)
+        label = toString(draw.image->size());
+    std::string s = "image " + label + " in " + toString(draw.rect);
+    if (draw.sourceRect != Rect())
+        s += " from " + toString(draw.sourceRect);
+    if (draw.fraction != 1.0)
+        s += " fraction=" + drawDumpNumber(draw.fraction);
+    if (draw.respectFlipped)
+        s += " respectFlipped";
+    if (draw.tint)
+        s += " tint=" + drawDumpColor(draw.tint);
+    if (draw.image && draw.image->isTemplate())
+        s += " template";
+    return s;
+}
+
+std::string describeDrawPayload(const DrawOp::Text& draw)
+{
+    std::string s = "text " + drawDumpQuoted(draw.text ? draw.text->string() : std::string());
+    s += draw.inRect ? " in " + toString(draw.rect) : " at " + toString(draw.point);
+    if (draw.inRect && draw.options != StringDrawingUsesLineFragmentOrigin)
+        s += " options=" + std::to_string(draw.options);
+    const Dict attributes = draw.text ? draw.text->attributesAt(0) : Dict();
+    Ref<Font> font = valueFor(attributes, FontAttributeName).objectAs<Font>();
+    if (!font)
+        font = Font::defaultTextFont();
+    Ref<Color> fg = valueFor(attributes, ForegroundColorAttributeName).objectAs<Color>();
+    s += " font=" + font->fontName() + " " + drawDumpNumber(font->pointSize());
+    s += " color=" + (fg ? drawDumpColor(fg->resolved()) : std::string("#000000"));
+    if (draw.text && draw.text->runCount() > 1)
+        s += " runs=" + std::to_string(draw.text->runCount());
+    return s;
+}
+
+std::string describeDrawPayload(const DrawOp::Group& group)
+{
+    return "group " + group.label;
+}
+
 void appendDrawDumpLines(std::string& out, const std::vector<DrawOp>& ops, int depth)
 {
     for (const auto& op : ops) {
         out.append(size_t(depth) * 2, ' ');
         out += op.describe();
         out += '\n';
-        if (op.kind == DrawOp::Kind::Group)
-            appendDrawDumpLines(out, op.children, depth + 1);
-        if (op.nested)
-            appendDrawDumpLines(out, *op.nested, depth + 1);
+        if (const auto* group = op.as<DrawOp::Group>())
+            appendDrawDumpLines(out, group->children, depth + 1);
+        if (const auto* image = op.as<DrawOp::Image>(); image && image->nested)
+            appendDrawDumpLines(out, *image->nested, depth + 1);
     }
 }
 
@@ -88,8 +212,8 @@ Ref<AttributedString> copyWithResolvedColors(const AttributedString& text)
 void flattenDrawOpsInto(std::vector<DrawOp>& out, const std::vector<DrawOp>& ops)
 {
     for (const auto& op : ops) {
-        if (op.kind == DrawOp::Kind::Group)
-            flattenDrawOpsInto(out, op.children);
+        if (const auto* group = op.as<DrawOp::Group>())
+            flattenDrawOpsInto(out, group->children);
         else
             out.push_back(op);
     }
@@ -141,112 +265,22 @@ std::optional<Rect> GraphicsState::clipBounds() const
 
 std::string DrawOp::describe() const
 {
-    std::string s;
-    switch (kind) {
-    case Kind::FillRect:
-        s = "fillRect " + toString(rect) + " color=" + drawDumpColor(color);
-        break;
-    case Kind::FillPath:
-        s = "fillPath " + path->pathDescription() + " color=" + drawDumpColor(color);
-        if (winding == WindingRule::EvenOdd)
-            s += " evenOdd";
-        break;
-    case Kind::StrokePath: {
-        s = "strokePath " + path->pathDescription() + " color=" + drawDumpColor(color) + " width="
-            + drawDumpNumber(line.width);
-        const LineStyle defaults;
-        if (line.cap != defaults.cap)
-            s += std::string(" cap=") + toString(line.cap);
-        if (line.join != defaults.join)
-            s += std::string(" join=") + toString(line.join);
-        if (line.miterLimit != defaults.miterLimit)
-            s += " miter=" + drawDumpNumber(line.miterLimit);
-        if (!line.dash.empty()) {
-            s += " dash=[";
-            for (size_t i = 0; i < line.dash.size(); ++i)
-                s += (i ? ", " : "") + drawDumpNumber(line.dash[i]);
-            s += "] phase=" + drawDumpNumber(line.dashPhase);
-        }
-        break;
-    }
-    case Kind::Clip:
-        s = "clip " + path->pathDescription();
-        if (winding == WindingRule::EvenOdd)
-            s += " evenOdd";
-        break;
-    case Kind::SetClip:
-        s = "setClip " + path->pathDescription();
-        break;
-    case Kind::Gradient: {
-        const auto& g = gradientGeometry;
-        const bool radial = g.kind == GradientGeometry::Kind::Radial;
-        s = radial ? "gradient radial " : "gradient linear ";
-        if (g.area != Rect())
-            s += toString(g.area) + " ";
-        s += "from " + toString(g.startPoint);
-        if (radial)
-            s += " r=" + drawDumpNumber(g.startRadius);
-        s += " to " + toString(g.endPoint);
-        if (radial)
-            s += " r=" + drawDumpNumber(g.endRadius);
-        s += " stops=" + (gradient ? gradient->description() : std::string("[]"));
-        break;
-    }
-    case Kind::Image: {
-        std::string label;
-        if (image && !image->name().empty())
-            label = drawDumpQuoted(image->name());
-        else if (image)
-            label = toString(image->size());
-        s = "image " + label + " in " + toString(rect);
-        if (sourceRect != Rect())
-            s += " from " + toString(sourceRect);
-        if (fraction != 1.0)
-            s += " fraction=" + drawDumpNumber(fraction);
-        if (respectFlipped)
-            s += " respectFlipped";
-        if (tint)
-            s += " tint=" + drawDumpColor(tint);
-        if (image && image->isTemplate())
-            s += " template";
-        break;
-    }
-    case Kind::Text: {
-        s = "text " + drawDumpQuoted(text ? text->string() : std::string());
-        s += textInRect ? " in " + toString(rect) : " at " + toString(point);
-        if (textInRect && textOptions != StringDrawingUsesLineFragmentOrigin)
-            s += " options=" + std::to_string(textOptions);
-        const Dict attributes = text ? text->attributesAt(0) : Dict();
-        Ref<Font> font = valueFor(attributes, FontAttributeName).objectAs<Font>();
-        if (!font)
-            font = Font::defaultTextFont();
-        Ref<Color> fg = valueFor(attributes, ForegroundColorAttributeName).objectAs<Color>();
-        s += " font=" + font->fontName() + " " + drawDumpNumber(font->pointSize());
-        s += " color=" + (fg ? drawDumpColor(fg->resolved()) : std::string("#000000"));
-        if (text && text->runCount() > 1)
-            s += " runs=" + std::to_string(text->runCount());
-        break;
-    }
-    case Kind::Group:
-        s = "group " + label;
-        break;
-    }
-
-    if (operation != CompositingOperation::SourceOver)
-        s += std::string(" op=") + toString(operation);
-    if (alpha != 1.0)
-        s += " alpha=" + drawDumpNumber(alpha);
-    if (shadow)
-        s += " shadow=" + shadow->description();
-    if (!transform.isIdentity())
-        s += " transform=" + toString(transform);
-    if (clipBounds)
-        s += " clip=" + toString(*clipBounds);
-    if (!antialias)
+    std::string s = std::visit([](const auto& painted) { return describeDrawPayload(painted); }, payload);
+    if (state.operation != CompositingOperation::SourceOver)
+        s += std::string(" op=") + toString(state.operation);
+    if (state.alpha != 1.0)
+        s += " alpha=" + drawDumpNumber(state.alpha);
+    if (state.shadow)
+        s += " shadow=" + state.shadow->description();
+    if (!state.transform.isIdentity())
+        s += " transform=" + toString(state.transform);
+    if (state.clipBounds)
+        s += " clip=" + toString(*state.clipBounds);
+    if (!state.antialias)
         s += " antialias=off";
-    if (interpolation != ImageInterpolation::Default)
-        s += std::string(" interpolation=") + toString(interpolation);
-    if (flipped)
+    if (state.interpolation != ImageInterpolation::Default)
+        s += std::string(" interpolation=") + toString(state.interpolation);
+    if (state.flipped)
         s += " flipped";
     return s;
 }
@@ -385,13 +419,11 @@ void GraphicsContext::rotateByDegrees(double degrees)
 
 void GraphicsContext::clipToPath(const BezierPath& path)
 {
-    DrawOp op = beginOp(DrawOp::Kind::Clip);
-    op.path = path.copy();
-    op.winding = path.windingRule();
+    DrawOp::State state = currentOpState();
     auto inBase = path.copy();
     inBase->transform(state_.transform);
     state_.clip.push_back(std::move(inBase));
-    record(std::move(op));
+    record(std::move(state), DrawOp::Clip{path.copy(), path.windingRule()});
 }
 
 void GraphicsContext::clipToRect(const Rect& r)
@@ -401,57 +433,51 @@ void GraphicsContext::clipToRect(const Rect& r)
 
 void GraphicsContext::setClipPath(const BezierPath& path)
 {
-    DrawOp op = beginOp(DrawOp::Kind::SetClip);
-    op.path = path.copy();
-    op.winding = path.windingRule();
+    DrawOp::State state = currentOpState();
     auto inBase = path.copy();
     inBase->transform(state_.transform);
     state_.clip = {std::move(inBase)};
-    record(std::move(op));
+    record(std::move(state), DrawOp::SetClip{path.copy(), path.windingRule()});
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-DrawOp GraphicsContext::beginOp(DrawOp::Kind kind) const
+DrawOp::State GraphicsContext::currentOpState() const
 {
-    DrawOp op;
-    op.kind = kind;
-    op.transform = state_.transform;
-    op.clip = state_.clip;
-    op.clipBounds = state_.clipBounds();
-    op.shadow = state_.shadow;
-    op.operation = state_.operation;
-    op.alpha = state_.alpha;
-    op.antialias = state_.shouldAntialias;
-    op.interpolation = state_.imageInterpolation;
-    op.flipped = state_.flipped;
-    return op;
+    DrawOp::State state;
+    state.transform = state_.transform;
+    state.clip = state_.clip;
+    state.clipBounds = state_.clipBounds();
+    state.shadow = state_.shadow;
+    state.operation = state_.operation;
+    state.alpha = state_.alpha;
+    state.antialias = state_.shouldAntialias;
+    state.interpolation = state_.imageInterpolation;
+    state.flipped = state_.flipped;
+    return state;
+}
+
+void GraphicsContext::record(DrawOp::State state, DrawOp::Payload payload)
+{
+    record(DrawOp{std::move(state), std::move(payload)});
 }
 
 void GraphicsContext::record(DrawOp op)
 {
     if (!openGroups_.empty())
-        openGroups_.back().children.push_back(std::move(op));
+        openGroups_.back().as<DrawOp::Group>()->children.push_back(std::move(op));
     else
         ops_.push_back(std::move(op));
 }
 
 void GraphicsContext::fillPath(const BezierPath& path)
 {
-    DrawOp op = beginOp(DrawOp::Kind::FillPath);
-    op.color = state_.fillColor;
-    op.path = path.copy();
-    op.winding = path.windingRule();
-    record(std::move(op));
+    record(currentOpState(), DrawOp::FillPath{path.copy(), state_.fillColor, path.windingRule()});
 }
 
 void GraphicsContext::strokePath(const BezierPath& path)
 {
-    DrawOp op = beginOp(DrawOp::Kind::StrokePath);
-    op.color = state_.strokeColor;
-    op.path = path.copy();
-    op.line = path.lineStyle();
-    record(std::move(op));
+    record(currentOpState(), DrawOp::StrokePath{path.copy(), state_.strokeColor, path.lineStyle()});
 }
 
 void GraphicsContext::fillRect(const Rect& r)
@@ -461,11 +487,9 @@ void GraphicsContext::fillRect(const Rect& r)
 
 void GraphicsContext::fillRect(const Rect& r, CompositingOperation operation)
 {
-    DrawOp op = beginOp(DrawOp::Kind::FillRect);
-    op.color = state_.fillColor;
-    op.rect = r;
-    op.operation = operation;
-    record(std::move(op));
+    DrawOp::State state = currentOpState();
+    state.operation = operation;
+    record(std::move(state), DrawOp::FillRect{r, state_.fillColor});
 }
 
 void GraphicsContext::strokeRect(const Rect& r, double width)
@@ -474,11 +498,7 @@ void GraphicsContext::strokeRect(const Rect& r, double width)
     LineStyle line = state_.line;
     line.width = width;
     path->setLineStyle(line);
-    DrawOp op = beginOp(DrawOp::Kind::StrokePath);
-    op.color = state_.strokeColor;
-    op.line = line;
-    op.path = std::move(path);
-    record(std::move(op));
+    record(currentOpState(), DrawOp::StrokePath{std::move(path), state_.strokeColor, line});
 }
 
 void GraphicsContext::strokeLine(const Point& from, const Point& to)
@@ -487,17 +507,13 @@ void GraphicsContext::strokeLine(const Point& from, const Point& to)
     path->moveTo(from);
     path->lineTo(to);
     path->setLineStyle(state_.line);
-    DrawOp op = beginOp(DrawOp::Kind::StrokePath);
-    op.color = state_.strokeColor;
-    op.line = state_.line;
-    op.path = std::move(path);
-    record(std::move(op));
+    record(currentOpState(), DrawOp::StrokePath{std::move(path), state_.strokeColor, state_.line});
 }
 
 void GraphicsContext::drawGradient(const Gradient& gradient, const GradientGeometry& geometry,
                                    const BezierPath* clipPath)
 {
-    DrawOp op = beginOp(DrawOp::Kind::Gradient);
+    DrawOp::Gradient fill;
     // Stops are kept as they look now, whatever the appearance later.
     std::vector<Gradient::Stop> stops = gradient.stops();
     bool dynamic = false;
@@ -505,58 +521,56 @@ void GraphicsContext::drawGradient(const Gradient& gradient, const GradientGeome
         dynamic = dynamic || stop.color->isDynamic();
         stop.color = stop.color->resolved();
     }
-    op.gradient = dynamic ? nullptr : refOf(const_cast<Gradient*>(&gradient));
-    if (!op.gradient)
-        op.gradient = make<Gradient>(std::move(stops));
-    op.gradientGeometry = geometry;
-    op.rect = geometry.area;
+    fill.gradient = dynamic ? nullptr : refOf(const_cast<Gradient*>(&gradient));
+    if (!fill.gradient)
+        fill.gradient = make<Gradient>(std::move(stops));
+    fill.geometry = geometry;
     if (clipPath)
-        op.path = clipPath->copy();
-    record(std::move(op));
+        fill.clipPath = clipPath->copy();
+    record(currentOpState(), std::move(fill));
 }
 
 void GraphicsContext::drawImage(const Image& image, const Rect& dest, const Rect& source, CompositingOperation operation,
                                 double fraction, bool respectFlipped, std::optional<ImageInterpolation> hint)
 {
-    DrawOp op = beginOp(DrawOp::Kind::Image);
-    op.image = refOf(const_cast<Image*>(&image));
-    if (!op.image)
-        op.image = image.copy();
-    op.rect = dest;
-    op.sourceRect = source;
-    op.operation = operation;
-    op.fraction = std::clamp(fraction, 0.0, 1.0);
-    op.respectFlipped = respectFlipped;
+    DrawOp::State state = currentOpState();
+    state.operation = operation;
     if (hint)
-        op.interpolation = *hint;
-    op.tint = image.tintColor();
-    op.nested = image.recordedOps();
-    record(std::move(op));
+        state.interpolation = *hint;
+    DrawOp::Image draw;
+    draw.image = refOf(const_cast<Image*>(&image));
+    if (!draw.image)
+        draw.image = image.copy();
+    draw.rect = dest;
+    draw.sourceRect = source;
+    draw.fraction = std::clamp(fraction, 0.0, 1.0);
+    draw.respectFlipped = respectFlipped;
+    draw.tint = image.tintColor();
+    draw.nested = image.recordedOps();
+    record(std::move(state), std::move(draw));
 }
 
 void GraphicsContext::drawText(const AttributedString& text, const Point& point)
 {
-    DrawOp op = beginOp(DrawOp::Kind::Text);
-    op.text = copyWithResolvedColors(text);
-    op.point = point;
-    record(std::move(op));
+    DrawOp::Text draw;
+    draw.text = copyWithResolvedColors(text);
+    draw.point = point;
+    record(currentOpState(), std::move(draw));
 }
 
 void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, unsigned options)
 {
-    DrawOp op = beginOp(DrawOp::Kind::Text);
-    op.text = copyWithResolvedColors(text);
-    op.rect = rect;
-    op.textInRect = true;
-    op.textOptions = options;
-    record(std::move(op));
+    DrawOp::Text draw;
+    draw.text = copyWithResolvedColors(text);
+    draw.inRect = true;
+    draw.rect = rect;
+    draw.options = options;
+    record(currentOpState(), std::move(draw));
 }
 
 void GraphicsContext::beginGroup(std::string label)
 {
-    DrawOp op = beginOp(DrawOp::Kind::Group);
-    op.label = std::move(label);
-    openGroups_.push_back(std::move(op));
+    openGroups_.push_back(DrawOp{currentOpState(), DrawOp::Group{std::move(label), {}}});
 }
 
 void GraphicsContext::endGroup()
@@ -581,7 +595,7 @@ std::vector<DrawOp> GraphicsContext::opsOfKind(DrawOp::Kind kind) const
 {
     std::vector<DrawOp> out;
     for (auto& op : flattenedOps()) {
-        if (op.kind == kind)
+        if (op.kind() == kind)
             out.push_back(std::move(op));
     }
     return out;

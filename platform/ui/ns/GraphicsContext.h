@@ -12,7 +12,7 @@
 // the current appearance when they are set or drawn.
 //
 // Coordinates: paths, rects and points of an op are in the user space of
-// that op (apply op.transform to reach the context's base space); clip
+// that op (apply op.state.transform to reach the context's base space); clip
 // paths are kept in base space, because the transform may change after the
 // clip was set.
 //
@@ -58,6 +58,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace ns {
@@ -137,41 +138,92 @@ struct GradientGeometry {
     unsigned options = 0;
 };
 
+// One recorded drawing operation: the graphics state in force when it was
+// recorded, shared by every kind, plus what this kind paints. Readers switch
+// on kind() (or visit the payload) and read only the payload of that kind.
 struct DrawOp {
+    // In the order of Payload's alternatives.
     enum class Kind { FillRect, FillPath, StrokePath, Clip, SetClip, Gradient, Image, Text, Group };
-    Kind kind = Kind::FillRect;
 
-    // ---- State in force ----
-    AffineTransform transform;
-    std::vector<Ref<BezierPath>> clip;
-    std::optional<Rect> clipBounds;
-    Ref<Shadow> shadow;
-    CompositingOperation operation = CompositingOperation::SourceOver;
-    double alpha = 1.0;
-    bool antialias = true;
-    ImageInterpolation interpolation = ImageInterpolation::Default;
-    bool flipped = false;
+    struct State {
+        AffineTransform transform;
+        std::vector<Ref<BezierPath>> clip;  // base space
+        std::optional<Rect> clipBounds;     // base space; nullopt: nothing clips
+        Ref<Shadow> shadow;
+        CompositingOperation operation = CompositingOperation::SourceOver;
+        double alpha = 1.0;
+        bool antialias = true;
+        ImageInterpolation interpolation = ImageInterpolation::Default;
+        bool flipped = false;
+    };
 
-    // ---- What is painted ----
-    Ref<Color> color;             // FillRect, FillPath, StrokePath (resolved)
-    Ref<BezierPath> path;         // FillPath, StrokePath, Clip, SetClip (a copy)
-    LineStyle line;               // StrokePath
-    WindingRule winding = WindingRule::NonZero;  // FillPath, Clip
-    Rect rect;                    // FillRect; Image destination; Text rect; Gradient area
-    Point point;                  // Text drawn at a point
-    bool textInRect = false;
-    unsigned textOptions = 0;
-    Ref<AttributedString> text;   // a copy
-    Ref<Gradient> gradient;
-    GradientGeometry gradientGeometry;
-    Ref<Image> image;
-    Rect sourceRect;              // zero: the whole image
-    double fraction = 1.0;
-    bool respectFlipped = false;
-    Ref<Color> tint;              // a tinted image's colour
-    std::shared_ptr<const std::vector<DrawOp>> nested;  // an image's own recording
-    std::string label;            // Group
-    std::vector<DrawOp> children; // Group
+    // Colours are resolved; paths, texts and shadows are copies.
+    struct FillRect {
+        Rect rect;
+        Ref<Color> color;
+    };
+    struct FillPath {
+        Ref<BezierPath> path;
+        Ref<Color> color;
+        WindingRule winding = WindingRule::NonZero;
+    };
+    struct StrokePath {
+        Ref<BezierPath> path;
+        Ref<Color> color;
+        LineStyle line;
+    };
+    // Intersects the clip in force with the path.
+    struct Clip {
+        Ref<BezierPath> path;
+        WindingRule winding = WindingRule::NonZero;
+    };
+    // Replaces the clip in force with the path.
+    struct SetClip {
+        Ref<BezierPath> path;
+        WindingRule winding = WindingRule::NonZero;
+    };
+    struct Gradient {
+        Ref<ns::Gradient> gradient;  // its stops as they looked when drawn
+        GradientGeometry geometry;
+        Ref<BezierPath> clipPath;     // null: the gradient fills geometry.area
+    };
+    struct Image {
+        Ref<ns::Image> image;
+        Rect rect;                    // destination
+        Rect sourceRect;              // zero: the whole image
+        double fraction = 1.0;
+        bool respectFlipped = false;
+        Ref<Color> tint;              // a tinted image's colour
+        std::shared_ptr<const std::vector<DrawOp>> nested;  // the image's own recording
+    };
+    struct Text {
+        Ref<AttributedString> text;
+        bool inRect = false;          // drawn in `rect`, else at `point`
+        Point point;
+        Rect rect;
+        unsigned options = 0;         // string drawing options, in a rect
+    };
+    struct Group {
+        std::string label;
+        std::vector<DrawOp> children;
+    };
+    using Payload = std::variant<FillRect, FillPath, StrokePath, Clip, SetClip, Gradient, Image, Text, Group>;
+
+    State state;
+    Payload payload;
+
+    Kind kind() const { return static_cast<Kind>(payload.index()); }
+    // This kind's payload; null for an op of another kind.
+    template <class P>
+    const P* as() const
+    {
+        return std::get_if<P>(&payload);
+    }
+    template <class P>
+    P* as()
+    {
+        return std::get_if<P>(&payload);
+    }
 
     // One dump line (without nested content).
     std::string describe() const;
@@ -272,13 +324,25 @@ public:
     // Every op in order with groups flattened away (image nesting kept).
     std::vector<DrawOp> flattenedOps() const;
     std::vector<DrawOp> opsOfKind(DrawOp::Kind kind) const;
+    // The payloads of every op of one kind, in order, groups flattened away.
+    template <class Payload>
+    std::vector<Payload> payloadsOf() const
+    {
+        std::vector<Payload> out;
+        for (const auto& op : flattenedOps()) {
+            if (const auto* payload = op.as<Payload>())
+                out.push_back(*payload);
+        }
+        return out;
+    }
     void clearOps();
     // Appends recorded ops as they are (an image copying its content).
     void appendOps(const std::vector<DrawOp>& ops);
     std::string dump() const;
 
 private:
-    DrawOp beginOp(DrawOp::Kind kind) const;
+    DrawOp::State currentOpState() const;
+    void record(DrawOp::State state, DrawOp::Payload payload);
     void record(DrawOp op);
 
     Size size_;

@@ -610,7 +610,8 @@ void View::recordOwnDrawing(Rect dirty)
     context->endGroup();
     // A view that painted nothing leaves nothing behind (not even its clip).
     const auto& ops = context->ops();
-    const bool painted = !ops.empty() && ops.back().kind == DrawOp::Kind::Group && !ops.back().children.empty();
+    const auto* group = ops.empty() ? nullptr : ops.back().as<DrawOp::Group>();
+    const bool painted = group && !group->children.empty();
     drawing_ = std::make_shared<const std::vector<DrawOp>>(painted ? ops : std::vector<DrawOp>{});
 }
 

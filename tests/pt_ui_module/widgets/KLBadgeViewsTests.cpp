@@ -29,7 +29,7 @@ protected:
     static std::vector<std::string> texts(KLUnreadView& view)
     {
         std::vector<std::string> out;
-        for (auto& op : drawnOps(view, ns::DrawOp::Kind::Text))
+        for (auto& op : drawn<ns::DrawOp::Text>(view))
             out.push_back(op.text->string());
         return out;
     }
@@ -65,7 +65,7 @@ TEST_F(KLBadgeViewsTest, CountBadgeDrawsRedWithATwoPointWhiteRing)
     ASSERT_EQ(badge->frame().size, ns::MakeSize(20, 18));
     EXPECT_TRUE(badge->needDrawBorder());
 
-    auto fills = drawnOps(*badge, ns::DrawOp::Kind::FillPath);
+    auto fills = drawn<ns::DrawOp::FillPath>(*badge);
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[0].color->hexString(), "#E02828");
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{2, 2}, {16, 14}} 6 6");
@@ -77,7 +77,7 @@ TEST_F(KLBadgeViewsTest, CountBadgeDrawsRedWithATwoPointWhiteRing)
     EXPECT_FALSE(fills[1].path->containsPoint({10, 9}));
     EXPECT_FALSE(fills[1].path->containsPoint({3, 9}));
 
-    auto text = drawnOps(*badge, ns::DrawOp::Kind::Text);
+    auto text = drawn<ns::DrawOp::Text>(*badge);
     ASSERT_EQ(text.size(), 1u);
     // ceil((20 - ceil(7.26)) / 2), ceil((18 - ceil(13.2)) / 2)
     EXPECT_EQ(text[0].point, ns::MakePoint(6, 2));
@@ -87,7 +87,7 @@ TEST_F(KLBadgeViewsTest, CountBadgeDrawsRedWithATwoPointWhiteRing)
     // Without a colour (or with width 0) there is no ring and the badge
     // fills the bounds.
     badge->setBorderColor(nullptr);
-    fills = drawnOps(*badge, ns::DrawOp::Kind::FillPath);
+    fills = drawn<ns::DrawOp::FillPath>(*badge);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{0, 0}, {20, 18}} 6 6");
 }
@@ -102,7 +102,7 @@ TEST_F(KLBadgeViewsTest, ZeroCountDrawsNothingButKeepsItsSize)
         badge->display();
     }
     for (auto& op : context->flattenedOps())
-        EXPECT_EQ(op.kind, ns::DrawOp::Kind::Group) << op.describe();
+        EXPECT_EQ(op.kind(), ns::DrawOp::Kind::Group) << op.describe();
 }
 
 TEST_F(KLBadgeViewsTest, DotStylesAreRoundAndSizedByTheirRules)
@@ -112,10 +112,10 @@ TEST_F(KLBadgeViewsTest, DotStylesAreRoundAndSizedByTheirRules)
     small->setInsetSize({12, 4});
     small->setStyle(KLUnreadView::kStyleSmallDot);
     EXPECT_EQ(small->frame().size, ns::MakeSize(8, 8));
-    auto fills = drawnOps(*small, ns::DrawOp::Kind::FillPath);
+    auto fills = drawn<ns::DrawOp::FillPath>(*small);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{0, 0}, {8, 8}} 4 4");
-    EXPECT_TRUE(drawnOps(*small, ns::DrawOp::Kind::Text).empty());
+    EXPECT_TRUE(drawn<ns::DrawOp::Text>(*small).empty());
 
     // Style 0: as high as "!" plus the inset height, and as wide as high.
     auto dot = show(ns::make<KLUnreadView>(), ns::Rect(0, 0, 0, 0));
@@ -123,7 +123,7 @@ TEST_F(KLBadgeViewsTest, DotStylesAreRoundAndSizedByTheirRules)
     dot->setStyle(KLUnreadView::kStyleSmallDot);
     dot->setStyle(KLUnreadView::kStyleDot);
     EXPECT_EQ(dot->frame().size, ns::MakeSize(18, 18));  // ceil(13.2 + 4)
-    EXPECT_TRUE(drawnOps(*dot, ns::DrawOp::Kind::Text).empty());
+    EXPECT_TRUE(drawn<ns::DrawOp::Text>(*dot).empty());
 
     // The exclamation mark: a rounded badge with "!".
     auto error = tabBadge(KLUnreadView::kStyleExclamation, 0);
@@ -192,11 +192,11 @@ TEST_F(KLBadgeViewsTest, TextBadgeDrawsItsStringOnARoundedBadge)
     EXPECT_EQ(badge->cornerRadius(), 6);
     EXPECT_EQ(badge->accessibilityLabel(), "1");
 
-    auto fills = drawnOps(*badge, ns::DrawOp::Kind::FillPath);
+    auto fills = drawn<ns::DrawOp::FillPath>(*badge);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{0, 0}, {16, 16}} 6 6");
     EXPECT_EQ(fills[0].color->hexString(), "#E02828");
-    auto text = drawnOps(*badge, ns::DrawOp::Kind::Text);
+    auto text = drawn<ns::DrawOp::Text>(*badge);
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(text[0].text->string(), "1");
     EXPECT_EQ(text[0].point, ns::MakePoint(4, 1));
@@ -205,7 +205,7 @@ TEST_F(KLBadgeViewsTest, TextBadgeDrawsItsStringOnARoundedBadge)
     badge->setForegroundColor(ns::Color::fromHex(0x112233));
     badge->setKl_backgroundColor(ns::Color::fromHex(0x00AA00));
     badge->setCornerRadius(3);
-    fills = drawnOps(*badge, ns::DrawOp::Kind::FillPath);
+    fills = drawn<ns::DrawOp::FillPath>(*badge);
     EXPECT_EQ(fills[0].color->hexString(), "#00AA00");
     EXPECT_EQ(fills[0].path->shapeDescription(), "roundedRect {{0, 0}, {16, 16}} 3 3");
 
@@ -217,7 +217,7 @@ TEST_F(KLBadgeViewsTest, TextBadgeDrawsItsStringOnARoundedBadge)
 
     // An empty string draws the badge alone.
     badge->setString("");
-    EXPECT_TRUE(drawnOps(*badge, ns::DrawOp::Kind::Text).empty());
+    EXPECT_TRUE(drawn<ns::DrawOp::Text>(*badge).empty());
 }
 
 } // namespace

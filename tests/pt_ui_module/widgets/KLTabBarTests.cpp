@@ -24,6 +24,7 @@
 #include "ns/TextField.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -153,7 +154,7 @@ TEST_F(KLTabBarTest, TheRowHasOneButtonPerTabAlongTheBottomEdge)
     EXPECT_EQ(contentOf(tabs[0])->autoresizingMask(), 18u);
 
     // A separator line sits on top of the row.
-    auto fills = drawnOps(*tabView, ns::DrawOp::Kind::FillPath);
+    auto fills = drawn<ns::DrawOp::FillPath>(*tabView);
     ASSERT_FALSE(fills.empty());
     EXPECT_EQ(fills[0].path->shapeDescription(), "rect {{0, 60}, {600, 1}}");
     EXPECT_EQ(fills[0].color->hexString(), "#EDEDF4");
@@ -167,13 +168,14 @@ TEST_F(KLTabBarTest, TheRowHasOneButtonPerTabAlongTheBottomEdge)
 TEST_F(KLTabBarTest, TheRowPaintsItsBackgroundOverWhatIsBelow)
 {
     setUpTabs({"Home"});
-    EXPECT_TRUE(drawnOps(*row, ns::DrawOp::Kind::FillRect).empty());
+    EXPECT_TRUE(drawn<ns::DrawOp::FillRect>(*row).empty());
     row->setBackgroundColor(ns::Color::fromHex(0xF7F7FA));
     auto fills = drawnOps(*row, ns::DrawOp::Kind::FillRect);
     ASSERT_FALSE(fills.empty());
-    EXPECT_EQ(fills[0].rect, ns::Rect(0, 0, 600, 60));
-    EXPECT_EQ(fills[0].color->hexString(), "#F7F7FA");
-    EXPECT_EQ(fills[0].operation, ns::CompositingOperation::SourceAtop);
+    const auto& fill = std::get<ns::DrawOp::FillRect>(fills[0].payload);
+    EXPECT_EQ(fill.rect, ns::Rect(0, 0, 600, 60));
+    EXPECT_EQ(fill.color->hexString(), "#F7F7FA");
+    EXPECT_EQ(fills[0].state.operation, ns::CompositingOperation::SourceAtop);
 }
 
 TEST_F(KLTabBarTest, TheRowCanLeaveTheTabView)
@@ -185,7 +187,7 @@ TEST_F(KLTabBarTest, TheRowCanLeaveTheTabView)
     EXPECT_EQ(row->superview(), nullptr);
     EXPECT_EQ(tabView->contentRect(), ns::Rect(0, 0, 600, 400));
     EXPECT_EQ(contentOf(tabs[0])->frame(), ns::Rect(0, 0, 600, 400));
-    for (auto& op : drawnOps(*tabView, ns::DrawOp::Kind::FillPath))
+    for (auto& op : drawn<ns::DrawOp::FillPath>(*tabView))
         EXPECT_NE(op.path->shapeDescription(), "rect {{0, 60}, {600, 1}}");
 }
 

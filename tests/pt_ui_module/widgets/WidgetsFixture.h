@@ -59,11 +59,16 @@ protected:
         auto context = ns::GraphicsContext::create(view.bounds().size, view.isFlipped());
         ns::GraphicsContext::Scope scope(context);
         view.display();
-        std::vector<ns::DrawOp> out;
-        for (auto& op : context->flattenedOps())
-            if (op.kind == kind)
-                out.push_back(op);
-        return out;
+        return context->opsOfKind(kind);
+    }
+    // The same, of one kind (a DrawOp payload type).
+    template <class Payload>
+    static std::vector<Payload> drawn(ns::View& view)
+    {
+        auto context = ns::GraphicsContext::create(view.bounds().size, view.isFlipped());
+        ns::GraphicsContext::Scope scope(context);
+        view.display();
+        return context->payloadsOf<Payload>();
     }
 
     static ns::Application& app() { return ns::Application::shared(); }
