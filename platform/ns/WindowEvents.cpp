@@ -205,6 +205,14 @@ void Window::keyDown(Event& event)
     // responder chain from the first responder.
     if (!offered && key == KeyCode::Escape && firstResponder()->tryToPerform("cancelOperation:", Value()))
         return;
+    // Tab and Shift-Tab that no responder took move along the key-view loop.
+    if (!offered && key == KeyCode::Tab) {
+        if (event.modifierFlags() & EventModifier::Shift)
+            selectPreviousKeyView();
+        else
+            selectNextKeyView();
+        return;
+    }
     ++unhandledKeys_;
     beep();
 }
