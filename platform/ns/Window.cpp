@@ -802,10 +802,9 @@ std::vector<View*> Window::keyViewCandidates(View* root)
     return out;
 }
 
-void Window::recalculateKeyViewLoop()
+std::vector<View*> Window::keyViewsInLoopOrder(View* root)
 {
-    keyViewLoopDirty_ = false;
-    auto views = keyViewCandidates(contentView_.get());
+    auto views = keyViewCandidates(root);
     // Top to bottom, then left to right, in window coordinates; tree order
     // breaks ties.
     std::stable_sort(views.begin(), views.end(), [](View* a, View* b) {
@@ -816,6 +815,13 @@ void Window::recalculateKeyViewLoop()
             return topA > topB;
         return ra.origin.x < rb.origin.x;
     });
+    return views;
+}
+
+void Window::recalculateKeyViewLoop()
+{
+    keyViewLoopDirty_ = false;
+    auto views = keyViewsInLoopOrder(contentView_.get());
     for (size_t i = 0; i < views.size(); ++i)
         views[i]->setNextKeyView(views[(i + 1) % views.size()]);
 }
@@ -850,7 +856,8 @@ void Window::selectKeyView(bool forward, View* start)
         // No loop yet: make one, then start from its first view.
         if (keyViewLoopDirty_)
             recalculateKeyViewLoop();
-        auto views = keyViewCandidates(contentView_.get());
+        // The loop begins where a recalculated one would: top left.
+        auto views = keyViewsInLoopOrder(contentView_.get());
         candidate = start ? step(start) : (views.empty() ? nullptr : (forward ? views.front() : views.back()));
     }
     for (size_t guard = 0; candidate && guard < 10000; ++guard) {

@@ -390,6 +390,7 @@ private:
     // Lays out the content view; false when there is none afterwards.
     bool layoutContentForDisplay();
     static std::vector<View*> keyViewCandidates(View* root);
+    static std::vector<View*> keyViewsInLoopOrder(View* root);
     void selectKeyView(bool forward, View* start);
     void refreshPointerTracking();
     void dispatchEvent(Event& event);
