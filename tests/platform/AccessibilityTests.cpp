@@ -7,8 +7,10 @@
 #include "ns/ScreenReader.h"
 #include "ns/SegmentedControl.h"
 #include "ns/Slider.h"
+#include "ns/Stepper.h"
 #include "ns/TextField.h"
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -150,6 +152,37 @@ TEST_F(AccessibilityTest, FocusMovingThroughTheKeyViewLoopIsHeardWithRoleLabelAn
     // Asking for the focus it already has says nothing.
     window->makeFirstResponder(save.get());
     EXPECT_EQ(heard(), Log{});
+}
+
+TEST_F(AccessibilityTest, TheFocusedControlsValueIsReadWhenItChanges)
+{
+    auto volume = add(ns::Slider::sliderWithValue(40, 0, 100), Rect(10, 250, 120, 20));
+    volume->setAccessibilityLabel("Volume");
+    auto rooms = add(ns::make<ns::Stepper>(), Rect(10, 200, 20, 28));
+    rooms->setAccessibilityLabel("Rooms");
+    rooms->setIntegerValue(2);
+    auto mute = add(ns::Button::checkboxWithTitle("Mute"), Rect(10, 150, 80, 18));
+    reader().setRunning(true);
+
+    struct Case {
+        ns::Control* control;
+        std::function<void()> change;
+        Log expected;
+    };
+    const Case cases[] = {
+        {volume.get(), [&] { pressLeft(); }, {"focus AXSlider \"Volume\"", "value \"40\"", "value \"35\""}},
+        {rooms.get(), [&] { key(ns::KeyCode::UpArrow, "\xef\x9c\x80"); },
+         {"focus AXIncrementor \"Rooms\"", "value \"2\"", "value \"3\""}},
+        {mute.get(), [&] { mute->setState(1); }, {"focus AXCheckBox \"Mute\"", "value \"0\"", "value \"1\""}},
+        // Set again to what was read: nothing new to say.
+        {mute.get(), [&] { mute->setState(1); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control->accessibilityLabel());
+        window->makeFirstResponder(c.control);
+        c.change();
+        EXPECT_EQ(heard(), c.expected);
+    }
 }
 
 TEST_F(AccessibilityTest, FocusMovesToAWindowThatBecomesKeyAndToTheWindowWhenItsViewLeaves)

@@ -455,7 +455,7 @@ TEST_F(KLTabBarTest, VoiceOverReadsPositionTitleBadgeAndSelection)
     KXLoader::resetForTesting();
 }
 
-TEST_F(KLTabBarTest, WithVoiceOverTabMovesThroughTheTabsAndEachIsHeard)
+TEST_F(KLTabBarTest, WithTheScreenReaderOnTabMovesThroughTheTabsAndEachIsHeard)
 {
     auto tabs = setUpTabs({"Home", "Chat", "Phone"});
     tabs[1]->setBadgeValue(3);
