@@ -1,19 +1,13 @@
 #include "KCommonUI/KLAXHelper.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<bool> g_voiceOverRunning{false};
-
-} // namespace
+#include "ns/ScreenReader.h"
 
 bool KLAXHelper::isVoiceOverOn()
 {
-    return g_voiceOverRunning.load();
+    return ns::ScreenReader::shared().isRunning();
 }
 
 void KLAXHelper::setVoiceOverOn(bool on)
 {
-    g_voiceOverRunning.store(on);
+    ns::ScreenReader::shared().setRunning(on);
 }

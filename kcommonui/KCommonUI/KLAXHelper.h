@@ -1,6 +1,6 @@
 #pragma once
-// KLAXHelper: the system's accessibility state as the modules ask it. The
-// host (and tests) report the screen reader's state here; modules only read.
+// KLAXHelper: the system's accessibility state as the modules ask it: the
+// platform's screen reader (ns::ScreenReader), which the host and tests switch.
 
 class KLAXHelper {
 public:

@@ -66,27 +66,6 @@ KLAccessibleView::KLAccessibleView(ns::Rect frame) : KLBaseView(frame)
     setAccessibilityElement(true);
 }
 
-// Kept under the platform's label attribute, where the window-tree dump reads it.
-std::string KLAccessibleView::accessibilityLabel() const
-{
-    return accessibility("AXDescription").toString();
-}
-
-void KLAccessibleView::setAccessibilityLabel(std::string label)
-{
-    setAccessibility("AXDescription", std::move(label));
-}
-
-std::string KLAccessibleView::accessibilityRole() const
-{
-    return accessibility("AXRole").toString();
-}
-
-void KLAccessibleView::setAccessibilityRole(std::string role)
-{
-    setAccessibility("AXRole", std::move(role));
-}
-
 KLTrackingBaseView::KLTrackingBaseView(ns::Rect frame) : KLBaseView(frame)
 {
 }

@@ -63,11 +63,6 @@ private:
 class KLAccessibleView : public KLBaseView {
 public:
     explicit KLAccessibleView(ns::Rect frame = {});
-
-    std::string accessibilityLabel() const;
-    void setAccessibilityLabel(std::string label);
-    std::string accessibilityRole() const;
-    void setAccessibilityRole(std::string role);
 };
 
 class KLTrackingBaseView : public KLBaseView {

@@ -314,6 +314,47 @@ TEST_F(WindowTest, FirstResponderAndKeyViewLoop)
     EXPECT_EQ(w->unhandledKeyEvents(), 1u);
 }
 
+// Takes the focus but leaves keys to the responder chain.
+class PlainFocusView : public ns::View {
+public:
+    using View::View;
+    bool acceptsFirstResponder() const override { return true; }
+};
+
+TEST_F(WindowTest, TabThatNoResponderTakesMovesAlongTheKeyViewLoop)
+{
+    auto w = makeWindow(ns::Rect(0, 0, 300, 300));
+    auto top = ns::make<PlainFocusView>(ns::Rect(10, 250, 100, 20));
+    auto bottom = ns::make<PlainFocusView>(ns::Rect(10, 100, 100, 20));
+    w->contentView()->addSubview(bottom);
+    w->contentView()->addSubview(top);
+    w->setAutorecalculatesKeyViewLoop(true);
+    w->makeKeyAndOrderFront();
+    auto send = [&](uint64_t modifiers) {
+        auto tab = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Tab, "\t", w.get(), modifiers);
+        w->sendEvent(*tab);
+    };
+
+    // From the window itself the loop starts at its first view.
+    send(0);
+    EXPECT_EQ(w->firstResponder(), top.get());
+    send(0);
+    EXPECT_EQ(w->firstResponder(), bottom.get());
+    send(ns::EventModifier::Shift);
+    EXPECT_EQ(w->firstResponder(), top.get());
+    // With Command it is a key equivalent, not a move.
+    send(ns::EventModifier::Command);
+    EXPECT_EQ(w->firstResponder(), top.get());
+    EXPECT_EQ(w->unhandledKeyEvents(), 1u);
+
+    // With nowhere to go, Tab is unhandled.
+    top->removeFromSuperview();
+    bottom->removeFromSuperview();
+    send(0);
+    EXPECT_EQ(w->firstResponder(), w.get());
+    EXPECT_EQ(w->unhandledKeyEvents(), 2u);
+}
+
 TEST_F(WindowTest, MouseEventsGoToTheHitViewAndFollowTheDrag)
 {
     auto w = makeWindow(ns::Rect(0, 0, 300, 300));

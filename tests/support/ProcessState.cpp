@@ -14,6 +14,7 @@
 #include "ns/Pasteboard.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
+#include "ns/ScreenReader.h"
 #include "ns/StatusBar.h"
 #include "ns/TimeZone.h"
 #include "ns/UserDefaults.h"
@@ -54,6 +55,7 @@ void resetProcessState()
 
     ns::ModalResponder::set(nullptr);
     ns::Application::resetForTesting();
+    ns::ScreenReader::shared().resetForTesting();
     ns::StatusBar::resetForTesting();
     ns::Screen::resetForTesting();
     ns::Appearance::setCurrent(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // Puts the process-wide state of every layer a test program links back to
 // how a fresh process has it, in a fixed order: application (with its
-// appearance, fonts and images), screens, defaults (with bundles, locales and
+// appearance, fonts and images), screen reader, screens, defaults (with bundles, locales and
 // time zones), notification centres, run loop and clock, pasteboard, then the
 // common library (with the simulated core's registrations) and the common UI
 // framework. The test main calls it before and after every test, and the

@@ -1,5 +1,6 @@
 #include "ns/Button.h"
 
+#include "ns/Accessibility.h"
 #include "ns/AttributedString.h"
 #include "ns/Event.h"
 #include "ns/Image.h"
@@ -174,6 +175,7 @@ void Button::setState(int state)
     if (buttonType() == ButtonType::Radio && cell()->state() == ControlStateValue::On)
         turnOffOtherRadios();
     setNeedsDisplay(true);
+    accessibilityPostNotification(this, AccessibilityValueChangedNotification);
 }
 
 bool Button::allowsMixedState() const

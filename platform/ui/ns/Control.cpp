@@ -1,5 +1,6 @@
 #include "ns/Control.h"
 
+#include "ns/Accessibility.h"
 #include "ns/ActionCell.h"
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
@@ -154,6 +155,7 @@ void Control::setObjectValue(Value value)
     if (TextView* editor = currentEditor())
         editor->setString(cell_->stringValue());
     setNeedsDisplay(true);
+    accessibilityPostNotification(this, AccessibilityValueChangedNotification);
 }
 
 std::string Control::stringValue() const
@@ -202,6 +204,7 @@ void Control::setAttributedStringValue(Ref<AttributedString> text)
     if (TextView* editor = currentEditor())
         editor->setString(cell_->stringValue());
     setNeedsDisplay(true);
+    accessibilityPostNotification(this, AccessibilityValueChangedNotification);
 }
 
 void Control::takeStringValueFrom(Control* sender)
@@ -366,7 +369,10 @@ void Control::advanceStateForClick()
 
 void Control::didClick()
 {
+    const Value before = accessibilityValue();
     advanceStateForClick();
+    if (!(accessibilityValue() == before))
+        accessibilityPostNotification(this, AccessibilityValueChangedNotification);
     sendAction();
 }
 
@@ -486,6 +492,14 @@ void Control::drawRect(Rect)
 
 // Accessibility ------------------------------------------------------------------------------------------------
 
+bool Control::isAccessibilityElement() const
+{
+    Value set = accessibility(AccessibilityAttribute::Element);
+    if (!set.isNil())
+        return set.toBool();
+    return cell_ && cell_->isAccessibilityElement();
+}
+
 std::string Control::accessibilityRole() const
 {
     Value set = accessibility("AXRole");
@@ -516,6 +530,20 @@ Value Control::accessibilityValue() const
     if (!set.isNil())
         return set;
     return cell_ ? cell_->accessibilityValue() : Value();
+}
+
+bool Control::isAccessibilityEnabled() const
+{
+    Value set = accessibility(AccessibilityAttribute::Enabled);
+    return set.isNil() ? isEnabled() : set.toBool();
+}
+
+bool Control::accessibilityPerformPress()
+{
+    if (!cell_ || !isEnabled())
+        return false;
+    performClick(this);
+    return true;
 }
 
 // Dump ------------------------------------------------------------------------------------------------------------

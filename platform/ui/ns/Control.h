@@ -154,12 +154,17 @@ public:
     void mouseUp(Event& event) override;
     void drawRect(Rect dirtyRect) override;
 
-    // Accessibility: what was set on the view (AXRole, AXRoleDescription,
-    // AXDescription, AXValue), else the cell's answer.
-    std::string accessibilityRole() const;
-    std::string accessibilityRoleDescription() const;
-    std::string accessibilityLabel() const;
-    Value accessibilityValue() const;
+    // Accessibility: what was set on the view (AXElement, AXRole,
+    // AXRoleDescription, AXDescription, AXValue, AXEnabled), else the cell's
+    // answer (enabled: the control's). A value set by the program or changed
+    // by a click is posted as a value change. A press clicks the control.
+    bool isAccessibilityElement() const override;
+    std::string accessibilityRole() const override;
+    std::string accessibilityRoleDescription() const override;
+    std::string accessibilityLabel() const override;
+    Value accessibilityValue() const override;
+    bool isAccessibilityEnabled() const override;
+    bool accessibilityPerformPress() override;
 
     std::string dumpSummary() const override;
     std::string description() const override;

@@ -167,10 +167,51 @@ void SegmentedControl::mouseUp(Event& event)
     c->setHighlightedSegment(-1);
     if (c->segmentAtPoint(locationOf(event), bounds()) != pressed)
         return;
-    if (!c->clickSegment(size_t(pressed)))
-        return;
+    clickSegmentAndSendAction(size_t(pressed));
+}
+
+bool SegmentedControl::clickSegmentAndSendAction(size_t segment)
+{
+    SegmentedCell* c = segmentedCell();
+    if (!c || !c->clickSegment(segment))
+        return false;
+    auto protect = ns::protect(this);
     sendAction();
     c->endMomentaryClick();
+    return true;
+}
+
+// Accessibility ---------------------------------------------------------------------------------------------
+
+std::vector<Ref<Object>> SegmentedControl::accessibilityChildren() const
+{
+    if (hasExplicitAccessibilityChildren())
+        return Control::accessibilityChildren();
+    segmentElements_.resize(segmentCount());
+    std::vector<Ref<Object>> children;
+    for (size_t i = 0; i < segmentElements_.size(); ++i) {
+        auto& element = segmentElements_[i];
+        if (!element) {
+            element = make<AccessibilityElement>();
+            element->setAccessibilityRole(AccessibilityRole::RadioButton);
+            auto* self = const_cast<SegmentedControl*>(this);
+            element->setAccessibilityParent(self);
+            Weak<SegmentedControl> weakSelf = weakRef(self);
+            element->pressHandler = [weakSelf, i] {
+                auto control = weakSelf.lock();
+                return control && control->isEnabled() && control->isEnabledForSegment(i) &&
+                       control->clickSegmentAndSendAction(i);
+            };
+        }
+        const std::string label = labelForSegment(i);
+        element->setAccessibilityLabel(label.empty() ? toolTipForSegment(i) : label);
+        element->setAccessibilityValue(Value(int64_t(isSelectedForSegment(i) ? 1 : 0)));
+        element->setAccessibilityEnabled(isEnabled() && isEnabledForSegment(i));
+        const Rect rect = rectForSegment(i);
+        element->setAccessibilityFrame(window() ? convertRectToScreen(rect) : rect);
+        children.push_back(element);
+    }
+    return children;
 }
 
 std::string SegmentedControl::dumpSummary() const

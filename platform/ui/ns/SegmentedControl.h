@@ -5,7 +5,11 @@
 // it; releasing on the same segment applies the tracking mode and sends the
 // action (a momentary segment is selected during the action only).
 // Releasing elsewhere, or on a disabled segment, does nothing.
+// To assistive technology each segment is an element of its own (a radio
+// button with the segment's label, or its tool tip when it has none, and
+// whether it is selected as value); pressing one clicks that segment.
 
+#include "ns/AccessibilityElement.h"
 #include "ns/Control.h"
 #include "ns/SegmentedCell.h"
 
@@ -59,10 +63,18 @@ public:
     void mouseDragged(Event& event) override;
     void mouseUp(Event& event) override;
 
+    // The segments' elements, unless explicit children were set.
+    std::vector<Ref<Object>> accessibilityChildren() const override;
+
     std::string dumpSummary() const override;
 
 private:
+    // As a click released on the segment; false when nothing happened.
+    bool clickSegmentAndSendAction(size_t segment);
+
     int64_t pressed_ = -1;
+    // Kept so that an element stays the same object while its segment exists.
+    mutable std::vector<Ref<AccessibilityElement>> segmentElements_;
 };
 
 } // namespace ns

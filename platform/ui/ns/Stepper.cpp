@@ -1,5 +1,6 @@
 #include "ns/Stepper.h"
 
+#include "ns/Accessibility.h"
 #include "ns/Event.h"
 #include "ns/RunLoop.h"
 #include "ns/String.h"
@@ -59,6 +60,7 @@ void Stepper::step(int direction)
     auto protect = ns::protect(this);
     c->setDoubleValue(c->valueAfterStep(direction));
     setNeedsDisplay(true);
+    accessibilityPostNotification(this, AccessibilityValueChangedNotification);
     sendAction();
 }
 

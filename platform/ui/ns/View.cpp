@@ -788,22 +788,59 @@ bool View::canBecomeKeyView() const
 
 // Accessibility ------------------------------------------------------------------------------------------
 
-Value View::accessibility(const std::string& attribute) const
+std::string View::accessibilityRole() const
 {
-    return valueFor(accessibility_, attribute);
+    Value set = accessibility(AccessibilityAttribute::Role);
+    return set.isNil() ? std::string(AccessibilityRole::Group) : set.toString();
 }
 
-void View::setAccessibility(const std::string& attribute, Value value)
+std::string View::accessibilityHelp() const
 {
-    if (value.isNil())
-        accessibility_.erase(attribute);
-    else
-        accessibility_[attribute] = std::move(value);
+    Value set = accessibility(AccessibilityAttribute::Help);
+    return set.isNil() ? toolTip_ : set.toString();
 }
 
-bool View::isAccessibilityElement() const
+Rect View::accessibilityFrame() const
 {
-    return accessibility("AXElement").toBool();
+    Value set = accessibility(AccessibilityAttribute::Frame);
+    if (!set.isNil())
+        return set.rectValue();
+    return window() ? convertRectToScreen(bounds_) : frame_;
+}
+
+namespace {
+
+void collectAccessibilityChildren(const View& view, std::vector<Ref<Object>>& out)
+{
+    for (const auto& sub : view.subviews()) {
+        if (sub->isHidden())
+            continue;
+        if (sub->isAccessibilityElement())
+            out.push_back(sub);
+        else
+            collectAccessibilityChildren(*sub, out);
+    }
+}
+
+} // namespace
+
+std::vector<Ref<Object>> View::accessibilityChildren() const
+{
+    if (hasExplicitAccessibilityChildren())
+        return Accessibility::accessibilityChildren();
+    std::vector<Ref<Object>> children;
+    collectAccessibilityChildren(*this, children);
+    return children;
+}
+
+Object* View::accessibilityParent() const
+{
+    if (Object* set = explicitAccessibilityParent())
+        return set;
+    for (View* up = superview(); up; up = up->superview())
+        if (up->isAccessibilityElement())
+            return up;
+    return window();
 }
 
 } // namespace ns

@@ -4,12 +4,14 @@
 // or not, subviews in back-to-front order, autoresizing by the platform's
 // numeric masks, layout and display requests, coordinate conversion up to
 // the window and the screen, hit testing, tracking areas, cursor rects,
-// tool tips and accessibility properties.
+// tool tips and accessibility (see ns::Accessibility: a view lends its
+// children to its nearest element ancestor unless it is an element itself).
 //
 // A view is owned by its superview (subviews are Refs); the superview and
 // the window are weak. Drawing happens in display(): drawRect() is called
 // with the current graphics context set to the one passed in.
 
+#include "ns/Accessibility.h"
 #include "ns/Animator.h"
 #include "ns/Geometry.h"
 #include "ns/Responder.h"
@@ -58,7 +60,7 @@ inline constexpr double ViewNoIntrinsicMetric = -1;
 extern const char* const ViewFrameDidChangeNotification;   // "NSViewFrameDidChangeNotification"
 extern const char* const ViewBoundsDidChangeNotification;  // "NSViewBoundsDidChangeNotification"
 
-class View : public Responder {
+class View : public Responder, public Accessibility {
 public:
     explicit View(Rect frame = {});
     ~View() override;
@@ -238,10 +240,17 @@ public:
     // Tool tips and accessibility ---------------------------------------------------
     const std::string& toolTip() const { return toolTip_; }
     void setToolTip(std::string tip) { toolTip_ = std::move(tip); }
-    Value accessibility(const std::string& attribute) const;
-    void setAccessibility(const std::string& attribute, Value value);
-    bool isAccessibilityElement() const;
-    void setAccessibilityElement(bool on) { setAccessibility("AXElement", on); }
+    // A view answers AXGroup unless told otherwise, its tool tip as help and
+    // its place on screen as frame.
+    std::string accessibilityRole() const override;
+    std::string accessibilityHelp() const override;
+    Rect accessibilityFrame() const override;
+    // The explicit children, else the visible subviews that are elements and
+    // the children of those that are not, in subview order.
+    std::vector<Ref<Object>> accessibilityChildren() const override;
+    // The explicit parent, else the nearest ancestor that is an element, else
+    // the window.
+    Object* accessibilityParent() const override;
 
     // Layout constraints this view holds (they may relate its subviews), in
     // the order added. Adding one activates it and adding it twice keeps one;
@@ -311,7 +320,6 @@ private:
     Weak<View> nextKeyView_;
     Weak<View> previousKeyView_;
     std::string toolTip_;
-    Dict accessibility_;
     std::vector<Ref<LayoutConstraint>> constraints_;
 };
 

@@ -1,11 +1,14 @@
 #include "ns/Window.h"
 
+#include "ns/Accessibility.h"
 #include "ns/AnimationContext.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "ns/Screen.h"
+#include "ns/ScreenReader.h"
 #include "ns/Sound.h"
 #include "ns/TextView.h"
 #include "ns/Thread.h"
@@ -441,6 +444,7 @@ void Window::becomeKeyWindow()
     if (firstResponder() == this)
         if (View* initial = initialFirstResponder())
             makeFirstResponder(initial);
+    postAccessibilityFocusChange();
     postWindowNotification(WindowDidBecomeKeyNotification);
     if (auto d = ns::protect(delegate_))
         d->windowDidBecomeKey(this);
@@ -724,6 +728,18 @@ Responder* Window::firstResponder() const
 
 bool Window::makeFirstResponder(Responder* responder)
 {
+    auto protect = ns::protect(this);
+    // A responder may hand the status on while taking it (a text field to the
+    // field editor, through the window): only where it ends is the new focus.
+    ++responderChangeDepth_;
+    const bool changed = changeFirstResponder(responder);
+    if (--responderChangeDepth_ == 0)
+        postAccessibilityFocusChange();
+    return changed;
+}
+
+bool Window::changeFirstResponder(Responder* responder)
+{
     Responder* current = firstResponder();
     if (responder == current)
         return true;
@@ -786,10 +802,9 @@ std::vector<View*> Window::keyViewCandidates(View* root)
     return out;
 }
 
-void Window::recalculateKeyViewLoop()
+std::vector<View*> Window::keyViewsInLoopOrder(View* root)
 {
-    keyViewLoopDirty_ = false;
-    auto views = keyViewCandidates(contentView_.get());
+    auto views = keyViewCandidates(root);
     // Top to bottom, then left to right, in window coordinates; tree order
     // breaks ties.
     std::stable_sort(views.begin(), views.end(), [](View* a, View* b) {
@@ -800,6 +815,13 @@ void Window::recalculateKeyViewLoop()
             return topA > topB;
         return ra.origin.x < rb.origin.x;
     });
+    return views;
+}
+
+void Window::recalculateKeyViewLoop()
+{
+    keyViewLoopDirty_ = false;
+    auto views = keyViewsInLoopOrder(contentView_.get());
     for (size_t i = 0; i < views.size(); ++i)
         views[i]->setNextKeyView(views[(i + 1) % views.size()]);
 }
@@ -834,7 +856,8 @@ void Window::selectKeyView(bool forward, View* start)
         // No loop yet: make one, then start from its first view.
         if (keyViewLoopDirty_)
             recalculateKeyViewLoop();
-        auto views = keyViewCandidates(contentView_.get());
+        // The loop begins where a recalculated one would: top left.
+        auto views = keyViewsInLoopOrder(contentView_.get());
         candidate = start ? step(start) : (views.empty() ? nullptr : (forward ? views.front() : views.back()));
     }
     for (size_t guard = 0; candidate && guard < 10000; ++guard) {
@@ -846,6 +869,13 @@ void Window::selectKeyView(bool forward, View* start)
         }
         candidate = step(candidate);
     }
+}
+
+void Window::postAccessibilityFocusChange()
+{
+    if (!isKeyWindow())
+        return;
+    accessibilityPostNotification(accessibilityFocusedUIElement(), AccessibilityFocusedUIElementChangedNotification);
 }
 
 TextView* Window::fieldEditor(bool createFlag, Object*)
@@ -875,6 +905,13 @@ void Window::viewWillLeaveWindow(View* view)
         current->resignFirstResponder();
         firstResponderIsSelf_ = true;
         firstResponder_.reset();
+        // Told once the change is over: a field editor leaves on its way to
+        // the next field, and only where the focus lands is news.
+        if (ScreenReader::shared().isRunning())
+            RunLoop::main().async([weakSelf = weakRef(this)] {
+                if (auto self = weakSelf.lock())
+                    self->postAccessibilityFocusChange();
+            });
     }
 }
 
@@ -927,6 +964,41 @@ void Panel::setFloatingPanel(bool floating)
 {
     floating_ = floating;
     setLevel(floating ? WindowLevel::Floating : WindowLevel::Normal);
+}
+
+// Accessibility --------------------------------------------------------------------------------------------
+
+std::string Window::accessibilityRole() const
+{
+    Value set = accessibility(AccessibilityAttribute::Role);
+    return set.isNil() ? std::string(AccessibilityRole::Window) : set.toString();
+}
+
+std::string Window::accessibilitySubrole() const
+{
+    Value set = accessibility(AccessibilityAttribute::Subrole);
+    return set.isNil() ? std::string(AccessibilitySubrole::StandardWindow) : set.toString();
+}
+
+std::string Window::accessibilityTitle() const
+{
+    Value set = accessibility(AccessibilityAttribute::Title);
+    return set.isNil() ? title_ : set.toString();
+}
+
+Rect Window::accessibilityFrame() const
+{
+    Value set = accessibility(AccessibilityAttribute::Frame);
+    return set.isNil() ? frame_ : set.rectValue();
+}
+
+std::vector<Ref<Object>> Window::accessibilityChildren() const
+{
+    if (hasExplicitAccessibilityChildren() || !contentView_)
+        return Accessibility::accessibilityChildren();
+    if (contentView_->isAccessibilityElement())
+        return {contentView_};
+    return contentView_->accessibilityChildren();
 }
 
 } // namespace ns

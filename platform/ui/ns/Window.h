@@ -5,11 +5,14 @@
 // (kept by ns::Application), key and main state, child windows that move
 // with it, sheets, full-screen and miniaturised states, first responder and
 // key-view loop, and it posts the platform's window notifications and calls
-// its delegate for each change.
+// its delegate for each change. As an accessibility element it is the top
+// of its views' tree, and it tells the assistive technology when the focus
+// moves inside it while it is key.
 //
 // Windows are created with make<>() and owned by whoever created them; the
 // application keeps a window alive while it is on screen.
 
+#include "ns/Accessibility.h"
 #include "ns/Animator.h"
 #include "ns/Delegate.h"
 #include "ns/Geometry.h"
@@ -136,7 +139,7 @@ public:
     virtual void windowDidEndSheet(Window*) {}
 };
 
-class Window : public Responder {
+class Window : public Responder, public Accessibility {
 public:
     // contentRect is in screen coordinates; the frame adds the title bar.
     Window(Rect contentRect, uint64_t styleMask);
@@ -363,6 +366,17 @@ public:
     // Window-tree dump: extra state after the title.
     virtual std::string dumpSummary() const { return {}; }
 
+    // Accessibility ------------------------------------------------------------------------------
+    // An element with the window role, the standard-window subrole, the title
+    // as title and the frame as frame, unless told otherwise; its children
+    // are its content view's (the content view itself when that is an element).
+    bool isAccessibilityElement() const override { return true; }
+    std::string accessibilityRole() const override;
+    std::string accessibilitySubrole() const override;
+    std::string accessibilityTitle() const override;
+    Rect accessibilityFrame() const override;
+    std::vector<Ref<Object>> accessibilityChildren() const override;
+
 protected:
     void postWindowNotification(const char* name);
 
@@ -376,6 +390,7 @@ private:
     // Lays out the content view; false when there is none afterwards.
     bool layoutContentForDisplay();
     static std::vector<View*> keyViewCandidates(View* root);
+    static std::vector<View*> keyViewsInLoopOrder(View* root);
     void selectKeyView(bool forward, View* start);
     void refreshPointerTracking();
     void dispatchEvent(Event& event);
@@ -384,6 +399,9 @@ private:
     void dispatchMouseMoved(Event& event);
     void dispatchKeyDown(Event& event);
     void ensureCursorRects();
+    bool changeFirstResponder(Responder* responder);
+    // While key: tells the assistive technology which element has the focus.
+    void postAccessibilityFocusChange();
 
     std::string className_;
     int64_t number_;
@@ -426,6 +444,7 @@ private:
     Weak<View> initialFirstResponder_;
     bool autorecalculatesKeyViewLoop_ = false;
     bool keyViewLoopDirty_ = true;
+    int responderChangeDepth_ = 0;
     Weak<View> mouseDownView_;
     uint64_t unhandledKeys_ = 0;
     bool acceptsMouseMoved_ = false;

@@ -205,6 +205,17 @@ void Window::keyDown(Event& event)
     // responder chain from the first responder.
     if (!offered && key == KeyCode::Escape && firstResponder()->tryToPerform("cancelOperation:", Value()))
         return;
+    // Tab and Shift-Tab that no responder took move along the key-view
+    // loop; with nowhere to go they are unhandled like any other key.
+    if (!offered && key == KeyCode::Tab) {
+        Responder* before = firstResponder();
+        if (event.modifierFlags() & EventModifier::Shift)
+            selectPreviousKeyView();
+        else
+            selectNextKeyView();
+        if (firstResponder() != before)
+            return;
+    }
     ++unhandledKeys_;
     beep();
 }

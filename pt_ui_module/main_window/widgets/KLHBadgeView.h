@@ -35,7 +35,7 @@ public:
     void setCornerRadius(double radius);
 
     // The badge's text.
-    std::string accessibilityLabel() const { return string_; }
+    std::string accessibilityLabel() const override { return string_; }
 
     void drawRect(ns::Rect dirtyRect) override;
     std::string dumpSummary() const override;

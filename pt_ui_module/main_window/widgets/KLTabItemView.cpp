@@ -286,10 +286,10 @@ std::string KLTabItemView::accessibilityLabel() const
     return KXTrackingButton::accessibilityLabel();
 }
 
-std::string KLTabItemView::accessibilityValue() const
+ns::Value KLTabItemView::accessibilityValue() const
 {
     if (!tabItem_)
-        return selected_ ? kTabItemSelectedSuffix : std::string();
+        return ns::Value(selected_ ? kTabItemSelectedSuffix : std::string());
     const std::string& text = tabItem_->text();
     const bool isPhone = text == tabItemLocalized(kTabItemPhoneTitleKey);
     KXLoader* loader = KXLoader::sharedInstance();
@@ -306,7 +306,7 @@ std::string KLTabItemView::accessibilityValue() const
         value = text + " " + tabItemLocalized(kTabItemNewMessageKey);
     if (selected_)
         value += kTabItemSelectedSuffix;
-    return value;
+    return ns::Value(value);
 }
 
 std::string KLTabItemView::dumpSummary() const

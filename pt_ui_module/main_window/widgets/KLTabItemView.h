@@ -66,9 +66,9 @@ public:
 
     // Accessibility --------------------------------------------------------------------
     // "<position> of <count>" among the tabs of the row's tab view.
-    std::string accessibilityLabel() const;
+    std::string accessibilityLabel() const override;
     // The title with what the badge says, and ", selected".
-    std::string accessibilityValue() const;
+    ns::Value accessibilityValue() const override;
 
     std::string dumpSummary() const override;
 

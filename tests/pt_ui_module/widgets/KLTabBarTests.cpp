@@ -21,6 +21,7 @@
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/Range.h"
+#include "ns/ScreenReader.h"
 #include "ns/TextField.h"
 
 #include <string>
@@ -454,6 +455,34 @@ TEST_F(KLTabBarTest, VoiceOverReadsPositionTitleBadgeAndSelection)
     auto loose = item("Loose")->itemView();
     EXPECT_EQ(loose->accessibilityLabel(), "");
     KXLoader::resetForTesting();
+}
+
+TEST_F(KLTabBarTest, WithTheScreenReaderOnTabMovesThroughTheTabsAndEachIsHeard)
+{
+    auto tabs = setUpTabs({"Home", "Chat", "Phone"});
+    tabs[1]->setBadgeValue(3);
+    ns::Control::setFullKeyboardAccessEnabled(true);
+    KLAXHelper::setVoiceOverOn(true);
+    window->displayIfNeeded();
+    auto& reader = ns::ScreenReader::shared();
+    reader.takeHeard();
+
+    // The tabs are elements of the window's tree, each a button.
+    ASSERT_EQ(row->arrangedSubviews().size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(button(i)->accessibilityParent(), window.get()) << i;
+
+    pressKey(ns::KeyCode::Tab, "\t");
+    pressKey(ns::KeyCode::Tab, "\t");
+    pressKey(ns::KeyCode::Tab, "\t", ns::EventModifier::Shift);
+    EXPECT_EQ(reader.heardLines(), (std::vector<std::string>{
+                                       "focus AXButton \"1 of 3\"",
+                                       "value \"Home, selected\"",
+                                       "focus AXButton \"2 of 3\"",
+                                       "value \"Chat 3 unread\"",
+                                       "focus AXButton \"1 of 3\"",
+                                       "value \"Home, selected\"",
+                                   }));
 }
 
 TEST_F(KLTabBarTest, AppearanceChangeRefreshesTheIcons)

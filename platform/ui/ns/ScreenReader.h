@@ -1,0 +1,74 @@
+#pragma once
+// ns::ScreenReader: the process's assistive technology. It is either running
+// or not (the host reports the system's state, tests switch it); while it
+// runs it listens to the accessibility notifications that elements post
+// (ns::accessibilityPostNotification) and keeps, in order, what a user of it
+// hears:
+// - an announcement: its text and priority, once per request;
+// - a focus change: the newly focused element's role and spoken name, then
+//   its value when it has a non-empty one; focus staying on the same element
+//   says nothing again;
+// - a value change of the focused element: its new value, when it differs
+//   from the value last read for it.
+// While it is off nothing is heard and nothing is kept. Modules ask only
+// isRunning(); tests read heard().
+
+#include "ns/Object.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ns {
+
+// One thing the screen reader spoke.
+struct Utterance {
+    enum class Kind { Announcement, Focus, Value };
+    Kind kind = Kind::Announcement;
+    std::string text;      // the announcement, or the value read
+    int64_t priority = 0;  // announcements only (ns::AccessibilityPriority)
+    std::string role;      // focus only
+    std::string label;     // focus only: the element's spoken name
+
+    // One line for test expectations: `announce(90) "Saved"`,
+    // `focus AXButton "OK"`, `value "50"`.
+    std::string describe() const;
+    bool operator==(const Utterance&) const = default;
+};
+
+class ScreenReader {
+public:
+    static ScreenReader& shared();
+
+    // The switch ------------------------------------------------------------------------------
+    bool isRunning() const { return running_; }
+    // A change posts AccessibilityVoiceOverStatusChangedNotification; starting
+    // begins with nothing focused, so the next focus change is heard.
+    void setRunning(bool running);
+
+    // What was heard ----------------------------------------------------------------------------
+    const std::vector<Utterance>& heard() const { return heard_; }
+    // heard() as describe() lines.
+    std::vector<std::string> heardLines() const;
+    // Returns what was heard so far and forgets it.
+    std::vector<Utterance> takeHeard();
+
+    // Internal: a notification about element (see accessibilityPostNotification).
+    void elementPosted(Object* element, const std::string& name, const Dict& userInfo);
+
+    // Off, nothing heard, nothing focused.
+    void resetForTesting();
+
+private:
+    ScreenReader() = default;
+    void hearFocus(Object* element);
+    void hearValue(const Value& value);
+
+    bool running_ = false;
+    std::vector<Utterance> heard_;
+    Weak<Object> focused_;
+    std::string lastValue_;  // last read for the focused element
+};
+
+} // namespace ns
