@@ -6,6 +6,7 @@
 #include "ns/Bundle.h"
 #include "ns/Clock.h"
 #include "ns/DistributedNotificationCenter.h"
+#include "ns/DownloadStorage.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/Locale.h"
@@ -16,6 +17,7 @@
 #include "ns/Screen.h"
 #include "ns/StatusBar.h"
 #include "ns/TimeZone.h"
+#include "ns/URLTransport.h"
 #include "ns/UserDefaults.h"
 #include "ns/UserNotificationCenter.h"
 #include "ns/Workspace.h"
@@ -71,6 +73,8 @@ void resetProcessState()
     ns::DistributedNotificationCenter::defaultCenter().resetForTesting();
     ns::UserNotificationCenter::defaultUserNotificationCenter().resetForTesting();
     ns::Workspace::shared().resetForTesting();
+    ns::URLTransport::resetForTesting();
+    ns::DownloadStorage::setShared(nullptr);
 
     ns::RunLoop::main().resetForTesting(clock);
     ns::AnimationContext::resetForTesting();
