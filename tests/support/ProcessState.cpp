@@ -21,6 +21,7 @@
 #include "ns/UserDefaults.h"
 #include "ns/UserNotificationCenter.h"
 #include "ns/Workspace.h"
+#include "sc/NetworkMonitor.h"
 
 #if CORVANE_TEST_LINKS_RNXLIB
 #include "rnx/AppContext.h"
@@ -75,6 +76,7 @@ void resetProcessState()
     ns::Workspace::shared().resetForTesting();
     ns::URLTransport::resetForTesting();
     ns::DownloadStorage::setShared(nullptr);
+    sc::NetworkMonitor::shared().resetForTesting();
 
     ns::RunLoop::main().resetForTesting(clock);
     ns::AnimationContext::resetForTesting();
