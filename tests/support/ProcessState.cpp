@@ -8,6 +8,7 @@
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/DownloadStorage.h"
 #include "ns/Font.h"
+#include "ns/HTTPCookieStorage.h"
 #include "ns/Image.h"
 #include "ns/Locale.h"
 #include "ns/ModalResponder.h"
@@ -77,6 +78,7 @@ void resetProcessState()
     ns::URLTransport::resetForTesting();
     ns::DownloadStorage::setShared(nullptr);
     sc::NetworkMonitor::shared().resetForTesting();
+    ns::HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
 
     ns::RunLoop::main().resetForTesting(clock);
     ns::AnimationContext::resetForTesting();
