@@ -83,7 +83,9 @@ std::optional<HTTPCookie> HTTPCookie::fromSetCookieHeader(const std::string& hea
         const std::string value = eq == std::string::npos ? std::string() : str::trimWhitespace(attribute.substr(eq + 1));
         if (key == "domain" && !value.empty()) {
             std::string domain = lower(value.front() == '.' ? value : "." + value);
-            if (!hostBelongsTo(parts->host, domain))
+            // A bare top-level name ("com") would reach every site under it.
+            const bool singleLabel = domain.find('.', 1) == std::string::npos && domain.substr(1) != parts->host;
+            if (singleLabel || !hostBelongsTo(parts->host, domain))
                 return std::nullopt;
             cookie.domain = domain;
         } else if (key == "path" && !value.empty() && value.front() == '/') {

@@ -3,8 +3,9 @@
 //
 // fromSetCookieHeader parses a Set-Cookie header defensively: a header that
 // does not start with name=value, or whose Domain attribute the setting
-// URL's host does not belong to (a site may not set cookies for another),
-// gives no cookie.
+// URL's host does not belong to (a site may not set cookies for another) or
+// that is a single top-level label, gives no cookie. Expires is not read: a
+// cookie without Max-Age lasts the session.
 
 #include <optional>
 #include <string>

@@ -368,7 +368,7 @@ TEST(HTTPCookieTest, SetCookieHeadersAreParsedDefensively)
         {"id=1", true, "a.example.test", "/dir"},
         {" id = 1 ; Path=/x; Domain=A.Example.Test", true, ".a.example.test", "/x"},
         {"id=1; Domain=.example.test", true, ".example.test", "/dir"},
-        {"id=1; Domain=test", true, ".test", "/dir"},
+        {"id=1; Domain=test", false, "", ""},
         {"id=1; Domain=b.example.test", false, "", ""},
         {"id=1; Domain=xa.example.test", false, "", ""},
         {"=1", false, "", ""},
