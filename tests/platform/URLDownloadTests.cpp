@@ -4,6 +4,7 @@
 // length, and a proxy challenge answered from a credential look-up.
 #include "ns/DownloadStorage.h"
 #include "ns/FileManager.h"
+#include "ns/RunLoop.h"
 #include "ns/SimulatedURLTransport.h"
 #include "ns/URLAuthenticationChallenge.h"
 #include "ns/URLDownload.h"
@@ -59,7 +60,7 @@ public:
     {
         events.push_back("challenge " + std::to_string(challenge->previousFailureCount()));
         if (answerChallenge)
-            answerChallenge(*challenge);
+            answerChallenge(challenge);
         else
             ns::URLDownloadDelegate::downloadDidReceiveAuthenticationChallenge(nullptr, challenge);
     }
@@ -73,7 +74,7 @@ public:
     std::vector<std::string> events;
     std::vector<std::pair<double, double>> progress;
     std::function<void()> onData;
-    std::function<void(ns::URLAuthenticationChallenge&)> answerChallenge;
+    std::function<void(const ns::Ref<ns::URLAuthenticationChallenge>&)> answerChallenge;
     std::string savePath;
     double expected = 0;
     double received = 0;
@@ -385,24 +386,32 @@ TEST_F(URLDownloadTest, ProxyChallengeIsAnsweredWithACredentialKeptForThisAnswer
 
     struct Answer {
         const char* name;
-        std::function<void(ns::URLAuthenticationChallenge&)> answer;
+        std::function<void(const ns::Ref<ns::URLAuthenticationChallenge>&)> answer;
         std::vector<std::string> events;
         int64_t failure;  // 0: finishes
     } answers[] = {
         {"right credential",
-         [](ns::URLAuthenticationChallenge& ch) {
-             EXPECT_TRUE(ch.protectionSpace().isProxy);
-             ch.useCredential({"alice", "s3cret", ns::URLCredentialPersistence::None});
+         [](const ns::Ref<ns::URLAuthenticationChallenge>& ch) {
+             EXPECT_TRUE(ch->protectionSpace().isProxy);
+             ch->useCredential({"alice", "s3cret", ns::URLCredentialPersistence::None});
          },
          {"begin", "challenge 0", "response", "decide Installer.pkg", "finish"}, 0},
         {"wrong, then right",
-         [](ns::URLAuthenticationChallenge& ch) {
-             ch.useCredential({"alice", ch.previousFailureCount() == 0 ? "typo" : "s3cret",
-                               ns::URLCredentialPersistence::None});
+         [](const ns::Ref<ns::URLAuthenticationChallenge>& ch) {
+             ch->useCredential({"alice", ch->previousFailureCount() == 0 ? "typo" : "s3cret",
+                                ns::URLCredentialPersistence::None});
          },
          {"begin", "challenge 0", "challenge 1", "response", "decide Installer.pkg", "finish"}, 0},
+        {"answered on a later pass, only the first answer counts",
+         [](const ns::Ref<ns::URLAuthenticationChallenge>& ch) {
+             ns::RunLoop::main().after(1, [ch] {
+                 ch->useCredential({"alice", "s3cret", ns::URLCredentialPersistence::None});
+                 ch->cancel();
+             });
+         },
+         {"begin", "challenge 0", "response", "decide Installer.pkg", "finish"}, 0},
         {"no credential known", nullptr, {"begin", "challenge 0", "fail"}, ns::kURLErrorUserAuthenticationRequired},
-        {"challenge cancelled", [](ns::URLAuthenticationChallenge& ch) { ch.cancel(); },
+        {"challenge cancelled", [](const ns::Ref<ns::URLAuthenticationChallenge>& ch) { ch->cancel(); },
          {"begin", "challenge 0", "fail"}, ns::kURLErrorUserCancelledAuthentication},
     };
     for (const auto& a : answers) {
@@ -422,7 +431,7 @@ TEST_F(URLDownloadTest, ProxyChallengeIsAnsweredWithACredentialKeptForThisAnswer
         EXPECT_EQ(testsupport::TempFolder::read(folder / "Installer.pkg"), "package");
     }
     auto exchanges = transport->exchanges();
-    ASSERT_EQ(exchanges.size(), 4u);
+    ASSERT_EQ(exchanges.size(), 5u);
     ASSERT_EQ(exchanges[0].challengeAnswers.size(), 1u);
     ASSERT_TRUE(exchanges[0].challengeAnswers[0]);
     EXPECT_EQ(*exchanges[0].challengeAnswers[0],
