@@ -4,9 +4,22 @@
 #include "ns/Perform.h"
 #include "ns/URLAuthenticationChallenge.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace ns {
+
+namespace {
+
+// Downloads that have not ended, for cancelAll. Main thread.
+std::vector<Weak<URLDownload>>& runningDownloads()
+{
+    static auto* running = new std::vector<Weak<URLDownload>>;
+    return *running;
+}
+
+} // namespace
 
 void URLDownloadDelegate::downloadDidReceiveAuthenticationChallenge(URLDownload*,
                                                                     const Ref<URLAuthenticationChallenge>& challenge)
@@ -30,6 +43,9 @@ Ref<URLDownload> URLDownload::start(const URLRequest& request, URLDownloadDelega
 {
     auto download = make<URLDownload>(request, delegate);
     download->keepAlive_ = download;
+    auto& running = runningDownloads();
+    std::erase_if(running, [](const Weak<URLDownload>& d) { return d.expired(); });
+    running.push_back(download);
     ns::perform(download.get(), "begin", 0, [weak = Weak<URLDownload>(download)] {
         if (auto self = weak.lock())
             self->begin();
@@ -63,6 +79,16 @@ void URLDownload::cancel()
         file_->discard();
     file_.reset();
     releaseTask();
+}
+
+void URLDownload::cancelAll()
+{
+    auto running = std::move(runningDownloads());
+    runningDownloads().clear();
+    for (const auto& weak : running) {
+        if (auto download = weak.lock())
+            download->cancel();
+    }
 }
 
 void URLDownload::setDestination(const std::string& path, bool allowOverwrite)

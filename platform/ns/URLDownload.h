@@ -63,6 +63,9 @@ public:
     // Stops the download, removes its partial file and tells the delegate
     // nothing more. Nothing once it has ended.
     void cancel();
+    // Cancels every download of the process that has not ended (a running
+    // download keeps itself alive, so a reset of the process must end it).
+    static void cancelAll();
 
     // The file to write, decided while the delegate is asked for it. Without
     // allowOverwrite an existing file at path makes the download fail when

@@ -453,6 +453,25 @@ TEST_F(URLDownloadTest, UnknownHostFailsAndACancelBeforeTheFirstPassReportsNothi
     EXPECT_TRUE(delegate->events.empty());
 }
 
+TEST_F(URLDownloadTest, CancelAllEndsRunningDownloadsAndRemovesTheirPartialFiles)
+{
+    auto response = ns::SimulatedResponse::withBody(std::string(40, 'x'), 10);
+    response.stopAfterChunks = 1;  // then silent until the time-out
+    transport->route(kURL, response);
+    auto download = start(3600);
+    runFor(1);
+    ASSERT_EQ(delegate->progress.size(), 1u);
+
+    ns::URLDownload::cancelAll();
+    runUntilIdle();
+
+    EXPECT_EQ(download->state(), ns::URLDownload::State::Cancelled);
+    EXPECT_TRUE(folderContents().empty());
+    EXPECT_EQ(transport->activeTaskCount(), 0u);
+    ASSERT_FALSE(delegate->events.empty());
+    EXPECT_EQ(delegate->events.back(), "decide Installer.pkg");
+}
+
 TEST(URLResponseTest, SuggestedFilenameAndExpectedLength)
 {
     struct Case {

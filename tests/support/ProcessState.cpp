@@ -18,6 +18,7 @@
 #include "ns/Screen.h"
 #include "ns/StatusBar.h"
 #include "ns/TimeZone.h"
+#include "ns/URLDownload.h"
 #include "ns/URLTransport.h"
 #include "ns/UserDefaults.h"
 #include "ns/UserNotificationCenter.h"
@@ -75,6 +76,7 @@ void resetProcessState()
     ns::DistributedNotificationCenter::defaultCenter().resetForTesting();
     ns::UserNotificationCenter::defaultUserNotificationCenter().resetForTesting();
     ns::Workspace::shared().resetForTesting();
+    ns::URLDownload::cancelAll();
     ns::URLTransport::resetForTesting();
     ns::DownloadStorage::setShared(nullptr);
     sc::NetworkMonitor::shared().resetForTesting();
