@@ -6,7 +6,9 @@
 #include "ns/Bundle.h"
 #include "ns/Clock.h"
 #include "ns/DistributedNotificationCenter.h"
+#include "ns/DownloadStorage.h"
 #include "ns/Font.h"
+#include "ns/HTTPCookieStorage.h"
 #include "ns/Image.h"
 #include "ns/Locale.h"
 #include "ns/ModalResponder.h"
@@ -17,9 +19,12 @@
 #include "ns/ScreenReader.h"
 #include "ns/StatusBar.h"
 #include "ns/TimeZone.h"
+#include "ns/URLDownload.h"
+#include "ns/URLTransport.h"
 #include "ns/UserDefaults.h"
 #include "ns/UserNotificationCenter.h"
 #include "ns/Workspace.h"
+#include "sc/NetworkMonitor.h"
 
 #if CORVANE_TEST_LINKS_RNXLIB
 #include "rnx/AppContext.h"
@@ -73,6 +78,11 @@ void resetProcessState()
     ns::DistributedNotificationCenter::defaultCenter().resetForTesting();
     ns::UserNotificationCenter::defaultUserNotificationCenter().resetForTesting();
     ns::Workspace::shared().resetForTesting();
+    ns::URLDownload::cancelAll();
+    ns::URLTransport::resetForTesting();
+    ns::DownloadStorage::setShared(nullptr);
+    sc::NetworkMonitor::shared().resetForTesting();
+    ns::HTTPCookieStorage::sharedHTTPCookieStorage().removeAllCookies();
 
     ns::RunLoop::main().resetForTesting(clock);
     ns::AnimationContext::resetForTesting();
