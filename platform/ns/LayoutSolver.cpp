@@ -6,7 +6,7 @@
 
 namespace ns {
 
-namespace {
+namespace layout_solver_detail {
 
 constexpr double Epsilon = 1e-8;
 
@@ -106,30 +106,32 @@ double weightFor(double priority)
     return std::pow(10.0, priority / 125.0);
 }
 
-} // namespace
+} // namespace layout_solver_detail
+
+namespace lsd = layout_solver_detail;
 
 struct LayoutSolver::Impl {
     uint32_t nextSymbol = 1;
     ConstraintId nextConstraint = 1;
-    std::map<Variable, Symbol> variables;
-    std::map<ConstraintId, Tag> constraints;
-    std::map<Symbol, Row> rows;
-    std::map<Variable, Edit> edits;
-    std::vector<Symbol> infeasible;
-    Row objective;
-    std::unique_ptr<Row> artificial;
+    std::map<Variable, lsd::Symbol> variables;
+    std::map<ConstraintId, lsd::Tag> constraints;
+    std::map<lsd::Symbol, lsd::Row> rows;
+    std::map<Variable, lsd::Edit> edits;
+    std::vector<lsd::Symbol> infeasible;
+    lsd::Row objective;
+    std::unique_ptr<lsd::Row> artificial;
 
-    Symbol newSymbol(SymbolKind kind) { return Symbol{nextSymbol++, kind}; }
+    lsd::Symbol newSymbol(lsd::SymbolKind kind) { return lsd::Symbol{nextSymbol++, kind}; }
 
-    Row createRow(const Expression& e, Relation relation, double priority, Tag& tag)
+    lsd::Row createRow(const Expression& e, Relation relation, double priority, lsd::Tag& tag)
     {
-        Row row;
+        lsd::Row row;
         row.constant = e.constant;
         for (const Term& t : e.terms) {
-            if (nearZero(t.coefficient))
+            if (lsd::nearZero(t.coefficient))
                 continue;
             auto v = variables.find(t.variable);
-            Symbol s = v == variables.end() ? Symbol{} : v->second;
+            lsd::Symbol s = v == variables.end() ? lsd::Symbol{} : v->second;
             if (!s.valid())
                 continue;
             auto basic = rows.find(s);
@@ -139,27 +141,27 @@ struct LayoutSolver::Impl {
                 row.insert(s, t.coefficient);
         }
         bool required = priority >= Required;
-        double weight = weightFor(priority);
+        double weight = lsd::weightFor(priority);
         if (relation != Relation::Equal) {
             double sign = relation == Relation::LessThanOrEqual ? 1.0 : -1.0;
-            Symbol slack = newSymbol(SymbolKind::Slack);
+            lsd::Symbol slack = newSymbol(lsd::SymbolKind::Slack);
             tag.marker = slack;
             tag.markerCoefficient = sign;
             row.insert(slack, sign);
             if (!required) {
-                Symbol error = newSymbol(SymbolKind::Error);
+                lsd::Symbol error = newSymbol(lsd::SymbolKind::Error);
                 tag.other = error;
                 row.insert(error, -sign);
                 objective.insert(error, weight);
             }
         } else if (required) {
-            Symbol dummy = newSymbol(SymbolKind::Dummy);
+            lsd::Symbol dummy = newSymbol(lsd::SymbolKind::Dummy);
             tag.marker = dummy;
             tag.markerCoefficient = 1;
             row.insert(dummy, 1.0);
         } else {
-            Symbol plus = newSymbol(SymbolKind::Error);
-            Symbol minus = newSymbol(SymbolKind::Error);
+            lsd::Symbol plus = newSymbol(lsd::SymbolKind::Error);
+            lsd::Symbol minus = newSymbol(lsd::SymbolKind::Error);
             tag.marker = plus;
             tag.other = minus;
             tag.markerCoefficient = -1;
@@ -177,10 +179,10 @@ struct LayoutSolver::Impl {
     // there is one, else a marker or error that enters with a negative
     // coefficient (its value can then start at the row's non-negative
     // constant).
-    static Symbol chooseSubject(const Row& row, const Tag& tag)
+    static lsd::Symbol chooseSubject(const lsd::Row& row, const lsd::Tag& tag)
     {
         for (const auto& [s, c] : row.cells) {
-            if (s.kind == SymbolKind::External)
+            if (s.kind == lsd::SymbolKind::External)
                 return s;
         }
         if (tag.marker.isPivotable() && row.coefficientFor(tag.marker) < 0)
@@ -190,13 +192,13 @@ struct LayoutSolver::Impl {
         return {};
     }
 
-    static bool allDummies(const Row& row)
+    static bool allDummies(const lsd::Row& row)
     {
         return std::all_of(row.cells.begin(), row.cells.end(),
-                           [](const auto& cell) { return cell.first.kind == SymbolKind::Dummy; });
+                           [](const auto& cell) { return cell.first.kind == lsd::SymbolKind::Dummy; });
     }
 
-    void substitute(Symbol s, const Row& row)
+    void substitute(lsd::Symbol s, const lsd::Row& row)
     {
         for (auto& [basic, r] : rows) {
             r.substitute(s, row);
@@ -208,35 +210,35 @@ struct LayoutSolver::Impl {
             artificial->substitute(s, row);
     }
 
-    void pivot(Symbol leaving, Symbol entering)
+    void pivot(lsd::Symbol leaving, lsd::Symbol entering)
     {
         auto node = rows.extract(leaving);
-        Row row = std::move(node.mapped());
+        lsd::Row row = std::move(node.mapped());
         row.solveFor(leaving, entering);
         substitute(entering, row);
         rows.emplace(entering, std::move(row));
     }
 
     // Primal simplex on objective until no cell lowers it.
-    bool optimize(const Row& target)
+    bool optimize(const lsd::Row& target)
     {
         for (;;) {
-            Symbol entering;
+            lsd::Symbol entering;
             for (const auto& [s, c] : target.cells) {
-                if (s.kind != SymbolKind::Dummy && c < 0 && !nearZero(c)) {
+                if (s.kind != lsd::SymbolKind::Dummy && c < 0 && !lsd::nearZero(c)) {
                     entering = s;
                     break;
                 }
             }
             if (!entering.valid())
                 return true;
-            Symbol leaving;
+            lsd::Symbol leaving;
             double best = std::numeric_limits<double>::max();
             for (const auto& [basic, r] : rows) {
                 if (!basic.isRestricted())
                     continue;
                 double c = r.coefficientFor(entering);
-                if (c >= 0 || nearZero(c))
+                if (c >= 0 || lsd::nearZero(c))
                     continue;
                 double ratio = -r.constant / c;
                 if (ratio < best) {
@@ -255,15 +257,15 @@ struct LayoutSolver::Impl {
     bool dualOptimize()
     {
         while (!infeasible.empty()) {
-            Symbol leaving = infeasible.back();
+            lsd::Symbol leaving = infeasible.back();
             infeasible.pop_back();
             auto it = rows.find(leaving);
-            if (it == rows.end() || nearZero(it->second.constant) || it->second.constant >= 0)
+            if (it == rows.end() || lsd::nearZero(it->second.constant) || it->second.constant >= 0)
                 continue;
-            Symbol entering;
+            lsd::Symbol entering;
             double best = std::numeric_limits<double>::max();
             for (const auto& [s, c] : it->second.cells) {
-                if (c <= 0 || nearZero(c) || s.kind == SymbolKind::Dummy)
+                if (c <= 0 || lsd::nearZero(c) || s.kind == lsd::SymbolKind::Dummy)
                     continue;
                 double ratio = objective.coefficientFor(s) / c;
                 if (ratio < best) {
@@ -280,21 +282,21 @@ struct LayoutSolver::Impl {
         return true;
     }
 
-    bool addWithArtificialVariable(const Row& row)
+    bool addWithArtificialVariable(const lsd::Row& row)
     {
-        Symbol art = newSymbol(SymbolKind::Slack);
+        lsd::Symbol art = newSymbol(lsd::SymbolKind::Slack);
         rows.emplace(art, row);
-        artificial = std::make_unique<Row>(row);
+        artificial = std::make_unique<lsd::Row>(row);
         bool optimal = optimize(*artificial);
-        bool success = optimal && nearZero(artificial->constant);
+        bool success = optimal && lsd::nearZero(artificial->constant);
         artificial.reset();
         auto it = rows.find(art);
         if (it != rows.end()) {
-            Row r = std::move(it->second);
+            lsd::Row r = std::move(it->second);
             rows.erase(it);
             if (r.cells.empty())
                 return success;
-            Symbol entering;
+            lsd::Symbol entering;
             for (const auto& [s, c] : r.cells) {
                 if (s.isPivotable()) {
                     entering = s;
@@ -315,10 +317,10 @@ struct LayoutSolver::Impl {
 
     // The row to pivot a non-basic marker into, so it can be removed: the
     // restricted row it limits most, else any row that holds it.
-    Symbol markerLeavingRow(Symbol marker) const
+    lsd::Symbol markerLeavingRow(lsd::Symbol marker) const
     {
         double r1 = std::numeric_limits<double>::max(), r2 = r1;
-        Symbol first, second, third;
+        lsd::Symbol first, second, third;
         for (const auto& [basic, r] : rows) {
             double c = r.coefficientFor(marker);
             if (c == 0)
@@ -346,7 +348,7 @@ struct LayoutSolver::Impl {
         return third;
     }
 
-    void removeErrorEffects(Symbol error, double weight)
+    void removeErrorEffects(lsd::Symbol error, double weight)
     {
         auto it = rows.find(error);
         if (it != rows.end())
@@ -357,9 +359,9 @@ struct LayoutSolver::Impl {
 
     // Shifts the marker by delta through every row that holds it. An error
     // marker counts in the objective as itself, not as its shifted self.
-    void shiftMarker(Symbol marker, double delta, double weight)
+    void shiftMarker(lsd::Symbol marker, double delta, double weight)
     {
-        if (marker.kind == SymbolKind::Error)
+        if (marker.kind == lsd::SymbolKind::Error)
             objective.add(-weight * delta);
         auto it = rows.find(marker);
         if (it != rows.end()) {
@@ -383,7 +385,7 @@ LayoutSolver::~LayoutSolver() = default;
 
 LayoutSolver::Variable LayoutSolver::newVariable()
 {
-    Symbol s = impl_->newSymbol(SymbolKind::External);
+    lsd::Symbol s = impl_->newSymbol(lsd::SymbolKind::External);
     impl_->variables.emplace(s.id, s);
     return s.id;
 }
@@ -401,15 +403,15 @@ LayoutSolver::AddResult LayoutSolver::addConstraint(const Expression& expression
                                                     double priority)
 {
     Impl& d = *impl_;
-    priority = std::clamp(priority, 1.0, Required);
-    Tag tag;
+    priority = std::clamp(priority, 1e-9, Required);
+    lsd::Tag tag;
     tag.constant = expression.constant;
     tag.priority = priority;
-    Row row = d.createRow(expression, relation, priority, tag);
-    Symbol subject = Impl::chooseSubject(row, tag);
+    lsd::Row row = d.createRow(expression, relation, priority, tag);
+    lsd::Symbol subject = Impl::chooseSubject(row, tag);
     bool ok = true;
     if (!subject.valid() && Impl::allDummies(row)) {
-        ok = nearZero(row.constant);
+        ok = lsd::nearZero(row.constant);
         // A redundant required equality: nothing to add, but its marker
         // stays known so removing it works.
     } else if (!subject.valid()) {
@@ -440,23 +442,23 @@ LayoutSolver::Status LayoutSolver::removeConstraint(ConstraintId id)
     auto it = d.constraints.find(id);
     if (it == d.constraints.end())
         return Status::UnknownConstraint;
-    Tag tag = it->second;
+    lsd::Tag tag = it->second;
     d.constraints.erase(it);
-    double weight = weightFor(tag.priority);
+    double weight = lsd::weightFor(tag.priority);
     if (tag.priority < Required) {
-        if (tag.marker.kind == SymbolKind::Error)
+        if (tag.marker.kind == lsd::SymbolKind::Error)
             d.removeErrorEffects(tag.marker, weight);
-        if (tag.other.valid() && tag.other.kind == SymbolKind::Error)
+        if (tag.other.valid() && tag.other.kind == lsd::SymbolKind::Error)
             d.removeErrorEffects(tag.other, weight);
     }
     auto row = d.rows.find(tag.marker);
     if (row != d.rows.end()) {
         d.rows.erase(row);
     } else {
-        Symbol leaving = d.markerLeavingRow(tag.marker);
+        lsd::Symbol leaving = d.markerLeavingRow(tag.marker);
         if (leaving.valid()) {
             auto node = d.rows.extract(leaving);
-            Row r = std::move(node.mapped());
+            lsd::Row r = std::move(node.mapped());
             r.solveFor(leaving, tag.marker);
             d.substitute(tag.marker, r);
         }
@@ -477,17 +479,17 @@ LayoutSolver::Status LayoutSolver::setConstant(ConstraintId id, double constant)
     auto it = d.constraints.find(id);
     if (it == d.constraints.end())
         return Status::UnknownConstraint;
-    Tag& tag = it->second;
+    lsd::Tag& tag = it->second;
     double change = constant - tag.constant;
     if (change == 0)
         return Status::Ok;
-    d.shiftMarker(tag.marker, change / tag.markerCoefficient, weightFor(tag.priority));
+    d.shiftMarker(tag.marker, change / tag.markerCoefficient, lsd::weightFor(tag.priority));
     if (d.dualOptimize()) {
         tag.constant = constant;
         return Status::Ok;
     }
     // Only required rows can run out of pivots: undo in the current tableau.
-    d.shiftMarker(tag.marker, -change / tag.markerCoefficient, weightFor(tag.priority));
+    d.shiftMarker(tag.marker, -change / tag.markerCoefficient, lsd::weightFor(tag.priority));
     d.dualOptimize();
     return Status::Unsatisfiable;
 }
@@ -510,11 +512,11 @@ LayoutSolver::Status LayoutSolver::addEditVariable(Variable variable, double pri
     priority = std::clamp(priority, 1e-9, Required - 1);
     Expression e{{{variable, 1.0}}, 0};
     Impl& self = d;
-    Tag tag;
+    lsd::Tag tag;
     tag.constant = 0;
     tag.priority = priority;
-    Row row = self.createRow(e, Relation::Equal, priority, tag);
-    Symbol subject = Impl::chooseSubject(row, tag);
+    lsd::Row row = self.createRow(e, Relation::Equal, priority, tag);
+    lsd::Symbol subject = Impl::chooseSubject(row, tag);
     if (subject.valid()) {
         row.solveFor(subject);
         self.substitute(subject, row);
@@ -525,7 +527,7 @@ LayoutSolver::Status LayoutSolver::addEditVariable(Variable variable, double pri
     self.optimize(self.objective);
     ConstraintId id = self.nextConstraint++;
     self.constraints.emplace(id, tag);
-    d.edits.emplace(variable, Edit{id, 0});
+    d.edits.emplace(variable, lsd::Edit{id, 0});
     return Status::Ok;
 }
 

@@ -67,7 +67,9 @@ public:
     double value(Variable variable) const;
 
     // Constraints -----------------------------------------------------------
-    // Adds `expression relation 0` at priority (clamped to 1...1000).
+    // Adds `expression relation 0` at priority (at most 1000; priorities
+    // below 1, which the platform does not give out, weigh less than any
+    // that it does).
     AddResult addConstraint(const Expression& expression, Relation relation, double priority);
     Status removeConstraint(ConstraintId id);
     bool hasConstraint(ConstraintId id) const;
