@@ -162,7 +162,9 @@ struct LayoutEngine::Impl {
     Mode mode;
     std::unordered_map<LayoutConstraint*, std::unique_ptr<Record>> explicitRecords;
     std::unordered_map<View*, Tracked> tracked;
-    std::vector<std::unique_ptr<Group>> groups;
+    std::unordered_map<Group*, std::unique_ptr<Group>> groups;
+    // Groups re-solved since their frames were last set.
+    std::vector<Group*> changedGroups;
     std::unordered_map<View*, std::unordered_set<Record*>> readers;
     std::unordered_map<View*, int> trackedChildren;
     std::vector<Record*> dirtyRecords;
@@ -186,15 +188,27 @@ struct LayoutEngine::Impl {
 
     Group* newGroup()
     {
-        groups.push_back(std::make_unique<Group>());
-        return groups.back().get();
+        auto g = std::make_unique<Group>();
+        Group* raw = g.get();
+        groups.emplace(raw, std::move(g));
+        return raw;
+    }
+
+    void markChanged(Group* g)
+    {
+        if (!g || g->changed)
+            return;
+        g->changed = true;
+        changedGroups.push_back(g);
     }
 
     void dropGroupIfEmpty(Group* g)
     {
         if (!g || !g->views.empty() || !g->records.empty())
             return;
-        std::erase_if(groups, [g](const std::unique_ptr<Group>& p) { return p.get() == g; });
+        if (g->changed)
+            std::erase(changedGroups, g);
+        groups.erase(g);
     }
 
     void addVariables(Tracked& t, View* v, Group* g, const std::array<double, 4>& start)
@@ -243,7 +257,7 @@ struct LayoutEngine::Impl {
         b->views.clear();
         b->records.clear();
         dropGroupIfEmpty(b);
-        a->changed = true;
+        markChanged(a);
         return a;
     }
 
@@ -378,7 +392,7 @@ struct LayoutEngine::Impl {
         if (r.group) {
             r.group->solver.removeConstraint(r.id);
             r.group->records.erase(&r);
-            r.group->changed = true;
+            markChanged(r.group);
             Group* g = r.group;
             r.group = nullptr;
             dropGroupIfEmpty(g);
@@ -625,7 +639,7 @@ struct LayoutEngine::Impl {
             if (g->solver.constantOf(r.id) == f.lin.constant)
                 return;
             if (g->solver.setConstant(r.id, f.lin.constant) == LayoutSolver::Status::Ok) {
-                g->changed = true;
+                markChanged(g);
                 return;
             }
             // A required constraint that can no longer hold: break it.
@@ -667,7 +681,7 @@ struct LayoutEngine::Impl {
         r.relation = f.relation;
         r.priority = priority;
         g->records.insert(&r);
-        g->changed = true;
+        markChanged(g);
     }
 
     // A form over constants only (two views neither of which is solved):
@@ -793,15 +807,16 @@ struct LayoutEngine::Impl {
     {
         if (mode == Mode::Fitting) {
             // Measuring moves nothing.
-            for (auto& g : groups)
+            for (Group* g : changedGroups)
                 g->changed = false;
+            changedGroups.clear();
             reapply.clear();
             return;
         }
         std::vector<View*> moved;
-        for (auto& g : groups) {
-            if (!g->changed)
-                continue;
+        std::vector<Group*> changed = std::move(changedGroups);
+        changedGroups.clear();
+        for (Group* g : changed) {
             g->changed = false;
             for (View* v : g->views) {
                 reapply.insert(v);
@@ -855,7 +870,7 @@ struct LayoutEngine::Impl {
     {
         if (!dirtyRecords.empty() || !dirtyViews.empty() || !reapply.empty() || !needsUpdateConstraints.empty())
             return true;
-        return std::any_of(groups.begin(), groups.end(), [](const auto& g) { return g->changed; });
+        return !changedGroups.empty();
     }
 
     void registerHeld(View* v)
