@@ -69,7 +69,7 @@ void LayoutConstraint::setActive(bool active)
                    "Unable to activate constraint: its items have no common ancestor: " + description());
         return;
     }
-    holder->addConstraint(std::static_pointer_cast<LayoutConstraint>(self()));
+    holder->addConstraint(refOf(this));
 }
 
 void LayoutConstraint::activateConstraints(const std::vector<Ref<LayoutConstraint>>& constraints)

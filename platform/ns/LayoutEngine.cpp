@@ -560,6 +560,20 @@ struct LayoutEngine::Impl {
         double share = flexible && flexThis ? 1.0 / flexible : 0;
         double start = t.maskFrame[size_t(slot)];
         double superStart = horizontal ? t.maskSuperWidth : t.maskSuperHeight;
+        if (slot == Y && !s->isFlipped()) {
+            // Unflipped, the margin that stays when nothing is flexible is
+            // the bottom one: superHeight - y - height == bottom + share * change.
+            bool flexBottom = mask & AutoresizingMask::MinYMargin;
+            double bottomShare = flexible && flexBottom ? 1.0 / flexible : 0;
+            double bottom = t.maskSuperHeight - t.maskFrame[Y] - t.maskFrame[H];
+            f.lin.terms.push_back({v, Y, -1});
+            f.lin.terms.push_back({v, H, -1});
+            f.reads.push_back(v);
+            addValue(f.lin, s, H, 1 - bottomShare, f.reads);
+            f.lin.constant -= bottom - bottomShare * t.maskSuperHeight;
+            f.valid = true;
+            return f;
+        }
         // value == start + share * (superSize - superStart), as autoresizing
         // shares a change of the superview's size among the flexible parts.
         f.lin.terms.push_back({v, slot, 1});
@@ -887,7 +901,7 @@ struct LayoutEngine::Impl {
             return;
         auto r = std::make_unique<Record>();
         r->constraint = c;
-        r->weakConstraint = std::static_pointer_cast<LayoutConstraint>(c->self());
+        r->weakConstraint = weakRef(c);
         markDirty(r.get());
         explicitRecords.emplace(c, std::move(r));
     }

@@ -36,7 +36,7 @@ void View::addConstraint(Ref<LayoutConstraint> constraint)
     if (auto holder = constraint->installedView(); holder && holder.get() != this)
         holder->removeConstraint(constraint.get());
     constraint->active_ = true;
-    constraint->installedOn_ = std::static_pointer_cast<View>(self());
+    constraint->installedOn_ = weakRef(this);
     constraints_.push_back(constraint);
     if (Window* w = window())
         w->layoutEngine()->constraintAdded(constraint.get());

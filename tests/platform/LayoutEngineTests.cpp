@@ -209,6 +209,53 @@ TEST_F(LayoutEngineTest, FramesFollowWindowResizeThroughMasksAndFlippedSuperview
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(LayoutEngineTest, TranslatedMasksPlaceViewsAsAutoresizingDoes)
+{
+    // Inside a solved view that grows with the window, a view whose mask is
+    // translated into constraints lands where plain autoresizing puts its
+    // twin, for each mask, in an unflipped and a flipped superview.
+    using namespace ns::AutoresizingMask;
+    const unsigned masks[] = {NotSizable, MinXMargin, MaxXMargin, WidthSizable, MinXMargin | WidthSizable,
+                              MinXMargin | MaxXMargin, MinXMargin | WidthSizable | MaxXMargin, MinYMargin,
+                              MaxYMargin, HeightSizable, MinYMargin | HeightSizable,
+                              MinYMargin | HeightSizable | MaxYMargin, WidthSizable | MaxYMargin};
+    for (bool flipped : {false, true}) {
+        Ref<View> area = flipped ? Ref<View>(ns::make<FlippedView>()) : ns::make<View>();
+        area->setTranslatesAutoresizingMaskIntoConstraints(false);
+        content()->addSubview(area);
+        LayoutConstraint::activateConstraints({
+            area->leftAnchor().constraintEqualToAnchor(content()->leftAnchor(), 10),
+            area->rightAnchor().constraintEqualToAnchor(content()->rightAnchor(), -10),
+            area->topAnchor().constraintEqualToAnchor(content()->topAnchor(), 10),
+            area->bottomAnchor().constraintEqualToAnchor(content()->bottomAnchor(), -10),
+        });
+        pass();
+        ASSERT_EQ(area->frame(), Rect(10, 10, 280, 180));
+        std::vector<std::pair<Ref<View>, Ref<View>>> pairs;
+        for (unsigned mask : masks) {
+            auto solved = ns::make<View>(Rect(40, 30, 100, 60));
+            auto twin = ns::make<View>(Rect(40, 30, 100, 60));
+            solved->setAutoresizingMask(mask);
+            twin->setAutoresizingMask(mask);
+            area->addSubview(solved);
+            area->addSubview(twin);
+            // Mentioned by a constraint, so the engine places it.
+            solved->widthAnchor().constraintGreaterThanOrEqualToConstant(0)->setActive(true);
+            pairs.push_back({solved, twin});
+        }
+        pass();
+        resizeContent(420, 290);
+        ASSERT_EQ(area->frame(), Rect(10, 10, 400, 270));
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE("mask " + std::to_string(masks[i]) + (flipped ? " flipped" : ""));
+            EXPECT_EQ(pairs[i].first->frame(), pairs[i].second->frame());
+        }
+        area->removeFromSuperview();
+        resizeContent(300, 200);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(LayoutEngineTest, IntrinsicSizesHugAndResistByPriority)
 {
     // Two sized views share a 200-wide row: [10 a 10 b 10] inside a 230
