@@ -173,6 +173,7 @@ struct LayoutEngine::Impl {
     std::unordered_set<Record*> pending;
     std::vector<Weak<View>> needsUpdateConstraints;
     bool applying = false;
+    bool updating = false;
 
     Impl(View* r, Mode m) : root(weakRef(r)), mode(m) {}
 
@@ -1045,6 +1046,15 @@ bool LayoutEngine::needsUpdate() const
 void LayoutEngine::update()
 {
     Impl& d = *impl_;
+    // Code called from the pass (updateConstraints, frame observers) may ask
+    // for layout again: what it changes is taken up by the running pass.
+    if (d.updating)
+        return;
+    d.updating = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{d.updating};
     for (int round = 0; round < Impl::MaxRounds; ++round) {
         if (!d.busy())
             return;
@@ -1097,6 +1107,11 @@ Rect LayoutEngine::solvedFrame(View* view)
     if (it == impl_->tracked.end() || !view)
         return view ? view->frame() : Rect{};
     return impl_->solvedFrame(view, it->second);
+}
+
+bool LayoutEngine::isUpdating() const
+{
+    return impl_->updating;
 }
 
 bool LayoutEngine::isSolving(const View* view) const

@@ -88,6 +88,8 @@ public:
     // The solved frame of a view (its current frame when not solved).
     Rect solvedFrame(View* view);
     bool isSolving(const View* view) const;
+    // True while update() runs.
+    bool isUpdating() const;
 
 private:
     struct Impl;

@@ -900,6 +900,9 @@ LayoutEngine* Window::layoutEngine()
 {
     View* content = contentView();
     if (!layoutEngine_ || layoutEngine_->root() != content) {
+        // An engine replaced from inside its own pass finishes it first.
+        if (layoutEngine_ && layoutEngine_->isUpdating())
+            retiredLayoutEngine_ = std::move(layoutEngine_);
         layoutEngine_ = std::make_unique<LayoutEngine>(content, LayoutEngine::Mode::Window);
         layoutEngine_->registerSubtree(content);
     }

@@ -455,6 +455,7 @@ private:
     Ref<GraphicsContext> backing_;
     uint64_t displays_ = 0;
     std::unique_ptr<LayoutEngine> layoutEngine_;
+    std::unique_ptr<LayoutEngine> retiredLayoutEngine_;
     Ref<TextView> fieldEditor_;
 };
 
