@@ -540,6 +540,17 @@ TEST_F(LayoutEngineTest, RemovedViewsLeaveTheLayoutAndReturningOnesRejoinIt)
     pass();
     EXPECT_EQ(holder->frame(), Rect(3, 147, 80, 50));
     EXPECT_EQ(child->frame(), Rect(1, 1, 78, 48));
+
+    // A new content view brings its own constraints.
+    auto fresh = ns::make<View>();
+    auto inner = addAutoLayoutView(fresh.get());
+    LayoutConstraint::activateConstraints({inner->leftAnchor().constraintEqualToAnchor(fresh->leftAnchor(), 7),
+                                           inner->topAnchor().constraintEqualToAnchor(fresh->topAnchor(), 7),
+                                           inner->widthAnchor().constraintEqualToConstant(5),
+                                           inner->heightAnchor().constraintEqualToConstant(5)});
+    window->setContentView(fresh);
+    pass();
+    EXPECT_EQ(inner->frame(), Rect(7, 188, 5, 5));
     EXPECT_TRUE(log.empty());
 }
 
