@@ -3,7 +3,6 @@
 #include "ca/Layer.h"
 #include "ns/AffineTransform.h"
 #include "ns/GraphicsContext.h"
-#include "ns/LayoutConstraint.h"
 #include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Thread.h"

@@ -178,7 +178,7 @@ TEST(LayoutSolverTest, ConstantChangesAndRemovalsGiveWhatAFreshSolveGives)
 // weights may pick different points).
 TEST(LayoutSolverTest, IncrementalChangesMatchFreshSolvesOnRandomSystems)
 {
-    struct Spec {
+    struct Planned {
         int first, second;  // second < 0: no second variable
         double constant;
         Relation relation;
@@ -190,24 +190,24 @@ TEST(LayoutSolverTest, IncrementalChangesMatchFreshSolvesOnRandomSystems)
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int n = 5;
-        std::vector<Spec> specs;
+        std::vector<Planned> planned;
         for (int i = 0; i < n; ++i)
-            specs.push_back({i, -1, -double(random() % 200), Relation::Equal, 1 + double(i)});
+            planned.push_back({i, -1, -double(random() % 200), Relation::Equal, 1 + double(i)});
         for (int i = 0; i < 8; ++i) {
             int x = int(random() % n), y = int(random() % n);
             if (x == y)
                 continue;
-            specs.push_back({x, y, -double(random() % 60), relations[random() % 3], priorities[random() % 4]});
+            planned.push_back({x, y, -double(random() % 60), relations[random() % 3], priorities[random() % 4]});
         }
         auto build = [&](LayoutSolver& s, std::vector<LayoutSolver::Variable>& vars,
                          std::vector<LayoutSolver::ConstraintId>& ids) {
             for (int i = 0; i < n; ++i)
                 vars.push_back(s.newVariable());
-            for (const Spec& sp : specs) {
-                LayoutSolver::Expression e{{{vars[size_t(sp.first)], 1}}, sp.constant};
-                if (sp.second >= 0)
-                    e.terms.push_back({vars[size_t(sp.second)], -1});
-                ids.push_back(s.addConstraint(e, sp.relation, sp.priority).id);
+            for (const Planned& p : planned) {
+                LayoutSolver::Expression e{{{vars[size_t(p.first)], 1}}, p.constant};
+                if (p.second >= 0)
+                    e.terms.push_back({vars[size_t(p.second)], -1});
+                ids.push_back(s.addConstraint(e, p.relation, p.priority).id);
             }
         };
         LayoutSolver incremental;
@@ -215,11 +215,11 @@ TEST(LayoutSolverTest, IncrementalChangesMatchFreshSolvesOnRandomSystems)
         std::vector<LayoutSolver::ConstraintId> ids;
         build(incremental, vars, ids);
         for (int change = 0; change < 6; ++change) {
-            size_t which = random() % specs.size();
+            size_t which = random() % planned.size();
             ASSERT_NE(ids[which], LayoutSolver::InvalidConstraint);
             double constant = -double(random() % 200);
             ASSERT_EQ(incremental.setConstant(ids[which], constant), Status::Ok);
-            specs[which].constant = constant;
+            planned[which].constant = constant;
             LayoutSolver fresh;
             std::vector<LayoutSolver::Variable> freshVars;
             std::vector<LayoutSolver::ConstraintId> freshIds;
