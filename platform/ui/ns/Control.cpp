@@ -151,10 +151,13 @@ void Control::setObjectValue(Value value)
 {
     if (!cell_)
         return;
+    Size before = intrinsicContentSize();
     cell_->setObjectValue(std::move(value));
     if (TextView* editor = currentEditor())
         editor->setString(cell_->stringValue());
     setNeedsDisplay(true);
+    if (intrinsicContentSize() != before)
+        invalidateIntrinsicContentSize();
     accessibilityPostNotification(this, AccessibilityValueChangedNotification);
 }
 

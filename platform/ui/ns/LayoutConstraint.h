@@ -1,12 +1,17 @@
 #pragma once
 // ns::LayoutConstraint: a relation between attributes of two items
 // (first.attribute = multiplier * second.attribute + constant), as the
-// platform's layout constraints. Constraints are data only: the view that
-// holds one (View::addConstraint) keeps it, nothing solves them yet. Items
-// are held weakly, so a constraint never keeps a view alive; a dead item
-// reads as null.
+// platform's layout constraints. An active constraint is held by a view
+// (View::addConstraint, or setActive, which picks the items' nearest common
+// ancestor); while that view is in a window, the window's layout engine
+// solves it with the others (see ns::LayoutEngine), and a change of its
+// constant or priority is taken up at the next layout pass. Items are held
+// weakly, so a constraint never keeps a view alive; a dead item reads as
+// null.
 
 #include "ns/Object.h"
+
+#include <vector>
 
 namespace ns {
 
@@ -33,6 +38,11 @@ enum class LayoutRelation : long { LessThanOrEqual = -1, Equal = 0, GreaterThanO
 inline constexpr float LayoutPriorityRequired = 1000;
 inline constexpr float LayoutPriorityDefaultHigh = 750;
 inline constexpr float LayoutPriorityDefaultLow = 250;
+inline constexpr float LayoutPriorityDragThatCanResizeWindow = 510;
+inline constexpr float LayoutPriorityWindowSizeStayPut = 500;
+inline constexpr float LayoutPriorityFittingSizeCompression = 50;
+
+enum class LayoutConstraintOrientation : long { Horizontal = 0, Vertical = 1 };
 
 class LayoutConstraint : public Object {
 public:
@@ -49,18 +59,32 @@ public:
     LayoutAttribute secondAttribute() const { return secondAttribute_; }
     double multiplier() const { return multiplier_; }
     double constant() const { return constant_; }
-    void setConstant(double constant) { constant_ = constant; }
+    void setConstant(double constant);
     float priority() const { return priority_; }
     // Kept within 1...1000, as the platform allows.
     void setPriority(float priority);
+
+    // Activation ----------------------------------------------------------------
     bool isActive() const { return active_; }
-    void setActive(bool active) { active_ = active; }
+    // Activating installs the constraint on the nearest common ancestor of
+    // its items (the item itself when there is one); without a common
+    // ancestor it is logged and stays inactive. Deactivating takes it off
+    // the view that holds it.
+    void setActive(bool active);
+    static void activateConstraints(const std::vector<Ref<LayoutConstraint>>& constraints);
+    static void deactivateConstraints(const std::vector<Ref<LayoutConstraint>>& constraints);
+    // The view that holds the constraint; null while inactive.
+    Ref<View> installedView() const { return installedOn_.lock(); }
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
 
     std::string description() const override;
 
 private:
+    friend class View;  // installs and uninstalls
+    void changed();
+
+    Weak<View> installedOn_;
     Weak<View> firstItem_;
     Weak<View> secondItem_;
     LayoutAttribute firstAttribute_ = LayoutAttribute::NotAnAttribute;

@@ -4,10 +4,12 @@
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/Font.h"
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 
 namespace ns {
 
@@ -160,6 +162,24 @@ Size TextField::intrinsicContentSize() const
     if (isEditable())
         size.width = ViewNoIntrinsicMetric;
     return size;
+}
+
+double TextField::firstBaselineOffsetFromTop() const
+{
+    Ref<Font> f = font();
+    if (!f)
+        return View::firstBaselineOffsetFromTop();
+    double inset = std::max(0.0, (intrinsicContentSize().height - f->lineHeight()) / 2);
+    return inset + f->ascender();
+}
+
+double TextField::lastBaselineOffsetFromBottom() const
+{
+    Ref<Font> f = font();
+    if (!f)
+        return View::lastBaselineOffsetFromBottom();
+    double inset = std::max(0.0, (intrinsicContentSize().height - f->lineHeight()) / 2);
+    return inset - f->descender();
 }
 
 void TextField::sizeToFit()

@@ -112,6 +112,9 @@ public:
     // wrapping ones at the preferred width.
     Size intrinsicContentSize() const override;
     void sizeToFit() override;
+    // The text's first line sits centred in the intrinsic height.
+    double firstBaselineOffsetFromTop() const override;
+    double lastBaselineOffsetFromBottom() const override;
 
     // Responder ------------------------------------------------------------------------------------------------
     bool acceptsFirstResponder() const override;

@@ -3,7 +3,7 @@
 #include "ca/Layer.h"
 #include "ns/AffineTransform.h"
 #include "ns/GraphicsContext.h"
-#include "ns/LayoutConstraint.h"
+#include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Thread.h"
 #include "ns/TrackingArea.h"
@@ -124,6 +124,8 @@ void View::insertSubview(Ref<View> view, size_t index)
     bool windowChanged = view->window() != w;
     if (windowChanged)
         view->setWindowRecursive(w);
+    if (w)
+        w->viewTreeDidJoin(view.get());
     view->viewDidMoveToSuperview();
     didAddSubview(view.get());
     if (w)
@@ -139,8 +141,10 @@ void View::detachSubview(View* view)
     Ref<View> keep = *it;
     willRemoveSubview(view);
     Window* w = window();
-    if (w)
+    if (w) {
+        w->viewTreeWillLeave(view);
         w->viewWillLeaveWindow(view);
+    }
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), keep));
     keep->superview_.reset();
     keep->setNextResponder(nullptr);
@@ -215,6 +219,8 @@ void View::attachToWindow(Window* window)
     if (this->window() != window)
         viewWillMoveToWindow(window);
     setWindowRecursive(window);
+    if (window)
+        window->viewTreeDidJoin(this);
 }
 
 void View::setWindowRecursive(Window* window)
@@ -261,6 +267,8 @@ void View::frameDidChange(Rect old)
     if (Window* w = window())
         w->invalidateCursorRectsForView(this);
     updateTrackingAreas();
+    if (Window* w = window(); w && w->existingLayoutEngine())
+        w->existingLayoutEngine()->frameDidChange(this, old);
     if (postsFrameChanged_)
         NotificationCenter::defaultCenter().postNotificationName(ViewFrameDidChangeNotification, this);
 }
@@ -537,6 +545,24 @@ void View::layout() {}
 void View::layoutSubtreeIfNeeded()
 {
     auto protect = ns::protect(this);  // layout may take this view out
+    Window* w = window();
+    if (!w || !w->existingLayoutEngine()) {
+        layoutWalk();
+        return;
+    }
+    // A layout() may change constraints, and solving may move frames that
+    // ask for layout again; a few rounds settle any sane layout.
+    for (int round = 0; round < 4; ++round) {
+        updateConstraintsForSubtreeIfNeeded();
+        layoutWalk();
+        LayoutEngine* engine = window() ? window()->existingLayoutEngine() : nullptr;
+        if (!engine || !engine->needsUpdate())
+            return;
+    }
+}
+
+void View::layoutWalk()
+{
     if (needsLayout_) {
         needsLayout_ = false;
         layout();
@@ -545,7 +571,7 @@ void View::layoutSubtreeIfNeeded()
     auto children = subviews_;
     for (auto& v : children) {
         if (v->superview() == this)
-            v->layoutSubtreeIfNeeded();
+            v->layoutWalk();
     }
 }
 
@@ -572,6 +598,8 @@ void View::setNeedsDisplayInRect(Rect rect)
 
 void View::invalidateIntrinsicContentSize()
 {
+    if (Window* w = window(); w && w->existingLayoutEngine())
+        w->existingLayoutEngine()->intrinsicSizeChanged(this);
     if (View* parent = superview())
         parent->setNeedsLayout(true);
 }
@@ -841,29 +869,6 @@ Object* View::accessibilityParent() const
         if (up->isAccessibilityElement())
             return up;
     return window();
-}
-
-} // namespace ns
-
-namespace ns {
-
-void View::addConstraint(Ref<LayoutConstraint> constraint)
-{
-    if (!constraint)
-        return;
-    constraint->setActive(true);
-    if (std::find(constraints_.begin(), constraints_.end(), constraint) == constraints_.end())
-        constraints_.push_back(std::move(constraint));
-}
-
-void View::removeConstraint(const LayoutConstraint* constraint)
-{
-    std::erase_if(constraints_, [constraint](const Ref<LayoutConstraint>& c) {
-        if (c.get() != constraint)
-            return false;
-        c->setActive(false);
-        return true;
-    });
 }
 
 } // namespace ns

@@ -33,6 +33,10 @@ class Event;
 class TrackingArea;
 class GraphicsContext;
 class LayoutConstraint;
+class LayoutXAxisAnchor;
+class LayoutYAxisAnchor;
+class LayoutDimension;
+enum class LayoutConstraintOrientation : long;
 struct DrawOp;
 
 // Autoresizing mask values.
@@ -109,7 +113,7 @@ public:
     Rect visibleRect() const;
 
     unsigned autoresizingMask() const { return autoresizingMask_; }
-    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    void setAutoresizingMask(unsigned mask);
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
     virtual void resizeSubviewsWithOldSize(Size oldSize);
@@ -162,7 +166,9 @@ public:
     virtual bool needsLayout() const { return needsLayout_; }
     virtual void setNeedsLayout(bool needs);
     virtual void layout();
-    // Lays out this view and its descendants that asked for it, top down.
+    // Lays out this view and its descendants that asked for it, top down,
+    // after the window's constraints are solved (again if a layout() changed
+    // them).
     void layoutSubtreeIfNeeded();
 
     bool needsDisplay() const { return needsDisplay_; }
@@ -252,12 +258,64 @@ public:
     // the window.
     Object* accessibilityParent() const override;
 
-    // Layout constraints this view holds (they may relate its subviews), in
-    // the order added. Adding one activates it and adding it twice keeps one;
-    // removing deactivates it. Nothing solves them yet.
+    // Layout constraints ----------------------------------------------------------
+    // (see ns::LayoutEngine for how a window solves them)
+    // Constraints this view holds (they may relate its subviews), in the
+    // order added. Adding one activates it and adding it twice keeps one;
+    // removing deactivates it. A window lays them out at its next pass.
     const std::vector<Ref<LayoutConstraint>>& constraints() const { return constraints_; }
     void addConstraint(Ref<LayoutConstraint> constraint);
     void removeConstraint(const LayoutConstraint* constraint);
+    void addConstraints(const std::vector<Ref<LayoutConstraint>>& constraints);
+    void removeConstraints(const std::vector<Ref<LayoutConstraint>>& constraints);
+    // The nearest view that is an ancestor of (or is) both; null when none.
+    View* ancestorSharedWithView(const View* view) const;
+
+    LayoutXAxisAnchor leadingAnchor();
+    LayoutXAxisAnchor trailingAnchor();
+    LayoutXAxisAnchor leftAnchor();
+    LayoutXAxisAnchor rightAnchor();
+    LayoutXAxisAnchor centerXAnchor();
+    LayoutYAxisAnchor topAnchor();
+    LayoutYAxisAnchor bottomAnchor();
+    LayoutYAxisAnchor centerYAnchor();
+    LayoutYAxisAnchor firstBaselineAnchor();
+    LayoutYAxisAnchor lastBaselineAnchor();
+    LayoutDimension widthAnchor();
+    LayoutDimension heightAnchor();
+
+    // On (the default), a view that constraints mention keeps the frame its
+    // autoresizing mask gives it, through required constraints; off, its
+    // constraints alone place it.
+    bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool on);
+    // How strongly the view resists growing beyond (hugging, 250 by default)
+    // or shrinking below (compression resistance, 750) its intrinsic size.
+    float contentHuggingPriorityForOrientation(LayoutConstraintOrientation orientation) const;
+    void setContentHuggingPriority(float priority, LayoutConstraintOrientation orientation);
+    float contentCompressionResistancePriorityForOrientation(LayoutConstraintOrientation orientation) const;
+    void setContentCompressionResistancePriority(float priority, LayoutConstraintOrientation orientation);
+    // Baselines, for views that show text: the first one's distance below
+    // the top (ViewNoIntrinsicMetric: at the bottom edge), the last one's
+    // above the bottom.
+    virtual double firstBaselineOffsetFromTop() const { return ViewNoIntrinsicMetric; }
+    virtual double lastBaselineOffsetFromBottom() const { return 0; }
+    // The smallest size the constraints in this view's subtree allow (with
+    // its subviews' intrinsic sizes), as if the view were laid out alone.
+    virtual Size fittingSize();
+    // True when the constraints leave some part of the frame undecided.
+    bool hasAmbiguousLayout();
+
+    // The update-constraints pass: before solving, the window calls
+    // updateConstraints on every view that set this, deepest first.
+    bool needsUpdateConstraints() const { return needsUpdateConstraints_; }
+    void setNeedsUpdateConstraints(bool needs);
+    virtual void updateConstraints() {}
+    // Runs the window's update-constraints pass and solves now, setting the
+    // frames that moved (outside a window: nothing).
+    void updateConstraintsForSubtreeIfNeeded();
+    // Internal: a constraint this view holds changed its constant or priority.
+    void constraintDidChange(LayoutConstraint* constraint);
 
     // Window-tree dump: the text shown after the class name and frame (a
     // title, a value, a state); empty for plain views.
@@ -275,6 +333,7 @@ private:
     friend class PointerTracker;  // walks trees converting one level at a time
 
     void setWindowRecursive(Window* window);
+    void layoutWalk();
     void tellSubtreeVisibilityChanged(bool hidden);
     void insertSubview(Ref<View> view, size_t index);
     void detachSubview(View* view);
@@ -321,6 +380,10 @@ private:
     Weak<View> previousKeyView_;
     std::string toolTip_;
     std::vector<Ref<LayoutConstraint>> constraints_;
+    bool translatesMask_ = true;
+    bool needsUpdateConstraints_ = false;
+    float hugging_[2] = {250, 250};
+    float compressionResistance_[2] = {750, 750};
 };
 
 } // namespace ns

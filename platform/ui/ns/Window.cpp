@@ -5,6 +5,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
+#include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
@@ -307,6 +308,7 @@ void Window::setContentView(Ref<View> view)
     if (view == contentView_)
         return;
     if (contentView_) {
+        viewTreeWillLeave(contentView_.get());
         viewWillLeaveWindow(contentView_.get());
         contentView_->attachToWindow(nullptr);
         contentView_->setNextResponder(nullptr);
@@ -927,6 +929,67 @@ bool Window::layoutContentForDisplay()
         return false;
     content->layoutSubtreeIfNeeded();
     return contentView() != nullptr;
+}
+
+// Layout constraints ---------------------------------------------------------------------------------
+
+LayoutEngine* Window::layoutEngine()
+{
+    View* content = contentView();
+    if (!layoutEngine_ || layoutEngine_->root() != content) {
+        // An engine replaced from inside its own pass finishes it first.
+        if (layoutEngine_ && layoutEngine_->isUpdating())
+            retiredLayoutEngine_ = std::move(layoutEngine_);
+        layoutEngine_ = std::make_unique<LayoutEngine>(content, LayoutEngine::Mode::Window);
+        layoutEngine_->registerSubtree(content);
+    }
+    return layoutEngine_.get();
+}
+
+LayoutEngine* Window::existingLayoutEngine() const
+{
+    return layoutEngine_ && layoutEngine_->root() == contentView() ? layoutEngine_.get() : nullptr;
+}
+
+void Window::viewTreeWillLeave(View* view)
+{
+    if (layoutEngine_ && view)
+        layoutEngine_->unregisterSubtree(view);
+}
+
+void Window::viewTreeDidJoin(View* view)
+{
+    if (!view || !view->isDescendantOf(contentView()))
+        return;
+    if (LayoutEngine* engine = existingLayoutEngine()) {
+        engine->registerSubtree(view);
+        return;
+    }
+    // The first constraints in this window bring its engine.
+    std::vector<View*> stack{view};
+    while (!stack.empty()) {
+        View* v = stack.back();
+        stack.pop_back();
+        if (!v->constraints().empty() || v->needsUpdateConstraints()) {
+            layoutEngine();
+            return;
+        }
+        for (const auto& child : v->subviews())
+            stack.push_back(child.get());
+    }
+}
+
+void Window::updateConstraintsIfNeeded()
+{
+    auto protect = ns::protect(this);  // updateConstraints and frame observers call out
+    if (LayoutEngine* engine = existingLayoutEngine())
+        engine->update();
+}
+
+void Window::layoutIfNeeded()
+{
+    auto protect = ns::protect(this);
+    layoutContentForDisplay();
 }
 
 bool Window::displayIfNeeded()

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ class GraphicsContext;
 class Event;
 class TextView;
 class Window;
+class LayoutEngine;
 enum class CursorKind;
 
 namespace WindowStyleMask {
@@ -297,6 +299,9 @@ public:
     // Internal: a view tree changed (views added or removed).
     void viewHierarchyDidChange();
     void viewWillLeaveWindow(View* view);
+    // Internal: a subtree joined or is about to leave this window's view tree.
+    void viewTreeDidJoin(View* view);
+    void viewTreeWillLeave(View* view);
 
     // Events ---------------------------------------------------------------------------
     // Dispatches an event of this window (Application::sendEvent calls it
@@ -355,6 +360,17 @@ public:
     bool displayIfNeeded();
     // Redraws every view.
     void display();
+
+    // Layout constraints ---------------------------------------------------------------
+    // The engine solving the content view's constraints, made on first use
+    // (and made again for a new content view).
+    LayoutEngine* layoutEngine();
+    LayoutEngine* existingLayoutEngine() const;
+    // Runs the update-constraints pass and solves what changed, setting the
+    // frames that moved. The display cycle does this before it lays out.
+    void updateConstraintsIfNeeded();
+    // updateConstraintsIfNeeded, then the content view's layout.
+    void layoutIfNeeded();
     // The latest drawing of the whole content; null before the first display.
     GraphicsContext* backingStore() const { return backing_.get(); }
     uint64_t displayCount() const { return displays_; }
@@ -457,6 +473,8 @@ private:
     WeakDelegate<WindowDelegate> delegate_;
     Ref<GraphicsContext> backing_;
     uint64_t displays_ = 0;
+    std::unique_ptr<LayoutEngine> layoutEngine_;
+    std::unique_ptr<LayoutEngine> retiredLayoutEngine_;
     Ref<TextView> fieldEditor_;
 };
 
