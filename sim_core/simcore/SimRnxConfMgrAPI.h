@@ -61,6 +61,10 @@ public:
     IRnxConfUIAPI* confUI() const { return confUI_; }
     // Forgets the callback object (the module is going away).
     void forgetConfUI() { confUI_ = nullptr; }
+    // The avatar picture the module last copied for the core (slot 50);
+    // empty when the last request copied nothing.
+    const std::string& lastAvatarImage() const { return lastAvatarImage_; }
+    void setLastAvatarImage(std::string bytes) { lastAvatarImage_ = std::move(bytes); }
 
     // --- IRnxConfMgrAPI ----------------------------------------------------------
 
@@ -124,6 +128,7 @@ private:
     SimAnswerSite site_;
     IRnxDeviceUIAPI* deviceUI_ = nullptr;
     IRnxConfUIAPI* confUI_ = nullptr;
+    std::string lastAvatarImage_;
     int32_t voipTipShown_ = 0;
     int32_t audioDeviceSelectionDone_ = 0;
 
