@@ -88,7 +88,8 @@ public:
     // Slot 30: a chat file was sent.
     virtual void OnChatFileSent(const Rnx::CStringT<char>& messageId, uint32_t result) = 0;
     // Slot 31: progress of a chat file.
-    virtual void OnChatFileProgress(const Rnx::CStringT<char>& messageId, uint32_t ratio, uint32_t completeSize, uint32_t bitsPerSecond) = 0;
+    virtual void OnChatFileProgress(const Rnx::CStringT<char>& messageId, uint32_t ratio, uint32_t completeSize,
+                                    uint32_t bitsPerSecond) = 0;
     // Slot 32: a chat file changed state.
     virtual void OnChatFileStateChanged(const Rnx::CStringT<char>& messageId) = 0;
     // Slot 33: the answer to a download-link request (0: success).
@@ -129,7 +130,8 @@ public:
     virtual void OnWebinarNeedRegister(int32_t value) = 0;
     CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55)
     // Slot 56: the answer about the helper application's update.
-    virtual int OnHelperAppUpdateAnswer(const Rnx::CStringT<char>& latestVersion, const Rnx::CStringT<char>& downloadUrl) = 0;
+    virtual int OnHelperAppUpdateAnswer(const Rnx::CStringT<char>& latestVersion,
+                                        const Rnx::CStringT<char>& downloadUrl) = 0;
     CV_RESERVED_SLOT(57)
     // Slot 58: the main client's phone status.
     virtual void OnMainClientSipStatus(int32_t status) = 0;
@@ -163,5 +165,6 @@ public:
     // Slot 80: a real-name verification code was requested.
     virtual void OnRealNameAuthSMSRequested(int32_t reserved, int32_t value) = 0;
     // Slot 81: the main client signed in.
-    virtual void OnMainClientSignedIn(const Rnx::CStringT<char>& userId, const Rnx::CStringT<char>& userName, const Rnx::CStringT<char>& snsId, int32_t snsType) = 0;
+    virtual void OnMainClientSignedIn(const Rnx::CStringT<char>& userId, const Rnx::CStringT<char>& userName,
+                                      const Rnx::CStringT<char>& snsId, int32_t snsType) = 0;
 };

@@ -210,7 +210,8 @@ const std::vector<ConfUISlot>& confUISlots()
                          return int64_t(ui.OnDownloadLinkResult(CStringT<char>(a.text(0)), a.int32(1)));
                      }});
         s.push_back({34, "tt", "MESSAGE_ID TEXT", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {
-                         return int64_t(ui.OnCaptionMessageWithId(CStringT<char>(a.text(0)), CStringT<char>(a.text(1))));
+                         return int64_t(
+                             ui.OnCaptionMessageWithId(CStringT<char>(a.text(0)), CStringT<char>(a.text(1))));
                      }});
         s.push_back({35, "t", "TEXT", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {
                          return int64_t(ui.OnRealtimeCaption(CStringT<char>(a.text(0))));
@@ -261,7 +262,8 @@ const std::vector<ConfUISlot>& confUISlots()
         s.push_back(plain(54, &IRnxConfUIAPI::reserved54));
         s.push_back(plain(55, &IRnxConfUIAPI::reserved55));
         s.push_back({56, "tt", "LATEST_VERSION DOWNLOAD_URL", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {
-                         return int64_t(ui.OnHelperAppUpdateAnswer(CStringT<char>(a.text(0)), CStringT<char>(a.text(1))));
+                         return int64_t(
+                             ui.OnHelperAppUpdateAnswer(CStringT<char>(a.text(0)), CStringT<char>(a.text(1))));
                      }});
         s.push_back(plain(57, &IRnxConfUIAPI::reserved57));
         s.push_back({58, "i", "STATUS", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {

@@ -456,9 +456,10 @@ int CCVConfUI::OnConfirmMeetingInfo(uint8_t result, uint8_t hasPassword, uint8_t
 {
     if (m_bConfLeft)
         return 0;
-    KXConfEventHandler::notifyDict(kNotiConfConfirmMeetingInfo, ns::Dict{{kParamConfResult, boolean(result)},
-                                                                         {kParamConfHasPassword, boolean(hasPassword)},
-                                                                         {kParamConfHasScreenName, boolean(hasScreenName)}});
+    KXConfEventHandler::notifyDict(kNotiConfConfirmMeetingInfo,
+                                   ns::Dict{{kParamConfResult, boolean(result)},
+                                            {kParamConfHasPassword, boolean(hasPassword)},
+                                            {kParamConfHasScreenName, boolean(hasScreenName)}});
     return 1;
 }
 
@@ -467,7 +468,8 @@ int CCVConfUI::OnConfirmPasswordResult(uint8_t result, uint8_t needWait)
     if (m_bConfLeft)
         return 0;
     KXConfEventHandler::notifyDict(kNotiConfConfirmPasswordValidateResult,
-                                   ns::Dict{{kParamConfResult, boolean(result)}, {kParamConfNeedWait, boolean(needWait)}});
+                                   ns::Dict{{kParamConfResult, boolean(result)},
+                                            {kParamConfNeedWait, boolean(needWait)}});
     return 1;
 }
 
@@ -475,8 +477,9 @@ int CCVConfUI::OnConfirmMeetingStatus(uint8_t canJoinNow, uint8_t hasScreenName)
 {
     if (m_bConfLeft)
         return 0;
-    KXConfEventHandler::notifyDict(kNotiConfConfirmMeetingStatus, ns::Dict{{kParamConfCanJoinNow, boolean(canJoinNow)},
-                                                                           {kParamConfHasScreenName, boolean(hasScreenName)}});
+    KXConfEventHandler::notifyDict(kNotiConfConfirmMeetingStatus,
+                                   ns::Dict{{kParamConfCanJoinNow, boolean(canJoinNow)},
+                                            {kParamConfHasScreenName, boolean(hasScreenName)}});
     return 1;
 }
 
@@ -563,7 +566,8 @@ int CCVConfUI::OnAvatarImageWanted(uint32_t userId, uint8_t* buffer, uint32_t* s
 void CCVConfUI::OnWebinarNeedRegister(int32_t value)
 {
     const ns::Ref<ns::Number> number = ns::Number::numberWithValue(ns::Value(value));
-    ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(kNotiQAWebinarNeedRegister, number.get()));
+    ns::NotificationCenter::defaultCenter().postNotification(
+        ns::Notification(kNotiQAWebinarNeedRegister, number.get()));
 }
 
 int CCVConfUI::OnHelperAppUpdateAnswer(const Rnx::CStringT<char>& latestVersion, const Rnx::CStringT<char>& downloadUrl)

@@ -6,8 +6,10 @@
 // administrator policies. Every answer is read afresh; nothing is cached.
 //
 // A missing module object, core interface, sub-interface or user is never an
-// error: queries answer NO, 0 or nil (empty) and commands do nothing. The
-// two logs it writes for the core never carry the meeting's passwords.
+// error: queries answer NO, 0 or nil (empty) and commands do nothing, unless
+// a query names another default. The two logs it writes for the core never
+// carry the meeting's passwords, and the password queries hand them to the
+// user interface without logging them.
 //
 // One process-wide instance (sharedConfHelper), without state; main thread
 // only.

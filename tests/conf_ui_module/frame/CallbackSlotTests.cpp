@@ -355,6 +355,12 @@ struct SlotCase {
     ns::Array bridge = {};
 };
 
+// The one event the main-window module should get, as bridgeEvents() lists it.
+ns::Array bridgeEvent(int type, int subType, ns::Value param)
+{
+    return ns::Array{ns::Value(ns::Array{type, subType, std::move(param)})};
+}
+
 std::string describe(const SlotCase& c)
 {
     std::ostringstream out;
@@ -384,7 +390,7 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {8, {"3", "0"}, 1, {}, {}},
         // Conference start stages.
         {9, {"3"}, 1, {{kNotiConfWaitingID, {}}}, {"loader.showMeetingUI(1)"}},
-        {9, {"3"}, 1, {{kNotiConfWaitingID, {}}}, {}, {{"IRnxConfContext", 11, 4}}, {}, {ns::Array{5, 9, 1}}},
+        {9, {"3"}, 1, {{kNotiConfWaitingID, {}}}, {}, {{"IRnxConfContext", 11, 4}}, {}, bridgeEvent(5, 9, 1)},
         {9, {"3"}, 1, {{kNotiConfWaitingID, {}}}, {}, {{"IRnxConfMgrAPI", 101, false}}},
         {9, {"4"}, 1, {}, {"loader.showMeetingUI(1)"}},
         {9, {"4"}, 1, {}, {}, {{"IRnxConfContext", 151, 1}}},
@@ -418,7 +424,8 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {16, {"45"}, 0, {}, {"registry.onLeaveConference(1)"}},
         {17, {}, 0, {}, {}},
         {18, {"0", "42"}, 0,
-         {{kNotiConfPoppingUpTipRequest, {{kParamConfPoppingUpTipMessage, "Failed to Call"}, {kParamConfPoppingUpTipType, 0}}}},
+         {{kNotiConfPoppingUpTipRequest,
+           {{kParamConfPoppingUpTipMessage, "Failed to Call"}, {kParamConfPoppingUpTipType, 0}}}},
          {"info.closeInviteRoomDevice"}, {}, {"108 (0, 42)"}},
         {18, {"1", "42"}, 0, {}, {}},
         {19, {}, 1, {}, {}},
@@ -478,10 +485,13 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
          {{kNotiAnnotationWhiteboardAutoSave, {{kKXConfNotifyParamKey, 7}, {kConfNotifyParam2Key, uint64_t(0)}}}}, {}},
         // Joining.
         {43, {"1", "0", "1"}, 1,
-         {{kNotiConfConfirmMeetingInfo, {{kParamConfResult, yes}, {kParamConfHasPassword, no}, {kParamConfHasScreenName, yes}}}},
+         {{kNotiConfConfirmMeetingInfo,
+           {{kParamConfResult, yes}, {kParamConfHasPassword, no}, {kParamConfHasScreenName, yes}}}},
          {}},
-        {44, {"0", "1"}, 1, {{kNotiConfConfirmPasswordValidateResult, {{kParamConfResult, no}, {kParamConfNeedWait, yes}}}}, {}},
-        {45, {"1", "0"}, 1, {{kNotiConfConfirmMeetingStatus, {{kParamConfCanJoinNow, yes}, {kParamConfHasScreenName, no}}}}, {}},
+        {44, {"0", "1"}, 1,
+         {{kNotiConfConfirmPasswordValidateResult, {{kParamConfResult, no}, {kParamConfNeedWait, yes}}}}, {}},
+        {45, {"1", "0"}, 1,
+         {{kNotiConfConfirmMeetingStatus, {{kParamConfCanJoinNow, yes}, {kParamConfHasScreenName, no}}}}, {}},
         {46, {}, 1, {{kNotiConfConfirmVanityURLSelect, {}}}, {}},
         {47, {}, 1, {}, {"loader.showVerifyInfoWindow"}},
         {48, {"9", "5"}, 1, {}, {"loader.onVerifyResult(5)"}},
@@ -503,7 +513,8 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {61, {"7", "2", "0"}, 4, {}, {"remote.response(7,2,0)"}},
         {62, {}, 0, {}, {}},
         {63, {}, 0, {}, {}},
-        {64, {"4096", "3"}, 1, {{kNotiMyVideoDeviceRunStarted, {{kNotiConfParam, uint64_t(4096)}, {kNotiConfParam2, 3}}}}, {}},
+        {64, {"4096", "3"}, 1,
+         {{kNotiMyVideoDeviceRunStarted, {{kNotiConfParam, uint64_t(4096)}, {kNotiConfParam2, 3}}}}, {}},
         {65, {"/bk/1.png"}, 1, {{kNotiVideoVirtualBkImageDidDownloaded, {{kNotiConfParam, "/bk/1.png"}}}}, {}},
         {65, {"-"}, 1, {{kNotiVideoVirtualBkImageDidDownloaded, {}}}, {}},
         {66, {}, 0, {}, {}},
@@ -513,9 +524,9 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {70, {}, 1, {}, {"audio.lowSpeakerVolumeDetected"}},
         {71, {}, 0, {}, {}},
         {72, {"0", "100:5000000000:1"}, 0, {}, {}, {}, {},
-         {ns::Array{9, 12,
-                    ns::Dict{{kNotiConfParam, int64_t(100)}, {kNotiConfParam2, int64_t(5000000000)},
-                             {kNotiConfParam3, true}}}}},
+         bridgeEvent(9, 12,
+                     ns::Dict{{kNotiConfParam, int64_t(100)}, {kNotiConfParam2, int64_t(5000000000)},
+                              {kNotiConfParam3, true}})},
         {72, {"1", "100:200:1"}, 0, {}, {}},
         {72, {"0", "-"}, 0, {}, {}},
         {73, {"0", "1"}, 0, {}, {"record.onCMRRecord"}},
