@@ -2,7 +2,7 @@
 // them: the module is loaded through its real entry points, registered with
 // the service and bound to the simulated core; the input then has the core
 // create, show and stop the meeting UI, call the callback object (its
-// device callbacks and the rest), change the participants and what the
+// device callbacks and every other slot), change the participants and what the
 // core's getters answer (the records the module reads back), with host
 // messages and run-loop time in between. Ends with the module's
 // termination. Nothing may crash or leak.
@@ -18,6 +18,7 @@
 #include "ns/RunLoop.h"
 #include "ns/Value.h"
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimConfUIEvents.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char* const interfaces[] = {
         simcore::SimRnxConfMgrAPI::kInterface, simcore::SimConfUser::kInterface,  "IRnxConfStatus",
         "IRnxConfContext", "IRnxShareSource", "IRnxShareAPI", "IRnxVideoAPI", "IRnxRecordAPI",
+        "IRnxAnnotationAPI", "IRnxBOMgrAPI", "IRnxAttentionTrackMgrAPI", "ICVMeetingItem",
     };
     fuzzbytes::FuzzBytes in(data, size);
     modulefuzz::resetProcess();
@@ -95,12 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (callbacks)
                     callbacks->OnAudioLevelChanged(in.pick(1024), 0, in.byte() & 1);
                 break;
-            case 6:
+            case 6: {
                 if (callbacks) {
                     callbacks->OexNotify();
                     callbacks->OexQuery();
                 }
+                // Any slot of the callback interface, with words of any kind.
+                const int slot = int(in.pick(82));
+                std::vector<std::string> words;
+                for (uint32_t i = 0, count = in.pick(5); i < count; ++i)
+                    words.push_back(in.byte() & 1 ? std::to_string(int64_t(in.pick(1u << 16)) - 2) : in.text());
+                int64_t result = 0;
+                simcore::fireConfUISlot(core, slot, words, result, reason);
                 break;
+            }
             case 7:
             case 8:
                 conf.addUser(in.pick(16), in.text());
@@ -118,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 12:
             case 13: {
                 const char* interface = interfaces[in.pick(uint32_t(std::size(interfaces)))];
-                const int slot = int(in.pick(128));
-                core.setAnswer(interface, 0, slot, fuzzAnswer(in));
+                const int slot = int(in.pick(256));
+                core.setAnswer(interface, int(in.pick(3)), slot, fuzzAnswer(in));
                 break;
             }
             case 14:

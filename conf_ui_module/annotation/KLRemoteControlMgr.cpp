@@ -15,3 +15,13 @@ bool KLRemoteControlMgr::amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId)
         return false;
     return share->HasRemoteControlPrivilege(sourceUserId, uint32_t(helper->getMyUserID())) != 0;
 }
+
+int KLRemoteControlMgr::supportCenterRequestRemoteControlReceivedWithUserId(uint32_t, int)
+{
+    return 0;
+}
+
+int KLRemoteControlMgr::supportCenterResponseRemoteControlReceivedWithUserId(uint32_t, int, bool)
+{
+    return 0;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // KLRemoteControlMgr: remote control of a received share. So far it answers
-// whether this client holds remote-control privilege over a share; the
-// request, grant and control windows are not built yet.
+// whether this client holds remote-control privilege over a share and is the
+// entry the core's support-centre requests reach; the request, grant and
+// control windows are not built yet (their answers are 0).
 
 #include "ns/Object.h"
 
@@ -12,4 +13,8 @@ public:
     // NO for a view-only client or without the core's share interface;
     // otherwise the core's answer (share slot 114 with the source and my id).
     bool amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const;
+
+    // A support centre asks to control this computer; its answer about it.
+    virtual int supportCenterRequestRemoteControlReceivedWithUserId(uint32_t userId, int type);
+    virtual int supportCenterResponseRemoteControlReceivedWithUserId(uint32_t userId, int type, bool isApporved);
 };

@@ -6,9 +6,14 @@
 
 #include "core/CoreSlots.h"
 
+#include <cstdint>
+
 class IRnxAttentionTrackMgrAPI {
 public:
     CV_RESERVED_SLOT(0)
+    // Slots 1, 2: attention tracking is on for the web account, for this meeting.
+    virtual int IsWebAttentionTrackEnabled() = 0;
+    virtual int IsConfAttentionTrackEnabled() = 0;
 
 protected:
     ~IRnxAttentionTrackMgrAPI() = default;

@@ -5,16 +5,27 @@
 #include "core/CoreSlots.h"
 #include "rnx/CStringT.h"
 
+#include <cstdint>
+
 class ICVMeetingItem;
 
 class IRnxConfContext {
 public:
-    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
-    CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2)
+    // Slot 3: the telephone call-in number.
+    virtual Rnx::CStringT<char> GetCallInNumber() = 0;
+    // Slot 4: the toll-free number.
+    virtual Rnx::CStringT<char> GetTollFreeNumber() = 0;
+    // Slot 5: the most participants the meeting takes.
+    virtual int32_t GetMaxParticipantCount() = 0;
+    CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
     CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
     // Slot 10: the room-system password.
     virtual Rnx::CStringT<char> GetH323Password() = 0;
-    CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14)
+    // Slot 11: how this client joins (4: the main window asks for the meeting's
+    // details first).
+    virtual int32_t GetJoinKind() = 0;
+    CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14)
     CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
     CV_RESERVED_SLOT(19) CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22)
     CV_RESERVED_SLOT(23) CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
@@ -24,47 +35,116 @@ public:
     virtual int IsOriginalHost() = 0;
     // Slot 33: with slot 32, lets this client copy the invitation link on start.
     virtual int CanCopyInvitationURL() = 0;
-    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37)
-    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41)
+    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36)
+    // Slot 37: this client's display name.
+    virtual Rnx::CStringT<char> GetMyScreenName() = 0;
+    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
+    // Slot 40: the meeting number.
+    virtual Rnx::CStringT<char> GetMeetingNumber() = 0;
+    CV_RESERVED_SLOT(41)
     CV_RESERVED_SLOT(42) CV_RESERVED_SLOT(43)
     // Slot 44: the scheduled meeting's item, or null.
     virtual ICVMeetingItem* GetMeetingItem() = 0;
-    CV_RESERVED_SLOT(45) CV_RESERVED_SLOT(46)
+    // Slot 45: 0 once the meeting's extra information arrived (callers pass 0).
+    virtual int32_t GetMeetingExtInfoState(int32_t which) = 0;
+    CV_RESERVED_SLOT(46)
     // Slots 47, 48: the meeting password for display, and as typed.
     virtual Rnx::CStringT<char> GetMeetingPassword() = 0;
     virtual Rnx::CStringT<char> GetRawMeetingPassword() = 0;
     CV_RESERVED_SLOT(49) CV_RESERVED_SLOT(50) CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52)
     CV_RESERVED_SLOT(53) CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55) CV_RESERVED_SLOT(56)
-    CV_RESERVED_SLOT(57) CV_RESERVED_SLOT(58) CV_RESERVED_SLOT(59) CV_RESERVED_SLOT(60)
-    CV_RESERVED_SLOT(61) CV_RESERVED_SLOT(62) CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64)
-    CV_RESERVED_SLOT(65) CV_RESERVED_SLOT(66) CV_RESERVED_SLOT(67) CV_RESERVED_SLOT(68)
+    CV_RESERVED_SLOT(57)
+    // Slot 58.
+    virtual int IsShareOnlyMeeting() = 0;
+    CV_RESERVED_SLOT(59) CV_RESERVED_SLOT(60)
+    CV_RESERVED_SLOT(61)
+    // Slot 62.
+    virtual int IsTelephonyNotSupported() = 0;
+    // Slot 63.
+    virtual int IsWebinar() = 0;
+    CV_RESERVED_SLOT(64)
+    CV_RESERVED_SLOT(65) CV_RESERVED_SLOT(66)
+    // Slot 67: joined from the web page of a test meeting.
+    virtual int IsWebJoinFromTestMeeting() = 0;
+    CV_RESERVED_SLOT(68)
     CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70) CV_RESERVED_SLOT(71) CV_RESERVED_SLOT(72)
     CV_RESERVED_SLOT(73) CV_RESERVED_SLOT(74) CV_RESERVED_SLOT(75) CV_RESERVED_SLOT(76)
-    CV_RESERVED_SLOT(77) CV_RESERVED_SLOT(78) CV_RESERVED_SLOT(79) CV_RESERVED_SLOT(80)
+    // Slot 77.
+    virtual int IsRecording() = 0;
+    // Slot 78: end-to-end encrypted.
+    virtual int IsE2EMeeting() = 0;
+    // Slot 79: third-party endpoints must encrypt.
+    virtual int IsEncryptionRequiredFor3rdEndpoints() = 0;
+    // Slot 80.
+    virtual int IsChatOff() = 0;
     CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82) CV_RESERVED_SLOT(83) CV_RESERVED_SLOT(84)
     CV_RESERVED_SLOT(85) CV_RESERVED_SLOT(86) CV_RESERVED_SLOT(87) CV_RESERVED_SLOT(88)
     CV_RESERVED_SLOT(89) CV_RESERVED_SLOT(90) CV_RESERVED_SLOT(91) CV_RESERVED_SLOT(92)
-    CV_RESERVED_SLOT(93) CV_RESERVED_SLOT(94) CV_RESERVED_SLOT(95) CV_RESERVED_SLOT(96)
-    CV_RESERVED_SLOT(97) CV_RESERVED_SLOT(98) CV_RESERVED_SLOT(99) CV_RESERVED_SLOT(100)
-    CV_RESERVED_SLOT(101) CV_RESERVED_SLOT(102) CV_RESERVED_SLOT(103) CV_RESERVED_SLOT(104)
-    CV_RESERVED_SLOT(105) CV_RESERVED_SLOT(106) CV_RESERVED_SLOT(107) CV_RESERVED_SLOT(108)
-    CV_RESERVED_SLOT(109) CV_RESERVED_SLOT(110) CV_RESERVED_SLOT(111) CV_RESERVED_SLOT(112)
-    CV_RESERVED_SLOT(113) CV_RESERVED_SLOT(114) CV_RESERVED_SLOT(115) CV_RESERVED_SLOT(116)
-    CV_RESERVED_SLOT(117) CV_RESERVED_SLOT(118) CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120)
-    CV_RESERVED_SLOT(121) CV_RESERVED_SLOT(122) CV_RESERVED_SLOT(123) CV_RESERVED_SLOT(124)
+    CV_RESERVED_SLOT(93)
+    // Slot 94.
+    virtual int IsRecordDisabled() = 0;
+    CV_RESERVED_SLOT(95) CV_RESERVED_SLOT(96)
+    CV_RESERVED_SLOT(97) CV_RESERVED_SLOT(98) CV_RESERVED_SLOT(99)
+    // Slot 100.
+    virtual int IsPrivateChatOff() = 0;
+    CV_RESERVED_SLOT(101)
+    // Slot 102.
+    virtual int IsChatCopyEnabled() = 0;
+    CV_RESERVED_SLOT(103) CV_RESERVED_SLOT(104)
+    CV_RESERVED_SLOT(105)
+    // Slot 106: the meeting has a waiting room.
+    virtual int IsSilentModeSupported() = 0;
+    CV_RESERVED_SLOT(107) CV_RESERVED_SLOT(108)
+    // Slot 109.
+    virtual int IsMMRSupportViewOnlyClient() = 0;
+    // Slot 110.
+    virtual int IsWaitingOnEntrySupported() = 0;
+    CV_RESERVED_SLOT(111)
+    // Slot 112.
+    virtual int IsParticipantRenameEnabled() = 0;
+    // Slot 113.
+    virtual int IsRejoinAfterRemoveAllowed() = 0;
+    // Slot 114.
+    virtual int IsAudioSessionOff() = 0;
+    // Slot 115.
+    virtual int IsAudioDisabledInSipCall() = 0;
+    // Slot 116.
+    virtual int IsComputerAudioOffInSipCall() = 0;
+    // Slot 117: this client is held in the waiting room.
+    virtual int IsInSilentMode() = 0;
+    CV_RESERVED_SLOT(118) CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120)
+    // Slot 121.
+    virtual int IsFeedbackOff() = 0;
+    CV_RESERVED_SLOT(122) CV_RESERVED_SLOT(123) CV_RESERVED_SLOT(124)
     CV_RESERVED_SLOT(125) CV_RESERVED_SLOT(126) CV_RESERVED_SLOT(127) CV_RESERVED_SLOT(128)
     CV_RESERVED_SLOT(129) CV_RESERVED_SLOT(130) CV_RESERVED_SLOT(131) CV_RESERVED_SLOT(132)
-    CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134) CV_RESERVED_SLOT(135) CV_RESERVED_SLOT(136)
+    CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134)
+    // Slot 135.
+    virtual int IsFileTransferEnabled() = 0;
+    CV_RESERVED_SLOT(136)
     CV_RESERVED_SLOT(137)
     // Slot 138: invitations go only by the default e-mail program.
     virtual int IsInviteUserByDefaultEmailOnly() = 0;
     CV_RESERVED_SLOT(139) CV_RESERVED_SLOT(140)
-    CV_RESERVED_SLOT(141) CV_RESERVED_SLOT(142) CV_RESERVED_SLOT(143) CV_RESERVED_SLOT(144)
+    CV_RESERVED_SLOT(141)
+    // Slot 142.
+    virtual int IsConfidentialWatermarkSupported() = 0;
+    // Slot 143: the confidential watermark text.
+    virtual Rnx::CStringT<char> GetConfidentialWatermark() = 0;
+    CV_RESERVED_SLOT(144)
     CV_RESERVED_SLOT(145) CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147) CV_RESERVED_SLOT(148)
-    CV_RESERVED_SLOT(149) CV_RESERVED_SLOT(150) CV_RESERVED_SLOT(151) CV_RESERVED_SLOT(152)
+    CV_RESERVED_SLOT(149) CV_RESERVED_SLOT(150)
+    // Slot 151: the core shows its own window before the meeting user interface.
+    virtual int IsMeetingUIDeferred() = 0;
+    CV_RESERVED_SLOT(152)
     CV_RESERVED_SLOT(153) CV_RESERVED_SLOT(154) CV_RESERVED_SLOT(155) CV_RESERVED_SLOT(156)
-    CV_RESERVED_SLOT(157) CV_RESERVED_SLOT(158) CV_RESERVED_SLOT(159) CV_RESERVED_SLOT(160)
-    CV_RESERVED_SLOT(161) CV_RESERVED_SLOT(162) CV_RESERVED_SLOT(163) CV_RESERVED_SLOT(164)
+    CV_RESERVED_SLOT(157) CV_RESERVED_SLOT(158) CV_RESERVED_SLOT(159)
+    // Slot 160.
+    virtual int IsDirectShareClient() = 0;
+    CV_RESERVED_SLOT(161) CV_RESERVED_SLOT(162)
+    // Slot 163: telephony by a service provider.
+    virtual int IsTspEnabled() = 0;
+    CV_RESERVED_SLOT(164)
     CV_RESERVED_SLOT(165) CV_RESERVED_SLOT(166)
     // Slot 167: the meeting's own rule that toolbars never hide.
     virtual int IsAccessibilityNotAllowAutoHidden() = 0;
@@ -76,11 +156,43 @@ public:
     CV_RESERVED_SLOT(188) CV_RESERVED_SLOT(189) CV_RESERVED_SLOT(190) CV_RESERVED_SLOT(191)
     CV_RESERVED_SLOT(192) CV_RESERVED_SLOT(193) CV_RESERVED_SLOT(194) CV_RESERVED_SLOT(195)
     CV_RESERVED_SLOT(196) CV_RESERVED_SLOT(197) CV_RESERVED_SLOT(198) CV_RESERVED_SLOT(199)
-    CV_RESERVED_SLOT(200) CV_RESERVED_SLOT(201) CV_RESERVED_SLOT(202) CV_RESERVED_SLOT(203)
+    CV_RESERVED_SLOT(200) CV_RESERVED_SLOT(201) CV_RESERVED_SLOT(202)
+    // Slot 203: 1 when a guest in the waiting room is reminded to sign in.
+    virtual int32_t GetRemindLoginInWaitingRoom() = 0;
     CV_RESERVED_SLOT(204) CV_RESERVED_SLOT(205) CV_RESERVED_SLOT(206) CV_RESERVED_SLOT(207)
     CV_RESERVED_SLOT(208) CV_RESERVED_SLOT(209)
     // Slot 210: the meeting allows sharing the app's own windows.
     virtual int IsShareKeloWindowsAllowed() = 0;
+    CV_RESERVED_SLOT(211) CV_RESERVED_SLOT(212) CV_RESERVED_SLOT(213) CV_RESERVED_SLOT(214)
+    CV_RESERVED_SLOT(215) CV_RESERVED_SLOT(216) CV_RESERVED_SLOT(217) CV_RESERVED_SLOT(218)
+    CV_RESERVED_SLOT(219) CV_RESERVED_SLOT(220) CV_RESERVED_SLOT(221) CV_RESERVED_SLOT(222)
+    CV_RESERVED_SLOT(223)
+    // Slot 224.
+    virtual int IsVideoCompanionMode() = 0;
+    CV_RESERVED_SLOT(225) CV_RESERVED_SLOT(226)
+    CV_RESERVED_SLOT(227)
+    // Slots 228, 229: callers pass 0.
+    virtual int CanSendVideo(int32_t reserved) = 0;
+    virtual int CanReceiveVideo(int32_t reserved) = 0;
+    CV_RESERVED_SLOT(230)
+    CV_RESERVED_SLOT(231) CV_RESERVED_SLOT(232) CV_RESERVED_SLOT(233) CV_RESERVED_SLOT(234)
+    CV_RESERVED_SLOT(235)
+    // Slot 236.
+    virtual int CanSaveClosedCaption() = 0;
+    CV_RESERVED_SLOT(237) CV_RESERVED_SLOT(238)
+    CV_RESERVED_SLOT(239)
+    // Slot 240: 1 when enabled.
+    virtual int32_t GetMessageAndFeedbackNotify() = 0;
+    // Slot 241: 1 when guests are asked to sign in on joining.
+    virtual int32_t GetPromptGuestLoginOnJoin() = 0;
+    CV_RESERVED_SLOT(242)
+    CV_RESERVED_SLOT(243) CV_RESERVED_SLOT(244)
+    // Slot 245.
+    virtual int IsAudioWatermarkEnabled() = 0;
+    // Slot 246.
+    virtual int IsAutoShowJoinAudioDialog() = 0;
+    // Slot 247.
+    virtual int IsAudioForceDisabled() = 0;
 
 protected:
     ~IRnxConfContext() = default;

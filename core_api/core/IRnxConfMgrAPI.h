@@ -125,10 +125,16 @@ public:
     // Slot 101: the current meeting's facts and options.
     virtual IRnxConfContext* GetConfContext() = 0;
     CV_RESERVED_SLOT(102) CV_RESERVED_SLOT(103) CV_RESERVED_SLOT(104) CV_RESERVED_SLOT(105)
-    CV_RESERVED_SLOT(106) CV_RESERVED_SLOT(107) CV_RESERVED_SLOT(108) CV_RESERVED_SLOT(109)
+    CV_RESERVED_SLOT(106) CV_RESERVED_SLOT(107)
+    // Slot 108: the outcome of a call to a room system (callers pass 0 and the core's
+    // value).
+    virtual void OnRoomSystemCallFailed(int32_t reserved, int32_t value) = 0;
+    CV_RESERVED_SLOT(109)
     CV_RESERVED_SLOT(110) CV_RESERVED_SLOT(111) CV_RESERVED_SLOT(112) CV_RESERVED_SLOT(113)
     CV_RESERVED_SLOT(114) CV_RESERVED_SLOT(115) CV_RESERVED_SLOT(116) CV_RESERVED_SLOT(117)
-    CV_RESERVED_SLOT(118) CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120) CV_RESERVED_SLOT(121)
+    CV_RESERVED_SLOT(118) CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120)
+    // Slot 121: reports why the meeting is left (reason code as text and two values).
+    virtual void ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2) = 0;
     CV_RESERVED_SLOT(122)
     // Slot 123: the code of the meeting's last network error.
     virtual int32_t GetLastNetworkErrorCode() = 0;

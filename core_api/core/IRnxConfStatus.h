@@ -6,14 +6,69 @@
 
 #include <cstdint>
 
+// Bandwidth limits of the meeting (slot 57); the core fills a zeroed record.
+struct RnxBandwidthLimit {
+    int32_t reserved1;
+    int32_t reserved2;
+    int32_t sendVideoLimited;     // 1: sending video is disabled by the limit
+    int32_t receiveVideoLimited;  // 1: receiving video is disabled by the limit
+};
+
 class IRnxConfStatus {
 public:
-    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1)
+    // Slot 2: this client is the host.
+    virtual int AmIHost() = 0;
+    CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    CV_RESERVED_SLOT(8)
+    // Slot 9: non-zero when the user's audio status record is valid.
+    virtual int HasAudioStatus(uint32_t userId) = 0;
+    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
     CV_RESERVED_SLOT(12)
     // Slot 13: non-zero when both ids denote the same participant.
     virtual int IsSameUser(uint32_t userA, uint32_t userB) = 0;
+    CV_RESERVED_SLOT(14)
+    // Slot 15.
+    virtual int IsMeetingLocked() = 0;
+    CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17)
+    CV_RESERVED_SLOT(18)
+    // Slot 19: what attendees may chat.
+    virtual uint8_t GetAttendeeChatPrivilege() = 0;
+    // Slot 20.
+    virtual int IsParticipantRenameAllowed() = 0;
+    // Slot 21: 1 when allowed.
+    virtual int32_t GetMessageAndFeedbackNotify() = 0;
+    CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23) CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25)
+    CV_RESERVED_SLOT(26)
+    // Slot 27.
+    virtual int IsAttendeeRaiseHandAllowed() = 0;
+    // Slot 28.
+    virtual int NeedShowAttendeeNumber() = 0;
+    CV_RESERVED_SLOT(29)
+    // Slot 30.
+    virtual int HasHostInMeeting() = 0;
+    // Slot 31: seconds since the meeting started.
+    virtual int32_t GetMeetingDuration() = 0;
+    CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
+    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37)
+    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41)
+    CV_RESERVED_SLOT(42) CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
+    // Slot 46: the host's layout flags (16: the flag of 32 is valid; 32: floating
+    // videos shown).
+    virtual int32_t GetFollowLayoutFlags() = 0;
+    CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
+    // Slot 50: what attendees see (0 active speaker, 1 gallery, 2 the host's layout).
+    virtual int32_t GetAttendeeVideoMode() = 0;
+    CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52) CV_RESERVED_SLOT(53)
+    CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55)
+    // Slot 56.
+    virtual int IsBandwidthLimitEnabled() = 0;
+    // Slot 57: fills the record; 1 when it is valid.
+    virtual int GetBandwidthLimit(RnxBandwidthLimit& limit) = 0;
+    CV_RESERVED_SLOT(58)
+    // Slot 59.
+    virtual int NeedShowBandwidthLimit() = 0;
 
 protected:
     ~IRnxConfStatus() = default;

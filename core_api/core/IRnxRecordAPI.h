@@ -11,7 +11,17 @@
 
 class IRnxRecordAPI {
 public:
-    CV_RESERVED_SLOTS_10() CV_RESERVED_SLOTS_10(1)
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    // Slot 4: 1 while this client records.
+    virtual int32_t GetMyRecordingState() = 0;
+    // Slot 5.
+    virtual int IsMeetingRecording() = 0;
+    CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
+    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13)
+    // Slot 14.
+    virtual int CanRecord() = 0;
+    CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
+    CV_RESERVED_SLOT(19)
     CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
     // Slot 24: whether the recording in the folder has been converted; sets
     // hasAudioFile to 1 when the folder holds an audio file.

@@ -41,7 +41,9 @@ public:
     CV_RESERVED_SLOT(20)
     // Slot 21: an ordering grade; users above 5 are listed after the others.
     virtual int32_t GetUserGrade() = 0;
-    CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
+    CV_RESERVED_SLOT(22)
+    // Slot 23: the avatar picture the core prefers to slot 24.
+    virtual const Rnx::CStringT<char>& GetLocalAvatarPath() = 0;
     // Slot 24: where the core keeps the avatar picture.
     virtual const Rnx::CStringT<char>& GetAvatarPath() = 0;
     // Slot 25: non-zero once the avatar picture is downloaded.

@@ -13,6 +13,7 @@ void KLUIInterfaceBridge::resetForTesting()
     klPTData_.reset();
     klpMTData_.reset();
     externalDeviceHelper_.reset();
+    mainWindowController_.reset();
 }
 
 namespace {
@@ -31,4 +32,5 @@ void KLUIInterfaceBridge::visitHeld(const std::function<void(const void*, const 
     visitor(bridgeAnchor(klPTData()), "common UI bridge: main-window data");
     visitor(bridgeAnchor(klpMTData()), "common UI bridge: meeting data");
     visitor(bridgeAnchor(klPExternalDeviceHelper()), "common UI bridge: headset helper");
+    visitor(bridgeAnchor(klPMainWindowController()), "common UI bridge: main-window controller");
 }

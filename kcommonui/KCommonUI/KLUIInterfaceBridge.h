@@ -2,10 +2,11 @@
 // KLUIInterfaceBridge: the meeting point of the two plug-in modules. Each
 // module publishes its data object here (the main-window module as
 // klPTData, the meeting module as klpMTData) and reaches the other's through
-// it; the main-window module also publishes its headset helper.
+// it; the main-window module also publishes its headset helper and its
+// window controller.
 //
 // One bridge per process, shared by both modules because it lives in this
-// library. The bridge holds its three objects weakly: an owner keeps its
+// library. The bridge holds its four objects weakly: an owner keeps its
 // object alive and clears its slot (sets null) before it goes away, and
 // always before its module is unloaded.
 
@@ -32,6 +33,15 @@ public:
     virtual ~KLExternalDeviceHelperProtocol() = default;
 };
 
+// The main-window module's window controller, as the meeting module reaches
+// it.
+class KLUIInterfaceBridgeMainWindowProtocol {
+public:
+    virtual ~KLUIInterfaceBridgeMainWindowProtocol() = default;
+    // The main client signed in.
+    virtual void onUserLogin() {}
+};
+
 class KLUIInterfaceBridge : public ns::Object {
 public:
     // The process's bridge, created on first use and never destroyed.
@@ -52,15 +62,26 @@ public:
         externalDeviceHelper_ = helper;
     }
 
+    // The main-window module's window controller; may be null.
+    ns::Ref<KLUIInterfaceBridgeMainWindowProtocol> klPMainWindowController() const
+    {
+        return mainWindowController_.lock();
+    }
+    void setKlPMainWindowController(const ns::Ref<KLUIInterfaceBridgeMainWindowProtocol>& controller)
+    {
+        mainWindowController_ = controller;
+    }
+
     // Each published object still alive, for ns::HeldObjects::inImageOf:
     // the bridge holds them weakly, so a live one is kept by its module.
     void visitHeld(const std::function<void(const void*, const std::string&)>& visitor) const;
 
-    // Empties the three slots.
+    // Empties the four slots.
     void resetForTesting();
 
 private:
     ns::Weak<KLUIInterfaceBridgeDataProtocol> klPTData_;
     ns::Weak<KLUIInterfaceBridgeDataProtocol> klpMTData_;
     ns::Weak<KLExternalDeviceHelperProtocol> externalDeviceHelper_;
+    ns::Weak<KLUIInterfaceBridgeMainWindowProtocol> mainWindowController_;
 };

@@ -352,4 +352,488 @@ int SimVideoAPI::IsWallViewCapable(int32_t kind)
     return primary_.answerInt(26, "IsWallViewCapable", {kind}, 1);
 }
 
+// --- Sub-interfaces answered from the table ----------------------------------------
+
+Rnx::CStringT<char> SimConfContext::GetCallInNumber()
+{
+    return text(3, "GetCallInNumber");
+}
+
+Rnx::CStringT<char> SimConfContext::GetTollFreeNumber()
+{
+    return text(4, "GetTollFreeNumber");
+}
+
+int32_t SimConfContext::GetMaxParticipantCount()
+{
+    return site_.answerInt(5, "GetMaxParticipantCount", {}, 0);
+}
+
+int32_t SimConfContext::GetJoinKind()
+{
+    return site_.answerInt(11, "GetJoinKind", {}, 0);
+}
+
+Rnx::CStringT<char> SimConfContext::GetMyScreenName()
+{
+    return text(37, "GetMyScreenName");
+}
+
+Rnx::CStringT<char> SimConfContext::GetMeetingNumber()
+{
+    return text(40, "GetMeetingNumber");
+}
+
+int32_t SimConfContext::GetMeetingExtInfoState(int32_t which)
+{
+    return site_.answerInt(45, "GetMeetingExtInfoState", {which}, 0);
+}
+
+int SimConfContext::IsShareOnlyMeeting()
+{
+    return site_.answerInt(58, "IsShareOnlyMeeting", {}, 0);
+}
+
+int SimConfContext::IsTelephonyNotSupported()
+{
+    return site_.answerInt(62, "IsTelephonyNotSupported", {}, 0);
+}
+
+int SimConfContext::IsWebinar()
+{
+    return site_.answerInt(63, "IsWebinar", {}, 0);
+}
+
+int SimConfContext::IsWebJoinFromTestMeeting()
+{
+    return site_.answerInt(67, "IsWebJoinFromTestMeeting", {}, 0);
+}
+
+int SimConfContext::IsRecording()
+{
+    return site_.answerInt(77, "IsRecording", {}, 0);
+}
+
+int SimConfContext::IsE2EMeeting()
+{
+    return site_.answerInt(78, "IsE2EMeeting", {}, 0);
+}
+
+int SimConfContext::IsEncryptionRequiredFor3rdEndpoints()
+{
+    return site_.answerInt(79, "IsEncryptionRequiredFor3rdEndpoints", {}, 0);
+}
+
+int SimConfContext::IsChatOff()
+{
+    return site_.answerInt(80, "IsChatOff", {}, 0);
+}
+
+int SimConfContext::IsRecordDisabled()
+{
+    return site_.answerInt(94, "IsRecordDisabled", {}, 0);
+}
+
+int SimConfContext::IsPrivateChatOff()
+{
+    return site_.answerInt(100, "IsPrivateChatOff", {}, 0);
+}
+
+int SimConfContext::IsChatCopyEnabled()
+{
+    return site_.answerInt(102, "IsChatCopyEnabled", {}, 0);
+}
+
+int SimConfContext::IsSilentModeSupported()
+{
+    return site_.answerInt(106, "IsSilentModeSupported", {}, 0);
+}
+
+int SimConfContext::IsMMRSupportViewOnlyClient()
+{
+    return site_.answerInt(109, "IsMMRSupportViewOnlyClient", {}, 0);
+}
+
+int SimConfContext::IsWaitingOnEntrySupported()
+{
+    return site_.answerInt(110, "IsWaitingOnEntrySupported", {}, 0);
+}
+
+int SimConfContext::IsParticipantRenameEnabled()
+{
+    return site_.answerInt(112, "IsParticipantRenameEnabled", {}, 0);
+}
+
+int SimConfContext::IsRejoinAfterRemoveAllowed()
+{
+    return site_.answerInt(113, "IsRejoinAfterRemoveAllowed", {}, 0);
+}
+
+int SimConfContext::IsAudioSessionOff()
+{
+    return site_.answerInt(114, "IsAudioSessionOff", {}, 0);
+}
+
+int SimConfContext::IsAudioDisabledInSipCall()
+{
+    return site_.answerInt(115, "IsAudioDisabledInSipCall", {}, 0);
+}
+
+int SimConfContext::IsComputerAudioOffInSipCall()
+{
+    return site_.answerInt(116, "IsComputerAudioOffInSipCall", {}, 0);
+}
+
+int SimConfContext::IsInSilentMode()
+{
+    return site_.answerInt(117, "IsInSilentMode", {}, 0);
+}
+
+int SimConfContext::IsFeedbackOff()
+{
+    return site_.answerInt(121, "IsFeedbackOff", {}, 0);
+}
+
+int SimConfContext::IsFileTransferEnabled()
+{
+    return site_.answerInt(135, "IsFileTransferEnabled", {}, 0);
+}
+
+int SimConfContext::IsConfidentialWatermarkSupported()
+{
+    return site_.answerInt(142, "IsConfidentialWatermarkSupported", {}, 0);
+}
+
+Rnx::CStringT<char> SimConfContext::GetConfidentialWatermark()
+{
+    return text(143, "GetConfidentialWatermark");
+}
+
+int SimConfContext::IsMeetingUIDeferred()
+{
+    return site_.answerInt(151, "IsMeetingUIDeferred", {}, 0);
+}
+
+int SimConfContext::IsDirectShareClient()
+{
+    return site_.answerInt(160, "IsDirectShareClient", {}, 0);
+}
+
+int SimConfContext::IsTspEnabled()
+{
+    return site_.answerInt(163, "IsTspEnabled", {}, 0);
+}
+
+int32_t SimConfContext::GetRemindLoginInWaitingRoom()
+{
+    return site_.answerInt(203, "GetRemindLoginInWaitingRoom", {}, 0);
+}
+
+int SimConfContext::IsVideoCompanionMode()
+{
+    return site_.answerInt(224, "IsVideoCompanionMode", {}, 0);
+}
+
+int SimConfContext::CanSendVideo(int32_t reserved)
+{
+    return site_.answerInt(228, "CanSendVideo", {reserved}, 0);
+}
+
+int SimConfContext::CanReceiveVideo(int32_t reserved)
+{
+    return site_.answerInt(229, "CanReceiveVideo", {reserved}, 0);
+}
+
+int SimConfContext::CanSaveClosedCaption()
+{
+    return site_.answerInt(236, "CanSaveClosedCaption", {}, 0);
+}
+
+int32_t SimConfContext::GetMessageAndFeedbackNotify()
+{
+    return site_.answerInt(240, "GetMessageAndFeedbackNotify", {}, 0);
+}
+
+int32_t SimConfContext::GetPromptGuestLoginOnJoin()
+{
+    return site_.answerInt(241, "GetPromptGuestLoginOnJoin", {}, 0);
+}
+
+int SimConfContext::IsAudioWatermarkEnabled()
+{
+    return site_.answerInt(245, "IsAudioWatermarkEnabled", {}, 0);
+}
+
+int SimConfContext::IsAutoShowJoinAudioDialog()
+{
+    return site_.answerInt(246, "IsAutoShowJoinAudioDialog", {}, 0);
+}
+
+int SimConfContext::IsAudioForceDisabled()
+{
+    return site_.answerInt(247, "IsAudioForceDisabled", {}, 0);
+}
+int SimConfStatus::AmIHost()
+{
+    return site_.answerInt(2, "AmIHost", {}, 0);
+}
+
+int SimConfStatus::HasAudioStatus(uint32_t userId)
+{
+    return site_.answerInt(9, "HasAudioStatus", {userId}, 0);
+}
+
+int SimConfStatus::IsMeetingLocked()
+{
+    return site_.answerInt(15, "IsMeetingLocked", {}, 0);
+}
+
+uint8_t SimConfStatus::GetAttendeeChatPrivilege()
+{
+    return uint8_t(site_.answerInt(19, "GetAttendeeChatPrivilege", {}, 0));
+}
+
+int SimConfStatus::IsParticipantRenameAllowed()
+{
+    return site_.answerInt(20, "IsParticipantRenameAllowed", {}, 0);
+}
+
+int32_t SimConfStatus::GetMessageAndFeedbackNotify()
+{
+    return site_.answerInt(21, "GetMessageAndFeedbackNotify", {}, 0);
+}
+
+int SimConfStatus::IsAttendeeRaiseHandAllowed()
+{
+    return site_.answerInt(27, "IsAttendeeRaiseHandAllowed", {}, 0);
+}
+
+int SimConfStatus::NeedShowAttendeeNumber()
+{
+    return site_.answerInt(28, "NeedShowAttendeeNumber", {}, 0);
+}
+
+int SimConfStatus::HasHostInMeeting()
+{
+    return site_.answerInt(30, "HasHostInMeeting", {}, 0);
+}
+
+int32_t SimConfStatus::GetMeetingDuration()
+{
+    return site_.answerInt(31, "GetMeetingDuration", {}, 0);
+}
+
+int32_t SimConfStatus::GetFollowLayoutFlags()
+{
+    return site_.answerInt(46, "GetFollowLayoutFlags", {}, 0);
+}
+
+int32_t SimConfStatus::GetAttendeeVideoMode()
+{
+    return site_.answerInt(50, "GetAttendeeVideoMode", {}, 0);
+}
+
+int SimConfStatus::IsBandwidthLimitEnabled()
+{
+    return site_.answerInt(56, "IsBandwidthLimitEnabled", {}, 0);
+}
+
+int SimConfStatus::GetBandwidthLimit(RnxBandwidthLimit& limit)
+{
+    // Answer: [result, the four fields]; default 0 and a zeroed record.
+    site_.record(57, "GetBandwidthLimit");
+    const ns::Value answer = site_.answer(57, ns::Value());
+    limit = {answer.at(1).toInt32(), answer.at(2).toInt32(), answer.at(3).toInt32(), answer.at(4).toInt32()};
+    return answer.at(0).toInt32();
+}
+
+int SimConfStatus::NeedShowBandwidthLimit()
+{
+    return site_.answerInt(59, "NeedShowBandwidthLimit", {}, 0);
+}
+const Rnx::CStringT<char>& SimConfUser::GetLocalAvatarPath()
+{
+    return text(23, "GetLocalAvatarPath");
+}
+uint32_t SimShareAPI::GetShareSenderId()
+{
+    return uint32_t(site_.answerInt(15, "GetShareSenderId", {}, 0));
+}
+
+int SimShareAPI::IsReceivingShare()
+{
+    return site_.answerInt(20, "IsReceivingShare", {}, 0);
+}
+
+int SimShareAPI::GetSharePaused(uint8_t& paused)
+{
+    // Answer: [result, paused]; the flag is written only with a result.
+    site_.record(56, "GetSharePaused");
+    const ns::Value answer = site_.answer(56, ns::Value());
+    if (answer.at(0).toInt32() != 0)
+        paused = uint8_t(answer.at(1).toInt32());
+    return answer.at(0).toInt32();
+}
+
+int SimShareAPI::IsRemoteController(uint32_t userId)
+{
+    return site_.answerInt(106, "IsRemoteController", {userId}, 0);
+}
+
+int SimShareAPI::IsSendingComputerAudio()
+{
+    return site_.answerInt(122, "IsSendingComputerAudio", {}, 0);
+}
+
+int SimShareAPI::IsReceivingComputerAudio()
+{
+    return site_.answerInt(123, "IsReceivingComputerAudio", {}, 0);
+}
+int SimVideoAPI::IsUserPinned(uint32_t userId)
+{
+    return primary_.answerInt(0, "IsUserPinned", {userId}, 0);
+}
+
+int SimVideoAPI::IsUserPinnedFor2ndScreen(uint32_t userId)
+{
+    return primary_.answerInt(1, "IsUserPinnedFor2ndScreen", {userId}, 0);
+}
+
+uint32_t SimVideoAPI::GetSelectedUser(uint32_t& /*reserved*/)
+{
+    return uint32_t(primary_.answerInt(5, "GetSelectedUser", {}, 0));
+}
+
+uint32_t SimVideoAPI::GetSelectedUserFor2ndScreen(uint32_t& /*reserved*/)
+{
+    return uint32_t(primary_.answerInt(6, "GetSelectedUserFor2ndScreen", {}, 0));
+}
+
+uint32_t SimVideoAPI::GetActiveVideoUserId(int32_t which)
+{
+    return uint32_t(primary_.answerInt(12, "GetActiveVideoUserId", {which}, 0));
+}
+
+int SimVideoAPI::IsLeadMode()
+{
+    return primary_.answerInt(16, "IsLeadMode", {}, 0);
+}
+
+int SimVideoAPI::IsSpotlighted(uint32_t userId)
+{
+    return primary_.answerInt(17, "IsSpotlighted", {userId}, 0);
+}
+
+void SimVideoAPI::SetSpotlight(int32_t spotlight, uint32_t userId)
+{
+    primary_.record(18, "SetSpotlight", {spotlight, userId});
+}
+
+void SimVideoAPI::EnableDualMonitor(int32_t enable)
+{
+    primary_.record(97, "EnableDualMonitor", {enable});
+}
+
+int SimVideoAPI::IsMyVideoHidden()
+{
+    return secondary_.answerInt(2, "IsMyVideoHidden", {}, 0);
+}
+
+int SimVideoAPI::AmISpotlighted()
+{
+    return secondary_.answerInt(6, "AmISpotlighted", {}, 0);
+}
+
+int SimVideoAPI::HideNoVideoUsers(uint8_t* mandatory)
+{
+    // Answer: [result, mandatory].
+    secondary_.record(20, "HideNoVideoUsers", {mandatory != nullptr});
+    const ns::Value answer = secondary_.answer(20, ns::Value());
+    if (mandatory)
+        *mandatory = uint8_t(answer.at(1).toInt32());
+    return answer.at(0).toInt32();
+}
+int32_t SimRecordAPI::GetMyRecordingState()
+{
+    return site_.answerInt(4, "GetMyRecordingState", {}, 0);
+}
+
+int SimRecordAPI::IsMeetingRecording()
+{
+    return site_.answerInt(5, "IsMeetingRecording", {}, 0);
+}
+
+int SimRecordAPI::CanRecord()
+{
+    return site_.answerInt(14, "CanRecord", {}, 0);
+}
+int SimAnnotationAPI::GetCursorPolicy(int32_t& value)
+{
+    // Answer: [result, value].
+    site_.record(35, "GetCursorPolicy");
+    const ns::Value answer = site_.answer(35, ns::Value());
+    value = answer.at(1).toInt32();
+    return answer.at(0).toInt32();
+}
+
+int64_t SimAnnotationAPI::GetWhiteboardWindowNumber()
+{
+    return int64_t(site_.answerInt(37, "GetWhiteboardWindowNumber", {}, 0));
+}
+
+int SimAnnotationAPI::IsSharingWhiteboard()
+{
+    return site_.answerInt(38, "IsSharingWhiteboard", {}, 0);
+}
+int SimAttentionTrackAPI::IsWebAttentionTrackEnabled()
+{
+    return site_.answerInt(1, "IsWebAttentionTrackEnabled", {}, 0);
+}
+
+int SimAttentionTrackAPI::IsConfAttentionTrackEnabled()
+{
+    return site_.answerInt(2, "IsConfAttentionTrackEnabled", {}, 0);
+}
+int SimBOMgrAPI::IsInBOSession()
+{
+    return site_.answerInt(8, "IsInBOSession", {}, 0);
+}
+
+int SimBOMgrAPI::IsBOModerator()
+{
+    return site_.answerInt(15, "IsBOModerator", {}, 0);
+}
+const Rnx::CStringT<char>& SimConfMeetingItem::text(int slot, const char* name)
+{
+    site_.record(slot, name);
+    const ns::Value value = site_.answer(slot, ns::Value());
+    Rnx::CStringT<char>& kept = strings_[slot];
+    kept = value.isString() ? value.stringValue() : std::string();
+    return kept;
+}
+
+Rnx::CStringT<char> SimConfMeetingItem::GetTopic()
+{
+    return text(20, "GetTopic");
+}
+
+Rnx::CStringT<char> SimConfMeetingItem::GetHostName()
+{
+    return text(26, "GetHostName");
+}
+
+const Rnx::CStringT<char>& SimConfMeetingItem::GetJoinMeetingURL()
+{
+    return text(28, "GetJoinMeetingURL");
+}
+
+Rnx::CStringT<char> SimConfMeetingItem::GetWebinarRegisterURL()
+{
+    return text(139, "GetWebinarRegisterURL");
+}
+
+Rnx::CStringT<char> SimConfMeetingItem::GetTspMergeCode()
+{
+    return text(186, "GetTspMergeCode");
+}
 } // namespace simcore

@@ -117,6 +117,8 @@ public:
     const Rnx::CStringT<char>& GetJID() override;
     int IsInBreakoutMeeting() override;
 
+    const Rnx::CStringT<char>& GetLocalAvatarPath() override;
+
 private:
     int flag(int slot, const char* name);
     const Rnx::CStringT<char>& text(int slot, const char* name);
@@ -160,6 +162,22 @@ public:
     // Default: equal non-zero ids are the same participant.
     int IsSameUser(uint32_t userA, uint32_t userB) override;
 
+    int AmIHost() override;
+    int HasAudioStatus(uint32_t userId) override;
+    int IsMeetingLocked() override;
+    uint8_t GetAttendeeChatPrivilege() override;
+    int IsParticipantRenameAllowed() override;
+    int32_t GetMessageAndFeedbackNotify() override;
+    int IsAttendeeRaiseHandAllowed() override;
+    int NeedShowAttendeeNumber() override;
+    int HasHostInMeeting() override;
+    int32_t GetMeetingDuration() override;
+    int32_t GetFollowLayoutFlags() override;
+    int32_t GetAttendeeVideoMode() override;
+    int IsBandwidthLimitEnabled() override;
+    int GetBandwidthLimit(RnxBandwidthLimit& limit) override;
+    int NeedShowBandwidthLimit() override;
+
 private:
     SimAnswerSite site_;
 };
@@ -179,6 +197,51 @@ public:
     int IsShareKeloWindowsAllowed() override;
     // Default 0: invitations may go by any means.
     int IsInviteUserByDefaultEmailOnly() override;
+
+    Rnx::CStringT<char> GetCallInNumber() override;
+    Rnx::CStringT<char> GetTollFreeNumber() override;
+    int32_t GetMaxParticipantCount() override;
+    int32_t GetJoinKind() override;
+    Rnx::CStringT<char> GetMyScreenName() override;
+    Rnx::CStringT<char> GetMeetingNumber() override;
+    int32_t GetMeetingExtInfoState(int32_t which) override;
+    int IsShareOnlyMeeting() override;
+    int IsTelephonyNotSupported() override;
+    int IsWebinar() override;
+    int IsWebJoinFromTestMeeting() override;
+    int IsRecording() override;
+    int IsE2EMeeting() override;
+    int IsEncryptionRequiredFor3rdEndpoints() override;
+    int IsChatOff() override;
+    int IsRecordDisabled() override;
+    int IsPrivateChatOff() override;
+    int IsChatCopyEnabled() override;
+    int IsSilentModeSupported() override;
+    int IsMMRSupportViewOnlyClient() override;
+    int IsWaitingOnEntrySupported() override;
+    int IsParticipantRenameEnabled() override;
+    int IsRejoinAfterRemoveAllowed() override;
+    int IsAudioSessionOff() override;
+    int IsAudioDisabledInSipCall() override;
+    int IsComputerAudioOffInSipCall() override;
+    int IsInSilentMode() override;
+    int IsFeedbackOff() override;
+    int IsFileTransferEnabled() override;
+    int IsConfidentialWatermarkSupported() override;
+    Rnx::CStringT<char> GetConfidentialWatermark() override;
+    int IsMeetingUIDeferred() override;
+    int IsDirectShareClient() override;
+    int IsTspEnabled() override;
+    int32_t GetRemindLoginInWaitingRoom() override;
+    int IsVideoCompanionMode() override;
+    int CanSendVideo(int32_t reserved) override;
+    int CanReceiveVideo(int32_t reserved) override;
+    int CanSaveClosedCaption() override;
+    int32_t GetMessageAndFeedbackNotify() override;
+    int32_t GetPromptGuestLoginOnJoin() override;
+    int IsAudioWatermarkEnabled() override;
+    int IsAutoShowJoinAudioDialog() override;
+    int IsAudioForceDisabled() override;
 
 private:
     Rnx::CStringT<char> text(int slot, const char* name);
@@ -212,6 +275,13 @@ public:
     IRnxShareSource* GetShareSource(uint32_t userId) override;
     int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) override;
 
+    uint32_t GetShareSenderId() override;
+    int IsReceivingShare() override;
+    int GetSharePaused(uint8_t& paused) override;
+    int IsRemoteController(uint32_t userId) override;
+    int IsSendingComputerAudio() override;
+    int IsReceivingComputerAudio() override;
+
 private:
     SimAnswerSite site_;
     std::map<uint32_t, std::unique_ptr<SimShareSource>> sources_;
@@ -220,7 +290,7 @@ private:
 class SimVideoAPI final : public IRnxVideoAPI {
 public:
     static constexpr const char* kInterface = "IRnxVideoAPI";
-    explicit SimVideoAPI(SimCore& core) : primary_(core, kInterface, 1) {}
+    SimVideoAPI(SimCore& core) : primary_(core, kInterface, 1), secondary_(core, kInterface, 2) {}
 
     // Answer of slot 22: [result, gallery, dual, virtual background];
     // default [1, 1, 1, 1]. The last is written only when asked for.
@@ -228,8 +298,22 @@ public:
     // Default 1.
     int IsWallViewCapable(int32_t kind) override;
 
+    int IsUserPinned(uint32_t userId) override;
+    int IsUserPinnedFor2ndScreen(uint32_t userId) override;
+    uint32_t GetSelectedUser(uint32_t& reserved) override;
+    uint32_t GetSelectedUserFor2ndScreen(uint32_t& reserved) override;
+    uint32_t GetActiveVideoUserId(int32_t which) override;
+    int IsLeadMode() override;
+    int IsSpotlighted(uint32_t userId) override;
+    void SetSpotlight(int32_t spotlight, uint32_t userId) override;
+    void EnableDualMonitor(int32_t enable) override;
+    int IsMyVideoHidden() override;
+    int AmISpotlighted() override;
+    int HideNoVideoUsers(uint8_t* mandatory) override;
+
 private:
     SimAnswerSite primary_;
+    SimAnswerSite secondary_;
 };
 
 class SimRecordAPI final : public IRnxRecordAPI {
@@ -241,8 +325,68 @@ public:
     // demo's recordings are converted and keep their audio).
     int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) override;
 
+    int32_t GetMyRecordingState() override;
+    int IsMeetingRecording() override;
+    int CanRecord() override;
+
 private:
     SimAnswerSite site_;
+};
+
+class SimAnnotationAPI final : public IRnxAnnotationAPI {
+public:
+    static constexpr const char* kInterface = "IRnxAnnotationAPI";
+    explicit SimAnnotationAPI(SimCore& core) : site_(core, kInterface) {}
+
+    int GetCursorPolicy(int32_t& value) override;
+    int64_t GetWhiteboardWindowNumber() override;
+    int IsSharingWhiteboard() override;
+
+private:
+    SimAnswerSite site_;
+};
+
+class SimAttentionTrackAPI final : public IRnxAttentionTrackMgrAPI {
+public:
+    static constexpr const char* kInterface = "IRnxAttentionTrackMgrAPI";
+    explicit SimAttentionTrackAPI(SimCore& core) : site_(core, kInterface) {}
+
+    int IsWebAttentionTrackEnabled() override;
+    int IsConfAttentionTrackEnabled() override;
+
+private:
+    SimAnswerSite site_;
+};
+
+class SimBOMgrAPI final : public IRnxBOMgrAPI {
+public:
+    static constexpr const char* kInterface = "IRnxBOMgrAPI";
+    explicit SimBOMgrAPI(SimCore& core) : site_(core, kInterface) {}
+
+    int IsInBOSession() override;
+    int IsBOModerator() override;
+
+private:
+    SimAnswerSite site_;
+};
+
+// The meeting in progress as the conference context hands it out.
+class SimConfMeetingItem final : public ICVMeetingItem {
+public:
+    static constexpr const char* kInterface = "ICVMeetingItem";
+    explicit SimConfMeetingItem(SimCore& core) : site_(core, kInterface) {}
+
+    Rnx::CStringT<char> GetTopic() override;
+    Rnx::CStringT<char> GetHostName() override;
+    const Rnx::CStringT<char>& GetJoinMeetingURL() override;
+    Rnx::CStringT<char> GetWebinarRegisterURL() override;
+    Rnx::CStringT<char> GetTspMergeCode() override;
+
+private:
+    const Rnx::CStringT<char>& text(int slot, const char* name);
+
+    SimAnswerSite site_;
+    std::map<int, Rnx::CStringT<char>> strings_;
 };
 
 // A sub-interface whose operations are not called yet: an object of its own

@@ -1,6 +1,7 @@
 #include "simcore/SimCore.h"
 
 #include "simcore/SimAppSinkEvents.h"
+#include "simcore/SimConfUIEvents.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
@@ -38,6 +39,7 @@ SimCore::SimCore()
     addModule(kRnxConfAppModuleName, kRnxConfMgrAPIClassName, static_cast<IRnxConfMgrAPI*>(confMgrAPI_.get()));
     addConfAppEvents();
     installAppSinkEvents(*this);
+    installConfUIEvents(*this);
 }
 
 SimCore::~SimCore()

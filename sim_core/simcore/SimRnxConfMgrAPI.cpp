@@ -32,21 +32,21 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       remoteControlList_(
           std::make_unique<SimConfUserList>(core, "IRnxUserList(remote control)", users_, myUserId_, true)),
       status_(std::make_unique<SimConfStatus>(core)),
-      meetingItem_(makeOpaqueConfPart<ICVMeetingItem>()),
+      meetingItem_(std::make_unique<SimConfMeetingItem>(core)),
       context_(std::make_unique<SimConfContext>(core, meetingItem_.get())),
       share_(std::make_unique<SimShareAPI>(core)),
       video_(std::make_unique<SimVideoAPI>(core)),
       audio_(makeOpaqueConfPart<IRnxAudioAPI>()),
-      annotation_(makeOpaqueConfPart<IRnxAnnotationAPI>()),
+      annotation_(std::make_unique<SimAnnotationAPI>(core)),
       record_(std::make_unique<SimRecordAPI>(core)),
       qa_(makeOpaqueConfPart<IKeloQAComponent>()),
       raiseHand_(makeOpaqueConfPart<IKeloRaiseHandInWebinar>()),
       webinarChat_(makeOpaqueConfPart<IKeloChatInWebinar>()),
       chat_(makeOpaqueConfPart<IRnxChatComponent>()),
-      attention_(makeOpaqueConfPart<IRnxAttentionTrackMgrAPI>()),
+      attention_(std::make_unique<SimAttentionTrackAPI>(core)),
       feedback_(makeOpaqueConfPart<IRnxFeedbackMgrAPI>()),
       poll_(makeOpaqueConfPart<IRnxPollAPI>()),
-      breakout_(makeOpaqueConfPart<IRnxBOMgrAPI>()),
+      breakout_(std::make_unique<SimBOMgrAPI>(core)),
       interpretation_(makeOpaqueConfPart<IRnxInterpretationMgr>())
 {
 }
@@ -386,6 +386,16 @@ void SimRnxConfMgrAPI::AdmitAllSilentModeUsers()
 IRnxInterpretationMgr* SimRnxConfMgrAPI::GetInterpretationMgr()
 {
     return site_.answerObject(243, "GetInterpretationMgr", interpretation_.get());
+}
+
+void SimRnxConfMgrAPI::OnRoomSystemCallFailed(int32_t reserved, int32_t value)
+{
+    site_.record(108, "OnRoomSystemCallFailed", {reserved, value});
+}
+
+void SimRnxConfMgrAPI::ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2)
+{
+    site_.record(121, "ReportLeaveReason", {confStringArgument(reason), value1, value2});
 }
 
 } // namespace simcore

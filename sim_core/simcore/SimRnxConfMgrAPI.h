@@ -61,6 +61,10 @@ public:
     IRnxConfUIAPI* confUI() const { return confUI_; }
     // Forgets the callback object (the module is going away).
     void forgetConfUI() { confUI_ = nullptr; }
+    // The avatar picture the module last copied for the core (slot 50);
+    // empty when the last request copied nothing.
+    const std::string& lastAvatarImage() const { return lastAvatarImage_; }
+    void setLastAvatarImage(std::string bytes) { lastAvatarImage_ = std::move(bytes); }
 
     // --- IRnxConfMgrAPI ----------------------------------------------------------
 
@@ -103,6 +107,8 @@ public:
     IRnxUserList* GetUserList() override;
     IRnxUserList* GetRemoteControlUserList() override;
     IRnxConfContext* GetConfContext() override;
+    void OnRoomSystemCallFailed(int32_t reserved, int32_t value) override;
+    void ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2) override;
     // Default 0: no network error.
     int32_t GetLastNetworkErrorCode() override;
     int IsNoOneSendingVideo() override;
@@ -122,6 +128,7 @@ private:
     SimAnswerSite site_;
     IRnxDeviceUIAPI* deviceUI_ = nullptr;
     IRnxConfUIAPI* confUI_ = nullptr;
+    std::string lastAvatarImage_;
     int32_t voipTipShown_ = 0;
     int32_t audioDeviceSelectionDone_ = 0;
 
@@ -130,21 +137,21 @@ private:
     std::unique_ptr<SimConfUserList> userList_;
     std::unique_ptr<SimConfUserList> remoteControlList_;
     std::unique_ptr<SimConfStatus> status_;
-    std::unique_ptr<SimOpaqueInterface<ICVMeetingItem>> meetingItem_;
+    std::unique_ptr<SimConfMeetingItem> meetingItem_;
     std::unique_ptr<SimConfContext> context_;
     std::unique_ptr<SimShareAPI> share_;
     std::unique_ptr<SimVideoAPI> video_;
     std::unique_ptr<SimOpaqueInterface<IRnxAudioAPI>> audio_;
-    std::unique_ptr<SimOpaqueInterface<IRnxAnnotationAPI>> annotation_;
+    std::unique_ptr<SimAnnotationAPI> annotation_;
     std::unique_ptr<SimRecordAPI> record_;
     std::unique_ptr<SimOpaqueInterface<IKeloQAComponent>> qa_;
     std::unique_ptr<SimOpaqueInterface<IKeloRaiseHandInWebinar>> raiseHand_;
     std::unique_ptr<SimOpaqueInterface<IKeloChatInWebinar>> webinarChat_;
     std::unique_ptr<SimOpaqueInterface<IRnxChatComponent>> chat_;
-    std::unique_ptr<SimOpaqueInterface<IRnxAttentionTrackMgrAPI>> attention_;
+    std::unique_ptr<SimAttentionTrackAPI> attention_;
     std::unique_ptr<SimOpaqueInterface<IRnxFeedbackMgrAPI>> feedback_;
     std::unique_ptr<SimOpaqueInterface<IRnxPollAPI>> poll_;
-    std::unique_ptr<SimOpaqueInterface<IRnxBOMgrAPI>> breakout_;
+    std::unique_ptr<SimBOMgrAPI> breakout_;
     std::unique_ptr<SimOpaqueInterface<IRnxInterpretationMgr>> interpretation_;
 };
 

@@ -37,11 +37,11 @@ KLTimerMgr* KLTimerMgr::shareTimer_1_0()
     return clock.get();
 }
 
-void KLTimerMgr::removeAllTimersWithTarget(const ns::Object* target)
+void KLTimerMgr::removeTimerWithTarget(const ns::Object* target)
 {
     for (KLTimerMgr* clock : {shareTimer_0_01(), shareTimer_0_1(), shareTimer_1_0()}) {
         if (clock)
-            clock->removeTimerWithTarget(target);
+            clock->KLTimer::removeTimerWithTarget(target);
     }
 }
 

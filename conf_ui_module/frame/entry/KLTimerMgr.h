@@ -20,10 +20,10 @@ public:
     static KLTimerMgr* shareTimer_0_1();
     static KLTimerMgr* shareTimer_1_0();
 
-    // +removeTimerWithTarget: removes the target's handlers from the 0.01 s,
-    // the 0.1 s and the 1.0 s clock, in this order; nothing off the main
-    // thread.
-    static void removeAllTimersWithTarget(const ns::Object* target);
+    // Removes the target's handlers from the 0.01 s, the 0.1 s and the
+    // 1.0 s clock, in this order; nothing off the main thread. (It hides
+    // KLTimer's operation of one clock: call that one qualified.)
+    static void removeTimerWithTarget(const ns::Object* target);
 
     // Drops every handler of the three clocks.
     static void resetForTesting();

@@ -6,8 +6,10 @@
 // administrator policies. Every answer is read afresh; nothing is cached.
 //
 // A missing module object, core interface, sub-interface or user is never an
-// error: queries answer NO, 0 or nil (empty) and commands do nothing. The
-// two logs it writes for the core never carry the meeting's passwords.
+// error: queries answer NO, 0 or nil (empty) and commands do nothing, unless
+// a query names another default. The two logs it writes for the core never
+// carry the meeting's passwords, and the password queries hand them to the
+// user interface without logging them.
 //
 // One process-wide instance (sharedConfHelper), without state; main thread
 // only.
@@ -26,6 +28,11 @@ class IRnxAnnotationAPI;
 class IRnxRecordAPI;
 class IRnxShareAPI;
 class IRnxVideoAPI;
+class IRnxVideoSecondaryAPI;
+
+namespace ns {
+class Window;
+}
 
 // The section of the application context shared with the main-window module.
 inline constexpr const char kKXConfSettingSection[] = "BrontelChat";
@@ -64,6 +71,19 @@ inline constexpr const char kParamConfPoppingUpTipFBID[] = "Param_ConfPoppingUpT
 inline constexpr int kKXConfSplitViewBridgeType = 2;
 inline constexpr int kKXConfSplitViewBridgeSubType = 15;
 
+// getUserAudioType's answer when the user has no audio type.
+inline constexpr int kNoAudioType = -1;
+// Meeting commands (core slots 16 and 17).
+inline constexpr int32_t kUserCommandPutInSilentMode = 42;
+inline constexpr int32_t kUserCommandAdmitFromSilentMode = 43;
+inline constexpr int32_t kConfCommandAllowRename = 92;
+inline constexpr int32_t kConfCommandDisallowRename = 95;
+// The sign-in status of a main window that is signed out.
+inline constexpr int32_t kPTLoginStatusSignedOut = 99;
+// The web domain: a setting of the shared section, else the deployment's.
+inline constexpr const char kConfWebServerKey[] = "conf.webserver";
+inline constexpr const char kDefaultProductDomain[] = "https://meeting.keloapp.example";
+
 // What stands in the logs for a meeting password.
 inline constexpr const char kKXConfRedactedSecret[] = "******";
 
@@ -101,6 +121,203 @@ public:
     bool hasEnoughPerformanceForDualMonitor() const;
     // Video primary slot 26 with 1 in dual-monitor mode, else 0.
     bool hasEnoughPerformanceFor49WallView() const;
+
+    // --- Roles, identity and per-user facts ------------------------------------
+
+    bool amIHost() const;
+    bool isSelfOriginalHost() const;
+    bool hasHostInMeeting() const;
+    bool isViewOnlyClientOnMMR() const;
+    bool isMMRSupportViewOnlyClient() const;
+    std::string getMyDisplayName() const;
+    std::string getKeloIdByUserId(int userId) const;
+    std::string getUserNameByID(int userId) const;
+    bool isUserPicDownloaded(int userId) const;
+    bool isUserSupportRemoteControlWithUserId(int userId) const;
+    bool isUserRaiseHandById(int userId) const;
+    bool canVideoMuteByHostById(int userId) const;
+    // My user's co-host flag (user slot 38).
+    bool amICoHost() const;
+    // NO for an empty JID.
+    bool isUserOriginalOrAltHostByJID(const std::string& jid) const;
+    uint32_t getMyAttendeeID() const;
+    // Share slot 106 with my id.
+    bool isRemoteController() const;
+    // Always NO: the core tells no such thing.
+    bool canVideoUnmuteByHostById(int userId) const;
+    // The low byte of the user's muted flag (user by core slot 67).
+    bool isUserAudioMuted(int userId) const;
+    // kNoAudioType unless the status object says (slot 9) that the user's
+    // audio record is valid.
+    int getUserAudioType(int userId) const;
+    // NO when recording is disabled or for a room system or telephone user.
+    bool canUserRecordById(int userId) const;
+    static bool isFreewayUserIndex(int index) { return index == 1; }
+
+
+    // --- Meeting kind, waiting room (silent mode) and companion modes ----------
+
+    bool isWebinar() const;
+    bool isMeetingSupportSilentMode() const;
+    bool isSupportWaitingOnEntry() const;
+    bool needRemindLoginWhenInWaitingRoom() const;
+    bool needPromptGuestParticipantLoginWhenJoin() const;
+    bool isInVideoCompanionMode() const;
+    bool isDirectShareClient() const;
+    bool isShareOnlyMeeting() const;
+    bool isNoVideoMeeting() const;
+    bool isE2EMeeting() const;
+    bool isRequireEncryptionFor3rdEndpotins() const;
+    bool isWebJoinFromTestMeeting() const;
+    bool isMeetingExtInfoReady() const;
+    bool isMeetingLocked() const;
+    // NO for a view-only client without asking the context.
+    bool isInSilentMode() const;
+    bool isSilentModeEnabled4User(int userId) const;
+    // NO when the user's slot 31 says the user is out of silent mode.
+    bool isUserInSilentMode(int userId) const;
+    // Holds the user in the waiting room (YES) or admits the user (NO).
+    void switchSilentMode4User(int userId, bool action) const;
+    void admitAllSilentUser() const;
+    // The registry's silent-mode helper gives the on-hold menu.
+    bool isUserOnHoldById(int userId) const;
+
+
+    // --- Meeting facts (strings: empty when the core has none) -----------------
+
+    std::string getMeetingNumber() const;
+    std::string getJoinMeetingURL() const;
+    std::string getMeetingTopic() const;
+    std::string getMeetingHostName() const;
+    std::string getLoginHostName() const;
+    std::string getTspMergeCode() const;
+    std::string getMeetingPassword() const;
+    std::string getRawMeetingPassword() const;
+    std::string getH323Password() const;
+    std::string getPhoneCallInNumber() const;
+    std::string getTollFreeNumber() const;
+    bool isTspEnabled() const;
+    bool isNotSupportTelephony() const;
+    int getMeetingDuration() const;
+    int getMaxMeetingParticipantCount() const;
+    int getUserCount() const;
+    int getPanelistUserCount() const;
+    int getViewOnlyUserCount() const;
+    int getViewOnlyTelephoneUserCount() const;
+    bool existsPureCallInUsers() const;
+    bool needShowAttendeeNumber() const;
+    bool isSupportConfidentialWaterMarker() const;
+    std::string getConfidentialWaterMarker() const;
+    // The meeting number grouped with hyphens; empty without a number.
+    std::string getFormattedMeetingNumber() const;
+    // NO for empty text.
+    bool isLegalConfNumber(const std::string& number) const;
+    std::string getWebinarRegisterURL() const;
+    std::string getActiveSpeackName() const;
+    uint32_t getActiveVideoID() const;
+    std::string getCustomInviteURL() const { return {}; }
+    bool isWatermarkEnable() const { return false; }
+    // The shared section's "conf.webserver" when set, else the built-in
+    // domain; nothing without the application context.
+    std::optional<std::string> getProductDomain() const;
+
+
+    // --- Sharing and annotation ------------------------------------------------
+
+    bool isReceivingSharing() const;
+    bool isShareLocked() const;
+    bool isAutoStartShare() const;
+    bool isSendingComputerAudio() const;
+    bool isReceivingComputerAudio() const;
+    bool isSharingWhiteboard() const;
+    // The meeting window shows a received share.
+    bool isReceivingSharing2MainWnd() const;
+    // The core's answer; *paused (when given) receives its flag.
+    bool isSharePaused(bool* paused) const;
+    // The name of who sends the received share; empty for none.
+    std::string getSharingSenderScreenName() const;
+    // The application's window of the whiteboard's number; null for none.
+    ns::Window* getWbContentWindow() const;
+    bool isAble2HideSystemCursor() const;
+
+
+    // --- Video modes -----------------------------------------------------------
+
+    bool isLeadMode() const;
+    bool amISpotlightSelf() const;
+    bool isWallViewEnable180P() const;
+    bool isNoOneSendingVideo() const;
+    bool canSendMyVideo() const;
+    bool canReceiveVideo() const;
+    bool shouldShowVideoUIDirectlyBeforeMeetingReady() const;
+    bool isAttendeeVideoControlActive() const;
+    bool isAttendeeVideoControlWall() const;
+    bool isAttendeeVideoControlFollow() const;
+    bool needShowBandWidthLimit() const;
+    bool isEnableBandWidthLimit() const;
+    bool isSpotlightVideoByUserId(int userId) const;
+    void spotlightUserById(int userId, bool shouldSpotlight) const;
+    // Pinned in the main, the second window.
+    bool isUserLocked(int userId) const;
+    bool isUserLockedFor2ndScreen(int userId) const;
+    uint32_t getSelectedUser() const;
+    uint32_t getSelectedUserFor2ndScreen() const;
+    void enableDualMonitor() const;
+    // Video primary slot 22: the answer and the gallery value 1.
+    bool hasEnoughPerformanceForWallView() const;
+    // The next three answer NO for a view-only client; the first and last
+    // YES without the video interface.
+    bool isShowNoVideoUser() const;
+    bool isMandatoryShowNoVideoUser() const;
+    bool isShowMySelfVideo() const;
+    bool isBandWidthLimitSendVideo() const;
+    bool isBandWidthLimitReceiveVideo() const;
+    // The far-end camera control's repeat interval.
+    static int getFECCContinueIntervalInMS() { return 330; }
+
+
+    // --- Recording, chat, captions, audio and other options --------------------
+
+    bool canRecord() const;
+    bool amIRecordingNow() const;
+    bool isMeetingRecording() const;
+    bool isRecording() const;
+    bool isRecordDisabled() const;
+    bool isChatOff() const;
+    bool isPrivateChatOff() const;
+    bool isChatCopyEnabled() const;
+    bool canSaveChat() const;
+    bool isFileTransferEnabled() const;
+    bool canShowCCButton() const;
+    bool isCanSaveClosedCaption() const;
+    bool isFeedbackOff() const;
+    bool isAllowAttendeeRaiseHand() const;
+    bool isAllowParticipantRename() const;
+    bool isAllowParticipantRenameEnabled() const;
+    bool isAllowUserRejoinAfterRemove() const;
+    bool isAllowMessageAndFeedbackNotify() const;
+    bool isMessageAndFeedbackNotifyEnabled() const;
+    bool isAudioSessionOff() const;
+    bool isDisableAudioForInSipCall() const;
+    bool isTurnoffComputerAudioInSipCall() const;
+    bool isAudioForceDisabled() const;
+    bool isAutoShowJoinAudioDialogEnabled() const;
+    bool isAudioWatermarkEnabled() const;
+    bool isEnableWebAttentionTrack() const;
+    unsigned char getAttendeeChatPriviledge() const;
+    void setAllowParticipantRename(bool allow) const;
+    // YES without the core; the setters write only what is not yet set.
+    bool isConnectVOIPTIPDone() const;
+    void setConnectVOIPTIPDone() const;
+    bool isSelectAuduioDeviceDone() const;
+    void setSelectAuduioDeviceDone() const;
+    bool isEnableConfAttentionTrack() const;
+    // Host, co-host or the moderator of my breakout session.
+    bool isEnableUpdatePanelistAttentionTrack() const;
+    // In a webinar: those, and anyone who is not a view-only client.
+    bool isEnableUpdateAttendeeAttentionTrack() const;
+    // The main window's sign-in: an account and a status other than 99.
+    bool isPTLogin() const;
 
     // --- Settings of the shared section ----------------------------------------------
 
@@ -174,4 +391,6 @@ private:
     // The read of a boolean in the shared section, without the existence test.
     bool readBoolSetting(const std::string& key) const;
     static bool queryBooleanPolicy(int32_t policyId);
+    // The secondary part of the video interface; null without it.
+    IRnxVideoSecondaryAPI* videoSecondary() const;
 };

@@ -35,6 +35,11 @@ void KXConfUILoader::uninitUILoader()
     confUILoaderInstance().reset();
 }
 
+void KXConfUILoader::setSharedInstanceForTesting(ns::Ref<KXConfUILoader> loader)
+{
+    confUILoaderInstance() = std::move(loader);
+}
+
 void KXConfUILoader::init()
 {
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->onMeetingUICreated();
@@ -62,3 +67,11 @@ IRnxConfContext* KXConfUILoader::getConfContext() const
     IRnxConfMgrAPI* api = getConfAPI();
     return api ? api->GetConfContext() : nullptr;
 }
+
+void KXConfUILoader::showMeetingUI(bool) {}
+
+void KXConfUILoader::showVerifyInfoWindow() {}
+
+void KXConfUILoader::onVerifyResult(int) {}
+
+void KXConfUILoader::onRequestRealNameAuthSMS(int) {}

@@ -1,7 +1,17 @@
 #include "frame/loader/KXConfUIMgr.h"
 
+#include "Audio/KLAudioMgr.h"
+#include "breakout/KLBreakoutSessionMgr.h"
+#include "chat/KXConfChatMgr.h"
+#include "frame/entry/KLNotificationCenter.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "participants/KLSilentModeHelper.h"
+#include "recording/KLRecordMgr.h"
+#include "share/KLGliderMgr.h"
+#include "share/KLShareMgr.h"
+#include "video/KLCameraControlHelper.h"
 
 namespace {
 
@@ -29,6 +39,11 @@ KXConfUIMgr* KXConfUIMgr::sharedUIMgr()
     return confUIMgrInstance().get();
 }
 
+void KXConfUIMgr::setSharedUIMgrForTesting(ns::Ref<KXConfUIMgr> registry)
+{
+    confUIMgrInstance() = std::move(registry);
+}
+
 KLMainUIMgr* KXConfUIMgr::sharedMainUIMgr()
 {
     KXConfUIMgr* registry = sharedUIMgr();
@@ -46,3 +61,5 @@ bool KXConfUIMgr::isDualMode() const
 {
     return displayStyleHelper_ && displayStyleHelper_->styleMask() == KLMeetingDisplayStyleHelper::kStyleDualMonitor;
 }
+
+void KXConfUIMgr::onLeaveConference(int) {}

@@ -73,7 +73,7 @@ TEST_F(SharedTimerTest, RemoveTimerWithTargetClearsAllThreeClocks)
     for (const KLTimerHandlerRow& row : kKLTimerHandlerRows)
         KLTimerMgrForTick(row.tick)->addTimer(owner.get(), row.name, row.interval, 0, [&](bool*) { ++ownerRuns; });
     KLTimerMgr::shareTimer_1_0()->addTimer(other.get(), "kKLTimerConfClockTime", 1.0, 0, [&](bool*) { ++otherRuns; });
-    KLTimerMgr::removeAllTimersWithTarget(owner.get());
+    KLTimerMgr::removeTimerWithTarget(owner.get());
     for (KLTimerMgr* clock : {KLTimerMgr::shareTimer_0_01(), KLTimerMgr::shareTimer_0_1()}) {
         EXPECT_EQ(clock->handlerCount(), 0u);
         EXPECT_FALSE(clock->isTicking());

@@ -383,6 +383,28 @@ TEST_F(SettingsTest, MeetingPasswordsNeverReachTheLogs)
     EXPECT_EQ(helper().redactMeetingSecrets("pwpw"), "************");
 }
 
+TEST_F(SettingsTest, APasswordContainingAnotherIsBlankedWhole)
+{
+    // Whichever slot holds the shorter one, the longer password goes first.
+    struct Case {
+        int shortSlot;
+        int longSlot;
+    };
+    const Case cases[] = {{47, 48}, {48, 47}, {10, 48}, {47, 10}};
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shortSlot << " in " << c.longSlot);
+        core().clearAnswers();
+        core().setAnswer("IRnxConfContext", 0, c.shortSlot, "1234");
+        core().setAnswer("IRnxConfContext", 0, c.longSlot, "123456");
+        clearCalls();
+        helper().writeMonitorLog("Join", "typed 123456, shown 1234");
+        const auto monitor = core().recorder().callsTo("IRnxConfMgrAPI", 0, 37);
+        ASSERT_EQ(monitor.size(), 1u);
+        EXPECT_EQ(monitor[0].arguments, (ns::Array{"Join", "typed ******, shown ******"}));
+    }
+}
+
 TEST_F(SettingsTest, PopUpTipRequests)
 {
     start();

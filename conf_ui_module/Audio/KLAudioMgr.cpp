@@ -1,0 +1,5 @@
+#include "Audio/KLAudioMgr.h"
+
+void KLAudioMgr::onPTSIPStatusChanged() {}
+
+void KLAudioMgr::lowSpeakerVolumeDetected() {}

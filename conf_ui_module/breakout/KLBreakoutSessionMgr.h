@@ -1,0 +1,15 @@
+#pragma once
+// KLBreakoutSessionMgr: breakout rooms of one meeting, owned by the registry.
+// So far it answers whether this client is in a breakout session and
+// moderates it, from the core's breakout interface; the breakout dialogs
+// are not built yet.
+
+#include "ns/Object.h"
+
+class KLBreakoutSessionMgr : public ns::Object {
+public:
+    // Breakout slot 8 non-zero; NO without the interface.
+    bool isBOSession() const;
+    // Breakout slot 15 non-zero; NO without the interface.
+    bool isBOModerator() const;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// KLSilentModeHelper: the waiting room (silent mode) of one meeting, owned by
+// the registry. So far it answers which waiting-room menu a participant gets
+// and is the entry the core's guest-role answer reaches; the waiting view is
+// not built yet.
+
+#include "ns/Object.h"
+
+class KLSilentModeHelper : public ns::Object {
+public:
+    // The menu types of a participant.
+    static constexpr int kMenuNone = 0;
+    static constexpr int kMenuPutOnHold = 1;
+    static constexpr int kMenuOnHold = 2;
+
+    // kMenuNone when silent mode cannot be used for the user, kMenuOnHold
+    // when the user is held, else kMenuPutOnHold.
+    int getSilentModeMenuType4User(int userId) const;
+    // The core's answer whether this guest's role was verified.
+    virtual void verifyMyGuestRoleResult(bool verified);
+};

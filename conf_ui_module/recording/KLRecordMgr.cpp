@@ -1,0 +1,5 @@
+#include "recording/KLRecordMgr.h"
+
+void KLRecordMgr::onCMRRecord() {}
+
+void KLRecordMgr::showCMRStorageFullAlert() {}

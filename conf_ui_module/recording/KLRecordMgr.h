@@ -1,0 +1,14 @@
+#pragma once
+// KLRecordMgr: meeting recording of one meeting, owned by the registry. So
+// far it is the entry the core's cloud-recording callbacks reach; starting a
+// cloud recording and its alerts are not built yet.
+
+#include "ns/Object.h"
+
+class KLRecordMgr : public ns::Object {
+public:
+    // Starts (or stops) cloud recording.
+    virtual void onCMRRecord();
+    // The cloud storage is full.
+    virtual void showCMRStorageFullAlert();
+};

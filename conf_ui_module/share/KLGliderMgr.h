@@ -1,0 +1,17 @@
+#pragma once
+// KLGliderMgr: the helper application that shares from other devices, owned
+// by the registry. So far it is the entry the core's update answer reaches;
+// checking, downloading and installing the helper are not built yet.
+
+#include "ns/Object.h"
+
+#include <optional>
+#include <string>
+
+class KLGliderMgr : public ns::Object {
+public:
+    // The core's answer about the helper's latest version (texts absent when
+    // empty); the answer is the update window's (0 while there is none).
+    virtual int checkUpdateReceivedWithLatestVersion(const std::optional<std::string>& latestVersion,
+                                                     const std::optional<std::string>& downloadUrl);
+};

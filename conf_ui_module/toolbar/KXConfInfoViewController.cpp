@@ -1,0 +1,3 @@
+#include "toolbar/KXConfInfoViewController.h"
+
+void KXConfInfoViewController::closeInviteRoomDevice() {}

@@ -1,0 +1,3 @@
+#include "toolbar/KXConfToolbarController.h"
+
+void KXConfToolbarController::updateAudioButton(bool) {}
