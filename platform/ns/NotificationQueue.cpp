@@ -5,21 +5,21 @@
 #include "ns/Thread.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace ns {
 
 namespace {
 
-bool notificationQueueMatches(const Notification& queued, const Notification& probe, unsigned mask)
+size_t queueStyleIndex(PostingStyle style)
 {
-    using namespace NotificationCoalescing;
-    if ((mask & (OnName | OnSender)) == 0)
-        return false;
-    if ((mask & OnName) && queued.name() != probe.name())
-        return false;
-    if ((mask & OnSender) && queued.object() != probe.object())
-        return false;
-    return true;
+    return style == PostingStyle::ASAP ? 0 : 1;
+}
+
+size_t queueModeMask(RunLoopMode modes)
+{
+    return size_t(uint8_t(modes) & 7);
 }
 
 } // namespace
@@ -68,25 +68,88 @@ void NotificationQueue::enqueueNotification(const Notification& notification, Po
                        runLoopModeName(loop.currentMode()) + ", not in one of its modes");
         return;
     }
-    listFor(style).push_back({notification, modes});
+    auto& list = listFor(style);
+    list.push_back({notification, modes, style, {}});
+    list.back().self = std::prev(list.end());
+    index(&list.back());
+}
+
+void NotificationQueue::index(Entry* entry)
+{
+    auto& named = byName_[entry->notification.name()];
+    named.all.insert(entry);
+    named.bySender[entry->notification.object()].insert(entry);
+    bySender_[entry->notification.object()].insert(entry);
+    ++modeCounts_[queueStyleIndex(entry->style)][queueModeMask(entry->modes)];
+}
+
+void NotificationQueue::unindex(Entry* entry)
+{
+    const Object* sender = entry->notification.object();
+    if (auto named = byName_.find(entry->notification.name()); named != byName_.end()) {
+        named->second.all.erase(entry);
+        if (auto it = named->second.bySender.find(sender); it != named->second.bySender.end()) {
+            it->second.erase(entry);
+            if (it->second.empty())
+                named->second.bySender.erase(it);
+        }
+        if (named->second.all.empty())
+            byName_.erase(named);
+    }
+    if (auto it = bySender_.find(sender); it != bySender_.end()) {
+        it->second.erase(entry);
+        if (it->second.empty())
+            bySender_.erase(it);
+    }
+    --modeCounts_[queueStyleIndex(entry->style)][queueModeMask(entry->modes)];
+}
+
+void NotificationQueue::take(Entry* entry, List& out)
+{
+    unindex(entry);
+    out.splice(out.end(), listFor(entry->style), entry->self);
 }
 
 void NotificationQueue::dequeueNotificationsMatching(const Notification& notification, unsigned coalesceMask)
 {
-    auto matches = [&](const Entry& e) { return notificationQueueMatches(e.notification, notification, coalesceMask); };
-    // Moved out before they are destroyed: a dying sender may enqueue again.
-    std::vector<Entry> removed;
-    for (auto* list : {&asap_, &idle_}) {
-        auto keep = std::stable_partition(list->begin(), list->end(), [&](const Entry& e) { return !matches(e); });
-        std::move(keep, list->end(), std::back_inserter(removed));
-        list->erase(keep, list->end());
+    using namespace NotificationCoalescing;
+    const EntrySet* matches = nullptr;
+    const bool onName = coalesceMask & OnName;
+    const bool onSender = coalesceMask & OnSender;
+    if (onName) {
+        auto named = byName_.find(notification.name());
+        if (named == byName_.end())
+            return;
+        if (!onSender) {
+            matches = &named->second.all;
+        } else {
+            auto it = named->second.bySender.find(notification.object());
+            if (it == named->second.bySender.end())
+                return;
+            matches = &it->second;
+        }
+    } else if (onSender) {
+        auto it = bySender_.find(notification.object());
+        if (it == bySender_.end())
+            return;
+        matches = &it->second;
+    } else {
+        return;
     }
+    // Moved out before they are destroyed: a dying sender may enqueue again.
+    List removed;
+    const std::vector<Entry*> found(matches->begin(), matches->end());
+    for (Entry* e : found)
+        take(e, removed);
 }
 
 bool NotificationQueue::hasQueued(PostingStyle style, RunLoopMode mode) const
 {
-    const auto& list = style == PostingStyle::ASAP ? asap_ : idle_;
-    return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return modesIntersect(e.modes, mode); });
+    const auto& counts = modeCounts_[queueStyleIndex(style)];
+    for (size_t mask = 0; mask < counts.size(); ++mask)
+        if (counts[mask] && modesIntersect(RunLoopMode(mask), mode))
+            return true;
+    return false;
 }
 
 void NotificationQueue::postQueued(PostingStyle style, RunLoopMode mode)
@@ -94,11 +157,12 @@ void NotificationQueue::postQueued(PostingStyle style, RunLoopMode mode)
     auto& list = listFor(style);
     if (list.empty())
         return;
-    std::vector<Entry> due;
-    auto waiting = std::stable_partition(list.begin(), list.end(),
-                                         [&](const Entry& e) { return !modesIntersect(e.modes, mode); });
-    std::move(waiting, list.end(), std::back_inserter(due));
-    list.erase(waiting, list.end());
+    List due;
+    for (auto it = list.begin(); it != list.end();) {
+        Entry* e = &*it++;
+        if (modesIntersect(e->modes, mode))
+            take(e, due);
+    }
     // The centre may die with the last observer's reference to us.
     auto protectCenter = centerRef_;
     auto protect = ns::protect(this);
@@ -112,6 +176,9 @@ void NotificationQueue::dropQueued()
     auto idle = std::move(idle_);
     asap_.clear();
     idle_.clear();
+    byName_.clear();
+    bySender_.clear();
+    modeCounts_ = {};
 }
 
 } // namespace ns

@@ -19,7 +19,11 @@
 #include "ns/Object.h"
 #include "ns/RunLoop.h"
 
-#include <vector>
+#include <array>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ns {
 
@@ -78,17 +82,36 @@ public:
     void dropQueued();
 
 private:
+    struct Entry;
+    using List = std::list<Entry>;
     struct Entry {
         Notification notification;
         RunLoopMode modes;
+        PostingStyle style;
+        List::iterator self;
+    };
+    using EntrySet = std::unordered_set<Entry*>;
+    // Queued notifications of one name, and of that name by sender.
+    struct NameIndex {
+        EntrySet all;
+        std::unordered_map<const Object*, EntrySet> bySender;
     };
 
-    std::vector<Entry>& listFor(PostingStyle style) { return style == PostingStyle::ASAP ? asap_ : idle_; }
+    List& listFor(PostingStyle style) { return style == PostingStyle::ASAP ? asap_ : idle_; }
+    void index(Entry* entry);
+    void unindex(Entry* entry);
+    // Moves the entry out of its list and indexes into `out`.
+    void take(Entry* entry, List& out);
 
     NotificationCenter* center_;
     Ref<NotificationCenter> centerRef_;
-    std::vector<Entry> asap_;
-    std::vector<Entry> idle_;
+    List asap_;
+    List idle_;
+    // Coalescing finds its matches here rather than by scanning the lists.
+    std::unordered_map<std::string, NameIndex> byName_;
+    std::unordered_map<const Object*, EntrySet> bySender_;
+    // Queued entries per style (0: ASAP, 1: idle) and set of modes.
+    std::array<std::array<size_t, 8>, 2> modeCounts_{};
 };
 
 } // namespace ns
