@@ -3,6 +3,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/TrackingArea.h"
+#include "ns/TrackingAreaIndex.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -201,28 +202,69 @@ void PointerTracker::runPass()
     for (auto& window : windows) {
         const bool windowOnScreen = trackerListHas(onScreen, window.get());
         const bool isPointerWindow = window == pointerWindow;
-        const auto probes = probe(window->trackingNodes(), window->convertPointFromScreen(location));
+        const Point point = window->convertPointFromScreen(location);
+        auto evaluate = [&](const ViewProbe& p, const Ref<TrackingArea>& area) {
+            area->seenInPass_ = pass;
+            const bool active = windowOnScreen && !p.hidden && isActive(*area, *window, *p.view);
+            const Rect rect = area->hasOption(InVisibleRect) ? p.visible : intersectionRect(area->rect(), p.visible);
+            const bool contains = active && isPointerWindow && pointInRect(p.point, rect);
+            if (!area->initialized_) {
+                area->initialized_ = true;
+                area->inside_ = area->hasOption(AssumeInside) || contains;
+                if (area->inside_)
+                    inside_.push_back({area, p.view, window});
+                return;
+            }
+            const bool frozen = dragging && !area->hasOption(EnabledDuringMouseDrag);
+            const bool target = frozen ? area->inside_ && active : contains;
+            if (target != area->inside_)
+                changes.push_back({area, p.view, window, p.depth, target});
+        };
+        if (isPointerWindow && !window->trackingNodesDirty()) {
+            // Every area was seen before: only those under the pointer and
+            // those inside can change.
+            const auto& nodes = window->trackingNodes();
+            const TrackingAreaIndex& index = indexFor(*window);
+            auto hits = index.areasAt(point);
+            for (const auto& entry : inside_) {
+                if (entry.window.lock() != window)
+                    continue;
+                const int node = index.nodeOf(entry.view.get());
+                const auto& areas = entry.view->trackingAreas();
+                auto at = std::find(areas.begin(), areas.end(), entry.area);
+                if (node >= 0 && at != areas.end())
+                    hits.push_back({node, size_t(at - areas.begin()), entry.area.get()});
+            }
+            std::sort(hits.begin(), hits.end());
+            hits.erase(std::unique(hits.begin(), hits.end(),
+                                   [](const auto& a, const auto& b) { return !(a < b) && !(b < a); }),
+                       hits.end());
+            for (size_t h = 0; h < hits.size();) {
+                const int node = hits[h].node;
+                // The node's ancestors, root first, probed one level at a time.
+                std::vector<int> path;
+                for (int i = node; i >= 0; i = nodes[size_t(i)].parent)
+                    path.push_back(i);
+                std::vector<ViewTreeNode> chain;
+                for (auto it = path.rbegin(); it != path.rend(); ++it)
+                    chain.push_back({nodes[size_t(*it)].view, int(chain.size()) - 1});
+                const ViewProbe p = probe(chain, point).back();
+                for (; h < hits.size() && hits[h].node == node; ++h) {
+                    if (!p.view)
+                        continue;
+                    const auto& areas = p.view->trackingAreas();
+                    if (hits[h].area < areas.size() && areas[hits[h].area].get() == hits[h].areaPtr)
+                        evaluate(p, areas[hits[h].area]);
+                }
+            }
+            continue;
+        }
+        const auto probes = probe(window->trackingNodes(), point);
         for (const auto& p : probes) {
             if (!p.view)
                 continue;
-            for (const auto& area : p.view->trackingAreas()) {
-                area->seenInPass_ = pass;
-                const bool active = windowOnScreen && !p.hidden && isActive(*area, *window, *p.view);
-                const Rect rect =
-                    area->hasOption(InVisibleRect) ? p.visible : intersectionRect(area->rect(), p.visible);
-                const bool contains = active && isPointerWindow && pointInRect(p.point, rect);
-                if (!area->initialized_) {
-                    area->initialized_ = true;
-                    area->inside_ = area->hasOption(AssumeInside) || contains;
-                    if (area->inside_)
-                        inside_.push_back({area, p.view, window});
-                    continue;
-                }
-                const bool frozen = dragging && !area->hasOption(EnabledDuringMouseDrag);
-                const bool target = frozen ? area->inside_ && active : contains;
-                if (target != area->inside_)
-                    changes.push_back({area, p.view, window, p.depth, target});
-            }
+            for (const auto& area : p.view->trackingAreas())
+                evaluate(p, area);
         }
     }
     // Inside areas the walk did not reach: their view left the window, or
@@ -240,6 +282,20 @@ void PointerTracker::runPass()
     });
     commit(std::move(changes));
     updateCursor(pointerWindow.get(), leftCursorArea);
+}
+
+const TrackingAreaIndex& PointerTracker::indexFor(Window& window)
+{
+    TrackingAreaIndex& index = window.trackingAreaIndex();
+    const Size content = window.contentRectForFrameRect(window.frame()).size;
+    if (!index.valid || index.nodesGeneration != window.trackingNodesGeneration() ||
+        index.geometryEpoch != window.geometryEpoch() || index.contentSize != content) {
+        index.build(window.trackingNodes(), content);
+        index.nodesGeneration = window.trackingNodesGeneration();
+        index.geometryEpoch = window.geometryEpoch();
+        index.contentSize = content;
+    }
+    return index;
 }
 
 void PointerTracker::runExitCheck()
