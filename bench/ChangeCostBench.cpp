@@ -183,6 +183,26 @@ void BM_EnqueueDuringBurst(benchmark::State& state)
     queue->dropQueued();
 }
 
+// The same burst, each enqueue coalescing with one of a few recent ones:
+// what the queue holds besides them must not matter.
+void BM_EnqueueHotDuringBurst(benchmark::State& state)
+{
+    ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
+    ns::NotificationCenter center;
+    auto queue = ns::make<ns::NotificationQueue>(center);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        queue->enqueueNotification(ns::Notification("q" + std::to_string(i)), ns::PostingStyle::ASAP);
+    std::vector<ns::Notification> hot;
+    for (int i = 0; i < 16; ++i)
+        hot.emplace_back("hot" + std::to_string(i));
+    size_t i = 0;
+    for (auto _ : state) {
+        queue->enqueueNotification(hot[i], ns::PostingStyle::ASAP);
+        i = (i + 1) % hot.size();
+    }
+    queue->dropQueued();
+}
+
 #define CORVANE_SIZES(bench) BENCHMARK(bench)->Arg(1000)->Arg(10000)->Arg(100000)
 
 CORVANE_SIZES(BM_IdleDisplayPass);
@@ -192,5 +212,6 @@ CORVANE_SIZES(BM_PostFilteredBySender);
 CORVANE_SIZES(BM_AddAndRemoveObserver);
 CORVANE_SIZES(BM_CancelPerformsByName);
 CORVANE_SIZES(BM_EnqueueDuringBurst);
+CORVANE_SIZES(BM_EnqueueHotDuringBurst);
 
 } // namespace

@@ -74,34 +74,75 @@ void NotificationQueue::enqueueNotification(const Notification& notification, Po
     index(&list.back());
 }
 
+template <class Map, class Key>
+void NotificationQueue::join(Map& map, const Key& key, size_t& slot, Entry* entry)
+{
+    auto& group = map[key];
+    slot = group.size();
+    group.push_back(entry);
+}
+
+size_t NotificationQueue::PairHash::operator()(const PairKey& key) const
+{
+    return std::hash<std::string>()(key.name) ^ (std::hash<const void*>()(key.sender) * 31);
+}
+
 void NotificationQueue::index(Entry* entry)
 {
-    auto& named = byName_[entry->notification.name()];
-    named.all.insert(entry);
-    named.bySender[entry->notification.object()].insert(entry);
-    bySender_[entry->notification.object()].insert(entry);
+    const std::string& name = entry->notification.name();
+    const Object* sender = entry->notification.object();
+    join(byPair_, PairKey{name, sender}, entry->pairSlot, entry);
+    if (byNameKept_)
+        join(byName_, name, entry->nameSlot, entry);
+    if (bySenderKept_)
+        join(bySender_, sender, entry->senderSlot, entry);
     ++modeCounts_[queueStyleIndex(entry->style)][queueModeMask(entry->modes)];
 }
 
 void NotificationQueue::unindex(Entry* entry)
 {
-    const Object* sender = entry->notification.object();
-    if (auto named = byName_.find(entry->notification.name()); named != byName_.end()) {
-        named->second.all.erase(entry);
-        if (auto it = named->second.bySender.find(sender); it != named->second.bySender.end()) {
-            it->second.erase(entry);
-            if (it->second.empty())
-                named->second.bySender.erase(it);
+    // Leaves a group by moving its last member into the slot.
+    auto leave = [](auto& map, const auto& key, size_t slot, size_t Entry::*slotOf) {
+        auto it = map.find(key);
+        if (it == map.end())
+            return;
+        auto& group = it->second;
+        if (slot < group.size() && group[slot] != group.back()) {
+            group[slot] = group.back();
+            group[slot]->*slotOf = slot;
         }
-        if (named->second.all.empty())
-            byName_.erase(named);
-    }
-    if (auto it = bySender_.find(sender); it != bySender_.end()) {
-        it->second.erase(entry);
-        if (it->second.empty())
-            bySender_.erase(it);
-    }
+        group.pop_back();
+        if (group.empty())
+            map.erase(it);
+    };
+    const std::string& name = entry->notification.name();
+    const Object* sender = entry->notification.object();
+    leave(byPair_, PairKey{name, sender}, entry->pairSlot, &Entry::pairSlot);
+    if (byNameKept_)
+        leave(byName_, name, entry->nameSlot, &Entry::nameSlot);
+    if (bySenderKept_)
+        leave(bySender_, sender, entry->senderSlot, &Entry::senderSlot);
     --modeCounts_[queueStyleIndex(entry->style)][queueModeMask(entry->modes)];
+}
+
+void NotificationQueue::indexByName()
+{
+    if (byNameKept_)
+        return;
+    byNameKept_ = true;
+    for (auto* list : {&asap_, &idle_})
+        for (auto& e : *list)
+            join(byName_, e.notification.name(), e.nameSlot, &e);
+}
+
+void NotificationQueue::indexBySender()
+{
+    if (bySenderKept_)
+        return;
+    bySenderKept_ = true;
+    for (auto* list : {&asap_, &idle_})
+        for (auto& e : *list)
+            join(bySender_, static_cast<const Object*>(e.notification.object()), e.senderSlot, &e);
 }
 
 void NotificationQueue::take(Entry* entry, List& out)
@@ -113,32 +154,26 @@ void NotificationQueue::take(Entry* entry, List& out)
 void NotificationQueue::dequeueNotificationsMatching(const Notification& notification, unsigned coalesceMask)
 {
     using namespace NotificationCoalescing;
-    const EntrySet* matches = nullptr;
     const bool onName = coalesceMask & OnName;
     const bool onSender = coalesceMask & OnSender;
-    if (onName) {
-        auto named = byName_.find(notification.name());
-        if (named == byName_.end())
-            return;
-        if (!onSender) {
-            matches = &named->second.all;
-        } else {
-            auto it = named->second.bySender.find(notification.object());
-            if (it == named->second.bySender.end())
-                return;
-            matches = &it->second;
-        }
+    const Group* matches = nullptr;
+    if (onName && onSender) {
+        auto it = byPair_.find(PairKey{notification.name(), notification.object()});
+        matches = it == byPair_.end() ? nullptr : &it->second;
+    } else if (onName) {
+        indexByName();
+        auto it = byName_.find(notification.name());
+        matches = it == byName_.end() ? nullptr : &it->second;
     } else if (onSender) {
+        indexBySender();
         auto it = bySender_.find(notification.object());
-        if (it == bySender_.end())
-            return;
-        matches = &it->second;
-    } else {
-        return;
+        matches = it == bySender_.end() ? nullptr : &it->second;
     }
+    if (!matches)
+        return;
     // Moved out before they are destroyed: a dying sender may enqueue again.
     List removed;
-    const std::vector<Entry*> found(matches->begin(), matches->end());
+    const std::vector<Entry*> found(*matches);
     for (Entry* e : found)
         take(e, removed);
 }
@@ -176,6 +211,7 @@ void NotificationQueue::dropQueued()
     auto idle = std::move(idle_);
     asap_.clear();
     idle_.clear();
+    byPair_.clear();
     byName_.clear();
     bySender_.clear();
     modeCounts_ = {};
