@@ -8,6 +8,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ns {
 
@@ -203,6 +204,9 @@ void PointerTracker::runPass()
         const bool windowOnScreen = trackerListHas(onScreen, window.get());
         const bool isPointerWindow = window == pointerWindow;
         const Point point = window->convertPointFromScreen(location);
+        // A rebuilt node list means new or moved areas: all are looked at.
+        const bool hadNodes = !window->trackingNodesDirty();
+        const uint64_t generationBefore = hadNodes ? window->trackingNodesGeneration() : ~uint64_t(0);
         auto evaluate = [&](const ViewProbe& p, const Ref<TrackingArea>& area) {
             area->seenInPass_ = pass;
             const bool active = windowOnScreen && !p.hidden && isActive(*area, *window, *p.view);
@@ -220,16 +224,24 @@ void PointerTracker::runPass()
             if (target != area->inside_)
                 changes.push_back({area, p.view, window, p.depth, target});
         };
-        if (isPointerWindow && !window->trackingNodesDirty()) {
+        const auto& nodes = window->trackingNodes();
+        std::vector<TrackingAreaIndex::Hit> hits;
+        const TrackingAreaIndex* index = nullptr;
+        if (isPointerWindow && window->trackingNodesGeneration() == generationBefore) {
+            index = &indexFor(*window);
+            hits = index->areasAt(point);
+            // When most areas lie under the pointer, one walk of them all is
+            // cheaper than finding each one's way down.
+            if (hits.size() > nodes.size() / 4 + 8)
+                index = nullptr;
+        }
+        if (index) {
             // Every area was seen before: only those under the pointer and
             // those inside can change.
-            const auto& nodes = window->trackingNodes();
-            const TrackingAreaIndex& index = indexFor(*window);
-            auto hits = index.areasAt(point);
             for (const auto& entry : inside_) {
                 if (entry.window.lock() != window)
                     continue;
-                const int node = index.nodeOf(entry.view.get());
+                const int node = index->nodeOf(entry.view.get());
                 const auto& areas = entry.view->trackingAreas();
                 auto at = std::find(areas.begin(), areas.end(), entry.area);
                 if (node >= 0 && at != areas.end())
@@ -239,27 +251,45 @@ void PointerTracker::runPass()
             hits.erase(std::unique(hits.begin(), hits.end(),
                                    [](const auto& a, const auto& b) { return !(a < b) && !(b < a); }),
                        hits.end());
-            for (size_t h = 0; h < hits.size();) {
-                const int node = hits[h].node;
-                // The node's ancestors, root first, probed one level at a time.
+            // Probes of the hit views and their ancestors, each computed once
+            // from its parent's as probe() does, so many hits in one deep
+            // chain cost no more than one walk.
+            std::unordered_map<int, ViewProbe> probed;
+            auto probeOf = [&](int node) -> const ViewProbe& {
                 std::vector<int> path;
-                for (int i = node; i >= 0; i = nodes[size_t(i)].parent)
+                int i = node;
+                for (; i >= 0 && !probed.count(i); i = nodes[size_t(i)].parent)
                     path.push_back(i);
-                std::vector<ViewTreeNode> chain;
-                for (auto it = path.rbegin(); it != path.rend(); ++it)
-                    chain.push_back({nodes[size_t(*it)].view, int(chain.size()) - 1});
-                const ViewProbe p = probe(chain, point).back();
-                for (; h < hits.size() && hits[h].node == node; ++h) {
-                    if (!p.view)
-                        continue;
-                    const auto& areas = p.view->trackingAreas();
-                    if (hits[h].area < areas.size() && areas[hits[h].area].get() == hits[h].areaPtr)
-                        evaluate(p, areas[hits[h].area]);
+                const ViewProbe* parent = i >= 0 ? &probed[i] : nullptr;
+                for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                    ViewProbe p;
+                    p.view = nodes[size_t(*it)].view.lock();
+                    p.depth = parent ? parent->depth + 1 : 0;
+                    if (!p.view || (parent && !parent->view)) {
+                        p.hidden = true;
+                    } else {
+                        const View& view = *p.view;
+                        p.hidden = view.isHidden() || (parent && parent->hidden);
+                        p.point = view.pointFromSuperview(parent ? parent->point : point);
+                        p.visible = parent ? intersectionRect(view.bounds(), view.rectFromSuperview(intersectionRect(
+                                                                                  parent->visible, view.frame())))
+                                           : view.bounds();
+                    }
+                    parent = &(probed[*it] = std::move(p));
                 }
+                return probed[node];
+            };
+            for (const auto& hit : hits) {
+                const ViewProbe& p = probeOf(hit.node);
+                if (!p.view)
+                    continue;
+                const auto& areas = p.view->trackingAreas();
+                if (hit.area < areas.size() && areas[hit.area].get() == hit.areaPtr)
+                    evaluate(p, areas[hit.area]);
             }
             continue;
         }
-        const auto probes = probe(window->trackingNodes(), point);
+        const auto probes = probe(nodes, point);
         for (const auto& p : probes) {
             if (!p.view)
                 continue;

@@ -58,8 +58,11 @@ void TrackingAreaIndex::build(const std::vector<ViewTreeNode>& nodes, Size conte
             entries_.push_back({w, {int(i), k, &area}});
         }
     }
-    const int side = std::clamp(int(std::sqrt(double(entries_.size()) / 2)), 1, kTrackingIndexMaxSide);
-    columns_ = rows_ = side;
+    // About two entries per cell, cells about square.
+    const double cells = std::max(1.0, double(entries_.size()) / 2);
+    const double aspect = contentSize.width > 0 && contentSize.height > 0 ? contentSize.width / contentSize.height : 1;
+    columns_ = std::clamp(int(std::sqrt(cells * aspect)), 1, kTrackingIndexMaxSide);
+    rows_ = std::clamp(int(cells / columns_), 1, kTrackingIndexMaxSide);
     cells_.assign(size_t(columns_) * size_t(rows_), {});
     for (size_t e = 0; e < entries_.size(); ++e) {
         int c0, c1, r0, r1;
