@@ -44,6 +44,54 @@ TEST(NotificationCenterTest, FiltersBySenderAndCarriesUserInfo)
     EXPECT_EQ(got, 2);
 }
 
+// Registrations for one sender, for any sender, for the name and for any
+// name are kept apart; a post merges those that match back into one order.
+TEST(NotificationCenterTest, SenderFilteredAndOpenRegistrationsInterleaveInRegistrationOrder)
+{
+    ns::NotificationCenter center;
+    auto observer = ns::make<Observer>();
+    auto s1 = ns::make<Observer>();
+    auto s2 = ns::make<Observer>();
+    std::vector<std::string> calls;
+    auto record = [&](std::string tag) { return [&calls, tag](const ns::Notification&) { calls.push_back(tag); }; };
+    center.addObserver(observer.get(), "N", s1.get(), record("N/s1"));
+    center.addObserver(observer.get(), "", nullptr, record("any/any"));
+    center.addObserver(observer.get(), "N", nullptr, record("N/any"));
+    center.addObserver(observer.get(), "", s2.get(), record("any/s2"));
+    center.addObserver(observer.get(), "N", s2.get(), record("N/s2"));
+    center.addObserver(observer.get(), "", s1.get(), record("any/s1"));
+    center.addObserver(observer.get(), "M", s1.get(), record("M/s1"));
+
+    struct Case {
+        const ns::Object* sender;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {s1.get(), {"N/s1", "any/any", "N/any", "any/s1"}},
+        {s2.get(), {"any/any", "N/any", "any/s2", "N/s2"}},
+        {nullptr, {"any/any", "N/any"}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        center.postNotificationName("N", c.sender);
+        EXPECT_EQ(calls, c.expected);
+    }
+
+    // Removing one sender's registration leaves the others in their order.
+    center.removeObserver(observer.get(), "N", s1.get());
+    calls.clear();
+    center.postNotificationName("N", s1.get());
+    EXPECT_EQ(calls, (std::vector<std::string>{"any/any", "N/any", "any/s1"}));
+    // A registration for a sender that died matches nothing, even a new
+    // object that happens to take its address.
+    s2.reset();
+    calls.clear();
+    auto newcomer = ns::make<Observer>();
+    center.postNotificationName("N", newcomer.get());
+    EXPECT_EQ(calls, (std::vector<std::string>{"any/any", "N/any"}));
+    EXPECT_EQ(center.observerCount(), 4u);
+}
+
 TEST(NotificationCenterTest, DeadObserversAreSkippedAndRemovalDuringDeliveryIsHonoured)
 {
     ns::NotificationCenter center;

@@ -50,6 +50,27 @@ TEST_F(PerformTest, CancelsByTargetOrByNameAndEqualArgument)
     }
 }
 
+// Performs that ran leave their name's list lazily: counting and cancelling
+// by name must still see exactly the pending ones.
+TEST_F(PerformTest, CancellingANameAfterSomeOfItsPerformsRanStopsTheRest)
+{
+    auto t = ns::make<PerformTarget>();
+    std::vector<int> ran;
+    for (int i = 0; i < 10; ++i) {
+        ns::perform(t.get(), "tick", i, [&ran, i] { ran.push_back(i); });
+        ns::perform(t.get(), "tock", i, [] {});
+    }
+    runFor(6.5);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ns::pendingPerformCount(t.get()), 6u);
+    ns::cancelPerforms(t.get(), "tick");
+    EXPECT_EQ(ns::pendingPerformCount(t.get()), 3u);
+    ns::perform(t.get(), "tick", 0, [&ran] { ran.push_back(100); });
+    runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 100}));
+    EXPECT_EQ(ns::pendingPerformCount(), 0u);
+}
+
 TEST_F(PerformTest, PassesTheArgumentAndKeepsRequestOrderForTheSameMoment)
 {
     auto t = ns::make<PerformTarget>();

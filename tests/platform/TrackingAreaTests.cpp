@@ -262,6 +262,43 @@ TEST_F(TrackingAreaTest, RebuiltAreasTakeTheViewsNewGeometry)
     EXPECT_EQ(takeTracking(), (Log{"R>"}));
 }
 
+// Many small areas: a move reaches exactly the ones under the old and new
+// positions, also after their container scrolls or flips under the pointer.
+TEST_F(TrackingAreaTest, AMoveAmongManyAreasFindsTheOnesUnderThePointerAfterScrollsAndFlips)
+{
+    auto container = addView(content(), "box", ns::Rect(0, 0, 200, 200));
+    std::vector<ns::Ref<LoggingView>> cells;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            auto cell = addView(container.get(), std::to_string(r) + std::to_string(c),
+                                ns::Rect(c * 20, r * 20, 20, 20));
+            cell->track(kHover | InVisibleRect);
+            cells.push_back(cell);
+        }
+    }
+    struct Step {
+        const char* what;
+        std::function<void()> change;  // made with the pointer still
+        ns::Point to;
+        Log expected;
+    };
+    const Step steps[] = {
+        {"into a cell", [] {}, {5, 5}, {"00>"}},
+        {"along the row", [] {}, {45, 5}, {"00<", "02>"}},
+        {"down a column", [] {}, {45, 65}, {"02<", "32>"}},
+        {"scrolled by one cell", [&] { container->setBoundsOrigin({20, 20}); }, {46, 66}, {"32<", "43>"}},
+        {"scrolled back", [&] { container->setBoundsOrigin({0, 0}); }, {46, 66}, {"43<", "32>"}},
+        {"flipped", [&] { container->setFlipped(true); }, {46, 66}, {"32<", "62>"}},
+        {"out of the box", [] {}, {300, 250}, {"62<"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        at(step.to.x, step.to.y);
+        EXPECT_EQ(takeTracking(), step.expected);
+    }
+}
+
 TEST_F(TrackingAreaTest, ADragHoldsAreasUnlessEnabledDuringDrag)
 {
     auto held = addView(content(), "H", ns::Rect(0, 0, 100, 100));

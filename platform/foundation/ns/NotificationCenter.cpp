@@ -4,6 +4,8 @@
 #include "ns/Thread.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace ns {
 
@@ -20,20 +22,21 @@ public:
 void NotificationCenter::visitHeld(const std::function<void(const void*, const std::string&)>& visitor,
                                    const std::string& holder) const
 {
-    auto visitEntry = [&](const EntryPtr& e) {
-        if (e->removed)
-            return;
-        const std::string what = holder + ": observer of \"" + e->name + "\"";
-        if (auto observer = e->observerRef.lock())
-            visitor(HeldObjects::anchorOf(observer.get()), what);
-        visitor(HeldObjects::anchorOfClosure(e->handler), what + " (its handler)");
+    auto visitBucket = [&](const Bucket& bucket) {
+        for (const Entry* e = bucket.head; e; e = e->next) {
+            if (e->removed)
+                continue;
+            const std::string what = holder + ": observer of \"" + e->name + "\"";
+            if (auto observer = e->observerRef.lock())
+                visitor(HeldObjects::anchorOf(observer.get()), what);
+            visitor(HeldObjects::anchorOfClosure(e->handler), what + " (its handler)");
+        }
     };
-    for (const auto& [name, entries] : byName_) {
-        for (const auto& e : entries)
-            visitEntry(e);
+    for (const auto& [name, index] : byName_) {
+        visitBucket(index.anySender);
+        for (const auto& [sender, bucket] : index.bySender)
+            visitBucket(bucket);
     }
-    for (const auto& e : anyName_)
-        visitEntry(e);
 }
 
 NotificationCenter& NotificationCenter::defaultCenter()
@@ -48,7 +51,7 @@ void NotificationCenter::addObserver(const Object* observer, std::string name, c
 {
     if (!observer || !handler)
         return;
-    auto entry = std::make_shared<Entry>();
+    auto entry = std::make_unique<Entry>();
     entry->sequence = nextSequence_++;
     entry->observer = observer;
     entry->observerRef = weakRef(observer);
@@ -58,12 +61,10 @@ void NotificationCenter::addObserver(const Object* observer, std::string name, c
     entry->senderRef = weakRef(sender);
     entry->senderOwned = !entry->senderRef.expired();
     entry->handler = std::move(handler);
-    if (entry->name.empty())
-        anyName_.push_back(entry);
-    else
-        byName_[entry->name].push_back(entry);
-    byObserver_[observer].push_back(entry);
+    link(entry.get());
+    byObserver_[observer].push_back(std::move(entry));
     ++entryCount_;
+    sweepIfWorthIt();
 }
 
 Ref<Object> NotificationCenter::addObserverForName(std::string name, const Object* sender, Handler handler)
@@ -83,50 +84,90 @@ void NotificationCenter::removeObserver(const Object* observer, std::string_view
     auto it = byObserver_.find(observer);
     if (it == byObserver_.end())
         return;
-    for (auto& e : it->second) {
-        if (e->removed)
-            continue;
+    std::vector<Entry*> matching;
+    for (const auto& e : it->second) {
         if (!name.empty() && e->name != name)
             continue;
         if (sender && e->sender != sender)
             continue;
-        e->removed = true;
-        ++removedSincePurge_;
-        releaseHandler(e);
+        matching.push_back(e.get());
     }
-    purgeIfWorthIt();
+    retire(detach(observer, matching));
 }
 
-void NotificationCenter::releaseHandler(const EntryPtr& entry)
+NotificationCenter::Bucket& NotificationCenter::bucketFor(const Entry& e)
 {
-    // A removed registration lets go of what it refers to at once (the
-    // objects, what the handler captured and the code it runs may all be
-    // gone soon: a module can be unloaded after it stopped observing); only
-    // a handler that a post may be running waits for the post to end.
-    entry->observerRef.reset();
-    entry->senderRef.reset();
-    if (deliveryDepth_ == 0)
-        entry->handler = nullptr;
-    else
-        handlersToRelease_.push_back(entry);
+    auto& index = byName_[e.name];
+    return e.sender ? index.bySender[e.sender] : index.anySender;
 }
 
-void NotificationCenter::releaseDead(Entry& entry)
+void NotificationCenter::link(Entry* e)
 {
-    // Its observer or sender died without removing it: what the handler
-    // captured goes now, not at some later purge (by then the module whose
-    // code it is may be gone).
-    entry.removed = true;
-    ++removedSincePurge_;
-    auto it = byObserver_.find(entry.observer);
-    if (it == byObserver_.end())
+    Bucket& bucket = bucketFor(*e);
+    e->prev = bucket.tail;
+    e->next = nullptr;
+    (bucket.tail ? bucket.tail->next : bucket.head) = e;
+    bucket.tail = e;
+}
+
+void NotificationCenter::unlink(Entry* e)
+{
+    auto named = byName_.find(e->name);
+    if (named == byName_.end())
         return;
-    for (const auto& e : it->second) {
-        if (e.get() == &entry) {
-            releaseHandler(e);
-            return;
-        }
+    NameIndex& index = named->second;
+    auto bySender = e->sender ? index.bySender.find(e->sender) : index.bySender.end();
+    if (e->sender && bySender == index.bySender.end())
+        return;
+    Bucket& bucket = e->sender ? bySender->second : index.anySender;
+    (e->prev ? e->prev->next : bucket.head) = e->next;
+    (e->next ? e->next->prev : bucket.tail) = e->prev;
+    e->prev = e->next = nullptr;
+    // Empty lists go, so that many short-lived senders leave nothing behind.
+    if (e->sender && !bucket.head)
+        index.bySender.erase(bySender);
+    if (!index.anySender.head && index.bySender.empty())
+        byName_.erase(named);
+}
+
+std::vector<NotificationCenter::EntryPtr> NotificationCenter::detach(const Object* observer,
+                                                                    const std::vector<Entry*>& entries)
+{
+    std::vector<EntryPtr> out;
+    auto it = byObserver_.find(observer);
+    if (it == byObserver_.end() || entries.empty())
+        return out;
+    auto& owned = it->second;
+    for (Entry* e : entries) {
+        e->removed = true;
+        unlink(e);
     }
+    // One pass over the observer's own registrations keeps the order of the
+    // others.
+    auto keep = std::stable_partition(owned.begin(), owned.end(), [](const EntryPtr& e) { return !e->removed; });
+    std::move(keep, owned.end(), std::back_inserter(out));
+    owned.erase(keep, owned.end());
+    if (owned.empty())
+        byObserver_.erase(it);
+    entryCount_ -= out.size();
+    for (auto& e : out) {
+        // A removed registration lets go of the objects at once; the handler
+        // goes with the entry (what it captured and its code may be gone
+        // soon: a module can be unloaded after it stopped observing).
+        e->observerRef.reset();
+        e->senderRef.reset();
+    }
+    return out;
+}
+
+void NotificationCenter::retire(std::vector<EntryPtr> entries)
+{
+    if (deliveryDepth_ > 0) {
+        // A post may be running one of these handlers, or hold the entry.
+        std::move(entries.begin(), entries.end(), std::back_inserter(retired_));
+        return;
+    }
+    entries.clear();  // handlers' captures die here, after the bookkeeping
 }
 
 bool NotificationCenter::alive(const Entry& e) const
@@ -140,69 +181,74 @@ bool NotificationCenter::alive(const Entry& e) const
     return true;
 }
 
-void NotificationCenter::purgeIfWorthIt()
+void NotificationCenter::sweepIfWorthIt()
 {
-    if (deliveryDepth_ == 0 && removedSincePurge_ > 64 && removedSincePurge_ * 4 > entryCount_)
-        purge();
-}
-
-void NotificationCenter::purge()
-{
-    removedSincePurge_ = 0;
-    auto dead = [this](const EntryPtr& e) { return !alive(*e); };
-    for (auto it = byName_.begin(); it != byName_.end();) {
-        auto& list = it->second;
-        list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
-        it = list.empty() ? byName_.erase(it) : std::next(it);
+    if (deliveryDepth_ > 0 || entryCount_ < sweepAt_)
+        return;
+    std::vector<std::pair<const Object*, std::vector<Entry*>>> dead;
+    for (const auto& [observer, entries] : byObserver_) {
+        std::vector<Entry*> gone;
+        for (const auto& e : entries)
+            if (!alive(*e))
+                gone.push_back(e.get());
+        if (!gone.empty())
+            dead.emplace_back(observer, std::move(gone));
     }
-    anyName_.erase(std::remove_if(anyName_.begin(), anyName_.end(), dead), anyName_.end());
-    entryCount_ = 0;
-    for (auto it = byObserver_.begin(); it != byObserver_.end();) {
-        auto& list = it->second;
-        list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
-        entryCount_ += list.size();
-        it = list.empty() ? byObserver_.erase(it) : std::next(it);
+    std::vector<EntryPtr> retired;
+    for (const auto& [observer, entries] : dead) {
+        auto out = detach(observer, entries);
+        std::move(out.begin(), out.end(), std::back_inserter(retired));
     }
+    sweepAt_ = std::max<size_t>(64, entryCount_ * 2);
+    retire(std::move(retired));
 }
 
 void NotificationCenter::postNotification(const Notification& notification)
 {
     if (this == &defaultCenter())
         NS_ASSERT_MAIN_THREAD("NotificationCenter::post");
-    // Snapshot the matching registrations, merged back into registration
-    // order, so changes made by handlers do not disturb this delivery.
-    // Plain pointers are enough: registrations are only freed by a purge,
-    // and none runs while a post is in progress.
+    // Only the lists that can match: this name's and any name's, each for
+    // this sender and for any sender. Snapshot them, merged back into
+    // registration order, so changes made by handlers do not disturb this
+    // delivery (detached entries live until the post ends).
+    std::array<Entry*, 4> heads{};
+    size_t lists = 0;
+    auto addIndex = [&](NameIndex& index) {
+        if (index.anySender.head)
+            heads[lists++] = index.anySender.head;
+        if (!notification.object())
+            return;
+        auto it = index.bySender.find(notification.object());
+        if (it != index.bySender.end() && it->second.head)
+            heads[lists++] = it->second.head;
+    };
+    if (auto named = byName_.find(notification.name()); named != byName_.end() && !notification.name().empty())
+        addIndex(named->second);
+    if (auto anyName = byName_.find(std::string()); anyName != byName_.end())
+        addIndex(anyName->second);
     std::vector<Entry*> targets;
-    auto named = byName_.find(notification.name());
-    size_t namedCount = named == byName_.end() ? 0 : named->second.size();
-    targets.reserve(namedCount + anyName_.size());
-    if (namedCount && anyName_.empty()) {
-        for (const auto& e : named->second)
-            targets.push_back(e.get());
-    } else if (namedCount) {
-        auto bySequence = [](const EntryPtr& a, const EntryPtr& b) { return a->sequence < b->sequence; };
-        auto a = named->second.begin(), aEnd = named->second.end();
-        auto b = anyName_.begin(), bEnd = anyName_.end();
-        while (a != aEnd || b != bEnd) {
-            bool takeA = b == bEnd || (a != aEnd && bySequence(*a, *b));
-            targets.push_back(takeA ? (a++)->get() : (b++)->get());
-        }
-    } else {
-        for (const auto& e : anyName_)
-            targets.push_back(e.get());
+    while (true) {
+        size_t best = lists;
+        for (size_t i = 0; i < lists; ++i)
+            if (heads[i] && (best == lists || heads[i]->sequence < heads[best]->sequence))
+                best = i;
+        if (best == lists)
+            break;
+        targets.push_back(heads[best]);
+        heads[best] = heads[best]->next;
     }
 
     auto protect = ns::protect(this);  // a handler may drop the last reference
     ++deliveryDepth_;
-    size_t deadSeen = 0;
     for (Entry* e : targets) {
         if (e->sender && e->sender != notification.object())
             continue;
         if (!alive(*e)) {
+            // Its observer or sender died without removing it: what the
+            // handler captured goes once this post ends, not at some later
+            // sweep (by then the module whose code it is may be gone).
             if (!e->removed)
-                releaseDead(*e);
-            ++deadSeen;
+                retire(detach(e->observer, {e}));
             continue;
         }
         // Keep the observer, and so its registration, alive during its call.
@@ -211,14 +257,9 @@ void NotificationCenter::postNotification(const Notification& notification)
     }
     --deliveryDepth_;
     if (deliveryDepth_ == 0) {
-        for (const auto& entry : handlersToRelease_)
-            entry->handler = nullptr;
-        handlersToRelease_.clear();
+        auto retired = std::move(retired_);
+        retired_.clear();
     }
-    // Skipping dead registrations costs each post; that cost pays for the
-    // purge that ends it.
-    removedSincePurge_ += deadSeen;
-    purgeIfWorthIt();
 }
 
 void NotificationCenter::postNotificationName(std::string name, const Object* sender, Dict userInfo)

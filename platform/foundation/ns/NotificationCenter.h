@@ -56,6 +56,8 @@ public:
                    const std::string& holder) const;
 
 private:
+    // A registration. It sits in the list of its (name, sender) pair, in
+    // registration order, and is owned by its observer's record.
     struct Entry {
         uint64_t sequence;
         const Object* observer;
@@ -67,25 +69,42 @@ private:
         bool senderOwned;
         Handler handler;
         bool removed = false;
+        Entry* prev = nullptr;
+        Entry* next = nullptr;
     };
-    using EntryPtr = std::shared_ptr<Entry>;
+    using EntryPtr = std::unique_ptr<Entry>;
+    // Registrations of one (name, sender) pair, oldest first.
+    struct Bucket {
+        Entry* head = nullptr;
+        Entry* tail = nullptr;
+    };
+    // Registrations of one name (the empty name: any name), by sender.
+    struct NameIndex {
+        Bucket anySender;
+        std::unordered_map<const Object*, Bucket> bySender;
+    };
 
     bool alive(const Entry& e) const;
-    void releaseHandler(const EntryPtr& entry);
-    void releaseDead(Entry& entry);
-    // Drops dead registrations once they are a large share of all, so that
-    // removing many observers one by one stays linear overall.
-    void purgeIfWorthIt();
-    void purge();
+    Bucket& bucketFor(const Entry& e);
+    void link(Entry* e);
+    void unlink(Entry* e);
+    // Takes the entries out of every index; the caller destroys what is
+    // returned once the centre is consistent (a handler's captures may call
+    // back into it).
+    std::vector<EntryPtr> detach(const Object* observer, const std::vector<Entry*>& entries);
+    void retire(std::vector<EntryPtr> entries);
+    // Drops registrations whose observer or sender died unseen, once the
+    // kept ones have doubled since the last sweep: linear overall.
+    void sweepIfWorthIt();
 
     uint64_t nextSequence_ = 0;
-    size_t removedSincePurge_ = 0;
     size_t entryCount_ = 0;  // registrations kept, live or not
-    int deliveryDepth_ = 0;  // posts in progress; no purge meanwhile
-    // Removed during a post: their handlers are released once it ends.
-    std::vector<EntryPtr> handlersToRelease_;
-    std::unordered_map<std::string, std::vector<EntryPtr>> byName_;
-    std::vector<EntryPtr> anyName_;
+    size_t sweepAt_ = 64;
+    int deliveryDepth_ = 0;  // posts in progress
+    // Detached during a post: a snapshot may still point at them, and a
+    // running handler must not be destroyed; freed once the post ends.
+    std::vector<EntryPtr> retired_;
+    std::unordered_map<std::string, NameIndex> byName_;
     std::unordered_map<const Object*, std::vector<EntryPtr>> byObserver_;
 };
 

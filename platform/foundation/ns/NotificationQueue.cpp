@@ -5,21 +5,21 @@
 #include "ns/Thread.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace ns {
 
 namespace {
 
-bool notificationQueueMatches(const Notification& queued, const Notification& probe, unsigned mask)
+size_t queueStyleIndex(PostingStyle style)
 {
-    using namespace NotificationCoalescing;
-    if ((mask & (OnName | OnSender)) == 0)
-        return false;
-    if ((mask & OnName) && queued.name() != probe.name())
-        return false;
-    if ((mask & OnSender) && queued.object() != probe.object())
-        return false;
-    return true;
+    return style == PostingStyle::ASAP ? 0 : 1;
+}
+
+size_t queueModeMask(RunLoopMode modes)
+{
+    return size_t(uint8_t(modes) & 7);
 }
 
 } // namespace
@@ -68,25 +68,123 @@ void NotificationQueue::enqueueNotification(const Notification& notification, Po
                        runLoopModeName(loop.currentMode()) + ", not in one of its modes");
         return;
     }
-    listFor(style).push_back({notification, modes});
+    auto& list = listFor(style);
+    list.push_back({notification, modes, style, {}});
+    list.back().self = std::prev(list.end());
+    index(&list.back());
+}
+
+template <class Map, class Key>
+void NotificationQueue::join(Map& map, const Key& key, size_t& slot, Entry* entry)
+{
+    auto& group = map[key];
+    slot = group.size();
+    group.push_back(entry);
+}
+
+size_t NotificationQueue::PairHash::operator()(const PairKey& key) const
+{
+    return std::hash<std::string>()(key.name) ^ (std::hash<const void*>()(key.sender) * 31);
+}
+
+void NotificationQueue::index(Entry* entry)
+{
+    const std::string& name = entry->notification.name();
+    const Object* sender = entry->notification.object();
+    join(byPair_, PairKey{name, sender}, entry->pairSlot, entry);
+    if (byNameKept_)
+        join(byName_, name, entry->nameSlot, entry);
+    if (bySenderKept_)
+        join(bySender_, sender, entry->senderSlot, entry);
+    ++modeCounts_[queueStyleIndex(entry->style)][queueModeMask(entry->modes)];
+}
+
+void NotificationQueue::unindex(Entry* entry)
+{
+    // Leaves a group by moving its last member into the slot.
+    auto leave = [](auto& map, const auto& key, size_t slot, size_t Entry::*slotOf) {
+        auto it = map.find(key);
+        if (it == map.end())
+            return;
+        auto& group = it->second;
+        if (slot < group.size() && group[slot] != group.back()) {
+            group[slot] = group.back();
+            group[slot]->*slotOf = slot;
+        }
+        group.pop_back();
+        if (group.empty())
+            map.erase(it);
+    };
+    const std::string& name = entry->notification.name();
+    const Object* sender = entry->notification.object();
+    leave(byPair_, PairKey{name, sender}, entry->pairSlot, &Entry::pairSlot);
+    if (byNameKept_)
+        leave(byName_, name, entry->nameSlot, &Entry::nameSlot);
+    if (bySenderKept_)
+        leave(bySender_, sender, entry->senderSlot, &Entry::senderSlot);
+    --modeCounts_[queueStyleIndex(entry->style)][queueModeMask(entry->modes)];
+}
+
+void NotificationQueue::indexByName()
+{
+    if (byNameKept_)
+        return;
+    byNameKept_ = true;
+    for (auto* list : {&asap_, &idle_})
+        for (auto& e : *list)
+            join(byName_, e.notification.name(), e.nameSlot, &e);
+}
+
+void NotificationQueue::indexBySender()
+{
+    if (bySenderKept_)
+        return;
+    bySenderKept_ = true;
+    for (auto* list : {&asap_, &idle_})
+        for (auto& e : *list)
+            join(bySender_, static_cast<const Object*>(e.notification.object()), e.senderSlot, &e);
+}
+
+void NotificationQueue::take(Entry* entry, List& out)
+{
+    unindex(entry);
+    out.splice(out.end(), listFor(entry->style), entry->self);
 }
 
 void NotificationQueue::dequeueNotificationsMatching(const Notification& notification, unsigned coalesceMask)
 {
-    auto matches = [&](const Entry& e) { return notificationQueueMatches(e.notification, notification, coalesceMask); };
-    // Moved out before they are destroyed: a dying sender may enqueue again.
-    std::vector<Entry> removed;
-    for (auto* list : {&asap_, &idle_}) {
-        auto keep = std::stable_partition(list->begin(), list->end(), [&](const Entry& e) { return !matches(e); });
-        std::move(keep, list->end(), std::back_inserter(removed));
-        list->erase(keep, list->end());
+    using namespace NotificationCoalescing;
+    const bool onName = coalesceMask & OnName;
+    const bool onSender = coalesceMask & OnSender;
+    const Group* matches = nullptr;
+    if (onName && onSender) {
+        auto it = byPair_.find(PairKey{notification.name(), notification.object()});
+        matches = it == byPair_.end() ? nullptr : &it->second;
+    } else if (onName) {
+        indexByName();
+        auto it = byName_.find(notification.name());
+        matches = it == byName_.end() ? nullptr : &it->second;
+    } else if (onSender) {
+        indexBySender();
+        auto it = bySender_.find(notification.object());
+        matches = it == bySender_.end() ? nullptr : &it->second;
     }
+    if (!matches)
+        return;
+    // Moved out before they are destroyed: a dying sender may enqueue again.
+    List removed;
+    const std::vector<Entry*> found(*matches);
+    for (Entry* e : found)
+        take(e, removed);
 }
 
 bool NotificationQueue::hasQueued(PostingStyle style, RunLoopMode mode) const
 {
-    const auto& list = style == PostingStyle::ASAP ? asap_ : idle_;
-    return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return modesIntersect(e.modes, mode); });
+    const auto& counts = modeCounts_[queueStyleIndex(style)];
+    for (size_t mask = 0; mask < counts.size(); ++mask)
+        if (counts[mask] && modesIntersect(RunLoopMode(mask), mode))
+            return true;
+    return false;
 }
 
 void NotificationQueue::postQueued(PostingStyle style, RunLoopMode mode)
@@ -94,11 +192,12 @@ void NotificationQueue::postQueued(PostingStyle style, RunLoopMode mode)
     auto& list = listFor(style);
     if (list.empty())
         return;
-    std::vector<Entry> due;
-    auto waiting = std::stable_partition(list.begin(), list.end(),
-                                         [&](const Entry& e) { return !modesIntersect(e.modes, mode); });
-    std::move(waiting, list.end(), std::back_inserter(due));
-    list.erase(waiting, list.end());
+    List due;
+    for (auto it = list.begin(); it != list.end();) {
+        Entry* e = &*it++;
+        if (modesIntersect(e->modes, mode))
+            take(e, due);
+    }
     // The centre may die with the last observer's reference to us.
     auto protectCenter = centerRef_;
     auto protect = ns::protect(this);
@@ -112,6 +211,10 @@ void NotificationQueue::dropQueued()
     auto idle = std::move(idle_);
     asap_.clear();
     idle_.clear();
+    byPair_.clear();
+    byName_.clear();
+    bySender_.clear();
+    modeCounts_ = {};
 }
 
 } // namespace ns

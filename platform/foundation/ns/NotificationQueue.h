@@ -19,6 +19,10 @@
 #include "ns/Object.h"
 #include "ns/RunLoop.h"
 
+#include <array>
+#include <list>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ns {
@@ -78,17 +82,52 @@ public:
     void dropQueued();
 
 private:
+    struct Entry;
+    using List = std::list<Entry>;
+    // Queued notifications sharing a key; an entry knows its slot in each
+    // group it is in, so leaving one is constant time.
+    using Group = std::vector<Entry*>;
     struct Entry {
         Notification notification;
         RunLoopMode modes;
+        PostingStyle style;
+        List::iterator self;
+        size_t pairSlot = 0;
+        size_t nameSlot = 0;
+        size_t senderSlot = 0;
+    };
+    struct PairKey {
+        std::string name;
+        const Object* sender;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& key) const;
     };
 
-    std::vector<Entry>& listFor(PostingStyle style) { return style == PostingStyle::ASAP ? asap_ : idle_; }
+    List& listFor(PostingStyle style) { return style == PostingStyle::ASAP ? asap_ : idle_; }
+    void index(Entry* entry);
+    void unindex(Entry* entry);
+    // Moves the entry out of its list and groups into `out`.
+    void take(Entry* entry, List& out);
+    // The groups by name alone or by sender alone, made on first use.
+    void indexByName();
+    void indexBySender();
+    template <class Map, class Key>
+    static void join(Map& map, const Key& key, size_t& slot, Entry* entry);
 
     NotificationCenter* center_;
     Ref<NotificationCenter> centerRef_;
-    std::vector<Entry> asap_;
-    std::vector<Entry> idle_;
+    List asap_;
+    List idle_;
+    // Coalescing finds its matches here rather than by scanning the lists.
+    std::unordered_map<PairKey, Group, PairHash> byPair_;
+    std::unordered_map<std::string, Group> byName_;
+    std::unordered_map<const Object*, Group> bySender_;
+    bool byNameKept_ = false;
+    bool bySenderKept_ = false;
+    // Queued entries per style (0: ASAP, 1: idle) and set of modes.
+    std::array<std::array<size_t, 8>, 2> modeCounts_{};
 };
 
 } // namespace ns

@@ -253,6 +253,16 @@ void RunLoop::unschedule(runloop_detail::Job& job)
     ++impl.staleNodes;
     // Released last: it may own the job's owner.
     auto retained = std::move(job.retained_);
+    // Cancelled before any pass took it (a perform cancelled and requested
+    // again in one burst): it leaves at once instead of waiting for a
+    // compaction. Only while someone else holds the job, which the caller
+    // may still touch.
+    std::shared_ptr<runloop_detail::Job> last;
+    if (!impl.pending.empty() && impl.pending.back().job.get() == &job && impl.pending.back().job.use_count() > 1) {
+        last = std::move(impl.pending.back().job);
+        impl.pending.pop_back();
+        --impl.staleNodes;
+    }
 
     size_t liveTotal = 0;
     for (size_t n : impl.live)

@@ -3,10 +3,12 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/TrackingArea.h"
+#include "ns/TrackingAreaIndex.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ns {
 
@@ -201,28 +203,98 @@ void PointerTracker::runPass()
     for (auto& window : windows) {
         const bool windowOnScreen = trackerListHas(onScreen, window.get());
         const bool isPointerWindow = window == pointerWindow;
-        const auto probes = probe(window->trackingNodes(), window->convertPointFromScreen(location));
+        const Point point = window->convertPointFromScreen(location);
+        // A rebuilt node list means new or moved areas: all are looked at.
+        const bool hadNodes = !window->trackingNodesDirty();
+        const uint64_t generationBefore = hadNodes ? window->trackingNodesGeneration() : ~uint64_t(0);
+        auto evaluate = [&](const ViewProbe& p, const Ref<TrackingArea>& area) {
+            area->seenInPass_ = pass;
+            const bool active = windowOnScreen && !p.hidden && isActive(*area, *window, *p.view);
+            const Rect rect = area->hasOption(InVisibleRect) ? p.visible : intersectionRect(area->rect(), p.visible);
+            const bool contains = active && isPointerWindow && pointInRect(p.point, rect);
+            if (!area->initialized_) {
+                area->initialized_ = true;
+                area->inside_ = area->hasOption(AssumeInside) || contains;
+                if (area->inside_)
+                    inside_.push_back({area, p.view, window});
+                return;
+            }
+            const bool frozen = dragging && !area->hasOption(EnabledDuringMouseDrag);
+            const bool target = frozen ? area->inside_ && active : contains;
+            if (target != area->inside_)
+                changes.push_back({area, p.view, window, p.depth, target});
+        };
+        const auto& nodes = window->trackingNodes();
+        std::vector<TrackingAreaIndex::Hit> hits;
+        const TrackingAreaIndex* index = nullptr;
+        if (isPointerWindow && window->trackingNodesGeneration() == generationBefore) {
+            index = &indexFor(*window);
+            hits = index->areasAt(point);
+            // When most areas lie under the pointer, one walk of them all is
+            // cheaper than finding each one's way down.
+            if (hits.size() > nodes.size() / 4 + 8)
+                index = nullptr;
+        }
+        if (index) {
+            // Every area was seen before: only those under the pointer and
+            // those inside can change.
+            for (const auto& entry : inside_) {
+                if (entry.window.lock() != window)
+                    continue;
+                const int node = index->nodeOf(entry.view.get());
+                const auto& areas = entry.view->trackingAreas();
+                auto at = std::find(areas.begin(), areas.end(), entry.area);
+                if (node >= 0 && at != areas.end())
+                    hits.push_back({node, size_t(at - areas.begin()), entry.area.get()});
+            }
+            std::sort(hits.begin(), hits.end());
+            hits.erase(std::unique(hits.begin(), hits.end(),
+                                   [](const auto& a, const auto& b) { return !(a < b) && !(b < a); }),
+                       hits.end());
+            // Probes of the hit views and their ancestors, each computed once
+            // from its parent's as probe() does, so many hits in one deep
+            // chain cost no more than one walk.
+            std::unordered_map<int, ViewProbe> probed;
+            auto probeOf = [&](int node) -> const ViewProbe& {
+                std::vector<int> path;
+                int i = node;
+                for (; i >= 0 && !probed.count(i); i = nodes[size_t(i)].parent)
+                    path.push_back(i);
+                const ViewProbe* parent = i >= 0 ? &probed[i] : nullptr;
+                for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                    ViewProbe p;
+                    p.view = nodes[size_t(*it)].view.lock();
+                    p.depth = parent ? parent->depth + 1 : 0;
+                    if (!p.view || (parent && !parent->view)) {
+                        p.hidden = true;
+                    } else {
+                        const View& view = *p.view;
+                        p.hidden = view.isHidden() || (parent && parent->hidden);
+                        p.point = view.pointFromSuperview(parent ? parent->point : point);
+                        p.visible = parent ? intersectionRect(view.bounds(), view.rectFromSuperview(intersectionRect(
+                                                                                  parent->visible, view.frame())))
+                                           : view.bounds();
+                    }
+                    parent = &(probed[*it] = std::move(p));
+                }
+                return probed[node];
+            };
+            for (const auto& hit : hits) {
+                const ViewProbe& p = probeOf(hit.node);
+                if (!p.view)
+                    continue;
+                const auto& areas = p.view->trackingAreas();
+                if (hit.area < areas.size() && areas[hit.area].get() == hit.areaPtr)
+                    evaluate(p, areas[hit.area]);
+            }
+            continue;
+        }
+        const auto probes = probe(nodes, point);
         for (const auto& p : probes) {
             if (!p.view)
                 continue;
-            for (const auto& area : p.view->trackingAreas()) {
-                area->seenInPass_ = pass;
-                const bool active = windowOnScreen && !p.hidden && isActive(*area, *window, *p.view);
-                const Rect rect =
-                    area->hasOption(InVisibleRect) ? p.visible : intersectionRect(area->rect(), p.visible);
-                const bool contains = active && isPointerWindow && pointInRect(p.point, rect);
-                if (!area->initialized_) {
-                    area->initialized_ = true;
-                    area->inside_ = area->hasOption(AssumeInside) || contains;
-                    if (area->inside_)
-                        inside_.push_back({area, p.view, window});
-                    continue;
-                }
-                const bool frozen = dragging && !area->hasOption(EnabledDuringMouseDrag);
-                const bool target = frozen ? area->inside_ && active : contains;
-                if (target != area->inside_)
-                    changes.push_back({area, p.view, window, p.depth, target});
-            }
+            for (const auto& area : p.view->trackingAreas())
+                evaluate(p, area);
         }
     }
     // Inside areas the walk did not reach: their view left the window, or
@@ -240,6 +312,20 @@ void PointerTracker::runPass()
     });
     commit(std::move(changes));
     updateCursor(pointerWindow.get(), leftCursorArea);
+}
+
+const TrackingAreaIndex& PointerTracker::indexFor(Window& window)
+{
+    TrackingAreaIndex& index = window.trackingAreaIndex();
+    const Size content = window.contentRectForFrameRect(window.frame()).size;
+    if (!index.valid || index.nodesGeneration != window.trackingNodesGeneration() ||
+        index.geometryEpoch != window.geometryEpoch() || index.contentSize != content) {
+        index.build(window.trackingNodes(), content);
+        index.nodesGeneration = window.trackingNodesGeneration();
+        index.geometryEpoch = window.geometryEpoch();
+        index.contentSize = content;
+    }
+    return index;
 }
 
 void PointerTracker::runExitCheck()

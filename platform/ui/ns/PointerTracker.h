@@ -40,6 +40,7 @@ namespace ns {
 class Application;
 class Event;
 class TrackingArea;
+class TrackingAreaIndex;
 class View;
 class Window;
 enum class CursorKind;
@@ -112,6 +113,9 @@ private:
     };
 
     void runPass();
+    // Where the window's areas lie, rebuilt after a change of its areas,
+    // its view tree or its views' geometry.
+    static const TrackingAreaIndex& indexFor(Window& window);
     void runExitCheck();
     bool mustWait() const;
     void dropRemovedAreas();

@@ -7,10 +7,12 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Thread.h"
 #include "ns/TrackingArea.h"
+#include "ns/ViewRecording.h"
 #include "ns/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace ns {
 
@@ -101,6 +103,7 @@ void View::addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo
         if (index > old)
             --index;
         subviews_.insert(subviews_.begin() + long(index), view);
+        subviewsChanged_ = true;
         setNeedsDisplay(true);
         if (Window* w = window())
             w->viewHierarchyDidChange();
@@ -118,7 +121,10 @@ void View::insertSubview(Ref<View> view, size_t index)
     Window* w = window();
     if (view->window() != w)
         view->viewWillMoveToWindow(w);
-    subviews_.insert(subviews_.begin() + long(std::min(index, subviews_.size())), view);
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + long(index), view);
+    view->indexHint_ = index;
+    subviewsChanged_ = true;
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
     view->setNextResponder(this);
     bool windowChanged = view->window() != w;
@@ -128,6 +134,10 @@ void View::insertSubview(Ref<View> view, size_t index)
         w->viewTreeDidJoin(view.get());
     view->viewDidMoveToSuperview();
     didAddSubview(view.get());
+    if (view->needsLayout_ || !view->layoutWaiting_.empty())
+        view->markLayoutPath();
+    if (view->needsDisplay_ || !view->drawing_ || !view->displayWaiting_.empty())
+        view->markDisplayPath();
     if (w)
         w->viewHierarchyDidChange();
     setNeedsDisplay(true);
@@ -146,6 +156,8 @@ void View::detachSubview(View* view)
         w->viewWillLeaveWindow(view);
     }
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), keep));
+    forgetWaiting(keep.get());
+    subviewsChanged_ = true;
     keep->superview_.reset();
     keep->setNextResponder(nullptr);
     if (w)
@@ -260,12 +272,15 @@ void View::frameDidChange(Rect old)
     if (old.size != frame_.size) {
         resizeSubviewsWithOldSize(old.size);
         needsLayout_ = true;
+        markLayoutPath();
         setNeedsDisplay(true);
     }
     if (View* parent = superview())
         parent->setNeedsDisplay(true);
-    if (Window* w = window())
+    if (Window* w = window()) {
         w->invalidateCursorRectsForView(this);
+        w->viewGeometryDidChange();
+    }
     updateTrackingAreas();
     if (Window* w = window(); w && w->existingLayoutEngine())
         w->existingLayoutEngine()->frameDidChange(this, old);
@@ -291,11 +306,20 @@ void View::setBounds(Rect bounds)
     bounds_ = bounds;
     syncLayerGeometry();
     setNeedsDisplay(true);
-    if (Window* w = window())
+    if (Window* w = window()) {
         w->invalidateCursorRectsForView(this);
+        w->viewGeometryDidChange();
+    }
     updateTrackingAreas();
     if (postsBoundsChanged_)
         NotificationCenter::defaultCenter().postNotificationName(ViewBoundsDidChangeNotification, this);
+}
+
+void View::setFlipped(bool flipped)
+{
+    flipped_ = flipped;
+    if (Window* w = window())
+        w->viewGeometryDidChange();
 }
 
 void View::setBoundsOrigin(Point origin)
@@ -495,8 +519,10 @@ void View::setHidden(bool hidden)
     // Under a hidden ancestor nothing changes for this subtree.
     if (!underHiddenAncestor)
         tellSubtreeVisibilityChanged(hidden);
-    if (View* parent = superview())
+    if (View* parent = superview()) {
+        parent->subviewsChanged_ = true;  // the subview's slot fills or empties
         parent->setNeedsDisplay(true);
+    }
     if (Window* w = window())
         w->viewHierarchyDidChange();
     updateTrackingAreas();
@@ -538,9 +564,129 @@ void View::setNeedsLayout(bool needs)
 {
     NS_ASSERT_MAIN_THREAD("View::setNeedsLayout");
     needsLayout_ = needs;
+    if (needs)
+        markLayoutPath();
 }
 
 void View::layout() {}
+
+namespace {
+
+template <class ListedFlag>
+void viewMarkPath(View* view, ListedFlag flag)
+{
+    for (View* v = view; View* parent = v->superview(); v = parent) {
+        if (!flag(v, parent))
+            return;  // already listed: so is every ancestor
+    }
+}
+
+} // namespace
+
+void View::markLayoutPath()
+{
+    viewMarkPath(this, [](View* v, View* parent) {
+        if (v->layoutListed_)
+            return false;
+        v->layoutListed_ = true;
+        parent->layoutWaiting_.push_back(v);
+        return true;
+    });
+}
+
+void View::markDisplayPath()
+{
+    viewMarkPath(this, [](View* v, View* parent) {
+        if (v->displayListed_)
+            return false;
+        v->displayListed_ = true;
+        parent->displayWaiting_.push_back(v);
+        return true;
+    });
+}
+
+void View::forgetWaiting(View* subview)
+{
+    if (subview->layoutListed_)
+        std::erase(layoutWaiting_, subview);
+    if (subview->displayListed_)
+        std::erase(displayWaiting_, subview);
+    subview->layoutListed_ = false;
+    subview->displayListed_ = false;
+}
+
+size_t View::indexOfSubview(const View* subview) const
+{
+    size_t hint = subview->indexHint_;
+    if (hint < subviews_.size() && subviews_[hint].get() == subview)
+        return hint;
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ref<View>& v) { return v.get() == subview; });
+    subview->indexHint_ = size_t(it - subviews_.begin());
+    return subview->indexHint_;
+}
+
+std::vector<Ref<View>> View::takeWaiting(std::vector<View*>& list, bool View::*listed)
+{
+    std::vector<View*> taken = std::move(list);
+    list.clear();
+    std::vector<std::pair<size_t, View*>> ordered;
+    ordered.reserve(taken.size());
+    for (View* v : taken) {
+        v->*listed = false;
+        if (v->superview() == this)
+            ordered.emplace_back(indexOfSubview(v), v);
+    }
+    std::sort(ordered.begin(), ordered.end());
+    // Held: layout and drawing may take them out of the tree.
+    std::vector<Ref<View>> out;
+    out.reserve(ordered.size());
+    for (const auto& [index, v] : ordered)
+        out.push_back(std::static_pointer_cast<View>(v->shared_from_this()));
+    return out;
+}
+
+void View::walkWaiting(std::vector<View*>& list, bool View::*listed, void (View::*markSelf)(),
+                       const std::function<bool(const Ref<View>&)>& visit)
+{
+    // Subviews in order, each at most once per walk, as a walk of every
+    // subview would: one that asks again after its turn (or asks for an
+    // earlier sibling) waits for the next walk, and so stays listed.
+    std::vector<std::pair<size_t, Ref<View>>> pending;  // largest index first
+    auto takeMore = [&] {
+        for (auto& v : takeWaiting(list, listed))
+            pending.emplace_back(indexOfSubview(v.get()), std::move(v));
+        std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    };
+    std::vector<View*> later;
+    size_t next = 0;
+    takeMore();
+    while (!pending.empty()) {
+        Ref<View> v = std::move(pending.back().second);
+        pending.pop_back();
+        if (v->superview() == this) {
+            const size_t index = indexOfSubview(v.get());
+            if (index < next) {
+                later.push_back(v.get());
+            } else {
+                next = index + 1;
+                if (visit(v))
+                    later.push_back(v.get());
+            }
+        }
+        if (!list.empty())
+            takeMore();
+    }
+    bool relisted = false;
+    for (View* v : later) {
+        if (v->superview() != this || v->*listed)
+            continue;
+        v->*listed = true;
+        list.push_back(v);
+        relisted = true;
+    }
+    if (relisted)
+        (this->*markSelf)();
+}
 
 void View::layoutSubtreeIfNeeded()
 {
@@ -567,18 +713,19 @@ void View::layoutWalk()
         needsLayout_ = false;
         layout();
     }
-    // Copy: layout may add or remove subviews; those that left are skipped.
-    auto children = subviews_;
-    for (auto& v : children) {
-        if (v->superview() == this)
-            v->layoutWalk();
-    }
+    // Only the paths that asked; those that left meanwhile are skipped.
+    walkWaiting(layoutWaiting_, &View::layoutListed_, &View::markLayoutPath, [](const Ref<View>& v) {
+        v->layoutWalk();
+        return false;
+    });
 }
 
 void View::setNeedsDisplay(bool needs)
 {
     needsDisplay_ = needs;
     dirtyRect_ = needs ? bounds_ : Rect();
+    if (needs)
+        markDisplayPath();
 }
 
 void View::setNeedsDisplayInRect(Rect rect)
@@ -594,6 +741,7 @@ void View::setNeedsDisplayInRect(Rect rect)
         dirtyRect_ = Rect(x0, y0, x1 - x0, y1 - y0);
     }
     needsDisplay_ = true;
+    markDisplayPath();
 }
 
 void View::invalidateIntrinsicContentSize()
@@ -663,6 +811,7 @@ void View::display(GraphicsContext* context)
     auto children = subviews_;
     for (auto& v : children)
         v->display(context);
+    settleAfterFullDrawing();
 }
 
 bool View::displayIfNeeded(GraphicsContext* context)
@@ -683,7 +832,22 @@ bool View::displayIfNeeded(GraphicsContext* context)
     auto children = subviews_;
     for (auto& v : children)
         drew = v->displayIfNeeded(context) || drew;
+    settleAfterFullDrawing();
     return drew;
+}
+
+void View::settleAfterFullDrawing()
+{
+    // Every visible subview was just drawn; hidden ones keep what waits.
+    std::erase_if(displayWaiting_, [](View* v) {
+        if (v->hidden_)
+            return false;
+        v->displayListed_ = false;
+        return true;
+    });
+    updateRecording(nullptr);
+    recordingStale_ = true;
+    markDisplayPath();
 }
 
 bool View::subtreeNeedsDisplay() const
@@ -692,10 +856,76 @@ bool View::subtreeNeedsDisplay() const
         return false;
     if (needsDisplay_ || !drawing_)
         return true;
-    for (const auto& v : subviews_)
+    for (const View* v : displayWaiting_)
         if (v->subtreeNeedsDisplay())
             return true;
     return false;
+}
+
+bool View::liesOutside(const Rect& visibleArea) const
+{
+    // A view of no size may still have subviews showing around it.
+    if (isEmpty(frame_) || isEmpty(visibleArea))
+        return false;
+    return !intersectsRect(convertRectToView(bounds_, nullptr), visibleArea);
+}
+
+bool View::redrawWaitingPaths(const Rect& visibleArea, std::vector<Weak<View>>& offscreen)
+{
+    auto protect = ns::protect(this);  // drawing may take this view out
+    bool ownChanged = recordingStale_ || subviewsChanged_ || !recording_;
+    recordingStale_ = false;
+    // A redraw of its own (or a change in its subviews) remakes its node.
+    if (needsDisplay_ || !drawing_) {
+        Rect dirty = needsDisplay_ && (dirtyRect_.size.width > 0 || dirtyRect_.size.height > 0) ? dirtyRect_ : bounds_;
+        needsDisplay_ = false;
+        dirtyRect_ = Rect();
+        recordOwnDrawing(dirty);
+        ownChanged = true;
+    }
+    std::vector<View*> changed;
+    walkWaiting(displayWaiting_, &View::displayListed_, &View::markDisplayPath, [&](const Ref<View>& v) {
+        if (v->hidden_)
+            return true;  // drawn once shown
+        if (v->liesOutside(visibleArea)) {
+            // Drawn once it comes into view (see Window::recheckOffscreenViews).
+            if (!v->offscreenListed_) {
+                v->offscreenListed_ = true;
+                offscreen.push_back(weakRef(v.get()));
+            }
+            return false;
+        }
+        if (v->redrawWaitingPaths(visibleArea, offscreen))
+            changed.push_back(v.get());
+        return false;
+    });
+    if (!ownChanged && changed.empty())
+        return false;
+    updateRecording(&changed);
+    return true;
+}
+
+void View::updateRecording(const std::vector<View*>* changed)
+{
+    auto node = std::make_shared<ViewRecording>();
+    node->own = drawing_;
+    if (changed && recording_ && !subviewsChanged_ && recording_->children.size() == subviews_.size()) {
+        // Unchanged subviews keep sharing their nodes.
+        node->children = recording_->children;
+        for (View* v : *changed) {
+            if (v->superview() == this)
+                node->children[indexOfSubview(v)] = v->hidden_ ? nullptr : v->recording_;
+        }
+    } else {
+        node->children.reserve(subviews_.size());
+        for (size_t i = 0; i < subviews_.size(); ++i) {
+            View* v = subviews_[i].get();
+            v->indexHint_ = i;
+            node->children.push_back(v->hidden_ ? nullptr : v->recording_);
+        }
+        subviewsChanged_ = false;
+    }
+    recording_ = std::move(node);
 }
 
 // Layers -----------------------------------------------------------------------------------------

@@ -38,6 +38,7 @@ class LayoutYAxisAnchor;
 class LayoutDimension;
 enum class LayoutConstraintOrientation : long;
 struct DrawOp;
+struct ViewRecording;
 
 // Autoresizing mask values.
 namespace AutoresizingMask {
@@ -107,7 +108,7 @@ public:
     void setBoundsSize(Size size);
     virtual bool isFlipped() const { return flipped_; }
     // For views whose flipping is data rather than a subclass override.
-    void setFlipped(bool flipped) { flipped_ = flipped; }
+    void setFlipped(bool flipped);
     // The part of the bounds not clipped by ancestors (empty outside a window
     // tree is not required: clipping is by superviews only).
     Rect visibleRect() const;
@@ -331,6 +332,32 @@ protected:
 
 private:
     friend class PointerTracker;  // walks trees converting one level at a time
+    friend class Window;          // runs the display cycle over its content
+
+    // Display-cycle bookkeeping. Each view lists the subviews on whose path
+    // a layout or a redraw waits, so that a pass walks only those paths.
+    // A listed view is in its superview's list, and so on up to the root.
+    void markLayoutPath();
+    void markDisplayPath();
+    // Takes the waiting subviews out of `list`, in subview order.
+    std::vector<Ref<View>> takeWaiting(std::vector<View*>& list, bool View::*listed);
+    void forgetWaiting(View* subview);
+    // Visits the listed subviews of `list` in subview order; those for which
+    // visit returns true, or that ask again too late, stay listed.
+    void walkWaiting(std::vector<View*>& list, bool View::*listed, void (View::*markSelf)(),
+                     const std::function<bool(const Ref<View>&)>& visit);
+    size_t indexOfSubview(const View* subview) const;
+    // Redraws what waits on the paths below this (visible) view, skipping
+    // subviews outside `visibleArea` (window coordinates), which go to
+    // `offscreen`. True when this view's recording changed.
+    bool redrawWaitingPaths(const Rect& visibleArea, std::vector<Weak<View>>& offscreen);
+    bool liesOutside(const Rect& visibleArea) const;
+    // Remakes this view's recording from its drawing and its subviews'
+    // (every slot, or only those of `changed` when the slots still match).
+    void updateRecording(const std::vector<View*>* changed);
+    // After drawing the whole subtree outside the cycle: what waited for a
+    // redraw there is done; the superview takes the new recording.
+    void settleAfterFullDrawing();
 
     void setWindowRecursive(Window* window);
     void layoutWalk();
@@ -384,6 +411,16 @@ private:
     bool needsUpdateConstraints_ = false;
     float hugging_[2] = {250, 250};
     float compressionResistance_[2] = {750, 750};
+    // Display-cycle bookkeeping (see markLayoutPath).
+    bool layoutListed_ = false;
+    bool displayListed_ = false;
+    bool offscreenListed_ = false;
+    bool subviewsChanged_ = true;  // recording slots no longer match subviews_
+    bool recordingStale_ = false;  // drawn outside the cycle
+    mutable size_t indexHint_ = 0;
+    std::vector<View*> layoutWaiting_;
+    std::vector<View*> displayWaiting_;
+    std::shared_ptr<const ViewRecording> recording_;
 };
 
 } // namespace ns

@@ -14,6 +14,7 @@
 #include "ns/TextView.h"
 #include "ns/Thread.h"
 #include "ns/View.h"
+#include "ns/ViewRecording.h"
 
 #include <algorithm>
 #include <atomic>
@@ -992,18 +993,39 @@ void Window::layoutIfNeeded()
     layoutContentForDisplay();
 }
 
+void Window::recheckOffscreenViews()
+{
+    if (offscreenEpoch_ == geometryEpoch_)
+        return;
+    offscreenEpoch_ = geometryEpoch_;
+    auto views = std::move(offscreen_);
+    offscreen_.clear();
+    for (const auto& weak : views) {
+        auto view = weak.lock();
+        if (!view)
+            continue;
+        view->offscreenListed_ = false;
+        if (view->window() == this)
+            view->markDisplayPath();
+    }
+}
+
 bool Window::displayIfNeeded()
 {
     auto protect = ns::protect(this);
     if (!layoutContentForDisplay())
         return false;
     auto content = ns::protect(contentView());
+    recheckOffscreenViews();
     if (!content->subtreeNeedsDisplay())
         return false;
     Rect area = contentRectForFrameRect(frame_);
-    auto store = GraphicsContext::create(area.size, false);
-    content->displayIfNeeded(store.get());
-    backing_ = std::move(store);
+    // Only the paths that changed are drawn again; the rest of the content
+    // shares what it recorded before.
+    content->redrawWaitingPaths(Rect(0, 0, area.size.width, area.size.height), offscreen_);
+    backingRecording_ = content->recording_;
+    backingSize_ = area.size;
+    backing_ = nullptr;
     ++displays_;
     return true;
 }
@@ -1018,7 +1040,17 @@ void Window::display()
     auto store = GraphicsContext::create(area.size, false);
     content->display(store.get());
     backing_ = std::move(store);
+    backingRecording_ = nullptr;
     ++displays_;
+}
+
+GraphicsContext* Window::backingStore() const
+{
+    if (!backing_ && backingRecording_) {
+        backing_ = GraphicsContext::create(backingSize_, false);
+        backingRecording_->replay(*backing_);
+    }
+    return backing_.get();
 }
 
 // Panel --------------------------------------------------------------------------------------------

@@ -31,6 +31,8 @@ namespace ns {
 class View;
 class Screen;
 class GraphicsContext;
+struct ViewRecording;
+class TrackingAreaIndex;
 class Event;
 class TextView;
 class Window;
@@ -349,6 +351,12 @@ public:
     // change in the tree or in a view's areas.
     const std::vector<ViewTreeNode>& trackingNodes();
     bool trackingNodesDirty() const { return trackingNodesDirty_; }
+    // Where the areas lie, kept for the pointer tracking (see PointerTracker).
+    TrackingAreaIndex& trackingAreaIndex();
+    // Changes each time trackingNodes() is rebuilt.
+    uint64_t trackingNodesGeneration() const { return trackingNodesGeneration_; }
+    // Changes whenever a view of the window moves or resizes.
+    uint64_t geometryEpoch() const { return geometryEpoch_; }
     void trackingAreasDidChange();
 
     // Display ----------------------------------------------------------------------------
@@ -372,8 +380,11 @@ public:
     // updateConstraintsIfNeeded, then the content view's layout.
     void layoutIfNeeded();
     // The latest drawing of the whole content; null before the first display.
-    GraphicsContext* backingStore() const { return backing_.get(); }
+    GraphicsContext* backingStore() const;
     uint64_t displayCount() const { return displays_; }
+    // A view of this window moved or resized: views skipped as outside the
+    // visible area are looked at again by the next display.
+    void viewGeometryDidChange() { ++geometryEpoch_; }
 
     // Delegate ---------------------------------------------------------------------------
     WindowDelegate* delegate() const { return delegate_.get(); }
@@ -405,6 +416,7 @@ private:
     void layoutContentView();
     // Lays out the content view; false when there is none afterwards.
     bool layoutContentForDisplay();
+    void recheckOffscreenViews();
     static std::vector<View*> keyViewCandidates(View* root);
     static std::vector<View*> keyViewsInLoopOrder(View* root);
     void selectKeyView(bool forward, View* start);
@@ -466,15 +478,25 @@ private:
     bool acceptsMouseMoved_ = false;
     std::vector<ViewTreeNode> trackingNodes_;
     bool trackingNodesDirty_ = true;
+    uint64_t trackingNodesGeneration_ = 0;
+    std::shared_ptr<TrackingAreaIndex> trackingIndex_;
     std::vector<ViewTreeNode> cursorNodes_;
     bool cursorRectsAllInvalid_ = true;
     std::vector<Weak<View>> invalidCursorViews_;
     bool registered_ = false;
     WeakDelegate<WindowDelegate> delegate_;
-    Ref<GraphicsContext> backing_;
+    // Made from backingRecording_ when first asked for.
+    mutable Ref<GraphicsContext> backing_;
+    std::shared_ptr<const ViewRecording> backingRecording_;
+    Size backingSize_;
     uint64_t displays_ = 0;
     std::unique_ptr<LayoutEngine> layoutEngine_;
     std::unique_ptr<LayoutEngine> retiredLayoutEngine_;
+    // Views the display skipped as outside the visible area, and the
+    // geometry they were skipped under.
+    std::vector<Weak<View>> offscreen_;
+    uint64_t geometryEpoch_ = 0;
+    uint64_t offscreenEpoch_ = 0;
     Ref<TextView> fieldEditor_;
 };
 

@@ -6,6 +6,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/TrackingArea.h"
+#include "ns/TrackingAreaIndex.h"
 #include "ns/Value.h"
 #include "ns/View.h"
 
@@ -253,8 +254,16 @@ const std::vector<ViewTreeNode>& Window::trackingNodes()
     if (trackingNodesDirty_) {
         trackingNodesDirty_ = false;
         trackingNodes_ = PointerTracker::collectViews(contentView_.get(), windowViewHasTrackingAreas);
+        ++trackingNodesGeneration_;
     }
     return trackingNodes_;
+}
+
+TrackingAreaIndex& Window::trackingAreaIndex()
+{
+    if (!trackingIndex_)
+        trackingIndex_ = std::make_shared<TrackingAreaIndex>();
+    return *trackingIndex_;
 }
 
 void Window::trackingAreasDidChange()
