@@ -54,3 +54,17 @@ void KXCVPTUIHelper::eventLogWithType(int32_t type, int32_t location, int32_t ev
     }
     service->SubmitRecord(record);
 }
+
+void KXCVPTUIHelper::eventLogWithParam(const ns::Dict* param)
+{
+    if (!param)
+        return;
+    const auto number = [param](const char* key, int32_t fallback) {
+        const ns::Value& value = ns::valueFor(*param, key);
+        return value.isNil() ? fallback : static_cast<int32_t>(value.toInt64());
+    };
+    const ns::Value& extra = ns::valueFor(*param, "KeloParam_EventTrack_ExtraData");
+    eventLogWithType(number("KeloParam_EventTrack_ClientType", 11), number("KeloParam_EventTrack_Location", 11),
+                     number("KeloParam_EventTrack_Event", 40), number("KeloParam_EventTrack_SubEvent", 62),
+                     extra.isDict() ? &extra.dictValue() : nullptr);
+}

@@ -25,4 +25,8 @@ public:
     // core finds the record invalid.
     static void eventLogWithType(int32_t type, int32_t location, int32_t event, int32_t subEvent,
                                  const ns::Dict* param = nullptr);
+    // The record described by a dictionary of the meeting module and other
+    // features: the four "KeloParam_EventTrack_…" numbers (defaults 11, 11,
+    // 40 and 62) and the extra fields. Nothing for null.
+    static void eventLogWithParam(const ns::Dict* param);
 };

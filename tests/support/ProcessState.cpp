@@ -1,5 +1,6 @@
 #include "support/ProcessState.h"
 
+#include "av/CaptureDevice.h"
 #include "ns/AnimationContext.h"
 #include "ns/Appearance.h"
 #include "ns/Application.h"
@@ -28,6 +29,7 @@
 #endif
 
 #if CORVANE_TEST_LINKS_KCOMMONUI
+#include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #endif
 
@@ -76,6 +78,7 @@ void resetProcessState()
     ns::AnimationContext::resetForTesting();
 
     ns::Pasteboard::resetForTesting();
+    av::CaptureDevice::resetForTesting();
 
 #if CORVANE_TEST_LINKS_RNXLIB
     Rnx::CRnxMQServiceImp::GetImp()->UnregisterAllModules();
@@ -87,6 +90,7 @@ void resetProcessState()
 
 #if CORVANE_TEST_LINKS_KCOMMONUI
     KLUIInterfaceBridge::sharedBridge()->resetForTesting();
+    KLSpeecher::resetForTesting();
 #endif
 }
 

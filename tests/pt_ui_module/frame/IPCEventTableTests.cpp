@@ -43,10 +43,12 @@ TEST_F(IPCEventTableTest, EventsThatPost)
         {7, 0, nullptr, {"now Noti_IPC_Web_Join {param = <KXMeetingItemAdapter>}"}},
         {8, 0, static_cast<ICVMeetingItem*>(&meeting),
          {"now kNoti_IPC_Web_Join_In_SIP_Call {param = <KXMeetingItemAdapter>}"}},
-        {12, 0, nullptr, {"now Noti_IPC_Web_Start_No_Login"}},
+        // The account can reach the web service, so the event centre answers
+        // both of these with a sign-out to switch account, posted from within.
+        {12, 0, nullptr, {"now Noti_SignOut {param = YES}", "now Noti_IPC_Web_Start_No_Login"}},
         {14, 0, nullptr, {"now Noti_IPC_Event_WebstartNeedForceUpdate"}},
         {17, 0, nullptr, {"now Noti_IPC_Event_WebstartNeedForceUpdate"}},
-        {18, 96, nullptr, {"now Noti_IPC_ClaimHost {param = 96}"}},
+        {18, 96, nullptr, {"now Noti_SignOut {param = YES}", "now Noti_IPC_ClaimHost {param = 96}"}},
         {20, 0, nullptr, {"now kNoti_PT_Set_SIP_Status"}},
         {22, 3, nullptr, {"now Noti_CalloutStatusChanged {param = 3}"}},
         {27, 0, nullptr, {"now Noti_PT_URLAction_PBXCall_NoCapabiltite"}},
