@@ -149,6 +149,10 @@ public:
     static void SendDefaultMeetingTopicToConf();
     // Sends the meeting process the signed-in user's profile.
     static void SendUserProfileToConf();
+    // The signed-in user's profile for the meeting process as one line of
+    // JSON (it carries the presence token and password: never log it);
+    // empty without an app interface or a profile.
+    static Rnx::CStringT<char> BuildUserProfileForConf();
 
     // --- Rnx::CTimerProc: this object's timer is never started -------------------
 
