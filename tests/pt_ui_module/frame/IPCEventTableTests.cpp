@@ -112,7 +112,8 @@ TEST_F(IPCEventTableTest, RequestsForATopicAndTheProfileReachTheirAnswerers)
     EXPECT_TRUE(fire([&] { sink()->OnIPCEvent(21, 0, nullptr); }).empty());
     EXPECT_TRUE(log().contains("asked for a default topic"));
     EXPECT_TRUE(fire([&] { sink()->OnIPCEvent(24, 0, nullptr); }).empty());
-    EXPECT_TRUE(log().contains("asked for the user profile"));
+    // The profile goes back to the meeting process through the core.
+    EXPECT_EQ(core().recorder().count("ICVPTAppAPI", 1, 180), 1u);
 }
 
 TEST_F(IPCEventTableTest, NothingHappensWithoutTheIPCFamily)
