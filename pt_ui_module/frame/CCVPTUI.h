@@ -153,6 +153,10 @@ public:
     // JSON (it carries the presence token and password: never log it);
     // empty without an app interface or a profile.
     static Rnx::CStringT<char> BuildUserProfileForConf();
+    // The schedule-for address in the stored scheduling parameters: the
+    // "setting.scheduleFor" member of the JSON after the separator; empty
+    // without a separator or for JSON that does not parse.
+    static std::string ScheduleForAddressFromParameters(const std::string& value);
 
     // --- Rnx::CTimerProc: this object's timer is never started -------------------
 

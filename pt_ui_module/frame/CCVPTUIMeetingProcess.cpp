@@ -9,15 +9,26 @@
 
 #include "core/AppAdapterRecords.h"
 #include "core/ICVPTAppAPI.h"
+#include "core/ICVPTMeetingHelper.h"
 #include "core/ISCVPTUserProfile.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Format.h"
+#include "rnx/AppContext.h"
 #include "rnx/A2Rnx.h"
-#include "rnx/Logging.h"
 #include "rnx/StringFunctions.h"
 
 #include <json/json.h>
 
+#include <sstream>
+#include <string>
+
 namespace {
 
+// Where the scheduling parameters are kept, and what separates their JSON
+// part from what comes before it.
+constexpr char kScheduleParaKey[] = "com.kelo.client.schdulePara";
+constexpr char kScheduleParaSection[] = "KeloChat";
+constexpr char kScheduleParaSeparator[] = ";;;;;;;;;;;;;";
 // The message type of the user profile for the meeting process.
 constexpr int32_t kProfileMessageType = 6;
 // The account kind whose name and picture the meeting process shows.
@@ -167,10 +178,68 @@ Rnx::CStringT<char> CCVPTUI::BuildUserProfileForConf()
     return Rnx::CStringT<char>(writer.write(root).c_str());
 }
 
+std::string CCVPTUI::ScheduleForAddressFromParameters(const std::string& value)
+{
+    // The JSON starts right after the separator itself: an earlier ';'
+    // elsewhere in the value must not move the start.
+    const auto separator = value.find(kScheduleParaSeparator);
+    if (separator == std::string::npos)
+        return {};
+    const std::string json = value.substr(separator + std::char_traits<char>::length(kScheduleParaSeparator));
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    Json::Value root;
+    std::string errors;
+    std::istringstream stream(json);
+    if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject())
+        return {};
+    const Json::Value& setting = root["setting"];
+    if (!setting.isObject() || !setting.isMember("scheduleFor") || !setting["scheduleFor"].isString())
+        return {};
+    return std::string(Rnx::A2Rnx<65001, 0>(setting["scheduleFor"].asCString()).GetString());
+}
+
 void CCVPTUI::SendDefaultMeetingTopicToConf()
 {
-    logging::LogMessage("CVPTUI", __LINE__, logging::LOG_INFO)
-        << "The meeting process asked for a default topic; not answered.";
+    ICVPTAppAPI* app = KXAppAdapterBase::getptAppAPI();
+    if (!app || !app->CanAccessKeloWebservice())
+        return;
+    ICVPTMeetingHelper* meetings = app->GetMeetingHelper();
+    Rnx::IKeloAppPropData* store = Rnx::GetKeloAppPropData();
+    if (!meetings || !store)
+        return;
+    Rnx::CStringT<char> parameters;
+    if (!store->GetString(kScheduleParaKey, parameters, kScheduleParaSection, 0) || parameters.empty())
+        return;
+    const std::string address = ScheduleForAddressFromParameters(parameters);
+    ISCVPTUserProfile* profile = app->GetUserProfile();
+    const Rnx::CStringT<char> accountTopic = profile ? profile->GetDefaultMeetingTopic() : Rnx::CStringT<char>();
+    Rnx::CStringT<char> topic = accountTopic;
+    if (topic.empty()) {
+        std::string name;
+        if (!address.empty()) {
+            const uint32_t count = app->GetScheduleForHostsCount();
+            for (uint32_t i = 0; i < count; ++i) {
+                CVScheduleForHostRecord host;
+                if (!app->GetScheduleForHostAt(i, host))
+                    continue;
+                if (host.email.CompareNoCase(address.c_str()) != 0)
+                    continue;
+                name = scheduleForName(host);
+                break;
+            }
+        } else {
+            Rnx::CStringT<char> displayName;
+            app->GetUserDisplayName(displayName);
+            name = displayName;
+        }
+        const bool endsWithS = !name.empty() && (name.back() == 's' || name.back() == 'S');
+        const std::string format =
+            KXBundleHelper::localizedString(endsWithS ? "LN_Meeting_Topic_66362" : "LN_Meeting_Topic_S_66362");
+        topic = ns::str::formatv(format, name).c_str();
+    }
+    meetings->SetDefaultMeetingTopic(topic);
+    meetings->CommitDefaultMeetingTopic();
 }
 
 void CCVPTUI::SendUserProfileToConf()

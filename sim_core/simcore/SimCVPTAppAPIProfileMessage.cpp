@@ -4,6 +4,7 @@
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
+#include "simcore/SimMeetingItem.h"
 
 #include "core/AppAdapterRecords.h"
 
@@ -79,6 +80,20 @@ void SimCVPTAppAPI::SendMessageToConfProcess(int32_t type, const Rnx::CStringT<c
                              {ns::Value(int64_t{type}), ns::Value("<" + std::to_string(text.size()) + " bytes>"),
                               ns::Value(std::string(extra))}});
     core_.setLastConfProcessMessage(std::string(text));
+}
+
+} // namespace simcore
+
+namespace simcore {
+
+void SimMeetingHelper::SetDefaultMeetingTopic(const Rnx::CStringT<char>& topic)
+{
+    core_.recorder().record({kInterface, 0, 56, "SetDefaultMeetingTopic", {ns::Value(std::string(topic))}});
+}
+
+void SimMeetingHelper::CommitDefaultMeetingTopic()
+{
+    core_.recorder().record({kInterface, 0, 12, "CommitDefaultMeetingTopic", {}});
 }
 
 } // namespace simcore

@@ -67,6 +67,9 @@ public:
     // an answer set for slot 37 overrides it.
     int ShouldAlwaysUsePMI() override;
     void EnableAlwaysUsePMI(int32_t enable) override;
+    // Slots 56 and 12: recorded with the topic, and in order.
+    void SetDefaultMeetingTopic(const Rnx::CStringT<char>& topic) override;
+    void CommitDefaultMeetingTopic() override;
 
 private:
     SimCore& core_;

@@ -6,6 +6,7 @@
 #include "updates/FeedBackWindowController.h"
 
 #include "core/AppSinkRecords.h"
+#include "rnx/AppContext.h"
 #include "ns/Window.h"
 #include "simcore/SimMeetingItem.h"
 
@@ -109,8 +110,10 @@ TEST_F(IPCEventTableTest, OnlyTheFeedbackKeyOpensTheFeedbackWindow)
 
 TEST_F(IPCEventTableTest, RequestsForATopicAndTheProfileReachTheirAnswerers)
 {
+    Rnx::CKeloAppPropDataImp::GetImp()->SetString("com.kelo.client.schdulePara", "plain", "KeloChat");
     EXPECT_TRUE(fire([&] { sink()->OnIPCEvent(21, 0, nullptr); }).empty());
-    EXPECT_TRUE(log().contains("asked for a default topic"));
+    // The topic goes to the core's meeting helper.
+    EXPECT_EQ(core().recorder().count("ICVPTMeetingHelper", 0, 56), 1u);
     EXPECT_TRUE(fire([&] { sink()->OnIPCEvent(24, 0, nullptr); }).empty());
     // The profile goes back to the meeting process through the core.
     EXPECT_EQ(core().recorder().count("ICVPTAppAPI", 1, 180), 1u);

@@ -7,7 +7,10 @@
 
 #include "frame/CCVPTUI.h"
 
+#include "KCommonUI/KXBundleHelper.h"
 #include "core/ICVPTAppSink.h"
+#include "ns/Format.h"
+#include "rnx/AppContext.h"
 
 #include <algorithm>
 
@@ -150,6 +153,92 @@ TEST_F(MeetingProcessProfileTest, TheCoresRequestSendsTheProfileAsMessageSixAndN
     core().setAnswer("ICVPTAppAPI", 1, 63, ns::Value(false));
     fire([&] { sink()->OnIPCEvent(24, 0, nullptr); });
     EXPECT_EQ(core().recorder().count("ICVPTAppAPI", 1, 180), 1u);
+}
+
+} // namespace
+} // namespace ptuitest
+
+namespace ptuitest {
+namespace {
+
+TEST(ScheduleForAddressTest, TheJSONStartsAtTheSeparatorItself)
+{
+    struct Case {
+        const char* value;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"v1;;;;;;;;;;;;;{\"setting\":{\"scheduleFor\":\"Boss@Example.com\"}}", "Boss@Example.com"},
+        // An earlier ';' must not shift where the JSON starts.
+        {"a;b;;;;;;;;;;;;;;{\"setting\":{\"scheduleFor\":\"boss@example.com\"}}", ""},
+        {"a;b;;;;;;;;;;;;;{\"setting\":{\"scheduleFor\":\"boss@example.com\"}}", "boss@example.com"},
+        {"no separator {\"setting\":{\"scheduleFor\":\"x@example.com\"}}", ""},
+        {";;;;;;;;;;;;;{\"setting\":", ""},
+        {";;;;;;;;;;;;;[1,2]", ""},
+        {";;;;;;;;;;;;;{\"setting\":{\"other\":1}}", ""},
+        {";;;;;;;;;;;;;{\"setting\":{\"scheduleFor\":7}}", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(CCVPTUI::ScheduleForAddressFromParameters(c.value), c.address);
+    }
+}
+
+class DefaultTopicTest : public AppSinkTest {
+protected:
+    std::vector<std::string> topicsSent()
+    {
+        std::vector<std::string> sent;
+        for (const auto& call : core().recorder().calls()) {
+            if (call.name == "SetDefaultMeetingTopic" && !call.arguments.empty())
+                sent.push_back(call.arguments[0].toString());
+            if (call.name == "CommitDefaultMeetingTopic")
+                sent.push_back("commit");
+        }
+        return sent;
+    }
+    static void storeScheduleFor(const std::string& address)
+    {
+        Rnx::CKeloAppPropDataImp::GetImp()->SetString(
+            "com.kelo.client.schdulePara", ("x;;;;;;;;;;;;;{\"setting\":{\"scheduleFor\":\"" + address + "\"}}").c_str(),
+            "KeloChat");
+    }
+};
+
+TEST_F(DefaultTopicTest, TheTopicComesFromTheAccountOrTheScheduledForHost)
+{
+    const auto format = [](const char* key, const std::string& name) {
+        return ns::str::formatv(KXBundleHelper::localizedString(key), name);
+    };
+    // No stored parameters: nothing is sent.
+    fire([&] { sink()->OnIPCEvent(21, 0, nullptr); });
+    EXPECT_TRUE(topicsSent().empty());
+
+    core().setAnswer("ICVPTAppAPI", 1, 150,
+                     ns::Value(ns::Array{ns::Value(ns::Dict{{"hostId", "h1"},
+                                                            {"email", "Chris@Example.com"},
+                                                            {"firstName", "Chris"},
+                                                            {"lastName", ""}})}));
+    core().setAnswer("ISCVPTUserProfile", 0, 111, ns::Value(""));
+    struct Case {
+        const char* address;
+        std::string topic;
+    };
+    const Case cases[] = {
+        {"chris@example.com", format("LN_Meeting_Topic_66362", "Chris")},
+        {"nobody@example.com", format("LN_Meeting_Topic_S_66362", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        core().recorder().clear();
+        storeScheduleFor(c.address);
+        fire([&] { sink()->OnIPCEvent(21, 0, nullptr); });
+        EXPECT_EQ(topicsSent(), (std::vector<std::string>{c.topic, "commit"}));
+    }
+    core().setAnswer("ISCVPTUserProfile", 0, 111, ns::Value("Weekly sync"));
+    core().recorder().clear();
+    fire([&] { sink()->OnIPCEvent(21, 0, nullptr); });
+    EXPECT_EQ(topicsSent(), (std::vector<std::string>{"Weekly sync", "commit"}));
 }
 
 } // namespace
