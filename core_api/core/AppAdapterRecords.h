@@ -44,6 +44,19 @@ struct CVTrackingFieldRecord {
     bool required = false;
 };
 
+// One host the user may schedule for (base 1 slot 150 of the app interface).
+struct CVScheduleForHostRecord {
+    Rnx::CStringT<char> hostId;
+    Rnx::CStringT<char> email;
+    Rnx::CStringT<char> firstName;
+    Rnx::CStringT<char> lastName;
+    Rnx::CStringT<char> reservedText1;
+    int64_t personalMeetingId = 0;
+    Rnx::CStringT<char> reservedText2;
+    CVStringList reservedList1;
+    CVStringList reservedList2;
+};
+
 // The dial-in countries of the account (profile slot 102).
 struct CVDialinCountryRecord {
     Rnx::CStringT<char> hash;

@@ -23,6 +23,8 @@ class ICVPTCallOutObject;
 class ICVPTDomainObject;
 class ICVPTMeetingHelper;
 class ISCVPTUserProfile;
+struct CVScheduleForHostRecord;
+struct CVTrackingFieldRecord;
 struct CVPTDirectShareRequest;
 
 inline constexpr const char kCVPTAppModuleName[] = "com.keloapp.module.DARav";
@@ -260,10 +262,13 @@ public:
     CV_RESERVED_SLOT(146)
     CV_RESERVED_SLOT(147)
     CV_RESERVED_SLOT(148)
-    CV_RESERVED_SLOT(149)
-    CV_RESERVED_SLOT(150)
-    CV_RESERVED_SLOT(151)
-    CV_RESERVED_SLOT(152)
+    // Slots 149 and 150: the hosts the user may schedule for.
+    virtual uint32_t GetScheduleForHostsCount() = 0;
+    virtual int32_t GetScheduleForHostAt(uint32_t index, CVScheduleForHostRecord& host) = 0;
+    // Slots 151 and 152: the tracking fields meetings carry (0 when the read
+    // fails).
+    virtual uint32_t GetMeetingTrackingFieldsCount() = 0;
+    virtual int32_t GetMeetingTrackingFieldAt(uint32_t index, CVTrackingFieldRecord& field) = 0;
     CV_RESERVED_SLOT(153)
     CV_RESERVED_SLOT(154)
     CV_RESERVED_SLOT(155)
@@ -299,7 +304,9 @@ public:
     CV_RESERVED_SLOT(177)
     CV_RESERVED_SLOT(178)
     CV_RESERVED_SLOT(179)
-    CV_RESERVED_SLOT(180)
+    // Slot 180: sends a message of the type to the meeting process.
+    virtual void SendMessageToConfProcess(int32_t type, const Rnx::CStringT<char>& text,
+                                          const Rnx::CStringT<char>& extra) = 0;
     CV_RESERVED_SLOT(181)
     CV_RESERVED_SLOT(182)
     // Slot 183: asks for the single-sign-on address of a company name.

@@ -17,9 +17,12 @@ struct CVTspAccountRecord;
 
 class ISCVPTUserProfile {
 public:
-    CV_RESERVED_SLOT(0)
-    CV_RESERVED_SLOT(1)
-    CV_RESERVED_SLOT(2)
+    // Slot 0: the presence service address.
+    virtual Rnx::CStringT<char> GetKeloPresenceAddress() = 0;
+    // Slot 1: the presence token (a secret: never logged).
+    virtual Rnx::CStringT<char> GetKeloPresenceToken() = 0;
+    // Slot 2: the presence password (a secret: never logged).
+    virtual Rnx::CStringT<char> GetKeloPresencePassword() = 0;
     // Slot 3: the e-mail of the linked Outlook calendar.
     virtual Rnx::CStringT<char> GetOutlookCalendarEmail() = 0;
     CV_RESERVED_SLOT(4)
@@ -67,23 +70,32 @@ public:
     CV_RESERVED_SLOT(39)
     // Slot 40: the user's e-mail.
     virtual Rnx::CStringT<char> GetEmail() = 0;
-    CV_RESERVED_SLOT(41)
-    CV_RESERVED_SLOT(42)
+    // Slot 41: the address of the large picture.
+    virtual Rnx::CStringT<char> GetBigPictureUrl() = 0;
+    // Slot 42: the address of the small picture.
+    virtual Rnx::CStringT<char> GetSmallPictureUrl() = 0;
     // Slot 43: the local path of the user's picture.
     virtual Rnx::CStringT<char> GetPictureLocalPath() = 0;
-    CV_RESERVED_SLOT(44)
+    // Slot 44: the id at the identity provider.
+    virtual Rnx::CStringT<char> GetSnsID() = 0;
     // Slot 45: how the user signed in (the app interface's login types).
     virtual int32_t GetLoginType() = 0;
-    CV_RESERVED_SLOT(46)
-    CV_RESERVED_SLOT(47)
-    CV_RESERVED_SLOT(48)
-    CV_RESERVED_SLOT(49)
+    // Slots 46 and 47: the first and last name.
+    virtual Rnx::CStringT<char> GetFirstName() = 0;
+    virtual Rnx::CStringT<char> GetLastName() = 0;
+    // Slot 48: the personal meeting room's name.
+    virtual Rnx::CStringT<char> GetRoomName() = 0;
+    // Slot 49: the personal meeting room's number.
+    virtual int64_t GetRoomMeetingID() = 0;
     CV_RESERVED_SLOT(50)
-    CV_RESERVED_SLOT(51)
-    CV_RESERVED_SLOT(52)
+    // Slots 51 and 52: the account name and local picture of an account
+    // kind (callers pass 102).
+    virtual Rnx::CStringT<char> GetAccountName(int32_t kind) = 0;
+    virtual Rnx::CStringT<char> GetAccountLocalPicPath(int32_t kind) = 0;
     // Slot 53: whether telephone audio is disabled.
     virtual bool IsPSTNDisabled() = 0;
-    CV_RESERVED_SLOT(54)
+    // Slot 54: whether the user may send feedback.
+    virtual bool CanSendFeedback() = 0;
     // Slot 55: whether the account has a third-party audio service.
     virtual bool Has3rdPartyTele() = 0;
     // Slot 56: whether scheduling with both audio types is disabled.
@@ -91,7 +103,8 @@ public:
     // Slot 57: whether computer audio is the default.
     virtual bool AlwaysUseVoIPAsDefaultAudio() = 0;
     CV_RESERVED_SLOT(58)
-    CV_RESERVED_SLOT(59)
+    // Slot 59: the user's option bits.
+    virtual int64_t GetUserOptions() = 0;
     // Slot 60: the account's meeting feature bits (0x2000: ultrasonic
     // proximity detection is disabled).
     virtual uint32_t GetMeetingFeatureBits() = 0;
@@ -146,7 +159,8 @@ public:
     virtual uint32_t GetTrackingFieldsCount() = 0;
     // Slot 92: fills the tracking field at an index; false when there is none.
     virtual bool GetTrackingFieldAt(uint32_t index, CVTrackingFieldRecord& field) = 0;
-    CV_RESERVED_SLOT(93)
+    // Slot 93: the protocol text into the string.
+    virtual void GetProto(Rnx::CStringT<char>& proto) = 0;
     // Slot 94: whether local recording is enabled.
     virtual bool IsEnableLocalRecording() = 0;
     // Slot 95: whether cloud recording is enabled.
@@ -163,7 +177,8 @@ public:
     CV_RESERVED_SLOT(101)
     // Slot 102: the account's dial-in countries; valid until the next call.
     virtual const CVDialinCountryRecord& GetAvailableDialinCountry() = 0;
-    CV_RESERVED_SLOT(103)
+    // Slot 103: the supported feature option bits.
+    virtual int64_t GetSupportFeatureOptions() = 0;
     CV_RESERVED_SLOT(104)
     CV_RESERVED_SLOT(105)
     // Slot 106: 1 when the client's own calendar is enabled.

@@ -1,5 +1,7 @@
 #include "KCommonUI/KLExtensions.h"
 
+#include "av/CaptureDevice.h"
+
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/Appearance.h"
@@ -141,3 +143,8 @@ void setStackViewEscape(ns::View* view, bool escape)
 }
 
 } // namespace kl_view
+
+long kl_capture::kl_authorizationStatusForMediaType(const std::string& mediaType)
+{
+    return static_cast<long>(av::CaptureDevice::authorizationStatusForMediaType(mediaType));
+}

@@ -8,6 +8,7 @@
 
 #include "ns/Object.h"
 
+#include <string>
 #include <vector>
 
 namespace ns {
@@ -86,3 +87,10 @@ void forceUpdateUIImageRecursively(ns::View* view);
 bool stackViewEscape(const ns::View* view);
 void setStackViewEscape(ns::View* view, bool escape);
 } // namespace kl_view
+
+// --- Capture devices ------------------------------------------------------------
+namespace kl_capture {
+// The privacy authorisation of the media type as a number (0 not
+// determined, 1 restricted, 2 denied, 3 authorised).
+long kl_authorizationStatusForMediaType(const std::string& mediaType);
+} // namespace kl_capture

@@ -1,6 +1,9 @@
 #include "KCommonUI/KXAlert.h"
 
+#include "ns/Application.h"
 #include "ns/AttributedString.h"
+#include "ns/ModalResponder.h"
+#include "ns/ModalSession.h"
 #include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/Image.h"
@@ -10,6 +13,7 @@
 #include "ns/View.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kcommonui_alert_detail {
 
@@ -128,9 +132,49 @@ void KXAlert::showAlert()
         x -= 12;
     }
     window_ = panel;
+    window_->setClassName("KXAlert");
     window_->center();
     window_->setLevel(ns::WindowLevel::ModalPanel);
     window_->makeKeyAndOrderFront();
+    runModalWithResponder();
+}
+
+void KXAlert::runModalWithResponder()
+{
+    if (!ns::ModalResponder::isSet() || !window_)
+        return;
+    auto protect = ns::protect(this);
+    ns::ModalRequest request;
+    request.kind = ns::ModalKind::Alert;
+    request.window = window_.get();
+    std::vector<int> tags;
+    int defaultTag = buttons_.empty() ? 0 : buttons_.front().tag;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        request.buttons.push_back(buttons_[i].title);
+        tags.push_back(buttons_[i].tag);
+        if (buttons_[i].isDefault) {
+            defaultTag = buttons_[i].tag;
+            request.defaultResponse = ns::ModalResponse::FirstButton + static_cast<int64_t>(i);
+        }
+    }
+    auto& app = ns::Application::shared();
+    ns::Ref<ns::ModalSession> session = app.beginModalSessionForWindow(window_.get());
+    session->setRequest(request);
+    ns::ModalSession* running = session.get();
+    ns::Weak<KXAlert> weak = std::static_pointer_cast<KXAlert>(shared_from_this());
+    session->setAnswerHandler([weak, running, tags, defaultTag, hasButtons = !buttons_.empty()](int64_t answer) {
+        const int64_t index = answer - ns::ModalResponse::FirstButton;
+        std::optional<int> tag;
+        if (index >= 0 && index < static_cast<int64_t>(tags.size()))
+            tag = tags[static_cast<size_t>(index)];
+        else if (answer == ns::ModalResponder::kDefaultButton && hasButtons)
+            tag = defaultTag;
+        running->stopWithCode(answer);
+        if (auto self = weak.lock(); self && tag)
+            self->buttonClicked(*tag);
+    });
+    session->runUntilStopped();
+    app.endModalSession(session.get());
 }
 
 bool KXAlert::isVisible() const

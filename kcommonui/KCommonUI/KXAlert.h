@@ -7,7 +7,11 @@
 // on a button (performClick included) closes the panel and then tells the
 // delegate buttonDidClickedWithAlertType(type, tag). Escape (cancel)
 // closes it and tells alertCancelWithAlertType(type). cleanUp closes it
-// silently. The delegate is held weakly; the alert is owned by its caller.
+// silently. While a modal responder is installed (the host's, or a
+// test's), showAlert runs the panel modally and the responder's answer
+// presses the matching button (FirstButton + index, in the order added;
+// the default button for kDefaultButton); an answer that names no button,
+// or none, leaves the panel open and modeless. The delegate is held weakly; the alert is owned by its caller.
 // Main thread only.
 
 #include "ns/Delegate.h"
@@ -77,6 +81,7 @@ private:
 
     void buttonClicked(int tag);
     void closeWindow();
+    void runModalWithResponder();
 
     ns::WeakDelegate<KXAlertDelegate> delegate_;
     int type_ = 0;

@@ -29,6 +29,13 @@ ns::Ref<ns::Image> KXBundleHelper::resBundleImageForResource(const std::string& 
     return ns::Image::fromFile(ns::Image::resourceDirectory() + "/" + name + "." + type);
 }
 
+std::string KXBundleHelper::resBundlePathForResource(const std::string& name, const std::string& type)
+{
+    if (!bundleHelperNameStaysInFolder(name) || !bundleHelperNameStaysInFolder(type))
+        return {};
+    return ns::Image::resourceDirectory() + "/" + name + "." + type;
+}
+
 ns::Ref<ns::Image> KXBundleHelper::getAvatarByPath(const std::string& path)
 {
     std::error_code ec;

@@ -22,6 +22,9 @@ public:
     // The resource file "<name>.<type>"; null when it is missing, unreadable
     // or when the name or type would leave the resource folder.
     static ns::Ref<ns::Image> resBundleImageForResource(const std::string& name, const std::string& type);
+    // The path of the resource image file; empty for a name that leaves the
+    // resource folder. The file need not exist.
+    static std::string resBundlePathForResource(const std::string& name, const std::string& type);
     // The picture at `path`, read into memory; null when the file is missing,
     // larger than kMaxPictureFileBytes or not a picture.
     static ns::Ref<ns::Image> getAvatarByPath(const std::string& path);

@@ -32,6 +32,14 @@ public:
     // Asked when the main window becomes key: after a sleep the Chat tab
     // wakes up here.
     void windowDidBecomeKey() { ++becameKeyCount_; }
+    // The machine sleeps and wakes: the chat list pauses and resumes.
+    virtual void systemWillSleep() { asleep_ = true; }
+    virtual void systemDidWake() { asleep_ = false; }
+    bool isAsleep() const { return asleep_; }
+    // Chat tab commands of the facade; they join with the chat feature.
+    virtual bool shouldShowScreenShot() const { return false; }
+    virtual void onScreenShot() {}
+    virtual void startSearchChat() {}
 
     int didLoginCount() const { return didLogins_; }
     int darkLightChangeCount() const { return darkLightChanges_; }
@@ -43,4 +51,5 @@ private:
     int darkLightChanges_ = 0;
     std::pair<std::string, std::string> requestedSession_;
     uint64_t becameKeyCount_ = 0;
+    bool asleep_ = false;
 };

@@ -149,6 +149,14 @@ public:
     static void SendDefaultMeetingTopicToConf();
     // Sends the meeting process the signed-in user's profile.
     static void SendUserProfileToConf();
+    // The signed-in user's profile for the meeting process as one line of
+    // JSON (it carries the presence token and password: never log it);
+    // empty without an app interface or a profile.
+    static Rnx::CStringT<char> BuildUserProfileForConf();
+    // The schedule-for address in the stored scheduling parameters: the
+    // "setting.scheduleFor" member of the JSON after the separator; empty
+    // without a separator or for JSON that does not parse.
+    static std::string ScheduleForAddressFromParameters(const std::string& value);
 
     // --- Rnx::CTimerProc: this object's timer is never started -------------------
 

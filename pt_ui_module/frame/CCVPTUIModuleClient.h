@@ -39,11 +39,14 @@ public:
     // Slot 7: null; the module answers no interface query.
     void* QueryInterface(const char* className) override;
 
+    // Binds the meeting interface again when the host announces a new
+    // meeting object.
+    void BindConfMgrAPI();
+
 private:
     // The start-up binding of "notifyAfterInit".
     void BindCoreAfterInit();
     void BindAppAPI();
-    void BindConfMgrAPI();
 };
 
 // The host's message-queue service as found by the last "notifyAfterInit";

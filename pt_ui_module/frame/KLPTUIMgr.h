@@ -139,6 +139,7 @@ public:
     KLChatsMgr* chatsMgr() const { return chatMgr_.get(); }
     void setChatMgr(ns::Ref<KLChatsMgr> mgr) { chatMgr_ = std::move(mgr); }
     KLSettingMgr* settingMgr() const { return settingMgr_.get(); }
+    void setSettingMgr(ns::Ref<KLSettingMgr> mgr) { settingMgr_ = std::move(mgr); }
     KLChatsStarredMessageMgr* starredMesssageMgr() const { return starredMesssageMgr_.get(); }
     KLCheckUpdateManager* checkUpdateManager() const { return checkUpdateManager_.get(); }
     void setCheckUpdateManager(ns::Ref<KLCheckUpdateManager> mgr) { checkUpdateManager_ = std::move(mgr); }
@@ -151,6 +152,7 @@ public:
     KLInviteMgr* inviteMgr() const { return inviteMgr_.get(); }
     void setInviteMgr(ns::Ref<KLInviteMgr> mgr) { inviteMgr_ = std::move(mgr); }
     KLStartMeetingHelper* startMeetingHelper() const { return startMeetingHelper_.get(); }
+    void setStartMeetingHelper(ns::Ref<KLStartMeetingHelper> helper) { startMeetingHelper_ = std::move(helper); }
     KLPTMeetingManager* meetManager() const { return meetManager_.get(); }
     void setMeetManager(ns::Ref<KLPTMeetingManager> mgr) { meetManager_ = std::move(mgr); }
     KLUserManager* userManager() const { return userManager_.get(); }

@@ -123,10 +123,12 @@ void KXLoader::init()
     m_systemHelper = ns::make<KXPTSystemHelper>();
     m_systemHelper->init();
     m_ptCVUIHelper = ns::make<KXCVPTUIHelper>();
+    m_ptCVUIHelper->init();
     m_joinConfHelper = ns::make<KXJoinConfHelper>();
     m_confWindowFollower = ns::make<KXConfWindowFollower>();
     m_confWindowFollower->init();
     m_ptEventsHelper = ns::make<KXPTEventsHelper>();
+    m_ptEventsHelper->init();
     m_meetingListController = ns::make<KXMeetingListHelper>();
     m_imMessageHelper = ns::make<KLIMMessageHelper>();
     m_normalInfoWindow = ns::make<KLNormalInfoWindowController>();

@@ -1,16 +1,33 @@
 #pragma once
 // KXPTEventsHelper: turns the core's forced-update and proxy-authentication
 // requests into windows. Made by the loader (its ptEventsHelper); cleanup
-// stops observing.
-//
-// So far it observes nothing; both requests join with their windows.
+// stops observing and closes the proxy window. The proxy request can come
+// from a core thread, so it is handed to the main thread before any window
+// is touched.
 
 #include "ns/Object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ns {
+class Notification;
+}
+class KXProxyAuthenticationController;
 
 class KXPTEventsHelper : public ns::Object {
 public:
     KXPTEventsHelper();
     ~KXPTEventsHelper() override;
 
+    // Makes the proxy window controller, then observes.
+    void init();
     virtual void cleanup();
+
+    KXProxyAuthenticationController* proxyAuth() const { return proxyAuth_.get(); }
+
+private:
+    void authenticateProxyOnMainThread(const std::string& host, uint64_t port, const std::string& description);
+
+    ns::Ref<KXProxyAuthenticationController> proxyAuth_;
 };

@@ -1,5 +1,6 @@
 #include "frame/PTUIModuleTesting.h"
 
+#include "chats/KLChatAlertWindowController.h"
 #include "frame/CCVPTUI.h"
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/CNotificationRegistry.h"
@@ -11,6 +12,7 @@
 #include "home/KLMeetingListHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/KLNotificationMgr.h"
+#include "main_window/KXHUDWindowManager.h"
 #include "phone/KLSipContactMgr.h"
 
 void ResetPTUIModuleForTesting()
@@ -27,5 +29,7 @@ void ResetPTUIModuleForTesting()
     KXDeeplinkAlertHelper::resetForTesting();
     KLNotificationMgr::resetForTesting();
     KLMeetingListHelper::resetForTesting();
+    KXHUDWindowManager::resetForTesting();
+    KLChatAlertWindowController::resetForTesting();
     KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
 }

@@ -23,6 +23,9 @@ public:
         shareStatus_.reset();
     }
 
+    // The user asked to share to a room system; joins with the feature.
+    virtual void onDirectShare() {}
+
     // The last status reported; none before the first.
     std::optional<int32_t> shareStatus() const { return shareStatus_; }
 

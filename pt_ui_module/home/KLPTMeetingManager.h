@@ -9,7 +9,11 @@
 #include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
+#include "ns/Value.h"
+
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 class KLPTMeetingManager : public ns::Object {
 public:
@@ -23,6 +27,15 @@ public:
     void cleanUp() { pttrace::record("KLPTMeetingManager.cleanUp"); }
 
     virtual void checkMeetingWhenNeedDirectShare() { ++directShareChecks_; }
+
+    // A pop-up tip of the meeting side as a HUD notice: a sender's avatar
+    // when the tip names one, else the icon of the tip type (0 information,
+    // 1 success, 2 warning, any other error).
+    virtual void showHUDWindowWithFriendId(const std::string& friendId, const std::string& title,
+                                           const std::string& desc, int32_t messageType);
+    // Hooks of the meetings feature.
+    virtual void webJoin(const ns::Value&) {}
+    virtual void didLeaveMeeting() {}
     size_t directShareCheckCount() const { return directShareChecks_; }
 
 private:

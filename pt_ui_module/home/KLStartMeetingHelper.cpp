@@ -1,5 +1,6 @@
 #include "home/KLStartMeetingHelper.h"
 
+#include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 
 KLStartMeetingHelper::KLStartMeetingHelper()
@@ -10,4 +11,18 @@ KLStartMeetingHelper::KLStartMeetingHelper()
 KLStartMeetingHelper::~KLStartMeetingHelper()
 {
     pttrace::record("delete KLStartMeetingHelper");
+}
+
+void KLStartMeetingHelper::startVideoMeeting()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    if (KLStartMeetingHelper* helper = ui ? ui->startMeetingHelper() : nullptr)
+        helper->onStartVideoMeeting();
+}
+
+void KLStartMeetingHelper::startNoVideoMeeting()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    if (KLStartMeetingHelper* helper = ui ? ui->startMeetingHelper() : nullptr)
+        helper->onStartNoVideoMeeting();
 }

@@ -11,4 +11,13 @@ class KLStartMeetingHelper : public ns::Object {
 public:
     KLStartMeetingHelper();
     ~KLStartMeetingHelper() override;
+
+    // An instant meeting with or without video, through the UI manager's
+    // helper; nothing without one.
+    static void startVideoMeeting();
+    static void startNoVideoMeeting();
+
+    // The instant-meeting flows; they join with the meetings feature.
+    virtual void onStartVideoMeeting() {}
+    virtual void onStartNoVideoMeeting() {}
 };

@@ -100,6 +100,35 @@ public:
     virtual void showSwitchAccountAlertWithRequestInfo(const ns::Ref<KXDropBoxDeepLink>& request);
     KXDropBoxDeepLink* pendingSwitchAccountRequest() const { return pendingSwitchAccount_.get(); }
 
+    // --- Events routed by the event centre ---------------------------------
+    // Hooks of the sign-in flows; the flows themselves join with the sign-in
+    // feature, so the base keeps only the flags the sign-out notices read.
+
+    virtual void authSuccessfulWithInfo(const ns::Dict&) {}
+    virtual void fbIMReconnecting() {}
+    virtual void imLoginFinishedWithResult(int32_t) {}
+    virtual void logOutFinished(int32_t) {}
+    virtual void webLoginNotification(int32_t) {}
+    virtual void IPCWebStartAutoLogin() {}
+    virtual void IPCClaimHost(int32_t) {}
+    virtual void onGoogleWebAccessFail() {}
+    virtual void callStatusChange(int32_t) {}
+    virtual void switchToLoginSSOTab() {}
+    virtual void showSSOErrorMessage(int32_t) {}
+    // The single-sign-on domain typed by the user as an address: blanks
+    // trimmed, "https://" added when no scheme is given, trailing slashes
+    // dropped.
+    virtual std::string makeSSODomain(const std::string& url);
+    virtual void updateSSOPostString() {}
+    virtual void openSSOUrl(const std::string&) {}
+    virtual void openSSOLoginWithBaseUrl(const ns::Value&) {}
+    virtual void setLogoutMinutes(int64_t minutes) { logoutMinutes_ = minutes; }
+    virtual void setShowE2EInfo(bool show) { showE2EInfo_ = show; }
+    virtual void setShowSSOInfo(bool show) { showSSOInfo_ = show; }
+    int64_t logoutMinutes() const { return logoutMinutes_; }
+    bool showE2EInfo() const { return showE2EInfo_; }
+    bool showSSOInfo() const { return showSSOInfo_; }
+
 private:
     // "unable to connect", for a provider that failed without a message.
     static std::string unableToConnectText();
@@ -110,4 +139,7 @@ private:
     std::string userNameField_;
     ns::Ref<KXDropBoxDeepLink> pendingSwitchAccount_;
     ns::Ref<KLWindowMgr> loginSSOController_;
+    int64_t logoutMinutes_ = 0;
+    bool showE2EInfo_ = false;
+    bool showSSOInfo_ = false;
 };

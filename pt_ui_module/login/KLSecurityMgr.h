@@ -22,9 +22,21 @@ public:
     const std::optional<CertificateEvent_s>& pendingEvent() const { return pendingEvent_; }
     bool isBlockingAlert() const { return blocking_; }
 
+    // The user's answer to the alert; the pending event is answered.
+    virtual void onTrust() { answer(true); }
+    virtual void onNotTrust() { answer(false); }
+    // The last answer: trusted or not; none before the first.
+    const std::optional<bool>& lastAnswer() const { return lastAnswer_; }
+
 private:
     void keepEvent(const CertificateEvent_s* event, bool blocking);
+    void answer(bool trusted)
+    {
+        lastAnswer_ = trusted;
+        pendingEvent_.reset();
+    }
 
     std::optional<CertificateEvent_s> pendingEvent_;
     bool blocking_ = false;
+    std::optional<bool> lastAnswer_;
 };

@@ -12,4 +12,11 @@ public:
     static constexpr unsigned kType = KLTabType::Phone;
     unsigned type() const override { return kType; }
     std::string className() const override { return "KLCallMgr"; }
+
+    // Brings the dial panel of the active call forward.
+    virtual void navigateToSIPDialPanel() { dialPanelShown_ = true; }
+    bool isDialPanelShown() const { return dialPanelShown_; }
+
+private:
+    bool dialPanelShown_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "frame/PTModuleTrace.h"
 #include "phone/KLCallMgr.h"
+#include "phone/KLSipWarningDlgMgr.h"
 
 #include "ns/Event.h"
 
@@ -15,6 +16,8 @@ void KLSIPCallHelper::onSipCallSDKCheckUpdate(const OptionalText& version, const
 void KLSIPCallHelper::cleanUp()
 {
     pttrace::record("KLSIPCallHelper.cleanUp");
+    if (sipWarningDlgMgr_)
+        sipWarningDlgMgr_->cleanUp();
     resetCallState();
 }
 
@@ -63,4 +66,16 @@ void KLSIPCallHelper::toResponsedKeyDownClickedWhileInDTMF(const ns::Event& even
     const char key = typed.front();
     if ((key >= '0' && key <= '9') || key == '*' || key == '#')
         dtmfDigits_.push_back(key);
+}
+
+KLSipWarningDlgMgr* KLSIPCallHelper::sipWarningDlgMgr()
+{
+    if (!sipWarningDlgMgr_)
+        sipWarningDlgMgr_ = ns::make<KLSipWarningDlgMgr>(this);
+    return sipWarningDlgMgr_.get();
+}
+
+void KLSIPCallHelper::setSipWarningDlgMgr(ns::Ref<KLSipWarningDlgMgr> mgr)
+{
+    sipWarningDlgMgr_ = std::move(mgr);
 }

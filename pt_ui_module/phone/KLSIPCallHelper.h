@@ -18,6 +18,7 @@ namespace ns {
 class Event;
 }
 class KLCallMgr;
+class KLSipWarningDlgMgr;
 
 class KLSIPCallHelper : public ns::Object {
 public:
@@ -36,6 +37,17 @@ public:
     // True while the active phone call is connected or held.
     virtual bool isInSIPCall() const { return inCall_; }
     void setInSIPCall(bool inCall) { inCall_ = inCall; }
+    // The number of the active call; empty without one.
+    const std::string& activeCallNumber() const { return activeCallNumber_; }
+    void setActiveCallNumber(std::string number) { activeCallNumber_ = std::move(number); }
+    // Whether the active call is with that number.
+    virtual bool isInCallWithNumber(const std::string& number) const
+    {
+        return inCall_ && !number.empty() && number == activeCallNumber_;
+    }
+    // Whether the account has the cloud phone.
+    virtual bool isCloudPBXEnable() const { return cloudPBXEnabled_; }
+    void setCloudPBXEnable(bool enabled) { cloudPBXEnabled_ = enabled; }
 
     virtual void onSipCallSDKCheckUpdate(const OptionalText& version, const OptionalText& downloadURL,
                                          const OptionalText& releaseNote, const OptionalText& requestId,
@@ -45,6 +57,13 @@ public:
     virtual void cleanUp();
     // The user signed out: phone data and the phone page are cleared.
     virtual void onKeloLogoutFinished();
+
+    // The warning shown before a meeting while a phone call goes on, made
+    // on first use.
+    KLSipWarningDlgMgr* sipWarningDlgMgr();
+    void setSipWarningDlgMgr(ns::Ref<KLSipWarningDlgMgr> mgr);
+    // A meeting changed the audio devices; joins with the phone feature.
+    virtual void onAudioDeviceUpdated() {}
 
     // The Phone tab's manager, made on first use.
     KLCallMgr* callUIMgr();
@@ -72,9 +91,12 @@ private:
     void resetCallState();
 
     ns::Ref<KLCallMgr> callUIMgr_;
+    ns::Ref<KLSipWarningDlgMgr> sipWarningDlgMgr_;
     bool minimizedShown_ = false;
     std::string dtmfDigits_;
     bool inCall_ = false;
+    bool cloudPBXEnabled_ = false;
+    std::string activeCallNumber_;
     std::optional<SDKUpdateAnswer> lastAnswer_;
     std::string errorString_;
     std::string unreadVoiceString_;

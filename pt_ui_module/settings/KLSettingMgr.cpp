@@ -27,3 +27,9 @@ void KLSettingMgr::close()
     pttrace::record("KLSettingMgr.close");
     KLWindowMgr::close();
 }
+
+void KLSettingMgr::showSettingWithIdentifier(const std::string& identifier)
+{
+    selectedIdentifier_ = identifier;
+    showWindow();
+}

@@ -7,6 +7,9 @@
 // with the settings feature.
 
 #include "frame/KLWindowMgr.h"
+#include "ns/Value.h"
+
+#include <string>
 
 class KLSettingMgr : public KLWindowMgr {
 public:
@@ -15,4 +18,24 @@ public:
 
     void manualLoadWindow() override;
     void close() override;
+
+    // Shows the window on the page with that identifier.
+    virtual void showSettingWithIdentifier(const std::string& identifier);
+    // The page last asked for; empty before the first.
+    const std::string& selectedIdentifier() const { return selectedIdentifier_; }
+
+    // --- Events of the meeting module ---------------------------------------
+    // Hooks of the pages; the pages join with the settings feature.
+
+    virtual void closeVideoTab() {}
+    virtual void updateSideBySideModeCheckBox() {}
+    virtual void closeAudioSettingWindowWhenAudioWizardStart() {}
+    virtual void updatePreserveOriginalSoundCheckBox() {}
+    // Cloud-recording storage information for the recording page.
+    virtual void onCallbackUserCMRStorageInfo(const ns::Value&) {}
+    // The statistics page's bandwidth limit changed.
+    virtual void eventBandWidthLimitChanged() {}
+
+private:
+    std::string selectedIdentifier_;
 };

@@ -8,6 +8,9 @@
 #include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
+#include <optional>
+#include <string>
+
 class KLForceUpdateParam;
 
 class KLCheckUpdateManager : public ns::Object {
@@ -26,7 +29,20 @@ public:
 
     KLForceUpdateParam* forceUpdateParam() const { return forceUpdateParam_.get(); }
 
+    // Windows of the updates feature; the base keeps what it was asked.
+    virtual void showAboutWindow() { aboutShown_ = true; }
+    // A version check started by the user or by a meeting that needs one.
+    virtual void checkUpdate() { checkStarted_ = true; }
+    // The new-version window with an information text.
+    virtual void showNewVersionWithInfo(const std::string& info) { newVersionInfo_ = info; }
+    bool aboutShown() const { return aboutShown_; }
+    bool checkStarted() const { return checkStarted_; }
+    const std::optional<std::string>& newVersionInfo() const { return newVersionInfo_; }
+
 private:
     ns::Ref<KLForceUpdateParam> forceUpdateParam_;
     bool newVersionAvailable_ = false;
+    bool aboutShown_ = false;
+    bool checkStarted_ = false;
+    std::optional<std::string> newVersionInfo_;
 };

@@ -188,6 +188,18 @@ public:
     int32_t IsPTJoinByWeb() override;
     bool IsLaunchDirectShareByURL(const Rnx::CStringT<char>& url) override;
     void SetLanguageID(const Rnx::CStringT<char>& languageId) override;
+    // Base 1 slots 149 to 152: the answer for 150 (152) is an array of
+    // {"hostId", "email", "firstName", "lastName", "pmi"} ({"id", "field",
+    // "value", "mtValue", "required"}) dictionaries, none by default; 149
+    // (151) answers its size. A read past the end fails.
+    uint32_t GetScheduleForHostsCount() override;
+    int32_t GetScheduleForHostAt(uint32_t index, CVScheduleForHostRecord& host) override;
+    uint32_t GetMeetingTrackingFieldsCount() override;
+    int32_t GetMeetingTrackingFieldAt(uint32_t index, CVTrackingFieldRecord& field) override;
+    // Base 1 slot 180: recorded with its type and the text's length; the
+    // text is kept as the core's last message to the meeting process.
+    void SendMessageToConfProcess(int32_t type, const Rnx::CStringT<char>& text,
+                                  const Rnx::CStringT<char>& extra) override;
     bool PingWeb() override;
     bool IsLaunchedByWeb() override;
     bool EnableCloudSwitch() override;

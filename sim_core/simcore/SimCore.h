@@ -65,6 +65,11 @@ public:
 
     CallRecorder& recorder() { return recorder_; }
     const CallRecorder& recorder() const { return recorder_; }
+    // The text of the last message to the meeting process (base 1 slot
+    // 180). It can hold secrets, so the recorder, which the demo prints,
+    // keeps only its length.
+    const std::string& lastConfProcessMessage() const { return lastConfProcessMessage_; }
+    void setLastConfProcessMessage(std::string text) { lastConfProcessMessage_ = std::move(text); }
 
     // The sinks registered by the modules; null when none or withdrawn.
     ICVPTAppSink* appSink() const;
@@ -102,6 +107,7 @@ public:
     void addConfAppEvents();
 
 private:
+    std::string lastConfProcessMessage_;
     struct ModuleEntry;
     ModuleEntry* findModule(const std::string& moduleName);
     void registerModule(ModuleEntry& entry);

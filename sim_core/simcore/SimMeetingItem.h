@@ -67,6 +67,9 @@ public:
     // an answer set for slot 37 overrides it.
     int ShouldAlwaysUsePMI() override;
     void EnableAlwaysUsePMI(int32_t enable) override;
+    // Slots 56 and 12: recorded with the topic, and in order.
+    void SetDefaultMeetingTopic(const Rnx::CStringT<char>& topic) override;
+    void CommitDefaultMeetingTopic() override;
 
 private:
     SimCore& core_;
@@ -96,7 +99,8 @@ private:
     X(IsLockAudioType, 138, false) X(IsLockJoinBeforeHost, 139, false) X(IsDefaultEnableMuteUponEntry, 140, false) \
     X(IsLockMuteUponEntry, 141, false) X(IsLockOnlySignedinUserCanJoin, 142, false)                            \
     X(IsLockSignedinDomains, 143, false) X(IsLockAutomaticRecording, 145, false)                               \
-    X(IsEnableLanguageInterpretation, 153, false) X(IsLockLanguageInterpretation, 154, false)
+    X(IsEnableLanguageInterpretation, 153, false) X(IsLockLanguageInterpretation, 154, false)                  \
+    X(CanSendFeedback, 54, true)
 #define SIM_USER_PROFILE_NUMBERS(X)                                                                         \
     X(CanAccessGoogleCalendar, 6, 0) X(CanAccessOutlookCalendar, 9, 0) X(GetLoginType, 45, 100)                \
     X(GetSSOEnforceLogoutTimeInSeconds, 89, 0) X(GetSSOEnforceLogoutMinutes, 90, 0)                            \
@@ -107,7 +111,13 @@ private:
     X(GetPMIVanityURL, 66, "https://corvane.example/my/demo.user") X(Get3rdPartyTeleInfo, 67, "")            \
     X(GetRestrictJoinUserDomains, 88, "") X(GetCalendarUrl, 107, "")                                          \
     X(GetDefaultMeetingTopic, 111, "Demo User's Meeting") X(GetTspServiceProvider, 117, "")                   \
-    X(GetPublicEventListUrl, 123, "") X(GetSupportInterpretationLanguages, 155, "")
+    X(GetPublicEventListUrl, 123, "") X(GetSupportInterpretationLanguages, 155, "")                           \
+    X(GetKeloPresenceAddress, 0, "presence.corvane.example") X(GetKeloPresenceToken, 1, "")                    \
+    X(GetKeloPresencePassword, 2, "") X(GetBigPictureUrl, 41, "") X(GetSmallPictureUrl, 42, "")              \
+    X(GetSnsID, 44, "") X(GetFirstName, 46, "Demo") X(GetLastName, 47, "User")                                \
+    X(GetRoomName, 48, "Demo User's Personal Meeting Room")
+#define SIM_USER_PROFILE_WIDE_NUMBERS(X)                                                                    \
+    X(GetRoomMeetingID, 49, 5550001234) X(GetUserOptions, 59, 0) X(GetSupportFeatureOptions, 103, 0)
 
 class SimUserProfile final : public ISCVPTUserProfile {
 public:
@@ -128,9 +138,12 @@ public:
 #define SIM_USER_PROFILE_DECLARE_FLAG(name, slot, demo) bool name() override;
 #define SIM_USER_PROFILE_DECLARE_NUMBER(name, slot, demo) int32_t name() override;
 #define SIM_USER_PROFILE_DECLARE_TEXT(name, slot, demo) Rnx::CStringT<char> name() override;
+#define SIM_USER_PROFILE_DECLARE_WIDE(name, slot, demo) int64_t name() override;
     SIM_USER_PROFILE_FLAGS(SIM_USER_PROFILE_DECLARE_FLAG)
     SIM_USER_PROFILE_NUMBERS(SIM_USER_PROFILE_DECLARE_NUMBER)
     SIM_USER_PROFILE_TEXTS(SIM_USER_PROFILE_DECLARE_TEXT)
+    SIM_USER_PROFILE_WIDE_NUMBERS(SIM_USER_PROFILE_DECLARE_WIDE)
+#undef SIM_USER_PROFILE_DECLARE_WIDE
 #undef SIM_USER_PROFILE_DECLARE_FLAG
 #undef SIM_USER_PROFILE_DECLARE_NUMBER
 #undef SIM_USER_PROFILE_DECLARE_TEXT
@@ -151,6 +164,11 @@ public:
     // default); slot 115 answers its size unless set.
     uint32_t GetTspAccountsCount() override;
     bool GetTspAccountAt(int32_t index, CVTspAccountRecord& account) override;
+    // Slots 51 and 52: the answers, whatever the kind (recorded).
+    Rnx::CStringT<char> GetAccountName(int32_t kind) override;
+    Rnx::CStringT<char> GetAccountLocalPicPath(int32_t kind) override;
+    // Slot 93: the answer, else empty.
+    void GetProto(Rnx::CStringT<char>& proto) override;
     // Slot 124: replaces the address with the answer when one is set.
     void RewritePublicEventListUrl(Rnx::CStringT<char>& url) override;
 

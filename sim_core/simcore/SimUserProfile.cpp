@@ -36,6 +36,14 @@ CVStringList simProfileTextList(const ns::Value& values)
         core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
         return core_.answerFor(kInterface, 0, slot, ns::Value(demo)).toString();    \
     }
+#define SIM_USER_PROFILE_DEFINE_WIDE(name, slot, demo)                              \
+    int64_t SimUserProfile::name()                                                  \
+    {                                                                               \
+        core_.recorder().record({kInterface, 0, slot, #name, {}});                  \
+        return core_.answerFor(kInterface, 0, slot, ns::Value(int64_t{demo})).toInt64(); \
+    }
+SIM_USER_PROFILE_WIDE_NUMBERS(SIM_USER_PROFILE_DEFINE_WIDE)
+#undef SIM_USER_PROFILE_DEFINE_WIDE
 SIM_USER_PROFILE_FLAGS(SIM_USER_PROFILE_DEFINE_FLAG)
 SIM_USER_PROFILE_NUMBERS(SIM_USER_PROFILE_DEFINE_NUMBER)
 SIM_USER_PROFILE_TEXTS(SIM_USER_PROFILE_DEFINE_TEXT)
@@ -47,6 +55,24 @@ void SimUserProfile::GenerateRandomPassword(Rnx::CStringT<char>& password)
 {
     core_.recorder().record({kInterface, 0, 74, "GenerateRandomPassword", {}});
     password = core_.answerFor(kInterface, 0, 74, ns::Value("k3Rt9w")).toString();
+}
+
+Rnx::CStringT<char> SimUserProfile::GetAccountName(int32_t kind)
+{
+    core_.recorder().record({kInterface, 0, 51, "GetAccountName", {ns::Value(int64_t{kind})}});
+    return core_.answerFor(kInterface, 0, 51, ns::Value("Demo User")).toString();
+}
+
+Rnx::CStringT<char> SimUserProfile::GetAccountLocalPicPath(int32_t kind)
+{
+    core_.recorder().record({kInterface, 0, 52, "GetAccountLocalPicPath", {ns::Value(int64_t{kind})}});
+    return core_.answerFor(kInterface, 0, 52, ns::Value("")).toString();
+}
+
+void SimUserProfile::GetProto(Rnx::CStringT<char>& proto)
+{
+    core_.recorder().record({kInterface, 0, 93, "GetProto", {}});
+    proto = core_.answerFor(kInterface, 0, 93, ns::Value("")).toString();
 }
 
 uint32_t SimUserProfile::GetTrackingFieldsCount()

@@ -1,5 +1,6 @@
 #include "support/ProcessState.h"
 
+#include "av/CaptureDevice.h"
 #include "ns/AnimationContext.h"
 #include "ns/Appearance.h"
 #include "ns/Application.h"
@@ -34,6 +35,7 @@
 #endif
 
 #if CORVANE_TEST_LINKS_KCOMMONUI
+#include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #endif
 
@@ -88,6 +90,7 @@ void resetProcessState()
     ns::AnimationContext::resetForTesting();
 
     ns::Pasteboard::resetForTesting();
+    av::CaptureDevice::resetForTesting();
 
 #if CORVANE_TEST_LINKS_RNXLIB
     Rnx::CRnxMQServiceImp::GetImp()->UnregisterAllModules();
@@ -99,6 +102,7 @@ void resetProcessState()
 
 #if CORVANE_TEST_LINKS_KCOMMONUI
     KLUIInterfaceBridge::sharedBridge()->resetForTesting();
+    KLSpeecher::resetForTesting();
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include "updates/FeedBackWindowController.h"
 
 #include "core/AppSinkRecords.h"
+#include "rnx/AppContext.h"
 #include "ns/Window.h"
 #include "simcore/SimMeetingItem.h"
 
@@ -43,10 +44,12 @@ TEST_F(IPCEventTableTest, EventsThatPost)
         {7, 0, nullptr, {"now Noti_IPC_Web_Join {param = <KXMeetingItemAdapter>}"}},
         {8, 0, static_cast<ICVMeetingItem*>(&meeting),
          {"now kNoti_IPC_Web_Join_In_SIP_Call {param = <KXMeetingItemAdapter>}"}},
-        {12, 0, nullptr, {"now Noti_IPC_Web_Start_No_Login"}},
+        // The account can reach the web service, so the event centre answers
+        // both of these with a sign-out to switch account, posted from within.
+        {12, 0, nullptr, {"now Noti_SignOut {param = YES}", "now Noti_IPC_Web_Start_No_Login"}},
         {14, 0, nullptr, {"now Noti_IPC_Event_WebstartNeedForceUpdate"}},
         {17, 0, nullptr, {"now Noti_IPC_Event_WebstartNeedForceUpdate"}},
-        {18, 96, nullptr, {"now Noti_IPC_ClaimHost {param = 96}"}},
+        {18, 96, nullptr, {"now Noti_SignOut {param = YES}", "now Noti_IPC_ClaimHost {param = 96}"}},
         {20, 0, nullptr, {"now kNoti_PT_Set_SIP_Status"}},
         {22, 3, nullptr, {"now Noti_CalloutStatusChanged {param = 3}"}},
         {27, 0, nullptr, {"now Noti_PT_URLAction_PBXCall_NoCapabiltite"}},
@@ -107,10 +110,13 @@ TEST_F(IPCEventTableTest, OnlyTheFeedbackKeyOpensTheFeedbackWindow)
 
 TEST_F(IPCEventTableTest, RequestsForATopicAndTheProfileReachTheirAnswerers)
 {
+    Rnx::CKeloAppPropDataImp::GetImp()->SetString("com.kelo.client.schdulePara", "plain", "KeloChat");
     EXPECT_TRUE(fire([&] { sink()->OnIPCEvent(21, 0, nullptr); }).empty());
-    EXPECT_TRUE(log().contains("asked for a default topic"));
+    // The topic goes to the core's meeting helper.
+    EXPECT_EQ(core().recorder().count("ICVPTMeetingHelper", 0, 56), 1u);
     EXPECT_TRUE(fire([&] { sink()->OnIPCEvent(24, 0, nullptr); }).empty());
-    EXPECT_TRUE(log().contains("asked for the user profile"));
+    // The profile goes back to the meeting process through the core.
+    EXPECT_EQ(core().recorder().count("ICVPTAppAPI", 1, 180), 1u);
 }
 
 TEST_F(IPCEventTableTest, NothingHappensWithoutTheIPCFamily)
