@@ -68,7 +68,10 @@ public:
     CV_RESERVED_SLOT(36)
     // Slot 37: one line of the core's monitor log.
     virtual void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) = 0;
-    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41)
+    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
+    // Slot 40: projector mode is on (the videos hide while a share is shown).
+    virtual int IsProjectMode() = 0;
+    CV_RESERVED_SLOT(41)
     CV_RESERVED_SLOT(42) CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
     CV_RESERVED_SLOT(46) CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
     CV_RESERVED_SLOT(50) CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52)

@@ -168,6 +168,11 @@ void SimRnxConfMgrAPI::WriteMonitorLog(const Rnx::CStringT<char>& category, cons
     site_.record(37, "WriteMonitorLog", {confStringArgument(category), confStringArgument(content)});
 }
 
+int SimRnxConfMgrAPI::IsProjectMode()
+{
+    return site_.answerInt(40, "IsProjectMode", {}, 0);
+}
+
 void SimRnxConfMgrAPI::SetConnectVoipTipShown(int32_t shown)
 {
     site_.record(53, "SetConnectVoipTipShown", {shown});

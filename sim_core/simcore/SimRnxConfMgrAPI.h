@@ -78,6 +78,7 @@ public:
     int IsViewOnlyClient() override;
     int IsViewOnlyClientOnMMR() override;
     void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) override;
+    int IsProjectMode() override;
     void SetConnectVoipTipShown(int32_t shown) override;
     int IsConnectVoipTipShown() override;
     void SetAudioDeviceSelectionDone(int32_t done) override;

@@ -239,6 +239,16 @@ public:
     // The application's window of the whiteboard's number; null for none.
     ns::Window* getWbContentWindow() const;
     bool isAble2HideSystemCursor() const;
+    // The second-monitor window shows a received share.
+    bool isReceivingSharing2AuxWnd() const;
+    // The floating videos stand in for the window's own: the meeting window
+    // is in full screen, or I send a share that leaves the window out of
+    // sight (the second window's state decides in dual-monitor mode).
+    bool isFloatingVideoMode() const;
+    // The floating videos hide for a share sent, or received in full screen,
+    // when nobody sends video or projector mode (or the host's layout that a
+    // view-only attendee follows) says so.
+    bool shouldHideFloating4ProjectorMode() const;
 
 
     // --- Video modes -----------------------------------------------------------
@@ -272,6 +282,12 @@ public:
     bool isShowMySelfVideo() const;
     bool isBandWidthLimitSendVideo() const;
     bool isBandWidthLimitReceiveVideo() const;
+    // The meeting window's thumbnail strip may show: not in companion,
+    // minimal-video, gallery or silent mode, with other users' video to show
+    // and a meeting style that shows videos.
+    bool canShowThumbnailVideoList() const;
+    // Outside full screen, hidden while a share is shown beside the videos.
+    bool shouldHideThumbnailVideoList() const;
     // The far-end camera control's repeat interval.
     static int getFECCContinueIntervalInMS() { return 330; }
 
@@ -318,6 +334,14 @@ public:
     bool isEnableUpdateAttendeeAttentionTrack() const;
     // The main window's sign-in: an account and a status other than 99.
     bool isPTLogin() const;
+
+    // --- User lists --------------------------------------------------------------------
+
+    // The other users that the lists show: not left out by the core, not
+    // held in the waiting room and, outside a breakout session, not in a
+    // breakout meeting. 0 without the core, the user list, my user or the
+    // status object.
+    int getVideoUserListCountWithoutMyself() const;
 
     // --- Settings of the shared section ----------------------------------------------
 

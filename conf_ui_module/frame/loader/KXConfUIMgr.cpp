@@ -4,14 +4,17 @@
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "chat/KXConfChatMgr.h"
 #include "frame/entry/KLNotificationCenter.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "participants/KLSilentModeHelper.h"
 #include "recording/KLRecordMgr.h"
 #include "share/KLGliderMgr.h"
 #include "share/KLShareMgr.h"
 #include "video/KLCameraControlHelper.h"
+#include "video/KXConfVideoMgr.h"
 
 namespace {
 
@@ -50,6 +53,12 @@ KLMainUIMgr* KXConfUIMgr::sharedMainUIMgr()
     return registry ? registry->mainUIMgr() : nullptr;
 }
 
+KLAuxUIMgr* KXConfUIMgr::sharedAuxUIMgr()
+{
+    KXConfUIMgr* registry = sharedUIMgr();
+    return registry ? registry->auxUIMgr() : nullptr;
+}
+
 void KXConfUIMgr::initUI()
 {
     if (!displayStyleHelper_)
@@ -60,6 +69,11 @@ void KXConfUIMgr::initUI()
 bool KXConfUIMgr::isDualMode() const
 {
     return displayStyleHelper_ && displayStyleHelper_->styleMask() == KLMeetingDisplayStyleHelper::kStyleDualMonitor;
+}
+
+bool KXConfUIMgr::isAble2ShowVideosInMeeting() const
+{
+    return !KXConfHelper::sharedConfHelper()->isNoVideoMeeting();
 }
 
 void KXConfUIMgr::onLeaveConference(int) {}

@@ -13,6 +13,7 @@
 #include "ns/Object.h"
 
 class KLAudioMgr;
+class KLAuxUIMgr;
 class KLBreakoutSessionMgr;
 class KLCameraControlHelper;
 class KLClosedCaptionMgr;
@@ -24,6 +25,7 @@ class KLRecordMgr;
 class KLShareMgr;
 class KLSilentModeHelper;
 class KXConfChatMgr;
+class KXConfVideoMgr;
 
 class KXConfUIMgr : public ns::Object {
 public:
@@ -35,6 +37,8 @@ public:
     static KXConfUIMgr* sharedUIMgr();
     // The registry's main UI manager, or null.
     static KLMainUIMgr* sharedMainUIMgr();
+    // The registry's second-monitor UI manager, or null.
+    static KLAuxUIMgr* sharedAuxUIMgr();
     // Puts a registry of the test's in place of the current one.
     static void setSharedUIMgrForTesting(ns::Ref<KXConfUIMgr> registry);
 
@@ -63,6 +67,8 @@ public:
     KX_CONF_UI_MGR_MANAGER(KLBreakoutSessionMgr, BOMgr, setBOMgr)
     KX_CONF_UI_MGR_MANAGER(KLCameraControlHelper, cameraRemoteController, setCameraRemoteController)
     KX_CONF_UI_MGR_MANAGER(KLNotificationCenter, notificationCenter, setNotificationCenter)
+    KX_CONF_UI_MGR_MANAGER(KLAuxUIMgr, auxUIMgr, setAuxUIMgr)
+    KX_CONF_UI_MGR_MANAGER(KXConfVideoMgr, videoMgr, setVideoMgr)
 #undef KX_CONF_UI_MGR_MANAGER
 
     // --- Leaving ---------------------------------------------------------------------
@@ -78,6 +84,10 @@ public:
     void setIsSystemSleep(bool asleep) { isSystemSleep_ = asleep; }
     // The display style helper's style mask is 1 (a second monitor in use).
     bool isDualMode() const;
+    // The meeting style can show participants' videos: so far the normal
+    // style's answer, YES unless the meeting has no video (the display
+    // strategies that may also disable them are not built yet).
+    virtual bool isAble2ShowVideosInMeeting() const;
 
 private:
     ns::Ref<KLMainUIMgr> mainUIMgr_;
@@ -92,6 +102,8 @@ private:
     ns::Ref<KLBreakoutSessionMgr> BOMgr_;
     ns::Ref<KLCameraControlHelper> cameraRemoteController_;
     ns::Ref<KLNotificationCenter> notificationCenter_;
+    ns::Ref<KLAuxUIMgr> auxUIMgr_;
+    ns::Ref<KXConfVideoMgr> videoMgr_;
     bool isSystemSleep_ = false;
     bool uiInitialized_ = false;
 };

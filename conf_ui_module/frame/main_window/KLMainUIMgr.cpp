@@ -13,3 +13,8 @@ void KLMainUIMgr::setConfInfoViewController(ns::Ref<KXConfInfoViewController> co
 {
     confInfoViewController_ = std::move(controller);
 }
+
+bool KLMainUIMgr::isShowSharingWithSplitView() const
+{
+    return false;
+}

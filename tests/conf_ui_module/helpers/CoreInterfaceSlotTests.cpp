@@ -36,6 +36,7 @@ TEST(CoreInterfaceSlotTest, MeetingCoreInterface)
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsViewOnlyClient, 34),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsViewOnlyClientOnMMR, 35),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, WriteMonitorLog, 37),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsProjectMode, 40),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, SetConnectVoipTipShown, 53),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsConnectVoipTipShown, 54),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, SetAudioDeviceSelectionDone, 55),

@@ -6,9 +6,13 @@
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 #include "participants/KLSilentModeHelper.h"
+#include "share/KLShareMgr.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "video/KXConfVideoMgr.h"
 
 #include "ns/Application.h"
 #include "ns/Window.h"
@@ -269,6 +273,12 @@ TEST_F(StateQueryTest, WithoutTheCoreEveryQueryAnswersItsDefault)
     EXPECT_FALSE(helper().isUserOnHoldById(int(kUser)));
     EXPECT_FALSE(helper().isReceivingSharing2MainWnd());
     EXPECT_FALSE(helper().canVideoUnmuteByHostById(int(kUser)));
+    EXPECT_FALSE(helper().isReceivingSharing2AuxWnd());
+    EXPECT_FALSE(helper().isFloatingVideoMode());
+    EXPECT_FALSE(helper().shouldHideFloating4ProjectorMode());
+    EXPECT_FALSE(helper().canShowThumbnailVideoList());
+    EXPECT_FALSE(helper().shouldHideThumbnailVideoList());
+    EXPECT_EQ(helper().getVideoUserListCountWithoutMyself(), 0);
     bool paused = true;
     EXPECT_FALSE(helper().isSharePaused(&paused));
     EXPECT_TRUE(paused);
@@ -547,6 +557,302 @@ TEST_F(StateQueryTest, ConstantAnswersAndTheProductDomain)
     EXPECT_EQ(helper().getProductDomain(), std::optional<std::string>("https://meet.example.org"));
     Rnx::CAppContextImp::GetImp()->SetString("conf.webserver", "", kKXConfSettingSection);
     EXPECT_EQ(helper().getProductDomain(), std::optional<std::string>(kDefaultProductDomain));
+}
+
+namespace statequeries {
+
+// The share manager whose answer about sharing the app's own windows the
+// test sets.
+class OwnWindowsShareMgr : public KLShareMgr {
+public:
+    bool isEnableShareKeloWindows() const override { return ownWindows; }
+    bool ownWindows = false;
+};
+
+// The meeting window whose split view the test shows or hides.
+class SplitViewMainUIMgr : public KLMainUIMgr {
+public:
+    bool isShowSharingWithSplitView() const override { return splitView; }
+    bool splitView = false;
+};
+
+// The meeting's registry with both windows, a received-share view in the
+// second one and the video manager.
+class WindowStateQueryTest : public StateQueryTest {
+protected:
+    void SetUp() override
+    {
+        StateQueryTest::SetUp();
+        startMeeting();
+        std::string error;
+        ASSERT_TRUE(core().fireEvent("meeting-ui", {}, error)) << error;
+        registry_ = KXConfUIMgr::sharedUIMgr();
+        ASSERT_NE(registry_, nullptr);
+        registry_->initUI();
+        main_ = ns::make<SplitViewMainUIMgr>();
+        registry_->setMainUIMgr(main_);
+        aux_ = ns::make<KLAuxUIMgr>();
+        auxSharing_ = ns::make<KXConfSharingMainViewController>();
+        auxSharing_->init();
+        aux_->setViewSharingController(auxSharing_);
+        registry_->setAuxUIMgr(aux_);
+        share_ = ns::make<OwnWindowsShareMgr>();
+        registry_->setShareMgr(share_);
+        registry_->setVideoMgr(ns::make<KXConfVideoMgr>());
+    }
+    void setDualMode(bool dual)
+    {
+        registry_->displayStyleHelper()->setStyleMask(dual ? KLMeetingDisplayStyleHelper::kStyleDualMonitor
+                                                           : KLMeetingDisplayStyleHelper::kStyleSingleMonitor);
+    }
+    void setSending(bool sending) { core().setAnswer("IRnxShareAPI", 0, 5, sending ? 2 : 0); }
+    void setReceiving(bool receiving) { core().setAnswer("IRnxShareAPI", 0, 20, receiving ? 1 : 0); }
+    void setAuxReceiving(bool receiving)
+    {
+        if (receiving)
+            auxSharing_->startSharingViewWithUserId(kUser);
+        else
+            auxSharing_->stopSharingView();
+    }
+
+    KXConfUIMgr* registry_ = nullptr;
+    ns::Ref<SplitViewMainUIMgr> main_;
+    ns::Ref<KLAuxUIMgr> aux_;
+    ns::Ref<KXConfSharingMainViewController> auxSharing_;
+    ns::Ref<OwnWindowsShareMgr> share_;
+};
+
+} // namespace statequeries
+
+TEST_F(WindowStateQueryTest, TheSecondWindowsReceivedShare)
+{
+    EXPECT_FALSE(helper().isReceivingSharing2AuxWnd());
+    setAuxReceiving(true);
+    EXPECT_TRUE(helper().isReceivingSharing2AuxWnd());
+    // The main window's share does not count for the second window.
+    EXPECT_FALSE(helper().isReceivingSharing2MainWnd());
+    aux_->setViewSharingController(nullptr);
+    EXPECT_FALSE(helper().isReceivingSharing2AuxWnd());
+    registry_->setAuxUIMgr(nullptr);
+    EXPECT_FALSE(helper().isReceivingSharing2AuxWnd());
+}
+
+TEST_F(WindowStateQueryTest, FloatingVideoModeFollowsTheWindowThatIsOutOfSight)
+{
+    struct Case {
+        int shareStatus;
+        bool ownWindows;
+        bool dual;
+        bool auxReceiving;
+        bool auxFullScreen;
+        bool mainFullScreen;
+        bool answer;
+    };
+    const Case cases[] = {
+        // Not sending: the meeting window's full screen alone.
+        {0, false, true, true, true, true, true},
+        {0, false, true, true, true, false, false},
+        {1, false, false, false, false, false, false},
+        // Sending the app's own windows too: the same.
+        {2, true, false, false, false, false, false},
+        {2, true, true, true, true, true, true},
+        // Sending on a second monitor: the second window decides.
+        {2, false, true, true, false, false, true},
+        {2, false, true, false, true, false, true},
+        {2, false, true, false, false, true, false},
+        // Sending on one monitor: the window is behind the share.
+        {2, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shareStatus << c.ownWindows << c.dual << c.auxReceiving
+                                        << c.auxFullScreen << c.mainFullScreen);
+        core().setAnswer("IRnxShareAPI", 0, 5, c.shareStatus);
+        share_->ownWindows = c.ownWindows;
+        setDualMode(c.dual);
+        setAuxReceiving(c.auxReceiving);
+        aux_->setIsFullScreen(c.auxFullScreen);
+        main_->setIsFullScreen(c.mainFullScreen);
+        EXPECT_EQ(helper().isFloatingVideoMode(), c.answer);
+    }
+    // Sending on a second monitor without its manager.
+    core().setAnswer("IRnxShareAPI", 0, 5, 2);
+    share_->ownWindows = false;
+    setDualMode(true);
+    registry_->setAuxUIMgr(nullptr);
+    EXPECT_FALSE(helper().isFloatingVideoMode());
+}
+
+TEST_F(WindowStateQueryTest, FloatingVideosHideForProjectorModeOrTheHostsLayout)
+{
+    struct Case {
+        bool sending;
+        bool receiving;
+        bool fullScreen;
+        int projector;
+        int noOneSending;
+        int viewOnlyOnMMR;
+        int attendeeMode;
+        int layoutFlags;
+        bool answer;
+    };
+    const Case cases[] = {
+        // While sending: projector mode or nobody's video hides them.
+        {true, false, false, 1, 0, 0, 0, 0, true},
+        {true, false, false, 0, 1, 0, 0, 0, true},
+        {true, false, false, 0, 2, 0, 0, 0, false},
+        // While receiving: only in full screen.
+        {false, true, true, 1, 0, 0, 0, 0, true},
+        {false, true, false, 1, 0, 0, 0, 0, false},
+        {false, false, true, 1, 0, 0, 0, 0, false},
+        // A view-only attendee on the media router following the host's
+        // layout: its valid floating flag decides.
+        {false, true, true, 0, 0, 1, 2, 16, true},
+        {false, true, true, 1, 0, 1, 2, 16 | 32, false},
+        {false, true, true, 1, 0, 1, 2, 32, true},
+        {false, true, true, 0, 0, 0, 2, 16, false},
+        {false, true, true, 0, 0, 1, 1, 16, false},
+        // Nobody's video still hides them whatever the host's layout says.
+        {false, true, true, 0, 1, 1, 2, 16 | 32, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sending << c.receiving << c.fullScreen << c.projector
+                                        << c.noOneSending << c.viewOnlyOnMMR << c.attendeeMode << " "
+                                        << c.layoutFlags);
+        setSending(c.sending);
+        setReceiving(c.receiving);
+        main_->setIsFullScreen(c.fullScreen);
+        core().setAnswer("IRnxConfMgrAPI", 0, 40, c.projector);
+        core().setAnswer("IRnxConfMgrAPI", 0, 126, c.noOneSending);
+        core().setAnswer("IRnxConfMgrAPI", 0, 35, c.viewOnlyOnMMR);
+        core().setAnswer("IRnxConfStatus", 0, 50, c.attendeeMode);
+        core().setAnswer("IRnxConfStatus", 0, 46, c.layoutFlags);
+        EXPECT_EQ(helper().shouldHideFloating4ProjectorMode(), c.answer);
+    }
+    // Projector mode is read through the registry's video manager.
+    setSending(true);
+    core().setAnswer("IRnxConfMgrAPI", 0, 40, 1);
+    core().setAnswer("IRnxConfMgrAPI", 0, 126, 0);
+    registry_->setVideoMgr(nullptr);
+    EXPECT_FALSE(helper().shouldHideFloating4ProjectorMode());
+}
+
+TEST_F(WindowStateQueryTest, ThumbnailStripShowsOnlyWithOtherVideosToShow)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"one other user", [] {}, true},
+        {"companion mode", [this] { core().setAnswer("IRnxConfContext", 0, 224, 1); }, false},
+        {"the other user held", [this] { conf().user(kUser)->set(43, 1); }, false},
+        {"silent mode", [this] { core().setAnswer("IRnxConfContext", 0, 117, 1); }, false},
+        {"no-video meeting", [this] { core().setAnswer("IRnxConfMgrAPI", 0, 127, 1); },
+         false},
+        {"view-only, window shows video",
+         [this] { core().setAnswer("IRnxConfMgrAPI", 0, 34, 1); }, false},
+        {"view-only, window shows the share",
+         [this] {
+             core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);
+             main_->setIsWindowShowingVideo(false);
+         },
+         true},
+        {"gallery", [this] { main_->setIsWallViewMode(true); }, false},
+        {"minimal video", [this] { main_->setIsMinimalVideoMode(true); }, false},
+        {"second window's gallery while sending",
+         [this] {
+             setSending(true);
+             setDualMode(true);
+             aux_->setIsShowingWallVideoWhenSendingSharing(true);
+         },
+         false},
+        {"second window's gallery while sending own windows",
+         [this] {
+             setSending(true);
+             share_->ownWindows = true;
+             setDualMode(true);
+             aux_->setIsShowingWallVideoWhenSendingSharing(true);
+         },
+         true},
+        {"second window's gallery, not sending",
+         [this] {
+             setDualMode(true);
+             aux_->setIsShowingWallVideoWhenSendingSharing(true);
+         },
+         true},
+        {"second window's flag on one monitor",
+         [this] {
+             setSending(true);
+             aux_->setIsShowingWallVideoWhenSendingSharing(true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().clearAnswers();
+        conf().user(kUser)->set(43, 0);
+        share_->ownWindows = false;
+        setDualMode(false);
+        aux_->setIsShowingWallVideoWhenSendingSharing(false);
+        main_->setIsWindowShowingVideo(true);
+        main_->setIsWallViewMode(false);
+        main_->setIsMinimalVideoMode(false);
+        c.arrange();
+        EXPECT_EQ(helper().canShowThumbnailVideoList(), c.answer);
+    }
+}
+
+TEST_F(WindowStateQueryTest, ThumbnailStripHidesBesideASplitShareOutsideFullScreen)
+{
+    struct Case {
+        bool fullScreen;
+        bool splitView;
+        bool answer;
+    };
+    const Case cases[] = {{false, true, true}, {false, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fullScreen << c.splitView);
+        main_->setIsFullScreen(c.fullScreen);
+        main_->splitView = c.splitView;
+        EXPECT_EQ(helper().shouldHideThumbnailVideoList(), c.answer);
+    }
+    registry_->setMainUIMgr(nullptr);
+    EXPECT_FALSE(helper().shouldHideThumbnailVideoList());
+}
+
+TEST_F(StateQueryTest, OtherUsersCountedForTheVideoLists)
+{
+    startMeeting();
+    std::string error;
+    ASSERT_TRUE(core().fireEvent("meeting-ui", {}, error)) << error;
+    // Me (1), kUser (7), and one user for each rule; 13 is in a breakout
+    // meeting.
+    struct Listed {
+        uint32_t id;
+        int slot;
+        int value;
+    };
+    const Listed users[] = {{11, 27, 1}, {12, 43, 1}, {14, 43, 2}, {13, 70, 1}};
+    for (const Listed& u : users) {
+        conf().addUser(u.id, "U");
+        conf().user(u.id)->set(u.slot, u.value);
+    }
+    conf().user(1)->set(70, 1);
+    EXPECT_EQ(helper().getVideoUserListCountWithoutMyself(), 1);
+    // Without the breakout manager nobody is in a breakout session.
+    core().setAnswer("IRnxBOMgrAPI", 0, 8, 1);
+    EXPECT_EQ(helper().getVideoUserListCountWithoutMyself(), 1);
+    // Inside a breakout session its members count.
+    KXConfUIMgr::sharedUIMgr()->setBOMgr(ns::make<KLBreakoutSessionMgr>());
+    EXPECT_EQ(helper().getVideoUserListCountWithoutMyself(), 2);
+    // The core's same-user test decides who is me.
+    core().setAnswer("IRnxConfStatus", 0, 13, 0);
+    EXPECT_EQ(helper().getVideoUserListCountWithoutMyself(), 3);
+    // Nothing to count without the status object or my user.
+    core().clearAnswers();
+    hideSlot("IRnxConfMgrAPI", 76);
+    EXPECT_EQ(helper().getVideoUserListCountWithoutMyself(), 0);
 }
 
 } // namespace confuitest

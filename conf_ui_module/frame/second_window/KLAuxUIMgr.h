@@ -1,0 +1,28 @@
+#pragma once
+// KLAuxUIMgr: the manager of the second-monitor meeting window, owned by the
+// registry in dual-monitor mode. So far it keeps the window's received-share
+// view controller and the flags other parts read; the window and its views
+// are not built yet.
+
+#include "ns/Object.h"
+
+class KXConfSharingMainViewController;
+
+class KLAuxUIMgr : public ns::Object {
+public:
+    // The received-share area of the second window, or null.
+    KXConfSharingMainViewController* viewSharingController() const { return viewSharingController_.get(); }
+    void setViewSharingController(ns::Ref<KXConfSharingMainViewController> controller);
+
+    // The second window is in full screen; NO after creation.
+    bool isFullScreen() const { return isFullScreen_; }
+    void setIsFullScreen(bool fullScreen) { isFullScreen_ = fullScreen; }
+    // The second window shows the gallery while I send a share.
+    bool isInWallVideo4SendingSharing() const { return isShowingWallVideoWhenSendingSharing_; }
+    void setIsShowingWallVideoWhenSendingSharing(bool showing) { isShowingWallVideoWhenSendingSharing_ = showing; }
+
+private:
+    ns::Ref<KXConfSharingMainViewController> viewSharingController_;
+    bool isFullScreen_ = false;
+    bool isShowingWallVideoWhenSendingSharing_ = false;
+};
