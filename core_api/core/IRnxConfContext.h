@@ -52,7 +52,10 @@ public:
     virtual Rnx::CStringT<char> GetMeetingPassword() = 0;
     virtual Rnx::CStringT<char> GetRawMeetingPassword() = 0;
     CV_RESERVED_SLOT(49) CV_RESERVED_SLOT(50) CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52)
-    CV_RESERVED_SLOT(53) CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55) CV_RESERVED_SLOT(56)
+    // Slot 53: the account's role in the meeting (0 owner, 1 admin, 2 and up
+    // other members).
+    virtual int32_t GetMyAccountRole() = 0;
+    CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55) CV_RESERVED_SLOT(56)
     CV_RESERVED_SLOT(57)
     // Slot 58.
     virtual int IsShareOnlyMeeting() = 0;

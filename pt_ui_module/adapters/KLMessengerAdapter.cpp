@@ -1,10 +1,28 @@
 #include "adapters/KLMessengerAdapter.h"
 
+#include "contacts/KLBuddyAdapter.h"
+
 KLMessengerAdapter::KLMessengerAdapter() = default;
 
 KLMessengerAdapter::~KLMessengerAdapter() = default;
 
 void KLMessengerAdapter::cleanup()
 {
+    // The contacts are the signed-in user's: the next user starts afresh.
     cachedMyUserId_.clear();
+    buddies_.clear();
+    myself_.reset();
+    myNotesEnabled_ = true;
+}
+
+ns::Ref<KLBuddyAdapter> KLMessengerAdapter::getBuddyByJID(const std::string& jid) const
+{
+    auto found = buddies_.find(jid);
+    return found == buddies_.end() ? nullptr : found->second;
+}
+
+void KLMessengerAdapter::setBuddy(ns::Ref<KLBuddyAdapter> buddy)
+{
+    if (buddy && !buddy->m_jID.empty())
+        buddies_[buddy->m_jID] = std::move(buddy);
 }

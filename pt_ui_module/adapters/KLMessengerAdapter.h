@@ -6,7 +6,12 @@
 
 #include "adapters/KXAppAdapterBase.h"
 
+#include "ns/Object.h"
+
+#include <map>
 #include <string>
+
+class KLBuddyAdapter;
 
 class KLMessengerAdapter : public KXAppAdapterBase {
 public:
@@ -20,6 +25,19 @@ public:
     const std::string& cachedMyUserId() const { return cachedMyUserId_; }
     void setCachedMyUserId(std::string userId) { cachedMyUserId_ = std::move(userId); }
 
+    // The contacts the messenger knows, by id, and the signed-in user's
+    // own entry; the messenger bridge keeps them.
+    ns::Ref<KLBuddyAdapter> getBuddyByJID(const std::string& jid) const;
+    void setBuddy(ns::Ref<KLBuddyAdapter> buddy);
+    ns::Ref<KLBuddyAdapter> getMyself() const { return myself_; }
+    void setMyself(ns::Ref<KLBuddyAdapter> buddy) { myself_ = std::move(buddy); }
+    // Whether the personal notes session is available.
+    bool isMyNotesEnabled() const { return myNotesEnabled_; }
+    void setMyNotesEnabled(bool enabled) { myNotesEnabled_ = enabled; }
+
 private:
     std::string cachedMyUserId_;
+    std::map<std::string, ns::Ref<KLBuddyAdapter>> buddies_;
+    ns::Ref<KLBuddyAdapter> myself_;
+    bool myNotesEnabled_ = true;
 };

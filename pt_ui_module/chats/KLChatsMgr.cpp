@@ -33,3 +33,19 @@ void KLChatsMgr::openSessionWithId(const std::string& sessionId, const std::stri
 {
     requestedSession_ = {sessionId, email};
 }
+
+bool KLChatsMgr::tryActiveSingleChatWindow(const std::string& sessionId)
+{
+    if (!undocked_.count(sessionId))
+        return false;
+    lastActivated_ = sessionId;
+    return true;
+}
+
+void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)
+{
+    if (undocked)
+        undocked_.insert(sessionId);
+    else
+        undocked_.erase(sessionId);
+}

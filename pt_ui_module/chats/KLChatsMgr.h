@@ -11,6 +11,7 @@
 #include "main_window/KLTabItemMgr.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,13 @@ public:
     virtual bool shouldShowScreenShot() const { return false; }
     virtual void onScreenShot() {}
     virtual void startSearchChat() {}
+    // Brings the undocked chat window of that session forward; false when
+    // the session has none.
+    virtual bool tryActiveSingleChatWindow(const std::string& sessionId);
+    // Sessions shown in undocked single chat windows; joins with the chat
+    // feature's windows.
+    void setUndockedSession(const std::string& sessionId, bool undocked);
+    const std::string& lastActivatedSingleChat() const { return lastActivated_; }
 
     int didLoginCount() const { return didLogins_; }
     int darkLightChangeCount() const { return darkLightChanges_; }
@@ -52,4 +60,6 @@ private:
     std::pair<std::string, std::string> requestedSession_;
     uint64_t becameKeyCount_ = 0;
     bool asleep_ = false;
+    std::set<std::string> undocked_;
+    std::string lastActivated_;
 };

@@ -1,6 +1,10 @@
 #include "contacts/KLUserManager.h"
 
+#include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
+
+#include "ns/View.h"
+#include "ns/Window.h"
 
 KLUserManager::KLUserManager()
 {
@@ -15,4 +19,26 @@ KLUserManager::~KLUserManager()
 void KLUserManager::cleanUp()
 {
     pttrace::record("KLUserManager.cleanUp");
+    shownUserId_.clear();
+    shownWindow_.reset();
+}
+
+void KLUserManager::showUserProfilePannelOnWindow(ns::Window* window, const std::string& userId)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLUserManager* self = ui ? ui->userManager() : nullptr;
+    if (!self)
+        return;
+    self->shownUserId_ = userId;
+    self->shownWindow_ = window ? ns::weakRef(window) : ns::Weak<ns::Window>();
+}
+
+ns::Ref<ns::View> KLUserManager::getSipUserProfileView(const std::string& userId)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    if (!ui || !ui->userManager())
+        return nullptr;
+    auto view = ns::make<ns::View>(ns::Rect(0, 0, 320, 400));
+    view->setIdentifier("sipUserProfile:" + userId);
+    return view;
 }

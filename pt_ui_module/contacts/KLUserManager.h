@@ -2,9 +2,17 @@
 // KLUserManager: the profile panels, owned by the UI manager (its
 // userManager); cleanUp releases its panels.
 //
-// So far it has no panel; they join with the contacts feature.
+// So far it keeps which profile was asked for and makes the phone user's
+// profile view empty; their contents join with the contacts feature.
 
 #include "ns/Object.h"
+
+#include <string>
+
+namespace ns {
+class View;
+class Window;
+} // namespace ns
 
 class KLUserManager : public ns::Object {
 public:
@@ -12,4 +20,17 @@ public:
     ~KLUserManager() override;
 
     virtual void cleanUp();
+
+    // Through the UI manager's user manager; nothing (null) without one.
+    static void showUserProfilePannelOnWindow(ns::Window* window, const std::string& userId);
+    static ns::Ref<ns::View> getSipUserProfileView(const std::string& userId);
+
+    // The profile panel last shown: its user and the window it is on (null:
+    // a window of its own).
+    const std::string& shownProfileUserId() const { return shownUserId_; }
+    ns::Window* shownProfileWindow() const { return shownWindow_.lock().get(); }
+
+private:
+    std::string shownUserId_;
+    ns::Weak<ns::Window> shownWindow_;
 };

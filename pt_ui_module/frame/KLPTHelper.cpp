@@ -3,8 +3,10 @@
 #include "frame/CCVPTUI.h"
 
 #include "core/ICVPTAppAPI.h"
+#include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxUserList.h"
+#include "core/IRnxVideoAPI.h"
 
 ICVPTAppAPI* KLPTHelper::getDARavApi()
 {
@@ -58,6 +60,18 @@ IWebServiceAPI* KLPTHelper::getWebServiceApi()
 {
     ICVPTAppAPI* app = getDARavApi();
     return app ? app->GetWebServiceAPI() : nullptr;
+}
+
+IRnxVideoVirtualBkMgr* KLPTHelper::getVideoVirtualBkMgr()
+{
+    IRnxVideoAPI* video = getVideoApi();
+    return video ? video->GetVirtualBkMgr() : nullptr;
+}
+
+bool KLPTHelper::isAdminOrOwnerRole()
+{
+    IRnxConfContext* context = getConfContext();
+    return context && context->GetMyAccountRole() < 2;
 }
 
 IRnxUser* KLPTHelper::getMySelf()

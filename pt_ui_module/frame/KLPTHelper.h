@@ -15,6 +15,7 @@ class IRnxRecordAPI;
 class IRnxShareAPI;
 class IRnxUser;
 class IRnxVideoAPI;
+class IRnxVideoVirtualBkMgr;
 class IWebServiceAPI;
 
 class KLPTHelper {
@@ -28,6 +29,10 @@ public:
     static IRnxShareAPI* getShareApi();
     static IRnxRecordAPI* getRecordApi();
     static IWebServiceAPI* getWebServiceApi();
+    static IRnxVideoVirtualBkMgr* getVideoVirtualBkMgr();
+    // Whether the account is the meeting's owner or an admin; false outside
+    // a meeting.
+    static bool isAdminOrOwnerRole();
     // The own user of the meeting's participant list.
     static IRnxUser* getMySelf();
 };

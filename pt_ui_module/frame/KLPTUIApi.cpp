@@ -1,14 +1,19 @@
 #include "frame/KLPTUIApi.h"
 
+#include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "adapters/KXUserProfileAdapter.h"
 #include "chats/KLChatsMgr.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserManager.h"
+#include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/KXLoader.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "home/KLDirectShareMgr.h"
 #include "home/KLStartMeetingHelper.h"
+#include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -16,6 +21,7 @@
 #include "phone/KLCallMgr.h"
 #include "phone/KLSIPCallHelper.h"
 #include "phone/KLSipWarningDlgMgr.h"
+#include "search/KLSearchManager.h"
 #include "settings/KLSettingMgr.h"
 #include "updates/KLCheckUpdateManager.h"
 
@@ -24,6 +30,7 @@
 #include "KCommonUI/KLUtil.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ns/View.h"
 
 namespace {
 
@@ -55,6 +62,12 @@ KLSIPCallHelper* uiApiSipHelper()
 {
     KXLoader* loader = KXLoader::sharedInstance();
     return loader ? loader->sipCallHelper() : nullptr;
+}
+
+void uiApiDial(const std::string& number)
+{
+    KXPTSinkEventHandler::notifyObjectObject(kNoti_PT_Dial_In_Meeting, ns::Value(number),
+                                             ns::Value(kSipCallButtonSource));
 }
 
 void uiApiSignOut(bool switchAccount)
@@ -205,6 +218,26 @@ void KLPTUIApi::startSearchChat()
         chats->startSearchChat();
 }
 
+void KLPTUIApi::startShowSearch()
+{
+    if (KLSearchManager* search = KLSearchManager::sharedManager())
+        search->showSimpleSearch();
+}
+
+void KLPTUIApi::startChatByUserId(const std::string& userId)
+{
+    if (KLUtil::isEmptyString(userId) || !uiApiSignedIn())
+        return;
+    KLUserModule* users = KLUserModule::shareInstance();
+    ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(userId) : nullptr;
+    if (!buddy)
+        return;
+    if (buddy->canChat())
+        startChatBySessionId(userId);
+    else if (buddy->isRoomDevice)
+        KLStartMeetingHelper::startVideoMeetingWithBuddy(buddy.get());
+}
+
 void KLPTUIApi::startChatByChannelId(const std::string& channelId)
 {
     if (KLUtil::isEmptyString(channelId) || !uiApiSignedIn())
@@ -216,6 +249,14 @@ void KLPTUIApi::startChatBySessionId(const std::string& sessionId)
 {
     if (KLUtil::isEmptyString(sessionId) || !uiApiSignedIn())
         return;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (messenger && !messenger->isMyNotesEnabled() && KLNewCommonAPI::isMyJid(sessionId))
+        return;
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    if (KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr; chats && chats->tryActiveSingleChatWindow(sessionId))
+        return;
+    if (KLSearchManager* search = KLSearchManager::sharedManager())
+        search->closeAdvanceSearch();
     showChatTab();
     ns::NotificationCenter::defaultCenter().postNotificationName(kIM_OpenChatSession, nullptr,
                                                                  {{kSessionIDKey, sessionId}});
@@ -258,6 +299,27 @@ void KLPTUIApi::jumpToChatBySessionId(const std::string& sessionId, const std::s
     });
 }
 
+void KLPTUIApi::showUserProfilePannelByUserId(const std::string& userId, ns::Window* window)
+{
+    if (KLUtil::isEmptyString(userId) || !uiApiSignedIn())
+        return;
+    KLUserManager::showUserProfilePannelOnWindow(window, userId);
+}
+
+void KLPTUIApi::openContactDetailByUserId(const std::string& userId)
+{
+    if (KLUtil::isEmptyString(userId) || !uiApiSignedIn())
+        return;
+    showUserProfilePannelByUserId(userId, nullptr);
+}
+
+ns::Ref<ns::View> KLPTUIApi::getSipUserProfileView(const std::string& userId)
+{
+    if (KLUtil::isEmptyString(userId) || !uiApiSignedIn())
+        return nullptr;
+    return KLUserManager::getSipUserProfileView(userId);
+}
+
 bool KLPTUIApi::hasAccessGoogleContactPermissions()
 {
     KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
@@ -291,6 +353,35 @@ void KLPTUIApi::startSipCallBySipnumber(const std::string& number)
             calls->navigateToSIPDialPanel();
         return;
     }
-    KXPTSinkEventHandler::notifyObjectObject(kNoti_PT_Dial_In_Meeting, ns::Value(number),
-                                             ns::Value(kSipCallButtonSource));
+    uiApiDial(number);
+}
+
+void KLPTUIApi::startSipCallByBuddy(KLBuddyAdapter* buddy)
+{
+    if (!buddy)
+        return;
+    KLSIPCallHelper* sip = uiApiSipHelper();
+    if (sip && sip->isInCallWithAdapter(buddy)) {
+        if (KLCallMgr* calls = sip->callUIMgr())
+            calls->navigateToSIPDialPanel();
+        return;
+    }
+    std::string number;
+    if (sip && sip->isCloudPBXEnable()) {
+        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+        if (!messenger)
+            return;
+        ns::Ref<KLBuddyAdapter> me = messenger->getMyself();
+        if (me && !me->companyNumber.empty() && me->companyNumber == buddy->companyNumber)
+            number = buddy->extension;
+        else if (buddy->directNumbers.empty())
+            return;
+        else
+            number = buddy->directNumbers.front();
+    } else {
+        number = buddy->sipPhoneNumber;
+    }
+    // The post needs a number: a colleague without an extension is not dialled.
+    if (!number.empty())
+        uiApiDial(number);
 }

@@ -9,6 +9,12 @@
 #include "ns/Value.h"
 
 #include <cstdint>
+
+namespace ns {
+class View;
+class Window;
+} // namespace ns
+class KLBuddyAdapter;
 #include <string>
 
 class KLPTUIApi {
@@ -59,6 +65,10 @@ public:
     static bool shouldShowScreenShot();
     static void startScreenshot();
     static void startSearchChat();
+    static void startShowSearch();
+    // A contact that can chat gets its one-to-one session; a room device a
+    // video meeting.
+    static void startChatByUserId(const std::string& userId);
     static void startChatByChannelId(const std::string& channelId);
     // Opens the chat session in the Chat tab (signed in, non-empty id).
     static void startChatBySessionId(const std::string& sessionId);
@@ -69,6 +79,11 @@ public:
 
     // --- Contacts --------------------------------------------------------------------
 
+    // The profile panel, on the window or (null) on its own.
+    static void showUserProfilePannelByUserId(const std::string& userId, ns::Window* window);
+    static void openContactDetailByUserId(const std::string& userId);
+    static ns::Ref<ns::View> getSipUserProfileView(const std::string& userId);
+
     static bool hasAccessGoogleContactPermissions();
     static bool hasAccessOutLookContactPermissions();
     static bool hasAccessContactPermissions();
@@ -77,6 +92,9 @@ public:
 
     static bool isKeloPhone();
     static void startSipCallBySipnumber(const std::string& number);
+    // A colleague of the same company is dialled at the extension, others at
+    // their first direct number (the phone number without the cloud phone).
+    static void startSipCallByBuddy(KLBuddyAdapter* buddy);
 };
 
 // Notifications of the facade and their user-info keys.

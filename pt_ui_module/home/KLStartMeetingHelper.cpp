@@ -1,5 +1,6 @@
 #include "home/KLStartMeetingHelper.h"
 
+#include "contacts/KLBuddyAdapter.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 
@@ -25,4 +26,16 @@ void KLStartMeetingHelper::startNoVideoMeeting()
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     if (KLStartMeetingHelper* helper = ui ? ui->startMeetingHelper() : nullptr)
         helper->onStartNoVideoMeeting();
+}
+
+void KLStartMeetingHelper::startVideoMeetingWithBuddy(KLBuddyAdapter* buddy)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    if (KLStartMeetingHelper* helper = ui ? ui->startMeetingHelper() : nullptr; helper && buddy)
+        helper->onStartVideoMeetingWithBuddy(buddy);
+}
+
+void KLStartMeetingHelper::onStartVideoMeetingWithBuddy(KLBuddyAdapter* buddy)
+{
+    lastBuddyMeetingJid_ = buddy->m_jID;
 }

@@ -7,6 +7,10 @@
 
 #include "ns/Object.h"
 
+#include <string>
+
+class KLBuddyAdapter;
+
 class KLStartMeetingHelper : public ns::Object {
 public:
     KLStartMeetingHelper();
@@ -20,4 +24,12 @@ public:
     // The instant-meeting flows; they join with the meetings feature.
     virtual void onStartVideoMeeting() {}
     virtual void onStartNoVideoMeeting() {}
+
+    // An instant video meeting with a contact (a room device is called in).
+    static void startVideoMeetingWithBuddy(KLBuddyAdapter* buddy);
+    virtual void onStartVideoMeetingWithBuddy(KLBuddyAdapter* buddy);
+    const std::string& lastBuddyMeetingJid() const { return lastBuddyMeetingJid_; }
+
+private:
+    std::string lastBuddyMeetingJid_;
 };

@@ -1,5 +1,7 @@
 #include "phone/KLSIPCallHelper.h"
 
+#include "contacts/KLBuddyAdapter.h"
+
 #include "frame/PTModuleTrace.h"
 #include "phone/KLCallMgr.h"
 #include "phone/KLSipWarningDlgMgr.h"
@@ -78,4 +80,17 @@ KLSipWarningDlgMgr* KLSIPCallHelper::sipWarningDlgMgr()
 void KLSIPCallHelper::setSipWarningDlgMgr(ns::Ref<KLSipWarningDlgMgr> mgr)
 {
     sipWarningDlgMgr_ = std::move(mgr);
+}
+
+bool KLSIPCallHelper::isInCallWithAdapter(const KLBuddyAdapter* buddy) const
+{
+    if (!buddy)
+        return false;
+    if (isInCallWithNumber(buddy->extension) || isInCallWithNumber(buddy->sipPhoneNumber))
+        return true;
+    for (const std::string& number : buddy->directNumbers) {
+        if (isInCallWithNumber(number))
+            return true;
+    }
+    return false;
 }

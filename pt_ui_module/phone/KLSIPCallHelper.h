@@ -17,6 +17,7 @@
 namespace ns {
 class Event;
 }
+class KLBuddyAdapter;
 class KLCallMgr;
 class KLSipWarningDlgMgr;
 
@@ -45,6 +46,8 @@ public:
     {
         return inCall_ && !number.empty() && number == activeCallNumber_;
     }
+    // Whether the active call is with one of the contact's numbers.
+    virtual bool isInCallWithAdapter(const KLBuddyAdapter* buddy) const;
     // Whether the account has the cloud phone.
     virtual bool isCloudPBXEnable() const { return cloudPBXEnabled_; }
     void setCloudPBXEnable(bool enabled) { cloudPBXEnabled_ = enabled; }

@@ -4,7 +4,8 @@
 // main tabs register the header's search field with it (the field it
 // trusts to start searches), held weakly.
 //
-// So far it shows no view; it joins with the search feature.
+// So far it only knows which of its searches shows; their views join with
+// the search feature.
 
 #include "ns/Object.h"
 
@@ -21,6 +22,15 @@ public:
     void setTrustSearchField(KLPTSearchField* field);
     KLPTSearchField* trustSearchField() const { return trustSearchField_.lock().get(); }
 
+    // The simple search over the main window, and the advanced search.
+    virtual void showSimpleSearch() { simpleSearchShown_ = true; }
+    bool isSimpleSearchShown() const { return simpleSearchShown_; }
+    void showAdvanceSearch() { advanceSearchShown_ = true; }
+    virtual void closeAdvanceSearch() { advanceSearchShown_ = false; }
+    bool isAdvanceSearchShown() const { return advanceSearchShown_; }
+
 private:
     ns::Weak<KLPTSearchField> trustSearchField_;
+    bool simpleSearchShown_ = false;
+    bool advanceSearchShown_ = false;
 };

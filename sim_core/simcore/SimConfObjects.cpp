@@ -352,6 +352,16 @@ int SimVideoAPI::IsWallViewCapable(int32_t kind)
     return primary_.answerInt(26, "IsWallViewCapable", {kind}, 1);
 }
 
+IRnxVideoVirtualBkMgr* SimVideoAPI::GetVirtualBkMgr()
+{
+    return primary_.answerObject(84, "GetVirtualBkMgr", &virtualBkMgr_);
+}
+
+int32_t SimConfContext::GetMyAccountRole()
+{
+    return site_.answerInt(53, "GetMyAccountRole", {}, 2);
+}
+
 // --- Sub-interfaces answered from the table ----------------------------------------
 
 Rnx::CStringT<char> SimConfContext::GetCallInNumber()

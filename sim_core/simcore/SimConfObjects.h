@@ -30,6 +30,7 @@
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
 #include "core/IRnxVideoAPI.h"
+#include "core/IRnxVideoVirtualBkMgr.h"
 
 #include "ns/Value.h"
 
@@ -242,6 +243,8 @@ public:
     int IsAudioWatermarkEnabled() override;
     int IsAutoShowJoinAudioDialog() override;
     int IsAudioForceDisabled() override;
+    // Default 2: a member without the owner's or an admin's role.
+    int32_t GetMyAccountRole() override;
 
 private:
     Rnx::CStringT<char> text(int slot, const char* name);
@@ -287,6 +290,9 @@ private:
     std::map<uint32_t, std::unique_ptr<SimShareSource>> sources_;
 };
 
+class SimVideoVirtualBkMgr final : public IRnxVideoVirtualBkMgr {
+};
+
 class SimVideoAPI final : public IRnxVideoAPI {
 public:
     static constexpr const char* kInterface = "IRnxVideoAPI";
@@ -310,10 +316,13 @@ public:
     int IsMyVideoHidden() override;
     int AmISpotlighted() override;
     int HideNoVideoUsers(uint8_t* mandatory) override;
+    // Default: the meeting's manager.
+    IRnxVideoVirtualBkMgr* GetVirtualBkMgr() override;
 
 private:
     SimAnswerSite primary_;
     SimAnswerSite secondary_;
+    SimVideoVirtualBkMgr virtualBkMgr_;
 };
 
 class SimRecordAPI final : public IRnxRecordAPI {

@@ -35,6 +35,7 @@
 #endif
 
 #if CORVANE_TEST_LINKS_KCOMMONUI
+#include "KCommonUI/KLBlockAlert.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #endif
@@ -103,6 +104,7 @@ void resetProcessState()
 #if CORVANE_TEST_LINKS_KCOMMONUI
     KLUIInterfaceBridge::sharedBridge()->resetForTesting();
     KLSpeecher::resetForTesting();
+    KLBlockAlert::resetForTesting();
 #endif
 }
 

@@ -1,9 +1,17 @@
 // The facade's commands through the module: settings pages by type, chat
 // sessions only while signed in, the search jump that waits for the main
-// window to expand, and phone calls by number.
+// window to expand, phone calls by number and by contact, chats by user,
+// profiles and the simple search.
 #include "pt_ui_module/LoaderFixture.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatsMgr.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserManager.h"
 #include "frame/KLPTUIApi.h"
+#include "home/KLStartMeetingHelper.h"
+#include "search/KLSearchManager.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "phone/KLCallMgr.h"
@@ -11,6 +19,8 @@
 #include "settings/KLSettingMgr.h"
 
 #include "ns/NotificationCenter.h"
+#include "ns/View.h"
+#include "ns/Window.h"
 
 namespace ptuitest {
 namespace {
@@ -35,9 +45,32 @@ protected:
         LoaderTest::TearDown();
     }
 
+    static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
+    // A contact the messenger knows, made by `fill`.
+    static ns::Ref<KLBuddyAdapter> addBuddy(const std::string& jid,
+                                           const std::function<void(KLBuddyAdapter&)>& fill = {})
+    {
+        auto buddy = ns::make<KLBuddyAdapter>();
+        buddy->m_jID = jid;
+        if (fill)
+            fill(*buddy);
+        messenger()->setBuddy(buddy);
+        return buddy;
+    }
+
     ns::Ref<ns::Object> token_;
     std::vector<std::string> posted_;
 };
+
+std::string openSession(const std::string& id)
+{
+    return "kIM_OpenChatSession {sessionID = \"" + id + "\"}";
+}
+
+std::string dial(const std::string& number)
+{
+    return "kNoti_PT_Dial_In_Meeting {lparam = \"SIP_CALL_BUTTON\"; wparam = \"" + number + "\"}";
+}
 
 TEST_F(KLPTUIApiTest, SettingTypesOpenTheirPagesAndOthersTheGeneralPage)
 {
@@ -108,6 +141,162 @@ TEST_F(KLPTUIApiTest, APhoneNumberIsDialledUnlessItsCallIsOnAlready)
     KLPTUIApi::startSipCallBySipnumber("+1 555 0100");
     EXPECT_TRUE(posted_.empty());
     EXPECT_TRUE(sip->callUIMgr()->isDialPanelShown());
+}
+
+TEST_F(KLPTUIApiTest, ChatsByUserOpenTheSessionOrCallARoomDeviceIn)
+{
+    ui()->didLogin();
+    ASSERT_NE(messenger(), nullptr);
+    addBuddy("alice@x");
+    addBuddy("bot@x", [](KLBuddyAdapter& b) { b.isRobot = true; });
+    addBuddy("botfriend@x", [](KLBuddyAdapter& b) { b.isRobot = b.isBuddy = true; });
+    addBuddy("room@x", [](KLBuddyAdapter& b) { b.isRoomDevice = b.isBuddy = true; });
+    struct Case {
+        const char* userId;
+        std::vector<std::string> posted;
+        std::string meetingWith;
+    };
+    const Case cases[] = {
+        {"alice@x", {openSession("alice@x")}, ""},
+        {"botfriend@x", {openSession("botfriend@x")}, ""},
+        {"bot@x", {}, ""},
+        {"nobody@x", {}, ""},
+        {"", {}, ""},
+        {"room@x", {}, "room@x"},
+    };
+    KLStartMeetingHelper* meetings = ui()->startMeetingHelper();
+    ASSERT_NE(meetings, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userId);
+        posted_.clear();
+        KLPTUIApi::startChatByUserId(c.userId);
+        EXPECT_EQ(posted_, c.posted);
+        EXPECT_EQ(meetings->lastBuddyMeetingJid(), c.meetingWith);
+    }
+}
+
+TEST_F(KLPTUIApiTest, OwnNotesNeedTheNotesSessionAndUndockedChatsComeForward)
+{
+    ui()->didLogin();
+    messenger()->setCachedMyUserId("Me@X");
+    messenger()->setMyNotesEnabled(false);
+    KLPTUIApi::startChatBySessionId("me@x");
+    EXPECT_TRUE(posted_.empty());
+    messenger()->setMyNotesEnabled(true);
+    KLPTUIApi::startChatBySessionId("me@x");
+    EXPECT_EQ(posted_, std::vector<std::string>{openSession("me@x")});
+
+    posted_.clear();
+    KLChatsMgr* chats = ui()->chatMgr();
+    ASSERT_NE(chats, nullptr);
+    chats->setUndockedSession("s9", true);
+    KLPTUIApi::startChatBySessionId("s9");
+    EXPECT_TRUE(posted_.empty());
+    EXPECT_EQ(chats->lastActivatedSingleChat(), "s9");
+    chats->setUndockedSession("s9", false);
+
+    // Opening a session in the main window closes the advanced search.
+    KLSearchManager* search = KLSearchManager::sharedManager();
+    ASSERT_NE(search, nullptr);
+    search->showAdvanceSearch();
+    KLPTUIApi::startChatBySessionId("s9");
+    EXPECT_EQ(posted_, std::vector<std::string>{openSession("s9")});
+    EXPECT_FALSE(search->isAdvanceSearchShown());
+}
+
+TEST_F(KLPTUIApiTest, AContactIsDialledAtTheNumberItsCompanyAndPhoneGive)
+{
+    ui()->didLogin();
+    auto me = ns::make<KLBuddyAdapter>();
+    me->companyNumber = "+1 555 0000";
+    messenger()->setMyself(me);
+    struct Numbers {
+        std::string company, extension;
+        std::vector<std::string> direct;
+        std::string sip;
+    };
+    const auto contact = [](const Numbers& n) {
+        auto b = ns::make<KLBuddyAdapter>();
+        b->companyNumber = n.company;
+        b->extension = n.extension;
+        b->directNumbers = n.direct;
+        b->sipPhoneNumber = n.sip;
+        return b;
+    };
+    struct Case {
+        const char* name;
+        bool cloudPBX;
+        Numbers numbers;
+        std::vector<std::string> posted;
+    };
+    const Numbers colleagueNumbers{"+1 555 0000", "204", {"+1 555 0204"}, "sip-204"};
+    const Case cases[] = {
+        {"colleague", true, colleagueNumbers, {dial("204")}},
+        {"colleague without extension", true, {"+1 555 0000", "", {"+1 555 0204"}, ""}, {}},
+        {"other company", true, {"+1 555 9999", "11", {"+44 20 7946 0001", "+44 20 7946 0002"}, ""},
+         {dial("+44 20 7946 0001")}},
+        {"no company, no direct number", true, {"", "7", {}, "sip-7"}, {}},
+        {"no cloud phone", false, colleagueNumbers, {dial("sip-204")}},
+        {"no cloud phone, no number", false, {"", "", {}, ""}, {}},
+    };
+    KLSIPCallHelper* sip = loader()->sipCallHelper();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted_.clear();
+        sip->setCloudPBXEnable(c.cloudPBX);
+        KLPTUIApi::startSipCallByBuddy(contact(c.numbers).get());
+        EXPECT_EQ(posted_, c.posted);
+    }
+
+    // Without the own entry nobody is a colleague.
+    messenger()->setMyself(nullptr);
+    sip->setCloudPBXEnable(true);
+    posted_.clear();
+    auto colleague = contact(colleagueNumbers);
+    KLPTUIApi::startSipCallByBuddy(colleague.get());
+    EXPECT_EQ(posted_, std::vector<std::string>{dial("+1 555 0204")});
+
+    // A call with the contact already on shows its dial panel.
+    sip->setInSIPCall(true);
+    sip->setActiveCallNumber("+1 555 0204");
+    posted_.clear();
+    KLPTUIApi::startSipCallByBuddy(colleague.get());
+    KLPTUIApi::startSipCallByBuddy(nullptr);
+    EXPECT_TRUE(posted_.empty());
+    EXPECT_TRUE(sip->callUIMgr()->isDialPanelShown());
+}
+
+TEST_F(KLPTUIApiTest, ProfilesAndTheSimpleSearchNeedASignedInUser)
+{
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 400, 300), ns::WindowStyleMask::Titled);
+    window->setReleasedWhenClosed(false);
+    KLPTUIApi::showUserProfilePannelByUserId("bob@x", window.get());
+    EXPECT_EQ(KLPTUIApi::getSipUserProfileView("bob@x"), nullptr);
+    ASSERT_NE(ui()->userManager(), nullptr);
+    EXPECT_EQ(ui()->userManager()->shownProfileUserId(), "");
+
+    ui()->didLogin();
+    KLUserManager* users = ui()->userManager();
+    ASSERT_NE(users, nullptr);
+    KLPTUIApi::showUserProfilePannelByUserId("", window.get());
+    EXPECT_EQ(users->shownProfileUserId(), "");
+    KLPTUIApi::showUserProfilePannelByUserId("bob@x", window.get());
+    EXPECT_EQ(users->shownProfileUserId(), "bob@x");
+    EXPECT_EQ(users->shownProfileWindow(), window.get());
+    KLPTUIApi::openContactDetailByUserId("carol@x");
+    EXPECT_EQ(users->shownProfileUserId(), "carol@x");
+    EXPECT_EQ(users->shownProfileWindow(), nullptr);
+
+    EXPECT_EQ(KLPTUIApi::getSipUserProfileView(""), nullptr);
+    ns::Ref<ns::View> view = KLPTUIApi::getSipUserProfileView("bob@x");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->identifier(), "sipUserProfile:bob@x");
+
+    KLSearchManager* search = KLSearchManager::sharedManager();
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(search->isSimpleSearchShown());
+    KLPTUIApi::startShowSearch();
+    EXPECT_TRUE(search->isSimpleSearchShown());
 }
 
 } // namespace
