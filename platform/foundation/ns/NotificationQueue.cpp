@@ -4,18 +4,15 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Thread.h"
 
-#include <algorithm>
-#include <iterator>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ns {
 
 namespace {
-
-size_t queueStyleIndex(PostingStyle style)
-{
-    return style == PostingStyle::ASAP ? 0 : 1;
-}
 
 size_t queueModeMask(RunLoopMode modes)
 {
@@ -54,7 +51,8 @@ void NotificationQueue::enqueueNotification(const Notification& notification, Po
 {
     if (this == &defaultQueue())
         NS_ASSERT_MAIN_THREAD("NotificationQueue::enqueue");
-    dequeueNotificationsMatching(notification, coalesceMask);
+    const uint64_t nameHash = std::hash<std::string>()(notification.name());
+    dequeueMatching(notification, nameHash, coalesceMask);
     if (style == PostingStyle::Now) {
         auto& loop = RunLoop::main();
         if (!loop.isRunning() || modesIntersect(modes, loop.currentMode())) {
@@ -68,119 +66,159 @@ void NotificationQueue::enqueueNotification(const Notification& notification, Po
                        runLoopModeName(loop.currentMode()) + ", not in one of its modes");
         return;
     }
-    auto& list = listFor(style);
-    list.push_back({notification, modes, style, {}});
-    list.back().self = std::prev(list.end());
-    index(&list.back());
+    add(notification, nameHash, style, modes);
 }
 
-template <class Map, class Key>
-void NotificationQueue::join(Map& map, const Key& key, size_t& slot, Entry* entry)
+uint64_t NotificationQueue::keyHash(Key key, uint64_t nameHash, const Object* sender)
 {
-    auto& group = map[key];
-    slot = group.size();
-    group.push_back(entry);
+    // Addresses differ in a few middle bits only: mix them all in.
+    uint64_t s = uint64_t(reinterpret_cast<uintptr_t>(sender));
+    s ^= s >> 33;
+    s *= 0xff51afd7ed558ccdull;
+    s ^= s >> 33;
+    switch (key) {
+    case ByName:
+        return nameHash;
+    case BySender:
+        return s;
+    default:
+        return nameHash ^ (s + 0x9e3779b97f4a7c15ull + (nameHash << 6) + (nameHash >> 2));
+    }
 }
 
-size_t NotificationQueue::PairHash::operator()(const PairKey& key) const
+bool NotificationQueue::hasKey(Key key, uint32_t slot, const std::string& name, const Object* sender) const
 {
-    return std::hash<std::string>()(key.name) ^ (std::hash<const void*>()(key.sender) * 31);
+    const Notification& queued = entries_[slot].notification;
+    if (key != ByName && queued.object() != sender)
+        return false;
+    return key == BySender || queued.name() == name;
 }
 
-void NotificationQueue::index(Entry* entry)
+bool NotificationQueue::isCurrent(Record record) const
 {
-    const std::string& name = entry->notification.name();
-    const Object* sender = entry->notification.object();
-    join(byPair_, PairKey{name, sender}, entry->pairSlot, entry);
-    if (byNameKept_)
-        join(byName_, name, entry->nameSlot, entry);
-    if (bySenderKept_)
-        join(bySender_, sender, entry->senderSlot, entry);
-    ++modeCounts_[queueStyleIndex(entry->style)][queueModeMask(entry->modes)];
+    const Entry& entry = entries_[record.slot];
+    return entry.queued && entry.generation == record.generation;
 }
 
-void NotificationQueue::unindex(Entry* entry)
+void NotificationQueue::add(const Notification& notification, uint64_t nameHash, PostingStyle style,
+                            RunLoopMode modes)
 {
-    // Leaves a group by moving its last member into the slot.
-    auto leave = [](auto& map, const auto& key, size_t slot, size_t Entry::*slotOf) {
-        auto it = map.find(key);
-        if (it == map.end())
-            return;
-        auto& group = it->second;
-        if (slot < group.size() && group[slot] != group.back()) {
-            group[slot] = group.back();
-            group[slot]->*slotOf = slot;
-        }
-        group.pop_back();
-        if (group.empty())
-            map.erase(it);
-    };
-    const std::string& name = entry->notification.name();
-    const Object* sender = entry->notification.object();
-    leave(byPair_, PairKey{name, sender}, entry->pairSlot, &Entry::pairSlot);
-    if (byNameKept_)
-        leave(byName_, name, entry->nameSlot, &Entry::nameSlot);
-    if (bySenderKept_)
-        leave(bySender_, sender, entry->senderSlot, &Entry::senderSlot);
-    --modeCounts_[queueStyleIndex(entry->style)][queueModeMask(entry->modes)];
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = uint32_t(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& entry = entries_[slot];
+    entry.notification = notification;
+    entry.nameHash = nameHash;
+    entry.queued = true;
+    entry.style = style;
+    entry.modes = modes;
+    for (size_t key = 0; key < KeyCount; ++key)
+        if (kept_[key])
+            index(slot, Key(key));
+    const size_t s = styleIndex(style);
+    ++queued_[s];
+    ++modeCounts_[s][queueModeMask(modes)];
+    order_[s].push_back({slot, entry.generation});
+    sweep(s);
 }
 
-void NotificationQueue::indexByName()
+void NotificationQueue::index(uint32_t slot, Key key)
 {
-    if (byNameKept_)
+    Entry& entry = entries_[slot];
+    const std::string& name = entry.notification.name();
+    const Object* sender = entry.notification.object();
+    uint32_t& head = groups_[key].findOrAdd(keyHash(key, entry.nameHash, sender),
+                                            [&](uint32_t other) { return hasKey(key, other, name, sender); });
+    entry.links[key] = {kNone, head};
+    if (head != kNone)
+        entries_[head].links[key].prev = slot;
+    head = slot;
+}
+
+void NotificationQueue::unindex(uint32_t slot, Key key)
+{
+    Entry& entry = entries_[slot];
+    const Link link = entry.links[key];
+    if (link.prev != kNone)
+        entries_[link.prev].links[key].next = link.next;
+    else
+        groups_[key].replaceHead(keyHash(key, entry.nameHash, entry.notification.object()), slot, link.next);
+    if (link.next != kNone)
+        entries_[link.next].links[key].prev = link.prev;
+    entry.links[key] = {};
+}
+
+Notification NotificationQueue::take(uint32_t slot)
+{
+    for (size_t key = 0; key < KeyCount; ++key)
+        if (kept_[key])
+            unindex(slot, Key(key));
+    Entry& entry = entries_[slot];
+    const size_t s = styleIndex(entry.style);
+    --queued_[s];
+    --modeCounts_[s][queueModeMask(entry.modes)];
+    entry.queued = false;
+    ++entry.generation;
+    freeSlots_.push_back(slot);
+    return std::move(entry.notification);
+}
+
+void NotificationQueue::keep(Key key)
+{
+    if (kept_[key])
         return;
-    byNameKept_ = true;
-    for (auto* list : {&asap_, &idle_})
-        for (auto& e : *list)
-            join(byName_, e.notification.name(), e.nameSlot, &e);
+    kept_[key] = true;
+    for (size_t slot = 0; slot < entries_.size(); ++slot)
+        if (entries_[slot].queued)
+            index(uint32_t(slot), key);
 }
 
-void NotificationQueue::indexBySender()
+void NotificationQueue::sweep(size_t style)
 {
-    if (bySenderKept_)
+    auto& order = order_[style];
+    if (order.size() < 2 * queued_[style] + 32)
         return;
-    bySenderKept_ = true;
-    for (auto* list : {&asap_, &idle_})
-        for (auto& e : *list)
-            join(bySender_, static_cast<const Object*>(e.notification.object()), e.senderSlot, &e);
-}
-
-void NotificationQueue::take(Entry* entry, List& out)
-{
-    unindex(entry);
-    out.splice(out.end(), listFor(entry->style), entry->self);
+    std::erase_if(order, [this](Record record) { return !isCurrent(record); });
 }
 
 void NotificationQueue::dequeueNotificationsMatching(const Notification& notification, unsigned coalesceMask)
 {
+    dequeueMatching(notification, std::hash<std::string>()(notification.name()), coalesceMask);
+}
+
+void NotificationQueue::dequeueMatching(const Notification& notification, uint64_t nameHash, unsigned coalesceMask)
+{
     using namespace NotificationCoalescing;
     const bool onName = coalesceMask & OnName;
     const bool onSender = coalesceMask & OnSender;
-    const Group* matches = nullptr;
-    if (onName && onSender) {
-        auto it = byPair_.find(PairKey{notification.name(), notification.object()});
-        matches = it == byPair_.end() ? nullptr : &it->second;
-    } else if (onName) {
-        indexByName();
-        auto it = byName_.find(notification.name());
-        matches = it == byName_.end() ? nullptr : &it->second;
-    } else if (onSender) {
-        indexBySender();
-        auto it = bySender_.find(notification.object());
-        matches = it == bySender_.end() ? nullptr : &it->second;
-    }
-    if (!matches)
+    if (!onName && !onSender)
+        return;
+    const Key key = onName && onSender ? ByPair : onName ? ByName : BySender;
+    keep(key);
+    const std::string& name = notification.name();
+    const Object* sender = notification.object();
+    uint32_t slot = groups_[key].find(keyHash(key, nameHash, sender),
+                                      [&](uint32_t head) { return hasKey(key, head, name, sender); });
+    if (slot == kNone)
         return;
     // Moved out before they are destroyed: a dying sender may enqueue again.
-    List removed;
-    const std::vector<Entry*> found(*matches);
-    for (Entry* e : found)
-        take(e, removed);
+    uint32_t next = entries_[slot].links[key].next;
+    Notification first = take(slot);
+    std::vector<Notification> more;
+    for (slot = next; slot != kNone; slot = next) {
+        next = entries_[slot].links[key].next;
+        more.push_back(take(slot));
+    }
 }
 
 bool NotificationQueue::hasQueued(PostingStyle style, RunLoopMode mode) const
 {
-    const auto& counts = modeCounts_[queueStyleIndex(style)];
+    const auto& counts = modeCounts_[styleIndex(style)];
     for (size_t mask = 0; mask < counts.size(); ++mask)
         if (counts[mask] && modesIntersect(RunLoopMode(mask), mode))
             return true;
@@ -189,31 +227,43 @@ bool NotificationQueue::hasQueued(PostingStyle style, RunLoopMode mode) const
 
 void NotificationQueue::postQueued(PostingStyle style, RunLoopMode mode)
 {
-    auto& list = listFor(style);
-    if (list.empty())
+    const size_t s = styleIndex(style);
+    auto& order = order_[s];
+    if (!queued_[s]) {
+        order.clear();
         return;
-    List due;
-    for (auto it = list.begin(); it != list.end();) {
-        Entry* e = &*it++;
-        if (modesIntersect(e->modes, mode))
-            take(e, due);
     }
+    // Taken out in order first, and the order kept for those that stay:
+    // observers may enqueue and dequeue while the due ones post.
+    std::vector<Notification> due;
+    size_t kept = 0;
+    for (const Record record : order) {
+        if (!isCurrent(record))
+            continue;
+        if (modesIntersect(entries_[record.slot].modes, mode))
+            due.push_back(take(record.slot));
+        else
+            order[kept++] = record;
+    }
+    order.resize(kept);
     // The centre may die with the last observer's reference to us.
     auto protectCenter = centerRef_;
     auto protect = ns::protect(this);
-    for (const auto& e : due)
-        center_->postNotification(e.notification);
+    for (const auto& notification : due)
+        center_->postNotification(notification);
 }
 
 void NotificationQueue::dropQueued()
 {
-    auto asap = std::move(asap_);
-    auto idle = std::move(idle_);
-    asap_.clear();
-    idle_.clear();
-    byPair_.clear();
-    byName_.clear();
-    bySender_.clear();
+    // Destroyed once the queue is empty: a dying sender may enqueue again.
+    auto entries = std::move(entries_);
+    entries_.clear();
+    freeSlots_.clear();
+    for (auto& order : order_)
+        order.clear();
+    queued_ = {};
+    for (auto& groups : groups_)
+        groups.clear();
     modeCounts_ = {};
 }
 

@@ -15,14 +15,14 @@
 // another centre posts through that one (which must outlive it). Queues
 // belong to the main thread.
 
+#include "ns/HashGroupTable.h"
 #include "ns/Notification.h"
 #include "ns/Object.h"
 #include "ns/RunLoop.h"
 
 #include <array>
-#include <list>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace ns {
@@ -71,7 +71,7 @@ public:
     void dequeueNotificationsMatching(const Notification& notification, unsigned coalesceMask);
 
     // Queued notifications of both styles (tests and diagnostics).
-    size_t queuedCount() const { return asap_.size() + idle_.size(); }
+    size_t queuedCount() const { return queued_[0] + queued_[1]; }
 
     // --- Called by the run loop --------------------------------------------
 
@@ -82,51 +82,62 @@ public:
     void dropQueued();
 
 private:
-    struct Entry;
-    using List = std::list<Entry>;
-    // Queued notifications sharing a key; an entry knows its slot in each
-    // group it is in, so leaving one is constant time.
-    using Group = std::vector<Entry*>;
+    // Coalescing keys: name and sender, name alone, sender alone.
+    enum Key : size_t { ByPair, ByName, BySender, KeyCount };
+    static constexpr uint32_t kNone = HashGroupTable::kNone;
+
+    // A queued notification, in a slot that is reused once it leaves. Within
+    // each key's group the entries chain to one another by slot number.
+    struct Link {
+        uint32_t prev = kNone;
+        uint32_t next = kNone;
+    };
     struct Entry {
         Notification notification;
-        RunLoopMode modes;
-        PostingStyle style;
-        List::iterator self;
-        size_t pairSlot = 0;
-        size_t nameSlot = 0;
-        size_t senderSlot = 0;
+        uint64_t nameHash = 0;
+        std::array<Link, KeyCount> links;
+        // Bumped when the slot is freed, so that the order's stale records
+        // are told from the slot's next occupant.
+        uint32_t generation = 0;
+        bool queued = false;
+        PostingStyle style = PostingStyle::ASAP;
+        RunLoopMode modes = RunLoopMode::Default;
     };
-    struct PairKey {
-        std::string name;
-        const Object* sender;
-        bool operator==(const PairKey&) const = default;
-    };
-    struct PairHash {
-        size_t operator()(const PairKey& key) const;
+    struct Record {
+        uint32_t slot;
+        uint32_t generation;
     };
 
-    List& listFor(PostingStyle style) { return style == PostingStyle::ASAP ? asap_ : idle_; }
-    void index(Entry* entry);
-    void unindex(Entry* entry);
-    // Moves the entry out of its list and groups into `out`.
-    void take(Entry* entry, List& out);
+    static size_t styleIndex(PostingStyle style) { return style == PostingStyle::ASAP ? 0 : 1; }
+    static uint64_t keyHash(Key key, uint64_t nameHash, const Object* sender);
+    bool hasKey(Key key, uint32_t slot, const std::string& name, const Object* sender) const;
+    bool isCurrent(Record record) const;
+
+    void add(const Notification& notification, uint64_t nameHash, PostingStyle style, RunLoopMode modes);
+    void dequeueMatching(const Notification& notification, uint64_t nameHash, unsigned coalesceMask);
+    void index(uint32_t slot, Key key);
+    void unindex(uint32_t slot, Key key);
+    // Frees the slot and hands back its notification, to be destroyed once
+    // the queue is consistent again.
+    Notification take(uint32_t slot);
     // The groups by name alone or by sender alone, made on first use.
-    void indexByName();
-    void indexBySender();
-    template <class Map, class Key>
-    static void join(Map& map, const Key& key, size_t& slot, Entry* entry);
+    void keep(Key key);
+    // Drops the stale records of a style's order once they outnumber the
+    // queued ones.
+    void sweep(size_t style);
 
     NotificationCenter* center_;
     Ref<NotificationCenter> centerRef_;
-    List asap_;
-    List idle_;
-    // Coalescing finds its matches here rather than by scanning the lists.
-    std::unordered_map<PairKey, Group, PairHash> byPair_;
-    std::unordered_map<std::string, Group> byName_;
-    std::unordered_map<const Object*, Group> bySender_;
-    bool byNameKept_ = false;
-    bool bySenderKept_ = false;
-    // Queued entries per style (0: ASAP, 1: idle) and set of modes.
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> freeSlots_;
+    // Per style (0: ASAP, 1: idle), the slots in enqueue order; records of
+    // slots freed since are skipped.
+    std::array<std::vector<Record>, 2> order_;
+    std::array<size_t, 2> queued_{};
+    // Coalescing finds its matches here rather than by scanning the queue.
+    std::array<HashGroupTable, KeyCount> groups_;
+    std::array<bool, KeyCount> kept_{true, false, false};
+    // Queued entries per style and set of modes.
     std::array<std::array<size_t, 8>, 2> modeCounts_{};
 };
 
