@@ -18,6 +18,7 @@
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/ScreenReader.h"
+#include "ns/Scroller.h"
 #include "ns/StatusBar.h"
 #include "ns/TimeZone.h"
 #include "ns/URLDownload.h"
@@ -66,6 +67,7 @@ void resetProcessState()
     ns::ScreenReader::shared().resetForTesting();
     ns::StatusBar::resetForTesting();
     ns::Screen::resetForTesting();
+    ns::Scroller::setPreferredScrollerStyleForTesting(ns::ScrollerStyle::Legacy);
     ns::Appearance::setCurrent(nullptr);
     ns::Font::resetFacesForTesting();
     ns::Image::setResourceDirectory({});

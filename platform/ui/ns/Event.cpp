@@ -158,6 +158,8 @@ Ref<Event> Event::clone() const
     e->deltaX_ = deltaX_;
     e->deltaY_ = deltaY_;
     e->precise_ = precise_;
+    e->phase_ = phase_;
+    e->momentumPhase_ = momentumPhase_;
     e->keyCode_ = keyCode_;
     e->characters_ = characters_;
     e->charactersIgnoringModifiers_ = charactersIgnoringModifiers_;

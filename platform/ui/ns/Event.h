@@ -102,6 +102,18 @@ constexpr uint16_t UpArrow = 126;
 constexpr uint16_t KeypadEnter = 76;
 } // namespace KeyCode
 
+// Phases of a gesture's scroll events and of the momentum that follows it;
+// values as on the platform. Wheels without a gesture report None in both.
+enum class EventPhase : unsigned {
+    None = 0,
+    Began = 1,
+    Stationary = 2,
+    Changed = 4,
+    Ended = 8,
+    Cancelled = 16,
+    MayBegin = 32,
+};
+
 class Event : public Object {
 public:
     // Construction -----------------------------------------------------------
@@ -137,6 +149,8 @@ public:
     double deltaX() const { return deltaX_; }
     double deltaY() const { return deltaY_; }
     bool hasPreciseScrollingDeltas() const { return precise_; }
+    EventPhase phase() const { return phase_; }
+    EventPhase momentumPhase() const { return momentumPhase_; }
     uint16_t keyCode() const { return keyCode_; }
     const std::string& characters() const { return characters_; }
     // Characters as typed without modifiers; defaults to characters().
@@ -156,6 +170,8 @@ public:
     Ref<Event> copyWithTrackingArea(TrackingArea* area) const;
     void setCharactersIgnoringModifiers(std::string s) { charactersIgnoringModifiers_ = std::move(s); }
     void setPreciseScrollingDeltas(bool precise) { precise_ = precise; }
+    void setPhase(EventPhase phase) { phase_ = phase; }
+    void setMomentumPhase(EventPhase phase) { momentumPhase_ = phase; }
     void setButtonNumber(int button) { button_ = button; }
     void setTimestamp(double seconds) { timestamp_ = seconds; }
 
@@ -184,6 +200,8 @@ private:
     double deltaX_ = 0;
     double deltaY_ = 0;
     bool precise_ = false;
+    EventPhase phase_ = EventPhase::None;
+    EventPhase momentumPhase_ = EventPhase::None;
     uint16_t keyCode_ = 0;
     std::string characters_;
     std::string charactersIgnoringModifiers_;

@@ -1,0 +1,279 @@
+#include "ns/ScrollView.h"
+
+#include "ns/ClipView.h"
+#include "ns/Event.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ns {
+
+const char* const ScrollViewWillStartLiveScrollNotification = "NSScrollViewWillStartLiveScrollNotification";
+const char* const ScrollViewDidLiveScrollNotification = "NSScrollViewDidLiveScrollNotification";
+const char* const ScrollViewDidEndLiveScrollNotification = "NSScrollViewDidEndLiveScrollNotification";
+
+namespace {
+constexpr const char* kEndLiveScroll = "endLiveScroll";
+} // namespace
+
+ScrollView::ScrollView(Rect frame)
+    : View(frame), style_(Scroller::preferredScrollerStyle())
+{
+}
+
+ClipView* ScrollView::contentView() const
+{
+    return clip();
+}
+
+ClipView* ScrollView::clip() const
+{
+    if (!clipView_) {
+        auto* self = const_cast<ScrollView*>(this);
+        self->clipView_ = make<ClipView>(Rect(Point{0, 0}, bounds().size));
+        self->addSubview(clipView_, WindowOrderingMode::Below, nullptr);
+    }
+    return clipView_.get();
+}
+
+void ScrollView::setContentView(Ref<ClipView> clipView)
+{
+    if (!clipView || clipView == clipView_)
+        return;
+    auto protect = ns::protect(this);  // moving views calls out
+    Ref<View> document = clip()->documentView() ? ns::protect(clip()->documentView()) : nullptr;
+    clip()->setDocumentView(nullptr);
+    clip()->removeFromSuperview();
+    clipView_ = std::move(clipView);
+    addSubview(clipView_, WindowOrderingMode::Below, nullptr);
+    clip()->setDocumentView(std::move(document));
+    tile();
+}
+
+View* ScrollView::documentView() const
+{
+    return clip()->documentView();
+}
+
+void ScrollView::setDocumentView(Ref<View> view)
+{
+    clip()->setDocumentView(std::move(view));
+}
+
+Rect ScrollView::documentVisibleRect() const
+{
+    return clip()->documentVisibleRect();
+}
+
+Size ScrollView::contentSize() const
+{
+    return clip()->frame().size;
+}
+
+EdgeInsets ScrollView::contentInsets() const
+{
+    return clip()->contentInsets();
+}
+
+void ScrollView::setContentInsets(EdgeInsets insets)
+{
+    clip()->setContentInsets(insets);
+    reflectScrolledClipView(clip());
+}
+
+void ScrollView::setHasVerticalScroller(bool has)
+{
+    hasVertical_ = has;
+    tile();
+}
+
+void ScrollView::setHasHorizontalScroller(bool has)
+{
+    hasHorizontal_ = has;
+    tile();
+}
+
+void ScrollView::setAutohidesScrollers(bool on)
+{
+    autohides_ = on;
+    tile();
+}
+
+Scroller* ScrollView::scroller(Ref<Scroller>& slot)
+{
+    if (!slot) {
+        slot = make<Scroller>();
+        slot->setScrollerStyle(style_);
+        slot->setHidden(true);
+        addSubview(slot);
+    }
+    return slot.get();
+}
+
+Scroller* ScrollView::verticalScroller()
+{
+    return scroller(vertical_);
+}
+
+Scroller* ScrollView::horizontalScroller()
+{
+    return scroller(horizontal_);
+}
+
+void ScrollView::setScrollerStyle(ScrollerStyle style)
+{
+    style_ = style;
+    for (Scroller* s : {vertical_.get(), horizontal_.get()})
+        if (s)
+            s->setScrollerStyle(style);
+    tile();
+}
+
+bool ScrollView::showsScroller(bool vertical, Size room) const
+{
+    if (!(vertical ? hasVertical_ : hasHorizontal_))
+        return false;
+    if (!autohides_)
+        return true;
+    View* document = documentView();
+    if (!document)
+        return false;
+    const EdgeInsets in = clip()->contentInsets();
+    const Size doc = document->frame().size;
+    return vertical ? doc.height + in.top + in.bottom > room.height / magnification_
+                    : doc.width + in.left + in.right > room.width / magnification_;
+}
+
+void ScrollView::tile()
+{
+    auto protect = ns::protect(this);  // frame observers call out
+    const Rect area = bounds();
+    const double thickness = Scroller::scrollerWidthForStyle(style_);
+    // A legacy scroller narrows the room of the other axis, which may then
+    // need its own scroller: two rounds settle it.
+    bool showV = showsScroller(true, area.size);
+    bool showH = showsScroller(false, Size(area.size.width - (showV ? thickness : 0), area.size.height));
+    showV = showsScroller(true, Size(area.size.width, area.size.height - (showH ? thickness : 0)));
+    const double right = showV ? thickness : 0;
+    const double bottom = showH ? thickness : 0;
+    const Size room(std::max(0.0, area.size.width - right), std::max(0.0, area.size.height - bottom));
+    clip()->setFrame(Rect(minX(area), minY(area) + (isFlipped() ? 0 : bottom), room.width, room.height));
+    if (magnification_ != 1)
+        clip()->setBoundsSize(Size(room.width / magnification_, room.height / magnification_));
+    const double bar = Scroller::scrollerWidthForStyle(ScrollerStyle::Legacy);
+    if (showV || vertical_) {
+        Scroller* s = verticalScroller();
+        s->setFrame(Rect(maxX(area) - bar, minY(area) + (isFlipped() ? 0 : bottom), bar, room.height));
+        s->setHidden(!showV);
+    }
+    if (showH || horizontal_) {
+        Scroller* s = horizontalScroller();
+        s->setFrame(Rect(minX(area), isFlipped() ? maxY(area) - bar : minY(area), room.width, bar));
+        s->setHidden(!showH);
+    }
+    clip()->scrollToPoint(clip()->bounds().origin);
+}
+
+void ScrollView::reflectScrolledClipView(ClipView* clipView)
+{
+    if (clipView != clip())
+        return;
+    View* document = documentView();
+    if (!document)
+        return;
+    const EdgeInsets in = clip()->contentInsets();
+    const Rect doc = document->frame();
+    const Rect shown = clip()->bounds();
+    const bool flipped = clip()->isFlipped();
+    const double lowY = minY(doc) - (flipped ? in.top : in.bottom);
+    const double fullHeight = doc.size.height + in.top + in.bottom;
+    const double fullWidth = doc.size.width + in.left + in.right;
+    auto place = [](Scroller* s, double offset, double range, double shown, double full) {
+        s->setKnobProportion(full > 0 ? shown / full : 1);
+        s->setDoubleValue(range > 0 ? offset / range : 0);
+    };
+    if (vertical_) {
+        const double range = fullHeight - shown.size.height;
+        const double fromLow = minY(shown) - lowY;
+        place(vertical_.get(), flipped ? fromLow : range - fromLow, range, shown.size.height, fullHeight);
+    }
+    if (horizontal_)
+        place(horizontal_.get(), minX(shown) - (minX(doc) - in.left), fullWidth - shown.size.width, shown.size.width,
+              fullWidth);
+}
+
+void ScrollView::setMagnification(double magnification)
+{
+    magnification = std::clamp(magnification, minMagnification_, maxMagnification_);
+    if (magnification == magnification_)
+        return;
+    magnification_ = magnification;
+    tile();
+}
+
+void ScrollView::setFrame(Rect frame)
+{
+    View::setFrame(frame);
+    tile();
+}
+
+void ScrollView::beginLiveScroll()
+{
+    cancelPerforms(this, kEndLiveScroll);
+    if (liveScroll_)
+        return;
+    liveScroll_ = true;
+    NotificationCenter::defaultCenter().postNotificationName(ScrollViewWillStartLiveScrollNotification, this);
+}
+
+void ScrollView::endLiveScroll()
+{
+    cancelPerforms(this, kEndLiveScroll);
+    if (!liveScroll_)
+        return;
+    liveScroll_ = false;
+    NotificationCenter::defaultCenter().postNotificationName(ScrollViewDidEndLiveScrollNotification, this);
+}
+
+void ScrollView::scrollWheel(Event& event)
+{
+    if (!documentView()) {
+        View::scrollWheel(event);
+        return;
+    }
+    auto protect = ns::protect(this);  // observers of the notifications call out
+    const EventPhase phase = event.phase();
+    const EventPhase momentum = event.momentumPhase();
+    if (phase == EventPhase::MayBegin)
+        return;
+    if (phase == EventPhase::Began || momentum == EventPhase::Began)
+        beginLiveScroll();
+
+    const double dx = event.hasPreciseScrollingDeltas() ? event.deltaX() : event.deltaX() * lineScroll_[0];
+    const double dy = event.hasPreciseScrollingDeltas() ? event.deltaY() : event.deltaY() * lineScroll_[1];
+    // A positive delta moves the content right and down: the view looks
+    // further left and up in the document.
+    Point origin = clip()->bounds().origin;
+    origin.x -= dx / magnification_;
+    origin.y += (clip()->isFlipped() ? -dy : dy) / magnification_;
+    if (dx != 0 || dy != 0)
+        clip()->scrollToPoint(origin);
+    if (liveScroll_)
+        NotificationCenter::defaultCenter().postNotificationName(ScrollViewDidLiveScrollNotification, this);
+
+    if (momentum == EventPhase::Ended || momentum == EventPhase::Cancelled) {
+        endLiveScroll();
+    } else if (phase == EventPhase::Ended || phase == EventPhase::Cancelled) {
+        // Momentum, if any, starts with the next event; the gesture ends
+        // unless it does before the run loop comes round.
+        Weak<ScrollView> weak = weakRef(this);
+        ns::perform(this, kEndLiveScroll, 0, [weak] {
+            if (auto self = weak.lock())
+                self->endLiveScroll();
+        });
+    }
+}
+
+} // namespace ns

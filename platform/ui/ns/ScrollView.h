@@ -1,0 +1,108 @@
+#pragma once
+// ns::ScrollView: shows part of a document view through its clip view,
+// with optional vertical and horizontal scrollers, and scrolls it for
+// wheel and trackpad events.
+//
+// Owns its clip view (which owns the document) and its scrollers. Wheel
+// events move the clip view's bounds by their deltas (line deltas times the
+// line scroll, precise ones as they are), constrained to the document. A
+// gesture (phase Began ... Ended, then perhaps momentum Began ... Ended)
+// posts, with the scroll view as object, WillStartLiveScroll once at its
+// start, DidLiveScroll after each step, and DidEndLiveScroll once when the
+// last phase ends; wheels without phases post none. Bounds changes of the
+// clip view are posted by the clip view as ViewBoundsDidChangeNotification.
+
+#include "ns/Scroller.h"
+#include "ns/View.h"
+
+namespace ns {
+
+class ClipView;
+
+extern const char* const ScrollViewWillStartLiveScrollNotification;  // "NSScrollViewWillStartLiveScrollNotification"
+extern const char* const ScrollViewDidLiveScrollNotification;        // "NSScrollViewDidLiveScrollNotification"
+extern const char* const ScrollViewDidEndLiveScrollNotification;     // "NSScrollViewDidEndLiveScrollNotification"
+
+class ScrollView : public View {
+public:
+    explicit ScrollView(Rect frame = {});
+
+    // Content -------------------------------------------------------------------
+    // Made on first use (a view cannot adopt subviews while being made).
+    ClipView* contentView() const;
+    // Replaces the clip view (a subclass's, say), keeping the document.
+    void setContentView(Ref<ClipView> clipView);
+    View* documentView() const;
+    void setDocumentView(Ref<View> view);
+    // The part of the document shown, in the document's coordinates.
+    Rect documentVisibleRect() const;
+    // The size the clip view gets inside the frame, after legacy scrollers.
+    Size contentSize() const;
+    EdgeInsets contentInsets() const;
+    void setContentInsets(EdgeInsets insets);
+
+    // Scrollers ----------------------------------------------------------------------
+    bool hasVerticalScroller() const { return hasVertical_; }
+    void setHasVerticalScroller(bool has);
+    bool hasHorizontalScroller() const { return hasHorizontal_; }
+    void setHasHorizontalScroller(bool has);
+    // On, a scroller shows only while its axis has more document than room.
+    bool autohidesScrollers() const { return autohides_; }
+    void setAutohidesScrollers(bool on);
+    // Made on first need; shown (a subview, not hidden) when tile() says so.
+    Scroller* verticalScroller();
+    Scroller* horizontalScroller();
+    ScrollerStyle scrollerStyle() const { return style_; }
+    virtual void setScrollerStyle(ScrollerStyle style);
+    // How far one line of a wheel moves.
+    double verticalLineScroll() const { return lineScroll_[1]; }
+    void setVerticalLineScroll(double points) { lineScroll_[1] = points; }
+    double horizontalLineScroll() const { return lineScroll_[0]; }
+    void setHorizontalLineScroll(double points) { lineScroll_[0] = points; }
+    // Lays out the clip view and the scrollers.
+    virtual void tile();
+    // Brings the scrollers in line with the clip view's position.
+    virtual void reflectScrolledClipView(ClipView* clipView);
+
+    // Magnification -------------------------------------------------------------------
+    // A magnification m shows the document m times larger: the clip view's
+    // bounds are its frame divided by m. Clamped to the minimum and maximum.
+    bool allowsMagnification() const { return allowsMagnification_; }
+    void setAllowsMagnification(bool on) { allowsMagnification_ = on; }
+    double magnification() const { return magnification_; }
+    void setMagnification(double magnification);
+    double minMagnification() const { return minMagnification_; }
+    void setMinMagnification(double value) { minMagnification_ = value; }
+    double maxMagnification() const { return maxMagnification_; }
+    void setMaxMagnification(double value) { maxMagnification_ = value; }
+
+    // Live scrolling --------------------------------------------------------------------
+    bool isInLiveScroll() const { return liveScroll_; }
+
+    void scrollWheel(Event& event) override;
+    void setFrame(Rect frame) override;
+    std::string className() const override { return "NSScrollView"; }
+
+private:
+    void beginLiveScroll();
+    void endLiveScroll();
+    bool showsScroller(bool vertical, Size room) const;
+    Scroller* scroller(Ref<Scroller>& slot);
+    ClipView* clip() const;
+
+    Ref<ClipView> clipView_;
+    Ref<Scroller> vertical_;
+    Ref<Scroller> horizontal_;
+    bool hasVertical_ = false;
+    bool hasHorizontal_ = false;
+    bool autohides_ = false;
+    ScrollerStyle style_;
+    double lineScroll_[2] = {10, 10};
+    bool allowsMagnification_ = false;
+    double magnification_ = 1;
+    double minMagnification_ = 0.25;
+    double maxMagnification_ = 4;
+    bool liveScroll_ = false;
+};
+
+} // namespace ns

@@ -1,0 +1,307 @@
+#include "ns/ClipView.h"
+#include "ns/Event.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "ns/ScrollView.h"
+#include "ns/Scroller.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+#include "support/ProcessState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class FlippedView : public ns::View {
+public:
+    using View::View;
+    bool isFlipped() const override { return true; }
+};
+
+// A 200 x 100 scroll view in a window, showing a document of 400 x 1000.
+class ScrollViewTest : public testsupport::ProcessStateTest {
+protected:
+    void SetUp() override
+    {
+        ProcessStateTest::SetUp();
+        window = ns::make<ns::Window>(ns::Rect(0, 0, 300, 300), ns::WindowStyleMask::Titled);
+        scroll = ns::make<ns::ScrollView>(ns::Rect(10, 10, 200, 100));
+        window->contentView()->addSubview(scroll);
+    }
+    void TearDown() override
+    {
+        scroll = nullptr;
+        window = nullptr;
+        ProcessStateTest::TearDown();
+    }
+
+    ns::View* useDocument(bool flipped, ns::Size size = ns::Size(400, 1000))
+    {
+        ns::Ref<ns::View> doc = flipped ? ns::make<FlippedView>(ns::Rect(ns::Point{0, 0}, size))
+                                        : ns::make<ns::View>(ns::Rect(ns::Point{0, 0}, size));
+        scroll->setDocumentView(doc);
+        return doc.get();
+    }
+
+    ns::Point origin() const { return scroll->contentView()->bounds().origin; }
+
+    ns::Ref<ns::Event> wheel(double dy, ns::EventPhase phase = ns::EventPhase::None,
+                             ns::EventPhase momentum = ns::EventPhase::None, bool precise = true)
+    {
+        auto e = ns::Event::scrollEvent(ns::Point{50, 50}, window.get(), 0, dy);
+        e->setPreciseScrollingDeltas(precise);
+        e->setPhase(phase);
+        e->setMomentumPhase(momentum);
+        return e;
+    }
+
+
+    ns::Ref<ns::Window> window;
+    ns::Ref<ns::ScrollView> scroll;
+};
+
+TEST_F(ScrollViewTest, ScrollToPointStaysWithinTheDocumentAndItsInsets)
+{
+    struct Case {
+        const char* name;
+        bool flipped;
+        ns::EdgeInsets insets;
+        ns::Point proposed;
+        ns::Point expected;
+    };
+    const Case cases[] = {
+        {"inside", true, {}, {30, 250}, {30, 250}},
+        {"past the start", true, {}, {-40, -60}, {0, 0}},
+        {"past the end", true, {}, {900, 5000}, {200, 900}},
+        {"unflipped past the end", false, {}, {0, 5000}, {0, 900}},
+        {"unflipped past the start", false, {}, {0, -5}, {0, 0}},
+        {"flipped top inset reaches above", true, {20, 0, 0, 0}, {0, -100}, {0, -20}},
+        {"flipped bottom inset reaches below", true, {0, 0, 30, 0}, {0, 5000}, {0, 930}},
+        {"unflipped top inset reaches above", false, {20, 0, 0, 0}, {0, 5000}, {0, 920}},
+        {"side insets", true, {0, 5, 0, 7}, {-100, 0}, {-5, 0}},
+        {"side insets at the end", true, {0, 5, 0, 7}, {900, 0}, {207, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useDocument(c.flipped);
+        scroll->setContentInsets(c.insets);
+        scroll->contentView()->scrollToPoint(c.proposed);
+        EXPECT_DOUBLE_EQ(origin().x, c.expected.x);
+        EXPECT_DOUBLE_EQ(origin().y, c.expected.y);
+    }
+}
+
+TEST_F(ScrollViewTest, ShortDocumentStaysAtItsStartAndVisibleRectFollowsScrolls)
+{
+    useDocument(true, ns::Size(100, 40));
+    scroll->contentView()->scrollToPoint({30, 30});
+    EXPECT_DOUBLE_EQ(origin().x, 0);
+    EXPECT_DOUBLE_EQ(origin().y, 0);
+    EXPECT_EQ(scroll->documentVisibleRect(), ns::Rect(0, 0, 100, 40));
+
+    useDocument(true);
+    scroll->contentView()->scrollToPoint({50, 300});
+    EXPECT_EQ(scroll->documentVisibleRect(), ns::Rect(50, 300, 200, 100));
+    EXPECT_EQ(scroll->contentView()->documentRect(), ns::Rect(0, 0, 400, 1000));
+}
+
+TEST_F(ScrollViewTest, ShrinkingTheDocumentPullsTheScrollPositionBack)
+{
+    ns::View* doc = useDocument(true);
+    scroll->contentView()->scrollToPoint({0, 900});
+    doc->setFrameSize(ns::Size(400, 500));
+    EXPECT_DOUBLE_EQ(origin().y, 400);
+}
+
+TEST_F(ScrollViewTest, WheelDeltasScrollByLinesOrByPoints)
+{
+    struct Case {
+        const char* name;
+        bool flipped;
+        bool precise;
+        double deltaY;
+        double expectedY;  // from a start at 500
+    };
+    const Case cases[] = {
+        {"precise down, flipped", true, true, -7, 507},
+        {"precise up, flipped", true, true, 7, 493},
+        {"three lines down, flipped", true, false, -3, 530},
+        {"three lines down, unflipped", false, false, -3, 470},
+        {"far past the end", true, true, -5000, 900},
+        {"far past the start", true, true, 5000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useDocument(c.flipped);
+        scroll->contentView()->scrollToPoint({0, 500});
+        auto e = wheel(c.deltaY, ns::EventPhase::None, ns::EventPhase::None, c.precise);
+        window->sendEvent(*e);
+        EXPECT_DOUBLE_EQ(origin().y, c.expectedY);
+    }
+}
+
+TEST_F(ScrollViewTest, WheelOverADocumentSubviewReachesTheScrollView)
+{
+    ns::View* doc = useDocument(true);
+    doc->addSubview(ns::make<ns::View>(ns::Rect(0, 0, 400, 1000)));
+    window->sendEvent(*wheel(-25));
+    EXPECT_DOUBLE_EQ(origin().y, 25);
+}
+
+class LiveScrollTest : public ScrollViewTest {
+protected:
+    void SetUp() override
+    {
+        ScrollViewTest::SetUp();
+        useDocument(true);
+        auto& center = ns::NotificationCenter::defaultCenter();
+        for (const char* name :
+             {ns::ScrollViewWillStartLiveScrollNotification, ns::ScrollViewDidLiveScrollNotification,
+              ns::ScrollViewDidEndLiveScrollNotification}) {
+            tokens.push_back(center.addObserverForName(name, scroll.get(), [this](const ns::Notification& n) {
+                seen.push_back(shortName(n.name()));
+            }));
+        }
+        tokens.push_back(center.addObserverForName(ns::ViewBoundsDidChangeNotification, scroll->contentView(),
+                                                   [this](const ns::Notification&) { seen.push_back("bounds"); }));
+    }
+    void TearDown() override
+    {
+        tokens.clear();
+        ScrollViewTest::TearDown();
+    }
+    static std::string shortName(const std::string& name)
+    {
+        if (name == ns::ScrollViewWillStartLiveScrollNotification)
+            return "will";
+        if (name == ns::ScrollViewDidLiveScrollNotification)
+            return "did";
+        return "end";
+    }
+
+    std::vector<ns::Ref<ns::Object>> tokens;
+    std::vector<std::string> seen;
+};
+
+TEST_F(LiveScrollTest, GestureWithMomentumPostsStartStepsAndOneEnd)
+{
+    using P = ns::EventPhase;
+    window->sendEvent(*wheel(0, P::MayBegin));
+    window->sendEvent(*wheel(-10, P::Began));
+    window->sendEvent(*wheel(-10, P::Changed));
+    window->sendEvent(*wheel(0, P::Ended));
+    EXPECT_TRUE(scroll->isInLiveScroll());
+    window->sendEvent(*wheel(-10, P::None, P::Began));
+    window->sendEvent(*wheel(-5, P::None, P::Changed));
+    window->sendEvent(*wheel(0, P::None, P::Ended));
+    ns::RunLoop::main().runUntilIdle();
+    const std::vector<std::string> expected = {"will",   "bounds", "did", "bounds", "did", "did",
+                                               "bounds", "did",    "bounds", "did", "did", "end"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(scroll->isInLiveScroll());
+    EXPECT_DOUBLE_EQ(origin().y, 35);
+}
+
+TEST_F(LiveScrollTest, GestureWithoutMomentumEndsWhenTheRunLoopComesRound)
+{
+    using P = ns::EventPhase;
+    window->sendEvent(*wheel(-10, P::Began));
+    window->sendEvent(*wheel(0, P::Ended));
+    EXPECT_EQ(seen.back(), "did");
+    ns::RunLoop::main().runUntilIdle();
+    const std::vector<std::string> expected = {"will", "bounds", "did", "did", "end"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(LiveScrollTest, PlainWheelAndPastTheEndPostNoLiveScroll)
+{
+    window->sendEvent(*wheel(-10));
+    window->sendEvent(*wheel(5000));  // back to the start
+    window->sendEvent(*wheel(10));    // nowhere further to go
+    ns::RunLoop::main().runUntilIdle();
+    const std::vector<std::string> expected = {"bounds", "bounds"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ScrollViewTest, ScrollersShowAsTheirSettingsAndTheDocumentSay)
+{
+    struct Case {
+        const char* name;
+        bool hasVertical;
+        bool hasHorizontal;
+        bool autohides;
+        ns::ScrollerStyle style;
+        ns::Size document;
+        bool showsVertical;
+        bool showsHorizontal;
+        ns::Size content;
+    };
+    using S = ns::ScrollerStyle;
+    const Case cases[] = {
+        {"none", false, false, false, S::Legacy, {400, 1000}, false, false, {200, 100}},
+        {"vertical legacy", true, false, false, S::Legacy, {400, 1000}, true, false, {185, 100}},
+        {"both legacy", true, true, false, S::Legacy, {400, 1000}, true, true, {185, 85}},
+        {"vertical overlay takes no room", true, false, false, S::Overlay, {400, 1000}, true, false, {200, 100}},
+        {"autohidden when it fits", true, true, true, S::Legacy, {150, 80}, false, false, {200, 100}},
+        {"autohide shows the long axis", true, true, true, S::Legacy, {150, 1000}, true, false, {185, 100}},
+        // The vertical bar narrows the room until the width no longer fits.
+        {"autohide knock-on", true, true, true, S::Legacy, {190, 1000}, true, true, {185, 85}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll = ns::make<ns::ScrollView>(ns::Rect(10, 10, 200, 100));
+        window->contentView()->addSubview(scroll);
+        useDocument(true, c.document);
+        scroll->setScrollerStyle(c.style);
+        scroll->setAutohidesScrollers(c.autohides);
+        scroll->setHasVerticalScroller(c.hasVertical);
+        scroll->setHasHorizontalScroller(c.hasHorizontal);
+        EXPECT_EQ(!scroll->verticalScroller()->isHidden(), c.showsVertical);
+        EXPECT_EQ(!scroll->horizontalScroller()->isHidden(), c.showsHorizontal);
+        EXPECT_EQ(scroll->contentSize(), c.content);
+        scroll->removeFromSuperview();
+    }
+}
+
+TEST_F(ScrollViewTest, ScrollerValueAndKnobFollowTheClipView)
+{
+    struct Case {
+        bool flipped;
+        double y;
+        double value;
+    };
+    const Case cases[] = {{true, 0, 0}, {true, 450, 0.5}, {true, 900, 1}, {false, 900, 0}, {false, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        useDocument(c.flipped);
+        scroll->setHasVerticalScroller(true);
+        scroll->contentView()->scrollToPoint({0, c.y});
+        EXPECT_DOUBLE_EQ(scroll->verticalScroller()->doubleValue(), c.value);
+        EXPECT_DOUBLE_EQ(scroll->verticalScroller()->knobProportion(), 0.1);
+    }
+}
+
+TEST_F(ScrollViewTest, OverlayPreferenceIsTheDefaultStyleOfNewScrollViews)
+{
+    ns::Scroller::setPreferredScrollerStyleForTesting(ns::ScrollerStyle::Overlay);
+    auto fresh = ns::make<ns::ScrollView>(ns::Rect(0, 0, 50, 50));
+    EXPECT_EQ(fresh->scrollerStyle(), ns::ScrollerStyle::Overlay);
+}
+
+TEST_F(ScrollViewTest, MagnificationShowsLessOfTheDocumentWithinItsLimits)
+{
+    useDocument(true);
+    scroll->setAllowsMagnification(true);
+    scroll->setMagnification(2);
+    EXPECT_EQ(scroll->documentVisibleRect().size, ns::Size(100, 50));
+    window->sendEvent(*wheel(-20));
+    EXPECT_DOUBLE_EQ(origin().y, 10);  // screen points, halved
+    scroll->setMagnification(100);
+    EXPECT_DOUBLE_EQ(scroll->magnification(), scroll->maxMagnification());
+}
+
+} // namespace
