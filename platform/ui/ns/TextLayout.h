@@ -92,6 +92,8 @@ public:
     Rect rectForRange(Range range) const;
     // The line holding a character index (the last line for the end).
     size_t lineIndexForCharacter(size_t index) const;
+    // The head indent the line had (usedSize counts it).
+    double lineHeadIndent(size_t line) const { return line < lineHeadIndent_.size() ? lineHeadIndent_[line] : 0; }
 
     // ---- Plain text in one font ----
     static Size sizeOfString(std::string_view text, const Font& font);

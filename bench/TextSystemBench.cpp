@@ -1,0 +1,77 @@
+// The text system: typing one character into texts of N characters, in
+// paragraphs of about 80, lays out only the paragraph typed into and maps
+// the caret through the paragraph index, so the cost of a keystroke must
+// not grow with N (at most N^0.2). Laying out N short messages from scratch
+// is linear with a small constant.
+#include "ns/AttributedString.h"
+#include "ns/Font.h"
+#include "ns/LayoutManager.h"
+#include "ns/TextContainer.h"
+#include "ns/TextStorage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+struct Scene {
+    ns::Ref<ns::TextStorage> storage;
+    ns::Ref<ns::LayoutManager> manager;
+    ns::Ref<ns::TextContainer> container;
+};
+
+Scene makeScene(const std::string& text)
+{
+    Scene scene;
+    scene.storage = ns::TextStorage::create(text, {{ns::FontAttributeName, ns::Font::systemFont(13)}});
+    scene.manager = ns::make<ns::LayoutManager>();
+    scene.container = ns::make<ns::TextContainer>(ns::Size{320, 0});
+    scene.manager->addTextContainer(scene.container);
+    scene.storage->addLayoutManager(scene.manager);
+    return scene;
+}
+
+// Paragraphs of 79 characters and a line break, a few words each.
+std::string paragraphs(size_t characters)
+{
+    const std::string line = "the quick brown fox jumps over the lazy dog while typing a chat message here ok";
+    std::string text;
+    while (text.size() + line.size() + 1 <= characters)
+        text += line + "\n";
+    text.append(characters - text.size(), 'x');
+    return text;
+}
+
+void BM_TypeOneCharacter(benchmark::State& state)
+{
+    const auto n = size_t(state.range(0));
+    Scene scene = makeScene(paragraphs(n));
+    const size_t at = n / 2;
+    scene.manager->ensureLayout();
+    for (auto _ : state) {
+        // Type and take the character back, asking where the caret is each time.
+        scene.storage->replaceCharacters({at, 0}, "a");
+        benchmark::DoNotOptimize(scene.manager->insertionPointRect(at + 1));
+        scene.storage->deleteCharacters({at, 1});
+        benchmark::DoNotOptimize(scene.manager->insertionPointRect(at));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TypeOneCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity();
+
+void BM_LayOutMessages(benchmark::State& state)
+{
+    const auto n = size_t(state.range(0));
+    std::string text;
+    for (size_t i = 0; i < n; ++i)
+        text += "message " + std::to_string(i) + ": see you at the meeting\n";
+    for (auto _ : state) {
+        Scene scene = makeScene(text);
+        benchmark::DoNotOptimize(scene.manager->usedRectForTextContainer(scene.container.get()));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LayOutMessages)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// A Fenwick tree of non-negative values: changing one value, the sum of the
+// values before an index, and finding the index whose span holds a given
+// offset all take O(log n). Text layout keeps paragraph lengths and heights
+// in one, so that mapping a character or a y to its paragraph never walks
+// the whole text.
+
+#include <cstddef>
+#include <vector>
+
+namespace ns {
+
+template <typename T>
+class PrefixSumTree {
+public:
+    PrefixSumTree() = default;
+    explicit PrefixSumTree(const std::vector<T>& values) { assign(values); }
+
+    // Replaces every value (O(n)).
+    void assign(const std::vector<T>& values)
+    {
+        values_ = values;
+        tree_.assign(values.size() + 1, T{});
+        for (size_t i = 0; i < values.size(); ++i) {
+            tree_[i + 1] += values[i];
+            const size_t parent = (i + 1) + ((i + 1) & (~(i + 1) + 1));
+            if (parent < tree_.size())
+                tree_[parent] += tree_[i + 1];
+        }
+    }
+    size_t size() const { return values_.size(); }
+    const T& valueAt(size_t index) const { return values_[index]; }
+
+    void set(size_t index, T value)
+    {
+        const T delta = value - values_[index];
+        values_[index] = value;
+        for (size_t i = index + 1; i < tree_.size(); i += i & (~i + 1))
+            tree_[i] += delta;
+    }
+    // The sum of the values before index (index may be size()).
+    T prefixSum(size_t index) const
+    {
+        T sum{};
+        for (size_t i = index; i > 0; i -= i & (~i + 1))
+            sum += tree_[i];
+        return sum;
+    }
+    T total() const { return prefixSum(values_.size()); }
+    // The first index whose span [prefixSum(i), prefixSum(i + 1)) holds
+    // offset; size() when offset is at or past the total.
+    size_t indexHolding(T offset) const
+    {
+        size_t pos = 0;
+        size_t step = 1;
+        while (step * 2 < tree_.size())
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            if (pos + step < tree_.size() && !(offset < tree_[pos + step])) {
+                pos += step;
+                offset -= tree_[pos];
+            }
+        }
+        return pos;
+    }
+
+private:
+    std::vector<T> values_;
+    std::vector<T> tree_;  // 1-based
+};
+
+} // namespace ns

@@ -1,0 +1,432 @@
+#include "ns/LayoutManager.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Font.h"
+#include "ns/TextContainer.h"
+#include "ns/TextLayout.h"
+#include "ns/TextStorage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ns {
+
+namespace {
+
+bool managerIsLineBreak(char16_t u)
+{
+    return u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
+LayoutManager::LayoutManager() = default;
+LayoutManager::~LayoutManager() = default;
+
+void LayoutManager::setTextStorage(TextStorage* storage)
+{
+    storage_ = storage ? refOf(storage) : Ref<TextStorage>();
+    rebuildAll();
+}
+
+void LayoutManager::addTextContainer(const Ref<TextContainer>& container)
+{
+    if (!container || std::find(containers_.begin(), containers_.end(), container) != containers_.end())
+        return;
+    containers_.push_back(container);
+    container->setLayoutManager(refOf(this));
+    if (containers_.size() == 1)
+        rebuildAll();
+}
+
+double LayoutManager::lineWidth() const
+{
+    return containers_.empty() ? 0 : containers_.front()->lineWidth();
+}
+
+double LayoutManager::padding() const
+{
+    return containers_.empty() ? 0 : containers_.front()->lineFragmentPadding();
+}
+
+// ---- Paragraphs ------------------------------------------------------------------
+
+std::vector<LayoutManager::Paragraph> LayoutManager::split(size_t start, size_t end) const
+{
+    std::vector<Paragraph> out;
+    auto storage = storage_.lock();
+    if (!storage)
+        return out;
+    const std::u16string& text = storage->utf16();
+    end = std::min(end, text.size());
+    size_t s = start;
+    for (size_t i = start; i < end; ++i) {
+        if (!managerIsLineBreak(text[i]))
+            continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        Paragraph p;
+        p.length = i + 1 - s;
+        out.push_back(std::move(p));
+        s = i + 1;
+    }
+    if (s < end) {
+        Paragraph p;
+        p.length = end - s;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+void LayoutManager::rebuildAll()
+{
+    auto storage = storage_.lock();
+    paragraphs_ = storage ? split(0, storage->length()) : std::vector<Paragraph>{};
+    rebuildTrees();
+}
+
+void LayoutManager::rebuildTrees()
+{
+    std::vector<size_t> lengths;
+    std::vector<double> extents;
+    lengths.reserve(paragraphs_.size());
+    extents.reserve(paragraphs_.size());
+    widths_.clear();
+    invalid_.clear();
+    for (size_t i = 0; i < paragraphs_.size(); ++i) {
+        const Paragraph& p = paragraphs_[i];
+        lengths.push_back(p.length);
+        extents.push_back(p.valid ? p.spacingBefore + p.height + p.spacingAfter : 0.0);
+        if (p.valid)
+            ++widths_[p.width];
+        else
+            invalid_.push_back(i);
+    }
+    lengths_.assign(lengths);
+    extents_.assign(extents);
+}
+
+void LayoutManager::processEditingForTextStorage(TextStorage* storage, const TextEditInfo& info)
+{
+    if (!storage || storage != storage_.lock().get())
+        return;
+    if (paragraphs_.empty()) {
+        rebuildAll();
+        return;
+    }
+    const size_t oldTotal = lengths_.total();
+    const size_t location = std::min(info.editedRange.location, oldTotal);
+    const long oldLengthSigned = long(info.editedRange.length) - info.changeInLength;
+    const size_t oldEnd = std::min(oldTotal, location + size_t(std::max(0L, oldLengthSigned)));
+
+    size_t first = paragraphForCharacter(location);
+    // A line break typed right after a "\r" joins the paragraph before.
+    if (first > 0 && paragraphStart(first) == location)
+        --first;
+    const size_t last = paragraphForCharacter(oldEnd);
+    const size_t start = paragraphStart(first);
+    const size_t oldSpanEnd = paragraphStart(last) + paragraphs_[last].length;
+    const size_t newSpanEnd = size_t(long(oldSpanEnd) + info.changeInLength);
+    std::vector<Paragraph> fresh = split(start, newSpanEnd);
+
+    const size_t replaced = last - first + 1;
+    if (fresh.size() == replaced) {
+        // The common case (typing inside a paragraph): only these change.
+        for (size_t k = 0; k < replaced; ++k) {
+            markInvalid(first + k);
+            paragraphs_[first + k].length = fresh[k].length;
+            lengths_.set(first + k, fresh[k].length);
+        }
+        return;
+    }
+    paragraphs_.erase(paragraphs_.begin() + long(first), paragraphs_.begin() + long(last) + 1);
+    paragraphs_.insert(paragraphs_.begin() + long(first), std::make_move_iterator(fresh.begin()),
+                       std::make_move_iterator(fresh.end()));
+    rebuildTrees();
+}
+
+void LayoutManager::textContainerChangedGeometry(TextContainer* container)
+{
+    if (containers_.empty() || containers_.front().get() != container)
+        return;
+    for (Paragraph& p : paragraphs_)
+        p.valid = false;
+    rebuildTrees();
+}
+
+void LayoutManager::invalidateLayoutForCharacterRange(Range range)
+{
+    if (paragraphs_.empty())
+        return;
+    const size_t first = paragraphForCharacter(range.location);
+    const size_t last = paragraphForCharacter(range.length ? range.end() - 1 : range.location);
+    for (size_t i = first; i <= last && i < paragraphs_.size(); ++i)
+        markInvalid(i);
+}
+
+void LayoutManager::markInvalid(size_t index)
+{
+    Paragraph& p = paragraphs_[index];
+    if (!p.valid)
+        return;
+    auto it = widths_.find(p.width);
+    if (it != widths_.end() && --it->second == 0)
+        widths_.erase(it);
+    p.valid = false;
+    invalid_.push_back(index);
+}
+
+void LayoutManager::ensureLayout()
+{
+    std::vector<size_t> pending;
+    pending.swap(invalid_);
+    for (size_t index : pending) {
+        if (index < paragraphs_.size() && !paragraphs_[index].valid)
+            layoutParagraph(index);
+    }
+}
+
+void LayoutManager::layoutParagraph(size_t index)
+{
+    auto storage = storage_.lock();
+    if (!storage)
+        return;
+    Paragraph& p = paragraphs_[index];
+    const size_t start = paragraphStart(index);
+    TextLayout::Options options;
+    options.width = lineWidth();
+    p.layout = std::make_unique<TextLayout>(*storage->attributedSubstring({start, p.length}), options);
+    const auto& lines = p.layout->lines();
+    // Laid out alone, a paragraph ending with a line break gains an empty
+    // last line; only the text's last paragraph keeps it.
+    p.keptLines = lines.size();
+    if (index + 1 < paragraphs_.size() && p.keptLines > 1)
+        --p.keptLines;
+    p.height = p.keptLines ? maxY(lines[p.keptLines - 1].rect) : 0;
+    p.width = 0;
+    for (size_t i = 0; i < p.keptLines; ++i)
+        p.width = std::max(p.width, p.layout->lineHeadIndent(i) + lines[i].rect.size.width);
+    auto style = storage->attributeAt(ParagraphStyleAttributeName, start).objectAs<ParagraphStyle>();
+    p.spacingBefore = style ? style->paragraphSpacingBefore : 0;
+    p.spacingAfter = style ? style->lineSpacing + style->paragraphSpacing : 0;
+    p.valid = true;
+    ++widths_[p.width];
+    extents_.set(index, p.spacingBefore + p.height + p.spacingAfter);
+}
+
+double LayoutManager::paragraphY(size_t index) const
+{
+    if (paragraphs_.empty())
+        return 0;
+    return extents_.prefixSum(index) - paragraphs_.front().spacingBefore + paragraphs_[index].spacingBefore;
+}
+
+size_t LayoutManager::paragraphForCharacter(size_t index) const
+{
+    if (paragraphs_.empty())
+        return 0;
+    return std::min(lengths_.indexHolding(index), paragraphs_.size() - 1);
+}
+
+size_t LayoutManager::paragraphForY(double y) const
+{
+    if (paragraphs_.empty())
+        return 0;
+    // Spacing after a paragraph belongs to it; before one, to it as well.
+    const double offset = std::max(0.0, y + paragraphs_.front().spacingBefore);
+    return std::min(extents_.indexHolding(offset), paragraphs_.size() - 1);
+}
+
+Point LayoutManager::localPoint(size_t paragraph, Point point) const
+{
+    const Paragraph& p = paragraphs_[paragraph];
+    Point local{point.x - padding(), point.y - paragraphY(paragraph)};
+    // Keep the point off the empty line a paragraph's own layout adds.
+    if (p.keptLines > 0)
+        local.y = std::min(local.y, p.layout->lines()[p.keptLines - 1].rect.origin.y);
+    return local;
+}
+
+Rect LayoutManager::toContainer(size_t paragraph, Rect rect) const
+{
+    rect.origin.x += padding();
+    rect.origin.y += paragraphY(paragraph);
+    return rect;
+}
+
+// ---- Queries ---------------------------------------------------------------------
+
+size_t LayoutManager::numberOfGlyphs() const
+{
+    auto storage = storage_.lock();
+    return storage ? storage->length() : 0;
+}
+
+Range LayoutManager::glyphRangeForCharacterRange(Range characterRange, Range* actualCharacterRange) const
+{
+    const size_t n = numberOfGlyphs();
+    Range r;
+    r.location = std::min(characterRange.location, n);
+    r.length = std::min(characterRange.length, n - r.location);
+    if (actualCharacterRange)
+        *actualCharacterRange = r;
+    return r;
+}
+
+Range LayoutManager::characterRangeForGlyphRange(Range glyphRange, Range* actualGlyphRange) const
+{
+    return glyphRangeForCharacterRange(glyphRange, actualGlyphRange);
+}
+
+Rect LayoutManager::usedRectForTextContainer(const TextContainer* container)
+{
+    if (containers_.empty() || containers_.front().get() != container)
+        return {};
+    ensureLayout();
+    if (paragraphs_.empty())
+        return {};
+    const double width = widths_.empty() ? 0 : widths_.rbegin()->first;
+    const size_t last = paragraphs_.size() - 1;
+    const double height = paragraphY(last) + paragraphs_[last].height;
+    return Rect(0, 0, width + 2 * padding(), height);
+}
+
+size_t LayoutManager::numberOfLineFragments()
+{
+    ensureLayout();
+    size_t count = 0;
+    for (const Paragraph& p : paragraphs_)
+        count += p.keptLines;
+    return count;
+}
+
+void LayoutManager::enumerateLineFragments(Range glyphRange,
+                                           const std::function<void(Rect, Rect, Range, bool&)>& fn)
+{
+    ensureLayout();
+    if (paragraphs_.empty())
+        return;
+    const size_t n = lengths_.total();
+    const size_t from = std::min(glyphRange.location, n);
+    const size_t to = std::min(glyphRange.end(), n);
+    const double fullWidth = containers_.empty() ? 0 : containers_.front()->containerSize().width;
+    bool stop = false;
+    for (size_t pi = paragraphForCharacter(from); pi < paragraphs_.size() && !stop; ++pi) {
+        const size_t start = paragraphStart(pi);
+        if (start > to || (start == to && to > from))
+            break;
+        const Paragraph& p = paragraphs_[pi];
+        for (size_t li = 0; li < p.keptLines && !stop; ++li) {
+            const TextLine& line = p.layout->lines()[li];
+            Range range{start + line.range.location, line.range.length};
+            if (li + 1 == p.keptLines)
+                range.length = start + p.length - range.location;
+            const bool lastLineOfText = pi + 1 == paragraphs_.size() && li + 1 == p.keptLines;
+            const bool touches = from == to
+                ? (from >= range.location && (from < range.end() || (lastLineOfText && from == n)))
+                : ((range.location < to && range.end() > from) || (lastLineOfText && range.length == 0 && to == n));
+            if (!touches)
+                continue;
+            const Rect used = toContainer(pi, line.rect);
+            const double width = fullWidth > 0 ? fullWidth : used.size.width + used.origin.x + padding();
+            fn(Rect(0, used.origin.y, width, used.size.height), used, range, stop);
+        }
+    }
+}
+
+Rect LayoutManager::lineFragmentRectForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange)
+{
+    Rect found;
+    const size_t n = numberOfGlyphs();
+    const size_t index = n == 0 ? 0 : std::min(glyphIndex, n - 1);
+    enumerateLineFragments({index, size_t(n == 0 ? 0 : 1)}, [&](Rect rect, Rect, Range range, bool& stop) {
+        found = rect;
+        if (effectiveGlyphRange)
+            *effectiveGlyphRange = range;
+        stop = true;
+    });
+    return found;
+}
+
+Rect LayoutManager::lineFragmentUsedRectForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange)
+{
+    Rect found;
+    const size_t n = numberOfGlyphs();
+    const size_t index = n == 0 ? 0 : std::min(glyphIndex, n - 1);
+    enumerateLineFragments({index, size_t(n == 0 ? 0 : 1)}, [&](Rect, Rect used, Range range, bool& stop) {
+        found = used;
+        if (effectiveGlyphRange)
+            *effectiveGlyphRange = range;
+        stop = true;
+    });
+    return found;
+}
+
+Rect LayoutManager::boundingRectForGlyphRange(Range glyphRange, const TextContainer* container)
+{
+    if (containers_.empty() || containers_.front().get() != container)
+        return {};
+    ensureLayout();
+    if (paragraphs_.empty())
+        return insertionPointRect(0);
+    const Range range = glyphRangeForCharacterRange(glyphRange);
+    if (range.length == 0)
+        return insertionPointRect(range.location);
+    bool any = false;
+    Rect out;
+    for (size_t pi = paragraphForCharacter(range.location); pi < paragraphs_.size(); ++pi) {
+        const size_t start = paragraphStart(pi);
+        if (start >= range.end())
+            break;
+        const size_t localFrom = std::max(range.location, start) - start;
+        const size_t localTo = std::min(range.end(), start + paragraphs_[pi].length) - start;
+        const Rect r = toContainer(pi, paragraphs_[pi].layout->rectForRange({localFrom, localTo - localFrom}));
+        out = any ? unionRect(out, r) : r;
+        any = true;
+    }
+    return out;
+}
+
+size_t LayoutManager::characterIndexForPoint(Point point, const TextContainer* container, double* fraction)
+{
+    if (fraction)
+        *fraction = 0;
+    if (containers_.empty() || containers_.front().get() != container)
+        return NotFound;
+    ensureLayout();
+    if (paragraphs_.empty())
+        return NotFound;
+    const size_t pi = paragraphForY(point.y);
+    const Paragraph& p = paragraphs_[pi];
+    const Point local = localPoint(pi, point);
+    const size_t localIndex = p.layout->characterIndexAt(local);
+    if (localIndex == NotFound)
+        return NotFound;
+    if (fraction) {
+        const Rect box = p.layout->rectForRange({localIndex, 1});
+        if (box.size.width > 0)
+            *fraction = std::clamp((local.x - box.origin.x) / box.size.width, 0.0, 1.0);
+    }
+    return paragraphStart(pi) + localIndex;
+}
+
+size_t LayoutManager::insertionIndexForPoint(Point point)
+{
+    ensureLayout();
+    if (paragraphs_.empty())
+        return 0;
+    const size_t pi = paragraphForY(point.y);
+    return paragraphStart(pi) + paragraphs_[pi].layout->insertionIndexAt(localPoint(pi, point));
+}
+
+Rect LayoutManager::insertionPointRect(size_t characterIndex)
+{
+    ensureLayout();
+    if (paragraphs_.empty())
+        return Rect(padding(), 0, 0, Font::defaultTextFont()->lineHeight());
+    const size_t index = std::min(characterIndex, lengths_.total());
+    const size_t pi = paragraphForCharacter(index);
+    return toContainer(pi, paragraphs_[pi].layout->rectForRange({index - paragraphStart(pi), 0}));
+}
+
+} // namespace ns

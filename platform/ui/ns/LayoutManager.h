@@ -1,0 +1,134 @@
+#pragma once
+// ns::LayoutManager: lays out a text storage into its text container with
+// the deterministic metrics of TextLayout, and answers where text is: line
+// fragments, glyph rects, the used rect, the character under a point and
+// the insertion point's box. There is one glyph per UTF-16 unit, so glyph
+// and character indices are the same numbers.
+//
+// Layout is kept per paragraph (text up to and including a line break).
+// An edit of the storage invalidates only the paragraphs it touches, and
+// queries lay out what is invalid first, so typing into long text costs one
+// paragraph. Paragraph lengths and heights sit in prefix-sum trees: mapping
+// an index or a y to its paragraph takes O(log paragraphs), never a scan of
+// the text. Results equal those of one TextLayout over the whole text at
+// the container's line width.
+//
+// Coordinates are the container's: origin at its top left, y downward;
+// lines start after the line fragment padding. Text flows into the first
+// container only.
+
+#include "ns/Geometry.h"
+#include "ns/Object.h"
+#include "ns/PrefixSumTree.h"
+#include "ns/Range.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ns {
+
+class TextContainer;
+class TextLayout;
+class TextStorage;
+struct TextEditInfo;
+struct TextLine;
+
+class LayoutManager : public Object {
+public:
+    LayoutManager();
+    ~LayoutManager() override;
+
+    // ---- Storage and containers ----
+    Ref<TextStorage> textStorage() const { return storage_.lock(); }
+    // Called by TextStorage::addLayoutManager/removeLayoutManager; lays
+    // everything out again.
+    void setTextStorage(TextStorage* storage);
+    void addTextContainer(const Ref<TextContainer>& container);
+    const std::vector<Ref<TextContainer>>& textContainers() const { return containers_; }
+
+    // ---- Invalidation ----
+    // From the storage after each processed batch of edits.
+    void processEditingForTextStorage(TextStorage* storage, const TextEditInfo& info);
+    // From a container whose size or padding changed: everything again.
+    void textContainerChangedGeometry(TextContainer* container);
+    // Lays out the paragraphs holding the range again at the next query.
+    void invalidateLayoutForCharacterRange(Range range);
+    // Lays out whatever is invalid now.
+    void ensureLayout();
+
+    // ---- Glyphs and characters (one glyph per UTF-16 unit) ----
+    size_t numberOfGlyphs() const;
+    // The range clamped to the text; actual receives the same range.
+    Range glyphRangeForCharacterRange(Range characterRange, Range* actualCharacterRange = nullptr) const;
+    Range characterRangeForGlyphRange(Range glyphRange, Range* actualGlyphRange = nullptr) const;
+
+    // ---- Geometry (each lays out what is invalid first) ----
+    // The union of the lines, padding included; zero for empty text.
+    Rect usedRectForTextContainer(const TextContainer* container);
+    size_t numberOfLineFragments();
+    // The line holding the glyph: its full-width fragment (the container's
+    // width, or the used width when unlimited) and the part the text uses;
+    // effectiveRange receives the line's glyphs. Past the end: the last line.
+    Rect lineFragmentRectForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange = nullptr);
+    Rect lineFragmentUsedRectForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange = nullptr);
+    // Calls fn for each line holding glyphs of the range, in order.
+    void enumerateLineFragments(Range glyphRange,
+                                const std::function<void(Rect rect, Rect usedRect, Range glyphRange, bool& stop)>& fn);
+    // The box around the glyphs of the range (its lines' parts); an empty
+    // range gives the caret box at its location.
+    Rect boundingRectForGlyphRange(Range glyphRange, const TextContainer* container);
+    // The character under the point (nearest line by y, then by x);
+    // fraction receives how far across that character the point lies
+    // (0 to 1). NotFound for empty text.
+    size_t characterIndexForPoint(Point point, const TextContainer* container, double* fraction = nullptr);
+    size_t glyphIndexForPoint(Point point, const TextContainer* container)
+    {
+        return characterIndexForPoint(point, container);
+    }
+    // The caret position nearest the point (a cluster boundary).
+    size_t insertionIndexForPoint(Point point);
+    // The caret's box before the character at index (one line high, zero
+    // wide); for empty text, a line of the default font at the padding.
+    Rect insertionPointRect(size_t characterIndex);
+
+private:
+    struct Paragraph {
+        size_t length = 0;  // its line break included
+        bool valid = false;
+        std::unique_ptr<TextLayout> layout;
+        size_t keptLines = 0;  // lines of the layout that belong to it
+        double height = 0;
+        double spacingBefore = 0;
+        double spacingAfter = 0;
+        double width = 0;
+    };
+
+    double lineWidth() const;
+    double padding() const;
+    void rebuildAll();
+    void rebuildTrees();
+    // Forgets a paragraph's layout until the next query lays it out.
+    void markInvalid(size_t index);
+    // Paragraphs of text[start, end) (end at a paragraph boundary).
+    std::vector<Paragraph> split(size_t start, size_t end) const;
+    void layoutParagraph(size_t index);
+    size_t paragraphStart(size_t index) const { return lengths_.prefixSum(index); }
+    double paragraphY(size_t index) const;
+    // The paragraph holding a character index (the last for the end).
+    size_t paragraphForCharacter(size_t index) const;
+    size_t paragraphForY(double y) const;
+    Point localPoint(size_t paragraph, Point point) const;
+    Rect toContainer(size_t paragraph, Rect rect) const;
+
+    Weak<TextStorage> storage_;
+    std::vector<Ref<TextContainer>> containers_;
+    std::vector<Paragraph> paragraphs_;
+    PrefixSumTree<size_t> lengths_;
+    PrefixSumTree<double> extents_;  // spacing before + height + spacing after
+    std::vector<size_t> invalid_;    // paragraphs to lay out (may repeat)
+    std::map<double, size_t> widths_;  // used widths of valid paragraphs, counted
+};
+
+} // namespace ns

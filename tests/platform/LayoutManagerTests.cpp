@@ -1,0 +1,267 @@
+#include "ns/AttributedString.h"
+#include "ns/Font.h"
+#include "ns/LayoutManager.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/TextContainer.h"
+#include "ns/TextLayout.h"
+#include "ns/TextStorage.h"
+#include "support/ProcessState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Fragment {
+    ns::Rect used;
+    ns::Range range;
+};
+
+void expectSameFragments(const std::vector<Fragment>& got, const std::vector<Fragment>& want, const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].range, want[i].range) << what << " line " << i;
+        EXPECT_NEAR(got[i].used.origin.x, want[i].used.origin.x, 1e-9) << what << " line " << i;
+        EXPECT_NEAR(got[i].used.origin.y, want[i].used.origin.y, 1e-9) << what << " line " << i;
+        EXPECT_NEAR(got[i].used.size.width, want[i].used.size.width, 1e-9) << what << " line " << i;
+        EXPECT_NEAR(got[i].used.size.height, want[i].used.size.height, 1e-9) << what << " line " << i;
+    }
+}
+
+// System font 10: lowercase 5, "f" 2.5, space 3, line height 12. Containers are 50
+// wide with the default padding of 5, so lines break at 40.
+class LayoutManagerTest : public testsupport::ProcessStateTest {
+protected:
+    ns::Ref<ns::Font> font = ns::Font::systemFont(10);
+    ns::Ref<ns::TextStorage> storage;
+    ns::Ref<ns::LayoutManager> manager;
+    ns::Ref<ns::TextContainer> container;
+
+    ns::Dict plain() const { return {{ns::FontAttributeName, font}}; }
+
+    void build(const std::string& text, double width = 50)
+    {
+        storage = ns::TextStorage::create(text, plain());
+        manager = ns::make<ns::LayoutManager>();
+        container = ns::make<ns::TextContainer>(ns::Size{width, 1000});
+        manager->addTextContainer(container);
+        storage->addLayoutManager(manager);
+    }
+
+    std::vector<Fragment> fragments() const
+    {
+        std::vector<Fragment> out;
+        manager->enumerateLineFragments({0, storage->length()}, [&](ns::Rect, ns::Rect used, ns::Range range, bool&) {
+            out.push_back({used, range});
+        });
+        return out;
+    }
+
+    // What one layout of the whole text gives, in container coordinates.
+    std::vector<Fragment> wholeTextFragments() const
+    {
+        ns::TextLayout::Options options;
+        options.width = container->lineWidth();
+        ns::TextLayout layout(*storage, options);
+        std::vector<Fragment> out;
+        for (const ns::TextLine& line : layout.lines()) {
+            ns::Rect used = line.rect;
+            used.origin.x += container->lineFragmentPadding();
+            out.push_back({used, line.range});
+        }
+        return out;
+    }
+};
+
+TEST_F(LayoutManagerTest, LinesMatchOneLayoutOfTheWholeText)
+{
+    auto spaced = ns::ParagraphStyle::defaultStyle();
+    spaced->paragraphSpacing = 4;
+    spaced->paragraphSpacingBefore = 2;
+    spaced->lineSpacing = 1;
+    spaced->firstLineHeadIndent = 6;
+    struct Case {
+        const char* text;
+        bool styled;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"abc", false},
+        {"abcd efgh ijkl mnop\nxy", false},
+        {"ab\n\n\ncd", false},
+        {"ab\r\ncd\rde\xe2\x80\xa8z", false},
+        {"ends with a break\n", false},
+        {"\n", false},
+        {"wrapping words here\nand more words here\n\nlast", true},
+    };
+    for (const Case& c : cases) {
+        build(c.text);
+        if (c.styled)
+            storage->addAttribute(ns::ParagraphStyleAttributeName, spaced, {0, storage->length()});
+        expectSameFragments(fragments(), wholeTextFragments(), c.text);
+        ns::TextLayout::Options options;
+        options.width = 40;
+        ns::TextLayout whole(*storage, options);
+        const ns::Rect used = manager->usedRectForTextContainer(container.get());
+        EXPECT_NEAR(used.size.height, whole.usedHeight(), 1e-9) << c.text;
+        EXPECT_NEAR(used.size.width, storage->length() ? whole.usedSize().width + 10 : 0, 1e-9) << c.text;
+    }
+}
+
+TEST_F(LayoutManagerTest, EditsGiveTheLayoutOfTheEditedText)
+{
+    // NotFound as a location: at the end; as a length: to the end.
+    constexpr size_t End = ns::NotFound;
+    struct Edit {
+        const char* what;
+        ns::Range range;
+        const char* replacement;
+    };
+    const Edit edits[] = {
+        {"type inside a paragraph", {2, 0}, "x"},
+        {"type a line break", {5, 0}, "\n"},
+        {"delete a line break", {5, 1}, ""},
+        {"a break after a carriage return joins it", {16, 0}, "\n"},
+        {"type at the end after a final break", {End, 0}, "z"},
+        {"wrap a long word in", {20, 0}, "wrapwrapwrapwrapwrap "},
+        {"delete across paragraphs", {3, 15}, ""},
+        {"replace everything", {0, End}, "one\ntwo\n"},
+        {"delete everything", {0, End}, ""},
+        {"type into empty text", {0, 0}, "z"},
+    };
+    build("abcd efgh\nijkl\rmnop\nqrst uvwx\n");
+    for (const Edit& e : edits) {
+        ns::Range range = e.range;
+        if (range.location == End)
+            range.location = storage->length();
+        if (range.length == End)
+            range.length = storage->length() - range.location;
+        manager->numberOfLineFragments();  // lay out before the edit
+        storage->replaceCharacters(range, e.replacement);
+        expectSameFragments(fragments(), wholeTextFragments(), e.what);
+    }
+    // An attribute edit of one paragraph changes its height only.
+    manager->numberOfLineFragments();
+    storage->addAttribute(ns::FontAttributeName, ns::Font::systemFont(20), {0, 1});
+    expectSameFragments(fragments(), wholeTextFragments(), "bigger font");
+}
+
+TEST_F(LayoutManagerTest, PointsAndRangesInContainerCoordinates)
+{
+    // Lines: "abcd " (its space hangs), "efgh\n", "xy".
+    build("abcd efgh\nxy");
+    ASSERT_EQ(manager->numberOfLineFragments(), 3u);
+
+    ns::Range line;
+    EXPECT_EQ(manager->lineFragmentRectForGlyphAtIndex(6, &line), (ns::Rect{0, 12, 50, 12}));
+    EXPECT_EQ(line, (ns::Range{5, 5}));
+    EXPECT_EQ(manager->lineFragmentUsedRectForGlyphAtIndex(0, &line), (ns::Rect{5, 0, 20, 12}));
+    EXPECT_EQ(line, (ns::Range{0, 5}));
+
+    struct PointCase {
+        ns::Point point;
+        size_t index;
+        double fraction;
+    };
+    const PointCase points[] = {
+        {{7.5, 3}, 0, 0.5},    // inside "a"
+        {{17, 30}, 11, 1.0},   // right of "xy": its last character
+        {{0, -20}, 0, 0.0},    // above everything: the first line
+        {{13, 500}, 11, 0.6},  // below everything: the last line
+        {{100, 15}, 8, 1.0},   // right of "efgh"
+    };
+    for (const PointCase& c : points) {
+        double fraction = -1;
+        EXPECT_EQ(manager->characterIndexForPoint(c.point, container.get(), &fraction), c.index)
+            << c.point.x << "," << c.point.y;
+        EXPECT_NEAR(fraction, c.fraction, 1e-9) << c.point.x << "," << c.point.y;
+    }
+    EXPECT_EQ(manager->insertionIndexForPoint({12, 26}), 11u);  // nearer after "x" than after "y"
+    EXPECT_EQ(manager->insertionPointRect(10), (ns::Rect{5, 24, 0, 12}));
+    EXPECT_EQ(manager->insertionPointRect(12), (ns::Rect{15, 24, 0, 12}));
+    // "d" on the first line and "ef" on the second.
+    EXPECT_EQ(manager->boundingRectForGlyphRange({3, 4}, container.get()), (ns::Rect{5, 0, 20, 24}));
+    EXPECT_EQ(manager->glyphRangeForCharacterRange({10, 50}), (ns::Range{10, 2}));
+}
+
+TEST_F(LayoutManagerTest, ContainerGeometryAndEmptyText)
+{
+    build("abcd efgh\nxy");
+    ASSERT_EQ(manager->numberOfLineFragments(), 3u);
+    container->setContainerSize({0, 0});  // unlimited width
+    EXPECT_EQ(manager->numberOfLineFragments(), 2u);
+    container->setLineFragmentPadding(0);
+    EXPECT_EQ(manager->usedRectForTextContainer(container.get()), (ns::Rect{0, 0, 40.5, 24}));
+
+    build("");
+    EXPECT_EQ(manager->numberOfLineFragments(), 0u);
+    EXPECT_EQ(manager->characterIndexForPoint({3, 3}, container.get()), ns::NotFound);
+    EXPECT_EQ(manager->usedRectForTextContainer(container.get()), ns::Rect{});
+    EXPECT_EQ(manager->insertionPointRect(0).size.height, ns::Font::defaultTextFont()->lineHeight());
+    // A container the manager does not fill answers nothing.
+    auto other = ns::make<ns::TextContainer>(ns::Size{50, 50});
+    EXPECT_EQ(manager->characterIndexForPoint({0, 0}, other.get()), ns::NotFound);
+}
+
+class RecordingStorageDelegate : public ns::TextStorageDelegate {
+public:
+    struct Call {
+        std::string when;
+        unsigned mask;
+        ns::Range range;
+        long change;
+    };
+    std::vector<Call> calls;
+    void textStorageWillProcessEditing(ns::TextStorage*, unsigned mask, ns::Range range, long change) override
+    {
+        calls.push_back({"will", mask, range, change});
+    }
+    void textStorageDidProcessEditing(ns::TextStorage*, unsigned mask, ns::Range range, long change) override
+    {
+        calls.push_back({"did", mask, range, change});
+    }
+};
+
+TEST_F(LayoutManagerTest, StorageReportsEachBatchOfEdits)
+{
+    build("hello world");
+    RecordingStorageDelegate delegate;
+    storage->setDelegate(&delegate);
+    std::vector<std::string> posted;
+    auto will = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::TextStorageWillProcessEditingNotification, storage.get(),
+        [&](const ns::Notification& n) {
+            posted.push_back("will");
+            // The batch is readable while it is processed.
+            EXPECT_EQ(static_cast<const ns::TextStorage*>(n.object())->changeInLength(), 3);
+        });
+    auto did = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::TextStorageDidProcessEditingNotification, storage.get(),
+        [&](const ns::Notification&) { posted.push_back("did"); });
+
+    storage->beginEditing();
+    storage->replaceCharacters({0, 5}, "goodbye");             // +2
+    storage->addAttribute(ns::LinkAttributeName, "x", {8, 1});  // attributes only
+    storage->replaceCharacters({12, 0}, "!");                   // +1
+    EXPECT_TRUE(delegate.calls.empty());
+    storage->endEditing();
+
+    ASSERT_EQ(delegate.calls.size(), 2u);
+    EXPECT_EQ(delegate.calls[0].when, "will");
+    EXPECT_EQ(delegate.calls[1].when, "did");
+    EXPECT_EQ(delegate.calls[0].mask, ns::TextStorageEditedCharacters | ns::TextStorageEditedAttributes);
+    EXPECT_EQ(delegate.calls[0].range, (ns::Range{0, 13}));
+    EXPECT_EQ(delegate.calls[0].change, 3);
+    EXPECT_EQ(posted, (std::vector<std::string>{"will", "did"}));
+    EXPECT_EQ(storage->editedMask(), 0u);
+    // The manager saw the batch: the new text is laid out.
+    expectSameFragments(fragments(), wholeTextFragments(), "after the batch");
+
+    storage->setDelegate(nullptr);
+}
+
+} // namespace
