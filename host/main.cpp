@@ -37,6 +37,7 @@ int main(int argc, char** argv)
         return 1;
     }
     host::ScenarioRunner runner(app, std::cout);
+    runner.setPicturesDir(options.picturesDir);
     const bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
     app.shutdown();
