@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+// fontconfig keeps what it parses of its configuration for the life of the
+// process where the leak checker cannot see it; pictures load it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     host::HostOptions options;

@@ -411,6 +411,8 @@ private:
                 cairo_set_matrix(cr_, &m);
                 cairo_set_source_surface(cr_, surface, 0, 0);
                 cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+                // Scaling samples past the edge pixels; they must not fade out.
+                cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
                 cairo_rectangle(cr_, 0, 0, pw, ph);
                 cairo_fill(cr_);
             }
