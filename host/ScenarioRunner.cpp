@@ -228,7 +228,9 @@ void ScenarioRunner::printWindowTreeIfChanged()
 
 bool ScenarioRunner::savePictures(const std::string& dir, std::string& error)
 {
-    // The run loop's own window-tree passes keep the step they follow.
+    // Pictures taken at the end of a run-loop pass carry the number of the
+    // step that ran the loop.
+    error.clear();
     render::WindowPicture::writeVisibleWindows(dir, stepNumber_, 1, &error);
     return error.empty();
 }
