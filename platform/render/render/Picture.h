@@ -4,6 +4,7 @@
 // Pictures are plain values; reading and writing PNG files is all the I/O
 // they do, and every failure is an answer with a message, never a throw.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Gradient.h"
 #include "ns/Image.h"
 #include "ns/Shadow.h"

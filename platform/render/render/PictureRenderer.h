@@ -16,12 +16,13 @@
 
 #include "render/Picture.h"
 
-#include "ns/GraphicsContext.h"
+#include "ns/Geometry.h"
 
 #include <vector>
 
 namespace ns {
 class Color;
+struct DrawOp;
 }
 
 namespace render {
