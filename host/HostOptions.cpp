@@ -29,6 +29,9 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             if (!value(parsed.scenarioPath))
                 return false;
             scenarioGiven = true;
+        } else if (argument == "--pictures") {
+            if (!value(parsed.picturesDir))
+                return false;
         } else if (argument == "--interactive") {
             parsed.interactive = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -54,10 +57,12 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
+           "                    [--pictures DIR]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
            "  --interactive     read steps from standard input\n"
+           "  --pictures DIR    save each visible window's picture into DIR when the tree changes\n"
            "  --help            show this text\n";
 }
 

@@ -5,6 +5,8 @@
 //   --module PATH     load this module; repeatable; replaces --modules
 //   --scenario FILE   play this scenario (default: the demo scenario)
 //   --interactive     read scenario steps from standard input instead
+//   --pictures DIR    save a PNG picture of every visible window into DIR
+//                     whenever the printed window tree changes
 //   --help            print the usage and exit
 
 #include <string>
@@ -17,6 +19,7 @@ struct HostOptions {
     std::vector<std::string> modulePaths;
     std::string scenarioPath;
     bool interactive = false;
+    std::string picturesDir;  // empty: no pictures
     bool help = false;
 };
 

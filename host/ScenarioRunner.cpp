@@ -5,6 +5,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/WindowTreeDump.h"
+#include "render/WindowPicture.h"
 
 #include <cerrno>
 #include <cmath>
@@ -137,6 +138,7 @@ bool ScenarioRunner::runStep(const std::string& line, std::string& error)
         return true;
     const std::string& step = words[0];
     const size_t argumentCount = words.size() - 1;
+    ++stepNumber_;
     auto expectArguments = [&](size_t count, const char* form) {
         if (argumentCount == count)
             return true;
@@ -196,6 +198,11 @@ bool ScenarioRunner::runStep(const std::string& line, std::string& error)
         }
         if (!app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error))
             return false;
+    } else if (step == "pictures") {
+        if (!expectArguments(1, "pictures DIR"))
+            return false;
+        if (!savePictures(words[1], error))
+            return false;
     } else if (step == "quit") {
         quit_ = true;
     } else {
@@ -212,6 +219,20 @@ void ScenarioRunner::printWindowTreeIfChanged()
     if (treePrinted_ && tree == lastTree_)
         return;
     printWindowTree(tree);
+    if (picturesDir_.empty())
+        return;
+    std::string error;
+    if (!savePictures(picturesDir_, error))
+        out_ << "pictures: " << error << "\n";
+}
+
+bool ScenarioRunner::savePictures(const std::string& dir, std::string& error)
+{
+    // Pictures taken at the end of a run-loop pass carry the number of the
+    // step that ran the loop.
+    error.clear();
+    render::WindowPicture::writeVisibleWindows(dir, stepNumber_, 1, &error);
+    return error.empty();
 }
 
 void ScenarioRunner::printWindowTree(const std::string& tree)

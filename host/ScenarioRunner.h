@@ -16,12 +16,17 @@
 //   notifications       print the notifications the modules posted on the
 //                       default centre since the last "notifications" (the
 //                       platform's own "NS…" notifications left out)
+//   pictures DIR        save a PNG picture of every visible window into DIR
+//                       now, named "<step>-w<window>-<class>.png"
 //   quit                end the scenario here
+// Steps are numbered from 1 in the order they run (comments and blank lines
+// do not count); pictures saved before the first step carry 000.
 // A scenario file stops at its first failing step; interactive input
 // reports a failing step and goes on.
 
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ns/Object.h"
@@ -53,6 +58,9 @@ public:
     bool runStep(const std::string& line, std::string& error);
 
     bool quitRequested() const { return quit_; }
+    // Saves every visible window's picture into dir whenever the printed
+    // window tree changes from now on; empty: stop.
+    void setPicturesDir(std::string dir) { picturesDir_ = std::move(dir); }
     // What the "calls" step prints.
     void printNewCalls();
     // What the "notifications" step prints.
@@ -61,6 +69,8 @@ public:
 private:
     void printWindowTreeIfChanged();
     void printWindowTree(const std::string& tree);
+    // Saves the pictures into dir; false with the reason.
+    bool savePictures(const std::string& dir, std::string& error);
 
     HostApp& app_;
     std::ostream& out_;
@@ -71,6 +81,8 @@ private:
     bool treePrinted_ = false;
     size_t callsShown_ = 0;
     bool quit_ = false;
+    long stepNumber_ = 0;
+    std::string picturesDir_;
 };
 
 } // namespace host

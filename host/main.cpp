@@ -12,6 +12,17 @@
 #include <string>
 #include <vector>
 
+// fontconfig keeps what it parses of its configuration for the life of the
+// process where the leak checker cannot see it; pictures load it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 int main(int argc, char** argv)
 {
     host::HostOptions options;
@@ -37,6 +48,7 @@ int main(int argc, char** argv)
         return 1;
     }
     host::ScenarioRunner runner(app, std::cout);
+    runner.setPicturesDir(options.picturesDir);
     const bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
     app.shutdown();

@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libicu-dev
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core
   clang libclang-rt-14-dev
 )
 

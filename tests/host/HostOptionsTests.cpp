@@ -26,8 +26,9 @@ TEST(HostOptionsTest, AcceptedForms)
     EXPECT_EQ(options.modulesDir, "/m");
     EXPECT_EQ(options.modulePaths, (std::vector<std::string>{"a.so", "b.so"}));
     EXPECT_EQ(options.scenarioPath, "s.txt");
-    ASSERT_TRUE(host::parseHostOptions({"--interactive"}, options, error));
+    ASSERT_TRUE(host::parseHostOptions({"--interactive", "--pictures", "shots"}, options, error));
     EXPECT_TRUE(options.interactive);
+    EXPECT_EQ(options.picturesDir, "shots");
     ASSERT_TRUE(host::parseHostOptions({"-h"}, options, error));
     EXPECT_TRUE(options.help);
 }
@@ -43,6 +44,7 @@ TEST(HostOptionsTest, Rejected)
         {{"--modules"}, "option --modules needs a value"},
         {{"--module"}, "option --module needs a value"},
         {{"--scenario"}, "option --scenario needs a value"},
+        {{"--pictures"}, "option --pictures needs a value"},
         {{"demo.txt"}, "unexpected argument demo.txt"},
         {{"--scenario", "s.txt", "--interactive"}, "--scenario and --interactive exclude each other"},
     };

@@ -35,6 +35,17 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+// fontconfig keeps what it parses of its configuration for the life of the
+// process where the leak checker cannot see it; pictures load it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 namespace {
 
 // This run's tests and which of them started. Read from a dying process, so

@@ -1,0 +1,123 @@
+#include "render/Picture.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+namespace render {
+
+namespace {
+
+Picture::Pixel unpremultiplied(uint32_t argb)
+{
+    Picture::Pixel p;
+    p.alpha = static_cast<int>(argb >> 24);
+    if (p.alpha == 0)
+        return p;
+    auto channel = [&](int shift) {
+        const int premultiplied = static_cast<int>((argb >> shift) & 0xff);
+        return std::min(255, (premultiplied * 255 + p.alpha / 2) / p.alpha);
+    };
+    p.red = channel(16);
+    p.green = channel(8);
+    p.blue = channel(0);
+    return p;
+}
+
+} // namespace
+
+Picture::Picture(int width, int height, std::vector<uint32_t> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels))
+{
+    if (width_ < 0 || height_ < 0 || pixels_.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) {
+        width_ = height_ = 0;
+        pixels_.clear();
+    }
+}
+
+Picture::Pixel Picture::pixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return {};
+    return unpremultiplied(pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
+}
+
+bool Picture::writePNG(const std::string& path, std::string* error) const
+{
+    if (isEmpty()) {
+        if (error)
+            *error = "empty picture";
+        return false;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_, width_, row);
+    }
+    cairo_surface_mark_dirty(surface);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        if (error)
+            *error = path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+Picture Picture::readPNG(const std::string& path, std::string* error)
+{
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    const cairo_status_t status = cairo_surface_status(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        if (error)
+            *error = path + ": " + cairo_status_to_string(status);
+        return {};
+    }
+    // Whatever format the file had, read it back as ARGB32.
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(argb);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const unsigned char* data = cairo_image_surface_get_data(argb);
+    const int stride = cairo_image_surface_get_stride(argb);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::copy_n(row, width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    cairo_surface_destroy(argb);
+    cairo_surface_destroy(surface);
+    return Picture(width, height, std::move(pixels));
+}
+
+size_t Picture::countDifferences(const Picture& other, int tolerance) const
+{
+    if (width_ != other.width_ || height_ != other.height_)
+        return std::max(pixels_.size(), other.pixels_.size());
+    size_t count = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        const Pixel a = unpremultiplied(pixels_[i]);
+        const Pixel b = unpremultiplied(other.pixels_[i]);
+        // Transparent pixels carry no colour worth comparing.
+        const int colour = (a.alpha == 0 || b.alpha == 0)
+            ? 0
+            : std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+        if (std::max(colour, std::abs(a.alpha - b.alpha)) > tolerance)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace render

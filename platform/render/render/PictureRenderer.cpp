@@ -1,0 +1,586 @@
+#include "render/PictureRenderer.h"
+
+#include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Gradient.h"
+#include "ns/Image.h"
+#include "ns/Shadow.h"
+#include "ns/String.h"
+#include "ns/TextLayout.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace render {
+
+namespace {
+
+using ns::DrawOp;
+
+// Indexed by ns::CompositingOperation; the two cairo lacks are approximated.
+constexpr std::array<cairo_operator_t, 29> kOperators = {
+    CAIRO_OPERATOR_CLEAR,       CAIRO_OPERATOR_SOURCE,     CAIRO_OPERATOR_OVER,
+    CAIRO_OPERATOR_IN,          CAIRO_OPERATOR_OUT,        CAIRO_OPERATOR_ATOP,
+    CAIRO_OPERATOR_DEST_OVER,   CAIRO_OPERATOR_DEST_IN,    CAIRO_OPERATOR_DEST_OUT,
+    CAIRO_OPERATOR_DEST_ATOP,   CAIRO_OPERATOR_XOR,
+    CAIRO_OPERATOR_MULTIPLY,    // plus-darker
+    CAIRO_OPERATOR_OVER,        // highlight
+    CAIRO_OPERATOR_ADD,         CAIRO_OPERATOR_MULTIPLY,   CAIRO_OPERATOR_SCREEN,
+    CAIRO_OPERATOR_OVERLAY,     CAIRO_OPERATOR_DARKEN,     CAIRO_OPERATOR_LIGHTEN,
+    CAIRO_OPERATOR_COLOR_DODGE, CAIRO_OPERATOR_COLOR_BURN, CAIRO_OPERATOR_SOFT_LIGHT,
+    CAIRO_OPERATOR_HARD_LIGHT,  CAIRO_OPERATOR_DIFFERENCE, CAIRO_OPERATOR_EXCLUSION,
+    CAIRO_OPERATOR_HSL_HUE,     CAIRO_OPERATOR_HSL_SATURATION, CAIRO_OPERATOR_HSL_COLOR,
+    CAIRO_OPERATOR_HSL_LUMINOSITY,
+};
+
+cairo_operator_t cairoOperator(ns::CompositingOperation op)
+{
+    const auto index = static_cast<size_t>(op);
+    return index < kOperators.size() ? kOperators[index] : CAIRO_OPERATOR_OVER;
+}
+
+// Operators that change the destination outside the source's shape.
+bool isUnbounded(cairo_operator_t op)
+{
+    switch (op) {
+    case CAIRO_OPERATOR_CLEAR:
+    case CAIRO_OPERATOR_SOURCE:
+    case CAIRO_OPERATOR_IN:
+    case CAIRO_OPERATOR_OUT:
+    case CAIRO_OPERATOR_DEST_IN:
+    case CAIRO_OPERATOR_DEST_ATOP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+cairo_matrix_t toCairo(const ns::AffineTransform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.m11, t.m12, t.m21, t.m22, t.tX, t.tY);
+    return m;
+}
+
+// a first, then b.
+cairo_matrix_t then(const cairo_matrix_t& a, const cairo_matrix_t& b)
+{
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &a, &b);
+    return m;
+}
+
+void setColor(cairo_t* cr, const ns::Color* color, double alpha = 1.0)
+{
+    const ns::Color::RGBA c = color ? color->components() : ns::Color::RGBA{0, 0, 0, 1};
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+void appendPath(cairo_t* cr, const ns::BezierPath& path)
+{
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+        case ns::PathElementType::MoveTo:
+            cairo_move_to(cr, e.points[0].x, e.points[0].y);
+            break;
+        case ns::PathElementType::LineTo:
+            cairo_line_to(cr, e.points[0].x, e.points[0].y);
+            break;
+        case ns::PathElementType::CurveTo:
+            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                           e.points[2].y);
+            break;
+        case ns::PathElementType::ClosePath:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+void appendRect(cairo_t* cr, const ns::Rect& r)
+{
+    cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+}
+
+cairo_fill_rule_t fillRule(ns::WindingRule rule)
+{
+    return rule == ns::WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
+void applyLineStyle(cairo_t* cr, const ns::LineStyle& line)
+{
+    cairo_set_line_width(cr, line.width > 0 ? line.width : 1.0);
+    static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+    static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
+                                                  CAIRO_LINE_JOIN_BEVEL};
+    cairo_set_line_cap(cr, caps[std::clamp(static_cast<int>(line.cap), 0, 2)]);
+    cairo_set_line_join(cr, joins[std::clamp(static_cast<int>(line.join), 0, 2)]);
+    cairo_set_miter_limit(cr, line.miterLimit);
+    // cairo rejects a dash whose lengths are all zero or any negative.
+    const bool usable = std::any_of(line.dash.begin(), line.dash.end(), [](double d) { return d > 0; })
+        && std::none_of(line.dash.begin(), line.dash.end(), [](double d) { return d < 0; });
+    if (usable)
+        cairo_set_dash(cr, line.dash.data(), static_cast<int>(line.dash.size()), line.dashPhase);
+}
+
+// Three box blurs of the alpha channel approximate a Gaussian of about
+// radius / 2 sigma.
+void blurAlpha(std::vector<uint8_t>& alpha, int width, int height, double radius)
+{
+    const int box = std::max(1, static_cast<int>(std::lround(radius / 2)));
+    std::vector<uint8_t> line(static_cast<size_t>(std::max(width, height)));
+    auto pass = [&](int count, int length, auto at) {
+        for (int i = 0; i < count; ++i) {
+            int sum = 0;
+            for (int k = -box; k <= box; ++k)
+                sum += (k >= 0 && k < length) ? at(i, k) : 0;
+            for (int j = 0; j < length; ++j) {
+                line[static_cast<size_t>(j)] = static_cast<uint8_t>(sum / (2 * box + 1));
+                const int out = j - box;
+                const int in = j + box + 1;
+                sum += (in < length ? at(i, in) : 0) - (out >= 0 ? at(i, out) : 0);
+            }
+            for (int j = 0; j < length; ++j)
+                at(i, j) = line[static_cast<size_t>(j)];
+        }
+    };
+    auto horizontal = [&](int y, int x) -> uint8_t& { return alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; };
+    auto vertical = [&](int x, int y) -> uint8_t& { return alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; };
+    for (int n = 0; n < 3; ++n) {
+        pass(height, width, horizontal);
+        pass(width, height, vertical);
+    }
+}
+
+class Renderer {
+public:
+    Renderer(cairo_t* cr, int width, int height) : cr_(cr), width_(width), height_(height)
+    {
+        fontOptions_ = cairo_font_options_create();
+        cairo_font_options_set_hint_style(fontOptions_, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(fontOptions_, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(fontOptions_, CAIRO_ANTIALIAS_GRAY);
+    }
+    ~Renderer()
+    {
+        cairo_font_options_destroy(fontOptions_);
+        for (auto& [path, surface] : pngs_)
+            cairo_surface_destroy(surface);
+    }
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void drawOps(const std::vector<DrawOp>& ops, const cairo_matrix_t& base, int depth)
+    {
+        for (const auto& op : ops)
+            drawOp(op, base, depth);
+    }
+
+private:
+    void drawOp(const DrawOp& op, const cairo_matrix_t& base, int depth)
+    {
+        if (const auto* group = op.as<DrawOp::Group>()) {
+            drawOps(group->children, base, depth);
+            return;
+        }
+        // Clips change the state later ops carry; they paint nothing.
+        if (op.kind() == DrawOp::Kind::Clip || op.kind() == DrawOp::Kind::SetClip)
+            return;
+
+        const cairo_matrix_t user = then(toCairo(op.state.transform), base);
+        cairo_save(cr_);
+        cairo_set_antialias(cr_, op.state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_set_matrix(cr_, &base);
+        for (const auto& clip : op.state.clip) {
+            if (!clip)
+                continue;
+            cairo_new_path(cr_);
+            appendPath(cr_, *clip);
+            cairo_clip(cr_);
+        }
+
+        const cairo_operator_t operation = cairoOperator(op.state.operation);
+        const ns::Shadow* shadow = op.state.shadow.get();
+        const bool hasShadow = shadow && shadow->shadowColor() && shadow->shadowColor()->components().alpha > 0;
+        if (operation == CAIRO_OPERATOR_OVER && op.state.alpha >= 1.0 && !hasShadow) {
+            cairo_set_matrix(cr_, &user);
+            drawContent(op, user, depth);
+            cairo_restore(cr_);
+            return;
+        }
+
+        cairo_identity_matrix(cr_);
+        cairo_push_group(cr_);
+        cairo_set_matrix(cr_, &user);
+        drawContent(op, user, depth);
+        cairo_identity_matrix(cr_);
+        cairo_pattern_t* content = cairo_pop_group(cr_);
+        if (hasShadow)
+            drawShadow(content, *shadow, base, op.state.alpha);
+        if (isUnbounded(operation)) {
+            // The platform bounds every operation by what is drawn.
+            if (auto bounds = contentBounds(op)) {
+                cairo_set_matrix(cr_, &user);
+                cairo_new_path(cr_);
+                appendRect(cr_, *bounds);
+                cairo_clip(cr_);
+                cairo_identity_matrix(cr_);
+            }
+        }
+        cairo_set_operator(cr_, operation);
+        cairo_set_source(cr_, content);
+        cairo_paint_with_alpha(cr_, std::clamp(op.state.alpha, 0.0, 1.0));
+        cairo_pattern_destroy(content);
+        cairo_restore(cr_);
+    }
+
+    static std::optional<ns::Rect> contentBounds(const DrawOp& op)
+    {
+        if (const auto* p = op.as<DrawOp::FillRect>())
+            return p->rect;
+        if (const auto* p = op.as<DrawOp::FillPath>())
+            return p->path ? std::optional(p->path->bounds()) : std::nullopt;
+        if (const auto* p = op.as<DrawOp::StrokePath>()) {
+            if (!p->path)
+                return std::nullopt;
+            const double w = p->line.width * 2;
+            const ns::Rect b = p->path->bounds();
+            return ns::Rect(b.origin.x - w, b.origin.y - w, b.size.width + 2 * w, b.size.height + 2 * w);
+        }
+        if (const auto* p = op.as<DrawOp::Image>())
+            return p->rect;
+        if (const auto* p = op.as<DrawOp::Gradient>()) {
+            if (p->clipPath)
+                return p->clipPath->bounds();
+            if (p->geometry.area.size.width > 0 && p->geometry.area.size.height > 0)
+                return p->geometry.area;
+        }
+        if (const auto* p = op.as<DrawOp::Text>(); p && p->inRect)
+            return p->rect;
+        return std::nullopt;
+    }
+
+    // Draws what op paints in its user space (the current matrix).
+    void drawContent(const DrawOp& op, const cairo_matrix_t& user, int depth)
+    {
+        cairo_new_path(cr_);
+        switch (op.kind()) {
+        case DrawOp::Kind::FillRect: {
+            const auto& p = *op.as<DrawOp::FillRect>();
+            appendRect(cr_, p.rect);
+            setColor(cr_, p.color.get());
+            cairo_fill(cr_);
+            break;
+        }
+        case DrawOp::Kind::FillPath: {
+            const auto& p = *op.as<DrawOp::FillPath>();
+            if (!p.path)
+                break;
+            appendPath(cr_, *p.path);
+            cairo_set_fill_rule(cr_, fillRule(p.winding));
+            setColor(cr_, p.color.get());
+            cairo_fill(cr_);
+            break;
+        }
+        case DrawOp::Kind::StrokePath: {
+            const auto& p = *op.as<DrawOp::StrokePath>();
+            if (!p.path)
+                break;
+            appendPath(cr_, *p.path);
+            applyLineStyle(cr_, p.line);
+            setColor(cr_, p.color.get());
+            cairo_stroke(cr_);
+            break;
+        }
+        case DrawOp::Kind::Gradient:
+            drawGradient(*op.as<DrawOp::Gradient>());
+            break;
+        case DrawOp::Kind::Image:
+            drawImage(*op.as<DrawOp::Image>(), op.state.flipped, user, depth);
+            break;
+        case DrawOp::Kind::Text:
+            drawText(*op.as<DrawOp::Text>(), op.state.flipped, user);
+            break;
+        case DrawOp::Kind::Clip:
+        case DrawOp::Kind::SetClip:
+        case DrawOp::Kind::Group:
+            break;
+        }
+    }
+
+    void drawGradient(const DrawOp::Gradient& p)
+    {
+        if (!p.gradient || p.gradient->stops().empty())
+            return;
+        const auto& g = p.geometry;
+        const bool bounded = p.clipPath || (g.area.size.width > 0 && g.area.size.height > 0);
+        if (p.clipPath) {
+            appendPath(cr_, *p.clipPath);
+            cairo_clip(cr_);
+        } else if (bounded) {
+            appendRect(cr_, g.area);
+            cairo_clip(cr_);
+        }
+        cairo_pattern_t* pattern = g.kind == ns::GradientGeometry::Kind::Radial
+            ? cairo_pattern_create_radial(g.startPoint.x, g.startPoint.y, g.startRadius, g.endPoint.x, g.endPoint.y,
+                                          g.endRadius)
+            : cairo_pattern_create_linear(g.startPoint.x, g.startPoint.y, g.endPoint.x, g.endPoint.y);
+        for (const auto& stop : p.gradient->stops()) {
+            const auto c = stop.color ? stop.color->components() : ns::Color::RGBA{};
+            cairo_pattern_add_color_stop_rgba(pattern, std::clamp(stop.location, 0.0, 1.0), c.red, c.green, c.blue,
+                                              c.alpha);
+        }
+        // Either extend option pads both ends: cairo extends both or none.
+        const bool extends = bounded
+            || (g.options & (ns::GradientDrawsBeforeStartingLocation | ns::GradientDrawsAfterEndingLocation)) != 0;
+        cairo_pattern_set_extend(pattern, extends ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+        cairo_set_source(cr_, pattern);
+        cairo_paint(cr_);
+        cairo_pattern_destroy(pattern);
+    }
+
+    cairo_surface_t* png(const std::string& path)
+    {
+        if (auto it = pngs_.find(path); it != pngs_.end())
+            return it->second;
+        cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            surface = nullptr;
+        }
+        pngs_[path] = surface;
+        return surface;
+    }
+
+    void drawImage(const DrawOp::Image& p, bool flippedContext, const cairo_matrix_t& user, int depth)
+    {
+        if (!p.image || p.rect.size.width <= 0 || p.rect.size.height <= 0 || depth > 16)
+            return;
+        const ns::Image* source = p.image.get();
+        while (source->baseImage())
+            source = source->baseImage().get();
+        const ns::Size size = p.image->size();
+        if (size.width <= 0 || size.height <= 0)
+            return;
+        ns::Rect from = p.sourceRect;
+        if (from.size.width <= 0 || from.size.height <= 0)
+            from = ns::Rect(0, 0, size.width, size.height);
+
+        // Image space (y up) onto the destination: upright in a flipped
+        // context only when asked to respect it.
+        const double sx = p.rect.size.width / from.size.width;
+        const double sy = p.rect.size.height / from.size.height;
+        cairo_matrix_t imageToUser;
+        if (flippedContext && p.respectFlipped)
+            cairo_matrix_init(&imageToUser, sx, 0, 0, -sy, p.rect.origin.x - from.origin.x * sx,
+                              p.rect.origin.y + p.rect.size.height + from.origin.y * sy);
+        else
+            cairo_matrix_init(&imageToUser, sx, 0, 0, sy, p.rect.origin.x - from.origin.x * sx,
+                              p.rect.origin.y - from.origin.y * sy);
+        const cairo_matrix_t imageToDevice = then(imageToUser, user);
+        // Content kept with y down (a flipped image's recording, PNG rows).
+        cairo_matrix_t downToUp;
+        cairo_matrix_init(&downToUp, 1, 0, 0, -1, 0, size.height);
+
+        cairo_identity_matrix(cr_);
+        cairo_push_group(cr_);
+        cairo_set_matrix(cr_, &user);
+        appendRect(cr_, p.rect);
+        cairo_clip(cr_);
+        if (p.nested && !p.nested->empty()) {
+            const cairo_matrix_t base = source->isFlipped() ? then(downToUp, imageToDevice) : imageToDevice;
+            drawOps(*p.nested, base, depth + 1);
+        } else if (!source->filePath().empty()) {
+            if (cairo_surface_t* surface = png(source->filePath())) {
+                const int pw = cairo_image_surface_get_width(surface);
+                const int ph = cairo_image_surface_get_height(surface);
+                cairo_matrix_t pixelsToImage;
+                cairo_matrix_init_scale(&pixelsToImage, size.width / pw, size.height / ph);
+                const cairo_matrix_t m = then(then(pixelsToImage, downToUp), imageToDevice);
+                cairo_set_matrix(cr_, &m);
+                cairo_set_source_surface(cr_, surface, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+                // Scaling samples past the edge pixels; they must not fade out.
+                cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+                cairo_rectangle(cr_, 0, 0, pw, ph);
+                cairo_fill(cr_);
+            }
+        }
+        cairo_identity_matrix(cr_);
+        cairo_pattern_t* content = cairo_pop_group(cr_);
+        if (p.tint) {
+            setColor(cr_, p.tint.get(), std::clamp(p.fraction, 0.0, 1.0));
+            cairo_mask(cr_, content);
+        } else {
+            cairo_set_source(cr_, content);
+            cairo_paint_with_alpha(cr_, std::clamp(p.fraction, 0.0, 1.0));
+        }
+        cairo_pattern_destroy(content);
+        cairo_set_matrix(cr_, &user);
+    }
+
+    void drawText(const DrawOp::Text& p, bool flippedContext, const cairo_matrix_t& user)
+    {
+        if (!p.text || p.text->length() == 0)
+            return;
+        ns::TextLayout::Options options;
+        if (p.inRect && (p.options & ns::StringDrawingUsesLineFragmentOrigin)) {
+            options.width = p.rect.size.width;
+            options.height = p.rect.size.height;
+            options.truncatesLastVisibleLine = (p.options & ns::StringDrawingTruncatesLastVisibleLine) != 0;
+        }
+        const ns::TextLayout layout(*p.text, options);
+        const ns::Point origin = p.inRect ? p.rect.origin : p.point;
+        const double top = p.inRect ? p.rect.origin.y + p.rect.size.height : p.point.y + layout.usedHeight();
+        auto yOf = [&](double containerY) { return flippedContext ? origin.y + containerY : top - containerY; };
+        // Glyphs stand upright on the device whichever way user space runs.
+        const bool mirrored = user.xx * user.yy - user.xy * user.yx < 0;
+
+        for (const auto& line : layout.lines()) {
+            const double baseline = yOf(line.baseline);
+            if (line.truncated) {
+                const size_t at = std::min(line.range.location, p.text->length() - 1);
+                drawRun(ns::str::fromUtf16(line.shownText), p.text->attributesAt(at), origin.x + line.rect.origin.x,
+                        baseline, line.rect.size.width, mirrored);
+                continue;
+            }
+            p.text->enumerateAttributes(line.visibleRange, [&](const ns::Dict& attributes, ns::Range range, bool&) {
+                const ns::Rect box = layout.rectForRange(range);
+                const std::u16string units = p.text->utf16().substr(range.location, range.length);
+                drawRun(ns::str::fromUtf16(units), attributes, origin.x + box.origin.x, baseline, box.size.width,
+                        mirrored);
+            });
+        }
+    }
+
+    void drawRun(const std::string& text, const ns::Dict& attributes, double x, double baseline, double width,
+                 bool mirrored)
+    {
+        if (text.empty())
+            return;
+        auto fontValue = attributes.find(ns::FontAttributeName);
+        ns::Ref<ns::Font> font = fontValue != attributes.end() ? fontValue->second.objectAs<ns::Font>() : nullptr;
+        if (!font)
+            font = ns::Font::defaultTextFont();
+        auto colorValue = attributes.find(ns::ForegroundColorAttributeName);
+        ns::Ref<ns::Color> color =
+            colorValue != attributes.end() ? colorValue->second.objectAs<ns::Color>() : nullptr;
+
+        PangoLayout* layout = pango_cairo_create_layout(cr_);
+        pango_cairo_context_set_font_options(pango_layout_get_context(layout), fontOptions_);
+        pango_layout_context_changed(layout);
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, font->isFixedPitch() ? "DejaVu Sans Mono" : "DejaVu Sans");
+        pango_font_description_set_weight(description, font->isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(description, font->isItalic() ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(description, std::max(1.0, font->pointSize()) * PANGO_SCALE);
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double natural = static_cast<double>(logical.width) / PANGO_SCALE;
+        const double ascent = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+
+        cairo_save(cr_);
+        cairo_translate(cr_, x, baseline);
+        if (mirrored)
+            cairo_scale(cr_, 1, -1);
+        if (natural > 0 && width > 0)
+            cairo_scale(cr_, width / natural, 1);
+        cairo_move_to(cr_, 0, -ascent);
+        setColor(cr_, color.get());
+        pango_cairo_show_layout(cr_, layout);
+        cairo_restore(cr_);
+        g_object_unref(layout);
+    }
+
+    void drawShadow(cairo_pattern_t* content, const ns::Shadow& shadow, const cairo_matrix_t& base, double alpha)
+    {
+        // The shape's coverage, blurred, painted in the shadow's colour at
+        // the offset (base-space units, y as the base space runs).
+        std::vector<uint8_t> coverage(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_);
+        cairo_t* mc = cairo_create(mask);
+        cairo_set_source(mc, content);
+        cairo_paint(mc);
+        cairo_destroy(mc);
+        cairo_surface_flush(mask);
+        unsigned char* data = cairo_image_surface_get_data(mask);
+        const int stride = cairo_image_surface_get_stride(mask);
+        for (int y = 0; y < height_; ++y)
+            std::copy_n(data + static_cast<std::ptrdiff_t>(y) * stride, width_,
+                        coverage.begin() + static_cast<std::ptrdiff_t>(y) * width_);
+        const double scale = std::sqrt(std::abs(base.xx * base.yy - base.xy * base.yx));
+        if (shadow.shadowBlurRadius() > 0)
+            blurAlpha(coverage, width_, height_, shadow.shadowBlurRadius() * scale);
+        for (int y = 0; y < height_; ++y)
+            std::copy_n(coverage.begin() + static_cast<std::ptrdiff_t>(y) * width_, width_,
+                        data + static_cast<std::ptrdiff_t>(y) * stride);
+        cairo_surface_mark_dirty(mask);
+
+        double dx = shadow.shadowOffset().width;
+        double dy = shadow.shadowOffset().height;
+        cairo_matrix_transform_distance(&base, &dx, &dy);
+        setColor(cr_, shadow.shadowColor().get(), std::clamp(alpha, 0.0, 1.0));
+        cairo_mask_surface(cr_, mask, dx, dy);
+        cairo_surface_destroy(mask);
+    }
+
+    cairo_t* cr_;
+    int width_;
+    int height_;
+    cairo_font_options_t* fontOptions_;
+    std::map<std::string, cairo_surface_t*> pngs_;
+};
+
+} // namespace
+
+Picture PictureRenderer::render(const std::vector<ns::DrawOp>& ops, ns::Size size, double scale,
+                                const ns::Color* background)
+{
+    scale = std::max(1.0, scale);
+    const int width = std::max(0, static_cast<int>(std::ceil(size.width * scale - 1e-9)));
+    const int height = std::max(0, static_cast<int>(std::ceil(size.height * scale - 1e-9)));
+    if (width == 0 || height == 0)
+        return {};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    if (background) {
+        setColor(cr, background);
+        cairo_paint(cr);
+    }
+    // The base space runs upward from the bottom left.
+    cairo_matrix_t base;
+    cairo_matrix_init(&base, scale, 0, 0, -scale, 0, size.height * scale);
+    {
+        Renderer renderer(cr, width, height);
+        renderer.drawOps(ops, base, 0);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::copy_n(row, width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    cairo_surface_destroy(surface);
+    return Picture(width, height, std::move(pixels));
+}
+
+} // namespace render

@@ -1,0 +1,38 @@
+#pragma once
+// Turns a recording of drawing operations (ns::DrawOp, as a window's
+// backing store or an image holds them) into pixels with cairo, and its
+// text with pango and the DejaVu faces found through fontconfig.
+//
+// The recording's base space has its origin at the bottom left and y
+// growing upward, as a window's content does; the picture is that area at
+// `scale` pixels per point, top row first. Text is placed where
+// ns::TextLayout puts it: every run starts at the model's x on the model's
+// baseline and is stretched to the model's advance, so a picture agrees
+// with the geometry tests check.
+//
+// cairo has no plus-darker or highlight operation: plus-darker is drawn as
+// multiply and highlight as source-over. Stateless; safe to use from one
+// thread at a time.
+
+#include "render/Picture.h"
+
+#include "ns/Geometry.h"
+
+#include <vector>
+
+namespace ns {
+class Color;
+struct DrawOp;
+}
+
+namespace render {
+
+class PictureRenderer {
+public:
+    // Renders ops over an area of `size` points; background null leaves the
+    // picture transparent where nothing is drawn. A scale below 1 draws at 1.
+    static Picture render(const std::vector<ns::DrawOp>& ops, ns::Size size, double scale,
+                          const ns::Color* background);
+};
+
+} // namespace render

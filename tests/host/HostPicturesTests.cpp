@@ -1,0 +1,90 @@
+// The host's window pictures: the "pictures" step and the pictures saved
+// whenever the window tree changes, against the real module in virtual time.
+#include "HostTestFixture.h"
+
+#include "ScenarioRunner.h"
+
+#include "render/GoldenPicture.h"
+#include "support/TempFolder.h"
+
+#include "ns/Application.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace hosttest {
+namespace {
+
+class HostPicturesTest : public HostTest {
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        ns::Application::resetForTesting();
+        std::string error;
+        ASSERT_TRUE(app().start(realModuleOptions(), error)) << error;
+        runner_.emplace(app(), out_);
+    }
+    void TearDown() override
+    {
+        runner_.reset();
+        HostTest::TearDown();
+        ns::Application::resetForTesting();
+    }
+
+    // The file names in dir, sorted.
+    static std::vector<std::string> files(const std::string& dir)
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::optional<host::ScenarioRunner> runner_;
+    testsupport::TempFolder folder_;
+};
+
+TEST_F(HostPicturesTest, ThePicturesStepSavesTheMainWindowAfterTheDemoSignIn)
+{
+    const std::string dir = folder_ / "shots";
+    std::string error;
+    EXPECT_FALSE(runner_->runStep("pictures", error));
+    EXPECT_EQ(error, "expected \"pictures DIR\"");
+    ASSERT_TRUE(runner_->runStep("wait 0.5", error)) << error;
+    ASSERT_TRUE(runner_->runStep("pictures " + dir, error)) << error;
+
+    const auto names = files(dir);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].substr(0, 5), "003-w") << "the third step ran";
+    EXPECT_NE(names[0].find("-KLMasterWindow.png"), std::string::npos) << names[0];
+    const render::Picture picture = render::Picture::readPNG(dir + "/" + names[0], &error);
+    ASSERT_FALSE(picture.isEmpty()) << error;
+    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_HOST_GOLDEN_DIR "/main-window.png"));
+
+    // A folder that cannot be made fails the step.
+    const std::string blocker = folder_.write("file", "x");
+    EXPECT_FALSE(runner_->runStep("pictures " + blocker + "/sub", error));
+    EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
+}
+
+TEST_F(HostPicturesTest, PicturesFollowEveryChangeOfThePrintedWindowTree)
+{
+    const std::string dir = folder_ / "auto";
+    runner_->setPicturesDir(dir);
+    ASSERT_TRUE(runner_->run({"echo start", "wait 0.5", "echo unchanged", "dump"}, "test"));
+    // The sign-in window when the tree is first printed (before the first
+    // step), the main window in the pass that signed in; unchanged trees
+    // and "dump" save nothing.
+    const auto names = files(dir);
+    ASSERT_EQ(names.size(), 2u) << out_.str();
+    EXPECT_EQ(names[0].substr(0, 4), "000-");
+    EXPECT_NE(names[0].find("-KLLoginWindow.png"), std::string::npos) << names[0];
+    EXPECT_EQ(names[1].substr(0, 4), "002-");
+    EXPECT_NE(names[1].find("-KLMasterWindow.png"), std::string::npos) << names[1];
+}
+
+} // namespace
+} // namespace hosttest

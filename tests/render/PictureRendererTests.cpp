@@ -1,0 +1,284 @@
+// What recorded drawing looks like once rendered: pixel probes at known
+// points of small recordings, one behaviour per case.
+#include "render/PictureRenderer.h"
+
+#include "support/ProcessState.h"
+#include "support/TempFolder.h"
+
+#include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/Gradient.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Image.h"
+#include "ns/Shadow.h"
+#include "ns/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ns::Rect;
+using render::Picture;
+
+class PictureRendererTest : public testsupport::ProcessStateTest {};
+
+constexpr double kSide = 40;
+
+// Records into a fresh 40 x 40 context (base space y up).
+Picture draw(const std::function<void(ns::GraphicsContext&)>& body, double scale = 1)
+{
+    auto context = ns::GraphicsContext::create(ns::Size(kSide, kSide));
+    {
+        ns::GraphicsContext::Scope scope(context);
+        body(*context);
+    }
+    return render::PictureRenderer::render(context->ops(), ns::Size(kSide, kSide), scale, ns::Color::white().get());
+}
+
+void fill(ns::GraphicsContext& c, const ns::Ref<ns::Color>& color, Rect r)
+{
+    c.setFillColor(color);
+    c.fillRect(r);
+}
+
+struct Probe {
+    int x;  // picture pixels, from the top left
+    int y;
+    uint32_t rgb;
+};
+
+struct ProbeCase {
+    const char* name;
+    std::function<void(ns::GraphicsContext&)> body;
+    std::vector<Probe> probes;
+};
+
+// Straight components within a few levels.
+::testing::AssertionResult near(const Picture::Pixel& p, uint32_t rgb, int tolerance = 6)
+{
+    const int r = int(rgb >> 16 & 0xff), g = int(rgb >> 8 & 0xff), b = int(rgb & 0xff);
+    if (std::abs(p.red - r) <= tolerance && std::abs(p.green - g) <= tolerance && std::abs(p.blue - b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    char text[64];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X, expected #%06X", p.red, p.green, p.blue, rgb);
+    return ::testing::AssertionFailure() << text;
+}
+
+TEST_F(PictureRendererTest, ShapesStatesAndOperationsLandWhereTheRecordingSays)
+{
+    const auto red = ns::Color::rgb(1, 0, 0);
+    const auto blue = ns::Color::rgb(0, 0, 1);
+    const std::vector<ProbeCase> cases = {
+        // The base space runs upward: a rect at the bottom shows at the bottom.
+        {"fillRect", [&](auto& c) { fill(c, red, Rect(0, 0, 40, 10)); },
+         {{20, 35, 0xFF0000}, {20, 25, 0xFFFFFF}}},
+        {"evenOddHole",
+         [&](auto& c) {
+             auto path = ns::BezierPath::withRect(Rect(0, 0, 40, 40));
+             path->appendRect(Rect(10, 10, 20, 20));
+             path->setWindingRule(ns::WindingRule::EvenOdd);
+             c.setFillColor(red);
+             c.fillPath(*path);
+         },
+         {{5, 5, 0xFF0000}, {20, 20, 0xFFFFFF}}},
+        {"strokeWidthAndDash",
+         [&](auto& c) {
+             auto line = ns::BezierPath::create();
+             line->moveTo({0, 20});
+             line->lineTo({40, 20});
+             line->setLineWidth(6);
+             line->setLineDash({10, 10}, 0);
+             c.setStrokeColor(blue);
+             c.strokePath(*line);
+         },
+         {{5, 20, 0x0000FF}, {5, 17, 0x0000FF}, {5, 14, 0xFFFFFF}, {15, 20, 0xFFFFFF}, {25, 20, 0x0000FF}}},
+        {"clipAndTransform",
+         [&](auto& c) {
+             c.clipToRect(Rect(0, 0, 20, 40));
+             c.translate(10, 0);
+             fill(c, red, Rect(0, 0, 30, 40));
+         },
+         {{5, 20, 0xFFFFFF}, {15, 20, 0xFF0000}, {25, 20, 0xFFFFFF}}},
+        {"flippedUserSpace",
+         [&](auto& c) {
+             c.concat(ns::AffineTransform{1, 0, 0, -1, 0, 40});
+             fill(c, red, Rect(0, 0, 40, 10));
+         },
+         {{20, 5, 0xFF0000}, {20, 35, 0xFFFFFF}}},
+        {"alpha",
+         [&](auto& c) {
+             c.setAlpha(0.5);
+             fill(c, ns::Color::black(), Rect(0, 0, 40, 40));
+         },
+         {{20, 20, 0x808080}}},
+        {"copyReplacesOnlyItsRect",
+         [&](auto& c) {
+             fill(c, red, Rect(0, 0, 40, 40));
+             c.setFillColor(blue);
+             c.fillRect(Rect(0, 0, 20, 40), ns::CompositingOperation::Copy);
+         },
+         {{10, 20, 0x0000FF}, {30, 20, 0xFF0000}}},
+        {"linearGradient",
+         [&](auto&) {
+             auto gradient = ns::Gradient::create(ns::Color::black(), ns::Color::white());
+             gradient->drawInRect(Rect(0, 0, 40, 40), 0);
+         },
+         {{0, 20, 0x000000}, {39, 20, 0xFFFFFF}, {20, 20, 0x808080}}},
+        {"radialGradient",
+         [&](auto&) {
+             auto gradient = ns::Gradient::create(red, blue);
+             gradient->drawInRectRelativeCenter(Rect(0, 0, 40, 40), ns::Point(0, 0));
+         },
+         {{20, 20, 0xFF0000}, {0, 0, 0x0000FF}}},
+        {"shadowOffsetAndBlur",
+         [&](auto& c) {
+             auto shadow = ns::make<ns::Shadow>();
+             shadow->setShadowOffset(ns::Size(10, -10));
+             shadow->setShadowBlurRadius(2);
+             shadow->setShadowColor(ns::Color::black());
+             c.setShadow(shadow);
+             fill(c, red, Rect(5, 20, 15, 15));
+         },
+         // The shadow falls right and (base space) down, under the shape.
+         {{12, 12, 0xFF0000}, {25, 25, 0x000000}, {37, 37, 0xFFFFFF}}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const Picture picture = draw(testCase.body);
+        ASSERT_EQ(picture.width(), 40);
+        for (const auto& probe : testCase.probes) {
+            SCOPED_TRACE(::testing::Message() << "at " << probe.x << "," << probe.y);
+            EXPECT_TRUE(near(picture.pixelAt(probe.x, probe.y), probe.rgb));
+        }
+    }
+}
+
+TEST_F(PictureRendererTest, ClearedPixelsAreTransparent)
+{
+    const auto picture = draw([](auto& c) {
+        fill(c, ns::Color::black(), Rect(0, 0, 40, 40));
+        c.fillRect(Rect(0, 0, 20, 40), ns::CompositingOperation::Clear);
+    });
+    EXPECT_EQ(picture.pixelAt(10, 20).alpha, 0);
+    EXPECT_EQ(picture.pixelAt(30, 20).alpha, 255);
+}
+
+TEST_F(PictureRendererTest, ImagesDrawTheirRecordingTintAndFraction)
+{
+    // Left half red, right half blue, in a flipped drawing handler.
+    auto image = ns::Image::withSize(ns::Size(20, 20), true, [](const Rect&) {
+        ns::GraphicsContext::current()->setFillColor(ns::Color::rgb(1, 0, 0));
+        ns::GraphicsContext::current()->fillRect(Rect(0, 0, 10, 10));  // flipped: top left
+        ns::GraphicsContext::current()->setFillColor(ns::Color::rgb(0, 0, 1));
+        ns::GraphicsContext::current()->fillRect(Rect(10, 0, 10, 20));
+        return true;
+    });
+    const auto plain = draw([&](auto&) { image->drawInRect(Rect(0, 0, 40, 40)); });
+    EXPECT_TRUE(near(plain.pixelAt(10, 10), 0xFF0000));  // the handler's top left stays top left
+    EXPECT_TRUE(near(plain.pixelAt(10, 30), 0xFFFFFF));
+    EXPECT_TRUE(near(plain.pixelAt(30, 30), 0x0000FF));
+
+    const auto tinted = draw([&](auto&) { image->tinted(ns::Color::rgb(0, 1, 0))->drawInRect(Rect(0, 0, 40, 40)); });
+    EXPECT_TRUE(near(tinted.pixelAt(10, 10), 0x00FF00));
+    EXPECT_TRUE(near(tinted.pixelAt(30, 30), 0x00FF00));
+    EXPECT_TRUE(near(tinted.pixelAt(10, 30), 0xFFFFFF));
+
+    const auto faded = draw([&](auto&) {
+        image->drawInRect(Rect(0, 0, 40, 40), Rect(), ns::CompositingOperation::SourceOver, 0.5);
+    });
+    EXPECT_TRUE(near(faded.pixelAt(30, 30), 0x8080FF));
+}
+
+TEST_F(PictureRendererTest, PngImagesAreScaledUpright)
+{
+    // A 2 x 2 picture: red top row, blue bottom row.
+    testsupport::TempFolder folder;
+    const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
+    ASSERT_TRUE(Picture(2, 2, {red, red, blue, blue}).writePNG(folder / "rows.png"));
+    auto image = ns::Image::fromFile(folder / "rows.png");
+    ASSERT_TRUE(image);
+    const auto picture = draw([&](auto&) { image->drawInRect(Rect(0, 0, 40, 40)); });
+    EXPECT_TRUE(near(picture.pixelAt(20, 2), 0xFF0000));
+    EXPECT_TRUE(near(picture.pixelAt(20, 37), 0x0000FF));
+}
+
+TEST_F(PictureRendererTest, TextInksOnlyItsLaidOutLinesAcrossTheirModelWidth)
+{
+    auto font = ns::Font::systemFont(13);
+    auto text = ns::AttributedString::create("Wide words wrap\nHello",
+                                             {{ns::FontAttributeName, ns::Value(font)},
+                                              {ns::ForegroundColorAttributeName, ns::Value(ns::Color::black())}});
+    const Rect box(4, 2, 60, 36);
+    ns::TextLayout::Options options;
+    options.width = box.size.width;
+    options.height = box.size.height;
+    const ns::TextLayout layout(*text, options);
+    ASSERT_GE(layout.lineCount(), 2u);
+
+    const auto picture = draw([&](auto& c) { c.drawText(*text, box, ns::StringDrawingUsesLineFragmentOrigin); });
+    // Line rects in picture pixels: the box's top is at 40 - maxY.
+    const double top = kSide - (box.origin.y + box.size.height);
+    auto insideSomeLine = [&](int x, int y) {
+        for (const auto& line : layout.lines()) {
+            const Rect r(box.origin.x + line.rect.origin.x, top + line.rect.origin.y, line.rect.size.width,
+                         line.rect.size.height);
+            if (x >= r.origin.x - 1 && x <= r.origin.x + r.size.width + 1 && y >= r.origin.y - 1
+                && y <= r.origin.y + r.size.height + 1)
+                return true;
+        }
+        return false;
+    };
+    int inked = 0;
+    int rightmostOfFirstLine = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelAt(x, y).red > 160)
+                continue;
+            ++inked;
+            EXPECT_TRUE(insideSomeLine(x, y)) << "ink at " << x << "," << y;
+            if (y < top + layout.lines()[0].rect.size.height)
+                rightmostOfFirstLine = std::max(rightmostOfFirstLine, x);
+        }
+    }
+    EXPECT_GT(inked, 40);
+    // The first run is stretched to the model's advance.
+    const auto& first = layout.lines()[0].rect;
+    EXPECT_NEAR(rightmostOfFirstLine, box.origin.x + first.origin.x + first.size.width, 2.5);
+}
+
+TEST_F(PictureRendererTest, ScaleTwoDoublesThePixels)
+{
+    const auto picture = draw([](auto& c) { fill(c, ns::Color::black(), Rect(0, 0, 20, 40)); }, 2);
+    ASSERT_EQ(picture.width(), 80);
+    ASSERT_EQ(picture.height(), 80);
+    EXPECT_TRUE(near(picture.pixelAt(39, 40), 0x000000));
+    EXPECT_TRUE(near(picture.pixelAt(40, 40), 0xFFFFFF));
+}
+
+TEST_F(PictureRendererTest, PicturesRoundTripThroughPngAndBadFilesAreReported)
+{
+    testsupport::TempFolder folder;
+    const Picture picture(2, 1, {0xFF102030, 0x80400000});  // the second half transparent, premultiplied
+    ASSERT_TRUE(picture.writePNG(folder / "a.png"));
+    const Picture back = Picture::readPNG(folder / "a.png");
+    EXPECT_EQ(back.countDifferences(picture, 1), 0u);
+    EXPECT_EQ(back.pixelAt(1, 0).red, 0x80);
+
+    std::string error;
+    EXPECT_TRUE(Picture::readPNG(folder / "missing.png", &error).isEmpty());
+    EXPECT_NE(error.find("missing.png"), std::string::npos);
+    EXPECT_TRUE(Picture::readPNG(folder.write("text.png", "not a picture"), &error).isEmpty());
+    EXPECT_FALSE(Picture().writePNG(folder / "empty.png", &error));
+    EXPECT_FALSE(picture.writePNG(folder / "no/such/folder/a.png", &error));
+    EXPECT_EQ(Picture(3, 3, {}).width(), 0) << "pixels that do not fill the size make an empty picture";
+    EXPECT_EQ(Picture(1, 1, {0xFF000000}).countDifferences(picture, 255), 2u);
+}
+
+} // namespace
