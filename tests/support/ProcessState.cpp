@@ -1,5 +1,6 @@
 #include "support/ProcessState.h"
 
+#include "av/AudioDeviceManager.h"
 #include "av/CaptureDevice.h"
 #include "ns/AnimationContext.h"
 #include "ns/Appearance.h"
@@ -91,6 +92,7 @@ void resetProcessState()
 
     ns::Pasteboard::resetForTesting();
     av::CaptureDevice::resetForTesting();
+    av::AudioDeviceManager::shared().resetForTesting();
 
 #if CORVANE_TEST_LINKS_RNXLIB
     Rnx::CRnxMQServiceImp::GetImp()->UnregisterAllModules();
