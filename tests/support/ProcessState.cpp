@@ -26,6 +26,7 @@
 #include "ns/UserDefaults.h"
 #include "ns/UserNotificationCenter.h"
 #include "ns/Workspace.h"
+#include "ns/WindowList.h"
 #include "sc/NetworkMonitor.h"
 
 #if CORVANE_TEST_LINKS_RNXLIB
@@ -66,6 +67,7 @@ void resetProcessState()
     ns::ScreenReader::shared().resetForTesting();
     ns::StatusBar::resetForTesting();
     ns::Screen::resetForTesting();
+    ns::WindowList::resetForTesting();
     ns::Appearance::setCurrent(nullptr);
     ns::Font::resetFacesForTesting();
     ns::Image::setResourceDirectory({});
