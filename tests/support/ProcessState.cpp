@@ -1,5 +1,6 @@
 #include "support/ProcessState.h"
 
+#include "av/AudioDeviceManager.h"
 #include "av/CaptureDevice.h"
 #include "ns/AnimationContext.h"
 #include "ns/Appearance.h"
@@ -26,6 +27,7 @@
 #include "ns/UserDefaults.h"
 #include "ns/UserNotificationCenter.h"
 #include "ns/Workspace.h"
+#include "ns/WindowList.h"
 #include "sc/NetworkMonitor.h"
 
 #if CORVANE_TEST_LINKS_RNXLIB
@@ -68,6 +70,7 @@ void resetProcessState()
     ns::StatusBar::resetForTesting();
     ns::Screen::resetForTesting();
     ns::Scroller::setPreferredScrollerStyleForTesting(ns::ScrollerStyle::Legacy);
+    ns::WindowList::resetForTesting();
     ns::Appearance::setCurrent(nullptr);
     ns::Font::resetFacesForTesting();
     ns::Image::setResourceDirectory({});
@@ -94,6 +97,7 @@ void resetProcessState()
 
     ns::Pasteboard::resetForTesting();
     av::CaptureDevice::resetForTesting();
+    av::AudioDeviceManager::shared().resetForTesting();
 
 #if CORVANE_TEST_LINKS_RNXLIB
     Rnx::CRnxMQServiceImp::GetImp()->UnregisterAllModules();

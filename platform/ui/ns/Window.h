@@ -66,6 +66,14 @@ constexpr int PopUpMenu = 101;
 constexpr int ScreenSaver = 1000;
 } // namespace WindowLevel
 
+// Whether other processes may read the window's contents (screen capture
+// and the window list's sharing state). None keeps it out of captures.
+enum class WindowSharingType : int {
+    None = 0,
+    ReadOnly = 1,
+    ReadWrite = 2,
+};
+
 namespace WindowCollectionBehavior {
 constexpr uint64_t Default = 0;
 constexpr uint64_t CanJoinAllSpaces = 1 << 0;
@@ -168,6 +176,8 @@ public:
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
     void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
     bool hasShadow() const { return hasShadow_; }
+    WindowSharingType sharingType() const { return sharingType_; }
+    void setSharingType(WindowSharingType type) { sharingType_ = type; }
     void setHasShadow(bool shadow) { hasShadow_ = shadow; }
     void invalidateShadow() { ++shadowInvalidations_; }
     uint64_t shadowInvalidations() const { return shadowInvalidations_; }
@@ -440,6 +450,7 @@ private:
     double alpha_ = 1.0;
     bool ignoresMouseEvents_ = false;
     bool hasShadow_ = true;
+    WindowSharingType sharingType_ = WindowSharingType::ReadOnly;
     uint64_t shadowInvalidations_ = 0;
     bool opaque_ = true;
     bool movable_ = true;
