@@ -148,3 +148,9 @@ long kl_capture::kl_authorizationStatusForMediaType(const std::string& mediaType
 {
     return static_cast<long>(av::CaptureDevice::authorizationStatusForMediaType(mediaType));
 }
+
+void kl_capture::kl_requestAccessForMediaType(const std::string& mediaType,
+                                              std::function<void(bool granted)> completionHandler)
+{
+    av::CaptureDevice::requestAccessForMediaType(mediaType, std::move(completionHandler));
+}

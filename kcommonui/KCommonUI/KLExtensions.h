@@ -8,6 +8,7 @@
 
 #include "ns/Object.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,4 +94,8 @@ namespace kl_capture {
 // The privacy authorisation of the media type as a number (0 not
 // determined, 1 restricted, 2 denied, 3 authorised).
 long kl_authorizationStatusForMediaType(const std::string& mediaType);
+// Asks for access as the platform does: the user is prompted only while
+// undecided, and the answer arrives off the main thread (callers move it to
+// the main queue themselves). The handler may be empty.
+void kl_requestAccessForMediaType(const std::string& mediaType, std::function<void(bool granted)> completionHandler);
 } // namespace kl_capture

@@ -2,6 +2,7 @@
 
 #include "simcore/SimAppSinkEvents.h"
 #include "simcore/SimConfUIEvents.h"
+#include "simcore/SimDeviceEvents.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
@@ -40,6 +41,7 @@ SimCore::SimCore()
     addConfAppEvents();
     installAppSinkEvents(*this);
     installConfUIEvents(*this);
+    installDeviceEvents(*this);
 }
 
 SimCore::~SimCore()

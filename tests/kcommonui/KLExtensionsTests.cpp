@@ -3,9 +3,13 @@
 
 #include "KCommonUI/KLExtensions.h"
 
+#include "av/CaptureDevice.h"
+#include "av/SimulatedCaptureDeviceBackend.h"
 #include "ns/Appearance.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
+#include "ns/RunLoop.h"
+#include "ns/Thread.h"
 
 namespace {
 
@@ -43,6 +47,34 @@ TEST_F(KLExtensionsTest, ForcedImageUpdateTakesTheVariantOfTheAppearance)
     EXPECT_EQ(kl_image::kl_forceUpdateImage(nullptr), nullptr);
     ns::Appearance::setCurrent(ns::Appearance::aqua());
     EXPECT_EQ(kl_image::kl_forceUpdateImage(dark), light);
+}
+
+TEST_F(KLExtensionsTest, CameraAccessIsAskedOnceAndAnsweredOffTheMainThread)
+{
+    auto& sim = *av::CaptureDevice::simulated();
+    sim.setPromptAnswer(av::AVMediaTypeVideo, std::nullopt);
+    EXPECT_EQ(kl_capture::kl_authorizationStatusForMediaType(av::AVMediaTypeVideo), 0);
+
+    struct Answer {
+        bool granted;
+        bool onMain;
+    };
+    std::vector<Answer> answers;
+    kl_capture::kl_requestAccessForMediaType(av::AVMediaTypeVideo, [&answers](bool granted) {
+        const bool onMain = ns::Thread::isMainThread();
+        ns::RunLoop::main().async([&answers, granted, onMain] { answers.push_back({granted, onMain}); });
+    });
+    kl_capture::kl_requestAccessForMediaType(av::AVMediaTypeVideo, {});
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(answers.empty()) << "the user has not answered";
+    EXPECT_EQ(sim.promptsShown(av::AVMediaTypeVideo), 1);
+
+    sim.answerPrompts(av::AVMediaTypeVideo, true);
+    ns::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].granted);
+    EXPECT_FALSE(answers[0].onMain);
+    EXPECT_EQ(kl_capture::kl_authorizationStatusForMediaType(av::AVMediaTypeVideo), 3);
 }
 
 TEST_F(KLExtensionsTest, ListDifferenceKeepsEachListsOrder)
