@@ -1,9 +1,10 @@
 #pragma once
 // A compact hash table from a key to the first member of its group, for
 // indexes whose members live in a slot vector and chain to one another by
-// slot number. It stores only the key's 64-bit hash and the head's slot, so
-// a look-up touches one small run of memory; several keys may share a hash,
-// and the caller tells which group is the key's by looking at the head.
+// slot number. It stores only 32 bits of the key's hash and the head's slot
+// (eight bytes a group), so a look-up touches one small run of memory and
+// large tables stay in cache; several keys may share those bits, and the
+// caller tells which group is the key's by looking at the head.
 //
 // Open addressing with linear probing; removing a group shifts the probe run
 // back, so no tombstones build up. Slot numbers are the caller's; kNone is
@@ -26,11 +27,12 @@ public:
     {
         if (slots_.empty())
             return kNone;
-        for (size_t i = home(hash);; i = (i + 1) & mask()) {
+        const uint32_t t = tag(hash);
+        for (size_t i = home(t);; i = (i + 1) & mask()) {
             const Slot& slot = slots_[i];
             if (slot.head == kNone)
                 return kNone;
-            if (slot.hash == hash && isKey(slot.head))
+            if (slot.tag == t && isKey(slot.head))
                 return slot.head;
         }
     }
@@ -43,14 +45,15 @@ public:
     {
         if ((count_ + 1) * 2 > slots_.size())
             grow();
-        for (size_t i = home(hash);; i = (i + 1) & mask()) {
+        const uint32_t t = tag(hash);
+        for (size_t i = home(t);; i = (i + 1) & mask()) {
             Slot& slot = slots_[i];
             if (slot.head == kNone) {
-                slot.hash = hash;
+                slot.tag = t;
                 ++count_;
                 return slot.head;
             }
-            if (slot.hash == hash && isKey(slot.head))
+            if (slot.tag == t && isKey(slot.head))
                 return slot.head;
         }
     }
@@ -64,20 +67,21 @@ public:
 
 private:
     struct Slot {
-        uint64_t hash = 0;
+        uint32_t tag = 0;
         uint32_t head = kNone;
     };
 
+    static uint32_t tag(uint64_t hash) { return uint32_t(hash >> 32) ^ uint32_t(hash); }
     size_t mask() const { return slots_.size() - 1; }
     // Fibonacci hashing spreads even weak hashes (raw addresses) over the
     // table's high bits.
-    size_t home(uint64_t hash) const { return size_t((hash * 0x9E3779B97F4A7C15ull) >> shift_); }
+    size_t home(uint32_t tag) const { return size_t(uint32_t(tag * 0x9E3779B9u) >> shift_); }
     void grow();
     void erase(size_t index);
 
     std::vector<Slot> slots_;
     size_t count_ = 0;
-    unsigned shift_ = 64;
+    unsigned shift_ = 32;
 };
 
 } // namespace ns

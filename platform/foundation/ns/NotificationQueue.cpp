@@ -96,8 +96,7 @@ bool NotificationQueue::hasKey(Key key, uint32_t slot, const std::string& name, 
 
 bool NotificationQueue::isCurrent(Record record) const
 {
-    const Entry& entry = entries_[record.slot];
-    return entry.queued && entry.generation == record.generation;
+    return slotStates_[record.slot] == record.state;
 }
 
 void NotificationQueue::add(const Notification& notification, uint64_t nameHash, PostingStyle style,
@@ -110,11 +109,13 @@ void NotificationQueue::add(const Notification& notification, uint64_t nameHash,
     } else {
         slot = uint32_t(entries_.size());
         entries_.emplace_back();
+        slotStates_.push_back(0);
     }
     Entry& entry = entries_[slot];
     entry.notification = notification;
     entry.nameHash = nameHash;
-    entry.queued = true;
+    const uint32_t state = slotStates_[slot] | 1;
+    slotStates_[slot] = state;
     entry.style = style;
     entry.modes = modes;
     for (size_t key = 0; key < KeyCount; ++key)
@@ -123,7 +124,7 @@ void NotificationQueue::add(const Notification& notification, uint64_t nameHash,
     const size_t s = styleIndex(style);
     ++queued_[s];
     ++modeCounts_[s][queueModeMask(modes)];
-    order_[s].push_back({slot, entry.generation});
+    order_[s].push_back({slot, state});
     sweep(s);
 }
 
@@ -162,8 +163,7 @@ Notification NotificationQueue::take(uint32_t slot)
     const size_t s = styleIndex(entry.style);
     --queued_[s];
     --modeCounts_[s][queueModeMask(entry.modes)];
-    entry.queued = false;
-    ++entry.generation;
+    slotStates_[slot] = (slotStates_[slot] | 1) + 1;
     freeSlots_.push_back(slot);
     return std::move(entry.notification);
 }
@@ -174,7 +174,7 @@ void NotificationQueue::keep(Key key)
         return;
     kept_[key] = true;
     for (size_t slot = 0; slot < entries_.size(); ++slot)
-        if (entries_[slot].queued)
+        if (slotStates_[slot] & 1)
             index(uint32_t(slot), key);
 }
 
@@ -258,6 +258,7 @@ void NotificationQueue::dropQueued()
     // Destroyed once the queue is empty: a dying sender may enqueue again.
     auto entries = std::move(entries_);
     entries_.clear();
+    slotStates_.clear();
     freeSlots_.clear();
     for (auto& order : order_)
         order.clear();

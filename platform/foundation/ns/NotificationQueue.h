@@ -96,16 +96,14 @@ private:
         Notification notification;
         uint64_t nameHash = 0;
         std::array<Link, KeyCount> links;
-        // Bumped when the slot is freed, so that the order's stale records
-        // are told from the slot's next occupant.
-        uint32_t generation = 0;
-        bool queued = false;
         PostingStyle style = PostingStyle::ASAP;
         RunLoopMode modes = RunLoopMode::Default;
     };
+    // The order's record of a slot: the slot and its state when it was
+    // queued (see slotStates_).
     struct Record {
         uint32_t slot;
-        uint32_t generation;
+        uint32_t state;
     };
 
     static size_t styleIndex(PostingStyle style) { return style == PostingStyle::ASAP ? 0 : 1; }
@@ -129,6 +127,11 @@ private:
     NotificationCenter* center_;
     Ref<NotificationCenter> centerRef_;
     std::vector<Entry> entries_;
+    // Per slot, its generation times two plus one while queued. The
+    // generation is bumped when the slot is freed, so that the order's stale
+    // records are told from the slot's next occupant; kept apart from the
+    // entries so that sweeping the order stays within a small array.
+    std::vector<uint32_t> slotStates_;
     std::vector<uint32_t> freeSlots_;
     // Per style (0: ASAP, 1: idle), the slots in enqueue order; records of
     // slots freed since are skipped.
