@@ -42,6 +42,39 @@ TEST(DataDetectorTest, FindsLinksWithTheirRangesAndUrls)
     }
 }
 
+TEST(DataDetectorTest, FindsBareEmailAddressesAsMailtoLinks)
+{
+    const DetectorCase cases[] = {
+        {"write to ann.lee@example.com today", {{{9, 19}, "mailto:ann.lee@example.com"}}},
+        {"Ann@Example.CO.uk.", {{{0, 17}, "mailto:Ann@Example.CO.uk"}}},
+        {"(bo+tag@mail-1.example.org)", {{{1, 25}, "mailto:bo+tag@mail-1.example.org"}}},
+        {"a@b.c", {}},            // a one-letter top-level name
+        {"a@localhost", {}},      // no dot in the host
+        {"a@b.123", {}},          // a numeric top-level name
+        {".a@b.com", {{{1, 7}, "mailto:a@b.com"}}},
+        {"a.@b.com", {}},         // the local part ends with a dot
+        {"a@-b.com", {}},         // a label starts with a hyphen
+        {"a@b..com", {}},
+        {"@b.com", {}},
+        {"a@b.com@c.org", {}},
+        {"x a@b.com, c@d.org", {{{2, 7}, "mailto:a@b.com"}, {{11, 7}, "mailto:c@d.org"}}},
+        {"mailto:a@b.com", {{{0, 14}, "mailto:a@b.com"}}},
+        {"😀a@b.com", {{{2, 7}, "mailto:a@b.com"}}},
+    };
+    const ns::DataDetector detector;
+    for (const auto& c : cases) {
+        const auto found = detector.matchesInString(c.text);
+        ASSERT_EQ(found.size(), c.links.size()) << c.text;
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].range, c.links[i].first) << c.text;
+            EXPECT_EQ(found[i].url, c.links[i].second) << c.text;
+        }
+    }
+    // A long run without an address is scanned once, not from every letter.
+    const std::string run(200000, 'a');
+    EXPECT_TRUE(detector.matchesInString(run + "@").empty());
+}
+
 TEST(DataDetectorTest, FirstMatchOrNotFoundAndOnlyAskedTypes)
 {
     const ns::DataDetector detector;

@@ -70,6 +70,54 @@ size_t trimLinkEnd(const std::u16string& text, size_t begin, size_t end)
     return end;
 }
 
+bool isLocalPartCharacter(char16_t c)
+{
+    return isAsciiAlnum(c) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
+}
+
+// The end of a bare address "local@host.tld" starting at `begin`, or 0 when
+// there is none: a local part that neither starts nor ends with a dot, and
+// host labels of letters, digits and inner hyphens, at least two of them,
+// the last of two letters or more. A dot after the host ends the sentence.
+size_t emailEnd(const std::u16string& text, size_t begin)
+{
+    size_t at = begin;
+    while (at < text.size() && isLocalPartCharacter(text[at]))
+        ++at;
+    if (at == begin || at >= text.size() || text[at] != u'@' || text[begin] == u'.' || text[at - 1] == u'.')
+        return 0;
+    size_t end = at + 1;
+    size_t labels = 0;
+    size_t lastLabelLetters = 0;
+    bool lastLabelAllLetters = false;
+    while (true) {
+        const size_t labelStart = end;
+        bool allLetters = true;
+        while (end < text.size() && (isAsciiAlnum(text[end]) || text[end] == u'-')) {
+            if (!((text[end] >= u'a' && text[end] <= u'z') || (text[end] >= u'A' && text[end] <= u'Z')))
+                allLetters = false;
+            ++end;
+        }
+        if (end == labelStart || text[labelStart] == u'-' || text[end - 1] == u'-')
+            return 0;
+        ++labels;
+        lastLabelLetters = end - labelStart;
+        lastLabelAllLetters = allLetters;
+        // Another label only when a label character follows the dot.
+        if (end + 1 < text.size() && text[end] == u'.' && isAsciiAlnum(text[end + 1])) {
+            ++end;
+            continue;
+        }
+        break;
+    }
+    if (labels < 2 || !lastLabelAllLetters || lastLabelLetters < 2)
+        return 0;
+    // "a@b.co@c" is no address.
+    if (end < text.size() && (text[end] == u'@' || (isLocalPartCharacter(text[end]) && text[end] != u'.')))
+        return 0;
+    return end;
+}
+
 } // namespace datadetector_detail
 
 std::vector<TextCheckingResult> DataDetector::matchesInString(std::string_view utf8) const
@@ -95,6 +143,19 @@ std::vector<TextCheckingResult> DataDetector::matchesInString(std::string_view u
             }
         }
         if (prefix.empty()) {
+            const bool addressMayStart = i == 0 || (!dd::isLocalPartCharacter(text[i - 1]) && text[i - 1] != u'@');
+            // Leading dots are punctuation, not part of the address.
+            size_t start = i;
+            while (addressMayStart && start < text.size() && text[start] == u'.')
+                ++start;
+            if (const size_t end = addressMayStart ? dd::emailEnd(text, start) : 0) {
+                TextCheckingResult result;
+                result.range = Range{start, end - start};
+                result.url = "mailto:" + str::fromUtf16(std::u16string_view(text.data() + start, end - start));
+                results.push_back(std::move(result));
+                i = end;
+                continue;
+            }
             ++i;
             continue;
         }

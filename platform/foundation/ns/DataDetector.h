@@ -5,10 +5,13 @@
 // runs to the next white space or character that cannot be in a URL, minus
 // trailing punctuation (".,;:!?" and quotes, and closing brackets without an
 // opening one inside the link). A scheme with nothing after it, a "mailto:"
-// without "@" and a "www." not followed by a host name are no link.
+// without "@" and a "www." not followed by a host name are no link. A bare
+// e-mail address ("name@host.tld", the host with a dot and a top-level name
+// of two letters or more) is a link too.
 //
 // Ranges count UTF-16 units of the searched text. The URL of a bare host is
-// "http://" followed by the matched text; otherwise it is the matched text.
+// "http://" followed by the matched text, that of a bare address "mailto:"
+// followed by it; otherwise it is the matched text.
 
 #include "ns/Range.h"
 

@@ -154,6 +154,24 @@ Ref<AttributedString> AttributedString::withAttachment(Ref<TextAttachment> attac
     return make<AttributedString>(std::u16string(1, AttachmentCharacter), std::move(attributes));
 }
 
+Ref<AttributedString> AttributedString::withRuns(std::u16string utf16, std::vector<std::pair<size_t, Dict>> runs)
+{
+    auto text = make<AttributedString>();
+    text->text_ = std::move(utf16);
+    size_t covered = 0;
+    for (auto& [length, attributes] : runs) {
+        const size_t n = std::min(length, text->text_.size() - covered);
+        if (n == 0)
+            continue;
+        text->runs_.push_back(Run{n, std::move(attributes)});
+        covered += n;
+    }
+    if (covered < text->text_.size())
+        text->runs_.push_back(Run{text->text_.size() - covered, {}});
+    text->coalesceRuns();
+    return text;
+}
+
 Ref<AttributedString> AttributedString::copy() const
 {
     auto s = make<AttributedString>();

@@ -146,6 +146,15 @@ public:
     void setAttachmentCell(Ref<TextAttachmentCell> cell);
     Rect bounds() const { return bounds_; }
     void setBounds(const Rect& bounds) { bounds_ = bounds; }
+    // The file the attachment stands for (rich text packages carry it):
+    // its name and bytes; empty when it has none.
+    const std::string& fileName() const { return fileName_; }
+    const Data& fileContents() const { return fileContents_; }
+    void setFile(std::string name, Data contents)
+    {
+        fileName_ = std::move(name);
+        fileContents_ = std::move(contents);
+    }
 
     // Room the attachment takes in a line: the bounds when they have a
     // size, else the cell's size, else the image's size, else zero.
@@ -155,6 +164,8 @@ private:
     Ref<Image> image_;
     Ref<TextAttachmentCell> cell_;
     Rect bounds_;
+    std::string fileName_;
+    Data fileContents_;
 };
 
 // What changed in an edit (masks as the platform's text storage).
@@ -178,6 +189,10 @@ public:
     }
     // A string of one attachment character carrying the attachment.
     static Ref<AttributedString> withAttachment(Ref<TextAttachment> attachment);
+    // The text with its attributes run by run, built in one step (readers of
+    // rich text use it). Runs of length 0 are skipped, runs beyond the text
+    // are cut, and text beyond the runs gets no attributes.
+    static Ref<AttributedString> withRuns(std::u16string utf16, std::vector<std::pair<size_t, Dict>> runs);
     // A copy without the processing handler.
     Ref<AttributedString> copy() const;
 

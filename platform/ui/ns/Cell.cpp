@@ -1,5 +1,7 @@
 #include "ns/Cell.h"
 
+#include "ns/Formatter.h"
+
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
@@ -66,12 +68,23 @@ void Cell::setObjectValue(Value value)
     if (auto text = value.objectAs<AttributedString>())
         value = Value(text->copy());
     value_ = std::move(value);
+    invalidText_ = false;
+    updateControlView();
+}
+
+void Cell::setFormatter(Ref<Formatter> formatter)
+{
+    formatter_ = std::move(formatter);
     updateControlView();
 }
 
 std::string Cell::stringValue() const
 {
     const Value value = objectValue();
+    if (formatter_ && !invalidText_) {
+        auto text = formatter_->stringForObjectValue(value);
+        return text ? *text : std::string();
+    }
     switch (value.type()) {
     case Value::Type::Nil:
         return {};
@@ -90,7 +103,17 @@ std::string Cell::stringValue() const
 
 void Cell::setStringValue(std::string text)
 {
+    if (!formatter_) {
+        setObjectValue(Value(std::move(text)));
+        return;
+    }
+    Value value;
+    if (formatter_->getObjectValue(value, text, nullptr)) {
+        setObjectValue(std::move(value));
+        return;
+    }
     setObjectValue(Value(std::move(text)));
+    invalidText_ = true;
 }
 
 int64_t Cell::integerValue() const
@@ -443,6 +466,7 @@ TextView* Cell::setUpFieldEditorAttributes(TextView* editor)
     editor->setSelectable(selectable_);
     editor->setSecureTextEntry(false);
     editor->setDrawsBackground(false);
+    editor->setFormatter(formatter_);
     return editor;
 }
 
@@ -461,7 +485,10 @@ void Cell::selectWithFrame(Rect rect, View* view, TextView* editor, TextViewDele
     if (!editor || !view)
         return;
     setUpFieldEditorAttributes(editor);
-    editor->setString(stringValue());
+    std::optional<std::string> editing;
+    if (formatter_ && !invalidText_)
+        editing = formatter_->editingStringForObjectValue(objectValue());
+    editor->setString(editing ? *editing : stringValue());
     editor->setDelegate(delegate);
     editor->setFrame(editingRectForBounds(rect));
     if (editor->superview() != view)
@@ -480,6 +507,7 @@ void Cell::endEditing(TextView* editor)
     if (!editor)
         return;
     editor->setDelegate(nullptr);
+    editor->setFormatter(nullptr);
     editor->removeFromSuperview();
     updateControlView();
 }

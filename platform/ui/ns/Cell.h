@@ -32,6 +32,7 @@ namespace ns {
 class Color;
 class Event;
 class Font;
+class Formatter;
 class Image;
 class TextView;
 class TextViewDelegate;
@@ -92,11 +93,18 @@ public:
     // or any other object.
     virtual Value objectValue() const { return value_; }
     virtual void setObjectValue(Value value);
-    bool hasValidObjectValue() const { return !value_.isNil(); }
+    // False for nil, and for text a formatter could not turn into a value
+    // (kept as the cell's text, not lost).
+    bool hasValidObjectValue() const { return !value_.isNil() && !invalidText_; }
     // The value as text: a number in its shortest decimal form, an attributed
     // string's characters, another object's description, "" for nil.
+    // With a formatter: the formatter's text for the value ("" when it has
+    // none), and text set is stored as the formatter's value of it.
     virtual std::string stringValue() const;
     virtual void setStringValue(std::string text);
+    Formatter* formatter() const { return formatter_.get(); }
+    // Shows the value through the formatter from now on.
+    void setFormatter(Ref<Formatter> formatter);
     // The value as a number: a string's leading number, else 0.
     int64_t integerValue() const;
     int intValue() const { return int(integerValue()); }
@@ -270,6 +278,9 @@ protected:
 private:
     CellType type_ = CellType::Text;
     Value value_ = Value(std::string());
+    // Text the formatter could not read, shown as typed.
+    bool invalidText_ = false;
+    Ref<Formatter> formatter_;
     Ref<Image> image_;
     Ref<Font> font_;
     TextAlignment alignment_ = TextAlignment::Natural;

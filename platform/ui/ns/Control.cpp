@@ -6,6 +6,7 @@
 #include "ns/AttributedString.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
+#include "ns/Formatter.h"
 #include "ns/TextView.h"
 #include "ns/Window.h"
 
@@ -142,17 +143,26 @@ void Control::setContinuous(bool continuous)
 
 Value Control::objectValue() const
 {
-    if (TextView* editor = currentEditor())
+    if (TextView* editor = currentEditor()) {
+        Value value;
+        if (Formatter* f = formatter(); f && f->getObjectValue(value, editor->string(), nullptr))
+            return value;
         return Value(editor->string());
+    }
     return cell_ ? cell_->objectValue() : Value();
 }
 
 void Control::setObjectValue(Value value)
 {
+    changeCellValue([&] { cell_->setObjectValue(std::move(value)); });
+}
+
+void Control::changeCellValue(const std::function<void()>& change)
+{
     if (!cell_)
         return;
     Size before = intrinsicContentSize();
-    cell_->setObjectValue(std::move(value));
+    change();
     if (TextView* editor = currentEditor())
         editor->setString(cell_->stringValue());
     setNeedsDisplay(true);
@@ -168,9 +178,21 @@ std::string Control::stringValue() const
     return cell_ ? cell_->stringValue() : std::string();
 }
 
+Formatter* Control::formatter() const
+{
+    return cell_ ? cell_->formatter() : nullptr;
+}
+
+void Control::setFormatter(Ref<Formatter> formatter)
+{
+    if (cell_)
+        cell_->setFormatter(std::move(formatter));
+}
+
 void Control::setStringValue(std::string text)
 {
-    setObjectValue(Value(std::move(text)));
+    // Through the cell, so that a formatter reads the text.
+    changeCellValue([&] { cell_->setStringValue(std::move(text)); });
 }
 
 int Control::intValue() const

@@ -28,6 +28,7 @@
 namespace ns {
 
 class ActionCell;
+class Formatter;
 class AttributedString;
 class Font;
 class TextView;
@@ -88,6 +89,9 @@ public:
     void setObjectValue(Value value);
     std::string stringValue() const;
     void setStringValue(std::string text);
+    // The cell's formatter (see Cell::setFormatter).
+    Formatter* formatter() const;
+    void setFormatter(Ref<Formatter> formatter);
     int intValue() const;
     int64_t integerValue() const;
     double doubleValue() const;
@@ -185,6 +189,9 @@ protected:
     virtual std::string displayedValueForDump() const;
 
 private:
+    // Changes the cell's value, then the editor, the display and the size.
+    void changeCellValue(const std::function<void()>& change);
+
     Ref<Cell> cell_;
     Weak<TextView> editor_;
     bool tracking_ = false;

@@ -1,5 +1,7 @@
 #include "ns/TextView.h"
 
+#include "ns/Formatter.h"
+
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
@@ -232,7 +234,35 @@ void TextView::replaceSelection(const std::string& text)
         beep();
         return;
     }
-    replaceRange(range, text);
+    if (!formatter_) {
+        replaceRange(range, text);
+        didChangeText();
+        return;
+    }
+    // The formatter judges the whole text the change would give.
+    auto formatter = formatter_;
+    const std::string original = string();
+    const Range originalSelection = selection_;
+    auto proposedText = storage_->copy();
+    proposedText->replaceCharacters(range, AttributedString(text));
+    const std::string proposed = proposedText->string();
+    const Range proposedSelection{range.location + str::utf16Length(text), 0};
+    std::string partial = proposed;
+    Range selection = proposedSelection;
+    const bool valid = formatter->isPartialStringValid(partial, selection, original, originalSelection, nullptr);
+    if (partial == proposed && (valid || selection == proposedSelection)) {
+        if (!valid) {
+            beep();
+            return;
+        }
+        replaceRange(range, text);
+        setSelectedRange(selection);
+        didChangeText();
+        return;
+    }
+    // Rewritten by the formatter: its text and selection stand.
+    replaceRange(Range{0, length()}, partial);
+    setSelectedRange(selection);
     didChangeText();
 }
 

@@ -31,6 +31,7 @@ namespace ns {
 class AttributedString;
 class Color;
 class Font;
+class Formatter;
 class Notification;
 class TextView;
 
@@ -117,6 +118,11 @@ public:
     void setFieldEditor(bool on) { fieldEditor_ = on; }
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool on) { secure_ = on; }
+
+    // The formatter whose partial validation every typed change goes
+    // through (a field's, while the view edits it); null for none.
+    Formatter* formatter() const { return formatter_.get(); }
+    void setFormatter(Ref<Formatter> formatter) { formatter_ = std::move(formatter); }
 
     // The delegate; a new delegate starts a new editing session (the next
     // change asks textShouldBeginEditing again).
@@ -216,6 +222,7 @@ private:
     bool fieldEditor_ = false;
     bool secure_ = false;
     WeakDelegate<TextViewDelegate> delegate_;
+    Ref<Formatter> formatter_;
     bool begunEditing_ = false;
     bool ending_ = false;
 };

@@ -1,0 +1,993 @@
+#include "ns/RichText.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/String.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace ns {
+
+namespace {
+
+constexpr std::string_view kRTFDText = "TXT.rtf";
+constexpr std::string_view kFlatMagic = "RTFD1";
+constexpr double kDefaultFontSize = 12;
+// Deeper groups are read as if they were this deep: each keeps a copy of
+// its parent's state.
+constexpr size_t kMaxGroupDepth = 512;
+
+// ---- Reading ---------------------------------------------------------------
+
+enum class Destination {
+    Text,
+    FontTable,
+    FontEntry,
+    ColorTable,
+    FieldInstruction,
+    FieldResult,
+    Graphic,
+    Skip,
+};
+
+struct CharacterState {
+    int font = -1;
+    int halfPoints = int(kDefaultFontSize * 2);
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int foreground = 0;
+    int background = 0;
+    int skipAfterUnicode = 1;  // \ucN
+    std::string link;
+
+    bool operator==(const CharacterState&) const = default;
+};
+
+struct Group {
+    CharacterState state;
+    Destination destination = Destination::Text;
+    // A field whose instruction named a link: its result carries it.
+    std::string fieldLink;
+};
+
+struct Color255 {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+// Windows-1252's characters 0x80-0x9F; the rest of the code page is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+char16_t fromCp1252(unsigned byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+class RTFReader {
+public:
+    explicit RTFReader(std::string_view rtf) : in_(rtf) {}
+
+    Ref<AttributedString> read(const RichText::Package* package)
+    {
+        package_ = package;
+        while (pos_ < in_.size()) {
+            const char c = in_[pos_];
+            if (c == '{') {
+                ++pos_;
+                if (groups_.size() < kMaxGroupDepth)
+                    openGroup();
+                else
+                    ++tooDeep_;
+            } else if (c == '}') {
+                ++pos_;
+                if (tooDeep_ > 0) {
+                    --tooDeep_;
+                    continue;
+                }
+                closeGroup();
+                if (groups_.empty())
+                    break;  // the document's group is closed: what follows is not text
+            } else if (c == '\\') {
+                ++pos_;
+                controlSymbolOrWord();
+            } else if (c == '\r' || c == '\n') {
+                ++pos_;
+            } else {
+                ++pos_;
+                character(char16_t(static_cast<unsigned char>(c)));
+            }
+        }
+        // An unterminated document keeps what it had.
+        while (!groups_.empty())
+            closeGroup();
+        finishParagraph();
+        flushRun();
+        return build();
+    }
+
+private:
+    Group& group() { return groups_.back(); }
+    Destination destination() { return groups_.empty() ? Destination::Skip : group().destination; }
+
+    void openGroup()
+    {
+        Group next = groups_.empty() ? Group{} : group();
+        // A font entry's group is part of the table, not a new entry.
+        if (next.destination == Destination::FontTable)
+            next.destination = Destination::FontEntry;
+        groups_.push_back(std::move(next));
+    }
+
+    void closeGroup()
+    {
+        if (groups_.empty())
+            return;
+        const Group closing = std::move(groups_.back());
+        groups_.pop_back();
+        switch (closing.destination) {
+        case Destination::FontEntry:
+            finishFontEntry();
+            break;
+        case Destination::FieldInstruction:
+            // The instruction's own inner groups add to it; its end names the link.
+            if (!groups_.empty() && group().destination != Destination::FieldInstruction) {
+                group().fieldLink = linkOfInstruction(fieldInstruction_);
+                fieldInstruction_.clear();
+            }
+            break;
+        case Destination::Graphic:
+            if (!groups_.empty() && closing.destination != group().destination)
+                attachment();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A control word: letters, an optional signed number and one optional
+    // blank that belongs to it.
+    void controlSymbolOrWord()
+    {
+        if (pos_ >= in_.size())
+            return;
+        const char c = in_[pos_];
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            ++pos_;
+            controlSymbol(c);
+            return;
+        }
+        const size_t start = pos_;
+        while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])) && pos_ - start < 32)
+            ++pos_;
+        const std::string_view word = in_.substr(start, pos_ - start);
+        // Skip any letters past the limit: one word, however long.
+        while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])))
+            ++pos_;
+        bool hasNumber = false;
+        long long number = 0;
+        bool negative = false;
+        if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() &&
+            std::isdigit(static_cast<unsigned char>(in_[pos_ + 1]))) {
+            negative = true;
+            ++pos_;
+        }
+        while (pos_ < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_]))) {
+            hasNumber = true;
+            number = std::min<long long>(number * 10 + (in_[pos_] - '0'), INT32_MAX);
+            ++pos_;
+        }
+        if (pos_ < in_.size() && in_[pos_] == ' ')
+            ++pos_;
+        controlWord(word, hasNumber, int(negative ? -number : number));
+    }
+
+    void controlSymbol(char c)
+    {
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+            character(char16_t(c));
+            break;
+        case '~':
+            character(0x00A0);
+            break;
+        case '_':
+            character(0x2011);
+            break;
+        case '-':
+            break;  // an optional hyphen
+        case '*':
+            // Destinations this reader does not know are skipped.
+            if (!groups_.empty())
+                pendingIgnorable_ = true;
+            return;
+        case '\'': {
+            if (pos_ + 1 < in_.size() && hexValue(in_[pos_]) >= 0 && hexValue(in_[pos_ + 1]) >= 0) {
+                const unsigned byte = unsigned(hexValue(in_[pos_]) * 16 + hexValue(in_[pos_ + 1]));
+                pos_ += 2;
+                if (skipFallback_ > 0) {
+                    --skipFallback_;
+                    return;
+                }
+                character(fromCp1252(byte));
+            }
+            break;
+        }
+        case '\r':
+        case '\n':
+            paragraph();
+            break;
+        default:
+            break;
+        }
+        pendingIgnorable_ = false;
+    }
+
+    void controlWord(std::string_view word, bool hasNumber, int n)
+    {
+        const bool ignorable = pendingIgnorable_;
+        pendingIgnorable_ = false;
+        if (groups_.empty())
+            return;
+        CharacterState& s = group().state;
+        const bool on = !hasNumber || n != 0;
+        // Destinations.
+        if (word == "fonttbl") {
+            group().destination = Destination::FontTable;
+        } else if (word == "colortbl") {
+            group().destination = Destination::ColorTable;
+            colors_.clear();
+            colorComplete_ = false;
+        } else if (word == "fldinst") {
+            group().destination = Destination::FieldInstruction;
+            fieldInstruction_.clear();
+        } else if (word == "fldrslt") {
+            group().destination = Destination::FieldResult;
+            s.link = group().fieldLink;
+        } else if (word == "NeXTGraphic") {
+            group().destination = Destination::Graphic;
+            graphicName_ = readGraphicName();
+            graphicWidth_ = graphicHeight_ = 0;
+        } else if (word == "width" && group().destination == Destination::Graphic) {
+            graphicWidth_ = n;
+        } else if (word == "height" && group().destination == Destination::Graphic) {
+            graphicHeight_ = n;
+        } else if (word == "stylesheet" || word == "info" || word == "pict" || word == "header" ||
+                   word == "footer" || word == "object" || word == "listtable" || word == "listoverridetable" ||
+                   word == "expandedcolortbl" || ignorable) {
+            group().destination = Destination::Skip;
+        }
+        // Colour table entries.
+        else if (word == "red" && destination() == Destination::ColorTable) {
+            pendingColor_.red = std::clamp(n, 0, 255);
+        } else if (word == "green" && destination() == Destination::ColorTable) {
+            pendingColor_.green = std::clamp(n, 0, 255);
+        } else if (word == "blue" && destination() == Destination::ColorTable) {
+            pendingColor_.blue = std::clamp(n, 0, 255);
+        }
+        // Characters.
+        else if (word == "par" || word == "sect") {
+            paragraph();
+        } else if (word == "line") {
+            character(0x2028);
+        } else if (word == "tab") {
+            character(u'\t');
+        } else if (word == "emdash") {
+            character(0x2014);
+        } else if (word == "endash") {
+            character(0x2013);
+        } else if (word == "bullet") {
+            character(0x2022);
+        } else if (word == "lquote") {
+            character(0x2018);
+        } else if (word == "rquote") {
+            character(0x2019);
+        } else if (word == "ldblquote") {
+            character(0x201C);
+        } else if (word == "rdblquote") {
+            character(0x201D);
+        } else if (word == "u" && hasNumber) {
+            const char16_t unit = char16_t(n < 0 ? n + 65536 : n);
+            character(unit);
+            skipFallback_ = s.skipAfterUnicode;
+        } else if (word == "uc" && hasNumber) {
+            s.skipAfterUnicode = std::clamp(n, 0, 8);
+        }
+        // Character formatting.
+        else if (word == "plain") {
+            const int uc = s.skipAfterUnicode;
+            const std::string link = s.link;
+            s = CharacterState{};
+            s.skipAfterUnicode = uc;
+            s.link = link;
+        } else if (word == "f" && hasNumber) {
+            if (destination() == Destination::FontEntry || destination() == Destination::FontTable)
+                fontEntryNumber_ = n;
+            else
+                s.font = n;
+        } else if (word == "fs" && hasNumber) {
+            s.halfPoints = std::clamp(n, 2, 2000);
+        } else if (word == "b") {
+            s.bold = on;
+        } else if (word == "i") {
+            s.italic = on;
+        } else if (word == "ul") {
+            s.underline = on;
+        } else if (word == "ulnone") {
+            s.underline = false;
+        } else if (word == "strike") {
+            s.strike = on;
+        } else if (word == "cf" && hasNumber) {
+            s.foreground = n;
+        } else if ((word == "cb" || word == "highlight") && hasNumber) {
+            s.background = n;
+        }
+        // Paragraph formatting.
+        else if (word == "pard") {
+            alignment_ = TextAlignment::Natural;
+        } else if (word == "ql") {
+            alignment_ = TextAlignment::Left;
+        } else if (word == "qr") {
+            alignment_ = TextAlignment::Right;
+        } else if (word == "qc") {
+            alignment_ = TextAlignment::Center;
+        } else if (word == "qj") {
+            alignment_ = TextAlignment::Justified;
+        }
+    }
+
+    // The file name after \NeXTGraphic: up to the next control word or brace.
+    std::string readGraphicName()
+    {
+        const size_t start = pos_;
+        while (pos_ < in_.size() && in_[pos_] != '\\' && in_[pos_] != '{' && in_[pos_] != '}')
+            ++pos_;
+        std::string name(in_.substr(start, pos_ - start));
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        return name;
+    }
+
+    void character(char16_t c)
+    {
+        switch (destination()) {
+        case Destination::Text:
+        case Destination::FieldResult:
+            break;
+        case Destination::FontEntry:
+        case Destination::FontTable:
+            if (c == u';')
+                finishFontEntry();
+            else
+                fontEntryName_ += c;
+            return;
+        case Destination::ColorTable:
+            if (c == u';') {
+                // The first entry, empty, is the automatic colour.
+                colors_.push_back(colorComplete_ ? pendingColor_ : Color255{-1, -1, -1});
+                pendingColor_ = {};
+                colorComplete_ = true;
+            }
+            return;
+        case Destination::FieldInstruction:
+            if (fieldInstruction_.size() < 4096)
+                fieldInstruction_ += c;
+            return;
+        default:
+            return;
+        }
+        if (skipFallback_ > 0) {
+            --skipFallback_;
+            return;
+        }
+        // The character written after an attachment's group stands for it.
+        const bool placeholder = afterAttachment_ && c == 0x00AC;
+        afterAttachment_ = false;
+        if (!placeholder)
+            append(c);
+    }
+
+    void append(char16_t c)
+    {
+        const CharacterState& s = group().state;
+        if (!(s == runState_) || runAttachment_) {
+            flushRun();
+            runState_ = s;
+        }
+        text_ += c;
+        ++runLength_;
+    }
+
+    void paragraph()
+    {
+        if (destination() != Destination::Text && destination() != Destination::FieldResult)
+            return;
+        append(u'\n');
+        finishParagraph();
+    }
+
+    void finishParagraph()
+    {
+        if (alignment_ != TextAlignment::Natural && text_.size() > paragraphStart_)
+            paragraphs_.push_back({paragraphStart_, text_.size() - paragraphStart_, alignment_});
+        paragraphStart_ = text_.size();
+    }
+
+    void attachment()
+    {
+        auto attachment = make<TextAttachment>();
+        Data contents;
+        if (package_) {
+            if (auto it = package_->find(graphicName_); it != package_->end())
+                contents = it->second;
+        }
+        attachment->setFile(graphicName_, std::move(contents));
+        if (graphicWidth_ > 0 && graphicHeight_ > 0)
+            attachment->setBounds(Rect(0, 0, graphicWidth_ / 20.0, graphicHeight_ / 20.0));
+        flushRun();
+        runState_ = group().state;
+        runAttachment_ = attachment;
+        text_ += AttachmentCharacter;
+        runLength_ = 1;
+        flushRun();
+        afterAttachment_ = true;
+    }
+
+    void finishFontEntry()
+    {
+        std::u16string name = fontEntryName_;
+        while (!name.empty() && (name.back() == u' ' || name.back() == u';'))
+            name.pop_back();
+        while (!name.empty() && name.front() == u' ')
+            name.erase(name.begin());
+        if (fontEntryNumber_ >= 0 && !name.empty())
+            fonts_[fontEntryNumber_] = str::fromUtf16(name);
+        fontEntryName_.clear();
+        fontEntryNumber_ = -1;
+    }
+
+    static std::string linkOfInstruction(const std::u16string& instruction)
+    {
+        const std::string text = str::fromUtf16(instruction);
+        const size_t word = text.find("HYPERLINK");
+        if (word == std::string::npos)
+            return {};
+        const size_t open = text.find('"', word);
+        if (open == std::string::npos)
+            return {};
+        const size_t close = text.find('"', open + 1);
+        if (close == std::string::npos)
+            return {};
+        return text.substr(open + 1, close - open - 1);
+    }
+
+    void flushRun()
+    {
+        if (runLength_ == 0) {
+            runAttachment_ = nullptr;
+            return;
+        }
+        Dict attributes = attributesOf(runState_);
+        if (runAttachment_)
+            attributes[AttachmentAttributeName] = Value(runAttachment_);
+        runs_.emplace_back(runLength_, std::move(attributes));
+        runLength_ = 0;
+        runAttachment_ = nullptr;
+    }
+
+    Ref<Color> colorAt(int index) const
+    {
+        if (index <= 0 || size_t(index) >= colors_.size() || colors_[size_t(index)].red < 0)
+            return nullptr;
+        const Color255& c = colors_[size_t(index)];
+        return Color::fromRGB255(c.red, c.green, c.blue);
+    }
+
+    Dict attributesOf(const CharacterState& s)
+    {
+        Dict attributes;
+        const double size = s.halfPoints / 2.0;
+        Ref<Font> font;
+        if (auto it = fonts_.find(s.font); it != fonts_.end())
+            font = Font::withName(it->second, size);
+        if (!font)
+            font = Font::withName("Helvetica", size);
+        if (!font)
+            font = Font::systemFont(size);
+        if (s.bold)
+            font = font->convertToHaveTrait(BoldFontMask);
+        if (s.italic)
+            font = font->convertToHaveTrait(ItalicFontMask);
+        attributes[FontAttributeName] = Value(font);
+        if (auto colour = colorAt(s.foreground))
+            attributes[ForegroundColorAttributeName] = Value(colour);
+        if (auto colour = colorAt(s.background))
+            attributes[BackgroundColorAttributeName] = Value(colour);
+        if (s.underline)
+            attributes[UnderlineStyleAttributeName] = Value(1);
+        if (s.strike)
+            attributes[StrikethroughStyleAttributeName] = Value(1);
+        if (!s.link.empty())
+            attributes[LinkAttributeName] = Value(s.link);
+        return attributes;
+    }
+
+    Ref<AttributedString> build()
+    {
+        auto text = AttributedString::withRuns(std::move(text_), std::move(runs_));
+        for (const auto& p : paragraphs_) {
+            auto style = ParagraphStyle::defaultStyle();
+            style->alignment = p.alignment;
+            text->addAttribute(ParagraphStyleAttributeName, Value(style), Range{p.start, p.length});
+        }
+        return text;
+    }
+
+    struct Paragraph {
+        size_t start;
+        size_t length;
+        TextAlignment alignment;
+    };
+
+    std::string_view in_;
+    size_t pos_ = 0;
+    const RichText::Package* package_ = nullptr;
+    std::vector<Group> groups_;
+    size_t tooDeep_ = 0;
+    bool pendingIgnorable_ = false;
+    bool afterAttachment_ = false;
+    int skipFallback_ = 0;
+
+    std::map<int, std::string> fonts_;
+    int fontEntryNumber_ = -1;
+    std::u16string fontEntryName_;
+    std::vector<Color255> colors_;
+    Color255 pendingColor_;
+    bool colorComplete_ = false;
+    std::u16string fieldInstruction_;
+    std::string graphicName_;
+    int graphicWidth_ = 0;
+    int graphicHeight_ = 0;
+
+    std::u16string text_;
+    std::vector<std::pair<size_t, Dict>> runs_;
+    CharacterState runState_;
+    Ref<TextAttachment> runAttachment_;
+    size_t runLength_ = 0;
+    TextAlignment alignment_ = TextAlignment::Natural;
+    size_t paragraphStart_ = 0;
+    std::vector<Paragraph> paragraphs_;
+};
+
+bool isRTF(std::string_view data)
+{
+    return data.substr(0, 5) == "{\\rtf";
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+struct RunStyle {
+    std::string family;
+    double size = kDefaultFontSize;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    Ref<Color> foreground;
+    Ref<Color> background;
+    std::string link;
+    Ref<TextAttachment> attachment;
+    TextAlignment alignment = TextAlignment::Natural;
+};
+
+RunStyle styleOf(const Dict& attributes)
+{
+    RunStyle style;
+    const Ref<Font> font = valueFor(attributes, FontAttributeName).objectAs<Font>();
+    if (font) {
+        style.family = font->familyName();
+        style.size = font->pointSize();
+        style.bold = font->isBold();
+        style.italic = font->isItalic();
+    }
+    style.underline = valueFor(attributes, UnderlineStyleAttributeName).toInt64() != 0;
+    style.strike = valueFor(attributes, StrikethroughStyleAttributeName).toInt64() != 0;
+    style.foreground = valueFor(attributes, ForegroundColorAttributeName).objectAs<Color>();
+    style.background = valueFor(attributes, BackgroundColorAttributeName).objectAs<Color>();
+    const Value& link = valueFor(attributes, LinkAttributeName);
+    style.link = link.isString() ? link.stringValue() : link.isObject() && link.objectValue() ? link.objectValue()->description() : "";
+    style.attachment = valueFor(attributes, AttachmentAttributeName).objectAs<TextAttachment>();
+    if (auto paragraph = valueFor(attributes, ParagraphStyleAttributeName).objectAs<ParagraphStyle>())
+        style.alignment = paragraph->alignment;
+    return style;
+}
+
+struct RGB255 {
+    int red, green, blue;
+    bool operator<(const RGB255& o) const { return std::tie(red, green, blue) < std::tie(o.red, o.green, o.blue); }
+    bool operator==(const RGB255&) const = default;
+};
+
+RGB255 rgbOf(const Color& colour)
+{
+    auto c = colour.components();
+    auto to255 = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return {to255(c.red), to255(c.green), to255(c.blue)};
+}
+
+// Families and colours in order of first use.
+template <class T>
+int indexIn(std::vector<T>& list, const T& item)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end())
+        return int(it - list.begin());
+    list.push_back(item);
+    return int(list.size() - 1);
+}
+
+void escapeRTF(std::string& out, char16_t c)
+{
+    if (c == u'\\' || c == u'{' || c == u'}') {
+        out += '\\';
+        out += char(c);
+    } else if (c == u'\n') {
+        out += "\\par\n";
+    } else if (c == u'\t') {
+        out += "\\tab ";
+    } else if (c == 0x2028) {
+        out += "\\line ";
+    } else if (c >= 0x20 && c < 0x7F) {
+        out += char(c);
+    } else {
+        const int n = c > 0x7FFF ? int(c) - 65536 : int(c);
+        out += "\\u" + std::to_string(n) + " ";
+    }
+}
+
+struct Segment {
+    Range range;
+    RunStyle style;
+};
+
+std::vector<Segment> segmentsOf(const AttributedString& text, Range range)
+{
+    std::vector<Segment> segments;
+    const size_t end = std::min(range.end(), text.length());
+    if (range.location >= end)
+        return segments;
+    text.enumerateAttributes(Range{range.location, end - range.location}, [&](const Dict& attributes, Range r, bool&) {
+        segments.push_back({r, styleOf(attributes)});
+    });
+    return segments;
+}
+
+std::string attachmentFileName(const TextAttachment& attachment, std::set<std::string>& used)
+{
+    std::string base = attachment.fileName();
+    // Only a plain name can be a file of the package.
+    if (base.empty() || base == kRTFDText || base.find_first_of("/\\{}") != std::string::npos || base == "." ||
+        base == "..")
+        base = "Attachment";
+    std::string name = base;
+    for (int n = 2; used.count(name); ++n) {
+        const size_t dot = base.rfind('.');
+        name = dot == std::string::npos || dot == 0
+                   ? base + " " + std::to_string(n)
+                   : base.substr(0, dot) + " " + std::to_string(n) + base.substr(dot);
+    }
+    used.insert(name);
+    return name;
+}
+
+std::string writeRTF(const AttributedString& text, Range range, RichText::Package* package)
+{
+    const std::vector<Segment> segments = segmentsOf(text, range);
+    std::vector<std::string> families{"Helvetica"};
+    std::vector<RGB255> colours;
+    for (const auto& s : segments) {
+        if (!s.style.family.empty())
+            indexIn(families, s.style.family);
+        if (s.style.foreground)
+            indexIn(colours, rgbOf(*s.style.foreground));
+        if (s.style.background)
+            indexIn(colours, rgbOf(*s.style.background));
+    }
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0\n{\\fonttbl";
+    for (size_t i = 0; i < families.size(); ++i) {
+        out += "\\f" + std::to_string(i) + "\\fnil ";
+        for (char16_t c : str::toUtf16(families[i]))
+            escapeRTF(out, c);
+        out += ";";
+    }
+    out += "}\n{\\colortbl;";
+    for (const auto& c : colours)
+        out += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" +
+               std::to_string(c.blue) + ";";
+    out += "}\n";
+    std::set<std::string> usedNames;
+    TextAlignment alignment = TextAlignment::Natural;
+    bool atParagraphStart = true;
+    const auto& units = text.utf16();
+    for (const auto& s : segments) {
+        const RunStyle& st = s.style;
+        if (atParagraphStart || st.alignment != alignment) {
+            static const char* const kAlign[] = {"\\ql", "\\qr", "\\qc", "\\qj", ""};
+            out += "\\pard";
+            out += kAlign[std::clamp(int(st.alignment), 0, 4)];
+            out += " ";
+            alignment = st.alignment;
+            atParagraphStart = false;
+        }
+        std::string group = "{";
+        if (!st.link.empty()) {
+            group += "\\field{\\*\\fldinst{HYPERLINK \"";
+            for (char16_t c : str::toUtf16(st.link))
+                escapeRTF(group, c == u'"' ? u'\'' : c);
+            group += "\"}}{\\fldrslt{";
+        }
+        group += "\\f" + std::to_string(st.family.empty() ? 0 : indexIn(families, st.family));
+        group += "\\fs" + std::to_string(int(std::lround(st.size * 2)));
+        if (st.bold)
+            group += "\\b";
+        if (st.italic)
+            group += "\\i";
+        if (st.underline)
+            group += "\\ul";
+        if (st.strike)
+            group += "\\strike";
+        if (st.foreground)
+            group += "\\cf" + std::to_string(indexIn(colours, rgbOf(*st.foreground)) + 1);
+        if (st.background)
+            group += "\\cb" + std::to_string(indexIn(colours, rgbOf(*st.background)) + 1);
+        group += " ";
+        for (size_t i = s.range.location; i < s.range.end(); ++i) {
+            const char16_t c = units[i];
+            if (c == AttachmentCharacter && st.attachment) {
+                if (!package)
+                    continue;  // plain RTF has no attachments
+                const std::string name = attachmentFileName(*st.attachment, usedNames);
+                (*package)[name] = st.attachment->fileContents();
+                const Rect bounds = st.attachment->bounds();
+                group += "{{\\NeXTGraphic " + name;
+                if (bounds.size.width > 0 && bounds.size.height > 0)
+                    group += " \\width" + std::to_string(std::lround(bounds.size.width * 20)) + " \\height" +
+                             std::to_string(std::lround(bounds.size.height * 20));
+                group += "}\\'ac}";
+                continue;
+            }
+            escapeRTF(group, c);
+            if (c == u'\n')
+                atParagraphStart = true;
+        }
+        if (!st.link.empty())
+            group += "}}";
+        group += "}";
+        out += group;
+    }
+    out += "}";
+    return out;
+}
+
+void appendLE32(Data& out, uint32_t n)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(n >> (8 * i)));
+}
+
+// ---- HTML ------------------------------------------------------------------
+
+void escapeHTML(std::string& out, std::string_view text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+}
+
+std::string cssColour(const Color& colour)
+{
+    const RGB255 c = rgbOf(colour);
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", c.red, c.green, c.blue);
+    return buffer;
+}
+
+} // namespace
+
+Ref<AttributedString> RichText::fromRTF(std::string_view rtf, std::string* error)
+{
+    if (!isRTF(rtf)) {
+        if (error)
+            *error = "the data is not RTF: it does not begin with {\\rtf";
+        return nullptr;
+    }
+    return RTFReader(rtf).read(nullptr);
+}
+
+std::string RichText::toRTF(const AttributedString& text, Range range)
+{
+    return writeRTF(text, range, nullptr);
+}
+
+Ref<AttributedString> RichText::fromRTFD(const Package& package, std::string* error)
+{
+    const auto it = package.find(kRTFDText);
+    if (it == package.end()) {
+        if (error)
+            *error = "the package has no TXT.rtf";
+        return nullptr;
+    }
+    const std::string_view rtf(reinterpret_cast<const char*>(it->second.data()), it->second.size());
+    if (!isRTF(rtf)) {
+        if (error)
+            *error = "the package's TXT.rtf is not RTF";
+        return nullptr;
+    }
+    return RTFReader(rtf).read(&package);
+}
+
+RichText::Package RichText::toRTFD(const AttributedString& text, Range range)
+{
+    Package package;
+    const std::string rtf = writeRTF(text, range, &package);
+    package[std::string(kRTFDText)] = Data(rtf.begin(), rtf.end());
+    return package;
+}
+
+Data RichText::flatten(const Package& package)
+{
+    Data out(kFlatMagic.begin(), kFlatMagic.end());
+    appendLE32(out, uint32_t(package.size()));
+    for (const auto& [name, contents] : package) {
+        appendLE32(out, uint32_t(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+        appendLE32(out, uint32_t(contents.size()));
+        out.insert(out.end(), contents.begin(), contents.end());
+    }
+    return out;
+}
+
+std::optional<RichText::Package> RichText::unflatten(const Data& data, std::string* error)
+{
+    auto fail = [error](std::string reason) -> std::optional<Package> {
+        if (error)
+            *error = std::move(reason);
+        return std::nullopt;
+    };
+    size_t pos = 0;
+    auto read32 = [&](uint32_t& n) {
+        if (data.size() - pos < 4)
+            return false;
+        n = uint32_t(data[pos]) | uint32_t(data[pos + 1]) << 8 | uint32_t(data[pos + 2]) << 16 |
+            uint32_t(data[pos + 3]) << 24;
+        pos += 4;
+        return true;
+    };
+    if (data.size() < kFlatMagic.size() || !std::equal(kFlatMagic.begin(), kFlatMagic.end(), data.begin()))
+        return fail("not a flat RTFD package");
+    pos = kFlatMagic.size();
+    uint32_t count = 0;
+    if (!read32(count))
+        return fail("the package ends before its file count");
+    Package package;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t nameLength = 0;
+        if (!read32(nameLength) || data.size() - pos < nameLength)
+            return fail("the package ends inside file " + std::to_string(i + 1) + "'s name");
+        std::string name(data.begin() + ptrdiff_t(pos), data.begin() + ptrdiff_t(pos + nameLength));
+        pos += nameLength;
+        uint32_t length = 0;
+        if (!read32(length) || data.size() - pos < length)
+            return fail("the package ends inside file " + std::to_string(i + 1));
+        if (name.empty() || package.count(name))
+            return fail("the package names a file twice or with no name");
+        package[name] = Data(data.begin() + ptrdiff_t(pos), data.begin() + ptrdiff_t(pos + length));
+        pos += length;
+    }
+    if (pos != data.size())
+        return fail("the package has bytes after its last file");
+    return package;
+}
+
+std::string RichText::toHTML(const AttributedString& text, Range range)
+{
+    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body>\n";
+    const auto& units = text.utf16();
+    bool open = false;
+    auto openParagraph = [&](TextAlignment alignment) {
+        out += "<p style=\"margin:0";
+        static const char* const kAlign[] = {"left", "right", "center", "justify"};
+        if (alignment != TextAlignment::Natural)
+            out += std::string(";text-align:") + kAlign[std::clamp(int(alignment), 0, 3)];
+        out += "\">";
+        open = true;
+    };
+    for (const auto& s : segmentsOf(text, range)) {
+        const RunStyle& st = s.style;
+        size_t i = s.range.location;
+        while (i < s.range.end()) {
+            if (!open)
+                openParagraph(st.alignment);
+            size_t j = i;
+            while (j < s.range.end() && units[j] != u'\n')
+                ++j;
+            std::u16string piece(units.begin() + ptrdiff_t(i), units.begin() + ptrdiff_t(j));
+            piece.erase(std::remove(piece.begin(), piece.end(), AttachmentCharacter), piece.end());
+            if (!piece.empty()) {
+                std::string css = "font-size:" + str::fromDouble(st.size) + "px";
+                if (!st.family.empty()) {
+                    std::string family;
+                    escapeHTML(family, st.family);
+                    css = "font-family:&#39;" + family + "&#39;;" + css;
+                }
+                if (st.bold)
+                    css += ";font-weight:bold";
+                if (st.italic)
+                    css += ";font-style:italic";
+                if (st.underline || st.strike)
+                    css += std::string(";text-decoration:") + (st.underline ? "underline" : "") +
+                           (st.underline && st.strike ? " " : "") + (st.strike ? "line-through" : "");
+                if (st.foreground)
+                    css += ";color:" + cssColour(*st.foreground);
+                if (st.background)
+                    css += ";background-color:" + cssColour(*st.background);
+                std::string body;
+                escapeHTML(body, str::fromUtf16(piece));
+                for (size_t k = 0; (k = body.find("\xE2\x80\xA8", k)) != std::string::npos;)
+                    body.replace(k, 3, "<br>");
+                std::string span = "<span style=\"" + css + "\">" + body + "</span>";
+                if (!st.link.empty()) {
+                    std::string href;
+                    escapeHTML(href, st.link);
+                    span = "<a href=\"" + href + "\">" + span + "</a>";
+                }
+                out += span;
+            }
+            if (j < s.range.end()) {
+                out += "</p>\n";
+                open = false;
+                ++j;
+            }
+            i = j;
+        }
+    }
+    if (open)
+        out += "</p>\n";
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+} // namespace ns

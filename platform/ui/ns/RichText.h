@@ -1,0 +1,56 @@
+#pragma once
+// ns::RichText: attributed strings read from and written as RTF, RTFD and
+// (written only) HTML, as the platform's text system exchanges rich text
+// with files and the pasteboard.
+//
+// RTF carries the fonts (family, size, bold, italic), text and background
+// colours, underline, strikethrough, links and paragraph alignment. Reading
+// is forgiving: unknown control words and destinations are skipped with
+// their text kept when they are not marked ignorable ("\*"), a missing
+// closing brace ends the text where the data ends, and only data that does
+// not begin "{\rtf" is refused. Numbers beyond 32 bits are clamped.
+//
+// RTFD is a package of files: "TXT.rtf", whose attachment groups name the
+// other files, and one file per attachment. Its flat form (the pasteboard's)
+// is this layer's own container: "RTFD1", then per file its name and bytes,
+// each preceded by its length as four little-endian bytes. A file the text
+// names but the package lacks gives an attachment without contents.
+//
+// HTML is a whole document in UTF-8: one paragraph element per paragraph,
+// inline styles for fonts and colours, links as anchors, every character
+// that is markup escaped.
+
+#include "ns/Object.h"
+#include "ns/Range.h"
+#include "ns/Value.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+class AttributedString;
+
+class RichText {
+public:
+    using Package = std::map<std::string, Data, std::less<>>;
+
+    // Null, with the reason, when the data is not RTF.
+    static Ref<AttributedString> fromRTF(std::string_view rtf, std::string* error = nullptr);
+    // The range's text as RTF (ASCII, non-ASCII characters as \u escapes).
+    static std::string toRTF(const AttributedString& text, Range range);
+
+    static Ref<AttributedString> fromRTFD(const Package& package, std::string* error = nullptr);
+    // Attachments become files named by their file names (made unique) or
+    // "Attachment", "Attachment 2", ...
+    static Package toRTFD(const AttributedString& text, Range range);
+    static Data flatten(const Package& package);
+    // Nothing, with the reason, for data that is not a whole flat package.
+    static std::optional<Package> unflatten(const Data& data, std::string* error = nullptr);
+
+    static std::string toHTML(const AttributedString& text, Range range);
+};
+
+} // namespace ns
