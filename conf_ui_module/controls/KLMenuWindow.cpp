@@ -43,7 +43,8 @@ void KLMenuWindow::sendEvent(ns::Event& event)
 void KLMenuWindow::keyDown(ns::Event& event)
 {
     auto protect = ns::protect(this);
-    if (auto controller = controller_.lock(); controller && controller->respondsTo(kMakeNextResponderAction))
+    auto controller = controller_.lock();
+    if (controller && event.isShared() && controller->respondsTo(kMakeNextResponderAction))
         controller->perform(kMakeNextResponderAction, ns::Value(event.self()));
     ns::Panel::keyDown(event);
 }

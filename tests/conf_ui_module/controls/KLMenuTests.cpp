@@ -8,6 +8,7 @@
 #include "controls/KLMenuWindow.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Event.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
@@ -248,11 +249,32 @@ TEST_F(KLMenuTest, ClickSendsTheItemToItsTargetOnlyWhenItCan)
     click(*unanswered);
     EXPECT_EQ(target->calls.size(), 1u);
 
-    // A right click on the menu is dropped before it reaches any item.
-    app().postMouseEvent(ns::EventType::RightMouseDown, centreOf(*share));
-    app().postMouseEvent(ns::EventType::RightMouseUp, centreOf(*share));
-    EXPECT_EQ(target->calls.size(), 1u);
     EXPECT_TRUE(menu->isShowing());
+}
+
+// Counts the right mouse-downs that reach it.
+class RightClickItem : public KLMenuItem {
+public:
+    void rightMouseDown(ns::Event&) override { ++rightDowns; }
+    int rightDowns = 0;
+};
+
+TEST_F(KLMenuTest, RightMouseDownNeverReachesTheItems)
+{
+    auto made = ns::make<RightClickItem>();
+    made->initWithTitle("Copy Link");
+    menu->addItem(made);
+    menu->popUpMenuAtLocation({300, 600});
+    app().postMouseEvent(ns::EventType::RightMouseDown, centreOf(*made));
+    app().postMouseEvent(ns::EventType::RightMouseUp, centreOf(*made));
+    EXPECT_EQ(made->rightDowns, 0);
+    EXPECT_TRUE(menu->isShowing());
+
+    // A plain panel would have handed it to the item.
+    auto event = ns::Event::mouseEvent(ns::EventType::RightMouseDown,
+                                       menu->window()->convertPointFromScreen(centreOf(*made)), menu->window());
+    menu->window()->ns::Panel::sendEvent(*event);
+    EXPECT_EQ(made->rightDowns, 1);
 }
 
 TEST_F(KLMenuTest, ArrowKeysMoveBetweenReachableItemsWithoutWrapping)
