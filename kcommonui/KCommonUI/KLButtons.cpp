@@ -7,15 +7,21 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
+#include "ns/Image.h"
 #include "ns/TrackingArea.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kcommonui_buttons_detail {
 constexpr double kBadgeHeight = 16;
 constexpr double kBadgeMinWidth = 16;
 constexpr double kBadgeCharWidth = 7;
 constexpr double kDropDownArrowSize = 6;
+// One line of title text, and the room widthToFit leaves around the content.
+constexpr double kTitleLineHeight = 17;
+constexpr double kFitPadding = 12;
+constexpr double kFitImageGap = 10;
 } // namespace kcommonui_buttons_detail
 
 KXTrackingButton::KXTrackingButton(ns::Rect frame) : ns::Button(frame)
@@ -145,11 +151,107 @@ void KLButton::setHoverBackgroundColor(ns::Ref<ns::Color> color)
     setNeedsDisplay(true);
 }
 
-ns::Ref<ns::Color> KLButton::currentBackgroundColor() const
+void KLButton::setNormalBackgroundColor(ns::Ref<ns::Color> color)
 {
-    if (hovered() && isEnabled() && hoverBackground_)
-        return hoverBackground_;
-    return background_;
+    normalBackground_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setPressBackgoundColor(ns::Ref<ns::Color> color)
+{
+    pressBackground_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setSelectBackgroundColor(ns::Ref<ns::Color> color)
+{
+    selectBackground_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setDisableBackgroundColor(ns::Ref<ns::Color> color)
+{
+    disableBackground_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setDisableTitleColor(ns::Ref<ns::Color> color)
+{
+    disableTitleColor_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setSelected(bool selected)
+{
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    setNeedsDisplay(true);
+}
+
+void KLButton::setPressImage(ns::Ref<ns::Image> image)
+{
+    pressImage_ = std::move(image);
+    setNeedsDisplay(true);
+}
+
+void KLButton::setHoverImage(ns::Ref<ns::Image> image)
+{
+    hoverImage_ = std::move(image);
+    setNeedsDisplay(true);
+}
+
+ns::Ref<ns::Color> KLButton::getDisplayBgColor() const
+{
+    ns::Ref<ns::Color> chosen;
+    if (!isEnabled())
+        chosen = disableBackground_;
+    else if (isHighlighted())
+        chosen = pressBackground_;
+    else if (hovered())
+        chosen = hoverBackground_;
+    else if (selected_)
+        chosen = selectBackground_;
+    else
+        chosen = normalBackground_;
+    return chosen ? chosen : background_;
+}
+
+ns::Ref<ns::Color> KLButton::getDisplayTitleColor() const
+{
+    if (!isEnabled() && disableTitleColor_)
+        return disableTitleColor_;
+    return titleColor_;
+}
+
+ns::Ref<ns::Image> KLButton::getDisplayImage() const
+{
+    if (isEnabled()) {
+        if (isHighlighted() && pressImage_)
+            return pressImage_;
+        if (hovered() && hoverImage_)
+            return hoverImage_;
+    }
+    return image();
+}
+
+ns::Ref<ns::BezierPath> KLButton::getBezierPath() const
+{
+    return ns::BezierPath::withRoundedRect(bounds(), cornerRadius_, cornerRadius_);
+}
+
+void KLButton::widthToFit()
+{
+    namespace d = kcommonui_buttons_detail;
+    double width = 2 * d::kFitPadding;
+    if (std::string text = title(); !text.empty())
+        width += std::ceil(displayTitle()->size().width);
+    if (auto shown = image()) {
+        width += shown->size().width;
+        if (!title().empty())
+            width += d::kFitImageGap;
+    }
+    setFrameSize({width, frame().size.height});
 }
 
 void KLButton::setCornerRadius(double radius)
@@ -171,19 +273,60 @@ void KLButton::setBadgeColor(ns::Ref<ns::Color> color)
     setNeedsDisplay(true);
 }
 
-void KLButton::drawRect(ns::Rect dirtyRect)
+void KLButton::drawBackground()
 {
-    ns::Rect b = bounds();
-    if (auto fill = currentBackgroundColor()) {
+    if (auto fill = getDisplayBgColor()) {
         fill->setFill();
-        ns::BezierPath::withRoundedRect(b, cornerRadius_, cornerRadius_)->fill();
+        getBezierPath()->fill();
     }
     if (borderColor_ && borderWidth_ > 0) {
         borderColor_->setStroke();
-        auto path = ns::BezierPath::withRoundedRect(b, cornerRadius_, cornerRadius_);
+        auto path = getBezierPath();
         path->setLineWidth(borderWidth_);
         path->stroke();
     }
+}
+
+ns::Ref<ns::AttributedString> KLButton::displayTitle() const
+{
+    auto colour = getDisplayTitleColor();
+    auto titleFont = font();
+    if (!colour || !titleFont)
+        return ns::AttributedString::create(title());
+    auto paragraph = ns::ParagraphStyle::defaultStyle()->copy();
+    paragraph->alignment = ns::TextAlignment::Center;
+    paragraph->lineBreakMode = ns::LineBreakMode::TruncatingMiddle;
+    ns::Dict attributes;
+    attributes[ns::FontAttributeName] = ns::Value(titleFont);
+    attributes[ns::ForegroundColorAttributeName] = ns::Value(colour);
+    attributes[ns::ParagraphStyleAttributeName] = ns::Value(paragraph);
+    return ns::AttributedString::create(title(), std::move(attributes));
+}
+
+void KLButton::drawRectWithTitleOnly()
+{
+    namespace d = kcommonui_buttons_detail;
+    if (title().empty())
+        return;
+    ns::Rect b = bounds();
+    displayTitle()->drawInRect(ns::Rect(0, (b.size.height - d::kTitleLineHeight) * 0.5, b.size.width, d::kTitleLineHeight));
+}
+
+void KLButton::drawRectWithImageOnly()
+{
+    auto shown = getDisplayImage();
+    if (!shown)
+        return;
+    ns::Size size = shown->size();
+    ns::Rect b = bounds();
+    ns::Rect rect(static_cast<float>((b.size.width - size.width) * 0.5),
+                  static_cast<float>((b.size.height - size.height) * 0.5), size.width, size.height);
+    shown->drawInRect(rect, ns::Rect(), ns::CompositingOperation::SourceOver, 1.0, true, ns::ImageInterpolation::None);
+}
+
+void KLButton::drawRect(ns::Rect dirtyRect)
+{
+    drawBackground();
     KXTrackingButton::drawRect(dirtyRect);
     if (badge_.empty() || !badgeColor_)
         return;

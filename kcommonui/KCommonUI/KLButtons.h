@@ -4,9 +4,10 @@
 //   (`hovered`, from its own tracking area) and whether it opens a drop-down
 //   (`dropDown`, which draws a small arrow at its right edge).
 // - KLButton: a tracking button drawn in its own style (title colour,
-//   background and hover background, corner radius, border) with an
-//   optional badge string in its top-right corner. Subclasses may override
-//   setBadgeString to show no badge.
+//   background colours per state, corner radius, border, pressed and
+//   hovered images) with an optional badge string in its top-right corner.
+//   Subclasses may override setBadgeString to show no badge, and
+//   drawBackground or the display choices to restyle.
 // - KLPTRoundImageView: an image view that clips its image to a circle
 //   (used for avatars).
 // Owned by their superviews; main thread only.
@@ -16,6 +17,10 @@
 
 #include <functional>
 #include <string>
+
+namespace ns {
+class BezierPath;
+} // namespace ns
 
 class KXTrackingButton : public ns::Button {
 public:
@@ -64,8 +69,8 @@ public:
     void setBackgroundColor(ns::Ref<ns::Color> color);
     ns::Ref<ns::Color> hoverBackgroundColor() const { return hoverBackground_; }
     void setHoverBackgroundColor(ns::Ref<ns::Color> color);
-    // The background drawn now: the hover colour while hovered when set.
-    ns::Ref<ns::Color> currentBackgroundColor() const;
+    // The background drawn now (getDisplayBgColor).
+    ns::Ref<ns::Color> currentBackgroundColor() const { return getDisplayBgColor(); }
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
     void setBorder(ns::Ref<ns::Color> color, double width);
@@ -74,7 +79,57 @@ public:
     ns::Ref<ns::Color> badgeColor() const { return badgeColor_; }
     void setBadgeColor(ns::Ref<ns::Color> color);
 
+    // --- States --------------------------------------------------------------
+    // Background colours of the states; an unset one falls back to
+    // backgroundColor. (`pressBackgoundColor` is spelled as callers know it.)
+    ns::Ref<ns::Color> normalBackgroundColor() const { return normalBackground_; }
+    void setNormalBackgroundColor(ns::Ref<ns::Color> color);
+    ns::Ref<ns::Color> pressBackgoundColor() const { return pressBackground_; }
+    void setPressBackgoundColor(ns::Ref<ns::Color> color);
+    ns::Ref<ns::Color> selectBackgroundColor() const { return selectBackground_; }
+    void setSelectBackgroundColor(ns::Ref<ns::Color> color);
+    ns::Ref<ns::Color> disableBackgroundColor() const { return disableBackground_; }
+    void setDisableBackgroundColor(ns::Ref<ns::Color> color);
+    // The title colour while disabled; unset keeps titleColor.
+    ns::Ref<ns::Color> disableTitleColor() const { return disableTitleColor_; }
+    void setDisableTitleColor(ns::Ref<ns::Color> color);
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
+    // Images shown instead of `image` while pressed or hovered.
+    ns::Ref<ns::Image> pressImage() const { return pressImage_; }
+    void setPressImage(ns::Ref<ns::Image> image);
+    ns::Ref<ns::Image> hoverImage() const { return hoverImage_; }
+    void setHoverImage(ns::Ref<ns::Image> image);
+
+    // The background for the state, first match: disabled, pressed (the cell
+    // highlighted), hovered, selected, normal; backgroundColor when the
+    // chosen one is unset. Null when neither is set.
+    virtual ns::Ref<ns::Color> getDisplayBgColor() const;
+    // disableTitleColor while disabled when set, else titleColor (may be null).
+    virtual ns::Ref<ns::Color> getDisplayTitleColor() const;
+    // An enabled button shows pressImage while highlighted, else hoverImage
+    // while hovered, when set; otherwise (and when disabled) `image`.
+    ns::Ref<ns::Image> getDisplayImage() const;
+    // The button's shape: its bounds rounded by the corner radius.
+    ns::Ref<ns::BezierPath> getBezierPath() const;
+    // Fits the width to the title (and image), keeping origin and height.
+    void widthToFit();
+
     void drawRect(ns::Rect dirtyRect) override;
+
+protected:
+    // Fills the shape with getDisplayBgColor and strokes the border.
+    virtual void drawBackground();
+    // The title alone, centred in one 17-point line, truncated in the
+    // middle, in the cell's font and getDisplayTitleColor.
+    void drawRectWithTitleOnly();
+    // getDisplayImage at its own size, centred, without interpolation;
+    // nothing without an image.
+    void drawRectWithImageOnly();
+    // The title with the cell's font, the display title colour and a
+    // centred, middle-truncating paragraph; no attributes when the font or
+    // colour is missing.
+    ns::Ref<ns::AttributedString> displayTitle() const;
 
 private:
     void applyTitleColor();
@@ -85,8 +140,16 @@ private:
     ns::Ref<ns::Color> hoverBackground_;
     ns::Ref<ns::Color> borderColor_;
     ns::Ref<ns::Color> badgeColor_;
+    ns::Ref<ns::Color> normalBackground_;
+    ns::Ref<ns::Color> pressBackground_;
+    ns::Ref<ns::Color> selectBackground_;
+    ns::Ref<ns::Color> disableBackground_;
+    ns::Ref<ns::Color> disableTitleColor_;
+    ns::Ref<ns::Image> pressImage_;
+    ns::Ref<ns::Image> hoverImage_;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
+    bool selected_ = false;
 };
 
 class KLPTRoundImageView : public ns::ImageView {

@@ -4,6 +4,7 @@
 #include "ns/Locale.h"
 #include "ns/ProcessInfo.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <cctype>
@@ -160,4 +161,9 @@ void addSubview(ns::View* superview, ns::Ref<ns::View> view, unsigned layoutPoli
     view->setFrame(frame);
     view->setAutoresizingMask(mask);
     superview->addSubview(std::move(view));
+}
+
+int KLUtil::getPopUpMenuLevel()
+{
+    return ns::WindowLevel::PopUpMenu;
 }

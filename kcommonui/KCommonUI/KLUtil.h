@@ -32,6 +32,9 @@ public:
     // The user interface's language: the user's first preferred language as
     // a BCP 47 tag ("en-US"); empty when the system names none.
     static std::string getCurrentLaguageCode();
+    // The window level of the meeting's own pop-up menus: the platform's
+    // pop-up menu level, above floating windows and the main menu.
+    static int getPopUpMenuLevel();
 };
 
 // The empty string callers use in place of nil.

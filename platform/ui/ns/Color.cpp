@@ -74,6 +74,8 @@ constexpr SystemColorEntry kSystemColorTable[] = {
     {"keyboardFocusIndicatorColor", false, {0, 0.404, 0.957, 0.5}, {0.102, 0.663, 1, 0.5}},
     {"separatorColor", true, {0, 0.1}, {1, 0.1}},
     {"gridColor", true, {0.9, 1}, {0.1, 1}},
+    {"controlHighlightColor", true, {0.847, 1}, {0.25, 1}},
+    {"controlLightHighlightColor", true, {1, 1}, {0.2, 1}},
     {"headerTextColor", true, {0, 0.85}, {1, 1}},
     {"linkColor", false, {0, 0.408, 0.855, 1}, {0.255, 0.612, 1, 1}},
     {"controlAccentColor", false, {0, 0.478, 1, 1}, {0.039, 0.518, 1, 1}},

@@ -1,0 +1,5 @@
+#include "KCommonUI/KLTagView.h"
+
+KLTagView::KLTagView(ns::Rect frame) : ns::View(frame)
+{
+}
