@@ -86,12 +86,30 @@ TEST_F(PopoverTest, ShowsNextToTheRectOnThePreferredEdgeOrTheOppositeOneWhenNoRo
     EXPECT_EQ(take(), Log{});  // moved, not shown again
 }
 
+TEST_F(PopoverTest, EdgesAreTheViewsAndAPointOrNoArrowPlacesItExactly)
+{
+    class Flipped : public ns::View {
+    public:
+        using View::View;
+        bool isFlipped() const override { return true; }
+    };
+    auto flipped = add(ns::make<Flipped>(), Rect(50, 100, 100, 60));
+    // MinY of a flipped view is its top: the popover shows above it.
+    popover->setShowsArrow(false);
+    popover->showRelativeToRect(Rect(30, 0, 0, 0), flipped.get(), ns::RectEdge::MinY);
+    ASSERT_TRUE(popover->isShown());
+    const ns::Point point = flipped->convertPointToScreen({30, 0});
+    EXPECT_EQ(popover->shownEdge(), ns::RectEdge::MinY);
+    EXPECT_EQ(popover->popoverWindow()->frame(), Rect(point.x - 60, point.y, 120, 80));
+}
+
 TEST_F(PopoverTest, WhatClosesItDependsOnItsBehaviour)
 {
     auto other = ns::make<ns::Window>(Rect(700, 100, 200, 200), ns::WindowStyleMask::Titled);
     other->orderFront();
     const ns::Point inOther = ns::center(other->frame());
     const ns::Point inParent = onScreen(*button, {40, 12});
+    const ns::Point nowhere{20, 20};  // in another application
     struct Case {
         ns::PopoverBehavior behavior;
         ns::Point press;
@@ -99,12 +117,13 @@ TEST_F(PopoverTest, WhatClosesItDependsOnItsBehaviour)
     };
     using B = ns::PopoverBehavior;
     const Case cases[] = {
-        {B::Transient, inParent, true},          {B::Transient, inOther, true},
-        {B::Semitransient, inParent, true},      {B::Semitransient, inOther, false},
+        {B::Transient, inParent, true},           {B::Transient, inOther, true},
+        {B::Transient, nowhere, true},            {B::Semitransient, inParent, true},
+        {B::Semitransient, inOther, false},       {B::Semitransient, nowhere, false},
         {B::ApplicationDefined, inParent, false}, {B::ApplicationDefined, inOther, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << long(c.behavior) << (c.press == inOther ? " other" : " parent"));
+        SCOPED_TRACE(testing::Message() << long(c.behavior) << " " << ns::toString(c.press));
         popover->setBehavior(c.behavior);
         show();
         click(insidePopover());  // inside: never closes

@@ -69,8 +69,9 @@ constexpr uint64_t kWatchedEvents =
 Popover::~Popover()
 {
     // No notifications from a dying popover: just take its window away.
-    if (monitor_)
-        Application::shared().removeMonitor(monitor_.get());
+    for (const auto& m : {monitor_, elsewhereMonitor_})
+        if (m)
+            Application::shared().removeMonitor(m.get());
     if (window_) {
         if (auto parent = parent_.lock())
             parent->removeChildWindow(window_.get());
@@ -102,20 +103,28 @@ void Popover::setContentSize(Size size)
         place();
 }
 
+void Popover::setShowsArrow(bool on)
+{
+    showsArrow_ = on;
+    if (window_)
+        place();
+}
+
 Rect Popover::frameForAnchor(Rect anchor, RectEdge edge) const
 {
     const Size size = contentSize();
+    const double gap = showsArrow_ ? kArrowLength : 0;
     switch (edge) {
     case RectEdge::MinX:
-        return Rect(minX(anchor) - kArrowLength - size.width, midY(anchor) - size.height / 2, size.width, size.height);
+        return Rect(minX(anchor) - gap - size.width, midY(anchor) - size.height / 2, size.width, size.height);
     case RectEdge::MaxX:
-        return Rect(maxX(anchor) + kArrowLength, midY(anchor) - size.height / 2, size.width, size.height);
+        return Rect(maxX(anchor) + gap, midY(anchor) - size.height / 2, size.width, size.height);
     case RectEdge::MinY:
-        return Rect(midX(anchor) - size.width / 2, minY(anchor) - kArrowLength - size.height, size.width, size.height);
+        return Rect(midX(anchor) - size.width / 2, minY(anchor) - gap - size.height, size.width, size.height);
     case RectEdge::MaxY:
         break;
     }
-    return Rect(midX(anchor) - size.width / 2, maxY(anchor) + kArrowLength, size.width, size.height);
+    return Rect(midX(anchor) - size.width / 2, maxY(anchor) + gap, size.width, size.height);
 }
 
 void Popover::place()
@@ -123,12 +132,18 @@ void Popover::place()
     auto view = positioningView_.lock();
     if (!view || !view->window() || !window_)
         return;
-    const Rect rect = isEmpty(positioningRect_) ? view->bounds() : positioningRect_;
+    const Rect rect = positioningRect_ == Rect() ? view->bounds() : positioningRect_;
     const Rect anchor = view->convertRectToScreen(rect);
     Ref<Screen> screen = view->window()->screen();
     if (!screen)
         screen = Screen::mainScreen();
-    RectEdge edge = preferredEdge_;
+    // Edges are the view's: in a flipped view the minimum y is the top.
+    auto onScreen = [flipped = view->isFlipped()](RectEdge e) {
+        if (!flipped || e == RectEdge::MinX || e == RectEdge::MaxX)
+            return e;
+        return oppositeEdge(e);
+    };
+    RectEdge edge = onScreen(preferredEdge_);
     Rect frame = frameForAnchor(anchor, edge);
     if (screen) {
         const Rect visible = screen->visibleFrame();
@@ -148,7 +163,7 @@ void Popover::place()
         else
             frame.origin.y = keepWithin(frame.origin.y, frame.size.height, minY(visible), maxY(visible));
     }
-    edge_ = edge;
+    edge_ = onScreen(edge);
     window_->setFrame(frame, true);
 }
 
@@ -187,6 +202,12 @@ void Popover::showRelativeToRect(Rect rect, View* view, RectEdge preferredEdge)
         self->eventArrived(*event, swallow);
         return swallow ? nullptr : event;
     });
+    // A press in another application's window closes a transient popover too.
+    elsewhereMonitor_ = Application::shared().addGlobalMonitorForEvents(
+        EventMask::LeftMouseDown | EventMask::RightMouseDown | EventMask::OtherMouseDown, [weak](const Event&) {
+            if (auto self = weak.lock(); self && self->behavior() == PopoverBehavior::Transient)
+                self->performClose(nullptr);
+        });
     parentClosing_ = NotificationCenter::defaultCenter().addObserverForName(
         WindowWillCloseNotification, parent, [weak](const Notification&) {
             if (auto self = weak.lock())
@@ -234,9 +255,11 @@ void Popover::close()
     closing_ = true;
     const Dict reason{{PopoverCloseReasonKey, Value(PopoverCloseReasonStandard)}};
     post(PopoverWillCloseNotification, &PopoverDelegate::popoverWillClose, reason);
-    if (monitor_)
-        Application::shared().removeMonitor(monitor_.get());
-    monitor_ = nullptr;
+    for (Ref<EventMonitor>* m : {&monitor_, &elsewhereMonitor_}) {
+        if (*m)
+            Application::shared().removeMonitor(m->get());
+        *m = nullptr;
+    }
     parentClosing_ = nullptr;
     Ref<Window> window = std::move(window_);
     window_ = nullptr;

@@ -1,10 +1,13 @@
 #pragma once
 // ns::Popover: content shown in a small window next to a rect of a view
 // (its positioning view), on a preferred edge of that rect, or on the
-// opposite edge when the screen has no room there.
+// opposite edge when the screen has no room there. Edges are in the view's
+// coordinates: MinY is the bottom of an unflipped view, the top of a
+// flipped one.
 //
 // Behaviour decides what closes it besides close(): a transient popover
-// closes on a mouse press anywhere outside it; a semitransient one on a
+// closes on a mouse press anywhere outside it (in other applications too);
+// a semitransient one on a
 // press in the positioning view's window; an application-defined one only
 // when asked. Escape in a shown popover closes any of them, and so does
 // the positioning view's window closing. Closing through performClose()
@@ -73,7 +76,8 @@ public:
 
     // Showing and closing -----------------------------------------------------------------
     // Shows the popover next to `rect` (in view's coordinates; the view's
-    // bounds when empty), or moves it there when shown. Nothing happens
+    // bounds for the zero rect; a rect of no size is a point), or moves it
+    // there when shown. Nothing happens
     // without content or when the view is in no window.
     void showRelativeToRect(Rect rect, View* view, RectEdge preferredEdge);
     bool isShown() const { return window_ != nullptr; }
@@ -88,6 +92,10 @@ public:
 
     // Gap between the positioning rect and the content, where the arrow is.
     static constexpr double kArrowLength = 10;
+    // Off, the content touches the positioning rect (popovers drawn without
+    // an arrow by their owner).
+    bool showsArrow() const { return showsArrow_; }
+    void setShowsArrow(bool on);
 
 private:
     Rect frameForAnchor(Rect anchorOnScreen, RectEdge edge) const;
@@ -106,9 +114,11 @@ private:
     Rect positioningRect_;
     RectEdge preferredEdge_ = RectEdge::MaxY;
     RectEdge edge_ = RectEdge::MaxY;
-    Ref<EventMonitor> monitor_;
+    Ref<EventMonitor> monitor_;           // this application's presses and keys
+    Ref<EventMonitor> elsewhereMonitor_;  // presses in other applications
     Ref<Object> parentClosing_;  // observer token
     bool closing_ = false;
+    bool showsArrow_ = true;
 };
 
 } // namespace ns
