@@ -1,7 +1,9 @@
 // Cost of scrolling a long document by one page and displaying the result,
 // at 1k, 10k and 100k rows: it should follow the rows that come into view,
 // not the length of the document (exponent log(t100k / t1k) / log(100) at
-// most 0.2).
+// most 0.2). Two cases: every row has drawn before (a scroll replays what
+// they drew), and the rows coming into view ask to be drawn afresh (a
+// scroll draws a page of rows).
 #include "ns/Application.h"
 #include "ns/ClipView.h"
 #include "ns/Clock.h"
@@ -45,32 +47,66 @@ void runOnePass()
     ns::RunLoop::main().runUntilIdle();
 }
 
+// A window showing a scroll view over `rows` rows, each drawn once.
+struct Scene {
+    explicit Scene(int64_t rows) : rows(rows)
+    {
+        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
+        ns::Application::resetForTesting();
+        ns::Screen::resetForTesting();
+        window = ns::make<ns::Window>(ns::Rect(0, 0, kPage, kPage), ns::WindowStyleMask::Titled);
+        scroll = ns::make<ns::ScrollView>(ns::Rect(0, 0, kPage, kPage));
+        window->contentView()->addSubview(scroll);
+        document = ns::make<Document>(ns::Rect(0, 0, kPage, double(rows) * kRow));
+        for (int64_t r = 0; r < rows; ++r)
+            document->addSubview(ns::make<Row>(ns::Rect(0, double(r) * kRow, kPage, kRow)));
+        scroll->setDocumentView(document);
+        window->makeKeyAndOrderFront();
+        runOnePass();
+        window->display();
+        runOnePass();
+    }
+    // The next page down, starting over at the end.
+    double nextPage()
+    {
+        y = y + 2 * kPage > double(rows) * kRow ? 0 : y + kPage;
+        return y;
+    }
+
+    int64_t rows;
+    ns::Ref<ns::Window> window;
+    ns::Ref<ns::ScrollView> scroll;
+    ns::Ref<Document> document;
+    double y = 0;
+};
+
 void BM_ScrollOnePage(benchmark::State& state)
 {
-    ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-    ns::Application::resetForTesting();
-    ns::Screen::resetForTesting();
-    const auto rows = state.range(0);
-    auto window = ns::make<ns::Window>(ns::Rect(0, 0, kPage, kPage), ns::WindowStyleMask::Titled);
-    auto scroll = ns::make<ns::ScrollView>(ns::Rect(0, 0, kPage, kPage));
-    window->contentView()->addSubview(scroll);
-    auto document = ns::make<Document>(ns::Rect(0, 0, kPage, double(rows) * kRow));
-    for (int64_t r = 0; r < rows; ++r)
-        document->addSubview(ns::make<Row>(ns::Rect(0, double(r) * kRow, kPage, kRow)));
-    scroll->setDocumentView(document);
-    window->makeKeyAndOrderFront();
-    runOnePass();
-    ns::ClipView* clip = scroll->contentView();
-    double y = 0;
+    Scene scene(state.range(0));
+    ns::ClipView* clip = scene.scroll->contentView();
     for (auto _ : state) {
-        // Page down through the document, starting over at its end.
-        y = y + 2 * kPage > double(rows) * kRow ? 0 : y + kPage;
+        clip->scrollToPoint({0, scene.nextPage()});
+        runOnePass();
+    }
+    benchmark::DoNotOptimize(scene.window->displayCount());
+}
+
+void BM_ScrollOnePageDrawingIt(benchmark::State& state)
+{
+    Scene scene(state.range(0));
+    ns::ClipView* clip = scene.scroll->contentView();
+    const auto& rows = scene.document->subviews();
+    for (auto _ : state) {
+        const double y = scene.nextPage();
+        for (auto r = size_t(y / kRow); r < rows.size() && double(r) * kRow < y + kPage; ++r)
+            rows[r]->setNeedsDisplay(true);
         clip->scrollToPoint({0, y});
         runOnePass();
     }
-    benchmark::DoNotOptimize(window->displayCount());
+    benchmark::DoNotOptimize(scene.window->displayCount());
 }
 
 } // namespace
 
 BENCHMARK(BM_ScrollOnePage)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ScrollOnePageDrawingIt)->Arg(1000)->Arg(10000)->Arg(100000);

@@ -9,7 +9,10 @@
 
 namespace ns {
 
-ClipView::ClipView(Rect frame) : View(frame) {}
+ClipView::ClipView(Rect frame) : View(frame)
+{
+    setClipsToBounds(true);
+}
 
 ClipView::~ClipView()
 {

@@ -204,6 +204,49 @@ void ScrollView::reflectScrolledClipView(ClipView* clipView)
               fullWidth);
 }
 
+void ScrollView::scrollerDidTrack(Scroller* scroller)
+{
+    const bool vertical = scroller && scroller == vertical_.get();
+    if (!scroller || (!vertical && scroller != horizontal_.get()) || !documentView())
+        return;
+    auto protect = ns::protect(this);  // observers of the notifications call out
+    const ScrollerPart part = scroller->hitPart();
+    if (part == ScrollerPart::NoPart) {
+        endLiveScroll();
+        return;
+    }
+    beginLiveScroll();
+    const EdgeInsets in = clip()->contentInsets();
+    const Rect doc = documentView()->frame();
+    const Rect shown = clip()->bounds();
+    const bool flipped = clip()->isFlipped();
+    Point origin = shown.origin;
+    if (part == ScrollerPart::Knob) {
+        // The inverse of reflectScrolledClipView.
+        const double value = scroller->doubleValue();
+        if (vertical) {
+            const double range = doc.size.height + in.top + in.bottom - shown.size.height;
+            const double lowY = minY(doc) - (flipped ? in.top : in.bottom);
+            origin.y = lowY + (flipped ? value * range : range - value * range);
+        } else {
+            const double range = doc.size.width + in.left + in.right - shown.size.width;
+            origin.x = minX(doc) - in.left + value * range;
+        }
+    } else {
+        // Towards the start is up (and left): smaller y when flipped.
+        const double sign = part == ScrollerPart::DecrementPage ? -1 : 1;
+        if (vertical)
+            origin.y += sign * (flipped ? 1 : -1) * std::max(0.0, shown.size.height - pageScroll_[1]);
+        else
+            origin.x += sign * std::max(0.0, shown.size.width - pageScroll_[0]);
+    }
+    // A press on the knob, before any move, leaves the view where it is.
+    if (equalPoints(origin, shown.origin, 1e-9))
+        return;
+    clip()->scrollToPoint(origin);
+    NotificationCenter::defaultCenter().postNotificationName(ScrollViewDidLiveScrollNotification, this);
+}
+
 void ScrollView::setMagnification(double magnification)
 {
     magnification = std::clamp(magnification, minMagnification_, maxMagnification_);

@@ -9,7 +9,8 @@
 // gesture (phase Began ... Ended, then perhaps momentum Began ... Ended)
 // posts, with the scroll view as object, WillStartLiveScroll once at its
 // start, DidLiveScroll after each step, and DidEndLiveScroll once when the
-// last phase ends; wheels without phases post none. Bounds changes of the
+// last phase ends; wheels without phases post none. A press on a scroller
+// is a live scroll too, from the press to the release. Bounds changes of the
 // clip view are posted by the clip view as ViewBoundsDidChangeNotification.
 
 #include "ns/Scroller.h"
@@ -54,6 +55,12 @@ public:
     Scroller* horizontalScroller();
     ScrollerStyle scrollerStyle() const { return style_; }
     virtual void setScrollerStyle(ScrollerStyle style);
+    // How much of the old page a page scroll (a click in a scroller's
+    // track) keeps in view.
+    double verticalPageScroll() const { return pageScroll_[1]; }
+    void setVerticalPageScroll(double points) { pageScroll_[1] = points; }
+    double horizontalPageScroll() const { return pageScroll_[0]; }
+    void setHorizontalPageScroll(double points) { pageScroll_[0] = points; }
     // How far one line of a wheel moves.
     double verticalLineScroll() const { return lineScroll_[1]; }
     void setVerticalLineScroll(double points) { lineScroll_[1] = points; }
@@ -63,6 +70,10 @@ public:
     virtual void tile();
     // Brings the scrollers in line with the clip view's position.
     virtual void reflectScrolledClipView(ClipView* clipView);
+    // Called by a scroller of this view as the user works it (see
+    // Scroller::hitPart): a knob drag scrolls to the scroller's value, a
+    // click in the track by a page; the whole press is one live scroll.
+    void scrollerDidTrack(Scroller* scroller);
 
     // Magnification -------------------------------------------------------------------
     // A magnification m shows the document m times larger: the clip view's
@@ -98,6 +109,7 @@ private:
     bool autohides_ = false;
     ScrollerStyle style_;
     double lineScroll_[2] = {10, 10};
+    double pageScroll_[2] = {10, 10};
     bool allowsMagnification_ = false;
     double magnification_ = 1;
     double minMagnification_ = 0.25;

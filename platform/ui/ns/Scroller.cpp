@@ -1,5 +1,11 @@
 #include "ns/Scroller.h"
 
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/Event.h"
+#include "ns/GraphicsContext.h"
+#include "ns/ScrollView.h"
+
 #include <algorithm>
 
 namespace ns {
@@ -39,6 +45,149 @@ void Scroller::setKnobProportion(double proportion)
         return;
     proportion_ = proportion;
     setNeedsDisplay(true);
+}
+
+void Scroller::setEnabled(bool on)
+{
+    if (on == enabled_)
+        return;
+    enabled_ = on;
+    setNeedsDisplay(true);
+}
+
+// Geometry -----------------------------------------------------------------------------------------
+
+double Scroller::trackLength() const
+{
+    return isVertical() ? bounds().size.height : bounds().size.width;
+}
+
+double Scroller::knobLength() const
+{
+    const double track = trackLength();
+    return std::min(track, std::max(kMinKnobLength, proportion_ * track));
+}
+
+bool Scroller::canScroll() const
+{
+    return enabled_ && proportion_ < 1 && trackLength() > knobLength();
+}
+
+Rect Scroller::rectForPart(ScrollerPart part) const
+{
+    const Rect b = bounds();
+    switch (part) {
+    case ScrollerPart::KnobSlot:
+        return b;
+    case ScrollerPart::Knob: {
+        if (!canScroll())
+            return {};
+        const double start = value_ * (trackLength() - knobLength());
+        return isVertical() ? Rect(minX(b), minY(b) + start, b.size.width, knobLength())
+                            : Rect(minX(b) + start, minY(b), knobLength(), b.size.height);
+    }
+    default:
+        return {};
+    }
+}
+
+ScrollerPart Scroller::testPart(Point point) const
+{
+    if (!pointInRect(point, bounds()))
+        return ScrollerPart::NoPart;
+    if (!canScroll())
+        return ScrollerPart::KnobSlot;
+    const Rect knob = rectForPart(ScrollerPart::Knob);
+    if (pointInRect(point, knob))
+        return ScrollerPart::Knob;
+    const double knobStart = isVertical() ? minY(knob) : minX(knob);
+    return along(point) < knobStart ? ScrollerPart::DecrementPage : ScrollerPart::IncrementPage;
+}
+
+// Tracking -----------------------------------------------------------------------------------------
+
+ScrollView* Scroller::enclosingScrollView() const
+{
+    return dynamic_cast<ScrollView*>(superview());
+}
+
+void Scroller::valueChangedByUser(double value)
+{
+    auto protect = ns::protect(this);  // the scroll view and the handler call out
+    setDoubleValue(value);
+    if (ScrollView* scroll = enclosingScrollView())
+        scroll->scrollerDidTrack(this);
+    if (action_)
+        action_(this);
+}
+
+void Scroller::mouseDown(Event& event)
+{
+    const Point p = convertPointFromView(event.locationInWindow(), nullptr);
+    const ScrollerPart part = testPart(p);
+    if (part == ScrollerPart::NoPart || part == ScrollerPart::KnobSlot)
+        return;
+    auto protect = ns::protect(this);
+    hitPart_ = part;
+    const double travel = trackLength() - knobLength();
+    if (part == ScrollerPart::Knob) {
+        grabOffset_ = along(p) - value_ * travel;
+        if (ScrollView* scroll = enclosingScrollView())
+            scroll->scrollerDidTrack(this);
+        return;
+    }
+    if (event.modifierFlags() & EventModifier::Option) {
+        // Jump: the knob centred on the click, then dragged from there.
+        hitPart_ = ScrollerPart::Knob;
+        grabOffset_ = knobLength() / 2;
+        valueChangedByUser((along(p) - grabOffset_) / travel);
+        return;
+    }
+    // A page: a scroll view knows its page; alone, the knob moves by the
+    // part of the whole that shows.
+    if (ScrollView* scroll = enclosingScrollView()) {
+        scroll->scrollerDidTrack(this);
+        if (action_)
+            action_(this);
+        return;
+    }
+    const double page = proportion_ / (1 - proportion_);
+    valueChangedByUser(value_ + (part == ScrollerPart::DecrementPage ? -page : page));
+}
+
+void Scroller::mouseDragged(Event& event)
+{
+    if (hitPart_ != ScrollerPart::Knob)
+        return;
+    const double travel = trackLength() - knobLength();
+    if (travel <= 0)
+        return;
+    const Point p = convertPointFromView(event.locationInWindow(), nullptr);
+    const double value = std::clamp((along(p) - grabOffset_) / travel, 0.0, 1.0);
+    if (value != value_)
+        valueChangedByUser(value);
+}
+
+void Scroller::mouseUp(Event&)
+{
+    if (hitPart_ == ScrollerPart::NoPart)
+        return;
+    auto protect = ns::protect(this);
+    hitPart_ = ScrollerPart::NoPart;
+    if (ScrollView* scroll = enclosingScrollView())
+        scroll->scrollerDidTrack(this);
+}
+
+void Scroller::drawRect(Rect)
+{
+    const Rect knob = rectForPart(ScrollerPart::Knob);
+    if (isEmpty(knob))
+        return;
+    Color::fromHex(0xC1C1C1)->setFill();
+    const double inset = 3;
+    const Rect shape = insetRect(knob, isVertical() ? inset : 1, isVertical() ? 1 : inset);
+    const double radius = std::min(shape.size.width, shape.size.height) / 2;
+    BezierPath::withRoundedRect(shape, radius, radius)->fill();
 }
 
 } // namespace ns

@@ -3,13 +3,33 @@
 // visible part lies (doubleValue, 0 at the start to 1 at the end) and how
 // much of the document it is (knobProportion). Legacy scrollers take room
 // beside the content; overlay ones lie over it and take none.
+//
+// The user drags the knob (the value follows the pointer, keeping the
+// point where the knob was grabbed under it) or clicks the track beside it
+// (a page towards the click; with Option, a jump that centres the knob on
+// the click). Each change is told to the enclosing scroll view, which
+// scrolls as a live scroll, and to the action handler. A vertical scroller
+// (taller than wide) runs from its top; a horizontal one from its left.
 
 #include "ns/View.h"
 
+#include <functional>
+
 namespace ns {
+
+class ScrollView;
 
 // Values as on the platform.
 enum class ScrollerStyle : long { Legacy = 0, Overlay = 1 };
+enum class ScrollerPart : long {
+    NoPart = 0,
+    DecrementPage = 1,
+    Knob = 2,
+    IncrementPage = 3,
+    DecrementLine = 4,
+    IncrementLine = 5,
+    KnobSlot = 6,
+};
 
 class Scroller : public View {
 public:
@@ -22,19 +42,54 @@ public:
     static ScrollerStyle preferredScrollerStyle();
     static void setPreferredScrollerStyleForTesting(ScrollerStyle style);
 
+    // Value ------------------------------------------------------------------------
     double doubleValue() const { return value_; }
     void setDoubleValue(double value);
     double knobProportion() const { return proportion_; }
     void setKnobProportion(double proportion);
     ScrollerStyle scrollerStyle() const { return style_; }
     void setScrollerStyle(ScrollerStyle style) { style_ = style; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool on);
 
+    // Geometry ---------------------------------------------------------------------
+    bool isVertical() const { return frame().size.height >= frame().size.width; }
+    // The knob's or the track's rect in the scroller's (flipped) coordinates;
+    // an empty rect for the knob when there is nothing to scroll.
+    Rect rectForPart(ScrollerPart part) const;
+    // The part under a point of the scroller's coordinates.
+    ScrollerPart testPart(Point point) const;
+
+    // Tracking ---------------------------------------------------------------------
+    // The part the user is working while the mouse is down; NoPart otherwise.
+    ScrollerPart hitPart() const { return hitPart_; }
+    // Called after the value changed under the user's hand.
+    void setActionHandler(std::function<void(Object* sender)> handler) { action_ = std::move(handler); }
+
+    bool isFlipped() const override { return true; }
+    void mouseDown(Event& event) override;
+    void mouseDragged(Event& event) override;
+    void mouseUp(Event& event) override;
+    void drawRect(Rect dirtyRect) override;
     std::string className() const override { return "NSScroller"; }
 
 private:
+    // Knob lengths below this stay grabbable.
+    static constexpr double kMinKnobLength = 18;
+    double along(Point point) const { return isVertical() ? point.y : point.x; }
+    double trackLength() const;
+    double knobLength() const;
+    bool canScroll() const;
+    ScrollView* enclosingScrollView() const;
+    void valueChangedByUser(double value);
+
     double value_ = 0;
     double proportion_ = 1;
     ScrollerStyle style_ = ScrollerStyle::Legacy;
+    bool enabled_ = true;
+    ScrollerPart hitPart_ = ScrollerPart::NoPart;
+    double grabOffset_ = 0;  // from the knob's start to where it was grabbed
+    std::function<void(Object*)> action_;
 };
 
 } // namespace ns

@@ -2,9 +2,11 @@
 
 #include "ca/Layer.h"
 #include "ns/AffineTransform.h"
+#include "ns/BezierPath.h"
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
+#include "ns/SubviewIndex.h"
 #include "ns/Thread.h"
 #include "ns/TrackingArea.h"
 #include "ns/ViewRecording.h"
@@ -104,6 +106,7 @@ void View::addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo
             --index;
         subviews_.insert(subviews_.begin() + long(index), view);
         subviewsChanged_ = true;
+        subviewGeometryDidChange();
         setNeedsDisplay(true);
         if (Window* w = window())
             w->viewHierarchyDidChange();
@@ -125,6 +128,7 @@ void View::insertSubview(Ref<View> view, size_t index)
     subviews_.insert(subviews_.begin() + long(index), view);
     view->indexHint_ = index;
     subviewsChanged_ = true;
+    subviewGeometryDidChange();
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
     view->setNextResponder(this);
     bool windowChanged = view->window() != w;
@@ -136,8 +140,11 @@ void View::insertSubview(Ref<View> view, size_t index)
     didAddSubview(view.get());
     if (view->needsLayout_ || !view->layoutWaiting_.empty())
         view->markLayoutPath();
-    if (view->needsDisplay_ || !view->drawing_ || !view->displayWaiting_.empty())
-        view->markDisplayPath();
+    // Its drawing lands somewhere else now.
+    view->placementStale_ = true;
+    view->markDisplayPath();
+    // Offscreen subviews waited on the old window's visible area.
+    view->revealAllOffscreenSubviews();
     if (w)
         w->viewHierarchyDidChange();
     setNeedsDisplay(true);
@@ -158,6 +165,7 @@ void View::detachSubview(View* view)
     subviews_.erase(std::find(subviews_.begin(), subviews_.end(), keep));
     forgetWaiting(keep.get());
     subviewsChanged_ = true;
+    subviewGeometryDidChange();
     keep->superview_.reset();
     keep->setNextResponder(nullptr);
     if (w)
@@ -269,14 +277,19 @@ void View::setFrame(Rect frame)
 void View::frameDidChange(Rect old)
 {
     syncLayerGeometry();
+    // The drawing stays; where it lands changes.
+    placementStale_ = true;
+    markDisplayPath();
     if (old.size != frame_.size) {
         resizeSubviewsWithOldSize(old.size);
         needsLayout_ = true;
         markLayoutPath();
         setNeedsDisplay(true);
     }
-    if (View* parent = superview())
+    if (View* parent = superview()) {
+        parent->subviewGeometryDidChange();
         parent->setNeedsDisplay(true);
+    }
     if (Window* w = window()) {
         w->invalidateCursorRectsForView(this);
         w->viewGeometryDidChange();
@@ -305,6 +318,7 @@ void View::setBounds(Rect bounds)
         return;
     bounds_ = bounds;
     syncLayerGeometry();
+    placementStale_ = true;
     setNeedsDisplay(true);
     if (Window* w = window()) {
         w->invalidateCursorRectsForView(this);
@@ -317,7 +331,15 @@ void View::setBounds(Rect bounds)
 
 void View::setFlipped(bool flipped)
 {
+    if (flipped == flipped_)
+        return;
     flipped_ = flipped;
+    // Where this view and its subviews land depends on the flipping.
+    for (auto& v : subviews_)
+        v->placementStale_ = true;
+    setNeedsDisplay(true);
+    for (auto& v : subviews_)
+        v->markDisplayPath();
     if (Window* w = window())
         w->viewGeometryDidChange();
 }
@@ -607,6 +629,7 @@ void View::markDisplayPath()
 
 void View::forgetWaiting(View* subview)
 {
+    unlistOffscreen(subview);
     if (subview->layoutListed_)
         std::erase(layoutWaiting_, subview);
     if (subview->displayListed_)
@@ -754,25 +777,50 @@ void View::invalidateIntrinsicContentSize()
 
 void View::drawRect(Rect) {}
 
-double View::effectiveAlpha() const
+void View::setClipsToBounds(bool on)
 {
-    double alpha = 1.0;
+    if (on == clipsToBounds_)
+        return;
+    clipsToBounds_ = on;
+    setNeedsDisplay(true);
+    if (Window* w = window())
+        w->viewGeometryDidChange();
+}
+
+AffineTransform View::placement() const
+{
+    const Point origin = pointToSuperview(Point{0, 0});
+    const Point unitX = pointToSuperview(Point{1, 0});
+    const Point unitY = pointToSuperview(Point{0, 1});
+    return AffineTransform{unitX.x - origin.x, unitX.y - origin.y, unitY.x - origin.x,
+                           unitY.y - origin.y, origin.x,           origin.y};
+}
+
+RecordingPlacement View::placementInWindow() const
+{
+    std::vector<const View*> chain;
     for (const View* v = this; v; v = v->superview())
-        alpha *= v->alpha_;
-    return alpha;
+        chain.push_back(v);
+    RecordingPlacement placed;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const View* v = *it;
+        AffineTransform toWindow = v->placement();
+        placed.toBase = toWindow.append(placed.toBase);
+        placed.alpha *= v->alpha_;
+        if (v != this && v->clipsToBounds_) {
+            auto path = BezierPath::withRect(v->bounds_);
+            path->transform(placed.toBase);
+            placed.clip.push_back(std::move(path));
+        }
+    }
+    return placed;
 }
 
 void View::recordOwnDrawing(Rect dirty)
 {
-    Point origin = convertPointToView(Point{0, 0}, nullptr);
-    Point unitX = convertPointToView(Point{1, 0}, nullptr);
-    Point unitY = convertPointToView(Point{0, 1}, nullptr);
-    AffineTransform toWindow{unitX.x - origin.x, unitX.y - origin.y, unitY.x - origin.x,
-                             unitY.y - origin.y,  origin.x,           origin.y};
+    // In the view's own coordinates: the recording node places it.
     auto context = GraphicsContext::create(bounds_.size, isFlipped());
-    context->setTransform(toWindow);
     context->setFlipped(isFlipped());
-    context->setAlpha(effectiveAlpha());
     context->clipToRect(bounds_);
     context->beginGroup(className());
     {
@@ -793,8 +841,8 @@ void View::recordOwnDrawing(Rect dirty)
 
 void View::replayOwnDrawing(GraphicsContext* context) const
 {
-    if (context && drawing_)
-        context->appendOps(*drawing_);
+    if (context && drawing_ && !drawing_->empty())
+        appendPlacedOps(*context, *drawing_, placementInWindow());
 }
 
 void View::display(GraphicsContext* context)
@@ -845,6 +893,10 @@ void View::settleAfterFullDrawing()
         v->displayListed_ = false;
         return true;
     });
+    if (offscreenWaiting_ > 0)
+        for (auto& v : subviews_)
+            if (!v->hidden_)
+                unlistOffscreen(v.get());
     updateRecording(nullptr);
     recordingStale_ = true;
     markDisplayPath();
@@ -854,7 +906,7 @@ bool View::subtreeNeedsDisplay() const
 {
     if (hidden_)
         return false;
-    if (needsDisplay_ || !drawing_)
+    if (needsDisplay_ || !drawing_ || placementStale_)
         return true;
     for (const View* v : displayWaiting_)
         if (v->subtreeNeedsDisplay())
@@ -865,15 +917,94 @@ bool View::subtreeNeedsDisplay() const
 bool View::liesOutside(const Rect& visibleArea) const
 {
     // A view of no size may still have subviews showing around it.
-    if (isEmpty(frame_) || isEmpty(visibleArea))
+    if (isEmpty(frame_))
         return false;
-    return !intersectsRect(convertRectToView(bounds_, nullptr), visibleArea);
+    return !intersectsRect(frame_, visibleArea);
 }
 
-bool View::redrawWaitingPaths(const Rect& visibleArea, std::vector<Weak<View>>& offscreen)
+Rect View::areaForSubviews(const Rect& areaInSuperview) const
+{
+    Rect area = rectFromSuperview(areaInSuperview);
+    return clipsToBounds_ ? intersectionRect(area, bounds_) : area;
+}
+
+Rect View::areaShownOfWindow(const Rect& windowArea) const
+{
+    std::vector<const View*> chain;
+    for (const View* v = this; v; v = v->superview())
+        chain.push_back(v);
+    Rect area = windowArea;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        area = (*it)->areaForSubviews(area);
+    return area;
+}
+
+bool View::hasDisplayWork() const
+{
+    return needsDisplay_ || !drawing_ || !recording_ || recordingStale_ || subviewsChanged_ ||
+           !displayWaiting_.empty();
+}
+
+void View::listOffscreen(View* subview, std::vector<Weak<View>>& offscreenParents)
+{
+    if (subview->offscreenListed_)
+        return;
+    subview->offscreenListed_ = true;
+    ++offscreenWaiting_;
+    if (!offscreenParentListed_) {
+        offscreenParentListed_ = true;
+        offscreenParents.push_back(weakRef(this));
+    }
+}
+
+void View::unlistOffscreen(View* subview)
+{
+    if (!subview->offscreenListed_)
+        return;
+    subview->offscreenListed_ = false;
+    --offscreenWaiting_;
+}
+
+void View::subviewGeometryDidChange()
+{
+    subviewIndex_.reset();
+}
+
+void View::revealOffscreenSubviews(const Rect& area)
+{
+    if (offscreenWaiting_ == 0)
+        return;
+    if (!subviewIndex_) {
+        std::vector<View*> views;
+        views.reserve(subviews_.size());
+        for (const auto& v : subviews_)
+            views.push_back(v.get());
+        subviewIndex_ = std::make_unique<SubviewIndex>(views);
+    }
+    for (View* v : subviewIndex_->viewsMeeting(area)) {
+        if (!v->offscreenListed_)
+            continue;
+        unlistOffscreen(v);
+        v->markDisplayPath();
+    }
+}
+
+void View::revealAllOffscreenSubviews()
+{
+    if (offscreenWaiting_ == 0)
+        return;
+    for (const auto& v : subviews_) {
+        if (!v->offscreenListed_)
+            continue;
+        unlistOffscreen(v.get());
+        v->markDisplayPath();
+    }
+}
+
+bool View::redrawWaitingPaths(const std::optional<Rect>& visibleArea, std::vector<Weak<View>>& offscreenParents)
 {
     auto protect = ns::protect(this);  // drawing may take this view out
-    bool ownChanged = recordingStale_ || subviewsChanged_ || !recording_;
+    bool ownChanged = recordingStale_ || subviewsChanged_ || !recording_ || placementStale_;
     recordingStale_ = false;
     // A redraw of its own (or a change in its subviews) remakes its node.
     if (needsDisplay_ || !drawing_) {
@@ -887,15 +1018,22 @@ bool View::redrawWaitingPaths(const Rect& visibleArea, std::vector<Weak<View>>& 
     walkWaiting(displayWaiting_, &View::displayListed_, &View::markDisplayPath, [&](const Ref<View>& v) {
         if (v->hidden_)
             return true;  // drawn once shown
-        if (v->liesOutside(visibleArea)) {
-            // Drawn once it comes into view (see Window::recheckOffscreenViews).
-            if (!v->offscreenListed_) {
-                v->offscreenListed_ = true;
-                offscreen.push_back(weakRef(v.get()));
+        if (visibleArea && v->liesOutside(*visibleArea)) {
+            // What it drew follows it; drawing waits until it comes into
+            // view (see Window::recheckOffscreenViews).
+            if (v->placementStale_ && v->recording_) {
+                v->refreshPlacement();
+                changed.push_back(v.get());
             }
+            if (v->hasDisplayWork())
+                listOffscreen(v.get(), offscreenParents);
             return false;
         }
-        if (v->redrawWaitingPaths(visibleArea, offscreen))
+        unlistOffscreen(v.get());
+        std::optional<Rect> inner;
+        if (visibleArea)
+            inner = v->areaForSubviews(*visibleArea);
+        if (v->redrawWaitingPaths(inner, offscreenParents))
             changed.push_back(v.get());
         return false;
     });
@@ -905,27 +1043,51 @@ bool View::redrawWaitingPaths(const Rect& visibleArea, std::vector<Weak<View>>& 
     return true;
 }
 
+void View::refreshPlacement()
+{
+    auto node = std::make_shared<ViewRecording>(*recording_);
+    node->placement = placement();
+    node->alpha = alpha_;
+    node->clip = clipsToBounds_ ? std::optional<Rect>(bounds_) : std::nullopt;
+    node->computeExtent(bounds_);
+    recording_ = std::move(node);
+    placementStale_ = false;
+}
+
 void View::updateRecording(const std::vector<View*>* changed)
 {
     auto node = std::make_shared<ViewRecording>();
     node->own = drawing_;
+    node->placement = placement();
+    node->alpha = alpha_;
+    node->clip = clipsToBounds_ ? std::optional<Rect>(bounds_) : std::nullopt;
     if (changed && recording_ && !subviewsChanged_ && recording_->children.size() == subviews_.size()) {
         // Unchanged subviews keep sharing their nodes.
-        node->children = recording_->children;
+        std::vector<std::pair<size_t, RecordingList::Item>> slots;
+        slots.reserve(changed->size());
         for (View* v : *changed) {
             if (v->superview() == this)
-                node->children[indexOfSubview(v)] = v->hidden_ ? nullptr : v->recording_;
+                slots.emplace_back(indexOfSubview(v), v->hidden_ ? nullptr : v->recording_);
         }
+        std::stable_sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // A view listed twice keeps its latest node.
+        auto last = std::unique(slots.rbegin(), slots.rend(), [](const auto& a, const auto& b) { return a.first == b.first; });
+        slots.erase(slots.begin(), last.base());
+        node->children = recording_->children.with(slots);
     } else {
-        node->children.reserve(subviews_.size());
+        std::vector<RecordingList::Item> slots;
+        slots.reserve(subviews_.size());
         for (size_t i = 0; i < subviews_.size(); ++i) {
             View* v = subviews_[i].get();
             v->indexHint_ = i;
-            node->children.push_back(v->hidden_ ? nullptr : v->recording_);
+            slots.push_back(v->hidden_ ? nullptr : v->recording_);
         }
+        node->children = RecordingList(slots);
         subviewsChanged_ = false;
     }
+    node->computeExtent(bounds_);
     recording_ = std::move(node);
+    placementStale_ = false;
 }
 
 // Layers -----------------------------------------------------------------------------------------

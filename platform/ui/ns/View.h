@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,11 @@ class LayoutXAxisAnchor;
 class LayoutYAxisAnchor;
 class LayoutDimension;
 enum class LayoutConstraintOrientation : long;
+struct AffineTransform;
 struct DrawOp;
+struct RecordingPlacement;
 struct ViewRecording;
+class SubviewIndex;
 
 // Autoresizing mask values.
 namespace AutoresizingMask {
@@ -160,6 +165,10 @@ public:
     void setAlphaValue(double alpha);
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // On, subviews show only within the bounds (as through a clip view),
+    // and those wholly outside them are not drawn. Off by default.
+    bool clipsToBounds() const { return clipsToBounds_; }
+    void setClipsToBounds(bool on);
 
     // Layout and display -------------------------------------------------------
     // Virtual so that a view may replace how it is asked to lay out (a
@@ -348,10 +357,35 @@ private:
                      const std::function<bool(const Ref<View>&)>& visit);
     size_t indexOfSubview(const View* subview) const;
     // Redraws what waits on the paths below this (visible) view, skipping
-    // subviews outside `visibleArea` (window coordinates), which go to
-    // `offscreen`. True when this view's recording changed.
-    bool redrawWaitingPaths(const Rect& visibleArea, std::vector<Weak<View>>& offscreen);
+    // subviews outside `visibleArea` (this view's bounds coordinates; none
+    // skipped when nullopt): those wait in this view's count of offscreen
+    // subviews, and this view joins `offscreenParents` (see
+    // Window::recheckOffscreenViews). True when this view's recording
+    // changed.
+    bool redrawWaitingPaths(const std::optional<Rect>& visibleArea, std::vector<Weak<View>>& offscreenParents);
+    // Whether the frame misses an area of the superview's bounds.
     bool liesOutside(const Rect& visibleArea) const;
+    // The part of an area of the superview that this view's subviews may
+    // show in, in this view's bounds coordinates.
+    Rect areaForSubviews(const Rect& areaInSuperview) const;
+    // The area of the window's base coordinates that shows through every
+    // clipping ancestor, in this view's bounds coordinates.
+    Rect areaShownOfWindow(const Rect& windowArea) const;
+    bool hasDisplayWork() const;
+    void listOffscreen(View* subview, std::vector<Weak<View>>& offscreenParents);
+    void unlistOffscreen(View* subview);
+    // Puts the offscreen subviews that meet `area` (bounds coordinates)
+    // back on the display path.
+    void revealOffscreenSubviews(const Rect& area);
+    // Puts every offscreen subview back on the display path.
+    void revealAllOffscreenSubviews();
+    void subviewGeometryDidChange();
+    // From the bounds to the superview's bounds (the window's base
+    // coordinates for a view without a superview).
+    AffineTransform placement() const;
+    RecordingPlacement placementInWindow() const;
+    // Remakes the recording node for a new placement, keeping its drawing.
+    void refreshPlacement();
     // Remakes this view's recording from its drawing and its subviews'
     // (every slot, or only those of `changed` when the slots still match).
     void updateRecording(const std::vector<View*>* changed);
@@ -376,7 +410,6 @@ private:
     void adoptLayer(Ref<ca::Layer> layer, bool hosting);
     void syncLayerGeometry();
     void replayOwnDrawing(GraphicsContext* context) const;
-    double effectiveAlpha() const;
 
     Rect frame_;
     Rect bounds_;
@@ -414,7 +447,12 @@ private:
     // Display-cycle bookkeeping (see markLayoutPath).
     bool layoutListed_ = false;
     bool displayListed_ = false;
-    bool offscreenListed_ = false;
+    bool offscreenListed_ = false;         // waits, but lies outside what shows
+    bool offscreenParentListed_ = false;   // in the window's list of such parents
+    size_t offscreenWaiting_ = 0;          // subviews that are offscreenListed_
+    bool placementStale_ = false;          // moved since the recording was made
+    bool clipsToBounds_ = false;
+    std::unique_ptr<SubviewIndex> subviewIndex_;
     bool subviewsChanged_ = true;  // recording slots no longer match subviews_
     bool recordingStale_ = false;  // drawn outside the cycle
     mutable size_t indexHint_ = 0;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace ns {
 
@@ -998,15 +999,27 @@ void Window::recheckOffscreenViews()
     if (offscreenEpoch_ == geometryEpoch_)
         return;
     offscreenEpoch_ = geometryEpoch_;
-    auto views = std::move(offscreen_);
+    // Only the views holding offscreen subviews are asked, and each finds
+    // those now showing through its index: a scroll costs what comes into
+    // view, not what stays out of it.
+    const Rect area = contentRectForFrameRect(frame_);
+    const Rect base(0, 0, area.size.width, area.size.height);
+    auto parents = std::move(offscreen_);
     offscreen_.clear();
-    for (const auto& weak : views) {
-        auto view = weak.lock();
-        if (!view)
+    for (const auto& weak : parents) {
+        auto parent = weak.lock();
+        if (!parent)
             continue;
-        view->offscreenListed_ = false;
-        if (view->window() == this)
-            view->markDisplayPath();
+        parent->offscreenParentListed_ = false;
+        if (parent->window() != this) {
+            parent->revealAllOffscreenSubviews();
+            continue;
+        }
+        parent->revealOffscreenSubviews(parent->areaShownOfWindow(base));
+        if (parent->offscreenWaiting_ > 0 && !parent->offscreenParentListed_) {
+            parent->offscreenParentListed_ = true;
+            offscreen_.push_back(weak);
+        }
     }
 }
 
@@ -1020,9 +1033,13 @@ bool Window::displayIfNeeded()
     if (!content->subtreeNeedsDisplay())
         return false;
     Rect area = contentRectForFrameRect(frame_);
+    const Rect base(0, 0, area.size.width, area.size.height);
     // Only the paths that changed are drawn again; the rest of the content
     // shares what it recorded before.
-    content->redrawWaitingPaths(Rect(0, 0, area.size.width, area.size.height), offscreen_);
+    std::optional<Rect> shown;
+    if (!isEmpty(base))
+        shown = content->areaForSubviews(base);
+    content->redrawWaitingPaths(shown, offscreen_);
     backingRecording_ = content->recording_;
     backingSize_ = area.size;
     backing_ = nullptr;

@@ -503,8 +503,8 @@ private:
     uint64_t displays_ = 0;
     std::unique_ptr<LayoutEngine> layoutEngine_;
     std::unique_ptr<LayoutEngine> retiredLayoutEngine_;
-    // Views the display skipped as outside the visible area, and the
-    // geometry they were skipped under.
+    // Views with subviews the display skipped as outside the visible area,
+    // and the geometry they were skipped under.
     std::vector<Weak<View>> offscreen_;
     uint64_t geometryEpoch_ = 0;
     uint64_t offscreenEpoch_ = 0;

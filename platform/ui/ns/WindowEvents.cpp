@@ -313,13 +313,21 @@ void Window::ensureCursorRects()
     } else if (!invalidCursorViews_.empty()) {
         auto views = std::move(invalidCursorViews_);
         invalidCursorViews_.clear();
+        // The node list holds the views with rects and their ancestors, and
+        // probes read geometry live: only a view gaining its first rect or
+        // losing its last changes it (a scrolled view, say, usually not).
+        bool nodesChanged = false;
         for (const auto& weak : views) {
             auto view = weak.lock();
             if (!view || view->window() != this || view->isHiddenOrHasHiddenAncestor())
                 continue;
+            const bool had = !view->cursorRects().empty();
             view->discardCursorRects();
             view->resetCursorRects();
+            nodesChanged = nodesChanged || had != !view->cursorRects().empty();
         }
+        if (!nodesChanged)
+            return;
     } else {
         return;
     }

@@ -1,0 +1,50 @@
+#pragma once
+// ns::RecordingList: the subview slots of a ViewRecording, kept so that a
+// change to a few slots of a view with very many subviews costs the slots
+// changed, not the number of subviews.
+//
+// An immutable tree of fixed fan-out over the slots, each node knowing the
+// union of its slots' extents: with() shares every node it does not touch,
+// and forEach() skips whole nodes whose extents miss the area asked about.
+// A value type; copies share the tree.
+
+#include "ns/Geometry.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace ns {
+
+struct ViewRecording;
+
+class RecordingList {
+public:
+    using Item = std::shared_ptr<const ViewRecording>;
+
+    RecordingList() = default;
+    // One slot per item, in order; null items are empty slots.
+    explicit RecordingList(const std::vector<Item>& items);
+
+    size_t size() const { return size_; }
+    // The slot at `index` (null when empty or out of range).
+    Item at(size_t index) const;
+    // A copy with the slots at the given indices (ascending, each in range)
+    // replaced; the slots not touched are shared.
+    RecordingList with(const std::vector<std::pair<size_t, Item>>& changes) const;
+    // The union of the items' extents; nullopt when none has one.
+    std::optional<Rect> extent() const;
+    // Appends the non-empty slots to `out` in order, leaving out those whose
+    // extent misses `area` (none left out when area is nullopt).
+    void collect(const std::optional<Rect>& area, std::vector<const ViewRecording*>& out) const;
+
+private:
+    struct Node;
+    std::shared_ptr<const Node> root_;
+    size_t size_ = 0;
+    int height_ = 0;  // levels above the leaves
+};
+
+} // namespace ns

@@ -1,0 +1,123 @@
+#include "ControlFixture.h"
+
+#include "ns/ClipView.h"
+#include "ns/NotificationCenter.h"
+#include "ns/ScrollView.h"
+#include "ns/Scroller.h"
+
+namespace {
+
+using control_fixture::ControlTest;
+using control_fixture::Log;
+
+class FlippedScrollerDocument : public ns::View {
+public:
+    using View::View;
+    bool isFlipped() const override { return true; }
+};
+
+// A 200 x 100 scroll view with a legacy vertical scroller over a document
+// 1000 high: the scroller's track is 100 long and its knob 18 (its
+// proportion, 0.1, would make it smaller), which leaves 82 of travel.
+class ScrollerTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        ns::Scroller::setPreferredScrollerStyleForTesting(ns::ScrollerStyle::Legacy);
+        scroll = add(ns::make<ns::ScrollView>(), ns::Rect(10, 10, 200, 100));
+        scroll->setHasVerticalScroller(true);
+        useDocument(true);
+        for (const char* name : {ns::ScrollViewWillStartLiveScrollNotification, ns::ScrollViewDidLiveScrollNotification,
+                                 ns::ScrollViewDidEndLiveScrollNotification})
+            tokens.push_back(ns::NotificationCenter::defaultCenter().addObserverForName(
+                name, scroll.get(), [this](const ns::Notification& n) {
+                    const std::string full = n.name();
+                    log.push_back(full.substr(std::string("NSScrollView").size()));
+                }));
+    }
+    void TearDown() override
+    {
+        tokens.clear();
+        scroll = nullptr;
+        ns::Scroller::setPreferredScrollerStyleForTesting(ns::ScrollerStyle::Legacy);
+        ControlTest::TearDown();
+    }
+    void useDocument(bool flipped, double height = 1000)
+    {
+        const ns::Rect frame(0, 0, 185, height);
+        scroll->setDocumentView(flipped ? ns::make<FlippedScrollerDocument>(frame) : ns::make<ns::View>(frame));
+    }
+    ns::Scroller& bar() { return *scroll->verticalScroller(); }
+    double y() const { return scroll->contentView()->bounds().origin.y; }
+    // A point of the scroller's track, measured from its top.
+    ns::Point track(double fromTop) { return onScreen(bar(), {7, fromTop}); }
+
+    ns::Ref<ns::ScrollView> scroll;
+    std::vector<ns::Ref<ns::Object>> tokens;
+};
+
+TEST_F(ScrollerTest, DraggingTheKnobScrollsAsOneLiveScrollKeepingTheGrabPoint)
+{
+    ASSERT_FALSE(bar().isHidden());
+    EXPECT_EQ(bar().rectForPart(ns::ScrollerPart::Knob), ns::Rect(0, 0, 15, 18));
+    press(track(9));  // the knob's middle
+    EXPECT_EQ(bar().hitPart(), ns::ScrollerPart::Knob);
+    drag(track(9 + 41));  // half the travel
+    EXPECT_DOUBLE_EQ(bar().doubleValue(), 0.5);
+    EXPECT_DOUBLE_EQ(y(), 450);
+    drag(track(400));  // past the end: the end
+    EXPECT_DOUBLE_EQ(y(), 900);
+    drag(track(-50));  // past the start: the start
+    EXPECT_DOUBLE_EQ(y(), 0);
+    release(track(-50));
+    EXPECT_EQ(bar().hitPart(), ns::ScrollerPart::NoPart);
+    EXPECT_EQ(take(), (Log{"WillStartLiveScrollNotification", "DidLiveScrollNotification",
+                           "DidLiveScrollNotification", "DidLiveScrollNotification",
+                           "DidEndLiveScrollNotification"}));
+    EXPECT_FALSE(scroll->isInLiveScroll());
+}
+
+TEST_F(ScrollerTest, ClicksInTheTrackPageTowardsThemAndOptionJumps)
+{
+    struct Case {
+        const char* what;
+        bool flipped;
+        double first;   // where the first click lands, from the track's top
+        double second;  // and the second, on the other side of the knob
+    };
+    // A flipped document starts at its top, an unflipped one at its origin,
+    // its bottom (the knob at the track's end). A page is the view's height
+    // less the 10 points it keeps: the clip view's y moves by 90 away from
+    // 0, and back.
+    const Case cases[] = {{"flipped", true, 80, 2}, {"unflipped", false, 2, 98}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        useDocument(c.flipped);
+        ASSERT_DOUBLE_EQ(y(), 0);
+        EXPECT_DOUBLE_EQ(bar().doubleValue(), c.flipped ? 0 : 1);
+        take();
+        click(track(c.first));
+        EXPECT_DOUBLE_EQ(y(), 90);
+        EXPECT_EQ(take(), (Log{"WillStartLiveScrollNotification", "DidLiveScrollNotification",
+                               "DidEndLiveScrollNotification"}));
+        click(track(c.second));
+        EXPECT_DOUBLE_EQ(y(), 0);
+        take();
+    }
+    useDocument(true);
+    // Option: the knob's middle lands on the click.
+    app().postMouseEvent(ns::EventType::LeftMouseDown, track(9 + 41), ns::EventModifier::Option);
+    release(track(9 + 41));
+    EXPECT_DOUBLE_EQ(bar().doubleValue(), 0.5);
+    EXPECT_DOUBLE_EQ(y(), 450);
+
+    // Nothing to scroll: the track takes no clicks.
+    useDocument(true, 50);
+    take();
+    click(track(80));
+    EXPECT_EQ(take(), Log{});
+    EXPECT_EQ(y(), 0);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "ControlFixture.h"
+
+#include "ns/Notification.h"
+#include "ns/SplitView.h"
+#include "ns/UserDefaults.h"
+
+namespace {
+
+using control_fixture::ControlTest;
+using control_fixture::Log;
+using ns::Rect;
+
+// A delegate like a chat window's: the divider keeps the lower pane between
+// 80 and 150 high, the pane may collapse when allowed, and the divider may
+// be made fixed.
+class PaneLimits : public ns::Object, public ns::SplitViewDelegate {
+public:
+    explicit PaneLimits(Log* log) : log(log) {}
+    bool splitViewCanCollapseSubview(ns::SplitView* split, ns::View* pane) override
+    {
+        return collapsible && pane == split->arrangedSubviews().back().get();
+    }
+    double splitViewConstrainMaxCoordinate(ns::SplitView* split, double, long) override
+    {
+        return split->frame().size.height - 80;
+    }
+    double splitViewConstrainMinCoordinate(ns::SplitView* split, double, long) override
+    {
+        return split->frame().size.height - 150;
+    }
+    ns::Rect splitViewEffectiveRectForDrawnRectOfDividerAtIndex(ns::SplitView*, ns::Rect proposed, ns::Rect,
+                                                               long) override
+    {
+        return fixed ? ns::Rect() : proposed;
+    }
+    void splitViewWillResizeSubviews(const ns::Notification& n) override { log->push_back("will " + index(n)); }
+    void splitViewDidResizeSubviews(const ns::Notification& n) override { log->push_back("did " + index(n)); }
+    static std::string index(const ns::Notification& n)
+    {
+        auto it = n.userInfo().find(ns::SplitViewDividerIndexKey);
+        return it == n.userInfo().end() ? "-" : it->second.toString();
+    }
+
+    Log* log;
+    bool collapsible = false;
+    bool fixed = false;
+};
+
+// A thin-divider split view 200 x 251 at (10, 10): messages above (170),
+// a composer below (80).
+class SplitViewTest : public ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        split = makeSplit();
+        limits = ns::make<PaneLimits>(&log);
+    }
+    void TearDown() override
+    {
+        split = nullptr;
+        limits = nullptr;
+        ControlTest::TearDown();
+    }
+    ns::Ref<ns::SplitView> makeSplit()
+    {
+        auto view = add(ns::make<ns::SplitView>(), Rect(10, 10, 200, 251));
+        view->setDividerStyle(ns::SplitViewDividerStyle::Thin);
+        view->addSubview(ns::make<ns::View>(Rect(0, 0, 200, 170)));
+        view->addSubview(ns::make<ns::View>(Rect(0, 171, 200, 80)));
+        view->adjustSubviews();
+        return view;
+    }
+    ns::View& pane(size_t i) { return *split->arrangedSubviews()[i]; }
+    double heightOf(size_t i) { return pane(i).frame().size.height; }
+
+    ns::Ref<ns::SplitView> split;
+    ns::Ref<PaneLimits> limits;
+};
+
+TEST_F(SplitViewTest, PanesFillTheViewAndResizesGoToTheLowestHoldingPriorityFirst)
+{
+    EXPECT_EQ(pane(0).frame(), Rect(0, 0, 200, 170));
+    EXPECT_EQ(pane(1).frame(), Rect(0, 171, 200, 80));
+    EXPECT_EQ(split->rectOfDividerAtIndex(0), Rect(0, 170, 200, 1));
+
+    // Equal priorities: the panes keep their proportions.
+    split->setFrameSize(ns::Size(200, 501));
+    EXPECT_DOUBLE_EQ(heightOf(0), 340);
+    EXPECT_DOUBLE_EQ(heightOf(1), 160);
+
+    // The composer holds on: the messages take the change, down to nothing,
+    // and only then does the composer give way.
+    split->setHoldingPriority(251, 1);
+    split->setFrameSize(ns::Size(300, 601));
+    EXPECT_DOUBLE_EQ(heightOf(0), 440);
+    EXPECT_DOUBLE_EQ(heightOf(1), 160);
+    EXPECT_EQ(pane(1).frame().size.width, 300);
+    split->setFrameSize(ns::Size(300, 101));
+    EXPECT_DOUBLE_EQ(heightOf(0), 0);
+    EXPECT_DOUBLE_EQ(heightOf(1), 100);
+
+    // Vertical: side by side, positions counted from the left.
+    split->setVertical(true);
+    EXPECT_EQ(pane(0).frame().origin.x, 0);
+    EXPECT_DOUBLE_EQ(pane(1).frame().origin.x + pane(1).frame().size.width, 300);
+    EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), pane(0).frame().size.width);
+}
+
+TEST_F(SplitViewTest, DividerPositionsKeepTheDelegatesLimitsAndCollapseOnlyWhereAllowed)
+{
+    split->setDelegate(limits.get());
+    struct Case {
+        double asked;
+        bool collapsible;
+        double messages;  // the upper pane's height afterwards
+        bool collapsed;   // the composer
+    };
+    // Limits: 101 to 171; the edge is 250.
+    const Case cases[] = {
+        {130, false, 130, false}, {300, false, 171, false}, {10, false, 101, false},
+        {200, true, 171, false},  // nearer the limit than the edge
+        {240, true, 250, true},   {171, true, 171, false},  // restored
+        {251, true, 250, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        limits->collapsible = c.collapsible;
+        split->setPosition(c.asked, 0);
+        EXPECT_DOUBLE_EQ(heightOf(0), c.messages);
+        EXPECT_EQ(split->isSubviewCollapsed(&pane(1)), c.collapsed);
+        EXPECT_EQ(pane(1).isHidden(), c.collapsed);
+        if (!c.collapsed) {
+            EXPECT_DOUBLE_EQ(heightOf(1), 250 - c.messages);
+        }
+    }
+    // Each change is told with the divider that moved.
+    EXPECT_EQ(take().size(), 2 * std::size(cases));
+    split->setPosition(171, 0);
+    EXPECT_EQ(take(), (Log{"will 0", "did 0"}));
+    split->adjustSubviews();
+    EXPECT_EQ(take(), (Log{"will -", "did -"}));
+    // No such divider: nothing happens.
+    split->setPosition(100, 1);
+    EXPECT_EQ(take(), Log{});
+}
+
+TEST_F(SplitViewTest, DraggingADividerFollowsThePointerWithinTheLimitsUnlessItIsFixed)
+{
+    split->setDelegate(limits.get());
+    // The divider, 1 point thin, takes the mouse a little either side.
+    press(onScreen(*split, {100, 168.5}));
+    drag(onScreen(*split, {100, 128.5}));
+    EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 130);
+    drag(onScreen(*split, {100, 20}));
+    EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 101);
+    release(onScreen(*split, {100, 20}));
+    drag(onScreen(*split, {100, 160}));  // released: no longer follows
+    EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 101);
+
+    limits->fixed = true;
+    press(onScreen(*split, {100, 101.5}));
+    drag(onScreen(*split, {100, 150}));
+    release(onScreen(*split, {100, 150}));
+    EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 101);
+}
+
+TEST_F(SplitViewTest, AutosavedFramesComeBackInASplitViewOfTheSameName)
+{
+    split->setAutosaveName("Chat");
+    split->setPosition(120, 0);
+    auto again = makeSplit();
+    again->setAutosaveName("Chat");
+    EXPECT_DOUBLE_EQ(again->positionOfDividerAtIndex(0), 120);
+
+    // Damaged or mismatched saved frames leave the panes as they are.
+    const std::string key = "NSSplitView Subview Frames Damaged";
+    for (const auto& saved : {ns::Array{"garbage", "0, 0, 1, 1, NO, NO"}, ns::Array{"0, 0, 200, 50, NO, NO"}}) {
+        ns::UserDefaults::standardUserDefaults()->setObject(ns::Value(saved), key);
+        auto fresh = makeSplit();
+        fresh->setAutosaveName("Damaged");
+        EXPECT_DOUBLE_EQ(fresh->positionOfDividerAtIndex(0), 170);
+    }
+}
+
+} // namespace
