@@ -1,5 +1,8 @@
 #include "adapters/KLMessengerAdapter.h"
 
+#include "core/ICVPTAppAPI.h"
+#include "core/IKeloMessenger.h"
+
 #include "contacts/KLBuddyAdapter.h"
 
 KLMessengerAdapter::KLMessengerAdapter() = default;
@@ -25,4 +28,14 @@ void KLMessengerAdapter::setBuddy(ns::Ref<KLBuddyAdapter> buddy)
 {
     if (buddy && !buddy->m_jID.empty())
         buddies_[buddy->m_jID] = std::move(buddy);
+}
+
+bool KLMessengerAdapter::notifyMissedCall(int64_t meetingNumber)
+{
+    ICVPTAppAPI* app = getptAppAPI();
+    IKeloMessenger* messenger = app ? app->GetMessenger() : nullptr;
+    if (!messenger)
+        return false;
+    messenger->NotifyMissedCall(meetingNumber);
+    return true;
 }

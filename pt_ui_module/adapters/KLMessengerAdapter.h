@@ -8,6 +8,7 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
     // Whether the personal notes session is available.
     bool isMyNotesEnabled() const { return myNotesEnabled_; }
     void setMyNotesEnabled(bool enabled) { myNotesEnabled_ = enabled; }
+
+    // Tells the messaging core that the call of that meeting was missed;
+    // false without a messenger.
+    bool notifyMissedCall(int64_t meetingNumber);
 
 private:
     std::string cachedMyUserId_;
