@@ -1,5 +1,7 @@
 #include "adapters/KLMessengerAdapter.h"
 
+#include "im_bridge/KLMessageSessionAdapter.h"
+
 #include "core/ICVPTAppAPI.h"
 #include "core/IKeloMessenger.h"
 
@@ -15,6 +17,7 @@ void KLMessengerAdapter::cleanup()
     cachedMyUserId_.clear();
     buddies_.clear();
     myself_.reset();
+    sessions_.clear();
     myNotesEnabled_ = true;
 }
 
@@ -38,4 +41,16 @@ bool KLMessengerAdapter::notifyMissedCall(int64_t meetingNumber)
         return false;
     messenger->NotifyMissedCall(meetingNumber);
     return true;
+}
+
+ns::Ref<KLMessageSessionAdapter> KLMessengerAdapter::getSessionByID(const std::string& sessionId) const
+{
+    const auto it = sessions_.find(sessionId);
+    return it == sessions_.end() ? nullptr : it->second;
+}
+
+void KLMessengerAdapter::setSession(ns::Ref<KLMessageSessionAdapter> session)
+{
+    if (session)
+        sessions_[session->sessionId()] = std::move(session);
 }
