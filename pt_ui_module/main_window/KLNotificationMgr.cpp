@@ -218,6 +218,63 @@ void KLNotificationMgr::showMsgNotificationWithMsgId(const std::string& msgId, c
     notificationCentre().deliverNotification(note);
 }
 
+void KLNotificationMgr::upcomingMeetingReminderWithMeetingInfo(const ns::Dict& info)
+{
+    if (systemVersion() < 9)
+        return;
+    const auto text = [&info](const char* key) {
+        const auto it = info.find(key);
+        return it == info.end() ? std::string() : it->second.toString();
+    };
+    const auto number = [&info](const char* key) {
+        const auto it = info.find(key);
+        return it == info.end() ? int64_t{0} : it->second.toInt64();
+    };
+    const std::string reminderId = text(kReminderIDKey);
+    const int64_t action = number(kReminderActionTypeKey);
+    if (action == 1) {
+        removeUserNotificationWithReminderID(reminderId);
+        return;
+    }
+    if (action != 0)
+        return;
+    const std::string meetingNumber = text(kMeetingNumStrKey);
+    const std::string vanity = text(kVanityMeetingIDKey);
+    const std::string meetingId = !meetingNumber.empty() ? meetingNumber : vanity;
+    const std::string location = text(kMeetingLocationKey);
+    const bool joining = info.count(kReminderTypeKey) && info.at(kReminderTypeKey).toBool();
+
+    auto note = ns::make<ns::UserNotification>();
+    note->identifier = reminderId;
+    note->title = text(kMeetingTitleKey);
+    const int64_t minutes = number(kReminderTimeKey);
+    if (minutes == 0)
+        note->subtitle = notificationLocalized("LN_Now_41652");
+    else if (minutes == 1)
+        note->subtitle = notificationLocalized("LN_In_1_Min_41652");
+    else
+        note->subtitle = ns::str::formatv(notificationLocalized("LN_In_%d_Mins_41652"), minutes);
+    if (!meetingId.empty() && !location.empty())
+        note->informativeText = ns::str::formatv(notificationLocalized("LN_%@_Meeting_ID_%@_41652"), location, meetingId);
+    else if (!meetingId.empty())
+        note->informativeText = ns::str::formatv(notificationLocalized("LN_Meeting_ID_%@_41652"), meetingId);
+    else
+        note->informativeText = location;
+    note->hasActionButton = !meetingId.empty();
+    if (!meetingId.empty()) {
+        note->userInfo = {{kMeetingIDKey, meetingNumber},
+                          {kTypeNumKey, joining},
+                          {kNotifiTypeKey, kReminderNotifiType},
+                          {kVanityMeetingIDKey, vanity},
+                          {kMeetingEncodedPasswordKey, text(kMeetingEncodedPasswordKey)}};
+        note->actionButtonTitle = notificationLocalized(joining ? "Join" : "Start");
+    }
+    note->otherButtonTitle = notificationLocalized("Close");
+    note->privateValues = {{"_showsButtons", true}, {"_identityImage", "reminder"}};
+    removeUserNotificationWithReminderID(reminderId);
+    notificationCentre().deliverNotification(note);
+}
+
 // --- Delivered notifications -----------------------------------------------------------------
 
 ns::Ref<ns::UserNotification> KLNotificationMgr::hasDeliveredNotificationWithSessionID(const std::string& sessionId) const

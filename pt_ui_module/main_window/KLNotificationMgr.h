@@ -28,6 +28,18 @@ public:
     static constexpr const char* kActionTypeKey = "actionType";
     static constexpr const char* kNotifiTypeKey = "notifiType";
     static constexpr const char* kReminderNotifiType = "reminder";
+    static constexpr const char* kMeetingIDKey = "meetingID";
+    static constexpr const char* kTypeNumKey = "typeNum";
+    static constexpr const char* kVanityMeetingIDKey = "vanityMeetingID";
+    static constexpr const char* kMeetingEncodedPasswordKey = "meetingEncodedPassword";
+    // Keys of the reminder the settings pass on.
+    static constexpr const char* kReminderTypeKey = "reminderType";
+    static constexpr const char* kReminderActionTypeKey = "reminderActionType";
+    static constexpr const char* kMeetingLocationKey = "meetingLocation";
+    static constexpr const char* kMeetingNumStrKey = "meetingNumStr";
+    static constexpr const char* kReminderIDKey = "reminderID";
+    static constexpr const char* kMeetingTitleKey = "meetingTitle";
+    static constexpr const char* kReminderTimeKey = "reminderTime";
     // Built-in image emoji: the index is the position in this list.
     static constexpr const char* kBuiltInEmojiShortcodes[] = {
         ":smile:",      ":giggling:", ":laugh:", ":tongue_out:", ":blushing:", ":sad:",  ":cry:",
@@ -54,6 +66,10 @@ public:
     // conversation's previous alert.
     void showMsgNotificationWithMsgId(const std::string& msgId, const std::string& senderId,
                                       const std::string& sessionId, bool isScreenSaving, bool isPromptVoice);
+
+    // Shows ("reminderActionType" 0) or withdraws (1) a meeting reminder;
+    // from version 9 on only.
+    void upcomingMeetingReminderWithMeetingInfo(const ns::Dict& info);
 
     // --- Delivered notifications (from version 9) --------------------------------
     // The first delivered notification of that conversation / reminder; null

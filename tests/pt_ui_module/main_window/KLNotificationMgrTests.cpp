@@ -258,5 +258,57 @@ TEST_F(NotificationMgrTest, DismissedRemindersLeaveTheCentreAndSignOutDropsTheDe
     EXPECT_EQ(centre().delegate(), nullptr);
 }
 
+TEST_F(NotificationMgrTest, MeetingRemindersShowTheirTimeAndMeetingAndCanBeWithdrawn)
+{
+    using M = KLNotificationMgr;
+    struct Case {
+        const char* name;
+        ns::Dict info;
+        std::string subtitle;
+        std::string text;
+        std::string action;  // empty: no action button and no user information
+    };
+    const Case cases[] = {
+        {"now, own meeting with a location",
+         {{M::kMeetingNumStrKey, "845123456"}, {M::kMeetingLocationKey, "Room 4"}, {M::kReminderTimeKey, 0},
+          {M::kReminderTypeKey, false}},
+         loc("LN_Now_41652"), ns::str::formatv(loc("LN_%@_Meeting_ID_%@_41652"), "Room 4", "845123456"), loc("Start")},
+        {"in one minute, someone else's meeting by link name",
+         {{M::kVanityMeetingIDKey, "team.sync"}, {M::kReminderTimeKey, 1}, {M::kReminderTypeKey, true}},
+         loc("LN_In_1_Min_41652"), ns::str::formatv(loc("LN_Meeting_ID_%@_41652"), "team.sync"), loc("Join")},
+        {"in five minutes, no meeting", {{M::kMeetingLocationKey, "Room 4"}, {M::kReminderTimeKey, 5}},
+         ns::str::formatv(loc("LN_In_%d_Mins_41652"), 5), "Room 4", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::Dict info = c.info;
+        info[M::kReminderIDKey] = "r1";
+        info[M::kReminderActionTypeKey] = 0;
+        info[M::kMeetingTitleKey] = "Weekly";
+        mgr()->upcomingMeetingReminderWithMeetingInfo(info);
+        // A reminder with the same id replaces the one delivered.
+        ASSERT_NE(only(), nullptr);
+        EXPECT_EQ(only()->identifier, "r1");
+        EXPECT_EQ(only()->title, "Weekly");
+        EXPECT_EQ(only()->subtitle, c.subtitle);
+        EXPECT_EQ(only()->informativeText, c.text);
+        EXPECT_EQ(only()->hasActionButton, !c.action.empty());
+        EXPECT_EQ(only()->actionButtonTitle, c.action);
+        EXPECT_EQ(only()->otherButtonTitle, loc("Close"));
+        EXPECT_EQ(only()->userInfo.empty(), c.action.empty());
+        EXPECT_TRUE(only()->privateValues.at("_showsButtons").toBool());
+    }
+    // Withdrawing an id that is not delivered changes nothing; the right one goes.
+    mgr()->upcomingMeetingReminderWithMeetingInfo({{M::kReminderIDKey, "r2"}, {M::kReminderActionTypeKey, 1}});
+    ASSERT_NE(only(), nullptr);
+    mgr()->upcomingMeetingReminderWithMeetingInfo({{M::kReminderIDKey, "r1"}, {M::kReminderActionTypeKey, 1}});
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+    // Before version 9 there are no reminders.
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 8, 0});
+    mgr()->upcomingMeetingReminderWithMeetingInfo(
+        {{M::kReminderIDKey, "r1"}, {M::kReminderActionTypeKey, 0}, {M::kMeetingNumStrKey, "1"}});
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+}
+
 } // namespace
 } // namespace ptuitest
