@@ -5,7 +5,9 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/KLPTUIApi.h"
 #include "frame/KXLoader.h"
+#include "settings/KLSettingMgr.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "main_window/KXPTMainMenuMgr.h"
 
@@ -173,6 +175,34 @@ TEST_F(MainMenuTest, TheSignItemFollowsTheSignInState)
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged.front().arguments.at(0).toInt32(), 1);
     uiMgr()->setIsLogin(false);
+}
+
+TEST_F(MainMenuTest, CommandsReachTheirEntryPointsAndTheCommandLog)
+{
+    struct Case {
+        const char* action;
+        int logged;  // -1: nothing logged
+    };
+    const Case cases[] = {
+        {"about:", 7},   {"check4Updates:", 7}, {"provideKeloFeedback:", 11}, {"setting:", 5},
+        {"joinVideoCall:", 2}, {"help:", 6},   {"signFB:", 0},  {"switchAccount:", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        ns::MenuItem* item = menu()->itemWithAction(c.action);
+        ASSERT_NE(item, nullptr);
+        core().recorder().clear();
+        ASSERT_TRUE(item->sendAction());
+        const auto logged = core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 2, 0);
+        ASSERT_EQ(logged.size(), c.logged < 0 ? 0u : 1u);
+        if (c.logged >= 0) {
+            EXPECT_EQ(logged.front().arguments.at(0).toInt32(), c.logged);
+            EXPECT_EQ(logged.front().arguments.at(1).toString(), "");
+        }
+    }
+    // The settings open on the audio page; help opens the help site.
+    EXPECT_EQ(uiMgr()->settingMgr()->selectedIdentifier(), KLPTUIApi::kKLSettingItemIdentifierAudio);
+    EXPECT_EQ(recorder().openedURLs().size(), 1u);
 }
 
 TEST_F(MainMenuTest, UninstallLaunchesTheUninstallerWithTheLanguageAsOneArgument)
