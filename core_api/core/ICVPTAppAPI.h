@@ -365,7 +365,8 @@ protected:
 // Base 2: the user-interface command log.
 class ICVPTUICommandLogAPI {
 public:
-    CV_RESERVED_SLOT(0)
+    // Slot 0: a tray-icon or menu command with its text.
+    virtual void IconTray(int32_t command, const Rnx::CStringT<char>& text) = 0;
     CV_RESERVED_SLOT(1)
     CV_RESERVED_SLOT(2)
     CV_RESERVED_SLOT(3)
@@ -375,6 +376,9 @@ public:
     CV_RESERVED_SLOT(7)
     CV_RESERVED_SLOT(8)
     CV_RESERVED_SLOT(9)
+    // Slot 10: an incoming-call window action (0 accept, 1 decline, 3 back
+    // to the meeting) with its text.
+    virtual void CallingWindow(int32_t command, const Rnx::CStringT<char>& text) = 0;
 
 protected:
     ~ICVPTUICommandLogAPI() = default;

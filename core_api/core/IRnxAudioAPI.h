@@ -5,10 +5,36 @@
 // first call them.
 
 #include "core/CoreSlots.h"
+#include "rnx/CStringT.h"
+
+#include <cstdint>
 
 class IRnxAudioAPI {
 public:
-    CV_RESERVED_SLOT(0)
+    CV_RESERVED_SLOTS_10()
+    CV_RESERVED_SLOTS_10(1)
+    CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21)
+    // Slot 22: turns the echo-cancellation option on (1) or off (0).
+    virtual void SetAECOption(int32_t option) = 0;
+    CV_RESERVED_SLOT(23) CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
+    CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29)
+    CV_RESERVED_SLOTS_10(3)
+    CV_RESERVED_SLOTS_10(4)
+    CV_RESERVED_SLOT(50)
+    // Slot 51: stops the sound with that handle.
+    virtual int StopPlaySound(uint32_t handle) = 0;
+    // Slot 52: plays a sound of a kind (1 the incoming-call ring) on a device
+    // (empty: the default one) and writes the new sound's handle.
+    virtual int PlaySound(const Rnx::CStringT<char>& deviceId, uint32_t* handle, int32_t kind) = 0;
+    CV_RESERVED_SLOT(53) CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55) CV_RESERVED_SLOT(56)
+    CV_RESERVED_SLOT(57) CV_RESERVED_SLOT(58) CV_RESERVED_SLOT(59)
+    CV_RESERVED_SLOTS_10(6)
+    CV_RESERVED_SLOTS_10(7)
+    CV_RESERVED_SLOT(80) CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82) CV_RESERVED_SLOT(83)
+    CV_RESERVED_SLOT(84) CV_RESERVED_SLOT(85)
+    // Slots 86, 87: the names of the current microphone and speaker.
+    virtual Rnx::CStringT<char> GetCurrentMicName() = 0;
+    virtual Rnx::CStringT<char> GetCurrentSpeakerName() = 0;
 
 protected:
     ~IRnxAudioAPI() = default;

@@ -13,6 +13,7 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
 class KLExternalDeviceHelperProtocol {
 public:
     virtual ~KLExternalDeviceHelperProtocol() = default;
+    // Tells the connected headset the call state: 0 an incoming call rings,
+    // 1 a call is in progress, 2 no call.
+    virtual void setDeviceCallState(uint8_t) {}
 };
 
 // The main-window module's window controller, as the meeting module reaches

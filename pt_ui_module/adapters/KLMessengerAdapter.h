@@ -8,10 +8,12 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 class KLBuddyAdapter;
+class KLMessageSessionAdapter;
 
 class KLMessengerAdapter : public KXAppAdapterBase {
 public:
@@ -34,10 +36,24 @@ public:
     // Whether the personal notes session is available.
     bool isMyNotesEnabled() const { return myNotesEnabled_; }
     void setMyNotesEnabled(bool enabled) { myNotesEnabled_ = enabled; }
+    // Whether the messenger's screen-capture setting is on.
+    bool isScreenCaptureEnabled() const { return screenCaptureEnabled_; }
+    void setScreenCaptureEnabled(bool enabled) { screenCaptureEnabled_ = enabled; }
+
+    // Tells the messaging core that the call of that meeting was missed;
+    // false without a messenger.
+    bool notifyMissedCall(int64_t meetingNumber);
+
+    // The conversation with that id, as the messenger bridge keeps it; null
+    // for an empty id or an unknown conversation.
+    ns::Ref<KLMessageSessionAdapter> getSessionByID(const std::string& sessionId) const;
+    void setSession(ns::Ref<KLMessageSessionAdapter> session);
 
 private:
     std::string cachedMyUserId_;
     std::map<std::string, ns::Ref<KLBuddyAdapter>> buddies_;
     ns::Ref<KLBuddyAdapter> myself_;
+    std::map<std::string, ns::Ref<KLMessageSessionAdapter>> sessions_;
     bool myNotesEnabled_ = true;
+    bool screenCaptureEnabled_ = false;
 };

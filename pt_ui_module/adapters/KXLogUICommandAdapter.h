@@ -1,11 +1,21 @@
 #pragma once
 // KXLogUICommandAdapter: the core's user-interface command log.
 // Created once by KXPTAppInterfaceAdapter and held for the process's life.
+// Every call fetches the core anew and does nothing without it.
 
 #include "adapters/KXAppAdapterBase.h"
+
+#include <cstdint>
+#include <string>
 
 class KXLogUICommandAdapter : public KXAppAdapterBase {
 public:
     KXLogUICommandAdapter();
     ~KXLogUICommandAdapter() override;
+
+    // A tray-icon or menu command; the menu passes no text.
+    void iconTray(int32_t command, const std::string& param = {});
+    // An incoming-call window action: 0 accept, 1 decline, 3 back to the
+    // meeting.
+    void CallingWindow(int32_t command, const std::string& param);
 };

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 class KLChatsMgr : public KLTabItemMgr {
 public:
@@ -41,6 +42,19 @@ public:
     virtual bool shouldShowScreenShot() const { return false; }
     virtual void onScreenShot() {}
     virtual void startSearchChat() {}
+    // Whether a conversation is open that the menu may close, and closing it.
+    virtual bool canCloseCurrentSession() const { return false; }
+    virtual void closeCurrentSession() {}
+    // A reply typed into a system notification, for that conversation; the
+    // sending joins with the chat feature, which takes the replies kept here.
+    virtual void sendMessageByNotificationWith(const std::string& sessionId, const std::string& body)
+    {
+        repliesByNotification_.emplace_back(sessionId, body);
+    }
+    const std::vector<std::pair<std::string, std::string>>& repliesByNotification() const
+    {
+        return repliesByNotification_;
+    }
     // Brings the undocked chat window of that session forward; false when
     // the session has none.
     virtual bool tryActiveSingleChatWindow(const std::string& sessionId);
@@ -62,4 +76,5 @@ private:
     bool asleep_ = false;
     std::set<std::string> undocked_;
     std::string lastActivated_;
+    std::vector<std::pair<std::string, std::string>> repliesByNotification_;
 };

@@ -118,6 +118,7 @@ void KXLoader::init()
     m_moduleInteraction = ns::make<KXModuleInteractionPT>();
     m_moduleInteraction->init();
     m_ptMainMenuMgr = ns::make<KXPTMainMenuMgr>();
+    m_ptMainMenuMgr->initMgr();
     m_confStatus = ns::make<KXConferenceStatusIndicator>();
     m_confStatus->init();
     m_systemHelper = ns::make<KXPTSystemHelper>();

@@ -1,7 +1,13 @@
 #include "frame/KXPTMediaHelper.h"
 
+#include "frame/KLPTHelper.h"
+#include "frame/KLPTUIMgr.h"
+#include "headset/KKHostAecOption.h"
+#include "settings/KLSettingMgr.h"
+
 #include "KCommonUI/KLUIInterfaceBridge.h"
 
+#include "core/IRnxAudioAPI.h"
 #include "ns/Value.h"
 
 namespace {
@@ -12,11 +18,22 @@ ns::Ref<KXPTMediaHelper>& mediaHelperSharedInstance()
     return shared;
 }
 
+KLSettingMgr* mediaHelperSettings()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    return ui ? ui->settingMgr() : nullptr;
+}
+
 void mediaHelperBridgeEvent(int subType, const ns::Value& value)
 {
     if (auto meeting = KLUIInterfaceBridge::sharedBridge()->klpMTData())
         meeting->eventChangedWithType(KXPTMediaHelper::kBridgeEventType, subType, value);
 }
+
+// The status type of the core's sounds (the ring's end among them) and of
+// a change of the current devices.
+constexpr int32_t kMediaSoundStatus = 0;
+constexpr int32_t kMediaDevicesChangedStatus = 12;
 
 // What a device status becomes on the bridge: the subtype, and which
 // parameters pass (any, or only 0 and 1, or only 1, which then goes as 1).
@@ -49,18 +66,68 @@ void KXPTMediaHelper::setSharedMediaHelper(ns::Ref<KXPTMediaHelper> helper)
     mediaHelperSharedInstance() = std::move(helper);
 }
 
+KXPTMediaHelper::KXPTMediaHelper() : ringHelper_(ns::make<KXPTAudioRingHelper>())
+{
+    ringHelper_->init();
+}
+
+KXPTMediaHelper::~KXPTMediaHelper()
+{
+    cleanUp();
+}
+
+void KXPTMediaHelper::cleanUp()
+{
+    if (ringHelper_)
+        ringHelper_->cleanUp();
+    ringHelper_.reset();
+}
+
+void KXPTMediaHelper::startRinging()
+{
+    if (ringHelper_)
+        ringHelper_->startRinging();
+}
+
+void KXPTMediaHelper::stopRinging()
+{
+    if (ringHelper_)
+        ringHelper_->stopRinging();
+}
+
+void KXPTMediaHelper::stopRingWithoutClean()
+{
+    if (ringHelper_)
+        ringHelper_->stopRingWithoutClean();
+}
+
+void KXPTMediaHelper::onVolumeChange(int32_t volume, bool isMic)
+{
+    if (KLSettingMgr* settings = mediaHelperSettings())
+        settings->onVolumeChange(volume, isMic);
+}
+
 void KXPTMediaHelper::onMicLevelChanged(uint32_t level)
 {
+    if (KLSettingMgr* settings = mediaHelperSettings())
+        settings->onMicLevelChanged(level);
     mediaHelperBridgeEvent(29, ns::Value(int32_t(level)));
 }
 
 void KXPTMediaHelper::onSpeakerLevelChanged(uint32_t level)
 {
+    if (KLSettingMgr* settings = mediaHelperSettings())
+        settings->onSpeakerLevelChanged(level);
     mediaHelperBridgeEvent(30, ns::Value(int32_t(level)));
 }
 
-void KXPTMediaHelper::onDeviceStatusChanged(int32_t status, int32_t param, int32_t)
+void KXPTMediaHelper::onDeviceStatusChanged(int32_t status, int32_t param, int32_t handle)
 {
+    auto protect = ns::protect(this);
+    if (status == kMediaSoundStatus && ringHelper_)
+        ringHelper_->onAudioChanged(param, handle);
+    if (status == kMediaDevicesChangedStatus)
+        updateAECMode();
     for (const MediaStatusRow& row : kMediaStatusRows) {
         if (row.status != status)
             continue;
@@ -80,6 +147,20 @@ void KXPTMediaHelper::onDeviceStatusChanged(int32_t status, int32_t param, int32
             mediaHelperBridgeEvent(row.subType, ns::Value());
             break;
         }
-        return;
+        break;
     }
+    if (KLSettingMgr* settings = mediaHelperSettings())
+        settings->onDeviceStatusChanged(status, param, handle);
+}
+
+void KXPTMediaHelper::updateAECMode()
+{
+    IRnxAudioAPI* audio = KLPTHelper::getAudioApi();
+    if (!audio)
+        return;
+    const std::string mic(audio->GetCurrentMicName().GetString());
+    const std::string speaker(audio->GetCurrentSpeakerName().GetString());
+    bool option = false;
+    KKHost_GetRecommendAecOption(mic, speaker, &option);
+    audio->SetAECOption(option ? 1 : 0);
 }

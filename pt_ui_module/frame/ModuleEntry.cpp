@@ -4,6 +4,7 @@
 #include "frame/CNotifyIconMgr.h"
 #include "frame/KXLoader.h"
 #include "frame/KXPTAppSinkWrapper.h"
+#include "frame/KXPTMediaHelper.h"
 
 #include "ModuleLog.h"
 #include "ns/Perform.h"
@@ -65,6 +66,9 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
     if (KXLoader* loader = KXLoader::sharedInstance())
         ns::cancelPerforms(loader);
     delete pModule;
+    // The media helper lives for the module's life: its ring timer must not
+    // outlive the module's code.
+    KXPTMediaHelper::setSharedMediaHelper(nullptr);
     WithdrawPTUIModuleNotifications();
     return -1;
 }

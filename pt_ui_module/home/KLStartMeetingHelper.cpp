@@ -4,6 +4,8 @@
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 
+#include "ns/UserDefaults.h"
+
 KLStartMeetingHelper::KLStartMeetingHelper()
 {
     pttrace::record("new KLStartMeetingHelper");
@@ -38,4 +40,12 @@ void KLStartMeetingHelper::startVideoMeetingWithBuddy(KLBuddyAdapter* buddy)
 void KLStartMeetingHelper::onStartVideoMeetingWithBuddy(KLBuddyAdapter* buddy)
 {
     lastBuddyMeetingJid_ = buddy->m_jID;
+}
+
+bool KLStartMeetingHelper::defaultMeetStartWithVideo()
+{
+    auto defaults = ns::UserDefaults::standardUserDefaults();
+    if (!defaults->objectForKey(kKLUserDefaultMeetingStartWithVideo).isNil())
+        return defaults->boolForKey(kKLUserDefaultMeetingStartWithVideo);
+    return true;
 }

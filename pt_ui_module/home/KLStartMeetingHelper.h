@@ -11,6 +11,8 @@
 
 class KLBuddyAdapter;
 
+inline constexpr char kKLUserDefaultMeetingStartWithVideo[] = "kKLUserDefaultMeetingStartWithVideo";
+
 class KLStartMeetingHelper : public ns::Object {
 public:
     KLStartMeetingHelper();
@@ -20,6 +22,9 @@ public:
     // helper; nothing without one.
     static void startVideoMeeting();
     static void startNoVideoMeeting();
+    // Whether instant meetings start with video: the user default, YES
+    // when it was never set.
+    static bool defaultMeetStartWithVideo();
 
     // The instant-meeting flows; they join with the meetings feature.
     virtual void onStartVideoMeeting() {}

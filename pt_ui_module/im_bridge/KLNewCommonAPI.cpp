@@ -4,6 +4,7 @@
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/KXLoader.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
 #include "phone/KLSIPCallHelper.h"
 
 #include <algorithm>
@@ -64,6 +65,12 @@ std::string KLNewCommonAPI::myJID()
 {
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     return messenger ? messenger->cachedMyUserId() : std::string();
+}
+
+ns::Ref<KLMessageSessionAdapter> KLNewCommonAPI::chatSessionWithID(const std::string& sessionId)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    return messenger && !sessionId.empty() ? messenger->getSessionByID(sessionId) : nullptr;
 }
 
 bool KLNewCommonAPI::isMyJid(const std::string& jid)

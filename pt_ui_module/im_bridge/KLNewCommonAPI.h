@@ -8,8 +8,12 @@
 // is the core's messaging flag (none without the core) and chat is enabled.
 // They are process-wide and reset by resetForTesting.
 
+#include "ns/Object.h"
+
 #include <optional>
 #include <string>
+
+class KLMessageSessionAdapter;
 
 class KLNewCommonAPI {
 public:
@@ -35,6 +39,9 @@ public:
     // Whether the id is the signed-in user's own (letter case ignored);
     // false for an empty id.
     static bool isMyJid(const std::string& jid);
+    // The conversation with that id; null without a messenger or such a
+    // conversation.
+    static ns::Ref<KLMessageSessionAdapter> chatSessionWithID(const std::string& sessionId);
 
     static const AccountSwitches& accountSwitches();
     static void setAccountSwitches(const AccountSwitches& switches);

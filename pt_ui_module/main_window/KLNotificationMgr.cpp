@@ -1,6 +1,20 @@
 #include "main_window/KLNotificationMgr.h"
 
+#include "frame/KLPTUIApi.h"
+#include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
+#include "chats/KLChatsMgr.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Format.h"
+#include "ns/ProcessInfo.h"
+#include "ns/String.h"
+
+#include <iterator>
 
 namespace {
 
@@ -10,14 +24,118 @@ ns::Ref<KLNotificationMgr>& sharedNotificationMgrRef()
     return shared;
 }
 
+ns::UserNotificationCenter& notificationCentre()
+{
+    return ns::UserNotificationCenter::defaultUserNotificationCenter();
+}
+
+std::string notificationLocalized(const char* key)
+{
+    return KXBundleHelper::localizedString(key);
+}
+
+// A message type's preview text, one-to-one and group.
+struct NotificationPreviewRow {
+    int64_t type;
+    const char* single;
+    const char* group;
+};
+
+constexpr NotificationPreviewRow kNotificationPreviewRows[] = {
+    {1, "LN_IM_Notification_Image_31106", "LN_IM_Notification_Group_Image_31106"},
+    {5, "LN_IM_Notification_Image_31106", "LN_IM_Notification_Group_Image_31106"},
+    {6, "LN_IM_Notification_Image_31106", "LN_IM_Notification_Group_Image_31106"},
+    {12, "LN_IM_Notification_Image_31106", "LN_IM_Notification_Group_Image_31106"},
+    {2, "LN_IM_Notification_Voice_31106", "LN_IM_Notification_Group_Voice_31106"},
+    {10, "LN_IM_Notification_File_31106", "LN_IM_Notification_Group_File_31106"},
+    {15, "LN_IM_Notification_File_31106", "LN_IM_Notification_Group_File_31106"},
+    {11, "[New notification]", "[New notification]"},
+    {14, "[New notification]", "[New notification]"},
+    {13, "LN_Code_Snippet_Notification_31934", "LN_Code_Snippet_Notification_Group_31934"},
+    {50, "Missed Call", "Missed Call"},
+    {51, "LN_Call_Accepted_35364", "LN_Call_Accepted_35364"},
+    {52, "Incoming Call - Declined", "Incoming Call - Declined"},
+    {53, "LN_Call_Incoming_35364", "LN_Call_Incoming_35364"},
+    {54, "LN_Call_Canceled_46215", "LN_Call_Canceled_46215"},
+    {55, "LN_is_Outgoint_Call_54635", "LN_is_Outgoint_Call_54635"},
+};
+
+bool isNoticeMessageType(int64_t type)
+{
+    return type == 11 || type == 14;
+}
+
+// Whether a UTF-16 index falls between the two halves of a surrogate pair.
+bool splitsSurrogatePair(const std::u16string& text, size_t index)
+{
+    return index > 0 && index < text.size() && (text[index] & 0xFC00) == 0xDC00 &&
+           (text[index - 1] & 0xFC00) == 0xD800;
+}
+
+// The body with the built-in emoji ranges shown as their shortcodes. The
+// ranges come from another user's message: each is used only when it lies
+// inside the text as it is at that moment (ranges run from the last to the
+// first, and each replacement changes the length), names a built-in emoji
+// and cuts no character in half; the others are dropped.
+std::string notificationPreviewWithEmoji(const std::string& body, const KLMessageExtension& extension)
+{
+    constexpr size_t kEmojiCount = std::size(KLNotificationMgr::kBuiltInEmojiShortcodes);
+    std::u16string text = ns::str::toUtf16(body);
+    for (auto it = extension.emojiRanges.rbegin(); it != extension.emojiRanges.rend(); ++it) {
+        const KLMessageEmojiRange& range = *it;
+        if (range.start >= range.end || range.end > text.size() || range.emojiIndex >= kEmojiCount)
+            continue;
+        if (splitsSurrogatePair(text, range.start) || splitsSurrogatePair(text, range.end))
+            continue;
+        text.replace(range.start, range.end - range.start,
+                     ns::str::toUtf16(KLNotificationMgr::kBuiltInEmojiShortcodes[range.emojiIndex]));
+    }
+    return ns::str::fromUtf16(text);
+}
+
+// The preview text of a message (P): the body with its emoji, then the
+// text of its kind for a supported message.
+std::string notificationPreviewText(const KLMessageAdapter& message, bool group, bool screenLocked)
+{
+    std::string preview = message.m_msgBody;
+    const bool decrypted = message.m_msgState == KLMessageAdapter::kStateDecrypted;
+    if (message.messageExtention && (!message.isE2EMessage || decrypted))
+        preview = notificationPreviewWithEmoji(preview, *message.messageExtention);
+    if (!message.m_isSupportedMessage)
+        return preview;
+    if (screenLocked)
+        preview = notificationLocalized(group ? "LN_IM_Notification_Group_Text_31106" : "LN_IM_Notification_Text_31106");
+    for (const NotificationPreviewRow& row : kNotificationPreviewRows) {
+        if (row.type == message.m_msgType) {
+            preview = notificationLocalized(group ? row.group : row.single);
+            break;
+        }
+    }
+    if (message.isE2EMessage && !decrypted)
+        preview = notificationLocalized(group ? "LN_IM_Notification_Group_Encrypted_Text_31106"
+                                              : "LN_IM_Notification_Encrypted_Text_31106");
+    return preview;
+}
+
 } // namespace
+
+// --- Lifecycle -------------------------------------------------------------------------------
 
 KLNotificationMgr* KLNotificationMgr::sharedInstance()
 {
     auto& shared = sharedNotificationMgrRef();
-    if (!shared)
+    if (!shared) {
         shared = ns::make<KLNotificationMgr>();
+        notificationCentre().setDelegate(shared.get());
+    }
     return shared.get();
+}
+
+void KLNotificationMgr::releaseInstance()
+{
+    if (auto& shared = sharedNotificationMgrRef())
+        shared->cleanUp();
+    sharedNotificationMgrRef().reset();
 }
 
 void KLNotificationMgr::resetForTesting()
@@ -42,4 +160,228 @@ void KLNotificationMgr::cleanUp()
 {
     pttrace::record("KLNotificationMgr.cleanUp");
     started_ = false;
+    if (notificationCentre().delegate() == this)
+        notificationCentre().setDelegate(nullptr);
+}
+
+int KLNotificationMgr::systemVersion()
+{
+    const auto version = ns::ProcessInfo::processInfo().operatingSystemVersion();
+    // The gates count the releases of the tenth major version; later majors
+    // have everything.
+    return version.majorVersion > 10 ? 99 : int(version.minorVersion);
+}
+
+// --- Delivering ------------------------------------------------------------------------------
+
+void KLNotificationMgr::showMsgNotificationWithMsgId(const std::string& msgId, const std::string& senderId,
+                                                     const std::string& sessionId, bool isScreenSaving,
+                                                     bool isPromptVoice)
+{
+    if (msgId.empty() || senderId.empty() || sessionId.empty() || systemVersion() < 8)
+        return;
+    const ns::Ref<KLMessageSessionAdapter> session = KLNewCommonAPI::chatSessionWithID(sessionId);
+    const ns::Ref<KLMessageAdapter> message = session ? session->getMessageByID(msgId) : nullptr;
+    if (!message)
+        return;
+    const std::string me = KLNewCommonAPI::myJID();
+    if (me.empty() || me == senderId)
+        return;
+
+    const bool group = session->isGroup();
+    const std::string preview = notificationPreviewText(*message, group, isScreenSaving);
+    const std::string sessionTitle = session->getSessionTitle().value_or("");
+    const std::string& sender = message->m_senderName;
+    const bool notice = isNoticeMessageType(message->m_msgType);
+    auto note = ns::make<ns::UserNotification>();
+    if (group && notice) {
+        note->title = sessionTitle;
+        note->informativeText = ns::str::formatv("%@: %@", sender, preview);
+    } else if (group) {
+        note->title = ns::str::formatv(notificationLocalized("LN_IM_Notification_Title_%@_In_%@_31106"), sender,
+                                       sessionTitle.empty() ? std::string("Group") : sessionTitle);
+        note->informativeText = preview;
+    } else if (notice && message->sessionID != message->m_senderID) {
+        note->title = sessionTitle;
+        note->informativeText = ns::str::formatv("%@: %@", sender, preview);
+    } else {
+        note->title = sender;
+        note->informativeText = preview;
+    }
+    if (isPromptVoice)
+        note->soundName = ns::UserNotificationDefaultSoundName;
+    note->userInfo = {{kSessionIDKey, sessionId}};
+    if (systemVersion() >= 9)
+        note->hasReplyButton = true;
+    removeUserNotificationWithSessionID(sessionId);
+    notificationCentre().setDelegate(this);
+    notificationCentre().deliverNotification(note);
+}
+
+void KLNotificationMgr::upcomingMeetingReminderWithMeetingInfo(const ns::Dict& info)
+{
+    if (systemVersion() < 9)
+        return;
+    const auto text = [&info](const char* key) {
+        const auto it = info.find(key);
+        return it == info.end() ? std::string() : it->second.toString();
+    };
+    const auto number = [&info](const char* key) {
+        const auto it = info.find(key);
+        return it == info.end() ? int64_t{0} : it->second.toInt64();
+    };
+    const std::string reminderId = text(kReminderIDKey);
+    const int64_t action = number(kReminderActionTypeKey);
+    if (action == 1) {
+        removeUserNotificationWithReminderID(reminderId);
+        return;
+    }
+    if (action != 0)
+        return;
+    const std::string meetingNumber = text(kMeetingNumStrKey);
+    const std::string vanity = text(kVanityMeetingIDKey);
+    const std::string meetingId = !meetingNumber.empty() ? meetingNumber : vanity;
+    const std::string location = text(kMeetingLocationKey);
+    const bool joining = info.count(kReminderTypeKey) && info.at(kReminderTypeKey).toBool();
+
+    auto note = ns::make<ns::UserNotification>();
+    note->identifier = reminderId;
+    note->title = text(kMeetingTitleKey);
+    const int64_t minutes = number(kReminderTimeKey);
+    if (minutes == 0)
+        note->subtitle = notificationLocalized("LN_Now_41652");
+    else if (minutes == 1)
+        note->subtitle = notificationLocalized("LN_In_1_Min_41652");
+    else
+        note->subtitle = ns::str::formatv(notificationLocalized("LN_In_%d_Mins_41652"), minutes);
+    if (!meetingId.empty() && !location.empty())
+        note->informativeText = ns::str::formatv(notificationLocalized("LN_%@_Meeting_ID_%@_41652"), location, meetingId);
+    else if (!meetingId.empty())
+        note->informativeText = ns::str::formatv(notificationLocalized("LN_Meeting_ID_%@_41652"), meetingId);
+    else
+        note->informativeText = location;
+    note->hasActionButton = !meetingId.empty();
+    if (!meetingId.empty()) {
+        note->userInfo = {{kMeetingIDKey, meetingNumber},
+                          {kTypeNumKey, joining},
+                          {kNotifiTypeKey, kReminderNotifiType},
+                          {kVanityMeetingIDKey, vanity},
+                          {kMeetingEncodedPasswordKey, text(kMeetingEncodedPasswordKey)}};
+        note->actionButtonTitle = notificationLocalized(joining ? "Join" : "Start");
+    }
+    note->otherButtonTitle = notificationLocalized("Close");
+    note->privateValues = {{"_showsButtons", true}, {"_identityImage", "reminder"}};
+    removeUserNotificationWithReminderID(reminderId);
+    notificationCentre().deliverNotification(note);
+}
+
+// --- Delivered notifications -----------------------------------------------------------------
+
+ns::Ref<ns::UserNotification> KLNotificationMgr::hasDeliveredNotificationWithSessionID(const std::string& sessionId) const
+{
+    if (sessionId.empty() || systemVersion() < 9)
+        return nullptr;
+    for (const auto& note : notificationCentre().deliveredNotifications()) {
+        const auto it = note->userInfo.find(kSessionIDKey);
+        if (it != note->userInfo.end() && it->second.toString() == sessionId)
+            return note;
+    }
+    return nullptr;
+}
+
+ns::Ref<ns::UserNotification> KLNotificationMgr::hasDeliveredNotificationWithReminderID(
+    const std::string& reminderId) const
+{
+    if (reminderId.empty() || systemVersion() < 9)
+        return nullptr;
+    for (const auto& note : notificationCentre().deliveredNotifications()) {
+        if (note->identifier == reminderId)
+            return note;
+    }
+    return nullptr;
+}
+
+void KLNotificationMgr::removeUserNotificationWithSessionID(const std::string& sessionId)
+{
+    if (auto note = hasDeliveredNotificationWithSessionID(sessionId))
+        notificationCentre().removeDeliveredNotification(note.get());
+}
+
+void KLNotificationMgr::removeUserNotificationWithReminderID(const std::string& reminderId)
+{
+    if (auto note = hasDeliveredNotificationWithReminderID(reminderId))
+        notificationCentre().removeDeliveredNotification(note.get());
+}
+
+void KLNotificationMgr::deliverAllReminderNotification()
+{
+    if (systemVersion() < 9)
+        return;
+    const auto delivered = notificationCentre().deliveredNotifications();
+    for (const auto& note : delivered) {
+        const auto it = note->userInfo.find(kNotifiTypeKey);
+        if (it != note->userInfo.end() && it->second.toString() == kReminderNotifiType)
+            notificationCentre().removeDeliveredNotification(note.get());
+    }
+}
+
+// --- Centre delegate -------------------------------------------------------------------------
+
+void KLNotificationMgr::didActivateNotification(ns::UserNotificationCenter* center, ns::UserNotification* notification)
+{
+    if (!center || !notification)
+        return;
+    auto protect = ns::protect(this);
+    auto keep = ns::refOf(notification);
+    const ns::Dict& info = notification->userInfo;
+    const auto text = [&info](const char* key) {
+        const auto it = info.find(key);
+        return it == info.end() ? std::string() : it->second.toString();
+    };
+    const bool hasKey = [&info](const char* key) { return info.find(key) != info.end(); }(kUserAvailableKey);
+    const std::optional<std::string>& reply = notification->response;
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
+
+    if (hasKey) {
+        const std::string contact = text(kUserAvailableKey);
+        if (reply) {
+            if (chats)
+                chats->sendMessageByNotificationWith(contact, *reply);
+        } else if (!contact.empty() && !KLNewCommonAPI::chatDisable()) {
+            // With chat disabled the action button's instant meeting joins
+            // with the meetings feature.
+            KLPTUIApi::startChatBySessionId(contact);
+        }
+    }
+    const int version = systemVersion();
+    const std::string sessionId = text(kSessionIDKey);
+    if (version >= 9 && reply) {
+        if (!sessionId.empty()) {
+            if (chats)
+                chats->sendMessageByNotificationWith(sessionId, *reply);
+            removeUserNotificationWithSessionID(sessionId);
+        } else {
+            onClickNoSessionIDUserNotification(notification);
+            center->removeDeliveredNotification(notification);
+        }
+    } else if (version >= 8) {
+        if (!sessionId.empty()) {
+            KLPTUIApi::startChatBySessionId(sessionId);
+            if (version >= 9)
+                removeUserNotificationWithSessionID(sessionId);
+        } else {
+            onClickNoSessionIDUserNotification(notification);
+            center->removeDeliveredNotification(notification);
+        }
+    }
+}
+
+void KLNotificationMgr::didDismissAlert(ns::UserNotificationCenter* center, ns::UserNotification* notification)
+{
+    if (!center || !notification || systemVersion() < 9)
+        return;
+    const auto it = notification->userInfo.find(kNotifiTypeKey);
+    if (it != notification->userInfo.end() && it->second.toString() == kReminderNotifiType)
+        removeUserNotificationWithReminderID(notification->identifier);
 }

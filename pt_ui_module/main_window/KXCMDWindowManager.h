@@ -1,58 +1,96 @@
 #pragma once
 // KXCMDWindowManager: the incoming-call windows, one controller per call
-// invitation, in the order they were shown. Owned by the main-window
-// manager (its invitationCallMgr), which hands it each invitation and closes
-// the window of a call handled elsewhere.
+// invitation, in the order they were shown, cascading from the centre of
+// the screen. Owned by the main-window manager (its invitationCallMgr),
+// which hands it each invitation and closes the window of a call handled
+// elsewhere; the headset and phone helpers accept or decline the visible
+// call through it.
 //
-// So far a window shows the caller and closes; ringing, accepting and
-// declining join with the incoming-call feature.
+// The ring: every new window starts the media ring (the phone's own ring
+// during a phone call; none during do-not-disturb) and a fresh 60 s timer;
+// when the timer ends, every open window ends as a missed call. The ring
+// stops 0.2 s after the last visible window closed.
 
-#include "frame/KLWindowMgr.h"
+#include "main_window/KXCMDWindowController.h"
+
+#include "ns/Object.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-class KXCMDWindowManager;
 class KXCMDWindowModel;
-
-// One incoming-call window.
-class KXCMDWindowController : public KLWindowMgr {
-public:
-    static constexpr const char* kWindowClassName = "KXCMDWindow";
-
-    KXCMDWindowController(ns::Ref<KXCMDWindowModel> model, KXCMDWindowManager* manager);
-
-    KXCMDWindowModel* model() const { return model_.get(); }
-    // YES at creation; cleared before closing a call handled elsewhere.
-    bool shouldSendNotification() const { return shouldSendNotification_; }
-    void setShouldSendNotification(bool send) { shouldSendNotification_ = send; }
-
-    void manualLoadWindow() override;
-    // Closes the window and leaves the manager's list.
-    void closeAndRemoveWindow();
-
-private:
-    ns::Ref<KXCMDWindowModel> model_;
-    KXCMDWindowManager* manager_;
-    bool shouldSendNotification_ = true;
-};
+namespace ns {
+class Timer;
+}
 
 class KXCMDWindowManager : public ns::Object {
 public:
-    // Shows the invitation's window; a second invitation to a meeting that
-    // already has one updates that window instead.
+    // The cascade step between windows, in points.
+    static constexpr double kCascadeOffset = 50;
+    static constexpr double kRingSeconds = 60;
+    static constexpr double kStopRingDelay = double(0.2f);
+    // Group names longer than this are shortened in the window.
+    static constexpr size_t kMaxGroupNameLength = 40;
+    // Call states the headset hears.
+    static constexpr uint8_t kHeadsetRinging = 0;
+    static constexpr uint8_t kHeadsetNoCall = 2;
+    // Tells the bridge's headset helper, when there is one.
+    static void setHeadsetCallState(uint8_t state);
+
+    ~KXCMDWindowManager() override;
+
+    // --- Invitations ------------------------------------------------------------------
+    // Admits one invitation: ignored for a caller who already has a window
+    // or for the meeting the user is in; a further caller of an open
+    // meeting joins that window; otherwise a new window shows and rings.
     void incomeaVideoCall(ns::Ref<KXCMDWindowModel> model);
-    // The first controller of that meeting; null when none.
+    void showWithCMDWindowModel(ns::Ref<KXCMDWindowModel> model);
+    void updateExistCMDWindowController(KXCMDWindowController* controller, KXCMDWindowModel* model,
+                                        const std::string& message);
+
+    // --- Queries ---------------------------------------------------------------------
+    // The first controller of that meeting / caller; null when none.
     KXCMDWindowController* getWindowControllerWithMeetingNumber(int64_t meetingNumber) const;
+    KXCMDWindowController* getWindowControllerWithFriendId(const std::string& friendId) const;
     // Whether any call window is visible.
     bool existsCMDWindow() const;
-    void removeCmdItems(KXCMDWindowController* controller);
     const std::vector<ns::Ref<KXCMDWindowController>>& controllers() const { return controllers_; }
     KXCMDWindowModel* incomeModel() const { return incomeModel_.get(); }
-    // Closes every window and forgets them.
+    bool isRingTimerRunning() const { return ringTimer_ != nullptr; }
+
+    // --- Headset and phone ----------------------------------------------------------
+    // Accept / decline of the first visible window; nothing when none.
+    void acceptCallFromDevice();
+    void denyCallFromDevice();
+
+    // --- Endings ----------------------------------------------------------------------
+    // Every other window ends as a missed call.
+    void callHasBeenAnswered(KXCMDWindowController* controller);
+    // Every window but `except` (may be null) ends as a missed call, last first.
+    void closeAllUnansweredWindow(KXCMDWindowController* except);
+    void declineControllerWithMeetingNumber(int64_t meetingNumber);
+    void removeCmdItems(KXCMDWindowController* controller);
+
+    // --- Ring ---------------------------------------------------------------------------
+    void startRingTimer();
+    void stopRingTimer();
+    // Stops the phone's ring now and, 0.2 s later, the media ring when no
+    // call window is visible any more.
+    void stopRinging();
+    void stopRingAction();
+
+    // --- Teardown ---------------------------------------------------------------------
+    // Stops the ring and closes every window without telling the core.
     void cleanUp();
+    void cleanupAllControllers();
+    void resetManager();
 
 private:
+    void onRingTimer();
+    void startRing();
+
     std::vector<ns::Ref<KXCMDWindowController>> controllers_;
+    ns::Ref<ns::Timer> ringTimer_;
     ns::Ref<KXCMDWindowModel> incomeModel_;
 };

@@ -1,15 +1,18 @@
 #pragma once
 // KXCMDWindowModel: what an incoming-call window shows of one invitation:
-// the caller, the receiver, the meeting number and the invitation itself.
-// Built from the invitation adapter the app sink posts; the values are
-// copied out, since the core's record lives only during its callback
-// (so the model keeps no reference to it).
+// the caller, the receiver, the texts and the invitation itself. The core's
+// record lives only during its callback, so the model keeps its own copy of
+// it and hands that out as meetingInfo for accepting or declining later.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class KXInvitationItemAdapter;
+struct InvitationItem;
 
 class KXCMDWindowModel : public ns::Object {
 public:
@@ -17,15 +20,27 @@ public:
     // holds none.
     static ns::Ref<KXCMDWindowModel> modelWithInvitation(const ns::Value& invitation);
 
+    KXCMDWindowModel();
+    ~KXCMDWindowModel() override;
+
     std::string friendId;
     std::string receiveJID;
     std::string photoUrl;
+    // The caller's name; further callers of the same meeting join it with ",".
     std::string title;
     std::string desc;
+    // desc with the whole group name, the tool tip of a shortened one.
     std::string fullDesc;
     int64_t meetingNumber = 0;
     bool isSingleButton = false;
 
+    // The model's own copy of the invitation; null after cleanUp.
+    KXInvitationItemAdapter* meetingInfo() const { return meetingInfo_.get(); }
+
     // Clears every value.
     void cleanUp();
+
+private:
+    std::unique_ptr<InvitationItem> item_;
+    ns::Ref<KXInvitationItemAdapter> meetingInfo_;
 };

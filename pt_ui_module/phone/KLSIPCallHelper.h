@@ -68,6 +68,20 @@ public:
     // A meeting changed the audio devices; joins with the phone feature.
     virtual void onAudioDeviceUpdated() {}
 
+    // --- Incoming meeting calls during a phone call -----------------------------
+    // The phone's own ring for a meeting invitation (the media ring would
+    // sound over the call); the sound joins with the phone feature.
+    virtual void startMeetingRing() { meetingRinging_ = true; }
+    virtual void stopMeetingRing() { meetingRinging_ = false; }
+    bool isMeetingRinging() const { return meetingRinging_; }
+    // The phone calls going on, and hanging all of them up.
+    virtual int getSipCallCount() const { return inCall_ ? 1 : 0; }
+    virtual void hangUpAllCalls()
+    {
+        inCall_ = false;
+        activeCallNumber_.clear();
+    }
+
     // The Phone tab's manager, made on first use.
     KLCallMgr* callUIMgr();
 
@@ -98,6 +112,7 @@ private:
     bool minimizedShown_ = false;
     std::string dtmfDigits_;
     bool inCall_ = false;
+    bool meetingRinging_ = false;
     bool cloudPBXEnabled_ = false;
     std::string activeCallNumber_;
     std::optional<SDKUpdateAnswer> lastAnswer_;

@@ -9,6 +9,7 @@
 #include "frame/KLWindowMgr.h"
 #include "ns/Value.h"
 
+#include <cstdint>
 #include <string>
 
 class KLSettingMgr : public KLWindowMgr {
@@ -35,6 +36,18 @@ public:
     virtual void onCallbackUserCMRStorageInfo(const ns::Value&) {}
     // The statistics page's bandwidth limit changed.
     virtual void eventBandWidthLimitChanged() {}
+
+    // --- Audio devices outside a meeting --------------------------------------
+    // Hooks of the audio page, reached through the media helper; the page
+    // joins with the settings feature.
+
+    virtual void onVolumeChange(int32_t, bool) {}
+    virtual void onMicLevelChanged(uint32_t) {}
+    virtual void onSpeakerLevelChanged(uint32_t) {}
+    virtual void onDeviceStatusChanged(int32_t, int32_t, int32_t) {}
+    // Forgets the device the audio page picked (its device status object's
+    // clean-up).
+    virtual void cleanupSelectedAudioDevice() {}
 
 private:
     std::string selectedIdentifier_;

@@ -224,6 +224,11 @@ bool simSinkReadRecord(SimSinkRecordFamily family, int32_t event, const std::str
     } else if (kind == "invitation") {
         record.invitation.strSenderJID = simSinkPartText(parts, 1);
         record.invitation.nMeetingNumber = simSinkPartNumber(parts, 2, args);
+        // Optional: the caller's name, the group's name and size, the option word.
+        record.invitation.strSenderUserName = simSinkPartText(parts, 3);
+        record.invitation.groupInfo.strGroupName = simSinkPartText(parts, 4);
+        record.invitation.groupInfo.nGroupCount = uint32_t(simSinkPartNumber(parts, 5, args));
+        record.invitation.nMeetingOption = simSinkPartNumber(parts, 6, args);
         record.pointer = &record.invitation;
     } else if (kind == "reminder") {
         record.reminder.strMeetingTitle = simSinkPartText(parts, 1);
@@ -325,7 +330,7 @@ const SimSinkEvent kSimSinkEvents[] = {
          if (!a.failed())
              simSink(core)->OnPTAppEvent(event, value);
      }},
-    {"im-event", "EVENT [none|NUMBER|buddy|message|subscription|invitation:SENDER:NUMBER|reminder:TITLE:NUMBER]", 1,
+    {"im-event", "EVENT [none|NUMBER|buddy|message|subscription|invitation:SENDER:NUMBER[:NAME:GROUP:COUNT:OPTION]|reminder:TITLE:NUMBER]", 1,
      2,
      [](SimCore& core, SimSinkArgs& a) {
          SimSinkRecord record;

@@ -35,6 +35,10 @@ public:
     ISCVPTUserProfile* GetUserProfile() override;
     ICVPTDomainObject* GetDomainObject() override;
 
+    // --- UI-command log (SimCVPTAppAPICalls.cpp): recorded, base 2 ------------------
+    void IconTray(int32_t command, const Rnx::CStringT<char>& text) override;
+    void CallingWindow(int32_t command, const Rnx::CStringT<char>& text) override;
+
     // --- Sign-in and account (SimCVPTAppAPIAccount.cpp) ---------------------------
     // Sign-ins answer 0 (started) unless the answer says otherwise; the
     // saved-token and e-mail sign-ins of the own account then finish: the

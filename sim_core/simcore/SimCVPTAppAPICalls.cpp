@@ -115,6 +115,16 @@ Rnx::CStringT<char> SimCVPTAppAPI::GetMyUid()
     return core_.answerFor(kInterface, 1, 208, ns::Value(std::string(kDemoUserId))).toString();
 }
 
+void SimCVPTAppAPI::IconTray(int32_t command, const Rnx::CStringT<char>& text)
+{
+    core_.recorder().record({kInterface, 2, 0, "IconTray", {command, simCallText(text)}});
+}
+
+void SimCVPTAppAPI::CallingWindow(int32_t command, const Rnx::CStringT<char>& text)
+{
+    core_.recorder().record({kInterface, 2, 10, "CallingWindow", {command, simCallText(text)}});
+}
+
 bool SimCVPTAppAPI::ProbeUserStatus(const Rnx::CStringT<char>& jid)
 {
     core_.recorder().record({kInterface, 3, 1, "ProbeUserStatus", {simCallText(jid)}});

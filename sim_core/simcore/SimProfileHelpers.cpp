@@ -154,4 +154,9 @@ IKeloBuddy* SimMessenger::GetMyself()
     return core_.answerFor(kInterface, 0, 24, ns::Value(true)).toBool() ? &myself_ : nullptr;
 }
 
+void SimMessenger::NotifyMissedCall(int64_t meetingNumber)
+{
+    core_.recorder().record({kInterface, 0, 182, "NotifyMissedCall", {meetingNumber}});
+}
+
 } // namespace simcore

@@ -121,6 +121,8 @@ public:
 
     // The demo user's own contact unless slot 24 answers false.
     IKeloBuddy* GetMyself() override;
+    // Recorded.
+    void NotifyMissedCall(int64_t meetingNumber) override;
 
 private:
     SimCore& core_;

@@ -36,7 +36,7 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       context_(std::make_unique<SimConfContext>(core, meetingItem_.get())),
       share_(std::make_unique<SimShareAPI>(core)),
       video_(std::make_unique<SimVideoAPI>(core)),
-      audio_(makeOpaqueConfPart<IRnxAudioAPI>()),
+      audio_(std::make_unique<SimAudioAPI>(core)),
       annotation_(std::make_unique<SimAnnotationAPI>(core)),
       record_(std::make_unique<SimRecordAPI>(core)),
       qa_(makeOpaqueConfPart<IKeloQAComponent>()),

@@ -10,6 +10,7 @@
 // slot with false (or nil): that is how tests play a core without it.
 
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimAudioAPI.h"
 
 #include "core/IRnxConfMgrAPI.h"
 
@@ -142,7 +143,7 @@ private:
     std::unique_ptr<SimConfContext> context_;
     std::unique_ptr<SimShareAPI> share_;
     std::unique_ptr<SimVideoAPI> video_;
-    std::unique_ptr<SimOpaqueInterface<IRnxAudioAPI>> audio_;
+    std::unique_ptr<SimAudioAPI> audio_;
     std::unique_ptr<SimAnnotationAPI> annotation_;
     std::unique_ptr<SimRecordAPI> record_;
     std::unique_ptr<SimOpaqueInterface<IKeloQAComponent>> qa_;

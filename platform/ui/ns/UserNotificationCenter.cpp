@@ -45,6 +45,27 @@ void UserNotificationCenter::removeAllDeliveredNotifications()
     delivered_.clear();
 }
 
+void UserNotificationCenter::activate(const Ref<UserNotification>& notification, UserNotificationActivationType type,
+                                      std::optional<std::string> response)
+{
+    if (!notification)
+        return;
+    auto keep = notification;
+    notification->activationType = type;
+    notification->response = std::move(response);
+    if (auto d = ns::protect(delegate_))
+        d->didActivateNotification(this, notification.get());
+}
+
+void UserNotificationCenter::dismissAlert(const Ref<UserNotification>& notification)
+{
+    if (!notification)
+        return;
+    auto keep = notification;
+    if (auto d = ns::protect(delegate_))
+        d->didDismissAlert(this, notification.get());
+}
+
 void UserNotificationCenter::resetForTesting()
 {
     delivered_.clear();

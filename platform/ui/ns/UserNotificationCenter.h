@@ -8,6 +8,7 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace ns {
 
 // The sound name that asks for the system's default sound.
 extern const char* const UserNotificationDefaultSoundName;
+
+// How the user activated a notification, with the platform's values.
+enum class UserNotificationActivationType {
+    None = 0,
+    ContentsClicked = 1,
+    ActionButtonClicked = 2,
+    Replied = 3,
+};
 
 class UserNotification : public Object {
 public:
@@ -25,6 +34,16 @@ public:
     std::string soundName;
     std::string identifier;
     Dict userInfo;
+    // Buttons: the action button (with its title) and the other button's title.
+    bool hasActionButton = true;
+    std::string actionButtonTitle;
+    std::string otherButtonTitle;
+    bool hasReplyButton = false;
+    // Private keys some senders set by key-value coding, kept as data.
+    Dict privateValues;
+    // Set by the centre on activation: how, and the text of a reply.
+    UserNotificationActivationType activationType = UserNotificationActivationType::None;
+    std::optional<std::string> response;
     // Set by the centre on delivery.
     double deliveryDate = 0;
     bool presented = false;
@@ -39,6 +58,10 @@ public:
     // Whether to show it although the application is frontmost; the
     // platform's answer without a delegate is no.
     virtual bool shouldPresentNotification(UserNotificationCenter*, UserNotification*) { return false; }
+    // The user clicked the notification, a button of it, or replied.
+    virtual void didActivateNotification(UserNotificationCenter*, UserNotification*) {}
+    // The user dismissed the alert.
+    virtual void didDismissAlert(UserNotificationCenter*, UserNotification*) {}
 };
 
 class UserNotificationCenter : public Object {
@@ -53,6 +76,13 @@ public:
     const std::vector<Ref<UserNotification>>& deliveredNotifications() const { return delivered_; }
     void removeDeliveredNotification(const UserNotification* notification);
     void removeAllDeliveredNotifications();
+
+    // What the user does with a delivered notification (the host's input,
+    // tests): activation stamps how (and the reply) and tells the delegate;
+    // a dismissal only tells the delegate, the notification stays delivered.
+    void activate(const Ref<UserNotification>& notification, UserNotificationActivationType type,
+                  std::optional<std::string> response = std::nullopt);
+    void dismissAlert(const Ref<UserNotification>& notification);
 
     UserNotificationCenterDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(UserNotificationCenterDelegate* delegate) { delegate_.set(delegate); }

@@ -1,0 +1,314 @@
+// System notifications through the notification manager and the platform's
+// centre: chat-message alerts (texts, the emoji ranges of another user's
+// message, one alert per conversation, version gates) and what clicking or
+// replying does, with the module signed in against the simulated core.
+#include "pt_ui_module/main_window/MainWindowFixture.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatsMgr.h"
+#include "frame/KLPTUIApi.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "main_window/KLNotificationMgr.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Format.h"
+
+namespace ptuitest {
+namespace {
+
+constexpr const char* kMe = "me@corvane.example";
+constexpr const char* kBob = "bob@corvane.example";
+
+class NotificationMgrTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_NE(signIn(), nullptr);
+        messenger()->setCachedMyUserId(kMe);
+        // The centre's delegate is the manager from sign-in on.
+        ASSERT_EQ(centre().delegate(), static_cast<ns::UserNotificationCenterDelegate*>(mgr()));
+    }
+    void TearDown() override
+    {
+        if (messenger())
+            messenger()->cleanup();
+        MainWindowTest::TearDown();
+    }
+
+    static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
+    static KLNotificationMgr* mgr() { return KLNotificationMgr::sharedInstance(); }
+    static ns::UserNotificationCenter& centre() { return ns::UserNotificationCenter::defaultUserNotificationCenter(); }
+    static std::string loc(const std::string& key) { return KXBundleHelper::localizedString(key); }
+
+    // A conversation with one message "m1" from Bob; adjust returns to change it.
+    ns::Ref<KLMessageAdapter> addMessage(const std::string& session, bool group = false,
+                                         std::optional<std::string> title = "Team")
+    {
+        auto conversation = ns::make<KLMessageSessionAdapter>(session, group, std::move(title));
+        auto message = ns::make<KLMessageAdapter>();
+        message->sessionID = session;
+        message->m_senderID = kBob;
+        message->m_senderName = "Bob";
+        message->m_msgBody = "hello";
+        conversation->addMessage("m1", message);
+        messenger()->setSession(conversation);
+        return message;
+    }
+    ns::Ref<ns::UserNotification> only()
+    {
+        const auto& delivered = centre().deliveredNotifications();
+        return delivered.size() == 1 ? delivered.front() : nullptr;
+    }
+    void show(const std::string& session, bool locked = false, bool sound = false)
+    {
+        mgr()->showMsgNotificationWithMsgId("m1", kBob, session, locked, sound);
+    }
+};
+
+TEST_F(NotificationMgrTest, EmojiRangesFromAnotherUsersMessageAreUsedOnlyInsideTheText)
+{
+    using Ranges = std::vector<KLMessageEmojiRange>;
+    struct Case {
+        const char* name;
+        std::string body;
+        Ranges ranges;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"one range", "hi :) there", {{3, 5, 0}}, "hi :smile: there"},
+        {"two ranges, last first", "a:)b:(", {{1, 3, 0}, {4, 6, 5}}, "a:smile:b:sad:"},
+        {"the range ends at the end", "ok:)", {{2, 4, 16}}, "ok:heart:"},
+        {"index 20 is no built-in emoji", "hi :)", {{3, 5, 20}}, "hi :)"},
+        {"end beyond the body", "hi :)", {{3, 6, 0}}, "hi :)"},
+        {"start beyond the body", "hi", {{7, 9, 0}}, "hi"},
+        {"empty range", "hi :)", {{3, 3, 0}}, "hi :)"},
+        {"reversed range", "hi :)", {{5, 3, 0}}, "hi :)"},
+        {"largest values", "hi :)", {{0xFFFFFFFFu, 0xFFFFFFFFu, 0}, {0, 0xFFFFFFFFu, 0xFFFFFFFFu}}, "hi :)"},
+        // The first range fits the body but not the text the second left.
+        {"checked again after a replacement", "abcdefgh", {{5, 8, 1}, {0, 8, 0}}, ":smile:"},
+        {"overlapping ranges stay inside", "abcdef", {{0, 4, 1}, {2, 6, 0}}, ":giggling:mile:"},
+        {"a cut through a surrogate pair is dropped", "a\xF0\x9F\x98\x80" "b", {{1, 2, 0}, {2, 4, 1}}, "a\xF0\x9F\x98\x80" "b"},
+        {"a whole surrogate pair is replaced", "a\xF0\x9F\x98\x80" "b", {{1, 3, 0}}, "a:smile:b"},
+        {"no ranges", "plain", {}, "plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto message = addMessage("s1");
+        message->m_msgBody = c.body;
+        message->messageExtention = KLMessageExtension{c.ranges};
+        show("s1");
+        ASSERT_NE(only(), nullptr);
+        EXPECT_EQ(only()->informativeText, c.shown);
+        centre().removeAllDeliveredNotifications();
+    }
+    // An encrypted message not yet decrypted keeps its ranges unused; once
+    // decrypted they apply.
+    auto message = addMessage("s1");
+    message->m_msgBody = "hi :)";
+    message->m_isSupportedMessage = false;
+    message->isE2EMessage = true;
+    message->messageExtention = KLMessageExtension{{{3, 5, 0}}};
+    show("s1");
+    ASSERT_NE(only(), nullptr);
+    EXPECT_EQ(only()->informativeText, "hi :)");
+    message->m_msgState = KLMessageAdapter::kStateDecrypted;
+    show("s1");
+    ASSERT_NE(only(), nullptr);
+    EXPECT_EQ(only()->informativeText, "hi :smile:");
+}
+
+TEST_F(NotificationMgrTest, AMessageAlertShowsTheSenderTheConversationAndTheKindOfMessage)
+{
+    const std::string groupTitle = ns::str::formatv(loc("LN_IM_Notification_Title_%@_In_%@_31106"), "Bob", "Team");
+    struct Case {
+        const char* name;
+        bool group;
+        int64_t type;
+        bool locked;
+        bool encrypted;
+        std::string title;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one to one text", false, 0, false, false, "Bob", "hello"},
+        {"locked screen hides the text", false, 0, true, false, "Bob", loc("LN_IM_Notification_Text_31106")},
+        {"locked screen still says image", false, 1, true, false, "Bob", loc("LN_IM_Notification_Image_31106")},
+        {"group voice", true, 2, false, false, groupTitle, loc("LN_IM_Notification_Group_Voice_31106")},
+        {"group notice", true, 11, false, false, "Team", "Bob: " + loc("[New notification]")},
+        {"one to one notice from a channel", false, 14, false, false, "Team", "Bob: " + loc("[New notification]")},
+        {"missed call", false, 50, false, false, "Bob", loc("Missed Call")},
+        {"encrypted, applied last", true, 1, true, true, groupTitle, loc("LN_IM_Notification_Group_Encrypted_Text_31106")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto message = addMessage("s1", c.group);
+        message->m_msgType = c.type;
+        message->isE2EMessage = c.encrypted;
+        // A channel's notice comes with the channel as conversation.
+        if (c.type == 14)
+            message->sessionID = "channel-7";
+        show("s1", c.locked, true);
+        ASSERT_NE(only(), nullptr);
+        EXPECT_EQ(only()->title, c.title);
+        EXPECT_EQ(only()->informativeText, c.text);
+        EXPECT_EQ(only()->soundName, ns::UserNotificationDefaultSoundName);
+        EXPECT_EQ(only()->userInfo.at(KLNotificationMgr::kSessionIDKey).toString(), "s1");
+        EXPECT_TRUE(only()->hasReplyButton);
+        centre().removeAllDeliveredNotifications();
+    }
+    // A group without a title is "Group".
+    addMessage("s2", true, std::nullopt);
+    show("s2");
+    ASSERT_NE(only(), nullptr);
+    EXPECT_EQ(only()->title, ns::str::formatv(loc("LN_IM_Notification_Title_%@_In_%@_31106"), "Bob", "Group"));
+    EXPECT_TRUE(only()->soundName.empty());
+}
+
+TEST_F(NotificationMgrTest, NothingIsDeliveredForOwnUnknownOrIncompleteMessagesOrOldSystems)
+{
+    addMessage("s1");
+    mgr()->showMsgNotificationWithMsgId("m1", kMe, "s1", false, false);
+    mgr()->showMsgNotificationWithMsgId("m2", kBob, "s1", false, false);
+    mgr()->showMsgNotificationWithMsgId("m1", kBob, "nowhere", false, false);
+    mgr()->showMsgNotificationWithMsgId("", kBob, "s1", false, false);
+    messenger()->setCachedMyUserId("");
+    show("s1");
+    messenger()->setCachedMyUserId(kMe);
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 7, 0});
+    show("s1");
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+    // Version 8 delivers, without a reply button.
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 8, 0});
+    show("s1");
+    ASSERT_NE(only(), nullptr);
+    EXPECT_FALSE(only()->hasReplyButton);
+}
+
+TEST_F(NotificationMgrTest, AConversationKeepsOneAlertAndAReplyGoesIntoIt)
+{
+    addMessage("s1");
+    addMessage("s2");
+    show("s1");
+    show("s2");
+    auto first = centre().deliveredNotifications().front();
+    show("s1");
+    ASSERT_EQ(centre().deliveredNotifications().size(), 2u);
+    EXPECT_NE(centre().deliveredNotifications().back(), first);
+    EXPECT_EQ(mgr()->hasDeliveredNotificationWithSessionID("s1"), centre().deliveredNotifications().back());
+
+    KLChatsMgr* chats = uiMgr()->chatMgr();
+    ASSERT_NE(chats, nullptr);
+    centre().activate(mgr()->hasDeliveredNotificationWithSessionID("s1"), ns::UserNotificationActivationType::Replied,
+                      "on my way");
+    ASSERT_EQ(chats->repliesByNotification().size(), 1u);
+    EXPECT_EQ(chats->repliesByNotification().front(), std::make_pair(std::string("s1"), std::string("on my way")));
+    EXPECT_EQ(mgr()->hasDeliveredNotificationWithSessionID("s1"), nullptr);
+
+    // A click opens the conversation and removes its alert.
+    recordNotifications({kIM_OpenChatSession});
+    centre().activate(mgr()->hasDeliveredNotificationWithSessionID("s2"),
+                      ns::UserNotificationActivationType::ContentsClicked);
+    EXPECT_EQ(posted, std::vector<std::string>{kIM_OpenChatSession});
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+}
+
+TEST_F(NotificationMgrTest, AnAvailableContactsAlertRepliesToOrOpensThatContact)
+{
+    KLChatsMgr* chats = uiMgr()->chatMgr();
+    ASSERT_NE(chats, nullptr);
+    auto available = ns::make<ns::UserNotification>();
+    available->userInfo = {{KLNotificationMgr::kUserAvailableKey, kBob}};
+    centre().deliverNotification(available);
+    centre().activate(available, ns::UserNotificationActivationType::Replied, "hi");
+    ASSERT_EQ(chats->repliesByNotification().size(), 1u);
+    EXPECT_EQ(chats->repliesByNotification().front().first, kBob);
+
+    recordNotifications({kIM_OpenChatSession});
+    centre().deliverNotification(available);
+    centre().activate(available, ns::UserNotificationActivationType::ContentsClicked);
+    EXPECT_EQ(posted, std::vector<std::string>{kIM_OpenChatSession});
+    EXPECT_EQ(chats->repliesByNotification().size(), 1u);
+}
+
+TEST_F(NotificationMgrTest, DismissedRemindersLeaveTheCentreAndSignOutDropsTheDelegate)
+{
+    auto reminder = ns::make<ns::UserNotification>();
+    reminder->identifier = "r1";
+    reminder->userInfo = {{KLNotificationMgr::kNotifiTypeKey, KLNotificationMgr::kReminderNotifiType}};
+    auto other = ns::make<ns::UserNotification>();
+    other->identifier = "o1";
+    centre().deliverNotification(reminder);
+    centre().deliverNotification(other);
+    centre().dismissAlert(other);
+    EXPECT_EQ(centre().deliveredNotifications().size(), 2u);
+    centre().dismissAlert(reminder);
+    ASSERT_EQ(centre().deliveredNotifications().size(), 1u);
+    EXPECT_EQ(centre().deliveredNotifications().front(), other);
+
+    centre().deliverNotification(reminder);
+    mgr()->deliverAllReminderNotification();
+    ASSERT_EQ(centre().deliveredNotifications().size(), 1u);
+    EXPECT_EQ(mgr()->hasDeliveredNotificationWithReminderID("o1"), other);
+
+    mgr()->cleanUp();
+    EXPECT_EQ(centre().delegate(), nullptr);
+}
+
+TEST_F(NotificationMgrTest, MeetingRemindersShowTheirTimeAndMeetingAndCanBeWithdrawn)
+{
+    using M = KLNotificationMgr;
+    struct Case {
+        const char* name;
+        ns::Dict info;
+        std::string subtitle;
+        std::string text;
+        std::string action;  // empty: no action button and no user information
+    };
+    const Case cases[] = {
+        {"now, own meeting with a location",
+         {{M::kMeetingNumStrKey, "845123456"}, {M::kMeetingLocationKey, "Room 4"}, {M::kReminderTimeKey, 0},
+          {M::kReminderTypeKey, false}},
+         loc("LN_Now_41652"), ns::str::formatv(loc("LN_%@_Meeting_ID_%@_41652"), "Room 4", "845123456"), loc("Start")},
+        {"in one minute, someone else's meeting by link name",
+         {{M::kVanityMeetingIDKey, "team.sync"}, {M::kReminderTimeKey, 1}, {M::kReminderTypeKey, true}},
+         loc("LN_In_1_Min_41652"), ns::str::formatv(loc("LN_Meeting_ID_%@_41652"), "team.sync"), loc("Join")},
+        {"in five minutes, no meeting", {{M::kMeetingLocationKey, "Room 4"}, {M::kReminderTimeKey, 5}},
+         ns::str::formatv(loc("LN_In_%d_Mins_41652"), 5), "Room 4", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::Dict info = c.info;
+        info[M::kReminderIDKey] = "r1";
+        info[M::kReminderActionTypeKey] = 0;
+        info[M::kMeetingTitleKey] = "Weekly";
+        mgr()->upcomingMeetingReminderWithMeetingInfo(info);
+        // A reminder with the same id replaces the one delivered.
+        ASSERT_NE(only(), nullptr);
+        EXPECT_EQ(only()->identifier, "r1");
+        EXPECT_EQ(only()->title, "Weekly");
+        EXPECT_EQ(only()->subtitle, c.subtitle);
+        EXPECT_EQ(only()->informativeText, c.text);
+        EXPECT_EQ(only()->hasActionButton, !c.action.empty());
+        EXPECT_EQ(only()->actionButtonTitle, c.action);
+        EXPECT_EQ(only()->otherButtonTitle, loc("Close"));
+        EXPECT_EQ(only()->userInfo.empty(), c.action.empty());
+        EXPECT_TRUE(only()->privateValues.at("_showsButtons").toBool());
+    }
+    // Withdrawing an id that is not delivered changes nothing; the right one goes.
+    mgr()->upcomingMeetingReminderWithMeetingInfo({{M::kReminderIDKey, "r2"}, {M::kReminderActionTypeKey, 1}});
+    ASSERT_NE(only(), nullptr);
+    mgr()->upcomingMeetingReminderWithMeetingInfo({{M::kReminderIDKey, "r1"}, {M::kReminderActionTypeKey, 1}});
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+    // Before version 9 there are no reminders.
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 8, 0});
+    mgr()->upcomingMeetingReminderWithMeetingInfo(
+        {{M::kReminderIDKey, "r1"}, {M::kReminderActionTypeKey, 0}, {M::kMeetingNumStrKey, "1"}});
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+}
+
+} // namespace
+} // namespace ptuitest

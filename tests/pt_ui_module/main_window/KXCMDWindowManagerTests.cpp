@@ -1,0 +1,316 @@
+// Incoming-call windows through the real windows on the virtual clock:
+// admission and texts, the cascade, the ring and its 60 s end, accepting,
+// declining, closing, and the headset's answer and hang-up, checked in the
+// windows and in what reached the core and the headset.
+#include "pt_ui_module/main_window/MainWindowFixture.h"
+
+#include "frame/KXLoader.h"
+#include "frame/KXPTMediaHelper.h"
+#include "main_window/KXCMDWindow.h"
+#include "main_window/KXCMDWindowManager.h"
+#include "main_window/KXCMDWindowModel.h"
+#include "phone/KLSIPCallHelper.h"
+
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLUIInterfaceBridge.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Format.h"
+#include "ns/TextField.h"
+#include "simcore/SimAudioAPI.h"
+#include "simcore/SimCVPTAppAPI.h"
+
+namespace ptuitest {
+namespace {
+
+class FakeHeadset final : public KLExternalDeviceHelperProtocol {
+public:
+    void setDeviceCallState(uint8_t state) override { states.push_back(state); }
+    std::vector<int> states;
+};
+
+using Texts = std::vector<std::string>;
+
+class IncomingCallTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ns::Screen::configure({mainWindowTestScreen(1440)});
+        headset_ = std::make_shared<FakeHeadset>();
+        KLUIInterfaceBridge::sharedBridge()->setKlPExternalDeviceHelper(headset_);
+        ASSERT_NE(signIn(), nullptr);
+        core().recorder().clear();
+    }
+    void TearDown() override
+    {
+        KLUIInterfaceBridge::sharedBridge()->resetForTesting();
+        KXPTMediaHelper::setSharedMediaHelper(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    // An invitation from sender to the meeting; name, group and size optional.
+    void invite(const std::string& sender, int64_t meeting, const std::string& name = "Caller",
+                const std::string& group = "", uint32_t members = 0, int64_t option = 0)
+    {
+        std::string record = "invitation:" + sender + ":" + std::to_string(meeting) + ":" + name;
+        if (!group.empty() || option)
+            record += ":" + group + ":" + std::to_string(members) + ":" + std::to_string(option);
+        std::string error;
+        ASSERT_TRUE(core().fireEvent("im-event", {"9", record}, error)) << error;
+    }
+    void inMeeting(int64_t meeting)
+    {
+        core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 3, 0, ns::Value(int64_t{2}));
+        core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 3, 3, ns::Value(meeting));
+    }
+
+    KXCMDWindowManager* calls() { return mainMgr()->invitationCallMgr(); }
+    KXCMDWindowController* call(size_t i)
+    {
+        return i < calls()->controllers().size() ? calls()->controllers()[i].get() : nullptr;
+    }
+    static std::string loc(const std::string& key) { return KXBundleHelper::localizedString(key); }
+
+    // What reached the core for the calls since the last look: the call
+    // actions, the log, the missed calls and the ring's sounds.
+    Texts takeCoreCalls()
+    {
+        Texts out;
+        for (const auto& c : core().recorder().calls()) {
+            if (c.name == "AcceptVideoCall" || c.name == "DeclineVideoCall" || c.name == "PlaySound" ||
+                c.name == "StopPlaySound")
+                out.push_back(c.name);
+            else if (c.name == "CallingWindow" && c.arguments.size() == 2)
+                out.push_back(ns::str::formatv("CallingWindow %@ %@", c.arguments[0].description(), c.arguments[1].toString()));
+            else if (c.name == "NotifyMissedCall" && c.arguments.size() == 1)
+                out.push_back("NotifyMissedCall " + c.arguments[0].description());
+        }
+        core().recorder().clear();
+        return out;
+    }
+
+    std::shared_ptr<FakeHeadset> headset_;
+};
+
+TEST_F(IncomingCallTest, WindowsCascadeFromTheCentreAndAllEndAsMissedAfterSixtySeconds)
+{
+    invite("bob@corvane.example", 111, "Bob");
+    invite("carol@corvane.example", 222, "Carol");
+    runFor(20);
+    invite("dave@corvane.example", 333, "Dave");
+    ASSERT_EQ(calls()->controllers().size(), 3u);
+
+    const ns::Rect first = call(0)->window()->frame();
+    const ns::Rect visible = ns::Screen::mainScreen()->visibleFrame();
+    EXPECT_EQ(first.origin.x, float(visible.origin.x + (visible.size.width - first.size.width) * 0.5f));
+    EXPECT_EQ(first.origin.y, float(visible.origin.y + (visible.size.height - first.size.height) * 0.5f));
+    const ns::Rect third = call(2)->window()->frame();
+    EXPECT_EQ(third.origin.x - first.origin.x, 100);
+    EXPECT_EQ(first.origin.y - third.origin.y, 100);
+    EXPECT_EQ(call(1)->window()->frame().origin.x - first.origin.x, 50);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(call(i)->window()->isVisible());
+        EXPECT_EQ(call(i)->window()->className(), "KXCMDWindow");
+    }
+    EXPECT_EQ(call(2)->nameTextField()->stringValue(), "Dave");
+    EXPECT_EQ(call(2)->descTextField()->stringValue(), loc("is calling..."));
+    auto* window = dynamic_cast<KXCMDWindow*>(call(2)->window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->accessibilityLabel(), "Dave " + loc("is calling..."));
+    // Each window rings anew and restarts the headset's ringing.
+    EXPECT_EQ(takeCoreCalls(), (Texts{"PlaySound", "StopPlaySound", "PlaySound", "StopPlaySound", "PlaySound"}));
+    EXPECT_EQ(headset_->states, (std::vector<int>{0, 2, 0, 2, 0}));
+
+    // The last window's 60 s end every window, the last first.
+    runFor(59.9);
+    EXPECT_EQ(calls()->controllers().size(), 3u);
+    runFor(0.2);
+    EXPECT_TRUE(calls()->controllers().empty());
+    EXPECT_FALSE(calls()->isRingTimerRunning());
+    const std::string log = "CallingWindow 1 friendId:%@ title:%@ desc:%@";
+    const std::string line = loc("is calling...");
+    EXPECT_EQ(takeCoreCalls(), (Texts{"StopPlaySound", "NotifyMissedCall 333", "DeclineVideoCall",
+                                      ns::str::formatv(log, "dave@corvane.example", "Dave", line),
+                                      "NotifyMissedCall 222", "DeclineVideoCall",
+                                      ns::str::formatv(log, "carol@corvane.example", "Carol", line),
+                                      "NotifyMissedCall 111", "DeclineVideoCall",
+                                      ns::str::formatv(log, "bob@corvane.example", "Bob", line)}));
+    EXPECT_EQ(headset_->states.back(), 2);
+    EXPECT_FALSE(KXPTMediaHelper::sharedMediaHelper()->ringHelper()->isRingingStarted());
+}
+
+TEST_F(IncomingCallTest, AcceptingOneCallJoinsItAndEndsTheOtherAsMissed)
+{
+    invite("bob@corvane.example", 111, "Bob");
+    invite("carol@corvane.example", 222, "Carol");
+    takeCoreCalls();
+    ASSERT_NE(call(0), nullptr);
+    call(0)->acceptButton()->performClick();
+    EXPECT_TRUE(calls()->controllers().empty());
+    const std::string line = loc("is calling...");
+    EXPECT_EQ(takeCoreCalls(),
+              (Texts{"AcceptVideoCall", ns::str::formatv("CallingWindow 0 friendId:%@ title:Bob desc:%@", "bob@corvane.example", line),
+                     "NotifyMissedCall 222", "DeclineVideoCall",
+                     ns::str::formatv("CallingWindow 1 friendId:%@ title:Carol desc:%@", "carol@corvane.example", line)}));
+    // The ring stops 0.2 s after the last window went.
+    runFor(0.1);
+    EXPECT_TRUE(takeCoreCalls().empty());
+    runFor(0.2);
+    EXPECT_EQ(takeCoreCalls(), Texts{"StopPlaySound"});
+    EXPECT_FALSE(calls()->isRingTimerRunning());
+}
+
+TEST_F(IncomingCallTest, DecliningOrClosingOneCallKeepsTheRingForTheOthers)
+{
+    invite("bob@corvane.example", 111, "Bob");
+    invite("carol@corvane.example", 222, "Carol");
+    takeCoreCalls();
+    headset_->states.clear();
+
+    // The close button declines without a missed call.
+    ASSERT_NE(call(1), nullptr);
+    call(1)->window()->performClose();
+    ASSERT_EQ(calls()->controllers().size(), 1u);
+    runFor(0.5);
+    EXPECT_EQ(takeCoreCalls(),
+              (Texts{"DeclineVideoCall", ns::str::formatv("CallingWindow 1 friendId:%@ title:Carol desc:%@",
+                                                     "carol@corvane.example", loc("is calling..."))}));
+    EXPECT_TRUE(calls()->isRingTimerRunning());
+
+    // Decline: the headset hears that no call is left.
+    call(0)->cancelButton()->performClick();
+    EXPECT_TRUE(calls()->controllers().empty());
+    runFor(0.5);
+    const Texts last = takeCoreCalls();
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last[0], "DeclineVideoCall");
+    EXPECT_EQ(last[2], "StopPlaySound");
+    ASSERT_FALSE(headset_->states.empty());
+    EXPECT_EQ(std::count(headset_->states.begin(), headset_->states.end(), 2), long(headset_->states.size()));
+}
+
+TEST_F(IncomingCallTest, TheHeadsetAnswersOrHangsUpTheFirstVisibleCall)
+{
+    // Nothing visible: the headset's buttons do nothing.
+    EXPECT_FALSE(calls()->existsCMDWindow());
+    calls()->acceptCallFromDevice();
+    calls()->denyCallFromDevice();
+    EXPECT_TRUE(takeCoreCalls().empty());
+
+    invite("bob@corvane.example", 111, "Bob");
+    invite("carol@corvane.example", 222, "Carol");
+    invite("dave@corvane.example", 333, "Dave");
+    call(0)->window()->orderOut();
+    takeCoreCalls();
+    ASSERT_TRUE(calls()->existsCMDWindow());
+    calls()->denyCallFromDevice();
+    ASSERT_EQ(calls()->controllers().size(), 2u);
+    EXPECT_EQ(call(1)->model()->friendId, "dave@corvane.example");
+    EXPECT_EQ(takeCoreCalls().front(), "DeclineVideoCall");
+
+    calls()->acceptCallFromDevice();
+    EXPECT_TRUE(calls()->controllers().empty());
+    const Texts accepted = takeCoreCalls();
+    ASSERT_FALSE(accepted.empty());
+    EXPECT_EQ(accepted.front(), "AcceptVideoCall");
+    EXPECT_NE(std::find(accepted.begin(), accepted.end(), "NotifyMissedCall 111"), accepted.end());
+}
+
+TEST_F(IncomingCallTest, TheCallLineFollowsTheGroupAndWhetherTheUserIsInAMeeting)
+{
+    const std::string forty(40, 'g');
+    const std::string fortyOne(41, 'g');
+    const std::string thirtyOne(31, 'g');
+    const std::string inMeetingLine =
+        "is calling you. You are already in another meeting, do you want to leave and join this meeting?";
+    const std::string group = "LN_is_Calling_%@_%d_54635";
+    const std::string groupInMeeting = "LN_is_Calling_WhenInAnotherMeeting_%@_%d_54635";
+    struct Case {
+        const char* name;
+        bool inMeeting;
+        std::string group;
+        uint32_t members;
+        std::string desc;
+        std::string fullDesc;
+    };
+    const Case cases[] = {
+        {"one to one", false, "", 0, loc("is calling..."), ""},
+        {"a group without members counts as one to one", false, "team", 0, loc("is calling..."), ""},
+        {"40 characters stay whole", false, forty, 3, ns::str::formatv(loc(group), forty, 3), ""},
+        {"41 characters are shortened", false, fortyOne, 3, ns::str::formatv(loc(group), forty + "...", 3),
+         ns::str::formatv(loc(group), fortyOne, 3)},
+        {"in another meeting", true, "", 0, loc(inMeetingLine), ""},
+        {"in another meeting, a long short name", true, thirtyOne, 4, ns::str::formatv(loc(groupInMeeting), thirtyOne, 4),
+         ns::str::formatv(loc(groupInMeeting), thirtyOne, 4)},
+        {"in another meeting, a short name", true, "team", 4, ns::str::formatv(loc(groupInMeeting), "team", 4), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().clearAnswers();
+        if (c.inMeeting)
+            inMeeting(999);
+        invite("bob@corvane.example", 111, "Bob", c.group, c.members);
+        ASSERT_EQ(calls()->controllers().size(), 1u);
+        EXPECT_EQ(call(0)->model()->desc, c.desc);
+        EXPECT_EQ(call(0)->model()->fullDesc, c.fullDesc);
+        EXPECT_EQ(call(0)->descTextField()->stringValue(), c.desc);
+        EXPECT_EQ(call(0)->descTextField()->toolTip(), c.fullDesc);
+        calls()->resetManager();
+    }
+    // The meeting the user is in: ignored.
+    inMeeting(111);
+    invite("bob@corvane.example", 111, "Bob");
+    EXPECT_TRUE(calls()->controllers().empty());
+}
+
+TEST_F(IncomingCallTest, FurtherCallersJoinTheOpenWindowOfTheirMeetingWithoutRingingAgain)
+{
+    invite("bob@corvane.example", 111, "Bob");
+    runFor(30);
+    takeCoreCalls();
+    // The same caller again: nothing new.
+    invite("bob@corvane.example", 111, "Bob");
+    invite("carol@corvane.example", 111, "Carol");
+    ASSERT_EQ(calls()->controllers().size(), 1u);
+    EXPECT_EQ(call(0)->model()->title, "Bob,Carol");
+    EXPECT_EQ(call(0)->nameTextField()->stringValue(), "Bob,Carol");
+    EXPECT_EQ(call(0)->descTextField()->stringValue(), loc("are calling..."));
+    EXPECT_EQ(dynamic_cast<KXCMDWindow*>(call(0)->window())->accessibilityText(), "Bob,Carol " + loc("are calling..."));
+    EXPECT_EQ(calls()->incomeModel()->friendId, "carol@corvane.example");
+    EXPECT_TRUE(takeCoreCalls().empty());
+    // The ring is not extended: the first window's 60 s still end it.
+    runFor(30.1);
+    EXPECT_TRUE(calls()->controllers().empty());
+}
+
+TEST_F(IncomingCallTest, DoNotDisturbShowsTheCallSilentlyAndStillEndsItAsMissed)
+{
+    KLNotificationSettingHelper::sharedHelper()->setDndStatusInCurrentTime(true);
+    invite("bob@corvane.example", 111, "Bob");
+    ASSERT_EQ(calls()->controllers().size(), 1u);
+    EXPECT_TRUE(call(0)->window()->isVisible());
+    EXPECT_TRUE(takeCoreCalls().empty());
+    runFor(60.1);
+    EXPECT_TRUE(calls()->controllers().empty());
+    const Texts ended = takeCoreCalls();
+    ASSERT_FALSE(ended.empty());
+    EXPECT_NE(std::find(ended.begin(), ended.end(), "NotifyMissedCall 111"), ended.end());
+}
+
+TEST_F(IncomingCallTest, DuringAPhoneCallThePhoneRingsAndAcceptingHangsItUp)
+{
+    KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
+    sip->setInSIPCall(true);
+    invite("bob@corvane.example", 111, "Bob", "", 0, 0x4000);
+    EXPECT_TRUE(sip->isMeetingRinging());
+    EXPECT_TRUE(KXCMDWindowController::isOnlyAudioCall(call(0)->model()));
+    EXPECT_TRUE(takeCoreCalls().empty());
+    call(0)->acceptButton()->performClick();
+    EXPECT_FALSE(sip->isInSIPCall());
+    EXPECT_FALSE(sip->isMeetingRinging());
+    EXPECT_EQ(takeCoreCalls().front(), "AcceptVideoCall");
+}
+
+} // namespace
+} // namespace ptuitest
