@@ -231,6 +231,12 @@ public:
     int IsConfidentialWatermarkSupported() override;
     Rnx::CStringT<char> GetConfidentialWatermark() override;
     int IsMeetingUIDeferred() override;
+    int IsPrivacyConsentRequired() override;
+    Rnx::CStringT<char> GetPrivacyConsentText() override;
+    Rnx::CStringT<char> GetPrivacyStatementText() override;
+    int ShouldShowVideoPreviewBeforeJoin() override;
+    // Default 1: the meeting is joined without the waiting UI.
+    int CanJoinMeetingDirectly() override;
     int IsDirectShareClient() override;
     int IsTspEnabled() override;
     int32_t GetRemindLoginInWaitingRoom() override;
