@@ -13,6 +13,7 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
 class KLExternalDeviceHelperProtocol {
 public:
     virtual ~KLExternalDeviceHelperProtocol() = default;
+    // The call state (1 in a call, 2 call ended) for the headset.
+    virtual void setDeviceCallState(uint8_t) {}
 };
 
 // The main-window module's window controller, as the meeting module reaches
