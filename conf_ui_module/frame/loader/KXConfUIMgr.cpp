@@ -24,6 +24,7 @@
 #include "interpretation/KLInterpretationMgr.h"
 #include "participants/KLAttentionTrackMgr.h"
 #include "participants/KLSilentModeHelper.h"
+#include "participants/KLUserHelper.h"
 #include "qa_poll/KLQAUIMgr.h"
 #include "qa_poll/PollingMgr.h"
 #include "qa_poll/PollsWindowMgr.h"
@@ -42,6 +43,10 @@
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "core/IRnxUser.h"
+#include "ns/Format.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
@@ -56,6 +61,21 @@ constexpr const char* kParamConfWindowHandleChanged = "Param_ConfWindowHandleCha
 // Kinds of the share bars registered for the meeting windows.
 constexpr int kFitBarViewing = 2;
 constexpr int kFitBarViewingAudio = 3;
+
+constexpr const char* kFeedbackMeetingStatus = "feedbackMeetingStatus";
+constexpr double kFeedbackMeetingStatusDelay = 5.0;
+// Audio type of a user without audio connected.
+constexpr int32_t kAudioTypeNone = 2;
+constexpr const char* kStatusHostMeeting = "LN_Accessibility_Status_Host_Meeting_55154";
+constexpr const char* kStatusHostWebinar = "LN_Accessibility_Status_Host_Webinar_55154";
+// Video started, video stopped.
+constexpr const char* kStatusUnconnected[] = {"LN_Accessibility_Unconnected_Started_55154",
+                                              "LN_Accessibility_Unconnected_Stopped_55154"};
+constexpr const char* kStatusMuted[] = {"LN_Accessibility_Muted_Started_55154", "LN_Accessibility_Muted_Stopped_55154"};
+constexpr const char* kStatusUnmuted[] = {"LN_Accessibility_Unmuted_Started_55154",
+                                          "LN_Accessibility_Unmuted_Stopped_55154"};
+constexpr const char* kStatusMeetingRecorded = "LN_Accessibility_Meeting_Being_Recored_55154";
+constexpr const char* kStatusWebinarRecorded = "LN_Accessibility_Webinar_Being_Recored_55154";
 
 ns::Ref<KXConfUIMgr>& confUIMgrInstance()
 {
@@ -320,6 +340,42 @@ void KXConfUIMgr::onConfReady()
         if (auto bandwidth = bandWidthLimitMgr_)
             bandwidth->onConfReady();
     });
+    step(s, "feedbackMeetingStatus later", [this] {
+        // Once, 5 s after the last ready: a second ready postpones it.
+        ns::cancelPerforms(this, kFeedbackMeetingStatus);
+        ns::perform(this, kFeedbackMeetingStatus, kFeedbackMeetingStatusDelay, [this] { feedbackMeetingStatus(); });
+    });
+}
+
+void KXConfUIMgr::feedbackMeetingStatus()
+{
+    IRnxUser* me = KLUserHelper::getMySelf();
+    if (!me)
+        return;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    const bool webinar = helper->isWebinar();
+    const std::string host =
+        ns::str::formatv(KXBundleHelper::localizedString(webinar ? kStatusHostWebinar : kStatusHostMeeting),
+                    helper->getMeetingHostName(), int64_t(helper->getUserCount()));
+    std::string audioVideo;
+    if (!helper->isViewOnly()) {
+        const RnxUserAudioStatus* audio = me->GetAudioStatus();
+        const bool started = videoMgr_ && videoMgr_->isMyVideoTurnOn();
+        const char* const* pair = kStatusUnmuted;
+        if (audio && audio->audioType == kAudioTypeNone)
+            pair = kStatusUnconnected;
+        else if (audio && (audio->isMuted & 0xFF) != 0)
+            pair = kStatusMuted;
+        audioVideo = KXBundleHelper::localizedString(pair[started ? 0 : 1]);
+    }
+    const std::string recording =
+        helper->isMeetingRecording()
+            ? KXBundleHelper::localizedString(webinar ? kStatusWebinarRecorded : kStatusMeetingRecorded)
+            : std::string();
+    // The live-stream piece names the live channels; live streaming is not
+    // built yet, so there are none to name.
+    const std::string live;
+    KLSpeecher::speakString(host + audioVideo + recording + live);
 }
 
 void KXConfUIMgr::onConfStart()

@@ -132,6 +132,10 @@ public:
     void closeStatusBarMenu();
     // Tells the main-window module the meeting window ("Noti_ConfWindowHandleChanged").
     void notifyPTConfWindowReady();
+    // Speaks the meeting's status to screen-reader users: host and number of
+    // participants, my audio and video, recording, live streams. Nothing
+    // without my user.
+    void feedbackMeetingStatus();
 
     // --- Managers ------------------------------------------------------------------
 

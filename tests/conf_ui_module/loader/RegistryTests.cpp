@@ -16,8 +16,12 @@
 #include "qa_poll/PollingMgr.h"
 #include "share/KLFitBarMgr.h"
 #include "video/KLPinVideoMgr.h"
+#include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Format.h"
 #include "ns/PowerAssertions.h"
 #include "ns/StatusBar.h"
 #include "rnx/SectionedStore.h"
@@ -59,6 +63,7 @@ const std::vector<std::string> kReadySteps = {
     "recordMgr onConfReady",
     "companionMgr onConfReady",
     "bandWidthLimitMgr onConfReady",
+    "feedbackMeetingStatus later",
 };
 
 const std::vector<std::string> kCleanUpSteps = {
@@ -258,6 +263,68 @@ TEST_F(RegistryTest, AShareOnlyMeetingNeverShowsTheWindow)
     EXPECT_FALSE(registry()->isAble2ShowVideosInMeeting());
     registry()->showUI(true);
     EXPECT_FALSE(window()->isVisible());
+}
+
+TEST_F(RegistryTest, TheMeetingStatusIsSpokenOnce5SecondsAfterTheLastReady)
+{
+    startMeeting();
+    KLSpeecher::resetForTesting();
+    meetingReady();
+    runFor(4.0);
+    // A second ready within the 5 s postpones it.
+    meetingReady();
+    runFor(4.0);
+    EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
+    runFor(1.5);
+    EXPECT_EQ(KLSpeecher::spokenStrings().size(), 1u);
+    runFor(10);
+    EXPECT_EQ(KLSpeecher::spokenStrings().size(), 1u);
+    KLSpeecher::resetForTesting();
+}
+
+TEST_F(RegistryTest, SpokenStatusPieces)
+{
+    struct Case {
+        const char* name;
+        int audioType;
+        int muted;
+        bool video;
+        bool viewOnly;
+        bool recording;
+        const char* audioVideo;  // "" for none
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"unmuted, video off", 0, 0, false, false, false, "LN_Accessibility_Unmuted_Stopped_55154", ""},
+        {"muted, video on", 0, 1, true, false, false, "LN_Accessibility_Muted_Started_55154", ""},
+        {"no audio, recorded", 2, 1, false, false, true, "LN_Accessibility_Unconnected_Stopped_55154",
+         "LN_Accessibility_Meeting_Being_Recored_55154"},
+        {"view-only attendee", 0, 0, true, true, true, "", "LN_Accessibility_Meeting_Being_Recored_55154"},
+    };
+    startMeeting();
+    registry()->setVideoMgr(ns::make<KXConfVideoMgr>());
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLSpeecher::resetForTesting();
+        conf().user(kMe)->set(15, ns::Array{c.audioType, 0, c.muted, 0});
+        conf().user(kMe)->set(16, ns::Array{1, c.video ? 1 : 0});
+        core().setAnswer("IRnxConfMgrAPI", 0, 34, c.viewOnly ? 1 : 0);
+        core().setAnswer("IRnxRecordAPI", 0, 5, c.recording ? 1 : 0);
+        registry()->feedbackMeetingStatus();
+        const std::string host =
+            ns::str::formatv(KXBundleHelper::localizedString("LN_Accessibility_Status_Host_Meeting_55154"),
+                        helper->getMeetingHostName(), int64_t(helper->getUserCount()));
+        const std::string audioVideo = *c.audioVideo ? KXBundleHelper::localizedString(c.audioVideo) : "";
+        const std::string recorded = *c.recorded ? KXBundleHelper::localizedString(c.recorded) : "";
+        ASSERT_EQ(KLSpeecher::spokenStrings().size(), 1u);
+        EXPECT_EQ(KLSpeecher::spokenStrings()[0], host + audioVideo + recorded);
+    }
+    // Without my user nothing is spoken.
+    KLSpeecher::resetForTesting();
+    conf().setMyUserId(99);
+    registry()->feedbackMeetingStatus();
+    EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
 }
 
 } // namespace registry
