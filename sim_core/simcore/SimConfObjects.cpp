@@ -613,6 +613,11 @@ int SimConfStatus::AmIHost()
     return site_.answerInt(2, "AmIHost", {}, 0);
 }
 
+void SimConfStatus::SetTelephonyLanguage(const char* languageCode)
+{
+    site_.record(8, "SetTelephonyLanguage", {std::string(languageCode ? languageCode : "")});
+}
+
 int SimConfStatus::HasAudioStatus(uint32_t userId)
 {
     return site_.answerInt(9, "HasAudioStatus", {userId}, 0);

@@ -165,6 +165,7 @@ public:
 
     int AmIHost() override;
     int HasAudioStatus(uint32_t userId) override;
+    void SetTelephonyLanguage(const char* languageCode) override;
     int IsMeetingLocked() override;
     uint8_t GetAttendeeChatPrivilege() override;
     int IsParticipantRenameAllowed() override;

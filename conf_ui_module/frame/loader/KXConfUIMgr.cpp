@@ -8,6 +8,7 @@
 #include "chat/KXConfChatMgr.h"
 #include "frame/entry/KLEventMonitorMgr.h"
 #include "frame/entry/KLNotificationCenter.h"
+#include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KLConfStyleActionProtocol.h"
@@ -44,7 +45,9 @@
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "core/IRnxConfStatus.h"
 #include "core/IRnxUser.h"
 #include "ns/Format.h"
 #include "ns/Notification.h"
@@ -56,6 +59,8 @@
 namespace {
 
 constexpr const char* kNotiPTRequestConfExitFullScreen = "Noti_PTRequestConfExitFullScreen";
+constexpr const char* kNotiConfUnmuteAudio = "Noti_Conf_Unmute_Audio";
+constexpr const char* kMuteSelfRemindTip = "LN_Mute_Self_Remind_Tip_542";
 constexpr const char* kNotiConfWindowHandleChanged = "Noti_ConfWindowHandleChanged";
 constexpr const char* kParamConfWindowHandleChanged = "Param_ConfWindowHandleChanged";
 // Kinds of the share bars registered for the meeting windows.
@@ -160,6 +165,11 @@ void KXConfUIMgr::init()
                                                             if (KLMainUIMgr* main = mainUIMgr())
                                                                 main->exitFullScreen();
                                                         });
+    // Speaking while muted: a reminder tip.
+    ns::NotificationCenter::defaultCenter().addObserver(this, kNotiConfUnmuteAudio, nullptr, [](const ns::Notification&) {
+        KXConfHelper::sharedConfHelper()->requestPoppingUpConfTipName(
+            std::nullopt, KXBundleHelper::localizedString(kMuteSelfRemindTip), 0, std::nullopt);
+    });
     fitbarMgr_ = makeMgr<KLFitBarMgr>();
 }
 
@@ -316,6 +326,7 @@ void KXConfUIMgr::onConfReady()
         if (auto hub = notificationCenter_)
             hub->keloMeetingIsReady();
     });
+    step(s, "setLanguageCodeForTele", [this] { setLanguageCodeForTele(); });
     step(s, "shortCutsMgr onConfReady", [this] {
         if (auto shortcuts = shortCutsMgr_)
             shortcuts->onConfReady();
@@ -345,6 +356,15 @@ void KXConfUIMgr::onConfReady()
         ns::cancelPerforms(this, kFeedbackMeetingStatus);
         ns::perform(this, kFeedbackMeetingStatus, kFeedbackMeetingStatusDelay, [this] { feedbackMeetingStatus(); });
     });
+}
+
+void KXConfUIMgr::setLanguageCodeForTele()
+{
+    const std::string code = KLUtil::getCurrentLaguageCode();
+    IRnxConfStatus* status = KLConfHelper::getConfStatusObject();
+    if (code.empty() || !status)
+        return;
+    status->SetTelephonyLanguage(code.c_str());
 }
 
 void KXConfUIMgr::feedbackMeetingStatus()

@@ -136,6 +136,9 @@ public:
     // participants, my audio and video, recording, live streams. Nothing
     // without my user.
     void feedbackMeetingStatus();
+    // Hands the user interface's language to the core for the telephone
+    // prompts; nothing without a language or a status object.
+    void setLanguageCodeForTele();
 
     // --- Managers ------------------------------------------------------------------
 

@@ -189,6 +189,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxConfContext, IsAutoShowJoinAudioDialog, 246),
         RNX_EXPECTED_SLOT(IRnxConfContext, IsAudioForceDisabled, 247),
         RNX_EXPECTED_SLOT(IRnxConfStatus, AmIHost, 2),
+        RNX_EXPECTED_SLOT(IRnxConfStatus, SetTelephonyLanguage, 8),
         RNX_EXPECTED_SLOT(IRnxConfStatus, HasAudioStatus, 9),
         RNX_EXPECTED_SLOT(IRnxConfStatus, IsMeetingLocked, 15),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetAttendeeChatPrivilege, 19),

@@ -20,6 +20,7 @@
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Format.h"
 #include "ns/PowerAssertions.h"
@@ -57,6 +58,7 @@ const std::vector<std::string> kReadySteps = {
     "notifyPTConfWindowReady",
     "disableScreenSaver",
     "notificationCenter keloMeetingIsReady",
+    "setLanguageCodeForTele",
     "shortCutsMgr onConfReady",
     "createATMgr",
     "eventMonitorMgr onConfReady",
@@ -181,7 +183,26 @@ TEST_F(RegistryTest, MeetingReadyShowsTheWindowAndRunsTheReadySequence)
     EXPECT_EQ(held[0].type, "NoDisplaySleepAssertion");
     EXPECT_EQ(held[0].level, 255u);
     EXPECT_EQ(held[0].name, "Describe Activity Type");
+    // The telephone prompts speak the user interface's language.
+    const std::string language = KLUtil::getCurrentLaguageCode();
+    const auto told = core().recorder().callsTo("IRnxConfStatus", 0, 8);
+    if (language.empty()) {
+        EXPECT_TRUE(told.empty());
+    } else {
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].arguments, ns::Array{language});
+    }
     KLUIInterfaceBridge::sharedBridge()->setKlPExternalDeviceHelper(nullptr);
+}
+
+TEST_F(RegistryTest, SpeakingWhileMutedAsksForAReminderTip)
+{
+    startMeeting();
+    NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_Conf_Unmute_Audio");
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips.entries()[0].userInfo.at("Param_ConfPoppingUpTipMessage").toString(),
+              KXBundleHelper::localizedString("LN_Mute_Self_Remind_Tip_542"));
 }
 
 TEST_F(RegistryTest, TheDisplaySleepAssertionIsHeldOnceAndReleasedOnce)
