@@ -9,6 +9,7 @@
 #include "toolbar/KXConfToolbarController.h"
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
+#include "ns/Perform.h"
 
 #include <algorithm>
 
@@ -42,6 +43,8 @@ void KLMainUIMgr::createConfWindow()
 
 void KLMainUIMgr::cleanup()
 {
+    // A full screen planned for the meeting's start must not outlive it.
+    ns::cancelPerforms(this);
     if (auto window = confWindow_) {
         window->cleanUp();
         confWindow_.reset();
