@@ -11,4 +11,9 @@ public:
     virtual void onPTSIPStatusChanged();
     // Shows the low-speaker-volume tip.
     virtual void lowSpeakerVolumeDetected();
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    virtual void onConfReady() {}
+    virtual void cleanUp() {}
 };

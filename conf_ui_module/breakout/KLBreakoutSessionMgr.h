@@ -12,4 +12,8 @@ public:
     bool isBOSession() const;
     // Breakout slot 15 non-zero; NO without the interface.
     bool isBOModerator() const;
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    virtual void cleanUp() {}
 };

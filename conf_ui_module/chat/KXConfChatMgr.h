@@ -16,4 +16,11 @@ public:
     virtual int onCallbackGetDownloadLinkWithMessageID(const std::string& messageId, bool success);
     // A file was shared into the meeting chat.
     virtual void shareFileInMeetingChatWithItem(KLMeetingChatFileIntegrationItem* item);
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    virtual void onConfReady() {}
+    virtual void windowDidEnterFullscreen() {}
+    virtual void windowDidExitFullscreen() {}
+    virtual void cleanup() {}
 };

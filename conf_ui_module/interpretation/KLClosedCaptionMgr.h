@@ -14,4 +14,10 @@ public:
     virtual void ccMessageReceivedWithString(const std::string& text, const std::optional<std::string>& messageId);
     virtual void ccRealtimeMessageReceived(const std::string& text);
     virtual void messageReceived(const std::string& text, int value);
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    // Loads the captions sent before this client joined.
+    virtual void loadHistoryMsg() {}
+    virtual void cleanUp() {}
 };

@@ -18,4 +18,8 @@ public:
     int getSilentModeMenuType4User(int userId) const;
     // The core's answer whether this guest's role was verified.
     virtual void verifyMyGuestRoleResult(bool verified);
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    virtual void cleanUp() {}
 };

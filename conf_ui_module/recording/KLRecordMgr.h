@@ -11,4 +11,11 @@ public:
     virtual void onCMRRecord();
     // The cloud storage is full.
     virtual void showCMRStorageFullAlert();
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    virtual void onConfReady() {}
+    // What the recording shows; 0 clears it.
+    virtual void setRecordContent(int) {}
+    virtual void cleanUp() {}
 };

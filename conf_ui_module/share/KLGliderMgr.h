@@ -14,4 +14,8 @@ public:
     // empty); the answer is the update window's (0 while there is none).
     virtual int checkUpdateReceivedWithLatestVersion(const std::optional<std::string>& latestVersion,
                                                      const std::optional<std::string>& downloadUrl);
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    virtual void cleanUp() {}
 };

@@ -16,6 +16,11 @@ public:
     // The app's own windows are shared too; NO until sharing is built.
     virtual bool isEnableShareKeloWindows() const;
 
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    virtual void cleanUp() {}
+
 private:
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
 };

@@ -1,12 +1,18 @@
 #pragma once
 // KXConfToolbarController: the meeting window's toolbar, owned by the main UI
-// manager. So far it is the entry the core's audio-state callback reaches;
-// the toolbar's views are not built yet.
+// manager. So far it is the entry the core's audio-state callback reaches and
+// answers its base size and its top view's rectangle to the layout manager;
+// the toolbar's views are not built yet (so there is no top view).
 
-#include "ns/Object.h"
+#include "frame/layout/KXViewController.h"
 
-class KXConfToolbarController : public ns::Object {
+class KXConfToolbarController : public KXViewController {
 public:
+    static ns::Size getBaseViewSize() { return ns::Size(880, 40); }
+
     // Refreshes the audio button and relayouts the toolbar.
     virtual void updateAudioButton(bool relayout);
+    // The toolbar's top view in the main view; zero while it has none or it
+    // is hidden.
+    virtual ns::Rect getTopViewRect() const { return {}; }
 };

@@ -9,4 +9,6 @@ class KXConfVideoMgr : public ns::Object {
 public:
     // Meeting slot 40 non-zero; NO without the meeting interface.
     bool isProjectMode() const;
+    // My user's video status has a source and is sending; NO without me.
+    bool isMyVideoTurnOn() const;
 };

@@ -182,14 +182,20 @@ public:
     CV_RESERVED_SLOT(235)
     // Slot 236.
     virtual int CanSaveClosedCaption() = 0;
-    CV_RESERVED_SLOT(237) CV_RESERVED_SLOT(238)
-    CV_RESERVED_SLOT(239)
+    // Slot 237: the privacy consent must be given before joining.
+    virtual int IsPrivacyConsentRequired() = 0;
+    // Slots 238, 239: the consent text and the privacy text of that dialog.
+    virtual Rnx::CStringT<char> GetPrivacyConsentText() = 0;
+    virtual Rnx::CStringT<char> GetPrivacyStatementText() = 0;
     // Slot 240: 1 when enabled.
     virtual int32_t GetMessageAndFeedbackNotify() = 0;
     // Slot 241: 1 when guests are asked to sign in on joining.
     virtual int32_t GetPromptGuestLoginOnJoin() = 0;
-    CV_RESERVED_SLOT(242)
-    CV_RESERVED_SLOT(243) CV_RESERVED_SLOT(244)
+    // Slot 242: the video preview is shown before joining.
+    virtual int ShouldShowVideoPreviewBeforeJoin() = 0;
+    // Slot 243: the meeting can be joined at once (0: the waiting UI shows).
+    virtual int CanJoinMeetingDirectly() = 0;
+    CV_RESERVED_SLOT(244)
     // Slot 245.
     virtual int IsAudioWatermarkEnabled() = 0;
     // Slot 246.

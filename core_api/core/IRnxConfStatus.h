@@ -21,7 +21,8 @@ public:
     virtual int AmIHost() = 0;
     CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8)
+    // Slot 8: the language of the telephone prompts (a language code).
+    virtual void SetTelephonyLanguage(const char* languageCode) = 0;
     // Slot 9: non-zero when the user's audio status record is valid.
     virtual int HasAudioStatus(uint32_t userId) = 0;
     CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)

@@ -519,6 +519,31 @@ Rnx::CStringT<char> SimConfContext::GetConfidentialWatermark()
     return text(143, "GetConfidentialWatermark");
 }
 
+int SimConfContext::IsPrivacyConsentRequired()
+{
+    return site_.answerInt(237, "IsPrivacyConsentRequired", {}, 0);
+}
+
+Rnx::CStringT<char> SimConfContext::GetPrivacyConsentText()
+{
+    return text(238, "GetPrivacyConsentText");
+}
+
+Rnx::CStringT<char> SimConfContext::GetPrivacyStatementText()
+{
+    return text(239, "GetPrivacyStatementText");
+}
+
+int SimConfContext::ShouldShowVideoPreviewBeforeJoin()
+{
+    return site_.answerInt(242, "ShouldShowVideoPreviewBeforeJoin", {}, 0);
+}
+
+int SimConfContext::CanJoinMeetingDirectly()
+{
+    return site_.answerInt(243, "CanJoinMeetingDirectly", {}, 1);
+}
+
 int SimConfContext::IsMeetingUIDeferred()
 {
     return site_.answerInt(151, "IsMeetingUIDeferred", {}, 0);
@@ -586,6 +611,11 @@ int SimConfContext::IsAudioForceDisabled()
 int SimConfStatus::AmIHost()
 {
     return site_.answerInt(2, "AmIHost", {}, 0);
+}
+
+void SimConfStatus::SetTelephonyLanguage(const char* languageCode)
+{
+    site_.record(8, "SetTelephonyLanguage", {std::string(languageCode ? languageCode : "")});
 }
 
 int SimConfStatus::HasAudioStatus(uint32_t userId)

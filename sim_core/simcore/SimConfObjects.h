@@ -165,6 +165,7 @@ public:
 
     int AmIHost() override;
     int HasAudioStatus(uint32_t userId) override;
+    void SetTelephonyLanguage(const char* languageCode) override;
     int IsMeetingLocked() override;
     uint8_t GetAttendeeChatPrivilege() override;
     int IsParticipantRenameAllowed() override;
@@ -231,6 +232,12 @@ public:
     int IsConfidentialWatermarkSupported() override;
     Rnx::CStringT<char> GetConfidentialWatermark() override;
     int IsMeetingUIDeferred() override;
+    int IsPrivacyConsentRequired() override;
+    Rnx::CStringT<char> GetPrivacyConsentText() override;
+    Rnx::CStringT<char> GetPrivacyStatementText() override;
+    int ShouldShowVideoPreviewBeforeJoin() override;
+    // Default 1: the meeting is joined without the waiting UI.
+    int CanJoinMeetingDirectly() override;
     int IsDirectShareClient() override;
     int IsTspEnabled() override;
     int32_t GetRemindLoginInWaitingRoom() override;

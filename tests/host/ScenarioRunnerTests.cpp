@@ -171,6 +171,10 @@ TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
     ASSERT_EQ(app().loader().modules().size(), 2u);
     runner_.emplace(app(), out_);
     EXPECT_TRUE(runner_->run(lines, defaults.scenarioPath)) << out_.str();
+    // The meeting the core starts shows its window at its first-run frame.
+    EXPECT_NE(out_.str().find("KXConfMainWindow \"Corvane\" frame={{160, 113}, {1120, 762}} level=0 key main"),
+              std::string::npos)
+        << out_.str();
     EXPECT_FALSE(host::ScenarioRunner::readFile("/nonexistent/scenario.txt", lines, error));
     EXPECT_EQ(error, "cannot read the scenario /nonexistent/scenario.txt");
     // A folder is no scenario, though it opens as a stream.

@@ -16,6 +16,7 @@
 #include "ns/ModalResponder.h"
 #include "ns/NotificationQueue.h"
 #include "ns/Pasteboard.h"
+#include "ns/PowerAssertions.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/ScreenReader.h"
@@ -76,6 +77,7 @@ void resetProcessState()
     ns::Image::setResourceDirectory({});
 
     ns::UserDefaults::resetForTesting();
+    ns::PowerAssertions::resetForTesting();
     ns::Bundle::resetForTesting();
     ns::Locale::setCurrent(std::nullopt);
     ns::Locale::setPreferredLanguages(std::nullopt);

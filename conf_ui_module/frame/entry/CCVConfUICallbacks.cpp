@@ -48,6 +48,7 @@ namespace {
 // waiting room.
 constexpr int32_t kSilentModePassCodes[] = {0, 1, 2, 8, 40, 105, 137, 158};
 constexpr int32_t kConfStatusLeft = 1;
+constexpr int32_t kConfStatusReady = 8;
 constexpr int32_t kUserEventActiveShare = 52;
 
 // Conference start stages.
@@ -209,7 +210,7 @@ int CCVConfUI::OnUserListEvent(int32_t, const void*, int32_t)
     return 0;
 }
 
-int CCVConfUI::OnConfStatusChanged(int32_t code, int32_t)
+int CCVConfUI::OnConfStatusChanged(int32_t code, int32_t value)
 {
     if (m_bConfLeft)
         return 0;
@@ -218,6 +219,11 @@ int CCVConfUI::OnConfStatusChanged(int32_t code, int32_t)
         return 0;
     if (code == kConfStatusLeft)
         m_bConfLeft = 1;
+    if (code == kConfStatusReady) {
+        KXConfEventHandler::notify(kNotiConfReady, ns::Value());
+        if (isInSilentMode())
+            KXConfEventHandler::notify(kNotiSilentModeChanged, ns::Value(value));
+    }
     return 1;
 }
 

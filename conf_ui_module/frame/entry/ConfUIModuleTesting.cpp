@@ -7,12 +7,16 @@
 #include "frame/entry/KLTimerMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "qa_poll/PollingMgr.h"
 
 void ResetConfUIModuleForTesting()
 {
     ConfUIDelayCallCMD::cancelAllScheduled();
     ReleaseConfUIDelayCalls();
+    if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr()))
+        registry->cleanUp();
     KXConfUIMgr::uninitUIMgr();
+    PollingMgr::resetForTesting();
     KXConfUILoader::uninitUILoader();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->resetForTesting();
     KLTimerMgr::resetForTesting();

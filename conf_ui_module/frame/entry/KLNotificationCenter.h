@@ -1,7 +1,9 @@
 #pragma once
 // KLNotificationCenter: the meeting's notification hub, owned by the
-// registry. So far it posts what the callbacks hand it; observing the
-// module's notifications and driving the managers is not built yet.
+// registry, which calls init right after making it and cleanUp before
+// releasing it. So far it posts what the callbacks hand it and turns the
+// meeting-ready notification into the registry's ready sequence; the other
+// notifications it will drive the managers with are not observed yet.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -10,7 +12,24 @@
 
 class KLNotificationCenter : public ns::Object {
 public:
+    ~KLNotificationCenter() override;
+
+    // Starts observing.
+    void init();
     // Posts at once on the default centre, object nil, the dictionary as
     // userInfo (none when absent); nothing for an empty name.
     void postMessage(const std::string& name, const ns::Value& dict) const;
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    // The meeting window is ready / leaving starts.
+    virtual void keloMeetingIsReady() {}
+    virtual void keloMeetingWillLeave() {}
+    // Stops observing and cancels its delayed calls.
+    virtual void cleanUp();
+
+private:
+    // "Noti_ConfReady": the registry's ready sequence, then
+    // "Noti_SDK_Conf_Ready".
+    void confReadyNotification();
 };

@@ -2,6 +2,7 @@
 
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ConfUIDelayCallCMD.h"
+#include "frame/loader/KXConfUILoader.h"
 
 #include "ModuleLog.h"
 
@@ -31,6 +32,13 @@ Rnx::IRnxMessageQueueClient* InitModule()
 
 int TermModule(Rnx::IRnxMessageQueueClient* pModule)
 {
+    if (pModule) {
+        // A meeting that was never left still has its windows, observers
+        // and loader: none of them may outlive the module's code.
+        if (auto loader = ns::protect(KXConfUILoader::sharedInstance()))
+            loader->destroyUI();
+        KXConfUILoader::uninitUILoader();
+    }
     delete pModule;
     return -1;
 }

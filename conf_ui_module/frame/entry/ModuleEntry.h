@@ -15,7 +15,9 @@ extern "C" {
 // place.
 CONFUI_MODULE_EXPORT Rnx::IRnxMessageQueueClient* InitModule();
 
-// Destroys the module object InitModule made (nothing for null); always -1.
+// Destroys the module object InitModule made (nothing for null); a meeting
+// user interface still standing is torn down and the loader released first.
+// Always -1.
 CONFUI_MODULE_EXPORT int TermModule(Rnx::IRnxMessageQueueClient* pModule);
 
 }

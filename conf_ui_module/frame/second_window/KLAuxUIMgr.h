@@ -21,6 +21,13 @@ public:
     bool isInWallVideo4SendingSharing() const { return isShowingWallVideoWhenSendingSharing_; }
     void setIsShowingWallVideoWhenSendingSharing(bool showing) { isShowingWallVideoWhenSendingSharing_ = showing; }
 
+
+    // --- Lifecycle the registry calls ----------------------------------------------
+
+    virtual void initUI() {}
+    virtual void onConfReady() {}
+    virtual void cleanup() {}
+
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
     bool isFullScreen_ = false;

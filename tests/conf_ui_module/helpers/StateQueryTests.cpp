@@ -483,6 +483,7 @@ TEST_F(StateQueryTest, WaitingRoomMenuAndHold)
     std::string error;
     ASSERT_TRUE(core().fireEvent("meeting-ui", {}, error)) << error;
     // Without the registry's helper nobody is on hold.
+    KXConfUIMgr::sharedUIMgr()->setSilentModeHelper(nullptr);
     conf().user(kUser)->set(65, 1);
     conf().user(kUser)->set(43, 1);
     EXPECT_FALSE(helper().isUserOnHoldById(int(kUser)));
@@ -839,6 +840,7 @@ TEST_F(StateQueryTest, OtherUsersCountedForTheVideoLists)
         conf().user(u.id)->set(u.slot, u.value);
     }
     conf().user(1)->set(70, 1);
+    KXConfUIMgr::sharedUIMgr()->setBOMgr(nullptr);
     EXPECT_EQ(helper().getVideoUserListCountWithoutMyself(), 1);
     // Without the breakout manager nobody is in a breakout session.
     core().setAnswer("IRnxBOMgrAPI", 0, 8, 1);

@@ -1,0 +1,1 @@
+#include "Audio/KLDialInPadMgr.h"

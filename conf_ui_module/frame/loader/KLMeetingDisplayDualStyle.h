@@ -1,0 +1,22 @@
+#pragma once
+// KLMeetingDisplayDualStyle: the meeting on two monitors: the meeting window
+// and the second-monitor window.
+
+#include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
+
+#include "ns/Object.h"
+
+class KLMeetingDisplayDualStyle : public ns::Object, public KLMeetingDisplayStrategyProtocol {
+public:
+    // The registry builds the main UI, then the second-monitor UI.
+    void initUI() override;
+    // With the full-screen-on-start setting the meeting window toggles full
+    // screen at once (recorded as the user's choice); then the main UI
+    // manager learns the meeting is ready; the gallery may be entered once.
+    void onConfReady() override;
+
+    bool shouldAutoEnterWallView() const { return shouldAutoEnterWallView_; }
+
+private:
+    bool shouldAutoEnterWallView_ = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// KLMeetingDisplaySingleStyle: the meeting on one monitor: the meeting window
+// only. No state.
+
+#include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
+
+#include "ns/Object.h"
+
+class KLMeetingDisplaySingleStyle : public ns::Object, public KLMeetingDisplayStrategyProtocol {
+public:
+    // The registry builds the main UI.
+    void initUI() override;
+    // With the full-screen-on-start setting, outside silent mode, the meeting
+    // window enters full screen 0.1 s later; then the main UI manager learns
+    // the meeting is ready.
+    void onConfReady() override;
+};

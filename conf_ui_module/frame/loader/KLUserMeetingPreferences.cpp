@@ -1,0 +1,1 @@
+#include "frame/loader/KLUserMeetingPreferences.h"

@@ -1,0 +1,157 @@
+#include "frame/loader/KXConfMainWindow.h"
+
+#include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/loader/KLUserMeetingPreferences.h"
+#include "frame/loader/KXConfMainWindowDelegate.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Screen.h"
+
+namespace {
+
+constexpr const char* kProductName = "Kelo";
+
+KLUserMeetingPreferences* meetingPreferences()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->userMeetingPreferences() : nullptr;
+}
+
+} // namespace
+
+KXConfMainWindow::KXConfMainWindow() : ns::Window(ns::Rect(0, 0, 160, 90), kNormalWindowStyle) {}
+
+KXConfMainWindow::~KXConfMainWindow() = default;
+
+void KXConfMainWindow::initWindow()
+{
+    setMinSize(ns::Size(kMinWidth, kMinHeight));
+    setReleasedWhenClosed(false);
+    setTitle(KXBundleHelper::localizedString(kProductName));
+    wndDelegate_ = ns::make<KXConfMainWindowDelegate>();
+    wndDelegate_->setSelfWindow(this);
+    setDelegate(wndDelegate_.get());
+    setCollectionBehavior(ns::WindowCollectionBehavior::FullScreenPrimary);
+    registerAction("cancelOperation:", [this](const ns::Value&) { cancelOperation(); });
+}
+
+void KXConfMainWindow::setMainWindowFirstRunFrame()
+{
+    KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
+    const ns::Rect first = layout ? layout->getMainWindowFirstRunRect(this) : ns::Rect();
+    // The layout manager already places the frame inside the visible frame
+    // of the window's screen, so the present frame's y is not added again.
+    setFrame(first, false);
+}
+
+void KXConfMainWindow::cleanUp()
+{
+    auto protect = ns::protect(this);
+    setFrame(ns::Rect(-100000, -100000, 100, 100), false);
+    orderOut();
+    setDelegate(nullptr);
+    if (wndDelegate_)
+        wndDelegate_->cleanUp();
+    wndDelegate_.reset();
+    orderOut();
+    removeChildWindows();
+    close();
+}
+
+ns::Rect KXConfMainWindow::getContentRect() const
+{
+    return contentRectForFrameRect(frame());
+}
+
+ns::Rect KXConfMainWindow::getNormalWindowViewRect() const
+{
+    const ns::Size base = getBaseContentSize();
+    auto screen = ns::Screen::mainScreen();
+    const ns::Rect s = screen ? screen->frame() : ns::Rect();
+    return ns::Rect((s.size.width - base.width) / 2, s.size.height - base.height, base.width, base.height);
+}
+
+ns::Rect KXConfMainWindow::getNormalWindowRect() const
+{
+    return frameRectForContentRect(getNormalWindowViewRect());
+}
+
+ns::Size KXConfMainWindow::getBaseContentSize()
+{
+    KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
+    if (!layout)
+        return {};
+    return layout->getMainViewFirstRunRect(KXConfUIMgr::sharedMainWindow()).size;
+}
+
+void KXConfMainWindow::updateWindowFrameWhenResolutionChanged()
+{
+    auto s = screen();
+    setFrame(s ? s->frame() : ns::Rect(), true);
+}
+
+void KXConfMainWindow::resetWindowLevel()
+{
+    setLevel(ns::WindowLevel::Normal);
+}
+
+void KXConfMainWindow::updateWindowLevel()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (isMeetingFullScreen() || isMiniaturized() || !main || !main->isFloatOnTop()) {
+        setLevel(ns::WindowLevel::Normal);
+        return;
+    }
+    setLevel(ns::WindowLevel::Normal + 1);
+}
+
+void KXConfMainWindow::removeChildWindows()
+{
+    for (const auto& child : childWindows())
+        removeChildWindow(child.get());
+}
+
+bool KXConfMainWindow::isMeetingFullScreen() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main && main->isFullScreen();
+}
+
+bool KXConfMainWindow::isWindowShowingVideo() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main && main->isWindowShowingVideo();
+}
+
+void KXConfMainWindow::toggleMeetingFullScreen()
+{
+    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+        main->toggleFullScreen();
+}
+
+void KXConfMainWindow::onFullscreenClicked()
+{
+    auto protect = ns::protect(this);
+    const bool wasFullScreen = isMeetingFullScreen();
+    toggleMeetingFullScreen();
+    if (KLUserMeetingPreferences* prefs = meetingPreferences())
+        prefs->setMeetingMainWindowFullscreenStatusByUser(!wasFullScreen);
+}
+
+void KXConfMainWindow::cancelOperation()
+{
+    auto protect = ns::protect(this);
+    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+        main->exitFullScreen();
+    if (KLUserMeetingPreferences* prefs = meetingPreferences())
+        prefs->setMeetingMainWindowFullscreenStatusByUser(false);
+}
+
+void KXConfMainWindow::enableFullscreen(bool enable)
+{
+    setCollectionBehavior(enable ? ns::WindowCollectionBehavior::CanJoinAllSpaces |
+                                       ns::WindowCollectionBehavior::FullScreenPrimary
+                                 : ns::WindowCollectionBehavior::CanJoinAllSpaces);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// KXConfMainWindow: the meeting window. The main UI manager creates it
+// (initWindow), places it once (setMainWindowFirstRunFrame) and keeps it
+// hidden until the conference style shows it; its content belongs to the
+// view controllers. It keeps a minimum size of 650 x 510, is not released
+// when closed, enters and leaves the system's full screen through the main
+// UI manager, and turns Esc into leaving full screen. Its delegate object
+// (KXConfMainWindowDelegate, owned) forwards the window's events to the UI
+// managers. The main UI manager calls cleanUp before releasing it.
+
+#include "ns/Window.h"
+
+class KXConfMainWindowDelegate;
+
+class KXConfMainWindow : public ns::Window {
+public:
+    static constexpr double kMinWidth = 650;
+    static constexpr double kMinHeight = 510;
+    // Titled, closable, miniaturisable, resizable.
+    static constexpr uint64_t kNormalWindowStyle = 15;
+
+    KXConfMainWindow();
+    ~KXConfMainWindow() override;
+    std::string className() const override { return "KXConfMainWindow"; }
+
+    // --- Lifecycle -----------------------------------------------------------------
+
+    // Called right after make: sizes, title, delegate, full-screen behaviour
+    // and the Esc action.
+    void initWindow();
+    // Places the window at the layout manager's first-run frame, inside the
+    // visible frame of its screen.
+    void setMainWindowFirstRunFrame();
+    // Moves it off screen, orders it out, drops the delegate, removes the
+    // child windows and closes it.
+    void cleanUp();
+    // The main UI manager learns the meeting is ready (title-bar buttons and
+    // the touch bar stand apart here).
+    void onConfReady() {}
+
+    // --- Geometry ------------------------------------------------------------------
+
+    // The content rectangle of the present frame.
+    ns::Rect getContentRect() const;
+    // Content rectangle of a normal window of the base size on the main
+    // screen (the screen's origin is not added).
+    ns::Rect getNormalWindowViewRect() const;
+    ns::Rect getNormalWindowRect() const;
+    // The size of the layout manager's first-run main view for the meeting
+    // window; zero without a layout manager.
+    static ns::Size getBaseContentSize();
+    static uint64_t getNormalWindowStyle() { return kNormalWindowStyle; }
+    static uint64_t getLeopardFullscreenStyle() { return 0; }
+    // Sets the frame to its screen's frame (zero without a screen).
+    void updateWindowFrameWhenResolutionChanged();
+
+    // --- Level and children ------------------------------------------------------------
+
+    void resetWindowLevel();
+    // Normal level, one above when the user keeps the meeting on top (not in
+    // full screen or miniaturised).
+    void updateWindowLevel();
+    void removeChildWindows();
+
+    // --- Full screen (the main UI manager's state) ------------------------------------
+
+    bool isControlWindow() const { return true; }
+    bool isMeetingFullScreen() const;
+    bool isWindowShowingVideo() const;
+    void toggleMeetingFullScreen();
+    // The full-screen button: toggles and records the user's choice.
+    void onFullscreenClicked();
+    // Esc: leaves full screen and records NO as the user's choice.
+    void cancelOperation();
+    // The system full screen allowed (YES) or not.
+    void enableFullscreen(bool enable);
+
+    bool canBecomeKeyWindow() const override { return true; }
+
+    KXConfMainWindowDelegate* wndDelegate() const { return wndDelegate_.get(); }
+
+private:
+    ns::Ref<KXConfMainWindowDelegate> wndDelegate_;
+};

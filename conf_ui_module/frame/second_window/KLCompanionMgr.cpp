@@ -1,0 +1,1 @@
+#include "frame/second_window/KLCompanionMgr.h"

@@ -1,0 +1,1 @@
+#include "interpretation/KLInterpretationMgr.h"

@@ -1,0 +1,1 @@
+#include "participants/KLAttentionTrackMgr.h"

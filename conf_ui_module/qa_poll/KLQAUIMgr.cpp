@@ -1,0 +1,1 @@
+#include "qa_poll/KLQAUIMgr.h"

@@ -1,0 +1,11 @@
+#pragma once
+// KLQAUIMgr: the Q&A window of one meeting, created by the registry. So far
+// it has the lifecycle the registry calls; the window comes with Q&A.
+
+#include "ns/Object.h"
+
+class KLQAUIMgr : public ns::Object {
+public:
+    virtual void closeQAWindow() {}
+    virtual void cleanUp() {}
+};

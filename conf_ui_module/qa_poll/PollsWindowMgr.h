@@ -1,0 +1,14 @@
+#pragma once
+// PollsWindowMgr: the process-wide owner of the poll launch and result
+// windows. So far it has the operation the meeting's teardown calls; the
+// poll windows come with polls, so there is nothing to close yet.
+
+#include "ns/Object.h"
+
+class PollsWindowMgr : public ns::Object {
+public:
+    static PollsWindowMgr* sharedInstance();
+
+    // Closes the poll launch window and the poll result window.
+    void closeAllPollWindow() {}
+};

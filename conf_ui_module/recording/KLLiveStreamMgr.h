@@ -1,0 +1,10 @@
+#pragma once
+// KLLiveStreamMgr: live streaming of one meeting, created by the registry.
+// So far it has the lifecycle the registry calls.
+
+#include "ns/Object.h"
+
+class KLLiveStreamMgr : public ns::Object {
+public:
+    virtual void cleanUp() {}
+};

@@ -1,0 +1,11 @@
+#pragma once
+// KXConfSendingSharingController: the controller of this client's own share,
+// created by the registry. So far it has the lifecycle the registry calls;
+// starting and stopping a share come with sharing.
+
+#include "ns/Object.h"
+
+class KXConfSendingSharingController : public ns::Object {
+public:
+    virtual void cleanUp() {}
+};

@@ -1,0 +1,220 @@
+// The windows before the meeting, driven by the meeting core's joining
+// callbacks: the loading window while waiting, the passcode and its error,
+// the join-before-host window, the screen-name window and the privacy
+// consent, phone verification, and how they all give way to the meeting
+// window once the meeting is ready.
+#include "conf_ui_module/loader/MeetingUIFixture.h"
+
+#include "alerts/KLGDPRConfirmDlg.h"
+#include "alerts/KLJBHWindowController.h"
+#include "alerts/KLJoinMeetingWindowController.h"
+#include "alerts/KXConfJoinByWebController.h"
+#include "frame/loader/KXConfUILoader.h"
+
+#include "ns/Application.h"
+#include "ns/Window.h"
+
+namespace confuitest {
+namespace loader {
+
+using View = KLJoinMeetingWindowController::View;
+
+class LoaderTest : public MeetingUITest {
+protected:
+    KXConfUILoader* loader() const { return KXConfUILoader::sharedInstance(); }
+    KLJoinMeetingWindowController* join() const { return loader()->joinMeetingController(); }
+
+    // The class names of the visible windows, front to back.
+    std::vector<std::string> visibleWindows() const
+    {
+        std::vector<std::string> names;
+        for (const auto& w : ns::Application::shared().orderedWindows()) {
+            if (w->isVisible())
+                names.push_back(w->className());
+        }
+        return names;
+    }
+    void waiting() { confUI({"9", "6"}); }
+};
+
+TEST_F(LoaderTest, PasscodeThenJoinBeforeHostThenTheMeeting)
+{
+    startMeeting();
+    core().setAnswer("IRnxConfContext", 0, 37, "Me");
+    EXPECT_TRUE(visibleWindows().empty());
+
+    // The core starts joining: the loading window.
+    waiting();
+    ASSERT_NE(join(), nullptr);
+    EXPECT_EQ(visibleWindows(), std::vector<std::string>{"KLJoinMeetingWindow"});
+    EXPECT_EQ(join()->currentView(), View::Loading);
+
+    // The meeting needs a passcode.
+    confUI({"43", "1", "1", "1"});
+    EXPECT_EQ(join()->currentView(), View::MeetingInfo);
+    EXPECT_EQ(join()->errorText(), "");
+    EXPECT_TRUE(join()->window()->isVisible());
+
+    // A wrong passcode: the same view with the error.
+    confUI({"44", "0", "0"});
+    EXPECT_EQ(join()->currentView(), View::MeetingInfo);
+    EXPECT_EQ(join()->errorText(), "Incorrect meeting passcode");
+    EXPECT_TRUE(join()->window()->isVisible());
+
+    // The right one, but the host has not started: join before host.
+    confUI({"44", "1", "1"});
+    EXPECT_EQ(visibleWindows(), std::vector<std::string>{"KLJBHWindow"});
+
+    // The host starts; the core confirms the status; then the meeting is
+    // ready and only the meeting window remains.
+    confUI({"45", "1", "1"});
+    EXPECT_EQ(visibleWindows(), std::vector<std::string>{"KLJBHWindow"});
+    meetingReady();
+    EXPECT_EQ(visibleWindows(), std::vector<std::string>{"KXConfMainWindow"});
+
+    // Once ready the waiting windows never come back.
+    waiting();
+    EXPECT_EQ(visibleWindows(), std::vector<std::string>{"KXConfMainWindow"});
+}
+
+TEST_F(LoaderTest, MeetingInformationWithoutPasscodeOrRefused)
+{
+    startMeeting();
+    waiting();
+    // No passcode needed: nothing changes.
+    confUI({"43", "1", "0", "1"});
+    EXPECT_EQ(join()->currentView(), View::Loading);
+    EXPECT_TRUE(join()->window()->isVisible());
+    // Refused: the join window closes.
+    confUI({"43", "0", "1", "1"});
+    EXPECT_FALSE(join()->window()->isVisible());
+    // A right passcode without waiting closes it too.
+    waiting();
+    confUI({"44", "1", "0"});
+    EXPECT_TRUE(visibleWindows().empty());
+}
+
+TEST_F(LoaderTest, WaitingShowsNoLoadingWindowForSomeLaunchReasons)
+{
+    struct Case {
+        int reason;
+        bool loading;
+    };
+    const Case cases[] = {{0, true}, {1, true}, {7, false}, {8, false}, {9, true}, {10, false}, {11, false}};
+    startMeeting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        core().setAnswer("IRnxConfContext", 0, 11, c.reason);
+        loader()->closeJoinMeetingWindow();
+        loader()->showWaitingUIBeforeMeeting();
+        EXPECT_EQ(join()->window()->isVisible(), c.loading);
+    }
+}
+
+TEST_F(LoaderTest, TheMeetingNumberIsRememberedFromSixDigits)
+{
+    struct Case {
+        const char* number;
+        int reason;
+        std::string remembered;
+    };
+    const Case cases[] = {{"12345", 0, ""}, {"123456", 0, "123456"}, {"845123456", 1, ""}, {"845123456", 7, "845123456"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        startMeeting();
+        core().setAnswer("IRnxConfContext", 0, 40, c.number);
+        core().setAnswer("IRnxConfContext", 0, 11, c.reason);
+        waiting();
+        EXPECT_EQ(loader()->meetingId(), c.remembered);
+        terminate();
+        ResetConfUIModuleForTesting();
+    }
+}
+
+TEST_F(LoaderTest, MeetingStatusChoosesTheNextWindow)
+{
+    struct Case {
+        const char* name;
+        int canJoinNow;
+        int joinDirectly;
+        const char* screenName;
+        int consent;
+        const char* consentText;
+        const char* privacyText;
+        std::vector<std::string> windows;
+    };
+    const Case cases[] = {
+        {"cannot join now: unchanged", 0, 1, "Me", 0, "", "", {"KLJoinMeetingWindow"}},
+        {"not directly: waiting", 1, 0, "Me", 0, "", "", {"KLJoinMeetingWindow"}},
+        {"no name: the name window", 1, 1, "", 1, "Consent", "Privacy", {"KXConfJoinByWebWindow"}},
+        {"consent", 1, 1, "Me", 1, "Consent", "Privacy", {"KLGDPRConfirmDlg"}},
+        {"consent without its privacy text", 1, 1, "Me", 1, "Consent", "", {}},
+        {"nothing more to ask", 1, 1, "Me", 0, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startMeeting();
+        core().setAnswer("IRnxConfContext", 0, 243, c.joinDirectly);
+        core().setAnswer("IRnxConfContext", 0, 37, c.screenName);
+        core().setAnswer("IRnxConfContext", 0, 237, c.consent);
+        core().setAnswer("IRnxConfContext", 0, 238, c.consentText);
+        core().setAnswer("IRnxConfContext", 0, 239, c.privacyText);
+        waiting();
+        confUI({"45", std::to_string(c.canJoinNow), "1"});
+        EXPECT_EQ(visibleWindows(), c.windows);
+        if (std::string(c.name) == "consent") {
+            ASSERT_NE(loader()->gdprConfirmDlg(), nullptr);
+            EXPECT_EQ(loader()->gdprConfirmDlg()->consentText(), "Consent");
+            EXPECT_EQ(loader()->gdprConfirmDlg()->privacyText(), "Privacy");
+            // A second confirmation does not open another dialog.
+            KLGDPRConfirmDlg* first = loader()->gdprConfirmDlg();
+            confUI({"45", "1", "1"});
+            EXPECT_EQ(loader()->gdprConfirmDlg(), first);
+        }
+        loader()->destroyUI();
+        EXPECT_FALSE(KLGDPRConfirmDlg::isConfirmDlgAlreadyShowed());
+        terminate();
+        ResetConfUIModuleForTesting();
+    }
+}
+
+TEST_F(LoaderTest, PhoneVerification)
+{
+    struct Case {
+        int slot;
+        int result;
+        View view;
+        const char* error;
+        bool shown;
+    };
+    const Case cases[] = {
+        {48, 1, View::VerifyPhone, "LN_Verify_Error_Identify_Code_109148", true},
+        {48, 3, View::VerifyPhone, "LN_Verify_Error_Identify_Code_109148", true},
+        {48, 2, View::VerifyPhone, "LN_Verify_Error_Expired_109148", true},
+        {48, 4, View::Loading, "", false},
+        // The code request: the error in place, the window not brought up.
+        {80, 1, View::Loading, "LN_Verify_Error_Send_Failed_109148", false},
+        {80, 3, View::Loading, "LN_Verify_Error_Invalid_Number_109148", false},
+        {80, 4, View::Loading, "LN_Verify_Error_Already_Bound_109148", false},
+        {80, 5, View::Loading, "LN_Verify_Error_Too_Frequent_109148", false},
+        {80, 6, View::Loading, "", false},
+    };
+    startMeeting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slot << " " << c.result);
+        join()->showLoadingView();
+        join()->close();
+        confUI({std::to_string(c.slot), "0", std::to_string(c.result)});
+        EXPECT_EQ(join()->currentView(), c.view);
+        EXPECT_EQ(join()->errorText(), c.error);
+        EXPECT_EQ(join()->window()->isVisible(), c.shown);
+    }
+    // The core asks for verification: the phone view, shown.
+    confUI({"47"});
+    EXPECT_EQ(join()->currentView(), View::VerifyPhone);
+    EXPECT_EQ(join()->verifyCount(), 0);
+    EXPECT_TRUE(join()->window()->isVisible());
+}
+
+} // namespace loader
+} // namespace confuitest

@@ -1,0 +1,174 @@
+// The meeting window: its first-run frame inside the visible frame of its
+// screen (also a secondary one), its minimum sizes, full screen in and out
+// with the user's choice recorded, Esc, the window level, and closing only
+// once a leave runs.
+#include "conf_ui_module/loader/MeetingUIFixture.h"
+
+#include "frame/loader/KLUserMeetingPreferences.h"
+#include "frame/loader/KXConfMainWindowDelegate.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Event.h"
+#include "ns/Geometry.h"
+
+namespace confuitest {
+namespace meetingwindow {
+
+class MeetingWindowTest : public MeetingUITest {
+protected:
+    bool userChoseFullScreen() const
+    {
+        return registry()->userMeetingPreferences()->meetingMainWindowFullscreenStatusByUser();
+    }
+    void pressEscape()
+    {
+        auto escape = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Escape, "\x1b", window());
+        window()->sendEvent(*escape);
+    }
+};
+
+TEST_F(MeetingWindowTest, OpensHiddenThenShowsAtItsFirstRunFrame)
+{
+    startMeeting();
+    // 1440 x 900 with a 25-point menu bar: content 1120 x 740 centred with
+    // the title bar's top at the visible frame's top.
+    EXPECT_EQ(window()->frame(), ns::Rect(160, 113, 1120, 762));
+    EXPECT_EQ(window()->className(), "KXConfMainWindow");
+    // The product name, localised.
+    EXPECT_EQ(window()->title(), KXBundleHelper::localizedString("Kelo"));
+    EXPECT_EQ(window()->styleMask(), KXConfMainWindow::kNormalWindowStyle);
+    EXPECT_FALSE(window()->isVisible());
+    meetingReady();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->frame(), ns::Rect(160, 113, 1120, 762));
+}
+
+TEST_F(MeetingWindowTest, FirstRunFrameLiesInsideTheVisibleFrameOfItsScreen)
+{
+    struct Case {
+        const char* name;
+        ns::Point windowOrigin;  // where the window is before placement
+        ns::Rect expected;
+    };
+    // A primary 1920 x 1080 screen with a 25-point menu bar and a 60-point
+    // dock, and a 1280 x 800 secondary screen to the right, raised by 200.
+    const ns::ScreenDescription primary{ns::Rect(0, 0, 1920, 1080), ns::Rect(0, 60, 1920, 995), 1.0, "Primary"};
+    const ns::ScreenDescription secondary{ns::Rect(1920, 200, 1280, 800), ns::Rect(1920, 200, 1280, 800), 1.0,
+                                          "Secondary"};
+    const Case cases[] = {
+        // Content 1184 x 776 (frame 798 high), centred, top at 1055.
+        {"primary", {100, 100}, {368, 257, 1184, 798}},
+        // 800 points high: content 992 x 668 (frame 690) on the secondary
+        // screen itself, not at the primary's coordinates.
+        {"secondary", {2000, 300}, {2064, 310, 992, 690}},
+    };
+    ns::Screen::configure({primary, secondary});
+    startMeeting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window()->setFrameOrigin(c.windowOrigin);
+        window()->setMainWindowFirstRunFrame();
+        const ns::Rect frame = window()->frame();
+        EXPECT_EQ(frame, c.expected);
+        auto screen = window()->screen();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(ns::containsRect(screen->visibleFrame(), frame));
+    }
+}
+
+TEST_F(MeetingWindowTest, KeepsItsMinimumSize)
+{
+    startMeeting();
+    EXPECT_EQ(window()->minSize(), ns::Size(650, 510));
+    window()->setFrame(ns::Rect(100, 100, 300, 200), false);
+    EXPECT_EQ(window()->frame().size, ns::Size(650, 510));
+
+    // While it relays out, a user's resize stops at the layout manager's
+    // minimum too: on 1440 x 900, with the side panel, 680 x 555.
+    main()->setSidePanel(true, 320);
+    KXConfMainWindowDelegate* delegate = window()->wndDelegate();
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->windowWillResize(window(), ns::Size(600, 500)), ns::Size(680, 555));
+    EXPECT_EQ(delegate->windowWillResize(window(), ns::Size(900, 700)), ns::Size(900, 700));
+    delegate->setShouldRelayoutOnResize(false);
+    EXPECT_EQ(delegate->windowWillResize(window(), ns::Size(600, 500)), ns::Size(600, 500));
+    delegate->setShouldRelayoutOnResize(true);
+
+    // After a move a window under that minimum grows in place, its top edge
+    // kept.
+    window()->setFrame(ns::Rect(200, 300, 650, 510), false);
+    EXPECT_EQ(window()->frame(), ns::Rect(200, 255, 680, 555));
+}
+
+TEST_F(MeetingWindowTest, EntersAndLeavesFullScreen)
+{
+    startMeeting();
+    auto bridgeData = ns::make<BridgeRecorder>();
+    KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridgeData);
+    meetingReady();
+    const ns::Rect normal = window()->frame();
+
+    // The title bar's full-screen button.
+    window()->onFullscreenClicked();
+    EXPECT_TRUE(window()->isFullScreen());
+    EXPECT_TRUE(main()->isFullScreen());
+    EXPECT_EQ(window()->frame(), ns::Rect(0, 0, 1440, 900));
+    EXPECT_TRUE(userChoseFullScreen());
+    ASSERT_EQ(bridgeData->events.size(), 1u);
+    EXPECT_EQ(bridgeData->events[0].type, 8);
+    EXPECT_EQ(bridgeData->events[0].subType, 10);
+    // The layout follows: the active view is the whole screen.
+    EXPECT_EQ(layout()->getActiveViewRect(), ns::Rect(0, 0, 1440, 900));
+
+    // Esc leaves it and records the choice.
+    pressEscape();
+    EXPECT_FALSE(window()->isFullScreen());
+    EXPECT_FALSE(main()->isFullScreen());
+    EXPECT_EQ(window()->frame(), normal);
+    EXPECT_FALSE(userChoseFullScreen());
+
+    // Esc outside full screen still records NO; the button toggles back.
+    window()->onFullscreenClicked();
+    window()->onFullscreenClicked();
+    EXPECT_FALSE(window()->isFullScreen());
+    EXPECT_FALSE(userChoseFullScreen());
+    window()->onFullscreenClicked();
+    EXPECT_TRUE(userChoseFullScreen());
+    pressEscape();
+    pressEscape();
+    EXPECT_FALSE(userChoseFullScreen());
+    EXPECT_FALSE(window()->isFullScreen());
+
+    // The main-window module asks the meeting to leave full screen.
+    main()->toggleFullScreen();
+    ASSERT_TRUE(window()->isFullScreen());
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_PTRequestConfExitFullScreen");
+    EXPECT_FALSE(window()->isFullScreen());
+    KLUIInterfaceBridge::sharedBridge()->setKlPTData(nullptr);
+}
+
+TEST_F(MeetingWindowTest, LevelFloatsOnTopOnlyOutsideFullScreen)
+{
+    startMeeting();
+    main()->setIsFloatOnTop(true);
+    window()->updateWindowLevel();
+    EXPECT_EQ(window()->level(), ns::WindowLevel::Normal + 1);
+    main()->setIsFullScreen(true);
+    window()->updateWindowLevel();
+    EXPECT_EQ(window()->level(), ns::WindowLevel::Normal);
+    main()->setIsFullScreen(false);
+    main()->setIsFloatOnTop(false);
+    window()->updateWindowLevel();
+    EXPECT_EQ(window()->level(), ns::WindowLevel::Normal);
+}
+
+TEST_F(MeetingWindowTest, ClosesOnlyOnceALeaveRuns)
+{
+    startMeeting();
+    meetingReady();
+    window()->performClose();
+    EXPECT_TRUE(window()->isVisible());
+}
+
+} // namespace meetingwindow
+} // namespace confuitest
