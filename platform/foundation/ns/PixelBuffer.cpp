@@ -56,13 +56,21 @@ PixelBuffer::PixelBuffer(int width, int height, Rgba fill)
         return;
     width_ = width;
     height_ = height;
-    bytes_.resize(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < bytes_.size(); i += 4) {
+    const size_t rowBytes = size_t(width) * 4;
+    if (fill == Rgba{}) {
+        bytes_.assign(rowBytes * size_t(height), 0);
+        return;
+    }
+    // One row by pixel, the others copied whole: buffers can be large.
+    bytes_.resize(rowBytes * size_t(height));
+    for (size_t i = 0; i < rowBytes; i += 4) {
         bytes_[i] = fill.red;
         bytes_[i + 1] = fill.green;
         bytes_[i + 2] = fill.blue;
         bytes_[i + 3] = fill.alpha;
     }
+    for (int y = 1; y < height; ++y)
+        std::copy_n(bytes_.begin(), rowBytes, bytes_.begin() + ptrdiff_t(size_t(y) * rowBytes));
 }
 
 Rgba PixelBuffer::pixelAt(int x, int y) const
