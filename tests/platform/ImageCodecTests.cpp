@@ -107,6 +107,75 @@ std::string twoFrameGif()
     return ImageCodec::encodeGIF({{&a, 0.5}, {&b, 0}});
 }
 
+// A GIF written by hand, for what the encoder never writes: frames smaller
+// than the canvas, disposal methods, interlacing. Four colours; the image
+// data is LZW with a clear code after every two pixels, so every code is
+// three bits wide.
+struct RawGifFrame {
+    int left, top, width, height;
+    int disposal;      // 0-3
+    int transparent;   // -1: none
+    bool interlaced;
+    std::vector<uint8_t> indices;  // in stored row order
+};
+
+std::string rawGif(int width, int height, const std::vector<RawGifFrame>& frames)
+{
+    std::string out = "GIF89a";
+    auto put16 = [&](int v) {
+        out += char(v & 0xff);
+        out += char(v >> 8);
+    };
+    put16(width);
+    put16(height);
+    out += char(0x81);  // global colour table of 4 entries
+    out += '\0';
+    out += '\0';
+    out += std::string("\xff\x00\x00" "\x00\xff\x00" "\x00\x00\xff" "\x00\x00\x00", 12);  // red green blue black
+    for (const auto& f : frames) {
+        out += std::string("\x21\xf9\x04", 3);
+        out += char(f.disposal << 2 | (f.transparent >= 0 ? 1 : 0));
+        put16(10);
+        out += char(f.transparent >= 0 ? f.transparent : 0);
+        out += '\0';
+        out += ',';
+        put16(f.left);
+        put16(f.top);
+        put16(f.width);
+        put16(f.height);
+        out += char(f.interlaced ? 0x40 : 0);
+        out += char(2);  // minimum code size
+        std::string data;
+        uint32_t bits = 0;
+        int count = 0;
+        auto code = [&](uint32_t c) {
+            bits |= c << count;
+            count += 3;
+            while (count >= 8) {
+                data += char(bits & 0xff);
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (size_t i = 0; i < f.indices.size(); ++i) {
+            if (i % 2 == 0)
+                code(4);  // clear
+            code(f.indices[i]);
+        }
+        code(5);  // end
+        if (count > 0)
+            data += char(bits & 0xff);
+        for (size_t at = 0; at < data.size(); at += 255) {
+            const std::string block = data.substr(at, 255);
+            out += char(block.size());
+            out += block;
+        }
+        out += '\0';
+    }
+    out += ';';
+    return out;
+}
+
 using Decoder = std::function<bool(std::string_view, ns::DecodedImage&, ns::Error*)>;
 
 struct Format {
@@ -343,4 +412,37 @@ TEST_F(ImageCodecTest, TintKeepsCoverageAndCropClips)
     EXPECT_EQ(corner.height(), 3);
     EXPECT_EQ(corner.pixelAt(0, 0), (Rgba{255, 255, 255, 128}));
     EXPECT_TRUE(quadrants().cropped(20, 0, 5, 5).isEmpty());
+}
+
+TEST_F(ImageCodecTest, GifFramesComposeWithTheirDisposalOnTheCanvas)
+{
+    constexpr Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255}, none{};
+    const std::vector<RawGifFrame> frames = {
+        {0, 0, 4, 4, 1, -1, false, std::vector<uint8_t>(16, 0)},  // all red, kept
+        {1, 1, 2, 2, 3, -1, false, {2, 2, 2, 2}},                 // blue square, then undone
+        {0, 0, 1, 1, 2, -1, false, {1}},                          // green corner, then cleared
+        {3, 3, 2, 2, 1, 0, false, {2, 0, 0, 0}},                  // reaches past the canvas; red is transparent
+        // Interlaced: stored rows 0, 2, 1, 3; index 3 is black.
+        {0, 0, 4, 1, 1, -1, false, {0, 0, 0, 0}},
+        {0, 0, 1, 4, 1, -1, true, {0, 2, 1, 3}},
+    };
+    ns::DecodedImage image;
+    ns::Error error;
+    ASSERT_TRUE(ImageCodec::decodeGIF(rawGif(4, 4, frames), image, &error)) << error.message;
+    ASSERT_EQ(image.frames.size(), 6u);
+    auto at = [&](size_t frame, int x, int y) { return image.frames[frame].pixels.pixelAt(x, y); };
+    EXPECT_EQ(at(0, 2, 2), red);
+    EXPECT_EQ(at(1, 1, 1), blue);
+    EXPECT_EQ(at(1, 2, 2), blue);
+    EXPECT_EQ(at(1, 0, 0), red);
+    EXPECT_EQ(at(2, 0, 0), green);
+    EXPECT_EQ(at(2, 1, 1), red);  // the blue square was undone
+    EXPECT_EQ(at(3, 0, 0), none);  // the green corner was cleared
+    EXPECT_EQ(at(3, 3, 3), blue);
+    EXPECT_EQ(at(3, 2, 2), red);
+    EXPECT_EQ(at(5, 0, 0), red);
+    EXPECT_EQ(at(5, 0, 1), green);
+    EXPECT_EQ(at(5, 0, 2), blue);
+    EXPECT_EQ(at(5, 0, 3), black);
+    EXPECT_DOUBLE_EQ(image.frames[0].delay, 0.1);
 }
