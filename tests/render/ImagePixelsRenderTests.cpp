@@ -132,3 +132,35 @@ TEST_F(ImagePixelsRenderTest, DrawnImagesGetPixelsFromTheirDrawing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImagePixelsRenderTest, ABitmapReadsTheFocusedRectAsDrawnSoFar)
+{
+    // A badge: dark background, a red square drawn into its right part.
+    auto badge = ns::make<ns::Image>(ns::Size(12, 10));
+    EXPECT_FALSE(ns::BitmapImageRep::imageRepWithFocusedViewRect(Rect(0, 0, 12, 10)));
+    badge->lockFocus();
+    EXPECT_EQ(ns::Image::focusedImage(), badge);
+    auto empty = ns::BitmapImageRep::imageRepWithFocusedViewRect(Rect(0, 0, 12, 10));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->pixels().pixelAt(0, 0).alpha, 0);
+    ns::Color::rgb(0, 0, 0)->setFill();
+    ns::BezierPath::fillRect(Rect(0, 0, 12, 10));
+    ns::Color::rgb(1, 0, 0)->setFill();
+    ns::BezierPath::fillRect(Rect(8, 0, 4, 4));  // bottom right
+    auto whole = ns::BitmapImageRep::imageRepWithFocusedViewRect(Rect(0, 0, 12, 10));
+    auto corner = ns::BitmapImageRep::imageRepWithFocusedViewRect(Rect(8, 0, 10, 4));
+    badge->unlockFocus();
+    EXPECT_FALSE(ns::Image::focusedImage());
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(whole->pixelsWide(), 12);
+    EXPECT_EQ(whole->pixels().pixelAt(0, 0), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(whole->pixels().pixelAt(11, 9), kRed);
+    EXPECT_EQ(corner->pixelsWide(), 4);  // clipped to the image
+    EXPECT_EQ(corner->pixelsHigh(), 4);
+    EXPECT_EQ(corner->pixels().pixelAt(0, 0), kRed);
+}
+
+} // namespace

@@ -443,7 +443,9 @@ private:
         if (p.nested && !p.nested->empty()) {
             const cairo_matrix_t base = source->isFlipped() ? then(downToUp, imageToDevice) : imageToDevice;
             drawOps(*p.nested, base, depth + 1);
-        } else {
+        } else if (!p.nested) {
+            // Pixels only for images that are not drawn: asking a drawn one
+            // would render it again from here.
             if (cairo_surface_t* surface = frameSurface(*source, p.frame)) {
                 const int pw = cairo_image_surface_get_width(surface);
                 const int ph = cairo_image_surface_get_height(surface);

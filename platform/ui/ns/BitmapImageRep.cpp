@@ -60,6 +60,28 @@ Ref<BitmapImageRep> BitmapImageRep::imageRepWithData(std::string_view bytes, Err
     return make<BitmapImageRep>(std::move(decoded.frames.front().pixels));
 }
 
+Ref<BitmapImageRep> BitmapImageRep::imageRepWithFocusedViewRect(const Rect& rect)
+{
+    const Ref<Image> image = Image::focusedImage();
+    if (!image)
+        return nullptr;
+    const int left = int(std::lround(rect.origin.x));
+    const int bottom = int(std::lround(rect.origin.y));
+    const int wide = int(std::lround(rect.size.width));
+    const int high = int(std::lround(rect.size.height));
+    if (!ImageCodec::allowsSize(wide, high))
+        return nullptr;
+    const auto frames = image->frames();
+    if (!frames || frames->frames.empty())
+        return make<BitmapImageRep>(wide, high);
+    // Pixel rows run from the top; the rect's y from the bottom.
+    const PixelBuffer& all = frames->frames.front().pixels;
+    PixelBuffer part = all.cropped(left, all.height() - (bottom + high), wide, high);
+    if (part.isEmpty())
+        return nullptr;
+    return make<BitmapImageRep>(std::move(part));
+}
+
 std::string BitmapImageRep::representationBMP() const
 {
     const uint32_t rowBytes = (uint32_t(pixelsWide()) * 3 + 3) & ~3u;

@@ -8,6 +8,7 @@
 // well-formed file of the right dimensions; an image whose file does not
 // decode makes none.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/PixelBuffer.h"
 
@@ -30,6 +31,10 @@ public:
     // The first frame of decoded PNG, JPEG or GIF bytes; null (error
     // filled) when they do not decode.
     static Ref<BitmapImageRep> imageRepWithData(std::string_view bytes, Error* error = nullptr);
+    // The pixels of rect (points, from the bottom left) of the image focus
+    // is locked on, as drawn so far, clipped to it; null without a focused
+    // image or for an empty rect. Blank white where nothing renders.
+    static Ref<BitmapImageRep> imageRepWithFocusedViewRect(const Rect& rect);
 
     // A blank white bitmap.
     BitmapImageRep(int pixelsWide, int pixelsHigh);

@@ -79,6 +79,14 @@ bool imageFileIsRegular(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
+// The image focus was last locked on; it counts only while its context is
+// the current one.
+Weak<Image>& lastFocusedImage()
+{
+    static Weak<Image>& image = *new Weak<Image>;
+    return image;
+}
+
 Image::Rasterizer& installedRasterizer()
 {
     static Image::Rasterizer& rasterizer = *new Image::Rasterizer;
@@ -388,6 +396,16 @@ bool Image::hasRasterizer()
 
 std::shared_ptr<const DecodedImage> Image::frames() const
 {
+    if (focused_) {
+        // Still being drawn: what is there now, not kept.
+        const auto& rasterizer = installedRasterizer();
+        auto pixels = rasterizer ? rasterizer(*this) : std::nullopt;
+        if (!pixels || pixels->isEmpty())
+            return {};
+        auto decoded = std::make_shared<DecodedImage>();
+        decoded->frames.push_back(ImageFrame{std::move(*pixels), 0});
+        return decoded;
+    }
     if (framesTried_)
         return frames_;
     if (base_) {
@@ -494,6 +512,15 @@ void Image::lockFocus()
     }
     GraphicsContext::push(recordingContext());
     focused_ = true;
+    lastFocusedImage() = weakRef(this);
+}
+
+Ref<Image> Image::focusedImage()
+{
+    auto image = lastFocusedImage().lock();
+    if (!image || !image->focused_ || GraphicsContext::current() != image->recording_.get())
+        return {};
+    return image;
 }
 
 void Image::unlockFocus()

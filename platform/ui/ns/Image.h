@@ -133,6 +133,8 @@ public:
     // until unlockFocus; what is drawn is added to the image's content.
     void lockFocus();
     void unlockFocus();
+    // The image whose lockFocus context is the current one, if any.
+    static Ref<Image> focusedImage();
     // The image's own recording (the base image's for a tinted copy); null
     // when it has none.
     std::shared_ptr<const std::vector<DrawOp>> recordedOps() const;
