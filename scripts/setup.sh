@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libicu-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  libpng-dev libjpeg-dev libgif-dev
   clang libclang-rt-14-dev
 )
 

@@ -7,6 +7,8 @@
 #include "ns/GraphicsContext.h"
 #include "ns/Gradient.h"
 #include "ns/Image.h"
+#include "ns/ImageCodec.h"
+#include "ns/PixelBuffer.h"
 #include "ns/Shadow.h"
 #include "ns/String.h"
 #include "ns/TextLayout.h"
@@ -176,8 +178,8 @@ public:
     ~Renderer()
     {
         cairo_font_options_destroy(fontOptions_);
-        for (auto& [path, surface] : pngs_)
-            cairo_surface_destroy(surface);
+        for (auto& [key, frame] : frames_)
+            cairo_surface_destroy(frame.surface);
     }
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -308,7 +310,7 @@ private:
             drawGradient(*op.as<DrawOp::Gradient>());
             break;
         case DrawOp::Kind::Image:
-            drawImage(*op.as<DrawOp::Image>(), op.state.flipped, user, depth);
+            drawImage(*op.as<DrawOp::Image>(), op.state, user, depth);
             break;
         case DrawOp::Kind::Text:
             drawText(*op.as<DrawOp::Text>(), op.state.flipped, user);
@@ -351,21 +353,60 @@ private:
         cairo_pattern_destroy(pattern);
     }
 
-    cairo_surface_t* png(const std::string& path)
+    // The frame as a cairo surface (premultiplied), made once per render.
+    cairo_surface_t* frameSurface(const ns::Image& image, int frame)
     {
-        if (auto it = pngs_.find(path); it != pngs_.end())
-            return it->second;
-        cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+        const auto key = std::make_pair(&image, frame);
+        if (auto it = frames_.find(key); it != frames_.end())
+            return it->second.surface;
+        CachedFrame& cached = frames_[key];
+        cached.frames = image.frames();
+        if (!cached.frames || cached.frames->frames.empty())
+            return nullptr;
+        const size_t index = std::min(size_t(std::max(frame, 0)), cached.frames->frames.size() - 1);
+        const ns::PixelBuffer& pixels = cached.frames->frames[index].pixels;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height());
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface);
-            surface = nullptr;
+            return nullptr;
         }
-        pngs_[path] = surface;
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < pixels.height(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+            for (int x = 0; x < pixels.width(); ++x) {
+                const ns::Rgba c = pixels.pixelAt(x, y);
+                auto pre = [&](uint8_t v) { return uint32_t((unsigned(v) * c.alpha + 127) / 255); };
+                row[x] = uint32_t(c.alpha) << 24 | pre(c.red) << 16 | pre(c.green) << 8 | pre(c.blue);
+            }
+        }
+        cairo_surface_mark_dirty(surface);
+        cached.surface = surface;
         return surface;
     }
 
-    void drawImage(const DrawOp::Image& p, bool flippedContext, const cairo_matrix_t& user, int depth)
+    static cairo_filter_t filterFor(ns::ImageInterpolation interpolation)
     {
+        switch (interpolation) {
+        case ns::ImageInterpolation::None:
+            return CAIRO_FILTER_NEAREST;
+        case ns::ImageInterpolation::Low:
+            return CAIRO_FILTER_BILINEAR;
+        case ns::ImageInterpolation::Default:
+        case ns::ImageInterpolation::Medium:
+        case ns::ImageInterpolation::High:
+            break;
+        }
+        // Cairo's "best" enlarges pixels as squares; "good" blends when
+        // enlarging and averages when shrinking, which is what high quality
+        // means for photos and avatars.
+        return CAIRO_FILTER_GOOD;
+    }
+
+    void drawImage(const DrawOp::Image& p, const DrawOp::State& state, const cairo_matrix_t& user, int depth)
+    {
+        const bool flippedContext = state.flipped;
         if (!p.image || p.rect.size.width <= 0 || p.rect.size.height <= 0 || depth > 16)
             return;
         const ns::Image* source = p.image.get();
@@ -402,8 +443,10 @@ private:
         if (p.nested && !p.nested->empty()) {
             const cairo_matrix_t base = source->isFlipped() ? then(downToUp, imageToDevice) : imageToDevice;
             drawOps(*p.nested, base, depth + 1);
-        } else if (!source->filePath().empty()) {
-            if (cairo_surface_t* surface = png(source->filePath())) {
+        } else if (!p.nested) {
+            // Pixels only for images that are not drawn: asking a drawn one
+            // would render it again from here.
+            if (cairo_surface_t* surface = frameSurface(*source, p.frame)) {
                 const int pw = cairo_image_surface_get_width(surface);
                 const int ph = cairo_image_surface_get_height(surface);
                 cairo_matrix_t pixelsToImage;
@@ -411,7 +454,7 @@ private:
                 const cairo_matrix_t m = then(then(pixelsToImage, downToUp), imageToDevice);
                 cairo_set_matrix(cr_, &m);
                 cairo_set_source_surface(cr_, surface, 0, 0);
-                cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+                cairo_pattern_set_filter(cairo_get_source(cr_), filterFor(state.interpolation));
                 // Scaling samples past the edge pixels; they must not fade out.
                 cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
                 cairo_rectangle(cr_, 0, 0, pw, ph);
@@ -544,7 +587,11 @@ private:
     int width_;
     int height_;
     cairo_font_options_t* fontOptions_;
-    std::map<std::string, cairo_surface_t*> pngs_;
+    struct CachedFrame {
+        std::shared_ptr<const ns::DecodedImage> frames;  // keeps the pixels alive
+        cairo_surface_t* surface = nullptr;
+    };
+    std::map<std::pair<const ns::Image*, int>, CachedFrame> frames_;
 };
 
 } // namespace

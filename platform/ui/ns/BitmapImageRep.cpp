@@ -1,7 +1,10 @@
 #include "ns/BitmapImageRep.h"
 
+#include "ns/Error.h"
 #include "ns/Image.h"
+#include "ns/ImageCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -9,9 +12,7 @@ namespace ns {
 
 namespace {
 
-// Larger images are not made into bitmaps: their file would not fit the
-// 32-bit sizes of the format's header.
-constexpr int kMaxBitmapSide = 16384;
+constexpr Rgba kWhite{255, 255, 255, 255};
 
 void putLE(std::string& out, uint32_t value, int bytes)
 {
@@ -19,11 +20,26 @@ void putLE(std::string& out, uint32_t value, int bytes)
         out.push_back(char((value >> (8 * i)) & 0xff));
 }
 
+uint8_t overWhite(uint8_t value, uint8_t alpha)
+{
+    return uint8_t((value * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
 } // namespace
+
+BitmapImageRep::BitmapImageRep(int pixelsWide, int pixelsHigh) : pixels_(pixelsWide, pixelsHigh, kWhite) {}
+
+BitmapImageRep::BitmapImageRep(PixelBuffer pixels) : pixels_(std::move(pixels)) {}
 
 Ref<BitmapImageRep> BitmapImageRep::imageRepWithImage(const Image* image)
 {
     if (!image || !image->isValid())
+        return nullptr;
+    if (const auto frames = image->frames(); frames && !frames->frames.empty()) {
+        const size_t shown = std::min(size_t(image->currentFrame()), frames->frames.size() - 1);
+        return make<BitmapImageRep>(frames->frames[shown].pixels);
+    }
+    if (!image->decodeError().empty())
         return nullptr;
     int wide = image->pixelsWide();
     int high = image->pixelsHigh();
@@ -31,15 +47,45 @@ Ref<BitmapImageRep> BitmapImageRep::imageRepWithImage(const Image* image)
         wide = int(std::lround(image->size().width));
         high = int(std::lround(image->size().height));
     }
-    if (wide <= 0 || high <= 0 || wide > kMaxBitmapSide || high > kMaxBitmapSide)
+    if (!ImageCodec::allowsSize(wide, high))
         return nullptr;
     return make<BitmapImageRep>(wide, high);
 }
 
+Ref<BitmapImageRep> BitmapImageRep::imageRepWithData(std::string_view bytes, Error* error)
+{
+    DecodedImage decoded;
+    if (!ImageCodec::decode(bytes, decoded, error))
+        return nullptr;
+    return make<BitmapImageRep>(std::move(decoded.frames.front().pixels));
+}
+
+Ref<BitmapImageRep> BitmapImageRep::imageRepWithFocusedViewRect(const Rect& rect)
+{
+    const Ref<Image> image = Image::focusedImage();
+    if (!image)
+        return nullptr;
+    const int left = int(std::lround(rect.origin.x));
+    const int bottom = int(std::lround(rect.origin.y));
+    const int wide = int(std::lround(rect.size.width));
+    const int high = int(std::lround(rect.size.height));
+    if (!ImageCodec::allowsSize(wide, high))
+        return nullptr;
+    const auto frames = image->frames();
+    if (!frames || frames->frames.empty())
+        return make<BitmapImageRep>(wide, high);
+    // Pixel rows run from the top; the rect's y from the bottom.
+    const PixelBuffer& all = frames->frames.front().pixels;
+    PixelBuffer part = all.cropped(left, all.height() - (bottom + high), wide, high);
+    if (part.isEmpty())
+        return nullptr;
+    return make<BitmapImageRep>(std::move(part));
+}
+
 std::string BitmapImageRep::representationBMP() const
 {
-    const uint32_t rowBytes = (uint32_t(pixelsWide_) * 3 + 3) & ~3u;
-    const uint32_t pixelBytes = rowBytes * uint32_t(pixelsHigh_);
+    const uint32_t rowBytes = (uint32_t(pixelsWide()) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = rowBytes * uint32_t(pixelsHigh());
     constexpr uint32_t kHeaderBytes = 14 + 40;
     std::string out;
     out.reserve(kHeaderBytes + pixelBytes);
@@ -50,8 +96,8 @@ std::string BitmapImageRep::representationBMP() const
     putLE(out, kHeaderBytes, 4);
     // Information header: positive height means bottom-up rows.
     putLE(out, 40, 4);
-    putLE(out, uint32_t(pixelsWide_), 4);
-    putLE(out, uint32_t(pixelsHigh_), 4);
+    putLE(out, uint32_t(pixelsWide()), 4);
+    putLE(out, uint32_t(pixelsHigh()), 4);
     putLE(out, 1, 2);
     putLE(out, 24, 2);
     putLE(out, 0, 4);
@@ -60,8 +106,36 @@ std::string BitmapImageRep::representationBMP() const
     putLE(out, 2835, 4);
     putLE(out, 0, 4);
     putLE(out, 0, 4);
-    out.append(pixelBytes, char(0xff));
+    for (int y = pixelsHigh() - 1; y >= 0; --y) {
+        for (int x = 0; x < pixelsWide(); ++x) {
+            const Rgba p = pixels_.pixelAt(x, y);
+            out.push_back(char(overWhite(p.blue, p.alpha)));
+            out.push_back(char(overWhite(p.green, p.alpha)));
+            out.push_back(char(overWhite(p.red, p.alpha)));
+        }
+        out.append(rowBytes - uint32_t(pixelsWide()) * 3, '\0');
+    }
     return out;
+}
+
+std::string BitmapImageRep::representationUsingType(BitmapImageFileType type, double compressionFactor,
+                                                    Error* error) const
+{
+    switch (type) {
+    case BitmapImageFileType::BMP:
+        return representationBMP();
+    case BitmapImageFileType::PNG:
+        return ImageCodec::encodePNG(pixels_, error);
+    case BitmapImageFileType::JPEG:
+        return ImageCodec::encodeJPEG(pixels_, std::clamp(compressionFactor, 0.0, 1.0), error);
+    case BitmapImageFileType::GIF:
+        return ImageCodec::encodeGIF(pixels_, error);
+    case BitmapImageFileType::TIFF:
+    case BitmapImageFileType::JPEG2000:
+        break;
+    }
+    setError(error, ImageCodec::makeError(ImageCodecErrorCode::CannotEncode, "TIFF and JPEG 2000 are not written"));
+    return {};
 }
 
 } // namespace ns

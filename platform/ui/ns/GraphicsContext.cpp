@@ -546,6 +546,7 @@ void GraphicsContext::drawImage(const Image& image, const Rect& dest, const Rect
     draw.fraction = std::clamp(fraction, 0.0, 1.0);
     draw.respectFlipped = respectFlipped;
     draw.tint = image.tintColor();
+    draw.frame = image.currentFrame();
     draw.nested = image.recordedOps();
     record(std::move(state), std::move(draw));
 }

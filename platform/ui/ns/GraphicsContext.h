@@ -194,6 +194,7 @@ struct DrawOp {
         double fraction = 1.0;
         bool respectFlipped = false;
         Ref<Color> tint;              // a tinted image's colour
+        int frame = 0;                // an animated image's frame shown
         std::shared_ptr<const std::vector<DrawOp>> nested;  // the image's own recording
     };
     struct Text {

@@ -1,8 +1,13 @@
 #include "ns/Image.h"
 
 #include "ns/Color.h"
+#include "ns/Error.h"
+#include "ns/ImageCodec.h"
+#include "ns/PixelBuffer.h"
 #include "ns/String.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +79,65 @@ bool imageFileIsRegular(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
+// The image focus was last locked on; it counts only while its context is
+// the current one.
+Weak<Image>& lastFocusedImage()
+{
+    static Weak<Image>& image = *new Weak<Image>;
+    return image;
+}
+
+Image::Rasterizer& installedRasterizer()
+{
+    static Image::Rasterizer& rasterizer = *new Image::Rasterizer;
+    return rasterizer;
+}
+
+// The whole file, or false when it cannot be read or is larger than any
+// picture the codecs would decode.
+bool readImageFile(const std::string& path, std::string& bytes, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0 || uint64_t(size) > kMaxDecodedBytes) {
+        error = "file too large: " + path;
+        return false;
+    }
+    bytes.resize(size_t(size));
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+PixelFilter filterForInterpolation(ImageInterpolation interpolation)
+{
+    switch (interpolation) {
+    case ImageInterpolation::None:
+        return PixelFilter::Nearest;
+    case ImageInterpolation::Low:
+        return PixelFilter::Bilinear;
+    case ImageInterpolation::Default:
+    case ImageInterpolation::Medium:
+    case ImageInterpolation::High:
+        break;
+    }
+    return PixelFilter::Area;
+}
+
+Rgba rgbaOfColor(const Color& color)
+{
+    const auto c = color.components();
+    auto byte = [](double v) { return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return {byte(c.red), byte(c.green), byte(c.blue), byte(c.alpha)};
+}
+
 uint32_t pngReadBigEndian32(std::string_view bytes, size_t offset)
 {
     return (uint32_t(uint8_t(bytes[offset])) << 24) | (uint32_t(uint8_t(bytes[offset + 1])) << 16)
@@ -121,10 +185,24 @@ Ref<Image> Image::fromFile(const std::string& path)
         return {};
     int width = 0;
     int height = 0;
-    if (!readPngSize(std::string_view(header, sizeof header), width, height))
-        return {};
     const std::string stem = std::filesystem::path(path).stem().string();
     const double scale = imageNameEndsWith(stem, "@2x") ? 2.0 : 1.0;
+    if (!readPngSize(std::string_view(header, sizeof header), width, height)) {
+        // Other formats are decoded now: their headers are not read alone.
+        const ImageFileType type = ImageCodec::sniff(std::string_view(header, sizeof header));
+        if (type != ImageFileType::JPEG && type != ImageFileType::GIF)
+            return {};
+        std::string bytes;
+        std::string ignored;
+        if (!readImageFile(path, bytes, ignored))
+            return {};
+        auto image = fromData(bytes);
+        if (!image)
+            return {};
+        image->size_ = Size{image->pixelsWide_ / scale, image->pixelsHigh_ / scale};
+        image->path_ = path;
+        return image;
+    }
     auto image = make<Image>(Size{width / scale, height / scale});
     image->path_ = path;
     image->pixelsWide_ = width;
@@ -140,9 +218,44 @@ Ref<Image> Image::withSize(Size size, bool flipped, DrawingHandler handler)
     return image;
 }
 
+Ref<Image> Image::fromData(std::string_view bytes, Error* error)
+{
+    auto decoded = std::make_shared<DecodedImage>();
+    if (!ImageCodec::decode(bytes, *decoded, error))
+        return {};
+    return withFrames(std::move(decoded));
+}
+
+Ref<Image> Image::withPixels(PixelBuffer pixels)
+{
+    if (pixels.isEmpty())
+        return {};
+    auto decoded = std::make_shared<DecodedImage>();
+    decoded->frames.push_back(ImageFrame{std::move(pixels), 0});
+    return withFrames(std::move(decoded));
+}
+
+Ref<Image> Image::withFrames(std::shared_ptr<const DecodedImage> frames)
+{
+    if (!frames || frames->frames.empty() || frames->frames.front().pixels.isEmpty())
+        return {};
+    const int wide = frames->width();
+    const int high = frames->height();
+    auto image = make<Image>(Size{double(wide), double(high)});
+    image->pixelsWide_ = wide;
+    image->pixelsHigh_ = high;
+    image->frames_ = std::move(frames);
+    image->framesTried_ = true;
+    return image;
+}
+
 Ref<Image> Image::copy() const
 {
     auto image = make<Image>(size_);
+    image->frames_ = frames_;
+    image->framesTried_ = framesTried_;
+    image->decodeError_ = decodeError_;
+    image->currentFrame_ = currentFrame_;
     image->path_ = path_;
     image->pixelsWide_ = pixelsWide_;
     image->pixelsHigh_ = pixelsHigh_;
@@ -266,7 +379,112 @@ bool Image::isValid() const
         return false;
     if (base_)
         return base_->isValid();
-    return !path_.empty() || bool(handler_) || bool(recording_);
+    return !path_.empty() || bool(handler_) || bool(recording_) || bool(frames_);
+}
+
+// ---- Pixels -----------------------------------------------------------------------
+
+void Image::setRasterizer(Rasterizer rasterizer)
+{
+    installedRasterizer() = std::move(rasterizer);
+}
+
+bool Image::hasRasterizer()
+{
+    return bool(installedRasterizer());
+}
+
+std::shared_ptr<const DecodedImage> Image::frames() const
+{
+    if (focused_) {
+        // Still being drawn: what is there now, not kept.
+        const auto& rasterizer = installedRasterizer();
+        auto pixels = rasterizer ? rasterizer(*this) : std::nullopt;
+        if (!pixels || pixels->isEmpty())
+            return {};
+        auto decoded = std::make_shared<DecodedImage>();
+        decoded->frames.push_back(ImageFrame{std::move(*pixels), 0});
+        return decoded;
+    }
+    if (framesTried_)
+        return frames_;
+    if (base_) {
+        // Follows the base (which may be drawn into again); not cached.
+        auto baseFrames = base_->frames();
+        if (!baseFrames || !tint_)
+            return baseFrames;
+        auto tinted = std::make_shared<DecodedImage>(*baseFrames);
+        const Rgba color = rgbaOfColor(*tint_);
+        for (auto& frame : tinted->frames)
+            frame.pixels = frame.pixels.tinted(color);
+        return tinted;
+    }
+    framesTried_ = true;
+    if (!path_.empty()) {
+        std::string bytes;
+        auto decoded = std::make_shared<DecodedImage>();
+        Error error;
+        if (!readImageFile(path_, bytes, decodeError_))
+            return {};
+        if (!ImageCodec::decode(bytes, *decoded, &error)) {
+            decodeError_ = error.message;
+            return {};
+        }
+        frames_ = std::move(decoded);
+        return frames_;
+    }
+    const auto& rasterizer = installedRasterizer();
+    if ((handler_ || recording_) && rasterizer) {
+        if (auto pixels = rasterizer(*this); pixels && !pixels->isEmpty()) {
+            auto decoded = std::make_shared<DecodedImage>();
+            decoded->frames.push_back(ImageFrame{std::move(*pixels), 0});
+            frames_ = std::move(decoded);
+        }
+    }
+    return frames_;
+}
+
+int Image::frameCount() const
+{
+    // Only decoded frames and bases count: asking must not render.
+    if (frames_)
+        return int(frames_->frames.size());
+    return base_ ? base_->frameCount() : 1;
+}
+
+void Image::setCurrentFrame(int frame)
+{
+    currentFrame_ = std::clamp(frame, 0, std::max(0, frameCount() - 1));
+}
+
+double Image::frameDuration(int frame) const
+{
+    if (frames_)
+        return frame >= 0 && size_t(frame) < frames_->frames.size() ? frames_->frames[size_t(frame)].delay : 0;
+    return base_ ? base_->frameDuration(frame) : 0;
+}
+
+Ref<Image> Image::scaledToPixels(int pixelsWide, int pixelsHigh, ImageInterpolation interpolation) const
+{
+    if (!ImageCodec::allowsSize(pixelsWide, pixelsHigh))
+        return {};
+    const auto all = frames();
+    if (!all || all->frames.empty())
+        return {};
+    const size_t shown = std::min(size_t(currentFrame_), all->frames.size() - 1);
+    return withPixels(all->frames[shown].pixels.scaled(pixelsWide, pixelsHigh, filterForInterpolation(interpolation)));
+}
+
+Ref<Image> Image::thumbnail(int maxPixels, ImageInterpolation interpolation) const
+{
+    const auto all = frames();
+    if (!all || all->frames.empty() || maxPixels <= 0)
+        return {};
+    const int wide = all->width();
+    const int high = all->height();
+    const double factor = std::min(1.0, double(maxPixels) / std::max(wide, high));
+    return scaledToPixels(std::max(1, int(std::lround(wide * factor))), std::max(1, int(std::lround(high * factor))),
+                          interpolation);
 }
 
 // ---- Drawing into the image --------------------------------------------------------
@@ -287,8 +505,22 @@ void Image::lockFocus()
 {
     if (focused_)
         return;
+    // What is drawn now changes a drawn image's pixels.
+    if (path_.empty() && !base_ && (handler_ || recording_)) {
+        frames_.reset();
+        framesTried_ = false;
+    }
     GraphicsContext::push(recordingContext());
     focused_ = true;
+    lastFocusedImage() = weakRef(this);
+}
+
+Ref<Image> Image::focusedImage()
+{
+    auto image = lastFocusedImage().lock();
+    if (!image || !image->focused_ || GraphicsContext::current() != image->recording_.get())
+        return {};
+    return image;
 }
 
 void Image::unlockFocus()

@@ -20,6 +20,13 @@
 //
 // Drawing handlers run once, the first time the image's content is needed
 // (drawn, or its ops read), with the image's recording context current.
+//
+// Pixels: an image made from PNG, JPEG or GIF bytes holds its decoded
+// frames (an animated GIF several, with delays, and a current frame that
+// drawing shows). A PNG file's pixels are decoded on first use; a file
+// that fails to decode then has none, and its error is kept. A drawn image
+// (handler or lockFocus) gets pixels from the rasterizer the renderer
+// installs, and a tinted copy has its base's pixels in the tint colour.
 
 #include "ns/Geometry.h"
 #include "ns/GraphicsContext.h"
@@ -35,6 +42,9 @@
 namespace ns {
 
 class Color;
+class PixelBuffer;
+struct DecodedImage;
+struct Error;
 
 class Image : public Object {
 public:
@@ -50,6 +60,41 @@ public:
     // recorded with each draw). Null color: a plain copy.
     Ref<Image> tinted(Ref<Color> color) const;
     Ref<Image> copy() const;
+    // An image of the decoded PNG, JPEG or GIF bytes, one point a pixel;
+    // null (error filled) for anything the codecs refuse.
+    static Ref<Image> fromData(std::string_view bytes, Error* error = nullptr);
+    // An image showing these pixels (null for an empty buffer), or these
+    // frames.
+    static Ref<Image> withPixels(PixelBuffer pixels);
+    static Ref<Image> withFrames(std::shared_ptr<const DecodedImage> frames);
+
+    // ---- Pixels ----
+    // The frames, decoded, rendered or tinted as described above; null when
+    // the image has none.
+    std::shared_ptr<const DecodedImage> frames() const;
+    // Why a file's pixels could not be decoded; empty message otherwise.
+    const std::string& decodeError() const { return decodeError_; }
+    // 1 for a still image or one without pixels.
+    int frameCount() const;
+    // The frame drawing shows (an animated image's cell advances it).
+    int currentFrame() const { return currentFrame_; }
+    void setCurrentFrame(int frame);
+    // Seconds the frame shows; 0 for a still image.
+    double frameDuration(int frame) const;
+    // A still copy of the current frame at pixelsWide x pixelsHigh (its
+    // size in points too), sampled as the interpolation says: none is the
+    // nearest pixel, low bilinear, default, medium and high the covered
+    // area's average. Null without pixels or for an empty size.
+    Ref<Image> scaledToPixels(int pixelsWide, int pixelsHigh, ImageInterpolation interpolation) const;
+    // The image shrunk proportionally to fit maxPixels a side (never
+    // enlarged; at least a pixel a side). Null without pixels.
+    Ref<Image> thumbnail(int maxPixels, ImageInterpolation interpolation = ImageInterpolation::High) const;
+
+    // Turns a drawn image into pixels at its size (one pixel a point);
+    // installed by the renderer, absent where nothing renders.
+    using Rasterizer = std::function<std::optional<PixelBuffer>(const Image& image)>;
+    static void setRasterizer(Rasterizer rasterizer);
+    static bool hasRasterizer();
 
     // ---- Resources ----
     static std::string resourceDirectory();
@@ -88,6 +133,8 @@ public:
     // until unlockFocus; what is drawn is added to the image's content.
     void lockFocus();
     void unlockFocus();
+    // The image whose lockFocus context is the current one, if any.
+    static Ref<Image> focusedImage();
     // The image's own recording (the base image's for a tinted copy); null
     // when it has none.
     std::shared_ptr<const std::vector<DrawOp>> recordedOps() const;
@@ -118,6 +165,10 @@ private:
     DrawingHandler handler_;
     mutable bool handlerRan_ = false;
     mutable Ref<GraphicsContext> recording_;
+    mutable std::shared_ptr<const DecodedImage> frames_;
+    mutable bool framesTried_ = false;
+    mutable std::string decodeError_;
+    int currentFrame_ = 0;
 };
 
 } // namespace ns

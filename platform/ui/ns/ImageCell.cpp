@@ -4,6 +4,8 @@
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/ImageView.h"
+#include "ns/Timer.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -11,7 +13,25 @@ namespace ns {
 
 ImageCell::ImageCell() : ActionCell(Ref<Image>()) {}
 
-ImageCell::ImageCell(Ref<Image> image) : ActionCell(std::move(image)) {}
+ImageCell::ImageCell(Ref<Image> image) : ActionCell(std::move(image))
+{
+    if (this->image())
+        frameCount_ = this->image()->frameCount();
+}
+
+ImageCell::~ImageCell()
+{
+    if (animationTimer_)
+        animationTimer_->invalidate();
+}
+
+void ImageCell::setImage(Ref<Image> image)
+{
+    ActionCell::setImage(std::move(image));
+    currentFrame_ = this->image() ? this->image()->currentFrame() : 0;
+    setAnimationFrameCount(this->image() ? this->image()->frameCount() : 1);
+    scheduleAnimationTick();
+}
 
 void ImageCell::setImageScaling(ImageScaling scaling)
 {
@@ -154,8 +174,40 @@ void ImageCell::animationTimerCallback()
         return;
     if (frameCount_ <= 1)
         return;
+    if (auto* imageView = dynamic_cast<ImageView*>(view); imageView && !imageView->animates())
+        return;
     currentFrame_ = (currentFrame_ + 1) % frameCount_;
+    if (image())
+        image()->setCurrentFrame(currentFrame_);
     view->setNeedsDisplay(true);
+}
+
+bool ImageCell::isAnimating() const
+{
+    return animationTimer_ && animationTimer_->isValid();
+}
+
+void ImageCell::scheduleAnimationTick()
+{
+    if (animationTimer_) {
+        animationTimer_->invalidate();
+        animationTimer_ = nullptr;
+    }
+    if (frameCount_ <= 1 || !image())
+        return;
+    // A frame without a delay of its own shows as long as a GIF's shortest
+    // sensible one.
+    double delay = image()->frameDuration(currentFrame_);
+    if (!(delay > 0))
+        delay = 0.1;
+    Weak<ImageCell> weak = weakRef(this);
+    animationTimer_ = Timer::scheduledTimer(delay, false, this, [weak](Timer&) {
+        auto cell = weak.lock();
+        if (!cell)
+            return;
+        cell->animationTimerCallback();
+        cell->scheduleAnimationTick();
+    });
 }
 
 } // namespace ns

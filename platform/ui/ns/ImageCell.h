@@ -13,8 +13,16 @@
 // A tick advances the frame only while the control view is in a window
 // that is visible; cells without a control view or window, or in a hidden
 // window, stay on their frame, so images nobody can see cost nothing.
+// Setting an image of several frames starts the cell's driver timer on the
+// main run loop: each tick comes after the shown frame's delay, and the
+// frame reached becomes the image's current frame, which drawing shows. An
+// image view that does not animate keeps its frame.
 
 #include "ns/ActionCell.h"
+
+namespace ns {
+class Timer;
+}
 
 namespace ns {
 
@@ -36,6 +44,10 @@ class ImageCell : public ActionCell {
 public:
     ImageCell();
     explicit ImageCell(Ref<Image> image);
+    ~ImageCell() override;
+
+    // Also takes the image's frame count and starts or stops the animation.
+    void setImage(Ref<Image> image) override;
 
     ImageScaling imageScaling() const { return scaling_; }
     void setImageScaling(ImageScaling scaling);
@@ -66,6 +78,8 @@ public:
     int currentAnimationFrame() const { return currentFrame_; }
     // One tick of the animation timer; see the contract above.
     void animationTimerCallback();
+    // Whether the driver timer is scheduled.
+    bool isAnimating() const;
 
 protected:
     double borderInset() const override;
@@ -75,8 +89,11 @@ private:
     ImageAlignment alignment_ = ImageAlignment::Center;
     ImageFrameStyle frameStyle_ = ImageFrameStyle::None;
     bool accessibilityIgnored_ = false;
+    void scheduleAnimationTick();
+
     int frameCount_ = 1;
     int currentFrame_ = 0;
+    Ref<Timer> animationTimer_;
 };
 
 } // namespace ns
