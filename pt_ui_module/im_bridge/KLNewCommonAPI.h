@@ -8,6 +8,7 @@
 // is the core's messaging flag (none without the core) and chat is enabled.
 // They are process-wide and reset by resetForTesting.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,12 @@ public:
     // Whether the id is the signed-in user's own (letter case ignored);
     // false for an empty id.
     static bool isMyJid(const std::string& jid);
+
+    // Free bytes of the file system of "/"; the largest 64-bit number when
+    // the system cannot tell.
+    static uint64_t fileSystemFreeSize();
+    // A fixed answer for fileSystemFreeSize; nullopt asks the system again.
+    static void setFileSystemFreeSizeForTesting(std::optional<uint64_t> bytes);
 
     static const AccountSwitches& accountSwitches();
     static void setAccountSwitches(const AccountSwitches& switches);

@@ -21,6 +21,7 @@
 
 namespace ns {
 class Color;
+class Image;
 class Notification;
 class TextField;
 }
@@ -38,6 +39,9 @@ class KLTabWidgets;
 
 inline constexpr const char* kKLUserDefaultSelectedTabType = "kKLUserDefaultSelectedTabType";
 inline constexpr const char* kIM_ChatsUpdateUnreadTip = "kIM_ChatsUpdateUnreadTip";
+// Integer written by the settings: 2 bounces the dock once, 3 or more until
+// the application is activated, anything else never.
+inline constexpr const char* kBounceApplicationSetting = "BounceApplicationSetting";
 
 class KLMainTabsMgr : public KLMasterViewMgr, public KLHTabViewDelegate {
 public:
@@ -104,8 +108,22 @@ public:
     // Coalesces header layouts after size changes into one on the main queue.
     void onViewSizeDidChange();
     bool isWidgetUpdatePending() const { return pendingWidgetUpdate_; }
-    // Unread counts changed; the badges follow them.
+    // --- Unread badges, dock tile and announcements -------------------------------
+    // Unread counts changed: the Chat and Contacts badges, the dock label
+    // and icon follow, the dock bounces when the notification asks for it
+    // ("shouldBounce") and the settings allow, and with VoiceOver on an
+    // announcement is due a second after the last change.
     void onAppUnreadCountChange(const ns::Notification* notification);
+    // The application icon with a red dot at its top-right corner, made
+    // once and kept while valid; null without a valid application icon.
+    ns::Ref<ns::Image> appIconWithRedDot();
+    // Speaks the unread count (1 to 99) unless the Chat tab is on screen.
+    void onVoiceAnnounceWhenMsgComing();
+    // A contact request came: the counts follow and, when only contacts
+    // (no chat) are available, the request count is spoken.
+    void onContactSubscribeRequest();
+    // The dock bounce asked last; 0 before the first.
+    int64_t lastAttentionRequest() const { return lastAttentionRequest_; }
 
     // --- Tab view delegate -------------------------------------------------------------
     void tabViewWillShowItem(KLHTabView* tabView, KLTabItem* item) override;
@@ -149,6 +167,8 @@ private:
     ns::Ref<ns::TextField> txtHearderTip_;
     ns::Ref<KLHomeMgr> homeMgr_;
     std::vector<ns::Ref<KLBannerItem>> bannerItems_;
+    ns::Ref<ns::Image> redDotIcon_;
+    int64_t lastAttentionRequest_ = 0;
     // The view loadView made (also while it is being made).
     ns::Weak<ns::View> rootView_;
     bool pendingWidgetUpdate_ = false;
