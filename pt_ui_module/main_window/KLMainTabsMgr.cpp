@@ -240,12 +240,14 @@ void KLMainTabsMgr::addObservers()
     for (const char* name : {ns::ViewBoundsDidChangeNotification, ns::ViewFrameDidChangeNotification}) {
         center.addObserver(this, name, root.get(), [this](const ns::Notification&) { onViewSizeDidChange(); });
     }
+    addContactListeners();
 }
 
 void KLMainTabsMgr::removeObservers()
 {
     observing_ = false;
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    removeContactListeners();
 }
 
 // --- Queries ---------------------------------------------------------------------------

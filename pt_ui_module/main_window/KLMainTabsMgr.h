@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace ns {
+struct Error;
+class Value;
 class Color;
 class Image;
 class Notification;
@@ -122,6 +124,13 @@ public:
     // A contact request came: the counts follow and, when only contacts
     // (no chat) are available, the request count is spoken.
     void onContactSubscribeRequest();
+    // Toasts for the user's own contact-group changes (only while a group
+    // request of the user is known): created 1, renamed 2, deleted 3.
+    void buddyGroupOperated(const std::string& groupId, int actionType, const ns::Error* error);
+    void buddyGroupMembersChange(const std::string& groupId, const ns::Value& members, bool isAdd,
+                                 const ns::Error* error);
+    void buddyGroupMembersChange(const std::string& groupId, const std::string& fromGroupId,
+                                 const ns::Value& members, bool isAdd, bool isMove, const ns::Error* error);
     // The dock bounce asked last; 0 before the first.
     int64_t lastAttentionRequest() const { return lastAttentionRequest_; }
 
@@ -154,6 +163,10 @@ protected:
 private:
     void addObservers();
     void removeObservers();
+    // The contact and buddy listeners of the unread counts and the toasts.
+    void addContactListeners();
+    void removeContactListeners();
+    void showGroupToast(const std::string& text, const ns::Error* error);
     bool isShowing() const;
     bool isWindowCompressed() const;
     ns::Window* hostWindow() const;

@@ -1,6 +1,7 @@
 // KLMainTabsMgr: the unread badges of the Chat and Contacts tabs, the dock
-// tile's label, icon and bounce, and the spoken summaries for VoiceOver
-// users. Every count is read afresh at each update.
+// tile's label, icon and bounce, the spoken summaries for VoiceOver users,
+// and the toasts of the user's own contact-group changes. Every count is
+// read afresh at each update.
 #include "main_window/KLMainTabsMgr.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -8,19 +9,24 @@
 #include "chats/KLChatsMgr.h"
 #include "contacts/KLContactsMgr.h"
 #include "contacts/KLContactsModule.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/KXLoader.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "main_window/KLPTMainWindowMgr.h"
 #include "main_window/widgets/KLTabItem.h"
 #include "phone/KLSIPCallHelper.h"
 #include "settings/KLNotificationSettingHelper.h"
 
 #include "KCommonUI/KLAXHelper.h"
+#include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Application.h"
 #include "ns/BezierPath.h"
+#include "ns/Error.h"
 #include "ns/Color.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
@@ -176,4 +182,155 @@ void KLMainTabsMgr::onContactSubscribeRequest()
     }
     if (requests > 1 && requests <= kDockLabelLimit)
         KLSpeecher::speakString(ns::str::formatv(KXBundleHelper::localizedString("LN_Contact_Request_61304"), requests));
+}
+
+// --- Contact listeners and group toasts ---------------------------------------------------------
+
+void KLMainTabsMgr::addContactListeners()
+{
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    if (!contacts)
+        return;
+    ns::Weak<KLMainTabsMgr> weak = ns::weakRef(this);
+    auto withSelf = [weak](auto body) {
+        return [weak, body](const std::string& key, const ns::Value& param, const ns::Error* error) {
+            if (auto self = weak.lock())
+                body(*self, key, param, error);
+        };
+    };
+    using Self = KLMainTabsMgr;
+    contacts->addListenBuddySubscribeRequestByTarget(
+        this, withSelf([](Self& self, const std::string&, const ns::Value&, const ns::Error* error) {
+            if (!error)
+                self.onContactSubscribeRequest();
+        }));
+    contacts->addListenBuddySubscribeUpdateByTarget(
+        this, withSelf([](Self& self, const std::string&, const ns::Value&, const ns::Error* error) {
+            if (!error)
+                self.onAppUnreadCountChange(nullptr);
+        }));
+    contacts->addListenBuddyGroupMembersAddByTarget(
+        this, withSelf([](Self& self, const std::string& key, const ns::Value& param, const ns::Error* error) {
+            self.buddyGroupMembersChange(key, param, true, error);
+        }));
+    contacts->addListenBuddyGroupMembersRemoveByTarget(
+        this, withSelf([](Self& self, const std::string& key, const ns::Value& param, const ns::Error* error) {
+            self.buddyGroupMembersChange(key, param, false, error);
+        }));
+    contacts->addListenBuddyGroupMembersMoveByTarget(
+        this, withSelf([](Self& self, const std::string& key, const ns::Value& param, const ns::Error* error) {
+            self.buddyGroupMembersChange(key, param["fromGroupId"].toString(), param["jids"], false, true, error);
+        }));
+    contacts->addListenBuddyGroupAddByTarget(
+        this, withSelf([](Self& self, const std::string& key, const ns::Value&, const ns::Error* error) {
+            self.buddyGroupOperated(key, 1, error);
+        }));
+    contacts->addListenBuddyGroupsRemoveByTarget(
+        this, withSelf([](Self& self, const std::string& key, const ns::Value&, const ns::Error* error) {
+            self.buddyGroupOperated(key, 3, error);
+        }));
+    contacts->addListenBuddyGroupUpdateByTarget(
+        this, withSelf([](Self& self, const std::string& key, const ns::Value&, const ns::Error* error) {
+            self.buddyGroupOperated(key, 2, error);
+        }));
+}
+
+void KLMainTabsMgr::removeContactListeners()
+{
+    if (KLContactsModule* contacts = KLContactsModule::shareInstance())
+        contacts->removeAllListenByTarget(this);
+}
+
+void KLMainTabsMgr::showGroupToast(const std::string& text, const ns::Error* error)
+{
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    if (!main || text.empty())
+        return;
+    auto toast = KLToast::toastWithType(error ? KLToast::Error : KLToast::Normal, text);
+    toast->setAutoDisappear(true);
+    main->toastCoordinator()->addToast(toast);
+}
+
+namespace {
+
+std::string groupErrorText(const ns::Error& error)
+{
+    return error.message.empty() ? error.description() : error.message;
+}
+
+} // namespace
+
+void KLMainTabsMgr::buddyGroupOperated(const std::string& groupId, int actionType, const ns::Error* error)
+{
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    // Only changes the user started.
+    if (!contacts || contacts->currentRequestId().empty())
+        return;
+    const KLBuddyGroup* group = contacts->getBuddyGroupByXmppId(groupId);
+    if (actionType != 1 && (!group || !group->isCustomGroup()))
+        return;
+    const std::string name = group ? group->m_gName : std::string();
+    std::string text;
+    switch (actionType) {
+    case 3:
+        text = ns::str::formatv(KXBundleHelper::localizedString("LN_Deleted_Group_43362"), name);
+        break;
+    case 2:
+        text = ns::str::formatv(KXBundleHelper::localizedString("LN_Renamed_to_43362"), name);
+        break;
+    case 1:
+        text = error ? groupErrorText(*error)
+                     : ns::str::formatv(KXBundleHelper::localizedString("LN_Created_group_43362"), name);
+        break;
+    default:
+        return;
+    }
+    showGroupToast(text, error);
+}
+
+void KLMainTabsMgr::buddyGroupMembersChange(const std::string& groupId, const ns::Value& members, bool isAdd,
+                                            const ns::Error* error)
+{
+    buddyGroupMembersChange(groupId, std::string(), members, isAdd, false, error);
+}
+
+void KLMainTabsMgr::buddyGroupMembersChange(const std::string& groupId, const std::string& fromGroupId,
+                                            const ns::Value& members, bool isAdd, bool isMove,
+                                            const ns::Error* error)
+{
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    if (!contacts || contacts->currentRequestId().empty())
+        return;
+    if (groupId.empty() || (isMove && fromGroupId.empty()))
+        return;
+    const KLBuddyGroup* group = contacts->getBuddyGroupByXmppId(groupId);
+    if (!group || !group->isCustomGroup())
+        return;
+    if (error) {
+        showGroupToast(groupErrorText(*error), error);
+        return;
+    }
+    if (!members.isArray() || members.count() == 0)
+        return;
+    const std::string& name = group->m_gName;
+    auto localized = [](const char* key) { return KXBundleHelper::localizedString(key); };
+    std::string text;
+    if (isAdd) {
+        std::vector<std::string> jids;
+        for (size_t i = 0; i < members.count(); ++i)
+            jids.push_back(members.at(i).toString());
+        if (contacts->checkType(KLContactsModule::kOperationCopy, groupId, jids)) {
+            text = ns::str::formatv(localized("LN_Copied_to_43362"), name);
+        } else if (members.count() == 1) {
+            KLUserModule* users = KLUserModule::shareInstance();
+            ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jids.front()) : nullptr;
+            text = ns::str::formatv(localized("LN_Added_%@_to_%@_43362"), buddy ? buddy->m_screenName : std::string(),
+                                    name);
+        } else {
+            text = ns::str::formatv(localized("LN_Added_%ld_Contacts_to_%@_43362"), int64_t(members.count()), name);
+        }
+    } else {
+        text = ns::str::formatv(localized(isMove ? "LN_Move_To_%@_43362" : "LN_Removed_from_43362"), name);
+    }
+    showGroupToast(text, nullptr);
 }

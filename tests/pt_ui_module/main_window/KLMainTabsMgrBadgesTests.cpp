@@ -5,6 +5,9 @@
 
 #include "chats/KLChatsMgr.h"
 #include "contacts/KLContactsMgr.h"
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLContactsModule.h"
 #include "frame/KXLoader.h"
 #include "home/KLMeetingListMgr.h"
@@ -13,9 +16,11 @@
 #include "phone/KLSIPCallHelper.h"
 
 #include "KCommonUI/KLAXHelper.h"
+#include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Format.h"
+#include "ns/Error.h"
 #include "ns/Image.h"
 
 namespace ptuitest {
@@ -249,6 +254,103 @@ TEST_F(UnreadBadgesTest, ContactRequestsAreSpokenWhenOnlyContactsAreAvailable)
         EXPECT_EQ(KLSpeecher::spokenStrings(),
                   c.spoken.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.spoken});
     }
+}
+
+// --- Contact-group toasts ----------------------------------------------------------------------
+
+class GroupToastTest : public UnreadBadgesTest {
+protected:
+    void SetUp() override
+    {
+        UnreadBadgesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        contacts()->setBuddyGroup({"g-custom", "Design", true});
+        contacts()->setBuddyGroup({"g-system", "Favorites", false});
+        contacts()->setCurrentRequestId("req-1");
+    }
+    static KLContactsModule* contacts() { return uiMgr()->contactModule(); }
+    // The toasts shown since the last call, as "type text".
+    static std::vector<std::string> takeToasts()
+    {
+        std::vector<std::string> out;
+        KLToastCoordinator* toasts = mainMgr()->toastCoordinator();
+        for (const auto& toast : toasts->toasts())
+            out.push_back(std::to_string(toast->type()) + " " + toast->information());
+        while (!toasts->toasts().empty())
+            toasts->removeToast(toasts->toasts().front().get());
+        return out;
+    }
+    static std::string fmt(const char* key, const ns::Value& a, const ns::Value& b = {})
+    {
+        return ns::str::format(KXBundleHelper::localizedString(key), ns::Array{a, b});
+    }
+};
+
+TEST_F(GroupToastTest, GroupChangesOfTheUserShowToastsForCustomGroupsOnly)
+{
+    contacts()->notifyListeners(KLContactsModule::kGroupUpdate, "g-system", {}, nullptr);
+    contacts()->notifyListeners(KLContactsModule::kGroupsRemove, "g-missing", {}, nullptr);
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+
+    contacts()->notifyListeners(KLContactsModule::kGroupUpdate, "g-custom", {}, nullptr);
+    contacts()->notifyListeners(KLContactsModule::kGroupsRemove, "g-custom", {}, nullptr);
+    // Creating reaches its text even for a group not known yet.
+    contacts()->notifyListeners(KLContactsModule::kGroupAdd, "g-new", {}, nullptr);
+    ns::Error failed{"KLBuddyGroupOpreateDomian", 0, "The group could not be created."};
+    contacts()->notifyListeners(KLContactsModule::kGroupAdd, "g-new", {}, &failed);
+    EXPECT_EQ(takeToasts(), (std::vector<std::string>{"0 " + fmt("LN_Renamed_to_43362", "Design"),
+                                                      "0 " + fmt("LN_Deleted_Group_43362", "Design"),
+                                                      "0 " + fmt("LN_Created_group_43362", ""),
+                                                      "2 The group could not be created."}));
+
+    // Changes the user did not start show nothing.
+    contacts()->setCurrentRequestId("");
+    contacts()->notifyListeners(KLContactsModule::kGroupUpdate, "g-custom", {}, nullptr);
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+}
+
+TEST_F(GroupToastTest, MemberChangesNameOneContactCountSeveralAndTellCopiesAndMoves)
+{
+    auto ann = ns::make<KLBuddyAdapter>();
+    ann->m_jID = "ann@xmpp.example";
+    ann->m_screenName = "Ann Lee";
+    KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setBuddy(ann);
+    const ns::Value one(ns::Array{"ann@xmpp.example"});
+    const ns::Value three(ns::Array{"ann@xmpp.example", "bo@xmpp.example", "cy@xmpp.example"});
+
+    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-custom", one, nullptr);
+    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-custom", three, nullptr);
+    contacts()->recordOperation(KLContactsModule::kOperationCopy, "g-custom", {"bo@xmpp.example"});
+    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-custom", ns::Value(ns::Array{"bo@xmpp.example"}),
+                                nullptr);
+    contacts()->notifyListeners(KLContactsModule::kGroupMembersRemove, "g-custom", one, nullptr);
+    contacts()->notifyListeners(KLContactsModule::kGroupMembersMove, "g-custom",
+                                ns::Value(ns::Dict{{"fromGroupId", "g-system"}, {"jids", one}}), nullptr);
+    EXPECT_EQ(takeToasts(), (std::vector<std::string>{"0 " + fmt("LN_Added_%@_to_%@_43362", "Ann Lee", "Design"),
+                                                      "0 " + fmt("LN_Added_%ld_Contacts_to_%@_43362", 3, "Design"),
+                                                      "0 " + fmt("LN_Copied_to_43362", "Design"),
+                                                      "0 " + fmt("LN_Removed_from_43362", "Design"),
+                                                      "0 " + fmt("LN_Move_To_%@_43362", "Design")}));
+
+    // A move without its source group, an empty member list or a group
+    // that is not the user's own shows nothing.
+    contacts()->notifyListeners(KLContactsModule::kGroupMembersMove, "g-custom", ns::Value(ns::Dict{{"jids", one}}),
+                                nullptr);
+    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-custom", ns::Value(ns::Array{}), nullptr);
+    contacts()->notifyListeners(KLContactsModule::kGroupMembersAdd, "g-system", one, nullptr);
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+}
+
+TEST_F(GroupToastTest, AContactRequestReachesTheCountsThroughItsListener)
+{
+    KLNewCommonAPI::AccountSwitches switches;
+    switches.chatDisabledByPolicy = true;
+    KLNewCommonAPI::setAccountSwitches(switches);
+    contacts()->setUnreadSubscribeCounts(2, 0);
+    contacts()->notifyListeners(KLContactsModule::kSubscribeRequest, "zed@xmpp.example", {}, nullptr);
+    EXPECT_EQ(contactsTab()->badgeValue(), 2);
+    EXPECT_EQ(dockLabel(), "2");
 }
 
 } // namespace
