@@ -30,6 +30,8 @@ public:
     const std::string& contentString() const { return content_; }
     void setContentString(std::string content);
     void setContentAttributedString(ns::Ref<ns::AttributedString> content);
+    // The attributed content as set; null for a plain content.
+    ns::AttributedString* contentAttributedString() const { return attributedContent_.get(); }
     const std::string& confirmTitle() const { return confirmTitle_; }
     void setConfirmTitle(std::string title);
     bool showCancel() const { return showCancel_; }

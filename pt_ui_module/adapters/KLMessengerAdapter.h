@@ -33,6 +33,24 @@ public:
     void setBuddy(ns::Ref<KLBuddyAdapter> buddy);
     ns::Ref<KLBuddyAdapter> getMyself() const { return myself_; }
     void setMyself(ns::Ref<KLBuddyAdapter> buddy) { myself_ = std::move(buddy); }
+    // --- Policies and counts from the core (NO or 0 without a messenger) ---
+
+    // Adding contacts is disabled by policy.
+    virtual bool isAddContactDisable();
+    // The signed-in user may change the message retention setting.
+    virtual bool isCanEditIMSettingOption();
+    // YES with the retention period when local storage has a limit; each
+    // out-parameter may be null.
+    virtual bool localStorageTimeOutYear(uint64_t* years, uint64_t* months, uint64_t* days);
+    // The retention period as localised text ("1 month", "30 days"; one
+    // day reads as 24 hours); empty without a limit.
+    virtual std::string localStorageTimeString();
+    // All unread messages plus those marked unread.
+    virtual uint32_t getTotalUnreadMessageCount();
+    // Unread messages as the notification settings count them.
+    virtual uint32_t getTotalUnreadMessageCountBySetting();
+    virtual uint32_t getTotalMarkedUnreadMsgCount();
+
     // Whether the personal notes session is available.
     bool isMyNotesEnabled() const { return myNotesEnabled_; }
     void setMyNotesEnabled(bool enabled) { myNotesEnabled_ = enabled; }

@@ -1,5 +1,8 @@
 #include "chats/KLChatsMgr.h"
 
+#include "ns/View.h"
+#include "ns/Window.h"
+
 #include "frame/PTModuleTrace.h"
 
 KLChatsMgr::KLChatsMgr()
@@ -40,6 +43,32 @@ bool KLChatsMgr::tryActiveSingleChatWindow(const std::string& sessionId)
         return false;
     lastActivated_ = sessionId;
     return true;
+}
+
+uint64_t KLChatsMgr::unreadCountInSingleChatWindows(uint64_t& total) const
+{
+    uint64_t counted = 0;
+    for (const auto& [session, unread] : singleWindowUnread_) {
+        if (!undocked_.count(session))
+            continue;
+        counted += unread.first;
+        total += unread.second;
+    }
+    return counted;
+}
+
+void KLChatsMgr::setSingleChatWindowUnread(const std::string& sessionId, uint64_t counted, uint64_t all)
+{
+    singleWindowUnread_[sessionId] = {counted, all};
+}
+
+bool KLChatsMgr::isViewVisible()
+{
+    if (!isViewLoaded())
+        return false;
+    ns::View* content = view();
+    ns::Window* window = content->window();
+    return window && window->isVisible() && !content->isHiddenOrHasHiddenAncestor();
 }
 
 void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)

@@ -11,6 +11,7 @@
 #include "main_window/KLTabItemMgr.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -61,6 +62,13 @@ public:
     // Sessions shown in undocked single chat windows; joins with the chat
     // feature's windows.
     void setUndockedSession(const std::string& sessionId, bool undocked);
+    // Unread messages of the undocked chat windows as the settings count
+    // them (the answer) and in all (written to total).
+    virtual uint64_t unreadCountInSingleChatWindows(uint64_t& total) const;
+    // What the chat feature reports for one undocked session.
+    void setSingleChatWindowUnread(const std::string& sessionId, uint64_t counted, uint64_t all);
+    // Whether the Chat tab's view is on screen.
+    virtual bool isViewVisible();
     const std::string& lastActivatedSingleChat() const { return lastActivated_; }
 
     int didLoginCount() const { return didLogins_; }
@@ -75,6 +83,7 @@ private:
     uint64_t becameKeyCount_ = 0;
     bool asleep_ = false;
     std::set<std::string> undocked_;
+    std::map<std::string, std::pair<uint64_t, uint64_t>> singleWindowUnread_;
     std::string lastActivated_;
     std::vector<std::pair<std::string, std::string>> repliesByNotification_;
 };

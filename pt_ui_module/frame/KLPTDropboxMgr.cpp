@@ -1,16 +1,50 @@
 #include "frame/KLPTDropboxMgr.h"
 
 #include "frame/KLPTUIMgr.h"
+#include "frame/KXDeeplinkAlertHelper.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "login/KLLoginMgr.h"
 
+#include "KCommonUI/KLUtil.h"
 #include "ns/Application.h"
+#include "ns/String.h"
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
-size_t g_deepLinkOpenFailedAlerts = 0;
+// The sign-in pages a link may ask for: Facebook, Google, the partner
+// account, the own account and single sign-on.
+constexpr std::array<int32_t, 5> kDropboxKnownSignInTypes = {0, 2, 96, KLLoginMgr::kSnsTypeOwnAccount, 101};
+
+bool dropboxUsableId(const std::string& id)
+{
+    return !id.empty() && ns::str::utf16Length(id) <= KLPTDropboxMgr::kMaxIdLength;
+}
 
 } // namespace
+
+bool KLPTDropboxMgr::isServableRequest(const KXDropBoxDeepLink& request)
+{
+    const int32_t event = request.chatEvent();
+    if (event != kChatEventOpenSession && event != kChatEventSignIn && event != kChatEventSwitchAccount)
+        return false;
+    return dropboxUsableId(request.sessionId()) && dropboxUsableId(request.uid());
+}
+
+int32_t KLPTDropboxMgr::signInTypeOfRequest(const KXDropBoxDeepLink& request)
+{
+    const int32_t type = request.snsType();
+    const bool known =
+        std::find(kDropboxKnownSignInTypes.begin(), kDropboxKnownSignInTypes.end(), type) != kDropboxKnownSignInTypes.end();
+    return known ? type : KLLoginMgr::kSnsTypeOwnAccount;
+}
+
+std::string KLPTDropboxMgr::validEmailOfRequest(const KXDropBoxDeepLink& request)
+{
+    return KLUtil::isValidEmail(request.email()) ? request.email() : std::string();
+}
 
 void KLPTDropboxMgr::sinkChatSessionWithRequestInfo(const ns::Ref<KXDropBoxDeepLink>& request)
 {
@@ -20,11 +54,13 @@ void KLPTDropboxMgr::sinkChatSessionWithRequestInfo(const ns::Ref<KXDropBoxDeepL
     if (!app.isActive())
         app.activateIgnoringOtherApps(true);
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
-    if (ui) {
+    if (ui && isServableRequest(*request)) {
         KLLoginMgr* login = ui->loginMgr();
         switch (request->chatEvent()) {
         case kChatEventSwitchAccount:
-            if (login && !request->email().empty()) {
+            // The prompt names the account and its confirm fills it in, so
+            // only a valid address may reach it.
+            if (login && !validEmailOfRequest(*request).empty()) {
                 login->showSwitchAccountAlertWithRequestInfo(request);
                 return;
             }
@@ -33,7 +69,7 @@ void KLPTDropboxMgr::sinkChatSessionWithRequestInfo(const ns::Ref<KXDropBoxDeepL
             if (login) {
                 // The session opens once the user is signed in.
                 ui->setDeepLinkInfo(request);
-                login->showLoginUIWithSnsType(request->snsType(), request->email());
+                login->showLoginUIWithSnsType(signInTypeOfRequest(*request), validEmailOfRequest(*request));
                 return;
             }
             break;
@@ -44,22 +80,6 @@ void KLPTDropboxMgr::sinkChatSessionWithRequestInfo(const ns::Ref<KXDropBoxDeepL
             break;
         }
     }
-    // Attached to the main window once a signed-in user has one; on its own
-    // until then.
-    KXDeeplinkAlertHelper::showDeepLinkOpenFailedAlertForWindow(nullptr);
-}
-
-void KXDeeplinkAlertHelper::showDeepLinkOpenFailedAlertForWindow(ns::Window*)
-{
-    ++g_deepLinkOpenFailedAlerts;
-}
-
-size_t KXDeeplinkAlertHelper::openFailedAlertCount()
-{
-    return g_deepLinkOpenFailedAlerts;
-}
-
-void KXDeeplinkAlertHelper::resetForTesting()
-{
-    g_deepLinkOpenFailedAlerts = 0;
+    KXDeeplinkAlertHelper::showDeepLinkOpenFailedAlertForWindow(ui && ui->isLogin() ? ui->responsibleWindow()
+                                                                                    : nullptr);
 }

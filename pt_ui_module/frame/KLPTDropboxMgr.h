@@ -2,19 +2,21 @@
 // KLPTDropboxMgr: where a deep-link request goes. From its chat event it
 // opens the chat (0), asks for a sign-in as the link's account (1) or asks
 // the user to switch accounts (2); anything it cannot serve ends in the
-// open-failed notice. Class methods only; main thread.
+// open-failed notice (KXDeeplinkAlertHelper). Class methods only; main
+// thread.
 //
-// KXDeeplinkAlertHelper: the deep-link notices. So far the open-failed
-// notice is counted with the window it was meant for; the sheet itself
-// joins with the alert feature.
+// The request comes from outside the client, so it is checked before use:
+// an unknown chat event, or a session or user id that is empty or longer
+// than kMaxIdLength, fails; an e-mail that is not a valid address never
+// fills in the sign-in window nor opens a prompt; an unknown sign-in type
+// opens the default sign-in page.
 
 #include "ns/Object.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
-namespace ns {
-class Window;
-}
 class KXDropBoxDeepLink;
 
 class KLPTDropboxMgr {
@@ -22,15 +24,18 @@ public:
     static constexpr int kChatEventOpenSession = 0;
     static constexpr int kChatEventSignIn = 1;
     static constexpr int kChatEventSwitchAccount = 2;
+    // Longest session or user id accepted, in characters.
+    static constexpr size_t kMaxIdLength = 256;
 
     static void sinkChatSessionWithRequestInfo(const ns::Ref<KXDropBoxDeepLink>& request);
-};
 
-class KXDeeplinkAlertHelper {
-public:
-    // Shows the open-failed notice on the window, or on its own when null.
-    static void showDeepLinkOpenFailedAlertForWindow(ns::Window* window);
+    // --- Checks of the request (also used where a stored request is acted on) ---
 
-    static size_t openFailedAlertCount();
-    static void resetForTesting();
+    // Whether the chat event is one of the three and both ids are usable.
+    static bool isServableRequest(const KXDropBoxDeepLink& request);
+    // The sign-in type to open: the link's when the sign-in window knows it,
+    // else the own-account page.
+    static int32_t signInTypeOfRequest(const KXDropBoxDeepLink& request);
+    // The link's e-mail when it is a valid address, else empty.
+    static std::string validEmailOfRequest(const KXDropBoxDeepLink& request);
 };

@@ -13,8 +13,9 @@
 #include "contacts/KLContactsModule.h"
 #include "contacts/KLUserManager.h"
 #include "contacts/KLUserModule.h"
-#include "frame/KLPTDropboxMgr.h"
+#include "frame/KXDeeplinkAlertHelper.h"
 #include "frame/KLPTUIEventCenter.h"
+#include "frame/KLViewMgr.h"
 #include "frame/KXLoader.h"
 #include "home/KLMeetingListMgr.h"
 #include "phone/KLCallMgr.h"
@@ -262,6 +263,7 @@ void KLPTUIMgr::didLogout()
     ns::DockTile& dock = ns::Application::shared().dockTile();
     dock.setBadgeLabel({});
     dock.setIconName({});
+    ns::Application::shared().setApplicationIconImage(nullptr);
     KLMeetingListHelper::sharedHelper()->invalidate();
     if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
         messenger->cleanup();
@@ -411,10 +413,12 @@ void KLPTUIMgr::closeAlertView()
     if (!window || !window->alertView())
         return;
     ns::View* alert = window->alertView();
+    KLViewMgr* screenShare = ptMainWindowMgr_->screenShareMgr();
     const bool ours = (h323CallViewController_ && h323CallViewController_->isViewLoaded() &&
                        alert == h323CallViewController_->view()) ||
                       (joinMeetingViewController_ && joinMeetingViewController_->isViewLoaded() &&
-                       alert == joinMeetingViewController_->view());
+                       alert == joinMeetingViewController_->view()) ||
+                      (screenShare && screenShare->view());
     if (ours)
         window->setAlertView(nullptr);
 }
@@ -432,9 +436,9 @@ void KLPTUIMgr::openDeepLinkSessionWithSessionId(const std::string& sessionId, c
         chatMgr_->openSessionWithId(sessionId, contactEmail);
         return;
     }
-    // Adding contacts counts as allowed until the messenger reports its
-    // policy, as it does without a messenger.
-    if (KLNewCommonAPI::IMEnable() && !contactEmail.empty() && KLUtil::isValidEmail(contactEmail)) {
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const bool addContactDisabled = messenger && messenger->isAddContactDisable();
+    if (KLNewCommonAPI::IMEnable() && KLUtil::isValidEmail(contactEmail) && !addContactDisabled) {
         if (contactsMgr_)
             contactsMgr_->openAddContactWithEmail(contactEmail, sessionId);
         return;

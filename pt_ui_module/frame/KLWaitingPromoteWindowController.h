@@ -1,29 +1,63 @@
 #pragma once
-// KLWaitingPromoteWindowController: the window that waits while the user's
-// role in a webinar changes (promoted to panelist, or back to attendee).
-// The loader makes it on first use and keeps it for reuse.
+// KLWaitingPromoteWindowController: the small window shown while a webinar
+// participant leaves and rejoins in a new role: what the host did
+// (promoted to panelist, or changed to attendee), "Rejoining..." and a
+// spinning image. The loader makes it on first use and keeps it for every
+// later role change; each show re-centres the window, sets the message and
+// restarts the spin (one full turn a second). The window is see-through
+// outside its rounded panel and can be dragged by its background.
 //
-// So far a plain window that knows which change it waits for; its texts
-// and animation join with the role-change feature.
+// KLWaitingPromoteBgView paints the panel. Main thread only.
 
-#include "ns/Object.h"
+#include "frame/KLWindowMgr.h"
+
+#include "ns/View.h"
+
+#include <string>
 
 namespace ns {
-class Window;
+class ImageView;
+class TextField;
 }
 
-class KLWaitingPromoteWindowController : public ns::Object {
+class KLWaitingPromoteBgView : public ns::View {
 public:
-    KLWaitingPromoteWindowController();
+    static constexpr double kCornerRadius = 6;
+    using ns::View::View;
+    void drawRect(ns::Rect dirtyRect) override;
+};
+
+class KLWaitingPromoteWindowController : public KLWindowMgr {
+public:
+    static constexpr const char* kWindowClassName = "KLWaitingPromoteWindow";
+    static constexpr const char* kPromotedText = "The host has promoted you to a panelist.";
+    static constexpr const char* kAttendeeText = "The host has changed your role to attendee.";
+    static constexpr const char* kRejoiningText = "Rejoining...";
+    static constexpr const char* kRotateKey = "rotate";
+    // The spin's centre, above the bottom of the content.
+    static constexpr double kSpinCentreY = 100;
+
+    KLWaitingPromoteWindowController() = default;
     ~KLWaitingPromoteWindowController() override;
 
-    ns::Window* window() const { return window_.get(); }
-    // Shows the window for a promotion (true) or a change to attendee.
+    void manualLoadWindow() override;
+    void windowDidLoad() override;
+
+    // Centres, sets the message, shows the window and starts the spin.
     void showWaitingUIWithPromote(bool promote);
-    void close();
+    void updatePromptStringWithPromote(bool promote);
+    void addRotateAnimation();
+    // Stops the spin and closes the window.
+    void closeWaitingUI();
+
     bool isPromote() const { return promote_; }
+    ns::TextField* textField() const { return textField_.get(); }
+    ns::TextField* rejoinTextField() const { return rejoinTextField_.get(); }
+    ns::ImageView* progressIndicator() const { return progressIndicator_.get(); }
 
 private:
-    ns::Ref<ns::Window> window_;
+    ns::Ref<ns::TextField> textField_;
+    ns::Ref<ns::TextField> rejoinTextField_;
+    ns::Ref<ns::ImageView> progressIndicator_;
     bool promote_ = false;
 };

@@ -315,16 +315,20 @@ void KXLoader::closeWaitingPromoteWindow()
 
 void KXLoader::showBOJoinWaitingWindow()
 {
-    if (!m_boJoiningDlg)
+    if (!m_boJoiningDlg) {
         m_boJoiningDlg = ns::make<KLBOJoiningDlg>();
+        m_boJoiningDlg->init();
+    }
     m_boJoiningDlg->center();
     m_boJoiningDlg->makeKeyAndOrderFront();
 }
 
 void KXLoader::showBOLeaveWaitingWindow()
 {
-    if (!m_boLeavingDlg)
+    if (!m_boLeavingDlg) {
         m_boLeavingDlg = ns::make<KLBOLeavingDlg>();
+        m_boLeavingDlg->init();
+    }
     m_boLeavingDlg->center();
     m_boLeavingDlg->makeKeyAndOrderFront();
 }

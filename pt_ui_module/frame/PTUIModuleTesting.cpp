@@ -5,12 +5,12 @@
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/CNotificationRegistry.h"
 #include "frame/KXLoader.h"
-#include "frame/KLPTDropboxMgr.h"
 #include "frame/KXPTAppSinkWrapper.h"
 #include "frame/KXPTMediaHelper.h"
 #include "home/KLLyceonInteractionMgr.h"
 #include "home/KLMeetingListHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "main_window/KLGlobalNotifyBarMgr.h"
 #include "main_window/KLNotificationMgr.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "phone/KLSipContactMgr.h"
@@ -26,10 +26,11 @@ void ResetPTUIModuleForTesting()
     KLLyceonInteractionMgr::setSharedKLLyceonMgr(nullptr);
     KLSipContactMgr::setShareCloudContactMgr(nullptr);
     KXPTMediaHelper::setSharedMediaHelper(nullptr);
-    KXDeeplinkAlertHelper::resetForTesting();
     KLNotificationMgr::resetForTesting();
     KLMeetingListHelper::resetForTesting();
     KXHUDWindowManager::resetForTesting();
     KLChatAlertWindowController::resetForTesting();
     KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
+    KLNewCommonAPI::setFileSystemFreeSizeForTesting(std::nullopt);
+    KLGlobalNotifyBarMgr::resetForTesting();
 }

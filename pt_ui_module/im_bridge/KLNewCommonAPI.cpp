@@ -7,8 +7,11 @@
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "phone/KLSIPCallHelper.h"
 
+#include "ns/FileManager.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace new_common_api_detail {
 
@@ -33,7 +36,26 @@ std::string lowerCasedJid(std::string text)
     return text;
 }
 
+std::optional<uint64_t>& fixedFreeSize()
+{
+    static std::optional<uint64_t> bytes;
+    return bytes;
+}
+
 } // namespace new_common_api_detail
+
+uint64_t KLNewCommonAPI::fileSystemFreeSize()
+{
+    if (const auto fixed = new_common_api_detail::fixedFreeSize())
+        return *fixed;
+    const auto attributes = ns::FileManager::defaultManager().attributesOfFileSystem("/");
+    return attributes ? attributes->freeSize : UINT64_MAX;
+}
+
+void KLNewCommonAPI::setFileSystemFreeSizeForTesting(std::optional<uint64_t> bytes)
+{
+    new_common_api_detail::fixedFreeSize() = bytes;
+}
 
 bool KLNewCommonAPI::IMEnable()
 {
@@ -102,4 +124,5 @@ void KLNewCommonAPI::resetForTesting()
 {
     new_common_api_detail::storedSwitches() = AccountSwitches{};
     new_common_api_detail::messagingSwitchGiven() = false;
+    new_common_api_detail::fixedFreeSize().reset();
 }

@@ -10,6 +10,7 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,12 @@ public:
     // The conversation with that id; null without a messenger or such a
     // conversation.
     static ns::Ref<KLMessageSessionAdapter> chatSessionWithID(const std::string& sessionId);
+
+    // Free bytes of the file system of "/"; the largest 64-bit number when
+    // the system cannot tell.
+    static uint64_t fileSystemFreeSize();
+    // A fixed answer for fileSystemFreeSize; nullopt asks the system again.
+    static void setFileSystemFreeSizeForTesting(std::optional<uint64_t> bytes);
 
     static const AccountSwitches& accountSwitches();
     static void setAccountSwitches(const AccountSwitches& switches);

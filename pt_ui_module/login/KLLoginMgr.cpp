@@ -2,11 +2,17 @@
 
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/KLPTDropboxMgr.h"
 #include "frame/KLPTUIMgr.h"
+#include "frame/KXDeeplinkAlertHelper.h"
 #include "frame/PTModuleTrace.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "main_window/KLPTAlertMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
+
+#include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "KCommonUI/KLPopupAlertViewController.h"
 
 #include "ns/Bundle.h"
 #include "ns/Perform.h"
@@ -161,9 +167,34 @@ void KLLoginMgr::showWebStartMeetingRestrictedDomainAlert()
 
 void KLLoginMgr::showSwitchAccountAlertWithRequestInfo(const ns::Ref<KXDropBoxDeepLink>& request)
 {
-    if (!request || request->email().empty())
+    if (!request)
         return;
-    pendingSwitchAccount_ = request;
+    const std::string email = KLPTDropboxMgr::validEmailOfRequest(*request);
+    if (email.empty())
+        return;
+    ns::Ref<KLPopupAlertViewController> alert = KXDeeplinkAlertHelper::createSwitchAccountDialogWithEmail(email);
+    if (!alert)
+        return;
+    popupAlertViewController_ = alert;
+    ns::Weak<KLLoginMgr> weakSelf = ns::weakRef(this);
+    ns::Weak<KLPopupAlertViewController> weakAlert = alert;
+    alert->setActionHandler([weakSelf, weakAlert, request, email](int index) {
+        if (index != KLPopupAlertViewController::kConfirmIndex)
+            return;
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        auto protectAlert = weakAlert.lock();
+        if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr())
+            ui->setDeepLinkInfo(request);
+        self->showLoginUIWithSnsType(KLPTDropboxMgr::signInTypeOfRequest(*request), email);
+        if (protectAlert)
+            protectAlert->dismiss();
+    });
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLPTMainWindowMgr* mainWindowMgr = ui ? ui->ptMainWindowMgr() : nullptr;
+    if (auto* window = dynamic_cast<KLInvisiblePlainWindow*>(mainWindowMgr ? mainWindowMgr->window() : nullptr))
+        window->setAlertView(alert->viewRef());
 }
 
 std::string KLLoginMgr::unableToConnectText()

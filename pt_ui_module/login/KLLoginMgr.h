@@ -19,6 +19,7 @@
 namespace ns {
 class Window;
 }
+class KLPopupAlertViewController;
 class KXDropBoxDeepLink;
 
 inline constexpr char kNoti_AuthSuccessful[] = "Noti_AuthSuccessful";
@@ -94,11 +95,12 @@ public:
     virtual void showRestrictedLoginDomainAlert();
     // The "not authorized" alert, through the alert manager.
     virtual void showWebStartMeetingRestrictedDomainAlert();
-    // Asks the user to switch to the deep link's account (non-empty e-mail
-    // only); the prompt waits in pendingSwitchAccountRequest() until the main
-    // window can show it.
+    // Asks the user, in the main window, to switch to the deep link's
+    // account (a valid e-mail only); confirming keeps the request for after
+    // the sign-in and opens the sign-in window with the address filled in.
     virtual void showSwitchAccountAlertWithRequestInfo(const ns::Ref<KXDropBoxDeepLink>& request);
-    KXDropBoxDeepLink* pendingSwitchAccountRequest() const { return pendingSwitchAccount_.get(); }
+    // The switch-account prompt last made; null before the first.
+    KLPopupAlertViewController* popupAlertViewController() const { return popupAlertViewController_.get(); }
 
     // --- Events routed by the event centre ---------------------------------
     // Hooks of the sign-in flows; the flows themselves join with the sign-in
@@ -137,7 +139,7 @@ private:
     std::string selectedPage_;
     bool lastSignOutSwitchAccount_ = false;
     std::string userNameField_;
-    ns::Ref<KXDropBoxDeepLink> pendingSwitchAccount_;
+    ns::Ref<KLPopupAlertViewController> popupAlertViewController_;
     ns::Ref<KLWindowMgr> loginSSOController_;
     int64_t logoutMinutes_ = 0;
     bool showE2EInfo_ = false;

@@ -221,6 +221,7 @@ void KLMainTabsMgr::cleanUp()
         homeMgr_->cleanUp();
     homeMgr_.reset();
     bannerItems_.clear();
+    redDotIcon_.reset();
     if (searchField_)
         searchField_->setDelegate(nullptr);
     removeObservers();
@@ -239,12 +240,14 @@ void KLMainTabsMgr::addObservers()
     for (const char* name : {ns::ViewBoundsDidChangeNotification, ns::ViewFrameDidChangeNotification}) {
         center.addObserver(this, name, root.get(), [this](const ns::Notification&) { onViewSizeDidChange(); });
     }
+    addContactListeners();
 }
 
 void KLMainTabsMgr::removeObservers()
 {
     observing_ = false;
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    removeContactListeners();
 }
 
 // --- Queries ---------------------------------------------------------------------------
@@ -451,8 +454,9 @@ void KLMainTabsMgr::updateWidgetsPositionInHeader()
     }
     const ns::Rect rowBounds = widgets_->bounds();
     const double rightEdge = headerFrame.size.width / 2 + rowBounds.size.width / 2 + rowBounds.origin.x;
+    // The search field's place counts even while it is hidden.
     const double limit = searchField_ ? searchField_->frame().origin.x - kSearchFieldGap : rightEdge;
-    if (searchField_ && !searchField_->isHidden() && rightEdge > limit) {
+    if (searchField_ && rightEdge > limit) {
         widgets_->setFrameOrigin({limit - row.size.width, row.origin.y});
         return;
     }
@@ -514,12 +518,6 @@ void KLMainTabsMgr::onViewSizeDidChange()
         self->updateWidgetsPositionInHeader();
         self->pendingWidgetUpdate_ = false;
     });
-}
-
-void KLMainTabsMgr::onAppUnreadCountChange(const ns::Notification*)
-{
-    // The tab badges, the dock tile and the spoken counts follow the unread
-    // counts; they join with the unread badges.
 }
 
 // --- Tab view delegate ----------------------------------------------------------------------------

@@ -20,7 +20,10 @@
 #include <vector>
 
 namespace ns {
+struct Error;
+class Value;
 class Color;
+class Image;
 class Notification;
 class TextField;
 }
@@ -38,6 +41,9 @@ class KLTabWidgets;
 
 inline constexpr const char* kKLUserDefaultSelectedTabType = "kKLUserDefaultSelectedTabType";
 inline constexpr const char* kIM_ChatsUpdateUnreadTip = "kIM_ChatsUpdateUnreadTip";
+// Integer written by the settings: 2 bounces the dock once, 3 or more until
+// the application is activated, anything else never.
+inline constexpr const char* kBounceApplicationSetting = "BounceApplicationSetting";
 
 class KLMainTabsMgr : public KLMasterViewMgr, public KLHTabViewDelegate {
 public:
@@ -104,8 +110,29 @@ public:
     // Coalesces header layouts after size changes into one on the main queue.
     void onViewSizeDidChange();
     bool isWidgetUpdatePending() const { return pendingWidgetUpdate_; }
-    // Unread counts changed; the badges follow them.
+    // --- Unread badges, dock tile and announcements -------------------------------
+    // Unread counts changed: the Chat and Contacts badges, the dock label
+    // and icon follow, the dock bounces when the notification asks for it
+    // ("shouldBounce") and the settings allow, and with VoiceOver on an
+    // announcement is due a second after the last change.
     void onAppUnreadCountChange(const ns::Notification* notification);
+    // The application icon with a red dot at its top-right corner, made
+    // once and kept while valid; null without a valid application icon.
+    ns::Ref<ns::Image> appIconWithRedDot();
+    // Speaks the unread count (1 to 99) unless the Chat tab is on screen.
+    void onVoiceAnnounceWhenMsgComing();
+    // A contact request came: the counts follow and, when only contacts
+    // (no chat) are available, the request count is spoken.
+    void onContactSubscribeRequest();
+    // Toasts for the user's own contact-group changes (only while a group
+    // request of the user is known): created 1, renamed 2, deleted 3.
+    void buddyGroupOperated(const std::string& groupId, int actionType, const ns::Error* error);
+    void buddyGroupMembersChange(const std::string& groupId, const ns::Value& members, bool isAdd,
+                                 const ns::Error* error);
+    void buddyGroupMembersChange(const std::string& groupId, const std::string& fromGroupId,
+                                 const ns::Value& members, bool isAdd, bool isMove, const ns::Error* error);
+    // The dock bounce asked last; 0 before the first.
+    int64_t lastAttentionRequest() const { return lastAttentionRequest_; }
 
     // --- Tab view delegate -------------------------------------------------------------
     void tabViewWillShowItem(KLHTabView* tabView, KLTabItem* item) override;
@@ -136,6 +163,10 @@ protected:
 private:
     void addObservers();
     void removeObservers();
+    // The contact and buddy listeners of the unread counts and the toasts.
+    void addContactListeners();
+    void removeContactListeners();
+    void showGroupToast(const std::string& text, const ns::Error* error);
     bool isShowing() const;
     bool isWindowCompressed() const;
     ns::Window* hostWindow() const;
@@ -149,6 +180,8 @@ private:
     ns::Ref<ns::TextField> txtHearderTip_;
     ns::Ref<KLHomeMgr> homeMgr_;
     std::vector<ns::Ref<KLBannerItem>> bannerItems_;
+    ns::Ref<ns::Image> redDotIcon_;
+    int64_t lastAttentionRequest_ = 0;
     // The view loadView made (also while it is being made).
     ns::Weak<ns::View> rootView_;
     bool pendingWidgetUpdate_ = false;

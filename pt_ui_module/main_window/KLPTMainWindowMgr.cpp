@@ -167,6 +167,12 @@ KLPTMainWindowMgr* KLPTMainWindowMgr::sharedMgr()
     return uiMgr ? uiMgr->ptMainWindowMgr() : nullptr;
 }
 
+KLIMScreenShotMgr* KLPTMainWindowMgr::screenshotMgr() const
+{
+    KLPTUIMgr* uiMgr = KLPTUIMgr::UIMgr();
+    return uiMgr ? uiMgr->screenShotMgr() : nullptr;
+}
+
 void KLPTMainWindowMgr::registerMasterWindowNib()
 {
     if (ns::Nib::hasNib(kNibName))

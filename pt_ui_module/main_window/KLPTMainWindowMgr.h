@@ -25,6 +25,7 @@ namespace ns {
 class Event;
 class Notification;
 }
+class KLIMScreenShotMgr;
 class KLMainTabsMgr;
 class KLMasterViewMgr;
 class KLScheduleMgr;
@@ -86,6 +87,8 @@ public:
     KLScheduleMgr* scheduleMgr();
     // Nothing ever sets it.
     KLViewMgr* screenShareMgr() const { return nullptr; }
+    // The UI manager's screenshot manager, handed out here; null without one.
+    KLIMScreenShotMgr* screenshotMgr() const;
     KLMasterViewMgr* currentMgr() const { return currentMgr_; }
 
     // --- Content -----------------------------------------------------------------------

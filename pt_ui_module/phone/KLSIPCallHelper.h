@@ -51,6 +51,17 @@ public:
     // Whether the account has the cloud phone.
     virtual bool isCloudPBXEnable() const { return cloudPBXEnabled_; }
     void setCloudPBXEnable(bool enabled) { cloudPBXEnabled_ = enabled; }
+    // Counts the Phone tab shows: the cloud phone's tip count, or missed
+    // incoming calls and voicemails without it; the phone feature sets them.
+    virtual uint32_t getSipCallTipCount() const { return sipCallTipCount_; }
+    virtual uint32_t getMissedCallInCount() const { return missedCallInCount_; }
+    virtual uint32_t getVMMsgCount() const { return vmMsgCount_; }
+    void setCallCounts(uint32_t tips, uint32_t missedIn, uint32_t voicemails)
+    {
+        sipCallTipCount_ = tips;
+        missedCallInCount_ = missedIn;
+        vmMsgCount_ = voicemails;
+    }
 
     virtual void onSipCallSDKCheckUpdate(const OptionalText& version, const OptionalText& downloadURL,
                                          const OptionalText& releaseNote, const OptionalText& requestId,
@@ -113,6 +124,9 @@ private:
     std::string dtmfDigits_;
     bool inCall_ = false;
     bool meetingRinging_ = false;
+    uint32_t sipCallTipCount_ = 0;
+    uint32_t missedCallInCount_ = 0;
+    uint32_t vmMsgCount_ = 0;
     bool cloudPBXEnabled_ = false;
     std::string activeCallNumber_;
     std::optional<SDKUpdateAnswer> lastAnswer_;

@@ -159,4 +159,47 @@ void SimMessenger::NotifyMissedCall(int64_t meetingNumber)
     core_.recorder().record({kInterface, 0, 182, "NotifyMissedCall", {meetingNumber}});
 }
 
+uint32_t SimMessenger::GetUnreadMessageCount()
+{
+    core_.recorder().record({kInterface, 0, 116, "GetUnreadMessageCount", {}});
+    return uint32_t(core_.answerFor(kInterface, 0, 116, ns::Value(int64_t(0))).toInt64());
+}
+
+uint32_t SimMessenger::GetUnreadMessageCountBySetting()
+{
+    core_.recorder().record({kInterface, 0, 117, "GetUnreadMessageCountBySetting", {}});
+    return uint32_t(core_.answerFor(kInterface, 0, 117, ns::Value(int64_t(0))).toInt64());
+}
+
+uint32_t SimMessenger::GetMarkedUnreadMessageCount()
+{
+    core_.recorder().record({kInterface, 0, 118, "GetMarkedUnreadMessageCount", {}});
+    return uint32_t(core_.answerFor(kInterface, 0, 118, ns::Value(int64_t(0))).toInt64());
+}
+
+int32_t SimMessenger::GetLocalStoragePolicy(LocalStoragePolicy_s& policy)
+{
+    core_.recorder().record({kInterface, 0, 210, "GetLocalStoragePolicy", {}});
+    const ns::Value answer = core_.answerFor(kInterface, 0, 210, ns::Value());
+    if (!answer.isDict())
+        return 0;
+    policy.nYears = answer["years"].toUInt64();
+    policy.nMonths = answer["months"].toUInt64();
+    policy.nDays = answer["days"].toUInt64();
+    policy.nEraseTimeStamp = answer["erase"].toInt64();
+    return 1;
+}
+
+int32_t SimMessenger::GetEditIMSettingOption()
+{
+    core_.recorder().record({kInterface, 0, 211, "GetEditIMSettingOption", {}});
+    return int32_t(core_.answerFor(kInterface, 0, 211, ns::Value(int64_t(0))).toInt64());
+}
+
+int32_t SimMessenger::GetAddContactOption()
+{
+    core_.recorder().record({kInterface, 0, 215, "GetAddContactOption", {}});
+    return int32_t(core_.answerFor(kInterface, 0, 215, ns::Value(int64_t(0))).toInt64());
+}
+
 } // namespace simcore

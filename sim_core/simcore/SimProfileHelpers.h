@@ -123,6 +123,16 @@ public:
     IKeloBuddy* GetMyself() override;
     // Recorded.
     void NotifyMissedCall(int64_t meetingNumber) override;
+    // Counts: the answers set for slots 116 to 118, else none unread.
+    uint32_t GetUnreadMessageCount() override;
+    uint32_t GetUnreadMessageCountBySetting() override;
+    uint32_t GetMarkedUnreadMessageCount() override;
+    // Slot 210's answer is a {"years", "months", "days", "erase"} dictionary
+    // (local storage enabled, returns 1) or anything else (no limit, 0).
+    int32_t GetLocalStoragePolicy(LocalStoragePolicy_s& policy) override;
+    // Policies: the answers set for slots 211 and 215, else 0.
+    int32_t GetEditIMSettingOption() override;
+    int32_t GetAddContactOption() override;
 
 private:
     SimCore& core_;

@@ -402,7 +402,9 @@ TEST_F(WindowTest, ApplicationActivationHidingAndTermination)
     int64_t id = app.requestUserAttention(ns::RequestUserAttentionType::Critical);
     EXPECT_NE(id, 0);
     EXPECT_EQ(app.attentionRequests(), (std::vector<int64_t>{id}));
+    EXPECT_EQ(app.attentionRequestType(id), ns::RequestUserAttentionType::Critical);
     app.activateIgnoringOtherApps();
+    EXPECT_EQ(app.attentionRequestType(id), std::nullopt);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(app.attentionRequests().empty());
     EXPECT_EQ(app.requestUserAttention(ns::RequestUserAttentionType::Informational), 0);

@@ -5,6 +5,7 @@
 #include "core/ICVMeetingItem.h"
 #include "core/ICVPTAppSink.h"
 #include "core/ICVPTMeetingHelper.h"
+#include "core/IKeloMessenger.h"
 #include "core/IKeloUserServiceSink.h"
 #include "core/IRnxDeviceUIAPI.h"
 #include "core/ISCVPTUserProfile.h"
@@ -79,6 +80,17 @@ TEST(CoreApiSlotTest, AppInterfaceHasSevenDistinctBases)
     EXPECT_EQ(bases[0], self);
     for (size_t i = 1; i < std::size(bases); ++i)
         EXPECT_EQ(bases[i] - bases[i - 1], static_cast<ptrdiff_t>(sizeof(void*))) << "base " << i + 1;
+}
+
+TEST(CoreApiSlotTest, MessengerCountsAndPolicies)
+{
+    EXPECT_EQ(VtableSlot(&IKeloMessenger::GetMyself), 24u);
+    EXPECT_EQ(VtableSlot(&IKeloMessenger::GetUnreadMessageCount), 116u);
+    EXPECT_EQ(VtableSlot(&IKeloMessenger::GetUnreadMessageCountBySetting), 117u);
+    EXPECT_EQ(VtableSlot(&IKeloMessenger::GetMarkedUnreadMessageCount), 118u);
+    EXPECT_EQ(VtableSlot(&IKeloMessenger::GetLocalStoragePolicy), 210u);
+    EXPECT_EQ(VtableSlot(&IKeloMessenger::GetEditIMSettingOption), 211u);
+    EXPECT_EQ(VtableSlot(&IKeloMessenger::GetAddContactOption), 215u);
 }
 
 TEST(CoreApiSlotTest, ConferenceManagerAndSink)

@@ -1,6 +1,7 @@
 #include "ns/Application.h"
 
 #include "ns/Event.h"
+#include "ns/Image.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Thread.h"
@@ -256,6 +257,7 @@ void Application::activateIgnoringOtherApps(bool)
     post(ApplicationWillBecomeActiveNotification);
     active_ = true;
     attention_.clear();
+    attentionTypes_.clear();
     for (auto& w : hiddenWindows_)
         w->orderFront();
     hiddenWindows_.clear();
@@ -342,18 +344,33 @@ void Application::replyToApplicationShouldTerminate(bool shouldTerminate)
 
 // Dock and attention ---------------------------------------------------------------------------------------
 
-int64_t Application::requestUserAttention(RequestUserAttentionType)
+int64_t Application::requestUserAttention(RequestUserAttentionType type)
 {
     if (active_)
         return 0;  // nothing to ask for while the user is already here
     int64_t id = nextAttentionId_++;
     attention_.push_back(id);
+    attentionTypes_[id] = type;
     return id;
 }
 
 void Application::cancelUserAttentionRequest(int64_t requestId)
 {
     attention_.erase(std::remove(attention_.begin(), attention_.end(), requestId), attention_.end());
+    attentionTypes_.erase(requestId);
+}
+
+std::optional<RequestUserAttentionType> Application::attentionRequestType(int64_t requestId) const
+{
+    const auto found = attentionTypes_.find(requestId);
+    if (found == attentionTypes_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+Ref<Image> Application::applicationIconImage() const
+{
+    return iconImage_ ? iconImage_ : Image::named("NSApplicationIcon");
 }
 
 std::vector<int64_t> Application::attentionRequests() const

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 
 namespace ns {
 
+class Image;
 class Window;
 class View;
 class Menu;
@@ -120,6 +122,13 @@ public:
     int64_t requestUserAttention(RequestUserAttentionType type);
     void cancelUserAttentionRequest(int64_t requestId);
     std::vector<int64_t> attentionRequests() const;
+    // The kind of a pending request; nullopt when it is not pending.
+    std::optional<RequestUserAttentionType> attentionRequestType(int64_t requestId) const;
+    // The icon the dock shows: the one set, else the bundle's
+    // ("NSApplicationIcon" among the images; null when there is none).
+    // Setting null goes back to the bundle's.
+    Ref<Image> applicationIconImage() const;
+    void setApplicationIconImage(Ref<Image> image) { iconImage_ = std::move(image); }
 
     // Events --------------------------------------------------------------------------
     // The event being dispatched (null between events).
@@ -256,6 +265,8 @@ private:
     bool terminated_ = false;
     Ref<DockTile> dockTile_ = make<DockTile>();
     std::vector<int64_t> attention_;
+    std::map<int64_t, RequestUserAttentionType> attentionTypes_;
+    Ref<Image> iconImage_;
     int64_t nextAttentionId_ = 1;
     Ref<Event> currentEvent_;
     WeakDelegate<ApplicationDelegate> delegate_;

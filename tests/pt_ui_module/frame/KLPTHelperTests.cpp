@@ -4,6 +4,7 @@
 #include "pt_ui_module/LoaderFixture.h"
 
 #include "frame/KLPTHelper.h"
+#include "frame/KXCVPTUIHelper.h"
 #include "frame/PTAppSinkNotifications.h"
 
 #include "ns/NotificationCenter.h"

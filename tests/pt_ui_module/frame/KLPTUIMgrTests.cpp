@@ -8,7 +8,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "contacts/KLContactsMgr.h"
-#include "frame/KLPTDropboxMgr.h"
+#include "frame/KXDeeplinkAlertHelper.h"
 #include "frame/KXCVPTUIHelper.h"
 #include "frame/KXModuleInteractionPT.h"
 #include "frame/PTAppSinkNotifications.h"
@@ -18,10 +18,18 @@
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "main_window/KLNotificationMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
+#include "home/KLH323CallViewController.h"
+#include "home/KLJoinMeetingViewController.h"
+
+#include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "ns/View.h"
 #include "phone/KLSIPCallHelper.h"
 #include "settings/KLNotificationSettingHelper.h"
 
+#include "KCommonUI/KXBundleHelper.h"
 #include "core/AppSinkRecords.h"
+#include "ns/Alert.h"
+#include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
 #include "ns/UserNotificationCenter.h"
 
@@ -31,6 +39,25 @@ namespace ptuitest {
 namespace {
 
 using KLPTUIMgrTest = LoaderTest;
+
+// Counts the alerts that asked the user for an answer while it lives.
+class UIMgrAlertCount {
+public:
+    UIMgrAlertCount()
+        : scope_([this](const ns::ModalRequest& request) -> std::optional<int64_t> {
+              if (request.alert && request.alert->messageText() ==
+                                       KXBundleHelper::localizedString(KXDeeplinkAlertHelper::kOpenFailedTitleKey))
+                  ++count_;
+              return ns::ModalResponse::FirstButton;
+          })
+    {
+    }
+    size_t count() const { return count_; }
+
+private:
+    size_t count_ = 0;
+    ns::ModalResponder::Scope scope_;
+};
 
 ns::Ref<KXDropBoxDeepLink> uiMgrDeepLink(const std::string& uid, const std::string& session,
                                         const std::string& target)
@@ -235,6 +262,7 @@ TEST_F(KLPTUIMgrTest, SignOutReleasesTheSignInTimeManagersAndShowsTheSignInWindo
 TEST_F(KLPTUIMgrTest, ADeepLinkWaitingForSignInOpensOnlyForItsUser)
 {
     KLNewCommonAPI::setIMEnableForTesting(true);
+    UIMgrAlertCount failed;
     startSignedOut();
     // The simulated core's user, in other letter case.
     ui()->setDeepLinkInfo(uiMgrDeepLink("Demo.User@Corvane.EXAMPLE", "s-1", "ann@example.com"));
@@ -247,24 +275,25 @@ TEST_F(KLPTUIMgrTest, ADeepLinkWaitingForSignInOpensOnlyForItsUser)
     ui()->didLogin();
     EXPECT_EQ(ui()->chatMgr()->requestedSession(), std::make_pair(std::string(), std::string()));
     EXPECT_EQ(ui()->deepLinkInfo(), nullptr);
-    EXPECT_EQ(KXDeeplinkAlertHelper::openFailedAlertCount(), 0u);
+    EXPECT_EQ(failed.count(), 0u);
 }
 
 TEST_F(KLPTUIMgrTest, ADeepLinkSessionFallsBackToAddingTheContactThenToTheFailureNotice)
 {
     KLNewCommonAPI::setIMEnableForTesting(true);
+    UIMgrAlertCount failed;
     startSignedOut();
     ui()->setChatMgr(nullptr);
     ui()->setContactsMgr(ns::make<KLContactsMgr>());
     ui()->openDeepLinkSessionWithSessionId("s-1", "ann@example.com");
     EXPECT_EQ(ui()->contactsMgr()->addContactRequest(),
               std::make_pair(std::string("ann@example.com"), std::string("s-1")));
-    EXPECT_EQ(KXDeeplinkAlertHelper::openFailedAlertCount(), 0u);
+    EXPECT_EQ(failed.count(), 0u);
     // Not an address, or no messaging: the link cannot be opened.
     ui()->openDeepLinkSessionWithSessionId("s-1", "not an address");
     KLNewCommonAPI::setIMEnableForTesting(false);
     ui()->openDeepLinkSessionWithSessionId("s-1", "ann@example.com");
-    EXPECT_EQ(KXDeeplinkAlertHelper::openFailedAlertCount(), 2u);
+    EXPECT_EQ(failed.count(), 2u);
 }
 
 // --- Dock clicks --------------------------------------------------------------------------------
@@ -408,6 +437,43 @@ TEST_F(KLPTUIMgrTest, TheInviteWindowOpensOnItsTabAndTheRoomCallViewReloads)
     // Teardown closes the invite window.
     module()->StopUI();
     EXPECT_FALSE(windowShown("KLInviteWindow"));
+}
+
+TEST_F(KLPTUIMgrTest, TheJoinDialogAndTheRoomCallViewAreTheAlertViewsThatCloseAlertViewRemoves)
+{
+    start();
+    runFor(0);
+    ASSERT_TRUE(ui()->isLogin());
+    auto* main = dynamic_cast<KLInvisiblePlainWindow*>(ui()->ptMainWindowMgr()->window());
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(ui()->ptMainWindowMgr()->screenShareMgr(), nullptr);
+
+    ui()->showJoinMeeting();
+    ASSERT_NE(main->alertView(), nullptr);
+    EXPECT_EQ(main->alertView(), ui()->joinMeetingViewController()->view());
+    ui()->closeAlertView();
+    EXPECT_EQ(main->alertView(), nullptr);
+
+    ui()->showCallSipView();
+    ASSERT_NE(ui()->h323CallViewController(), nullptr);
+    EXPECT_EQ(main->alertView(), ui()->h323CallViewController()->view());
+    ui()->closeAlertView();
+    EXPECT_EQ(main->alertView(), nullptr);
+
+    // Somebody else's alert view stays.
+    auto other = ns::make<ns::View>(ns::Rect(0, 0, 100, 100));
+    main->setAlertView(other);
+    ui()->closeAlertView();
+    EXPECT_EQ(main->alertView(), other.get());
+}
+
+TEST_F(KLPTUIMgrTest, TheMainWindowHandsOutTheScreenshotManager)
+{
+    start();
+    runFor(0);
+    ASSERT_NE(ui()->ptMainWindowMgr(), nullptr);
+    EXPECT_EQ(ui()->ptMainWindowMgr()->screenshotMgr(), ui()->screenShotMgr());
+    EXPECT_NE(ui()->ptMainWindowMgr()->screenshotMgr(), nullptr);
 }
 
 } // namespace

@@ -306,8 +306,21 @@ TEST_F(MainTabsTest, SignInRegistersTheSearchFieldAndShowsTheProfilesPicture)
 TEST_F(MainTabsTest, SearchFieldIsHiddenWithoutMessaging)
 {
     KLNewCommonAPI::setAccountSwitches({false, false, false, false});
-    ASSERT_NE(signIn(), nullptr);
+    KLMasterWindow* window = signIn();
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(tabs()->searchField()->isHidden());
+
+    // The hidden field still bounds the row: at 650 wide it stops 8 short.
+    if (window->isCompressed()) {
+        window->setCompressed(false);
+        runUntilIdle();
+    }
+    window->setFrame(ns::Rect(100, 100, 650, 660), true);
+    runUntilIdle();
+    ASSERT_FALSE(window->isCompressed());
+    KLTabWidgets* row = tabs()->widgets();
+    ASSERT_EQ(row->superview(), tabs()->headerView());
+    EXPECT_EQ(ns::maxX(row->frame()), tabs()->searchField()->frame().origin.x - 8);
 }
 
 TEST_F(MainTabsTest, TheAvailableBannerOfHighestPriorityShows)

@@ -3,6 +3,7 @@
 // call invitations that reach it.
 #include "MainWindowFixture.h"
 
+#include "chats/KLChatTopBanner.h"
 #include "chats/KLChatsMgr.h"
 #include "core/ICVPTAppAPI.h"
 #include "main_window/KLMainTabsMgr.h"
@@ -260,12 +261,15 @@ TEST_F(MainWindowMgrTest, WindowEventsReachThePhoneHelperNotifyBarAndChats)
     window->deminiaturize();
     EXPECT_FALSE(sip->isSIPMinimizedWindowShown());
 
-    const auto checks = KLGlobalNotifyBarMgr::sharedMgr()->storageChecks();
+    // Becoming key checks the free space (when the loop is idle).
+    KLNewCommonAPI::setFileSystemFreeSizeForTesting(1);
     const auto wakes = chats->windowDidBecomeKeyCount();
     auto other = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
     other->makeKeyAndOrderFront();
     window->makeKeyWindow();
-    EXPECT_EQ(KLGlobalNotifyBarMgr::sharedMgr()->storageChecks(), checks + 1);
+    runUntilIdle();
+    ASSERT_NE(KLGlobalNotifyBarMgr::sharedMgr()->diskBanner(), nullptr);
+    EXPECT_EQ(KLGlobalNotifyBarMgr::sharedMgr()->diskBanner()->type(), KLChatTopBanner::kTypeStorageIssue);
     EXPECT_EQ(chats->windowDidBecomeKeyCount(), wakes + 1);
 
     window->performClose();
@@ -284,6 +288,14 @@ TEST_F(MainWindowMgrTest, ToastsStayCentredWhenTheWindowResizes)
     toasts->addToast(toast);
     ASSERT_NE(toast->window(), nullptr);
     window->setFrame(ns::Rect(100, 100, 1200, 700), true);
+    EXPECT_EQ(ns::midX(toast->window()->frame()), std::floor(ns::midX(window->frame())));
+
+    // Hidden, nothing moves the toasts; shown again, they are put back.
+    window->miniaturize();
+    toast->window()->setFrameOrigin({5, 5});
+    runUntilIdle();
+    EXPECT_EQ(toast->window()->frame().origin, ns::Point(5, 5));
+    window->deminiaturize();
     EXPECT_EQ(ns::midX(toast->window()->frame()), std::floor(ns::midX(window->frame())));
 }
 

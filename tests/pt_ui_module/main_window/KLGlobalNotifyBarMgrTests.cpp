@@ -1,0 +1,228 @@
+// The main window's warning banner through the signed-in main window: the
+// storage check when the window becomes key, the timed-chat notice by the
+// retention the messenger reports, free texts, and which waiting request
+// shows when the banner closes.
+#include "MainWindowFixture.h"
+
+#include "chats/KLChatTopBanner.h"
+#include "chats/KLChatsMgr.h"
+#include "main_window/KLBannerItem.h"
+#include "main_window/KLMainTabsMgr.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/AttributedString.h"
+#include "ns/Button.h"
+#include "ns/Format.h"
+#include "ns/NotificationQueue.h"
+#include "ns/TextField.h"
+
+#include <array>
+#include <optional>
+
+namespace ptuitest {
+namespace {
+
+class GlobalNotifyBarTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // Plenty of space unless a test says otherwise.
+        KLNewCommonAPI::setFileSystemFreeSizeForTesting(KLGlobalNotifyBarMgr::kLowStorageBytes * 4);
+        window_ = signIn([] { uiMgr()->setChatMgr(ns::make<KLChatsMgr>()); });
+        ASSERT_NE(window_, nullptr);
+        ASSERT_NE(bar()->diskBanner(), nullptr);
+        // The Chat tab, where every kind of notice shows.
+        tabs()->selectItemWithAssociatedMgr(uiMgr()->chatMgr());
+        ASSERT_EQ(tabs()->currentType(), 2u);
+    }
+
+    static KLGlobalNotifyBarMgr* bar() { return KLGlobalNotifyBarMgr::sharedInstance(); }
+    static KLChatTopBanner* banner() { return bar()->diskBanner(); }
+    static KLMainTabsMgr* tabs() { return mainMgr()->mainTabsMgr(); }
+    // The text the strip shows; empty when the strip shows no warning.
+    static std::string shownText()
+    {
+        ns::View* strip = tabs()->bannerView();
+        if (strip->isHidden() || strip->subviews().empty() || strip->subviews().back().get() != banner()->view())
+            return {};
+        return banner()->textField()->stringValue();
+    }
+    // The main window becomes key again and the run loop goes idle.
+    void becomeKey(uint64_t freeBytes)
+    {
+        KLNewCommonAPI::setFileSystemFreeSizeForTesting(freeBytes);
+        auto other = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
+        other->makeKeyAndOrderFront();
+        window_->makeKeyWindow();
+        runUntilIdle();
+    }
+    void retention(int64_t years, int64_t months, int64_t days)
+    {
+        core().setAnswer("IKeloMessenger", 0, 210, ns::Value(ns::Dict{{"years", years}, {"months", months}, {"days", days}}));
+    }
+    static std::string storageText() { return KXBundleHelper::localizedString(KLChatTopBanner::kStorageWarningKey); }
+
+    KLMasterWindow* window_ = nullptr;
+};
+
+TEST_F(GlobalNotifyBarTest, TheStorageWarningFollowsTheFreeSpaceAtEachActivation)
+{
+    const uint64_t limit = KLGlobalNotifyBarMgr::kLowStorageBytes;
+    becomeKey(limit);
+    EXPECT_EQ(banner()->type(), 0u);
+    EXPECT_EQ(shownText(), "");
+
+    becomeKey(limit - 1);
+    EXPECT_EQ(banner()->type(), KLChatTopBanner::kTypeStorageIssue);
+    EXPECT_EQ(shownText(), storageText());
+    ASSERT_NE(banner()->bannerItem(), nullptr);
+    EXPECT_EQ(banner()->bannerItem()->priority(), 99u);
+    EXPECT_EQ(tabs()->bannerView()->frame().size.height, KLChatTopBanner::kBannerHeight);
+
+    // Freed space closes it by the program: it may show again later.
+    becomeKey(limit);
+    EXPECT_EQ(banner()->type(), 0u);
+    EXPECT_TRUE(tabs()->bannerView()->isHidden());
+    EXPECT_TRUE(bar()->notifyParamStack().empty());
+    becomeKey(limit - 1);
+    EXPECT_EQ(shownText(), storageText());
+}
+
+TEST_F(GlobalNotifyBarTest, ClosedByTheUserTheStorageWarningIsNotEvenCheckedAgain)
+{
+    becomeKey(1);
+    ASSERT_EQ(shownText(), storageText());
+    banner()->closeButton()->performClick(nullptr);
+    EXPECT_EQ(banner()->type(), 0u);
+    EXPECT_TRUE(bar()->isHasShowStorageWarning());
+    EXPECT_TRUE(tabs()->bannerView()->isHidden());
+
+    KLNewCommonAPI::setFileSystemFreeSizeForTesting(1);
+    const size_t queued = ns::NotificationQueue::defaultQueue().queuedCount();
+    window_->resignKeyWindow();
+    window_->makeKeyWindow();
+    EXPECT_EQ(ns::NotificationQueue::defaultQueue().queuedCount(), queued);
+    runUntilIdle();
+    EXPECT_EQ(shownText(), "");
+
+    // A new main window (cleanUp) forgets the choice.
+    bar()->cleanUp();
+    EXPECT_FALSE(bar()->isHasShowStorageWarning());
+}
+
+TEST_F(GlobalNotifyBarTest, ATimedChatRequestWaitsBehindTheStorageWarningAndShowsWhenItCloses)
+{
+    retention(0, 1, 0);
+    becomeKey(1);
+    ASSERT_EQ(banner()->type(), KLChatTopBanner::kTypeStorageIssue);
+    bar()->checkTimedChatNotifyTip();
+    EXPECT_EQ(banner()->type(), KLChatTopBanner::kTypeStorageIssue);
+    EXPECT_EQ(shownText(), storageText());
+    EXPECT_EQ(bar()->notifyParamStack(),
+              (std::vector<std::string>{KLGlobalNotifyBarMgr::kStorageIssueKey, KLGlobalNotifyBarMgr::kTimedChatKey}));
+
+    becomeKey(KLGlobalNotifyBarMgr::kLowStorageBytes);
+    EXPECT_EQ(banner()->type(), KLChatTopBanner::kTypeTimedChat);
+    EXPECT_EQ(bar()->notifyParamStack(), std::vector<std::string>{KLGlobalNotifyBarMgr::kTimedChatKey});
+    const std::string sentence =
+        ns::str::formatv(KXBundleHelper::localizedString(KLChatTopBanner::kMessagesRemovedKey),
+                         KXBundleHelper::localizedString("LN_1_Month_33477"));
+    EXPECT_EQ(banner()->textField()->stringValue(), sentence + "  ");
+
+    // Closed by the user, it does not come back; a waiting one of a closed
+    // kind leaves the stack without showing.
+    banner()->closeButton()->performClick(nullptr);
+    EXPECT_TRUE(bar()->isHasShowTimedChat());
+    bar()->showGlobalNotifyBarWithContent("Maintenance tonight");
+    bar()->addNotifyToStackWithType(KLChatTopBanner::kTypeTimedChat, {});
+    banner()->closeButton()->performClick(nullptr);
+    EXPECT_EQ(banner()->type(), 0u);
+    EXPECT_TRUE(bar()->notifyParamStack().empty());
+    bar()->checkTimedChatNotifyTip();
+    EXPECT_EQ(banner()->type(), 0u);
+}
+
+TEST_F(GlobalNotifyBarTest, ASecondFreeTextReplacesTheFirstWhichReturnsWhenItCloses)
+{
+    bar()->showGlobalNotifyBarWithContent("");
+    EXPECT_EQ(banner()->type(), 0u);
+    bar()->showGlobalNotifyBarWithContent("First notice");
+    EXPECT_EQ(shownText(), "First notice");
+    bar()->showGlobalNotifyBarWithContent(ns::AttributedString::create("Second notice"));
+    EXPECT_EQ(shownText(), "Second notice");
+    bar()->showGlobalNotifyBarWithContent("First notice");
+    EXPECT_EQ(bar()->notifyParamStack(), (std::vector<std::string>{"First notice", "Second notice"}));
+
+    bar()->showGlobalNotifyBarWithContent("Second notice");
+    banner()->closeButton()->performClick(nullptr);
+    EXPECT_EQ(shownText(), "First notice");
+    EXPECT_EQ(banner()->type(), KLChatTopBanner::kTypeContent);
+    bar()->closeGlobarNotifyBarWithType(KLChatTopBanner::kTypeStorageIssue);
+    EXPECT_EQ(shownText(), "First notice");
+    bar()->closeGlobarNotifyBarWithType(KLChatTopBanner::kTypeContent);
+    EXPECT_EQ(shownText(), "");
+    EXPECT_TRUE(bar()->notifyParamStack().empty());
+}
+
+TEST_F(GlobalNotifyBarTest, TheTimedChatNoticeShowsOnlyForShortRetention)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::array<int64_t, 3>> retention;
+        int64_t editOption;
+        uint64_t type;
+    };
+    const Case cases[] = {
+        {"1 month 30 days", std::array<int64_t, 3>{0, 1, 30}, 0, KLChatTopBanner::kTypeTimedChat},
+        {"admin", std::array<int64_t, 3>{0, 0, 7}, 1, KLChatTopBanner::kTypeTimedChatAdmin},
+        {"2 months", std::array<int64_t, 3>{0, 2, 0}, 0, 0},
+        {"31 days", std::array<int64_t, 3>{0, 0, 31}, 0, 0},
+        {"a year", std::array<int64_t, 3>{1, 0, 0}, 0, 0},
+        {"no limit", std::nullopt, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.retention)
+            retention((*c.retention)[0], (*c.retention)[1], (*c.retention)[2]);
+        else
+            core().setAnswer("IKeloMessenger", 0, 210, ns::Value(false));
+        core().setAnswer("IKeloMessenger", 0, 211, ns::Value(c.editOption));
+        bar()->checkTimedChatNotifyTip();
+        EXPECT_EQ(banner()->type(), c.type);
+        bar()->closeGlobarNotifyBarWithType(banner()->type());
+    }
+}
+
+TEST_F(GlobalNotifyBarTest, TheTimedChatNoticeBelongsToTheChatTabOfTheFullForm)
+{
+    retention(0, 0, 1);
+    bar()->checkTimedChatNotifyTip();
+    KLBannerItem* item = banner()->bannerItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->available());
+    EXPECT_TRUE(item->available()(2, false));
+    EXPECT_FALSE(item->available()(2, true));
+    EXPECT_FALSE(item->available()(1, false));
+    EXPECT_EQ(banner()->textField()->stringValue(),
+              ns::str::formatv(KXBundleHelper::localizedString(KLChatTopBanner::kMessagesRemovedKey),
+                               KXBundleHelper::localizedString("LN_24_Hours_33477")) +
+                  "  ");
+    // The storage warning shows on every tab and form.
+    bar()->closeGlobarNotifyBarWithType(KLChatTopBanner::kTypeTimedChat);
+    becomeKey(1);
+    ASSERT_NE(banner()->bannerItem(), nullptr);
+    EXPECT_TRUE(banner()->bannerItem()->available()(1, true));
+}
+
+TEST_F(GlobalNotifyBarTest, ABannerItemWithoutHeightTakesItsViewsHeight)
+{
+    auto item = KLBannerItem::itemWithContentView(ns::make<ns::View>(ns::Rect(0, 0, 100, 36.6)), 3);
+    EXPECT_EQ(item->height(), 36);
+    item->setHeight(20);
+    EXPECT_EQ(item->height(), 20);
+    EXPECT_EQ(item->description(), "KLBannerItem with priority:3");
+}
+
+} // namespace
+} // namespace ptuitest
