@@ -63,4 +63,34 @@ protected:
     }
 };
 
+// The UI fixture with one key window to put views in.
+class WindowTest : public UITest {
+protected:
+    explicit WindowTest(ns::Rect frame = ns::Rect(100, 100, 400, 300)) : frame_(frame) {}
+    void SetUp() override
+    {
+        UITest::SetUp();
+        window = ns::make<ns::Window>(frame_, ns::WindowStyleMask::Titled);
+        window->makeKeyAndOrderFront();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        UITest::TearDown();
+    }
+    // Puts the view into the window at the frame.
+    template <class T>
+    ns::Ref<T> add(ns::Ref<T> view, ns::Rect frame)
+    {
+        view->setFrame(frame);
+        window->contentView()->addSubview(view);
+        return view;
+    }
+
+    ns::Ref<ns::Window> window;
+
+private:
+    ns::Rect frame_;
+};
+
 } // namespace kcommonui_fixture

@@ -10,29 +10,7 @@
 
 namespace {
 
-class KLViewsTest : public kcommonui_fixture::UITest {
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        window = ns::make<ns::Window>(ns::Rect(100, 100, 400, 300), ns::WindowStyleMask::Titled);
-        window->makeKeyAndOrderFront();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        UITest::TearDown();
-    }
-    template <class T>
-    ns::Ref<T> add(ns::Ref<T> view, ns::Rect frame)
-    {
-        view->setFrame(frame);
-        window->contentView()->addSubview(view);
-        return view;
-    }
-
-    ns::Ref<ns::Window> window;
-};
+using KLViewsTest = kcommonui_fixture::WindowTest;
 
 TEST_F(KLViewsTest, BaseViewFillsItsBackgroundRoundedByTheRadius)
 {

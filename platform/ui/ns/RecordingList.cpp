@@ -11,15 +11,6 @@ namespace {
 constexpr size_t kFanOutBits = 5;
 constexpr size_t kFanOut = size_t(1) << kFanOutBits;
 
-std::optional<Rect> unite(const std::optional<Rect>& a, const std::optional<Rect>& b)
-{
-    if (!a)
-        return b;
-    if (!b)
-        return a;
-    return unionRect(*a, *b);
-}
-
 } // namespace
 
 struct RecordingList::Node {
@@ -32,9 +23,9 @@ struct RecordingList::Node {
         box.reset();
         for (const auto& item : items)
             if (item)
-                box = unite(box, item->extent);
+                box = uniteExtents(box, item->extent);
         for (const auto& kid : kids)
-            box = unite(box, kid->box);
+            box = uniteExtents(box, kid->box);
     }
 };
 

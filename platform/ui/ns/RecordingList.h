@@ -18,6 +18,16 @@
 
 namespace ns {
 
+// The union of two extents, either of which may be missing.
+inline std::optional<Rect> uniteExtents(const std::optional<Rect>& a, const std::optional<Rect>& b)
+{
+    if (!a)
+        return b;
+    if (!b)
+        return a;
+    return unionRect(*a, *b);
+}
+
 struct ViewRecording;
 
 class RecordingList {

@@ -77,17 +77,6 @@ char16_t fromCp1252(unsigned byte)
     return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t(byte);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 class RTFReader {
 public:
     explicit RTFReader(std::string_view rtf) : in_(rtf) {}
@@ -228,8 +217,8 @@ private:
                 pendingIgnorable_ = true;
             return;
         case '\'': {
-            if (pos_ + 1 < in_.size() && hexValue(in_[pos_]) >= 0 && hexValue(in_[pos_ + 1]) >= 0) {
-                const unsigned byte = unsigned(hexValue(in_[pos_]) * 16 + hexValue(in_[pos_ + 1]));
+            if (pos_ + 1 < in_.size() && str::hexDigitValue(in_[pos_]) >= 0 && str::hexDigitValue(in_[pos_ + 1]) >= 0) {
+                const unsigned byte = unsigned(str::hexDigitValue(in_[pos_]) * 16 + str::hexDigitValue(in_[pos_ + 1]));
                 pos_ += 2;
                 if (skipFallback_ > 0) {
                     --skipFallback_;

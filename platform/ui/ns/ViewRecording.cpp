@@ -31,15 +31,6 @@ void placeOp(DrawOp& op, const RecordingPlacement& placement)
             placeOp(child, placement);
 }
 
-std::optional<Rect> unite(const std::optional<Rect>& a, const std::optional<Rect>& b)
-{
-    if (!a)
-        return b;
-    if (!b)
-        return a;
-    return unionRect(*a, *b);
-}
-
 } // namespace
 
 void appendPlacedOps(GraphicsContext& context, const std::vector<DrawOp>& ops, const RecordingPlacement& placement)
@@ -65,7 +56,7 @@ void ViewRecording::computeExtent(const Rect& bounds)
         if (isEmpty(*below))
             below.reset();
     }
-    inner = unite(inner, below);
+    inner = uniteExtents(inner, below);
     extent = inner ? std::optional<Rect>(placement.transformRect(*inner)) : std::nullopt;
 }
 

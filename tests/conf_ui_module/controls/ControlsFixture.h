@@ -31,27 +31,9 @@ public:
     std::vector<Call> calls;
 };
 
-class ControlsTest : public kcommonui_fixture::UITest {
+class ControlsTest : public kcommonui_fixture::WindowTest {
 protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        window = ns::make<ns::Window>(ns::Rect(100, 100, 500, 300), ns::WindowStyleMask::Titled);
-        window->makeKeyAndOrderFront();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        UITest::TearDown();
-    }
-    // Puts the view into the window at the frame.
-    template <class T>
-    ns::Ref<T> add(ns::Ref<T> view, ns::Rect frame)
-    {
-        view->setFrame(frame);
-        window->contentView()->addSubview(view);
-        return view;
-    }
+    ControlsTest() : WindowTest(ns::Rect(100, 100, 500, 300)) {}
     static void click(const ns::View& view)
     {
         app().postMouseEvent(ns::EventType::LeftMouseDown, centreOf(view));
@@ -62,8 +44,6 @@ protected:
         app().postKeyEvent(ns::EventType::KeyDown, keyCode, characters);
         app().postKeyEvent(ns::EventType::KeyUp, keyCode, characters);
     }
-
-    ns::Ref<ns::Window> window;
 };
 
 } // namespace conf_controls_test
