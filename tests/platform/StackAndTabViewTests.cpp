@@ -64,11 +64,17 @@ TEST_F(StackAndTabViewTest, AStackLinesUpItsShownViewsWithSpacingInsetsAndAlignm
     EXPECT_EQ(c->frame(), Rect(86, 10, 50, 30));
     EXPECT_EQ(stack->intrinsicContentSize(), ns::Size(4 + 40 + 6 + 30 + 6 + 50 + 4, 2 + 30 + 2));
 
-    // A hidden view leaves no gap; the others close up.
+    // A hidden view leaves no gap; the others close up, and open up again
+    // when it shows.
     b->setHidden(true);
-    stack->setNeedsLayout(true);
     pass();
     EXPECT_EQ(c->frame().origin.x, 50);
+    EXPECT_EQ(stack->intrinsicContentSize().width, 4 + 40 + 6 + 50 + 4);
+    b->setHidden(false);
+    pass();
+    EXPECT_EQ(c->frame().origin.x, 86);
+    b->setHidden(true);
+    pass();
 
     struct Case {
         ns::UserInterfaceLayoutOrientation orientation;

@@ -98,6 +98,16 @@ void StackView::willRemoveSubview(View* subview)
     View::willRemoveSubview(subview);
 }
 
+void StackView::subviewDidChangeHidden(View* subview)
+{
+    const bool arranged = std::any_of(arranged_.begin(), arranged_.end(),
+                                      [subview](const Ref<View>& view) { return view.get() == subview; });
+    if (!arranged)
+        return;
+    invalidateIntrinsicContentSize();
+    setNeedsLayout(true);
+}
+
 // Layout ----------------------------------------------------------------------------------------
 
 Size StackView::naturalSize(const View& view)

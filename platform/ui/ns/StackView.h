@@ -54,6 +54,8 @@ public:
     Size intrinsicContentSize() const override;
     void layout() override;
     void willRemoveSubview(View* subview) override;
+    // Hidden arranged views take no room: the others close up.
+    void subviewDidChangeHidden(View* subview) override;
     bool isFlipped() const override { return true; }
     std::string className() const override { return "NSStackView"; }
 

@@ -544,11 +544,14 @@ void View::setHidden(bool hidden)
     if (View* parent = superview()) {
         parent->subviewsChanged_ = true;  // the subview's slot fills or empties
         parent->setNeedsDisplay(true);
+        parent->subviewDidChangeHidden(this);
     }
     if (Window* w = window())
         w->viewHierarchyDidChange();
     updateTrackingAreas();
 }
+
+void View::subviewDidChangeHidden(View*) {}
 
 void View::tellSubtreeVisibilityChanged(bool hidden)
 {

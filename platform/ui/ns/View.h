@@ -101,6 +101,9 @@ public:
     virtual void viewDidMoveToWindow();
     virtual void didAddSubview(View* subview);
     virtual void willRemoveSubview(View* subview);
+    // A subview was hidden or shown (containers that lay out only their
+    // shown views lay out again).
+    virtual void subviewDidChangeHidden(View* subview);
 
     // Geometry --------------------------------------------------------------
     Rect frame() const { return frame_; }
