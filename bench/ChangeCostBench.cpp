@@ -175,10 +175,17 @@ void BM_EnqueueDuringBurst(benchmark::State& state)
         notifications.emplace_back("q" + std::to_string(i));
         queue->enqueueNotification(notifications.back(), ns::PostingStyle::ASAP);
     }
+    // The inputs are laid out in the order they are enqueued, so the loop
+    // reads them in sequence: only the queue's own work lands at random
+    // places in memory.
+    std::vector<ns::Notification> inputs;
+    inputs.reserve(size_t(1) << 16);
+    for (size_t i = 0; inputs.size() < inputs.capacity(); i = (i + 7919) % notifications.size())
+        inputs.push_back(notifications[i]);
     size_t i = 0;
     for (auto _ : state) {
-        queue->enqueueNotification(notifications[i], ns::PostingStyle::ASAP);
-        i = (i + 7919) % notifications.size();
+        queue->enqueueNotification(inputs[i], ns::PostingStyle::ASAP);
+        i = (i + 1) & (inputs.size() - 1);
     }
     queue->dropQueued();
 }

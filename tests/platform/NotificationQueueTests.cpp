@@ -139,6 +139,43 @@ TEST_F(NotificationQueueTest, QueuedNotificationsWaitForOneOfTheirModes)
     EXPECT_NE(warnings.front().find("NowModal"), std::string::npos);
 }
 
+// A queued notification may hold the last reference to its sender, and a
+// dying sender may enqueue again: neither coalescing nor the queue's own
+// destruction may touch the queue half-way through a change.
+class EnqueueOnDeath : public ns::Object {
+public:
+    explicit EnqueueOnDeath(ns::NotificationQueue* queue) : queue_(queue) {}
+    ~EnqueueOnDeath() override
+    {
+        queue_->enqueueNotification(ns::Notification("Goodbye"), ns::PostingStyle::ASAP);
+    }
+
+private:
+    ns::NotificationQueue* queue_;
+};
+
+TEST_F(NotificationQueueTest, SendersDyingInsideTheQueueMayEnqueueAgain)
+{
+    {
+        auto sender = ns::make<EnqueueOnDeath>(&queue);
+        queue.enqueueNotification(ns::Notification("Hello", sender.get()), ns::PostingStyle::ASAP);
+    }
+    // Coalescing drops the only reference.
+    queue.dequeueNotificationsMatching(ns::Notification("Hello"), ns::NotificationCoalescing::OnName);
+    runUntilIdle();
+    EXPECT_EQ(posted, (std::vector<std::string>{"Goodbye:nil"}));
+
+    posted.clear();
+    auto owned = ns::make<ns::NotificationQueue>(center);
+    {
+        auto sender = ns::make<EnqueueOnDeath>(owned.get());
+        owned->enqueueNotification(ns::Notification("Hello", sender.get()), ns::PostingStyle::WhenIdle);
+    }
+    owned.reset();  // the sender dies inside the queue's destructor
+    runUntilIdle();
+    EXPECT_TRUE(posted.empty());
+}
+
 TEST_F(NotificationQueueTest, TheDefaultQueuePostsThroughTheDefaultCentre)
 {
     int got = 0;

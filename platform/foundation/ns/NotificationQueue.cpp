@@ -39,6 +39,10 @@ NotificationQueue::NotificationQueue(NotificationCenter& center) : center_(&cent
 NotificationQueue::~NotificationQueue()
 {
     RunLoop::main().unregisterQueue(this);
+    // A sender released here may enqueue again as it dies: drain until none
+    // comes back, so the members are destroyed empty.
+    while (!entries_.empty())
+        dropQueued();
 }
 
 void NotificationQueue::enqueueNotification(const Notification& notification, PostingStyle style)
@@ -183,7 +187,17 @@ void NotificationQueue::sweep(size_t style)
     auto& order = order_[style];
     if (order.size() < 2 * queued_[style] + 32)
         return;
-    std::erase_if(order, [this](Record record) { return !isCurrent(record); });
+    // The records name slots in no particular order: fetch ahead so the
+    // state look-ups overlap instead of waiting on memory one by one.
+    constexpr size_t ahead = 16;
+    size_t kept = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + ahead < order.size())
+            __builtin_prefetch(&slotStates_[order[i + ahead].slot]);
+        if (isCurrent(order[i]))
+            order[kept++] = order[i];
+    }
+    order.resize(kept);
 }
 
 void NotificationQueue::dequeueNotificationsMatching(const Notification& notification, unsigned coalesceMask)
