@@ -72,11 +72,15 @@ public:
         size_t step = 1;
         while (step * 2 < tree_.size())
             step *= 2;
+        // Selects rather than branches: the way down is as good as random.
         for (; step > 0; step /= 2) {
-            if (pos + step < tree_.size() && !(offset < tree_[pos + step])) {
-                pos += step;
-                offset -= tree_[pos];
-            }
+            const size_t next = pos + step;
+            if (next >= tree_.size())
+                continue;
+            const T span = tree_[next];
+            const bool past = !(offset < span);
+            pos = past ? next : pos;
+            offset = past ? offset - span : offset;
         }
         return pos;
     }
