@@ -40,6 +40,11 @@ TableViewDataSource* TableView::dataSource() const
 void TableView::setDataSource(TableViewDataSource* dataSource)
 {
     dataSource_.set(dataSource);
+    setNeedsReload();
+}
+
+void TableView::setNeedsReload()
+{
     loaded_ = false;
     setNeedsLayout(true);
 }
@@ -52,8 +57,7 @@ TableViewDelegate* TableView::delegate() const
 void TableView::setDelegate(TableViewDelegate* delegate)
 {
     delegate_.set(delegate);
-    loaded_ = false;
-    setNeedsLayout(true);
+    setNeedsReload();
 }
 
 // Columns ------------------------------------------------------------------------------
@@ -918,7 +922,7 @@ void TableView::setFrame(Rect frame)
 void TableView::layout()
 {
     View::layout();
-    if (!loaded_ && (dataSource_.get() || delegate_.get()))
+    if (!loaded_)
         reloadData();
     else
         updateVisibleRows();

@@ -285,6 +285,9 @@ protected:
     void remakeRowViews();
     // Makes the selection what the user asked for, through the delegate.
     bool applyUserSelection(IndexSet proposed, bool isChanging);
+    // The rows are to be asked for again at the next layout.
+    void setNeedsReload();
+    bool isLoaded() const { return loaded_; }
 
 private:
     struct LiveRow {
