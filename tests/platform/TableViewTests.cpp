@@ -58,7 +58,9 @@ public:
         if (!view) {
             view = ns::make<ns::TableCellView>();
             view->setIdentifier(identifier);
+            // A label over the cell: clicks on it reach the table.
             auto field = ns::TextField::labelWithString("");
+            field->setFrame(ns::Rect(0, 0, 300, 18));
             view->addSubview(field);
             view->setTextField(field);
             ++cellsMade;
@@ -340,8 +342,16 @@ TEST_F(TableViewTest, ArrowKeysMoveTheSelectionPastUnselectableRowsAndKeepItInVi
         pressKey(ns::KeyCode::DownArrow);
     EXPECT_EQ(selection(), std::vector<size_t>{13});
     EXPECT_EQ(scroll->contentView()->bounds().origin.y, 14 * 20 - 200);
-    EXPECT_NE(table->rowViewAtRow(13, false), nullptr);
+    ASSERT_NE(table->rowViewAtRow(13, false), nullptr);
     EXPECT_TRUE(table->rowViewAtRow(13, false)->isSelected());
+    // The page keys scroll and leave the selection alone.
+    pressKey(ns::KeyCode::PageDown);
+    EXPECT_EQ(scroll->contentView()->bounds().origin.y, 280);
+    pressKey(ns::KeyCode::End);
+    EXPECT_EQ(scroll->contentView()->bounds().origin.y, 1000 * 20 - 200);
+    pressKey(ns::KeyCode::Home);
+    EXPECT_EQ(scroll->contentView()->bounds().origin.y, 0);
+    EXPECT_EQ(selection(), std::vector<size_t>{13});
 }
 
 TEST_F(TableViewTest, InsertingAndRemovingRowsKeepsTheSelectionOnItsRows)

@@ -48,6 +48,7 @@ public:
     // Internal, for the table: the cell views by column index (null where
     // none), in the order they were placed.
     std::vector<Ref<View>>& cellSlots() { return cells_; }
+    const std::vector<Ref<View>>& cellSlots() const { return cells_; }
     // Internal: gives the cell views the interior background style.
     void updateCellStyles();
 

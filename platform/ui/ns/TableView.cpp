@@ -598,7 +598,7 @@ long TableView::columnForView(const View* view) const
         auto* rowView = dynamic_cast<const TableRowView*>(v);
         if (!rowView || v->superview() != this || !child)
             continue;
-        auto& slots = const_cast<TableRowView*>(rowView)->cellSlots();
+        const auto& slots = rowView->cellSlots();
         for (size_t i = 0; i < slots.size(); ++i)
             if (slots[i].get() == child)
                 return rowView->isGroupRowStyle() ? -1 : long(i);

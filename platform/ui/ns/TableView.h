@@ -317,6 +317,8 @@ private:
     void observeClipView();
     void selectFromClick(long row, uint64_t modifiers, bool isChanging);
     void moveSelectionByKey(int step, bool extend);
+    // Page up and down, home and end; false outside a clip view.
+    bool scrollByKey(uint16_t keyCode);
     long nextSelectableRow(long from, int step);
     void finishUserChange();
     bool groupRowKnown(long row);

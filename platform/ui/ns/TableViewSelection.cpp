@@ -1,6 +1,7 @@
 // ns::TableView: selection, clicks, keys and the context menu.
 #include "ns/TableView.h"
 
+#include "ns/ClipView.h"
 #include "ns/Event.h"
 #include "ns/Menu.h"
 #include "ns/Notification.h"
@@ -205,8 +206,11 @@ void TableView::mouseDown(Event& event)
     const Point point = convertPointFromView(event.locationInWindow(), nullptr);
     clickedRow_ = rowAtPoint(point);
     clickedColumn_ = columnAtPoint(point);
-    if (Window* w = window(); w && w->firstResponder() != this)
-        w->makeFirstResponder(this);
+    if (Window* w = window()) {
+        w->trackPressInView(this);
+        if (w->firstResponder() != this)
+            w->makeFirstResponder(this);
+    }
     if (clickedRow_ >= 0 && takeMouseDownInRow(clickedRow_, point, event))
         return;
     // The second press of a double click keeps what the first one selected.
@@ -259,9 +263,43 @@ void TableView::keyDown(Event& event)
     case KeyCode::DownArrow:
         moveSelectionByKey(1, extend);
         return;
+    case KeyCode::PageUp:
+    case KeyCode::PageDown:
+    case KeyCode::Home:
+    case KeyCode::End:
+        if (scrollByKey(event.keyCode()))
+            return;
+        break;
     default:
-        View::keyDown(event);
+        break;
     }
+    View::keyDown(event);
+}
+
+bool TableView::scrollByKey(uint16_t keyCode)
+{
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    if (!clip)
+        return false;
+    // The page keys scroll and leave the selection alone.
+    const Rect shown = clip->bounds();
+    double y = shown.origin.y;
+    switch (keyCode) {
+    case KeyCode::PageUp:
+        y -= shown.size.height;
+        break;
+    case KeyCode::PageDown:
+        y += shown.size.height;
+        break;
+    case KeyCode::Home:
+        y = 0;
+        break;
+    default:
+        y = frame().size.height;
+        break;
+    }
+    clip->scrollToPoint(Point(shown.origin.x, y));
+    return true;
 }
 
 bool TableView::takeMouseDownInRow(long, Point, Event&)
