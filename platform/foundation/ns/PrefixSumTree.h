@@ -6,6 +6,7 @@
 // the whole text.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace ns {
@@ -17,12 +18,12 @@ public:
     explicit PrefixSumTree(const std::vector<T>& values) { assign(values); }
 
     // Replaces every value (O(n)).
-    void assign(const std::vector<T>& values)
+    void assign(std::vector<T> values)
     {
-        values_ = values;
-        tree_.assign(values.size() + 1, T{});
-        for (size_t i = 0; i < values.size(); ++i) {
-            tree_[i + 1] += values[i];
+        values_ = std::move(values);
+        tree_.assign(values_.size() + 1, T{});
+        for (size_t i = 0; i < values_.size(); ++i) {
+            tree_[i + 1] += values_[i];
             const size_t parent = (i + 1) + ((i + 1) & (~(i + 1) + 1));
             if (parent < tree_.size())
                 tree_[parent] += tree_[i + 1];
@@ -30,6 +31,22 @@ public:
     }
     size_t size() const { return values_.size(); }
     const T& valueAt(size_t index) const { return values_[index]; }
+    const std::vector<T>& values() const { return values_; }
+
+    // Inserts values before index, or erases count values from index; both
+    // rebuild the sums (O(n)), as a row insertion shifts every row below.
+    void insert(size_t index, const std::vector<T>& values)
+    {
+        std::vector<T> next = std::move(values_);
+        next.insert(next.begin() + std::ptrdiff_t(index), values.begin(), values.end());
+        assign(std::move(next));
+    }
+    void erase(size_t index, size_t count)
+    {
+        std::vector<T> next = std::move(values_);
+        next.erase(next.begin() + std::ptrdiff_t(index), next.begin() + std::ptrdiff_t(index + count));
+        assign(std::move(next));
+    }
 
     void set(size_t index, T value)
     {
@@ -55,11 +72,15 @@ public:
         size_t step = 1;
         while (step * 2 < tree_.size())
             step *= 2;
+        // Selects rather than branches: the way down is as good as random.
         for (; step > 0; step /= 2) {
-            if (pos + step < tree_.size() && !(offset < tree_[pos + step])) {
-                pos += step;
-                offset -= tree_[pos];
-            }
+            const size_t next = pos + step;
+            if (next >= tree_.size())
+                continue;
+            const T span = tree_[next];
+            const bool past = !(offset < span);
+            pos = past ? next : pos;
+            offset = past ? offset - span : offset;
         }
         return pos;
     }

@@ -332,6 +332,10 @@ public:
     // A window that ignores mouse events drops mouse events (but still lets
     // its areas exit).
     virtual void sendEvent(Event& event);
+    // Sends the drags and the release of the press under way to view, as a
+    // view that tracks the mouse itself would take them (a table pressed
+    // through a label in one of its cells).
+    void trackPressInView(View* view);
     // Key events nobody handled reach here (the platform beeps).
     void keyDown(Event& event) override;
     uint64_t unhandledKeyEvents() const { return unhandledKeys_; }

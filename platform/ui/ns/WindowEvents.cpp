@@ -147,6 +147,12 @@ void Window::dispatchMouseDown(Event& event)
     }
 }
 
+void Window::trackPressInView(View* view)
+{
+    if (mouseDownView_.lock())
+        mouseDownView_ = weakRef(view);
+}
+
 void Window::dispatchToMouseDownView(Event& event)
 {
     auto target = mouseDownView_.lock();

@@ -1,0 +1,655 @@
+#include "ns/OutlineView.h"
+
+#include "ns/Event.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/TableColumn.h"
+#include "ns/UserDefaults.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ns {
+
+const char* const OutlineViewSelectionDidChangeNotification = "NSOutlineViewSelectionDidChangeNotification";
+const char* const OutlineViewSelectionIsChangingNotification = "NSOutlineViewSelectionIsChangingNotification";
+const char* const OutlineViewItemWillExpandNotification = "NSOutlineViewItemWillExpandNotification";
+const char* const OutlineViewItemDidExpandNotification = "NSOutlineViewItemDidExpandNotification";
+const char* const OutlineViewItemWillCollapseNotification = "NSOutlineViewItemWillCollapseNotification";
+const char* const OutlineViewItemDidCollapseNotification = "NSOutlineViewItemDidCollapseNotification";
+
+namespace {
+
+// The width of the disclosure triangle's place.
+constexpr double kDisclosureWidth = 16;
+
+} // namespace
+
+OutlineView::OutlineView(Rect frame) : TableView(frame) {}
+
+OutlineView::~OutlineView() = default;
+
+void OutlineView::setDataSource(OutlineViewDataSource* dataSource)
+{
+    source_.set(dataSource);
+    setNeedsReload();
+}
+
+void OutlineView::setDelegate(OutlineViewDelegate* delegate)
+{
+    outlineDelegate_.set(delegate);
+    setNeedsReload();
+}
+
+// Items and rows ---------------------------------------------------------------------------
+
+Object* OutlineView::itemAtRow(long row) const
+{
+    if (row < 0 || size_t(row) >= rows_.size())
+        return nullptr;
+    return rows_[size_t(row)].item.get();
+}
+
+void OutlineView::indexRows() const
+{
+    if (indexed_)
+        return;
+    rowOf_.clear();
+    rowOf_.reserve(rows_.size());
+    for (size_t row = 0; row < rows_.size(); ++row)
+        rowOf_[rows_[row].item.get()] = long(row);
+    indexed_ = true;
+}
+
+long OutlineView::rowForItem(const Object* item) const
+{
+    if (!item)
+        return -1;
+    indexRows();
+    auto it = rowOf_.find(item);
+    return it == rowOf_.end() ? -1 : it->second;
+}
+
+Object* OutlineView::parentForItem(const Object* item) const
+{
+    const long row = rowForItem(item);
+    return row < 0 ? nullptr : rows_[size_t(row)].parent.get();
+}
+
+long OutlineView::levelForRow(long row) const
+{
+    if (row < 0 || size_t(row) >= rows_.size())
+        return -1;
+    return rows_[size_t(row)].level;
+}
+
+long OutlineView::levelForItem(const Object* item) const
+{
+    return levelForRow(rowForItem(item));
+}
+
+bool OutlineView::isExpandable(Object* item)
+{
+    auto source = ns::protect(source_);
+    return item && source && source->isItemExpandable(this, item);
+}
+
+bool OutlineView::isItemExpanded(const Object* item) const
+{
+    auto it = expanded_.find(item);
+    return it != expanded_.end() && !it->second.expired();
+}
+
+void OutlineView::rememberExpanded(Object* item, bool expanded)
+{
+    if (expanded)
+        expanded_[item] = item->weakSelf();
+    else
+        expanded_.erase(item);
+}
+
+long OutlineView::subtreeEnd(long row) const
+{
+    const long level = rows_[size_t(row)].level;
+    size_t end = size_t(row) + 1;
+    while (end < rows_.size() && rows_[end].level > level)
+        ++end;
+    return long(end);
+}
+
+bool OutlineView::isOpen(Object* parent) const
+{
+    return !parent || (rowForItem(parent) >= 0 && isItemExpanded(parent));
+}
+
+long OutlineView::rowOfChild(Object* parent, long index) const
+{
+    if (index < 0 || !isOpen(parent))
+        return -1;
+    const long parentRow = parent ? rowForItem(parent) : -1;
+    const long end = parent ? subtreeEnd(parentRow) : long(rows_.size());
+    long row = parentRow + 1;
+    for (long i = 0; i < index; ++i) {
+        if (row >= end)
+            return -1;
+        row = subtreeEnd(row);
+    }
+    return row;
+}
+
+void OutlineView::loadChildren(Object* item, long level, std::vector<Node>& out)
+{
+    auto source = ns::protect(source_);
+    if (!source)
+        return;
+    const long count = source->numberOfChildrenOfItem(this, item);
+    for (long i = 0; i < count; ++i) {
+        Ref<Object> child = source->child(this, i, item);
+        if (!child)
+            continue;
+        out.push_back(Node{child, refOf(item), level});
+        if (isItemExpanded(child.get()) && source->isItemExpandable(this, child.get()))
+            loadChildren(child.get(), level + 1, out);
+    }
+}
+
+// Expanding and collapsing ---------------------------------------------------------------------
+
+void OutlineView::expandItem(Object* item, bool expandChildren, bool animated)
+{
+    auto protect = ns::protect(this);
+    if (!item) {
+        std::vector<Ref<Object>> top;
+        for (auto& node : rows_)
+            if (node.level == 0)
+                top.push_back(node.item);
+        for (auto& each : top)
+            expandItem(each.get(), expandChildren, animated);
+        return;
+    }
+    const long row = rowForItem(item);
+    if (row >= 0)
+        expandRow(row, expandChildren, animated);
+}
+
+void OutlineView::expandRow(long row, bool expandChildren, bool animated)
+{
+    Ref<Object> item = rows_[size_t(row)].item;
+    if (!isExpandable(item.get()))
+        return;
+    if (!isItemExpanded(item.get())) {
+        if (auto d = ns::protect(outlineDelegate_); d && !d->shouldExpandItem(this, item.get()))
+            return;
+        post(OutlineViewItemWillExpandNotification, item.get());
+        rememberExpanded(item.get(), true);
+        row = rowForItem(item.get());
+        if (row < 0)
+            return;
+        std::vector<Node> added;
+        loadChildren(item.get(), rows_[size_t(row)].level + 1, added);
+        row = rowForItem(item.get());
+        if (row < 0)
+            return;
+        rows_.insert(rows_.begin() + row + 1, added.begin(), added.end());
+        rowsMoved();
+        std::vector<double> heights(added.size());
+        for (size_t i = 0; i < added.size(); ++i)
+            heights[i] = heightOfRowAsked(row + 1 + long(i));
+        const unsigned options = animated ? TableViewAnimation::EffectFade | TableViewAnimation::SlideDown
+                                          : TableViewAnimation::EffectNone;
+        insertRowsWithHeights(row + 1, heights, options);
+        saveExpanded();
+        post(OutlineViewItemDidExpandNotification, item.get());
+    }
+    if (!expandChildren)
+        return;
+    row = rowForItem(item.get());
+    if (row < 0)
+        return;
+    std::vector<Ref<Object>> children;
+    for (long r = row + 1, end = subtreeEnd(row); r < end; r = subtreeEnd(r))
+        children.push_back(rows_[size_t(r)].item);
+    for (auto& child : children)
+        if (long childRow = rowForItem(child.get()); childRow >= 0)
+            expandRow(childRow, true, animated);
+}
+
+void OutlineView::collapseItem(Object* item, bool collapseChildren, bool animated)
+{
+    auto protect = ns::protect(this);
+    if (!item) {
+        std::vector<Ref<Object>> top;
+        for (auto& node : rows_)
+            if (node.level == 0)
+                top.push_back(node.item);
+        for (auto& each : top)
+            collapseItem(each.get(), collapseChildren, animated);
+        return;
+    }
+    const long row = rowForItem(item);
+    if (row >= 0)
+        collapseRow(row, collapseChildren);
+}
+
+void OutlineView::collapseRow(long row, bool collapseChildren)
+{
+    Ref<Object> item = rows_[size_t(row)].item;
+    if (!isItemExpanded(item.get()))
+        return;
+    if (auto d = ns::protect(outlineDelegate_); d && !d->shouldCollapseItem(this, item.get()))
+        return;
+    post(OutlineViewItemWillCollapseNotification, item.get());
+    row = rowForItem(item.get());
+    if (row < 0)
+        return;
+    const long end = subtreeEnd(row);
+    if (collapseChildren)
+        for (long r = row + 1; r < end; ++r)
+            rememberExpanded(rows_[size_t(r)].item.get(), false);
+    rememberExpanded(item.get(), false);
+    // Keeps the items alive while the table lets their row views go.
+    std::vector<Node> removed(rows_.begin() + row + 1, rows_.begin() + end);
+    rows_.erase(rows_.begin() + row + 1, rows_.begin() + end);
+    rowsMoved();
+    removeRowRange(row + 1, end - row - 1, TableViewAnimation::EffectNone);
+    saveExpanded();
+    post(OutlineViewItemDidCollapseNotification, item.get());
+}
+
+// Changes the data source made ---------------------------------------------------------------
+
+void OutlineView::reloadData()
+{
+    auto protect = ns::protect(this);
+    if (restorePending_)
+        restoreExpanded();
+    std::vector<Node> rows;
+    loadChildren(nullptr, 0, rows);
+    rows_ = std::move(rows);
+    rowsMoved();
+    TableView::reloadData();
+}
+
+void OutlineView::reloadItem(Object* item, bool reloadChildren)
+{
+    auto protect = ns::protect(this);
+    if (!item) {
+        reloadData();
+        return;
+    }
+    long row = rowForItem(item);
+    if (row < 0)
+        return;
+    if (reloadChildren && isItemExpanded(item)) {
+        const long end = subtreeEnd(row);
+        rows_.erase(rows_.begin() + row + 1, rows_.begin() + end);
+        rowsMoved();
+        beginUpdates();
+        removeRowRange(row + 1, end - row - 1, TableViewAnimation::EffectNone);
+        std::vector<Node> added;
+        loadChildren(item, rows_[size_t(row)].level + 1, added);
+        row = rowForItem(item);
+        if (row >= 0) {
+            rows_.insert(rows_.begin() + row + 1, added.begin(), added.end());
+            rowsMoved();
+            std::vector<double> heights(added.size());
+            for (size_t i = 0; i < added.size(); ++i)
+                heights[i] = heightOfRowAsked(row + 1 + long(i));
+            insertRowsWithHeights(row + 1, heights, TableViewAnimation::EffectNone);
+        }
+        endUpdates();
+        row = rowForItem(item);
+        if (row < 0)
+            return;
+    }
+    IndexSet columns(Range{0, size_t(numberOfColumns())});
+    noteHeightOfRowsWithIndexesChanged(IndexSet(size_t(row)));
+    reloadDataForRowIndexes(IndexSet(size_t(row)), columns);
+}
+
+void OutlineView::insertItemsAtIndexes(const IndexSet& indexes, Object* parent, unsigned options)
+{
+    auto protect = ns::protect(this);
+    if (!isOpen(parent))
+        return;
+    const long level = parent ? levelForItem(parent) + 1 : 0;
+    auto source = ns::protect(source_);
+    if (!source)
+        return;
+    indexes.forEach([&](size_t index) {
+        const long row = rowOfChild(parent, long(index));
+        if (row < 0)
+            return false;
+        Ref<Object> child = source->child(this, long(index), parent);
+        if (!child)
+            return true;
+        std::vector<Node> added{Node{child, refOf(parent), level}};
+        if (isItemExpanded(child.get()) && source->isItemExpandable(this, child.get()))
+            loadChildren(child.get(), level + 1, added);
+        rows_.insert(rows_.begin() + row, added.begin(), added.end());
+        rowsMoved();
+        std::vector<double> heights(added.size());
+        for (size_t i = 0; i < added.size(); ++i)
+            heights[i] = heightOfRowAsked(row + long(i));
+        insertRowsWithHeights(row, heights, options);
+        return true;
+    });
+}
+
+void OutlineView::removeItemsAtIndexes(const IndexSet& indexes, Object* parent, unsigned options)
+{
+    auto protect = ns::protect(this);
+    if (!isOpen(parent))
+        return;
+    indexes.forEach(
+        [&](size_t index) {
+            const long row = rowOfChild(parent, long(index));
+            const long parentEnd = parent ? subtreeEnd(rowForItem(parent)) : long(rows_.size());
+            if (row < 0 || row >= parentEnd)
+                return true;
+            const long end = subtreeEnd(row);
+            std::vector<Node> removed(rows_.begin() + row, rows_.begin() + end);
+            rows_.erase(rows_.begin() + row, rows_.begin() + end);
+            rowsMoved();
+            removeRowRange(row, end - row, options);
+            return true;
+        },
+        true);
+}
+
+void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object* newParent)
+{
+    auto protect = ns::protect(this);
+    const long source = rowOfChild(oldParent, from);
+    const long oldEnd = oldParent ? subtreeEnd(rowForItem(oldParent)) : long(rows_.size());
+    const bool shown = source >= 0 && source < oldEnd;
+    if (!shown) {
+        insertItemsAtIndexes(IndexSet(size_t(std::max(0L, to))), newParent);
+        return;
+    }
+    if (!isOpen(newParent)) {
+        removeItemsAtIndexes(IndexSet(size_t(from)), oldParent);
+        return;
+    }
+    const long end = subtreeEnd(source);
+    const long count = end - source;
+    std::vector<Node> moving(rows_.begin() + source, rows_.begin() + end);
+    rows_.erase(rows_.begin() + source, rows_.begin() + end);
+    rowsMoved();
+    const long destination = rowOfChild(newParent, to);
+    if (destination < 0) {
+        // The new parent was inside what moved, or the index is past its
+        // children: read everything again.
+        rows_.insert(rows_.begin() + source, moving.begin(), moving.end());
+        rowsMoved();
+        reloadData();
+        return;
+    }
+    const long level = newParent ? levelForItem(newParent) + 1 : 0;
+    const long shift = level - moving.front().level;
+    for (auto& node : moving)
+        node.level += shift;
+    moving.front().parent = refOf(newParent);
+    rows_.insert(rows_.begin() + destination, moving.begin(), moving.end());
+    rowsMoved();
+    beginUpdates();
+    if (destination < source)
+        for (long i = 0; i < count; ++i)
+            moveRowAtIndex(source + i, destination + i);
+    else if (destination > source)
+        for (long i = 0; i < count; ++i)
+            moveRowAtIndex(source, destination + count - 1);
+    endUpdates();
+    if (shift != 0)
+        noteHeightOfRowsWithIndexesChanged(IndexSet(Range{size_t(destination), size_t(count)}));
+}
+
+// Indentation ------------------------------------------------------------------------------------
+
+void OutlineView::setIndentationPerLevel(double points)
+{
+    indentation_ = std::max(0.0, points);
+    if (isLoaded())
+        noteHeightOfRowsWithIndexesChanged(IndexSet());
+}
+
+TableColumn* OutlineView::outlineTableColumn() const
+{
+    if (auto column = outlineColumn_.lock())
+        return column.get();
+    return tableColumns().empty() ? nullptr : tableColumns().front().get();
+}
+
+void OutlineView::setOutlineTableColumn(TableColumn* column)
+{
+    outlineColumn_ = column ? weakRef(column) : Weak<TableColumn>();
+}
+
+Rect OutlineView::frameOfOutlineCellAtRow(long row) const
+{
+    Object* item = itemAtRow(row);
+    OutlineViewDataSource* source = source_.get();
+    if (!item || !source || !source->isItemExpandable(const_cast<OutlineView*>(this), item))
+        return {};
+    const long column = columnWithIdentifier(outlineTableColumn() ? outlineTableColumn()->identifier() : "");
+    const Rect rowRect = rectOfRow(row);
+    const double x = rectOfColumn(std::max(0L, column)).origin.x + double(levelForRow(row)) * indentation_;
+    return Rect(x, rowRect.origin.y, kDisclosureWidth, rowRect.size.height);
+}
+
+Rect OutlineView::cellFrameInRowView(long column, long row) const
+{
+    Rect frame = TableView::cellFrameInRowView(column, row);
+    TableColumn* outline = outlineTableColumn();
+    if (column < 0 || !outline || tableColumns()[size_t(column)].get() != outline)
+        return frame;
+    const double indent = double(levelForRow(row)) * indentation_ + frameOfOutlineCellAtRow(row).size.width;
+    frame.origin.x += indent;
+    frame.size.width = std::max(0.0, frame.size.width - indent);
+    return frame;
+}
+
+bool OutlineView::takeMouseDownInRow(long row, Point point, Event& event)
+{
+    const Rect disclosure = frameOfOutlineCellAtRow(row);
+    if (disclosure.size.width <= 0 || !pointInRect(point, disclosure))
+        return false;
+    Object* item = itemAtRow(row);
+    const bool all = event.modifierFlags() & EventModifier::Option;
+    if (isItemExpanded(item))
+        collapseItem(item, all);
+    else
+        expandItem(item, all);
+    return true;
+}
+
+void OutlineView::keyDown(Event& event)
+{
+    const uint16_t key = event.keyCode();
+    if (key != KeyCode::RightArrow && key != KeyCode::LeftArrow) {
+        TableView::keyDown(event);
+        return;
+    }
+    auto protect = ns::protect(this);
+    Ref<Object> item = refOf(itemAtRow(selectedRow()));
+    if (!item)
+        return;
+    const bool all = event.modifierFlags() & EventModifier::Option;
+    if (key == KeyCode::RightArrow) {
+        expandItem(item.get(), all);
+        return;
+    }
+    if (isItemExpanded(item.get())) {
+        collapseItem(item.get(), all);
+        return;
+    }
+    // Left on a collapsed item goes up to its parent.
+    const long parentRow = rowForItem(parentForItem(item.get()));
+    if (parentRow >= 0 && applyUserSelection(IndexSet(size_t(parentRow)), false))
+        scrollRowToVisible(parentRow);
+}
+
+// Autosave ------------------------------------------------------------------------------------------
+
+std::string OutlineView::autosaveKey() const
+{
+    return "NSOutlineView Items " + autosaveName_;
+}
+
+void OutlineView::setAutosaveName(std::string name)
+{
+    autosaveName_ = std::move(name);
+    restorePending_ = autosaveExpanded_ && !autosaveName_.empty();
+    if (restorePending_ && isLoaded())
+        reloadData();
+}
+
+void OutlineView::setAutosaveExpandedItems(bool on)
+{
+    autosaveExpanded_ = on;
+    restorePending_ = on && !autosaveName_.empty();
+    if (restorePending_ && isLoaded())
+        reloadData();
+}
+
+void OutlineView::saveExpanded()
+{
+    if (!autosaveExpanded_ || autosaveName_.empty())
+        return;
+    auto source = ns::protect(source_);
+    if (!source)
+        return;
+    Array saved;
+    for (auto& node : rows_) {
+        if (!isItemExpanded(node.item.get()))
+            continue;
+        Value value = source->persistentObjectForItem(this, node.item.get());
+        if (!value.isNil())
+            saved.push_back(std::move(value));
+    }
+    UserDefaults::standardUserDefaults()->setObject(Value(std::move(saved)), autosaveKey());
+}
+
+void OutlineView::restoreExpanded()
+{
+    restorePending_ = false;
+    auto source = ns::protect(source_);
+    if (!source)
+        return;
+    auto saved = UserDefaults::standardUserDefaults()->arrayForKey(autosaveKey());
+    if (!saved)
+        return;
+    for (const Value& value : *saved)
+        if (Ref<Object> item = source->itemForPersistentObject(this, value))
+            rememberExpanded(item.get(), true);
+}
+
+// Row questions -------------------------------------------------------------------------------------
+
+long OutlineView::askNumberOfRows()
+{
+    return long(rows_.size());
+}
+
+double OutlineView::askHeightOfRow(long row)
+{
+    Object* item = itemAtRow(row);
+    OutlineViewDelegate* d = outlineDelegate_.get();
+    return d && item ? d->heightOfRowByItem(this, item) : TableViewUseRowHeight;
+}
+
+bool OutlineView::askIsGroupRow(long row)
+{
+    auto d = ns::protect(outlineDelegate_);
+    Object* item = itemAtRow(row);
+    return d && item && d->isGroupItem(this, item);
+}
+
+Ref<View> OutlineView::askViewForColumn(TableColumn* column, long row)
+{
+    auto d = ns::protect(outlineDelegate_);
+    Ref<Object> item = refOf(itemAtRow(row));
+    return d && item ? d->viewForTableColumn(this, column, item.get()) : Ref<View>();
+}
+
+Ref<TableRowView> OutlineView::askRowView(long row)
+{
+    auto d = ns::protect(outlineDelegate_);
+    Ref<Object> item = refOf(itemAtRow(row));
+    return d && item ? d->rowViewForItem(this, item.get()) : Ref<TableRowView>();
+}
+
+Value OutlineView::askObjectValue(TableColumn* column, long row)
+{
+    auto source = ns::protect(source_);
+    Ref<Object> item = refOf(itemAtRow(row));
+    return source && item ? source->objectValueForTableColumn(this, column, item.get()) : Value();
+}
+
+bool OutlineView::askSelectionShouldChange()
+{
+    auto d = ns::protect(outlineDelegate_);
+    return !d || d->selectionShouldChangeInOutlineView(this);
+}
+
+bool OutlineView::askShouldSelectRow(long row)
+{
+    auto d = ns::protect(outlineDelegate_);
+    Ref<Object> item = refOf(itemAtRow(row));
+    return !d || (item && d->shouldSelectItem(this, item.get()));
+}
+
+IndexSet OutlineView::askSelectionForProposed(const IndexSet& proposed)
+{
+    auto d = ns::protect(outlineDelegate_);
+    return d ? d->selectionIndexesForProposedSelection(this, proposed) : proposed;
+}
+
+void OutlineView::tellRowViewAdded(TableRowView* rowView, long row)
+{
+    if (auto d = ns::protect(outlineDelegate_))
+        d->didAddRowView(this, rowView, row);
+}
+
+void OutlineView::tellRowViewRemoved(TableRowView* rowView, long row)
+{
+    if (auto d = ns::protect(outlineDelegate_))
+        d->didRemoveRowView(this, rowView, row);
+}
+
+void OutlineView::postSelectionIsChanging()
+{
+    auto protect = ns::protect(this);
+    Notification note(OutlineViewSelectionIsChangingNotification, this);
+    if (auto d = ns::protect(outlineDelegate_))
+        d->outlineViewSelectionIsChanging(note);
+    NotificationCenter::defaultCenter().postNotification(note);
+}
+
+void OutlineView::postSelectionDidChange()
+{
+    auto protect = ns::protect(this);
+    Notification note(OutlineViewSelectionDidChangeNotification, this);
+    if (auto d = ns::protect(outlineDelegate_))
+        d->outlineViewSelectionDidChange(note);
+    NotificationCenter::defaultCenter().postNotification(note);
+}
+
+void OutlineView::post(const char* name, Object* item)
+{
+    auto protect = ns::protect(this);
+    Notification note(name, this, Dict{{"NSObject", Value(refOf(item))}});
+    if (auto d = ns::protect(outlineDelegate_)) {
+        if (std::strcmp(name, OutlineViewItemWillExpandNotification) == 0)
+            d->outlineViewItemWillExpand(note);
+        else if (std::strcmp(name, OutlineViewItemDidExpandNotification) == 0)
+            d->outlineViewItemDidExpand(note);
+        else if (std::strcmp(name, OutlineViewItemWillCollapseNotification) == 0)
+            d->outlineViewItemWillCollapse(note);
+        else
+            d->outlineViewItemDidCollapse(note);
+    }
+    NotificationCenter::defaultCenter().postNotification(note);
+}
+
+} // namespace ns

@@ -1,0 +1,197 @@
+#pragma once
+// ns::OutlineView: a table whose rows are the shown items of a tree. The
+// data source gives each item's children (the root's for a null item) and
+// says which items can expand; the rows are the root's children and, under
+// each expanded item, its children, depth first, each at its level. The
+// outline column indents its cell views by the level and keeps room for
+// the disclosure triangle of expandable items (frameOfOutlineCellAtRow; a
+// click there expands or collapses, with option the children too; the
+// right and left arrows do the same for the selected item).
+//
+// Expanding asks the data source for the item's children and inserts their
+// rows (again for children that were expanded before); collapsing removes
+// the rows below the item, dropping their selection. Expanded items are
+// remembered, weakly, across collapses of their parents and reloads; with
+// an autosave name they are stored in the defaults by their persistent
+// objects and restored on the next load.
+//
+// Items are objects compared by identity. Delegate and data source are
+// weak; the rows hold their items.
+
+#include "ns/TableView.h"
+
+#include <unordered_map>
+
+namespace ns {
+
+class OutlineView;
+
+extern const char* const OutlineViewSelectionDidChangeNotification;   // "NSOutlineViewSelectionDidChangeNotification"
+extern const char* const OutlineViewSelectionIsChangingNotification;  // "NSOutlineViewSelectionIsChangingNotification"
+// Posted around expanding and collapsing, with the item under "NSObject".
+extern const char* const OutlineViewItemWillExpandNotification;    // "NSOutlineViewItemWillExpandNotification"
+extern const char* const OutlineViewItemDidExpandNotification;     // "NSOutlineViewItemDidExpandNotification"
+extern const char* const OutlineViewItemWillCollapseNotification;  // "NSOutlineViewItemWillCollapseNotification"
+extern const char* const OutlineViewItemDidCollapseNotification;   // "NSOutlineViewItemDidCollapseNotification"
+
+class OutlineViewDataSource {
+public:
+    virtual ~OutlineViewDataSource() = default;
+    // The item is null for the root.
+    virtual long numberOfChildrenOfItem(OutlineView*, Object* /*item*/) { return 0; }
+    virtual Ref<Object> child(OutlineView*, long /*index*/, Object* /*item*/) { return {}; }
+    virtual bool isItemExpandable(OutlineView*, Object* /*item*/) { return false; }
+    virtual Value objectValueForTableColumn(OutlineView*, TableColumn*, Object* /*item*/) { return {}; }
+    // For autosaved expanded items: a value standing for the item in the
+    // defaults, and the item for such a value (nil / null: none).
+    virtual Value persistentObjectForItem(OutlineView*, Object* /*item*/) { return {}; }
+    virtual Ref<Object> itemForPersistentObject(OutlineView*, const Value& /*object*/) { return {}; }
+};
+
+class OutlineViewDelegate {
+public:
+    virtual ~OutlineViewDelegate() = default;
+
+    // Views (the column is null for a group item's row).
+    virtual Ref<View> viewForTableColumn(OutlineView*, TableColumn*, Object* /*item*/) { return {}; }
+    virtual Ref<TableRowView> rowViewForItem(OutlineView*, Object* /*item*/) { return {}; }
+    virtual void didAddRowView(OutlineView*, TableRowView*, long /*row*/) {}
+    virtual void didRemoveRowView(OutlineView*, TableRowView*, long /*row*/) {}
+    virtual double heightOfRowByItem(OutlineView*, Object* /*item*/) { return TableViewUseRowHeight; }
+    virtual bool isGroupItem(OutlineView*, Object* /*item*/) { return false; }
+
+    // Expanding and collapsing.
+    virtual bool shouldExpandItem(OutlineView*, Object* /*item*/) { return true; }
+    virtual bool shouldCollapseItem(OutlineView*, Object* /*item*/) { return true; }
+    virtual void outlineViewItemWillExpand(const Notification&) {}
+    virtual void outlineViewItemDidExpand(const Notification&) {}
+    virtual void outlineViewItemWillCollapse(const Notification&) {}
+    virtual void outlineViewItemDidCollapse(const Notification&) {}
+
+    // Selection by the user.
+    virtual bool selectionShouldChangeInOutlineView(OutlineView*) { return true; }
+    virtual bool shouldSelectItem(OutlineView*, Object* /*item*/) { return true; }
+    virtual IndexSet selectionIndexesForProposedSelection(OutlineView*, const IndexSet& proposed) { return proposed; }
+    virtual void outlineViewSelectionIsChanging(const Notification&) {}
+    virtual void outlineViewSelectionDidChange(const Notification&) {}
+};
+
+class OutlineView : public TableView {
+public:
+    explicit OutlineView(Rect frame = {});
+    ~OutlineView() override;
+
+    // Data source and delegate (weak) ------------------------------------------------
+    OutlineViewDataSource* outlineDataSource() const { return source_.get(); }
+    void setDataSource(OutlineViewDataSource* dataSource);
+    OutlineViewDelegate* outlineDelegate() const { return outlineDelegate_.get(); }
+    void setDelegate(OutlineViewDelegate* delegate);
+
+    // Items and rows ----------------------------------------------------------------------
+    // Null / -1 when the row or item is not shown.
+    Object* itemAtRow(long row) const;
+    long rowForItem(const Object* item) const;
+    // The item's parent (null at the top level or when it is not shown).
+    Object* parentForItem(const Object* item) const;
+    // The level of a shown row or item (0 at the top), -1 when not shown.
+    long levelForRow(long row) const;
+    long levelForItem(const Object* item) const;
+    bool isExpandable(Object* item);
+    bool isItemExpanded(const Object* item) const;
+
+    // Expanding and collapsing ---------------------------------------------------------------
+    // A null item stands for every top-level item. Animated, the new rows
+    // fade in (see TableView::insertRowsAtIndexes).
+    void expandItem(Object* item, bool expandChildren = false, bool animated = false);
+    void collapseItem(Object* item, bool collapseChildren = false, bool animated = false);
+
+    // Changes the data source made ------------------------------------------------------------
+    void reloadData() override;
+    // Asks for the item's views and height again; with reloadChildren, for
+    // its children too (an expanded item's shown children are read again).
+    void reloadItem(Object* item, bool reloadChildren = false);
+    // Children inserted into / removed from a parent (null: the root) at
+    // these indexes; nothing shows when the parent is collapsed.
+    void insertItemsAtIndexes(const IndexSet& indexes, Object* parent, unsigned options = TableViewAnimation::EffectNone);
+    void removeItemsAtIndexes(const IndexSet& indexes, Object* parent, unsigned options = TableViewAnimation::EffectNone);
+    // A child moved, with its shown subtree and its selection.
+    void moveItemAtIndex(long from, Object* oldParent, long to, Object* newParent);
+
+    // Indentation -------------------------------------------------------------------------------
+    double indentationPerLevel() const { return indentation_; }
+    void setIndentationPerLevel(double points);
+    bool indentationMarkerFollowsCell() const { return markerFollowsCell_; }
+    void setIndentationMarkerFollowsCell(bool on) { markerFollowsCell_ = on; }
+    // The column that shows the tree (the first one unless set).
+    TableColumn* outlineTableColumn() const;
+    void setOutlineTableColumn(TableColumn* column);
+    // Where an expandable row's disclosure triangle is; the zero rect for
+    // other rows. Subclasses return the zero rect to show none.
+    virtual Rect frameOfOutlineCellAtRow(long row) const;
+
+    // Autosave -----------------------------------------------------------------------------------
+    const std::string& autosaveName() const { return autosaveName_; }
+    void setAutosaveName(std::string name);
+    bool autosaveExpandedItems() const { return autosaveExpanded_; }
+    void setAutosaveExpandedItems(bool on);
+
+    void keyDown(Event& event) override;
+    std::string className() const override { return "NSOutlineView"; }
+
+protected:
+    long askNumberOfRows() override;
+    double askHeightOfRow(long row) override;
+    bool askIsGroupRow(long row) override;
+    Ref<View> askViewForColumn(TableColumn* column, long row) override;
+    Ref<TableRowView> askRowView(long row) override;
+    Value askObjectValue(TableColumn* column, long row) override;
+    bool askSelectionShouldChange() override;
+    bool askShouldSelectRow(long row) override;
+    IndexSet askSelectionForProposed(const IndexSet& proposed) override;
+    void tellRowViewAdded(TableRowView* rowView, long row) override;
+    void tellRowViewRemoved(TableRowView* rowView, long row) override;
+    void postSelectionIsChanging() override;
+    void postSelectionDidChange() override;
+    Rect cellFrameInRowView(long column, long row) const override;
+    bool takeMouseDownInRow(long row, Point point, Event& event) override;
+
+private:
+    struct Node {
+        Ref<Object> item;
+        Ref<Object> parent;
+        long level = 0;
+    };
+
+    // Appends the children of item (at level) and, under each remembered
+    // expanded child, theirs.
+    void loadChildren(Object* item, long level, std::vector<Node>& out);
+    long subtreeEnd(long row) const;  // one past the row's last descendant
+    // The row of a parent's index-th shown child (the row after its shown
+    // subtree when index is the count); -1 when the parent is not shown open.
+    long rowOfChild(Object* parent, long index) const;
+    bool isOpen(Object* parent) const;  // null, or shown and expanded
+    void rememberExpanded(Object* item, bool expanded);
+    void expandRow(long row, bool expandChildren, bool animated);
+    void collapseRow(long row, bool collapseChildren);
+    void post(const char* name, Object* item);
+    void indexRows() const;
+    void rowsMoved() { indexed_ = false; }
+    void saveExpanded();
+    void restoreExpanded();
+    std::string autosaveKey() const;
+
+    WeakDelegate<OutlineViewDataSource> source_;
+    WeakDelegate<OutlineViewDelegate> outlineDelegate_;
+    std::vector<Node> rows_;
+    mutable std::unordered_map<const Object*, long> rowOf_;
+    mutable bool indexed_ = false;
+    std::unordered_map<const Object*, Weak<Object>> expanded_;
+    double indentation_ = 16;
+    bool markerFollowsCell_ = true;
+    Weak<TableColumn> outlineColumn_;
+    std::string autosaveName_;
+    bool autosaveExpanded_ = false;
+    bool restorePending_ = false;
+};
+
+} // namespace ns

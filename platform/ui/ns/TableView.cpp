@@ -1,0 +1,1019 @@
+#include "ns/TableView.h"
+
+#include "ns/ClipView.h"
+#include "ns/Color.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Menu.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/TableCellView.h"
+#include "ns/TableColumn.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ns {
+
+const char* const TableViewSelectionDidChangeNotification = "NSTableViewSelectionDidChangeNotification";
+const char* const TableViewSelectionIsChangingNotification = "NSTableViewSelectionIsChangingNotification";
+const char* const TableViewRowViewKey = "NSTableViewRowViewKey";
+
+namespace {
+
+// Views of one identifier the pool keeps between updates of the shown rows.
+constexpr size_t kPoolKeep = 16;
+
+} // namespace
+
+TableView::TableView(Rect frame) : View(frame) {}
+
+TableView::~TableView() = default;
+
+// Data source and delegate ---------------------------------------------------------
+
+TableViewDataSource* TableView::dataSource() const
+{
+    return dataSource_.get();
+}
+
+void TableView::setDataSource(TableViewDataSource* dataSource)
+{
+    dataSource_.set(dataSource);
+    setNeedsReload();
+}
+
+void TableView::setNeedsReload()
+{
+    loaded_ = false;
+    setNeedsLayout(true);
+}
+
+TableViewDelegate* TableView::delegate() const
+{
+    return delegate_.get();
+}
+
+void TableView::setDelegate(TableViewDelegate* delegate)
+{
+    delegate_.set(delegate);
+    setNeedsReload();
+}
+
+// Columns ------------------------------------------------------------------------------
+
+void TableView::addTableColumn(Ref<TableColumn> column)
+{
+    if (!column)
+        return;
+    column->setTableView(this);
+    columns_.push_back(std::move(column));
+    remakeRowViews();
+}
+
+void TableView::removeTableColumn(TableColumn* column)
+{
+    auto it = std::find_if(columns_.begin(), columns_.end(), [&](const Ref<TableColumn>& c) { return c.get() == column; });
+    if (it == columns_.end())
+        return;
+    (*it)->setTableView(nullptr);
+    columns_.erase(it);
+    remakeRowViews();
+}
+
+long TableView::columnWithIdentifier(const std::string& identifier) const
+{
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i]->identifier() == identifier)
+            return long(i);
+    return -1;
+}
+
+TableColumn* TableView::tableColumnWithIdentifier(const std::string& identifier) const
+{
+    const long index = columnWithIdentifier(identifier);
+    return index < 0 ? nullptr : columns_[size_t(index)].get();
+}
+
+double TableView::columnX(long column) const
+{
+    double x = 0;
+    for (long i = 0; i < column && size_t(i) < columns_.size(); ++i)
+        if (!columns_[size_t(i)]->isHidden())
+            x += columns_[size_t(i)]->width() + intercellSpacing_.width;
+    return x;
+}
+
+double TableView::columnsWidth() const
+{
+    return columnX(numberOfColumns());
+}
+
+Rect TableView::rectOfColumn(long column) const
+{
+    if (column < 0 || column >= numberOfColumns())
+        return {};
+    const TableColumn& c = *columns_[size_t(column)];
+    const double width = c.isHidden() ? 0 : c.width() + intercellSpacing_.width;
+    return Rect(columnX(column), 0, width, bounds().size.height);
+}
+
+long TableView::columnAtPoint(Point point) const
+{
+    double x = 0;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i]->isHidden())
+            continue;
+        const double width = columns_[i]->width() + intercellSpacing_.width;
+        if (point.x >= x && point.x < x + width)
+            return long(i);
+        x += width;
+    }
+    return -1;
+}
+
+void TableView::setColumnAutoresizingStyle(TableViewColumnAutoresizingStyle style)
+{
+    autoresizingStyle_ = style;
+    sizeToRows();
+}
+
+void TableView::columnDidChange(TableColumn*, bool shownChanged)
+{
+    if (resizingColumns_)
+        return;
+    if (shownChanged) {
+        remakeRowViews();
+        return;
+    }
+    sizeToRows();
+    for (auto& [row, live] : live_)
+        placeRow(row, live.view.get());
+    updateVisibleRows();
+}
+
+bool TableView::resizeColumnsToWidth(double width)
+{
+    if (resizingColumns_ || columns_.empty())
+        return false;
+    const double before = columnsWidth();
+    double delta = width - before;
+    if (std::abs(delta) < 1e-9)
+        return false;
+    std::vector<TableColumn*> sizable;
+    for (auto& column : columns_)
+        if (!column->isHidden() && (column->resizingMask() & TableColumnResizing::Autoresizing))
+            sizable.push_back(column.get());
+    if (sizable.empty())
+        return false;
+    resizingColumns_ = true;
+    switch (autoresizingStyle_) {
+    case TableViewColumnAutoresizingStyle::None:
+        break;
+    case TableViewColumnAutoresizingStyle::LastColumnOnly:
+        sizable.back()->setWidth(sizable.back()->width() + delta);
+        break;
+    case TableViewColumnAutoresizingStyle::FirstColumnOnly:
+        sizable.front()->setWidth(sizable.front()->width() + delta);
+        break;
+    case TableViewColumnAutoresizingStyle::Uniform: {
+        // Each column takes its share; what a clamp refuses goes to the rest.
+        for (size_t i = 0; i < sizable.size(); ++i) {
+            const double share = delta / double(sizable.size() - i);
+            const double before = sizable[i]->width();
+            sizable[i]->setWidth(before + share);
+            delta -= sizable[i]->width() - before;
+        }
+        break;
+    }
+    }
+    resizingColumns_ = false;
+    return columnsWidth() != before;
+}
+
+// Geometry --------------------------------------------------------------------------------
+
+void TableView::setRowHeight(double height)
+{
+    rowHeight_ = std::max(0.0, height);
+    if (loaded_)
+        noteNumberOfRowsChanged();
+}
+
+void TableView::setIntercellSpacing(Size spacing)
+{
+    intercellSpacing_ = Size(std::max(0.0, spacing.width), std::max(0.0, spacing.height));
+    if (loaded_)
+        noteNumberOfRowsChanged();
+}
+
+Rect TableView::rectOfRow(long row) const
+{
+    if (row < 0 || row >= numberOfRows())
+        return {};
+    return Rect(0, heights_.prefixSum(size_t(row)), bounds().size.width, heights_.valueAt(size_t(row)));
+}
+
+long TableView::rowAtPoint(Point point) const
+{
+    if (point.y < 0 || numberOfRows() == 0)
+        return -1;
+    const size_t row = heights_.indexHolding(point.y);
+    return row >= heights_.size() ? -1 : long(row);
+}
+
+Range TableView::rowsInRect(Rect rect) const
+{
+    const size_t count = heights_.size();
+    if (count == 0 || rect.size.height <= 0 || rect.size.width < 0)
+        return {};
+    const double top = std::max(0.0, rect.origin.y);
+    const double bottom = rect.origin.y + rect.size.height;
+    if (bottom <= top)
+        return {};
+    const size_t first = heights_.indexHolding(top);
+    if (first >= count)
+        return {};
+    size_t end = heights_.indexHolding(bottom);
+    // A row that starts exactly at the bottom edge is not in the rect.
+    if (end < count && heights_.prefixSum(end) < bottom)
+        ++end;
+    end = std::min(end, count);
+    return Range{first, end > first ? end - first : 0};
+}
+
+Rect TableView::cellFrameInRowView(long column, long row) const
+{
+    const double height = std::max(0.0, heights_.valueAt(size_t(row)) - intercellSpacing_.height);
+    const double y = std::floor(intercellSpacing_.height / 2);
+    if (column < 0)
+        return Rect(0, y, bounds().size.width, height);
+    const double width = columns_[size_t(column)]->width();
+    return Rect(columnX(column) + std::floor(intercellSpacing_.width / 2), y, width, height);
+}
+
+Rect TableView::frameOfCellAtColumn(long column, long row) const
+{
+    if (row < 0 || row >= numberOfRows() || column < 0 || column >= numberOfColumns())
+        return {};
+    Rect cell = cellFrameInRowView(column, row);
+    cell.origin.y += heights_.prefixSum(size_t(row));
+    return cell;
+}
+
+double TableView::heightOfRowAsked(long row)
+{
+    double height = askHeightOfRow(row);
+    if (!(height >= 0))  // negative or NaN: the table's own height
+        height = rowHeight_;
+    return height + intercellSpacing_.height;
+}
+
+void TableView::noteHeightOfRowsWithIndexesChanged(const IndexSet& rows)
+{
+    auto protect = ns::protect(this);
+    const long count = numberOfRows();
+    rows.forEach([&](size_t row) {
+        if (long(row) >= count)
+            return false;
+        heights_.set(row, heightOfRowAsked(long(row)));
+        return true;
+    });
+    rowsChanged(false);
+}
+
+void TableView::noteNumberOfRowsChanged()
+{
+    auto protect = ns::protect(this);
+    const long count = std::max(0L, askNumberOfRows());
+    std::vector<long> gone;
+    for (auto& [row, live] : live_)
+        if (row >= count)
+            gone.push_back(row);
+    for (long row : gone) {
+        LiveRow live = live_[row];
+        live_.erase(row);
+        recycleRow(row, live);
+    }
+    std::vector<double> heights(static_cast<size_t>(count));
+    for (long row = 0; row < count; ++row)
+        heights[size_t(row)] = heightOfRowAsked(row);
+    heights_.assign(std::move(heights));
+    if (floatsGroupRows_) {
+        groupRows_.removeAll();
+        for (long row = 0; row < count; ++row)
+            if (askIsGroupRow(row))
+                groupRows_.add(size_t(row));
+    }
+    loaded_ = true;
+    const bool shrank = selection_.intersectsRange(Range{size_t(count), NotFound - size_t(count)});
+    if (shrank)
+        selection_.removeRange(Range{size_t(count), NotFound - size_t(count)});
+    if (lastSelected_ >= count)
+        lastSelected_ = -1;
+    if (anchor_ >= count)
+        anchor_ = -1;
+    for (auto& [row, live] : live_)
+        live.view->setGroupRowStyle(groupRowKnown(row));
+    rowsChanged(shrank);
+}
+
+// Loading ----------------------------------------------------------------------------------
+
+void TableView::reloadData()
+{
+    auto protect = ns::protect(this);
+    recycleAllRows();
+    noteNumberOfRowsChanged();
+}
+
+void TableView::reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& columns)
+{
+    auto protect = ns::protect(this);
+    std::vector<long> shown;
+    for (auto& [row, live] : live_)
+        if (rows.contains(size_t(row)))
+            shown.push_back(row);
+    for (long row : shown) {
+        auto it = live_.find(row);
+        if (it == live_.end())
+            continue;
+        Ref<TableRowView> rowView = it->second.view;
+        auto& slots = rowView->cellSlots();
+        const bool group = rowView->isGroupRowStyle();
+        for (long column = group ? -1 : 0; column < (group ? 0 : numberOfColumns()); ++column) {
+            if (column >= 0 && (!columns.contains(size_t(column)) || columns_[size_t(column)]->isHidden()))
+                continue;
+            const size_t slot = size_t(std::max(0L, column));
+            if (slot < slots.size() && slots[slot]) {
+                Ref<View> old = std::move(slots[slot]);
+                recycleCell(std::move(old));
+            }
+            TableColumn* tableColumn = column < 0 ? nullptr : columns_[size_t(column)].get();
+            Ref<View> cell = askViewForColumn(tableColumn, row);
+            if (!cell)
+                continue;
+            if (auto* tableCell = dynamic_cast<TableCellView*>(cell.get())) {
+                Value value = askObjectValue(tableColumn, row);
+                if (!value.isNil())
+                    tableCell->setObjectValue(std::move(value));
+            }
+            auto& current = rowView->cellSlots();
+            if (slot >= current.size())
+                current.resize(slot + 1);
+            current[slot] = cell;
+            rowView->addSubview(cell);
+        }
+        placeRow(row, rowView.get());
+        rowView->updateCellStyles();
+    }
+}
+
+void TableView::beginUpdates()
+{
+    ++updateDepth_;
+}
+
+void TableView::endUpdates()
+{
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ > 0 || !updatesPending_)
+        return;
+    updatesPending_ = false;
+    rowsChanged(false);
+}
+
+void TableView::insertRowsAtIndexes(const IndexSet& rows, unsigned options)
+{
+    auto protect = ns::protect(this);
+    rows.forEachRange([&](Range range) {
+        std::vector<double> heights(range.length);
+        for (size_t i = 0; i < range.length; ++i)
+            heights[i] = heightOfRowAsked(long(range.location + i));
+        insertRowsWithHeights(long(range.location), heights, options);
+        return true;
+    });
+}
+
+void TableView::insertRowsWithHeights(long at, const std::vector<double>& heights, unsigned options)
+{
+    const long count = long(heights.size());
+    if (count == 0 || at < 0 || at > numberOfRows())
+        return;
+    heights_.insert(size_t(at), heights);
+    selection_.shiftIndexesStartingAt(size_t(at), count);
+    groupRows_.shiftIndexesStartingAt(size_t(at), count);
+    if (floatsGroupRows_)
+        for (long row = at; row < at + count; ++row)
+            if (askIsGroupRow(row))
+                groupRows_.add(size_t(row));
+    for (long* index : {&lastSelected_, &anchor_, &clickedRow_})
+        if (*index >= at)
+            *index += count;
+    shiftLiveRows(at, count);
+    rowsChanged(false);
+    if (!(options & TableViewAnimation::EffectFade))
+        return;
+    for (auto& [row, live] : live_) {
+        if (row < at || row >= at + count)
+            continue;
+        live.view->setAlphaValue(0);
+        live.view->animator().setAlphaValue(1);
+    }
+}
+
+void TableView::removeRowsAtIndexes(const IndexSet& rows, unsigned options)
+{
+    auto protect = ns::protect(this);
+    rows.forEachRange(
+        [&](Range range) {
+            removeRowRange(long(range.location), long(range.length), options);
+            return true;
+        },
+        true);
+}
+
+void TableView::removeRowRange(long at, long count, unsigned)
+{
+    const long rows = numberOfRows();
+    if (at < 0 || at >= rows || count <= 0)
+        return;
+    count = std::min(count, rows - at);
+    std::vector<std::pair<long, LiveRow>> gone;
+    for (auto it = live_.lower_bound(at); it != live_.end() && it->first < at + count;) {
+        gone.emplace_back(it->first, it->second);
+        it = live_.erase(it);
+    }
+    if (floatingRow_ >= at && floatingRow_ < at + count)
+        floatingRow_ = -1;
+    for (auto& [row, live] : gone)
+        recycleRow(row, live);
+    heights_.erase(size_t(at), size_t(count));
+    const Range removed{size_t(at), size_t(count)};
+    const bool selectionChanged = selection_.intersectsRange(removed);
+    selection_.shiftIndexesStartingAt(size_t(at + count), -count);
+    groupRows_.shiftIndexesStartingAt(size_t(at + count), -count);
+    for (long* index : {&lastSelected_, &anchor_, &clickedRow_}) {
+        if (*index >= at + count)
+            *index -= count;
+        else if (*index >= at)
+            *index = -1;
+    }
+    shiftLiveRows(at + count, -count);
+    rowsChanged(selectionChanged);
+}
+
+void TableView::moveRowAtIndex(long from, long to)
+{
+    const long rows = numberOfRows();
+    if (from < 0 || from >= rows || to < 0 || to >= rows || from == to)
+        return;
+    auto protect = ns::protect(this);
+    const double height = heights_.valueAt(size_t(from));
+    heights_.erase(size_t(from), 1);
+    heights_.insert(size_t(to), {height});
+    auto moveIn = [&](IndexSet& set) {
+        const bool had = set.contains(size_t(from));
+        set.shiftIndexesStartingAt(size_t(from + 1), -1);
+        set.shiftIndexesStartingAt(size_t(to), 1);
+        if (had)
+            set.add(size_t(to));
+    };
+    moveIn(selection_);
+    moveIn(groupRows_);
+    auto moved = [&](long index) {
+        if (index == from)
+            return to;
+        if (from < to && index > from && index <= to)
+            return index - 1;
+        if (to < from && index >= to && index < from)
+            return index + 1;
+        return index;
+    };
+    for (long* index : {&lastSelected_, &anchor_, &clickedRow_, &floatingRow_})
+        if (*index >= 0)
+            *index = moved(*index);
+    std::map<long, LiveRow> next;
+    for (auto& [row, live] : live_)
+        next.emplace(moved(row), std::move(live));
+    live_ = std::move(next);
+    rowsChanged(false);
+}
+
+void TableView::shiftLiveRows(long from, long delta)
+{
+    if (floatingRow_ >= from)
+        floatingRow_ += delta;
+    std::map<long, LiveRow> next;
+    for (auto& [row, live] : live_)
+        next.emplace(row >= from ? row + delta : row, std::move(live));
+    live_ = std::move(next);
+}
+
+void TableView::rowsChanged(bool selectionChanged)
+{
+    if (updateDepth_ > 0) {
+        updatesPending_ = true;
+    } else {
+        sizeToRows();
+        for (auto& [row, live] : live_)
+            placeRow(row, live.view.get());
+        updateVisibleRows();
+    }
+    refreshSelectionOfRows();
+    if (selectionChanged)
+        postSelectionDidChange();
+}
+
+void TableView::remakeRowViews()
+{
+    recycleAllRows();
+    sizeToRows();
+    updateVisibleRows();
+}
+
+// Views ------------------------------------------------------------------------------------
+
+Ref<View> TableView::makeViewWithIdentifier(const std::string& identifier, Object*)
+{
+    if (identifier.empty())
+        return {};
+    if (auto it = pool_.find(identifier); it != pool_.end() && !it->second.empty()) {
+        Ref<View> view = std::move(it->second.back());
+        it->second.pop_back();
+        return view;
+    }
+    auto factory = factories_.find(identifier);
+    if (factory == factories_.end())
+        return {};
+    Ref<View> view = factory->second();
+    if (view)
+        view->setIdentifier(identifier);
+    return view;
+}
+
+void TableView::registerViewFactory(const std::string& identifier, std::function<Ref<View>()> factory)
+{
+    if (factory)
+        factories_[identifier] = std::move(factory);
+    else
+        factories_.erase(identifier);
+}
+
+View* TableView::viewAtColumn(long column, long row, bool makeIfNecessary)
+{
+    TableRowView* rowView = rowViewAtRow(row, makeIfNecessary);
+    if (!rowView)
+        return nullptr;
+    return rowView->viewAtColumn(rowView->isGroupRowStyle() ? 0 : column);
+}
+
+TableRowView* TableView::rowViewAtRow(long row, bool makeIfNecessary)
+{
+    if (auto it = live_.find(row); it != live_.end())
+        return it->second.view.get();
+    if (!makeIfNecessary || row < 0 || row >= numberOfRows())
+        return nullptr;
+    return makeRow(row, true).get();
+}
+
+long TableView::rowForView(const View* view) const
+{
+    for (const View* v = view; v; v = v->superview()) {
+        if (v->superview() != this)
+            continue;
+        for (auto& [row, live] : live_)
+            if (live.view.get() == v)
+                return row;
+        return -1;
+    }
+    return -1;
+}
+
+long TableView::columnForView(const View* view) const
+{
+    const View* child = nullptr;
+    for (const View* v = view; v; child = v, v = v->superview()) {
+        auto* rowView = dynamic_cast<const TableRowView*>(v);
+        if (!rowView || v->superview() != this || !child)
+            continue;
+        const auto& slots = rowView->cellSlots();
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].get() == child)
+                return rowView->isGroupRowStyle() ? -1 : long(i);
+        return -1;
+    }
+    return -1;
+}
+
+void TableView::enumerateAvailableRowViews(const std::function<void(TableRowView*, long)>& visit) const
+{
+    std::vector<std::pair<long, Ref<TableRowView>>> rows;
+    for (auto& [row, live] : live_)
+        rows.emplace_back(row, live.view);
+    for (auto& [row, view] : rows)
+        visit(view.get(), row);
+}
+
+size_t TableView::cellViewCountInRows() const
+{
+    size_t count = 0;
+    for (auto& [row, live] : live_)
+        for (auto& cell : live.view->cellSlots())
+            count += cell ? 1 : 0;
+    return count;
+}
+
+size_t TableView::pooledViewCount() const
+{
+    size_t count = 0;
+    for (auto& [identifier, views] : pool_)
+        count += views.size();
+    return count;
+}
+
+Ref<TableRowView> TableView::makeRow(long row, bool temporary)
+{
+    Ref<TableRowView> view = askRowView(row);
+    if (!view) {
+        view = std::dynamic_pointer_cast<TableRowView>(makeViewWithIdentifier(TableViewRowViewKey, this));
+        if (!view) {
+            view = make<TableRowView>();
+            view->setIdentifier(TableViewRowViewKey);
+        }
+    }
+    view->setAlphaValue(1);
+    view->setFloating(false);
+    view->setGroupRowStyle(groupRowKnown(row));
+    view->setSelectionHighlightStyle(highlightStyle_);
+    view->setSelected(isRowSelected(row));
+    view->setEmphasized(emphasized());
+    view->setFrame(rectOfRow(row));
+    fillRowCells(view.get(), row);
+    addSubview(view);
+    live_[row] = LiveRow{view, temporary};
+    tellRowViewAdded(view.get(), row);
+    return view;
+}
+
+void TableView::fillRowCells(TableRowView* rowView, long row)
+{
+    auto& slots = rowView->cellSlots();
+    for (auto& cell : slots)
+        if (cell)
+            recycleCell(std::move(cell));
+    slots.clear();
+    const bool group = rowView->isGroupRowStyle();
+    const long columns = group ? 1 : numberOfColumns();
+    std::vector<Ref<View>> made(static_cast<size_t>(columns));
+    for (long column = 0; column < columns; ++column) {
+        if (!group && columns_[size_t(column)]->isHidden())
+            continue;
+        TableColumn* tableColumn = group ? nullptr : columns_[size_t(column)].get();
+        Ref<View> cell = askViewForColumn(tableColumn, row);
+        if (!cell)
+            continue;
+        if (auto* tableCell = dynamic_cast<TableCellView*>(cell.get())) {
+            Value value = askObjectValue(tableColumn, row);
+            if (!value.isNil())
+                tableCell->setObjectValue(std::move(value));
+        }
+        made[size_t(column)] = std::move(cell);
+    }
+    rowView->cellSlots() = made;
+    for (auto& cell : made)
+        if (cell)
+            rowView->addSubview(cell);
+    placeRow(row, rowView);
+    rowView->updateCellStyles();
+}
+
+void TableView::placeRow(long row, TableRowView* rowView)
+{
+    if (row != floatingRow_)
+        rowView->setFrame(rectOfRow(row));
+    else
+        rowView->setFrameSize(rectOfRow(row).size);
+    auto& slots = rowView->cellSlots();
+    const bool group = rowView->isGroupRowStyle();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i])
+            slots[i]->setFrame(cellFrameInRowView(group ? -1 : long(i), row));
+}
+
+void TableView::recycleRow(long row, LiveRow& live)
+{
+    Ref<TableRowView> view = live.view;
+    view->removeFromSuperview();
+    tellRowViewRemoved(view.get(), row);
+    for (auto& cell : view->cellSlots())
+        if (cell)
+            recycleCell(std::move(cell));
+    view->cellSlots().clear();
+    if (!view->identifier().empty())
+        pool_[view->identifier()].push_back(view);
+}
+
+void TableView::recycleCell(Ref<View> cell)
+{
+    if (!cell)
+        return;
+    cell->removeFromSuperview();
+    if (!cell->identifier().empty())
+        pool_[cell->identifier()].push_back(std::move(cell));
+}
+
+void TableView::recycleAllRows()
+{
+    std::map<long, LiveRow> all = std::move(live_);
+    live_.clear();
+    floatingRow_ = -1;
+    for (auto& [row, live] : all)
+        recycleRow(row, live);
+}
+
+void TableView::trimPool()
+{
+    for (auto& [identifier, views] : pool_)
+        if (views.size() > kPoolKeep)
+            views.resize(kPoolKeep);
+}
+
+bool TableView::groupRowKnown(long row)
+{
+    if (floatsGroupRows_)
+        return groupRows_.contains(size_t(row));
+    return askIsGroupRow(row);
+}
+
+// The shown rows ------------------------------------------------------------------------
+
+void TableView::updateVisibleRows()
+{
+    if (tiling_) {
+        retile_ = true;
+        return;
+    }
+    if (updateDepth_ > 0) {
+        updatesPending_ = true;
+        return;
+    }
+    auto protect = ns::protect(this);
+    tiling_ = true;
+    int passes = 0;
+    do {
+        retile_ = false;
+        const Rect visible = visibleRect();
+        const Range shown = rowsInRect(visible);
+        long floating = -1;
+        if (floatsGroupRows_ && shown.length > 0) {
+            const size_t group = groupRows_.indexLessThanOrEqualTo(shown.location);
+            if (group != NotFound && heights_.prefixSum(group) < visible.origin.y)
+                floating = long(group);
+        }
+        auto wanted = [&](long row) { return shown.contains(size_t(row)) || row == floating; };
+        std::vector<std::pair<long, LiveRow>> gone;
+        for (auto it = live_.begin(); it != live_.end();) {
+            if (wanted(it->first)) {
+                it->second.temporary = false;
+                ++it;
+                continue;
+            }
+            gone.emplace_back(it->first, it->second);
+            it = live_.erase(it);
+        }
+        if (floatingRow_ >= 0 && floatingRow_ != floating) {
+            if (auto it = live_.find(floatingRow_); it != live_.end()) {
+                it->second.view->setFloating(false);
+                it->second.view->setFrameOrigin(rectOfRow(floatingRow_).origin);
+            }
+        }
+        floatingRow_ = -1;
+        for (auto& [row, live] : gone)
+            recycleRow(row, live);
+        for (size_t row = shown.location; row < shown.end(); ++row)
+            if (!live_.count(long(row)))
+                makeRow(long(row), false);
+        if (floating >= 0) {
+            if (!live_.count(floating))
+                makeRow(floating, false);
+            placeFloatingRow(floating, visible.origin.y);
+        }
+        trimPool();
+    } while (retile_ && ++passes < 4);
+    tiling_ = false;
+}
+
+void TableView::placeFloatingRow(long row, double top)
+{
+    auto it = live_.find(row);
+    if (it == live_.end())
+        return;
+    TableRowView* view = it->second.view.get();
+    const Rect rect = rectOfRow(row);
+    double y = top;
+    const size_t next = groupRows_.indexGreaterThan(size_t(row));
+    if (next != NotFound && long(next) < numberOfRows())
+        y = std::min(y, heights_.prefixSum(next) - rect.size.height);
+    y = std::max(y, rect.origin.y);
+    floatingRow_ = row;
+    view->setFrame(Rect(0, y, rect.size.width, rect.size.height));
+    view->setFloating(y != rect.origin.y);
+    if (subviews().empty() || subviews().back().get() != view)
+        addSubview(it->second.view, WindowOrderingMode::Above, nullptr);
+}
+
+void TableView::sizeToRows()
+{
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    const double available = clip ? clip->bounds().size.width : frame().size.width;
+    if (resizeColumnsToWidth(available))
+        for (auto& [row, live] : live_)
+            placeRow(row, live.view.get());
+    const double width = std::max(available, columnsWidth());
+    // In a clip view the table fills it, so clicks below the rows reach it.
+    const double height = std::max(heights_.total(), clip ? clip->bounds().size.height : 0.0);
+    setFrameSize(Size(width, height));
+}
+
+void TableView::refreshSelectionOfRows()
+{
+    for (auto& [row, live] : live_)
+        live.view->setSelected(isRowSelected(row));
+}
+
+void TableView::refreshRowStates()
+{
+    const bool on = emphasized();
+    for (auto& [row, live] : live_) {
+        live.view->setEmphasized(on);
+        live.view->setSelectionHighlightStyle(highlightStyle_);
+    }
+}
+
+bool TableView::emphasized() const
+{
+    Window* w = window();
+    return isFirstResponder_ && w && w->isKeyWindow();
+}
+
+// Appearance ----------------------------------------------------------------------------
+
+void TableView::setSelectionHighlightStyle(TableViewSelectionHighlightStyle style)
+{
+    highlightStyle_ = style;
+    refreshRowStates();
+}
+
+void TableView::setFloatsGroupRows(bool on)
+{
+    if (floatsGroupRows_ == on)
+        return;
+    floatsGroupRows_ = on;
+    if (loaded_)
+        reloadData();
+}
+
+void TableView::setBackgroundColor(Ref<Color> color)
+{
+    backgroundColor_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void TableView::drawRect(Rect dirtyRect)
+{
+    if (!backgroundColor_)
+        return;
+    backgroundColor_->setFill();
+    rectFill(dirtyRect);
+}
+
+// Scrolling -------------------------------------------------------------------------------
+
+void TableView::scrollRowToVisible(long row)
+{
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    if (!clip || row < 0 || row >= numberOfRows())
+        return;
+    Rect rect = rectOfRow(row);
+    rect.origin.x += frame().origin.x;
+    rect.origin.y += frame().origin.y;
+    const Rect shown = clip->bounds();
+    if (rect.origin.y < shown.origin.y)
+        clip->scrollToPoint(Point(shown.origin.x, rect.origin.y));
+    else if (rect.origin.y + rect.size.height > shown.origin.y + shown.size.height)
+        clip->scrollToPoint(Point(shown.origin.x, rect.origin.y + rect.size.height - shown.size.height));
+}
+
+// Hierarchy and layout ----------------------------------------------------------------------
+
+void TableView::setFrame(Rect frame)
+{
+    const Rect old = View::frame();
+    View::setFrame(frame);
+    if (old.size.width != frame.size.width)
+        for (auto& [row, live] : live_)
+            placeRow(row, live.view.get());
+    if (old != frame)
+        updateVisibleRows();
+}
+
+void TableView::layout()
+{
+    View::layout();
+    if (!loaded_)
+        reloadData();
+    else
+        updateVisibleRows();
+}
+
+void TableView::viewDidMoveToSuperview()
+{
+    View::viewDidMoveToSuperview();
+    observeClipView();
+    if (loaded_)
+        sizeToRows();
+}
+
+void TableView::viewDidMoveToWindow()
+{
+    View::viewDidMoveToWindow();
+    if (!loaded_)
+        setNeedsLayout(true);
+    refreshRowStates();
+}
+
+void TableView::observeClipView()
+{
+    auto& center = NotificationCenter::defaultCenter();
+    if (auto old = observedClip_.lock()) {
+        center.removeObserver(this, ViewBoundsDidChangeNotification, old.get());
+        center.removeObserver(this, ViewFrameDidChangeNotification, old.get());
+    }
+    observedClip_.reset();
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    if (!clip)
+        return;
+    observedClip_ = weakRef<View>(clip);
+    // Scrolling shows other rows; a wider or narrower clip resizes columns.
+    center.addObserver(this, ViewBoundsDidChangeNotification, clip, [this](const Notification&) {
+        updateVisibleRows();
+    });
+    center.addObserver(this, ViewFrameDidChangeNotification, clip, [this](const Notification&) {
+        sizeToRows();
+        updateVisibleRows();
+    });
+}
+
+// Row questions ---------------------------------------------------------------------------
+
+long TableView::askNumberOfRows()
+{
+    auto source = ns::protect(dataSource_);
+    return source ? source->numberOfRowsInTableView(this) : 0;
+}
+
+double TableView::askHeightOfRow(long row)
+{
+    TableViewDelegate* d = delegate_.get();
+    return d ? d->heightOfRow(this, row) : TableViewUseRowHeight;
+}
+
+bool TableView::askIsGroupRow(long row)
+{
+    auto d = ns::protect(delegate_);
+    return d && d->isGroupRow(this, row);
+}
+
+Ref<View> TableView::askViewForColumn(TableColumn* column, long row)
+{
+    auto d = ns::protect(delegate_);
+    return d ? d->viewForTableColumn(this, column, row) : Ref<View>();
+}
+
+Ref<TableRowView> TableView::askRowView(long row)
+{
+    auto d = ns::protect(delegate_);
+    return d ? d->rowViewForRow(this, row) : Ref<TableRowView>();
+}
+
+Value TableView::askObjectValue(TableColumn* column, long row)
+{
+    auto source = ns::protect(dataSource_);
+    return source ? source->objectValueForTableColumn(this, column, row) : Value();
+}
+
+void TableView::tellRowViewAdded(TableRowView* rowView, long row)
+{
+    if (auto d = ns::protect(delegate_))
+        d->didAddRowView(this, rowView, row);
+}
+
+void TableView::tellRowViewRemoved(TableRowView* rowView, long row)
+{
+    if (auto d = ns::protect(delegate_))
+        d->didRemoveRowView(this, rowView, row);
+}
+
+} // namespace ns

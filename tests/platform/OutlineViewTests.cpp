@@ -1,0 +1,371 @@
+#include "ControlFixture.h"
+
+#include "ns/AnimationContext.h"
+#include "ns/ClipView.h"
+#include "ns/IndexSet.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/OutlineView.h"
+#include "ns/ScrollView.h"
+#include "ns/TableCellView.h"
+#include "ns/TableColumn.h"
+#include "ns/TableRowView.h"
+#include "ns/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using control_fixture::Log;
+
+class Node : public ns::Object {
+public:
+    explicit Node(std::string name, bool group = false) : name(std::move(name)), group(group) {}
+    ns::Ref<Node> add(const std::string& childName)
+    {
+        auto child = ns::make<Node>(childName);
+        children.push_back(child);
+        return child;
+    }
+    std::string name;
+    bool group;
+    std::vector<ns::Ref<Node>> children;
+};
+
+std::string nameOf(ns::Object* item)
+{
+    auto* node = dynamic_cast<Node*>(item);
+    return node ? node->name : "(none)";
+}
+
+// A tree of named nodes; nodes with children expand. Logs expansion
+// notifications and selection changes as the delegate sees them.
+class Tree : public ns::Object, public ns::OutlineViewDataSource, public ns::OutlineViewDelegate {
+public:
+    Tree() : root(ns::make<Node>("root")) {}
+
+    Node* nodeOf(ns::Object* item) { return item ? static_cast<Node*>(item) : root.get(); }
+    long numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item) override
+    {
+        return long(nodeOf(item)->children.size());
+    }
+    ns::Ref<ns::Object> child(ns::OutlineView*, long index, ns::Object* item) override
+    {
+        return nodeOf(item)->children.at(size_t(index));
+    }
+    bool isItemExpandable(ns::OutlineView*, ns::Object* item) override { return !nodeOf(item)->children.empty(); }
+    ns::Value persistentObjectForItem(ns::OutlineView*, ns::Object* item) override { return ns::Value(nameOf(item)); }
+    ns::Ref<ns::Object> itemForPersistentObject(ns::OutlineView*, const ns::Value& value) override
+    {
+        return find(root, value.stringValue());
+    }
+    ns::Ref<Node> find(const ns::Ref<Node>& from, const std::string& name)
+    {
+        if (from->name == name)
+            return from;
+        for (auto& child : from->children)
+            if (auto found = find(child, name))
+                return found;
+        return {};
+    }
+
+    ns::Ref<ns::View> viewForTableColumn(ns::OutlineView* outline, ns::TableColumn* column, ns::Object* item) override
+    {
+        columns.push_back(column ? column->identifier() : "(none)");
+        auto view = outline->makeViewWithIdentifier("cell", this);
+        if (!view) {
+            view = ns::make<ns::TableCellView>();
+            view->setIdentifier("cell");
+        }
+        std::static_pointer_cast<ns::TableCellView>(view)->setObjectValue(ns::Value(nameOf(item)));
+        return view;
+    }
+    bool isGroupItem(ns::OutlineView*, ns::Object* item) override { return nodeOf(item)->group; }
+    bool shouldExpandItem(ns::OutlineView*, ns::Object* item) override { return refused.count(nameOf(item)) == 0; }
+    bool shouldSelectItem(ns::OutlineView*, ns::Object* item) override { return !nodeOf(item)->group; }
+    void outlineViewItemWillExpand(const ns::Notification& n) override { note("will expand", n); }
+    void outlineViewItemDidExpand(const ns::Notification& n) override { note("expanded", n); }
+    void outlineViewItemWillCollapse(const ns::Notification& n) override { note("will collapse", n); }
+    void outlineViewItemDidCollapse(const ns::Notification& n) override { note("collapsed", n); }
+    void outlineViewSelectionDidChange(const ns::Notification& n) override { events.push_back("selection " + n.name()); }
+
+    void note(const std::string& what, const ns::Notification& n)
+    {
+        auto it = n.userInfo().find("NSObject");
+        events.push_back(what + " " + (it == n.userInfo().end() ? "?" : nameOf(it->second.objectValue().get())));
+    }
+
+    ns::Ref<Node> root;
+    std::set<std::string> refused;
+    std::vector<std::string> columns;
+    Log events;
+};
+
+class OutlineViewTest : public control_fixture::ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        tree = ns::make<Tree>();
+        // a (a1 (a1x, a1y), a2), b (b1), c
+        auto a = tree->root->add("a");
+        auto a1 = a->add("a1");
+        a1->add("a1x");
+        a1->add("a1y");
+        a->add("a2");
+        tree->root->add("b")->add("b1");
+        tree->root->add("c");
+        scroll = add(ns::make<ns::ScrollView>(), ns::Rect(0, 0, 300, 200));
+        outline = makeOutline();
+        scroll->setDocumentView(outline);
+        outline->reloadData();
+    }
+    void TearDown() override
+    {
+        outline.reset();
+        scroll.reset();
+        tree.reset();
+        ControlTest::TearDown();
+    }
+
+    ns::Ref<ns::OutlineView> makeOutline()
+    {
+        auto view = ns::make<ns::OutlineView>();
+        view->setRowHeight(20);
+        view->setIntercellSpacing(ns::Size(0, 0));
+        view->addTableColumn(ns::make<ns::TableColumn>("name"));
+        view->setDataSource(tree.get());
+        view->setDelegate(tree.get());
+        return view;
+    }
+    ns::Object* item(const std::string& name) { return tree->find(tree->root, name).get(); }
+    // The rows as "name@level".
+    std::vector<std::string> rows() const
+    {
+        std::vector<std::string> out;
+        for (long r = 0; r < outline->numberOfRows(); ++r)
+            out.push_back(nameOf(outline->itemAtRow(r)) + "@" + std::to_string(outline->levelForRow(r)));
+        return out;
+    }
+    std::vector<std::string> shownValues() const
+    {
+        std::vector<std::string> out;
+        outline->enumerateAvailableRowViews([&](ns::TableRowView* rowView, long) {
+            auto* cell = dynamic_cast<ns::TableCellView*>(rowView->viewAtColumn(0));
+            out.push_back(cell ? cell->objectValue().stringValue() : "(no cell)");
+        });
+        return out;
+    }
+    void clickAt(ns::Point inOutline, uint64_t modifiers = 0)
+    {
+        const ns::Point screen = outline->convertPointToScreen(inOutline);
+        app().postMouseEvent(ns::EventType::LeftMouseDown, screen, modifiers);
+        app().postMouseEvent(ns::EventType::LeftMouseUp, screen, modifiers);
+        runFor(1);
+    }
+    Log takeEvents()
+    {
+        Log events;
+        events.swap(tree->events);
+        return events;
+    }
+
+    ns::Ref<Tree> tree;
+    ns::Ref<ns::ScrollView> scroll;
+    ns::Ref<ns::OutlineView> outline;
+};
+
+TEST_F(OutlineViewTest, ExpandingInsertsChildrenAtTheirLevelAndCollapsingRemembersGrandchildren)
+{
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "b@0", "c@0"}));
+    outline->expandItem(item("a"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a1@1", "a2@1", "b@0", "c@0"}));
+    EXPECT_EQ(takeEvents(), (Log{"will expand a", "expanded a"}));
+    EXPECT_EQ(shownValues(), (std::vector<std::string>{"a", "a1", "a2", "b", "c"}));
+    outline->expandItem(item("a1"));
+    EXPECT_EQ(outline->rowForItem(item("a1y")), 3);
+    EXPECT_EQ(outline->parentForItem(item("a1y")), item("a1"));
+    EXPECT_EQ(outline->parentForItem(item("a")), nullptr);
+    EXPECT_EQ(outline->levelForItem(item("a1x")), 2);
+    EXPECT_EQ(outline->itemAtRow(5), item("b"));
+    EXPECT_EQ(outline->itemAtRow(99), nullptr);
+
+    takeEvents();
+    outline->collapseItem(item("a"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "b@0", "c@0"}));
+    EXPECT_EQ(takeEvents(), (Log{"will collapse a", "collapsed a"}));
+    EXPECT_EQ(outline->rowForItem(item("a1")), -1);
+    EXPECT_EQ(outline->parentForItem(item("a1")), nullptr);
+    EXPECT_EQ(shownValues(), (std::vector<std::string>{"a", "b", "c"}));
+    // a1 opens again with a.
+    outline->expandItem(item("a"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a1@1", "a1x@2", "a1y@2", "a2@1", "b@0", "c@0"}));
+    // Collapsing with the children forgets theirs.
+    outline->collapseItem(item("a"), true);
+    outline->expandItem(item("a"));
+    EXPECT_FALSE(outline->isItemExpanded(item("a1")));
+    EXPECT_EQ(outline->numberOfRows(), 5);
+}
+
+TEST_F(OutlineViewTest, ExpandingEverythingRefusalsAndLeaves)
+{
+    tree->refused = {"b"};
+    outline->expandItem(nullptr, true);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a1@1", "a1x@2", "a1y@2", "a2@1", "b@0", "c@0"}));
+    EXPECT_FALSE(outline->isItemExpanded(item("b")));
+    takeEvents();
+    outline->expandItem(item("c"));  // a leaf
+    outline->expandItem(item("a1x"));
+    EXPECT_EQ(takeEvents(), Log{});
+    EXPECT_EQ(outline->numberOfRows(), 7);
+}
+
+TEST_F(OutlineViewTest, CellsAreIndentedByLevelAfterTheDisclosureTriangle)
+{
+    outline->setIndentationPerLevel(10);
+    outline->expandItem(item("a"));
+    outline->expandItem(item("a1"));
+    // a1 (level 1, expandable): triangle at 10, cell after it; a1x (level 2,
+    // a leaf): no triangle.
+    EXPECT_EQ(outline->frameOfOutlineCellAtRow(1), ns::Rect(10, 20, 16, 20));
+    EXPECT_EQ(outline->frameOfOutlineCellAtRow(2), ns::Rect());
+    EXPECT_EQ(outline->frameOfCellAtColumn(0, 1), ns::Rect(26, 20, 274, 20));
+    EXPECT_EQ(outline->frameOfCellAtColumn(0, 2), ns::Rect(20, 40, 280, 20));
+    ASSERT_NE(outline->viewAtColumn(0, 2, false), nullptr);
+    EXPECT_EQ(outline->viewAtColumn(0, 2, false)->frame().origin.x, 20);
+}
+
+TEST_F(OutlineViewTest, ClicksOnTheTriangleAndArrowKeysExpandAndCollapse)
+{
+    const ns::Rect triangle = outline->frameOfOutlineCellAtRow(0);
+    clickAt(ns::center(triangle));
+    EXPECT_TRUE(outline->isItemExpanded(item("a")));
+    EXPECT_TRUE(outline->selectedRowIndexes().empty());  // the triangle does not select
+    clickAt(ns::center(triangle));
+    EXPECT_FALSE(outline->isItemExpanded(item("a")));
+    clickAt(ns::center(triangle), ns::EventModifier::Option);
+    EXPECT_TRUE(outline->isItemExpanded(item("a1")));
+
+    clickAt(ns::center(outline->rectOfRow(outline->rowForItem(item("a1y")))));
+    EXPECT_EQ(outline->selectedRow(), outline->rowForItem(item("a1y")));
+    key(ns::KeyCode::LeftArrow, "");  // a leaf: up to its parent
+    EXPECT_EQ(outline->itemAtRow(outline->selectedRow()), item("a1"));
+    key(ns::KeyCode::LeftArrow, "");  // collapses it
+    EXPECT_FALSE(outline->isItemExpanded(item("a1")));
+    key(ns::KeyCode::RightArrow, "");
+    EXPECT_TRUE(outline->isItemExpanded(item("a1")));
+    key(ns::KeyCode::DownArrow, "");
+    EXPECT_EQ(outline->itemAtRow(outline->selectedRow()), item("a1x"));
+}
+
+TEST_F(OutlineViewTest, CollapsingDropsTheSelectionUnderTheItemAndMovesTheRest)
+{
+    outline->setAllowsMultipleSelection(true);
+    outline->expandItem(item("a"));
+    outline->selectRowIndexes(ns::IndexSet(), false);
+    ns::IndexSet selected;
+    selected.add(size_t(outline->rowForItem(item("a2"))));
+    selected.add(size_t(outline->rowForItem(item("c"))));
+    outline->selectRowIndexes(selected, false);
+    takeEvents();
+    outline->collapseItem(item("a"));
+    EXPECT_EQ(outline->selectedRowIndexes().toVector(), std::vector<size_t>{2});
+    EXPECT_EQ(outline->itemAtRow(2), item("c"));
+    EXPECT_EQ(takeEvents(),
+              (Log{"will collapse a", "selection NSOutlineViewSelectionDidChangeNotification", "collapsed a"}));
+}
+
+TEST_F(OutlineViewTest, GroupItemsGetAGroupRowAcrossTheColumns)
+{
+    tree->root->children.insert(tree->root->children.begin(), ns::make<Node>("header", true));
+    tree->columns.clear();
+    outline->reloadData();
+    ASSERT_FALSE(tree->columns.empty());
+    EXPECT_EQ(tree->columns.front(), "(none)");
+    auto* rowView = outline->rowViewAtRow(0, false);
+    ASSERT_NE(rowView, nullptr);
+    EXPECT_TRUE(rowView->isGroupRowStyle());
+    EXPECT_FALSE(outline->rowViewAtRow(1, false)->isGroupRowStyle());
+    clickAt(ns::center(outline->rectOfRow(0)));
+    EXPECT_TRUE(outline->selectedRowIndexes().empty());
+}
+
+TEST_F(OutlineViewTest, InsertedRemovedAndMovedChildrenShowWhereTheirParentIsOpen)
+{
+    outline->expandItem(item("a"));
+    auto* a = static_cast<Node*>(item("a"));
+    a->children.insert(a->children.begin() + 1, ns::make<Node>("new"));
+    outline->insertItemsAtIndexes(ns::IndexSet(1), a);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a1@1", "new@1", "a2@1", "b@0", "c@0"}));
+    // Under a collapsed parent nothing shows.
+    auto* b = static_cast<Node*>(item("b"));
+    b->children.push_back(ns::make<Node>("b2"));
+    outline->insertItemsAtIndexes(ns::IndexSet(1), b);
+    EXPECT_EQ(outline->numberOfRows(), 6);
+
+    outline->selectRowIndexes(ns::IndexSet(size_t(outline->rowForItem(item("a2")))), false);
+    a->children.erase(a->children.begin() + 1);
+    outline->removeItemsAtIndexes(ns::IndexSet(1), a);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a1@1", "a2@1", "b@0", "c@0"}));
+    EXPECT_EQ(outline->itemAtRow(outline->selectedRow()), item("a2"));
+
+    // a2 moves to the top level, after c, keeping its selection.
+    auto a2 = a->children.back();
+    a->children.pop_back();
+    tree->root->children.push_back(a2);
+    outline->moveItemAtIndex(1, a, 3, nullptr);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a1@1", "b@0", "c@0", "a2@0"}));
+    EXPECT_EQ(outline->itemAtRow(outline->selectedRow()), a2.get());
+    EXPECT_EQ(outline->parentForItem(a2.get()), nullptr);
+    EXPECT_EQ(shownValues(), (std::vector<std::string>{"a", "a1", "b", "c", "a2"}));
+}
+
+TEST_F(OutlineViewTest, AMovedSubtreeKeepsItsOpenChildren)
+{
+    outline->expandItem(item("a"));
+    outline->expandItem(item("a1"));
+    auto* a = static_cast<Node*>(item("a"));
+    auto* b = static_cast<Node*>(item("b"));
+    outline->expandItem(b);
+    auto a1 = a->children.front();
+    a->children.erase(a->children.begin());
+    b->children.push_back(a1);
+    outline->moveItemAtIndex(0, a, 1, b);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a2@1", "b@0", "b1@1", "a1@1", "a1x@2", "a1y@2", "c@0"}));
+}
+
+TEST_F(OutlineViewTest, AutosavedExpandedItemsOpenInTheNextOutline)
+{
+    outline->setAutosaveName("Channels");
+    outline->setAutosaveExpandedItems(true);
+    outline->expandItem(item("a"));
+    outline->expandItem(item("b"));
+    outline->collapseItem(item("b"));
+    auto saved = ns::UserDefaults::standardUserDefaults()->arrayForKey("NSOutlineView Items Channels");
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_EQ(saved->size(), 1u);
+    EXPECT_EQ(saved->front().stringValue(), "a");
+
+    auto next = makeOutline();
+    next->setAutosaveName("Channels");
+    next->setAutosaveExpandedItems(true);
+    next->reloadData();
+    EXPECT_TRUE(next->isItemExpanded(item("a")));
+    EXPECT_EQ(next->numberOfRows(), 5);
+}
+
+TEST_F(OutlineViewTest, AnAnimatedExpansionFadesTheNewRowsIn)
+{
+    outline->expandItem(item("a"), false, true);
+    auto* row = outline->rowViewAtRow(1, false);
+    ASSERT_NE(row, nullptr);
+    const auto* change = ns::AnimationContext::lastChange(row, "alphaValue");
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->to.toDouble(), 1);
+}
+
+} // namespace

@@ -1,0 +1,535 @@
+#include "ControlFixture.h"
+
+#include "ns/AnimationContext.h"
+#include "ns/ClipView.h"
+#include "ns/IndexSet.h"
+#include "ns/Menu.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/ScrollView.h"
+#include "ns/TableCellView.h"
+#include "ns/TableColumn.h"
+#include "ns/TableRowView.h"
+#include "ns/TableView.h"
+#include "ns/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using control_fixture::Log;
+
+struct TableColumnAsked {
+    std::string column;
+    long row;
+    bool operator==(const TableColumnAsked&) const = default;
+};
+
+// Rows named "r0", "r1", ...; heights, group rows and refusals as set.
+// Cell views carry the identifier "cell" (group rows "group") so that
+// they are reused, and count how many were ever made.
+class Model : public ns::Object, public ns::TableViewDataSource, public ns::TableViewDelegate {
+public:
+    std::vector<std::string> rows;
+    std::map<long, double> heights;
+    std::set<long> groups;
+    std::set<long> unselectable;
+    bool selectionMayChange = true;
+    int cellsMade = 0;
+    std::vector<long> heightsAsked;
+    std::vector<TableColumnAsked> columnsAsked;
+    Log events;
+
+    long numberOfRowsInTableView(ns::TableView*) override { return long(rows.size()); }
+    ns::Value objectValueForTableColumn(ns::TableView*, ns::TableColumn*, long row) override
+    {
+        return ns::Value(rows.at(size_t(row)));
+    }
+    ns::Ref<ns::View> viewForTableColumn(ns::TableView* table, ns::TableColumn* column, long row) override
+    {
+        columnsAsked.push_back({column ? column->identifier() : "(none)", row});
+        const std::string identifier = column ? "cell" : "group";
+        auto view = std::dynamic_pointer_cast<ns::TableCellView>(table->makeViewWithIdentifier(identifier, this));
+        if (!view) {
+            view = ns::make<ns::TableCellView>();
+            view->setIdentifier(identifier);
+            // A label over the cell: clicks on it reach the table.
+            auto field = ns::TextField::labelWithString("");
+            field->setFrame(ns::Rect(0, 0, 300, 18));
+            view->addSubview(field);
+            view->setTextField(field);
+            ++cellsMade;
+        }
+        view->textField()->setStringValue(rows.at(size_t(row)));
+        return view;
+    }
+    double heightOfRow(ns::TableView*, long row) override
+    {
+        heightsAsked.push_back(row);
+        auto it = heights.find(row);
+        return it == heights.end() ? ns::TableViewUseRowHeight : it->second;
+    }
+    bool isGroupRow(ns::TableView*, long row) override { return groups.count(row) > 0; }
+    bool selectionShouldChangeInTableView(ns::TableView*) override { return selectionMayChange; }
+    bool shouldSelectRow(ns::TableView*, long row) override { return unselectable.count(row) == 0; }
+    void tableViewSelectionIsChanging(const ns::Notification&) override { events.push_back("changing"); }
+    void tableViewSelectionDidChange(const ns::Notification&) override { events.push_back("changed"); }
+};
+
+class TableViewTest : public control_fixture::ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        model = ns::make<Model>();
+        for (int i = 0; i < 1000; ++i)
+            model->rows.push_back("r" + std::to_string(i));
+        scroll = add(ns::make<ns::ScrollView>(), ns::Rect(0, 0, 300, 200));
+        table = ns::make<ns::TableView>();
+        table->setRowHeight(18);
+        table->setIntercellSpacing(ns::Size(0, 2));
+        auto column = ns::make<ns::TableColumn>("name");
+        column->setWidth(150);
+        table->addTableColumn(column);
+        table->setDataSource(model.get());
+        table->setDelegate(model.get());
+        scroll->setDocumentView(table);
+        table->reloadData();
+    }
+    void TearDown() override
+    {
+        table.reset();
+        scroll.reset();
+        model.reset();
+        ControlTest::TearDown();
+    }
+
+    std::vector<long> shownRows() const
+    {
+        std::vector<long> rows;
+        table->enumerateAvailableRowViews([&](ns::TableRowView*, long row) { rows.push_back(row); });
+        return rows;
+    }
+    std::string textAt(long row) const
+    {
+        auto* cell = dynamic_cast<ns::TableCellView*>(table->viewAtColumn(0, row, false));
+        return cell && cell->textField() ? cell->textField()->stringValue() : "(no view)";
+    }
+    void scrollTo(double y) { scroll->contentView()->scrollToPoint(ns::Point(0, y)); }
+    // A point in the middle of a row, on the screen.
+    ns::Point rowOnScreen(long row) const
+    {
+        return table->convertPointToScreen(ns::center(table->rectOfRow(row)));
+    }
+    void clickRow(long row, uint64_t modifiers = 0)
+    {
+        app().postMouseEvent(ns::EventType::LeftMouseDown, rowOnScreen(row), modifiers);
+        app().postMouseEvent(ns::EventType::LeftMouseUp, rowOnScreen(row), modifiers);
+        runFor(1);
+    }
+    void pressKey(uint16_t code, uint64_t modifiers = 0) { key(code, "", modifiers); }
+    std::vector<size_t> selection() const { return table->selectedRowIndexes().toVector(); }
+    Log takeEvents()
+    {
+        Log events;
+        events.swap(model->events);
+        return events;
+    }
+
+    ns::Ref<Model> model;
+    ns::Ref<ns::ScrollView> scroll;
+    ns::Ref<ns::TableView> table;
+};
+
+// Reuse --------------------------------------------------------------------------------------
+
+TEST_F(TableViewTest, OnlyRowsInViewHaveViewsAndScrolledOutRowsAreReused)
+{
+    // 200 points of 20-point rows: rows 0..9.
+    ASSERT_EQ(shownRows().size(), 10u);
+    EXPECT_EQ(shownRows().front(), 0);
+    EXPECT_EQ(textAt(9), "r9");
+    EXPECT_EQ(model->cellsMade, 10);
+
+    // Half a row in: row 10 shows partly, row 0 still partly.
+    scrollTo(10);
+    EXPECT_EQ(shownRows(), (std::vector<long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    // Through the whole table a page at a time: the views scrolled out come
+    // back for the rows scrolled in, and the views stay bounded.
+    for (double y = 0; y < 1000 * 20; y += 200) {
+        scrollTo(y);
+        EXPECT_LE(table->cellViewCountInRows(), 11u);
+        EXPECT_LE(table->pooledViewCount(), 32u);
+    }
+    EXPECT_LE(model->cellsMade, 12);
+    scrollTo(500 * 20);
+    ASSERT_FALSE(shownRows().empty());
+    EXPECT_EQ(shownRows().front(), 500);
+    EXPECT_EQ(textAt(500), "r500");
+    EXPECT_EQ(table->viewAtColumn(0, 499, false), nullptr);
+    // A view for a row out of view, on demand.
+    auto* far = dynamic_cast<ns::TableCellView*>(table->viewAtColumn(0, 3, true));
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->objectValue().stringValue(), "r3");
+    EXPECT_EQ(table->rowForView(far->textField()), 3);
+    EXPECT_EQ(table->columnForView(far->textField()), 0);
+}
+
+TEST_F(TableViewTest, MakeViewWithIdentifierTakesFromThePoolThenFromARegisteredFactory)
+{
+    EXPECT_EQ(table->makeViewWithIdentifier("other", nullptr), nullptr);
+    int made = 0;
+    table->registerViewFactory("other", [&] {
+        ++made;
+        return ns::make<ns::TableCellView>();
+    });
+    auto fromFactory = table->makeViewWithIdentifier("other", nullptr);
+    ASSERT_NE(fromFactory, nullptr);
+    EXPECT_EQ(fromFactory->identifier(), "other");
+    EXPECT_EQ(made, 1);
+    // Rows going away put their cell views in the pool.
+    model->rows.resize(3);
+    table->reloadData();
+    EXPECT_EQ(shownRows().size(), 3u);
+    auto pooled = table->makeViewWithIdentifier("cell", nullptr);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_EQ(pooled->superview(), nullptr);
+}
+
+TEST_F(TableViewTest, ReloadingSomeRowsRemakesOnlyTheirCells)
+{
+    model->rows[2] = "changed";
+    model->rows[3] = "also changed";
+    model->columnsAsked.clear();
+    table->reloadDataForRowIndexes(ns::IndexSet(2), ns::IndexSet(0));
+    EXPECT_EQ(model->columnsAsked, (std::vector<TableColumnAsked>{{"name", 2}}));
+    EXPECT_EQ(textAt(2), "changed");
+    EXPECT_EQ(textAt(3), "r3");
+    // Rows out of view have no cells to remake.
+    table->reloadDataForRowIndexes(ns::IndexSet(500), ns::IndexSet(0));
+    EXPECT_EQ(model->columnsAsked.size(), 1u);
+}
+
+// Heights ---------------------------------------------------------------------------------------
+
+TEST_F(TableViewTest, VariableHeightsPlaceRowsAndFindThemByPoint)
+{
+    model->heights = {{1, 48}, {2, 0}, {3, 98}};
+    table->reloadData();
+    // Rows: 0 [0,20) 1 [20,70) 2 [70,72) 3 [72,172) 4 [172,192) ...
+    EXPECT_EQ(table->rectOfRow(1), ns::Rect(0, 20, 300, 50));
+    EXPECT_EQ(table->rectOfRow(3), ns::Rect(0, 72, 300, 100));
+    EXPECT_EQ(table->rectOfRow(1000), ns::Rect());
+    EXPECT_EQ(table->rectOfRow(-1), ns::Rect());
+    struct Case {
+        double y;
+        long row;
+    };
+    for (const Case& c : {Case{0, 0}, Case{19.9, 0}, Case{20, 1}, Case{71, 2}, Case{72, 3}, Case{171.5, 3},
+                          Case{172, 4}, Case{-1, -1}, Case{20 + 996 * 20 + 172 - 20, -1}})
+        EXPECT_EQ(table->rowAtPoint(ns::Point(5, c.y)), c.row) << "y " << c.y;
+    EXPECT_EQ(table->rowsInRect(ns::Rect(0, 20, 10, 52)), ns::makeRange(1, 2));  // ends where row 3 starts
+    EXPECT_EQ(table->rowsInRect(ns::Rect(0, 60, 10, 200)), ns::makeRange(1, 8));
+    EXPECT_EQ(table->rowsInRect(ns::Rect(0, 1e7, 10, 20)), ns::makeRange(0, 0));
+    EXPECT_EQ(table->frame().size.height, 20 * 997 + 50 + 2 + 100);
+    // The cell sits inside its row, below half the spacing; the only
+    // column fills the clip view's width.
+    EXPECT_EQ(table->frameOfCellAtColumn(0, 1), ns::Rect(0, 21, 300, 48));
+}
+
+TEST_F(TableViewTest, OneRowsHeightChangeAsksOnlyForItAndMovesTheRowsBelow)
+{
+    ns::View* below = table->rowViewAtRow(5, false);
+    ASSERT_NE(below, nullptr);
+    model->heightsAsked.clear();
+    model->heights[2] = 78;
+    table->noteHeightOfRowsWithIndexesChanged(ns::IndexSet(2));
+    EXPECT_EQ(model->heightsAsked, std::vector<long>{2});
+    EXPECT_EQ(table->rectOfRow(2).size.height, 80);
+    EXPECT_EQ(below->frame().origin.y, 5 * 20 + 60);
+    EXPECT_EQ(table->rowAtPoint(ns::Point(0, 119)), 2);
+    // Rows pushed out of view lose their views.
+    EXPECT_EQ(shownRows(), (std::vector<long>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(table->frame().size.height, 1000 * 20 + 60);
+}
+
+// Selection -------------------------------------------------------------------------------------
+
+TEST_F(TableViewTest, ClicksSelectWithShiftAndCommandAndNotifyOnPressAndRelease)
+{
+    table->setAllowsMultipleSelection(true);
+    app().postMouseEvent(ns::EventType::LeftMouseDown, rowOnScreen(2));
+    EXPECT_EQ(selection(), std::vector<size_t>{2});
+    EXPECT_EQ(takeEvents(), Log{"changing"});
+    app().postMouseEvent(ns::EventType::LeftMouseUp, rowOnScreen(2));
+    EXPECT_EQ(takeEvents(), Log{"changed"});
+    runFor(1);
+    EXPECT_EQ(window->firstResponder(), table.get());
+
+    clickRow(5, ns::EventModifier::Shift);
+    EXPECT_EQ(selection(), (std::vector<size_t>{2, 3, 4, 5}));
+    clickRow(0, ns::EventModifier::Shift);  // from the same anchor
+    EXPECT_EQ(selection(), (std::vector<size_t>{0, 1, 2}));
+    clickRow(7, ns::EventModifier::Command);
+    EXPECT_EQ(selection(), (std::vector<size_t>{0, 1, 2, 7}));
+    EXPECT_EQ(table->selectedRow(), 7);
+    clickRow(1, ns::EventModifier::Command);
+    EXPECT_EQ(selection(), (std::vector<size_t>{0, 2, 7}));
+    takeEvents();
+    clickRow(2);
+    EXPECT_EQ(selection(), std::vector<size_t>{2});
+    EXPECT_EQ(takeEvents(), (Log{"changing", "changed"}));
+    // Clicking the selected row again changes nothing and says nothing.
+    clickRow(2);
+    EXPECT_EQ(takeEvents(), Log{});
+}
+
+TEST_F(TableViewTest, TheDelegateAndTheEmptySelectionRuleCanRefuseAClick)
+{
+    model->rows.resize(5);
+    table->reloadData();
+    const ns::Point belowRows = table->convertPointToScreen(ns::Point(10, 150));
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> act;
+        std::vector<size_t> expected;
+    };
+    const Case cases[] = {
+        {"plain click", [] {}, [&] { clickRow(3); }, {3}},
+        {"row refused", [&] { model->unselectable = {3}; }, [&] { clickRow(3); }, {1}},
+        {"change refused", [&] { model->selectionMayChange = false; }, [&] { clickRow(3); }, {1}},
+        {"below the rows clears", [] {}, [&] { click(belowRows); }, {}},
+        {"below the rows, empty not allowed", [&] { table->setAllowsEmptySelection(false); },
+         [&] { click(belowRows); }, {1}},
+        {"command-click the only row, empty not allowed", [&] { table->setAllowsEmptySelection(false); },
+         [&] { clickRow(1, ns::EventModifier::Command); }, {1}},
+        {"shift without multiple selection", [] {}, [&] { clickRow(3, ns::EventModifier::Shift); }, {3}},
+    };
+    for (const Case& c : cases) {
+        model->unselectable.clear();
+        model->selectionMayChange = true;
+        table->setAllowsEmptySelection(true);
+        table->selectRowIndexes(ns::IndexSet(1), false);
+        c.setUp();
+        c.act();
+        EXPECT_EQ(selection(), c.expected) << c.name;
+    }
+}
+
+TEST_F(TableViewTest, ArrowKeysMoveTheSelectionPastUnselectableRowsAndKeepItInView)
+{
+    table->setAllowsMultipleSelection(true);
+    model->unselectable = {1};
+    clickRow(0);
+    takeEvents();
+    pressKey(ns::KeyCode::DownArrow);
+    EXPECT_EQ(selection(), std::vector<size_t>{2});
+    EXPECT_EQ(takeEvents(), Log{"changed"});
+    pressKey(ns::KeyCode::DownArrow, ns::EventModifier::Shift);
+    pressKey(ns::KeyCode::DownArrow, ns::EventModifier::Shift);
+    EXPECT_EQ(selection(), (std::vector<size_t>{2, 3, 4}));
+    pressKey(ns::KeyCode::UpArrow);
+    EXPECT_EQ(selection(), std::vector<size_t>{3});
+    // Down past the last row in view scrolls it in.
+    for (int i = 0; i < 10; ++i)
+        pressKey(ns::KeyCode::DownArrow);
+    EXPECT_EQ(selection(), std::vector<size_t>{13});
+    EXPECT_EQ(scroll->contentView()->bounds().origin.y, 14 * 20 - 200);
+    ASSERT_NE(table->rowViewAtRow(13, false), nullptr);
+    EXPECT_TRUE(table->rowViewAtRow(13, false)->isSelected());
+    // The page keys scroll and leave the selection alone.
+    pressKey(ns::KeyCode::PageDown);
+    EXPECT_EQ(scroll->contentView()->bounds().origin.y, 280);
+    pressKey(ns::KeyCode::End);
+    EXPECT_EQ(scroll->contentView()->bounds().origin.y, 1000 * 20 - 200);
+    pressKey(ns::KeyCode::Home);
+    EXPECT_EQ(scroll->contentView()->bounds().origin.y, 0);
+    EXPECT_EQ(selection(), std::vector<size_t>{13});
+}
+
+TEST_F(TableViewTest, InsertingAndRemovingRowsKeepsTheSelectionOnItsRows)
+{
+    table->setAllowsMultipleSelection(true);
+    table->selectRowIndexes(ns::IndexSet(ns::makeRange(3, 2)), false);
+    takeEvents();
+    model->rows.insert(model->rows.begin() + 1, {"new a", "new b"});
+    model->heightsAsked.clear();
+    table->insertRowsAtIndexes(ns::IndexSet(ns::makeRange(1, 2)));
+    EXPECT_EQ(model->heightsAsked, (std::vector<long>{1, 2}));
+    EXPECT_EQ(selection(), (std::vector<size_t>{5, 6}));
+    EXPECT_EQ(textAt(1), "new a");
+    EXPECT_EQ(textAt(5), "r3");
+    ASSERT_NE(table->rowViewAtRow(5, false), nullptr);
+    EXPECT_TRUE(table->rowViewAtRow(5, false)->isSelected());
+    EXPECT_FALSE(table->rowViewAtRow(3, false)->isSelected());
+    EXPECT_EQ(takeEvents(), Log{});  // the same rows stay selected
+
+    // Removing a row above moves the selection up; removing a selected one
+    // drops it and says so.
+    model->rows.erase(model->rows.begin());
+    table->removeRowsAtIndexes(ns::IndexSet(0));
+    EXPECT_EQ(selection(), (std::vector<size_t>{4, 5}));
+    EXPECT_EQ(takeEvents(), Log{});
+    model->rows.erase(model->rows.begin() + 4);
+    table->removeRowsAtIndexes(ns::IndexSet(4));
+    EXPECT_EQ(selection(), std::vector<size_t>{4});
+    EXPECT_EQ(takeEvents(), Log{"changed"});
+    EXPECT_EQ(textAt(4), "r4");
+
+    // Moving a selected row takes the selection with it.
+    table->moveRowAtIndex(4, 0);
+    EXPECT_EQ(selection(), std::vector<size_t>{0});
+    ASSERT_NE(table->rowViewAtRow(0, false), nullptr);
+    EXPECT_TRUE(table->rowViewAtRow(0, false)->isSelected());
+}
+
+TEST_F(TableViewTest, ChangesBetweenBeginAndEndUpdatesShowOnceAtTheEnd)
+{
+    table->beginUpdates();
+    model->rows.erase(model->rows.begin(), model->rows.begin() + 2);
+    table->removeRowsAtIndexes(ns::IndexSet(ns::makeRange(0, 2)));
+    model->rows.insert(model->rows.begin(), "top");
+    table->insertRowsAtIndexes(ns::IndexSet(0), ns::TableViewAnimation::EffectFade);
+    EXPECT_EQ(table->numberOfRows(), 999);
+    EXPECT_EQ(table->frame().size.height, 1000 * 20);  // not yet
+    table->endUpdates();
+    EXPECT_EQ(table->frame().size.height, 999 * 20);
+    EXPECT_EQ(textAt(0), "top");
+    EXPECT_EQ(textAt(1), "r2");
+    EXPECT_EQ(shownRows().size(), 10u);
+}
+
+TEST_F(TableViewTest, AFadedInRowAnimatesItsAlpha)
+{
+    model->rows.insert(model->rows.begin() + 2, "faded");
+    table->insertRowsAtIndexes(ns::IndexSet(2), ns::TableViewAnimation::EffectFade);
+    auto* row = table->rowViewAtRow(2, false);
+    ASSERT_NE(row, nullptr);
+    const auto* change = ns::AnimationContext::lastChange(row, "alphaValue");
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->from.toDouble(), 0);
+    EXPECT_EQ(change->to.toDouble(), 1);
+}
+
+TEST_F(TableViewTest, SelectedRowsAreEmphasizedWhileTheTableIsFocused)
+{
+    table->selectRowIndexes(ns::IndexSet(1), false);
+    auto* row = table->rowViewAtRow(1, false);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->isSelected());
+    EXPECT_FALSE(row->isEmphasized());
+    window->makeFirstResponder(table.get());
+    EXPECT_TRUE(row->isEmphasized());
+    auto* cell = dynamic_cast<ns::TableCellView*>(table->viewAtColumn(0, 1, false));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->backgroundStyle(), ns::BackgroundStyle::Emphasized);
+    EXPECT_EQ(opsOf(*row, ns::DrawOp::Kind::FillRect).size(), 1u);
+    table->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
+    EXPECT_EQ(cell->backgroundStyle(), ns::BackgroundStyle::Normal);
+    EXPECT_TRUE(opsOf(*row, ns::DrawOp::Kind::FillRect).empty());
+}
+
+// Group rows ------------------------------------------------------------------------------------
+
+TEST_F(TableViewTest, AFloatingGroupRowStaysOnTopUntilTheNextOnePushesItUp)
+{
+    model->groups = {0, 20};
+    table->setFloatsGroupRows(true);
+    model->columnsAsked.clear();
+    table->reloadData();
+    EXPECT_EQ(model->columnsAsked.front(), (TableColumnAsked{"(none)", 0}));
+    auto* group = table->rowViewAtRow(0, false);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isGroupRowStyle());
+    ASSERT_NE(table->viewAtColumn(0, 0, false), nullptr);
+    EXPECT_EQ(table->viewAtColumn(0, 0, false)->frame().size.width, 300);  // across the row
+
+    scrollTo(100);
+    ASSERT_EQ(table->rowViewAtRow(0, false), group);
+    EXPECT_TRUE(group->isFloating());
+    EXPECT_EQ(group->frame().origin.y, 100);
+    EXPECT_EQ(table->subviews().back().get(), group);
+    // Row 20 starts at 400: at 390 it pushes group 0 up to 380.
+    scrollTo(390);
+    EXPECT_EQ(group->frame().origin.y, 380);
+    scrollTo(500);
+    EXPECT_EQ(table->rowViewAtRow(0, false), nullptr);
+    auto* second = table->rowViewAtRow(20, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isFloating());
+    scrollTo(0);
+    ASSERT_NE(table->rowViewAtRow(0, false), nullptr);
+    EXPECT_FALSE(table->rowViewAtRow(0, false)->isFloating());
+    EXPECT_EQ(table->rowViewAtRow(0, false)->frame().origin.y, 0);
+}
+
+// Actions and menus ---------------------------------------------------------------------------------
+
+class MenuSpy : public ns::Object, public ns::MenuDelegate {
+public:
+    explicit MenuSpy(ns::TableView* table) : table(table) {}
+    void menuWillOpen(ns::Menu*) override { rows.push_back(table->clickedRow()); }
+    ns::TableView* table;
+    std::vector<long> rows;
+};
+
+TEST_F(TableViewTest, ClicksSendTheActionsAndARightClickShowsTheMenuOfTheRow)
+{
+    Log actions;
+    table->setAction([&](ns::Object*) { actions.push_back("action " + std::to_string(table->clickedRow())); });
+    table->setDoubleAction([&](ns::Object*) { actions.push_back("double " + std::to_string(table->clickedRow())); });
+    app().postMouseEvent(ns::EventType::LeftMouseDown, rowOnScreen(4));
+    app().postMouseEvent(ns::EventType::LeftMouseUp, rowOnScreen(4));
+    app().postMouseEvent(ns::EventType::LeftMouseDown, rowOnScreen(4));
+    app().postMouseEvent(ns::EventType::LeftMouseUp, rowOnScreen(4));
+    EXPECT_EQ(actions, (Log{"action 4", "double 4"}));
+    EXPECT_EQ(selection(), std::vector<size_t>{4});
+    runFor(1);
+
+    auto menu = ns::make<ns::Menu>();
+    menu->addItemWithTitle("Open", "", "");
+    auto spy = ns::make<MenuSpy>(table.get());
+    menu->setDelegate(spy.get());
+    table->setMenu(menu);
+    app().postMouseEvent(ns::EventType::RightMouseDown, rowOnScreen(6));
+    app().postMouseEvent(ns::EventType::LeftMouseDown, rowOnScreen(2), ns::EventModifier::Control);
+    EXPECT_EQ(spy->rows, (std::vector<long>{6, 2}));
+    EXPECT_EQ(selection(), std::vector<size_t>{4});  // a menu click selects nothing
+}
+
+// Columns ------------------------------------------------------------------------------------------
+
+TEST_F(TableViewTest, ColumnsShareTheClipsWidthAndHiddenColumnsGetNoViews)
+{
+    table->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::None);
+    ns::TableColumn* name = table->tableColumns().at(0).get();
+    name->setWidth(100);
+    auto extra = ns::make<ns::TableColumn>("extra");
+    extra->setWidth(50);
+    table->addTableColumn(extra);
+    EXPECT_EQ(extra->width(), 50);
+    table->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::LastColumnOnly);
+    EXPECT_EQ(extra->width(), 200);
+    EXPECT_EQ(table->rectOfColumn(1), ns::Rect(100, 0, 200, 20000));
+    EXPECT_EQ(table->columnAtPoint(ns::Point(110, 5)), 1);
+    EXPECT_EQ(table->columnWithIdentifier("extra"), 1);
+    scroll->setFrameSize(ns::Size(400, 200));
+    EXPECT_EQ(extra->width(), 300);
+    table->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::Uniform);
+    scroll->setFrameSize(ns::Size(500, 200));
+    EXPECT_EQ(name->width(), 150);
+    EXPECT_EQ(extra->width(), 350);
+    EXPECT_NE(table->viewAtColumn(1, 0, false), nullptr);
+    extra->setHidden(true);
+    EXPECT_EQ(table->viewAtColumn(1, 0, false), nullptr);
+    EXPECT_EQ(table->columnAtPoint(ns::Point(160, 5)), 0);
+}
+
+} // namespace
