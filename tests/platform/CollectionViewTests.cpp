@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -445,6 +446,59 @@ TEST_F(CollectionViewTest, UpdatesKeepTheSelectionAndLiveItemsOnTheirElements)
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(collection->numberOfItemsInSection(1), 9u);
     EXPECT_EQ(selection(), "1.3");
+}
+
+TEST_F(CollectionViewTest, MovesAcrossSectionsCarryTheSelection)
+{
+    load({3, 3, 2});
+    struct Case {
+        const char* name;
+        std::function<void()> update;
+        std::vector<size_t> counts;
+        const char* selection;
+    };
+    // Each case starts from the selection 0.1 1.0 1.2 2.1.
+    const Case cases[] = {
+        {"item to another section", [&] { collection->moveItemAtIndexPath({0, 1}, {2, 0}); }, {2, 3, 3}, "1.0 1.2 2.0 2.2"},
+        {"section to the front", [&] { collection->moveSection(2, 0); }, {2, 3, 3}, "0.1 1.1 2.0 2.2"},
+        {"delete and insert sections", [&] {
+             collection->deleteSections(ns::IndexSet(1));
+             collection->insertSections(ns::IndexSet(ns::Range{0, 2}));
+         }, {1, 1, 3, 2}, "2.1 3.1"},
+        {"delete past the end", [&] { collection->deleteItemsAtIndexPaths({{0, 7}}); }, {2, 3, 2},
+         "0.1 1.0 1.2 2.1"},
+    };
+    for (const Case& c : cases) {
+        source->counts = {3, 3, 2};
+        collection->reloadData();
+        collection->setSelectionIndexPaths({{0, 1}, {1, 0}, {1, 2}, {2, 1}});
+        source->counts = c.counts;
+        std::vector<std::string> errors;
+        auto previous = ns::Log::setSink([&](const ns::LogLine& line) { errors.push_back(line.message); });
+        collection->performBatchUpdates(c.update);
+        ns::Log::setSink(previous);
+        EXPECT_EQ(selection(), c.selection) << c.name;
+        EXPECT_EQ(errors.empty(), std::string(c.name) != "delete past the end") << c.name;
+    }
+}
+
+TEST_F(CollectionViewTest, SidewaysFlowTurnsTheArrowKeys)
+{
+    flow->setScrollDirection(ns::CollectionViewScrollDirection::Horizontal);
+    flow->setMinimumInteritemSpacing(10);
+    flow->setMinimumLineSpacing(10);
+    collection->setSelectable(true);
+    load({20});  // columns of four 40-point items, 60 apart
+    ASSERT_TRUE(window->makeFirstResponder(collection.get()));
+    collection->setSelectionIndexPaths({{0, 5}});
+    const std::pair<uint16_t, const char*> steps[] = {
+        {ns::KeyCode::DownArrow, "0.6"},  {ns::KeyCode::RightArrow, "0.10"}, {ns::KeyCode::UpArrow, "0.9"},
+        {ns::KeyCode::LeftArrow, "0.5"},  {ns::KeyCode::LeftArrow, "0.1"},   {ns::KeyCode::LeftArrow, "0.1"},
+    };
+    for (const auto& [code, expected] : steps) {
+        key(code);
+        EXPECT_EQ(selection(), expected) << "key " << code;
+    }
 }
 
 TEST_F(CollectionViewTest, ReloadsMakeItemsAfreshFromThePool)

@@ -205,6 +205,7 @@ void CollectionView::setContent(Array content)
     auto protect = ns::protect(this);
     dropAllLive();
     contentMode_ = true;
+    contentPlaced_ = false;
     content_ = std::move(content);
     selection_.clear();
     anchor_.reset();
@@ -463,7 +464,12 @@ void CollectionView::tile()
     if (tiling_)
         return;
     auto protect = ns::protect(this);  // the data source and delegate are called
+    const bool freshLayout = !layout_ || !layout_->isValid();
     ensureLayout();
+    // Content items are all live: a scroll alone moves none of them.
+    if (contentMode_ && contentPlaced_ && !freshLayout)
+        return;
+    contentPlaced_ = contentMode_;
     tiling_ = true;
     std::vector<CollectionViewLayoutAttributes> wanted;
     if (contentMode_) {

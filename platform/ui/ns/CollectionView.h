@@ -11,7 +11,8 @@
 //   holds what left it;
 // - by content (an array): one item per object, made with
 //   newItemForRepresentedObject() when the content is set, all live, in a
-//   grid layout sized by minItemSize, maxItemSize and maxNumberOfColumns.
+//   grid layout sized by minItemSize, maxItemSize and maxNumberOfColumns;
+//   a change of content is a new setContent (updates apply to data sources).
 //
 // Inside a clip view the collection fills the clip view's width (or height,
 // for a layout that scrolls sideways) and grows to its content along the
@@ -249,6 +250,7 @@ private:
     std::map<std::string, std::vector<Ref<View>>> viewPool_;  // by kind + "/" + identifier
 
     bool contentMode_ = false;
+    bool contentPlaced_ = false;  // content items stand where the layout puts them
     Array content_;
     ItemFactory itemPrototype_;
 

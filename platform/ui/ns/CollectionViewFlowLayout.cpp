@@ -84,12 +84,15 @@ double CollectionViewFlowLayout::acrossExtent() const
 
 void CollectionViewFlowLayout::prepareLayout()
 {
-    sections_.clear();
+    // Sections keep their vectors' room from the last prepare: a reload of a
+    // long collection then writes over memory it already has.
     across_ = acrossExtent();
     along_ = 0;
     CollectionView* view = collectionView();
-    if (!view)
+    if (!view) {
+        sections_.clear();
         return;
+    }
     auto* delegate = dynamic_cast<CollectionViewDelegateFlowLayout*>(view->delegate());
     const size_t count = view->numberOfSections();
     sections_.resize(count);
@@ -143,6 +146,8 @@ void CollectionViewFlowLayout::layOutSection(Section& section, size_t index, dou
 
     if (!firstSize) {
         section.uniform = true;
+        section.lines.clear();
+        section.frames.clear();
         section.uniform_ = toLine(itemSize_);
         const double width = std::max(0.0, section.uniform_.width);
         const double fits = width + interitem > 0 ? std::floor((room + interitem) / (width + interitem)) : 0;
@@ -159,21 +164,23 @@ void CollectionViewFlowLayout::layOutSection(Section& section, size_t index, dou
 
     section.uniform = false;
     section.frames.resize(section.count);
-    std::vector<Size> sizes(section.count);
+    section.lines.clear();
+    // Sizes first, into the frames; the greedy pass below then places them.
     for (size_t i = 0; i < section.count; ++i) {
         std::optional<Size> size = i == 0 ? firstSize : delegate->sizeForItemAtIndexPath(view, this, IndexPath{index, i});
         Size s = toLine(size.value_or(itemSize_));
-        sizes[i] = Size(std::max(0.0, s.width), std::max(0.0, s.height));
+        section.frames[i].size = Size(std::max(0.0, s.width), std::max(0.0, s.height));
     }
+    auto sizes = [&section](size_t i) -> const Size& { return section.frames[i].size; };
     size_t i = 0;
     while (i < section.count) {
         // Fill a line greedily; a line holds at least one item.
         size_t end = i + 1;
-        double used = sizes[i].width;
-        double thickness = sizes[i].height;
-        while (end < section.count && used + interitem + sizes[end].width <= room) {
-            used += interitem + sizes[end].width;
-            thickness = std::max(thickness, sizes[end].height);
+        double used = sizes(i).width;
+        double thickness = sizes(i).height;
+        while (end < section.count && used + interitem + sizes(end).width <= room) {
+            used += interitem + sizes(end).width;
+            thickness = std::max(thickness, sizes(end).height);
             ++end;
         }
         if (!section.lines.empty())
@@ -184,8 +191,9 @@ void CollectionViewFlowLayout::layOutSection(Section& section, size_t index, dou
         const double gap = (!last && n > 1) ? interitem + (room - used) / double(n - 1) : interitem;
         double across = insetAcrossStart;
         for (size_t k = i; k < end; ++k) {
-            section.frames[k] = Rect(across, along + (thickness - sizes[k].height) / 2, sizes[k].width, sizes[k].height);
-            across += sizes[k].width + gap;
+            Rect& frame = section.frames[k];
+            frame.origin = Point(across, along + (thickness - frame.size.height) / 2);
+            across += frame.size.width + gap;
         }
         along += thickness;
         i = end;
