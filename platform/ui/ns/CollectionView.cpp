@@ -235,7 +235,7 @@ Ref<CollectionViewItem> CollectionView::newItemForRepresentedObject(const Value&
 
 CollectionViewItem* CollectionView::itemAtIndex(size_t index) const
 {
-    return contentMode_ ? itemAtIndexPath(IndexPath{0, index}) : nullptr;
+    return itemAtIndexPath(IndexPath{0, index});
 }
 
 Rect CollectionView::frameForItemAtIndex(size_t index)

@@ -116,7 +116,7 @@ public:
     // Null leaves the object without an item.
     virtual Ref<CollectionViewItem> newItemForRepresentedObject(const Value& object);
     void setItemPrototype(ItemFactory prototype) { itemPrototype_ = std::move(prototype); }
-    // The item of a content index, null when there is none.
+    // The live item of an index of section 0, null when there is none.
     CollectionViewItem* itemAtIndex(size_t index) const;
     // The frame of a content index; the zero rect when it has no place.
     Rect frameForItemAtIndex(size_t index);
