@@ -512,6 +512,17 @@ TEST_F(CollectionViewTest, ReloadsMakeItemsAfreshFromThePool)
     collection->reloadData();
     EXPECT_EQ(source->asked, asked + int(live));
     EXPECT_EQ(size_t(made), live) << "a reload takes its items from the pool";
+
+    // Reloading a section reads its count again and drops its selection.
+    source->counts = {3, 4};
+    collection->reloadData();
+    collection->setSelectionIndexPaths({{0, 1}, {1, 1}});
+    source->counts = {3, 2};
+    asked = source->asked;
+    collection->reloadSections(ns::IndexSet(1));
+    EXPECT_EQ(collection->numberOfItemsInSection(1), 2u);
+    EXPECT_EQ(selection(), "0.1");
+    EXPECT_EQ(source->asked, asked + 2) << "only the section's items are made again";
     bool finished = false;
     collection->performBatchUpdates({}, [&](bool done) { finished = done; });
     EXPECT_FALSE(finished);

@@ -466,6 +466,7 @@ void CollectionView::tile()
     auto protect = ns::protect(this);  // the data source and delegate are called
     const bool freshLayout = !layout_ || !layout_->isValid();
     ensureLayout();
+    fitFrameToContent();  // the clip view may have grown along the content
     // Content items are all live: a scroll alone moves none of them.
     if (contentMode_ && contentPlaced_ && !freshLayout)
         return;
