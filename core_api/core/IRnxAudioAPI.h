@@ -12,7 +12,12 @@
 class IRnxAudioAPI {
 public:
     CV_RESERVED_SLOTS_10()
-    CV_RESERVED_SLOTS_10(1)
+    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13)
+    CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
+    // Slot 16: reads the speaker volume (0 to 1) into volume; non-zero on
+    // success. The flag is 0.
+    virtual int GetSpeakerVolume(float* volume, int32_t flag) = 0;
+    CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18) CV_RESERVED_SLOT(19)
     CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21)
     // Slot 22: turns the echo-cancellation option on (1) or off (0).
     virtual void SetAECOption(int32_t option) = 0;
@@ -26,7 +31,9 @@ public:
     // Slot 52: plays a sound of a kind (1 the incoming-call ring) on a device
     // (empty: the default one) and writes the new sound's handle.
     virtual int PlaySound(const Rnx::CStringT<char>& deviceId, uint32_t* handle, int32_t kind) = 0;
-    CV_RESERVED_SLOT(53) CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55) CV_RESERVED_SLOT(56)
+    // Slot 53: plays the sound file at path once and writes its handle.
+    virtual int PlaySoundFile(const Rnx::CStringT<char>& path, uint32_t* handle) = 0;
+    CV_RESERVED_SLOT(54) CV_RESERVED_SLOT(55) CV_RESERVED_SLOT(56)
     CV_RESERVED_SLOT(57) CV_RESERVED_SLOT(58) CV_RESERVED_SLOT(59)
     CV_RESERVED_SLOTS_10(6)
     CV_RESERVED_SLOTS_10(7)

@@ -8,10 +8,14 @@
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/String.h"
 #include "ns/TrackingArea.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace kcommonui_buttons_detail {
 constexpr double kBadgeHeight = 16;
@@ -358,4 +362,112 @@ void KLPTRoundImageView::drawRect(ns::Rect dirtyRect)
     ns::BezierPath::withOvalInRect(clipCircleRect())->addClip();
     ns::ImageView::drawRect(dirtyRect);
     ns::GraphicsContext::restoreCurrentGraphicsState();
+}
+
+namespace {
+
+// Avatar backgrounds, dark enough for white initials.
+constexpr std::array<uint32_t, 8> kRoundImageAvatarColors = {0x4A90E2, 0x50A85A, 0xE0823D, 0x9B59B6,
+                                                            0xD0465A, 0x2AA198, 0x7F8C8D, 0xB58900};
+
+// The first code point of a UTF-8 word, as its bytes.
+std::string roundImageFirstCharacter(std::string_view word)
+{
+    if (word.empty())
+        return {};
+    const auto lead = static_cast<unsigned char>(word[0]);
+    size_t length = 1;
+    if (lead >= 0xF0)
+        length = 4;
+    else if (lead >= 0xE0)
+        length = 3;
+    else if (lead >= 0xC0)
+        length = 2;
+    return std::string(word.substr(0, std::min(length, word.size())));
+}
+
+bool roundImageIsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '.' || c == '_' || c == '-' || c == '@' ||
+           c == '(' || c == ')' || c == ',';
+}
+
+} // namespace
+
+std::string KLPTRoundImageView::initialsOfName(const std::string& name)
+{
+    std::vector<std::string_view> words;
+    size_t start = std::string::npos;
+    const std::string_view text(name);
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool separator = i == text.size() || roundImageIsSeparator(text[i]);
+        if (!separator && start == std::string::npos)
+            start = i;
+        if (separator && start != std::string::npos) {
+            words.push_back(text.substr(start, i - start));
+            start = std::string::npos;
+        }
+    }
+    if (words.empty())
+        return {};
+    std::string initials = roundImageFirstCharacter(words.front());
+    if (words.size() > 1)
+        initials += roundImageFirstCharacter(words.back());
+    return ns::str::uppercase(initials);
+}
+
+ns::Ref<ns::Color> KLPTRoundImageView::colorForIdentifier(const std::string& identifier)
+{
+    // FNV-1a: stable across runs and machines, unlike std::hash.
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : identifier) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return ns::Color::fromHex(kRoundImageAvatarColors[hash % kRoundImageAvatarColors.size()]);
+}
+
+ns::Ref<ns::Image> KLPTRoundImageView::generateFixedSizeImageWithName(const std::string& name, const std::string& jid)
+{
+    return generateFixedSizeImageWithName(name, jid, ns::Size(kGeneratedImageSide, kGeneratedImageSide));
+}
+
+ns::Ref<ns::Image> KLPTRoundImageView::generateFixedSizeImageWithName(const std::string& name, const std::string& jid,
+                                                                     ns::Size imageSize)
+{
+    const std::string initials = initialsOfName(name);
+    if (initials.empty() || imageSize.width <= 0 || imageSize.height <= 0)
+        return nullptr;
+    auto background = colorForIdentifier(jid.empty() ? name : jid);
+    const double side = std::min(imageSize.width, imageSize.height);
+    return ns::Image::withSize(imageSize, false, [=](const ns::Rect& r) {
+        const ns::Rect circle(r.origin.x + (r.size.width - side) / 2, r.origin.y + (r.size.height - side) / 2, side,
+                              side);
+        background->setFill();
+        ns::BezierPath::withOvalInRect(circle)->fill();
+        ns::Dict attributes;
+        attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::white());
+        attributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(std::round(side * 0.4)));
+        ns::AttributedString text(initials, std::move(attributes));
+        const ns::Size size = text.size();
+        text.drawAtPoint({circle.origin.x + (side - size.width) / 2, circle.origin.y + (side - size.height) / 2});
+        return true;
+    });
+}
+
+ns::Ref<ns::Image> KLPTRoundImageView::generateImageWithIcon(const ns::Ref<ns::Image>& icon, const std::string& string,
+                                                            ns::Size imageSize)
+{
+    if (!icon || imageSize.width <= 0 || imageSize.height <= 0)
+        return nullptr;
+    auto background = colorForIdentifier(string);
+    const double side = std::min(imageSize.width, imageSize.height);
+    return ns::Image::withSize(imageSize, false, [=](const ns::Rect& r) {
+        const ns::Rect circle(r.origin.x + (r.size.width - side) / 2, r.origin.y + (r.size.height - side) / 2, side,
+                              side);
+        background->setFill();
+        ns::BezierPath::withOvalInRect(circle)->fill();
+        icon->drawInRect(circle);
+        return true;
+    });
 }

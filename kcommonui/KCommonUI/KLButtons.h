@@ -154,7 +154,28 @@ private:
 
 class KLPTRoundImageView : public ns::ImageView {
 public:
+    // The size of an avatar generated without one.
+    static constexpr double kGeneratedImageSide = 80;
+
     explicit KLPTRoundImageView(ns::Rect frame = {});
+
+    // --- Generated avatars ----------------------------------------------------
+    // A round avatar of a person without a picture: the initials of the
+    // name, white, on a colour picked from the identifier (the name when
+    // there is none), so one person always gets the same colour. Null for
+    // a name without letters and digits.
+    static ns::Ref<ns::Image> generateFixedSizeImageWithName(const std::string& name, const std::string& jid);
+    static ns::Ref<ns::Image> generateFixedSizeImageWithName(const std::string& name, const std::string& jid,
+                                                             ns::Size imageSize);
+    // An icon centred on a round background whose colour is picked from
+    // the string (a group's avatar). Null without an icon or for an empty
+    // size.
+    static ns::Ref<ns::Image> generateImageWithIcon(const ns::Ref<ns::Image>& icon, const std::string& string,
+                                                    ns::Size imageSize);
+    // Up to two initials: of the first word and of the last, upper-cased.
+    static std::string initialsOfName(const std::string& name);
+    // The background colour the generators pick for a text.
+    static ns::Ref<ns::Color> colorForIdentifier(const std::string& identifier);
 
     // The circle the image is clipped to: the largest centred in the bounds.
     ns::Rect clipCircleRect() const;

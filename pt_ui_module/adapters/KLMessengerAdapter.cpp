@@ -11,6 +11,7 @@
 #include "core/ICVPTAppAPI.h"
 #include "core/IKeloMessenger.h"
 #include "ns/Format.h"
+#include "ns/String.h"
 
 namespace {
 
@@ -37,12 +38,26 @@ void KLMessengerAdapter::cleanup()
     myself_.reset();
     sessions_.clear();
     myNotesEnabled_ = true;
+    subscribeRequestCount_ = 0;
 }
 
 ns::Ref<KLBuddyAdapter> KLMessengerAdapter::getBuddyByJID(const std::string& jid) const
 {
     auto found = buddies_.find(jid);
     return found == buddies_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> KLMessengerAdapter::getJidsByEmail(const std::string& email) const
+{
+    std::vector<std::string> jids;
+    if (email.empty())
+        return jids;
+    const std::string wanted = ns::str::lowercase(email);
+    for (const auto& [jid, buddy] : buddies_) {
+        if (buddy && !buddy->email.empty() && ns::str::lowercase(buddy->email) == wanted)
+            jids.push_back(jid);
+    }
+    return jids;
 }
 
 void KLMessengerAdapter::setBuddy(ns::Ref<KLBuddyAdapter> buddy)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class KLBuddyAdapter;
 class KLMessageSessionAdapter;
@@ -32,6 +33,9 @@ public:
     ns::Ref<KLBuddyAdapter> getBuddyByJID(const std::string& jid) const;
     void setBuddy(ns::Ref<KLBuddyAdapter> buddy);
     ns::Ref<KLBuddyAdapter> getMyself() const { return myself_; }
+    // The ids of the contacts with that e-mail address (compared ignoring
+    // case), in id order; empty when none.
+    std::vector<std::string> getJidsByEmail(const std::string& email) const;
     void setMyself(ns::Ref<KLBuddyAdapter> buddy) { myself_ = std::move(buddy); }
     // --- Policies and counts from the core (NO or 0 without a messenger) ---
 
@@ -58,6 +62,11 @@ public:
     bool isScreenCaptureEnabled() const { return screenCaptureEnabled_; }
     void setScreenCaptureEnabled(bool enabled) { screenCaptureEnabled_ = enabled; }
 
+    // Contact requests waiting for the user's answer, as the messenger
+    // bridge counts them.
+    uint32_t getSubscribeRequestCount() const { return subscribeRequestCount_; }
+    void setSubscribeRequestCount(uint32_t count) { subscribeRequestCount_ = count; }
+
     // Tells the messaging core that the call of that meeting was missed;
     // false without a messenger.
     bool notifyMissedCall(int64_t meetingNumber);
@@ -74,4 +83,5 @@ private:
     std::map<std::string, ns::Ref<KLMessageSessionAdapter>> sessions_;
     bool myNotesEnabled_ = true;
     bool screenCaptureEnabled_ = false;
+    uint32_t subscribeRequestCount_ = 0;
 };

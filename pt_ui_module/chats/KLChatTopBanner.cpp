@@ -2,6 +2,7 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatTopBannerTextField.h"
 #include "main_window/KLBannerItem.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -62,7 +63,8 @@ ns::Ref<ns::View> KLChatTopBanner::loadView()
     });
     imageView_ = ns::make<ns::ImageView>(ns::Rect(0, 0, kTopBannerIconSize, kTopBannerIconSize));
     imageView_->setImage(KXBundleHelper::getImageByName("NewUI_warning"));
-    textField_ = ns::TextField::labelWithString(localized(kStorageWarningKey));
+    textField_ = ns::make<KLChatTopBannerTextField>();
+    textField_->setStringValue(localized(kStorageWarningKey));
     textField_->setUsesSingleLineMode(false);
     textField_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
     view->addSubview(imageView_);

@@ -8,8 +8,8 @@
 // onClosedBanner. The global notify bar manager owns the one banner and
 // decides what it shows. Main thread only.
 //
-// Left out so far: clicks on the retention notice's highlighted words,
-// whose links are empty and open nothing.
+// Its highlighted words are links: a click opens a non-empty web link (the
+// retention notice's words carry empty links, which open nothing).
 
 #include "KCommonUI/KLBaseViews.h"
 

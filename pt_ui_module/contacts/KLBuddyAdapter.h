@@ -12,6 +12,9 @@ class KLBuddyAdapter : public ns::Object {
 public:
     std::string m_jID;
     std::string m_screenName;
+    std::string email;
+    // Where the contact's picture is stored once downloaded; empty before.
+    std::string localPicturePath;
     bool isRobot = false;
     bool isBuddy = false;
     bool isRoomDevice = false;
@@ -23,6 +26,9 @@ public:
     std::vector<std::string> directNumbers;
     std::string sipPhoneNumber;
 
+    // Refreshes the record from the messenger's current one.
+    void update();
+    bool isPictureDownloaded() const { return !localPicturePath.empty(); }
     // A bot chats only when it is a contact; a room device never does.
     bool canChat() const { return (!isRobot || isBuddy) && !isRoomDevice; }
 };

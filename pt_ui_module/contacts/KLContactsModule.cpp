@@ -1,5 +1,8 @@
 #include "contacts/KLContactsModule.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
@@ -35,6 +38,34 @@ void KLContactsModule::addListen(const char* type, const ns::Object* target, Lis
 void KLContactsModule::addListenBuddySubscribeRequestByTarget(const ns::Object* target, Listener completion)
 {
     addListen(kSubscribeRequest, target, std::move(completion));
+}
+
+void KLContactsModule::addListenBuddySubscribeAcceptedByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kSubscribeAccepted, target, std::move(completion));
+}
+
+void KLContactsModule::addListenBuddySubscribeDeniedByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kSubscribeDenied, target, std::move(completion));
+}
+
+std::string KLContactsModule::getLastSubscribeByJid(const std::string& jid) const
+{
+    const auto found = lastSubscribes_.find(jid);
+    return found == lastSubscribes_.end() ? std::string() : found->second;
+}
+
+void KLContactsModule::setLastSubscribe(const std::string& jid, std::string requestMsg)
+{
+    lastSubscribes_[jid] = std::move(requestMsg);
+}
+
+bool KLContactsModule::isMyContact(const std::string& jid) const
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    ns::Ref<KLBuddyAdapter> buddy = messenger && !jid.empty() ? messenger->getBuddyByJID(jid) : nullptr;
+    return buddy && buddy->isBuddy;
 }
 
 void KLContactsModule::addListenBuddySubscribeUpdateByTarget(const ns::Object* target, Listener completion)

@@ -40,6 +40,8 @@ public:
     // Listener types.
     static constexpr const char* kSubscribeRequest = "BuddySubscribeRequest";
     static constexpr const char* kSubscribeUpdate = "BuddySubscribeUpdate";
+    static constexpr const char* kSubscribeAccepted = "BuddySubscribeAccepted";
+    static constexpr const char* kSubscribeDenied = "BuddySubscribeDenied";
     static constexpr const char* kGroupMembersAdd = "BuddyGroupMembersAdd";
     static constexpr const char* kGroupMembersRemove = "BuddyGroupMembersRemove";
     static constexpr const char* kGroupMembersMove = "BuddyGroupMembersMove";
@@ -58,6 +60,9 @@ public:
     // --- Listeners ----------------------------------------------------------------
     void addListenBuddySubscribeRequestByTarget(const ns::Object* target, Listener completion);
     void addListenBuddySubscribeUpdateByTarget(const ns::Object* target, Listener completion);
+    // The other side accepted / declined the user's contact request.
+    void addListenBuddySubscribeAcceptedByTarget(const ns::Object* target, Listener completion);
+    void addListenBuddySubscribeDeniedByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupMembersAddByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupMembersRemoveByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupMembersMoveByTarget(const ns::Object* target, Listener completion);
@@ -80,6 +85,13 @@ public:
         unreadSubscribes_ = updates;
     }
 
+    // --- Contact requests -----------------------------------------------------------
+    // The message of the last contact request from that id; empty when none.
+    std::string getLastSubscribeByJid(const std::string& jid) const;
+    void setLastSubscribe(const std::string& jid, std::string requestMsg);
+    // Whether the id is one of the user's contacts.
+    bool isMyContact(const std::string& jid) const;
+
     // --- Groups -------------------------------------------------------------------
     // Null for an empty or unknown id.
     const KLBuddyGroup* getBuddyGroupByXmppId(const std::string& groupId) const;
@@ -100,5 +112,6 @@ private:
     uint32_t unreadSubscribes_ = 0;
     std::map<std::string, KLBuddyGroup> groups_;
     std::string currentRequestId_;
+    std::map<std::string, std::string> lastSubscribes_;
     std::set<std::tuple<int, std::string, std::vector<std::string>>> operations_;
 };

@@ -126,6 +126,7 @@ void KXLoader::init()
     m_ptCVUIHelper = ns::make<KXCVPTUIHelper>();
     m_ptCVUIHelper->init();
     m_joinConfHelper = ns::make<KXJoinConfHelper>();
+    m_joinConfHelper->init();
     m_confWindowFollower = ns::make<KXConfWindowFollower>();
     m_confWindowFollower->init();
     m_ptEventsHelper = ns::make<KXPTEventsHelper>();

@@ -3,6 +3,7 @@
 #include "frame/KLPTHelper.h"
 #include "frame/KLPTUIMgr.h"
 #include "headset/KKHostAecOption.h"
+#include "phone/KXPTSIPRingHelper.h"
 #include "settings/KLSettingMgr.h"
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
@@ -66,7 +67,8 @@ void KXPTMediaHelper::setSharedMediaHelper(ns::Ref<KXPTMediaHelper> helper)
     mediaHelperSharedInstance() = std::move(helper);
 }
 
-KXPTMediaHelper::KXPTMediaHelper() : ringHelper_(ns::make<KXPTAudioRingHelper>())
+KXPTMediaHelper::KXPTMediaHelper()
+    : ringHelper_(ns::make<KXPTAudioRingHelper>()), sipRingHelper_(ns::make<KXPTSIPRingHelper>())
 {
     ringHelper_->init();
 }
@@ -81,6 +83,9 @@ void KXPTMediaHelper::cleanUp()
     if (ringHelper_)
         ringHelper_->cleanUp();
     ringHelper_.reset();
+    if (sipRingHelper_)
+        sipRingHelper_->cleanUp();
+    sipRingHelper_.reset();
 }
 
 void KXPTMediaHelper::startRinging()
@@ -124,8 +129,12 @@ void KXPTMediaHelper::onSpeakerLevelChanged(uint32_t level)
 void KXPTMediaHelper::onDeviceStatusChanged(int32_t status, int32_t param, int32_t handle)
 {
     auto protect = ns::protect(this);
-    if (status == kMediaSoundStatus && ringHelper_)
-        ringHelper_->onAudioChanged(param, handle);
+    if (status == kMediaSoundStatus) {
+        if (ringHelper_)
+            ringHelper_->onAudioChanged(param, handle);
+        if (sipRingHelper_)
+            sipRingHelper_->onAudioDeviceStatusChanged(param, handle);
+    }
     if (status == kMediaDevicesChangedStatus)
         updateAECMode();
     for (const MediaStatusRow& row : kMediaStatusRows) {

@@ -4,13 +4,16 @@
 // device changes go on to the settings window manager and, as (type,
 // subtype) events, to the meeting module through the inter-module bridge.
 // One shared instance, made on first use and kept for the process (tests
-// replace it); its ring helper lives from construction to cleanUp.
+// replace it); its two ring helpers (the meeting invitation's and the cloud
+// phone's) live from construction to cleanUp.
 
 #include "frame/KXPTAudioRingHelper.h"
 
 #include "ns/Object.h"
 
 #include <cstdint>
+
+class KXPTSIPRingHelper;
 
 class KXPTMediaHelper : public ns::Object, public KXPTAudioRingProtocol {
 public:
@@ -23,11 +26,13 @@ public:
 
     KXPTMediaHelper();
     ~KXPTMediaHelper() override;
-    // Ends the ring helper.
+    // Ends both ring helpers.
     void cleanUp();
 
     // --- The ring ----------------------------------------------------------------------
     KXPTAudioRingHelper* ringHelper() const { return ringHelper_.get(); }
+    // The cloud phone's tones and calling ring.
+    KXPTSIPRingHelper* sipRingHelper() const { return sipRingHelper_.get(); }
     void startRinging() override;
     void stopRinging() override;
     void stopRingWithoutClean() override;
@@ -48,4 +53,5 @@ public:
 
 private:
     ns::Ref<KXPTAudioRingHelper> ringHelper_;
+    ns::Ref<KXPTSIPRingHelper> sipRingHelper_;
 };

@@ -1,6 +1,7 @@
 #include "frame/PTUIModuleTesting.h"
 
 #include "chats/KLChatAlertWindowController.h"
+#include "contacts/KXAvatarLoader.h"
 #include "frame/CCVPTUI.h"
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/CNotificationRegistry.h"
@@ -33,4 +34,5 @@ void ResetPTUIModuleForTesting()
     KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
     KLNewCommonAPI::setFileSystemFreeSizeForTesting(std::nullopt);
     KLGlobalNotifyBarMgr::resetForTesting();
+    KXAvatarLoader::resetForTesting();
 }

@@ -7,9 +7,11 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <string>
 
 class KLBuddyAdapter;
+class KLMeetingListItem;
 
 inline constexpr char kKLUserDefaultMeetingStartWithVideo[] = "kKLUserDefaultMeetingStartWithVideo";
 
@@ -34,6 +36,18 @@ public:
     static void startVideoMeetingWithBuddy(KLBuddyAdapter* buddy);
     virtual void onStartVideoMeetingWithBuddy(KLBuddyAdapter* buddy);
     const std::string& lastBuddyMeetingJid() const { return lastBuddyMeetingJid_; }
+
+    // --- Meetings of a contact, a number or a list ------------------------------
+    // In a meeting, invites the contact into it; otherwise starts an instant
+    // meeting with the contact. Nothing for an empty id.
+    static void inviteMeetingWithFriendJid(const std::string& jid);
+    // Starts the user's meeting of that number (after the phone-call warning
+    // during a phone call); nothing for a number not above 0.
+    static void startWithMeetingId(int64_t meetingNumber);
+    // A calendar item is joined by number and encoded password, or by its
+    // personal link name when it has no number; another item is started by
+    // its number. Nothing for null.
+    static void startMeeting(const ns::Ref<KLMeetingListItem>& item);
 
 private:
     std::string lastBuddyMeetingJid_;

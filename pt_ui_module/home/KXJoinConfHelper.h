@@ -1,26 +1,45 @@
 #pragma once
-// KXJoinConfHelper: joins and starts of meetings that must wait (for the
-// current meeting to end, for the phone-call warning), made by the loader
-// (its joinConfHelper) and kept until its teardown. cleanup forgets a stored
-// join.
+// KXJoinConfHelper: joins of meetings that must wait for the current
+// meeting to end. Made by the loader (its joinConfHelper) and kept until
+// its teardown; init starts watching the call status, cleanup stops and
+// forgets a waiting join.
 //
-// So far it stores no join: an invitation is accepted at once, and waiting
-// for the current meeting to end joins with the meetings feature.
+// Accepting a call invitation outside a meeting, or while several meetings
+// may be joined at once, accepts it at once. Otherwise the current meeting
+// is made to leave and the invitation (a copy of the core's record, which
+// lives only during its callback) is accepted when the core reports that
+// no meeting runs any more. A later acceptance replaces a waiting one.
 
 #include "ns/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class KXInvitationItemAdapter;
+struct InvitationItem;
 
 class KXJoinConfHelper : public ns::Object {
 public:
     KXJoinConfHelper();
     ~KXJoinConfHelper() override;
 
+    // Watches the core's call status.
+    void init();
     virtual void cleanup();
 
-    // Accepts a call invitation through the core; answers 0.
+    // Accepts a call invitation through the core, at once or after the
+    // current meeting ended; answers 0.
     virtual int32_t acceptVideoCall(const KXInvitationItemAdapter* invitation, const std::string& templ);
+
+    // Whether an invitation waits for the current meeting to end.
+    bool hasPendingAccept() const { return pendingItem_ != nullptr; }
+
+private:
+    void onCallStatusChanged();
+    void acceptNow(const KXInvitationItemAdapter* invitation, const std::string& templ);
+
+    std::unique_ptr<InvitationItem> pendingItem_;
+    ns::Ref<KXInvitationItemAdapter> pendingInvitation_;
+    std::string pendingTemplate_;
 };

@@ -3,11 +3,14 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KXAvatarLoader.h"
 #include "frame/KXLoader.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "phone/KLSIPCallHelper.h"
 
 #include "ns/FileManager.h"
+#include "ns/Image.h"
 
 #include <algorithm>
 #include <cctype>
@@ -87,6 +90,15 @@ std::string KLNewCommonAPI::myJID()
 {
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     return messenger ? messenger->cachedMyUserId() : std::string();
+}
+
+ns::Ref<ns::Image> KLNewCommonAPI::getUserAvatarByID(const std::string& jid)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    ns::Ref<KLBuddyAdapter> buddy = messenger && !jid.empty() ? messenger->getBuddyByJID(jid) : nullptr;
+    if (!buddy || !buddy->isPictureDownloaded())
+        return nullptr;
+    return KXAvatarLoader::imageWithPath(buddy->localPicturePath);
 }
 
 ns::Ref<KLMessageSessionAdapter> KLNewCommonAPI::chatSessionWithID(const std::string& sessionId)

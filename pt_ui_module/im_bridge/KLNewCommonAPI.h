@@ -15,6 +15,9 @@
 #include <string>
 
 class KLMessageSessionAdapter;
+namespace ns {
+class Image;
+}
 
 class KLNewCommonAPI {
 public:
@@ -43,6 +46,9 @@ public:
     // The conversation with that id; null without a messenger or such a
     // conversation.
     static ns::Ref<KLMessageSessionAdapter> chatSessionWithID(const std::string& sessionId);
+    // The contact's downloaded picture; null for an unknown contact or one
+    // without a picture.
+    static ns::Ref<ns::Image> getUserAvatarByID(const std::string& jid);
 
     // Free bytes of the file system of "/"; the largest 64-bit number when
     // the system cannot tell.

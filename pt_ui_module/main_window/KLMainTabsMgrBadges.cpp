@@ -188,10 +188,19 @@ void KLMainTabsMgr::onContactSubscribeRequest()
 
 void KLMainTabsMgr::addContactListeners()
 {
+    ns::Weak<KLMainTabsMgr> weak = ns::weakRef(this);
+    // The header's avatar follows the user's own entry.
+    if (KLUserModule* users = KLUserModule::shareInstance()) {
+        users->addListenBuddiesUpdateByTarget(this, [weak](const std::vector<std::string>& jids) {
+            auto self = weak.lock();
+            const std::string me = KLNewCommonAPI::myJID();
+            if (self && !me.empty() && std::find(jids.begin(), jids.end(), me) != jids.end())
+                self->updateUserButton();
+        });
+    }
     KLContactsModule* contacts = KLContactsModule::shareInstance();
     if (!contacts)
         return;
-    ns::Weak<KLMainTabsMgr> weak = ns::weakRef(this);
     auto withSelf = [weak](auto body) {
         return [weak, body](const std::string& key, const ns::Value& param, const ns::Error* error) {
             if (auto self = weak.lock())
@@ -237,6 +246,8 @@ void KLMainTabsMgr::addContactListeners()
 
 void KLMainTabsMgr::removeContactListeners()
 {
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->removeAllListenByTarget(this);
     if (KLContactsModule* contacts = KLContactsModule::shareInstance())
         contacts->removeAllListenByTarget(this);
 }

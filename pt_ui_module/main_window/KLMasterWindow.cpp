@@ -107,6 +107,8 @@ KLMasterWindow::KLMasterWindow(ns::Rect contentRect, uint64_t styleMask)
     setCollectionBehavior(ns::WindowCollectionBehavior::FullScreenPrimary);
     setExcludedFromWindowsMenu(false);
     setCanBecomeKeyWindow(true);
+    // The main menu's form item reaches the window through the responder chain.
+    registerAction(kToggleCompressAction, [this](const ns::Value&) { toggleCompress(nullptr); });
 }
 
 KLMasterWindow::~KLMasterWindow()

@@ -1,5 +1,10 @@
 #include "main_window/KLNotificationMgr.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLContactsModule.h"
+#include "contacts/KLUserModule.h"
 #include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
@@ -7,13 +12,20 @@
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "chats/KLChatsMgr.h"
+#include "home/KLMeetingListItem.h"
+#include "home/KLStartMeetingHelper.h"
+#include "main_window/KLPTMainWindowMgr.h"
 
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Format.h"
+#include "ns/Image.h"
 #include "ns/ProcessInfo.h"
 #include "ns/String.h"
 
+#include <charconv>
 #include <iterator>
 
 namespace {
@@ -117,6 +129,36 @@ std::string notificationPreviewText(const KLMessageAdapter& message, bool group,
     return preview;
 }
 
+// The picture beside a chat alert: the sender's for a group message, else
+// the group's generated picture; the other person's for a one-to-one chat.
+ns::Ref<ns::Image> notificationContentImage(const KLMessageAdapter& message, bool group, const std::string& sessionId)
+{
+    if (!group)
+        return KLNewCommonAPI::getUserAvatarByID(sessionId);
+    ns::Ref<ns::Image> image;
+    if (!isNoticeMessageType(message.m_msgType))
+        image = KLNewCommonAPI::getUserAvatarByID(message.m_senderID);
+    if (image)
+        return image;
+    ns::Ref<ns::Image> icon = ns::Image::named(KLNotificationMgr::kGroupIconImage);
+    return icon ? KLPTRoundImageView::generateImageWithIcon(icon, sessionId, icon->size()) : nullptr;
+}
+
+constexpr const char* kSubscribeTexts[] = {"requests to add you as a contact", "accepted your contact request",
+                                           "declined your contact request"};
+
+// A meeting number written in decimal; nullopt for anything else, and for
+// numbers not above 0, which name no meeting.
+std::optional<int64_t> notificationMeetingNumber(const std::string& text)
+{
+    int64_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end || number <= 0)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 // --- Lifecycle -------------------------------------------------------------------------------
@@ -154,12 +196,29 @@ void KLNotificationMgr::initComponents()
 {
     pttrace::record("KLNotificationMgr.initComponents");
     started_ = true;
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    if (!contacts)
+        return;
+    contacts->removeAllListenByTarget(this);
+    auto weakThis = ns::weakRef(this);
+    const auto listener = [weakThis](int actionType) {
+        return [weakThis, actionType](const std::string& jid, const ns::Value&, const ns::Error* error) {
+            auto self = weakThis.lock();
+            if (self && !error)
+                self->notifySubscribeRequestWithPeerJid(jid, actionType);
+        };
+    };
+    contacts->addListenBuddySubscribeRequestByTarget(this, listener(kSubscribeRequest));
+    contacts->addListenBuddySubscribeAcceptedByTarget(this, listener(kSubscribeAccepted));
+    contacts->addListenBuddySubscribeDeniedByTarget(this, listener(kSubscribeDeclined));
 }
 
 void KLNotificationMgr::cleanUp()
 {
     pttrace::record("KLNotificationMgr.cleanUp");
     started_ = false;
+    if (KLContactsModule* contacts = KLContactsModule::shareInstance())
+        contacts->removeAllListenByTarget(this);
     if (notificationCentre().delegate() == this)
         notificationCentre().setDelegate(nullptr);
 }
@@ -211,10 +270,38 @@ void KLNotificationMgr::showMsgNotificationWithMsgId(const std::string& msgId, c
     if (isPromptVoice)
         note->soundName = ns::UserNotificationDefaultSoundName;
     note->userInfo = {{kSessionIDKey, sessionId}};
-    if (systemVersion() >= 9)
+    if (systemVersion() >= 9) {
+        note->contentImage = notificationContentImage(*message, group, sessionId);
         note->hasReplyButton = true;
+    }
     removeUserNotificationWithSessionID(sessionId);
     notificationCentre().setDelegate(this);
+    notificationCentre().deliverNotification(note);
+}
+
+void KLNotificationMgr::notifySubscribeRequestWithPeerJid(const std::string& jid, int actionType)
+{
+    if (jid.empty() || actionType < kSubscribeRequest || actionType > kSubscribeDeclined)
+        return;
+    KLUserModule* users = KLUserModule::shareInstance();
+    ns::Ref<KLBuddyAdapter> contact = users ? users->getBuddyByJId(jid) : nullptr;
+    if (!contact)
+        return;
+    const std::string text = notificationLocalized(kSubscribeTexts[actionType]);
+    if (contact->email.empty() || contact->m_screenName.empty())
+        contact->update();
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    std::string name = contact->m_screenName;
+    if (name.empty() && contacts)
+        name = contacts->getLastSubscribeByJid(jid);
+    if (actionType == kSubscribeDeclined && !(contacts && contacts->isMyContact(jid)))
+        name = contact->email;
+    if (name.empty())
+        name = contact->email;
+    auto note = ns::make<ns::UserNotification>();
+    note->informativeText = name.empty() ? text : ns::str::formatv("%@ %@", name, text);
+    note->userInfo = {{kJidKey, jid}, {kActionTypeKey, int64_t{actionType}}};
+    note->soundName = ns::UserNotificationDefaultSoundName;
     notificationCentre().deliverNotification(note);
 }
 
@@ -348,10 +435,16 @@ void KLNotificationMgr::didActivateNotification(ns::UserNotificationCenter* cent
         if (reply) {
             if (chats)
                 chats->sendMessageByNotificationWith(contact, *reply);
-        } else if (!contact.empty() && !KLNewCommonAPI::chatDisable()) {
-            // With chat disabled the action button's instant meeting joins
-            // with the meetings feature.
-            KLPTUIApi::startChatBySessionId(contact);
+        } else if (KLUserModule* users = KLUserModule::shareInstance(); users && users->getBuddyByJId(contact)) {
+            if (!KLNewCommonAPI::chatDisable())
+                KLPTUIApi::startChatBySessionId(contact);
+            else if (notification->activationType == ns::UserNotificationActivationType::ActionButtonClicked)
+                KLStartMeetingHelper::inviteMeetingWithFriendJid(contact);
+        }
+        KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+        if (KLToastCoordinator* toasts = main ? main->toastCoordinator() : nullptr) {
+            if (auto toast = toasts->fetchToastWithIdentifier(contact))
+                toasts->removeToast(toast.get());
         }
     }
     const int version = systemVersion();
@@ -375,6 +468,52 @@ void KLNotificationMgr::didActivateNotification(ns::UserNotificationCenter* cent
             center->removeDeliveredNotification(notification);
         }
     }
+    if (version >= 9 && startMeetingOfReminder(*notification))
+        removeUserNotificationWithReminderID(notification->identifier);
+}
+
+bool KLNotificationMgr::startMeetingOfReminder(const ns::UserNotification& notification)
+{
+    const ns::Dict& info = notification.userInfo;
+    const auto text = [&info](const char* key) {
+        const auto it = info.find(key);
+        return it == info.end() ? std::string() : it->second.toString();
+    };
+    const std::string password = text(kMeetingEncodedPasswordKey);
+    if (const std::optional<int64_t> number = notificationMeetingNumber(text(kMeetingIDKey))) {
+        const auto joining = info.find(kTypeNumKey);
+        if (joining != info.end() && joining->second.toBool())
+            KLStartMeetingHelper::startMeeting(KLMeetingListItem::reminderItemWithNumber(*number, password, {}));
+        else
+            KLStartMeetingHelper::startWithMeetingId(*number);
+        return true;
+    }
+    const std::string vanity = text(kVanityMeetingIDKey);
+    if (vanity.empty())
+        return false;
+    KLStartMeetingHelper::startMeeting(KLMeetingListItem::reminderItemWithNumber(0, password, vanity));
+    return true;
+}
+
+void KLNotificationMgr::onClickNoSessionIDUserNotification(ns::UserNotification* notification)
+{
+    if (!notification || systemVersion() < 8)
+        return;
+    const ns::Dict& info = notification->userInfo;
+    const auto jidIt = info.find(kJidKey);
+    const std::string jid = jidIt == info.end() ? std::string() : jidIt->second.toString();
+    if (jid.empty())
+        return;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const auto actionIt = info.find(kActionTypeKey);
+    const int64_t action = actionIt == info.end() ? -1 : actionIt->second.toInt64();
+    if (!messenger || messenger->getSubscribeRequestCount() == 0 || action < kSubscribeRequest ||
+        action > kSubscribeDeclined)
+        return;
+    if (KLNewCommonAPI::chatDisable())
+        KLPTUIApi::openContactDetailByUserId(jid);
+    else
+        KLPTUIApi::startChatBySessionId(kContactRequestSessionID);
 }
 
 void KLNotificationMgr::didDismissAlert(ns::UserNotificationCenter* center, ns::UserNotification* notification)

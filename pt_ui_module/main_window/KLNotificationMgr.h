@@ -40,6 +40,15 @@ public:
     static constexpr const char* kReminderIDKey = "reminderID";
     static constexpr const char* kMeetingTitleKey = "meetingTitle";
     static constexpr const char* kReminderTimeKey = "reminderTime";
+    // The conversation that lists contact requests.
+    static constexpr const char* kContactRequestSessionID = "ContactRequestSessionID";
+    // The icon of a group's generated picture.
+    static constexpr const char* kGroupIconImage = "GroupIcon";
+    // Contact-request alerts: a request (0), and answers to the user's own
+    // request, accepted (1) or declined (2).
+    static constexpr int kSubscribeRequest = 0;
+    static constexpr int kSubscribeAccepted = 1;
+    static constexpr int kSubscribeDeclined = 2;
     // Built-in image emoji: the index is the position in this list.
     static constexpr const char* kBuiltInEmojiShortcodes[] = {
         ":smile:",      ":giggling:", ":laugh:", ":tongue_out:", ":blushing:", ":sad:",  ":cry:",
@@ -56,7 +65,9 @@ public:
     ~KLNotificationMgr() override;
 
     // --- Lifecycle --------------------------------------------------------------------
+    // Listens to the contacts module's requests and answers.
     void initComponents();
+    // Stops listening and stops being the centre's delegate.
     void cleanUp();
     bool isStarted() const { return started_; }
 
@@ -66,6 +77,10 @@ public:
     // conversation's previous alert.
     void showMsgNotificationWithMsgId(const std::string& msgId, const std::string& senderId,
                                       const std::string& sessionId, bool isScreenSaving, bool isPromptVoice);
+
+    // A contact-request alert: "<name> <text>" of the request or answer;
+    // nothing for an empty id or an unknown contact.
+    void notifySubscribeRequestWithPeerJid(const std::string& jid, int actionType);
 
     // Shows ("reminderActionType" 0) or withdraws (1) a meeting reminder;
     // from version 9 on only.
@@ -85,13 +100,17 @@ public:
     bool shouldPresentNotification(ns::UserNotificationCenter*, ns::UserNotification*) override { return true; }
     void didActivateNotification(ns::UserNotificationCenter* center, ns::UserNotification* notification) override;
     void didDismissAlert(ns::UserNotificationCenter* center, ns::UserNotification* notification) override;
-    // A contact-request alert was clicked; the requests join with the
-    // contacts feature.
-    void onClickNoSessionIDUserNotification(ns::UserNotification*) {}
+    // A contact-request alert was clicked: with requests waiting, the
+    // requests' conversation opens (the contact's details when chat is
+    // disabled).
+    void onClickNoSessionIDUserNotification(ns::UserNotification* notification);
 
     // The system version as the gates count it (8, 9, ...).
     static int systemVersion();
 
 private:
+    // A clicked reminder joins or starts its meeting; false when it names none.
+    bool startMeetingOfReminder(const ns::UserNotification& notification);
+
     bool started_ = false;
 };

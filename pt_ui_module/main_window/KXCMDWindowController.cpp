@@ -11,6 +11,7 @@
 #include "main_window/KXCMDWindow.h"
 #include "main_window/KXCMDWindowManager.h"
 #include "main_window/KXCMDWindowModel.h"
+#include "main_window/KXIncomingVideoCallView.h"
 #include "phone/KLSIPCallHelper.h"
 #include "utility/KXPTUtilHelper.h"
 
@@ -125,6 +126,43 @@ void KXCMDWindowController::manualLoadWindow()
     created->setContentView(content);
     setWindow(created);
     modelDidChange();
+
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLSIPCallHelper* sip = loader ? loader->sipCallHelper() : nullptr;
+    if (sip && sip->isInSIPCall())
+        takePhoneCallForm(*created);
+}
+
+void KXCMDWindowController::takePhoneCallForm(ns::Window& callWindow)
+{
+    // Borderless, with the phone-call view as the whole content; the
+    // ordinary buttons go.
+    callWindow.setStyleMask(ns::WindowStyleMask::Borderless);
+    callWindow.setFrame(ns::Rect(callWindow.frame().origin,
+                                 ns::Size(KXIncomingVideoCallView::kWidth, KXIncomingVideoCallView::kHeight)),
+                        false);
+    incomingCallView_ = ns::make<KXIncomingVideoCallView>(
+        ns::Rect(0, 0, KXIncomingVideoCallView::kWidth, KXIncomingVideoCallView::kHeight));
+    incomingCallView_->initSubview();
+    callWindow.setContentView(incomingCallView_);
+    for (ns::Ref<KLButton>* button : {&acceptButton_, &cancelButton_, &singleButton_}) {
+        if (*button)
+            (*button)->setActionHandler(nullptr);
+        button->reset();
+    }
+    nameTextField_.reset();
+    descTextField_.reset();
+    updateUIWhenInSipCall();
+}
+
+void KXCMDWindowController::updateUIWhenInSipCall()
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLSIPCallHelper* sip = loader ? loader->sipCallHelper() : nullptr;
+    if (!sip || !sip->isInSIPCall() || !incomingCallView_ || !model_)
+        return;
+    incomingCallView_->updateUI(model_->friendId, model_->title, model_->desc, model_->fullDesc,
+                                isOnlyAudioCall(model_.get()));
 }
 
 void KXCMDWindowController::modelDidChange()
@@ -283,6 +321,10 @@ bool KXCMDWindowController::isOnlyAudioCall(const KXCMDWindowModel* model)
 void KXCMDWindowController::cleanUpWithRemoveFromMgr(bool remove)
 {
     auto protect = ns::protect(this);
+    if (incomingCallView_) {
+        incomingCallView_->cleanup();
+        incomingCallView_.reset();
+    }
     for (ns::Ref<KLButton>* button : {&acceptButton_, &cancelButton_, &singleButton_}) {
         if (*button) {
             (*button)->setTarget(nullptr);

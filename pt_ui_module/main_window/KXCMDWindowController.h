@@ -17,6 +17,7 @@
 
 class KLButton;
 class KXCMDWindowManager;
+class KXIncomingVideoCallView;
 class KXCMDWindowModel;
 namespace ns {
 class TextField;
@@ -48,6 +49,10 @@ public:
     void updateAccessibilityInfo();
     // The model's texts changed (a further caller joined): refresh the window.
     void modelDidChange();
+    // During a phone call: refills the phone-call form from the model.
+    void updateUIWhenInSipCall();
+    // The phone-call form's content; null in the ordinary form.
+    KXIncomingVideoCallView* incomingCallView() const { return incomingCallView_.get(); }
     KLButton* acceptButton() const { return acceptButton_.get(); }
     KLButton* cancelButton() const { return cancelButton_.get(); }
     KLButton* singleButton() const { return singleButton_.get(); }
@@ -60,6 +65,7 @@ public:
     void clickedAcceptBtn(ns::Object* sender) { accept(sender); }
     // Declines, and tells the headset that no call is left unless in a meeting.
     void cancel(ns::Object* sender);
+    // The phone-call form's decline: no word to the headset.
     void clickedDeclineBtn(ns::Object* sender);
     void single(ns::Object* sender);
     bool windowShouldClose(ns::Window*) override;
@@ -84,6 +90,7 @@ public:
     void cleanUpWithRemoveFromMgr(bool remove);
 
 private:
+    void takePhoneCallForm(ns::Window& callWindow);
     std::string logParameter(const KXCMDWindowModel* model) const;
     void setHeadsetIdleUnlessInMeeting() const;
 
@@ -95,4 +102,5 @@ private:
     ns::Ref<KLButton> singleButton_;
     ns::Ref<ns::TextField> nameTextField_;
     ns::Ref<ns::TextField> descTextField_;
+    ns::Ref<KXIncomingVideoCallView> incomingCallView_;
 };

@@ -164,6 +164,7 @@ void KXCMDWindowManager::updateExistCMDWindowController(KXCMDWindowController* c
     if (ns::TextField* line = controller->descTextField())
         line->setToolTip(model->fullDesc);
     controller->modelDidChange();
+    controller->updateUIWhenInSipCall();
     controller->updateAccessibilityInfo();
 }
 

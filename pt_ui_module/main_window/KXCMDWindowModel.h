@@ -19,12 +19,20 @@ public:
     // A model of the invitation adapter held by the value; null when it
     // holds none.
     static ns::Ref<KXCMDWindowModel> modelWithInvitation(const ns::Value& invitation);
+    // The path of a person's avatar: with the own-account sign-in the
+    // contact's downloaded picture, otherwise the core's picture file of
+    // that id; the default avatar when there is none (or no id).
+    static std::string getUserAvatarPathById(const std::string& jid);
+    // The contact's name for an id or an e-mail address of a contact;
+    // empty when unknown or without a messenger.
+    static std::string getUsernameByJID(const std::string& jid);
 
     KXCMDWindowModel();
     ~KXCMDWindowModel() override;
 
     std::string friendId;
     std::string receiveJID;
+    // The caller's avatar file.
     std::string photoUrl;
     // The caller's name; further callers of the same meeting join it with ",".
     std::string title;

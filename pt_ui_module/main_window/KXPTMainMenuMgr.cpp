@@ -16,12 +16,15 @@
 #include "main_window/KLPTAlertMgr.h"
 #include "utility/KXPTUtilHelper.h"
 
+#include "KCommonUI/KLHotkeyCombo.h"
+#include "KCommonUI/KLMenuItemHotkey.h"
 #include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Application.h"
 #include "ns/Bundle.h"
 #include "ns/Menu.h"
+#include "ns/MenuItem.h"
 #include "ns/RunningApplication.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
@@ -43,6 +46,7 @@ constexpr int32_t kMenuLogAbout = 7;
 constexpr int32_t kMenuLogFeedback = 11;
 
 constexpr const char* kFindAction = "performFindPanelAction:";
+constexpr const char* kToggleCompressAction = "toggleCompress:";
 constexpr const char* kFeedbackSettingPage = "kKLSettingItemIdentifierFeedback";
 constexpr const char* kHelpSiteKey = "https://support.kelo.example/hc";
 
@@ -99,6 +103,22 @@ bool setShown(ns::MenuItem* item, bool shown, bool enabled)
 
 } // namespace
 
+namespace {
+
+// The items that show a shortcut of the hot-key configuration.
+struct MenuHotkeyRow {
+    const char* action;
+    const char* identifier;
+};
+constexpr MenuHotkeyRow kMenuHotkeys[] = {
+    {"joinVideoCall:", kKLHotkeyJoinMeeting},       {"scheduleMeeting:", kKLHotkeyScheduleMeeting},
+    {"startMeeting:", kKLHotkeyStartMeeting},       {"screenShare:", kKLHotkeyShareScreen},
+    {"startJumpToChat:", kKLHotkeyJumpToChat},      {"startScreenshot:", kKLHotkeyScreenShot},
+    {"toggleCompress:", kKLHotkeySwitchPortraitView}, {"onToggleMeetingControls:", kKLHotkeyMeetingControl},
+};
+
+} // namespace
+
 struct KXPTMainMenuMgr::ValidationRow {
     const char* action;
     bool (KXPTMainMenuMgr::*rule)(ns::MenuItem*);
@@ -131,6 +151,8 @@ void KXPTMainMenuMgr::cleanUp()
     if (!installed_)
         return;
     installed_ = false;
+    for (const MenuHotkeyRow& row : kMenuHotkeys)
+        kl_menu::setHkIdentifier(itemWithAction(row.action), {});
     ns::Application& app = ns::Application::shared();
     if (app.mainMenu() == mainMenu_.get())
         app.setMainMenu(previousMainMenu_);
@@ -200,6 +222,8 @@ void KXPTMainMenuMgr::buildMenu()
 
     auto window = submenu(menuLocalized("Window"));
     addItem(window.get(), menuLocalized("Move focus to next window"), "onSwitchWindow:", &KXPTMainMenuMgr::onSwitchWindow);
+    // The main window titles, validates and performs the form switch.
+    window->addItem(ns::make<ns::MenuItem>(menuLocalized("LN_Home_SwitchToPortrait_NewIM"), kToggleCompressAction));
     addItem(window.get(), menuLocalized("Always show meeting controls"), "onToggleMeetingControls:",
             &KXPTMainMenuMgr::onToggleMeetingControls);
     addItem(window.get(), menuLocalized("LN_Close_Current_Chat_Session"), "closeCurrentSession:")
@@ -216,6 +240,9 @@ void KXPTMainMenuMgr::buildMenu()
     addItem(helpMenu.get(), menuLocalized("Clean Up"), "onCleanUp:", &KXPTMainMenuMgr::onCleanUp)->setHidden(true);
     addItem(helpMenu.get(), menuLocalized("Open Log Folder"), "onOpenLogFolder:", &KXPTMainMenuMgr::onOpenLogFolder)
         ->setHidden(true);
+
+    for (const MenuHotkeyRow& row : kMenuHotkeys)
+        kl_menu::setHkIdentifier(itemWithAction(row.action), row.identifier);
 }
 
 ns::MenuItem* KXPTMainMenuMgr::itemWithAction(const std::string& action) const

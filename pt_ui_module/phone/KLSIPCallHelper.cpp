@@ -2,9 +2,13 @@
 
 #include "contacts/KLBuddyAdapter.h"
 
+#include "frame/KXPTMediaHelper.h"
 #include "frame/PTModuleTrace.h"
 #include "phone/KLCallMgr.h"
 #include "phone/KLSipWarningDlgMgr.h"
+#include "phone/KXPTSIPRingHelper.h"
+
+#include "KCommonUI/KLUIInterfaceBridge.h"
 
 #include "ns/Event.h"
 
@@ -13,6 +17,35 @@ void KLSIPCallHelper::onSipCallSDKCheckUpdate(const OptionalText& version, const
                                               int32_t result)
 {
     lastAnswer_ = SDKUpdateAnswer{version, downloadURL, releaseNote, requestId, result};
+}
+
+void KLSIPCallHelper::hangUpAllCalls()
+{
+    KXPTMediaHelper* media = KXPTMediaHelper::sharedMediaHelper();
+    if (KXPTSIPRingHelper* tones = media ? media->sipRingHelper() : nullptr)
+        tones->playOnceHangUpRinging();
+    inCall_ = false;
+    activeCallNumber_.clear();
+}
+
+void KLSIPCallHelper::acceptFromRevolabsDevice()
+{
+    if (!incomingCall_)
+        return;
+    incomingCall_ = false;
+    inCall_ = true;
+    if (auto headset = KLUIInterfaceBridge::sharedBridge()->klPExternalDeviceHelper())
+        headset->setDeviceCallState(1);
+}
+
+void KLSIPCallHelper::declineFromRevolabsDevice()
+{
+    if (incomingCall_) {
+        incomingCall_ = false;
+        return;
+    }
+    if (inCall_)
+        hangUpAllCalls();
 }
 
 void KLSIPCallHelper::cleanUp()

@@ -85,13 +85,26 @@ public:
     virtual void startMeetingRing() { meetingRinging_ = true; }
     virtual void stopMeetingRing() { meetingRinging_ = false; }
     bool isMeetingRinging() const { return meetingRinging_; }
-    // The phone calls going on, and hanging all of them up.
+    // The phone calls going on, and hanging all of them up (the hang-up
+    // tone plays once).
     virtual int getSipCallCount() const { return inCall_ ? 1 : 0; }
-    virtual void hangUpAllCalls()
-    {
-        inCall_ = false;
-        activeCallNumber_.clear();
-    }
+    virtual void hangUpAllCalls();
+
+    // --- The headset's buttons ---------------------------------------------------------
+    // Whether the phone feature is on, a call exists (incoming or going on)
+    // and an incoming call rings; the phone feature sets them.
+    virtual bool isSIPFeatureEnabled() const { return sipFeatureEnabled_; }
+    void setSIPFeatureEnabled(bool enabled) { sipFeatureEnabled_ = enabled; }
+    virtual bool hasIncomingCall() const { return incomingCall_; }
+    void setHasIncomingCall(bool ringing) { incomingCall_ = ringing; }
+    virtual bool hasSipCall() const { return incomingCall_ || getSipCallCount() > 0; }
+    // Mutes or unmutes the active call.
+    virtual void muteCall(bool muted) { callMuted_ = muted; }
+    bool isCallMuted() const { return callMuted_; }
+    // A pick-up on the headset answers the ringing call, which then shows
+    // as active on the headset; a hang-up declines it, else ends the call.
+    virtual void acceptFromRevolabsDevice();
+    virtual void declineFromRevolabsDevice();
 
     // The Phone tab's manager, made on first use.
     KLCallMgr* callUIMgr();
@@ -124,6 +137,9 @@ private:
     std::string dtmfDigits_;
     bool inCall_ = false;
     bool meetingRinging_ = false;
+    bool sipFeatureEnabled_ = false;
+    bool incomingCall_ = false;
+    bool callMuted_ = false;
     uint32_t sipCallTipCount_ = 0;
     uint32_t missedCallInCount_ = 0;
     uint32_t vmMsgCount_ = 0;

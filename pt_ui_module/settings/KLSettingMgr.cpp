@@ -1,6 +1,9 @@
 #include "settings/KLSettingMgr.h"
 
 #include "frame/PTModuleTrace.h"
+#include "headset/KXAudioExternalDeviceHelper.h"
+
+#include "KCommonUI/KLUIInterfaceBridge.h"
 
 #include "ns/Window.h"
 
@@ -11,6 +14,11 @@ KLSettingMgr::KLSettingMgr()
 
 KLSettingMgr::~KLSettingMgr()
 {
+    // The bridge must not name a helper that goes with this manager.
+    KLUIInterfaceBridge* bridge = KLUIInterfaceBridge::sharedBridge();
+    if (audioExternalDeviceHelper_ && bridge->klPExternalDeviceHelper().get() ==
+                                          static_cast<KLExternalDeviceHelperProtocol*>(audioExternalDeviceHelper_.get()))
+        bridge->setKlPExternalDeviceHelper(nullptr);
     pttrace::record("delete KLSettingMgr");
 }
 
@@ -20,6 +28,16 @@ void KLSettingMgr::manualLoadWindow()
                                                                       ns::WindowStyleMask::Closable);
     created->setClassName("KLSettingWindow");
     setWindow(created);
+    initExternalDeviceHelper();
+}
+
+void KLSettingMgr::initExternalDeviceHelper()
+{
+    if (audioExternalDeviceHelper_)
+        return;
+    audioExternalDeviceHelper_ = ns::make<KXAudioExternalDeviceHelper>();
+    audioExternalDeviceHelper_->init();
+    KLUIInterfaceBridge::sharedBridge()->setKlPExternalDeviceHelper(audioExternalDeviceHelper_);
 }
 
 void KLSettingMgr::close()

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class KXAudioExternalDeviceHelper;
+
 class KLSettingMgr : public KLWindowMgr {
 public:
     KLSettingMgr();
@@ -49,6 +51,13 @@ public:
     // clean-up).
     virtual void cleanupSelectedAudioDevice() {}
 
+    // --- Headset ---------------------------------------------------------------
+    // Makes the headset helper once and publishes it on the bridge; the
+    // settings window's audio page needs it from its first load on.
+    void initExternalDeviceHelper();
+    KXAudioExternalDeviceHelper* audioExternalDeviceHelper() const { return audioExternalDeviceHelper_.get(); }
+
 private:
     std::string selectedIdentifier_;
+    ns::Ref<KXAudioExternalDeviceHelper> audioExternalDeviceHelper_;
 };

@@ -7,6 +7,17 @@ void SimAudioAPI::SetAECOption(int32_t option)
     site_.record(22, "SetAECOption", {option});
 }
 
+int SimAudioAPI::GetSpeakerVolume(float* volume, int32_t flag)
+{
+    site_.record(16, "GetSpeakerVolume", {flag});
+    const double answer = site_.answer(16, 0.75).toDouble();
+    if (answer < 0)
+        return 0;
+    if (volume)
+        *volume = float(answer);
+    return 1;
+}
+
 int SimAudioAPI::StopPlaySound(uint32_t handle)
 {
     return site_.answerInt(51, "StopPlaySound", {handle}, 0);
@@ -18,6 +29,14 @@ int SimAudioAPI::PlaySound(const Rnx::CStringT<char>& deviceId, uint32_t* handle
     if (handle)
         *handle = nextHandle_++;
     return site_.answer(52, 0).toInt32();
+}
+
+int SimAudioAPI::PlaySoundFile(const Rnx::CStringT<char>& path, uint32_t* handle)
+{
+    site_.record(53, "PlaySoundFile", {std::string(path.GetString())});
+    if (handle)
+        *handle = nextHandle_++;
+    return site_.answer(53, 1).toInt32();
 }
 
 Rnx::CStringT<char> SimAudioAPI::GetCurrentMicName()

@@ -14,6 +14,8 @@
 
 namespace ns {
 
+class Image;
+
 // The sound name that asks for the system's default sound.
 extern const char* const UserNotificationDefaultSoundName;
 
@@ -34,6 +36,8 @@ public:
     std::string soundName;
     std::string identifier;
     Dict userInfo;
+    // The picture shown beside the text; may be null.
+    Ref<Image> contentImage;
     // Buttons: the action button (with its title) and the other button's title.
     bool hasActionButton = true;
     std::string actionButtonTitle;

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "chats/KLChatTopBanner.h"
+#include "chats/KLChatTopBannerTextField.h"
 #include "chats/KLChatsMgr.h"
 #include "main_window/KLBannerItem.h"
 #include "main_window/KLMainTabsMgr.h"
@@ -14,6 +15,11 @@
 #include "ns/Button.h"
 #include "ns/Format.h"
 #include "ns/NotificationQueue.h"
+#include "ns/Event.h"
+#include "ns/RecordingWorkspaceBackend.h"
+#include "ns/String.h"
+#include "ns/TextLayout.h"
+#include "ns/Workspace.h"
 #include "ns/TextField.h"
 
 #include <array>
@@ -222,6 +228,50 @@ TEST_F(GlobalNotifyBarTest, ABannerItemWithoutHeightTakesItsViewsHeight)
     item->setHeight(20);
     EXPECT_EQ(item->height(), 20);
     EXPECT_EQ(item->description(), "KLBannerItem with priority:3");
+}
+
+TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenOnlyWebLinks)
+{
+    ns::Workspace::shared().resetForTesting();
+    auto text = ns::AttributedString::create("Low space: read more here or open settings now");
+    const std::string whole = text->string();
+    const auto linkWords = [&](const std::string& words, const std::string& link) {
+        text->addAttribute(KLChatTopBannerTextField::kLinkAttribute, ns::Value(link), ns::str::rangeOf(whole, words));
+    };
+    linkWords("read more", "https://help.corvane.example/storage");
+    linkWords("open settings", "file:///etc/passwd");
+    linkWords("now", "");
+    bar()->showGlobalNotifyBarWithContent(text);
+    runUntilIdle();
+    auto* field = dynamic_cast<KLChatTopBannerTextField*>(banner()->textField());
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->stringValue(), whole);
+    // A click at the middle of a word, in the field's coordinates.
+    const auto clickOn = [&](const std::string& words) {
+        const ns::Range range = ns::str::rangeOf(whole, words);
+        ns::TextLayout::Options options;
+        options.width = field->bounds().size.width;
+        const ns::TextLayout layout(*field->attributedStringValue(), options);
+        const ns::Rect box = layout.rectForRange(range);
+        const ns::Point inText(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        const ns::Point local(inText.x, field->isFlipped() ? inText.y : field->bounds().size.height - inText.y);
+        EXPECT_EQ(field->linkAtPoint(local), text->attributeAt(KLChatTopBannerTextField::kLinkAttribute, range.location).toString());
+        auto down = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, field->convertPointToView(local, nullptr), field->window());
+        field->mouseDown(*down);
+    };
+    const auto recorder = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_NE(recorder, nullptr);
+    clickOn("Low space");
+    clickOn("now");
+    EXPECT_TRUE(recorder->openedURLs().empty());
+    // Only the web address opens; the file link is no web page.
+    clickOn("read more");
+    clickOn("open settings");
+    EXPECT_EQ(recorder->openedURLs(), std::vector<std::string>{"https://help.corvane.example/storage"});
+    EXPECT_TRUE(recorder->openedFiles().empty());
+    // Past the end of the text: no word.
+    EXPECT_EQ(field->linkAtPoint(ns::Point(field->bounds().size.width - 0.5, field->bounds().size.height / 2)), "");
+    ns::Workspace::shared().resetForTesting();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "contacts/KLContactsModule.h"
 #include "frame/KXLoader.h"
 #include "home/KLMeetingListMgr.h"
+#include "contacts/KLAvatarButton.h"
+#include "contacts/KLUserModule.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/widgets/KLTabItem.h"
 #include "phone/KLSIPCallHelper.h"
@@ -257,6 +259,33 @@ TEST_F(UnreadBadgesTest, ContactRequestsAreSpokenWhenOnlyContactsAreAvailable)
 }
 
 // --- Contact-group toasts ----------------------------------------------------------------------
+
+TEST_F(UnreadBadgesTest, TheHeaderAvatarFollowsUpdatesOfTheUsersOwnEntryOnly)
+{
+    KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setCachedMyUserId("me@xmpp");
+    KLAvatarButton* avatar = tabs()->btnUser();
+    ASSERT_NE(avatar, nullptr);
+    const ns::Ref<ns::Image> before = avatar->image();
+    // The profile now has its own picture.
+    core().setAnswer("ISCVPTUserProfile", 0, 43, ns::Value(ns::Image::pathForImageNamed("avatar_phone")));
+    KLUserModule* users = KLUserModule::shareInstance();
+    ASSERT_NE(users, nullptr);
+    users->notifyBuddiesUpdate({"bob@xmpp", "carol@xmpp"});
+    EXPECT_EQ(avatar->image(), before);
+    users->notifyBuddiesUpdate({"bob@xmpp", "me@xmpp"});
+    ASSERT_NE(avatar->image(), nullptr);
+    EXPECT_NE(avatar->image(), before);
+    EXPECT_EQ(avatar->image()->size(), ns::Size(48, 48));
+    // The core's "my entry changed" reaches it through the same listener.
+    core().clearAnswers();
+    const size_t updates = users->myBuddyUpdateCount();
+    std::string error;
+    ASSERT_TRUE(core().fireEvent("app-event", {"9", "0"}, error)) << error;
+    runUntilIdle();
+    EXPECT_EQ(users->myBuddyUpdateCount(), updates + 1);
+    EXPECT_NE(avatar->image()->size(), ns::Size(48, 48));
+    KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setCachedMyUserId({});
+}
 
 class GroupToastTest : public UnreadBadgesTest {
 protected:

@@ -7,14 +7,22 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLContactsModule.h"
+#include "contacts/KLUserManager.h"
+#include "contacts/KXAvatarLoader.h"
 #include "frame/KLPTUIApi.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "main_window/KLNotificationMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
 
+#include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Format.h"
+#include "ns/Image.h"
+#include "simcore/SimCVPTAppAPI.h"
 
 namespace ptuitest {
 namespace {
@@ -67,6 +75,33 @@ protected:
     {
         mgr()->showMsgNotificationWithMsgId("m1", kBob, session, locked, sound);
     }
+    static ns::Ref<KLBuddyAdapter> addContact(const std::string& jid, const std::string& name,
+                                              const std::string& email = "", bool isBuddy = true,
+                                              const std::string& picture = "")
+    {
+        auto buddy = ns::make<KLBuddyAdapter>();
+        buddy->m_jID = jid;
+        buddy->m_screenName = name;
+        buddy->email = email;
+        buddy->isBuddy = isBuddy;
+        buddy->localPicturePath = picture;
+        messenger()->setBuddy(buddy);
+        return buddy;
+    }
+    // The core's calls of one slot of the app interface's calls base.
+    size_t callsOf(int slot) { return core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, slot).size(); }
+    // The sessions opened from now on.
+    void recordOpenedSessions()
+    {
+        openedToken_ = ns::NotificationCenter::defaultCenter().addObserverForName(
+            kIM_OpenChatSession, nullptr,
+            [this](const ns::Notification& n) { opened.push_back(n.userInfo().at("sessionID").toString()); });
+    }
+    std::vector<std::string> opened;
+
+private:
+    // The observer lives as long as the test.
+    ns::Ref<ns::Object> openedToken_;
 };
 
 TEST_F(NotificationMgrTest, EmojiRangesFromAnotherUsersMessageAreUsedOnlyInsideTheText)
@@ -227,8 +262,12 @@ TEST_F(NotificationMgrTest, AnAvailableContactsAlertRepliesToOrOpensThatContact)
     ASSERT_EQ(chats->repliesByNotification().size(), 1u);
     EXPECT_EQ(chats->repliesByNotification().front().first, kBob);
 
+    // A click opens the chat with a known contact only.
     recordNotifications({kIM_OpenChatSession});
     centre().deliverNotification(available);
+    centre().activate(available, ns::UserNotificationActivationType::ContentsClicked);
+    EXPECT_TRUE(posted.empty());
+    addContact(kBob, "Bob");
     centre().activate(available, ns::UserNotificationActivationType::ContentsClicked);
     EXPECT_EQ(posted, std::vector<std::string>{kIM_OpenChatSession});
     EXPECT_EQ(chats->repliesByNotification().size(), 1u);
@@ -308,6 +347,195 @@ TEST_F(NotificationMgrTest, MeetingRemindersShowTheirTimeAndMeetingAndCanBeWithd
     mgr()->upcomingMeetingReminderWithMeetingInfo(
         {{M::kReminderIDKey, "r1"}, {M::kReminderActionTypeKey, 0}, {M::kMeetingNumStrKey, "1"}});
     EXPECT_TRUE(centre().deliveredNotifications().empty());
+}
+
+TEST_F(NotificationMgrTest, ContactRequestsAndTheirAnswersAreAnnouncedWithTheBestNameKnown)
+{
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    ASSERT_NE(contacts, nullptr);
+    struct Case {
+        const char* name;
+        const char* type;
+        std::string screenName, email;
+        bool isContact;
+        std::string requestMessage;
+        std::string text;
+        int64_t actionType;
+    };
+    const std::string request = loc("requests to add you as a contact");
+    const std::string accepted = loc("accepted your contact request");
+    const std::string declined = loc("declined your contact request");
+    const Case cases[] = {
+        {"a request", KLContactsModule::kSubscribeRequest, "Carol", "carol@corvane.example", false, "", "Carol " + request, 0},
+        {"accepted", KLContactsModule::kSubscribeAccepted, "Carol", "carol@corvane.example", true, "", "Carol " + accepted, 1},
+        {"declined by a stranger: the address", KLContactsModule::kSubscribeDenied, "Carol", "carol@corvane.example",
+         false, "", "carol@corvane.example " + declined, 2},
+        {"declined by a contact", KLContactsModule::kSubscribeDenied, "Carol", "carol@corvane.example", true, "",
+         "Carol " + declined, 2},
+        {"no name: the request's message", KLContactsModule::kSubscribeRequest, "", "carol@corvane.example", false,
+         "It's Carol", "It's Carol " + request, 0},
+        {"no name, no message: the address", KLContactsModule::kSubscribeRequest, "", "carol@corvane.example", false, "",
+         "carol@corvane.example " + request, 0},
+        {"nothing known but the id", KLContactsModule::kSubscribeRequest, "", "", false, "", request, 0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new person each time: the contacts module keeps what it read.
+        const std::string jid = "carol" + std::to_string(index++) + "@xmpp";
+        addContact(jid, c.screenName, c.email, c.isContact);
+        contacts->setLastSubscribe(jid, c.requestMessage);
+        contacts->notifyListeners(c.type, jid, {}, nullptr);
+        ASSERT_NE(only(), nullptr);
+        EXPECT_EQ(only()->title, "");
+        EXPECT_EQ(only()->informativeText, c.text);
+        EXPECT_EQ(only()->userInfo.at(KLNotificationMgr::kJidKey).toString(), jid);
+        EXPECT_EQ(only()->userInfo.at(KLNotificationMgr::kActionTypeKey).toInt64(), c.actionType);
+        EXPECT_EQ(only()->soundName, ns::UserNotificationDefaultSoundName);
+        centre().removeAllDeliveredNotifications();
+    }
+    addContact("carol@xmpp", "Carol");
+    // Errors, unknown people and a cleaned-up manager announce nothing.
+    const ns::Error failure{"KLBuddyDomain", 1, {}};
+    contacts->notifyListeners(KLContactsModule::kSubscribeRequest, "carol@xmpp", {}, &failure);
+    contacts->notifyListeners(KLContactsModule::kSubscribeRequest, "nobody@xmpp", {}, nullptr);
+    mgr()->cleanUp();
+    contacts->notifyListeners(KLContactsModule::kSubscribeRequest, "carol@xmpp", {}, nullptr);
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+}
+
+TEST_F(NotificationMgrTest, ClickingAContactRequestOpensTheRequestsWhileSomeWait)
+{
+    addContact("carol@xmpp", "Carol");
+    recordOpenedSessions();
+    mgr()->notifySubscribeRequestWithPeerJid("carol@xmpp", KLNotificationMgr::kSubscribeRequest);
+    ASSERT_NE(only(), nullptr);
+    // No request waits any more: the click only removes the alert.
+    centre().activate(only(), ns::UserNotificationActivationType::ContentsClicked);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+
+    messenger()->setSubscribeRequestCount(2);
+    mgr()->notifySubscribeRequestWithPeerJid("carol@xmpp", KLNotificationMgr::kSubscribeRequest);
+    centre().activate(only(), ns::UserNotificationActivationType::ContentsClicked);
+    EXPECT_EQ(opened, std::vector<std::string>{KLNotificationMgr::kContactRequestSessionID});
+    EXPECT_TRUE(centre().deliveredNotifications().empty());
+
+    // With chat disabled the contact's details open instead.
+    KLNewCommonAPI::AccountSwitches switches;
+    switches.chatDisabledByPolicy = true;
+    KLNewCommonAPI::setAccountSwitches(switches);
+    mgr()->notifySubscribeRequestWithPeerJid("carol@xmpp", KLNotificationMgr::kSubscribeAccepted);
+    centre().activate(only(), ns::UserNotificationActivationType::ContentsClicked);
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_NE(uiMgr()->userManager(), nullptr);
+    EXPECT_EQ(uiMgr()->userManager()->shownProfileUserId(), "carol@xmpp");
+    KLNewCommonAPI::resetForTesting();
+}
+
+TEST_F(NotificationMgrTest, AlertsCarryThePictureOfThePersonOrTheGroup)
+{
+    const std::string picture = KXAvatarLoader::defaultAvatarPath();
+    addContact(kBob, "Bob", "", true, picture);
+    // One to one: the other person's picture.
+    addMessage(kBob);
+    show(kBob);
+    ASSERT_NE(only(), nullptr);
+    ASSERT_NE(only()->contentImage, nullptr);
+    EXPECT_EQ(only()->contentImage, KXAvatarLoader::imageWithPath(picture));
+    // A group message: the sender's picture; a group notice: the group's.
+    addMessage("g1", true);
+    show("g1");
+    ASSERT_NE(mgr()->hasDeliveredNotificationWithSessionID("g1"), nullptr);
+    EXPECT_EQ(mgr()->hasDeliveredNotificationWithSessionID("g1")->contentImage, KXAvatarLoader::imageWithPath(picture));
+    addMessage("g2", true)->m_msgType = 11;
+    show("g2");
+    ns::Ref<ns::UserNotification> notice = mgr()->hasDeliveredNotificationWithSessionID("g2");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->contentImage, nullptr);
+    EXPECT_EQ(notice->contentImage->size(), ns::Image::named(KLNotificationMgr::kGroupIconImage)->size());
+    // Nobody's picture known: none.
+    addMessage("stranger@xmpp");
+    show("stranger@xmpp");
+    ASSERT_NE(mgr()->hasDeliveredNotificationWithSessionID("stranger@xmpp"), nullptr);
+    EXPECT_EQ(mgr()->hasDeliveredNotificationWithSessionID("stranger@xmpp")->contentImage, nullptr);
+}
+
+TEST_F(NotificationMgrTest, WithChatDisabledTheAvailableContactsButtonStartsAMeetingAndItsToastGoes)
+{
+    addContact(kBob, "Bob");
+    KLNewCommonAPI::AccountSwitches switches;
+    switches.chatDisabledByPolicy = true;
+    KLNewCommonAPI::setAccountSwitches(switches);
+    KLToastCoordinator* toasts = KLPTMainWindowMgr::sharedMgr()->toastCoordinator();
+    ASSERT_NE(toasts, nullptr);
+    auto toast = KLToast::toastWithType(0, "Bob is available");
+    toast->setIdentifier(kBob);
+    toasts->addToast(toast);
+    ASSERT_NE(toasts->fetchToastWithIdentifier(kBob), nullptr);
+
+    auto available = ns::make<ns::UserNotification>();
+    available->userInfo = {{KLNotificationMgr::kUserAvailableKey, kBob}};
+    centre().deliverNotification(available);
+    core().recorder().clear();
+    // A click on the text does nothing without chat, but the toast goes.
+    centre().activate(available, ns::UserNotificationActivationType::ContentsClicked);
+    EXPECT_EQ(callsOf(16), 0u);
+    EXPECT_EQ(toasts->fetchToastWithIdentifier(kBob), nullptr);
+    // The action button: an instant meeting with the contact, or, in a
+    // meeting, an invitation into it.
+    centre().activate(available, ns::UserNotificationActivationType::ActionButtonClicked);
+    const auto started = core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, 16);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started.front().arguments.at(0).description(), ns::Value(ns::Array{ns::Value(kBob)}).description());
+    core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 3, 0, ns::Value(int64_t{2}));
+    centre().activate(available, ns::UserNotificationActivationType::ActionButtonClicked);
+    EXPECT_EQ(callsOf(6), 1u);
+    // An unknown contact starts nothing.
+    available->userInfo = {{KLNotificationMgr::kUserAvailableKey, "nobody@xmpp"}};
+    centre().activate(available, ns::UserNotificationActivationType::ActionButtonClicked);
+    EXPECT_EQ(callsOf(6) + callsOf(16), 2u);
+    KLNewCommonAPI::resetForTesting();
+}
+
+TEST_F(NotificationMgrTest, AClickedReminderJoinsOrStartsItsMeetingAndGoes)
+{
+    using M = KLNotificationMgr;
+    struct Case {
+        const char* name;
+        std::string number, vanity;
+        bool joining;
+        int slot;  // the core's call: 28 by number, 29 by link name, 0 none
+        std::string password;  // what the join by number passes
+    };
+    const Case cases[] = {
+        {"someone else's meeting by number", "845123456", "", true, 28, "enc"},
+        {"the own meeting by number", "845123456", "", false, 28, ""},
+        {"by link name", "", "team.sync", true, 29, ""},
+        {"a number that is no number, with a link name", "84x", "team.sync", true, 29, ""},
+        {"nothing to join", "", "", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reminder = ns::make<ns::UserNotification>();
+        reminder->identifier = "r1";
+        reminder->userInfo = {{M::kMeetingIDKey, c.number},           {M::kTypeNumKey, c.joining},
+                              {M::kNotifiTypeKey, M::kReminderNotifiType}, {M::kVanityMeetingIDKey, c.vanity},
+                              {M::kMeetingEncodedPasswordKey, "enc"}};
+        centre().deliverNotification(reminder);
+        core().recorder().clear();
+        centre().activate(reminder, ns::UserNotificationActivationType::ActionButtonClicked);
+        EXPECT_EQ(callsOf(28), c.slot == 28 ? 1u : 0u);
+        EXPECT_EQ(callsOf(29), c.slot == 29 ? 1u : 0u);
+        if (c.slot == 28) {
+            const auto joined = core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, 28);
+            ASSERT_EQ(joined.size(), 1u);
+            EXPECT_EQ(joined.front().arguments.at(1).toInt64(), 845123456);
+            EXPECT_EQ(joined.front().arguments.at(2).toString(), c.password);
+        }
+        EXPECT_TRUE(centre().deliveredNotifications().empty());
+        centre().removeAllDeliveredNotifications();
+    }
 }
 
 } // namespace

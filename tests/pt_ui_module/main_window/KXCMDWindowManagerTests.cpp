@@ -4,18 +4,27 @@
 // windows and in what reached the core and the headset.
 #include "pt_ui_module/main_window/MainWindowFixture.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "contacts/KXAvatarLoader.h"
 #include "frame/KXLoader.h"
 #include "frame/KXPTMediaHelper.h"
+#include "home/KXJoinConfHelper.h"
 #include "main_window/KXCMDWindow.h"
 #include "main_window/KXCMDWindowManager.h"
 #include "main_window/KXCMDWindowModel.h"
+#include "main_window/KXIncomingVideoCallView.h"
 #include "phone/KLSIPCallHelper.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLGradientButton.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Format.h"
+#include "ns/Image.h"
+#include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "simcore/SimAudioAPI.h"
 #include "simcore/SimCVPTAppAPI.h"
@@ -88,6 +97,19 @@ protected:
         }
         core().recorder().clear();
         return out;
+    }
+
+    static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
+    static ns::Ref<KLBuddyAdapter> addContact(const std::string& jid, const std::string& name,
+                                              const std::string& email = "", const std::string& picture = "")
+    {
+        auto buddy = ns::make<KLBuddyAdapter>();
+        buddy->m_jID = jid;
+        buddy->m_screenName = name;
+        buddy->email = email;
+        buddy->localPicturePath = picture;
+        messenger()->setBuddy(buddy);
+        return buddy;
     }
 
     std::shared_ptr<FakeHeadset> headset_;
@@ -304,12 +326,158 @@ TEST_F(IncomingCallTest, DuringAPhoneCallThePhoneRingsAndAcceptingHangsItUp)
     sip->setInSIPCall(true);
     invite("bob@corvane.example", 111, "Bob", "", 0, 0x4000);
     EXPECT_TRUE(sip->isMeetingRinging());
+    ASSERT_NE(call(0), nullptr);
     EXPECT_TRUE(KXCMDWindowController::isOnlyAudioCall(call(0)->model()));
     EXPECT_TRUE(takeCoreCalls().empty());
-    call(0)->acceptButton()->performClick();
+    // The phone-call form's button ends the phone call and joins.
+    ASSERT_NE(call(0)->incomingCallView(), nullptr);
+    call(0)->incomingCallView()->acceptButton()->performClick();
     EXPECT_FALSE(sip->isInSIPCall());
     EXPECT_FALSE(sip->isMeetingRinging());
     EXPECT_EQ(takeCoreCalls().front(), "AcceptVideoCall");
+}
+
+TEST_F(IncomingCallTest, DuringAPhoneCallTheWindowTakesThePhoneCallForm)
+{
+    KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
+    sip->setInSIPCall(true);
+    addContact("bob@corvane.example", "Bob");
+    invite("bob@corvane.example", 111, "Bob", "", 0, 0x8000);
+    ASSERT_NE(call(0), nullptr);
+    // Kept: the window goes with its controller.
+    const auto window = ns::refOf(call(0)->window());
+    EXPECT_EQ(window->styleMask(), ns::WindowStyleMask::Borderless);
+    EXPECT_EQ(window->frame().size, ns::Size(280, 300));
+    // The cascade's centring applies to the phone-call form's size.
+    const ns::Rect visible = ns::Screen::mainScreen()->visibleFrame();
+    EXPECT_EQ(window->frame().origin.x, float(visible.origin.x + (visible.size.width - 280) * 0.5f));
+    auto* view = dynamic_cast<KXIncomingVideoCallView*>(window->contentView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view, call(0)->incomingCallView());
+    EXPECT_EQ(call(0)->acceptButton(), nullptr);
+    EXPECT_EQ(call(0)->cancelButton(), nullptr);
+    EXPECT_EQ(view->nameField()->stringValue(), "Bob");
+    EXPECT_EQ(view->callTxtField()->stringValue(), loc("is calling..."));
+    EXPECT_EQ(view->callTxtField()->toolTip(), loc("is calling..."));
+    EXPECT_NE(view->avatarImageView()->image(), nullptr);
+    EXPECT_EQ(view->acceptButton()->title(), loc("End phone call and Start a meeting"));
+    EXPECT_EQ(view->declineButton()->title(), loc("Decline"));
+    EXPECT_EQ(view->declineButton()->frame().origin.y, 100 + 80 + 25 + 36 + 11);
+
+    // A further caller of the meeting refreshes the form.
+    invite("carol@corvane.example", 111, "Carol");
+    EXPECT_EQ(view->nameField()->stringValue(), "Bob,Carol");
+    EXPECT_EQ(view->callTxtField()->stringValue(), loc("are calling..."));
+
+    // The form's decline declines the call and closes the window.
+    takeCoreCalls();
+    view->declineButton()->performClick();
+    EXPECT_TRUE(calls()->controllers().empty());
+    EXPECT_FALSE(window->isVisible());
+    const Texts declined = takeCoreCalls();
+    ASSERT_FALSE(declined.empty());
+    EXPECT_EQ(declined.front(), "DeclineVideoCall");
+    EXPECT_TRUE(sip->isInSIPCall());
+}
+
+TEST_F(IncomingCallTest, ThePhoneCallViewShowsAKnownContactOnly)
+{
+    addContact("bob@corvane.example", "Bob");
+    addContact("pic@corvane.example", "Pat", "", KXAvatarLoader::defaultAvatarPath());
+    const std::string video = loc("invites you to a 1 on 1 video call...");
+    const std::string voice = loc("invites you to a 1 on 1 voice call...");
+    struct Case {
+        const char* name;
+        std::string jid, caller, desc, toolTip;
+        bool audio;
+        std::string shownText, shownToolTip;
+        bool avatar;
+    };
+    const Case cases[] = {
+        {"a stranger: the name only", "who@corvane.example", "Who", "calls", "", false, video, "", false},
+        {"no line, a voice call", "bob@corvane.example", "Bob", "", "tip", true, voice, "", true},
+        {"no line, a video call", "bob@corvane.example", "Bob", "", "", false, video, "", true},
+        {"the line is its own tool tip", "bob@corvane.example", "Bob", "calls", "", false, "calls", "calls", true},
+        {"a given tool tip", "bob@corvane.example", "Bob", "calls", "all of it", false, "calls", "all of it", true},
+        {"no name, no picture: no avatar", "bob@corvane.example", "", "calls", "", false, "calls", "calls", false},
+        {"a downloaded picture", "pic@corvane.example", "", "calls", "", false, "calls", "calls", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = ns::make<KXIncomingVideoCallView>();
+        view->initSubview();
+        view->updateUI(c.jid, c.caller, c.desc, c.toolTip, c.audio);
+        EXPECT_EQ(view->nameField()->stringValue(), c.caller);
+        EXPECT_EQ(view->callTxtField()->stringValue(), c.shownText);
+        EXPECT_EQ(view->callTxtField()->toolTip(), c.shownToolTip);
+        EXPECT_EQ(view->avatarImageView()->image() != nullptr, c.avatar);
+    }
+    EXPECT_EQ(KXAvatarLoader::cachedImageCount(), 1u);
+}
+
+TEST_F(IncomingCallTest, TheModelTakesTheAvatarAndFallsBackToTheContactsName)
+{
+    const std::string picture = KXAvatarLoader::defaultAvatarPath() + ".bob.png";
+    addContact("bob@corvane.example", "Bobby", "", picture);
+    addContact("u-42@xmpp.corvane.example", "Carol C", "Carol@Corvane.example");
+    invite("bob@corvane.example", 111, "");
+    invite("carol@corvane.example", 222, "");
+    invite("nobody@corvane.example", 333, "");
+    ASSERT_EQ(calls()->controllers().size(), 3u);
+    EXPECT_EQ(call(0)->model()->title, "Bobby");
+    // The e-mail address of a contact finds the contact.
+    EXPECT_EQ(call(1)->model()->title, "Carol C");
+    EXPECT_EQ(call(2)->model()->title, "");
+    // Signed in with the own account: the contact's picture, else the default.
+    EXPECT_EQ(call(0)->model()->photoUrl, picture);
+    EXPECT_EQ(call(2)->model()->photoUrl, KXAvatarLoader::defaultAvatarPath());
+    EXPECT_EQ(KXCMDWindowModel::getUserAvatarPathById(""), KXAvatarLoader::defaultAvatarPath());
+}
+
+TEST_F(IncomingCallTest, AcceptingDuringAMeetingWaitsForThatMeetingToEnd)
+{
+    std::vector<std::string> leaves;
+    auto observer = ns::NotificationCenter::defaultCenter().addObserverForName(
+        "Noti_PTForceToLeaveCurConf", nullptr, [&](const ns::Notification& n) { leaves.push_back(n.name()); });
+    inMeeting(999);
+    invite("bob@corvane.example", 111, "Bob");
+    takeCoreCalls();
+    ASSERT_NE(call(0), nullptr);
+    call(0)->acceptButton()->performClick();
+    // The meeting is asked to leave; the invitation waits (its window is gone).
+    EXPECT_EQ(leaves.size(), 1u);
+    EXPECT_TRUE(calls()->controllers().empty());
+    Texts taken = takeCoreCalls();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 0);
+    EXPECT_TRUE(KXLoader::sharedInstance()->joinConfHelper()->hasPendingAccept());
+
+    // A status change while still in the meeting keeps waiting.
+    std::string error;
+    ASSERT_TRUE(core().fireEvent("app-event", {"22", "1"}, error)) << error;
+    runFor(0.1);
+    EXPECT_TRUE(KXLoader::sharedInstance()->joinConfHelper()->hasPendingAccept());
+    // The meeting ended: the invitation is accepted once.
+    core().clearAnswers();
+    ASSERT_TRUE(core().fireEvent("app-event", {"22", "0"}, error)) << error;
+    runFor(0.1);
+    taken = takeCoreCalls();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 1);
+    EXPECT_FALSE(KXLoader::sharedInstance()->joinConfHelper()->hasPendingAccept());
+    ASSERT_TRUE(core().fireEvent("app-event", {"22", "0"}, error)) << error;
+    runFor(0.1);
+    taken = takeCoreCalls();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 0);
+
+    // With several meetings allowed, the call is accepted at once.
+    inMeeting(999);
+    core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 1, 197, ns::Value(1));
+    invite("carol@corvane.example", 222, "Carol");
+    takeCoreCalls();
+    ASSERT_NE(call(0), nullptr);
+    call(0)->acceptButton()->performClick();
+    taken = takeCoreCalls();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 1);
+    EXPECT_EQ(leaves.size(), 1u);
 }
 
 } // namespace

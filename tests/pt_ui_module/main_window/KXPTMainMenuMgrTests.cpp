@@ -9,8 +9,11 @@
 #include "frame/KXLoader.h"
 #include "settings/KLSettingMgr.h"
 #include "frame/PTAppSinkNotifications.h"
+#include "main_window/KLMasterWindow.h"
 #include "main_window/KXPTMainMenuMgr.h"
 
+#include "KCommonUI/KLHotkeyCombo.h"
+#include "KCommonUI/KLMenuItemHotkey.h"
 #include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -89,6 +92,59 @@ TEST_F(MainMenuTest, TheMenuIsInstalledAndThePreviousOneComesBack)
     EXPECT_EQ(ns::Application::shared().mainMenu(), menu()->mainMenu());
     menu()->cleanUp();
     EXPECT_EQ(ns::Application::shared().mainMenu(), previous.get());
+}
+
+TEST_F(MainMenuTest, EightItemsShowTheirHotKeysAndFollowTheConfiguration)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"joinVideoCall:", kKLHotkeyJoinMeeting},       {"scheduleMeeting:", kKLHotkeyScheduleMeeting},
+        {"startMeeting:", kKLHotkeyStartMeeting},       {"screenShare:", kKLHotkeyShareScreen},
+        {"startJumpToChat:", kKLHotkeyJumpToChat},      {"startScreenshot:", kKLHotkeyScreenShot},
+        {"toggleCompress:", kKLHotkeySwitchPortraitView}, {"onToggleMeetingControls:", kKLHotkeyMeetingControl},
+    };
+    for (const auto& [action, identifier] : rows) {
+        SCOPED_TRACE(action);
+        ns::MenuItem* item = menu()->itemWithAction(action);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(kl_menu::hkIdentifier(item), identifier);
+        const KLHotkeyCombo combo = KLHotkeyCombo::hotkeyCombo(identifier, false);
+        EXPECT_EQ(item->keyEquivalent(), combo.key);
+        EXPECT_EQ(item->keyEquivalentModifierMask(), combo.modifierFlags);
+    }
+    EXPECT_EQ(kl_menu::hkIdentifier(menu()->itemWithAction("about:")), "");
+
+    ns::MenuItem* join = menu()->itemWithAction("joinVideoCall:");
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJoinMeeting, {"m", ns::EventModifier::Control | ns::EventModifier::Command});
+    EXPECT_EQ(join->keyEquivalent(), "m");
+    // Cleaned up: the items no longer carry or follow shortcuts.
+    menu()->cleanUp();
+    EXPECT_EQ(join->keyEquivalent(), "");
+    EXPECT_EQ(kl_menu::hkIdentifier(join), "");
+    KLHotkeyCombo::restoreDefaults();
+    EXPECT_EQ(join->keyEquivalent(), "");
+}
+
+TEST_F(MainMenuTest, TheFormItemIsTitledAndPerformedByTheMainWindow)
+{
+    // Started and signed in by the fixture: the main window shows.
+    ASSERT_NE(mainMgr(), nullptr);
+    mainMgr()->showWindow(nullptr);
+    runUntilIdle();
+    auto* window = dynamic_cast<KLMasterWindow*>(mainMgr()->window());
+    ASSERT_NE(window, nullptr);
+    KLNewCommonAPI::setIMEnableForTesting(true);
+    window->makeKeyAndOrderFront();
+    ns::MenuItem* form = validated("toggleCompress:");
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_EQ(form->title(), loc("LN_Home_SwitchToPortrait_NewIM"));
+    ASSERT_TRUE(form->isEnabled());
+    form->menu()->performActionForItemAtIndex(form->menu()->indexOfItem(form));
+    EXPECT_TRUE(window->isCompressed());
+    EXPECT_EQ(validated("toggleCompress:")->title(), loc("LN_Home_SwitchToLandscape_NewIM"));
+    // Without messaging the item is hidden.
+    KLNewCommonAPI::setIMEnableForTesting(false);
+    EXPECT_TRUE(validated("toggleCompress:")->isHidden());
 }
 
 TEST_F(MainMenuTest, ItemsAreValidatedEachTimeTheMenuShows)

@@ -1,0 +1,21 @@
+#pragma once
+// KLChatTopBannerTextField: the warning banner's text. Words of the text
+// that carry a "url" attribute are links: a click on one opens its web
+// address (http or https only) in the default browser; a click on a word
+// whose link is empty, or elsewhere, does nothing more than a label does.
+
+#include "ns/TextField.h"
+
+#include <string>
+
+class KLChatTopBannerTextField : public ns::TextField {
+public:
+    // The attribute that makes a word a link.
+    static constexpr const char* kLinkAttribute = "url";
+
+    explicit KLChatTopBannerTextField(ns::Rect frame = {});
+
+    // The link under a point of the field; empty when there is none.
+    std::string linkAtPoint(ns::Point point) const;
+    void mouseDown(ns::Event& event) override;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// KXAvatarLoader: avatar images read from files, kept in a cache of the
+// 200 most recently asked paths so that lists and windows showing the same
+// people do not read their pictures again. A file that cannot be read is
+// not cached, so a picture downloaded later shows. Main thread only.
+
+#include <cstddef>
+#include <string>
+
+#include "ns/Object.h"
+
+namespace ns {
+class Image;
+}
+
+class KXAvatarLoader {
+public:
+    static constexpr size_t kCacheCapacity = 200;
+
+    // The picture at that path; null for an empty path or an unreadable file.
+    static ns::Ref<ns::Image> imageWithPath(const std::string& path);
+    // The built-in picture of a person without one.
+    static std::string defaultAvatarPath();
+
+    // How many pictures the cache holds; emptying it (tests).
+    static size_t cachedImageCount();
+    static void resetForTesting();
+};

@@ -1,0 +1,188 @@
+// The framework's hot keys: combinations and their stored form, the
+// configuration (defaults, the user's choice, the global scope), a centre
+// acting on keys of the application and of other applications, pausing,
+// and menu items that show and follow an identifier's shortcut.
+#include "kcommonui/KCommonUIFixture.h"
+
+#include "KCommonUI/KLHotkey.h"
+#include "KCommonUI/KLHotkeyCenter.h"
+#include "KCommonUI/KLHotkeyCombo.h"
+#include "KCommonUI/KLMenuItemHotkey.h"
+
+#include "ns/MenuItem.h"
+#include "ns/NotificationCenter.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ns::EventModifier;
+
+class HotkeyTest : public kcommonui_fixture::WindowTest {
+protected:
+    void TearDown() override
+    {
+        KLHotkeyCombo::restoreDefaults();
+        WindowTest::TearDown();
+    }
+    static void press(const std::string& key, uint64_t modifiers)
+    {
+        app().postKeyEvent(ns::EventType::KeyDown, 0, key, modifiers);
+        app().postKeyEvent(ns::EventType::KeyUp, 0, key, modifiers);
+    }
+};
+
+TEST_F(HotkeyTest, CombinationsReadWriteAndShowTheirSymbols)
+{
+    struct Case {
+        const char* text;
+        bool parses;
+        std::string key;
+        uint64_t modifiers;
+        const char* symbol;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"", true, "", 0, "", ""},
+        {"cmd+shift+j", true, "j", Command | Shift, "\u21E7\u2318J", "shift+cmd+j"},
+        {"ctrl+opt+cmd+h", true, "h", Control | Option | Command, "\u2303\u2325\u2318H", "ctrl+opt+cmd+h"},
+        {"ctrl+\\", true, "\\", Control, "\u2303\\", "ctrl+\\"},
+        {"ctrl++", true, "+", Control, "\u2303+", "ctrl++"},
+        {"F5", true, "f5", 0, "F5", "f5"},
+        {"hyper+j", false, "", 0, "", ""},
+        {"cmd+", false, "", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto combo = KLHotkeyCombo::fromString(c.text);
+        ASSERT_EQ(combo.has_value(), c.parses);
+        if (!combo)
+            continue;
+        EXPECT_EQ(combo->key, c.key);
+        EXPECT_EQ(combo->modifierFlags, c.modifiers);
+        EXPECT_EQ(combo->characterSymbol(), c.symbol);
+        EXPECT_EQ(combo->toString(), c.stored);
+        EXPECT_FALSE(combo->isInvalid());
+    }
+    EXPECT_TRUE((KLHotkeyCombo{"", Command}).isInvalid());
+    EXPECT_TRUE((KLHotkeyCombo{"j", Command | CapsLock}).isInvalid());
+    EXPECT_TRUE((KLHotkeyCombo{"f5", 0}).isSingleKeyCombo());
+}
+
+TEST_F(HotkeyTest, TheConfigurationHasDefaultsTheUsersChoiceAndAGlobalScope)
+{
+    EXPECT_EQ(KLHotkeyCombo::hotkeyCombo(kKLHotkeyJoinMeeting, false).characterSymbol(), "\u2318J");
+    // Not global by default: no global combination.
+    EXPECT_TRUE(KLHotkeyCombo::hotkeyCombo(kKLHotkeyJoinMeeting, true).isNullCombo());
+    EXPECT_FALSE(KLHotkeyCombo::hotkeyCombo(kKLHotkeyScreenShot, true).isNullCombo());
+    EXPECT_TRUE(KLHotkeyCombo::hotkeyCombo(kKLHotkeyPreGallery, false).isNullCombo());
+
+    std::vector<std::string> changed;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        kKLHotkeyValueDidChanged, nullptr,
+        [&](const ns::Notification& n) { changed.push_back(n.userInfo().at(kKLHotkeyName).toString()); });
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJoinMeeting, {"m", Control | Command});
+    KLHotkeyCombo::setGlobal(kKLHotkeyJoinMeeting, true);
+    EXPECT_EQ(KLHotkeyCombo::hotkeyCombo(kKLHotkeyJoinMeeting, true).characterSymbol(), "\u2303\u2318M");
+    // Cleared by the user: no shortcut, not the default.
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJumpToChat, {});
+    EXPECT_TRUE(KLHotkeyCombo::hotkeyCombo(kKLHotkeyJumpToChat, false).isNullCombo());
+    EXPECT_EQ(changed, (std::vector<std::string>{kKLHotkeyJoinMeeting, kKLHotkeyJoinMeeting, kKLHotkeyJumpToChat}));
+
+    KLHotkeyCombo::restoreDefaults();
+    EXPECT_EQ(KLHotkeyCombo::hotkeyCombo(kKLHotkeyJoinMeeting, false), KLHotkeyCombo::defaultCombo(kKLHotkeyJoinMeeting));
+    EXPECT_EQ(changed.size(), 5u);
+}
+
+TEST_F(HotkeyTest, ACentreActsOnItsScopesOnlyWhileResumed)
+{
+    auto centre = ns::make<KLHotkeyCenter>();
+    centre->init();
+    std::vector<std::string> fired;
+    const auto bind = [&](const char* identifier, bool global) {
+        auto hotkey = KLHotkey::hotkeyWithIdentifier(identifier);
+        hotkey->setKeyDownAction([&fired](KLHotkey& h, const ns::Event*) { fired.push_back(h.identifier() + " down"); });
+        hotkey->setKeyUpAction([&fired](KLHotkey& h, const ns::Event*) { fired.push_back(h.identifier() + " up"); });
+        centre->bindHotKey(hotkey, global);
+    };
+    bind(kKLHotkeyJoinMeeting, false);
+    bind(kKLHotkeyScreenShot, true);
+    std::vector<std::string> reachedWindow;
+    auto monitor = app().addLocalMonitorForEvents(ns::EventMask::KeyDown, [&](ns::Ref<ns::Event> e) {
+        reachedWindow.push_back(e->characters());
+        return e;
+    });
+
+    // Paused at first.
+    press("j", Command);
+    EXPECT_TRUE(fired.empty());
+    centre->resumeAll();
+    press("j", Command);
+    press("j", Command | Shift);  // another combination
+    press("t", Command | Shift);
+    EXPECT_EQ(fired, (std::vector<std::string>{kKLHotkeyJoinMeeting + std::string(" down"),
+                                               kKLHotkeyJoinMeeting + std::string(" up"),
+                                               kKLHotkeyScreenShot + std::string(" down"),
+                                               kKLHotkeyScreenShot + std::string(" up")}));
+    // Only the press that no hot key took went on into the application.
+    EXPECT_EQ(reachedWindow, (std::vector<std::string>{"j", "j"}));
+
+    // Another application is active: only the global one acts.
+    fired.clear();
+    app().deactivate();
+    press("j", Command);
+    press("t", Command | Shift);
+    EXPECT_EQ(fired.size(), 2u);
+    ASSERT_FALSE(fired.empty());
+    EXPECT_EQ(fired.front(), kKLHotkeyScreenShot + std::string(" down"));
+    fired.clear();
+    centre->pause(true);
+    press("t", Command | Shift);
+    EXPECT_TRUE(fired.empty());
+
+    // A changed combination acts at once; unbinding and clean-up stop it.
+    app().activateIgnoringOtherApps();
+    centre->resumeAll();
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJoinMeeting, {"u", Option});
+    press("j", Command);
+    press("u", Option);
+    EXPECT_EQ(fired.size(), 2u);
+    centre->unbindHotKey(kKLHotkeyJoinMeeting);
+    centre->cleanUp();
+    fired.clear();
+    press("u", Option);
+    press("t", Command | Shift);
+    EXPECT_TRUE(fired.empty());
+    app().removeMonitor(monitor.get());
+}
+
+TEST_F(HotkeyTest, MenuItemsShowTheirShortcutAndFollowChanges)
+{
+    auto item = ns::make<ns::MenuItem>("Join Meeting...", "joinVideoCall:");
+    auto other = ns::make<ns::MenuItem>("Screenshot", "startScreenshot:");
+    kl_menu::setHkIdentifier(item.get(), kKLHotkeyJoinMeeting);
+    kl_menu::setHkIdentifier(other.get(), kKLHotkeyScreenShot);
+    EXPECT_EQ(kl_menu::hkIdentifier(item.get()), kKLHotkeyJoinMeeting);
+    EXPECT_EQ(item->keyEquivalent(), "j");
+    EXPECT_EQ(item->keyEquivalentModifierMask(), Command);
+
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJoinMeeting, {"m", Control | Command});
+    EXPECT_EQ(item->keyEquivalent(), "m");
+    EXPECT_EQ(item->keyEquivalentModifierMask(), Control | Command);
+    EXPECT_EQ(other->keyEquivalent(), "t");
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJoinMeeting, {});
+    EXPECT_EQ(item->keyEquivalent(), "");
+
+    // Cleared: it no longer follows the configuration.
+    kl_menu::setHkIdentifier(other.get(), {});
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyScreenShot, {"p", Command});
+    EXPECT_EQ(other->keyEquivalent(), "");
+    EXPECT_EQ(kl_menu::hkIdentifier(other.get()), "");
+    // A dead item is forgotten.
+    item.reset();
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyJoinMeeting, {"k", Command});
+    kl_menu::setHkIdentifier(nullptr, kKLHotkeyJoinMeeting);
+}
+
+} // namespace
