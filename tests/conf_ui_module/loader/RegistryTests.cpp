@@ -14,6 +14,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "qa_poll/PollingMgr.h"
+#include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
@@ -139,9 +140,9 @@ TEST_F(RegistryTest, TheCoresRequestBuildsEveryManagerInOrderAndAHiddenWindow)
     EXPECT_EQ(r->auxUIMgr(), nullptr);
     EXPECT_EQ(r->annotationMgrArray().size(), 2u);
     ASSERT_EQ(r->fitbarMgr()->registrations().size(), 3u);
-    EXPECT_EQ(r->fitbarMgr()->registrations()[0].type, 2);
-    EXPECT_EQ(r->fitbarMgr()->registrations()[1].type, 3);
-    EXPECT_TRUE(r->fitbarMgr()->registrations()[2].sharing);
+    EXPECT_EQ(r->fitbarMgr()->registrations()[0]->type(), 2);
+    EXPECT_EQ(r->fitbarMgr()->registrations()[1]->type(), 3);
+    EXPECT_TRUE(r->fitbarMgr()->registrations()[2]->isSharing());
     EXPECT_EQ(r->confStyleHelper()->confStyle(), KLConfStyleHelper::kStyleNormal);
     EXPECT_FALSE(r->isConfReady());
     // The meeting window waits, hidden, for the meeting to be ready.
