@@ -1,1 +1,131 @@
 #include "alerts/KXAlertManager.h"
+
+#include "frame/entry/KLConfEventLog.h"
+#include "frame/helpers/KLConfHelper.h"
+#include "frame/loader/KXConfUILoader.h"
+#include "frame/loader/KXConfUIMgr.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+#include "core/IRnxConfMgrAPI.h"
+#include "ns/Format.h"
+
+namespace {
+
+constexpr const char* kNoHostText = "This meeting will end in %d minutes because the host has not joined";
+constexpr const char* kCloseOtherMeetingText =
+    "You have a meeting that is currently in-progress. Please end it to start a new meeting.";
+constexpr const char* kJoinTheMeetingTitle = "LN_Join_The_Meeting_87404";
+constexpr const char* kJoinInfo = "LN_Join_Info_87404";
+constexpr const char* kJoinAsGuest = "LN_Join_As_Guest_87404";
+// The event record of "Sign In to Join".
+constexpr int32_t kSignInEvent = 39;
+constexpr int32_t kSignInSubEvent = 40;
+
+} // namespace
+
+KXAlertManager::~KXAlertManager()
+{
+    for (const auto& alert : {normalAlert_, closeOtherMeetingAlert_, signToJoinAlert_}) {
+        if (alert)
+            alert->cleanUp();
+    }
+}
+
+void KXAlertManager::showNormalAlertWithString(const std::optional<std::string>& text)
+{
+    if (!text)
+        return;
+    // One alert serves every plain notice: a new one replaces what it showed.
+    if (normalAlert_)
+        normalAlert_->cleanUp();
+    normalAlert_ = ns::make<KXAlert>();
+    normalAlert_->setType(kNormalAlertType);
+    normalAlert_->setAlertContent(*text);
+    normalAlert_->addButton(KXBundleHelper::localizedString("OK"), KXAlert::kFirstButtonTag, true);
+    normalAlert_->showAlert();
+}
+
+void KXAlertManager::showNoHostAlert(int minutes)
+{
+    showNormalAlertWithString(ns::str::formatv(KXBundleHelper::localizedString(kNoHostText), int64_t(minutes)));
+}
+
+void KXAlertManager::showCloseOtherMeetingAlert()
+{
+    if (!closeOtherMeetingAlert_) {
+        closeOtherMeetingAlert_ = ns::make<KXAlert>();
+        closeOtherMeetingAlert_->setType(kCloseOtherMeetingAlertType);
+        closeOtherMeetingAlert_->setDelegate(this);
+        closeOtherMeetingAlert_->setAlertContent(KXBundleHelper::localizedString(kCloseOtherMeetingText));
+        closeOtherMeetingAlert_->addButton(KXBundleHelper::localizedString("End Other Meeting"),
+                                           KXAlert::kFirstButtonTag, true);
+        closeOtherMeetingAlert_->addButton(KXBundleHelper::localizedString("Cancel"), KXAlert::kSecondButtonTag,
+                                           false);
+    }
+    closeOtherMeetingAlert_->showAlert();
+    if (ns::Window* window = closeOtherMeetingAlert_->window())
+        window->center();
+}
+
+void KXAlertManager::showLoginToJoinMeetingAlert()
+{
+    if (!signToJoinAlert_) {
+        signToJoinAlert_ = ns::make<KXAlert>();
+        signToJoinAlert_->setType(kSignToJoinAlertType);
+        signToJoinAlert_->setDelegate(this);
+        signToJoinAlert_->setTitle(KXBundleHelper::localizedString(kJoinTheMeetingTitle));
+        signToJoinAlert_->setAlertContent(KXBundleHelper::localizedString(kJoinInfo));
+        signToJoinAlert_->addButton(KXBundleHelper::localizedString("Sign In to Join"), kSignInTag, true);
+        signToJoinAlert_->addButton(KXBundleHelper::localizedString(kJoinAsGuest), kJoinAsGuestTag, false);
+        signToJoinAlert_->addButton(KXBundleHelper::localizedString("Leave"), kLeaveTag, false);
+    }
+    signToJoinAlert_->showAlert();
+}
+
+void KXAlertManager::buttonDidClickedWithAlertType(int type, int tag)
+{
+    auto protect = ns::protect(this);
+    if (type == kSignToJoinAlertType) {
+        signToJoinAnswered(tag);
+        return;
+    }
+    if (type != kCloseOtherMeetingAlertType)
+        return;
+    if (tag == KXAlert::kFirstButtonTag) {
+        if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+            api->ConfCommand(kCloseOtherMeetingCommand, 0);
+        return;
+    }
+    if (auto loader = ns::protect(KXConfUILoader::sharedInstance()))
+        loader->leaveConfWithoutConfirm();
+}
+
+void KXAlertManager::signToJoinAnswered(int tag)
+{
+    switch (tag) {
+    case kSignInTag:
+        if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+            api->SignInToJoin();
+        KLConfEventLog::eventLogWithType(KLConfEventLog::kClientType, KLConfEventLog::kLocation, kSignInEvent,
+                                         kSignInSubEvent, ns::Value(0));
+        break;
+    case kJoinAsGuestTag:
+        if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
+            api->JoinAsGuest();
+        break;
+    case kLeaveTag:
+        if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr()))
+            registry->onLeaveConference(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void KXAlertManager::cleanUp()
+{
+    for (auto* alert : {&normalAlert_, &closeOtherMeetingAlert_, &signToJoinAlert_}) {
+        if (auto held = std::move(*alert))
+            held->cleanUp();
+    }
+}

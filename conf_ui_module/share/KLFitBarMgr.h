@@ -1,33 +1,35 @@
 #pragma once
-// KLFitBarMgr: the floating status bars of shares (viewing and sending)
-// attached to the meeting windows, created by the registry. So far it keeps
-// which windows registered which bars; the bars themselves come with
-// sharing.
+// KLFitBarMgr: the share bars (viewing and sending) attached to the meeting
+// windows, created by the registry. So far it keeps which windows
+// registered which bars and finds them again; what the bars show comes
+// with sharing.
 
 #include "ns/Object.h"
 
-#include <memory>
 #include <vector>
 
 namespace ns {
 class Window;
 }
 
+class KLFitBar;
+
 class KLFitBarMgr : public ns::Object {
 public:
-    struct Registration {
-        std::weak_ptr<ns::Object> window;
-        // 2 and 3 for the viewing bars, 0 for the sending bar.
-        int type;
-        bool sharing;
-    };
+    ~KLFitBarMgr() override;
 
     void addViewingFitBar(ns::Window* window, int type);
     void addSharingFitBar(ns::Window* window);
-    const std::vector<Registration>& registrations() const { return registrations_; }
+    // The bars in the order they were registered.
+    const std::vector<ns::Ref<KLFitBar>>& registrations() const { return bars_; }
+    // The viewing bar of that window and type; null when none.
+    KLFitBar* getViewingFitBar(ns::Window* window, int type) const;
+    // The viewing bar of a received share (type 2).
+    KLFitBar* getFitBar(ns::Window* window) const { return getViewingFitBar(window, 2); }
+    KLFitBar* getSharingFitBar(ns::Window* window) const;
     // Forgets every bar.
-    void cleanUp() { registrations_.clear(); }
+    void cleanUp();
 
 private:
-    std::vector<Registration> registrations_;
+    std::vector<ns::Ref<KLFitBar>> bars_;
 };

@@ -81,7 +81,11 @@ public:
     // Slot 80.
     virtual int IsChatOff() = 0;
     CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82) CV_RESERVED_SLOT(83) CV_RESERVED_SLOT(84)
-    CV_RESERVED_SLOT(85) CV_RESERVED_SLOT(86) CV_RESERVED_SLOT(87) CV_RESERVED_SLOT(88)
+    CV_RESERVED_SLOT(85) CV_RESERVED_SLOT(86)
+    // Slot 87: the leave feedback is not asked for, and a leave the core
+    // ended for a network or removal reason is reported without it.
+    virtual int IsLeaveFeedbackHidden() = 0;
+    CV_RESERVED_SLOT(88)
     CV_RESERVED_SLOT(89) CV_RESERVED_SLOT(90) CV_RESERVED_SLOT(91) CV_RESERVED_SLOT(92)
     CV_RESERVED_SLOT(93)
     // Slot 94.
@@ -166,7 +170,9 @@ public:
     CV_RESERVED_SLOT(208) CV_RESERVED_SLOT(209)
     // Slot 210: the meeting allows sharing the app's own windows.
     virtual int IsShareKeloWindowsAllowed() = 0;
-    CV_RESERVED_SLOT(211) CV_RESERVED_SLOT(212) CV_RESERVED_SLOT(213) CV_RESERVED_SLOT(214)
+    // Slot 211: non-verbal feedback is on (the side panel is wider for it).
+    virtual int IsNonVerbalFeedbackEnabled() = 0;
+    CV_RESERVED_SLOT(212) CV_RESERVED_SLOT(213) CV_RESERVED_SLOT(214)
     CV_RESERVED_SLOT(215) CV_RESERVED_SLOT(216) CV_RESERVED_SLOT(217) CV_RESERVED_SLOT(218)
     CV_RESERVED_SLOT(219) CV_RESERVED_SLOT(220) CV_RESERVED_SLOT(221) CV_RESERVED_SLOT(222)
     CV_RESERVED_SLOT(223)

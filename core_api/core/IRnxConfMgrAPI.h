@@ -141,14 +141,20 @@ public:
     CV_RESERVED_SLOT(122)
     // Slot 123: the code of the meeting's last network error.
     virtual int32_t GetLastNetworkErrorCode() = 0;
-    CV_RESERVED_SLOT(124) CV_RESERVED_SLOT(125)
+    // Slot 124: sends the edition's feedback about leaving the meeting.
+    virtual void SendLeaveFeedback() = 0;
+    CV_RESERVED_SLOT(125)
     // Slot 126: 1 when nobody sends video.
     virtual int IsNoOneSendingVideo() = 0;
     // Slot 127.
     virtual int IsMeetingWithoutVideo() = 0;
     // Slot 128: the JID is the original or an alternative host.
     virtual int IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid) = 0;
-    CV_RESERVED_SLOT(129) CV_RESERVED_SLOT(130) CV_RESERVED_SLOT(131) CV_RESERVED_SLOT(132)
+    CV_RESERVED_SLOT(129) CV_RESERVED_SLOT(130)
+    // Slot 131: a guest asked to sign in before joining joins as a guest.
+    virtual void JoinAsGuest() = 0;
+    // Slot 132: a guest asked to sign in before joining signs in.
+    virtual void SignInToJoin() = 0;
     CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134) CV_RESERVED_SLOT(135) CV_RESERVED_SLOT(136)
     CV_RESERVED_SLOT(137) CV_RESERVED_SLOT(138) CV_RESERVED_SLOT(139) CV_RESERVED_SLOT(140)
     CV_RESERVED_SLOT(141) CV_RESERVED_SLOT(142) CV_RESERVED_SLOT(143) CV_RESERVED_SLOT(144)

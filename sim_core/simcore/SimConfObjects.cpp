@@ -554,6 +554,16 @@ int SimConfContext::IsDirectShareClient()
     return site_.answerInt(160, "IsDirectShareClient", {}, 0);
 }
 
+int SimConfContext::IsLeaveFeedbackHidden()
+{
+    return site_.answerInt(87, "IsLeaveFeedbackHidden", {}, 0);
+}
+
+int SimConfContext::IsNonVerbalFeedbackEnabled()
+{
+    return site_.answerInt(211, "IsNonVerbalFeedbackEnabled", {}, 0);
+}
+
 int SimConfContext::IsTspEnabled()
 {
     return site_.answerInt(163, "IsTspEnabled", {}, 0);

@@ -239,6 +239,8 @@ public:
     // Default 1: the meeting is joined without the waiting UI.
     int CanJoinMeetingDirectly() override;
     int IsDirectShareClient() override;
+    int IsLeaveFeedbackHidden() override;
+    int IsNonVerbalFeedbackEnabled() override;
     int IsTspEnabled() override;
     int32_t GetRemindLoginInWaitingRoom() override;
     int IsVideoCompanionMode() override;

@@ -329,6 +329,21 @@ int32_t SimRnxConfMgrAPI::GetLastNetworkErrorCode()
     return site_.answerInt(123, "GetLastNetworkErrorCode", {}, 0);
 }
 
+void SimRnxConfMgrAPI::SendLeaveFeedback()
+{
+    site_.record(124, "SendLeaveFeedback", {});
+}
+
+void SimRnxConfMgrAPI::JoinAsGuest()
+{
+    site_.record(131, "JoinAsGuest", {});
+}
+
+void SimRnxConfMgrAPI::SignInToJoin()
+{
+    site_.record(132, "SignInToJoin", {});
+}
+
 int SimRnxConfMgrAPI::IsNoOneSendingVideo()
 {
     const bool nobody =

@@ -113,6 +113,9 @@ public:
     void ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2) override;
     // Default 0: no network error.
     int32_t GetLastNetworkErrorCode() override;
+    void SendLeaveFeedback() override;
+    void JoinAsGuest() override;
+    void SignInToJoin() override;
     int IsNoOneSendingVideo() override;
     int IsMeetingWithoutVideo() override;
     int IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid) override;

@@ -332,7 +332,7 @@ void CCVConfUI::OnConfFailure(const Rnx::CStringT<char>& code)
         break;
     case 45:
         if (KXConfUIMgr* mgr = registry())
-            mgr->onLeaveConference(1);
+            mgr->onLeaveConference(true);
         break;
     default:
         break;

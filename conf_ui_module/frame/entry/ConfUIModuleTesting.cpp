@@ -9,6 +9,8 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "qa_poll/PollingMgr.h"
 
+#include "ns/Perform.h"
+
 void ResetConfUIModuleForTesting()
 {
     ConfUIDelayCallCMD::cancelAllScheduled();
@@ -17,6 +19,8 @@ void ResetConfUIModuleForTesting()
         registry->cleanUp();
     KXConfUIMgr::uninitUIMgr();
     PollingMgr::resetForTesting();
+    if (KXConfUILoader* loader = KXConfUILoader::sharedInstance())
+        ns::cancelPerforms(loader);
     KXConfUILoader::uninitUILoader();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->resetForTesting();
     KLTimerMgr::resetForTesting();

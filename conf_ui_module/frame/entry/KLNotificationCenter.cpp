@@ -1,6 +1,8 @@
 #include "frame/entry/KLNotificationCenter.h"
 
 #include "frame/entry/ConfUICallbackNames.h"
+#include "frame/entry/KXConfEventHandler.h"
+#include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 
 #include "ns/Notification.h"
@@ -20,8 +22,12 @@ KLNotificationCenter::~KLNotificationCenter()
 
 void KLNotificationCenter::init()
 {
-    ns::NotificationCenter::defaultCenter().addObserver(this, kNotiConfReady, nullptr,
-                                                        [this](const ns::Notification&) { confReadyNotification(); });
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(this, kNotiConfReady, nullptr, [this](const ns::Notification&) { confReadyNotification(); });
+    center.addObserver(this, kNotiConfFail, nullptr, [](const ns::Notification& n) {
+        if (auto loader = ns::protect(KXConfUILoader::sharedInstance()))
+            loader->confFailedWithError(KXConfEventHandler::parseNotify(n).toInt32());
+    });
 }
 
 void KLNotificationCenter::postMessage(const std::string& name, const ns::Value& dict) const

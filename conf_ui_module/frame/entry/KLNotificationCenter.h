@@ -1,8 +1,9 @@
 #pragma once
 // KLNotificationCenter: the meeting's notification hub, owned by the
 // registry, which calls init right after making it and cleanUp before
-// releasing it. So far it posts what the callbacks hand it and turns the
-// meeting-ready notification into the registry's ready sequence; the other
+// releasing it. So far it posts what the callbacks hand it, turns the
+// meeting-ready notification into the registry's ready sequence and a failed
+// join into the loader's failure report; the other
 // notifications it will drive the managers with are not observed yet.
 
 #include "ns/Object.h"

@@ -5,6 +5,7 @@
 #include "frame/loader/KXConfUILoader.h"
 
 #include "ModuleLog.h"
+#include "ns/Perform.h"
 
 #include <new>
 
@@ -35,8 +36,10 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
     if (pModule) {
         // A meeting that was never left still has its windows, observers
         // and loader: none of them may outlive the module's code.
-        if (auto loader = ns::protect(KXConfUILoader::sharedInstance()))
+        if (auto loader = ns::protect(KXConfUILoader::sharedInstance())) {
             loader->destroyUI();
+            ns::cancelPerforms(loader.get());
+        }
         KXConfUILoader::uninitUILoader();
     }
     delete pModule;

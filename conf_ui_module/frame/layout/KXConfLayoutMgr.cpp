@@ -5,11 +5,16 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "frame/helpers/KLConfHelper.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
+#include "share/KLFitStatusWindow.h"
 #include "share/KLShareMgr.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "core/IRnxConfContext.h"
 #include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -19,8 +24,9 @@
 
 namespace {
 
-// The side panel's width when nothing else is known about it.
+// The side panel's default width, wider when non-verbal feedback is on.
 constexpr double kDefaultSidePanelWidth = 320;
+constexpr double kFeedbackSidePanelWidth = 370;
 // Height of the base button container (the first-run and resizing forms use
 // the full 36).
 constexpr double kBaseButtonsContainerHeight = 27;
@@ -123,8 +129,9 @@ ns::Size KXConfLayoutMgr::getMainWindowMinSize(ns::Window* window) const
     ns::Size size = getMainViewMinSize(window);
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     if (main && main->shouldShowSidePanel()) {
-        size.width += kDefaultSidePanelWidth;
-        size.height += kDefaultSidePanelWidth;
+        const double panel = getDefaultSidePanelWidth();
+        size.width += panel;
+        size.height += panel;
     }
     if (!window)
         return size;
@@ -173,7 +180,25 @@ ns::Size KXConfLayoutMgr::getMainViewMinSize(ns::Window* window) const
 {
     const ns::Size strip = getThumbViewMinSize(window);
     const ns::Size wall = getWallViewMinSize(window);
-    return ns::Size(std::max(strip.width, wall.width), std::max(strip.height, wall.height));
+    ns::Size size(std::max(strip.width, wall.width), std::max(strip.height, wall.height));
+    // A share's status window that must stay attached keeps the view at
+    // least its size.
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLFitBarMgr* bars = registry ? registry->fitbarMgr() : nullptr;
+    KLFitBar* bar = bars ? bars->getFitBar(window) : nullptr;
+    KLFitStatusWindow* status = bar ? bar->fitWindow() : nullptr;
+    if (status && status->isNeedAttachShareWnd()) {
+        const ns::Size s = status->frame().size;
+        size.width = std::max(size.width, s.width);
+        size.height = std::max(size.height, s.height);
+    }
+    return size;
+}
+
+double KXConfLayoutMgr::getDefaultSidePanelWidth()
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    return context && context->IsNonVerbalFeedbackEnabled() != 0 ? kFeedbackSidePanelWidth : kDefaultSidePanelWidth;
 }
 
 // --- Active-speaker view ------------------------------------------------------------------

@@ -65,7 +65,12 @@ public:
     ns::Rect getMainViewFirstRunRectOnScreen(ns::Window* window) const;
     // The content view's bounds at (0, 0), less the side panel when shown.
     ns::Rect getMainViewResizingRect(ns::Window* window) const;
+    // The larger of the strip's and the gallery's minimum, raised to a
+    // share's status window that must stay attached to the window.
     ns::Size getMainViewMinSize(ns::Window* window) const;
+    // The side panel's default width: 370 with the meeting's non-verbal
+    // feedback, else 320 (also without a meeting context).
+    static double getDefaultSidePanelWidth();
 
     // --- Active-speaker view --------------------------------------------------------
 

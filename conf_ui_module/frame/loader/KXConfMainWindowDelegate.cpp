@@ -3,6 +3,7 @@
 #include "alerts/KXLeaveConfConfirmWindowController.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfMainWindow.h"
+#include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
@@ -25,9 +26,15 @@ void KXConfMainWindowDelegate::setSelfWindow(KXConfMainWindow* window)
 
 bool KXConfMainWindowDelegate::windowShouldClose(ns::Window*)
 {
-    // Closing is the leave action's; until it runs, the window stays (the
-    // leave confirmation is asked for by the leave paths).
-    return KXLeaveConfConfirmWindowController::sharedLeaveWindow()->canLeaveConferenceNow();
+    // Closing is the leave action's; until it runs the window stays and the
+    // user is asked.
+    auto loader = ns::protect(KXConfUILoader::sharedInstance());
+    if (!loader)
+        return KXLeaveConfConfirmWindowController::sharedLeaveWindow()->canLeaveConferenceNow();
+    if (loader->canLeaveConferencNow())
+        return true;
+    loader->showLeaveConfConfirmWindow();
+    return false;
 }
 
 ns::Size KXConfMainWindowDelegate::windowWillResize(ns::Window* window, ns::Size proposed)

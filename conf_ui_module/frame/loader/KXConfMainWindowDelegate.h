@@ -23,7 +23,8 @@ public:
 
     // --- Window events --------------------------------------------------------------
 
-    // YES once the leave action runs; otherwise NO (the window stays).
+    // YES once the leave action runs; otherwise NO (the window stays) after
+    // asking whether to leave.
     bool windowShouldClose(ns::Window* window) override;
     ns::Size windowWillResize(ns::Window* window, ns::Size proposed) override;
     void windowDidResize(ns::Window* window) override;

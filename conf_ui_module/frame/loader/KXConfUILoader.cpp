@@ -3,19 +3,31 @@
 #include "alerts/KLGDPRConfirmDlg.h"
 #include "alerts/KLJBHWindowController.h"
 #include "alerts/KLJoinMeetingWindowController.h"
+#include "alerts/KXAlertManager.h"
+#include "alerts/KXConfJoinByIDController.h"
 #include "alerts/KXConfJoinByWebController.h"
 #include "alerts/KXLeaveConfConfirmWindowController.h"
 #include "frame/entry/CCVConfUI.h"
 #include "frame/entry/ConfUICallbackNames.h"
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "breakout/KLBreakoutSessionMgr.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "participants/KLUserHelper.h"
+#include "video/KLVideoPreviewWindowController.h"
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "ns/Notification.h"
+#include "ns/Application.h"
+#include "ns/Format.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/Screen.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <iterator>
@@ -24,6 +36,25 @@ namespace {
 
 constexpr const char* kNotiShowWaiting = "Noti_ShowWaiting";
 constexpr const char* kNotiConfHideWaitingUIBeforeMeeting = "Noti_Conf_hideWaitingUIBeforeMeeting";
+constexpr const char* kNotiPTAskConfToLeaveBeforeTerm = "Noti_PTAskConfToLeaveBeforeTerm";
+constexpr const char* kParamPTAskConfForLeaveNeedConfirm = "Param_PTAskConfForLeaveNeedConfirm";
+constexpr const char* kNotiPTForceToLeaveCurConf = "Noti_PTForceToLeaveCurConf";
+constexpr const char* kNotiReopenTheApplication = "KeloWillReopenTheApplication";
+constexpr const char* kNotiConfLeavingReasonForPT = "Noti_ConfLeavingReasonForPT";
+constexpr const char* kKeyMeetingLeaveReason = "keyKeloappMeetingLeaveReason";
+constexpr const char* kNotiConfFailToPT = "Noti_Conf_Fail";
+constexpr const char* kParamMaxParticipantCount = "Param_MaxParticipantCount";
+constexpr const char* kNotiConfErrorNumber = "Noti_Conf_ErrorNumber";
+constexpr const char* kParamMeetingURL = "Param_Meeting_URL";
+// A failure that keeps the meeting UI.
+constexpr int kConfFailKeepsMeeting = 23;
+constexpr const char* kPerformLeaveConference = "performLeaveConference";
+constexpr double kLeaveDelay = 0.1;
+// Bits of the leaving report.
+constexpr int32_t kLeaveBitAskedByPT = 1;
+constexpr int32_t kLeaveBitManually = 2;
+// Reason bits the meeting may withhold (the core ended it).
+constexpr int32_t kLeaveReasonWithheldBits = 4 | 32;
 // The meeting number is remembered from this length on.
 constexpr size_t kMeetingIdMinLength = 6;
 constexpr int kLaunchReasonNoMeetingId = 1;
@@ -89,6 +120,10 @@ KXConfUILoader::~KXConfUILoader()
 void KXConfUILoader::init()
 {
     auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(this, kNotiPTAskConfToLeaveBeforeTerm, nullptr,
+                       [this](const ns::Notification& n) { onPTAskConfForLeave(n); });
+    center.addObserver(this, kNotiPTForceToLeaveCurConf, nullptr,
+                       [this](const ns::Notification&) { onPTForceToLeaveCurConf(); });
     center.addObserver(this, kNotiConfShowWaitingUIBeforeMeeting, nullptr,
                        [this](const ns::Notification&) { onShowWaitingUIBeforeMeeting(); });
     center.addObserver(this, kNotiConfHideWaitingUIBeforeMeeting, nullptr,
@@ -99,6 +134,10 @@ void KXConfUILoader::init()
                        [this](const ns::Notification& n) { onConfConfirmPasswordValidateResult(n); });
     center.addObserver(this, kNotiConfConfirmMeetingStatus, nullptr,
                        [this](const ns::Notification& n) { onConfConfirmMeetingStatus(n); });
+    center.addObserver(this, kNotiReopenTheApplication, nullptr,
+                       [this](const ns::Notification&) { reopenWithoutShowWindow(); });
+    joinByIDController_ = ns::make<KXConfJoinByIDController>();
+    joinByIDController_->init();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->onMeetingUICreated();
     joinByWebController_ = ns::make<KXConfJoinByWebController>();
     joinByWebController_->init();
@@ -119,18 +158,24 @@ void KXConfUILoader::cleanUp()
 {
     auto protect = ns::protect(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    notifyPTConfWindowWillDestroy();
+    if (auto byID = std::move(joinByIDController_))
+        byID->cleanUp();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->onMeetingUIDestroyed();
     joinByWebController_.reset();
     if (auto jbh = std::move(jbhWindowController_))
         jbh->cleanUp();
     if (auto join = std::move(joinMeetingController_))
         join->cleanUp();
+    if (auto preview = std::move(videoPreviewController_))
+        preview->cleanUp();
     if (auto dialog = std::move(gdprDlg_))
         dialog->orderOut();
     if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr())) {
         registry->cleanUp();
         KXConfUIMgr::uninitUIMgr();
     }
+    notifyPTConfLeavingReason();
     meetingId_.clear();
 }
 
@@ -347,14 +392,237 @@ void KXConfUILoader::onConfConfirmMeetingStatus(const ns::Notification& notifica
             return;
         }
     }
-    // The sign-in prompt and the video preview close the waiting windows;
-    // their own windows come with the alerts and the preview.
     if (KXConfHelper::sharedConfHelper()->needPromptGuestParticipantLoginWhenJoin()) {
         hideWaitingUIBeforeMeeting();
+        showPromptLoginToJoinMeetingDialog();
         return;
     }
-    if (context->ShouldShowVideoPreviewBeforeJoin() != 0)
+    if (context->ShouldShowVideoPreviewBeforeJoin() != 0) {
         hideWaitingUIBeforeMeeting();
+        showVideoPreviewWindow();
+    }
+}
+
+void KXConfUILoader::showJoinByIDWindow()
+{
+    auto byID = joinByIDController_;
+    if (!byID)
+        return;
+    ns::Application::shared().activateIgnoringOtherApps(true);
+    byID->updateUI();
+    byID->showWindow();
+}
+
+void KXConfUILoader::showVideoPreviewWindow()
+{
+    if (!videoPreviewController_) {
+        videoPreviewController_ = ns::make<KLVideoPreviewWindowController>();
+        videoPreviewController_->init();
+    }
+    auto preview = videoPreviewController_;
+    if (ns::Window* window = preview->window()) {
+        window->center();
+        if (auto screen = window->screen()) {
+            const ns::Rect s = screen->frame();
+            const ns::Size size = window->frame().size;
+            window->setFrameOrigin(ns::Point(ns::midX(s) - size.width / 2, ns::midY(s) - size.height / 2));
+        }
+    }
+    preview->showWindow();
+}
+
+void KXConfUILoader::closeVideoPreviewWindow()
+{
+    if (auto preview = videoPreviewController_)
+        preview->close();
+}
+
+void KXConfUILoader::showPromptLoginToJoinMeetingDialog()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto alerts = ns::protect(registry ? registry->alertManager() : nullptr))
+        alerts->showLoginToJoinMeetingAlert();
+}
+
+void KXConfUILoader::confFailedWithError(int code)
+{
+    auto protect = ns::protect(this);
+    IRnxConfMgrAPI* api = getConfAPI();
+    if (!api)
+        return;
+    closeJoinMeetingWindow();
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    ns::Dict info;
+    info[kNotiConfParam] = ns::Value(int64_t(code));
+    info[kParamMaxParticipantCount] = ns::Value(int64_t(helper->getMaxMeetingParticipantCount()));
+    info[kNotiConfErrorNumber] = ns::Value(int64_t(api->GetLastNetworkErrorCode()));
+    const std::optional<std::string> domain = helper->getProductDomain();
+    IRnxConfContext* context = getConfContext();
+    if (domain && context && !helper->isWebinar() && context->IsDirectShareClient() == 0 &&
+        getLaunchReason() != kLaunchReasonNoMeetingId && !meetingId_.empty())
+        info[kParamMeetingURL] = ns::Value(ns::str::formatv("%@/wc/join/%@", *domain, meetingId_));
+    helper->postMessage(kNotiConfFailToPT, info);
+    if (code != kConfFailKeepsMeeting)
+        leaveConfWithoutConfirm();
+}
+
+// --- Leaving -----------------------------------------------------------------------------------
+
+bool KXConfUILoader::shouldShowMainWindowWhenExitingConfirm() const
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (!registry || KXConfHelper::sharedConfHelper()->isSendingSharing() || !registry->isAble2ShowMeetingWindow() ||
+        (main && main->isMinimalVideoMode()) || !registry->isConfReady())
+        return false;
+    auto shown = [](ns::Window* window) { return window && window->isVisible(); };
+    return !(joinByIDController_ && shown(joinByIDController_->window())) &&
+           !(joinByWebController_ && shown(joinByWebController_->window())) &&
+           !(joinMeetingController_ && shown(joinMeetingController_->window())) &&
+           !(jbhWindowController_ && shown(jbhWindowController_->window()));
+}
+
+void KXConfUILoader::showLeaveConfConfirmWindow()
+{
+    auto protect = ns::protect(this);
+    if (reopenNotShowTheWindow_)
+        return;
+    if (shouldShowMainWindowWhenExitingConfirm()) {
+        if (auto window = ns::protect(KXConfUIMgr::sharedMainWindow()))
+            window->orderFrontRegardless();
+    }
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    // Whether I host a breakout room is not known here, so inside one the
+    // confirmation is always asked rather than leaving a room host's
+    // meeting unasked.
+    const bool inBreakout = breakout && breakout->isBOSession();
+    KXLeaveConfConfirmWindowController* confirm = leaveConfirmController();
+    if (!helper->isConfirmWhenLeave() && !KLUserHelper::amIHost() && !inBreakout) {
+        helper->writeMonitorLog("MacClient", "leave meeting directly");
+        confirm->onLeave();
+        return;
+    }
+    confirm->showLeaveConfirm();
+}
+
+bool KXConfUILoader::canLeaveConferencNow() const
+{
+    return leaveConfirmController()->canLeaveConferenceNow();
+}
+
+void KXConfUILoader::leaveConfWithoutConfirm()
+{
+    ns::perform(this, kPerformLeaveConference, kLeaveDelay, [this] { performLeaveConference(); });
+}
+
+void KXConfUILoader::performLeaveConference()
+{
+    leaveConfirmController()->leaveConfWithoutConfirm();
+}
+
+void KXConfUILoader::endConfWithoutConfirm()
+{
+    leaveConfirmController()->endConfWithoutConfirm();
+}
+
+void KXConfUILoader::leaveConfByHardware()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    KXLeaveConfConfirmWindowController* confirm = leaveConfirmController();
+    // The breakout room's own leave window is not built; its moderator is
+    // asked with the meeting's confirmation instead.
+    const bool asks = breakout && breakout->isBOSession() ? breakout->isBOModerator() : KLUserHelper::amIHost();
+    if (asks)
+        confirm->showLeaveConfirm();
+    else
+        confirm->onLeave();
+}
+
+void KXConfUILoader::onPTAskConfForLeave(const ns::Notification& notification)
+{
+    isForcedLeaveByPT_ = true;
+    auto it = notification.userInfo().find(kParamPTAskConfForLeaveNeedConfirm);
+    if (it != notification.userInfo().end() && it->second.toBool())
+        showLeaveConfConfirmWindow();
+    else
+        leaveConfWithoutConfirm();
+}
+
+void KXConfUILoader::onPTForceToLeaveCurConf()
+{
+    leaveConfWithoutConfirm();
+}
+
+void KXConfUILoader::reopenWithoutShowWindow()
+{
+    leaveConfWithoutConfirm();
+    setLeaveManuallyFlag(true);
+    reopenNotShowTheWindow_ = true;
+}
+
+void KXConfUILoader::setLeaveManuallyFlag(bool manually)
+{
+    isLeavedManullay_ = manually;
+    if (isForcedLeaveByPT_)
+        isForcedLeaveByPT_ = manually;
+}
+
+void KXConfUILoader::sendMarloFeedback()
+{
+    if (isForcedLeaveByPT_)
+        return;
+    if (IRnxConfMgrAPI* api = getConfAPI())
+        api->SendLeaveFeedback();
+}
+
+void KXConfUILoader::notifyPTConfWindowWillDestroy()
+{
+    ns::Dict info;
+    // NSNull: the key is there, without a window.
+    info[KXConfUIMgr::kParamConfWindowHandleChanged] = ns::Value();
+    ns::NotificationCenter::defaultCenter().postNotificationName(KXConfUIMgr::kNotiConfWindowHandleChanged, nullptr, info);
+}
+
+void KXConfUILoader::notifyPTConfLeavingReason()
+{
+    int32_t value = (isForcedLeaveByPT_ ? kLeaveBitAskedByPT : 0) | (isLeavedManullay_ ? kLeaveBitManually : 0);
+    // The core is asked only when there is a reason it could withhold.
+    bool withheld = false;
+    if ((meetingLeaveReason_ & kLeaveReasonWithheldBits) != 0) {
+        IRnxConfContext* context = getConfContext();
+        withheld = context && context->IsLeaveFeedbackHidden() != 0;
+    }
+    if (!withheld)
+        value |= meetingLeaveReason_;
+    ns::Dict info;
+    info[kKeyMeetingLeaveReason] = ns::Value(int64_t(value));
+    if (!meetingId_.empty())
+        info[kKXConfNotifyParamKey] = ns::Value(meetingId_);
+    ns::NotificationCenter::defaultCenter().postNotificationName(kNotiConfLeavingReasonForPT, nullptr, info);
+}
+
+bool KXConfUILoader::isAble2BringMainWindowFront() const
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfMainWindow* window = KXConfUIMgr::sharedMainWindow();
+    if ((main && main->isMinimalVideoMode()) || (registry && !registry->isAble2ShowMeetingWindow()) ||
+        KXConfHelper::sharedConfHelper()->isSendingSharing())
+        return false;
+    return window && (window->isVisible() || window->isMiniaturized());
+}
+
+void KXConfUILoader::onNotificationFrontConfWindow()
+{
+    if (!isAble2BringMainWindowFront())
+        return;
+    if (auto window = ns::protect(KXConfUIMgr::sharedMainWindow())) {
+        window->orderFrontRegardless();
+        window->makeKeyWindow();
+    }
 }
 
 // --- Questions --------------------------------------------------------------------------------

@@ -5,18 +5,26 @@
 // (KXConfUIMgr), and it drives the windows shown before the meeting is
 // ready, answering the core's join confirmations: the join window (loading,
 // meeting details, name, passcode, phone verification), the join-before-
-// host window, the screen-name window and the privacy consent dialog. Once
-// the registry reports the meeting ready the waiting windows close and are
-// not shown again. cleanUp tears the windows and the registry down.
+// host window, the screen-name window, the privacy consent dialog, the
+// sign-in prompt and the video preview. Once the registry reports the
+// meeting ready the waiting windows close and are not shown again.
 //
-// Not built yet: the leave paths, the join-by-ID window, the video preview,
-// the personal-link selection, the sign-in prompt and the failure report.
+// Every leave passes through it: it asks first (the leave confirmation) or
+// leaves 0.1 s later without asking, and remembers who wanted to leave, so
+// that cleanUp can tell the main-window module that the meeting window goes
+// away and why the meeting ended. A join that failed is reported to the
+// main-window module ("Noti_Conf_Fail") and, except for code 23, left.
+// cleanUp tears the windows and the registry down.
+//
+// Not built yet: the personal-link selection window, the tip notices and
+// the leave steps that follow the core's report that leaving started.
 //
 // One instance per process at a time, created by initUILoader and released
 // by uninitUILoader. Main thread only.
 
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <string>
 
 class IRnxConfContext;
@@ -24,6 +32,8 @@ class IRnxConfMgrAPI;
 class KLGDPRConfirmDlg;
 class KLJBHWindowController;
 class KLJoinMeetingWindowController;
+class KLVideoPreviewWindowController;
+class KXConfJoinByIDController;
 class KXConfJoinByWebController;
 class KXLeaveConfConfirmWindowController;
 
@@ -87,11 +97,56 @@ public:
     virtual void showVerifyInfoWindow();
     virtual void onVerifyResult(int result);
     virtual void onRequestRealNameAuthSMS(int value);
+    // Brings the application forward and shows the join-by-ID window.
+    void showJoinByIDWindow();
+    // The preview of my camera before joining, centred on its screen.
+    void showVideoPreviewWindow();
+    void closeVideoPreviewWindow();
+    // The registry's alert that asks a guest to sign in first.
+    void showPromptLoginToJoinMeetingDialog();
+    // A join failed with the code: the join window closes, the main-window
+    // module hears "Noti_Conf_Fail" (with a link to join from a browser when
+    // one can be made) and the meeting is left, except for code 23.
+    void confFailedWithError(int code);
 
+    KXConfJoinByIDController* joinByIDController() const { return joinByIDController_.get(); }
+    KLVideoPreviewWindowController* videoPreviewController() const { return videoPreviewController_.get(); }
     KLJoinMeetingWindowController* joinMeetingController() const { return joinMeetingController_.get(); }
     KLJBHWindowController* jbhWindowController() const { return jbhWindowController_.get(); }
     KXConfJoinByWebController* joinByWebController() const { return joinByWebController_.get(); }
     KLGDPRConfirmDlg* gdprConfirmDlg() const { return gdprDlg_.get(); }
+
+    // --- Leaving ------------------------------------------------------------------------
+
+    // Asks before leaving: nothing while the application reopens; the
+    // meeting window comes forward when it may; a participant who chose not
+    // to be asked leaves at once, everyone else sees the confirmation.
+    void showLeaveConfConfirmWindow();
+    // YES once the leave action has started (the meeting window may close).
+    bool canLeaveConferencNow() const;
+    // Leaves without asking, 0.1 s later.
+    void leaveConfWithoutConfirm();
+    void performLeaveConference();
+    // The host ends the meeting for all; anybody else leaves.
+    void endConfWithoutConfirm();
+    // A headset declined the call.
+    void leaveConfByHardware();
+    // The user left by hand (or cancelled the confirmation); when the
+    // main-window module asked to leave, its request follows the same answer.
+    void setLeaveManuallyFlag(bool manually);
+    // The edition's leave feedback (core slot 124), unless the main-window
+    // module asked to leave.
+    void sendMarloFeedback();
+    // The leave-reason bits of the core's report that the meeting was left.
+    void setMeetingLeaveReason(int32_t reason) { meetingLeaveReason_ = reason; }
+    int32_t meetingLeaveReason() const { return meetingLeaveReason_; }
+    // "Noti_ConfWindowHandleChanged" with NSNull: the meeting window goes.
+    void notifyPTConfWindowWillDestroy();
+    // "Noti_ConfLeavingReasonForPT": who wanted to leave, and the core's
+    // reason bits unless the meeting hides them.
+    void notifyPTConfLeavingReason();
+    bool isForcedLeaveByPT() const { return isForcedLeaveByPT_; }
+    bool isLeavedManullay() const { return isLeavedManullay_; }
 
     // --- Questions -------------------------------------------------------------------------
 
@@ -105,16 +160,33 @@ public:
     int getLaunchReason() const;
     // Remembered for the failure link and the leaving report.
     const std::string& meetingId() const { return meetingId_; }
+    // NO in minimal video, for a share-only meeting or while I send a share;
+    // otherwise whether the meeting window is visible or miniaturised.
+    bool isAble2BringMainWindowFront() const;
+    // The meeting window to the front and key, when it may be.
+    void onNotificationFrontConfWindow();
 
 private:
     void onConfConfirmMeetingInfo(const ns::Notification& notification);
     void onConfConfirmPasswordValidateResult(const ns::Notification& notification);
     void onConfConfirmMeetingStatus(const ns::Notification& notification);
     void onShowWaitingUIBeforeMeeting();
+    void onPTAskConfForLeave(const ns::Notification& notification);
+    void onPTForceToLeaveCurConf();
+    void reopenWithoutShowWindow();
+    // All conditions under which the confirmation brings the meeting window
+    // forward.
+    bool shouldShowMainWindowWhenExitingConfirm() const;
 
+    ns::Ref<KXConfJoinByIDController> joinByIDController_;
+    ns::Ref<KLVideoPreviewWindowController> videoPreviewController_;
     ns::Ref<KLJoinMeetingWindowController> joinMeetingController_;
     ns::Ref<KLJBHWindowController> jbhWindowController_;
     ns::Ref<KXConfJoinByWebController> joinByWebController_;
     ns::Ref<KLGDPRConfirmDlg> gdprDlg_;
     std::string meetingId_;
+    int32_t meetingLeaveReason_ = 0;
+    bool isForcedLeaveByPT_ = false;
+    bool isLeavedManullay_ = false;
+    bool reopenNotShowTheWindow_ = false;
 };

@@ -7,6 +7,7 @@
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "chat/KXConfChatMgr.h"
 #include "frame/entry/KLEventMonitorMgr.h"
+#include "frame/entry/KXConfEventHandler.h"
 #include "frame/entry/KLNotificationCenter.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
@@ -60,9 +61,11 @@ namespace {
 
 constexpr const char* kNotiPTRequestConfExitFullScreen = "Noti_PTRequestConfExitFullScreen";
 constexpr const char* kNotiConfUnmuteAudio = "Noti_Conf_Unmute_Audio";
+constexpr const char* kNotiEndOtherMeeting = "Noti_EndOtherMeeting";
+// A notification named after its parameter key.
+constexpr const char* kNotiNoHost = "Param_NoHost";
+constexpr const char* kNotiPairCodeStatusChanged = "Noti_PairCode_Status_changed";
 constexpr const char* kMuteSelfRemindTip = "LN_Mute_Self_Remind_Tip_542";
-constexpr const char* kNotiConfWindowHandleChanged = "Noti_ConfWindowHandleChanged";
-constexpr const char* kParamConfWindowHandleChanged = "Param_ConfWindowHandleChanged";
 // Kinds of the share bars registered for the meeting windows.
 constexpr int kFitBarViewing = 2;
 constexpr int kFitBarViewingAudio = 3;
@@ -170,6 +173,13 @@ void KXConfUIMgr::init()
         KXConfHelper::sharedConfHelper()->requestPoppingUpConfTipName(
             std::nullopt, KXBundleHelper::localizedString(kMuteSelfRemindTip), 0, std::nullopt);
     });
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(this, kNotiEndOtherMeeting, nullptr,
+                       [this](const ns::Notification&) { endOtherMeetingNotification(); });
+    center.addObserver(this, kNotiNoHost, nullptr,
+                       [this](const ns::Notification& n) { noHostJoinNotification(n); });
+    center.addObserver(this, kNotiPairCodeStatusChanged, nullptr,
+                       [this](const ns::Notification& n) { pairCodeStatusChangedNotification(n); });
     fitbarMgr_ = makeMgr<KLFitBarMgr>();
 }
 
@@ -647,4 +657,53 @@ bool KXConfUIMgr::isThumbViewInWindow() const
     return shareMgr_ && shareMgr_->isEnableShareKeloWindows();
 }
 
-void KXConfUIMgr::onLeaveConference(int) {}
+void KXConfUIMgr::onLeaveConference(bool ask)
+{
+    auto protect = ns::protect(this);
+    auto loader = ns::protect(KXConfUILoader::sharedInstance());
+    if (!loader)
+        return;
+    // The breakout room's own leave window is not built yet: inside a room
+    // the meeting's confirmation asks.
+    if (ask)
+        loader->showLeaveConfConfirmWindow();
+    else
+        loader->leaveConfWithoutConfirm();
+}
+
+// --- Meeting-wide notices ---------------------------------------------------------------------------
+
+void KXConfUIMgr::endOtherMeetingNotification()
+{
+    auto protect = ns::protect(this);
+    if (auto loader = ns::protect(KXConfUILoader::sharedInstance()))
+        loader->hideWaitingUIBeforeMeeting();
+    if (auto alerts = alertManager_)
+        alerts->showCloseOtherMeetingAlert();
+}
+
+void KXConfUIMgr::noHostJoinNotification(const ns::Notification& notification)
+{
+    if (auto alerts = alertManager_)
+        alerts->showNoHostAlert(KXConfEventHandler::parseNotify(notification).toInt32());
+}
+
+void KXConfUIMgr::pairCodeStatusChangedNotification(const ns::Notification& notification)
+{
+    static constexpr struct {
+        int64_t code;
+        const char* text;
+    } kPairCodeTexts[] = {
+        {0, "Device connected."},
+        {3001, "This meeting is not existed or has expired."},
+        {3021, "Invalid pairing code"},
+    };
+    const int64_t code = KXConfEventHandler::parseNotify(notification).toInt64();
+    std::string text = ns::str::formatv(KXBundleHelper::localizedString("Pair code failed. Error:%d"), code);
+    for (const auto& entry : kPairCodeTexts) {
+        if (entry.code == code)
+            text = KXBundleHelper::localizedString(entry.text);
+    }
+    if (auto alerts = alertManager_)
+        alerts->showNormalAlertWithString(text);
+}

@@ -7,7 +7,9 @@
 // initUI builds in a fixed order, onConfReady runs the ready sequence and
 // cleanUp tears down in a fixed order (each step is written to the log under
 // "KXConfUIMgr" as it runs). While the meeting is ready it keeps the display
-// awake with one power assertion, released by enableScreenSaver.
+// awake with one power assertion, released by enableScreenSaver. It answers
+// a few meeting-wide notices itself: another meeting of mine in progress,
+// no host, the result of a room pairing code.
 //
 // One instance at a time, created by initUIMgr and released by uninitUIMgr.
 // Main thread only.
@@ -19,6 +21,7 @@
 #include <vector>
 
 namespace ns {
+class Notification;
 class Window;
 }
 
@@ -63,6 +66,9 @@ class KXConfUIMgr : public ns::Object {
 public:
     // Settings key of the menu-bar item; absent or true shows it.
     static constexpr const char* kShowIconInMenuBarKey = "KeloShowIconInMenuBar";
+    // Tells the main-window module the meeting window (or NSNull when it goes).
+    static constexpr const char* kNotiConfWindowHandleChanged = "Noti_ConfWindowHandleChanged";
+    static constexpr const char* kParamConfWindowHandleChanged = "Param_ConfWindowHandleChanged";
     // The display-sleep assertion's name.
     static constexpr const char* kScreenSaverAssertionName = "Describe Activity Type";
 
@@ -183,9 +189,9 @@ public:
 
     // --- Leaving ---------------------------------------------------------------------
 
-    // The core asked this client to leave (1: removed); the leave paths are
-    // not built yet.
-    virtual void onLeaveConference(int reason);
+    // A leave request: asking first (the breakout room's or the meeting's
+    // confirmation) or leaving at once.
+    virtual void onLeaveConference(bool ask);
 
     // --- Flags -------------------------------------------------------------------------
 
@@ -206,6 +212,10 @@ public:
     bool isThumbViewInWindow() const;
 
 private:
+    void endOtherMeetingNotification();
+    void noHostJoinNotification(const ns::Notification& notification);
+    void pairCodeStatusChangedNotification(const ns::Notification& notification);
+
     // Runs one named step of a build or teardown sequence, logging it first.
     void step(const char* sequence, const char* name, const std::function<void()>& action);
 

@@ -178,9 +178,9 @@ struct RecordingInfoView : KXConfInfoViewController {
 
 struct RecordingRegistry : KXConfUIMgr {
     explicit RecordingRegistry(Calls& calls) : calls(calls) {}
-    void onLeaveConference(int reason) override
+    void onLeaveConference(bool ask) override
     {
-        calls.push_back("registry.onLeaveConference(" + std::to_string(reason) + ")");
+        calls.push_back("registry.onLeaveConference(" + std::to_string(int(ask)) + ")");
     }
     Calls& calls;
 };

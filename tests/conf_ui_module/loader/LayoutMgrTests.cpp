@@ -6,6 +6,9 @@
 
 #include "frame/layout/KXConfView.h"
 #include "frame/layout/KXViewController.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
+#include "share/KLFitStatusWindow.h"
 
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -79,6 +82,46 @@ TEST_F(LayoutMgrTest, TheSidePanelNarrowsTheMainViewAndWidensTheMinimum)
     EXPECT_EQ(layout()->getMainViewResizingRect(w.get()), ns::Rect(0, 0, 880, 700));
     // The default panel width goes on both dimensions of the minimum.
     EXPECT_EQ(layout()->getMainWindowMinSize(w.get()), ns::Size(360 + 320, 220 + 320 + ns::kTitleBarHeight));
+    // With the meeting's non-verbal feedback the panel is wider by default.
+    core().setAnswer("IRnxConfContext", 0, 211, 1);
+    EXPECT_EQ(KXConfLayoutMgr::getDefaultSidePanelWidth(), 370);
+    EXPECT_EQ(layout()->getMainWindowMinSize(w.get()), ns::Size(360 + 370, 220 + 370 + ns::kTitleBarHeight));
+    hideSlot("IRnxConfMgrAPI", 101);
+    EXPECT_EQ(KXConfLayoutMgr::getDefaultSidePanelWidth(), 320);
+}
+
+TEST_F(LayoutMgrTest, AnAttachedShareStatusWindowRaisesTheMinimum)
+{
+    struct Case {
+        const char* name;
+        ns::Size status;
+        bool attached;
+        int barType;
+        ns::Size minimum;
+    };
+    // The meeting window's own minimum on this screen is 360 x 220.
+    const Case cases[] = {
+        {"larger and attached", {500, 100}, true, 2, {500, 220}},
+        {"taller and attached", {200, 400}, true, 2, {360, 400}},
+        {"not attached", {500, 400}, false, 2, {360, 220}},
+        {"on the computer-audio bar", {500, 400}, true, 3, {360, 220}},
+    };
+    ns::Screen::configure({screen(ns::Rect(0, 0, 1920, 1080))});
+    startMeeting();
+    EXPECT_EQ(layout()->getMainViewMinSize(window()), ns::Size(360, 220));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLFitBar* bar = registry()->fitbarMgr()->getViewingFitBar(window(), c.barType);
+        ASSERT_NE(bar, nullptr);
+        auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, c.status.width, c.status.height));
+        status->setNeedAttachShareWnd(c.attached);
+        bar->setFitWindow(status);
+        EXPECT_EQ(layout()->getMainViewMinSize(window()), c.minimum);
+        bar->setFitWindow(nullptr);
+    }
+    // Another window has no bar.
+    auto other = windowWithContent(400, 300);
+    EXPECT_EQ(registry()->fitbarMgr()->getFitBar(other.get()), nullptr);
 }
 
 TEST_F(LayoutMgrTest, RegionsOfAWindowOf1200By700)

@@ -8,8 +8,13 @@
 #include "alerts/KLGDPRConfirmDlg.h"
 #include "alerts/KLJBHWindowController.h"
 #include "alerts/KLJoinMeetingWindowController.h"
+#include "alerts/KXAlertManager.h"
 #include "alerts/KXConfJoinByWebController.h"
 #include "frame/loader/KXConfUILoader.h"
+#include "video/KLVideoPreviewWindowController.h"
+
+#include "KCommonUI/KXAlert.h"
+#include "ns/Button.h"
 
 #include "ns/Application.h"
 #include "ns/Window.h"
@@ -142,13 +147,17 @@ TEST_F(LoaderTest, MeetingStatusChoosesTheNextWindow)
         const char* consentText;
         const char* privacyText;
         std::vector<std::string> windows;
+        int promptLogin = 0;
+        int preview = 0;
     };
     const Case cases[] = {
-        {"cannot join now: unchanged", 0, 1, "Me", 0, "", "", {"KLJoinMeetingWindow"}},
-        {"not directly: waiting", 1, 0, "Me", 0, "", "", {"KLJoinMeetingWindow"}},
-        {"no name: the name window", 1, 1, "", 1, "Consent", "Privacy", {"KXConfJoinByWebWindow"}},
-        {"consent", 1, 1, "Me", 1, "Consent", "Privacy", {"KLGDPRConfirmDlg"}},
+        {"cannot join now: unchanged", 0, 1, "Me", 0, "", "", {"KLJoinMeetingWindow"}, 1, 1},
+        {"not directly: waiting", 1, 0, "Me", 0, "", "", {"KLJoinMeetingWindow"}, 1, 1},
+        {"no name: the name window", 1, 1, "", 1, "Consent", "Privacy", {"KXConfJoinByWebWindow"}, 1, 1},
+        {"consent", 1, 1, "Me", 1, "Consent", "Privacy", {"KLGDPRConfirmDlg"}, 1, 1},
         {"consent without its privacy text", 1, 1, "Me", 1, "Consent", "", {}},
+        {"a guest must sign in first", 1, 1, "Me", 0, "", "", {"KXAlert"}, 1, 1},
+        {"the video preview", 1, 1, "Me", 0, "", "", {"KLVideoPreviewWindow"}, 0, 1},
         {"nothing more to ask", 1, 1, "Me", 0, "", "", {}},
     };
     for (const Case& c : cases) {
@@ -159,6 +168,8 @@ TEST_F(LoaderTest, MeetingStatusChoosesTheNextWindow)
         core().setAnswer("IRnxConfContext", 0, 237, c.consent);
         core().setAnswer("IRnxConfContext", 0, 238, c.consentText);
         core().setAnswer("IRnxConfContext", 0, 239, c.privacyText);
+        core().setAnswer("IRnxConfContext", 0, 241, c.promptLogin);
+        core().setAnswer("IRnxConfContext", 0, 242, c.preview);
         waiting();
         confUI({"45", std::to_string(c.canJoinNow), "1"});
         EXPECT_EQ(visibleWindows(), c.windows);
@@ -176,6 +187,76 @@ TEST_F(LoaderTest, MeetingStatusChoosesTheNextWindow)
         terminate();
         ResetConfUIModuleForTesting();
     }
+}
+
+TEST_F(LoaderTest, TheSignInPromptsAnswers)
+{
+    struct Case {
+        const char* button;
+        std::vector<int> slots;
+        size_t eventRecords;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"Sign In to Join", {132}, 1, false},
+        {"LN_Join_As_Guest_87404", {131}, 0, false},
+        {"Leave", {}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        startMeeting();
+        auto bridge = ns::make<BridgeRecorder>();
+        KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridge);
+        core().setAnswer("IRnxConfContext", 0, 37, "Me");
+        core().setAnswer("IRnxConfContext", 0, 241, 1);
+        confUI({"45", "1", "1"});
+        KXAlert* alert = registry()->alertManager()->signToJoinAlert();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->title(), "LN_Join_The_Meeting_87404");
+        EXPECT_EQ(alert->alertContent(), "LN_Join_Info_87404");
+        clearCalls();
+        ns::Button* button = nullptr;
+        for (int tag : {0, 1, 2}) {
+            ns::Button* candidate = alert->buttonWithTag(tag);
+            if (candidate && candidate->title() == c.button)
+                button = candidate;
+        }
+        ASSERT_NE(button, nullptr);
+        button->performClick();
+        EXPECT_FALSE(alert->isVisible());
+        std::vector<int> slots;
+        for (int slot : {131, 132})
+            if (core().recorder().count("IRnxConfMgrAPI", 0, slot))
+                slots.push_back(slot);
+        EXPECT_EQ(slots, c.slots);
+        EXPECT_EQ(bridge->events.size(), c.eventRecords);
+        runFor(0.1);
+        EXPECT_EQ(core().recorder().count("IRnxConfMgrAPI", 0, 17), c.leaves ? 1u : 0u);
+        terminate();
+        ResetConfUIModuleForTesting();
+        KLUIInterfaceBridge::sharedBridge()->resetForTesting();
+        core().clearAnswers();
+    }
+}
+
+TEST_F(LoaderTest, TheVideoPreviewIsCentredOnItsScreen)
+{
+    ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900)), screen(ns::Rect(1440, 0, 1920, 1080))});
+    startMeeting();
+    core().setAnswer("IRnxConfContext", 0, 37, "Me");
+    core().setAnswer("IRnxConfContext", 0, 242, 1);
+    confUI({"45", "1", "1"});
+    KLVideoPreviewWindowController* preview = loader()->videoPreviewController();
+    ASSERT_NE(preview, nullptr);
+    ns::Window* w = preview->window();
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_NE(w->screen(), nullptr);
+    EXPECT_DOUBLE_EQ(ns::midX(w->frame()), ns::midX(w->screen()->frame()));
+    EXPECT_DOUBLE_EQ(ns::midY(w->frame()), ns::midY(w->screen()->frame()));
+    EXPECT_EQ(w->contentView()->bounds().size, ns::Size(640, 478));
+    loader()->closeVideoPreviewWindow();
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(LoaderTest, PhoneVerification)

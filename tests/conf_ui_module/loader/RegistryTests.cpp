@@ -13,13 +13,21 @@
 #include "frame/loader/KLUserMeetingPreferences.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUILoader.h"
+#include "alerts/KLJoinMeetingWindowController.h"
+#include "alerts/KXAlertManager.h"
+#include "frame/entry/KXConfEventHandler.h"
 #include "qa_poll/PollingMgr.h"
+#include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KXAlert.h"
+#include "ns/Application.h"
+#include "ns/Button.h"
+#include "ns/NotificationCenter.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Format.h"
@@ -139,9 +147,9 @@ TEST_F(RegistryTest, TheCoresRequestBuildsEveryManagerInOrderAndAHiddenWindow)
     EXPECT_EQ(r->auxUIMgr(), nullptr);
     EXPECT_EQ(r->annotationMgrArray().size(), 2u);
     ASSERT_EQ(r->fitbarMgr()->registrations().size(), 3u);
-    EXPECT_EQ(r->fitbarMgr()->registrations()[0].type, 2);
-    EXPECT_EQ(r->fitbarMgr()->registrations()[1].type, 3);
-    EXPECT_TRUE(r->fitbarMgr()->registrations()[2].sharing);
+    EXPECT_EQ(r->fitbarMgr()->registrations()[0]->type(), 2);
+    EXPECT_EQ(r->fitbarMgr()->registrations()[1]->type(), 3);
+    EXPECT_TRUE(r->fitbarMgr()->registrations()[2]->isSharing());
     EXPECT_EQ(r->confStyleHelper()->confStyle(), KLConfStyleHelper::kStyleNormal);
     EXPECT_FALSE(r->isConfReady());
     // The meeting window waits, hidden, for the meeting to be ready.
@@ -346,6 +354,77 @@ TEST_F(RegistryTest, SpokenStatusPieces)
     conf().setMyUserId(99);
     registry()->feedbackMeetingStatus();
     EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
+}
+
+TEST_F(RegistryTest, AnotherMeetingOfMineInProgress)
+{
+    startMeeting();
+    confUI({"9", "6"});
+    KLJoinMeetingWindowController* join = KXConfUILoader::sharedInstance()->joinMeetingController();
+    ASSERT_TRUE(join->window()->isVisible());
+    auto post = [] { ns::NotificationCenter::defaultCenter().postNotificationName("Noti_EndOtherMeeting"); };
+    auto commands = [this] { return core().recorder().callsTo("IRnxConfMgrAPI", 0, 17); };
+
+    post();
+    EXPECT_FALSE(join->window()->isVisible());
+    KXAlert* alert = registry()->alertManager()->closeOtherMeetingAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->alertContent(),
+              "You have a meeting that is currently in-progress. Please end it to start a new meeting.");
+    // "End Other Meeting": the core ends the other meeting; this one stays.
+    clearCalls();
+    ASSERT_NE(alert->buttonWithTag(KXAlert::kFirstButtonTag), nullptr);
+    alert->buttonWithTag(KXAlert::kFirstButtonTag)->performClick();
+    runFor(0.1);
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0].arguments, (ns::Array{70, 0}));
+
+    // "Cancel": this meeting is left without asking.
+    post();
+    ASSERT_TRUE(alert->isVisible());
+    clearCalls();
+    ASSERT_NE(alert->buttonWithTag(KXAlert::kSecondButtonTag), nullptr);
+    alert->buttonWithTag(KXAlert::kSecondButtonTag)->performClick();
+    EXPECT_TRUE(commands().empty());
+    runFor(0.1);
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0].arguments, (ns::Array{0, 0}));
+}
+
+TEST_F(RegistryTest, NoHostAndPairingCodeNotices)
+{
+    struct Case {
+        const char* name;
+        int64_t param;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Param_NoHost", 5, "This meeting will end in 5 minutes because the host has not joined"},
+        {"Noti_PairCode_Status_changed", 0, "Device connected."},
+        {"Noti_PairCode_Status_changed", 3001, "This meeting is not existed or has expired."},
+        {"Noti_PairCode_Status_changed", 3021, "Invalid pairing code"},
+        {"Noti_PairCode_Status_changed", 42, "Pair code failed. Error:42"},
+    };
+    startMeeting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.param);
+        KXConfEventHandler::notify(c.name, ns::Value(c.param));
+        KXAlert* alert = registry()->alertManager()->normalAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->alertContent(), c.text);
+        EXPECT_EQ(alert->buttonCount(), 1u);
+    }
+    // One plain alert at a time.
+    size_t shown = 0;
+    for (const auto& w : ns::Application::shared().orderedWindows())
+        shown += w->isVisible() && w->className() == "KXAlert";
+    EXPECT_EQ(shown, 1u);
+    // The registry's teardown closes it.
+    auto alert = ns::protect(registry()->alertManager()->normalAlert());
+    KXConfUILoader::sharedInstance()->destroyUI();
+    EXPECT_FALSE(alert->isVisible());
 }
 
 } // namespace registry
