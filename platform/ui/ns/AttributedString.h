@@ -32,8 +32,10 @@
 
 namespace ns {
 
+class Event;
 class Font;
 class Image;
+class View;
 
 // ---- Attribute names, spelled as the platform stores them ----
 inline constexpr const char* FontAttributeName = "NSFont";
@@ -127,6 +129,15 @@ public:
     virtual Point cellBaselineOffset() const { return {}; }
     // Draws into the current graphics context.
     virtual void drawWithFrame(const Rect& frame) const;
+    // Whether a click on the cell in a text view goes to trackMouse first.
+    virtual bool wantsToTrackMouse() const { return true; }
+    // A click on the cell in a text view (cellFrame in the view's
+    // coordinates); true when the cell took it, so that the view's delegate
+    // hears nothing of it.
+    virtual bool trackMouse(Event& /*event*/, const Rect& /*cellFrame*/, View* /*controlView*/, size_t /*charIndex*/)
+    {
+        return false;
+    }
 
     Ref<TextAttachment> attachment() const { return attachment_.lock(); }
     void setAttachment(const Ref<TextAttachment>& attachment) { attachment_ = attachment; }

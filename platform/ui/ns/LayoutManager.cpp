@@ -110,6 +110,16 @@ void LayoutManager::processEditingForTextStorage(TextStorage* storage, const Tex
 {
     if (!storage || storage != storage_.lock().get())
         return;
+    applyEdit(info);
+    if (didProcessEditing_) {
+        auto protect = ns::protect(this);
+        auto handler = didProcessEditing_;
+        handler(info);
+    }
+}
+
+void LayoutManager::applyEdit(const TextEditInfo& info)
+{
     if (paragraphs_.empty()) {
         rebuildAll();
         return;
@@ -427,6 +437,22 @@ Rect LayoutManager::insertionPointRect(size_t characterIndex)
     const size_t index = std::min(characterIndex, lengths_.total());
     const size_t pi = paragraphForCharacter(index);
     return toContainer(pi, paragraphs_[pi].layout->rectForRange({index - paragraphStart(pi), 0}));
+}
+
+Point LayoutManager::locationForGlyphAtIndex(size_t glyphIndex)
+{
+    ensureLayout();
+    if (paragraphs_.empty())
+        return Point(padding(), Font::defaultTextFont()->ascender());
+    const size_t index = std::min(glyphIndex, lengths_.total());
+    const size_t pi = paragraphForCharacter(index);
+    const size_t local = index - paragraphStart(pi);
+    const TextLayout& layout = *paragraphs_[pi].layout;
+    if (layout.lineCount() == 0)
+        return Point(padding(), 0);
+    const TextLine& line = layout.lines()[std::min(layout.lineIndexForCharacter(local), layout.lineCount() - 1)];
+    const Rect caret = layout.rectForRange({local, 0});
+    return Point(caret.origin.x + padding(), line.baseline - line.rect.origin.y);
 }
 
 } // namespace ns

@@ -92,6 +92,17 @@ public:
     // The caret's box before the character at index (one line high, zero
     // wide); for empty text, a line of the default font at the padding.
     Rect insertionPointRect(size_t characterIndex);
+    // Where the glyph sits in its line fragment: x from the fragment's left
+    // edge (padding included), y at the line's baseline from its top.
+    Point locationForGlyphAtIndex(size_t glyphIndex);
+
+    // ---- Listening ----
+    // Called at the end of each processed edit, once layout knows of it
+    // (the text view owning the manager keeps its selection in the text).
+    void setDidProcessEditingHandler(std::function<void(const TextEditInfo&)> handler)
+    {
+        didProcessEditing_ = std::move(handler);
+    }
 
 private:
     struct Paragraph {
@@ -107,6 +118,8 @@ private:
 
     double lineWidth() const;
     double padding() const;
+    // Brings the paragraphs and their trees in line with one edit.
+    void applyEdit(const TextEditInfo& info);
     void rebuildAll();
     void rebuildTrees();
     // Forgets a paragraph's layout until the next query lays it out.
@@ -129,6 +142,7 @@ private:
     PrefixSumTree<double> extents_;  // spacing before + height + spacing after
     std::vector<size_t> invalid_;    // paragraphs to lay out (may repeat)
     std::map<double, size_t> widths_;  // used widths of valid paragraphs, counted
+    std::function<void(const TextEditInfo&)> didProcessEditing_;
 };
 
 } // namespace ns
