@@ -195,6 +195,7 @@ void TextView::setFieldEditor(bool on)
 {
     fieldEditor_ = on;
     textContainer_->setLineFragmentPadding(on ? 0 : kTextViewLinePadding);
+    syncContainerGeometry();
     secureStale_ = true;
 }
 
@@ -236,9 +237,16 @@ void TextView::postTextNotification(const char* name, int movement)
 
 // Geometry -------------------------------------------------------------------------------------------------
 
+void TextView::setFrame(Rect frame)
+{
+    View::setFrame(frame);
+    syncContainerGeometry();
+}
+
 void TextView::setTextContainerInset(Size inset)
 {
     inset_ = Size(std::max(0.0, inset.width), std::max(0.0, inset.height));
+    syncContainerGeometry();
     setNeedsDisplay(true);
 }
 

@@ -137,6 +137,8 @@ public:
     void setSelectedRange(Range range);
 
     // Geometry -----------------------------------------------------------------------------
+    // The text container follows the new width.
+    void setFrame(Rect frame) override;
     // Room between the view's edges and the text container (width at the
     // left and right, height at the top and bottom).
     Size textContainerInset() const { return inset_; }

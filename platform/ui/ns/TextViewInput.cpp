@@ -31,7 +31,6 @@ void TextView::setMarkedText(const AttributedString& text, Range selectedRange, 
         return;
     if (!hasMarkedText()) {
         // A new composition: remembered whole, for one undo record at commit.
-        typingRun_.reset();
         markStart_ = range.location;
         markOriginal_ = storage_->attributedSubstring(range);
     }
