@@ -280,6 +280,9 @@ private:
     };
 
     Range clampRange(Range range) const;
+    // The run holding index (index < length) and where it starts, by a
+    // binary search over the run starts (rebuilt after a change of runs).
+    size_t runIndexAt(size_t index, size_t* runStart) const;
     // Index of the run that starts at index, splitting one if needed.
     size_t splitRunAt(size_t index);
     void coalesceRuns();
@@ -289,6 +292,8 @@ private:
 
     std::u16string text_;
     std::vector<Run> runs_;  // lengths sum to text_.size(); no empty runs
+    // Where each run starts; empty when runs_ changed since it was built.
+    mutable std::vector<size_t> runStarts_;
     int editingDepth_ = 0;
     TextEditInfo pending_;
     std::function<void(const TextEditInfo&)> processEditing_;
