@@ -74,4 +74,29 @@ void BM_LayOutMessages(benchmark::State& state)
 }
 BENCHMARK(BM_LayOutMessages)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
 
+// Messages as a chat shows them: the sender in bold, the text in the body
+// font and a link, so that the text has several attribute runs per line.
+void BM_LayOutStyledMessages(benchmark::State& state)
+{
+    const auto n = size_t(state.range(0));
+    const ns::Dict name{{ns::FontAttributeName, ns::Value(ns::Font::boldSystemFont(13))}};
+    const ns::Dict body{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}};
+    ns::Dict link = body;
+    link[ns::LinkAttributeName] = ns::Value("https://example.test/m");
+    auto text = ns::make<ns::AttributedString>();
+    for (size_t i = 0; i < n; ++i) {
+        text->append(ns::AttributedString("sender " + std::to_string(i % 7) + ": ", name));
+        text->append(ns::AttributedString("see you at the meeting ", body));
+        text->append(ns::AttributedString("here", link));
+        text->append(ns::AttributedString("\n", body));
+    }
+    for (auto _ : state) {
+        Scene scene = makeScene({});
+        scene.storage->setAttributedString(*text);
+        benchmark::DoNotOptimize(scene.manager->usedRectForTextContainer(scene.container.get()));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LayOutStyledMessages)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
+
 } // namespace

@@ -192,35 +192,47 @@ Range AttributedString::clampRange(Range range) const
     return {start, length};
 }
 
-Dict AttributedString::attributesAt(size_t index, Range* effectiveRange) const
+size_t AttributedString::runIndexAt(size_t index, size_t* runStart) const
 {
-    size_t start = 0;
-    for (const auto& run : runs_) {
-        if (index < start + run.length) {
-            if (effectiveRange)
-                *effectiveRange = {start, run.length};
-            return run.attributes;
+    if (runStarts_.size() != runs_.size()) {
+        runStarts_.clear();
+        runStarts_.reserve(runs_.size());
+        size_t start = 0;
+        for (const auto& run : runs_) {
+            runStarts_.push_back(start);
+            start += run.length;
         }
-        start += run.length;
     }
-    if (effectiveRange)
-        *effectiveRange = {text_.size(), 0};
-    return {};
+    const auto it = std::upper_bound(runStarts_.begin(), runStarts_.end(), index);
+    const size_t runIndex = size_t(it - runStarts_.begin()) - 1;
+    if (runStart)
+        *runStart = runStarts_[runIndex];
+    return runIndex;
 }
 
-Value AttributedString::attributeAt(std::string_view name, size_t index, Range* effectiveRange) const
+Dict AttributedString::attributesAt(size_t index, Range* effectiveRange) const
 {
-    if (index >= text_.size()) {
+    if (index >= text_.size() || runs_.empty()) {
         if (effectiveRange)
             *effectiveRange = {text_.size(), 0};
         return {};
     }
-    size_t runIndex = 0;
     size_t start = 0;
-    while (index >= start + runs_[runIndex].length) {
-        start += runs_[runIndex].length;
-        ++runIndex;
+    const size_t runIndex = runIndexAt(index, &start);
+    if (effectiveRange)
+        *effectiveRange = {start, runs_[runIndex].length};
+    return runs_[runIndex].attributes;
+}
+
+Value AttributedString::attributeAt(std::string_view name, size_t index, Range* effectiveRange) const
+{
+    if (index >= text_.size() || runs_.empty()) {
+        if (effectiveRange)
+            *effectiveRange = {text_.size(), 0};
+        return {};
     }
+    size_t start = 0;
+    const size_t runIndex = runIndexAt(index, &start);
     const Value value = valueFor(runs_[runIndex].attributes, name);
     if (effectiveRange) {
         size_t first = runIndex;
@@ -241,9 +253,12 @@ void AttributedString::enumerateAttributes(Range range,
                                            const std::function<void(const Dict&, Range, bool& stop)>& fn) const
 {
     range = clampRange(range);
+    if (range.length == 0 || runs_.empty())
+        return;
     size_t start = 0;
     bool stop = false;
-    for (const auto& run : runs_) {
+    for (size_t i = runIndexAt(range.location, &start); i < runs_.size() && start < range.end(); ++i) {
+        const Run& run = runs_[i];
         const Range piece = intersection({start, run.length}, range);
         start += run.length;
         if (piece.length == 0)
@@ -290,6 +305,7 @@ size_t AttributedString::splitRunAt(size_t index)
             Run tail{start + runs_[i].length - index, runs_[i].attributes};
             runs_[i].length = index - start;
             runs_.insert(runs_.begin() + long(i) + 1, std::move(tail));
+            runStarts_.clear();
             return i + 1;
         }
         start += runs_[i].length;
@@ -309,6 +325,7 @@ void AttributedString::coalesceRuns()
             merged.push_back(std::move(run));
     }
     runs_ = std::move(merged);
+    runStarts_.clear();
 }
 
 void AttributedString::changeAttributes(Range range, const std::function<void(Dict&)>& change)

@@ -32,8 +32,10 @@
 
 namespace ns {
 
+class Event;
 class Font;
 class Image;
+class View;
 
 // ---- Attribute names, spelled as the platform stores them ----
 inline constexpr const char* FontAttributeName = "NSFont";
@@ -127,6 +129,15 @@ public:
     virtual Point cellBaselineOffset() const { return {}; }
     // Draws into the current graphics context.
     virtual void drawWithFrame(const Rect& frame) const;
+    // Whether a click on the cell in a text view goes to trackMouse first.
+    virtual bool wantsToTrackMouse() const { return true; }
+    // A click on the cell in a text view (cellFrame in the view's
+    // coordinates); true when the cell took it, so that the view's delegate
+    // hears nothing of it.
+    virtual bool trackMouse(Event& /*event*/, const Rect& /*cellFrame*/, View* /*controlView*/, size_t /*charIndex*/)
+    {
+        return false;
+    }
 
     Ref<TextAttachment> attachment() const { return attachment_.lock(); }
     void setAttachment(const Ref<TextAttachment>& attachment) { attachment_ = attachment; }
@@ -269,6 +280,9 @@ private:
     };
 
     Range clampRange(Range range) const;
+    // The run holding index (index < length) and where it starts, by a
+    // binary search over the run starts (rebuilt after a change of runs).
+    size_t runIndexAt(size_t index, size_t* runStart) const;
     // Index of the run that starts at index, splitting one if needed.
     size_t splitRunAt(size_t index);
     void coalesceRuns();
@@ -278,6 +292,8 @@ private:
 
     std::u16string text_;
     std::vector<Run> runs_;  // lengths sum to text_.size(); no empty runs
+    // Where each run starts; empty when runs_ changed since it was built.
+    mutable std::vector<size_t> runStarts_;
     int editingDepth_ = 0;
     TextEditInfo pending_;
     std::function<void(const TextEditInfo&)> processEditing_;

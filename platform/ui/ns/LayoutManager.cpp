@@ -87,6 +87,7 @@ void LayoutManager::rebuildAll()
 
 void LayoutManager::rebuildTrees()
 {
+    recentLayouts_.clear();
     std::vector<size_t> lengths;
     std::vector<double> extents;
     lengths.reserve(paragraphs_.size());
@@ -110,6 +111,16 @@ void LayoutManager::processEditingForTextStorage(TextStorage* storage, const Tex
 {
     if (!storage || storage != storage_.lock().get())
         return;
+    applyEdit(info);
+    if (didProcessEditing_) {
+        auto protect = ns::protect(this);
+        auto handler = didProcessEditing_;
+        handler(info);
+    }
+}
+
+void LayoutManager::applyEdit(const TextEditInfo& info)
+{
     if (paragraphs_.empty()) {
         rebuildAll();
         return;
@@ -166,6 +177,7 @@ void LayoutManager::invalidateLayoutForCharacterRange(Range range)
 
 void LayoutManager::markInvalid(size_t index)
 {
+    forgetLayout(index);
     Paragraph& p = paragraphs_[index];
     if (!p.valid)
         return;
@@ -186,26 +198,71 @@ void LayoutManager::ensureLayout()
     }
 }
 
+namespace {
+
+// Paragraph layouts kept for queries; a few cover a caret, a click and a
+// selection's ends.
+constexpr size_t kManagerRecentLayouts = 4;
+
+} // namespace
+
+std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index) const
+{
+    auto storage = storage_.lock();
+    if (!storage)
+        return std::make_shared<TextLayout>(AttributedString(), TextLayout::Options{});
+    TextLayout::Options options;
+    options.width = lineWidth();
+    return std::make_shared<TextLayout>(*storage->attributedSubstring({paragraphStart(index), paragraphs_[index].length}),
+                                        options);
+}
+
+std::shared_ptr<const TextLayout> LayoutManager::layoutOf(size_t index)
+{
+    for (auto it = recentLayouts_.begin(); it != recentLayouts_.end(); ++it) {
+        if (it->paragraph != index)
+            continue;
+        CachedLayout found = std::move(*it);
+        recentLayouts_.erase(it);
+        recentLayouts_.push_back(std::move(found));
+        return recentLayouts_.back().layout;
+    }
+    auto layout = makeLayout(index);
+    if (recentLayouts_.size() >= kManagerRecentLayouts)
+        recentLayouts_.erase(recentLayouts_.begin());
+    recentLayouts_.push_back({index, layout});
+    return layout;
+}
+
+void LayoutManager::forgetLayout(size_t index)
+{
+    std::erase_if(recentLayouts_, [index](const CachedLayout& c) { return c.paragraph == index; });
+}
+
 void LayoutManager::layoutParagraph(size_t index)
 {
     auto storage = storage_.lock();
     if (!storage)
         return;
+    forgetLayout(index);
+    const auto layout = makeLayout(index);
+    // Kept for the query that follows an edit (the caret's box, most often).
+    if (recentLayouts_.size() >= kManagerRecentLayouts)
+        recentLayouts_.erase(recentLayouts_.begin());
+    recentLayouts_.push_back({index, layout});
     Paragraph& p = paragraphs_[index];
     const size_t start = paragraphStart(index);
-    TextLayout::Options options;
-    options.width = lineWidth();
-    p.layout = std::make_unique<TextLayout>(*storage->attributedSubstring({start, p.length}), options);
-    const auto& lines = p.layout->lines();
+    const auto& lines = layout->lines();
     // Laid out alone, a paragraph ending with a line break gains an empty
     // last line; only the text's last paragraph keeps it.
     p.keptLines = lines.size();
     if (index + 1 < paragraphs_.size() && p.keptLines > 1)
         --p.keptLines;
     p.height = p.keptLines ? maxY(lines[p.keptLines - 1].rect) : 0;
+    p.lastLineY = p.keptLines ? lines[p.keptLines - 1].rect.origin.y : 0;
     p.width = 0;
     for (size_t i = 0; i < p.keptLines; ++i)
-        p.width = std::max(p.width, p.layout->lineHeadIndent(i) + lines[i].rect.size.width);
+        p.width = std::max(p.width, layout->lineHeadIndent(i) + lines[i].rect.size.width);
     auto style = storage->attributeAt(ParagraphStyleAttributeName, start).objectAs<ParagraphStyle>();
     p.spacingBefore = style ? style->paragraphSpacingBefore : 0;
     p.spacingAfter = style ? style->lineSpacing + style->paragraphSpacing : 0;
@@ -243,7 +300,7 @@ Point LayoutManager::localPoint(size_t paragraph, Point point) const
     Point local{point.x - padding(), point.y - paragraphY(paragraph)};
     // Keep the point off the empty line a paragraph's own layout adds.
     if (p.keptLines > 0)
-        local.y = std::min(local.y, p.layout->lines()[p.keptLines - 1].rect.origin.y);
+        local.y = std::min(local.y, p.lastLineY);
     return local;
 }
 
@@ -316,8 +373,9 @@ void LayoutManager::enumerateLineFragments(Range glyphRange,
         if (start > to || (start == to && to > from))
             break;
         const Paragraph& p = paragraphs_[pi];
+        const auto layout = layoutOf(pi);
         for (size_t li = 0; li < p.keptLines && !stop; ++li) {
-            const TextLine& line = p.layout->lines()[li];
+            const TextLine& line = layout->lines()[li];
             Range range{start + line.range.location, line.range.length};
             if (li + 1 == p.keptLines)
                 range.length = start + p.length - range.location;
@@ -380,7 +438,7 @@ Rect LayoutManager::boundingRectForGlyphRange(Range glyphRange, const TextContai
             break;
         const size_t localFrom = std::max(range.location, start) - start;
         const size_t localTo = std::min(range.end(), start + paragraphs_[pi].length) - start;
-        const Rect r = toContainer(pi, paragraphs_[pi].layout->rectForRange({localFrom, localTo - localFrom}));
+        const Rect r = toContainer(pi, layoutOf(pi)->rectForRange({localFrom, localTo - localFrom}));
         out = any ? unionRect(out, r) : r;
         any = true;
     }
@@ -397,13 +455,13 @@ size_t LayoutManager::characterIndexForPoint(Point point, const TextContainer* c
     if (paragraphs_.empty())
         return NotFound;
     const size_t pi = paragraphForY(point.y);
-    const Paragraph& p = paragraphs_[pi];
+    const auto layout = layoutOf(pi);
     const Point local = localPoint(pi, point);
-    const size_t localIndex = p.layout->characterIndexAt(local);
+    const size_t localIndex = layout->characterIndexAt(local);
     if (localIndex == NotFound)
         return NotFound;
     if (fraction) {
-        const Rect box = p.layout->rectForRange({localIndex, 1});
+        const Rect box = layout->rectForRange({localIndex, 1});
         if (box.size.width > 0)
             *fraction = std::clamp((local.x - box.origin.x) / box.size.width, 0.0, 1.0);
     }
@@ -416,7 +474,7 @@ size_t LayoutManager::insertionIndexForPoint(Point point)
     if (paragraphs_.empty())
         return 0;
     const size_t pi = paragraphForY(point.y);
-    return paragraphStart(pi) + paragraphs_[pi].layout->insertionIndexAt(localPoint(pi, point));
+    return paragraphStart(pi) + layoutOf(pi)->insertionIndexAt(localPoint(pi, point));
 }
 
 Rect LayoutManager::insertionPointRect(size_t characterIndex)
@@ -426,7 +484,24 @@ Rect LayoutManager::insertionPointRect(size_t characterIndex)
         return Rect(padding(), 0, 0, Font::defaultTextFont()->lineHeight());
     const size_t index = std::min(characterIndex, lengths_.total());
     const size_t pi = paragraphForCharacter(index);
-    return toContainer(pi, paragraphs_[pi].layout->rectForRange({index - paragraphStart(pi), 0}));
+    return toContainer(pi, layoutOf(pi)->rectForRange({index - paragraphStart(pi), 0}));
+}
+
+Point LayoutManager::locationForGlyphAtIndex(size_t glyphIndex)
+{
+    ensureLayout();
+    if (paragraphs_.empty())
+        return Point(padding(), Font::defaultTextFont()->ascender());
+    const size_t index = std::min(glyphIndex, lengths_.total());
+    const size_t pi = paragraphForCharacter(index);
+    const size_t local = index - paragraphStart(pi);
+    const auto shared = layoutOf(pi);
+    const TextLayout& layout = *shared;
+    if (layout.lineCount() == 0)
+        return Point(padding(), 0);
+    const TextLine& line = layout.lines()[std::min(layout.lineIndexForCharacter(local), layout.lineCount() - 1)];
+    const Rect caret = layout.rectForRange({local, 0});
+    return Point(caret.origin.x + padding(), line.baseline - line.rect.origin.y);
 }
 
 } // namespace ns

@@ -92,21 +92,41 @@ public:
     // The caret's box before the character at index (one line high, zero
     // wide); for empty text, a line of the default font at the padding.
     Rect insertionPointRect(size_t characterIndex);
+    // Where the glyph sits in its line fragment: x from the fragment's left
+    // edge (padding included), y at the line's baseline from its top.
+    Point locationForGlyphAtIndex(size_t glyphIndex);
+
+    // ---- Listening ----
+    // Called at the end of each processed edit, once layout knows of it
+    // (the text view owning the manager keeps its selection in the text).
+    void setDidProcessEditingHandler(std::function<void(const TextEditInfo&)> handler)
+    {
+        didProcessEditing_ = std::move(handler);
+    }
 
 private:
+    // What is kept of a laid-out paragraph: plain numbers, no allocation,
+    // so that long texts stay compact. Its lines are laid out again when a
+    // query needs them (layoutOf keeps the last few).
     struct Paragraph {
         size_t length = 0;  // its line break included
         bool valid = false;
-        std::unique_ptr<TextLayout> layout;
         size_t keptLines = 0;  // lines of the layout that belong to it
         double height = 0;
         double spacingBefore = 0;
         double spacingAfter = 0;
         double width = 0;
+        double lastLineY = 0;  // top of its last kept line
+    };
+    struct CachedLayout {
+        size_t paragraph = 0;
+        std::shared_ptr<const TextLayout> layout;
     };
 
     double lineWidth() const;
     double padding() const;
+    // Brings the paragraphs and their trees in line with one edit.
+    void applyEdit(const TextEditInfo& info);
     void rebuildAll();
     void rebuildTrees();
     // Forgets a paragraph's layout until the next query lays it out.
@@ -114,6 +134,10 @@ private:
     // Paragraphs of text[start, end) (end at a paragraph boundary).
     std::vector<Paragraph> split(size_t start, size_t end) const;
     void layoutParagraph(size_t index);
+    // The lines of a valid paragraph, laid out again unless recently used.
+    std::shared_ptr<const TextLayout> layoutOf(size_t index);
+    std::shared_ptr<const TextLayout> makeLayout(size_t index) const;
+    void forgetLayout(size_t index);
     size_t paragraphStart(size_t index) const { return lengths_.prefixSum(index); }
     double paragraphY(size_t index) const;
     // The paragraph holding a character index (the last for the end).
@@ -129,6 +153,8 @@ private:
     PrefixSumTree<double> extents_;  // spacing before + height + spacing after
     std::vector<size_t> invalid_;    // paragraphs to lay out (may repeat)
     std::map<double, size_t> widths_;  // used widths of valid paragraphs, counted
+    std::function<void(const TextEditInfo&)> didProcessEditing_;
+    std::vector<CachedLayout> recentLayouts_;  // most recent last
 };
 
 } // namespace ns

@@ -100,22 +100,32 @@ std::string commandForKeyEvent(const Event& event)
     case KeyCode::Tab:
         return shift ? "insertBacktab:" : "insertTab:";
     case KeyCode::Delete:
+        if (command)
+            return "deleteToBeginningOfLine:";
         return option ? "deleteWordBackward:" : "deleteBackward:";
     case KeyCode::ForwardDelete:
-        return "deleteForward:";
+        return option ? "deleteWordForward:" : "deleteForward:";
     case KeyCode::Escape:
         return "cancelOperation:";
     case KeyCode::LeftArrow:
         if (command)
             return shift ? "moveToBeginningOfLineAndModifySelection:" : "moveToBeginningOfLine:";
+        if (option)
+            return shift ? "moveWordLeftAndModifySelection:" : "moveWordLeft:";
         return shift ? "moveLeftAndModifySelection:" : "moveLeft:";
     case KeyCode::RightArrow:
         if (command)
             return shift ? "moveToEndOfLineAndModifySelection:" : "moveToEndOfLine:";
+        if (option)
+            return shift ? "moveWordRightAndModifySelection:" : "moveWordRight:";
         return shift ? "moveRightAndModifySelection:" : "moveRight:";
     case KeyCode::UpArrow:
+        if (command)
+            return shift ? "moveToBeginningOfDocumentAndModifySelection:" : "moveToBeginningOfDocument:";
         return shift ? "moveUpAndModifySelection:" : "moveUp:";
     case KeyCode::DownArrow:
+        if (command)
+            return shift ? "moveToEndOfDocumentAndModifySelection:" : "moveToEndOfDocument:";
         return shift ? "moveDownAndModifySelection:" : "moveDown:";
     case KeyCode::Home:
         return "scrollToBeginningOfDocument:";

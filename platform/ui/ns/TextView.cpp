@@ -1,19 +1,14 @@
 #include "ns/TextView.h"
 
-#include "ns/Formatter.h"
-
-#include "ns/Application.h"
-#include "ns/AttributedString.h"
 #include "ns/Color.h"
-#include "ns/Control.h"
-#include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
+#include "ns/LayoutManager.h"
 #include "ns/NotificationCenter.h"
-#include "ns/Pasteboard.h"
-#include "ns/Sound.h"
 #include "ns/String.h"
-#include "ns/TextLayout.h"
+#include "ns/TextContainer.h"
+#include "ns/TextStorage.h"
+#include "ns/UndoManager.h"
 #include "ns/Window.h"
 
 #include <algorithm>
@@ -28,68 +23,40 @@ const char* const TextMovementUserInfoKey = "NSTextMovement";
 
 namespace {
 
-// The commands a text view performs itself.
-struct TextViewCommand {
-    const char* selector;
-    void (TextView::*method)();
-};
-
-constexpr TextViewCommand kTextViewCommands[] = {
-    {"deleteBackward:", &TextView::deleteBackward},
-    {"deleteForward:", &TextView::deleteForward},
-    {"deleteWordBackward:", &TextView::deleteWordBackward},
-    {"deleteToBeginningOfLine:", &TextView::deleteToBeginningOfLine},
-    {"moveLeft:", &TextView::moveLeft},
-    {"moveRight:", &TextView::moveRight},
-    {"moveBackward:", &TextView::moveLeft},
-    {"moveForward:", &TextView::moveRight},
-    {"moveLeftAndModifySelection:", &TextView::moveLeftAndModifySelection},
-    {"moveRightAndModifySelection:", &TextView::moveRightAndModifySelection},
-    {"moveToBeginningOfLine:", &TextView::moveToBeginningOfLine},
-    {"moveToEndOfLine:", &TextView::moveToEndOfLine},
-    {"moveToBeginningOfLineAndModifySelection:", &TextView::moveToBeginningOfLineAndModifySelection},
-    {"moveToEndOfLineAndModifySelection:", &TextView::moveToEndOfLineAndModifySelection},
-    {"moveUp:", &TextView::moveUp},
-    {"moveDown:", &TextView::moveDown},
-    {"selectAll:", &TextView::selectAll},
-    {"insertNewline:", &TextView::insertNewline},
-    {"insertNewlineIgnoringFieldEditor:", &TextView::insertNewlineIgnoringFieldEditor},
-    {"insertTab:", &TextView::insertTab},
-    {"insertTabIgnoringFieldEditor:", &TextView::insertTabIgnoringFieldEditor},
-    {"insertBacktab:", &TextView::insertBacktab},
-    {"copy:", &TextView::copy},
-    {"cut:", &TextView::cut},
-    {"paste:", &TextView::paste},
-};
-
 constexpr const char* kTextViewBullet = "\u2022";
+// The platform's default room at each side of a line.
+constexpr double kTextViewLinePadding = 5;
 
-bool textViewIsHighSurrogate(char16_t c)
+bool textViewIsLineBreak(char16_t c)
 {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool textViewIsLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-bool textViewIsSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x00A0;
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
 }
 
 } // namespace
 
-TextView::TextView(Rect frame) : View(frame), storage_(make<AttributedString>())
+TextView::TextView(Rect frame)
+    : View(frame),
+      storage_(make<TextStorage>()),
+      layoutManager_(make<LayoutManager>()),
+      textContainer_(make<TextContainer>(Size{frame.size.width, 0}))
 {
     setFlipped(true);
     font_ = Font::systemFont(0);
     textColor_ = Color::textColor();
     backgroundColor_ = Color::textBackgroundColor();
+    typingAttributes_[FontAttributeName] = Value(font_);
+    typingAttributes_[ForegroundColorAttributeName] = Value(textColor_);
+    layoutManager_->addTextContainer(textContainer_);
+    storage_->addLayoutManager(layoutManager_);
+    // The manager may outlive the view (whoever keeps the storage keeps
+    // it); the destructor unhooks this.
+    layoutManager_->setDidProcessEditingHandler([this](const TextEditInfo& info) { storageDidProcessEditing(info); });
 }
 
-TextView::~TextView() = default;
+TextView::~TextView()
+{
+    layoutManager_->setDidProcessEditingHandler({});
+}
 
 // Text ---------------------------------------------------------------------------------------------------
 
@@ -100,10 +67,7 @@ std::string TextView::string() const
 
 void TextView::setString(std::string text)
 {
-    Dict attributes;
-    attributes[FontAttributeName] = Value(font_);
-    attributes[ForegroundColorAttributeName] = Value(textColor_);
-    storage_->setAttributedString(AttributedString(text, attributes));
+    storage_->setAttributedString(AttributedString(text, attributesForTyping()));
     setSelectedRange(Range{storage_->length(), 0});
     setNeedsDisplay(true);
 }
@@ -123,22 +87,82 @@ std::string TextView::displayedString() const
     return bullets;
 }
 
+void TextView::storageDidProcessEditing(const TextEditInfo& info)
+{
+    secureStale_ = true;
+    setNeedsDisplay(true);
+    if (editing_ || !(info.editedMask & TextStorageEditedCharacters))
+        return;
+    // The program changed the characters: the composition and the undo
+    // records no longer match the text, and the selection must stay in it.
+    marked_ = Range{NotFound, 0};
+    typingRun_.reset();
+    if (undoManager_)
+        undoManager_->removeAllActionsWithTarget(this);
+    if (selection_.end() > length())
+        changeSelection(selection_, true);
+}
+
+// Selection ----------------------------------------------------------------------------------------------
+
 void TextView::setSelectedRange(Range range)
+{
+    changeSelection(range, false);
+}
+
+void TextView::changeSelection(Range range, bool ownEdit)
 {
     const size_t n = length();
     range.location = std::min(range.location, n);
     range.length = std::min(range.length, n - range.location);
+    if (!ownEdit) {
+        typingRun_.reset();
+        goalX_ = -1;
+        if (hasMarkedText() && range != selection_)
+            unmarkText();
+    }
     anchor_ = range.location;
     if (range == selection_)
         return;
     selection_ = range;
+    if (!ownEdit)
+        updateTypingAttributesFromSelection();
     setNeedsDisplay(true);
     postTextNotification(TextViewDidChangeSelectionNotification);
+}
+
+// Attributes of typed text -----------------------------------------------------------------------------------
+
+void TextView::setTypingAttributes(Dict attributes)
+{
+    attributes.erase(AttachmentAttributeName);
+    attributes.erase(LinkAttributeName);
+    typingAttributes_ = std::move(attributes);
+}
+
+Dict TextView::attributesForTyping() const
+{
+    Dict attributes = typingAttributes_;
+    if (attributes.find(FontAttributeName) == attributes.end())
+        attributes[FontAttributeName] = Value(font_);
+    if (attributes.find(ForegroundColorAttributeName) == attributes.end())
+        attributes[ForegroundColorAttributeName] = Value(textColor_);
+    return attributes;
+}
+
+void TextView::updateTypingAttributesFromSelection()
+{
+    if (length() == 0)
+        return;
+    // The character before the selection, or the first one at the start.
+    const size_t index = selection_.location > 0 ? selection_.location - 1 : 0;
+    setTypingAttributes(storage_->attributesAt(index));
 }
 
 void TextView::setFont(Ref<Font> font)
 {
     font_ = font ? std::move(font) : Font::systemFont(0);
+    typingAttributes_[FontAttributeName] = Value(font_);
     storage_->addAttribute(FontAttributeName, Value(font_), Range{0, storage_->length()});
     setNeedsDisplay(true);
 }
@@ -146,9 +170,12 @@ void TextView::setFont(Ref<Font> font)
 void TextView::setTextColor(Ref<Color> color)
 {
     textColor_ = color ? std::move(color) : Color::textColor();
+    typingAttributes_[ForegroundColorAttributeName] = Value(textColor_);
     storage_->addAttribute(ForegroundColorAttributeName, Value(textColor_), Range{0, storage_->length()});
     setNeedsDisplay(true);
 }
+
+// Behaviour ----------------------------------------------------------------------------------------------
 
 void TextView::setEditable(bool editable)
 {
@@ -162,6 +189,21 @@ void TextView::setSelectable(bool selectable)
     selectable_ = selectable;
     if (!selectable)
         editable_ = false;
+}
+
+void TextView::setFieldEditor(bool on)
+{
+    fieldEditor_ = on;
+    textContainer_->setLineFragmentPadding(on ? 0 : kTextViewLinePadding);
+    syncContainerGeometry();
+    secureStale_ = true;
+}
+
+void TextView::setSecureTextEntry(bool on)
+{
+    secure_ = on;
+    secureStale_ = true;
+    setNeedsDisplay(true);
 }
 
 void TextView::setDelegate(TextViewDelegate* delegate)
@@ -193,497 +235,218 @@ void TextView::postTextNotification(const char* name, int movement)
     NotificationCenter::defaultCenter().postNotification(note);
 }
 
-// Changing the text --------------------------------------------------------------------------------------------
+// Geometry -------------------------------------------------------------------------------------------------
 
-bool TextView::shouldChangeTextInRange(Range range, const std::string& replacement)
+void TextView::setFrame(Rect frame)
 {
-    if (!editable_)
-        return false;
-    auto protect = ns::protect(this);
-    if (!begunEditing_) {
-        if (TextViewDelegate* d = delegate(); d && !d->textShouldBeginEditing(this))
-            return false;
-        begunEditing_ = true;
-        postTextNotification(TextDidBeginEditingNotification);
-    }
-    if (TextViewDelegate* d = delegate(); d && !d->textViewShouldChangeTextInRange(this, range, replacement))
-        return false;
-    return true;
+    View::setFrame(frame);
+    syncContainerGeometry();
 }
 
-void TextView::didChangeText()
+void TextView::setTextContainerInset(Size inset)
 {
+    inset_ = Size(std::max(0.0, inset.width), std::max(0.0, inset.height));
+    syncContainerGeometry();
     setNeedsDisplay(true);
-    postTextNotification(TextDidChangeNotification);
 }
 
-void TextView::replaceRange(Range range, const std::string& text)
+void TextView::syncContainerGeometry()
 {
-    Dict attributes;
-    attributes[FontAttributeName] = Value(font_);
-    attributes[ForegroundColorAttributeName] = Value(textColor_);
-    storage_->replaceCharacters(range, AttributedString(text, attributes));
-    selection_ = Range{range.location + str::utf16Length(text), 0};
-    anchor_ = selection_.location;
+    const double viewWidth = bounds().size.width;
+    double width = 0;  // unlimited
+    if (!fieldEditor_ && viewWidth > 0)
+        width = std::max(viewWidth - 2 * inset_.width, 1e-6);
+    textContainer_->setContainerSize(Size{width, 0});
 }
 
-void TextView::replaceSelection(const std::string& text)
+TextView::Display TextView::display()
 {
-    const Range range = selection_;
-    if (!shouldChangeTextInRange(range, text)) {
-        beep();
-        return;
+    syncContainerGeometry();
+    if (!secure_)
+        return {layoutManager_.get(), textContainer_.get()};
+    if (!secureStorage_) {
+        secureStorage_ = make<TextStorage>();
+        secureManager_ = make<LayoutManager>();
+        secureContainer_ = make<TextContainer>();
+        secureManager_->addTextContainer(secureContainer_);
+        secureStorage_->addLayoutManager(secureManager_);
     }
-    if (!formatter_) {
-        replaceRange(range, text);
-        didChangeText();
-        return;
+    secureContainer_->setContainerSize(textContainer_->containerSize());
+    secureContainer_->setLineFragmentPadding(textContainer_->lineFragmentPadding());
+    if (secureStale_) {
+        Dict attributes;
+        attributes[FontAttributeName] = Value(font_);
+        attributes[ForegroundColorAttributeName] = Value(textColor_);
+        secureStorage_->setAttributedString(AttributedString(displayedString(), attributes));
+        secureStale_ = false;
     }
-    // The formatter judges the whole text the change would give.
-    auto formatter = formatter_;
-    const std::string original = string();
-    const Range originalSelection = selection_;
-    auto proposedText = storage_->copy();
-    proposedText->replaceCharacters(range, AttributedString(text));
-    const std::string proposed = proposedText->string();
-    const Range proposedSelection{range.location + str::utf16Length(text), 0};
-    std::string partial = proposed;
-    Range selection = proposedSelection;
-    const bool valid = formatter->isPartialStringValid(partial, selection, original, originalSelection, nullptr);
-    if (partial == proposed && (valid || selection == proposedSelection)) {
-        if (!valid) {
-            beep();
-            return;
-        }
-        replaceRange(range, text);
-        setSelectedRange(selection);
-        didChangeText();
-        return;
-    }
-    // Rewritten by the formatter: its text and selection stand.
-    replaceRange(Range{0, length()}, partial);
-    setSelectedRange(selection);
-    didChangeText();
+    return {secureManager_.get(), secureContainer_.get()};
 }
 
-void TextView::insertText(const std::string& text)
+Rect TextView::boundingRectForRange(Range range)
 {
-    replaceSelection(text);
+    Display shown = display();
+    const Point origin = textContainerOrigin();
+    return offsetRect(shown.manager->boundingRectForGlyphRange(range, shown.container), origin.x, origin.y);
 }
 
-size_t TextView::previousBoundary(size_t index) const
+Rect TextView::cellFrameForCharacterAtIndex(size_t index)
 {
-    if (index == 0)
+    if (secure_ || index >= length() || storage_->utf16()[index] != AttachmentCharacter)
+        return {};
+    auto attachment = storage_->attributeAt(AttachmentAttributeName, index).objectAs<TextAttachment>();
+    if (!attachment)
+        return {};
+    Display shown = display();
+    const Rect line = shown.manager->lineFragmentRectForGlyphAtIndex(index);
+    const Point location = shown.manager->locationForGlyphAtIndex(index);
+    const Size size = attachment->displaySize();
+    const Point offset = attachment->attachmentCell() ? attachment->attachmentCell()->cellBaselineOffset() : Point{};
+    const Point origin = textContainerOrigin();
+    // The cell stands on the baseline; its offset moves it (y up).
+    return Rect(origin.x + line.origin.x + location.x + offset.x,
+                origin.y + line.origin.y + location.y - size.height - offset.y, size.width, size.height);
+}
+
+size_t TextView::characterIndexForInsertionAtPoint(Point point)
+{
+    if (length() == 0)
         return 0;
-    const auto& units = storage_->utf16();
-    size_t i = index - 1;
-    if (i > 0 && textViewIsLowSurrogate(units[i]) && textViewIsHighSurrogate(units[i - 1]))
-        --i;
-    return i;
+    Display shown = display();
+    const Point origin = textContainerOrigin();
+    const size_t index = shown.manager->insertionIndexForPoint(Point(point.x - origin.x, point.y - origin.y));
+    return std::min(index, length());
 }
 
-size_t TextView::nextBoundary(size_t index) const
+// Drawing ---------------------------------------------------------------------------------------------------
+
+void TextView::drawRect(Rect dirtyRect)
 {
-    const auto& units = storage_->utf16();
-    if (index >= units.size())
-        return units.size();
-    size_t i = index + 1;
-    if (i < units.size() && textViewIsHighSurrogate(units[index]) && textViewIsLowSurrogate(units[i]))
-        ++i;
-    return i;
-}
-
-void TextView::deleteBackward()
-{
-    if (selection_.length == 0) {
-        if (selection_.location == 0)
-            return;
-        const size_t start = previousBoundary(selection_.location);
-        selection_ = Range{start, selection_.location - start};
-    }
-    replaceSelection({});
-}
-
-void TextView::deleteForward()
-{
-    if (selection_.length == 0) {
-        if (selection_.location >= length())
-            return;
-        selection_.length = nextBoundary(selection_.location) - selection_.location;
-    }
-    replaceSelection({});
-}
-
-void TextView::deleteWordBackward()
-{
-    if (selection_.length == 0) {
-        const auto& units = storage_->utf16();
-        size_t i = selection_.location;
-        while (i > 0 && textViewIsSpace(units[i - 1]))
-            --i;
-        while (i > 0 && !textViewIsSpace(units[i - 1]))
-            --i;
-        if (i == selection_.location)
-            return;
-        selection_ = Range{i, selection_.location - i};
-    }
-    replaceSelection({});
-}
-
-void TextView::deleteToBeginningOfLine()
-{
-    if (selection_.length == 0) {
-        const auto& units = storage_->utf16();
-        size_t i = selection_.location;
-        while (i > 0 && units[i - 1] != u'\n')
-            --i;
-        if (i == selection_.location)
-            return;
-        selection_ = Range{i, selection_.location - i};
-    }
-    replaceSelection({});
-}
-
-// Moving the selection -------------------------------------------------------------------------------------------
-
-void TextView::moveInsertionTo(size_t index)
-{
-    setSelectedRange(Range{index, 0});
-}
-
-void TextView::extendSelectionTo(size_t index)
-{
-    const size_t anchor = anchor_;
-    const size_t start = std::min(anchor, index);
-    const size_t end = std::max(anchor, index);
-    setSelectedRange(Range{start, end - start});
-    anchor_ = anchor;
-}
-
-void TextView::moveLeft()
-{
-    moveInsertionTo(selection_.length > 0 ? selection_.location : previousBoundary(selection_.location));
-}
-
-void TextView::moveRight()
-{
-    moveInsertionTo(selection_.length > 0 ? selection_.end() : nextBoundary(selection_.location));
-}
-
-void TextView::moveLeftAndModifySelection()
-{
-    // The moving end is the one away from the anchor.
-    const size_t moving = selection_.location == anchor_ ? selection_.end() : selection_.location;
-    extendSelectionTo(previousBoundary(moving));
-}
-
-void TextView::moveRightAndModifySelection()
-{
-    const size_t moving = selection_.location == anchor_ ? selection_.end() : selection_.location;
-    extendSelectionTo(nextBoundary(moving));
-}
-
-void TextView::moveToBeginningOfLine()
-{
-    const auto& units = storage_->utf16();
-    size_t i = selection_.location;
-    while (i > 0 && units[i - 1] != u'\n')
-        --i;
-    moveInsertionTo(i);
-}
-
-void TextView::moveToEndOfLine()
-{
-    const auto& units = storage_->utf16();
-    size_t i = selection_.end();
-    while (i < units.size() && units[i] != u'\n')
-        ++i;
-    moveInsertionTo(i);
-}
-
-void TextView::moveToBeginningOfLineAndModifySelection()
-{
-    const auto& units = storage_->utf16();
-    size_t i = selection_.location;
-    while (i > 0 && units[i - 1] != u'\n')
-        --i;
-    extendSelectionTo(i);
-}
-
-void TextView::moveToEndOfLineAndModifySelection()
-{
-    const auto& units = storage_->utf16();
-    size_t i = selection_.end();
-    while (i < units.size() && units[i] != u'\n')
-        ++i;
-    extendSelectionTo(i);
-}
-
-void TextView::moveUp()
-{
-    // One line of text: up goes to its start.
-    moveInsertionTo(0);
-}
-
-void TextView::moveDown()
-{
-    moveInsertionTo(length());
-}
-
-void TextView::selectAll()
-{
-    if (selectable_)
-        setSelectedRange(Range{0, length()});
-}
-
-// Line breaks and tabs -------------------------------------------------------------------------------------------
-
-void TextView::insertNewline()
-{
-    if (fieldEditor_) {
-        endEditingWithMovement(TextMovement::Return);
+    auto* context = GraphicsContext::current();
+    if (!context)
         return;
-    }
-    insertText("\n");
-}
-
-void TextView::insertNewlineIgnoringFieldEditor()
-{
-    insertText("\n");
-}
-
-void TextView::insertTab()
-{
-    if (fieldEditor_) {
-        endEditingWithMovement(TextMovement::Tab);
-        return;
-    }
-    insertText("\t");
-}
-
-void TextView::insertTabIgnoringFieldEditor()
-{
-    insertText("\t");
-}
-
-void TextView::insertBacktab()
-{
-    if (fieldEditor_)
-        endEditingWithMovement(TextMovement::Backtab);
-}
-
-bool TextView::endEditingWithMovement(int movement)
-{
     auto protect = ns::protect(this);
-    if (ending_)
-        return true;
-    auto d = ns::protect(delegate_);
-    if (begunEditing_ && d && !d->textShouldEndEditing(this))
-        return false;
-    ending_ = true;
-    postTextNotification(TextDidEndEditingNotification, movement);
-    ending_ = false;
-    return true;
-}
-
-// Pasteboard ---------------------------------------------------------------------------------------------------------
-
-void TextView::copy()
-{
-    if (secure_ || selection_.length == 0) {
-        beep();
-        return;
+    const Rect b = bounds();
+    if (drawsBackground_ && backgroundColor_) {
+        context->setFillColor(backgroundColor_);
+        context->fillRect(b);
     }
-    auto& board = Pasteboard::general();
-    board.clearContents();
-    board.setString(str::substring(string(), selection_));
-}
+    Display shown = display();
+    auto text = refOf(static_cast<AttributedString*>(secure_ ? secureStorage_.get() : storage_.get()));
+    const Point origin = textContainerOrigin();
+    const size_t n = text->length();
+    const bool focused = isFirstResponderOfWindow();
 
-void TextView::cut()
-{
-    if (secure_ || selection_.length == 0 || !editable_) {
-        beep();
-        return;
+    if (selection_.length > 0 && focused) {
+        context->setFillColor(Color::selectedTextBackgroundColor());
+        // One box per line, so that a selection over lines follows them.
+        std::vector<Range> parts;
+        shown.manager->enumerateLineFragments(selection_, [&](Rect, Rect, Range line, bool&) {
+            const size_t from = std::max(line.location, selection_.location);
+            const size_t to = std::min(line.end(), selection_.end());
+            if (to > from)
+                parts.push_back(Range{from, to - from});
+        });
+        for (Range part : parts)
+            context->fillRect(offsetRect(shown.manager->boundingRectForGlyphRange(part, shown.container), origin.x,
+                                         origin.y));
     }
-    copy();
-    replaceSelection({});
-}
 
-void TextView::paste()
-{
-    auto text = Pasteboard::general().stringForType();
-    if (!text) {
-        beep();
-        return;
-    }
-    if (fieldEditor_) {
-        // A field keeps one line.
-        std::replace(text->begin(), text->end(), '\n', ' ');
-        std::replace(text->begin(), text->end(), '\r', ' ');
-    }
-    insertText(*text);
-}
-
-// Commands ---------------------------------------------------------------------------------------------------------
-
-bool TextView::handlesCommand(const std::string& selector)
-{
-    return std::any_of(std::begin(kTextViewCommands), std::end(kTextViewCommands),
-                       [&](const TextViewCommand& c) { return selector == c.selector; });
-}
-
-void TextView::doCommandBySelector(const std::string& selector)
-{
-    auto protect = ns::protect(this);
-    if (TextViewDelegate* d = delegate(); d && d->textViewDoCommandBySelector(this, selector))
-        return;
-    for (const auto& command : kTextViewCommands) {
-        if (selector == command.selector) {
-            (this->*command.method)();
-            return;
+    if (n > 0) {
+        // Only the paragraphs the dirty rect reaches are drawn.
+        const Rect local = offsetRect(intersectionRect(dirtyRect, b).size.width > 0 ? dirtyRect : b, -origin.x,
+                                      -origin.y);
+        const auto& units = text->utf16();
+        size_t from = shown.manager->characterIndexForPoint(Point(0, minY(local)), shown.container);
+        size_t to = shown.manager->characterIndexForPoint(Point(0, maxY(local)), shown.container);
+        from = std::min(from, n);
+        to = std::min(to, n - 1);
+        while (from > 0 && !textViewIsLineBreak(units[from - 1]))
+            --from;
+        while (to < n && !textViewIsLineBreak(units[to]))
+            ++to;
+        to = std::min(to + 1, n);
+        const Rect used = shown.manager->usedRectForTextContainer(shown.container);
+        const Rect firstLine = shown.manager->lineFragmentUsedRectForGlyphAtIndex(from);
+        const double padding = shown.container->lineFragmentPadding();
+        const double lineWidth = shown.container->lineWidth();
+        const double width = lineWidth > 0 ? lineWidth : std::max(used.size.width - 2 * padding, b.size.width);
+        const double top = origin.y + firstLine.origin.y;
+        text->attributedSubstring(Range{from, to - from})
+            ->drawWithRect(Rect(origin.x + padding, top, width, std::max(maxY(used) + origin.y - top, 0.0)),
+                           StringDrawingUsesLineFragmentOrigin);
+        if (!secure_) {
+            storage_->enumerateAttribute(AttachmentAttributeName, Range{from, to - from},
+                                         [&](const Value& value, Range range, bool&) {
+                auto attachment = value.objectAs<TextAttachment>();
+                if (!attachment)
+                    return;
+                for (size_t i = range.location; i < range.end(); ++i) {
+                    const Rect frame = cellFrameForCharacterAtIndex(i);
+                    if (frame.size.width <= 0 && frame.size.height <= 0)
+                        continue;
+                    if (auto cell = attachment->attachmentCell()) {
+                        cell->drawWithFrame(frame);
+                        continue;
+                    }
+                    auto cell = make<TextAttachmentCell>();
+                    cell->setAttachment(attachment);
+                    cell->drawWithFrame(frame);
+                }
+            });
         }
+        drawMarkedTextUnderline(shown);
     }
-    auto next = ns::protect(nextResponder());
-    if (next && next->tryToPerform(selector, Value(protect)))
-        return;
-    // Escape nobody took may be the cancel button's key equivalent.
-    if (fieldEditor_ && selector == "cancelOperation:") {
-        Event* event = Application::shared().currentEvent();
-        Window* w = window();
-        if (event && w && w->contentView() && event->type() == EventType::KeyDown &&
-            w->contentView()->performKeyEquivalent(*event))
-            return;
+
+    if (selection_.length == 0 && focused && editable_) {
+        Rect caret = offsetRect(shown.manager->insertionPointRect(selection_.location), origin.x, origin.y);
+        if (n == 0) {
+            // Empty text: a line of the font typing would use.
+            auto font = valueFor(attributesForTyping(), FontAttributeName).objectAs<Font>();
+            caret.size.height = font ? font->lineHeight() : caret.size.height;
+        }
+        context->setFillColor(textColor_);
+        context->fillRect(Rect(caret.origin.x, caret.origin.y, 1, caret.size.height));
     }
-    if (next)
-        next->doCommandBySelector(selector);
 }
 
-// Responder -------------------------------------------------------------------------------------------------------
-
-bool TextView::resignFirstResponder()
+void TextView::drawMarkedTextUnderline(Display shown)
 {
-    if (!fieldEditor_ || ending_ || !delegate())
-        return true;
-    return endEditingWithMovement(TextMovement::Other);
-}
-
-bool TextView::canBecomeKeyView() const
-{
-    return !fieldEditor_ && View::canBecomeKeyView();
-}
-
-void TextView::keyDown(Event& event)
-{
-    const bool commandKey = event.modifierFlags() & (EventModifier::Command | EventModifier::Control);
-    if (commandKey && commandForKeyEvent(event).empty()) {
-        View::keyDown(event);
+    auto* context = GraphicsContext::current();
+    if (!context || !hasMarkedText() || marked_.length == 0)
         return;
+    const Point origin = textContainerOrigin();
+    std::vector<Range> parts;
+    shown.manager->enumerateLineFragments(marked_, [&](Rect, Rect, Range line, bool&) {
+        const size_t from = std::max(line.location, marked_.location);
+        const size_t to = std::min(line.end(), marked_.end());
+        if (to > from)
+            parts.push_back(Range{from, to - from});
+    });
+    context->setFillColor(textColor_);
+    for (Range part : parts) {
+        const Rect box = offsetRect(shown.manager->boundingRectForGlyphRange(part, shown.container), origin.x, origin.y);
+        context->fillRect(Rect(box.origin.x, maxY(box) - 1, box.size.width, 1));
     }
-    interpretKeyEvents(event);
 }
 
-void TextView::mouseDown(Event& event)
+std::string TextView::dumpSummary() const
 {
-    if (!selectable_)
-        return;
-    const Point p = convertPointFromView(event.locationInWindow(), nullptr);
-    const size_t index = characterIndexForInsertionAtPoint(p);
-    if (event.modifierFlags() & EventModifier::Shift)
-        extendSelectionTo(index);
-    else if (event.clickCount() >= 2)
-        selectAll();
-    else
-        moveInsertionTo(index);
+    std::string summary = "text=" + dumpQuoted(displayedString()) + " selection=" + toString(selection_);
+    if (hasMarkedText())
+        summary += " marked=" + toString(marked_);
+    return summary;
 }
 
-bool TextView::performKeyEquivalent(Event& event)
+std::string TextView::description() const
 {
-    constexpr uint64_t kRelevant =
-        EventModifier::Shift | EventModifier::Control | EventModifier::Option | EventModifier::Command;
-    if (!isFirstResponderOfWindow() || (event.modifierFlags() & kRelevant) != EventModifier::Command)
-        return View::performKeyEquivalent(event);
-    const std::string key = str::lowercase(event.charactersIgnoringModifiers());
-    if (key == "a")
-        selectAll();
-    else if (key == "c")
-        copy();
-    else if (key == "x")
-        cut();
-    else if (key == "v")
-        paste();
-    else
-        return View::performKeyEquivalent(event);
-    return true;
+    return "<" + className() + " " + dumpSummary() + ">";
 }
 
 bool TextView::isFirstResponderOfWindow() const
 {
     Window* w = window();
     return w && w->firstResponder() == this;
-}
-
-// Layout and drawing -------------------------------------------------------------------------------------------------
-
-Ref<AttributedString> TextView::attributedForLayout() const
-{
-    if (!secure_)
-        return storage_->copy();
-    Dict attributes;
-    attributes[FontAttributeName] = Value(font_);
-    attributes[ForegroundColorAttributeName] = Value(textColor_);
-    return AttributedString::create(displayedString(), attributes);
-}
-
-size_t TextView::characterIndexForInsertionAtPoint(Point point) const
-{
-    auto text = attributedForLayout();
-    if (text->length() == 0)
-        return 0;
-    TextLayout::Options options;
-    options.width = fieldEditor_ ? 0 : bounds().size.width;
-    TextLayout layout(*text, options);
-    return std::min(layout.insertionIndexAt(point), length());
-}
-
-void TextView::drawRect(Rect)
-{
-    auto* context = GraphicsContext::current();
-    if (!context)
-        return;
-    const Rect b = bounds();
-    if (drawsBackground_ && backgroundColor_) {
-        context->setFillColor(backgroundColor_);
-        context->fillRect(b);
-    }
-    auto text = attributedForLayout();
-    TextLayout::Options options;
-    options.width = fieldEditor_ ? 0 : b.size.width;
-    TextLayout layout(*text, options);
-    const bool focused = isFirstResponderOfWindow();
-    if (selection_.length > 0 && focused) {
-        context->setFillColor(Color::selectedTextBackgroundColor());
-        context->fillRect(layout.rectForRange(selection_));
-    }
-    if (text->length() > 0)
-        text->drawWithRect(Rect(b.origin.x, b.origin.y, std::max(b.size.width, layout.usedSize().width),
-                                std::max(b.size.height, layout.usedHeight())),
-                           StringDrawingUsesLineFragmentOrigin);
-    if (selection_.length == 0 && focused && editable_) {
-        Rect caret = text->length() > 0 ? layout.rectForRange(Range{selection_.location, 0})
-                                        : Rect(0, 0, 0, font_->lineHeight());
-        context->setFillColor(textColor_);
-        context->fillRect(Rect(caret.origin.x, caret.origin.y, 1, caret.size.height));
-    }
-}
-
-std::string TextView::dumpSummary() const
-{
-    return "text=" + dumpQuoted(displayedString()) + " selection=" + toString(selection_);
-}
-
-std::string TextView::description() const
-{
-    return "<" + className() + " " + dumpSummary() + ">";
 }
 
 } // namespace ns

@@ -1,12 +1,32 @@
 #pragma once
-// ns::TextView: an editable text view, small but real: the text is an
-// AttributedString, the selection a UTF-16 range, and keys become editing
-// commands through the responder's interpretKeyEvents (insertText,
-// deleteBackward:, moveLeft:, insertNewline:, ...). Each change of the text
-// by the user asks the delegate first (textShouldBeginEditing once per
+// ns::TextView: an editable text view. The text is the view's TextStorage,
+// laid out by its LayoutManager into its TextContainer, which sits at the
+// text container inset and tracks the view's width (a field editor's is
+// unlimited). The selection is a UTF-16 range whose ends are character
+// (grapheme cluster) boundaries when the user moves them; keys become
+// editing commands through the responder's interpretKeyEvents (insertText,
+// deleteBackward:, moveWordLeft:, insertNewline:, ...). Each change of the
+// text by the user asks the delegate first (textShouldBeginEditing once per
 // session, textViewShouldChangeTextInRange each time), then posts the
 // platform's text notifications, calling the delegate before the other
-// observers.
+// observers. Typed text takes the typing attributes, which follow the
+// character before the selection whenever the selection moves.
+//
+// Undo (when allowsUndo): consecutive typing, including single-character
+// deletes at the caret, is one undo group until the selection moves or
+// another command runs; deleting a selection or a word, cut and paste are
+// each a group of their own. Undo and redo restore the text and select
+// what they restored; they post the change notification without asking the
+// delegate. Text changed by the program (setString, edits of the storage)
+// drops the view's undo records, whose ranges would no longer fit.
+//
+// Marked text (an input method's composition) lives in the storage, is
+// drawn underlined and is committed by insertText, unmarkText or a
+// selection change; the composition is one undo record when committed.
+//
+// A click on an attachment's cell goes to the cell (trackMouse) and, when
+// the cell does not take it, to the delegate; a click on a link goes to
+// the delegate, and the workspace opens it when the delegate does not.
 //
 // As a window's field editor (Window::fieldEditor) one text view edits the
 // window's text fields in turn: the field's cell places it over the field,
@@ -22,9 +42,13 @@
 #include "ns/AttributedString.h"
 #include "ns/Delegate.h"
 #include "ns/Range.h"
+#include "ns/TextStorage.h"
 #include "ns/View.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ns {
 
@@ -32,8 +56,12 @@ class AttributedString;
 class Color;
 class Font;
 class Formatter;
+class LayoutManager;
 class Notification;
+class TextContainer;
+class TextStorage;
 class TextView;
+class UndoManager;
 
 // Notification names, spelled as the platform's.
 extern const char* const TextDidBeginEditingNotification;     // "NSTextDidBeginEditingNotification"
@@ -75,6 +103,14 @@ public:
     {
         return true;
     }
+    // A click (or double click) on an attachment's cell the cell did not
+    // take; cellFrame is in the view's coordinates.
+    virtual void textViewClickedOnCell(TextView*, TextAttachmentCell*, Rect /*cellFrame*/, size_t /*charIndex*/) {}
+    virtual void textViewDoubleClickedOnCell(TextView*, TextAttachmentCell*, Rect /*cellFrame*/,
+                                             size_t /*charIndex*/) {}
+    // A click on a link; true when the delegate handled it, false lets the
+    // workspace open it.
+    virtual bool textViewClickedOnLink(TextView*, const Value& /*link*/, size_t /*charIndex*/) { return false; }
 };
 
 class TextView : public View {
@@ -88,14 +124,33 @@ public:
     // user); the insertion point goes to the end.
     void setString(std::string text);
     size_t length() const;
-    AttributedString& textStorage() { return *storage_; }
-    const AttributedString& textStorage() const { return *storage_; }
+    TextStorage& textStorage() { return *storage_; }
+    const TextStorage& textStorage() const { return *storage_; }
+    LayoutManager* layoutManager() const { return layoutManager_.get(); }
+    TextContainer* textContainer() const { return textContainer_.get(); }
     // What is shown: the text, or one bullet per character in secure entry.
     std::string displayedString() const;
 
-    // Selection, in UTF-16 units; clamped to the text.
+    // Selection, in UTF-16 units; clamped to the text. Setting it ends the
+    // typing run and commits marked text.
     Range selectedRange() const { return selection_; }
     void setSelectedRange(Range range);
+
+    // Geometry -----------------------------------------------------------------------------
+    // The text container follows the new width.
+    void setFrame(Rect frame) override;
+    // Room between the view's edges and the text container (width at the
+    // left and right, height at the top and bottom).
+    Size textContainerInset() const { return inset_; }
+    void setTextContainerInset(Size inset);
+    // The container's origin in the view: the inset.
+    Point textContainerOrigin() const { return Point(inset_.width, inset_.height); }
+    // The box of the text's glyphs (an empty range: the caret's box), in
+    // the view's coordinates.
+    Rect boundingRectForRange(Range range);
+    // Where an attachment's cell is drawn (view coordinates); zero when the
+    // character is not an attachment.
+    Rect cellFrameForCharacterAtIndex(size_t index);
 
     // Attributes of typed text ------------------------------------------------------
     Ref<Font> font() const { return font_; }
@@ -108,6 +163,10 @@ public:
     void setDrawsBackground(bool on) { drawsBackground_ = on; }
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    // The attributes typed text takes. Attachments and links are never
+    // typed: those keys are dropped.
+    const Dict& typingAttributes() const { return typingAttributes_; }
+    void setTypingAttributes(Dict attributes);
 
     // Behaviour ------------------------------------------------------------------------
     bool isEditable() const { return editable_; }
@@ -115,9 +174,18 @@ public:
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable);
     bool isFieldEditor() const { return fieldEditor_; }
-    void setFieldEditor(bool on) { fieldEditor_ = on; }
+    // A field editor's lines never wrap and have no padding.
+    void setFieldEditor(bool on);
     bool isSecureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool on) { secure_ = on; }
+    void setSecureTextEntry(bool on);
+    // Off: no undo records are made (the default, as on the platform).
+    bool allowsUndo() const { return allowsUndo_; }
+    void setAllowsUndo(bool on);
+    // The view's undo manager (its own unless one was given to share).
+    UndoManager* undoManager();
+    void setUndoManager(Ref<UndoManager> manager);
+    // Ends the typing run: the next keystroke starts a new undo group.
+    void breakUndoCoalescing();
 
     // The formatter whose partial validation every typed change goes
     // through (a field's, while the view edits it); null for none.
@@ -132,8 +200,11 @@ public:
     bool hasBegunEditing() const { return begunEditing_; }
 
     // Editing as the user does it (each asks and notifies) ----------------------------------
-    // Replaces the selection with text.
+    // Replaces the selection (or the marked text) with text.
     void insertText(const std::string& text) override;
+    // Replaces replacementRange (when its location is not NotFound), else
+    // the marked text, else the selection; marked text is committed.
+    void insertText(const std::string& text, Range replacementRange);
     // Runs an editing command: the delegate first, then the view's own
     // table, then the responder chain.
     void doCommandBySelector(const std::string& selector) override;
@@ -165,6 +236,18 @@ public:
     void moveToEndOfLineAndModifySelection();
     void moveUp();
     void moveDown();
+    void moveUpAndModifySelection();
+    void moveDownAndModifySelection();
+    void moveWordLeft();
+    void moveWordRight();
+    void moveWordLeftAndModifySelection();
+    void moveWordRightAndModifySelection();
+    void moveToBeginningOfDocument();
+    void moveToEndOfDocument();
+    void moveToBeginningOfDocumentAndModifySelection();
+    void moveToEndOfDocumentAndModifySelection();
+    void deleteWordForward();
+    void selectWord();
     void selectAll();
     void insertNewline();
     void insertNewlineIgnoringFieldEditor();
@@ -174,6 +257,21 @@ public:
     void copy();
     void cut();
     void paste();
+    // The undo manager's undo and redo, when the view allows undo.
+    void undo();
+    void redo();
+
+    // Marked text (input methods) -----------------------------------------------------
+    // Replaces the marked text (or replacementRange when its location is
+    // not NotFound, else the selection) with text, marks it and selects
+    // selectedRange within it. Empty text removes the marked text.
+    void setMarkedText(const AttributedString& text, Range selectedRange, Range replacementRange);
+    void setMarkedText(const std::string& text, Range selectedRange, Range replacementRange);
+    // Keeps the marked text as typed text.
+    void unmarkText();
+    bool hasMarkedText() const { return marked_.location != NotFound; }
+    // {NotFound, 0} without marked text.
+    Range markedRange() const { return marked_; }
 
     // Responder ---------------------------------------------------------------------------
     bool acceptsFirstResponder() const override { return selectable_; }
@@ -183,13 +281,15 @@ public:
     // A field editor is never a stop of the key-view loop: its field is.
     bool canBecomeKeyView() const override;
     void keyDown(Event& event) override;
-    // Puts the insertion point at the click (Shift extends the selection).
+    // A cell or link under the click takes it; otherwise the insertion
+    // point goes to the click (Shift extends the selection, a double click
+    // selects the word).
     void mouseDown(Event& event) override;
-    // Command-A, C, X and V while first responder.
+    // Command-A, C, X, V, Z and Shift-Command-Z while first responder.
     bool performKeyEquivalent(Event& event) override;
 
     // The caret position nearest a point in the view's coordinates.
-    size_t characterIndexForInsertionAtPoint(Point point) const;
+    size_t characterIndexForInsertionAtPoint(Point point);
 
     // Drawing: background, selection, text (or bullets) and the caret when
     // first responder.
@@ -198,20 +298,73 @@ public:
     std::string description() const override;
 
 private:
-    void replaceSelection(const std::string& text);
-    void replaceRange(Range range, const std::string& text);
-    // The UTF-16 boundary before/after index that does not split a pair.
+    // How a change is recorded for undo.
+    enum class EditKind { Typing, Delete, Cut, Paste, Program };
+    // One replacement: at location, before became after.
+    struct Edit {
+        size_t location = 0;
+        Ref<AttributedString> before;
+        Ref<AttributedString> after;
+    };
+    using EditList = std::vector<Edit>;
+
+    // The layout of what is shown (bullets in secure entry), with the
+    // container sized to the view.
+    struct Display {
+        LayoutManager* manager = nullptr;
+        TextContainer* container = nullptr;
+    };
+    Display display();
+    void syncContainerGeometry();
+    void storageDidProcessEditing(const TextEditInfo& info);
+
+    void replaceSelection(const std::string& text, EditKind kind = EditKind::Typing);
+    void replaceRange(Range range, const std::string& text, EditKind kind = EditKind::Typing);
+    void replaceRangeAttributed(Range range, const AttributedString& text, EditKind kind);
+    void recordEdit(Edit edit, EditKind kind);
+    void applyEdits(const std::shared_ptr<EditList>& edits, bool undoing, const std::string& name);
+    // Changes the selection; a user's or the program's change ends the
+    // typing run and commits marked text, the view's own does not.
+    void changeSelection(Range range, bool ownEdit);
+    void updateTypingAttributesFromSelection();
+    Dict attributesForTyping() const;
+    // The character boundary before/after index (clusters stay whole).
     size_t previousBoundary(size_t index) const;
     size_t nextBoundary(size_t index) const;
+    size_t lineStart(size_t index);
+    size_t lineEnd(size_t index);
+    size_t indexOnAdjacentLine(size_t index, bool up);
+    // The end of the selection that moves when it is extended.
+    size_t movingEnd() const;
     bool isFirstResponderOfWindow() const;
     void postTextNotification(const char* name, int movement = -1);
-    Ref<AttributedString> attributedForLayout() const;
     void moveInsertionTo(size_t index);
     void extendSelectionTo(size_t index);
+    void deleteToIndex(size_t index);
+    bool clickOnAttachmentOrLink(Event& event, Point point);
+    void drawMarkedTextUnderline(Display shown);
 
-    Ref<AttributedString> storage_;
+    Ref<TextStorage> storage_;
+    Ref<LayoutManager> layoutManager_;
+    Ref<TextContainer> textContainer_;
+    // The bullets shown in secure entry, laid out like the text.
+    Ref<TextStorage> secureStorage_;
+    Ref<LayoutManager> secureManager_;
+    Ref<TextContainer> secureContainer_;
+    bool secureStale_ = true;
+    Size inset_;
     Range selection_;
     size_t anchor_ = 0;  // the fixed end when a selection is extended
+    Dict typingAttributes_;
+    Range marked_{NotFound, 0};
+    size_t markStart_ = 0;            // where the composition began
+    Ref<AttributedString> markOriginal_;  // what the composition replaced
+    bool allowsUndo_ = false;
+    Ref<UndoManager> undoManager_;
+    std::shared_ptr<EditList> typingRun_;  // the open typing group's edits
+    uint64_t typingRunCount_ = 0;          // the undo manager's count when it was last used
+    bool editing_ = false;                 // the view is changing its own storage
+    double goalX_ = -1;                    // x kept by up and down moves
     Ref<Font> font_;
     Ref<Color> textColor_;
     Ref<Color> backgroundColor_;

@@ -1,0 +1,774 @@
+// ns::TextView: changing the text, undo, and the editing commands.
+#include "ns/TextView.h"
+
+#include "ns/Application.h"
+#include "ns/Event.h"
+#include "ns/Formatter.h"
+#include "ns/LayoutManager.h"
+#include "ns/Pasteboard.h"
+#include "ns/Sound.h"
+#include "ns/String.h"
+#include "ns/TextBoundary.h"
+#include "ns/TextContainer.h"
+#include "ns/TextStorage.h"
+#include "ns/UndoManager.h"
+#include "ns/Window.h"
+
+#include <algorithm>
+
+namespace ns {
+
+namespace {
+
+// The commands a text view performs itself.
+struct TextViewCommand {
+    const char* selector;
+    void (TextView::*method)();
+};
+
+constexpr TextViewCommand kTextViewCommands[] = {
+    {"deleteBackward:", &TextView::deleteBackward},
+    {"deleteForward:", &TextView::deleteForward},
+    {"deleteWordBackward:", &TextView::deleteWordBackward},
+    {"deleteWordForward:", &TextView::deleteWordForward},
+    {"deleteToBeginningOfLine:", &TextView::deleteToBeginningOfLine},
+    {"moveLeft:", &TextView::moveLeft},
+    {"moveRight:", &TextView::moveRight},
+    {"moveBackward:", &TextView::moveLeft},
+    {"moveForward:", &TextView::moveRight},
+    {"moveLeftAndModifySelection:", &TextView::moveLeftAndModifySelection},
+    {"moveRightAndModifySelection:", &TextView::moveRightAndModifySelection},
+    {"moveWordLeft:", &TextView::moveWordLeft},
+    {"moveWordRight:", &TextView::moveWordRight},
+    {"moveWordBackward:", &TextView::moveWordLeft},
+    {"moveWordForward:", &TextView::moveWordRight},
+    {"moveWordLeftAndModifySelection:", &TextView::moveWordLeftAndModifySelection},
+    {"moveWordRightAndModifySelection:", &TextView::moveWordRightAndModifySelection},
+    {"moveToBeginningOfLine:", &TextView::moveToBeginningOfLine},
+    {"moveToEndOfLine:", &TextView::moveToEndOfLine},
+    {"moveToLeftEndOfLine:", &TextView::moveToBeginningOfLine},
+    {"moveToRightEndOfLine:", &TextView::moveToEndOfLine},
+    {"moveToBeginningOfLineAndModifySelection:", &TextView::moveToBeginningOfLineAndModifySelection},
+    {"moveToEndOfLineAndModifySelection:", &TextView::moveToEndOfLineAndModifySelection},
+    {"moveUp:", &TextView::moveUp},
+    {"moveDown:", &TextView::moveDown},
+    {"moveUpAndModifySelection:", &TextView::moveUpAndModifySelection},
+    {"moveDownAndModifySelection:", &TextView::moveDownAndModifySelection},
+    {"moveToBeginningOfDocument:", &TextView::moveToBeginningOfDocument},
+    {"moveToEndOfDocument:", &TextView::moveToEndOfDocument},
+    {"moveToBeginningOfDocumentAndModifySelection:", &TextView::moveToBeginningOfDocumentAndModifySelection},
+    {"moveToEndOfDocumentAndModifySelection:", &TextView::moveToEndOfDocumentAndModifySelection},
+    {"selectWord:", &TextView::selectWord},
+    {"selectAll:", &TextView::selectAll},
+    {"insertNewline:", &TextView::insertNewline},
+    {"insertNewlineIgnoringFieldEditor:", &TextView::insertNewlineIgnoringFieldEditor},
+    {"insertTab:", &TextView::insertTab},
+    {"insertTabIgnoringFieldEditor:", &TextView::insertTabIgnoringFieldEditor},
+    {"insertBacktab:", &TextView::insertBacktab},
+    {"copy:", &TextView::copy},
+    {"cut:", &TextView::cut},
+    {"paste:", &TextView::paste},
+    {"undo:", &TextView::undo},
+    {"redo:", &TextView::redo},
+};
+
+const char* textViewActionName(int kind)
+{
+    // Indexed by EditKind.
+    static constexpr const char* kNames[] = {"Typing", "Delete", "Cut", "Paste", ""};
+    return kNames[kind];
+}
+
+bool textViewEditingIsLineBreak(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+}
+
+} // namespace
+
+// Asking and telling -----------------------------------------------------------------------------------------
+
+bool TextView::shouldChangeTextInRange(Range range, const std::string& replacement)
+{
+    if (!editable_)
+        return false;
+    auto protect = ns::protect(this);
+    if (!begunEditing_) {
+        if (TextViewDelegate* d = delegate(); d && !d->textShouldBeginEditing(this))
+            return false;
+        begunEditing_ = true;
+        postTextNotification(TextDidBeginEditingNotification);
+    }
+    if (TextViewDelegate* d = delegate(); d && !d->textViewShouldChangeTextInRange(this, range, replacement))
+        return false;
+    return true;
+}
+
+void TextView::didChangeText()
+{
+    setNeedsDisplay(true);
+    postTextNotification(TextDidChangeNotification);
+}
+
+// Changing the storage -----------------------------------------------------------------------------------------
+
+void TextView::replaceRangeAttributed(Range range, const AttributedString& text, EditKind kind)
+{
+    Edit edit;
+    edit.location = range.location;
+    edit.before = storage_->attributedSubstring(range);
+    edit.after = text.copy();
+    editing_ = true;
+    storage_->replaceCharacters(range, text);
+    editing_ = false;
+    selection_ = Range{range.location + text.length(), 0};
+    anchor_ = selection_.location;
+    secureStale_ = true;
+    recordEdit(std::move(edit), kind);
+}
+
+void TextView::replaceRange(Range range, const std::string& text, EditKind kind)
+{
+    replaceRangeAttributed(range, AttributedString(text, attributesForTyping()), kind);
+}
+
+void TextView::replaceSelection(const std::string& text, EditKind kind)
+{
+    auto protect = ns::protect(this);
+    const Range range = selection_;
+    if (!shouldChangeTextInRange(range, text)) {
+        beep();
+        return;
+    }
+    if (!formatter_) {
+        replaceRange(range, text, kind);
+        didChangeText();
+        return;
+    }
+    // The formatter judges the whole text the change would give.
+    auto formatter = formatter_;
+    const std::string original = string();
+    const Range originalSelection = selection_;
+    auto proposedText = storage_->copy();
+    proposedText->replaceCharacters(range, AttributedString(text));
+    const std::string proposed = proposedText->string();
+    const Range proposedSelection{range.location + str::utf16Length(text), 0};
+    std::string partial = proposed;
+    Range selection = proposedSelection;
+    const bool valid = formatter->isPartialStringValid(partial, selection, original, originalSelection, nullptr);
+    if (partial == proposed && (valid || selection == proposedSelection)) {
+        if (!valid) {
+            beep();
+            return;
+        }
+        replaceRange(range, text, kind);
+        changeSelection(selection, true);
+        didChangeText();
+        return;
+    }
+    // Rewritten by the formatter: its text and selection stand.
+    replaceRange(Range{0, length()}, partial, kind);
+    changeSelection(selection, true);
+    didChangeText();
+}
+
+void TextView::insertText(const std::string& text)
+{
+    insertText(text, Range{NotFound, 0});
+}
+
+void TextView::insertText(const std::string& text, Range replacementRange)
+{
+    auto protect = ns::protect(this);
+    if (hasMarkedText()) {
+        // The composition ends with this text in its place.
+        const Range range = marked_;
+        if (!shouldChangeTextInRange(range, text)) {
+            beep();
+            return;
+        }
+        const size_t start = markStart_;
+        auto original = markOriginal_;
+        marked_ = Range{NotFound, 0};
+        markOriginal_.reset();
+        AttributedString committed(text, attributesForTyping());
+        editing_ = true;
+        storage_->replaceCharacters(range, committed);
+        editing_ = false;
+        selection_ = Range{range.location + committed.length(), 0};
+        anchor_ = selection_.location;
+        secureStale_ = true;
+        recordEdit(Edit{start, original ? original : make<AttributedString>(), committed.copy()}, EditKind::Typing);
+        didChangeText();
+        return;
+    }
+    if (replacementRange.location != NotFound && replacementRange.location <= length()) {
+        replacementRange.length = std::min(replacementRange.length, length() - replacementRange.location);
+        changeSelection(replacementRange, true);
+    }
+    replaceSelection(text, EditKind::Typing);
+}
+
+// Undo ---------------------------------------------------------------------------------------------------------
+
+void TextView::setAllowsUndo(bool on)
+{
+    allowsUndo_ = on;
+    typingRun_.reset();
+    if (!on && undoManager_)
+        undoManager_->removeAllActionsWithTarget(this);
+}
+
+UndoManager* TextView::undoManager()
+{
+    if (!undoManager_)
+        undoManager_ = make<UndoManager>();
+    return undoManager_.get();
+}
+
+void TextView::setUndoManager(Ref<UndoManager> manager)
+{
+    if (undoManager_)
+        undoManager_->removeAllActionsWithTarget(this);
+    undoManager_ = std::move(manager);
+    typingRun_.reset();
+}
+
+void TextView::breakUndoCoalescing()
+{
+    typingRun_.reset();
+}
+
+void TextView::recordEdit(Edit edit, EditKind kind)
+{
+    if (!allowsUndo_ || kind == EditKind::Program || hasMarkedText())
+        return;
+    UndoManager* manager = undoManager();
+    if (kind == EditKind::Typing && typingRun_ && !typingRun_->empty() && typingRunCount_ == manager->changeCount()) {
+        Edit& last = typingRun_->back();
+        const size_t lastEnd = last.location + last.after->length();
+        const size_t removed = edit.before->length();
+        if (removed == 0 && edit.location == lastEnd) {
+            // Typing on.
+            last.after->append(*edit.after);
+            return;
+        }
+        if (edit.after->length() == 0 && edit.location + removed == lastEnd) {
+            // Deleting backward: first what the run typed, then what it found.
+            const size_t typed = last.after->length();
+            if (removed <= typed) {
+                last.after->deleteCharacters(Range{typed - removed, removed});
+                return;
+            }
+            auto before = edit.before->attributedSubstring(Range{0, removed - typed});
+            before->append(*last.before);
+            last.before = before;
+            last.location = edit.location;
+            last.after = make<AttributedString>();
+            return;
+        }
+        if (edit.after->length() == 0 && edit.location == lastEnd) {
+            // Deleting forward past the run: the run replaced that text too.
+            last.before->append(*edit.before);
+            return;
+        }
+        typingRun_->push_back(std::move(edit));
+        return;
+    }
+    auto edits = std::make_shared<EditList>();
+    edits->push_back(std::move(edit));
+    const std::string name = textViewActionName(int(kind));
+    Weak<TextView> weak = refOf(this);
+    manager->beginUndoGrouping();
+    manager->registerUndo(this, [weak, edits, name] {
+        if (auto view = weak.lock())
+            view->applyEdits(edits, true, name);
+    });
+    manager->setActionName(name);
+    manager->endUndoGrouping();
+    typingRun_ = kind == EditKind::Typing ? edits : nullptr;
+    typingRunCount_ = manager->changeCount();
+}
+
+void TextView::applyEdits(const std::shared_ptr<EditList>& edits, bool undoing, const std::string& name)
+{
+    if (edits->empty())
+        return;
+    auto protect = ns::protect(this);
+    if (hasMarkedText())
+        unmarkText();
+    typingRun_.reset();
+    Range select;
+    editing_ = true;
+    if (undoing) {
+        for (auto it = edits->rbegin(); it != edits->rend(); ++it) {
+            storage_->replaceCharacters(Range{it->location, it->after->length()}, *it->before);
+            select = Range{it->location, it->before->length()};
+        }
+    } else {
+        for (const Edit& edit : *edits) {
+            storage_->replaceCharacters(Range{edit.location, edit.before->length()}, *edit.after);
+            select = Range{edit.location + edit.after->length(), 0};
+        }
+    }
+    editing_ = false;
+    secureStale_ = true;
+    Weak<TextView> weak = refOf(this);
+    UndoManager* manager = undoManager();
+    manager->registerUndo(this, [weak, edits, undoing, name] {
+        if (auto view = weak.lock())
+            view->applyEdits(edits, !undoing, name);
+    });
+    manager->setActionName(name);
+    changeSelection(select, true);
+    updateTypingAttributesFromSelection();
+    begunEditing_ = true;
+    didChangeText();
+}
+
+void TextView::undo()
+{
+    if (!allowsUndo_ || !undoManager()->canUndo()) {
+        beep();
+        return;
+    }
+    auto protect = ns::protect(this);
+    auto manager = undoManager_;
+    manager->undo();
+}
+
+void TextView::redo()
+{
+    if (!allowsUndo_ || !undoManager()->canRedo()) {
+        beep();
+        return;
+    }
+    auto protect = ns::protect(this);
+    auto manager = undoManager_;
+    manager->redo();
+}
+
+// Boundaries ----------------------------------------------------------------------------------------------------
+
+size_t TextView::previousBoundary(size_t index) const
+{
+    return text_boundary::previousCharacter(storage_->utf16(), index);
+}
+
+size_t TextView::nextBoundary(size_t index) const
+{
+    return text_boundary::nextCharacter(storage_->utf16(), index);
+}
+
+size_t TextView::movingEnd() const
+{
+    return selection_.location == anchor_ ? selection_.end() : selection_.location;
+}
+
+size_t TextView::lineStart(size_t index)
+{
+    if (length() == 0)
+        return 0;
+    Display shown = display();
+    size_t start = index;
+    bool found = false;
+    shown.manager->enumerateLineFragments(Range{index, 0}, [&](Rect, Rect, Range line, bool& stop) {
+        start = line.location;
+        found = true;
+        stop = true;
+    });
+    return found ? start : index;
+}
+
+size_t TextView::lineEnd(size_t index)
+{
+    const size_t n = length();
+    if (n == 0)
+        return 0;
+    Display shown = display();
+    Range line{index, 0};
+    bool found = false;
+    shown.manager->enumerateLineFragments(Range{index, 0}, [&](Rect, Rect, Range fragment, bool& stop) {
+        line = fragment;
+        found = true;
+        stop = true;
+    });
+    if (!found)
+        return index;
+    const auto& units = storage_->utf16();
+    size_t end = line.end();
+    if (end > line.location && textViewEditingIsLineBreak(units[end - 1])) {
+        --end;
+        if (units[end] == u'\n' && end > line.location && units[end - 1] == u'\r')
+            --end;
+        return end;
+    }
+    if (end >= n)
+        return n;
+    // A wrapped line: the caret stays before the break so that it shows on
+    // this line (before the hanging space, or the last character).
+    if (units[end - 1] == u' ' || units[end - 1] == u'\t')
+        return end - 1;
+    return std::max(line.location, previousBoundary(end));
+}
+
+size_t TextView::indexOnAdjacentLine(size_t index, bool up)
+{
+    const size_t n = length();
+    if (n == 0)
+        return 0;
+    Display shown = display();
+    const Rect caret = shown.manager->insertionPointRect(index);
+    if (goalX_ < 0)
+        goalX_ = caret.origin.x;
+    if (up) {
+        if (minY(caret) <= 0.5)
+            return 0;
+        return shown.manager->insertionIndexForPoint(Point(goalX_, minY(caret) - 0.5));
+    }
+    const Rect used = shown.manager->usedRectForTextContainer(shown.container);
+    if (maxY(caret) >= maxY(used) - 0.5)
+        return n;
+    return std::min(shown.manager->insertionIndexForPoint(Point(goalX_, maxY(caret) + 0.5)), n);
+}
+
+// Deleting -----------------------------------------------------------------------------------------------------
+
+void TextView::deleteToIndex(size_t index)
+{
+    const size_t caret = selection_.location;
+    if (index == caret)
+        return;
+    const size_t from = std::min(index, caret);
+    const size_t to = std::max(index, caret);
+    selection_ = Range{from, to - from};
+    replaceSelection({}, EditKind::Delete);
+}
+
+void TextView::deleteBackward()
+{
+    if (selection_.length > 0) {
+        replaceSelection({}, EditKind::Delete);
+        return;
+    }
+    if (selection_.location == 0)
+        return;
+    const size_t start = previousBoundary(selection_.location);
+    selection_ = Range{start, selection_.location - start};
+    replaceSelection({}, EditKind::Typing);
+}
+
+void TextView::deleteForward()
+{
+    if (selection_.length > 0) {
+        replaceSelection({}, EditKind::Delete);
+        return;
+    }
+    if (selection_.location >= length())
+        return;
+    selection_.length = nextBoundary(selection_.location) - selection_.location;
+    replaceSelection({}, EditKind::Typing);
+}
+
+void TextView::deleteWordBackward()
+{
+    if (selection_.length > 0) {
+        replaceSelection({}, EditKind::Delete);
+        return;
+    }
+    deleteToIndex(text_boundary::previousWordStart(storage_->utf16(), selection_.location));
+}
+
+void TextView::deleteWordForward()
+{
+    if (selection_.length > 0) {
+        replaceSelection({}, EditKind::Delete);
+        return;
+    }
+    deleteToIndex(text_boundary::nextWordEnd(storage_->utf16(), selection_.location));
+}
+
+void TextView::deleteToBeginningOfLine()
+{
+    if (selection_.length > 0) {
+        replaceSelection({}, EditKind::Delete);
+        return;
+    }
+    deleteToIndex(lineStart(selection_.location));
+}
+
+// Moving the selection -------------------------------------------------------------------------------------------
+
+void TextView::moveInsertionTo(size_t index)
+{
+    setSelectedRange(Range{index, 0});
+}
+
+void TextView::extendSelectionTo(size_t index)
+{
+    const size_t anchor = anchor_;
+    const size_t start = std::min(anchor, index);
+    const size_t end = std::max(anchor, index);
+    setSelectedRange(Range{start, end - start});
+    anchor_ = anchor;
+}
+
+void TextView::moveLeft()
+{
+    moveInsertionTo(selection_.length > 0 ? selection_.location : previousBoundary(selection_.location));
+}
+
+void TextView::moveRight()
+{
+    moveInsertionTo(selection_.length > 0 ? selection_.end() : nextBoundary(selection_.location));
+}
+
+void TextView::moveLeftAndModifySelection()
+{
+    extendSelectionTo(previousBoundary(movingEnd()));
+}
+
+void TextView::moveRightAndModifySelection()
+{
+    extendSelectionTo(nextBoundary(movingEnd()));
+}
+
+void TextView::moveWordLeft()
+{
+    moveInsertionTo(text_boundary::previousWordStart(storage_->utf16(), selection_.location));
+}
+
+void TextView::moveWordRight()
+{
+    moveInsertionTo(text_boundary::nextWordEnd(storage_->utf16(), selection_.end()));
+}
+
+void TextView::moveWordLeftAndModifySelection()
+{
+    extendSelectionTo(text_boundary::previousWordStart(storage_->utf16(), movingEnd()));
+}
+
+void TextView::moveWordRightAndModifySelection()
+{
+    extendSelectionTo(text_boundary::nextWordEnd(storage_->utf16(), movingEnd()));
+}
+
+void TextView::moveToBeginningOfLine()
+{
+    moveInsertionTo(lineStart(selection_.location));
+}
+
+void TextView::moveToEndOfLine()
+{
+    moveInsertionTo(lineEnd(selection_.end()));
+}
+
+void TextView::moveToBeginningOfLineAndModifySelection()
+{
+    extendSelectionTo(lineStart(movingEnd()));
+}
+
+void TextView::moveToEndOfLineAndModifySelection()
+{
+    extendSelectionTo(lineEnd(movingEnd()));
+}
+
+void TextView::moveUp()
+{
+    const double goal = goalX_;
+    const size_t index = indexOnAdjacentLine(selection_.location, true);
+    const double kept = goal >= 0 ? goal : goalX_;
+    moveInsertionTo(index);
+    goalX_ = kept;
+}
+
+void TextView::moveDown()
+{
+    const double goal = goalX_;
+    const size_t index = indexOnAdjacentLine(selection_.end(), false);
+    const double kept = goal >= 0 ? goal : goalX_;
+    moveInsertionTo(index);
+    goalX_ = kept;
+}
+
+void TextView::moveUpAndModifySelection()
+{
+    const double goal = goalX_;
+    const size_t index = indexOnAdjacentLine(movingEnd(), true);
+    const double kept = goal >= 0 ? goal : goalX_;
+    extendSelectionTo(index);
+    goalX_ = kept;
+}
+
+void TextView::moveDownAndModifySelection()
+{
+    const double goal = goalX_;
+    const size_t index = indexOnAdjacentLine(movingEnd(), false);
+    const double kept = goal >= 0 ? goal : goalX_;
+    extendSelectionTo(index);
+    goalX_ = kept;
+}
+
+void TextView::moveToBeginningOfDocument()
+{
+    moveInsertionTo(0);
+}
+
+void TextView::moveToEndOfDocument()
+{
+    moveInsertionTo(length());
+}
+
+void TextView::moveToBeginningOfDocumentAndModifySelection()
+{
+    extendSelectionTo(0);
+}
+
+void TextView::moveToEndOfDocumentAndModifySelection()
+{
+    extendSelectionTo(length());
+}
+
+void TextView::selectWord()
+{
+    if (!selectable_)
+        return;
+    size_t start = 0;
+    size_t end = 0;
+    text_boundary::wordRangeAt(storage_->utf16(), selection_.location, start, end);
+    setSelectedRange(Range{start, end - start});
+}
+
+void TextView::selectAll()
+{
+    if (selectable_)
+        setSelectedRange(Range{0, length()});
+}
+
+// Line breaks and tabs -------------------------------------------------------------------------------------------
+
+void TextView::insertNewline()
+{
+    if (fieldEditor_) {
+        endEditingWithMovement(TextMovement::Return);
+        return;
+    }
+    insertText("\n");
+}
+
+void TextView::insertNewlineIgnoringFieldEditor()
+{
+    insertText("\n");
+}
+
+void TextView::insertTab()
+{
+    if (fieldEditor_) {
+        endEditingWithMovement(TextMovement::Tab);
+        return;
+    }
+    insertText("\t");
+}
+
+void TextView::insertTabIgnoringFieldEditor()
+{
+    insertText("\t");
+}
+
+void TextView::insertBacktab()
+{
+    if (fieldEditor_)
+        endEditingWithMovement(TextMovement::Backtab);
+}
+
+bool TextView::endEditingWithMovement(int movement)
+{
+    auto protect = ns::protect(this);
+    if (ending_)
+        return true;
+    if (hasMarkedText())
+        unmarkText();
+    auto d = ns::protect(delegate_);
+    if (begunEditing_ && d && !d->textShouldEndEditing(this))
+        return false;
+    ending_ = true;
+    postTextNotification(TextDidEndEditingNotification, movement);
+    ending_ = false;
+    return true;
+}
+
+// Pasteboard ---------------------------------------------------------------------------------------------------------
+
+void TextView::copy()
+{
+    if (secure_ || selection_.length == 0) {
+        beep();
+        return;
+    }
+    auto& board = Pasteboard::general();
+    board.clearContents();
+    board.setString(str::substring(string(), selection_));
+}
+
+void TextView::cut()
+{
+    if (secure_ || selection_.length == 0 || !editable_) {
+        beep();
+        return;
+    }
+    copy();
+    replaceSelection({}, EditKind::Cut);
+}
+
+void TextView::paste()
+{
+    auto text = Pasteboard::general().stringForType();
+    if (!text) {
+        beep();
+        return;
+    }
+    if (fieldEditor_) {
+        // A field keeps one line.
+        std::replace(text->begin(), text->end(), '\n', ' ');
+        std::replace(text->begin(), text->end(), '\r', ' ');
+    }
+    if (hasMarkedText())
+        unmarkText();
+    replaceSelection(*text, EditKind::Paste);
+}
+
+// Commands ---------------------------------------------------------------------------------------------------------
+
+bool TextView::handlesCommand(const std::string& selector)
+{
+    return std::any_of(std::begin(kTextViewCommands), std::end(kTextViewCommands),
+                       [&](const TextViewCommand& c) { return selector == c.selector; });
+}
+
+void TextView::doCommandBySelector(const std::string& selector)
+{
+    auto protect = ns::protect(this);
+    if (TextViewDelegate* d = delegate(); d && d->textViewDoCommandBySelector(this, selector))
+        return;
+    for (const auto& command : kTextViewCommands) {
+        if (selector == command.selector) {
+            (this->*command.method)();
+            return;
+        }
+    }
+    auto next = ns::protect(nextResponder());
+    if (next && next->tryToPerform(selector, Value(protect)))
+        return;
+    // Escape nobody took may be the cancel button's key equivalent.
+    if (fieldEditor_ && selector == "cancelOperation:") {
+        Event* event = Application::shared().currentEvent();
+        Window* w = window();
+        if (event && w && w->contentView() && event->type() == EventType::KeyDown &&
+            w->contentView()->performKeyEquivalent(*event))
+            return;
+    }
+    if (next)
+        next->doCommandBySelector(selector);
+}
+
+} // namespace ns
