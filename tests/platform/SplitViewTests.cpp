@@ -1,5 +1,6 @@
 #include "ControlFixture.h"
 
+#include "ns/AccessibilityElement.h"
 #include "ns/Notification.h"
 #include "ns/SplitView.h"
 #include "ns/UserDefaults.h"
@@ -28,6 +29,12 @@ public:
     {
         return split->frame().size.height - 150;
     }
+    bool splitViewShouldCollapseSubviewForDoubleClickOnDividerAtIndex(ns::SplitView*, ns::View*, long index) override
+    {
+        log->push_back("double click " + std::to_string(index));
+        return doubleClickCollapses;
+    }
+    bool splitViewShouldHideDividerAtIndex(ns::SplitView*, long) override { return hideDivider; }
     ns::Rect splitViewEffectiveRectForDrawnRectOfDividerAtIndex(ns::SplitView*, ns::Rect proposed, ns::Rect,
                                                                long) override
     {
@@ -44,6 +51,8 @@ public:
     Log* log;
     bool collapsible = false;
     bool fixed = false;
+    bool doubleClickCollapses = true;
+    bool hideDivider = false;
 };
 
 // A thin-divider split view 200 x 251 at (10, 10): messages above (170),
@@ -163,6 +172,78 @@ TEST_F(SplitViewTest, DraggingADividerFollowsThePointerWithinTheLimitsUnlessItIs
     drag(onScreen(*split, {100, 150}));
     release(onScreen(*split, {100, 150}));
     EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 101);
+}
+
+TEST_F(SplitViewTest, ADoubleClickOnTheDividerCollapsesAPaneThatMayCollapseAndBringsItBack)
+{
+    split->setDelegate(limits.get());
+    auto doubleClick = [&] {
+        const ns::Point divider = onScreen(*split, ns::center(split->rectOfDividerAtIndex(0)));
+        for (int i = 0; i < 2; ++i) {  // within the double-click interval
+            press(divider);
+            release(divider);
+        }
+        runFor(1);
+    };
+    // Not allowed to collapse: the delegate is not even asked.
+    doubleClick();
+    EXPECT_EQ(heightOf(1), 80);
+    EXPECT_EQ(take(), Log{});
+
+    limits->collapsible = true;
+    limits->doubleClickCollapses = false;
+    doubleClick();
+    EXPECT_EQ(take(), Log{"double click 0"});
+    EXPECT_FALSE(split->isSubviewCollapsed(&pane(1)));
+
+    limits->doubleClickCollapses = true;
+    doubleClick();
+    EXPECT_EQ(take(), (Log{"double click 0", "will 0", "did 0"}));
+    EXPECT_TRUE(split->isSubviewCollapsed(&pane(1)));
+    EXPECT_DOUBLE_EQ(heightOf(0), 250);
+    // Again, on the divider at the edge: the composer comes back at its height.
+    doubleClick();
+    EXPECT_FALSE(split->isSubviewCollapsed(&pane(1)));
+    EXPECT_DOUBLE_EQ(heightOf(1), 80);
+    EXPECT_DOUBLE_EQ(heightOf(0), 170);
+}
+
+// A split view that keeps its dividers from assistive technology.
+class QuietSplitView : public ns::SplitView {
+public:
+    ns::Ref<ns::AccessibilityElement> accessibilitySplitterAtIndex(long) const override { return {}; }
+};
+
+TEST_F(SplitViewTest, AssistiveTechnologyMeetsASplitterItCanMove)
+{
+    EXPECT_TRUE(split->isAccessibilityElement());
+    auto children = split->accessibilityChildren();
+    ASSERT_EQ(children.size(), 1u);
+    auto* splitter = dynamic_cast<ns::AccessibilityElement*>(children[0].get());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->accessibilityRole(), ns::AccessibilityRole::Splitter);
+    EXPECT_EQ(splitter->accessibilityParent(), split.get());
+    EXPECT_EQ(splitter->accessibilityValue().toDouble(), 170);
+    EXPECT_EQ(splitter->accessibilityFrame(), split->convertRectToScreen(split->rectOfDividerAtIndex(0)));
+
+    EXPECT_TRUE(splitter->accessibilityPerformIncrement());
+    EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 180);
+    EXPECT_DOUBLE_EQ(splitter->accessibilityValue().toDouble(), 180);
+    // Within the delegate's limits, as a drag is.
+    split->setDelegate(limits.get());
+    EXPECT_TRUE(splitter->accessibilityPerformIncrement());
+    EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 171);
+    EXPECT_TRUE(splitter->accessibilityPerformDecrement());
+    EXPECT_DOUBLE_EQ(split->positionOfDividerAtIndex(0), 161);
+
+    // A hidden divider has no splitter; nor has a split view that hides them.
+    limits->hideDivider = true;
+    EXPECT_TRUE(split->accessibilityChildren().empty());
+    auto quiet = add(ns::make<QuietSplitView>(), Rect(0, 0, 100, 100));
+    quiet->addSubview(ns::make<ns::View>());
+    quiet->addSubview(ns::make<ns::View>());
+    quiet->adjustSubviews();
+    EXPECT_TRUE(quiet->accessibilityChildren().empty());
 }
 
 TEST_F(SplitViewTest, AutosavedFramesComeBackInASplitViewOfTheSameName)

@@ -74,6 +74,8 @@ TEST_F(StackAndTabViewTest, AStackLinesUpItsShownViewsWithSpacingInsetsAndAlignm
     pass();
     EXPECT_EQ(c->frame().origin.x, 86);
     b->setHidden(true);
+    // Tall enough for the vertical cases: a stack too short squeezes its views.
+    stack->setFrameSize(ns::Size(200, 60));
     pass();
 
     struct Case {
@@ -84,8 +86,8 @@ TEST_F(StackAndTabViewTest, AStackLinesUpItsShownViewsWithSpacingInsetsAndAlignm
     using O = ns::UserInterfaceLayoutOrientation;
     using A = ns::LayoutAttribute;
     const Case cases[] = {
-        {O::Horizontal, A::Top, Rect(4, 2, 40, 20)},    {O::Horizontal, A::Bottom, Rect(4, 28, 40, 20)},
-        {O::Horizontal, A::Height, Rect(4, 2, 40, 46)}, {O::Vertical, A::Leading, Rect(4, 2, 40, 20)},
+        {O::Horizontal, A::Top, Rect(4, 2, 40, 20)},    {O::Horizontal, A::Bottom, Rect(4, 38, 40, 20)},
+        {O::Horizontal, A::Height, Rect(4, 2, 40, 56)}, {O::Vertical, A::Leading, Rect(4, 2, 40, 20)},
         {O::Vertical, A::Trailing, Rect(156, 2, 40, 20)}, {O::Vertical, A::Width, Rect(4, 2, 192, 20)},
     };
     for (const auto& c2 : cases) {

@@ -144,6 +144,10 @@ public:
     // What a screen-reader user's "press" does; false when the element has no
     // such action (the default).
     virtual bool accessibilityPerformPress() { return false; }
+    // Steps a value up or down (a slider's, a splitter's position); false
+    // when the element has no such action (the default).
+    virtual bool accessibilityPerformIncrement() { return false; }
+    virtual bool accessibilityPerformDecrement() { return false; }
 
     // What a screen reader speaks for the element: the label, else the title.
     std::string accessibilitySpokenName() const;

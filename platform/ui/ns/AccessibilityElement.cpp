@@ -24,6 +24,30 @@ bool AccessibilityElement::accessibilityPerformPress()
     return handler();
 }
 
+namespace {
+
+// The handler may drop the owner's last reference to the element.
+bool runHandler(AccessibilityElement* element, const std::function<bool()>& handler)
+{
+    if (!handler)
+        return false;
+    auto protect = ns::protect(element);
+    auto copy = handler;
+    return copy();
+}
+
+} // namespace
+
+bool AccessibilityElement::accessibilityPerformIncrement()
+{
+    return runHandler(this, incrementHandler);
+}
+
+bool AccessibilityElement::accessibilityPerformDecrement()
+{
+    return runHandler(this, decrementHandler);
+}
+
 std::string AccessibilityElement::description() const
 {
     return "<" + className() + " " + accessibilityRole() + " \"" + accessibilitySpokenName() + "\">";

@@ -3,7 +3,8 @@
 // of a segmented control, a tab item or a table row. It answers what its
 // owner set on it; the owner keeps it (usually among its explicit or
 // computed children) and is its parent, held weakly. Its frame is in screen
-// coordinates. A press runs pressHandler when one is set.
+// coordinates. A press runs pressHandler when one is set, an increment
+// or decrement its handler.
 
 #include "ns/Accessibility.h"
 #include "ns/Object.h"
@@ -25,6 +26,11 @@ public:
     // Runs pressHandler; false without one.
     bool accessibilityPerformPress() override;
     std::function<bool()> pressHandler;
+    // Run incrementHandler and decrementHandler; false without them.
+    bool accessibilityPerformIncrement() override;
+    bool accessibilityPerformDecrement() override;
+    std::function<bool()> incrementHandler;
+    std::function<bool()> decrementHandler;
 
     std::string description() const override;
 };

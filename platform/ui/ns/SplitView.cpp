@@ -1,5 +1,6 @@
 #include "ns/SplitView.h"
 
+#include "ns/AccessibilityElement.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
@@ -364,8 +365,53 @@ void SplitView::mouseDown(Event& event)
         View::mouseDown(event);
         return;
     }
+    if (event.clickCount() == 2) {
+        dragged_.reset();
+        toggleCollapseForDoubleClick(*divider);
+        return;
+    }
     dragged_ = divider;
     grabOffset_ = (vertical_ ? p.x : p.y) - positionOfDividerAtIndex(*divider);
+}
+
+void SplitView::toggleCollapseForDoubleClick(long index)
+{
+    auto protect = ns::protect(this);  // the delegate calls out
+    const size_t i = size_t(index);
+    auto panes = subviews();
+    if (i + 1 >= panes.size())
+        return;
+    // A collapsed pane beside the divider comes back at its last size.
+    for (size_t j : {i, i + 1}) {
+        if (!isSubviewCollapsed(panes[j].get()))
+            continue;
+        const double length = axisLength(panes[j]->frame());
+        const double low = minPossiblePositionOfDividerAtIndex(index);
+        const double high = std::max(low, maxPossiblePositionOfDividerAtIndex(index));
+        setPosition(j == i ? low + length : high - length, index);
+        return;
+    }
+    auto delegate = ns::protect(delegate_);
+    if (!delegate)
+        return;
+    for (size_t j : {i, i + 1}) {
+        View* pane = panes[j].get();
+        if (pane->superview() != this || pane->isHidden())
+            continue;
+        if (!delegate->splitViewCanCollapseSubview(this, pane) ||
+            !delegate->splitViewShouldCollapseSubviewForDoubleClickOnDividerAtIndex(this, pane, index))
+            continue;
+        if (subviews().size() != panes.size() || subviews()[j].get() != pane)
+            return;  // the delegate changed the panes
+        auto states = paneStates();
+        auto lengths = paneLengths();
+        // The neighbour takes the room and the divider.
+        const size_t other = j == i ? i + 1 : i;
+        lengths[other] += lengths[j];
+        states[j] = PaneState::Collapsed;
+        applyLayout(lengths, states, index);
+        return;
+    }
 }
 
 void SplitView::mouseDragged(Event& event)
@@ -401,6 +447,65 @@ void SplitView::drawDividerInRect(Rect rect)
     if (Ref<Color> color = dividerColor())
         color->setFill();
     rectFill(rect);
+}
+
+// Accessibility ---------------------------------------------------------------------------------
+
+bool SplitView::isAccessibilityElement() const
+{
+    const Value set = accessibility(AccessibilityAttribute::Element);
+    return set.isNil() ? true : set.toBool();
+}
+
+Ref<AccessibilityElement> SplitView::accessibilitySplitterAtIndex(long index) const
+{
+    if (index < 0 || size_t(index) + 1 >= subviews().size())
+        return {};
+    splitters_.resize(subviews().size() - 1);
+    auto& element = splitters_[size_t(index)];
+    if (!element) {
+        auto* self = const_cast<SplitView*>(this);
+        element = make<AccessibilityElement>();
+        element->setAccessibilityRole(AccessibilityRole::Splitter);
+        element->setAccessibilityParent(self);
+        Weak<SplitView> weakSelf = weakRef(self);
+        element->incrementHandler = [weakSelf, index] {
+            auto split = weakSelf.lock();
+            return split && (split->stepSplitter(index, kSplitterStep), true);
+        };
+        element->decrementHandler = [weakSelf, index] {
+            auto split = weakSelf.lock();
+            return split && (split->stepSplitter(index, -kSplitterStep), true);
+        };
+    }
+    element->setAccessibilityValue(Value(positionOfDividerAtIndex(index)));
+    const Rect rect = rectOfDividerAtIndex(index);
+    element->setAccessibilityFrame(window() ? convertRectToScreen(rect) : rect);
+    return element;
+}
+
+std::vector<Ref<Object>> SplitView::accessibilityChildren() const
+{
+    auto children = View::accessibilityChildren();
+    if (hasExplicitAccessibilityChildren())
+        return children;
+    auto delegate = ns::protect(delegate_);
+    const long dividers = long(subviews().size()) - 1;
+    for (long i = 0; i < dividers; ++i) {
+        if (delegate && delegate->splitViewShouldHideDividerAtIndex(const_cast<SplitView*>(this), i))
+            continue;
+        if (auto splitter = accessibilitySplitterAtIndex(i))
+            children.push_back(splitter);
+    }
+    return children;
+}
+
+void SplitView::stepSplitter(long index, double by)
+{
+    auto protect = ns::protect(this);
+    setPosition(positionOfDividerAtIndex(index) + by, index);
+    if (auto splitter = accessibilitySplitterAtIndex(index))
+        accessibilityPostNotification(splitter.get(), AccessibilityValueChangedNotification);
 }
 
 // Autosave --------------------------------------------------------------------------------------

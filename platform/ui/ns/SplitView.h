@@ -15,6 +15,11 @@
 // are kept in the user defaults after each change and restored when the
 // name is set.
 //
+// A double click on a divider collapses a pane beside it when the delegate
+// allows, or brings back the collapsed one. Assistive technology meets the
+// split view as an element with a splitter per shown divider (value: its
+// position; increment and decrement move it).
+//
 // The delegate is weak. Panes are the view's subviews, in order; adding or
 // removing one is followed by adjustSubviews() when the caller wants the
 // others to make room.
@@ -28,6 +33,7 @@
 
 namespace ns {
 
+class AccessibilityElement;
 class Color;
 class Notification;
 class SplitView;
@@ -45,6 +51,12 @@ public:
     // Whether the user (or setPosition) may collapse the pane by moving a
     // divider past its limit.
     virtual bool splitViewCanCollapseSubview(SplitView*, View*) { return false; }
+    // Whether a double click on the divider collapses this pane (asked only
+    // for a pane that can collapse; the pane before the divider first).
+    virtual bool splitViewShouldCollapseSubviewForDoubleClickOnDividerAtIndex(SplitView*, View*, long)
+    {
+        return true;
+    }
     // Limits of a divider's position; the proposals are the panes' edges.
     virtual double splitViewConstrainMinCoordinate(SplitView*, double proposedMinimum, long) { return proposedMinimum; }
     virtual double splitViewConstrainMaxCoordinate(SplitView*, double proposedMaximum, long) { return proposedMaximum; }
@@ -119,6 +131,15 @@ public:
     virtual void drawDividerInRect(Rect rect);
     void willRemoveSubview(View* subview) override;
     std::string accessibilityRole() const override { return "AXSplitGroup"; }
+    // An element unless set otherwise.
+    bool isAccessibilityElement() const override;
+    // The panes' elements, then a splitter per divider that shows.
+    std::vector<Ref<Object>> accessibilityChildren() const override;
+    // The splitter element of a divider; a subclass that hides its dividers
+    // from assistive technology answers null.
+    virtual Ref<AccessibilityElement> accessibilitySplitterAtIndex(long index) const;
+    // How far a splitter's increment or decrement moves its divider.
+    static constexpr double kSplitterStep = 10;
     std::string className() const override { return "NSSplitView"; }
 
 private:
@@ -136,6 +157,9 @@ private:
     void setCollapsed(View* pane, bool collapsed);
     // The divider under a point of the view's coordinates, if it takes the mouse.
     std::optional<long> dividerAt(Point point) const;
+    // A double click on a divider: collapse a pane beside it or restore one.
+    void toggleCollapseForDoubleClick(long index);
+    void stepSplitter(long index, double by);
     void saveFrames() const;
     void restoreFrames();
     std::string defaultsKey() const;
@@ -148,6 +172,7 @@ private:
     std::string autosaveName_;
     std::optional<long> dragged_;
     double grabOffset_ = 0;
+    mutable std::vector<Ref<AccessibilityElement>> splitters_;  // made on first ask
 };
 
 } // namespace ns
