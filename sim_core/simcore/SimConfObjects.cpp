@@ -71,8 +71,14 @@ const RnxUserAudioStatus* SimConfUser::GetAudioStatus()
 const RnxUserVideoStatus* SimConfUser::GetVideoStatus()
 {
     site_.record(16, "GetVideoStatus");
+    // Fields: [source, sending, packed size, quality]; a missing size is
+    // unknown and a missing quality draws no mark.
     const ns::Value fields = get(16);
-    video_ = {fields.at(0).toInt32(), fields.at(1).toInt32()};
+    video_ = RnxUserVideoStatus{};
+    video_.hasSource = fields.at(0).toInt32();
+    video_.isSending = fields.at(1).toInt32();
+    video_.packedVideoSize = fields.at(2).isNil() ? 0xFFFFFFFFu : uint32_t(fields.at(2).toInt64());
+    video_.videoQuality = fields.at(3).isNil() ? 3 : fields.at(3).toInt32();
     return &video_;
 }
 
@@ -687,6 +693,11 @@ int SimConfStatus::GetBandwidthLimit(RnxBandwidthLimit& limit)
     return answer.at(0).toInt32();
 }
 
+int SimConfStatus::IsStartVideoDisabled()
+{
+    return site_.answerInt(29, "IsStartVideoDisabled", {}, 0);
+}
+
 int SimConfStatus::NeedShowBandwidthLimit()
 {
     return site_.answerInt(59, "NeedShowBandwidthLimit", {}, 0);
@@ -793,6 +804,11 @@ int SimVideoAPI::HideNoVideoUsers(uint8_t* mandatory)
         *mandatory = uint8_t(answer.at(1).toInt32());
     return answer.at(0).toInt32();
 }
+void SimRecordAPI::SetActiveVideoUser(uint32_t userId)
+{
+    site_.record(17, "SetActiveVideoUser", {userId});
+}
+
 int32_t SimRecordAPI::GetMyRecordingState()
 {
     return site_.answerInt(4, "GetMyRecordingState", {}, 0);

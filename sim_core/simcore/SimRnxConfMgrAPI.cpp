@@ -168,6 +168,16 @@ void SimRnxConfMgrAPI::WriteMonitorLog(const Rnx::CStringT<char>& category, cons
     site_.record(37, "WriteMonitorLog", {confStringArgument(category), confStringArgument(content)});
 }
 
+int SimRnxConfMgrAPI::ShouldPreviewWhileWaiting()
+{
+    return site_.answerInt(25, "ShouldPreviewWhileWaiting", {}, 0);
+}
+
+int SimRnxConfMgrAPI::CanUnmuteMyVideo()
+{
+    return site_.answerInt(71, "CanUnmuteMyVideo", {}, 1);
+}
+
 int SimRnxConfMgrAPI::IsProjectMode()
 {
     return site_.answerInt(40, "IsProjectMode", {}, 0);

@@ -47,6 +47,7 @@ public:
     void setMyUserId(uint32_t userId) { myUserId_ = userId; }
     uint32_t myUserId() const { return myUserId_; }
     SimShareAPI& shareSim() { return *share_; }
+    SimVideoAPI& videoSim() { return *video_; }
 
     IRnxDeviceUIAPI* deviceUI() const { return deviceUI_; }
 
@@ -80,6 +81,10 @@ public:
     int IsViewOnlyClientOnMMR() override;
     void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) override;
     int IsProjectMode() override;
+    // Default 1.
+    int CanUnmuteMyVideo() override;
+    // Default 0.
+    int ShouldPreviewWhileWaiting() override;
     void SetConnectVoipTipShown(int32_t shown) override;
     int IsConnectVoipTipShown() override;
     void SetAudioDeviceSelectionDone(int32_t done) override;
