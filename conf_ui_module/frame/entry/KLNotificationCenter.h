@@ -1,13 +1,16 @@
 #pragma once
 // KLNotificationCenter: the meeting's notification hub, owned by the
 // registry, which calls init right after making it and cleanUp before
-// releasing it. So far it posts what the callbacks hand it and turns the
-// meeting-ready notification into the registry's ready sequence; the other
-// notifications it will drive the managers with are not observed yet.
+// releasing it. So far it posts what the callbacks hand it, turns the
+// meeting-ready notification into the registry's ready sequence, hands a new
+// active speaker to the meeting window and refreshes the video area 0.5 s
+// after a burst of video-status changes; the other notifications it will
+// drive the managers with are not observed yet.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <cstdint>
 #include <string>
 
 class KLNotificationCenter : public ns::Object {
@@ -28,8 +31,14 @@ public:
     // Stops observing and cancels its delayed calls.
     virtual void cleanUp();
 
+    // A burst of video-status changes settled: the video area follows.
+    static void userVideoStatusChangedAfterDelay();
+    static constexpr double kVideoStatusDelay = 0.5;
+
 private:
     // "Noti_ConfReady": the registry's ready sequence, then
     // "Noti_SDK_Conf_Ready".
     void confReadyNotification();
+    // "Noti_User_ActiveVideo": the active-speaker frame shows the user.
+    void activeVideoChanged(uint32_t userId);
 };
