@@ -199,9 +199,10 @@ int SimConfUser::IsInBreakoutMeeting()
 
 // --- SimConfUserList -------------------------------------------------------------
 
-SimConfUserList::SimConfUserList(SimCore& core, const char* interface, const Users& users, const uint32_t& myUserId,
-                                 bool remoteControlOnly)
-    : site_(core, interface), users_(users), myUserId_(myUserId), remoteControlOnly_(remoteControlOnly)
+SimConfUserList::SimConfUserList(SimCore& core, const char* interface, const Users& users, const UsersById& usersById,
+                                 const uint32_t& myUserId, bool remoteControlOnly)
+    : site_(core, interface), users_(users), usersById_(usersById), myUserId_(myUserId),
+      remoteControlOnly_(remoteControlOnly)
 {
 }
 
@@ -217,12 +218,16 @@ std::vector<SimConfUser*> SimConfUserList::members() const
 
 int32_t SimConfUserList::GetCount()
 {
-    return site_.answerInt(0, "GetCount", {}, int(members().size()));
+    const size_t count = remoteControlOnly_ ? members().size() : users_.size();
+    return site_.answerInt(0, "GetCount", {}, int(count));
 }
 
 IRnxUser* SimConfUserList::GetUserAt(int32_t index)
 {
     site_.record(1, "GetUserAt", {index});
+    // The whole list is read in place, as a core reads its roster.
+    if (!remoteControlOnly_)
+        return index < 0 || size_t(index) >= users_.size() ? nullptr : users_[size_t(index)].get();
     const auto list = members();
     if (index < 0 || size_t(index) >= list.size())
         return nullptr;
@@ -232,11 +237,8 @@ IRnxUser* SimConfUserList::GetUserAt(int32_t index)
 IRnxUser* SimConfUserList::GetMyself()
 {
     site_.record(5, "GetMyself");
-    for (const auto& user : users_) {
-        if (myUserId_ != 0 && user->userId() == myUserId_)
-            return user.get();
-    }
-    return nullptr;
+    const auto it = myUserId_ != 0 ? usersById_.find(myUserId_) : usersById_.end();
+    return it == usersById_.end() ? nullptr : it->second;
 }
 
 // --- SimConfStatus, SimConfContext -----------------------------------------------

@@ -40,6 +40,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace simcore {
@@ -138,9 +139,10 @@ private:
 class SimConfUserList final : public IRnxUserList {
 public:
     using Users = std::vector<std::unique_ptr<SimConfUser>>;
+    using UsersById = std::unordered_map<uint32_t, SimConfUser*>;
 
-    SimConfUserList(SimCore& core, const char* interface, const Users& users, const uint32_t& myUserId,
-                    bool remoteControlOnly);
+    SimConfUserList(SimCore& core, const char* interface, const Users& users, const UsersById& usersById,
+                    const uint32_t& myUserId, bool remoteControlOnly);
 
     int32_t GetCount() override;
     IRnxUser* GetUserAt(int32_t index) override;
@@ -151,6 +153,7 @@ private:
 
     SimAnswerSite site_;
     const Users& users_;
+    const UsersById& usersById_;
     const uint32_t& myUserId_;
     bool remoteControlOnly_;
 };

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class IRnxConfUIAPI;
@@ -140,6 +141,7 @@ private:
     int32_t audioDeviceSelectionDone_ = 0;
 
     SimConfUserList::Users users_;
+    std::unordered_map<uint32_t, SimConfUser*> usersById_;
     uint32_t myUserId_ = 0;
     std::unique_ptr<SimConfUserList> userList_;
     std::unique_ptr<SimConfUserList> remoteControlList_;
