@@ -4,6 +4,7 @@
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "alerts/KXAlertManager.h"
+#include "frame/entry/KXConfEventHandler.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
 
@@ -159,6 +160,27 @@ TEST_F(VideoMgrTest, SendPrivilegeStopsMyVideoAndReceivePrivilegeRefreshesTheSpe
     const size_t shows = callCount(50);
     confUI({"8", "152", "0"});
     EXPECT_GT(callCount(50), shows);
+}
+
+TEST_F(VideoMgrTest, WaitingShowsTheCameraPreviewInTheSpeakerView)
+{
+    startMeeting();
+    core().setAnswer("IRnxConfMgrAPI", 0, 25, 1);
+    KXConfEventHandler::notify(KXConfVideoMgr::kNotiShowWaiting, ns::Value());
+    EXPECT_TRUE(videoMgr()->isPreviewing());
+    EXPECT_TRUE(activeItem()->isPreviewing());
+    ASSERT_NE(surface(activeItem()), nullptr);
+    EXPECT_TRUE(surface(activeItem())->previewing);
+    videoMgr()->previewVideo(false);
+    EXPECT_FALSE(activeItem()->isPreviewing());
+    EXPECT_FALSE(surface(activeItem())->previewing);
+
+    // A preview the camera refuses leaves the avatar.
+    core().setAnswer("IRnxVideoAPI", 1, 44, 0);
+    const size_t stops = callCount(45);
+    videoMgr()->previewVideo(true);
+    EXPECT_FALSE(activeItem()->isPreviewing());
+    EXPECT_EQ(callCount(45), stops + 1);
 }
 
 TEST_F(VideoMgrTest, ClickToSwitchSwapsMyIdAndTheActiveSpeaker)
