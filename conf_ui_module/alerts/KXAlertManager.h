@@ -4,13 +4,21 @@
 // its window. So far it has the alerts of entering and leaving a meeting: a
 // plain one-button alert (shared by the no-host notice), another meeting of
 // mine in progress, and signing in to join. The rest of the meeting's
-// alerts come with their features.
+// alerts come with their features. The video alerts (camera or microphone
+// not allowed, no camera, the bandwidth limit) show as sheets on the meeting
+// window, or run modally without one, one of each kind at a time: a second
+// request of a kind already showing changes nothing.
 
 #include "KCommonUI/KXAlert.h"
 #include "ns/Object.h"
 
+#include <map>
 #include <optional>
 #include <string>
+
+namespace ns {
+class Alert;
+}
 
 class KXAlertManager : public ns::Object, public KXAlertDelegate {
 public:
@@ -38,6 +46,24 @@ public:
     // A guest must sign in to join: sign in, join as guest, or leave.
     void showLoginToJoinMeetingAlert();
 
+    // The kinds of video alert, kept apart.
+    enum class Kind {
+        DeviceAuthorized,
+        DetectCameraError,
+        BandWidthLimit,
+    };
+    // The camera (or microphone) may not be used: how to allow it.
+    void showDeviceAuthorizedAlert(const std::string& mediaType);
+    // No camera was found.
+    void showDetectCameraErrorAlert();
+    void closeDetectCameraErrorAlert() { closeAlert(Kind::DetectCameraError); }
+    // Video is limited by the meeting's bandwidth limit.
+    void showBandWidthLimitAlert();
+    void closeBandWidthLimitAlert() { closeAlert(Kind::BandWidthLimit); }
+    // The video alert of a kind that is showing, or null.
+    ns::Alert* showingAlert(Kind kind) const;
+    void closeAlert(Kind kind);
+
     KXAlert* normalAlert() const { return normalAlert_.get(); }
     KXAlert* closeOtherMeetingAlert() const { return closeOtherMeetingAlert_.get(); }
     KXAlert* signToJoinAlert() const { return signToJoinAlert_.get(); }
@@ -50,8 +76,10 @@ public:
 
 private:
     void signToJoinAnswered(int tag);
+    void showAlert(Kind kind, const std::string& message, const std::string& informative);
 
     ns::Ref<KXAlert> normalAlert_;
     ns::Ref<KXAlert> closeOtherMeetingAlert_;
     ns::Ref<KXAlert> signToJoinAlert_;
+    std::map<Kind, ns::Ref<ns::Alert>> alerts_;
 };

@@ -15,4 +15,11 @@ public:
     // The toolbar's top view in the main view; zero while it has none or it
     // is hidden.
     virtual ns::Rect getTopViewRect() const { return {}; }
+    // The toolbar auto-hid (the names over videos may hide with it); NO
+    // until the toolbar hides itself.
+    bool isToolbarHidden() const { return toolbarHidden_; }
+    void setToolbarHidden(bool hidden) { toolbarHidden_ = hidden; }
+
+private:
+    bool toolbarHidden_ = false;
 };

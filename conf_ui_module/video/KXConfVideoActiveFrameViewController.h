@@ -1,12 +1,105 @@
 #pragma once
-// KXConfVideoActiveFrameViewController: the active-speaker region of a
-// meeting window. So far it answers the base size the layout manager builds
-// the window on; the frame and its video item come with the active speaker.
+// KXConfVideoActiveFrameViewController: the active speaker, large, in a
+// meeting window. It places a frame view in the window's active-video area,
+// keeps one active video item in it bound to the participant the core names
+// as active speaker, in a 16:9 rectangle, and follows speaker changes, the
+// participant's audio, quality and size changes, and pinning.
+//
+// Created by the main UI manager with the window's main view as parent;
+// the owner calls cleanUp before releasing it. Main thread only.
 
 #include "frame/layout/KXViewController.h"
 
+#include <cstdint>
+
+class KLMainUIMgr;
+class KXConfLayoutMgr;
+class KXConfVideoActiveFrameView;
+class KXConfVideoActiveViewItem;
+class KXConfVideoMgr;
+
+namespace ns {
+class Notification;
+class Window;
+}
+
 class KXConfVideoActiveFrameViewController : public KXViewController {
 public:
+    static constexpr const char* kNotiUserAudioStatus = "Noti_User_AudioStatus";
+    static constexpr const char* kNotiVideoQualityChanged = "Noti_Video_Quality_Changed";
+    static constexpr const char* kNotiUserVideoSizeChanged = "Noti_User_VideoSizeChanged";
+
+    ~KXConfVideoActiveFrameViewController() override;
+
     // The active video item's 880 by 495, widened by 2.
     static ns::Size getBaseViewSize() { return ns::Size(882, 495); }
+
+    // --- Lifecycle -----------------------------------------------------------------------
+
+    // The frame view in the parent, the video item, the observations.
+    void initWithParentView(ns::View* parent);
+    void cleanUp() override;
+
+    // --- Speaker ---------------------------------------------------------------------------
+
+    // Binds the item to the core's active speaker of the window when the
+    // meeting shows it (ready, no waiting room or companion, not minimal
+    // video, the window showing video without the gallery or a preview).
+    void startActiveVideo();
+    // Unbinds and hides.
+    void stopActiveVideo();
+    // A new active speaker: stored in the video manager, then shown.
+    void activeVideoChangedByUserId(uint32_t userId);
+    void updateActiveVideoID(uint32_t userId);
+    void setUserID(uint32_t userId);
+    uint32_t getDisplayingUserID() const;
+
+    // --- Updates ---------------------------------------------------------------------------
+
+    void relayoutUI() override;
+    void adjustVideoMode(bool small);
+    void adjustVideoSize(bool fullWindow);
+    void updateVideoContentSize();
+    void updatePromptString();
+    // A new speaker lets the name strip show again; then the item updates
+    // with the flags (8 container, 4 marks, 1 avatar).
+    void forceUpdateAllVideos(uint64_t flags);
+    void updateVideoWithId(uint32_t userId, int type);
+    void updateImageOnVideo(uint32_t userId);
+    // Participants' video started or stopped: the item shows video or the
+    // avatar as the core now says, and its marks again.
+    void userVideoStatusChanged();
+    void previewVideo(bool on);
+    void lockVideo();
+    void unlockVideo();
+    void refreshWatermark();
+    void destroyAllRenders();
+
+    // --- Window events ---------------------------------------------------------------------
+
+    void windowWillMove() {}
+    void windowDidMove();
+    ns::Size windowWillResize(ns::Window*, ns::Size size) { return size; }
+    void windowDidResize(ns::Size) { relayoutUI(); }
+
+    // --- Geometry --------------------------------------------------------------------------
+
+    ns::Rect getActiveViewRect() const;
+    ns::Rect getVideoViewRectInActiveViewRect(ns::Rect rect) const;
+    ns::Rect getActiveVideoRectFittingBandWidth() const { return getVideoViewRectInActiveViewRect(getActiveViewRect()); }
+    // The largest centred 16:9 rectangle inside rect, floored (split view).
+    static ns::Rect fit16x9(ns::Rect rect);
+
+    KXConfVideoActiveFrameView* getFrameView() const;
+    KXConfVideoActiveViewItem* videoView() const { return videoView_.get(); }
+    ns::Window* getCurrentWindow() const;
+    bool isInMainWindow() const;
+
+private:
+    void initMessages();
+    static KXConfVideoMgr* videoMgr();
+    static KXConfLayoutMgr* getLayoutMgr();
+
+    ns::Ref<KXConfVideoActiveViewItem> videoView_;
+    uint32_t oldUserID_ = 0;
 };

@@ -1,15 +1,197 @@
 #include "video/KXConfVideoMgr.h"
 
+#include "alerts/KXAlertManager.h"
+#include "frame/entry/KXConfEventHandler.h"
 #include "frame/helpers/KLConfHelper.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLUserHelper.h"
+#include "video/KLPinVideoMgr.h"
+#include "video/KXConfVideoActiveFrameViewController.h"
 
+#include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "av/CaptureDevice.h"
 #include "core/IRnxConfMgrAPI.h"
+#include "core/IRnxConfStatus.h"
 #include "core/IRnxUser.h"
+#include "core/IRnxUserList.h"
+#include "core/IRnxVideoAPI.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/RunLoop.h"
 
-bool KXConfVideoMgr::isProjectMode() const
+#include <string>
+
+namespace {
+
+constexpr const char* kCheckCameraAuthorizationDelay = "p_checkCameraAuthorizationDelay";
+constexpr const char* kHostStoppedVideo = "You can't start your video because the host has stopped it";
+constexpr const char* kLimitedByBandwidth = "LN_Alert_Title_Limited_By_Bandwidth_82229";
+constexpr const char* kVideoStopAccessibility = "LN_Video_Stop_Accessibility";
+constexpr const char* kVideoStartAccessibility = "LN_Video_Start_Accessibility";
+// Authorisation statuses of the capture framework.
+constexpr long kAuthorizationNotDetermined = 0;
+constexpr long kAuthorizationDenied = 2;
+constexpr long kAuthorizationAuthorized = 3;
+// Camera changes.
+constexpr int kCameraListChanged = 1;
+constexpr int kCameraFailed = 2;
+
+KXAlertManager* videoAlertManager()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->alertManager() : nullptr;
+}
+
+bool videoMgrIsConfReady()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry && registry->isConfReady();
+}
+
+} // namespace
+
+KXConfVideoMgr::~KXConfVideoMgr()
+{
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// --- Lifecycle --------------------------------------------------------------------------------
+
+void KXConfVideoMgr::init()
+{
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(this, kNotiShowWaiting, nullptr, [this](const ns::Notification&) {
+        IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+        if (api && api->ShouldPreviewWhileWaiting() != 0)
+            previewVideo(true);
+    });
+    center.addObserver(this, kNotiPTNotifyConferenceProcessID, nullptr, [this](const ns::Notification& n) {
+        const auto it = n.userInfo().find(kParamPTNotifyConferenceProcessID);
+        ptProcessID_ = it == n.userInfo().end() ? 0 : it->second.toInt32();
+    });
+    center.addObserver(this, kNotiAlwayShowUserName, nullptr, [](const ns::Notification&) {
+        if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+            main->forceUpdateAllVideos(7);
+    });
+}
+
+void KXConfVideoMgr::cleanUp()
+{
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    ns::cancelPerforms(this);
+}
+
+void KXConfVideoMgr::onConfReady()
+{
+    auto protect = ns::protect(this);
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (!helper->canSendMyVideo())
+        previewVideo(false);
+    if (helper->isShareOnlyMeeting())
+        previewVideo(false);
+    const long status = kl_capture::kl_authorizationStatusForMediaType(av::AVMediaTypeVideo);
+    helper->writeMonitorLog(kMonitorLogCategory, "Authorization status = " + std::to_string(status));
+    ns::perform(this, kCheckCameraAuthorizationDelay, kCameraAuthorizationCheckDelay,
+                [this] { p_checkCameraAuthorizationDelay(); });
+}
+
+void KXConfVideoMgr::p_checkCameraAuthorizationDelay()
+{
+    ns::cancelPerforms(this, kCheckCameraAuthorizationDelay);
+    if (isMyVideoTurnOn() && isCameraConnected())
+        p_checkCameraAuthorization();
+}
+
+void KXConfVideoMgr::p_checkCameraAuthorization()
+{
+    const long status = kl_capture::kl_authorizationStatusForMediaType(av::AVMediaTypeVideo);
+    if (status == kAuthorizationDenied) {
+        if (KXAlertManager* alerts = videoAlertManager())
+            alerts->showDeviceAuthorizedAlert(av::AVMediaTypeVideo);
+        return;
+    }
+    if (status != kAuthorizationNotDetermined)
+        return;
+    // The answer may come on any thread; it is only looked at on the main one.
+    kl_capture::kl_requestAccessForMediaType(av::AVMediaTypeVideo, [](bool granted) {
+        ns::RunLoop::main().async([granted] {
+            KXConfHelper::sharedConfHelper()->writeMonitorLog(kMonitorLogCategory,
+                                                              std::string("isAuthorized = ") + (granted ? "1" : "0"));
+        });
+    });
+}
+
+// --- My video -----------------------------------------------------------------------------------
+
+void KXConfVideoMgr::onMyVideo()
+{
+    IRnxUser* me = KLUserHelper::getMySelf();
+    const RnxUserVideoStatus* status = me ? me->GetVideoStatus() : nullptr;
+    if (!status || status->hasSource == 0)
+        return;
+    if (isMyVideoTurnOn()) {
+        muteMyVideo();
+        return;
+    }
+    if (KXConfHelper::sharedConfHelper()->isInVideoCompanionMode()) {
+        if (IRnxVideoAPI* video = KLConfHelper::getVideoApi())
+            video->SwitchCompanionVideo();
+        return;
+    }
+    if (me->IsHost() == 0 && me->IsCoHost() == 0 && isStartVideoDisabled()) {
+        if (KXAlertManager* alerts = videoAlertManager())
+            alerts->showNormalAlertWithString(KXBundleHelper::localizedString(kHostStoppedVideo));
+        return;
+    }
+    unmuteMyVideo();
+}
+
+void KXConfVideoMgr::muteMyVideo()
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    if (!video)
+        return;
+    p_checkCameraAuthorization();
+    if (video->StopMyVideo(nullptr) == 1)
+        KLSpeecher::speakString(KXBundleHelper::localizedString(kVideoStopAccessibility));
+}
+
+void KXConfVideoMgr::unmuteMyVideo()
+{
+    KXAlertManager* alerts = videoAlertManager();
+    if (!isCameraConnected()) {
+        if (alerts)
+            alerts->showDetectCameraErrorAlert();
+        return;
+    }
+    if (!canUnmuteMyVideo()) {
+        if (alerts)
+            alerts->showNormalAlertWithString(KXBundleHelper::localizedString(kHostStoppedVideo));
+        return;
+    }
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (helper->isEnableBandWidthLimit() && helper->isBandWidthLimitSendVideo()) {
+        if (alerts)
+            alerts->showNormalAlertWithString(KXBundleHelper::localizedString(kLimitedByBandwidth));
+        return;
+    }
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    if (!video)
+        return;
+    p_checkCameraAuthorization();
+    if (video->StartMyVideo(nullptr) == 1)
+        KLSpeecher::speakString(KXBundleHelper::localizedString(kVideoStartAccessibility));
+}
+
+bool KXConfVideoMgr::canUnmuteMyVideo() const
 {
     IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
-    return api && api->IsProjectMode() != 0;
+    return !api || api->CanUnmuteMyVideo() != 0;
 }
 
 bool KXConfVideoMgr::isMyVideoTurnOn() const
@@ -17,4 +199,123 @@ bool KXConfVideoMgr::isMyVideoTurnOn() const
     IRnxUser* me = KLUserHelper::getMySelf();
     const RnxUserVideoStatus* status = me ? me->GetVideoStatus() : nullptr;
     return status && status->hasSource != 0 && status->isSending != 0;
+}
+
+bool KXConfVideoMgr::isCameraConnected() const
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    return video && video->GetCameraListCount() > 0;
+}
+
+bool KXConfVideoMgr::isCameraAuthorized() const
+{
+    const long status = kl_capture::kl_authorizationStatusForMediaType(av::AVMediaTypeVideo);
+    return status == kAuthorizationNotDetermined || status == kAuthorizationAuthorized;
+}
+
+int KXConfVideoMgr::getCameraCount() const
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    return video ? video->GetCameraCount() : 0;
+}
+
+bool KXConfVideoMgr::isStartVideoDisabled() const
+{
+    IRnxConfStatus* status = KLConfHelper::getConfStatusObject();
+    return status && status->IsStartVideoDisabled() != 0;
+}
+
+void KXConfVideoMgr::cameraChangedWithResult(int result)
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    if (video && result == kCameraListChanged)
+        video->ReselectCamera();
+    if (video && result == kCameraFailed)
+        video->StopMyVideo(nullptr);
+    if (isCameraConnected()) {
+        if (KXAlertManager* alerts = videoAlertManager())
+            alerts->closeDetectCameraErrorAlert();
+    }
+}
+
+void KXConfVideoMgr::onSendVideoPrivilegeChange()
+{
+    if (!videoMgrIsConfReady())
+        return;
+    if (KXConfHelper::sharedConfHelper()->canSendMyVideo()) {
+        IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+        if (video && video->ShouldRestoreMyVideo() != 0)
+            unmuteMyVideo();
+        return;
+    }
+    if (isMyVideoTurnOn())
+        muteMyVideo();
+}
+
+void KXConfVideoMgr::onReceiveVideoPrivilegeChange()
+{
+    if (!videoMgrIsConfReady())
+        return;
+    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+        main->forceUpdateAllVideos(8);
+}
+
+// --- Preview ------------------------------------------------------------------------------------
+
+void KXConfVideoMgr::previewVideo(bool on)
+{
+    if (on == isPreviewing_)
+        return;
+    isPreviewing_ = on;
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (main && main->activeVideoController())
+        main->activeVideoController()->previewVideo(on);
+}
+
+// --- Active video -------------------------------------------------------------------------------
+
+void KXConfVideoMgr::updateActiveVideo()
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (!video || !main || !main->activeVideoController())
+        return;
+    auto controller = ns::protect(main->activeVideoController());
+    controller->activeVideoChangedByUserId(video->GetActiveUserForMainWindow());
+}
+
+uint32_t KXConfVideoMgr::originalSelfUserID() const
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    IRnxUserList* list = api ? api->GetUserList() : nullptr;
+    IRnxUser* me = list ? list->GetMyself() : nullptr;
+    return me ? me->GetUserID() : 0;
+}
+
+namespace {
+
+bool videoMgrClick2Switch()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry && registry->pinVideoMgr() && registry->pinVideoMgr()->isInClick2SwitchMode();
+}
+
+} // namespace
+
+uint32_t KXConfVideoMgr::selfUserID() const
+{
+    return videoMgrClick2Switch() ? uint32_t(originalActiveUserID()) : originalSelfUserID();
+}
+
+int32_t KXConfVideoMgr::activeVideoID() const
+{
+    return videoMgrClick2Switch() ? int32_t(originalSelfUserID()) : originalActiveUserID();
+}
+
+// --- Other -------------------------------------------------------------------------------------
+
+bool KXConfVideoMgr::isProjectMode() const
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    return api && api->IsProjectMode() != 0;
 }

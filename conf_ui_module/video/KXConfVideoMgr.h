@@ -1,14 +1,86 @@
 #pragma once
-// KXConfVideoMgr: the video of one meeting, owned by the registry. So far it
-// answers whether projector mode is on, from the meeting core; the camera,
-// preview and active-video handling are not built yet.
+// KXConfVideoMgr: the video of one meeting, owned by the registry, which
+// calls init right after making it and cleanUp before releasing it. It
+// decides about the local user's video: starting and stopping it from the
+// toolbar and from privilege changes (with the camera permission, a host's
+// stop and the bandwidth limit checked first), the camera preview, and
+// which participant is the active video. Main thread only; the camera
+// permission's answer may come on another thread and is moved to the main
+// queue before anything is touched.
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 class KXConfVideoMgr : public ns::Object {
 public:
-    // Meeting slot 40 non-zero; NO without the meeting interface.
-    bool isProjectMode() const;
-    // My user's video status has a source and is sending; NO without me.
+    static constexpr const char* kNotiShowWaiting = "Noti_ShowWaiting";
+    static constexpr const char* kNotiPTNotifyConferenceProcessID = "Noti_PTNotifyConferenceProcessID";
+    static constexpr const char* kParamPTNotifyConferenceProcessID = "Param_PTNotifyConferenceProcessID";
+    static constexpr const char* kNotiAlwayShowUserName = "Noti_Alway_Show_User_Name";
+    static constexpr const char* kMonitorLogCategory = "Camera";
+    // The permission is checked this long after the meeting became ready.
+    static constexpr double kCameraAuthorizationCheckDelay = 1.5;
+
+    ~KXConfVideoMgr() override;
+
+    // --- Lifecycle ----------------------------------------------------------------------
+
+    // Starts observing.
+    void init();
+    // Stops observing and cancels its delayed calls.
+    virtual void cleanUp();
+    // No preview when I may not send video; the permission is logged and
+    // checked 1.5 s later.
+    void onConfReady();
+
+    // --- My video ------------------------------------------------------------------------
+
+    // The toolbar's video button: stops my video when it is on, else starts
+    // it unless the host stopped it (host and co-host are never blocked).
+    void onMyVideo();
+    void muteMyVideo();
+    // Shows why it cannot start (no camera, stopped by the host, bandwidth
+    // limit) instead of starting.
+    void unmuteMyVideo();
+    bool canUnmuteMyVideo() const;
     bool isMyVideoTurnOn() const;
+    bool isCameraConnected() const;
+    bool isCameraAuthorized() const;
+    int getCameraCount() const;
+    bool isStartVideoDisabled() const;
+    // The camera list changed (1) or the camera failed (2).
+    void cameraChangedWithResult(int result);
+    void onSendVideoPrivilegeChange();
+    void onReceiveVideoPrivilegeChange();
+
+    // --- Preview -------------------------------------------------------------------------
+
+    void previewVideo(bool on);
+    bool isPreviewing() const { return isPreviewing_; }
+    void confFailedWithError() { previewVideo(false); }
+
+    // --- Active video ---------------------------------------------------------------------
+
+    // The active-speaker frames show the core's speakers.
+    void updateActiveVideo();
+    int32_t originalActiveUserID() const { return activeVideoID_; }
+    uint32_t originalSelfUserID() const;
+    // Swapped in click-to-switch mode.
+    uint32_t selfUserID() const;
+    int32_t activeVideoID() const;
+    void setActiveVideoID(int32_t userId) { activeVideoID_ = userId; }
+
+    // --- Other ----------------------------------------------------------------------------
+
+    bool isProjectMode() const;
+    int32_t ptProcessID() const { return ptProcessID_; }
+
+private:
+    void p_checkCameraAuthorizationDelay();
+    void p_checkCameraAuthorization();
+
+    int32_t activeVideoID_ = 0;
+    int32_t ptProcessID_ = 0;
+    bool isPreviewing_ = false;
 };

@@ -56,7 +56,8 @@ public:
     virtual int IsShareAutoStart() = 0;
     // Slot 24: the video user interface shows before the meeting is ready.
     virtual int IsShowVideoUIBeforeReady() = 0;
-    CV_RESERVED_SLOT(25)
+    // Slot 25: the camera preview shows while waiting for the meeting.
+    virtual int ShouldPreviewWhileWaiting() = 0;
     // Slot 26: the host locked sharing.
     virtual int IsShareLockedByHost() = 0;
     CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
@@ -88,7 +89,9 @@ public:
     virtual int IsMeetingNumberLegal(const Rnx::CStringT<char>& number) = 0;
     // Slot 67: the participant with that id, or null.
     virtual IRnxUser* GetUserById(uint32_t userId) = 0;
-    CV_RESERVED_SLOT(68) CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70) CV_RESERVED_SLOT(71)
+    CV_RESERVED_SLOT(68) CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70)
+    // Slot 71: I may start my video (the host did not stop it).
+    virtual int CanUnmuteMyVideo() = 0;
     CV_RESERVED_SLOT(72)
     // Slot 73.
     virtual int CanShowClosedCaptionButton() = 0;

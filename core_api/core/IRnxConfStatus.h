@@ -8,8 +8,8 @@
 
 // Bandwidth limits of the meeting (slot 57); the core fills a zeroed record.
 struct RnxBandwidthLimit {
-    int32_t reserved1;
-    int32_t reserved2;
+    int32_t uploadLimit;    // kbit/s
+    int32_t downloadLimit;  // kbit/s
     int32_t sendVideoLimited;     // 1: sending video is disabled by the limit
     int32_t receiveVideoLimited;  // 1: receiving video is disabled by the limit
 };
@@ -46,7 +46,8 @@ public:
     virtual int IsAttendeeRaiseHandAllowed() = 0;
     // Slot 28.
     virtual int NeedShowAttendeeNumber() = 0;
-    CV_RESERVED_SLOT(29)
+    // Slot 29: the host stopped participants from starting their video.
+    virtual int IsStartVideoDisabled() = 0;
     // Slot 30.
     virtual int HasHostInMeeting() = 0;
     // Slot 31: seconds since the meeting started.

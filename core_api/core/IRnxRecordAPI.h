@@ -20,7 +20,10 @@ public:
     CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13)
     // Slot 14.
     virtual int CanRecord() = 0;
-    CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18)
+    CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16)
+    // Slot 17: the participant now shown in an active-speaker view.
+    virtual void SetActiveVideoUser(uint32_t userId) = 0;
+    CV_RESERVED_SLOT(18)
     CV_RESERVED_SLOT(19)
     CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
     // Slot 24: whether the recording in the folder has been converted; sets

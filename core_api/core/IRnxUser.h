@@ -6,13 +6,21 @@
 #include "core/CoreSlots.h"
 #include "rnx/CStringT.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Video status record (slot 16).
 struct RnxUserVideoStatus {
     int32_t hasSource;  // the user has a camera
     int32_t isSending;  // the user sends video; 0 means "without video"
+    int32_t reserved1[2];
+    // Width in the low 16 bits, height in the high 16; all bits set: unknown.
+    uint32_t packedVideoSize;
+    int32_t reserved2[5];
+    int32_t videoQuality;  // 0 bad, 1 normal, 2 excellent; 3 and above: none
 };
+static_assert(offsetof(RnxUserVideoStatus, packedVideoSize) == 16);
+static_assert(offsetof(RnxUserVideoStatus, videoQuality) == 40);
 
 // Audio status record (slot 15). Only the low byte of the two flags counts.
 struct RnxUserAudioStatus {

@@ -2,11 +2,26 @@
 // Meeting video (IRnxConfMgrAPI slot 78). The object has two interface
 // parts, each with its own table: the primary one (first base) and the
 // secondary one. A module reaches the secondary part by converting the
-// IRnxVideoAPI pointer, never by offset arithmetic.
+// IRnxVideoAPI pointer, never by offset arithmetic. A view is the
+// module's ns::View, passed as an opaque pointer.
 
 #include "core/CoreSlots.h"
 
 #include <cstdint>
+
+// A picture drawn over a view (slot 59), handed over with its length 32;
+// native byte order. The view's points, y downwards.
+struct RnxPicInfo {
+    const void* bitmap;  // the bitmap image representation to draw
+    int32_t reserved;    // always 0
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    uint8_t alpha;       // always 255
+    uint8_t padding[3];
+};
+static_assert(sizeof(RnxPicInfo) == 32);
 
 class IRnxVideoVirtualBkMgr;
 
@@ -15,17 +30,28 @@ public:
     // Slots 0, 1: the user is pinned in the main, the second window.
     virtual int IsUserPinned(uint32_t userId) = 0;
     virtual int IsUserPinnedFor2ndScreen(uint32_t userId) = 0;
-    CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    // Slot 2: a participant is pinned in the main window.
+    virtual int IsAnyUserPinned() = 0;
+    CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4)
     // Slots 5, 6: the selected user of the main, the second window; the out value is
     // the core's.
     virtual uint32_t GetSelectedUser(uint32_t& reserved) = 0;
     virtual uint32_t GetSelectedUserFor2ndScreen(uint32_t& reserved) = 0;
-    CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    // Slots 7, 8: the participant the core shows as active speaker on the
+    // second screen, in the main window.
+    virtual uint32_t GetActiveUserFor2ndScreen() = 0;
+    virtual uint32_t GetActiveUserForMainWindow() = 0;
+    CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
     // Slot 12: the user shown as active video (callers pass 1).
     virtual uint32_t GetActiveVideoUserId(int32_t which) = 0;
-    CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
+    // Slot 13: non-zero when the participant's video can be shown.
+    virtual int CanShowUserVideo(uint32_t userId) = 0;
+    // Slot 14: non-zero when a view bound to currentId already serves newId.
+    virtual int IsServedByBinding(uint32_t currentId, uint32_t newId) = 0;
+    // Slot 15: writes the participant's view-port type (0: nothing to show);
+    // callers preset 2.
+    virtual void GetViewPortType(uint32_t userId, int32_t* type) = 0;
     // Slot 16: the host spotlights videos.
     virtual int IsLeadMode() = 0;
     virtual int IsSpotlighted(uint32_t userId) = 0;
@@ -43,17 +69,61 @@ public:
     // 1 the same with two monitors, 2 to 180p streams.
     virtual int IsWallViewCapable(int32_t kind) = 0;
     CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30)
-    CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33) CV_RESERVED_SLOT(34)
-    CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37) CV_RESERVED_SLOT(38)
+    // Slot 31: switches my video as a companion device does.
+    virtual void SwitchCompanionVideo() = 0;
+    // Slot 32: non-zero when my video should come back once I may send it.
+    virtual int ShouldRestoreMyVideo() = 0;
+    // Slot 33: the number of cameras.
+    virtual int32_t GetCameraCount() = 0;
+    // Slot 34: the number of entries of the camera list.
+    virtual int32_t GetCameraListCount() = 0;
+    // Slot 35: picks the camera again after the camera list changed.
+    virtual void ReselectCamera() = 0;
+    CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37) CV_RESERVED_SLOT(38)
     CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41) CV_RESERVED_SLOT(42)
-    CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45) CV_RESERVED_SLOT(46)
-    CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49) CV_RESERVED_SLOT(50)
-    CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52) CV_RESERVED_SLOT(53) CV_RESERVED_SLOT(54)
+    CV_RESERVED_SLOT(43)
+    // Slot 44: starts the camera preview in the view (an empty camera id for
+    // the default camera); non-zero when it started.
+    virtual int StartPreview(void* view, const char* cameraId, int32_t mirror, int32_t reserved) = 0;
+    // Slot 45.
+    virtual int StopPreview(void* view, int32_t reserved) = 0;
+    // Slots 46, 47: start, stop my video (drawn in the view when one is
+    // given); 1 on success.
+    virtual int StartMyVideo(void* view) = 0;
+    virtual int StopMyVideo(void* view) = 0;
+    CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
+    // Slot 50: shows the participant as active speaker in the view (its
+    // size in whole points).
+    virtual int ShowActiveVideo(void* view, uint32_t userId, int32_t height, int32_t width) = 0;
+    // Slot 51: shows an attendee (floating 0) or floating (1) video.
+    virtual int ShowAttendeeVideo(void* view, uint32_t userId, int32_t height, int32_t floating) = 0;
+    // Slot 52: asks for the participant's 180p stream in the view.
+    virtual int Request180P(void* view, uint32_t userId, int32_t on) = 0;
+    // Slot 53: stops video in the view, clearing it when clear is 1.
+    virtual int StopVideo(void* view, int32_t clear) = 0;
+    CV_RESERVED_SLOT(54)
     CV_RESERVED_SLOT(55) CV_RESERVED_SLOT(56) CV_RESERVED_SLOT(57) CV_RESERVED_SLOT(58)
-    CV_RESERVED_SLOT(59) CV_RESERVED_SLOT(60) CV_RESERVED_SLOT(61) CV_RESERVED_SLOT(62)
-    CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64) CV_RESERVED_SLOT(65) CV_RESERVED_SLOT(66)
-    CV_RESERVED_SLOT(67) CV_RESERVED_SLOT(68) CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70)
-    CV_RESERVED_SLOT(71) CV_RESERVED_SLOT(72) CV_RESERVED_SLOT(73) CV_RESERVED_SLOT(74)
+    // Slot 59: adds a picture over the view at the index (1 avatar, 5
+    // watermark); non-zero on success.
+    virtual int AddPicture(void* view, int32_t index, const RnxPicInfo* info, int32_t length, int32_t flag) = 0;
+    // Slot 60: removes the picture at the index.
+    virtual int RemovePicture(void* view, int32_t index, int32_t flag) = 0;
+    CV_RESERVED_SLOT(61) CV_RESERVED_SLOT(62)
+    // Slot 63: the view's size changed (kind 2).
+    virtual int OnViewSizeChanged(void* view, int32_t kind, int32_t height, int32_t width, int32_t floating) = 0;
+    CV_RESERVED_SLOT(64) CV_RESERVED_SLOT(65)
+    // Slot 66: redraws what the core draws in the view.
+    virtual void RefreshView(void* view) = 0;
+    CV_RESERVED_SLOT(67)
+    // Slot 68: releases the core's drawing for the view.
+    virtual void ReleaseView(void* view) = 0;
+    CV_RESERVED_SLOT(69)
+    // Slot 70: the view's aspect mode (3 for exact 16:9, else 2).
+    virtual void SetAspectMode(void* view, int32_t mode) = 0;
+    CV_RESERVED_SLOT(71)
+    // Slot 72: clears the view before the name-only avatar shows.
+    virtual void ClearView(void* view) = 0;
+    CV_RESERVED_SLOT(73) CV_RESERVED_SLOT(74)
     CV_RESERVED_SLOT(75) CV_RESERVED_SLOT(76) CV_RESERVED_SLOT(77) CV_RESERVED_SLOT(78)
     CV_RESERVED_SLOT(79) CV_RESERVED_SLOT(80) CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82)
     CV_RESERVED_SLOT(83)

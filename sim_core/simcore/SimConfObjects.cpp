@@ -71,8 +71,14 @@ const RnxUserAudioStatus* SimConfUser::GetAudioStatus()
 const RnxUserVideoStatus* SimConfUser::GetVideoStatus()
 {
     site_.record(16, "GetVideoStatus");
+    // Fields: [source, sending, packed size, quality]; a missing size is
+    // unknown and a missing quality draws no mark.
     const ns::Value fields = get(16);
-    video_ = {fields.at(0).toInt32(), fields.at(1).toInt32()};
+    video_ = RnxUserVideoStatus{};
+    video_.hasSource = fields.at(0).toInt32();
+    video_.isSending = fields.at(1).toInt32();
+    video_.packedVideoSize = fields.at(2).isNil() ? 0xFFFFFFFFu : uint32_t(fields.at(2).toInt64());
+    video_.videoQuality = fields.at(3).isNil() ? 3 : fields.at(3).toInt32();
     return &video_;
 }
 
@@ -193,9 +199,10 @@ int SimConfUser::IsInBreakoutMeeting()
 
 // --- SimConfUserList -------------------------------------------------------------
 
-SimConfUserList::SimConfUserList(SimCore& core, const char* interface, const Users& users, const uint32_t& myUserId,
-                                 bool remoteControlOnly)
-    : site_(core, interface), users_(users), myUserId_(myUserId), remoteControlOnly_(remoteControlOnly)
+SimConfUserList::SimConfUserList(SimCore& core, const char* interface, const Users& users, const UsersById& usersById,
+                                 const uint32_t& myUserId, bool remoteControlOnly)
+    : site_(core, interface), users_(users), usersById_(usersById), myUserId_(myUserId),
+      remoteControlOnly_(remoteControlOnly)
 {
 }
 
@@ -211,12 +218,16 @@ std::vector<SimConfUser*> SimConfUserList::members() const
 
 int32_t SimConfUserList::GetCount()
 {
-    return site_.answerInt(0, "GetCount", {}, int(members().size()));
+    const size_t count = remoteControlOnly_ ? members().size() : users_.size();
+    return site_.answerInt(0, "GetCount", {}, int(count));
 }
 
 IRnxUser* SimConfUserList::GetUserAt(int32_t index)
 {
     site_.record(1, "GetUserAt", {index});
+    // The whole list is read in place, as a core reads its roster.
+    if (!remoteControlOnly_)
+        return index < 0 || size_t(index) >= users_.size() ? nullptr : users_[size_t(index)].get();
     const auto list = members();
     if (index < 0 || size_t(index) >= list.size())
         return nullptr;
@@ -226,11 +237,8 @@ IRnxUser* SimConfUserList::GetUserAt(int32_t index)
 IRnxUser* SimConfUserList::GetMyself()
 {
     site_.record(5, "GetMyself");
-    for (const auto& user : users_) {
-        if (myUserId_ != 0 && user->userId() == myUserId_)
-            return user.get();
-    }
-    return nullptr;
+    const auto it = myUserId_ != 0 ? usersById_.find(myUserId_) : usersById_.end();
+    return it == usersById_.end() ? nullptr : it->second;
 }
 
 // --- SimConfStatus, SimConfContext -----------------------------------------------
@@ -697,6 +705,11 @@ int SimConfStatus::GetBandwidthLimit(RnxBandwidthLimit& limit)
     return answer.at(0).toInt32();
 }
 
+int SimConfStatus::IsStartVideoDisabled()
+{
+    return site_.answerInt(29, "IsStartVideoDisabled", {}, 0);
+}
+
 int SimConfStatus::NeedShowBandwidthLimit()
 {
     return site_.answerInt(59, "NeedShowBandwidthLimit", {}, 0);
@@ -803,6 +816,11 @@ int SimVideoAPI::HideNoVideoUsers(uint8_t* mandatory)
         *mandatory = uint8_t(answer.at(1).toInt32());
     return answer.at(0).toInt32();
 }
+void SimRecordAPI::SetActiveVideoUser(uint32_t userId)
+{
+    site_.record(17, "SetActiveVideoUser", {userId});
+}
+
 int32_t SimRecordAPI::GetMyRecordingState()
 {
     return site_.answerInt(4, "GetMyRecordingState", {}, 0);

@@ -40,6 +40,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace simcore {
@@ -138,9 +139,10 @@ private:
 class SimConfUserList final : public IRnxUserList {
 public:
     using Users = std::vector<std::unique_ptr<SimConfUser>>;
+    using UsersById = std::unordered_map<uint32_t, SimConfUser*>;
 
-    SimConfUserList(SimCore& core, const char* interface, const Users& users, const uint32_t& myUserId,
-                    bool remoteControlOnly);
+    SimConfUserList(SimCore& core, const char* interface, const Users& users, const UsersById& usersById,
+                    const uint32_t& myUserId, bool remoteControlOnly);
 
     int32_t GetCount() override;
     IRnxUser* GetUserAt(int32_t index) override;
@@ -151,6 +153,7 @@ private:
 
     SimAnswerSite site_;
     const Users& users_;
+    const UsersById& usersById_;
     const uint32_t& myUserId_;
     bool remoteControlOnly_;
 };
@@ -177,6 +180,8 @@ public:
     int32_t GetFollowLayoutFlags() override;
     int32_t GetAttendeeVideoMode() override;
     int IsBandwidthLimitEnabled() override;
+    // Default 0.
+    int IsStartVideoDisabled() override;
     int GetBandwidthLimit(RnxBandwidthLimit& limit) override;
     int NeedShowBandwidthLimit() override;
 
@@ -302,10 +307,71 @@ private:
 class SimVideoVirtualBkMgr final : public IRnxVideoVirtualBkMgr {
 };
 
+// What the core draws in one view the module named.
+struct SimVideoSurface {
+    uint32_t userId = 0;       // the participant shown; 0: none
+    bool showing = false;      // video is shown (slots 50, 51, 52)
+    int showSlot = 0;          // the slot that last showed it
+    bool floating = false;
+    bool previewing = false;   // the local camera preview (slot 44)
+    bool myVideo = false;      // my video was started in it (slot 46)
+    int32_t aspectMode = 0;    // slot 70; 0 before
+    int refreshes = 0;         // slot 66
+    int clears = 0;            // slot 72
+    int32_t width = 0;         // slot 63 or the show call
+    int32_t height = 0;
+    std::map<int32_t, RnxPicInfo> pictures;  // by index (1 avatar, 5 watermark)
+};
+
 class SimVideoAPI final : public IRnxVideoAPI {
 public:
     static constexpr const char* kInterface = "IRnxVideoAPI";
     SimVideoAPI(SimCore& core) : primary_(core, kInterface, 1), secondary_(core, kInterface, 2) {}
+
+    // --- The simulated video -----------------------------------------------------
+
+    // The active speaker the core names for the main window (slots 8 and
+    // 12) and the second screen (slot 7).
+    void setActiveUser(uint32_t userId) { activeUser_ = userId; }
+    uint32_t activeUser() const { return activeUser_; }
+    // What the core draws in the view; null for a view it never heard of or
+    // released (slot 68).
+    const SimVideoSurface* surface(const void* view) const;
+    // Views showing the participant's video now.
+    std::vector<const void*> viewsShowing(uint32_t userId) const;
+    bool isMyVideoOn() const { return myVideoOn_; }
+
+    int IsAnyUserPinned() override;
+    uint32_t GetActiveUserFor2ndScreen() override;
+    uint32_t GetActiveUserForMainWindow() override;
+    // Default: a participant of the meeting (and the reserved id 1).
+    int CanShowUserVideo(uint32_t userId) override;
+    // Default: the same non-zero id.
+    int IsServedByBinding(uint32_t currentId, uint32_t newId) override;
+    // Default: 2 for a participant who sends video (and id 1), else 0.
+    void GetViewPortType(uint32_t userId, int32_t* type) override;
+    void SwitchCompanionVideo() override;
+    int ShouldRestoreMyVideo() override;
+    // Defaults 1: one camera.
+    int32_t GetCameraCount() override;
+    int32_t GetCameraListCount() override;
+    void ReselectCamera() override;
+    int StartPreview(void* view, const char* cameraId, int32_t mirror, int32_t reserved) override;
+    int StopPreview(void* view, int32_t reserved) override;
+    // Default 1; my user's video status follows.
+    int StartMyVideo(void* view) override;
+    int StopMyVideo(void* view) override;
+    int ShowActiveVideo(void* view, uint32_t userId, int32_t height, int32_t width) override;
+    int ShowAttendeeVideo(void* view, uint32_t userId, int32_t height, int32_t floating) override;
+    int Request180P(void* view, uint32_t userId, int32_t on) override;
+    int StopVideo(void* view, int32_t clear) override;
+    int AddPicture(void* view, int32_t index, const RnxPicInfo* info, int32_t length, int32_t flag) override;
+    int RemovePicture(void* view, int32_t index, int32_t flag) override;
+    int OnViewSizeChanged(void* view, int32_t kind, int32_t height, int32_t width, int32_t floating) override;
+    void RefreshView(void* view) override;
+    void ReleaseView(void* view) override;
+    void SetAspectMode(void* view, int32_t mode) override;
+    void ClearView(void* view) override;
 
     // Answer of slot 22: [result, gallery, dual, virtual background];
     // default [1, 1, 1, 1]. The last is written only when asked for.
@@ -329,9 +395,17 @@ public:
     IRnxVideoVirtualBkMgr* GetVirtualBkMgr() override;
 
 private:
+    // Shows the participant in the view: the surface and, when the view is
+    // a video surface, a frame of the participant's video size.
+    int show(void* view, int slot, uint32_t userId, int32_t height, int32_t width, bool floating);
+    void setMyVideo(bool on);
+
     SimAnswerSite primary_;
     SimAnswerSite secondary_;
     SimVideoVirtualBkMgr virtualBkMgr_;
+    std::map<const void*, SimVideoSurface> surfaces_;
+    uint32_t activeUser_ = 0;
+    bool myVideoOn_ = false;
 };
 
 class SimRecordAPI final : public IRnxRecordAPI {
@@ -344,6 +418,7 @@ public:
     int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) override;
 
     int32_t GetMyRecordingState() override;
+    void SetActiveVideoUser(uint32_t userId) override;
     int IsMeetingRecording() override;
     int CanRecord() override;
 

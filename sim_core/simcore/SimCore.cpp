@@ -6,6 +6,7 @@
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
+#include "simcore/SimVideoEvents.h"
 
 #include "core/ICVPTAppAPI.h"
 #include "core/IRnxConfMgrAPI.h"
@@ -42,6 +43,7 @@ SimCore::SimCore()
     installAppSinkEvents(*this);
     installConfUIEvents(*this);
     installDeviceEvents(*this);
+    installVideoEvents(*this);
 }
 
 SimCore::~SimCore()

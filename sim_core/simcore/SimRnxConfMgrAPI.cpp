@@ -28,9 +28,9 @@ ns::Value confStringArgument(const Rnx::CStringT<char>& text)
 
 SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
     : site_(core, kInterface),
-      userList_(std::make_unique<SimConfUserList>(core, "IRnxUserList", users_, myUserId_, false)),
+      userList_(std::make_unique<SimConfUserList>(core, "IRnxUserList", users_, usersById_, myUserId_, false)),
       remoteControlList_(
-          std::make_unique<SimConfUserList>(core, "IRnxUserList(remote control)", users_, myUserId_, true)),
+          std::make_unique<SimConfUserList>(core, "IRnxUserList(remote control)", users_, usersById_, myUserId_, true)),
       status_(std::make_unique<SimConfStatus>(core)),
       meetingItem_(std::make_unique<SimConfMeetingItem>(core)),
       context_(std::make_unique<SimConfContext>(core, meetingItem_.get())),
@@ -61,21 +61,21 @@ SimConfUser& SimRnxConfMgrAPI::addUser(uint32_t userId, const std::string& scree
         return *existing;
     users_.push_back(std::make_unique<SimConfUser>(site_.core(), userId));
     users_.back()->set(19, screenName);
+    usersById_[userId] = users_.back().get();
     return *users_.back();
 }
 
 void SimRnxConfMgrAPI::removeUser(uint32_t userId)
 {
+    usersById_.erase(userId);
     std::erase_if(users_, [userId](const auto& user) { return user->userId() == userId; });
 }
 
 SimConfUser* SimRnxConfMgrAPI::user(uint32_t userId) const
 {
-    for (const auto& user : users_) {
-        if (user->userId() == userId)
-            return user.get();
-    }
-    return nullptr;
+    // By id, as the core finds a participant in a large meeting.
+    const auto it = usersById_.find(userId);
+    return it == usersById_.end() ? nullptr : it->second;
 }
 
 // --- The meeting module -----------------------------------------------------------
@@ -166,6 +166,16 @@ int SimRnxConfMgrAPI::IsViewOnlyClientOnMMR()
 void SimRnxConfMgrAPI::WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content)
 {
     site_.record(37, "WriteMonitorLog", {confStringArgument(category), confStringArgument(content)});
+}
+
+int SimRnxConfMgrAPI::ShouldPreviewWhileWaiting()
+{
+    return site_.answerInt(25, "ShouldPreviewWhileWaiting", {}, 0);
+}
+
+int SimRnxConfMgrAPI::CanUnmuteMyVideo()
+{
+    return site_.answerInt(71, "CanUnmuteMyVideo", {}, 1);
 }
 
 int SimRnxConfMgrAPI::IsProjectMode()

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class IRnxConfUIAPI;
@@ -47,6 +48,7 @@ public:
     void setMyUserId(uint32_t userId) { myUserId_ = userId; }
     uint32_t myUserId() const { return myUserId_; }
     SimShareAPI& shareSim() { return *share_; }
+    SimVideoAPI& videoSim() { return *video_; }
 
     IRnxDeviceUIAPI* deviceUI() const { return deviceUI_; }
 
@@ -80,6 +82,10 @@ public:
     int IsViewOnlyClientOnMMR() override;
     void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) override;
     int IsProjectMode() override;
+    // Default 1.
+    int CanUnmuteMyVideo() override;
+    // Default 0.
+    int ShouldPreviewWhileWaiting() override;
     void SetConnectVoipTipShown(int32_t shown) override;
     int IsConnectVoipTipShown() override;
     void SetAudioDeviceSelectionDone(int32_t done) override;
@@ -138,6 +144,7 @@ private:
     int32_t audioDeviceSelectionDone_ = 0;
 
     SimConfUserList::Users users_;
+    std::unordered_map<uint32_t, SimConfUser*> usersById_;
     uint32_t myUserId_ = 0;
     std::unique_ptr<SimConfUserList> userList_;
     std::unique_ptr<SimConfUserList> remoteControlList_;

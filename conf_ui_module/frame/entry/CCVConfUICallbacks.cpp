@@ -6,6 +6,7 @@
 #include "chat/KLMeetingChatFileIntegrationItem.h"
 #include "chat/KXConfChatMgr.h"
 #include "frame/entry/ConfUICallbackNames.h"
+#include "frame/entry/ConfUIDelayCallCMD.h"
 #include "frame/entry/KLNotificationCenter.h"
 #include "frame/entry/KXAvatarImageHelper.h"
 #include "frame/entry/KXConfEventHandler.h"
@@ -21,7 +22,9 @@
 #include "share/KLShareMgr.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLBandWidthLimitMgr.h"
 #include "video/KLCameraControlHelper.h"
+#include "video/KXConfVideoMgr.h"
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -50,6 +53,18 @@ constexpr int32_t kSilentModePassCodes[] = {0, 1, 2, 8, 40, 105, 137, 158};
 constexpr int32_t kConfStatusLeft = 1;
 constexpr int32_t kConfStatusReady = 8;
 constexpr int32_t kUserEventActiveShare = 52;
+// User events and conference statuses of the meeting's video.
+constexpr int32_t kUserEventVideoStatus = 3;
+constexpr int32_t kUserEventActiveVideo = 10;
+constexpr int32_t kUserEventVideoQuality = 16;
+constexpr int32_t kUserEventVideoSize = 17;
+constexpr int32_t kConfStatusActiveVideoUpdate = 103;
+constexpr int32_t kConfStatusBandwidthLimit = 150;
+constexpr int32_t kConfStatusSendVideoPrivilege = 151;
+constexpr int32_t kConfStatusReceiveVideoPrivilege = 152;
+constexpr int32_t kConfStatusVideoPrivileges = 153;
+constexpr const char kNotiVideoQualityChanged[] = "Noti_Video_Quality_Changed";
+constexpr const char kNotiUserVideoSizeChanged[] = "Noti_User_VideoSizeChanged";
 
 // Conference start stages.
 constexpr int32_t kStartStageJoin = 3;
@@ -190,6 +205,43 @@ int CCVConfUI::OnAudioLevelChanged(uint32_t, int32_t, int32_t)
     return 1;
 }
 
+namespace {
+
+// The conference statuses about the meeting's video.
+void onVideoConfStatus(int32_t code)
+{
+    KXConfUIMgr* mgr = registry();
+    if (!mgr)
+        return;
+    auto protect = ns::protect(mgr);
+    switch (code) {
+    case kConfStatusActiveVideoUpdate:
+        if (auto main = ns::protect(mgr->mainUIMgr()))
+            main->updateMainWindowContent();
+        if (auto video = ns::protect(mgr->videoMgr()))
+            video->updateActiveVideo();
+        break;
+    case kConfStatusBandwidthLimit:
+        if (auto bandwidth = ns::protect(mgr->bandWidthLimitMgr()))
+            bandwidth->onBandWidthLimitChanged();
+        break;
+    case kConfStatusSendVideoPrivilege:
+    case kConfStatusReceiveVideoPrivilege:
+    case kConfStatusVideoPrivileges:
+        if (auto video = ns::protect(mgr->videoMgr())) {
+            if (code != kConfStatusReceiveVideoPrivilege)
+                video->onSendVideoPrivilegeChange();
+            if (code != kConfStatusSendVideoPrivilege)
+                video->onReceiveVideoPrivilegeChange();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 // --- Participants and the conference's status ------------------------------------------
 
 int CCVConfUI::OnUserEvent(int32_t code, uint32_t userId)
@@ -201,6 +253,24 @@ int CCVConfUI::OnUserEvent(int32_t code, uint32_t userId)
         if (code == kUserEventActiveShare && userId == 0)
             KXConfEventHandler::asynNotify(kNotiUserActiveShare, unsignedLong(0));
         return 0;
+    }
+    switch (code) {
+    case kUserEventVideoStatus:
+        if (g_delayVideoStatus)
+            g_delayVideoStatus->callCMD(kNotiUserVideoStatus, userId);
+        break;
+    case kUserEventActiveVideo:
+        if (g_delayActiveVideo)
+            g_delayActiveVideo->callCMD(kNotiUserActiveVideo, userId);
+        break;
+    case kUserEventVideoQuality:
+        KXConfEventHandler::asynNotify(kNotiVideoQualityChanged, unsignedLong(userId));
+        break;
+    case kUserEventVideoSize:
+        KXConfEventHandler::notify(kNotiUserVideoSizeChanged, unsignedLong(userId));
+        break;
+    default:
+        break;
     }
     return 1;
 }
@@ -219,6 +289,7 @@ int CCVConfUI::OnConfStatusChanged(int32_t code, int32_t value)
         return 0;
     if (code == kConfStatusLeft)
         m_bConfLeft = 1;
+    onVideoConfStatus(code);
     if (code == kConfStatusReady) {
         KXConfEventHandler::notify(kNotiConfReady, ns::Value());
         if (isInSilentMode())

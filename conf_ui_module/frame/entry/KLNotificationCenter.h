@@ -3,12 +3,15 @@
 // registry, which calls init right after making it and cleanUp before
 // releasing it. So far it posts what the callbacks hand it, turns the
 // meeting-ready notification into the registry's ready sequence and a failed
-// join into the loader's failure report; the other
-// notifications it will drive the managers with are not observed yet.
+// join into the loader's failure report, hands a new active speaker to the
+// meeting window and refreshes the video area 0.5 s after a burst of
+// video-status changes; the other notifications it will drive the managers
+// with are not observed yet.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <cstdint>
 #include <string>
 
 class KLNotificationCenter : public ns::Object {
@@ -29,8 +32,14 @@ public:
     // Stops observing and cancels its delayed calls.
     virtual void cleanUp();
 
+    // A burst of video-status changes settled: the video area follows.
+    static void userVideoStatusChangedAfterDelay();
+    static constexpr double kVideoStatusDelay = 0.5;
+
 private:
     // "Noti_ConfReady": the registry's ready sequence, then
     // "Noti_SDK_Conf_Ready".
     void confReadyNotification();
+    // "Noti_User_ActiveVideo": the active-speaker frame shows the user.
+    void activeVideoChanged(uint32_t userId);
 };

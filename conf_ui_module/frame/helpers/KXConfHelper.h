@@ -342,6 +342,9 @@ public:
     // breakout meeting. 0 without the core, the user list, my user or the
     // status object.
     int getVideoUserListCountWithoutMyself() const;
+    // Whether that count is at least 1, found without walking the whole
+    // list (layout asks it on every speaker change).
+    bool hasVideoUserOtherThanMyself() const;
 
     // --- Settings of the shared section ----------------------------------------------
 
@@ -412,6 +415,9 @@ public:
                                      const std::optional<std::string>& FBID) const;
 
 private:
+    // Other participants who count for the video lists; the first one only
+    // when stopAtFirst.
+    int countVideoUsersOtherThanMyself(bool stopAtFirst) const;
     // The read of a boolean in the shared section, without the existence test.
     bool readBoolSetting(const std::string& key) const;
     static bool queryBooleanPolicy(int32_t policyId);

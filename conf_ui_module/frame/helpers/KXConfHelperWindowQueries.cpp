@@ -95,7 +95,7 @@ bool KXConfHelper::canShowThumbnailVideoList() const
 {
     if (isInVideoCompanionMode())
         return false;
-    const int count = getVideoUserListCountWithoutMyself();
+    const int count = hasVideoUserOtherThanMyself() ? 1 : 0;
     const bool silent = isInSilentMode();
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     const bool able = registry && registry->isAble2ShowVideosInMeeting();
@@ -120,6 +120,16 @@ bool KXConfHelper::shouldHideThumbnailVideoList() const
 
 int KXConfHelper::getVideoUserListCountWithoutMyself() const
 {
+    return countVideoUsersOtherThanMyself(false);
+}
+
+bool KXConfHelper::hasVideoUserOtherThanMyself() const
+{
+    return countVideoUsersOtherThanMyself(true) > 0;
+}
+
+int KXConfHelper::countVideoUsersOtherThanMyself(bool stopAtFirst) const
+{
     IRnxConfMgrAPI* api = getConfAppAPI();
     IRnxUserList* list = api ? api->GetUserList() : nullptr;
     IRnxUser* me = list ? list->GetMyself() : nullptr;
@@ -141,6 +151,8 @@ int KXConfHelper::getVideoUserListCountWithoutMyself() const
         if (status->IsSameUser(user->GetUserID(), myId) != 0)
             continue;
         ++count;
+        if (stopAtFirst)
+            break;
     }
     return count;
 }

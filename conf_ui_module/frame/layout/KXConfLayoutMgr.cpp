@@ -462,7 +462,7 @@ ns::Rect KXConfLayoutMgr::getConfButtonsContainerRect() const
     double y = getConfTopbarRect().origin.y;
     if (isWallViewMode() || mainFullScreen())
         y = 3;
-    else if (!layoutHelper().isSendingSharing() && layoutHelper().getVideoUserListCountWithoutMyself() >= 1)
+    else if (!layoutHelper().isSendingSharing() && layoutHelper().hasVideoUserOtherThanMyself())
         y = active.origin.y + 5;
     return ns::Rect(0, y, active.size.width, kBaseButtonsContainerHeight);
 }

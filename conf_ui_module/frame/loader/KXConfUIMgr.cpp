@@ -42,6 +42,7 @@
 #include "video/KLBandWidthLimitMgr.h"
 #include "video/KLCameraControlHelper.h"
 #include "video/KLPinVideoMgr.h"
+#include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
@@ -124,6 +125,14 @@ KXConfUIMgr* KXConfUIMgr::sharedUIMgr()
 void KXConfUIMgr::setSharedUIMgrForTesting(ns::Ref<KXConfUIMgr> registry)
 {
     confUIMgrInstance() = std::move(registry);
+}
+
+KXConfVideoMgr* KXConfUIMgr::videoMgr() const
+{
+    if (videoMgr_)
+        return videoMgr_.get();
+    KXConfVideoMainViewController* main = mainUIMgr_ ? mainUIMgr_->mainViewController() : nullptr;
+    return main ? main->videoMgr() : nullptr;
 }
 
 KLMainUIMgr* KXConfUIMgr::sharedMainUIMgr()

@@ -184,8 +184,11 @@ public:
     KX_CONF_UI_MGR_MANAGER(KLCompanionMgr, companionMgr, setCompanionMgr)
     KX_CONF_UI_MGR_MANAGER(KLBandWidthLimitMgr, bandWidthLimitMgr, setBandWidthLimitMgr)
     KX_CONF_UI_MGR_MANAGER(KLCameraControlHelper, cameraRemoteController, setCameraRemoteController)
-    KX_CONF_UI_MGR_MANAGER(KXConfVideoMgr, videoMgr, setVideoMgr)
 #undef KX_CONF_UI_MGR_MANAGER
+    // The meeting's video manager: the one a test set, else the main view
+    // controller's; null without either.
+    KXConfVideoMgr* videoMgr() const;
+    void setVideoMgr(ns::Ref<KXConfVideoMgr> mgr) { videoMgr_ = std::move(mgr); }
 
     // --- Leaving ---------------------------------------------------------------------
 

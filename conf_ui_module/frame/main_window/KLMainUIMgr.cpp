@@ -1,5 +1,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 
+#include "frame/entry/KLTimerMgr.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfFullscreenWindowMgr.h"
 #include "frame/loader/KXConfMainWindow.h"
@@ -7,11 +9,22 @@
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLSplitViewOnMainViewController.h"
+#include "video/KXConfVideoActiveFrameViewController.h"
+#include "video/KXConfVideoMainViewController.h"
+#include "video/KXConfVideoMgr.h"
 
+#include "KCommonUI/KLBackgroundView.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "ns/Perform.h"
+#include "ns/View.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 
 namespace {
 
@@ -19,10 +32,21 @@ namespace {
 // enters full screen.
 constexpr int kBridgeTypeConfWindow = 8;
 constexpr int kBridgeSubTypeEnterFullScreen = 10;
+constexpr double kBytesPerGB = 1000000000.0;
+
+// Runs step on the object when it is there, keeping it alive for the call.
+template <class T, class F>
+void with(const ns::Ref<T>& object, F step)
+{
+    if (auto kept = object)
+        step(*kept);
+}
 
 } // namespace
 
 KLMainUIMgr::~KLMainUIMgr() = default;
+
+// --- Building ------------------------------------------------------------------------------
 
 void KLMainUIMgr::initUI()
 {
@@ -34,49 +58,214 @@ void KLMainUIMgr::createConfWindow()
 {
     if (confWindow_)
         return;
+    auto protect = ns::protect(this);
     auto window = ns::make<KXConfMainWindow>();
     window->initWindow();
     confWindow_ = window;
     window->setMainWindowFirstRunFrame();
+    createMainViewController();
+    ns::View* parent = mainView();
+    if (parent)
+        window->contentView()->addSubview(ns::protect(parent));
+    auto sharing = ns::make<KXConfSharingMainViewController>();
+    sharing->init();
+    sharingViewController_ = sharing;
+    createActiveVideoController(parent);
+    confInfoViewController_ = ns::make<KXConfInfoViewController>();
+    toolbarController_ = ns::make<KXConfToolbarController>();
+    createSharingVideoSplitViewController(parent);
     window->orderOut();
 }
 
+void KLMainUIMgr::createMainViewController()
+{
+    auto controller = ns::make<KXConfVideoMainViewController>();
+    mainViewController_ = controller;
+    controller->initUI();
+}
+
+void KLMainUIMgr::createActiveVideoController(ns::View* parent)
+{
+    auto controller = ns::make<KXConfVideoActiveFrameViewController>();
+    activeVideoController_ = controller;
+    controller->initWithParentView(parent);
+}
+
+void KLMainUIMgr::createSharingVideoSplitViewController(ns::View* parent)
+{
+    auto controller = ns::make<KLSplitViewOnMainViewController>();
+    sharingVideoSplitViewController_ = controller;
+    controller->initUI();
+    KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
+    if (layout && parent)
+        controller->setMinVideoViewWidth(int(layout->getWallViewMinSize(parent->window()).width));
+    ns::View* split = controller->view();
+    if (!split || !parent)
+        return;
+    split->setHidden(true);
+    parent->addSubview(ns::protect(split), ns::WindowOrderingMode::Below, nullptr);
+}
+
+ns::View* KLMainUIMgr::mainView() const
+{
+    return mainViewController_ ? mainViewController_->view() : nullptr;
+}
+
+ns::View* KLMainUIMgr::splitVideoPane() const
+{
+    return sharingVideoSplitViewController_ ? sharingVideoSplitViewController_->videoViewSuperView() : nullptr;
+}
+
+void KLMainUIMgr::setMainWindowFirstRunFrame()
+{
+    if (confWindow_)
+        confWindow_->setMainWindowFirstRunFrame();
+    relayoutUI();
+}
+
+// --- Tear-down -----------------------------------------------------------------------------
+
 void KLMainUIMgr::cleanup()
 {
+    auto protect = ns::protect(this);
+    // The monitor and any pending layout update stop with the meeting.
+    KLTimerMgr::removeTimerWithTarget(this);
     // A full screen planned for the meeting's start must not outlive it.
     ns::cancelPerforms(this);
-    if (auto window = confWindow_) {
-        window->cleanUp();
-        confWindow_.reset();
-    }
-    if (fullscreenMgr_) {
-        fullscreenMgr_->cleanup();
-        fullscreenMgr_.reset();
-    }
+    auto release = [](auto& member, auto clean) {
+        if (auto object = member) {
+            clean(*object);
+            member.reset();
+        }
+    };
+    release(activeVideoController_, [](auto& o) { o.cleanUp(); });
+    release(sharingViewController_, [](auto&) {});
+    release(confInfoViewController_, [](auto&) {});
+    release(toolbarController_, [](auto& o) { o.cleanUp(); });
+    release(mainViewController_, [](auto& o) { o.cleanUp(); });
+    release(confWindow_, [](auto& o) { o.cleanUp(); });
+    release(fullscreenMgr_, [](auto& o) { o.cleanup(); });
+    release(sharingVideoSplitViewController_, [](auto& o) { o.cleanUp(); });
 }
+
+// --- Showing ------------------------------------------------------------------------------------
 
 void KLMainUIMgr::showMainWindow(bool show)
 {
     auto window = confWindow_;
     if (!window)
         return;
+    auto protect = ns::protect(this);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    const bool ready = registry && registry->isConfReady();
+    if (ready)
+        lockMainVideo();
+    else
+        lockFullscreenVideo();
     if (show) {
         window->makeKeyAndOrderFront();
-        return;
+    } else {
+        window->close();
+        windowContentType_ = kContentNone;
     }
-    window->close();
-    windowContentType_ = 0;
+    if (ready)
+        unlockMainVideo();
+    else
+        unlockFullscreenVideo();
 }
+
+void KLMainUIMgr::lockMainVideo()
+{
+    with(activeVideoController_, [](auto& c) { c.lockVideo(); });
+}
+
+void KLMainUIMgr::unlockMainVideo()
+{
+    with(activeVideoController_, [](auto& c) { c.unlockVideo(); });
+}
+
+void KLMainUIMgr::lockFullscreenVideo()
+{
+    lockMainVideo();
+    if (ns::View* view = mainView())
+        view->setHidden(true);
+}
+
+void KLMainUIMgr::unlockFullscreenVideo()
+{
+    if (ns::View* view = mainView())
+        view->setHidden(false);
+    unlockMainVideo();
+}
+
+bool KLMainUIMgr::isAble2BringMainWindowFront() const
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (isMinimalVideoMode_ || !registry || !registry->isAble2ShowMeetingWindow())
+        return false;
+    if (KXConfHelper::sharedConfHelper()->isSendingSharing())
+        return false;
+    return confWindow_ && (confWindow_->isVisible() || confWindow_->isMiniaturized());
+}
+
+void KLMainUIMgr::bringWindowToFront()
+{
+    if (!isAble2BringMainWindowFront())
+        return;
+    confWindow_->orderFrontRegardless();
+    confWindow_->makeKeyWindow();
+}
+
+// --- Meeting events ---------------------------------------------------------------------------
 
 void KLMainUIMgr::onConfReady()
 {
-    if (confWindow_)
-        confWindow_->onConfReady();
+    auto protect = ns::protect(this);
+    if (KXConfVideoMgr* video = mainViewController_ ? mainViewController_->videoMgr() : nullptr)
+        ns::protect(video)->onConfReady();
+    with(confWindow_, [](auto& w) { w.onConfReady(); });
+    if (!isWallViewMode_ && isWindowShowingVideo_)
+        windowContentType_ = kContentActiveVideo;
+    with(activeVideoController_, [](auto& c) { c.startActiveVideo(); });
+    startMonitorSystem();
 }
 
 void KLMainUIMgr::keloMeetingWillLeave()
 {
     showMainWindow(false);
+}
+
+void KLMainUIMgr::preLeavingMeeting()
+{
+    with(activeVideoController_, [](auto& c) { c.previewVideo(false); });
+}
+
+void KLMainUIMgr::relayoutUI()
+{
+    auto protect = ns::protect(this);
+    with(mainViewController_, [](auto& c) { c.relayoutUI(); });
+    with(toolbarController_, [](auto& c) { c.relayoutUI(); });
+    with(activeVideoController_, [](auto& c) { c.relayoutUI(); });
+}
+
+void KLMainUIMgr::forceUpdateAllVideos(uint64_t reason)
+{
+    with(activeVideoController_, [reason](auto& c) { c.forceUpdateAllVideos(reason); });
+}
+
+void KLMainUIMgr::destroyAllRenders()
+{
+    with(activeVideoController_, [](auto& c) { c.destroyAllRenders(); });
+}
+
+void KLMainUIMgr::updateMainWindowContent()
+{
+    with(mainViewController_, [](auto& c) { c.updateMainViewContents(); });
+}
+
+void KLMainUIMgr::onSplitViewDidResizeSubviews()
+{
+    with(activeVideoController_, [](auto& c) { c.relayoutUI(); });
 }
 
 void KLMainUIMgr::setToolbarController(ns::Ref<KXConfToolbarController> controller)
@@ -91,8 +280,11 @@ void KLMainUIMgr::setConfInfoViewController(ns::Ref<KXConfInfoViewController> co
 
 bool KLMainUIMgr::isShowSharingWithSplitView() const
 {
-    return false;
+    ns::View* split = sharingVideoSplitViewController_ ? sharingVideoSplitViewController_->view() : nullptr;
+    return split && !split->isHidden();
 }
+
+// --- Window events ---------------------------------------------------------------------------
 
 void KLMainUIMgr::toggleFullScreen()
 {
@@ -138,17 +330,110 @@ void KLMainUIMgr::windowDidExitFullScreen()
     registry->windowDidExitFullScreen();
 }
 
+void KLMainUIMgr::windowWillMove()
+{
+    with(activeVideoController_, [](auto& c) { c.windowWillMove(); });
+}
+
 void KLMainUIMgr::windowDidMove()
 {
     auto window = confWindow_;
     KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
     if (!window || !layout)
         return;
+    auto protect = ns::protect(this);
     const ns::Rect f = window->frame();
     const ns::Size m = layout->getMainWindowMinSize(window.get());
-    if (!(m.width > f.size.width || m.height > f.size.height))
+    if (!(m.width > f.size.width || m.height > f.size.height)) {
+        with(activeVideoController_, [](auto& c) { c.windowDidMove(); });
         return;
+    }
     const double width = std::max(f.size.width, m.width);
     const double height = std::max(f.size.height, m.height);
     window->setFrame(ns::Rect(f.origin.x, f.origin.y - (height - f.size.height), width, height), true, true);
+    windowDidResize();
+}
+
+void KLMainUIMgr::windowWillResize(ns::Size size)
+{
+    with(activeVideoController_, [&size](auto& c) { c.windowWillResize(nullptr, size); });
+}
+
+void KLMainUIMgr::windowDidResize()
+{
+    auto window = confWindow_;
+    if (!window)
+        return;
+    auto protect = ns::protect(this);
+    const ns::Size size = window->contentRectForFrameRect(window->frame()).size;
+    with(mainViewController_, [size](auto& c) { c.windowDidResize(size); });
+    with(activeVideoController_, [size](auto& c) { c.windowDidResize(size); });
+}
+
+// --- Geometry --------------------------------------------------------------------------------
+
+ns::Rect KLMainUIMgr::getWindowRect() const
+{
+    return confWindow_ ? confWindow_->frame() : ns::Rect();
+}
+
+ns::Rect KLMainUIMgr::getMainViewCurrentRect() const
+{
+    ns::View* view = mainView();
+    return view ? view->frame() : ns::Rect();
+}
+
+ns::Rect KLMainUIMgr::getActiveViewCurrentRect() const
+{
+    ns::View* view = activeVideoController_ ? activeVideoController_->view() : nullptr;
+    return view ? view->frame() : ns::Rect();
+}
+
+bool KLMainUIMgr::isWindowVisible() const
+{
+    return confWindow_ && confWindow_->isVisible();
+}
+
+// --- The memory and disk monitor -----------------------------------------------------------------
+
+void KLMainUIMgr::startMonitorSystem()
+{
+    KLTimerMgr* clock = KLTimerMgr::shareTimer_1_0();
+    if (!clock)
+        return;
+    clock->addTimer(this, kMonitorTimerName, kMonitorInterval, 0, [this](bool*) { monitorMemoryDisk(); });
+}
+
+int64_t KLMainUIMgr::getMemoryUsedInBytes()
+{
+    // The resident set, in pages, is the second field of statm.
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    const int read = std::fscanf(file, "%llu %llu", &size, &resident);
+    std::fclose(file);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (read != 2 || page <= 0)
+        return 0;
+    return int64_t(resident) * page;
+}
+
+void KLMainUIMgr::monitorMemoryDisk()
+{
+    float total = 0;
+    float free = 0;
+    struct statvfs disk {};
+    if (statvfs("/", &disk) == 0) {
+        total = float(double(disk.f_blocks) * double(disk.f_frsize) / kBytesPerGB);
+        free = float(double(disk.f_bavail) * double(disk.f_frsize) / kBytesPerGB);
+    }
+    const int64_t used = getMemoryUsedInMegaBytes();
+    if (!shouldLogMemoryDisk(free, used))
+        return;
+    char line[128];
+    std::snprintf(line, sizeof line, "freeSpace:%.2fG, wholeSpace:%.2fG, usedMemory:%" PRId64 "M", double(free),
+                  double(total), used);
+    KXConfHelper::sharedConfHelper()->writeMonitorLog(kMonitorLogCategory, line);
 }

@@ -106,6 +106,8 @@ TEST_F(MeetingWindowTest, EntersAndLeavesFullScreen)
     auto bridgeData = ns::make<BridgeRecorder>();
     KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridgeData);
     meetingReady();
+    // The ready sequence's own bridge events (the bandwidth limit) aside.
+    bridgeData->events.clear();
     const ns::Rect normal = window()->frame();
 
     // The title bar's full-screen button.

@@ -1,0 +1,65 @@
+#pragma once
+// KXConfImageMgr: the module-wide cache and factory of the small pictures
+// drawn over video: the muted-microphone marks, the network-quality marks,
+// the watermark and a participant's name as a picture. Images load from the
+// image resources on first use; the registry calls cleanUp when the meeting
+// UI is torn down, after which they load again on demand. A "representation"
+// here is the drawn image the information strip or the core is handed.
+// One instance per process (sharedImageMgr). Main thread only.
+
+#include "ns/Object.h"
+
+#include <string>
+
+namespace ns {
+class Image;
+}
+
+class KXConfImageMgr : public ns::Object {
+public:
+    static KXConfImageMgr* sharedImageMgr();
+    // Drops the instance (tests).
+    static void resetForTesting();
+
+    // --- Cached images (loaded on first access) --------------------------------
+
+    ns::Image* mutedIconImage();
+    ns::Image* mutedTeleIconImage();
+    ns::Image* waterMark();
+    ns::Image* waterMarkHD();
+    ns::Image* videoQualityNormal();
+    ns::Image* videoQualityExcellent();
+    ns::Image* videoQualityBad();
+
+    // --- Representations --------------------------------------------------------
+
+    // Badges: the icon on a (w + 4) x 20 dark band, the icon at x 4, centred
+    // vertically; null without the icon.
+    ns::Ref<ns::Image> getMutedIconImageRep();
+    ns::Ref<ns::Image> getMutedTeleIconImageRep();
+    ns::Ref<ns::Image> getVideoQualityNormalImageRep();
+    ns::Ref<ns::Image> getVideoQualityBadImageRep();
+    ns::Ref<ns::Image> getVideoQualityExcellentImageRep();
+    ns::Ref<ns::Image> getWaterMarkIconImageRep();
+    ns::Ref<ns::Image> getWaterMarkHDIconImageRep();
+    static ns::Ref<ns::Image> getBKRepFromImage(const ns::Image* image);
+    // The text in white "Lucida Grande" 12 (the system font when missing)
+    // on a (width + 8) x 20 dark band, width being the text's width limited
+    // to maxLength when that is positive (the text then truncates at its
+    // tail); null for an empty text.
+    static ns::Ref<ns::Image> getImageRepFromString(const std::string& text, double maxLength);
+
+    // Releases every cached image.
+    void cleanUp();
+
+private:
+    ns::Image* load(ns::Ref<ns::Image>& slot, const char* resource);
+
+    ns::Ref<ns::Image> mutedIconImage_;
+    ns::Ref<ns::Image> mutedTeleIconImage_;
+    ns::Ref<ns::Image> waterMark_;
+    ns::Ref<ns::Image> waterMarkHD_;
+    ns::Ref<ns::Image> videoQualityNormal_;
+    ns::Ref<ns::Image> videoQualityExcellent_;
+    ns::Ref<ns::Image> videoQualityBad_;
+};

@@ -1,0 +1,79 @@
+#include "video/KXConfVideoMainViewController.h"
+
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "video/KXConfVideoActiveFrameViewController.h"
+#include "video/KXConfVideoMainView.h"
+#include "video/KXConfVideoMgr.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
+
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+
+KXConfVideoMainViewController::~KXConfVideoMainViewController()
+{
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void KXConfVideoMainViewController::initUI()
+{
+    isFullSizeVideo_ = kSizeUndecided;
+    videoMgr_ = ns::make<KXConfVideoMgr>();
+    videoMgr_->init();
+    createView();
+    auto& center = ns::NotificationCenter::defaultCenter();
+    auto changed = [this](const ns::Notification&) { updateWhenUserVideoStatusChanged(); };
+    center.addObserver(this, kNotiUserLeft, nullptr, changed);
+    center.addObserver(this, kNotiMainWindowLayoutChanged, nullptr, changed);
+}
+
+void KXConfVideoMainViewController::createView()
+{
+    auto root = ns::make<KXConfVideoMainView>(ns::Rect(0, 0, 160, 90));
+    root->initWithController(this);
+    root->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    setView(root);
+    // Not in a window yet: the real frame comes with the first relayout.
+    if (KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr())
+        root->setFrame(layout->getMainViewResizingRect(root->window()));
+}
+
+void KXConfVideoMainViewController::updateWhenUserVideoStatusChanged()
+{
+    updateMainViewContents();
+}
+
+void KXConfVideoMainViewController::updateMainViewContents()
+{
+    const bool thumbnails = KXConfHelper::sharedConfHelper()->canShowThumbnailVideoList();
+    const bool changes = isFullSizeVideo_ == kSizeUndecided || (isFullSizeVideo_ == kSizeFullWindow && thumbnails) ||
+                         (isFullSizeVideo_ == kSizeWithThumbnails && !thumbnails);
+    if (!changes)
+        return;
+    isFullSizeVideo_ = thumbnails ? kSizeWithThumbnails : kSizeFullWindow;
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (main && main->activeVideoController())
+        main->activeVideoController()->adjustVideoSize(!thumbnails);
+}
+
+void KXConfVideoMainViewController::relayoutUI()
+{
+    ns::View* root = view();
+    KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
+    if (root && layout)
+        root->setFrame(layout->getMainViewResizingRect(root->window()));
+}
+
+void KXConfVideoMainViewController::cleanUp()
+{
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (auto manager = videoMgr_) {
+        manager->cleanUp();
+        videoMgr_.reset();
+    }
+    if (auto* root = dynamic_cast<KXConfView*>(view()))
+        root->cleanUp();
+    KXViewController::cleanUp();
+}

@@ -1,0 +1,88 @@
+#include "simcore/SimVideoEvents.h"
+
+#include "simcore/SimConfUIEvents.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimRnxConfMgrAPI.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace simcore {
+
+namespace {
+
+constexpr int32_t kUserEventVideoStatus = 3;
+constexpr int32_t kUserEventActiveVideo = 10;
+constexpr int32_t kConfStatusBandwidthLimit = 150;
+
+bool readNumber(const std::string& word, int64_t low, int64_t high, int64_t& value)
+{
+    char* end = nullptr;
+    const long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (word.empty() || !end || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool userEvent(SimCore& core, int32_t code, uint32_t userId, std::string& error)
+{
+    int64_t result = 0;
+    return fireConfUISlot(core, 6, {std::to_string(code), std::to_string(userId)}, result, error);
+}
+
+} // namespace
+
+void installVideoEvents(SimCore& core)
+{
+    core.addEvent("speaker", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        int64_t user = 0;
+        if (words.size() != 1 || !readNumber(words[0], 0, UINT32_MAX, user)) {
+            error = "expected \"speaker USER\"";
+            return false;
+        }
+        c.confApp().videoSim().setActiveUser(uint32_t(user));
+        return userEvent(c, kUserEventActiveVideo, uint32_t(user), error);
+    });
+    core.addEvent("video", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        int64_t user = 0;
+        if (words.size() != 2 || !readNumber(words[0], 0, UINT32_MAX, user) || (words[1] != "on" && words[1] != "off")) {
+            error = "expected \"video USER on|off\"";
+            return false;
+        }
+        SimConfUser* participant = c.confApp().user(uint32_t(user));
+        if (!participant) {
+            error = "no participant " + words[0];
+            return false;
+        }
+        ns::Array fields = participant->get(16).isArray() ? participant->get(16).arrayValue() : ns::Array{};
+        while (fields.size() < 2)
+            fields.push_back(0);
+        fields[0] = 1;
+        fields[1] = words[1] == "on" ? 1 : 0;
+        participant->set(16, fields);
+        return userEvent(c, kUserEventVideoStatus, uint32_t(user), error);
+    });
+    core.addEvent("bandwidth", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        const bool off = words.size() == 1 && words[0] == "off";
+        int64_t values[4] = {0, 0, 0, 0};
+        if (!off) {
+            bool ok = words.size() == 2 || words.size() == 4;
+            for (size_t i = 0; ok && i < words.size(); ++i)
+                ok = readNumber(words[i], 0, i < 2 ? 1 : INT32_MAX, values[i]);
+            if (!ok) {
+                error = "expected \"bandwidth SEND RECV [UP DOWN]\" or \"bandwidth off\"";
+                return false;
+            }
+        }
+        c.setAnswer("IRnxConfStatus", 0, 56, off ? 0 : 1);
+        // The record: upload, download, sending limited, receiving limited.
+        c.setAnswer("IRnxConfStatus", 0, 57, ns::Array{off ? 0 : 1, values[2], values[3], values[0], values[1]});
+        int64_t result = 0;
+        return fireConfUISlot(c, 8, {std::to_string(kConfStatusBandwidthLimit), "0"}, result, error);
+    });
+}
+
+} // namespace simcore

@@ -1,0 +1,22 @@
+#pragma once
+// The simulated meeting core's video events, as scenarios and tests fire
+// them: each changes what the core answers and then tells the meeting
+// module through its callback interface, as the core does.
+//
+//   speaker USER             the active speaker changes (user event 10)
+//   video USER on|off        a participant's video starts or stops (user
+//                            event 3); my own user's through my video
+//   bandwidth SEND RECV [UP DOWN]
+//                            the bandwidth limit of the meeting: sending
+//                            and receiving video limited (0 or 1) and the
+//                            limits in kbit/s; "bandwidth off" lifts it
+//                            (conference status 150)
+
+namespace simcore {
+
+class SimCore;
+
+// Adds the events above (SimCore's constructor does).
+void installVideoEvents(SimCore& core);
+
+} // namespace simcore

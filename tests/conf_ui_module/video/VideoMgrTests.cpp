@@ -1,0 +1,210 @@
+// The video manager and the bandwidth limit: my video from the toolbar and
+// privileges with the camera permission, a host's stop and the bandwidth
+// limit checked first; the limit reaching the main-window module.
+#include "conf_ui_module/video/VideoFixture.h"
+
+#include "alerts/KXAlertManager.h"
+#include "frame/entry/KXConfEventHandler.h"
+#include "video/KLPinVideoMgr.h"
+#include "video/KXConfVideoMgr.h"
+
+#include "KCommonUI/KLBandWidthInfo.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Alert.h"
+
+namespace confuitest {
+namespace videomgr {
+
+class VideoMgrTest : public VideoTest {
+protected:
+    // Alerts stay up: the user answers none.
+    ns::ModalResponder::Scope keepAlertsOpen{[](const ns::ModalRequest&) { return std::optional<int64_t>(); }};
+
+    KXConfVideoMgr* videoMgr() const { return registry() ? registry()->videoMgr() : nullptr; }
+    KXAlertManager* alerts() const { return registry() ? registry()->alertManager() : nullptr; }
+    std::string alertText(KXAlertManager::Kind kind) const
+    {
+        ns::Alert* alert = alerts() ? alerts()->showingAlert(kind) : nullptr;
+        return alert ? alert->messageText() : std::string();
+    }
+    // The plain one-button alert's text while it shows.
+    std::string normalText() const
+    {
+        KXAlert* alert = alerts() ? alerts()->normalAlert() : nullptr;
+        return alert && alert->isVisible() ? alert->alertContent() : std::string();
+    }
+    void closeNormal() const
+    {
+        if (KXAlert* alert = alerts() ? alerts()->normalAlert() : nullptr)
+            alert->cleanUp();
+    }
+    void setMyVideo(bool on) { setVideo(kMe, on); }
+    size_t starts() { return callCount(46); }
+};
+
+TEST_F(VideoMgrTest, DeniedCameraIsReportedAfterReadyWhileMyVideoIsOn)
+{
+    av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeVideo, av::AuthorizationStatus::Denied);
+    startMeeting();
+    setMyVideo(true);
+    meetingReady();
+    // The status is logged at once; the check runs 1.5 s later.
+    const auto logged = core().recorder().callsTo("IRnxConfMgrAPI", 0, 37);
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back().arguments.at(1).toString(), "Authorization status = 2");
+    runFor(1.4);
+    EXPECT_EQ(alerts()->showingAlert(KXAlertManager::Kind::DeviceAuthorized), nullptr);
+    runFor(0.2);
+    EXPECT_NE(alerts()->showingAlert(KXAlertManager::Kind::DeviceAuthorized), nullptr);
+}
+
+TEST_F(VideoMgrTest, DeniedCameraIsNotReportedWhileMyVideoIsOff)
+{
+    av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeVideo, av::AuthorizationStatus::Denied);
+    startMeeting();
+    setMyVideo(false);
+    meetingReady();
+    runFor(2);
+    EXPECT_EQ(alerts()->showingAlert(KXAlertManager::Kind::DeviceAuthorized), nullptr);
+}
+
+TEST_F(VideoMgrTest, HostStoppedVideoBlocksOnlyParticipantsWhoAreNotHosts)
+{
+    struct Case {
+        const char* name;
+        bool host;
+        bool starts;
+    };
+    const Case cases[] = {{"attendee", false, false}, {"host", true, true}};
+    startReadyMeeting();
+    core().setAnswer("IRnxConfStatus", 0, 29, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setMyVideo(false);
+        conf().user(kMe)->set(37, c.host ? 1 : 0);
+        const size_t before = starts();
+        videoMgr()->onMyVideo();
+        EXPECT_EQ(starts() > before, c.starts);
+        EXPECT_EQ(normalText().empty(), c.starts);
+        if (!c.starts) {
+            EXPECT_FALSE(videoMgr()->isMyVideoTurnOn());
+        }
+        closeNormal();
+    }
+    // Started: the button stops it again, and both are spoken.
+    EXPECT_TRUE(videoMgr()->isMyVideoTurnOn());
+    videoMgr()->onMyVideo();
+    EXPECT_FALSE(videoMgr()->isMyVideoTurnOn());
+    const auto& spoken = KLSpeecher::spokenStrings();
+    ASSERT_EQ(spoken.size(), 2u);
+    EXPECT_EQ(spoken[0], KXBundleHelper::localizedString("LN_Video_Start_Accessibility"));
+    EXPECT_EQ(spoken[1], KXBundleHelper::localizedString("LN_Video_Stop_Accessibility"));
+}
+
+TEST_F(VideoMgrTest, StartingWithoutCameraOrWithinTheLimitShowsWhyInstead)
+{
+    startReadyMeeting();
+    setMyVideo(false);
+    core().setAnswer("IRnxVideoAPI", 1, 34, 0);
+    videoMgr()->unmuteMyVideo();
+    EXPECT_NE(alerts()->showingAlert(KXAlertManager::Kind::DetectCameraError), nullptr);
+    // The camera comes back: the alert closes.
+    core().setAnswer("IRnxVideoAPI", 1, 34, 1);
+    videoMgr()->cameraChangedWithResult(1);
+    EXPECT_EQ(alerts()->showingAlert(KXAlertManager::Kind::DetectCameraError), nullptr);
+    EXPECT_EQ(callCount(35), 1u);
+
+    fire("bandwidth", {"1", "0"});
+    alerts()->closeBandWidthLimitAlert();
+    videoMgr()->unmuteMyVideo();
+    EXPECT_EQ(normalText(),
+              KXBundleHelper::localizedString("LN_Alert_Title_Limited_By_Bandwidth_82229"));
+    EXPECT_EQ(starts(), 0u);
+}
+
+TEST_F(VideoMgrTest, BandwidthLimitReachesTheMainWindowModuleOnceReady)
+{
+    auto bridge = ns::make<BridgeRecorder>();
+    KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridge);
+    startMeeting();
+    // Before the meeting is ready nothing is told.
+    fire("bandwidth", {"1", "1", "512", "1024"});
+    auto limits = [&bridge] {
+        std::vector<ns::Ref<KLBandWidthInfo>> out;
+        for (const auto& event : bridge->events) {
+            if (event.type == 5 && event.subType == 20)
+                out.push_back(event.param.objectAs<KLBandWidthInfo>());
+        }
+        return out;
+    };
+    EXPECT_TRUE(limits().empty());
+    core().setAnswer("IRnxConfStatus", 0, 59, 1);
+    meetingReady();
+    ASSERT_EQ(limits().size(), 1u);
+    ASSERT_NE(limits()[0], nullptr);
+    EXPECT_TRUE(limits()[0]->isEnableBandWidthLimit());
+    EXPECT_EQ(limits()[0]->bandWidthLimitUp(), 512);
+    EXPECT_EQ(limits()[0]->bandWidthLimitDown(), 1024);
+    EXPECT_TRUE(limits()[0]->isLimitSendVideo());
+    EXPECT_TRUE(limits()[0]->isLimitReceiveVideo());
+    EXPECT_NE(alerts()->showingAlert(KXAlertManager::Kind::BandWidthLimit), nullptr);
+
+    // Lifted: the module hears it and the alert closes.
+    fire("bandwidth", {"off"});
+    ASSERT_EQ(limits().size(), 2u);
+    ASSERT_NE(limits()[1], nullptr);
+    EXPECT_FALSE(limits()[1]->isEnableBandWidthLimit());
+    EXPECT_FALSE(limits()[1]->isLimitSendVideo());
+    EXPECT_EQ(alerts()->showingAlert(KXAlertManager::Kind::BandWidthLimit), nullptr);
+}
+
+TEST_F(VideoMgrTest, SendPrivilegeStopsMyVideoAndReceivePrivilegeRefreshesTheSpeaker)
+{
+    startReadyMeeting();
+    speaker(kAnn);
+    setMyVideo(true);
+    // I may no longer send video.
+    core().setAnswer("IRnxConfContext", 0, 228, 0);
+    confUI({"8", "151", "0"});
+    EXPECT_EQ(callCount(47), 1u);
+    EXPECT_FALSE(videoMgr()->isMyVideoTurnOn());
+    const size_t shows = callCount(50);
+    confUI({"8", "152", "0"});
+    EXPECT_GT(callCount(50), shows);
+}
+
+TEST_F(VideoMgrTest, WaitingShowsTheCameraPreviewInTheSpeakerView)
+{
+    startMeeting();
+    core().setAnswer("IRnxConfMgrAPI", 0, 25, 1);
+    KXConfEventHandler::notify(KXConfVideoMgr::kNotiShowWaiting, ns::Value());
+    EXPECT_TRUE(videoMgr()->isPreviewing());
+    EXPECT_TRUE(activeItem()->isPreviewing());
+    ASSERT_NE(surface(activeItem()), nullptr);
+    EXPECT_TRUE(surface(activeItem())->previewing);
+    videoMgr()->previewVideo(false);
+    EXPECT_FALSE(activeItem()->isPreviewing());
+    EXPECT_FALSE(surface(activeItem())->previewing);
+
+    // A preview the camera refuses leaves the avatar.
+    core().setAnswer("IRnxVideoAPI", 1, 44, 0);
+    const size_t stops = callCount(45);
+    videoMgr()->previewVideo(true);
+    EXPECT_FALSE(activeItem()->isPreviewing());
+    EXPECT_EQ(callCount(45), stops + 1);
+}
+
+TEST_F(VideoMgrTest, ClickToSwitchSwapsMyIdAndTheActiveSpeaker)
+{
+    startReadyMeeting();
+    speaker(kAnn);
+    EXPECT_EQ(videoMgr()->selfUserID(), kMe);
+    EXPECT_EQ(videoMgr()->activeVideoID(), int32_t(kAnn));
+    registry()->pinVideoMgr()->setIsInClick2SwitchMode(true);
+    EXPECT_EQ(videoMgr()->selfUserID(), kAnn);
+    EXPECT_EQ(videoMgr()->activeVideoID(), int32_t(kMe));
+    registry()->pinVideoMgr()->setIsInClick2SwitchMode(false);
+}
+
+} // namespace videomgr
+} // namespace confuitest

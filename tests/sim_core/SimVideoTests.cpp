@@ -1,0 +1,93 @@
+// The simulated core's video: what it draws into the views a module names
+// (a video surface view receives the participant's frames; a released view
+// is forgotten), and its scenario events refusing words that do not fit.
+#include "simcore/SimConfObjects.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimRnxConfMgrAPI.h"
+
+#include "core/IRnxVideoAPI.h"
+#include "ns/VideoSurfaceView.h"
+#include "support/ProcessState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class SimVideoTest : public testsupport::ProcessStateTest {
+protected:
+    simcore::SimCore core;
+    simcore::SimVideoAPI& video() { return core.confApp().videoSim(); }
+    IRnxVideoAPI& api() { return video(); }
+};
+
+TEST_F(SimVideoTest, DrawsTheParticipantIntoTheViewAtItsVideoSize)
+{
+    core.confApp().addUser(7, "Ann").set(16, ns::Array{1, 1, int64_t((480u << 16) | 640u), 2});
+    auto view = ns::make<ns::VideoSurfaceView>(ns::Rect(0, 0, 320, 180));
+    EXPECT_EQ(api().ShowActiveVideo(view.get(), 7, 180, 320), 1);
+    EXPECT_EQ(view->shownSourceID(), 7u);
+    EXPECT_EQ(view->lastFrame().width, 640);
+    EXPECT_EQ(view->lastFrame().height, 480);
+    const simcore::SimVideoSurface* surface = video().surface(view.get());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->showSlot, 50);
+    EXPECT_EQ(video().viewsShowing(7).size(), 1u);
+
+    RnxPicInfo picture{};
+    picture.right = 10;
+    picture.bottom = 10;
+    EXPECT_EQ(api().AddPicture(view.get(), 1, &picture, 32, 1), 1);
+    // A record of another length is refused.
+    EXPECT_EQ(api().AddPicture(view.get(), 5, &picture, 16, 1), 0);
+    EXPECT_EQ(video().surface(view.get())->pictures.size(), 1u);
+
+    EXPECT_EQ(api().StopVideo(view.get(), 1), 1);
+    EXPECT_FALSE(view->isShowingVideo());
+    api().ReleaseView(view.get());
+    EXPECT_EQ(video().surface(view.get()), nullptr);
+    EXPECT_TRUE(video().viewsShowing(7).empty());
+}
+
+TEST_F(SimVideoTest, ViewPortTypeFollowsTheParticipantsVideo)
+{
+    core.confApp().addUser(7, "Ann").set(16, ns::Array{1, 0});
+    int32_t type = 2;
+    api().GetViewPortType(7, &type);
+    EXPECT_EQ(type, 0);
+    core.confApp().user(7)->set(16, ns::Array{1, 1});
+    api().GetViewPortType(7, &type);
+    EXPECT_EQ(type, 2);
+    // The reserved id always has something to show; strangers cannot be shown.
+    api().GetViewPortType(1, &type);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(api().CanShowUserVideo(1), 1);
+    EXPECT_EQ(api().CanShowUserVideo(99), 0);
+}
+
+TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
+{
+    core.confApp().addUser(7, "Ann");
+    struct Case {
+        const char* event;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"speaker", {}},           {"speaker", {"x"}},          {"speaker", {"7", "8"}},
+        {"video", {"7"}},          {"video", {"7", "maybe"}},   {"video", {"8", "on"}},
+        {"bandwidth", {"1"}},      {"bandwidth", {"2", "0"}},   {"bandwidth", {"1", "0", "512"}},
+        {"bandwidth", {"1", "0", "-1", "5"}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(core.fireEvent(c.event, c.words, error)) << c.event;
+        EXPECT_FALSE(error.empty()) << c.event;
+    }
+    // Nothing reached the core's state.
+    EXPECT_EQ(video().activeUser(), 0u);
+    EXPECT_TRUE(core.confApp().user(7)->get(16).isNil());
+}
+
+} // namespace
