@@ -17,8 +17,10 @@ struct HotkeyMenuItem {
 
 std::vector<HotkeyMenuItem>& hotkeyMenuItems()
 {
-    static std::vector<HotkeyMenuItem> items;
-    return items;
+    // Never destroyed: menus of other libraries may still clear their items
+    // while the process exits.
+    static auto* items = new std::vector<HotkeyMenuItem>();
+    return *items;
 }
 
 // Dead items go; an address may be reused by a new item.

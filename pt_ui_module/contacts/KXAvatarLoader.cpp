@@ -18,8 +18,9 @@ struct AvatarCache {
 
 AvatarCache& avatarCache()
 {
-    static AvatarCache cache;
-    return cache;
+    // Never destroyed: windows closing while the process exits may still ask.
+    static auto* cache = new AvatarCache();
+    return *cache;
 }
 
 } // namespace
