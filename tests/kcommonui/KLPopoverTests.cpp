@@ -54,7 +54,9 @@ TEST_F(KLPopoverTest, ADelayedDisappearanceWaitsWhileThePointerIsOverIt)
     tip->showAtView(help.get(), true);
     ASSERT_TRUE(tip->isShown());
     EXPECT_TRUE(tip->window()->isKeyWindow());
-    EXPECT_GT(tip->window()->frame().origin.y, help->convertPointToScreen({0, 16}).y);  // above the button
+    // Above the button, the window's arrow band touching it.
+    EXPECT_GT(tip->contentView()->convertPointToScreen({0, 0}).y, help->convertPointToScreen({0, 16}).y);
+    EXPECT_EQ(tip->window()->frame().origin.y, help->convertPointToScreen({0, 16}).y);
     EXPECT_EQ(events->take(), std::vector<std::string>{"will show"});
 
     app().moveMouseTo(ns::center(tip->window()->frame()));

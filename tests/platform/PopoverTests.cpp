@@ -1,9 +1,13 @@
 #include "ControlFixture.h"
 
+#include "ns/AnimationContext.h"
 #include "ns/Button.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Notification.h"
 #include "ns/Popover.h"
 #include "ns/Screen.h"
+
+#include <cmath>
 
 namespace {
 
@@ -68,9 +72,12 @@ TEST_F(PopoverTest, ShowsNextToTheRectOnThePreferredEdgeOrTheOppositeOneWhenNoRo
     show();
     ASSERT_TRUE(popover->isShown());
     const Rect at = anchor->convertRectToScreen(anchor->bounds());
-    // Above the anchor, centred on it, past the arrow.
-    EXPECT_EQ(popover->popoverWindow()->frame(),
+    // Above the anchor, centred on it, past the arrow; the window takes
+    // the arrow in.
+    EXPECT_EQ(popover->contentView()->convertRectToScreen(popover->contentView()->bounds()),
               Rect(ns::midX(at) - 60, ns::maxY(at) + ns::Popover::kArrowLength, 120, 80));
+    EXPECT_EQ(popover->popoverWindow()->frame(),
+              Rect(ns::midX(at) - 60, ns::maxY(at), 120, 80 + ns::Popover::kArrowLength));
     EXPECT_EQ(popover->shownEdge(), ns::RectEdge::MaxY);
     EXPECT_EQ(popover->popoverWindow()->parentWindow(), window.get());
     EXPECT_EQ(take(), (Log{"will show", "did show"}));
@@ -101,6 +108,85 @@ TEST_F(PopoverTest, EdgesAreTheViewsAndAPointOrNoArrowPlacesItExactly)
     const ns::Point point = flipped->convertPointToScreen({30, 0});
     EXPECT_EQ(popover->shownEdge(), ns::RectEdge::MinY);
     EXPECT_EQ(popover->popoverWindow()->frame(), Rect(point.x - 60, point.y, 120, 80));
+}
+
+TEST_F(PopoverTest, TheArrowPointsAtTheRectFromTheEdgeItShowsOn)
+{
+    anchor->setFrame(Rect(150, 120, 40, 20));
+    const Rect at = anchor->convertRectToScreen(anchor->bounds());
+    using E = ns::RectEdge;
+    struct Case {
+        E edge;
+        ns::Point tip;
+    };
+    const Case cases[] = {{E::MaxY, {ns::midX(at), ns::maxY(at)}},
+                          {E::MinY, {ns::midX(at), ns::minY(at)}},
+                          {E::MaxX, {ns::maxX(at), ns::midY(at)}},
+                          {E::MinX, {ns::minX(at), ns::midY(at)}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(long(c.edge));
+        show(c.edge);
+        ASSERT_TRUE(popover->isShown());
+        EXPECT_EQ(popover->arrowTipOnScreen(), c.tip);
+        // Drawn: the bubble and a triangle out to the tip.
+        ns::View* frame = popover->popoverWindow()->contentView();
+        ASSERT_NE(frame, nullptr);
+        auto context = ns::GraphicsContext::create(frame->bounds().size, frame->isFlipped());
+        {
+            ns::GraphicsContext::Scope scope(context);
+            frame->display();
+        }
+        const auto fills = context->payloadsOf<ns::DrawOp::FillPath>();
+        ASSERT_EQ(fills.size(), 2u);
+        const Rect triangle = frame->convertRectToScreen(fills[1].path->bounds());
+        // The tip is a corner of the triangle's bounds, on the anchor's side.
+        const bool tipX = std::abs(c.tip.x - ns::minX(triangle)) < 1e-9 || std::abs(c.tip.x - ns::maxX(triangle)) < 1e-9 ||
+                          std::abs(c.tip.x - ns::midX(triangle)) < 1e-9;
+        const bool tipY = std::abs(c.tip.y - ns::minY(triangle)) < 1e-9 || std::abs(c.tip.y - ns::maxY(triangle)) < 1e-9 ||
+                          std::abs(c.tip.y - ns::midY(triangle)) < 1e-9;
+        EXPECT_TRUE(tipX && tipY) << ns::toString(triangle);
+        EXPECT_EQ(std::min(triangle.size.width, triangle.size.height), ns::Popover::kArrowLength);
+        popover->setAnimates(false);
+        popover->close();
+        popover->setAnimates(true);
+    }
+    // Without an arrow there is no tip and nothing but the bubble.
+    popover->setShowsArrow(false);
+    show();
+    EXPECT_EQ(popover->arrowTipOnScreen(), ns::Point());
+}
+
+TEST_F(PopoverTest, ItFadesInAndOutOnTheClockWhileCountingAsClosedAtOnce)
+{
+    show();
+    ns::Ref<ns::Window> shown = ns::protect(popover->popoverWindow());
+    const auto* fadeIn = ns::AnimationContext::lastChange(shown.get(), "alphaValue");
+    ASSERT_NE(fadeIn, nullptr);
+    EXPECT_EQ(fadeIn->from.toDouble(), 0);
+    EXPECT_EQ(fadeIn->to.toDouble(), 1);
+    EXPECT_EQ(fadeIn->duration, ns::Popover::kShowDuration);
+    take();
+
+    popover->close();
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(take(), (Log{"will close NSPopoverCloseReasonStandard", "did close"}));
+    // Still fading: on screen, but clicks pass through.
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->ignoresMouseEvents());
+    EXPECT_EQ(shown->alphaValue(), 0);
+    runFor(ns::Popover::kCloseDuration + 0.01);
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_TRUE(window->childWindows().empty());
+    EXPECT_EQ(popover->contentView()->superview(), nullptr);
+
+    // Shown again while the last one fades: the content moves to the new window.
+    show();
+    popover->close();
+    show();
+    runFor(1);
+    ASSERT_TRUE(popover->isShown());
+    EXPECT_EQ(popover->contentView()->window(), popover->popoverWindow());
+    EXPECT_EQ(window->childWindows().size(), 1u);
 }
 
 TEST_F(PopoverTest, WhatClosesItDependsOnItsBehaviour)

@@ -1,9 +1,13 @@
 #include "ControlFixture.h"
 
+#include "ns/AnimationContext.h"
 #include "ns/ClipView.h"
+#include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ScrollView.h"
 #include "ns/Scroller.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +122,76 @@ TEST_F(ScrollerTest, ClicksInTheTrackPageTowardsThemAndOptionJumps)
     click(track(80));
     EXPECT_EQ(take(), Log{});
     EXPECT_EQ(y(), 0);
+}
+
+TEST_F(ScrollerTest, AHeldTrackPagesAgainUntilTheKnobReachesThePointer)
+{
+    press(track(80));
+    EXPECT_DOUBLE_EQ(y(), 90);
+    runFor(ns::Scroller::kPageRepeatDelay - 0.01);
+    EXPECT_DOUBLE_EQ(y(), 90);
+    runFor(0.01);
+    EXPECT_DOUBLE_EQ(y(), 180);
+    runFor(2 * ns::Scroller::kPageRepeatInterval);
+    EXPECT_DOUBLE_EQ(y(), 360);
+    // At 720 the knob (65.6 to 83.6 down the track) lies under the pointer.
+    runFor(2);
+    EXPECT_DOUBLE_EQ(y(), 720);
+    // Moved on below the knob, the pointer pages on to the end.
+    drag(track(98));
+    runFor(1);
+    EXPECT_DOUBLE_EQ(y(), 900);
+    release(track(98));
+    const Log log = take();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front(), "WillStartLiveScrollNotification");
+    EXPECT_EQ(log.back(), "DidEndLiveScrollNotification");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "DidLiveScrollNotification"), 10);
+
+    // Released, nothing repeats.
+    press(track(2));
+    release(track(2));
+    runFor(1);
+    EXPECT_DOUBLE_EQ(y(), 810);
+}
+
+TEST_F(ScrollerTest, OverlayScrollersShowWhileScrolledOrHoveredAndFadeAfterwards)
+{
+    scroll->setScrollerStyle(ns::ScrollerStyle::Overlay);
+    ASSERT_FALSE(bar().isHidden());
+    EXPECT_EQ(bar().alphaValue(), 0);
+    auto wheel = [&] {
+        auto e = ns::Event::scrollEvent(ns::Point{50, 50}, window.get(), 0, -20);
+        e->setPreciseScrollingDeltas(true);
+        window->sendEvent(*e);
+    };
+    wheel();
+    EXPECT_EQ(bar().alphaValue(), 1);
+    runFor(ns::Scroller::kOverlayLinger - 0.1);
+    wheel();  // scrolling on keeps it
+    runFor(ns::Scroller::kOverlayLinger - 0.1);
+    EXPECT_EQ(bar().alphaValue(), 1);
+    runFor(0.2);
+    EXPECT_EQ(bar().alphaValue(), 0);
+    const auto* fade = ns::AnimationContext::lastChange(&bar(), "alphaValue");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->duration, ns::Scroller::kOverlayFadeDuration);
+
+    // The pointer over it shows it for as long as it stays.
+    drag(track(50));
+    EXPECT_EQ(bar().alphaValue(), 1);
+    runFor(5);
+    EXPECT_EQ(bar().alphaValue(), 1);
+    drag(onScreen(*scroll, {20, 20}));
+    runFor(ns::Scroller::kOverlayLinger + 0.1);
+    EXPECT_EQ(bar().alphaValue(), 0);
+
+    scroll->flashScrollers();
+    EXPECT_EQ(bar().alphaValue(), 1);
+    // A legacy scroller always shows.
+    scroll->setScrollerStyle(ns::ScrollerStyle::Legacy);
+    runFor(5);
+    EXPECT_EQ(bar().alphaValue(), 1);
 }
 
 } // namespace

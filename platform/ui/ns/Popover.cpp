@@ -1,10 +1,13 @@
 #include "ns/Popover.h"
 
+#include "ns/AnimationContext.h"
+#include "ns/Animator.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/EventMonitor.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/PopoverFrameView.h"
 #include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -81,11 +84,20 @@ Popover::~Popover()
 
 void Popover::setContentView(Ref<View> view)
 {
+    if (window_ && content_ && content_->superview() == frameView_.get())
+        content_->removeFromSuperview();
     content_ = std::move(view);
     if (window_ && content_) {
-        window_->setContentView(content_);
+        frameView_->addSubview(content_);
         place();
     }
+}
+
+Point Popover::arrowTipOnScreen() const
+{
+    if (!window_ || !frameView_ || !frameView_->showsArrow())
+        return {};
+    return frameView_->convertPointToScreen(frameView_->arrowTip());
 }
 
 Size Popover::contentSize() const
@@ -164,7 +176,42 @@ void Popover::place()
             frame.origin.y = keepWithin(frame.origin.y, frame.size.height, minY(visible), maxY(visible));
     }
     edge_ = onScreen(edge);
-    window_->setFrame(frame, true);
+
+    // The window takes in the arrow's band, on the side facing the rect.
+    const double gap = showsArrow_ ? kArrowLength : 0;
+    Rect windowFrame = frame;
+    Point contentOrigin{0, 0};
+    RectEdge side = RectEdge::MinY;
+    switch (edge) {
+    case RectEdge::MaxY:
+        windowFrame.origin.y -= gap;
+        contentOrigin.y = gap;
+        side = RectEdge::MinY;
+        break;
+    case RectEdge::MinY:
+        side = RectEdge::MaxY;
+        break;
+    case RectEdge::MaxX:
+        windowFrame.origin.x -= gap;
+        contentOrigin.x = gap;
+        side = RectEdge::MinX;
+        break;
+    case RectEdge::MinX:
+        side = RectEdge::MaxX;
+        break;
+    }
+    const bool acrossX = side == RectEdge::MinY || side == RectEdge::MaxY;
+    (acrossX ? windowFrame.size.height : windowFrame.size.width) += gap;
+    // The tip points at the rect's middle, clear of the bubble's corners.
+    const double length = acrossX ? windowFrame.size.width : windowFrame.size.height;
+    const double margin = kCornerRadius + kArrowBaseWidth / 2;
+    double along = acrossX ? midX(anchor) - minX(windowFrame) : midY(anchor) - minY(windowFrame);
+    along = length < 2 * margin ? length / 2 : std::clamp(along, margin, length - margin);
+    frameView_->setArrow(showsArrow_, side, along);
+    window_->setFrame(windowFrame, true);
+    frameView_->setFrame(Rect(Point{0, 0}, windowFrame.size));
+    if (content_)
+        content_->setFrame(Rect(contentOrigin, frame.size));
 }
 
 void Popover::showRelativeToRect(Rect rect, View* view, RectEdge preferredEdge)
@@ -186,12 +233,22 @@ void Popover::showRelativeToRect(Rect rect, View* view, RectEdge preferredEdge)
     const Size size = contentSize();
     window_ = make<PopoverWindow>(Rect(Point{0, 0}, size), WindowStyleMask::Borderless);
     window_->setLevel(WindowLevel::PopUpMenu);
+    window_->setOpaque(false);  // the arrow's band shows what lies behind
+    frameView_ = make<PopoverFrameView>(Rect(Point{0, 0}, size));
     content_->setFrame(Rect(Point{0, 0}, size));
-    window_->setContentView(content_);
+    frameView_->addSubview(content_);
+    window_->setContentView(frameView_);
     parent_ = weakRef(parent);
     place();
     parent->addChildWindow(window_, WindowOrderingMode::Above);
     window_->orderFront();
+    if (animates_) {
+        window_->setAlphaValue(0);
+        AnimationContext::runAnimationGroup([&](AnimationContext& context) {
+            context.setDuration(kShowDuration);
+            window_->animator().setAlphaValue(1);
+        });
+    }
 
     Weak<Popover> weak = weakRef(this);
     monitor_ = Application::shared().addLocalMonitorForEvents(kWatchedEvents, [weak](Ref<Event> event) -> Ref<Event> {
@@ -263,11 +320,29 @@ void Popover::close()
     parentClosing_ = nullptr;
     Ref<Window> window = std::move(window_);
     window_ = nullptr;
-    if (auto parent = parent_.lock())
-        parent->removeChildWindow(window.get());
-    window->orderOut();
-    // The content may be shown again, by this popover or elsewhere.
-    window->setContentView(make<View>());
+    Ref<PopoverFrameView> frameView = std::move(frameView_);
+    frameView_ = nullptr;
+    auto takeAway = [window, frameView, parent = parent_] {
+        if (auto p = parent.lock())
+            p->removeChildWindow(window.get());
+        window->orderOut();
+        // The content may be shown again, by this popover or elsewhere
+        // (then it has moved on already).
+        auto held = frameView->subviews();
+        for (const auto& view : held)
+            view->removeFromSuperview();
+    };
+    if (animates_ && window->isVisible()) {
+        window->setIgnoresMouseEvents(true);
+        AnimationContext::runAnimationGroup(
+            [&](AnimationContext& context) {
+                context.setDuration(kCloseDuration);
+                window->animator().setAlphaValue(0);
+            },
+            takeAway);
+    } else {
+        takeAway();
+    }
     closing_ = false;
     post(PopoverDidCloseNotification, &PopoverDelegate::popoverDidClose, reason);
 }

@@ -16,6 +16,13 @@
 // delegate hearing of each first. A press that closes a popover still goes
 // where it was aimed.
 //
+// The window holds the content and, on the side facing the rect, an arrow
+// whose tip points at the rect's middle (kept clear of the corners when the
+// popover is moved along to stay on the screen). With animates on (the
+// default) the window fades in as it shows and out as it closes, on the run
+// loop's clock: the popover counts as closed, and its notifications go out,
+// at once; the fading window takes no clicks and leaves when the fade ends.
+//
 // The popover owns its content view and, while shown, its window (a child
 // of the positioning view's window); the delegate and the positioning view
 // are weak. Keep the popover alive while it is shown: it closes when it
@@ -33,6 +40,7 @@ namespace ns {
 class Event;
 class EventMonitor;
 class Notification;
+class PopoverFrameView;
 class Popover;
 class View;
 class Window;
@@ -92,6 +100,15 @@ public:
 
     // Gap between the positioning rect and the content, where the arrow is.
     static constexpr double kArrowLength = 10;
+    static constexpr double kArrowBaseWidth = 2 * kArrowLength;
+    static constexpr double kCornerRadius = 6;
+    static constexpr double kShowDuration = 0.15;
+    static constexpr double kCloseDuration = 0.2;
+    bool animates() const { return animates_; }
+    void setAnimates(bool on) { animates_ = on; }
+    // Where the arrow's tip is, on the screen; the zero point while closed
+    // or without an arrow.
+    Point arrowTipOnScreen() const;
     // Off, the content touches the positioning rect (popovers drawn without
     // an arrow by their owner).
     bool showsArrow() const { return showsArrow_; }
@@ -109,6 +126,7 @@ private:
     bool hasContentSize_ = false;
     WeakDelegate<PopoverDelegate> delegate_;
     Ref<Window> window_;
+    Ref<PopoverFrameView> frameView_;  // the window's content: bubble, arrow, content
     Weak<View> positioningView_;
     Weak<Window> parent_;
     Rect positioningRect_;
@@ -119,6 +137,7 @@ private:
     Ref<Object> parentClosing_;  // observer token
     bool closing_ = false;
     bool showsArrow_ = true;
+    bool animates_ = true;
 };
 
 } // namespace ns

@@ -176,6 +176,13 @@ void ScrollView::tile()
     clip()->scrollToPoint(clip()->bounds().origin);
 }
 
+void ScrollView::flashScrollers()
+{
+    for (Scroller* s : {vertical_.get(), horizontal_.get()})
+        if (s && !s->isHidden())
+            s->flash();
+}
+
 void ScrollView::reflectScrolledClipView(ClipView* clipView)
 {
     if (clipView != clip())
@@ -301,8 +308,10 @@ void ScrollView::scrollWheel(Event& event)
     Point origin = clip()->bounds().origin;
     origin.x -= dx / magnification_;
     origin.y += (clip()->isFlipped() ? -dy : dy) / magnification_;
-    if (dx != 0 || dy != 0)
+    if (dx != 0 || dy != 0) {
         clip()->scrollToPoint(origin);
+        flashScrollers();
+    }
     if (liveScroll_)
         NotificationCenter::defaultCenter().postNotificationName(ScrollViewDidLiveScrollNotification, this);
 

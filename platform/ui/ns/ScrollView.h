@@ -66,6 +66,9 @@ public:
     void setVerticalLineScroll(double points) { lineScroll_[1] = points; }
     double horizontalLineScroll() const { return lineScroll_[0]; }
     void setHorizontalLineScroll(double points) { lineScroll_[0] = points; }
+    // Shows overlay scrollers for a moment (as a scroll does); legacy ones
+    // always show.
+    void flashScrollers();
     // Lays out the clip view and the scrollers.
     virtual void tile();
     // Brings the scrollers in line with the clip view's position.

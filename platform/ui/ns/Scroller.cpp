@@ -1,10 +1,14 @@
 #include "ns/Scroller.h"
 
+#include "ns/AnimationContext.h"
+#include "ns/Animator.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
+#include "ns/Perform.h"
 #include "ns/ScrollView.h"
+#include "ns/TrackingArea.h"
 
 #include <algorithm>
 
@@ -12,6 +16,8 @@ namespace ns {
 
 namespace {
 ScrollerStyle preferredStyle = ScrollerStyle::Legacy;
+constexpr const char* kFadeOut = "fadeOverlayScroller";
+constexpr const char* kRepeatPage = "repeatPage";
 } // namespace
 
 double Scroller::scrollerWidthForStyle(ScrollerStyle style)
@@ -44,6 +50,28 @@ void Scroller::setKnobProportion(double proportion)
     if (proportion == proportion_)
         return;
     proportion_ = proportion;
+    setNeedsDisplay(true);
+}
+
+void Scroller::setScrollerStyle(ScrollerStyle style)
+{
+    style_ = style;
+    cancelPerforms(this, kFadeOut);
+    if (style == ScrollerStyle::Legacy) {
+        setAlphaValue(1);
+        return;
+    }
+    if (!tracksHover_) {
+        tracksHover_ = true;
+        using namespace TrackingAreaOption;
+        addTrackingArea(make<TrackingArea>(Rect(), MouseEnteredAndExited | ActiveAlways | InVisibleRect, this));
+    }
+    setAlphaValue(hovered_ || hitPart_ != ScrollerPart::NoPart ? 1 : 0);
+}
+
+void Scroller::setKnobStyle(ScrollerKnobStyle style)
+{
+    knobStyle_ = style;
     setNeedsDisplay(true);
 }
 
@@ -121,6 +149,98 @@ void Scroller::valueChangedByUser(double value)
         action_(this);
 }
 
+// Overlay ------------------------------------------------------------------------------------------
+
+void Scroller::showOverlay()
+{
+    if (style_ != ScrollerStyle::Overlay)
+        return;
+    cancelPerforms(this, kFadeOut);
+    if (alphaValue() < 1)
+        setAlphaValue(1);
+}
+
+void Scroller::scheduleFade()
+{
+    if (style_ != ScrollerStyle::Overlay)
+        return;
+    cancelPerforms(this, kFadeOut);
+    Weak<Scroller> weak = weakRef(this);
+    ns::perform(
+        this, kFadeOut, kOverlayLinger,
+        [weak] {
+            auto self = weak.lock();
+            if (!self || self->hovered_ || self->hitPart_ != ScrollerPart::NoPart)
+                return;
+            AnimationContext::runAnimationGroup([&](AnimationContext& context) {
+                context.setDuration(kOverlayFadeDuration);
+                self->animator().setAlphaValue(0);
+            });
+        },
+        {}, RunLoopMode::Common);
+}
+
+void Scroller::flash()
+{
+    showOverlay();
+    scheduleFade();
+}
+
+void Scroller::mouseEntered(Event&)
+{
+    hovered_ = true;
+    showOverlay();
+}
+
+void Scroller::mouseExited(Event&)
+{
+    hovered_ = false;
+    scheduleFade();
+}
+
+// Paging -------------------------------------------------------------------------------------------
+
+void Scroller::page()
+{
+    auto protect = ns::protect(this);
+    // A scroll view knows its page; alone, the knob moves by the part of
+    // the whole that shows.
+    if (ScrollView* scroll = enclosingScrollView()) {
+        scroll->scrollerDidTrack(this);
+        if (action_)
+            action_(this);
+        return;
+    }
+    const double page = proportion_ / (1 - proportion_);
+    valueChangedByUser(value_ + (hitPart_ == ScrollerPart::DecrementPage ? -page : page));
+}
+
+void Scroller::repeatPage()
+{
+    if (hitPart_ != ScrollerPart::DecrementPage && hitPart_ != ScrollerPart::IncrementPage)
+        return;
+    // A release that never came (the window went away) ends it too.
+    if (!window() || !(Event::pressedMouseButtons() & 1)) {
+        hitPart_ = ScrollerPart::NoPart;
+        return;
+    }
+    auto protect = ns::protect(this);
+    // Once the knob reaches the pointer, paging waits until the pointer
+    // moves on past it.
+    if (testPart(heldPoint_) == hitPart_)
+        page();
+    if (hitPart_ == ScrollerPart::NoPart)
+        return;
+    Weak<Scroller> weak = weakRef(this);
+    ns::perform(
+        this, kRepeatPage, kPageRepeatInterval,
+        [weak] {
+            if (auto self = weak.lock())
+                self->repeatPage();
+        },
+        {}, RunLoopMode::Common);
+}
+
 void Scroller::mouseDown(Event& event)
 {
     const Point p = convertPointFromView(event.locationInWindow(), nullptr);
@@ -129,6 +249,7 @@ void Scroller::mouseDown(Event& event)
         return;
     auto protect = ns::protect(this);
     hitPart_ = part;
+    showOverlay();
     const double travel = trackLength() - knobLength();
     if (part == ScrollerPart::Knob) {
         grabOffset_ = along(p) - value_ * travel;
@@ -143,20 +264,26 @@ void Scroller::mouseDown(Event& event)
         valueChangedByUser((along(p) - grabOffset_) / travel);
         return;
     }
-    // A page: a scroll view knows its page; alone, the knob moves by the
-    // part of the whole that shows.
-    if (ScrollView* scroll = enclosingScrollView()) {
-        scroll->scrollerDidTrack(this);
-        if (action_)
-            action_(this);
+    heldPoint_ = p;
+    page();
+    if (hitPart_ != part)
         return;
-    }
-    const double page = proportion_ / (1 - proportion_);
-    valueChangedByUser(value_ + (part == ScrollerPart::DecrementPage ? -page : page));
+    Weak<Scroller> weak = weakRef(this);
+    ns::perform(
+        this, kRepeatPage, kPageRepeatDelay,
+        [weak] {
+            if (auto self = weak.lock())
+                self->repeatPage();
+        },
+        {}, RunLoopMode::Common);
 }
 
 void Scroller::mouseDragged(Event& event)
 {
+    if (hitPart_ == ScrollerPart::DecrementPage || hitPart_ == ScrollerPart::IncrementPage) {
+        heldPoint_ = convertPointFromView(event.locationInWindow(), nullptr);
+        return;
+    }
     if (hitPart_ != ScrollerPart::Knob)
         return;
     const double travel = trackLength() - knobLength();
@@ -173,9 +300,11 @@ void Scroller::mouseUp(Event&)
     if (hitPart_ == ScrollerPart::NoPart)
         return;
     auto protect = ns::protect(this);
+    cancelPerforms(this, kRepeatPage);
     hitPart_ = ScrollerPart::NoPart;
     if (ScrollView* scroll = enclosingScrollView())
         scroll->scrollerDidTrack(this);
+    scheduleFade();
 }
 
 void Scroller::drawRect(Rect)
@@ -183,7 +312,17 @@ void Scroller::drawRect(Rect)
     const Rect knob = rectForPart(ScrollerPart::Knob);
     if (isEmpty(knob))
         return;
-    Color::fromHex(0xC1C1C1)->setFill();
+    switch (knobStyle_) {
+    case ScrollerKnobStyle::Dark:
+        Color::white(0, 0.5)->setFill();
+        break;
+    case ScrollerKnobStyle::Light:
+        Color::white(1, 0.5)->setFill();
+        break;
+    default:
+        Color::fromHex(0xC1C1C1)->setFill();
+        break;
+    }
     const double inset = 3;
     const Rect shape = insetRect(knob, isVertical() ? inset : 1, isVertical() ? 1 : inset);
     const double radius = std::min(shape.size.width, shape.size.height) / 2;

@@ -7,9 +7,16 @@
 // The user drags the knob (the value follows the pointer, keeping the
 // point where the knob was grabbed under it) or clicks the track beside it
 // (a page towards the click; with Option, a jump that centres the knob on
-// the click). Each change is told to the enclosing scroll view, which
-// scrolls as a live scroll, and to the action handler. A vertical scroller
-// (taller than wide) runs from its top; a horizontal one from its left.
+// the click); a track held down pages again and again, on the run loop's
+// clock, while the part under the pointer stays the one first pressed.
+// Each change is told to the enclosing scroll view, which scrolls as a
+// live scroll, and to the action handler. A vertical scroller (taller than
+// wide) runs from its top; a horizontal one from its left.
+//
+// An overlay scroller is invisible (alpha 0) at rest: it shows while the
+// view scrolls (flash), while the pointer is over it and while it is
+// worked, and fades out kOverlayLinger seconds after the last of these. A
+// legacy scroller always shows.
 
 #include "ns/View.h"
 
@@ -21,6 +28,7 @@ class ScrollView;
 
 // Values as on the platform.
 enum class ScrollerStyle : long { Legacy = 0, Overlay = 1 };
+enum class ScrollerKnobStyle : long { Default = 0, Dark = 1, Light = 2 };
 enum class ScrollerPart : long {
     NoPart = 0,
     DecrementPage = 1,
@@ -48,7 +56,10 @@ public:
     double knobProportion() const { return proportion_; }
     void setKnobProportion(double proportion);
     ScrollerStyle scrollerStyle() const { return style_; }
-    void setScrollerStyle(ScrollerStyle style) { style_ = style; }
+    void setScrollerStyle(ScrollerStyle style);
+    // The knob's colour: dark on light content, light on dark.
+    ScrollerKnobStyle knobStyle() const { return knobStyle_; }
+    void setKnobStyle(ScrollerKnobStyle style);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on);
 
@@ -66,7 +77,20 @@ public:
     // Called after the value changed under the user's hand.
     void setActionHandler(std::function<void(Object* sender)> handler) { action_ = std::move(handler); }
 
+    // Overlay ------------------------------------------------------------------------
+    // Shows an overlay scroller now and fades it out after the linger
+    // (unless the pointer is over it or it is worked then).
+    void flash();
+    static constexpr double kOverlayLinger = 1.0;
+    static constexpr double kOverlayFadeDuration = 0.25;
+    // Paging while the track is held: the first repeat after the delay,
+    // then one per interval.
+    static constexpr double kPageRepeatDelay = 0.35;
+    static constexpr double kPageRepeatInterval = 0.05;
+
     bool isFlipped() const override { return true; }
+    void mouseEntered(Event& event) override;
+    void mouseExited(Event& event) override;
     void mouseDown(Event& event) override;
     void mouseDragged(Event& event) override;
     void mouseUp(Event& event) override;
@@ -82,10 +106,19 @@ private:
     bool canScroll() const;
     ScrollView* enclosingScrollView() const;
     void valueChangedByUser(double value);
+    // One page towards the part held.
+    void page();
+    void repeatPage();
+    void showOverlay();
+    void scheduleFade();
 
     double value_ = 0;
     double proportion_ = 1;
     ScrollerStyle style_ = ScrollerStyle::Legacy;
+    ScrollerKnobStyle knobStyle_ = ScrollerKnobStyle::Default;
+    bool hovered_ = false;
+    bool tracksHover_ = false;  // the hover tracking area is in place
+    Point heldPoint_;  // where the pointer is while a page part is held
     bool enabled_ = true;
     ScrollerPart hitPart_ = ScrollerPart::NoPart;
     double grabOffset_ = 0;  // from the knob's start to where it was grabbed

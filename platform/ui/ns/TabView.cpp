@@ -1,7 +1,15 @@
 #include "ns/TabView.h"
 
+#include "ns/AccessibilityElement.h"
+#include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/Event.h"
+#include "ns/Font.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Range.h"
 #include "ns/TabViewItem.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,6 +20,9 @@ namespace {
 constexpr double kTabHeight = 25;  // the tab strip of a top or bottom tabbed view
 constexpr double kTabWidth = 90;   // of a left or right tabbed one
 constexpr double kBezel = 2;
+constexpr double kTabPadding = 12;    // either side of a top or bottom tab's label
+constexpr double kMinTabLength = 40;
+constexpr double kLabelFontSize = 13;
 const long kNotFound = long(NotFound);
 } // namespace
 
@@ -84,6 +95,7 @@ void TabView::removeTabViewItem(TabViewItem* item)
 
 void TabView::tellCountChanged()
 {
+    setNeedsDisplay(true);
     if (auto delegate = ns::protect(delegate_))
         delegate->tabViewDidChangeNumberOfTabViewItems(this);
 }
@@ -111,6 +123,7 @@ void TabView::selectTabViewItem(TabViewItem* item)
     selected_ = weakRef(item);
     item->state_ = TabState::Selected;
     showSelectedView();
+    setNeedsDisplay(true);
     if (delegate)
         delegate->tabViewDidSelectTabViewItem(this, item);
 }
@@ -197,6 +210,158 @@ Rect TabView::contentRect() const
     }
     }
     return b;
+}
+
+// Tabs ------------------------------------------------------------------------------------------
+
+bool TabView::hasTabs() const
+{
+    return type_ == TabViewType::TopTabsBezelBorder || type_ == TabViewType::BottomTabsBezelBorder ||
+           type_ == TabViewType::LeftTabsBezelBorder || type_ == TabViewType::RightTabsBezelBorder;
+}
+
+double TabView::tabLength(const TabViewItem& item) const
+{
+    const double label = Font::systemFont(kLabelFontSize)->widthOfString(item.label());
+    return std::max(kMinTabLength, label + 2 * kTabPadding);
+}
+
+Rect TabView::rectOfTabAtIndex(long index) const
+{
+    if (!hasTabs() || !tabViewItemAtIndex(index))
+        return {};
+    const Rect b = bounds();
+    const bool flipped = isFlipped();
+    if (type_ == TabViewType::LeftTabsBezelBorder || type_ == TabViewType::RightTabsBezelBorder) {
+        const double x = type_ == TabViewType::LeftTabsBezelBorder ? minX(b) + kBezel : maxX(b) - kBezel - kTabWidth;
+        const double fromTop = kBezel + double(index) * kTabHeight;
+        return Rect(x, flipped ? minY(b) + fromTop : maxY(b) - fromTop - kTabHeight, kTabWidth, kTabHeight);
+    }
+    double total = 0;
+    double before = 0;
+    for (long i = 0; i < numberOfTabViewItems(); ++i) {
+        const double length = tabLength(*items_[size_t(i)]);
+        before += i < index ? length : 0;
+        total += length;
+    }
+    const bool atTop = type_ == TabViewType::TopTabsBezelBorder;
+    const double y = atTop == flipped ? minY(b) + kBezel : maxY(b) - kBezel - kTabHeight;
+    return Rect(midX(b) - total / 2 + before, y, tabLength(*items_[size_t(index)]), kTabHeight);
+}
+
+TabViewItem* TabView::tabViewItemAtPoint(Point point) const
+{
+    for (long i = 0; i < numberOfTabViewItems(); ++i)
+        if (pointInRect(point, rectOfTabAtIndex(i)))
+            return items_[size_t(i)].get();
+    return nullptr;
+}
+
+void TabView::mouseDown(Event& event)
+{
+    TabViewItem* item = tabViewItemAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
+    if (!item) {
+        View::mouseDown(event);
+        return;
+    }
+    if (Window* w = window())
+        w->makeFirstResponder(this);
+    pressed_ = weakRef(item);
+    if (item != selectedTabViewItem())
+        item->state_ = TabState::Pressed;
+    setNeedsDisplay(true);
+}
+
+void TabView::mouseUp(Event& event)
+{
+    auto pressed = pressed_.lock();
+    pressed_.reset();
+    if (!pressed)
+        return;
+    auto protect = ns::protect(this);  // the delegate calls out
+    if (pressed->state_ == TabState::Pressed)
+        pressed->state_ = TabState::Background;
+    setNeedsDisplay(true);
+    // Released elsewhere: no selection.
+    if (tabViewItemAtPoint(convertPointFromView(event.locationInWindow(), nullptr)) == pressed.get())
+        selectTabViewItem(pressed.get());
+}
+
+void TabView::keyDown(Event& event)
+{
+    interpretKeyEvents(event);
+}
+
+void TabView::doCommandBySelector(const std::string& selector)
+{
+    const bool vertical = type_ == TabViewType::LeftTabsBezelBorder || type_ == TabViewType::RightTabsBezelBorder;
+    const char* next = vertical ? "moveDown:" : "moveRight:";
+    const char* previous = vertical ? "moveUp:" : "moveLeft:";
+    if (hasTabs() && selector == next)
+        selectNextTabViewItem(this);
+    else if (hasTabs() && selector == previous)
+        selectPreviousTabViewItem(this);
+    else
+        View::doCommandBySelector(selector);
+}
+
+void TabView::drawRect(Rect)
+{
+    if (type_ == TabViewType::NoTabsNoBorder)
+        return;
+    Color::white(0.7)->setStroke();
+    BezierPath::withRect(insetRect(contentRect(), -0.5, -0.5))->stroke();
+    const auto font = Font::systemFont(kLabelFontSize);
+    for (long i = 0; i < numberOfTabViewItems(); ++i) {
+        const Rect tab = rectOfTabAtIndex(i);
+        if (isEmpty(tab))
+            continue;
+        const TabViewItem& item = *items_[size_t(i)];
+        const double shade = item.tabState() == TabState::Selected ? 1.0
+                             : item.tabState() == TabState::Pressed ? 0.8
+                                                                    : 0.9;
+        Color::white(shade)->setFill();
+        BezierPath::withRoundedRect(insetRect(tab, 1, 1), 4, 4)->fill();
+        const Size size = font->sizeOfString(item.label());
+        const Dict attributes{{FontAttributeName, Value(font)},
+                              {ForegroundColorAttributeName, Value(Color::white(0.1))}};
+        AttributedString(item.label(), attributes)
+            .drawAtPoint(Point{midX(tab) - size.width / 2, midY(tab) - size.height / 2});
+    }
+}
+
+std::vector<Ref<Object>> TabView::accessibilityChildren() const
+{
+    auto children = View::accessibilityChildren();
+    if (hasExplicitAccessibilityChildren() || !hasTabs())
+        return children;
+    tabElements_.resize(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        auto& element = tabElements_[i];
+        if (!element) {
+            element = make<AccessibilityElement>();
+            element->setAccessibilityRole(AccessibilityRole::RadioButton);
+            element->setAccessibilitySubrole(AccessibilitySubrole::TabButton);
+        }
+        auto* self = const_cast<TabView*>(this);
+        element->setAccessibilityParent(self);
+        Weak<TabView> weakSelf = weakRef(self);
+        Weak<TabViewItem> weakItem = weakRef(items_[i].get());
+        element->pressHandler = [weakSelf, weakItem] {
+            auto tabs = weakSelf.lock();
+            auto item = weakItem.lock();
+            if (!tabs || !item || item->tabView() != tabs.get())
+                return false;
+            tabs->selectTabViewItem(item.get());
+            return true;
+        };
+        element->setAccessibilityLabel(items_[i]->label());
+        element->setAccessibilityValue(Value(int64_t(items_[i]->tabState() == TabState::Selected ? 1 : 0)));
+        const Rect rect = rectOfTabAtIndex(long(i));
+        element->setAccessibilityFrame(window() ? convertRectToScreen(rect) : rect);
+        children.push_back(element);
+    }
+    return children;
 }
 
 void TabView::showSelectedView()

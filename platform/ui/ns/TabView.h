@@ -8,14 +8,21 @@
 // removing the selected item selects the one that took its place (or the
 // new last one). The delegate also hears of every change in the number of
 // items. The tab view owns its items; the delegate is weak.
+//
+// The tabbed types draw a tab per item (see rectOfTabAtIndex): a click on a
+// tab (pressed on the way down, selected when released over it) and the
+// arrow keys, once the tab view is first responder, select as above.
+// Assistive technology meets the tabs as tab buttons that a press selects.
 
 #include "ns/Delegate.h"
 #include "ns/View.h"
 
+#include <string>
 #include <vector>
 
 namespace ns {
 
+class AccessibilityElement;
 class TabView;
 class TabViewItem;
 
@@ -77,6 +84,26 @@ public:
     TabViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TabViewDelegate* delegate) { delegate_.set(delegate); }
 
+    // Tabs --------------------------------------------------------------------------------------
+    bool hasTabs() const;
+    // An item's tab, in the view's coordinates; the zero rect without tabs
+    // or such an item. Top and bottom tabs lie in a row centred on the
+    // strip, each as wide as its label plus padding; left and right ones
+    // stack from the top.
+    Rect rectOfTabAtIndex(long index) const;
+    // The item whose tab lies under a point of the view's coordinates.
+    TabViewItem* tabViewItemAtPoint(Point point) const;
+
+    bool acceptsFirstResponder() const override { return hasTabs(); }
+    void mouseDown(Event& event) override;
+    void mouseUp(Event& event) override;
+    void keyDown(Event& event) override;
+    void doCommandBySelector(const std::string& selector) override;
+    void drawRect(Rect dirtyRect) override;
+    std::string accessibilityRole() const override { return "AXTabGroup"; }
+    // The pages' elements, then a tab button per item.
+    std::vector<Ref<Object>> accessibilityChildren() const override;
+
     void layout() override;
     std::string className() const override { return "NSTabView"; }
 
@@ -86,11 +113,14 @@ public:
 private:
     void showSelectedView();
     void tellCountChanged();
+    double tabLength(const TabViewItem& item) const;
 
     std::vector<Ref<TabViewItem>> items_;
     Weak<TabViewItem> selected_;
     TabViewType type_ = TabViewType::TopTabsBezelBorder;
     WeakDelegate<TabViewDelegate> delegate_;
+    Weak<TabViewItem> pressed_;  // the tab under a press, until the release
+    mutable std::vector<Ref<AccessibilityElement>> tabElements_;
 };
 
 } // namespace ns
