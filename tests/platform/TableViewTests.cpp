@@ -431,6 +431,12 @@ TEST_F(TableViewTest, SelectedRowsAreEmphasizedWhileTheTableIsFocused)
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->backgroundStyle(), ns::BackgroundStyle::Emphasized);
     EXPECT_EQ(opsOf(*row, ns::DrawOp::Kind::FillRect).size(), 1u);
+    // Another window taking the keyboard takes the emphasis.
+    auto other = ns::make<ns::Window>(ns::Rect(600, 100, 100, 100), ns::WindowStyleMask::Titled);
+    other->makeKeyAndOrderFront();
+    EXPECT_FALSE(row->isEmphasized());
+    window->makeKeyAndOrderFront();
+    EXPECT_TRUE(row->isEmphasized());
     table->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::None);
     EXPECT_EQ(cell->backgroundStyle(), ns::BackgroundStyle::Normal);
     EXPECT_TRUE(opsOf(*row, ns::DrawOp::Kind::FillRect).empty());

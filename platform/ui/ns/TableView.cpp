@@ -941,6 +941,17 @@ void TableView::viewDidMoveToWindow()
     View::viewDidMoveToWindow();
     if (!loaded_)
         setNeedsLayout(true);
+    // Selected rows lose their emphasis while the window is not key.
+    auto& center = NotificationCenter::defaultCenter();
+    if (auto old = observedWindow_.lock()) {
+        center.removeObserver(this, WindowDidBecomeKeyNotification, old.get());
+        center.removeObserver(this, WindowDidResignKeyNotification, old.get());
+    }
+    observedWindow_ = weakRef(window());
+    if (Window* w = window()) {
+        center.addObserver(this, WindowDidBecomeKeyNotification, w, [this](const Notification&) { refreshRowStates(); });
+        center.addObserver(this, WindowDidResignKeyNotification, w, [this](const Notification&) { refreshRowStates(); });
+    }
     refreshRowStates();
 }
 

@@ -44,6 +44,7 @@ class Menu;
 class Notification;
 class TableColumn;
 class TableView;
+class Window;
 
 extern const char* const TableViewSelectionDidChangeNotification;   // "NSTableViewSelectionDidChangeNotification"
 extern const char* const TableViewSelectionIsChangingNotification;  // "NSTableViewSelectionIsChangingNotification"
@@ -363,6 +364,7 @@ private:
     bool isFirstResponder_ = false;
     bool resizingColumns_ = false;
     Weak<View> observedClip_;
+    Weak<Window> observedWindow_;
 };
 
 } // namespace ns

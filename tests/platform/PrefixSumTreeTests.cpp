@@ -1,0 +1,78 @@
+#include "ns/PrefixSumTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every query of the tree against sums taken the slow way.
+template <typename T>
+void expectMatches(const ns::PrefixSumTree<T>& tree, const std::vector<T>& values, const std::string& when)
+{
+    ASSERT_EQ(tree.size(), values.size()) << when;
+    T sum{};
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(tree.prefixSum(i), sum) << when << " prefix " << i;
+        // The first and last offsets of a non-empty span find its index.
+        if (values[i] > T{}) {
+            EXPECT_EQ(tree.indexHolding(sum), i) << when << " start of " << i;
+            EXPECT_EQ(tree.indexHolding(sum + values[i] - 1), i) << when << " end of " << i;
+        }
+        sum += values[i];
+    }
+    EXPECT_EQ(tree.total(), sum) << when;
+    EXPECT_EQ(tree.prefixSum(values.size()), sum) << when;
+    EXPECT_EQ(tree.indexHolding(sum), values.size()) << when;
+}
+
+TEST(PrefixSumTreeTest, QueriesMatchPlainSumsThroughEdits)
+{
+    std::mt19937 random(7);
+    for (size_t count : {0u, 1u, 7u, 8u, 9u, 64u, 65u, 600u}) {
+        std::vector<uint64_t> values(count);
+        for (auto& v : values)
+            v = random() % 4 == 0 ? 0 : random() % 50;  // zeros make empty spans
+        ns::PrefixSumTree<uint64_t> tree(values);
+        const std::string size = "size " + std::to_string(count);
+        expectMatches(tree, values, size);
+        for (int edit = 0; edit < 20 && !values.empty(); ++edit) {
+            const size_t at = random() % values.size();
+            switch (edit % 3) {
+            case 0:
+                values[at] = random() % 50;
+                tree.set(at, values[at]);
+                break;
+            case 1:
+                values.insert(values.begin() + long(at), {3, 0, 9});
+                tree.insert(at, {3, 0, 9});
+                break;
+            default:
+                values.erase(values.begin() + long(at));
+                tree.erase(at, 1);
+                break;
+            }
+            expectMatches(tree, values, size + " edit " + std::to_string(edit));
+            if (values.empty())
+                break;
+        }
+    }
+}
+
+TEST(PrefixSumTreeTest, DoubleHeightsFindTheirRows)
+{
+    ns::PrefixSumTree<double> tree(std::vector<double>{20, 0, 50.5, 20});
+    EXPECT_EQ(tree.indexHolding(19.99), 0u);
+    EXPECT_EQ(tree.indexHolding(20), 2u);  // row 1 is empty
+    EXPECT_EQ(tree.indexHolding(70.4), 2u);
+    EXPECT_EQ(tree.indexHolding(70.5), 3u);
+    EXPECT_EQ(tree.indexHolding(90.5), 4u);
+    tree.set(1, 10);
+    EXPECT_EQ(tree.indexHolding(20), 1u);
+    EXPECT_EQ(tree.prefixSum(3), 80.5);
+}
+
+} // namespace
