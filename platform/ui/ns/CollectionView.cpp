@@ -108,12 +108,15 @@ void CollectionView::reloadSections(const IndexSet& sections)
     if (contentMode_ || !source)
         return;
     for (auto it = live_.begin(); it != live_.end();) {
-        if (sections.contains(it->first.section())) {
-            recycle(it->first, it->second);
-            it = live_.erase(it);
-        } else {
+        if (!sections.contains(it->first.section())) {
             ++it;
+            continue;
         }
+        // Out of the map before the delegate hears of it.
+        const IndexPath path = it->first;
+        Ref<CollectionViewItem> item = it->second;
+        it = live_.erase(it);
+        recycle(path, item);
     }
     for (auto it = selection_.begin(); it != selection_.end();)
         it = sections.contains(it->section()) ? selection_.erase(it) : std::next(it);
@@ -398,7 +401,9 @@ void CollectionView::applyUpdate(CollectionViewUpdate& update)
     remap(lead_);
 
     std::map<IndexPath, Ref<CollectionViewItem>> live;
-    for (auto& [path, item] : live_) {
+    auto oldLive = std::move(live_);
+    live_.clear();
+    for (auto& [path, item] : oldLive) {
         std::optional<IndexPath> moved = update.newPath(path);
         if (!moved || update.isReloaded(path))
             recycle(path, item);
@@ -407,9 +412,10 @@ void CollectionView::applyUpdate(CollectionViewUpdate& update)
     }
     live_ = std::move(live);
     // Headers and footers are few: ask for them again.
-    for (auto& [key, view] : liveSupplementary_)
-        recycleSupplementary(key, view);
+    auto views = std::move(liveSupplementary_);
     liveSupplementary_.clear();
+    for (auto& [key, view] : views)
+        recycleSupplementary(key, view);
     layout_->invalidateLayout();
     tile();
 }
@@ -507,8 +513,10 @@ void CollectionView::tile()
             ++it;
             continue;
         }
-        recycleSupplementary(it->first, it->second);
+        const SupplementaryKey key = it->first;
+        LiveView live = it->second;
         it = liveSupplementary_.erase(it);
+        recycleSupplementary(key, live);
     }
     for (const auto& attributes : wanted) {
         if (attributes.category == CollectionElementCategory::Item)
