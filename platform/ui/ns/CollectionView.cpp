@@ -446,6 +446,7 @@ void CollectionView::ensureLayout()
     const bool wasTiling = std::exchange(tiling_, true);
     layout_->prepareLayout();
     layout_->didPrepare(layoutSize());
+    contentPlaced_ = false;
     tiling_ = wasTiling;
     fitFrameToContent();
 }
@@ -470,11 +471,10 @@ void CollectionView::tile()
     if (tiling_)
         return;
     auto protect = ns::protect(this);  // the data source and delegate are called
-    const bool freshLayout = !layout_ || !layout_->isValid();
     ensureLayout();
     fitFrameToContent();  // the clip view may have grown along the content
-    // Content items are all live: a scroll alone moves none of them.
-    if (contentMode_ && contentPlaced_ && !freshLayout)
+    // Content items are all live: only a new layout moves them.
+    if (contentMode_ && contentPlaced_)
         return;
     contentPlaced_ = contentMode_;
     tiling_ = true;
@@ -483,6 +483,8 @@ void CollectionView::tile()
         for (const auto& [path, item] : live_) {
             if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(path))
                 wanted.push_back(*attributes);
+            else if (item->isViewLoaded() && item->view()->superview() == this)
+                item->view()->removeFromSuperview();  // no place (past the last row): not shown
         }
     } else {
         wanted = layout_->layoutAttributesForElementsInRect(visibleRect());
