@@ -608,6 +608,10 @@ TEST_F(CollectionViewTest, ContentGridMakesAnItemPerObjectInColumnsFromTheItemSi
     EXPECT_EQ(layout->numberOfColumns(), 8u);
     grid->setMaxNumberOfRows(2);
     EXPECT_EQ(ns::toString(grid->frameForItemAtIndex(16)), ns::toString(ns::Rect())) << "past the last row";
+    grid->layoutSubtreeIfNeeded();
+    EXPECT_EQ(grid->itemAtIndex(16)->view()->superview(), nullptr);
+    EXPECT_EQ(grid->itemAtIndex(15)->view()->superview(), grid.get());
+    EXPECT_EQ(ns::toString(grid->itemAtIndex(15)->view()->frame()), ns::toString(grid->frameForItemAtIndex(15)));
 
     // Selection by index, and a click selects a tile.
     grid->setSelectable(true);

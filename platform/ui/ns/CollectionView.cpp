@@ -108,12 +108,15 @@ void CollectionView::reloadSections(const IndexSet& sections)
     if (contentMode_ || !source)
         return;
     for (auto it = live_.begin(); it != live_.end();) {
-        if (sections.contains(it->first.section())) {
-            recycle(it->first, it->second);
-            it = live_.erase(it);
-        } else {
+        if (!sections.contains(it->first.section())) {
             ++it;
+            continue;
         }
+        // Out of the map before the delegate hears of it.
+        const IndexPath path = it->first;
+        Ref<CollectionViewItem> item = it->second;
+        it = live_.erase(it);
+        recycle(path, item);
     }
     for (auto it = selection_.begin(); it != selection_.end();)
         it = sections.contains(it->section()) ? selection_.erase(it) : std::next(it);
@@ -398,7 +401,9 @@ void CollectionView::applyUpdate(CollectionViewUpdate& update)
     remap(lead_);
 
     std::map<IndexPath, Ref<CollectionViewItem>> live;
-    for (auto& [path, item] : live_) {
+    auto oldLive = std::move(live_);
+    live_.clear();
+    for (auto& [path, item] : oldLive) {
         std::optional<IndexPath> moved = update.newPath(path);
         if (!moved || update.isReloaded(path))
             recycle(path, item);
@@ -407,9 +412,10 @@ void CollectionView::applyUpdate(CollectionViewUpdate& update)
     }
     live_ = std::move(live);
     // Headers and footers are few: ask for them again.
-    for (auto& [key, view] : liveSupplementary_)
-        recycleSupplementary(key, view);
+    auto views = std::move(liveSupplementary_);
     liveSupplementary_.clear();
+    for (auto& [key, view] : views)
+        recycleSupplementary(key, view);
     layout_->invalidateLayout();
     tile();
 }
@@ -440,6 +446,7 @@ void CollectionView::ensureLayout()
     const bool wasTiling = std::exchange(tiling_, true);
     layout_->prepareLayout();
     layout_->didPrepare(layoutSize());
+    contentPlaced_ = false;
     tiling_ = wasTiling;
     fitFrameToContent();
 }
@@ -464,11 +471,10 @@ void CollectionView::tile()
     if (tiling_)
         return;
     auto protect = ns::protect(this);  // the data source and delegate are called
-    const bool freshLayout = !layout_ || !layout_->isValid();
     ensureLayout();
     fitFrameToContent();  // the clip view may have grown along the content
-    // Content items are all live: a scroll alone moves none of them.
-    if (contentMode_ && contentPlaced_ && !freshLayout)
+    // Content items are all live: only a new layout moves them.
+    if (contentMode_ && contentPlaced_)
         return;
     contentPlaced_ = contentMode_;
     tiling_ = true;
@@ -477,6 +483,8 @@ void CollectionView::tile()
         for (const auto& [path, item] : live_) {
             if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(path))
                 wanted.push_back(*attributes);
+            else if (item->isViewLoaded() && item->view()->superview() == this)
+                item->view()->removeFromSuperview();  // no place (past the last row): not shown
         }
     } else {
         wanted = layout_->layoutAttributesForElementsInRect(visibleRect());
@@ -507,8 +515,10 @@ void CollectionView::tile()
             ++it;
             continue;
         }
-        recycleSupplementary(it->first, it->second);
+        const SupplementaryKey key = it->first;
+        LiveView live = it->second;
         it = liveSupplementary_.erase(it);
+        recycleSupplementary(key, live);
     }
     for (const auto& attributes : wanted) {
         if (attributes.category == CollectionElementCategory::Item)
