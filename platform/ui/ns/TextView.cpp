@@ -93,6 +93,7 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
     setNeedsDisplay(true);
     if (editing_ || !(info.editedMask & TextStorageEditedCharacters))
         return;
+    auto protect = ns::protect(this);
     // The program changed the characters: the composition and the undo
     // records no longer match the text, and the selection must stay in it.
     marked_ = Range{NotFound, 0};
