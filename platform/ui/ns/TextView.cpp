@@ -366,7 +366,7 @@ void TextView::drawRect(Rect dirtyRect)
             --from;
         while (to < n && !textViewIsLineBreak(units[to]))
             ++to;
-        to = std::min(to + 1, n);
+        to = std::max(std::min(to + 1, n), from);
         const Rect used = shown.manager->usedRectForTextContainer(shown.container);
         const Rect firstLine = shown.manager->lineFragmentUsedRectForGlyphAtIndex(from);
         const double padding = shown.container->lineFragmentPadding();
