@@ -5,6 +5,7 @@
 // is linear with a small constant.
 #include "ns/AttributedString.h"
 #include "ns/Font.h"
+#include "ns/String.h"
 #include "ns/LayoutManager.h"
 #include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
@@ -83,13 +84,20 @@ void BM_LayOutStyledMessages(benchmark::State& state)
     const ns::Dict body{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}};
     ns::Dict link = body;
     link[ns::LinkAttributeName] = ns::Value("https://example.test/m");
-    auto text = ns::make<ns::AttributedString>();
+    std::u16string characters;
+    std::vector<std::pair<size_t, ns::Dict>> runs;
+    auto add = [&](const std::string& piece, const ns::Dict& attributes) {
+        const std::u16string units = ns::str::toUtf16(piece);
+        characters += units;
+        runs.emplace_back(units.size(), attributes);
+    };
     for (size_t i = 0; i < n; ++i) {
-        text->append(ns::AttributedString("sender " + std::to_string(i % 7) + ": ", name));
-        text->append(ns::AttributedString("see you at the meeting ", body));
-        text->append(ns::AttributedString("here", link));
-        text->append(ns::AttributedString("\n", body));
+        add("sender " + std::to_string(i % 7) + ": ", name);
+        add("see you at the meeting ", body);
+        add("here", link);
+        add("\n", body);
     }
+    auto text = ns::AttributedString::withRuns(std::move(characters), std::move(runs));
     for (auto _ : state) {
         Scene scene = makeScene({});
         scene.storage->setAttributedString(*text);

@@ -39,6 +39,22 @@ TEST(AttributedStringTest, RunsSplitAndCoalesce)
     EXPECT_EQ(effective, (Range{6, 0}));
 }
 
+TEST(AttributedStringTest, LookupsFollowEditsThatKeepTheNumberOfRuns)
+{
+    ns::AttributedString s("aaabbb", {{"k", "a"}});
+    s.addAttribute("k", "b", {3, 3});
+    EXPECT_EQ(ns::valueFor(s.attributesAt(4), "k"), ns::Value("b"));  // the run starts are built here
+    // Grow the first run; the second now starts later.
+    s.replaceCharacters({1, 0}, "aaaa");
+    ASSERT_EQ(s.runCount(), 2u);
+    Range effective;
+    EXPECT_EQ(ns::valueFor(s.attributesAt(6, &effective), "k"), ns::Value("a"));
+    EXPECT_EQ(effective, (Range{0, 7}));
+    EXPECT_EQ(s.attributeAt("k", 7, &effective), ns::Value("b"));
+    EXPECT_EQ(effective, (Range{7, 3}));
+    EXPECT_EQ(runsOf(*s.attributedSubstring({5, 4})), (Runs{{"aa", "a"}, {"bb", "b"}}));
+}
+
 TEST(AttributedStringTest, AttributeRangesAreTheLongest)
 {
     ns::AttributedString s("abcdef", {{"k", "x"}});

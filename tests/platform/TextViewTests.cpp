@@ -396,6 +396,12 @@ TEST_F(TextViewTest, MarkedTextIsComposedInPlaceAndCommittedAsOneUndoRecord)
         underlined |= fill.rect == Rect(box.origin.x, ns::maxY(box) - 1, box.size.width, 1);
     EXPECT_TRUE(underlined);
 
+    // The candidates show under the composition.
+    ns::Range actual;
+    const Rect candidates = view->firstRectForCharacterRange(view->markedRange(), &actual);
+    EXPECT_EQ(actual, view->markedRange());
+    EXPECT_EQ(candidates, view->convertRectToScreen(box));
+
     view->insertText("\u4f60");
     EXPECT_FALSE(view->hasMarkedText());
     EXPECT_EQ(view->markedRange(), (Range{ns::NotFound, 0}));

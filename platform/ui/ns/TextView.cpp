@@ -93,6 +93,7 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
     setNeedsDisplay(true);
     if (editing_ || !(info.editedMask & TextStorageEditedCharacters))
         return;
+    auto protect = ns::protect(this);
     // The program changed the characters: the composition and the undo
     // records no longer match the text, and the selection must stay in it.
     marked_ = Range{NotFound, 0};
@@ -365,7 +366,7 @@ void TextView::drawRect(Rect dirtyRect)
             --from;
         while (to < n && !textViewIsLineBreak(units[to]))
             ++to;
-        to = std::min(to + 1, n);
+        to = std::max(std::min(to + 1, n), from);
         const Rect used = shown.manager->usedRectForTextContainer(shown.container);
         const Rect firstLine = shown.manager->lineFragmentUsedRectForGlyphAtIndex(from);
         const double padding = shown.container->lineFragmentPadding();

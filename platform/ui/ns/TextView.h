@@ -272,6 +272,13 @@ public:
     bool hasMarkedText() const { return marked_.location != NotFound; }
     // {NotFound, 0} without marked text.
     Range markedRange() const { return marked_; }
+    // Where an input method shows its candidates: the box of the range's
+    // part on its first line, in screen coordinates; actualRange receives
+    // that part.
+    Rect firstRectForCharacterRange(Range range, Range* actualRange = nullptr);
+    // The text of a range (clamped; actualRange receives it); null when it
+    // starts past the end.
+    Ref<AttributedString> attributedSubstringForProposedRange(Range range, Range* actualRange = nullptr) const;
 
     // Responder ---------------------------------------------------------------------------
     bool acceptsFirstResponder() const override { return selectable_; }

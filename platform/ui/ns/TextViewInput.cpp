@@ -76,6 +76,37 @@ void TextView::unmarkText()
     setNeedsDisplay(true);
 }
 
+Rect TextView::firstRectForCharacterRange(Range range, Range* actualRange)
+{
+    Display shown = display();
+    const size_t n = length();
+    range.location = std::min(range.location, n);
+    range.length = std::min(range.length, n - range.location);
+    Range first{range.location, 0};
+    bool found = false;
+    shown.manager->enumerateLineFragments(range, [&](Rect, Rect, Range line, bool& stop) {
+        const size_t to = std::min(line.end(), range.end());
+        first = Range{range.location, to > range.location ? to - range.location : 0};
+        found = true;
+        stop = true;
+    });
+    if (!found)
+        first = Range{range.location, 0};
+    if (actualRange)
+        *actualRange = first;
+    return convertRectToScreen(boundingRectForRange(first));
+}
+
+Ref<AttributedString> TextView::attributedSubstringForProposedRange(Range range, Range* actualRange) const
+{
+    if (range.location > length())
+        return nullptr;
+    range.length = std::min(range.length, length() - range.location);
+    if (actualRange)
+        *actualRange = range;
+    return storage_->attributedSubstring(range);
+}
+
 // Mouse ------------------------------------------------------------------------------------------------------------
 
 bool TextView::clickOnAttachmentOrLink(Event& event, Point point)
