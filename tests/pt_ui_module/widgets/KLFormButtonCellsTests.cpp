@@ -8,6 +8,7 @@
 #include "main_window/widgets/KLRadioButtonCell.h"
 #include "main_window/widgets/KLStickCheckButton.h"
 #include "main_window/widgets/KLWarpButtonCell.h"
+#include "main_window/widgets/KLPopUpButtonCell.h"
 #include "main_window/widgets/NSButtonPositionCell.h"
 
 #include "KCommonUI/KLCheckButton.h"
@@ -16,6 +17,7 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
+#include "ns/PopUpButton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +184,20 @@ TEST_F(FormCellsTest, PositionCellPlacesImageAndTitleAtTheOwnersOriginsInsideThe
 
     cell->setTitle("");
     EXPECT_EQ(cell->calculatorTitleSize(), ns::Size(0, 0));
+}
+
+TEST_F(FormCellsTest, PopUpCellNamesTheSelectedItemAndTheOwnersPrefix)
+{
+    auto popUp = show(ns::make<ns::PopUpButton>(), ns::Rect(20, 20, 160, 24));
+    popUp->addItemsWithTitles({"Camera A", "Camera B"});
+    auto cell = ns::make<KLPopUpButtonCell>();
+    cell->setControlView(popUp.get());
+    auto plain = ns::make<ns::ButtonCell>();
+    popUp->selectItemAtIndex(1);
+    EXPECT_EQ(cell->accessibilityLabel(), "Camera B");
+    EXPECT_EQ(cell->accessibilityValue(), plain->accessibilityValue()) << "the platform's value without a prefix";
+    cell->setAccessibilityProfix("Camera");
+    EXPECT_EQ(cell->accessibilityValue().toString(), "Camera");
 }
 
 } // namespace
