@@ -10,6 +10,8 @@
 #include "main_window/widgets/KLToolTipView.h"
 
 #include "ns/AttributedString.h"
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/LayoutManager.h"
 #include "ns/RecordingWorkspaceBackend.h"
