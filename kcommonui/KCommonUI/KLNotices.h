@@ -102,6 +102,9 @@ public:
     void closeToolTip();
 
     bool isShowing() const;
+    // Whether the tooltip is up and shows exactly `text` (the owner that
+    // showed it may close it; others leave it alone).
+    bool isTooltipShowingWith(const std::string& text) const { return isShowing() && text_ == text; }
     const std::string& currentString() const { return text_; }
     ns::Window* tooltipWindow() const { return window_.get(); }
 

@@ -23,6 +23,7 @@
 
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLExtensions.h"
+#include "KCommonUI/KLHMenu.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -224,6 +225,9 @@ void KLMainTabsMgr::cleanUp()
     redDotIcon_.reset();
     if (searchField_)
         searchField_->setDelegate(nullptr);
+    if (menuSetting_)
+        menuSetting_->cleanUp();
+    menuSetting_.reset();
     removeObservers();
     KLMasterViewMgr::cleanUp();
 }
@@ -483,13 +487,16 @@ void KLMainTabsMgr::updateUserButton()
 {
     if (!btnUser_)
         return;
-    // The profile's own picture when it has one; otherwise the built-in
-    // avatar (the messenger's avatars and initials join with contacts).
+    // The profile's own picture when it has one; otherwise the initials of
+    // the user's name (the messenger's own avatars join with contacts).
     ns::Ref<ns::Image> image;
-    const std::string picturePath = KXPTAppInterfaceAdapter::sharedUserProfileInstance()->getPictureLocalPath();
+    KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
+    const std::string picturePath = profile ? profile->getPictureLocalPath() : std::string();
     if (!picturePath.empty())
         image = ns::Image::fromFile(picturePath);
     KLProfileMenuController::sharedController()->setHasAvatar(image != nullptr);
+    if (!image && profile)
+        image = KLPTRoundImageView::generateFixedSizeImageWithName(profile->getUserName(), {}, btnUser_->frame().size);
     if (!image)
         image = KXBundleHelper::getImageByName(main_tabs_detail::kDefaultAvatarImage);
     btnUser_->setImage(image);

@@ -32,6 +32,7 @@ class KLBannerItem;
 class KLCallMgr;
 class KLChatsMgr;
 class KLContactsMgr;
+class KLHMenu;
 class KLHomeMgr;
 class KLMeetingListMgr;
 class KLPTSearchField;
@@ -70,6 +71,9 @@ public:
     KLTabWidgets* widgets() const { return widgets_.get(); }
     ns::View* bannerView() const { return bannerView_.get(); }
     KLAvatarButton* btnUser() const { return btnUser_.get(); }
+    // The header's settings menu; cleaned up and released by cleanUp.
+    KLHMenu* menuSetting() const { return menuSetting_.get(); }
+    void setMenuSetting(ns::Ref<KLHMenu> menu) { menuSetting_ = std::move(menu); }
     KLPTSearchField* searchField() const { return searchField_.get(); }
     ns::TextField* txtHearderTip() const { return txtHearderTip_.get(); }
 
@@ -176,6 +180,7 @@ private:
     ns::Ref<KLTabWidgets> widgets_;
     ns::Ref<ns::View> bannerView_;
     ns::Ref<KLAvatarButton> btnUser_;
+    ns::Ref<KLHMenu> menuSetting_;
     ns::Ref<KLPTSearchField> searchField_;
     ns::Ref<ns::TextField> txtHearderTip_;
     ns::Ref<KLHomeMgr> homeMgr_;

@@ -11,6 +11,7 @@
 #include "login/KLProfileMenuController.h"
 #include "main_window/KLBannerItem.h"
 #include "main_window/KLMainTabsMgr.h"
+#include "KCommonUI/KLHMenu.h"
 #include "search/KLSearchManager.h"
 #include "main_window/widgets/KLTabItem.h"
 #include "main_window/widgets/KLTabItemView.h"
@@ -19,8 +20,12 @@
 #include "phone/KLSIPCallHelper.h"
 #include "search/KLPTSearchField.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Bundle.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Image.h"
 #include "ns/Event.h"
+#include "ns/MenuItem.h"
 #include "ns/TextField.h"
 #include "ns/WindowTreeDump.h"
 
@@ -286,8 +291,16 @@ TEST_F(MainTabsTest, HeaderTipSearchFieldAndAvatarButton)
     EXPECT_EQ(menu->lastView(), avatar);
     EXPECT_EQ(menu->lastPosition(), ns::MakePoint(32, 32));
     EXPECT_EQ(menu->lastAnchorCorner(), 2);
-    // The demo profile has no picture: the built-in avatar.
+    // The demo profile has no picture: the initials of its name.
     EXPECT_FALSE(menu->hasAvatar());
+    std::string initials;
+    if (auto ops = avatar->image()->recordedOps()) {
+        for (const auto& op : *ops)
+            if (const auto* text = std::get_if<ns::DrawOp::Text>(&op.payload); text && text->text)
+                initials += text->text->string();
+    }
+    EXPECT_EQ(initials, "DU");
+    EXPECT_EQ(avatar->image()->size(), avatar->frame().size);
 }
 
 TEST_F(MainTabsTest, SignInRegistersTheSearchFieldAndShowsTheProfilesPicture)
@@ -364,11 +377,22 @@ TEST_F(MainTabsTest, CleanUpLeavesNothingObserved)
 {
     ASSERT_NE(signIn(), nullptr);
     auto tabsRef = ns::refOf(tabs());
+    // A settings menu whose item points back at its owner.
+    auto menu = ns::make<KLHMenu>();
+    int chosen = 0;
+    auto item = ns::make<ns::MenuItem>("Settings");
+    item->setActionHandler([&](ns::Object*) { ++chosen; });
+    menu->addItem(item);
+    tabsRef->setMenuSetting(menu);
     const size_t before = ns::NotificationCenter::defaultCenter().observerCount();
     tabsRef->cleanUp();
     EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 3);
     EXPECT_EQ(tabsRef->homeMgr(), nullptr);
     EXPECT_EQ(tabsRef->widgets(), nullptr);
+    EXPECT_EQ(tabsRef->menuSetting(), nullptr);
+    EXPECT_EQ(menu->numberOfItems(), 0);
+    item->sendAction();
+    EXPECT_EQ(chosen, 0) << "the item no longer reaches its action";
 }
 
 } // namespace
