@@ -179,12 +179,5 @@ public:
 
     // The circle the image is clipped to: the largest centred in the bounds.
     ns::Rect clipCircleRect() const;
-    // A generated avatar of that size: the initials of the first two words
-    // of the name (of the JID when there is no name) in white on a circle
-    // whose colour is picked steadily from the JID (else the name).
-    static ns::Ref<ns::Image> generateFixedSizeImageWithName(const std::string& name, const std::string& jid,
-                                                             ns::Size imageSize);
-    // The initials that image shows ("" for an empty name and JID).
-    static std::string initialsOfName(const std::string& name);
     void drawRect(ns::Rect dirtyRect) override;
 };

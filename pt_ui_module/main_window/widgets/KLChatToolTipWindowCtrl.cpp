@@ -7,7 +7,7 @@
 #include "ns/Screen.h"
 
 namespace {
-ns::Ref<KLChatToolTipWindowCtrl>& sharedSlot()
+ns::Ref<KLChatToolTipWindowCtrl>& sharedToolTipWindowSlot()
 {
     // Never destroyed: exit must not depend on destruction order.
     static ns::Ref<KLChatToolTipWindowCtrl>& slot = *new ns::Ref<KLChatToolTipWindowCtrl>();
@@ -17,7 +17,7 @@ ns::Ref<KLChatToolTipWindowCtrl>& sharedSlot()
 
 KLChatToolTipWindowCtrl* KLChatToolTipWindowCtrl::sharedController()
 {
-    auto& slot = sharedSlot();
+    auto& slot = sharedToolTipWindowSlot();
     if (!slot)
         slot = ns::make<KLChatToolTipWindowCtrl>();
     return slot.get();
@@ -25,7 +25,7 @@ KLChatToolTipWindowCtrl* KLChatToolTipWindowCtrl::sharedController()
 
 void KLChatToolTipWindowCtrl::resetForTesting()
 {
-    auto& slot = sharedSlot();
+    auto& slot = sharedToolTipWindowSlot();
     if (slot)
         slot->close();
     slot.reset();

@@ -19,7 +19,7 @@
 
 namespace {
 constexpr double kFontSize = 13;
-constexpr double kCornerRadius = 3;
+constexpr double kToolTipCornerRadius = 3;
 constexpr double kMaxTextWidth = 200;
 constexpr double kPadding = 20;
 constexpr double kExtraHeight = 24;
@@ -141,7 +141,7 @@ void KLToolTipView::drawRect(ns::Rect)
     ns::Color::clear()->setFill();
     ns::BezierPath::fillRect(b);
     ns::Color::white()->setFill();
-    auto bubble = ns::BezierPath::withRoundedRect(ns::Rect(0, 0, w, h - kArrowHeight), kCornerRadius, kCornerRadius);
+    auto bubble = ns::BezierPath::withRoundedRect(ns::Rect(0, 0, w, h - kArrowHeight), kToolTipCornerRadius, kToolTipCornerRadius);
     const float mid = static_cast<float>(w / 2);
     bubble->appendPath(*ns::BezierPath::withPolygon({{mid - 3.0, h - kArrowHeight}, {mid, h}, {mid + 3.0, h - kArrowHeight}}));
     bubble->fill();
