@@ -1,4 +1,5 @@
 #include "ns/Application.h"
+#include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
@@ -246,6 +247,48 @@ TEST_F(WindowTest, StandardWindowActionsReachTheKeyWindow)
     EXPECT_TRUE(full->isKeyWindow());
     EXPECT_TRUE(ns::Application::shared().sendAction("performClose:", nullptr, nullptr));
     EXPECT_FALSE(full->isVisible());
+}
+
+TEST_F(WindowTest, TitleBarButtonsActOnTheirWindowAndCanBeRedirected)
+{
+    using ns::WindowStyleMask::Miniaturizable;
+    using ns::WindowStyleMask::Resizable;
+    EXPECT_EQ(makeWindow(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Borderless)
+                  ->standardWindowButton(ns::WindowButton::Close),
+              nullptr);
+
+    auto w = makeWindow(ns::Rect(100, 100, 400, 300), Titled | Closable | Miniaturizable);
+    w->makeKeyAndOrderFront();
+    ns::Button* minimise = w->standardWindowButton(ns::WindowButton::Miniaturize);
+    ASSERT_NE(minimise, nullptr);
+    EXPECT_EQ(w->standardWindowButton(ns::WindowButton::Miniaturize), minimise);
+    EXPECT_EQ(minimise->action(), "performMiniaturize:");
+    EXPECT_EQ(minimise->target(), w.get());
+    // Without the resizable bit the zoom button is there but disabled.
+    ns::Button* zoom = w->standardWindowButton(ns::WindowButton::Zoom);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_FALSE(zoom->isEnabled());
+    w->setStyleMask(w->styleMask() | Resizable);
+    EXPECT_TRUE(w->standardWindowButton(ns::WindowButton::Zoom)->isEnabled());
+
+    minimise->performClick();
+    EXPECT_TRUE(w->isMiniaturized());
+    w->makeKeyAndOrderFront();
+
+    // Another target takes the button over.
+    struct Other : ns::Object {
+        Other() { registerAction("custom:", [this](const ns::Value&) { ++clicks; }); }
+        int clicks = 0;
+    };
+    auto other = ns::make<Other>();
+    minimise->setTarget(other.get());
+    minimise->setAction("custom:");
+    minimise->performClick();
+    EXPECT_EQ(other->clicks, 1);
+    EXPECT_FALSE(w->isMiniaturized());
+
+    w->standardWindowButton(ns::WindowButton::Close)->performClick();
+    EXPECT_FALSE(w->isVisible());
 }
 
 class Field : public ns::View {

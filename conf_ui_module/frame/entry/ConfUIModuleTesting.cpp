@@ -8,6 +8,7 @@
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "qa_poll/PollingMgr.h"
+#include "toolbar/KXConfMainTouchBar.h"
 
 #include "ns/Perform.h"
 
@@ -24,6 +25,7 @@ void ResetConfUIModuleForTesting()
     KXConfUILoader::uninitUILoader();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->resetForTesting();
     KLTimerMgr::resetForTesting();
+    KXConfMainTouchBar::resetForTesting();
     ResetConfMainboardSchemaFlagsForTesting();
     g_pConfUI = nullptr;
 }

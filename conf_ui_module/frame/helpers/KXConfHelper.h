@@ -253,6 +253,10 @@ public:
 
     // --- Video modes -----------------------------------------------------------
 
+    // The module's own borderless full screen instead of the system's: NO in
+    // this client.
+    bool useOwnFullScreenMode() const { return false; }
+
     bool isLeadMode() const;
     bool amISpotlightSelf() const;
     bool isWallViewEnable180P() const;

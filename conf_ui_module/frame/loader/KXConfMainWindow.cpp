@@ -1,17 +1,23 @@
 #include "frame/loader/KXConfMainWindow.h"
 
+#include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KLUserMeetingPreferences.h"
 #include "frame/loader/KXConfMainWindowDelegate.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 
+#include "toolbar/KXConfMainTouchBar.h"
+
+#include "KCommonUI/KLTouchBarSupport.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Button.h"
 #include "ns/Screen.h"
 
 namespace {
 
 constexpr const char* kProductName = "Kelo";
+constexpr const char* kOnFullscreenClicked = "onFullscreenClicked:";
 
 KLUserMeetingPreferences* meetingPreferences()
 {
@@ -35,6 +41,47 @@ void KXConfMainWindow::initWindow()
     setDelegate(wndDelegate_.get());
     setCollectionBehavior(ns::WindowCollectionBehavior::FullScreenPrimary);
     registerAction("cancelOperation:", [this](const ns::Value&) { cancelOperation(); });
+    registerAction(kOnFullscreenClicked, [this](const ns::Value&) { onFullscreenClicked(); });
+    makeTouchBar();
+    if (KXConfHelper::sharedConfHelper()->useOwnFullScreenMode())
+        redirectFullscreenButtonAction();
+}
+
+void KXConfMainWindow::redirectFullscreenButtonAction()
+{
+    if (ns::Button* button = standardWindowButton(ns::WindowButton::Zoom)) {
+        button->setTarget(this);
+        button->setAction(kOnFullscreenClicked);
+    }
+}
+
+void KXConfMainWindow::updateWindow2Fullscreen()
+{
+    auto protect = ns::protect(this);
+    auto delegate = wndDelegate_;
+    if (delegate)
+        delegate->setShouldRelayoutOnResize(false);
+    setStyleMask(getLeopardFullscreenStyle());
+    setLevel(ns::WindowLevel::Normal);
+    auto s = screen();
+    setFrame(s ? s->frame() : ns::Rect(), true);
+    if (delegate)
+        delegate->setShouldRelayoutOnResize(true);
+}
+
+void KXConfMainWindow::updateWindow2NormalWithTitle(const std::optional<std::string>& title, ns::Rect frame)
+{
+    auto protect = ns::protect(this);
+    auto delegate = wndDelegate_;
+    if (delegate)
+        delegate->setShouldRelayoutOnResize(false);
+    setStyleMask(getNormalWindowStyle());
+    setLevel(ns::WindowLevel::Normal);
+    setTitle(title.value_or(""));
+    setFrame(frame, true);
+    redirectFullscreenButtonAction();
+    if (delegate)
+        delegate->setShouldRelayoutOnResize(true);
 }
 
 void KXConfMainWindow::setMainWindowFirstRunFrame()
@@ -127,8 +174,47 @@ bool KXConfMainWindow::isWindowShowingVideo() const
 
 void KXConfMainWindow::toggleMeetingFullScreen()
 {
-    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+    auto protect = ns::protect(this);
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
         main->toggleFullScreen();
+    updateTouchBar();
+}
+
+void KXConfMainWindow::onConfReady()
+{
+    // The minimise button's takeover needs the minimal-video mode of the
+    // main UI manager, which is not built yet.
+    reloadTouchBar();
+}
+
+void KXConfMainWindow::becomeKeyWindow()
+{
+    ns::Window::becomeKeyWindow();
+    updateTouchBar();
+}
+
+void KXConfMainWindow::resignKeyWindow()
+{
+    ns::Window::resignKeyWindow();
+    updateTouchBar();
+}
+
+KXConfMainTouchBar* KXConfMainWindow::makeTouchBar()
+{
+    touchBar_ = NSTouchBarAvaliable() ? ns::protect(KXConfMainTouchBar::sharedMainTouchBar()) : nullptr;
+    return touchBar_.get();
+}
+
+void KXConfMainWindow::updateTouchBar()
+{
+    if (NSTouchBarAvaliable() && touchBar_)
+        touchBar_->update();
+}
+
+void KXConfMainWindow::reloadTouchBar()
+{
+    if (NSTouchBarAvaliable())
+        KXConfMainTouchBar::sharedMainTouchBar()->reload();
 }
 
 void KXConfMainWindow::onFullscreenClicked()
@@ -151,6 +237,8 @@ void KXConfMainWindow::cancelOperation()
 
 void KXConfMainWindow::enableFullscreen(bool enable)
 {
+    if (KXConfHelper::sharedConfHelper()->useOwnFullScreenMode())
+        return;
     setCollectionBehavior(enable ? ns::WindowCollectionBehavior::CanJoinAllSpaces |
                                        ns::WindowCollectionBehavior::FullScreenPrimary
                                  : ns::WindowCollectionBehavior::CanJoinAllSpaces);

@@ -4,12 +4,18 @@
 // hidden until the conference style shows it; its content belongs to the
 // view controllers. It keeps a minimum size of 650 x 510, is not released
 // when closed, enters and leaves the system's full screen through the main
-// UI manager, and turns Esc into leaving full screen. Its delegate object
+// UI manager, and turns Esc into leaving full screen (the module's own
+// borderless full screen is there for a client that chooses it). Its
+// delegate object
 // (KXConfMainWindowDelegate, owned) forwards the window's events to the UI
 // managers. The main UI manager calls cleanUp before releasing it.
 
 #include "ns/Window.h"
 
+#include <optional>
+#include <string>
+
+class KXConfMainTouchBar;
 class KXConfMainWindowDelegate;
 
 class KXConfMainWindow : public ns::Window {
@@ -34,9 +40,8 @@ public:
     // Moves it off screen, orders it out, drops the delegate, removes the
     // child windows and closes it.
     void cleanUp();
-    // The main UI manager learns the meeting is ready (title-bar buttons and
-    // the touch bar stand apart here).
-    void onConfReady() {}
+    // The meeting is ready: the Touch Bar is rebuilt.
+    void onConfReady();
 
     // --- Geometry ------------------------------------------------------------------
 
@@ -72,13 +77,38 @@ public:
     void onFullscreenClicked();
     // Esc: leaves full screen and records NO as the user's choice.
     void cancelOperation();
-    // The system full screen allowed (YES) or not.
+    // The system full screen allowed (YES) or not; nothing when the module
+    // uses its own full screen.
     void enableFullscreen(bool enable);
+    // The title bar's full-screen (green) button toggles through
+    // onFullscreenClicked.
+    void redirectFullscreenButtonAction();
+
+    // --- The module's own full screen ------------------------------------------------
+
+    // Borderless at the normal level on its whole screen (zero without one),
+    // without relayout while the style and frame change.
+    void updateWindow2Fullscreen();
+    // Back to the normal style and level with the title ("" for none) and
+    // the frame; the full-screen button is taken over again.
+    void updateWindow2NormalWithTitle(const std::optional<std::string>& title, ns::Rect frame);
 
     bool canBecomeKeyWindow() const override { return true; }
+    // The inherited behaviour, then the Touch Bar's refresh.
+    void becomeKeyWindow() override;
+    void resignKeyWindow() override;
+
+    // --- Touch Bar (nothing without one on the computer) ------------------------------
+
+    // The meeting's shared Touch Bar, now the window's; null without one.
+    KXConfMainTouchBar* makeTouchBar();
+    KXConfMainTouchBar* touchBar() const { return touchBar_.get(); }
+    void updateTouchBar();
+    void reloadTouchBar();
 
     KXConfMainWindowDelegate* wndDelegate() const { return wndDelegate_.get(); }
 
 private:
     ns::Ref<KXConfMainWindowDelegate> wndDelegate_;
+    ns::Ref<KXConfMainTouchBar> touchBar_;
 };

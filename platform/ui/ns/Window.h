@@ -28,6 +28,7 @@
 
 namespace ns {
 
+class Button;
 class View;
 class Screen;
 class GraphicsContext;
@@ -126,6 +127,9 @@ extern const char* const WindowWillBeginSheetNotification;
 extern const char* const WindowDidEndSheetNotification;
 
 // All optional; the defaults answer as if there were no delegate.
+// The title bar's standard buttons, with the platform's numbers.
+enum class WindowButton { Close = 0, Miniaturize = 1, Zoom = 2, FullScreen = 7 };
+
 class WindowDelegate {
 public:
     virtual ~WindowDelegate() = default;
@@ -286,6 +290,12 @@ public:
     Window* attachedSheet() const;
     Window* sheetParent() const;
     bool isSheet() const;
+
+    // The title bar's button of that kind, created on first use: aimed at
+    // the window (performClose:, performMiniaturize:, performZoom: or
+    // toggleFullScreen:) and enabled when the style has the matching bit;
+    // null for a window without a title bar.
+    Button* standardWindowButton(WindowButton kind);
 
     // Responders and the key-view loop ------------------------------------------------------
     Responder* firstResponder() const;
@@ -483,6 +493,7 @@ private:
     };
     std::vector<PendingSheet> pendingSheets_;
     Weak<Responder> firstResponder_;
+    std::vector<std::pair<WindowButton, Ref<Button>>> standardButtons_;
     bool firstResponderIsSelf_ = true;
     Weak<View> initialFirstResponder_;
     bool autorecalculatesKeyViewLoop_ = false;

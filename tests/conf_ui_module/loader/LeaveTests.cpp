@@ -304,6 +304,63 @@ TEST_F(LeaveTest, AFailedJoinIsReportedAndLeft)
     }
 }
 
+TEST_F(LeaveTest, AHeadsetThatDeclinesTheCall)
+{
+    struct Case {
+        const char* name;
+        bool host;
+        bool breakout;
+        bool moderator;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"participant", false, false, false, false},
+        {"host", true, false, false, true},
+        {"breakout moderator", false, true, true, true},
+        {"host inside a breakout room", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startMeeting();
+        meetingReady();
+        setHost(c.host);
+        core().setAnswer("IRnxBOMgrAPI", 0, 8, c.breakout ? 1 : 0);
+        core().setAnswer("IRnxBOMgrAPI", 0, 15, c.moderator ? 1 : 0);
+        clearCalls();
+        loader()->leaveConfByHardware();
+        EXPECT_EQ(confirm()->isWindowVisible(), c.asks);
+        runFor(0.1);
+        EXPECT_EQ(confCommands().size(), c.asks ? 0u : 1u);
+        terminate();
+        ResetConfUIModuleForTesting();
+        core().clearAnswers();
+    }
+}
+
+TEST_F(LeaveTest, BringingTheMeetingWindowForward)
+{
+    startMeeting();
+    // Hidden before the meeting is ready.
+    EXPECT_FALSE(loader()->isAble2BringMainWindowFront());
+    meetingReady();
+    EXPECT_TRUE(loader()->isAble2BringMainWindowFront());
+    window()->miniaturize();
+    EXPECT_TRUE(loader()->isAble2BringMainWindowFront());
+    window()->deminiaturize();
+    // Another window in front: the meeting window comes forward and key.
+    auto other = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
+    other->makeKeyAndOrderFront();
+    ASSERT_FALSE(window()->isKeyWindow());
+    loader()->onNotificationFrontConfWindow();
+    EXPECT_TRUE(window()->isKeyWindow());
+    other->orderOut();
+    // Not in minimal video.
+    main()->setIsMinimalVideoMode(true);
+    EXPECT_FALSE(loader()->isAble2BringMainWindowFront());
+    main()->setIsMinimalVideoMode(false);
+    EXPECT_TRUE(loader()->isAble2BringMainWindowFront());
+}
+
 TEST_F(LeaveTest, NoLeaveReachesTheCoreOutsideAMeetingUI)
 {
     startMeeting();

@@ -5,11 +5,19 @@
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "frame/loader/KLUserMeetingPreferences.h"
+#include "frame/loader/KXConfFullscreenWindowMgr.h"
+#include "toolbar/KXConfMainTouchBar.h"
 #include "frame/loader/KXConfMainWindowDelegate.h"
 
+#include "KCommonUI/KLTouchBarSupport.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/Geometry.h"
+#include "ns/TextField.h"
+#include "ns/View.h"
+
+#include <optional>
 
 namespace confuitest {
 namespace meetingwindow {
@@ -170,6 +178,98 @@ TEST_F(MeetingWindowTest, ClosesOnlyOnceALeaveRuns)
     meetingReady();
     window()->performClose();
     EXPECT_TRUE(window()->isVisible());
+}
+
+TEST_F(MeetingWindowTest, OwnBorderlessFullScreenSavesAndRestoresTheWindow)
+{
+    struct Case {
+        const char* name;
+        bool sidePanel;
+        double savedWidthLoss;
+    };
+    const Case cases[] = {{"without the side panel", false, 0}, {"with a 320-point side panel", true, 320}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startMeeting();
+        meetingReady();
+        window()->setTitle("Weekly sync");
+        main()->setSidePanel(c.sidePanel, 320);
+        auto field = ns::TextField::textFieldWithString("");
+        window()->contentView()->addSubview(field);
+        ASSERT_TRUE(window()->makeFirstResponder(field.get()));
+        ns::Responder* focused = window()->firstResponder();
+        const ns::Rect normal = window()->frame();
+        KXConfFullscreenWindowMgr* helper = main()->fullscreenMgr();
+        ASSERT_NE(helper, nullptr);
+
+        helper->toggleSnowLeopardFullScreen();
+        EXPECT_TRUE(main()->isFullScreen());
+        EXPECT_EQ(window()->styleMask(), 0u);
+        EXPECT_EQ(window()->frame(), ns::Rect(0, 0, 1440, 900));
+        EXPECT_EQ(window()->level(), ns::WindowLevel::Normal);
+        EXPECT_EQ(helper->snowLeaportWindowTitle(), std::optional<std::string>("Weekly sync"));
+        EXPECT_EQ(helper->savedFrame().size.width, normal.size.width - c.savedWidthLoss);
+        EXPECT_TRUE(window()->wndDelegate()->shouldRelayoutOnResize());
+
+        helper->toggleSnowLeopardFullScreen();
+        EXPECT_FALSE(main()->isFullScreen());
+        EXPECT_EQ(window()->styleMask(), KXConfMainWindow::kNormalWindowStyle);
+        EXPECT_EQ(window()->title(), "Weekly sync");
+        EXPECT_EQ(window()->frame().size.width, normal.size.width - c.savedWidthLoss);
+        EXPECT_EQ(window()->firstResponder(), focused);
+        // Back from it, the green button toggles through the window and
+        // records the user's choice.
+        ns::Button* green = window()->standardWindowButton(ns::WindowButton::Zoom);
+        ASSERT_NE(green, nullptr);
+        EXPECT_EQ(green->target(), window());
+        EXPECT_EQ(green->action(), "onFullscreenClicked:");
+        green->performClick();
+        EXPECT_TRUE(window()->isFullScreen());
+        EXPECT_TRUE(userChoseFullScreen());
+        pressEscape();
+        helper->cleanup();
+        EXPECT_EQ(helper->snowLeaportWindowTitle(), std::nullopt);
+        terminate();
+        ResetConfUIModuleForTesting();
+    }
+}
+
+TEST_F(MeetingWindowTest, TheSystemFullScreenLeavesTheTitleBarButtonsAlone)
+{
+    startMeeting();
+    ns::Button* green = window()->standardWindowButton(ns::WindowButton::Zoom);
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ(green->action(), "performZoom:");
+    window()->enableFullscreen(false);
+    EXPECT_EQ(window()->collectionBehavior(), ns::WindowCollectionBehavior::CanJoinAllSpaces);
+    window()->enableFullscreen(true);
+    EXPECT_EQ(window()->collectionBehavior(),
+              ns::WindowCollectionBehavior::CanJoinAllSpaces | ns::WindowCollectionBehavior::FullScreenPrimary);
+}
+
+TEST_F(MeetingWindowTest, TheTouchBarFollowsKeyFullScreenAndReadiness)
+{
+    for (bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        SetTouchBarAvailableForTesting(available);
+        startMeeting();
+        EXPECT_EQ(window()->touchBar() != nullptr, available);
+        KXConfMainTouchBar* bar = KXConfMainTouchBar::sharedMainTouchBar();
+        // Ready: rebuilt, and the window becoming key refreshes it.
+        meetingReady();
+        ASSERT_TRUE(window()->isKeyWindow());
+        const uint64_t afterReady = bar->updateCount();
+        // (The display strategy and the registry both tell the window.)
+        EXPECT_EQ(bar->reloadCount() > 0, available);
+        // Into and out of full screen: one refresh each.
+        window()->onFullscreenClicked();
+        window()->onFullscreenClicked();
+        EXPECT_EQ(bar->updateCount() - afterReady, available ? 2u : 0u);
+        EXPECT_EQ(afterReady, available ? 1u : 0u);
+        terminate();
+        ResetConfUIModuleForTesting();
+        SetTouchBarAvailableForTesting(false);
+    }
 }
 
 } // namespace meetingwindow
