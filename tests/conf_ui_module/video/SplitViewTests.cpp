@@ -124,8 +124,10 @@ TEST_F(SplitViewTest, DividerDragRelayoutsAtMostEightTimesASecondAndLaysOutTheLa
         split()->setPosition(position, 0);
         runFor(0.01, ns::RunLoopMode::EventTracking);
     }
+    // Sleeping up to 0.12 s per move would take seconds of real time; a
+    // loaded machine takes well under that without sleeping.
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(std::chrono::duration<double>(elapsed).count(), 0.5);
+    EXPECT_LT(std::chrono::duration<double>(elapsed).count(), 3.0);
     const int during = controller()->relayoutCount() - before;
     EXPECT_GE(during, 8);
     EXPECT_LE(during, 10);

@@ -10,6 +10,8 @@
 #include "video/KLConfRenderAvatarView.h"
 #include "video/KLConfRenderViewInfoTipItem.h"
 #include "video/KLConfRenderViewInfoTipView.h"
+#include "video/KXConfVideoMainViewController.h"
+#include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoViewItem.h"
 
 #include "ns/Font.h"
