@@ -83,7 +83,7 @@ bool ImageCodec::decodeJPEG(std::string_view bytes, DecodedImage& out, Error* er
     jpeg_progress_mgr progress{};
     PixelBuffer pixels;
     std::vector<JSAMPLE> cmykRow;
-    bool tooLarge = false;
+    volatile bool tooLarge = false;  // set between setjmp and a possible longjmp
     info.err = &errors.base;
     jpegInstallErrors(errors);
     if (setjmp(errors.jump)) {
