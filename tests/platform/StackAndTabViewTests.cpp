@@ -6,7 +6,7 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
-#include "support/VirtualTime.h"
+#include "StackFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +17,9 @@ namespace {
 
 using ns::Rect;
 
-// A view with a size of its own, as a label or a button has.
-class Sized : public ns::View {
-public:
-    explicit Sized(ns::Size size) : View(Rect(0, 0, 1, 1)), size(size) {}
-    ns::Size intrinsicContentSize() const override { return size; }
-    ns::Size size;
-};
+using stack_fixture::Sized;
 
-class StackAndTabViewTest : public testsupport::VirtualTimeTest {
-protected:
-    void SetUp() override
-    {
-        VirtualTimeTest::SetUp();
-        window = ns::make<ns::Window>(Rect(0, 0, 400, 300), ns::WindowStyleMask::Titled);
-        window->orderFront();
-    }
-    void TearDown() override
-    {
-        window = nullptr;
-        VirtualTimeTest::TearDown();
-    }
-    void pass()
-    {
-        loop().async([] {});
-        runUntilIdle();
-    }
-
-    ns::Ref<ns::Window> window;
-};
+class StackAndTabViewTest : public stack_fixture::WindowedTest {};
 
 TEST_F(StackAndTabViewTest, AStackLinesUpItsShownViewsWithSpacingInsetsAndAlignment)
 {

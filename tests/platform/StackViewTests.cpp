@@ -3,7 +3,7 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
-#include "support/VirtualTime.h"
+#include "StackFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,7 @@ using ns::Rect;
 using D = ns::StackViewDistribution;
 using G = ns::StackViewGravity;
 
-// A view with a size of its own, as a label or a button has.
-class StackItem : public ns::View {
-public:
-    explicit StackItem(ns::Size size) : View(Rect(0, 0, 1, 1)), size(size) {}
-    ns::Size intrinsicContentSize() const override { return size; }
-    ns::Size size;
-};
+using StackItem = stack_fixture::Sized;
 
 class DetachLog : public ns::Object, public ns::StackViewDelegate {
 public:
@@ -40,24 +34,8 @@ public:
     std::vector<std::string> log;
 };
 
-class StackViewTest : public testsupport::VirtualTimeTest {
+class StackViewTest : public stack_fixture::WindowedTest {
 protected:
-    void SetUp() override
-    {
-        VirtualTimeTest::SetUp();
-        window = ns::make<ns::Window>(Rect(0, 0, 400, 300), ns::WindowStyleMask::Titled);
-        window->orderFront();
-    }
-    void TearDown() override
-    {
-        window = nullptr;
-        VirtualTimeTest::TearDown();
-    }
-    void pass()
-    {
-        loop().async([] {});
-        runUntilIdle();
-    }
     ns::Ref<StackItem> sized(double width, const char* name)
     {
         auto view = ns::make<StackItem>(ns::Size(width, 10));
@@ -86,8 +64,6 @@ protected:
             out.push_back(v->frame().size.width);
         return out;
     }
-
-    ns::Ref<ns::Window> window;
 };
 
 TEST_F(StackViewTest, EachDistributionSharesTheLengthOut)
