@@ -18,6 +18,8 @@
 #include "ns/ScrollView.h"
 #include "ns/Window.h"
 
+#include "BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -47,15 +49,9 @@ public:
 };
 
 // A window showing a collection of `count` items in a flow layout.
-struct Scene {
-    Scene(int64_t count, bool sized)
+struct Scene : bench_window::ScrollingWindow {
+    Scene(int64_t count, bool sized) : ScrollingWindow(kPage)
     {
-        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-        window = ns::make<ns::Window>(ns::Rect(0, 0, kPage, kPage), ns::WindowStyleMask::Titled);
-        scroll = ns::make<ns::ScrollView>(ns::Rect(0, 0, kPage, kPage));
-        window->contentView()->addSubview(scroll);
         collection = ns::make<ns::CollectionView>(ns::Rect(0, 0, kPage, kPage));
         auto flow = ns::make<ns::CollectionViewFlowLayout>();
         flow->setItemSize({60, 40});
@@ -78,8 +74,6 @@ struct Scene {
     }
     size_t live() const { return collection->visibleItems().size() + collection->pooledItemCount(); }
 
-    ns::Ref<ns::Window> window;
-    ns::Ref<ns::ScrollView> scroll;
     ns::Ref<ns::CollectionView> collection;
     ns::Ref<Source> source;
     double y = 0;

@@ -15,6 +15,8 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include "BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,22 +43,12 @@ public:
     bool isFlipped() const override { return true; }
 };
 
-void runOnePass()
-{
-    ns::RunLoop::main().async([] {});
-    ns::RunLoop::main().runUntilIdle();
-}
+using bench_window::runOnePass;
 
 // A window showing a scroll view over `rows` rows, each drawn once.
-struct Scene {
-    explicit Scene(int64_t rows) : rows(rows)
+struct Scene : bench_window::ScrollingWindow {
+    explicit Scene(int64_t rows) : ScrollingWindow(kPage), rows(rows)
     {
-        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-        window = ns::make<ns::Window>(ns::Rect(0, 0, kPage, kPage), ns::WindowStyleMask::Titled);
-        scroll = ns::make<ns::ScrollView>(ns::Rect(0, 0, kPage, kPage));
-        window->contentView()->addSubview(scroll);
         document = ns::make<Document>(ns::Rect(0, 0, kPage, double(rows) * kRow));
         for (int64_t r = 0; r < rows; ++r)
             document->addSubview(ns::make<Row>(ns::Rect(0, double(r) * kRow, kPage, kRow)));
@@ -74,8 +66,6 @@ struct Scene {
     }
 
     int64_t rows;
-    ns::Ref<ns::Window> window;
-    ns::Ref<ns::ScrollView> scroll;
     ns::Ref<Document> document;
     double y = 0;
 };

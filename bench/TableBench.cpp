@@ -18,6 +18,8 @@
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
+#include "BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -61,22 +63,12 @@ public:
     long cellsMade = 0;
 };
 
-void runOnePass()
-{
-    ns::RunLoop::main().async([] {});
-    ns::RunLoop::main().runUntilIdle();
-}
+using bench_window::runOnePass;
 
 // A window showing a table of `rows` rows in a scroll view.
-struct Scene {
-    explicit Scene(long rows) : model(ns::make<Model>(rows))
+struct Scene : bench_window::ScrollingWindow {
+    explicit Scene(long rows) : ScrollingWindow(kPage), model(ns::make<Model>(rows))
     {
-        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-        ns::Application::resetForTesting();
-        ns::Screen::resetForTesting();
-        window = ns::make<ns::Window>(ns::Rect(0, 0, kPage, kPage), ns::WindowStyleMask::Titled);
-        scroll = ns::make<ns::ScrollView>(ns::Rect(0, 0, kPage, kPage));
-        window->contentView()->addSubview(scroll);
         table = ns::make<ns::TableView>();
         table->addTableColumn(ns::make<ns::TableColumn>("name"));
         table->setDataSource(model.get());
@@ -98,8 +90,6 @@ struct Scene {
     }
 
     ns::Ref<Model> model;
-    ns::Ref<ns::Window> window;
-    ns::Ref<ns::ScrollView> scroll;
     ns::Ref<ns::TableView> table;
     double y = 0;
 };

@@ -155,15 +155,20 @@ void OutlineView::loadChildren(Object* item, long level, std::vector<Node>& out)
 
 // Expanding and collapsing ---------------------------------------------------------------------
 
+std::vector<Ref<Object>> OutlineView::topLevelItems() const
+{
+    std::vector<Ref<Object>> top;
+    for (const auto& node : rows_)
+        if (node.level == 0)
+            top.push_back(node.item);
+    return top;
+}
+
 void OutlineView::expandItem(Object* item, bool expandChildren, bool animated)
 {
     auto protect = ns::protect(this);
     if (!item) {
-        std::vector<Ref<Object>> top;
-        for (auto& node : rows_)
-            if (node.level == 0)
-                top.push_back(node.item);
-        for (auto& each : top)
+        for (auto& each : topLevelItems())
             expandItem(each.get(), expandChildren, animated);
         return;
     }
@@ -218,11 +223,7 @@ void OutlineView::collapseItem(Object* item, bool collapseChildren, bool animate
 {
     auto protect = ns::protect(this);
     if (!item) {
-        std::vector<Ref<Object>> top;
-        for (auto& node : rows_)
-            if (node.level == 0)
-                top.push_back(node.item);
-        for (auto& each : top)
+        for (auto& each : topLevelItems())
             collapseItem(each.get(), collapseChildren, animated);
         return;
     }

@@ -156,6 +156,8 @@ protected:
     bool takeMouseDownInRow(long row, Point point, Event& event) override;
 
 private:
+    // The shown items at level 0, held: expanding or collapsing them changes the rows.
+    std::vector<Ref<Object>> topLevelItems() const;
     struct Node {
         Ref<Object> item;
         Ref<Object> parent;
