@@ -1,4 +1,7 @@
 #include "rnx/ArchiveTree.h"
+#include "rnx/MessageTemplate.h"
+
+#include <atomic>
 
 #include <cstring>
 
@@ -81,10 +84,20 @@ const CRnxArchivePackageTree* CRnxArchiveServiceImp::FindPackageTree(const char*
     return nullptr;
 }
 
+namespace {
+std::atomic<uint64_t> g_schemaRegistryGeneration{1};
+}
+
+uint64_t SchemaRegistryGeneration()
+{
+    return g_schemaRegistryGeneration.load();
+}
+
 void CRnxArchiveServiceImp::ResetForTesting()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_trees.clear();
+    ++g_schemaRegistryGeneration;
 }
 
 } // namespace Archive

@@ -79,11 +79,16 @@ protected:
 
 // Registers the schema of MessageClass the first time it is called for that
 // class in this module; answers true when this call made the attempt.
+// The archive service's current registry: it changes only when the service
+// is emptied for a test, after which every class registers again.
+uint64_t SchemaRegistryGeneration();
+
 template <class MessageClass>
 bool RegisterSchemaOnce(const MessageClass& message)
 {
-    static std::atomic<bool> registered{false};
-    if (registered.exchange(true))
+    static std::atomic<uint64_t> registeredIn{0};
+    const uint64_t generation = SchemaRegistryGeneration();
+    if (registeredIn.exchange(generation) == generation)
         return false;
     message.RegisterSchema();
     return true;

@@ -27,8 +27,10 @@ TEST(ProcessInfoTest, IdentityOfThisProcess)
     EXPECT_EQ(info.processName(), "client");
     info.setProcessName("Client");
     EXPECT_EQ(info.processName(), "Client");
+    info.setProcessName("");
+    EXPECT_EQ(info.processName(), "client");
     info.setArguments(args);
-    info.setProcessName("platform_tests");
+    EXPECT_EQ(info.processName(), "platform_tests");
 }
 
 TEST(ProcessInfoTest, EnvironmentIsASnapshotOfTheCurrentOne)

@@ -261,6 +261,12 @@ TEST(MessageSchema, IsRegisteredOncePerClassWithItsTree)
     EXPECT_EQ(field->GetData().GetType(), Rnx::CRnxArchiveVarivant::kTypeString);
     EXPECT_FALSE(field->GetData().HasValue());
     EXPECT_EQ(root->GetChild(1), nullptr);
+
+    // An emptied service (a test's reset) gets every class's tree again.
+    service->ResetForTesting();
+    EXPECT_TRUE(Rnx::Archive::RegisterSchemaOnce(SchemaProbeMessageA()));
+    EXPECT_FALSE(Rnx::Archive::RegisterSchemaOnce(SchemaProbeMessageA()));
+    EXPECT_EQ(service->CountPackageTrees("com.example.schemaProbeA"), 1u);
 }
 
 TEST(MessageSchema, ServiceOwnsAppendedTreesAndIgnoresNull)

@@ -130,7 +130,10 @@ std::string ProcessInfo::processName() const
 void ProcessInfo::setProcessName(std::string name)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    processName_ = std::move(name);
+    if (name.empty())
+        processName_.reset();
+    else
+        processName_ = std::move(name);
 }
 
 std::string ProcessInfo::hostName() const

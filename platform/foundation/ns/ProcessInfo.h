@@ -32,7 +32,7 @@ public:
 
     // Identity. arguments() is the command line the process was started
     // with (argv[0] first) unless replaced; processName() is the last
-    // component of argv[0] unless set.
+    // component of argv[0] unless set (setting "" goes back to argv[0]).
     std::vector<std::string> arguments() const;
     void setArguments(std::vector<std::string> arguments);
     // A snapshot of the environment as it is now.
