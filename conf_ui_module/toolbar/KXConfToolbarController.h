@@ -1,8 +1,9 @@
 #pragma once
 // KXConfToolbarController: the meeting window's toolbar, owned by the main UI
-// manager. So far it is the entry the core's audio-state callback reaches and
-// answers its base size and its top view's rectangle to the layout manager;
-// the toolbar's views are not built yet (so there is no top view).
+// manager. So far it is the entry the core's audio-state and video-state
+// changes reach and answers its base size and its top view's rectangle to the
+// layout manager; the toolbar's views are not built yet (so there is no top
+// view and the refreshes change nothing).
 
 #include "frame/layout/KXViewController.h"
 
@@ -19,6 +20,15 @@ public:
     // until the toolbar hides itself.
     bool isToolbarHidden() const { return toolbarHidden_; }
     void setToolbarHidden(bool hidden) { toolbarHidden_ = hidden; }
+
+    // --- Video state the toolbar mirrors (its buttons come with the toolbar) ---
+
+    // My video or the camera changed; relayout when the button's size may.
+    virtual void updateVideoButton(bool) {}
+    // The bandwidth limit changed: the toolbar's limit indicator follows.
+    virtual void updateBandWidthLimitStatus() {}
+    // My own video was hidden or shown in my views.
+    virtual void updateUIWhenSowOrHideMyselfVideo() {}
 
 private:
     bool toolbarHidden_ = false;

@@ -4,6 +4,8 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "toolbar/KXConfToolbarController.h"
 
 #include "KCommonUI/KLBandWidthInfo.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
@@ -52,4 +54,7 @@ void KLBandWidthLimitMgr::updateBandWidthLimitStatus()
         else if (!limited)
             alerts->closeBandWidthLimitAlert();
     }
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto toolbar = ns::protect(main ? main->toolbarController() : nullptr))
+        toolbar->updateBandWidthLimitStatus();
 }

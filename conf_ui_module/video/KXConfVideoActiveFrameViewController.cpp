@@ -7,7 +7,9 @@
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "recording/KLRecordMgr.h"
 #include "video/KLPinVideoMgr.h"
+#include "video/KXActiveVideoSizeHelper.h"
 #include "video/KXConfVideoActiveFrameView.h"
 #include "video/KXConfVideoActiveViewItem.h"
 #include "video/KXConfVideoMgr.h"
@@ -54,6 +56,8 @@ void KXConfVideoActiveFrameViewController::initWithParentView(ns::View* parent)
     videoView_ = ns::make<KXConfVideoActiveViewItem>(getVideoViewRectInActiveViewRect(getActiveViewRect()));
     videoView_->init();
     frame->addSubview(videoView_);
+    sizeHelper_ = ns::make<KXActiveVideoSizeHelper>();
+    sizeHelper_->initWithSink(this);
     initMessages();
 }
 
@@ -66,6 +70,9 @@ void KXConfVideoActiveFrameViewController::initMessages()
     center.addObserver(this, kNotiUserVideoSizeChanged, nullptr, [this](const ns::Notification& n) {
         if (videoView_)
             videoView_->updateAspectMode(activeFrameUserParam(n));
+        KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+        if (auto record = ns::protect(registry ? registry->recordMgr() : nullptr))
+            record->setRecordContent(0);
     });
 }
 
@@ -76,6 +83,10 @@ void KXConfVideoActiveFrameViewController::cleanUp()
         item->cleanUp();
         item->removeFromSuperview();
         videoView_.reset();
+    }
+    if (auto helper = sizeHelper_) {
+        helper->cleanup();
+        sizeHelper_.reset();
     }
     if (ns::View* frame = view())
         frame->removeFromSuperview();
@@ -105,6 +116,7 @@ void KXConfVideoActiveFrameViewController::startActiveVideo()
     auto protect = ns::protect(this);
     relayoutUI();
     setUserID(userId);
+    updateVideoFrame();
     if (ns::View* frame = view()) {
         frame->setHidden(false);
         ns::Window* window = frame->window();
@@ -163,7 +175,7 @@ void KXConfVideoActiveFrameViewController::relayoutUI()
 {
     if (ns::View* frame = view())
         frame->setFrame(getActiveViewRect());
-    adjustVideoMode(false);
+    adjustVideoMode(sizeHelper_ && sizeHelper_->isSmallVideoMode());
 }
 
 void KXConfVideoActiveFrameViewController::adjustVideoMode(bool)
@@ -171,14 +183,22 @@ void KXConfVideoActiveFrameViewController::adjustVideoMode(bool)
     const ns::Rect rect = getActiveVideoRectFittingBandWidth();
     if (videoView_)
         videoView_->setFrame(rect);
-    if (auto* frame = getFrameView())
-        frame->updatePromptString(std::string(), rect);
+    updatePromptString();
 }
 
 void KXConfVideoActiveFrameViewController::updatePromptString()
 {
-    if (auto* frame = getFrameView())
-        frame->updatePromptString(std::string(), getActiveVideoRectFittingBandWidth());
+    auto* frame = getFrameView();
+    if (!frame)
+        return;
+    frame->updatePromptString(sizeHelper_ ? sizeHelper_->promptString() : std::string(),
+                              getActiveVideoRectFittingBandWidth());
+}
+
+void KXConfVideoActiveFrameViewController::updateVideoFrame()
+{
+    if (auto helper = sizeHelper_)
+        helper->updateVideoFrame();
 }
 
 void KXConfVideoActiveFrameViewController::adjustVideoSize(bool)

@@ -3,16 +3,20 @@
 // meeting window. It places a frame view in the window's active-video area,
 // keeps one active video item in it bound to the participant the core names
 // as active speaker, in a 16:9 rectangle, and follows speaker changes, the
-// participant's audio, quality and size changes, and pinning.
+// participant's audio, quality and size changes, and pinning. Its size
+// helper tells it when the video should show small for low bandwidth, with
+// a prompt above it.
 //
 // Created by the main UI manager with the window's main view as parent;
 // the owner calls cleanUp before releasing it. Main thread only.
 
 #include "frame/layout/KXViewController.h"
+#include "video/KXActiveVideoSizeSinkProtocol.h"
 
 #include <cstdint>
 
 class KLMainUIMgr;
+class KXActiveVideoSizeHelper;
 class KXConfLayoutMgr;
 class KXConfVideoActiveFrameView;
 class KXConfVideoActiveViewItem;
@@ -23,7 +27,7 @@ class Notification;
 class Window;
 }
 
-class KXConfVideoActiveFrameViewController : public KXViewController {
+class KXConfVideoActiveFrameViewController : public KXViewController, public KXActiveVideoSizeSinkProtocol {
 public:
     static constexpr const char* kNotiUserAudioStatus = "Noti_User_AudioStatus";
     static constexpr const char* kNotiVideoQualityChanged = "Noti_Video_Quality_Changed";
@@ -52,15 +56,18 @@ public:
     void activeVideoChangedByUserId(uint32_t userId);
     void updateActiveVideoID(uint32_t userId);
     void setUserID(uint32_t userId);
-    uint32_t getDisplayingUserID() const;
+    uint32_t getDisplayingUserID() const override;
 
     // --- Updates ---------------------------------------------------------------------------
 
     void relayoutUI() override;
-    void adjustVideoMode(bool small);
+    // The item takes its 16:9 rectangle and the prompt (if any) goes above.
+    void adjustVideoMode(bool small) override;
     void adjustVideoSize(bool fullWindow);
     void updateVideoContentSize();
-    void updatePromptString();
+    void updatePromptString() override;
+    // The size helper checks the bandwidth again.
+    void updateVideoFrame();
     // A new speaker lets the name strip show again; then the item updates
     // with the flags (8 container, 4 marks, 1 avatar).
     void forceUpdateAllVideos(uint64_t flags);
@@ -92,6 +99,7 @@ public:
 
     KXConfVideoActiveFrameView* getFrameView() const;
     KXConfVideoActiveViewItem* videoView() const { return videoView_.get(); }
+    KXActiveVideoSizeHelper* sizeHelper() const { return sizeHelper_.get(); }
     ns::Window* getCurrentWindow() const;
     bool isInMainWindow() const;
 
@@ -101,5 +109,6 @@ private:
     static KXConfLayoutMgr* getLayoutMgr();
 
     ns::Ref<KXConfVideoActiveViewItem> videoView_;
+    ns::Ref<KXActiveVideoSizeHelper> sizeHelper_;
     uint32_t oldUserID_ = 0;
 };

@@ -7,13 +7,17 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLUserHelper.h"
+#include "recording/KLRecordMgr.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "av/CaptureDevice.h"
+#include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxConfStatus.h"
 #include "core/IRnxUser.h"
@@ -53,6 +57,25 @@ bool videoMgrIsConfReady()
     return registry && registry->isConfReady();
 }
 
+KXConfToolbarController* videoMgrToolbar()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->toolbarController() : nullptr;
+}
+
+// The participant's video record, or null without the participant.
+const RnxUserVideoStatus* videoMgrUserVideo(IRnxConfMgrAPI* api, uint32_t userId)
+{
+    IRnxUser* user = api ? api->GetUserById(userId) : nullptr;
+    return user ? user->GetVideoStatus() : nullptr;
+}
+
+// Both flags of the record: a source, and sending.
+bool videoMgrIsVideoOn(const RnxUserVideoStatus& status)
+{
+    return status.hasSource != 0 && status.isSending != 0;
+}
+
 } // namespace
 
 KXConfVideoMgr::~KXConfVideoMgr()
@@ -77,6 +100,13 @@ void KXConfVideoMgr::init()
     center.addObserver(this, kNotiAlwayShowUserName, nullptr, [](const ns::Notification&) {
         if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
             main->forceUpdateAllVideos(7);
+    });
+    center.addObserver(this, kNotiAutoStartVideo, nullptr, [this](const ns::Notification& n) {
+        onAutoStartVideo(KXConfEventHandler::parseNotify(n).toInt64());
+    });
+    center.addObserver(this, kNotiConfStart, nullptr, [](const ns::Notification&) {
+        if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr()))
+            registry->onConfStart();
     });
 }
 
@@ -122,6 +152,8 @@ void KXConfVideoMgr::p_checkCameraAuthorization()
         ns::RunLoop::main().async([granted] {
             KXConfHelper::sharedConfHelper()->writeMonitorLog(kMonitorLogCategory,
                                                               std::string("isAuthorized = ") + (granted ? "1" : "0"));
+            if (auto toolbar = ns::protect(videoMgrToolbar()))
+                toolbar->updateVideoButton(false);
         });
     });
 }
@@ -232,6 +264,8 @@ void KXConfVideoMgr::cameraChangedWithResult(int result)
         video->ReselectCamera();
     if (video && result == kCameraFailed)
         video->StopMyVideo(nullptr);
+    if (auto toolbar = ns::protect(videoMgrToolbar()))
+        toolbar->updateVideoButton(true);
     if (isCameraConnected()) {
         if (KXAlertManager* alerts = videoAlertManager())
             alerts->closeDetectCameraErrorAlert();
@@ -258,6 +292,69 @@ void KXConfVideoMgr::onReceiveVideoPrivilegeChange()
         return;
     if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
         main->forceUpdateAllVideos(8);
+}
+
+void KXConfVideoMgr::onAutoStartVideo(int64_t value)
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    if (value != 0 || !video)
+        return;
+    auto protect = ns::protect(this);
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    bool started = false;
+    if (context && context->IsAutoStartVideo() != 0 && KXConfHelper::sharedConfHelper()->canSendMyVideo()) {
+        started = video->StartMyVideo(nullptr) != 0;
+        if (!started)
+            KXConfEventHandler::notify(kNotiDeviceCamErr, ns::Value());
+    }
+    previewVideo(false);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KXConfVideoMgr* active = registry ? registry->videoMgr() : nullptr;
+    if (started && active && active->activeVideoID() == 0)
+        active->setActiveVideoID(int32_t(originalSelfUserID()));
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->showTypeActiveVideo();
+}
+
+void KXConfVideoMgr::toggleShowOrNotMyVideo()
+{
+    auto protect = ns::protect(this);
+    if (IRnxVideoAPI* video = KLConfHelper::getVideoApi())
+        video->HideMyVideo(KXConfHelper::sharedConfHelper()->isShowMySelfVideo() ? 1 : 0);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
+        strip->updateVideoUsers();
+    if (auto record = ns::protect(registry ? registry->recordMgr() : nullptr))
+        record->setRecordContent(0);
+    if (auto toolbar = ns::protect(videoMgrToolbar()))
+        toolbar->updateUIWhenSowOrHideMyselfVideo();
+}
+
+// --- Host actions --------------------------------------------------------------------------------
+
+void KXConfVideoMgr::onMuteUserVideoWithId(uint32_t userId)
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    const RnxUserVideoStatus* status = videoMgrUserVideo(api, userId);
+    if (status && videoMgrIsVideoOn(*status))
+        api->UserCommand(kCommandStopUserVideo, userId);
+}
+
+void KXConfVideoMgr::onUnmuteUserVideoWithId(uint32_t userId)
+{
+    // Nobody who left is asked to start.
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    const RnxUserVideoStatus* status = videoMgrUserVideo(api, userId);
+    if (status && !videoMgrIsVideoOn(*status))
+        api->UserCommand(kCommandStartUserVideo, userId);
+}
+
+void KXConfVideoMgr::onPanelistSendVideoPrivilege()
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api)
+        return;
+    api->ConfCommand(isStartVideoDisabled() ? kCommandDisallowPanelistVideo : kCommandAllowPanelistVideo, 0);
 }
 
 // --- Preview ------------------------------------------------------------------------------------
@@ -318,4 +415,16 @@ bool KXConfVideoMgr::isProjectMode() const
 {
     IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
     return api && api->IsProjectMode() != 0;
+}
+
+void KXConfVideoMgr::setProjectMode(bool on, bool autoHideFloatingVideo)
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api)
+        return;
+    auto protect = ns::protect(this);
+    isAutoHideFloatingVideo_ = autoHideFloatingVideo;
+    api->SetProjectMode(on ? 1 : 0);
+    if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
+        strip->onSwitchProjectorMode();
 }

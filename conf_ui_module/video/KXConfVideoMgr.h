@@ -18,6 +18,16 @@ public:
     static constexpr const char* kNotiPTNotifyConferenceProcessID = "Noti_PTNotifyConferenceProcessID";
     static constexpr const char* kParamPTNotifyConferenceProcessID = "Param_PTNotifyConferenceProcessID";
     static constexpr const char* kNotiAlwayShowUserName = "Noti_Alway_Show_User_Name";
+    static constexpr const char* kNotiAutoStartVideo = "Noti_AutoStartVideo";
+    static constexpr const char* kNotiConfStart = "Noti_ConfStart";
+    // Posted when my video fails to start by itself.
+    static constexpr const char* kNotiDeviceCamErr = "Noti_Device_CamErr";
+    // Host commands about another participant's video, and the panelists'
+    // send-video privilege (meeting slots 16 and 17).
+    static constexpr int kCommandStopUserVideo = 62;
+    static constexpr int kCommandStartUserVideo = 63;
+    static constexpr int kCommandDisallowPanelistVideo = 114;
+    static constexpr int kCommandAllowPanelistVideo = 115;
     static constexpr const char* kMonitorLogCategory = "Camera";
     // The permission is checked this long after the meeting became ready.
     static constexpr double kCameraAuthorizationCheckDelay = 1.5;
@@ -53,6 +63,21 @@ public:
     void cameraChangedWithResult(int result);
     void onSendVideoPrivilegeChange();
     void onReceiveVideoPrivilegeChange();
+    // The meeting's video started (value 0): my video starts when the meeting
+    // says so and I may send; a camera that fails is reported. Then the
+    // speaker view shows, with me as the active video when nobody is.
+    void onAutoStartVideo(int64_t value);
+    // Hides my own video from my views, or shows it again; the strip, the
+    // recording and the toolbar follow.
+    void toggleShowOrNotMyVideo();
+
+    // --- Host actions ----------------------------------------------------------------
+
+    // Stops a participant's video when it is on / asks to start it when off.
+    void onMuteUserVideoWithId(uint32_t userId);
+    void onUnmuteUserVideoWithId(uint32_t userId);
+    // Flips whether panelists may start their video.
+    void onPanelistSendVideoPrivilege();
 
     // --- Preview -------------------------------------------------------------------------
 
@@ -74,7 +99,12 @@ public:
     // --- Other ----------------------------------------------------------------------------
 
     bool isProjectMode() const;
+    // Projector mode on or off in the core; the floating videos follow.
+    void setProjectMode(bool on, bool autoHideFloatingVideo);
+    bool isAutoHideFloatingVideo() const { return isAutoHideFloatingVideo_; }
     int32_t ptProcessID() const { return ptProcessID_; }
+    bool isPinVideoIn1to1Mode() const { return isPinVideoIn1to1Mode_; }
+    void setIsPinVideoIn1to1Mode(bool pinned) { isPinVideoIn1to1Mode_ = pinned; }
 
 private:
     void p_checkCameraAuthorizationDelay();
@@ -83,4 +113,6 @@ private:
     int32_t activeVideoID_ = 0;
     int32_t ptProcessID_ = 0;
     bool isPreviewing_ = false;
+    bool isAutoHideFloatingVideo_ = false;
+    bool isPinVideoIn1to1Mode_ = false;
 };

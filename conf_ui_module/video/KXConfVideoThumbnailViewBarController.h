@@ -24,4 +24,11 @@ public:
     virtual void windowDidResize() {}
     virtual void onConfReady() {}
     virtual void onSwitchMeeting2ShareOnly(bool) {}
+
+    // --- What the video manager asks of the strip ------------------------------
+
+    // My own video was hidden or shown: the strip's users again.
+    virtual void updateVideoUsers() {}
+    // Projector mode changed: the floating videos follow.
+    virtual void onSwitchProjectorMode() {}
 };

@@ -71,7 +71,10 @@ public:
     virtual int IsWebJoinFromTestMeeting() = 0;
     CV_RESERVED_SLOT(68)
     CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70) CV_RESERVED_SLOT(71) CV_RESERVED_SLOT(72)
-    CV_RESERVED_SLOT(73) CV_RESERVED_SLOT(74) CV_RESERVED_SLOT(75) CV_RESERVED_SLOT(76)
+    CV_RESERVED_SLOT(73)
+    // Slot 74: my video starts by itself when the meeting's video starts.
+    virtual int IsAutoStartVideo() = 0;
+    CV_RESERVED_SLOT(75) CV_RESERVED_SLOT(76)
     // Slot 77.
     virtual int IsRecording() = 0;
     // Slot 78: end-to-end encrypted.

@@ -69,7 +69,9 @@ public:
     CV_RESERVED_SLOT(36)
     // Slot 37: one line of the core's monitor log.
     virtual void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) = 0;
-    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
+    CV_RESERVED_SLOT(38)
+    // Slot 39: turns projector mode on (1) or off (0).
+    virtual void SetProjectMode(int32_t on) = 0;
     // Slot 40: projector mode is on (the videos hide while a share is shown).
     virtual int IsProjectMode() = 0;
     CV_RESERVED_SLOT(41)

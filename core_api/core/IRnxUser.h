@@ -13,7 +13,8 @@
 struct RnxUserVideoStatus {
     int32_t hasSource;  // the user has a camera
     int32_t isSending;  // the user sends video; 0 means "without video"
-    int32_t reserved1[2];
+    int32_t bwUpLinkOK;    // the user's upstream bandwidth suffices
+    int32_t bwDownLinkOK;  // the user's downstream bandwidth suffices
     // Width in the low 16 bits, height in the high 16; all bits set: unknown.
     uint32_t packedVideoSize;
     int32_t reserved2[5];

@@ -146,7 +146,9 @@ public:
     CV_RESERVED_SLOT(1)
     // Slot 2: non-zero when my own video is hidden.
     virtual int IsMyVideoHidden() = 0;
-    CV_RESERVED_SLOT(3) CV_RESERVED_SLOT(4)
+    // Slot 3: hides my own video from my views (1) or shows it again (0).
+    virtual void HideMyVideo(int32_t hide) = 0;
+    CV_RESERVED_SLOT(4)
     CV_RESERVED_SLOT(5)
     // Slot 6.
     virtual int AmISpotlighted() = 0;

@@ -71,12 +71,15 @@ const RnxUserAudioStatus* SimConfUser::GetAudioStatus()
 const RnxUserVideoStatus* SimConfUser::GetVideoStatus()
 {
     site_.record(16, "GetVideoStatus");
-    // Fields: [source, sending, packed size, quality]; a missing size is
-    // unknown and a missing quality draws no mark.
+    // Fields: [source, sending, packed size, quality, upstream ok,
+    // downstream ok]; a missing size is unknown, a missing quality draws no
+    // mark and missing bandwidth flags are good.
     const ns::Value fields = get(16);
     video_ = RnxUserVideoStatus{};
     video_.hasSource = fields.at(0).toInt32();
     video_.isSending = fields.at(1).toInt32();
+    video_.bwUpLinkOK = fields.at(4).isNil() ? 1 : fields.at(4).toInt32();
+    video_.bwDownLinkOK = fields.at(5).isNil() ? 1 : fields.at(5).toInt32();
     video_.packedVideoSize = fields.at(2).isNil() ? 0xFFFFFFFFu : uint32_t(fields.at(2).toInt64());
     video_.videoQuality = fields.at(3).isNil() ? 3 : fields.at(3).toInt32();
     return &video_;
@@ -425,6 +428,11 @@ int SimConfContext::IsWebinar()
 int SimConfContext::IsWebJoinFromTestMeeting()
 {
     return site_.answerInt(67, "IsWebJoinFromTestMeeting", {}, 0);
+}
+
+int SimConfContext::IsAutoStartVideo()
+{
+    return site_.answerInt(74, "IsAutoStartVideo", {}, 0);
 }
 
 int SimConfContext::IsRecording()
@@ -799,7 +807,13 @@ void SimVideoAPI::EnableDualMonitor(int32_t enable)
 
 int SimVideoAPI::IsMyVideoHidden()
 {
-    return secondary_.answerInt(2, "IsMyVideoHidden", {}, 0);
+    return secondary_.answerInt(2, "IsMyVideoHidden", {}, myVideoHidden_ ? 1 : 0);
+}
+
+void SimVideoAPI::HideMyVideo(int32_t hide)
+{
+    secondary_.record(3, "HideMyVideo", {hide});
+    myVideoHidden_ = hide != 0;
 }
 
 int SimVideoAPI::AmISpotlighted()

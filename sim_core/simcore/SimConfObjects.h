@@ -216,6 +216,8 @@ public:
     int IsTelephonyNotSupported() override;
     int IsWebinar() override;
     int IsWebJoinFromTestMeeting() override;
+    // Default 0.
+    int IsAutoStartVideo() override;
     int IsRecording() override;
     int IsE2EMeeting() override;
     int IsEncryptionRequiredFor3rdEndpoints() override;
@@ -388,7 +390,9 @@ public:
     int IsSpotlighted(uint32_t userId) override;
     void SetSpotlight(int32_t spotlight, uint32_t userId) override;
     void EnableDualMonitor(int32_t enable) override;
+    // Default: what slot 3 last set (shown at first).
     int IsMyVideoHidden() override;
+    void HideMyVideo(int32_t hide) override;
     int AmISpotlighted() override;
     int HideNoVideoUsers(uint8_t* mandatory) override;
     // Default: the meeting's manager.
@@ -406,6 +410,7 @@ private:
     std::map<const void*, SimVideoSurface> surfaces_;
     uint32_t activeUser_ = 0;
     bool myVideoOn_ = false;
+    bool myVideoHidden_ = false;
 };
 
 class SimRecordAPI final : public IRnxRecordAPI {

@@ -178,9 +178,15 @@ int SimRnxConfMgrAPI::CanUnmuteMyVideo()
     return site_.answerInt(71, "CanUnmuteMyVideo", {}, 1);
 }
 
+void SimRnxConfMgrAPI::SetProjectMode(int32_t on)
+{
+    site_.record(39, "SetProjectMode", {on});
+    projectMode_ = on != 0 ? 1 : 0;
+}
+
 int SimRnxConfMgrAPI::IsProjectMode()
 {
-    return site_.answerInt(40, "IsProjectMode", {}, 0);
+    return site_.answerInt(40, "IsProjectMode", {}, projectMode_);
 }
 
 void SimRnxConfMgrAPI::SetConnectVoipTipShown(int32_t shown)

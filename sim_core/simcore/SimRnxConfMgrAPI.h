@@ -81,6 +81,8 @@ public:
     int IsViewOnlyClient() override;
     int IsViewOnlyClientOnMMR() override;
     void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) override;
+    // Remembered: slot 40 answers the last value set, unless the table says.
+    void SetProjectMode(int32_t on) override;
     int IsProjectMode() override;
     // Default 1.
     int CanUnmuteMyVideo() override;
@@ -142,6 +144,7 @@ private:
     std::string lastAvatarImage_;
     int32_t voipTipShown_ = 0;
     int32_t audioDeviceSelectionDone_ = 0;
+    int32_t projectMode_ = 0;
 
     SimConfUserList::Users users_;
     std::unordered_map<uint32_t, SimConfUser*> usersById_;

@@ -83,6 +83,22 @@ void installVideoEvents(SimCore& core)
         int64_t result = 0;
         return fireConfUISlot(c, 8, {std::to_string(kConfStatusBandwidthLimit), "0"}, result, error);
     });
+    core.addEvent("participant", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        int64_t user = 0;
+        const bool me = words.size() == 3 && words[2] == "me";
+        if ((words.size() != 2 && !me) || !readNumber(words[0], 1, UINT32_MAX, user) || words[1].empty()) {
+            error = "expected \"participant USER NAME [me]\"";
+            return false;
+        }
+        if (c.confApp().user(uint32_t(user))) {
+            error = "participant " + words[0] + " is already in the meeting";
+            return false;
+        }
+        c.confApp().addUser(uint32_t(user), words[1]).set(16, ns::Array{1, 0});
+        if (me)
+            c.confApp().setMyUserId(uint32_t(user));
+        return true;
+    });
 }
 
 } // namespace simcore

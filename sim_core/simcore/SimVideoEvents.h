@@ -11,6 +11,11 @@
 //                            and receiving video limited (0 or 1) and the
 //                            limits in kbit/s; "bandwidth off" lifts it
 //                            (conference status 150)
+//   participant USER NAME [me]
+//                            a participant in the meeting, with that screen
+//                            name and no video yet; "me" makes it my own
+//                            user. The module learns of it through the
+//                            participant's later events.
 
 namespace simcore {
 

@@ -79,6 +79,8 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
         {"video", {"7"}},          {"video", {"7", "maybe"}},   {"video", {"8", "on"}},
         {"bandwidth", {"1"}},      {"bandwidth", {"2", "0"}},   {"bandwidth", {"1", "0", "512"}},
         {"bandwidth", {"1", "0", "-1", "5"}},
+        {"participant", {"7", "Ann"}},  {"participant", {"0", "Nobody"}}, {"participant", {"8"}},
+        {"participant", {"8", "Bo", "you"}},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -88,6 +90,19 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
     // Nothing reached the core's state.
     EXPECT_EQ(video().activeUser(), 0u);
     EXPECT_TRUE(core.confApp().user(7)->get(16).isNil());
+    EXPECT_EQ(core.confApp().user(8), nullptr);
+}
+
+TEST_F(SimVideoTest, ParticipantJoinsWithoutVideoAndCanBeMe)
+{
+    std::string error;
+    ASSERT_TRUE(core.fireEvent("participant", {"3", "Cy", "me"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("participant", {"8", "Bo"}, error)) << error;
+    ASSERT_NE(core.confApp().user(8), nullptr);
+    EXPECT_EQ(core.confApp().myUserId(), 3u);
+    int32_t type = 2;
+    api().GetViewPortType(8, &type);
+    EXPECT_EQ(type, 0);
 }
 
 } // namespace

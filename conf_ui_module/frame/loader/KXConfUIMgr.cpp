@@ -42,6 +42,7 @@
 #include "video/KLBandWidthLimitMgr.h"
 #include "video/KLCameraControlHelper.h"
 #include "video/KLPinVideoMgr.h"
+#include "video/KXConfImageMgr.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
@@ -501,6 +502,8 @@ void KXConfUIMgr::cleanUp()
     step(s, "notificationCenter", [this] { tearDown(notificationCenter_, &KLNotificationCenter::cleanUp); });
     step(s, "closeAllPollWindow", [] { PollsWindowMgr::sharedInstance()->closeAllPollWindow(); });
     step(s, "PollingMgr cleanUp", [] { PollingMgr::sharedInstance()->cleanUp(); });
+    // The pictures drawn over video load again for the next meeting.
+    step(s, "KXConfImageMgr cleanUp", [] { KXConfImageMgr::sharedImageMgr()->cleanUp(); });
     step(s, "shareMgr", [this] { tearDown(shareMgr_, &KLShareMgr::cleanUp); });
     step(s, "BOMgr", [this] { tearDown(BOMgr_, &KLBreakoutSessionMgr::cleanUp); });
     step(s, "annotationMgrArray", [this] {

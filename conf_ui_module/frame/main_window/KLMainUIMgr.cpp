@@ -268,6 +268,13 @@ void KLMainUIMgr::onSplitViewDidResizeSubviews()
     with(activeVideoController_, [](auto& c) { c.relayoutUI(); });
 }
 
+void KLMainUIMgr::showTypeActiveVideo()
+{
+    auto protect = ns::protect(this);
+    windowContentType_ = kContentActiveVideo;
+    with(activeVideoController_, [](auto& c) { c.startActiveVideo(); });
+}
+
 void KLMainUIMgr::setToolbarController(ns::Ref<KXConfToolbarController> controller)
 {
     toolbarController_ = std::move(controller);

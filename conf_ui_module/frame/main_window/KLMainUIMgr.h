@@ -82,6 +82,8 @@ public:
     void updateMainWindowContent();
     // The split view's panes were resized: the regions in them follow.
     void onSplitViewDidResizeSubviews();
+    // The active speaker becomes the content (type 4) and starts.
+    void showTypeActiveVideo();
 
     // --- Owned objects ----------------------------------------------------------------
 

@@ -100,6 +100,7 @@ const std::vector<std::string> kCleanUpSteps = {
     "notificationCenter",
     "closeAllPollWindow",
     "PollingMgr cleanUp",
+    "KXConfImageMgr cleanUp",
     "shareMgr",
     "BOMgr",
     "annotationMgrArray",

@@ -2,6 +2,8 @@
 // as a picture (limited in width), and the cache reloading after cleanUp.
 #include "conf_ui_module/video/VideoFixture.h"
 
+#include "frame/loader/KXConfUILoader.h"
+
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 
@@ -70,6 +72,17 @@ TEST_F(ImageMgrTest, CleanUpDropsTheCacheAndImagesLoadAgain)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->size(), ns::Size(16, 16));
     EXPECT_EQ(images->waterMark()->size(), ns::Size(100, 40));
+}
+
+TEST_F(ImageMgrTest, TheMeetingsTeardownDropsTheCache)
+{
+    startReadyMeeting();
+    KXConfImageMgr* images = KXConfImageMgr::sharedImageMgr();
+    auto before = ns::protect(images->mutedIconImage());
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(images->mutedIconImage(), before.get());
+    KXConfUILoader::sharedInstance()->destroyUI();
+    EXPECT_NE(images->mutedIconImage(), before.get());
 }
 
 } // namespace imagemgr

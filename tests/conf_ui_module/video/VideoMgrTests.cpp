@@ -5,8 +5,13 @@
 
 #include "alerts/KXAlertManager.h"
 #include "frame/entry/KXConfEventHandler.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "recording/KLRecordMgr.h"
+#include "toolbar/KXConfToolbarController.h"
+#include "video/KLBandWidthLimitMgr.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLBandWidthInfo.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -14,6 +19,44 @@
 
 namespace confuitest {
 namespace videomgr {
+
+// What the toolbar, the strip and the recording were asked to refresh.
+struct Refreshes {
+    std::vector<std::string> calls;
+};
+
+class RecordingToolbar : public KXConfToolbarController {
+public:
+    explicit RecordingToolbar(Refreshes& out) : out_(out) {}
+    void updateVideoButton(bool relayout) override
+    {
+        out_.calls.push_back(relayout ? "toolbar video relayout" : "toolbar video");
+    }
+    void updateBandWidthLimitStatus() override { out_.calls.push_back("toolbar bandwidth"); }
+    void updateUIWhenSowOrHideMyselfVideo() override { out_.calls.push_back("toolbar myself"); }
+
+private:
+    Refreshes& out_;
+};
+
+class RecordingStrip : public KXConfVideoThumbnailViewBarController {
+public:
+    explicit RecordingStrip(Refreshes& out) : out_(out) {}
+    void updateVideoUsers() override { out_.calls.push_back("strip users"); }
+    void onSwitchProjectorMode() override { out_.calls.push_back("strip projector"); }
+
+private:
+    Refreshes& out_;
+};
+
+class RecordingRecordMgr : public KLRecordMgr {
+public:
+    explicit RecordingRecordMgr(Refreshes& out) : out_(out) {}
+    void setRecordContent(int content) override { out_.calls.push_back("record " + std::to_string(content)); }
+
+private:
+    Refreshes& out_;
+};
 
 class VideoMgrTest : public VideoTest {
 protected:
@@ -40,6 +83,25 @@ protected:
     }
     void setMyVideo(bool on) { setVideo(kMe, on); }
     size_t starts() { return callCount(46); }
+    // The toolbar, strip and recording manager of the meeting report what
+    // they are asked.
+    void recordRefreshes()
+    {
+        main()->setToolbarController(ns::make<RecordingToolbar>(refreshes));
+        registry()->setThumbnailController(ns::make<RecordingStrip>(refreshes));
+        registry()->setRecordMgr(ns::make<RecordingRecordMgr>(refreshes));
+    }
+    // The commands that reached the core's slot (16 user, 17 meeting) as
+    // "command:argument".
+    std::vector<std::string> commands(int slot)
+    {
+        std::vector<std::string> out;
+        for (const auto& call : core().recorder().callsTo("IRnxConfMgrAPI", 0, slot))
+            out.push_back(call.arguments.at(0).toString() + ":" + call.arguments.at(1).toString());
+        return out;
+    }
+
+    Refreshes refreshes;
 };
 
 TEST_F(VideoMgrTest, DeniedCameraIsReportedAfterReadyWhileMyVideoIsOn)
@@ -204,6 +266,104 @@ TEST_F(VideoMgrTest, ClickToSwitchSwapsMyIdAndTheActiveSpeaker)
     EXPECT_EQ(videoMgr()->selfUserID(), kAnn);
     EXPECT_EQ(videoMgr()->activeVideoID(), int32_t(kMe));
     registry()->pinVideoMgr()->setIsInClick2SwitchMode(false);
+}
+
+TEST_F(VideoMgrTest, AutoStartStartsMyVideoAndShowsTheSpeakerWithMeActive)
+{
+    NotificationLog camErr({KXConfVideoMgr::kNotiDeviceCamErr});
+    startMeeting();
+    conf().addUser(kBob, "Bob");
+    meetingReady();
+    core().setAnswer("IRnxVideoAPI", 1, 8, int64_t(kMe));
+    // A value other than 0, or a meeting that does not start video by itself:
+    // nothing starts.
+    KXConfEventHandler::notify(KXConfVideoMgr::kNotiAutoStartVideo, ns::Value(1));
+    EXPECT_EQ(starts(), 0u);
+    core().setAnswer("IRnxConfContext", 0, 74, 1);
+    main()->setWindowContentType(KLMainUIMgr::kContentNone);
+    KXConfEventHandler::notify(KXConfVideoMgr::kNotiAutoStartVideo, ns::Value(0));
+    EXPECT_EQ(starts(), 0u);
+    // Also allowed to send video: it starts.
+    core().setAnswer("IRnxConfContext", 0, 228, 1);
+    KXConfEventHandler::notify(KXConfVideoMgr::kNotiAutoStartVideo, ns::Value(0));
+    EXPECT_EQ(starts(), 1u);
+    EXPECT_TRUE(videoMgr()->isMyVideoTurnOn());
+    EXPECT_EQ(camErr.size(), 0u);
+    EXPECT_EQ(videoMgr()->originalActiveUserID(), int32_t(kMe));
+    EXPECT_TRUE(main()->isWindowShowingActiveVideo());
+    EXPECT_EQ(activeFrame()->getDisplayingUserID(), kMe);
+
+    // A camera that fails is reported and the active video is left alone.
+    setMyVideo(false);
+    videoMgr()->setActiveVideoID(0);
+    core().setAnswer("IRnxVideoAPI", 1, 46, 0);
+    KXConfEventHandler::notify(KXConfVideoMgr::kNotiAutoStartVideo, ns::Value(0));
+    EXPECT_EQ(camErr.size(), 1u);
+    EXPECT_EQ(videoMgr()->originalActiveUserID(), 0);
+}
+
+TEST_F(VideoMgrTest, HidingMyOwnVideoReachesTheCoreAndEveryViewOfIt)
+{
+    startReadyMeeting();
+    recordRefreshes();
+    ASSERT_TRUE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
+    videoMgr()->toggleShowOrNotMyVideo();
+    EXPECT_FALSE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
+    videoMgr()->toggleShowOrNotMyVideo();
+    EXPECT_TRUE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
+    const auto hides = core().recorder().callsTo("IRnxVideoAPI", 2, 3);
+    ASSERT_EQ(hides.size(), 2u);
+    EXPECT_EQ(hides[0].arguments.at(0).toInt32(), 1);
+    EXPECT_EQ(hides[1].arguments.at(0).toInt32(), 0);
+    const std::vector<std::string> once = {"strip users", "record 0", "toolbar myself"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(refreshes.calls, twice);
+}
+
+TEST_F(VideoMgrTest, HostCommandsOnlyChangeWhatNeedsChanging)
+{
+    startReadyMeeting();
+    setVideo(kBob, false);
+    videoMgr()->onMuteUserVideoWithId(kAnn);
+    videoMgr()->onMuteUserVideoWithId(kBob);
+    videoMgr()->onUnmuteUserVideoWithId(kAnn);
+    videoMgr()->onUnmuteUserVideoWithId(kBob);
+    // Nobody unknown is commanded.
+    videoMgr()->onMuteUserVideoWithId(42);
+    videoMgr()->onUnmuteUserVideoWithId(42);
+    EXPECT_EQ(commands(16), (std::vector<std::string>{"62:7", "63:9"}));
+
+    videoMgr()->onPanelistSendVideoPrivilege();
+    core().setAnswer("IRnxConfStatus", 0, 29, 1);
+    videoMgr()->onPanelistSendVideoPrivilege();
+    EXPECT_EQ(commands(17), (std::vector<std::string>{"115:0", "114:0"}));
+}
+
+TEST_F(VideoMgrTest, ProjectorModeReachesTheCoreAndTheFloatingVideos)
+{
+    startReadyMeeting();
+    recordRefreshes();
+    EXPECT_FALSE(videoMgr()->isProjectMode());
+    videoMgr()->setProjectMode(true, true);
+    EXPECT_TRUE(videoMgr()->isProjectMode());
+    EXPECT_TRUE(videoMgr()->isAutoHideFloatingVideo());
+    videoMgr()->setProjectMode(false, false);
+    EXPECT_FALSE(videoMgr()->isProjectMode());
+    EXPECT_FALSE(videoMgr()->isAutoHideFloatingVideo());
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"strip projector", "strip projector"}));
+}
+
+TEST_F(VideoMgrTest, TheToolbarFollowsTheCameraAndTheBandwidthLimit)
+{
+    startReadyMeeting();
+    recordRefreshes();
+    videoMgr()->cameraChangedWithResult(2);
+    fire("bandwidth", {"1", "1"});
+    // In the waiting room the limit is not shown at all.
+    core().setAnswer("IRnxConfContext", 0, 117, 1);
+    registry()->bandWidthLimitMgr()->updateBandWidthLimitStatus();
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"toolbar video relayout", "toolbar bandwidth"}));
 }
 
 } // namespace videomgr
