@@ -6,11 +6,43 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
-bool KXConfVideoThumbnailViewBarController::isEmbed2MainWnd() const
+bool KXConfVideoThumbnailViewBarController::isEmbeddedIn(ns::Window* window) const
 {
     ns::View* strip = view();
-    if (!strip || strip->frame() == ns::Rect() || strip->isHidden())
+    if (!strip || !window || strip->frame() == ns::Rect() || strip->isHidden())
         return false;
+    return strip->window() == window;
+}
+
+bool KXConfVideoThumbnailViewBarController::isEmbed2MainWnd() const
+{
+    return isEmbeddedIn(KXConfUIMgr::sharedMainWindow());
+}
+
+bool KXConfVideoThumbnailViewBarController::isEmbed2AuxWnd() const
+{
+    // The second-monitor window is not built yet: the strip is never in it.
+    return isEmbeddedIn(nullptr);
+}
+
+bool KXConfVideoThumbnailViewBarController::isThumbVideoOnMainWindow() const
+{
+    ns::View* strip = view();
     ns::Window* window = KXConfUIMgr::sharedMainWindow();
-    return window && strip->window() == window;
+    return strip && window && !strip->isHidden() && strip->window() == window;
+}
+
+ns::Rect KXConfVideoThumbnailViewBarController::getThumbViewCurrentRect() const
+{
+    ns::View* strip = view();
+    return strip ? strip->frame() : ns::Rect();
+}
+
+ns::Rect KXConfVideoThumbnailViewBarController::getLastVideoRectInContentView() const
+{
+    ns::View* strip = view();
+    ns::View* superview = strip ? strip->superview() : nullptr;
+    if (!superview)
+        return {};
+    return superview->convertRectFromView(lastVideoRect_, strip);
 }

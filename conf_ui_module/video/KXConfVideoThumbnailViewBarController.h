@@ -1,21 +1,45 @@
 #pragma once
 // KXConfVideoThumbnailViewBarController: the controller of the thumbnail
 // strip, created by the registry and reached as its thumbnailController.
-// So far it answers its base size and whether its strip view sits in the
-// meeting window, and takes the window events the registry forwards; the
-// strip view and its paging come with the strip itself, so until then it has
-// no view and those events change nothing.
+// It answers the strip's base sizes and where its strip view is (embedded in
+// the meeting window, in the second window, or in no window) with the
+// strip's present geometry, and takes the window events the registry
+// forwards. The strip view and its paging come with the video user-list
+// manager; until a strip view is set the answers are the zero rectangle and
+// NO, and those events change nothing.
 
 #include "frame/layout/KXViewController.h"
 
 class KXConfVideoThumbnailViewBarController : public KXViewController {
 public:
-    // The floating video panel's base size.
+    // The floating video panel's base size, and its large (vertical) size.
     static ns::Size getBaseViewSize() { return ns::Size(880, 110); }
+    static ns::Size getBaseViewSizeLarge() { return ns::Size(244, 602); }
+
+    // --- Where the strip is --------------------------------------------------------
 
     // YES when the strip view exists, has a frame, is not hidden and is in
     // the meeting window.
     bool isEmbed2MainWnd() const;
+    // The same test against the second-monitor window.
+    bool isEmbed2AuxWnd() const;
+    // The strip view is not hidden and in the meeting window (whatever its
+    // frame).
+    bool isThumbVideoOnMainWindow() const;
+    ns::View* getUserListView() const { return view(); }
+
+    // --- Present geometry ------------------------------------------------------------
+
+    // The size one strip video has now; set by the strip as it lays out.
+    ns::Size getThumbViewCurrentSingleVideoSize() const { return currentSingleVideoSize_; }
+    void setThumbViewCurrentSingleVideoSize(ns::Size size) { currentSingleVideoSize_ = size; }
+    // The strip view's frame; zero without one.
+    ns::Rect getThumbViewCurrentRect() const;
+    // The strip's last video (in the strip view's coordinates, set by the
+    // strip) in the coordinates of the strip view's superview; zero when
+    // the strip is in no view.
+    ns::Rect getLastVideoRectInContentView() const;
+    void setLastVideoRect(ns::Rect rect) { lastVideoRect_ = rect; }
 
     // --- Events the registry forwards -------------------------------------------
 
@@ -24,6 +48,8 @@ public:
     virtual void windowDidResize() {}
     virtual void onConfReady() {}
     virtual void onSwitchMeeting2ShareOnly(bool) {}
+    // Does nothing: the strip needs nothing of a locked video's end.
+    void userVideoUnlockedById(int) {}
 
     // --- What the video manager asks of the strip ------------------------------
 
@@ -31,4 +57,10 @@ public:
     virtual void updateVideoUsers() {}
     // Projector mode changed: the floating videos follow.
     virtual void onSwitchProjectorMode() {}
+
+private:
+    bool isEmbeddedIn(ns::Window* window) const;
+
+    ns::Size currentSingleVideoSize_;
+    ns::Rect lastVideoRect_;
 };

@@ -99,6 +99,8 @@ bool KLHotkeyCenter::handleKeyEvent(const ns::Event& event, bool local)
     for (const Binding& binding : bindings) {
         if (binding.global ? globalPaused_ : (applicationPaused_ || !local))
             continue;
+        if (!binding.global && !KLHotkeyCombo::getHotkeyState(binding.hotkey->identifier(), false))
+            continue;
         const KLHotkeyCombo combo = KLHotkeyCombo::hotkeyCombo(binding.hotkey->identifier(), binding.global);
         if (!combo.matchesEvent(event))
             continue;

@@ -8,8 +8,10 @@
 //
 // Both scopes start paused: the owner binds its hot keys, then resumes.
 // Combinations are read at each key press, so a changed configuration acts
-// at once. The delegate may skip a press. The centre installs its event
-// monitors in init and removes them in cleanUp (also on destruction).
+// at once; a hot key switched off for the application scope
+// (KLHotkeyCombo::getHotkeyState) does not act there. The delegate may skip
+// a press. The centre installs its event monitors in init and removes them
+// in cleanUp (also on destruction).
 // Main thread only.
 
 #include "ns/Object.h"

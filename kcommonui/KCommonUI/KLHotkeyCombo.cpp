@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kHotkeyConfigurationKey = "KLHotkeyConfiguration";
 constexpr const char* kHotkeyComboKey = "combo";
 constexpr const char* kHotkeyGlobalKey = "global";
+constexpr const char* kHotkeyEnabledKey = "enabled";
 
 using namespace ns::EventModifier;
 constexpr uint64_t kHotkeyComboModifiers = Control | Option | Shift | Command;
@@ -211,6 +212,29 @@ void KLHotkeyCombo::setHotkeyCombo(const std::string& identifier, const KLHotkey
 void KLHotkeyCombo::setGlobal(const std::string& identifier, bool global)
 {
     hotkeyStoreEntry(identifier, kHotkeyGlobalKey, ns::Value(global));
+    hotkeyAnnounceChange(identifier);
+}
+
+bool KLHotkeyCombo::getHotkeyState(const std::string& identifier, bool global)
+{
+    if (global)
+        return isGlobal(identifier);
+    if (auto entry = hotkeyStoredEntry(identifier)) {
+        if (auto found = entry->find(kHotkeyEnabledKey); found != entry->end())
+            return found->second.toBool();
+    }
+    return identifier != kKLHotkeyPushToTalk;
+}
+
+void KLHotkeyCombo::setHotkeyState(const std::string& identifier, bool global, bool state)
+{
+    if (getHotkeyState(identifier, global) == state)
+        return;
+    if (global) {
+        setGlobal(identifier, state);
+        return;
+    }
+    hotkeyStoreEntry(identifier, kHotkeyEnabledKey, ns::Value(state));
     hotkeyAnnounceChange(identifier);
 }
 

@@ -5,7 +5,9 @@
 // ("global") or only while the application is active. The configuration
 // lives in the standard user defaults; changing it posts
 // kKLHotkeyValueDidChanged with the identifier under kKLHotkeyName and
-// updates the menu items that show the identifier (setHkIdentifier).
+// updates the menu items that show the identifier (setHkIdentifier). Each
+// identifier is also switched on or off per scope (getHotkeyState): a
+// switched-off shortcut does not act in that scope.
 //
 // Stored form of a combination: modifier names and the key joined by "+"
 // ("cmd+shift+j"; modifiers "ctrl", "opt", "shift", "cmd"); the empty text
@@ -97,6 +99,13 @@ struct KLHotkeyCombo {
     // Store the user's choice and announce it.
     static void setHotkeyCombo(const std::string& identifier, const KLHotkeyCombo& combo);
     static void setGlobal(const std::string& identifier, bool global);
+    // Whether the identifier is switched on in that scope. The global
+    // scope's state is whether it acts system-wide (isGlobal); the
+    // application scope's is the user's switch, on by default except for
+    // push-to-talk, which the user turns on in the audio settings.
+    static bool getHotkeyState(const std::string& identifier, bool global);
+    // Stores the state; announces it only when it changed.
+    static void setHotkeyState(const std::string& identifier, bool global, bool state);
     // Back to the defaults for every identifier.
     static void restoreDefaults();
 };

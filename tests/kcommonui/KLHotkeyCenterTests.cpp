@@ -11,6 +11,7 @@
 
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
+#include "ns/UserDefaults.h"
 
 #include <string>
 #include <vector>
@@ -155,6 +156,47 @@ TEST_F(HotkeyTest, ACentreActsOnItsScopesOnlyWhileResumed)
     press("t", Command | Shift);
     EXPECT_TRUE(fired.empty());
     app().removeMonitor(monitor.get());
+}
+
+TEST_F(HotkeyTest, AShortcutSwitchedOffDoesNotActAndOnlyChangesAreAnnounced)
+{
+    // Push-to-talk waits for the user to switch it on; the others are on.
+    EXPECT_FALSE(KLHotkeyCombo::getHotkeyState(kKLHotkeyPushToTalk, false));
+    EXPECT_TRUE(KLHotkeyCombo::getHotkeyState(kKLHotkeyJoinMeeting, false));
+    // The global scope's state is the system-wide flag.
+    EXPECT_TRUE(KLHotkeyCombo::getHotkeyState(kKLHotkeyScreenShot, true));
+    EXPECT_FALSE(KLHotkeyCombo::getHotkeyState(kKLHotkeyJoinMeeting, true));
+
+    std::vector<std::string> changed;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        kKLHotkeyValueDidChanged, nullptr,
+        [&](const ns::Notification& n) { changed.push_back(n.userInfo().at(kKLHotkeyName).toString()); });
+    KLHotkeyCombo::setHotkeyState(kKLHotkeyPushToTalk, false, true);
+    KLHotkeyCombo::setHotkeyState(kKLHotkeyPushToTalk, false, true);
+    KLHotkeyCombo::setHotkeyState(kKLHotkeyJoinMeeting, true, true);
+    EXPECT_TRUE(KLHotkeyCombo::getHotkeyState(kKLHotkeyPushToTalk, false));
+    EXPECT_TRUE(KLHotkeyCombo::isGlobal(kKLHotkeyJoinMeeting));
+    EXPECT_EQ(changed, (std::vector<std::string>{kKLHotkeyPushToTalk, kKLHotkeyJoinMeeting}));
+    // Stored with the rest of the configuration.
+    EXPECT_TRUE(ns::UserDefaults::standardUserDefaults()->dictionaryForKey("KLHotkeyConfiguration").has_value());
+
+    auto centre = ns::make<KLHotkeyCenter>();
+    centre->init();
+    int fired = 0;
+    auto hotkey = KLHotkey::hotkeyWithIdentifier(kKLHotkeyJumpToChat);
+    hotkey->setKeyDownAction([&fired](KLHotkey&, const ns::Event*) { ++fired; });
+    centre->bindHotKey(hotkey, false);
+    centre->resumeAll();
+    KLHotkeyCombo::setHotkeyState(kKLHotkeyJumpToChat, false, false);
+    press("k", Command);
+    EXPECT_EQ(fired, 0);
+    KLHotkeyCombo::setHotkeyState(kKLHotkeyJumpToChat, false, true);
+    press("k", Command);
+    EXPECT_EQ(fired, 1);
+    centre->cleanUp();
+
+    KLHotkeyCombo::restoreDefaults();
+    EXPECT_FALSE(KLHotkeyCombo::getHotkeyState(kKLHotkeyPushToTalk, false));
 }
 
 TEST_F(HotkeyTest, MenuItemsShowTheirShortcutAndFollowChanges)

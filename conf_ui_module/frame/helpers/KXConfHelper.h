@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class IRnxConfContext;
 class IRnxConfMgrAPI;
@@ -29,6 +30,7 @@ class IRnxRecordAPI;
 class IRnxShareAPI;
 class IRnxVideoAPI;
 class IRnxVideoSecondaryAPI;
+class KXUserListVideoUserInfo;
 
 namespace ns {
 class Window;
@@ -83,6 +85,12 @@ inline constexpr int32_t kPTLoginStatusSignedOut = 99;
 // The web domain: a setting of the shared section, else the deployment's.
 inline constexpr const char kConfWebServerKey[] = "conf.webserver";
 inline constexpr const char kDefaultProductDomain[] = "https://meeting.keloapp.example";
+
+// A list of participants' ids, in display order; nullopt stands for nil (the
+// core, or something else the list is built from, is missing).
+using KXUserIDArray = std::optional<std::vector<int>>;
+// User-info records; nullopt stands for nil.
+using KXUserInfoArray = std::optional<std::vector<ns::Ref<KXUserListVideoUserInfo>>>;
 
 // What stands in the logs for a meeting password.
 inline constexpr const char kKXConfRedactedSecret[] = "******";
@@ -324,6 +332,8 @@ public:
     bool isAutoShowJoinAudioDialogEnabled() const;
     bool isAudioWatermarkEnabled() const;
     bool isEnableWebAttentionTrack() const;
+    // The user switched push-to-talk on (its in-application shortcut).
+    bool isEnablePushToTalk() const;
     unsigned char getAttendeeChatPriviledge() const;
     void setAllowParticipantRename(bool allow) const;
     // YES without the core; the setters write only what is not yet set.
@@ -349,6 +359,60 @@ public:
     // Whether that count is at least 1, found without walking the whole
     // list (layout asks it on every speaker change).
     bool hasVideoUserOtherThanMyself() const;
+
+    // The lists below are built afresh from the core's participant list at
+    // each call; a user is listable when the core does not leave it out
+    // (user slot 27), it is not held in the waiting room and, outside a
+    // breakout session, it is not in a breakout meeting. "Without video"
+    // means not sending video.
+
+    // A snapshot of the user's facts; null when the core does not know it.
+    ns::Ref<KXUserListVideoUserInfo> getUserInfoByID(int userId) const;
+    ns::Ref<KXUserListVideoUserInfo> getMyUserInfo() const;
+    // The records of getChatUserListInfo, then mine.
+    std::vector<ns::Ref<KXUserListVideoUserInfo>> getUsersArray() const;
+    KXUserIDArray getChatUserListID() const { return generateVideoListWithoutMyself(); }
+    // A record per id of generateVideoListWithoutMyself (ids without one are
+    // skipped).
+    KXUserInfoArray getChatUserListInfo() const;
+    // Listable users other than me; nil without the core interface, the user
+    // list, my user or the status object.
+    KXUserIDArray generateVideoListWithoutMyself() const;
+    // The same without telephone-only users.
+    KXUserIDArray generateVideoListWithoutPureCallInAndMyself() const;
+    // The same without telephone-only users and room systems.
+    KXUserIDArray getUserIDListWithoutMyself() const;
+    // Listable users without video, me included; 0 without the core
+    // interface, the user list or the status object.
+    int getNoVideoUserCount() const;
+    // Records of the core's remote-control list (me included) that are not
+    // held in the waiting room and pass the breakout test; nil without that
+    // list.
+    KXUserInfoArray getCanRemoteControlUserList() const;
+    // The size of getVideoUserList(0).
+    long long getCountOfVideoUserList() const;
+    // The strip's users: me and the others, ordered with the active user;
+    // only me while the single other user fills the big view; nil while in
+    // the waiting room or alone with the window showing video.
+    KXUserIDArray getVideoUserList(int activeId) const;
+    KXUserIDArray getVideoUserListWithActiveId(int activeId, bool shouldShowNoVideoUser, bool showSelf) const;
+    // My id first, then the other users (telephone-only users only with the
+    // flag).
+    KXUserIDArray getWallViewUserListWithPureCallInUser(bool withPureCallInUser) const;
+    // The gallery's users; I am second when shown. Never empty except for a
+    // view-only client: alone, I am the whole list.
+    KXUserIDArray getWallViewUserListShowPureCallInUser(bool showPureCallInUser, bool showNoVideoUser,
+                                                        bool showSelf) const;
+    // The first entry stays first; users the core does not know drop out;
+    // users graded above 5 go after the others; in a list of five or more
+    // the active user (unless me) goes last.
+    KXUserIDArray orderVideoUsers(const KXUserIDArray& list, int activeId) const;
+    // The preferred user first while a share is received; else unchanged.
+    KXUserIDArray sortUserListArray(const KXUserIDArray& list, int preferredId) const;
+    // The spotlighted participant while spotlight mode is on; null otherwise.
+    ns::Ref<KXUserListVideoUserInfo> getSpotlightVideoUser() const;
+    // The first participant pinned in the main window; null for none.
+    ns::Ref<KXUserListVideoUserInfo> getLockedUser() const;
 
     // --- Settings of the shared section ----------------------------------------------
 

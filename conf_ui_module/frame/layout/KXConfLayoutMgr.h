@@ -16,9 +16,17 @@
 #include "ns/Object.h"
 
 namespace ns {
+class Screen;
 class View;
 class Window;
 }
+
+// A pair of margins: left and right, or top and bottom.
+struct KXConfLayoutMargins {
+    double first = 0;
+    double second = 0;
+    bool operator==(const KXConfLayoutMargins&) const = default;
+};
 
 class KXConfLayoutMgr : public ns::Object {
 public:
@@ -45,6 +53,8 @@ public:
     static constexpr double kThumbViewExtraMargin = 68;
     static constexpr double kWallViewFirstRunTopBottomMargin = 40;
     static constexpr double kWallViewVideoMargin = 6;
+    static constexpr double kWallViewFrameThickness = 6;
+    static constexpr double kThumbViewArrowHeight = 44;
     // The smallest video tile.
     static constexpr double kMinVideoWidth = 160;
     static constexpr double kMinVideoHeight = 90;
@@ -147,6 +157,73 @@ public:
     // 7 with the 49-video gallery, else 5.
     int getWallViewMaxRows() const;
     int getWallViewMaxCols() const { return getWallViewMaxRows(); }
+
+    // --- Gallery (wall) geometry ----------------------------------------------------------
+
+    static KXConfLayoutMargins getWallViewLeftRightMargin() { return {0, 0}; }
+    static KXConfLayoutMargins getWallViewFirstRunTopBottomMargin()
+    {
+        return {kWallViewFirstRunTopBottomMargin, kWallViewFirstRunTopBottomMargin};
+    }
+    static double getWallViewVideoMargin() { return kWallViewVideoMargin; }
+    static double getWallViewFrameThickness() { return kWallViewFrameThickness; }
+    // The main view controller's frame (the argument is not used).
+    ns::Rect getMainViewCurrentRect(ns::Window* window) const;
+    ns::Rect getWallViewFirstRunRect(ns::Window* window) const { return getMainViewCurrentRect(window); }
+    // The main view less the pinned toolbar.
+    ns::Rect getWallViewResizingRect(ns::Window* window) const;
+    // The meeting window's gallery view frame; zero while it has none.
+    ns::Rect getWallViewCurrentRect(ns::Window* window) const;
+    // 40, or more room around a single other participant's video: 80 in
+    // full screen, 100 when the window is at least as wide for its height
+    // as at first run.
+    KXConfLayoutMargins getWallViewResizingTopBottomMargin(ns::Window* window) const;
+    KXConfLayoutMargins getWallViewTopBottomMargin() const;
+    // The chosen window's screen frame in full screen, else the base rect.
+    ns::Rect getWallViewRect(bool onMainWindow) const;
+    // The gallery's base size at (0, 0), 110 lower off the main window.
+    ns::Rect getBaseWallViewRect(bool onMainWindow) const;
+
+    // --- Thumbnail strip -----------------------------------------------------------------
+
+    ns::Size getThumbViewCurrentSingleVideoSize(ns::Window* window) const;
+    ns::Rect getThumbViewCurrentRect(ns::Window* window) const;
+    // How many strip videos fit beside the page arrows; never negative.
+    int getThumbViewMaxNumberOfVideo(ns::Window* window) const;
+    double getThumbViewLastVideoRightX() const;
+    // The floating list's rectangle in floating-video mode, else the strip
+    // of the window the strip sits in.
+    ns::Rect getUserListRect() const;
+
+    // --- Floating windows and sharing controls (screen coordinates) ---------------------------
+
+    // Top-right corner of the meeting window's screen.
+    ns::Rect getFloatingUserListRect() const;
+    ns::Rect getFullscreenUserListRect() const { return getFloatingUserListRect(); }
+    ns::Rect getFloatingUserListRectForSharing() const { return getFloatingUserListRect(); }
+    // Top centre.
+    ns::Rect getFloatingUserListRectForVideo() const;
+    ns::Rect getFloatingViewRect() const;
+    ns::Rect getFullscreenFloatingViewRect() const { return getFloatingViewRect(); }
+    ns::Rect getFloatingActiveSpeakerViewRect() const;
+    // The floating share controls and the sharing toolbar at the top of a
+    // screen rectangle, below the menu bar on the primary screen.
+    ns::Rect getFloatingFITRect(ns::Rect screenRect) const;
+    ns::Rect getSharingToolbarRect(ns::Rect screenRect) const;
+
+    // --- Placing secondary windows -----------------------------------------------------------
+
+    // Centred on the base window (or screen) and kept on its screen; a
+    // window larger than the screen keeps its left and top edges on it.
+    ns::Point calcWindowPoint(ns::Window* window, ns::Window* baseWindow, ns::Screen* baseScreen) const;
+    ns::Rect calcWindowRect(ns::Window* window, ns::Window* baseWindow, ns::Screen* baseScreen) const;
+    // Just above the base window's toolbar at its bottom-left, on its screen.
+    ns::Point calcAudioWizardWindowPoint(ns::Window* window, ns::Window* baseWindow, ns::Screen* baseScreen) const;
+
+    // --- Captions of the top bar's switch buttons ----------------------------------------------
+
+    bool shouldShowTextForSwitchToGalleryButton(ns::Window* window) const;
+    bool shouldShowTextForSwitchToActiveSpeakerButton(ns::Window* window) const;
 
 private:
     ns::Rect mainWindowScreenFrame() const;

@@ -3,6 +3,7 @@
 // window's content and the meeting's state, and the video rectangles inside
 // the active-speaker and second-monitor views. The region base classes.
 #include "conf_ui_module/loader/MeetingUIFixture.h"
+#include "conf_ui_module/GeometryPrinting.h"
 
 #include "frame/layout/KXConfView.h"
 #include "frame/layout/KXViewController.h"
@@ -12,19 +13,6 @@
 
 #include "ns/View.h"
 #include "ns/Window.h"
-
-#include <ostream>
-
-namespace ns {
-inline std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
-}
-inline std::ostream& operator<<(std::ostream& out, const Size& s)
-{
-    return out << s.width << " x " << s.height;
-}
-} // namespace ns
 
 namespace confuitest {
 namespace layout {
