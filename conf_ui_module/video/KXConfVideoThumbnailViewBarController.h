@@ -10,6 +10,11 @@
 
 #include "frame/layout/KXViewController.h"
 
+namespace ns {
+class View;
+class Window;
+}
+
 class KXConfVideoThumbnailViewBarController : public KXViewController {
 public:
     // The floating video panel's base size, and its large (vertical) size.
