@@ -230,6 +230,8 @@ TEST_F(GalleryGeometryTest, BaseGalleryRectAndSwitchButtonCaptions)
     ASSERT_NE(strip, nullptr);
     const double right = ns::maxX(layout()->getMainViewCurrentRect(window()));
     ASSERT_GT(right, 300);
+    ASSERT_NE(strip->view(), nullptr);
+    auto registryStrip = ns::protect(strip->view());
     auto stripView = ns::make<ns::View>(ns::Rect(0, 0, right, 120));
     window()->contentView()->addSubview(stripView);
     strip->setView(stripView);
@@ -239,7 +241,7 @@ TEST_F(GalleryGeometryTest, BaseGalleryRectAndSwitchButtonCaptions)
     strip->setLastVideoRect(ns::Rect(10, 5, right - 163, 90));
     EXPECT_FALSE(layout()->shouldShowTextForSwitchToGalleryButton(window()));
     stripView->removeFromSuperview();
-    strip->setView(nullptr);
+    strip->setView(registryStrip);
 }
 
 TEST_F(GalleryGeometryTest, WhereTheStripIsAndItsLastVideoInItsSuperview)
@@ -247,9 +249,12 @@ TEST_F(GalleryGeometryTest, WhereTheStripIsAndItsLastVideoInItsSuperview)
     startMeeting();
     KXConfVideoThumbnailViewBarController* strip = registry()->thumbnailController();
     ASSERT_NE(strip, nullptr);
-    EXPECT_FALSE(strip->isEmbed2MainWnd());
-    EXPECT_FALSE(strip->isThumbVideoOnMainWindow());
-    EXPECT_EQ(strip->getThumbViewCurrentRect(), ns::Rect());
+    // The registry's strip sits in the meeting window with the strip's frame.
+    EXPECT_TRUE(strip->isEmbed2MainWnd());
+    EXPECT_TRUE(strip->isThumbVideoOnMainWindow());
+    EXPECT_EQ(strip->getThumbViewCurrentRect(), layout()->getThumbViewResizingRect(window()));
+    ASSERT_NE(strip->view(), nullptr);
+    auto registryStrip = ns::protect(strip->view());
 
     ns::View* mainView = main()->mainViewController()->view();
     ASSERT_NE(mainView, nullptr);
@@ -273,7 +278,7 @@ TEST_F(GalleryGeometryTest, WhereTheStripIsAndItsLastVideoInItsSuperview)
     EXPECT_FALSE(strip->isEmbed2MainWnd());
     EXPECT_FALSE(strip->isThumbVideoOnMainWindow());
     stripView->removeFromSuperview();
-    strip->setView(nullptr);
+    strip->setView(registryStrip);
 }
 
 } // namespace gallerygeometry
