@@ -2,9 +2,64 @@
 
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "video/KXUserListVideosMgr.h"
 
 #include "ns/View.h"
 #include "ns/Window.h"
+
+KXConfVideoThumbnailViewBarController::~KXConfVideoThumbnailViewBarController() = default;
+
+void KXConfVideoThumbnailViewBarController::init()
+{
+    createMgr();
+}
+
+void KXConfVideoThumbnailViewBarController::createMgr()
+{
+    videosMgr_ = ns::make<KXUserListVideosMgr>();
+    videosMgr_->createVideos();
+    if (ns::View* strip = videosMgr_->userList())
+        setView(ns::protect(strip));
+}
+
+void KXConfVideoThumbnailViewBarController::cleanUp()
+{
+    if (auto mgr = std::move(videosMgr_))
+        mgr->cleanUp();
+    if (ns::View* strip = view())
+        strip->removeFromSuperview();
+    KXViewController::cleanUp();
+}
+
+void KXConfVideoThumbnailViewBarController::relayoutUI()
+{
+    if (videosMgr_)
+        videosMgr_->relayoutUI();
+}
+
+void KXConfVideoThumbnailViewBarController::updateVideoUsers()
+{
+    if (videosMgr_)
+        videosMgr_->updateVideoUsers();
+}
+
+void KXConfVideoThumbnailViewBarController::toggleNoVideoUsers()
+{
+    if (videosMgr_)
+        videosMgr_->toggleNoVideoUsers();
+}
+
+void KXConfVideoThumbnailViewBarController::cleanSelectedUser()
+{
+    if (videosMgr_)
+        videosMgr_->cleanSelectedUser();
+}
+
+void KXConfVideoThumbnailViewBarController::cancelPinnedVideo()
+{
+    if (videosMgr_)
+        videosMgr_->cancelPinnedVideo();
+}
 
 bool KXConfVideoThumbnailViewBarController::isEmbeddedIn(ns::Window* window) const
 {

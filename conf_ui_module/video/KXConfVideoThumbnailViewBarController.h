@@ -1,17 +1,45 @@
 #pragma once
 // KXConfVideoThumbnailViewBarController: the controller of the thumbnail
 // strip, created by the registry and reached as its thumbnailController.
+// init makes its video user-list manager, whose strip view is the
+// controller's view, and the controller passes the strip's commands to it.
 // It answers the strip's base sizes and where its strip view is (embedded in
 // the meeting window, in the second window, or in no window) with the
 // strip's present geometry, and takes the window events the registry
-// forwards. The strip view and its paging come with the video user-list
-// manager; until a strip view is set the answers are the zero rectangle and
-// NO, and those events change nothing.
+// forwards. The owner calls cleanUp before releasing it.
 
 #include "frame/layout/KXViewController.h"
 
+namespace ns {
+class View;
+class Window;
+}
+
+class KXUserListVideosMgr;
+
 class KXConfVideoThumbnailViewBarController : public KXViewController {
 public:
+    ~KXConfVideoThumbnailViewBarController() override;
+
+    // --- Lifecycle -------------------------------------------------------------------
+
+    // Makes the video user-list manager and its strip (createMgr).
+    void init();
+    void createMgr();
+    // Cleans up and releases the manager, takes the strip view out of its
+    // superview, then the base clean-up.
+    void cleanUp() override;
+    KXUserListVideosMgr* videosMgr() const { return videosMgr_.get(); }
+    // The manager lays the strip out again.
+    void relayoutUI() override;
+
+    // --- Commands passed to the manager ------------------------------------------------
+
+    void updateVideoUsers();
+    void toggleNoVideoUsers();
+    void cleanSelectedUser();
+    void cancelPinnedVideo();
+
     // The floating video panel's base size, and its large (vertical) size.
     static ns::Size getBaseViewSize() { return ns::Size(880, 110); }
     static ns::Size getBaseViewSizeLarge() { return ns::Size(244, 602); }
@@ -61,6 +89,7 @@ public:
 private:
     bool isEmbeddedIn(ns::Window* window) const;
 
+    ns::Ref<KXUserListVideosMgr> videosMgr_;
     ns::Size currentSingleVideoSize_;
     ns::Rect lastVideoRect_;
 };

@@ -224,8 +224,10 @@ void KXConfUIMgr::initUI()
             style->initUI();
     });
     step(s, "createMeetingViewMenuMgr", [this] { meetingViewMenuMgr_ = makeMgr<KLMeetingViewMenuMgr>(); });
-    step(s, "createThumbnailVideos",
-         [this] { thumbnailController_ = makeMgr<KXConfVideoThumbnailViewBarController>(); });
+    step(s, "createThumbnailVideos", [this] {
+        thumbnailController_ = makeMgr<KXConfVideoThumbnailViewBarController>();
+        thumbnailController_->init();
+    });
     step(s, "relayoutUI", [this] { relayoutUI(); });
     step(s, "createAlertManager", [this] { alertManager_ = makeMgr<KXAlertManager>(); });
     step(s, "createConfStyleHelper", [this] {

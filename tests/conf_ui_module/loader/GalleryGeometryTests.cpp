@@ -5,6 +5,7 @@
 #include "conf_ui_module/GeometryPrinting.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "ns/View.h"
@@ -229,6 +230,8 @@ TEST_F(GalleryGeometryTest, BaseGalleryRectAndSwitchButtonCaptions)
     ASSERT_NE(strip, nullptr);
     const double right = ns::maxX(layout()->getMainViewCurrentRect(window()));
     ASSERT_GT(right, 300);
+    ASSERT_NE(strip->view(), nullptr);
+    auto registryStrip = ns::protect(strip->view());
     auto stripView = ns::make<ns::View>(ns::Rect(0, 0, right, 120));
     window()->contentView()->addSubview(stripView);
     strip->setView(stripView);
@@ -238,7 +241,44 @@ TEST_F(GalleryGeometryTest, BaseGalleryRectAndSwitchButtonCaptions)
     strip->setLastVideoRect(ns::Rect(10, 5, right - 163, 90));
     EXPECT_FALSE(layout()->shouldShowTextForSwitchToGalleryButton(window()));
     stripView->removeFromSuperview();
-    strip->setView(nullptr);
+    strip->setView(registryStrip);
+}
+
+TEST_F(GalleryGeometryTest, WhereTheStripIsAndItsLastVideoInItsSuperview)
+{
+    startMeeting();
+    KXConfVideoThumbnailViewBarController* strip = registry()->thumbnailController();
+    ASSERT_NE(strip, nullptr);
+    // The registry's strip sits in the meeting window with the strip's frame.
+    EXPECT_TRUE(strip->isEmbed2MainWnd());
+    EXPECT_TRUE(strip->isThumbVideoOnMainWindow());
+    EXPECT_EQ(strip->getThumbViewCurrentRect(), layout()->getThumbViewResizingRect(window()));
+    ASSERT_NE(strip->view(), nullptr);
+    auto registryStrip = ns::protect(strip->view());
+
+    ns::View* mainView = main()->mainViewController()->view();
+    ASSERT_NE(mainView, nullptr);
+    auto stripView = ns::make<ns::View>(ns::Rect());
+    strip->setView(stripView);
+    // Not in any view: no place for its last video.
+    strip->setLastVideoRect(ns::Rect(100, 10, 160, 90));
+    EXPECT_EQ(strip->getLastVideoRectInContentView(), ns::Rect());
+    mainView->addSubview(stripView);
+    // A visible strip of zero frame is on the meeting window but not embedded.
+    EXPECT_FALSE(strip->isEmbed2MainWnd());
+    EXPECT_TRUE(strip->isThumbVideoOnMainWindow());
+    stripView->setFrame(ns::Rect(20, 0, 800, 110));
+    EXPECT_TRUE(strip->isEmbed2MainWnd());
+    EXPECT_FALSE(strip->isEmbed2AuxWnd());
+    EXPECT_EQ(strip->getThumbViewCurrentRect(), ns::Rect(20, 0, 800, 110));
+    EXPECT_EQ(layout()->getThumbViewCurrentRect(window()), ns::Rect(20, 0, 800, 110));
+    EXPECT_EQ(strip->getLastVideoRectInContentView().origin.x, 120);
+    // Hidden: neither.
+    stripView->setHidden(true);
+    EXPECT_FALSE(strip->isEmbed2MainWnd());
+    EXPECT_FALSE(strip->isThumbVideoOnMainWindow());
+    stripView->removeFromSuperview();
+    strip->setView(registryStrip);
 }
 
 } // namespace gallerygeometry

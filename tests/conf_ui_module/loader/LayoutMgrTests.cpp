@@ -7,6 +7,7 @@
 
 #include "frame/layout/KXConfView.h"
 #include "frame/layout/KXViewController.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
 #include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KLFitStatusWindow.h"
@@ -121,24 +122,40 @@ TEST_F(LayoutMgrTest, RegionsOfAWindowOf1200By700)
         const char* name;
         bool strip;
         bool wall;
+        bool embedded;
         ns::Rect active;
         ns::Rect sharing;
         ns::Rect buttons;
     };
     const Case cases[] = {
-        // The active video is pillar-boxed below the strip; the buttons ride
-        // over its top edge, short of the toolbar's top view and 10 points.
-        {"strip shown", true, false, {0, 110, 1200, 590}, {0, 110, 1200, 590}, {76, 3, 1038, 36}},
-        {"no strip", false, false, {0, 0, 1200, 700}, {0, 0, 1200, 700}, {0, 3, 1190, 36}},
+        // The active video is pillar-boxed below the strip; outside the
+        // window the strip leaves the buttons riding over the video's top
+        // edge, short of the toolbar's top view and 10 points.
+        {"strip shown", true, false, false, {0, 110, 1200, 590}, {0, 110, 1200, 590}, {76, 3, 1038, 36}},
+        {"no strip", false, false, false, {0, 0, 1200, 700}, {0, 0, 1200, 700}, {0, 3, 1190, 36}},
+        // Embedded in the window, the buttons sit just below the strip, or at
+        // the top bar's height when it shows no videos.
+        {"strip shown, embedded", true, false, true, {0, 110, 1200, 590}, {0, 110, 1200, 590}, {76, 115, 1048, 36}},
+        {"no strip, embedded", false, false, true, {0, 0, 1200, 700}, {0, 0, 1200, 700}, {0, 3, 1200, 36}},
         // The gallery docks the buttons in the corner.
-        {"gallery", true, true, {0, 0, 1200, 700}, {0, 0, 1200, 700}, {3, 3, 1190, 36}},
+        {"gallery", true, true, true, {0, 0, 1200, 700}, {0, 0, 1200, 700}, {3, 3, 1190, 36}},
     };
     startMeeting();
     auto w = windowWithContent(1200, 700);
+    ns::View* stripView = registry()->thumbnailController()->view();
+    ASSERT_NE(stripView, nullptr);
+    ns::View* stripParent = stripView->superview();
+    ASSERT_NE(stripParent, nullptr);
+    auto keepStrip = ns::protect(stripView);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         showStrip(c.strip);
         main()->setIsWallViewMode(c.wall);
+        if (!c.embedded)
+            stripView->removeFromSuperview();
+        else if (!stripView->superview())
+            stripParent->addSubview(keepStrip);
+        EXPECT_EQ(registry()->thumbnailController()->isEmbed2MainWnd(), c.embedded);
         EXPECT_EQ(layout()->getActiveViewResizingRect(w.get()), c.active);
         EXPECT_EQ(layout()->getSharingViewResizingRect(w.get()), c.sharing);
         EXPECT_EQ(layout()->getButtonsContainerViewResizingRect(w.get()), c.buttons);
