@@ -1,5 +1,6 @@
 #include "ControlFixture.h"
 
+#include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/LayoutManager.h"
@@ -156,6 +157,24 @@ TEST_F(TextViewTest, TheInsetPlacesTheContainerForHitTestingCaretAndDrawing)
     const double before = view->boundingRectForRange(Range{45, 0}).origin.y;
     view->setFrameSize({120, 200});
     EXPECT_GT(view->boundingRectForRange(Range{45, 0}).origin.y, before);
+}
+
+TEST_F(TextViewTest, TheSelectionIsFilledWithTheBackgroundOfTheSelectedTextAttributes)
+{
+    view->setDrawsBackground(false);
+    view->setString("hello");
+    view->setSelectedRange(Range{1, 3});
+    auto fills = payloadsOf<ns::DrawOp::FillRect>(*view);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].color->hexString(), ns::Color::selectedTextBackgroundColor()->hexString());
+
+    // Without a background colour the selection draws nothing of its own.
+    view->setSelectedTextAttributes({});
+    EXPECT_TRUE(payloadsOf<ns::DrawOp::FillRect>(*view).empty());
+    view->setSelectedTextAttributes(ns::Dict{{ns::BackgroundColorAttributeName, ns::Value(ns::Color::red())}});
+    fills = payloadsOf<ns::DrawOp::FillRect>(*view);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].color->hexString(), ns::Color::red()->hexString());
 }
 
 TEST_F(TextViewTest, UserEditsAskTheDelegateAndProgramEditsDoNot)

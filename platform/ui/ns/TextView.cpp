@@ -46,6 +46,7 @@ TextView::TextView(Rect frame)
     backgroundColor_ = Color::textBackgroundColor();
     typingAttributes_[FontAttributeName] = Value(font_);
     typingAttributes_[ForegroundColorAttributeName] = Value(textColor_);
+    selectedTextAttributes_[BackgroundColorAttributeName] = Value(Color::selectedTextBackgroundColor());
     layoutManager_->addTextContainer(textContainer_);
     storage_->addLayoutManager(layoutManager_);
     // The manager may outlive the view (whoever keeps the storage keeps
@@ -133,6 +134,12 @@ void TextView::changeSelection(Range range, bool ownEdit)
 }
 
 // Attributes of typed text -----------------------------------------------------------------------------------
+
+void TextView::setSelectedTextAttributes(Dict attributes)
+{
+    selectedTextAttributes_ = std::move(attributes);
+    setNeedsDisplay(true);
+}
 
 void TextView::setTypingAttributes(Dict attributes)
 {
@@ -338,8 +345,9 @@ void TextView::drawRect(Rect dirtyRect)
     const size_t n = text->length();
     const bool focused = isFirstResponderOfWindow();
 
-    if (selection_.length > 0 && focused) {
-        context->setFillColor(Color::selectedTextBackgroundColor());
+    auto selectionColor = valueFor(selectedTextAttributes_, BackgroundColorAttributeName).objectAs<Color>();
+    if (selection_.length > 0 && focused && selectionColor) {
+        context->setFillColor(selectionColor);
         // One box per line, so that a selection over lines follows them.
         std::vector<Range> parts;
         shown.manager->enumerateLineFragments(selection_, [&](Rect, Rect, Range line, bool&) {

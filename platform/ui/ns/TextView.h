@@ -163,6 +163,11 @@ public:
     void setDrawsBackground(bool on) { drawsBackground_ = on; }
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    // How a selection shows while the view has the focus: its background
+    // colour fills the selected text (no background colour: nothing is
+    // drawn for the selection).
+    const Dict& selectedTextAttributes() const { return selectedTextAttributes_; }
+    void setSelectedTextAttributes(Dict attributes);
     // The attributes typed text takes. Attachments and links are never
     // typed: those keys are dropped.
     const Dict& typingAttributes() const { return typingAttributes_; }
@@ -363,6 +368,7 @@ private:
     Range selection_;
     size_t anchor_ = 0;  // the fixed end when a selection is extended
     Dict typingAttributes_;
+    Dict selectedTextAttributes_;
     Range marked_{NotFound, 0};
     size_t markStart_ = 0;            // where the composition began
     Ref<AttributedString> markOriginal_;  // what the composition replaced
