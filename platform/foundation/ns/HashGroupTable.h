@@ -43,7 +43,7 @@ public:
     template <class IsKey>
     uint32_t& findOrAdd(uint64_t hash, IsKey isKey)
     {
-        if ((count_ + 1) * 5 > slots_.size() * 4)
+        if ((count_ + 1) * 2 > slots_.size())
             grow();
         const uint32_t t = tag(hash);
         for (size_t i = home(t);; i = (i + 1) & mask()) {
