@@ -235,6 +235,27 @@ TEST_F(GraphicsContextTest, ClipsAreKeptInBaseSpaceAndIntersect)
     EXPECT_FALSE(context->state().clipBounds());
 }
 
+TEST_F(GraphicsContextTest, AClipOpKeepsItsPathInUserSpaceApartFromTheCallersPath)
+{
+    auto path = ns::BezierPath::withOvalInRect(ns::Rect(0, 0, 4, 4));
+    context->clipToPath(*path);
+    path->appendRect(ns::Rect(30, 30, 1, 1));  // after the fact: not recorded
+    context->translate(10, 20);
+    context->clipToRect(ns::Rect(1, 1, 2, 2));
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+
+    const auto clips = context->payloadsOf<ns::DrawOp::Clip>();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0].path->pathDescription(), "oval {{0, 0}, {4, 4}}");
+    EXPECT_EQ(clips[1].path->pathDescription(), "rect {{1, 1}, {2, 2}}");
+    ASSERT_FALSE(context->ops().empty());
+    const auto& inForce = context->ops().back().state.clip;
+    ASSERT_EQ(inForce.size(), 2u);
+    EXPECT_EQ(inForce[0]->bounds(), ns::Rect(0, 0, 4, 4));
+    EXPECT_EQ(inForce[1]->bounds(), ns::Rect(11, 21, 2, 2));
+    EXPECT_EQ(clips[1].path->bounds(), ns::Rect(1, 1, 2, 2));
+}
+
 TEST_F(GraphicsContextTest, DynamicColoursAreRecordedAsTheyLookedWhenDrawn)
 {
     auto pair = ns::Color::dynamic(ns::Color::fromHex(0xFFFFFF), ns::Color::fromHex(0x232333));

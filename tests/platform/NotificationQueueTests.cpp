@@ -93,6 +93,46 @@ TEST_F(NotificationQueueTest, DequeueRemovesMatchingNotificationsOfBothStyles)
     EXPECT_EQ(posted, (std::vector<std::string>{"B:s1"}));
 }
 
+TEST_F(NotificationQueueTest, ALongBurstCoalescesEachKeyAndKeepsTheOrder)
+{
+    // Enough names for the indexes to grow several times, with duplicates
+    // queued without coalescing so that matches come in groups.
+    constexpr int kNames = 3000;
+    auto name = [](int i) { return "n" + std::to_string(i); };
+    std::vector<std::string> survivors;
+    for (int i = 0; i < kNames; ++i) {
+        queue.enqueueNotification(ns::Notification(name(i), s1.get()), ns::PostingStyle::ASAP, 0);
+        queue.enqueueNotification(ns::Notification(name(i), s2.get()), ns::PostingStyle::ASAP, 0);
+        queue.enqueueNotification(ns::Notification(name(i), s1.get()), ns::PostingStyle::ASAP, 0);
+        if (i % 3 == 1)
+            survivors.insert(survivors.end(), {name(i) + ":s1", name(i) + ":s1"});
+        if (i % 3 == 2)
+            survivors.push_back(name(i) + ":s2");
+    }
+    const ns::Dict fresh{{"v", "new"}};
+    for (int i = 0; i < kNames; ++i) {
+        switch (i % 3) {
+        case 0:  // all three go, the new one joins the end
+            queue.enqueueNotification(ns::Notification(name(i), s1.get(), fresh), ns::PostingStyle::ASAP,
+                                      ns::NotificationCoalescing::OnName);
+            survivors.push_back(name(i) + ":s1:new");
+            break;
+        case 1:  // only the pair's one goes
+            queue.enqueueNotification(ns::Notification(name(i), s2.get(), fresh), ns::PostingStyle::ASAP);
+            survivors.push_back(name(i) + ":s2:new");
+            break;
+        default:  // both of the pair go
+            queue.dequeueNotificationsMatching(ns::Notification(name(i), s1.get()),
+                                               ns::NotificationCoalescing::OnName |
+                                                   ns::NotificationCoalescing::OnSender);
+        }
+    }
+    EXPECT_EQ(queue.queuedCount(), survivors.size());
+    runUntilIdle();
+    EXPECT_EQ(posted, survivors);
+    EXPECT_EQ(queue.queuedCount(), 0u);
+}
+
 TEST_F(NotificationQueueTest, AsapPostsAtTheEndOfThePassInWhichItWasQueued)
 {
     center.addObserver(observer.get(), "A", nullptr, [this](const ns::Notification&) {

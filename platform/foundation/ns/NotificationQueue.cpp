@@ -113,6 +113,7 @@ void NotificationQueue::add(const Notification& notification, uint64_t nameHash,
     } else {
         slot = uint32_t(entries_.size());
         entries_.emplace_back();
+        sideLinks_.emplace_back();
         slotStates_.push_back(0);
     }
     Entry& entry = entries_[slot];
@@ -132,6 +133,11 @@ void NotificationQueue::add(const Notification& notification, uint64_t nameHash,
     sweep(s);
 }
 
+NotificationQueue::Link& NotificationQueue::linkOf(uint32_t slot, Key key)
+{
+    return key == ByPair ? entries_[slot].pairLink : sideLinks_[slot][key - 1];
+}
+
 void NotificationQueue::index(uint32_t slot, Key key)
 {
     Entry& entry = entries_[slot];
@@ -139,23 +145,24 @@ void NotificationQueue::index(uint32_t slot, Key key)
     const Object* sender = entry.notification.object();
     uint32_t& head = groups_[key].findOrAdd(keyHash(key, entry.nameHash, sender),
                                             [&](uint32_t other) { return hasKey(key, other, name, sender); });
-    entry.links[key] = {kNone, head};
+    linkOf(slot, key) = {kNone, head};
     if (head != kNone)
-        entries_[head].links[key].prev = slot;
+        linkOf(head, key).prev = slot;
     head = slot;
 }
 
 void NotificationQueue::unindex(uint32_t slot, Key key)
 {
     Entry& entry = entries_[slot];
-    const Link link = entry.links[key];
+    Link& own = linkOf(slot, key);
+    const Link link = own;
+    own = {};
     if (link.prev != kNone)
-        entries_[link.prev].links[key].next = link.next;
+        linkOf(link.prev, key).next = link.next;
     else
         groups_[key].replaceHead(keyHash(key, entry.nameHash, entry.notification.object()), slot, link.next);
     if (link.next != kNone)
-        entries_[link.next].links[key].prev = link.prev;
-    entry.links[key] = {};
+        linkOf(link.next, key).prev = link.prev;
 }
 
 Notification NotificationQueue::take(uint32_t slot)
@@ -221,11 +228,11 @@ void NotificationQueue::dequeueMatching(const Notification& notification, uint64
     if (slot == kNone)
         return;
     // Moved out before they are destroyed: a dying sender may enqueue again.
-    uint32_t next = entries_[slot].links[key].next;
+    uint32_t next = linkOf(slot, key).next;
     Notification first = take(slot);
     std::vector<Notification> more;
     for (slot = next; slot != kNone; slot = next) {
-        next = entries_[slot].links[key].next;
+        next = linkOf(slot, key).next;
         more.push_back(take(slot));
     }
 }
@@ -272,6 +279,7 @@ void NotificationQueue::dropQueued()
     // Destroyed once the queue is empty: a dying sender may enqueue again.
     auto entries = std::move(entries_);
     entries_.clear();
+    sideLinks_.clear();
     slotStates_.clear();
     freeSlots_.clear();
     for (auto& order : order_)

@@ -92,10 +92,14 @@ private:
         uint32_t prev = kNone;
         uint32_t next = kNone;
     };
-    struct Entry {
+    // Two cache lines on a line boundary, holding what coalescing on the
+    // pair reads and writes: matching it and taking it out cost one fetch of
+    // one line pair. The links by name alone and sender alone, rarely kept,
+    // live apart (sideLinks_).
+    struct alignas(64) Entry {
         Notification notification;
         uint64_t nameHash = 0;
-        std::array<Link, KeyCount> links;
+        Link pairLink;
         PostingStyle style = PostingStyle::ASAP;
         RunLoopMode modes = RunLoopMode::Default;
     };
@@ -113,6 +117,7 @@ private:
 
     void add(const Notification& notification, uint64_t nameHash, PostingStyle style, RunLoopMode modes);
     void dequeueMatching(const Notification& notification, uint64_t nameHash, unsigned coalesceMask);
+    Link& linkOf(uint32_t slot, Key key);
     void index(uint32_t slot, Key key);
     void unindex(uint32_t slot, Key key);
     // Frees the slot and hands back its notification, to be destroyed once
@@ -127,6 +132,8 @@ private:
     NotificationCenter* center_;
     Ref<NotificationCenter> centerRef_;
     std::vector<Entry> entries_;
+    // Per slot, its links by name alone and by sender alone.
+    std::vector<std::array<Link, KeyCount - 1>> sideLinks_;
     // Per slot, its generation times two plus one while queued. The
     // generation is bumped when the slot is freed, so that the order's stale
     // records are told from the slot's next occupant; kept apart from the

@@ -128,7 +128,7 @@ Ref<BezierPath> BezierPath::withRect(const Rect& r)
 {
     auto path = create();
     path->appendRect(r);
-    path->beginShape("rect " + toString(r));
+    path->beginShape({Shape::Kind::Rect, r});
     return path;
 }
 
@@ -136,7 +136,7 @@ Ref<BezierPath> BezierPath::withOvalInRect(const Rect& r)
 {
     auto path = create();
     path->appendOvalInRect(r);
-    path->beginShape("oval " + toString(r));
+    path->beginShape({Shape::Kind::Oval, r});
     return path;
 }
 
@@ -144,7 +144,7 @@ Ref<BezierPath> BezierPath::withRoundedRect(const Rect& r, double xRadius, doubl
 {
     auto path = create();
     path->appendRoundedRect(r, xRadius, yRadius);
-    path->beginShape("roundedRect " + toString(r) + " " + str::fromDouble(xRadius) + " " + str::fromDouble(yRadius));
+    path->beginShape({Shape::Kind::RoundedRect, r, xRadius, yRadius});
     return path;
 }
 
@@ -171,14 +171,14 @@ Ref<BezierPath> BezierPath::copy() const
     return path;
 }
 
-void BezierPath::beginShape(std::string description)
+void BezierPath::beginShape(const Shape& shape)
 {
-    shape_ = std::move(description);
+    shape_ = shape;
 }
 
 void BezierPath::append(PathElement e)
 {
-    shape_.clear();
+    shape_ = {};
     elements_.push_back(e);
 }
 
@@ -305,6 +305,7 @@ void BezierPath::relativeCurveTo(const Point& end, const Point& control1, const 
 
 void BezierPath::appendRect(const Rect& r)
 {
+    elements_.reserve(elements_.size() + 5);
     moveTo({minX(r), minY(r)});
     lineTo({maxX(r), minY(r)});
     lineTo({maxX(r), maxY(r)});
@@ -421,7 +422,7 @@ void BezierPath::appendPath(const BezierPath& other)
 void BezierPath::removeAllPoints()
 {
     elements_.clear();
-    shape_.clear();
+    shape_ = {};
     hasCurrent_ = false;
     closedSubpath_ = false;
     current_ = subpathStart_ = {};
@@ -436,7 +437,7 @@ void BezierPath::transform(const AffineTransform& t)
     }
     current_ = t.transformPoint(current_);
     subpathStart_ = t.transformPoint(subpathStart_);
-    shape_.clear();
+    shape_ = {};
 }
 
 void BezierPath::setLineDash(std::vector<double> pattern, double phase)
@@ -538,10 +539,26 @@ bool BezierPath::containsPoint(const Point& p) const
     return winding_ == WindingRule::EvenOdd ? (winding % 2) != 0 : winding != 0;
 }
 
+std::string BezierPath::shapeDescription() const
+{
+    switch (shape_.kind) {
+    case Shape::Kind::None:
+        break;
+    case Shape::Kind::Rect:
+        return "rect " + toString(shape_.rect);
+    case Shape::Kind::Oval:
+        return "oval " + toString(shape_.rect);
+    case Shape::Kind::RoundedRect:
+        return "roundedRect " + toString(shape_.rect) + " " + str::fromDouble(shape_.xRadius) + " " +
+               str::fromDouble(shape_.yRadius);
+    }
+    return {};
+}
+
 std::string BezierPath::pathDescription() const
 {
-    if (!shape_.empty())
-        return shape_;
+    if (shape_.kind != Shape::Kind::None)
+        return shapeDescription();
     std::string out;
     for (const auto& e : elements_) {
         if (!out.empty())

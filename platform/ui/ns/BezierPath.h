@@ -129,7 +129,7 @@ public:
     bool containsPoint(const Point& p) const;
     // "rect {{…}}", "oval {{…}}", "roundedRect {{…}} 4 4", or empty when the
     // path is not (any more) a single shape.
-    const std::string& shapeDescription() const { return shape_; }
+    std::string shapeDescription() const;
     // The shape description, else the elements as "M x y L x y C … Z".
     std::string pathDescription() const;
 
@@ -151,7 +151,16 @@ private:
     void append(PathElement e);
     // Moves to p when there is no current point (true: nothing else to do).
     bool startsSubpathInstead(const Point& p);
-    void beginShape(std::string description);
+    // The shape helper that made the path, described only when asked:
+    // recording copies paths often, and their descriptions are rarely read.
+    struct Shape {
+        enum class Kind : uint8_t { None, Rect, Oval, RoundedRect };
+        Kind kind = Kind::None;
+        Rect rect;
+        double xRadius = 0;
+        double yRadius = 0;
+    };
+    void beginShape(const Shape& shape);
 
     std::vector<PathElement> elements_;
     LineStyle style_;
@@ -160,7 +169,7 @@ private:
     Point subpathStart_;
     bool hasCurrent_ = false;
     bool closedSubpath_ = false;  // a close was the last element
-    std::string shape_;
+    Shape shape_;
 };
 
 } // namespace ns

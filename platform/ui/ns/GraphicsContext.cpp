@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace ns {
@@ -419,16 +420,27 @@ void GraphicsContext::rotateByDegrees(double degrees)
 
 void GraphicsContext::clipToPath(const BezierPath& path)
 {
-    DrawOp::State state = currentOpState();
-    auto inBase = path.copy();
-    inBase->transform(state_.transform);
-    state_.clip.push_back(std::move(inBase));
-    record(std::move(state), DrawOp::Clip{path.copy(), path.windingRule()});
+    clipWith(path.copy());
 }
 
 void GraphicsContext::clipToRect(const Rect& r)
 {
-    clipToPath(*BezierPath::withRect(r));
+    clipWith(BezierPath::withRect(r));
+}
+
+void GraphicsContext::clipWith(Ref<BezierPath> path)
+{
+    DrawOp::State state = currentOpState();
+    // Recorded paths are never changed, so the op and the state may share
+    // one when no transform moves it into base space.
+    Ref<BezierPath> inBase = path;
+    if (!state_.transform.isIdentity()) {
+        inBase = path->copy();
+        inBase->transform(state_.transform);
+    }
+    state_.clip.push_back(std::move(inBase));
+    const WindingRule winding = path->windingRule();
+    record(std::move(state), DrawOp::Clip{std::move(path), winding});
 }
 
 void GraphicsContext::setClipPath(const BezierPath& path)
@@ -600,6 +612,11 @@ std::vector<DrawOp> GraphicsContext::opsOfKind(DrawOp::Kind kind) const
             out.push_back(std::move(op));
     }
     return out;
+}
+
+std::vector<DrawOp> GraphicsContext::takeOps()
+{
+    return std::exchange(ops_, {});
 }
 
 void GraphicsContext::clearOps()

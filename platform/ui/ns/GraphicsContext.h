@@ -337,12 +337,16 @@ public:
         return out;
     }
     void clearOps();
+    // Hands the top-level ops over, leaving the list empty.
+    std::vector<DrawOp> takeOps();
     // Appends recorded ops as they are (an image copying its content).
     void appendOps(const std::vector<DrawOp>& ops);
     std::string dump() const;
 
 private:
     DrawOp::State currentOpState() const;
+    // Clips to a path that nothing else holds.
+    void clipWith(Ref<BezierPath> path);
     void record(DrawOp::State state, DrawOp::Payload payload);
     void record(DrawOp op);
 

@@ -839,7 +839,7 @@ void View::recordOwnDrawing(Rect dirty)
     const auto& ops = context->ops();
     const auto* group = ops.empty() ? nullptr : ops.back().as<DrawOp::Group>();
     const bool painted = group && !group->children.empty();
-    drawing_ = std::make_shared<const std::vector<DrawOp>>(painted ? ops : std::vector<DrawOp>{});
+    drawing_ = std::make_shared<const std::vector<DrawOp>>(painted ? context->takeOps() : std::vector<DrawOp>{});
 }
 
 void View::replayOwnDrawing(GraphicsContext* context) const
