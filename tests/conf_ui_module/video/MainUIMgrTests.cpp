@@ -11,6 +11,9 @@
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
 
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLFitBar.h"
+
 #include "ns/View.h"
 
 namespace confuitest {
@@ -152,6 +155,53 @@ TEST_F(MainUIMgrTest, MonitorRunsEveryTwentySecondsAfterReady)
     const size_t before = clock->handlerCount();
     meetingReady();
     EXPECT_EQ(clock->handlerCount(), before + 1);
+}
+
+TEST_F(MainUIMgrTest, FullScreenRoundTripIsToldToTheMainWindowModule)
+{
+    auto bridge = ns::make<BridgeRecorder>();
+    KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridge);
+    startReadyMeeting();
+    auto windowEvents = [&bridge] {
+        std::vector<int> out;
+        for (const auto& event : bridge->events) {
+            if (event.type == 8)
+                out.push_back(event.subType);
+        }
+        return out;
+    };
+    main()->toggleFullScreen();
+    runFor(2);
+    ASSERT_TRUE(main()->isFullScreen());
+    main()->toggleFullScreen();
+    runFor(2);
+    EXPECT_FALSE(main()->isFullScreen());
+    EXPECT_EQ(windowEvents(), (std::vector<int>{10, 11}));
+
+    // While the second window stays in full screen, leaving is not told.
+    auto aux = ns::make<KLAuxUIMgr>();
+    aux->setIsFullScreen(true);
+    registry()->setAuxUIMgr(aux);
+    main()->toggleFullScreen();
+    runFor(2);
+    main()->toggleFullScreen();
+    runFor(2);
+    EXPECT_EQ(windowEvents(), (std::vector<int>{10, 11, 10}));
+    registry()->setAuxUIMgr(nullptr);
+}
+
+TEST_F(MainUIMgrTest, ShareBarsAreTheMeetingWindowsOwn)
+{
+    startMeeting();
+    ASSERT_NE(main()->receiveShareFitBar(), nullptr);
+    EXPECT_EQ(main()->receiveShareFitBar()->type(), 2);
+    EXPECT_EQ(main()->receiveShareFitBar()->parentWindow(), window());
+    ASSERT_NE(main()->receiveAudioFitBar(), nullptr);
+    EXPECT_EQ(main()->receiveAudioFitBar()->type(), 3);
+    ASSERT_NE(main()->sendingFitBar(), nullptr);
+    EXPECT_TRUE(main()->sendingFitBar()->isSharing());
+    // No status window yet.
+    EXPECT_EQ(main()->fitWindow(), nullptr);
 }
 
 } // namespace mainuimgr
