@@ -22,10 +22,13 @@
 #include "ns/Window.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
 constexpr int kViewPortTypeVideo = 2;
+constexpr const char* kPinActionCategory = "Click Video Menu";
+constexpr const char* kPinAction = "Pin Video";
 
 KLMainUIMgr* activeFrameMainUIMgr()
 {
@@ -280,6 +283,59 @@ void KXConfVideoActiveFrameViewController::destroyAllRenders()
 {
     if (videoView_)
         videoView_->destroyRender();
+}
+
+// --- Pinning -------------------------------------------------------------------------------
+
+namespace {
+
+KLPinVideoMgr* activeFramePinMgr()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->pinVideoMgr() : nullptr;
+}
+
+// The recording shows the new layout, and the action is logged.
+void activeFramePinned()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto record = ns::protect(registry ? registry->recordMgr() : nullptr))
+        record->setRecordContent(0);
+    KXConfHelper::sharedConfHelper()->logClientAction(kPinActionCategory, kPinAction, std::string());
+}
+
+} // namespace
+
+void KXConfVideoActiveFrameViewController::onLockVideoByUserId(uint32_t userId)
+{
+    if (KXConfHelper::sharedConfHelper()->isUserLocked(int(userId)))
+        return;
+    auto protect = ns::protect(this);
+    if (auto pin = ns::protect(activeFramePinMgr()))
+        pin->pinToFocusWnd(userId);
+    activeFramePinned();
+}
+
+void KXConfVideoActiveFrameViewController::onUnlockVideoByUserId(uint32_t)
+{
+    auto protect = ns::protect(this);
+    if (KXConfHelper::sharedConfHelper()->getUserCount() >= 2) {
+        if (auto pin = ns::protect(activeFramePinMgr()))
+            pin->unpinFoucsWnd();
+    }
+    activeFramePinned();
+}
+
+void KXConfVideoActiveFrameViewController::onLockVideoFor2ndScreenByUserId(uint32_t userId)
+{
+    if (auto pin = ns::protect(activeFramePinMgr()))
+        pin->pinToAuxWnd(userId);
+}
+
+void KXConfVideoActiveFrameViewController::onUnlockVideoFor2ndScreenByUserId(uint32_t)
+{
+    if (auto pin = ns::protect(activeFramePinMgr()))
+        pin->unpinAuxWnd();
 }
 
 void KXConfVideoActiveFrameViewController::windowDidMove()

@@ -82,6 +82,17 @@ public:
     void refreshWatermark();
     void destroyAllRenders();
 
+    // --- Pinning from the video's menu ---------------------------------------------------
+
+    // Pins the participant unless pinned already; the recording's content
+    // is reset and the action logged.
+    void onLockVideoByUserId(uint32_t userId);
+    // Unpins when others are in the meeting; the recording's content is
+    // reset and the action logged either way.
+    void onUnlockVideoByUserId(uint32_t userId);
+    void onLockVideoFor2ndScreenByUserId(uint32_t userId);
+    void onUnlockVideoFor2ndScreenByUserId(uint32_t userId);
+
     // --- Window events ---------------------------------------------------------------------
 
     void windowWillMove() {}
