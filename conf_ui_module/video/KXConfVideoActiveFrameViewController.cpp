@@ -14,6 +14,7 @@
 #include "video/KXConfVideoActiveViewItem.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoRender.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxVideoAPI.h"
@@ -152,7 +153,16 @@ void KXConfVideoActiveFrameViewController::activeVideoChangedByUserId(uint32_t u
     auto protect = ns::protect(this);
     updateActiveVideoID(userId);
     startActiveVideo();
+    updateFloatingWindowVideo();
     forceUpdateAllVideos(4);
+}
+
+void KXConfVideoActiveFrameViewController::updateFloatingWindowVideo()
+{
+    if (!isInMainWindow())
+        return;
+    if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
+        strip->updateFloatVideoUser();
 }
 
 void KXConfVideoActiveFrameViewController::updateActiveVideoID(uint32_t userId)

@@ -55,6 +55,8 @@ public:
     // A new active speaker: stored in the video manager, then shown.
     void activeVideoChangedByUserId(uint32_t userId);
     void updateActiveVideoID(uint32_t userId);
+    // In the meeting window, the floating single video follows the speaker.
+    void updateFloatingWindowVideo();
     void setUserID(uint32_t userId);
     uint32_t getDisplayingUserID() const override;
 

@@ -4,6 +4,7 @@
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "frame/entry/KLTimerMgr.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
@@ -202,6 +203,26 @@ TEST_F(MainUIMgrTest, ShareBarsAreTheMeetingWindowsOwn)
     EXPECT_TRUE(main()->sendingFitBar()->isSharing());
     // No status window yet.
     EXPECT_EQ(main()->fitWindow(), nullptr);
+}
+
+TEST_F(MainUIMgrTest, TheStripFollowsTheSpeakerAndTheThumbnailList)
+{
+    startReadyMeeting();
+    recordRefreshes();
+    speaker(kAnn);
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"strip floating"}));
+    // The strip's status is refreshed only when the thumbnail list comes or
+    // goes.
+    KXConfVideoMainViewController* root = main()->mainViewController();
+    root->updateMainViewContents();
+    refreshes.calls.clear();
+    root->updateMainViewContents();
+    EXPECT_TRUE(refreshes.calls.empty());
+    const bool listShown = KXConfHelper::sharedConfHelper()->canShowThumbnailVideoList();
+    ASSERT_TRUE(listShown);
+    core().setAnswer("IRnxConfContext", 0, 224, 1);
+    root->updateMainViewContents();
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"strip status"}));
 }
 
 } // namespace mainuimgr
