@@ -1,8 +1,23 @@
 #include "video/KLPinVideoMgr.h"
 
 #include "frame/helpers/KLConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "video/KXConfVideoActiveFrameViewController.h"
 
+#include "core/IRnxConfMgrAPI.h"
+#include "core/IRnxUser.h"
 #include "core/IRnxVideoAPI.h"
+
+namespace {
+
+bool pinVideoMgrIsDualMode()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry && registry->isDualMode();
+}
+
+} // namespace
 
 bool KLPinVideoMgr::isSelectedUser(uint32_t userId) const
 {
@@ -14,4 +29,54 @@ bool KLPinVideoMgr::isSecSelectedUser(uint32_t userId) const
 {
     IRnxVideoAPI* video = KLConfHelper::getVideoApi();
     return video && video->IsUserPinnedFor2ndScreen(userId) != 0;
+}
+
+bool KLPinVideoMgr::canPinVideoByUserId(uint32_t userId) const
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    IRnxUser* user = api ? api->GetUserById(userId) : nullptr;
+    if (!user || user->IsPureCallInUser() != 0)
+        return false;
+    if (isSelectedUser(userId))
+        return true;
+    const RnxUserVideoStatus* status = user->GetVideoStatus();
+    return status && status->isSending != 0;
+}
+
+void KLPinVideoMgr::pinToFocusWnd(uint32_t userId)
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    if (!video || !canPinVideoByUserId(userId))
+        return;
+    auto protect = ns::protect(this);
+    video->PinUser(1, userId);
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto active = ns::protect(main ? main->activeVideoController() : nullptr))
+        active->startActiveVideo();
+}
+
+void KLPinVideoMgr::unpinFoucsWnd()
+{
+    click2Switch_ = false;
+    if (IRnxVideoAPI* video = KLConfHelper::getVideoApi())
+        video->PinUser(0, 0);
+    showUnlockBtnOnMainWnd(false);
+}
+
+void KLPinVideoMgr::pinToAuxWnd(uint32_t userId)
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!video || !api || !api->GetUserById(userId) || !pinVideoMgrIsDualMode() || isSecSelectedUser(userId))
+        return;
+    video->PinUserFor2ndScreen(1, userId);
+}
+
+void KLPinVideoMgr::unpinAuxWnd()
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    if (!video || !pinVideoMgrIsDualMode())
+        return;
+    video->PinUserFor2ndScreen(0, 0);
+    showUnlockBtnOnAuxWnd(false);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // KLPinVideoMgr: pinned and spotlighted videos, created by the registry and
-// released at teardown without a clean-up call. So far it answers whether a
-// participant is pinned (from the core) and keeps whether the unpin button
-// of each meeting window should show; pinning itself and the button views
-// come with the video views.
+// released at teardown without a clean-up call. It answers whether a
+// participant is pinned, pins and unpins through the core (which keeps who
+// is pinned and then shows that participant as the window's large video),
+// and keeps whether the unpin button of each meeting window should show.
+// The spotlight, the click-to-switch swap of a two-person meeting and the
+// floating window as pinning focus come with the gallery and the strip.
 
 #include "ns/Object.h"
 
@@ -15,6 +17,23 @@ public:
     // without the video interface.
     bool isSelectedUser(uint32_t userId) const;
     bool isSecSelectedUser(uint32_t userId) const;
+    // The participant is in the meeting, not on the telephone only, and
+    // sends video or is pinned already.
+    bool canPinVideoByUserId(uint32_t userId) const;
+
+    // --- Pinning ------------------------------------------------------------------
+
+    // Pins the participant as the main window's large video, which then
+    // shows it; nothing without the video interface or when the participant
+    // may not be pinned.
+    void pinToFocusWnd(uint32_t userId);
+    // Unpins the main window's video (leaving the click-to-switch swap) and
+    // hides its unpin button.
+    void unpinFoucsWnd();
+    // In dual mode: pins on the second window unless already pinned there;
+    // unpins it and hides its unpin button.
+    void pinToAuxWnd(uint32_t userId);
+    void unpinAuxWnd();
 
     // Whether the unpin button of the main / second window should show.
     void showUnlockBtnOnMainWnd(bool show) { unlockBtnOnMainWnd_ = show; }

@@ -6,6 +6,8 @@
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/Screen.h"
+#include "ns/String.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr double kBadgeHeight = 20;
 constexpr double kBadgeAlpha = 0.7;
+constexpr double kConfidentialWaterMarkAngle = 30;
 
 ns::Ref<KXConfImageMgr>& instance()
 {
@@ -164,8 +167,95 @@ ns::Ref<ns::Image> KXConfImageMgr::getImageRepFromString(const std::string& text
     });
 }
 
+ns::Size KXConfImageMgr::getMaxScreenSize()
+{
+    ns::Size widest;
+    for (const auto& screen : ns::Screen::screens()) {
+        const ns::Size size = screen->frame().size;
+        if (size.width > widest.width)
+            widest = ns::Size(float(size.width), float(size.height));
+    }
+    return widest;
+}
+
+ns::Ref<ns::Image> KXConfImageMgr::getConfidentialWaterMarkWithString(const std::string& text, ns::Rect)
+{
+    if (text.empty())
+        return nullptr;
+    if (auto it = confidentialWaterMarkDictionary_.find(text); it != confidentialWaterMarkDictionary_.end())
+        return it->second;
+    const size_t length = ns::str::utf16Length(text);
+    const double fontSize = std::clamp(80.0 * double(10 / std::max<size_t>(length, 1)), 24.0, 256.0);
+    auto style = ns::ParagraphStyle::defaultStyle();
+    style->alignment = ns::TextAlignment::Natural;
+    style->lineBreakMode = ns::LineBreakMode::TruncatingTail;
+    auto string = ns::AttributedString::create(
+        text, ns::Dict{{ns::FontAttributeName, ns::Font::boldSystemFont(fontSize)},
+                       {ns::ForegroundColorAttributeName, ns::Color::rgb(0.2f, 0.3f, 0.4f, 0.8f)},
+                       {ns::StrokeColorAttributeName, ns::Color::white(1, 0.5)},
+                       {ns::StrokeWidthAttributeName, 3.0},
+                       {ns::ParagraphStyleAttributeName, style}});
+    ns::Size field = string->size();
+    field.width = std::min(field.width, getMaxScreenSize().width);
+    const ns::Size container(0.9 * field.width + field.height, 0.5 * field.width + field.height);
+    // The field sits centred in the container and turns about its centre.
+    const double centreX = float(container.width) * 0.5f;
+    const double centreY = float(container.height) * 0.5f;
+    ns::Ref<ns::Image> picture =
+        ns::Image::withSize(container, false, [string, field, centreX, centreY](const ns::Rect&) {
+            ns::GraphicsContext* context = ns::GraphicsContext::current();
+            if (!context)
+                return false;
+            context->saveGraphicsState();
+            context->translate(centreX, centreY);
+            context->rotateByDegrees(kConfidentialWaterMarkAngle);
+            string->drawInRect(ns::Rect(-field.width * 0.5, -field.height * 0.5, field.width, field.height));
+            context->restoreGraphicsState();
+            return true;
+        });
+    if (picture)
+        confidentialWaterMarkDictionary_[text] = picture;
+    return picture;
+}
+
+ns::Ref<ns::Image> KXConfImageMgr::getStretchImage(const ns::Image* image, double leftCapWidth, double middleWidth,
+                                                   double rightCapWidth)
+{
+    if (!image || !image->isValid())
+        return nullptr;
+    const double total = leftCapWidth + middleWidth + rightCapWidth;
+    const ns::Size size = image->size();
+    if (leftCapWidth < 0 || middleWidth < 0 || rightCapWidth < 0 || total < 0 || size.height < 0)
+        return nullptr;
+    const double centre = std::trunc(size.width - leftCapWidth - rightCapWidth);
+    if (centre < 0 || total <= 0)
+        return nullptr;
+    auto source = ns::protect(image);
+    const double h = size.height;
+    const double sourceWidth = size.width;
+    // The caps keep their width; the image's middle is stretched between them.
+    return ns::Image::withSize(ns::Size(total, h), false,
+                               [source, h, sourceWidth, leftCapWidth, rightCapWidth, centre, total](const ns::Rect&) {
+                                   if (leftCapWidth > 0)
+                                       source->drawInRect(ns::Rect(0, 0, leftCapWidth, h),
+                                                          ns::Rect(0, 0, leftCapWidth, h),
+                                                          ns::CompositingOperation::SourceOver, 1.0);
+                                   const double middle = total - leftCapWidth - rightCapWidth;
+                                   if (centre > 0 && middle > 0)
+                                       source->drawInRect(ns::Rect(leftCapWidth, 0, middle, h),
+                                                          ns::Rect(leftCapWidth, 0, centre, h),
+                                                          ns::CompositingOperation::SourceOver, 1.0);
+                                   if (rightCapWidth > 0)
+                                       source->drawInRect(ns::Rect(total - rightCapWidth, 0, rightCapWidth, h),
+                                                          ns::Rect(sourceWidth - rightCapWidth, 0, rightCapWidth, h),
+                                                          ns::CompositingOperation::SourceOver, 1.0);
+                                   return true;
+                               });
+}
+
 void KXConfImageMgr::cleanUp()
 {
+    confidentialWaterMarkDictionary_.clear();
     mutedIconImage_.reset();
     mutedTeleIconImage_.reset();
     waterMark_.reset();

@@ -1,14 +1,17 @@
 #pragma once
 // KXConfImageMgr: the module-wide cache and factory of the small pictures
 // drawn over video: the muted-microphone marks, the network-quality marks,
-// the watermark and a participant's name as a picture. Images load from the
+// the watermark, a participant's name as a picture and the confidential
+// watermark. Images load from the
 // image resources on first use; the registry calls cleanUp when the meeting
 // UI is torn down, after which they load again on demand. A "representation"
 // here is the drawn image the information strip or the core is handed.
 // One instance per process (sharedImageMgr). Main thread only.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
+#include <map>
 #include <string>
 
 namespace ns {
@@ -48,6 +51,20 @@ public:
     // to maxLength when that is positive (the text then truncates at its
     // tail); null for an empty text.
     static ns::Ref<ns::Image> getImageRepFromString(const std::string& text, double maxLength);
+    // The confidential watermark: the text in a bold font sized by its
+    // length (24 to 256 points), blue-grey with a white outline, no wider
+    // than the widest screen, turned by 30 degrees in a picture just large
+    // enough. Made once per text until cleanUp; null for an empty text. The
+    // rectangle's size is not used.
+    ns::Ref<ns::Image> getConfidentialWaterMarkWithString(const std::string& text, ns::Rect rect);
+    // The frame size of the widest screen; zero without screens.
+    static ns::Size getMaxScreenSize();
+    // The image stretched to left + middle + right wide: its left and right
+    // caps kept, the rest drawn across the middle. Null without an image,
+    // for a negative width, total or height, or when the caps are wider
+    // than the image.
+    static ns::Ref<ns::Image> getStretchImage(const ns::Image* image, double leftCapWidth, double middleWidth,
+                                              double rightCapWidth);
 
     // Releases every cached image.
     void cleanUp();
@@ -62,4 +79,5 @@ private:
     ns::Ref<ns::Image> videoQualityNormal_;
     ns::Ref<ns::Image> videoQualityExcellent_;
     ns::Ref<ns::Image> videoQualityBad_;
+    std::map<std::string, ns::Ref<ns::Image>> confidentialWaterMarkDictionary_;
 };

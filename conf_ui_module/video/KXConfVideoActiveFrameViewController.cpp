@@ -14,6 +14,7 @@
 #include "video/KXConfVideoActiveViewItem.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoRender.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxVideoAPI.h"
@@ -22,10 +23,13 @@
 #include "ns/Window.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
 constexpr int kViewPortTypeVideo = 2;
+constexpr const char* kPinActionCategory = "Click Video Menu";
+constexpr const char* kPinAction = "Pin Video";
 
 KLMainUIMgr* activeFrameMainUIMgr()
 {
@@ -149,7 +153,16 @@ void KXConfVideoActiveFrameViewController::activeVideoChangedByUserId(uint32_t u
     auto protect = ns::protect(this);
     updateActiveVideoID(userId);
     startActiveVideo();
+    updateFloatingWindowVideo();
     forceUpdateAllVideos(4);
+}
+
+void KXConfVideoActiveFrameViewController::updateFloatingWindowVideo()
+{
+    if (!isInMainWindow())
+        return;
+    if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
+        strip->updateFloatVideoUser();
 }
 
 void KXConfVideoActiveFrameViewController::updateActiveVideoID(uint32_t userId)
@@ -280,6 +293,59 @@ void KXConfVideoActiveFrameViewController::destroyAllRenders()
 {
     if (videoView_)
         videoView_->destroyRender();
+}
+
+// --- Pinning -------------------------------------------------------------------------------
+
+namespace {
+
+KLPinVideoMgr* activeFramePinMgr()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->pinVideoMgr() : nullptr;
+}
+
+// The recording shows the new layout, and the action is logged.
+void activeFramePinned()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto record = ns::protect(registry ? registry->recordMgr() : nullptr))
+        record->setRecordContent(0);
+    KXConfHelper::sharedConfHelper()->logClientAction(kPinActionCategory, kPinAction, std::string());
+}
+
+} // namespace
+
+void KXConfVideoActiveFrameViewController::onLockVideoByUserId(uint32_t userId)
+{
+    if (KXConfHelper::sharedConfHelper()->isUserLocked(int(userId)))
+        return;
+    auto protect = ns::protect(this);
+    if (auto pin = ns::protect(activeFramePinMgr()))
+        pin->pinToFocusWnd(userId);
+    activeFramePinned();
+}
+
+void KXConfVideoActiveFrameViewController::onUnlockVideoByUserId(uint32_t)
+{
+    auto protect = ns::protect(this);
+    if (KXConfHelper::sharedConfHelper()->getUserCount() >= 2) {
+        if (auto pin = ns::protect(activeFramePinMgr()))
+            pin->unpinFoucsWnd();
+    }
+    activeFramePinned();
+}
+
+void KXConfVideoActiveFrameViewController::onLockVideoFor2ndScreenByUserId(uint32_t userId)
+{
+    if (auto pin = ns::protect(activeFramePinMgr()))
+        pin->pinToAuxWnd(userId);
+}
+
+void KXConfVideoActiveFrameViewController::onUnlockVideoFor2ndScreenByUserId(uint32_t)
+{
+    if (auto pin = ns::protect(activeFramePinMgr()))
+        pin->unpinAuxWnd();
 }
 
 void KXConfVideoActiveFrameViewController::windowDidMove()

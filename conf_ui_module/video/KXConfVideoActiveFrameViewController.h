@@ -55,6 +55,8 @@ public:
     // A new active speaker: stored in the video manager, then shown.
     void activeVideoChangedByUserId(uint32_t userId);
     void updateActiveVideoID(uint32_t userId);
+    // In the meeting window, the floating single video follows the speaker.
+    void updateFloatingWindowVideo();
     void setUserID(uint32_t userId);
     uint32_t getDisplayingUserID() const override;
 
@@ -81,6 +83,17 @@ public:
     void unlockVideo();
     void refreshWatermark();
     void destroyAllRenders();
+
+    // --- Pinning from the video's menu ---------------------------------------------------
+
+    // Pins the participant unless pinned already; the recording's content
+    // is reset and the action logged.
+    void onLockVideoByUserId(uint32_t userId);
+    // Unpins when others are in the meeting; the recording's content is
+    // reset and the action logged either way.
+    void onUnlockVideoByUserId(uint32_t userId);
+    void onLockVideoFor2ndScreenByUserId(uint32_t userId);
+    void onUnlockVideoFor2ndScreenByUserId(uint32_t userId);
 
     // --- Window events ---------------------------------------------------------------------
 

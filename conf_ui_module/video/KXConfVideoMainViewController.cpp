@@ -54,8 +54,10 @@ void KXConfVideoMainViewController::updateMainViewContents()
         return;
     isFullSizeVideo_ = thumbnails ? kSizeWithThumbnails : kSizeFullWindow;
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    if (main && main->activeVideoController())
-        main->activeVideoController()->adjustVideoSize(!thumbnails);
+    if (auto active = ns::protect(main ? main->activeVideoController() : nullptr))
+        active->adjustVideoSize(!thumbnails);
+    if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
+        strip->updateVideoListStatus();
 }
 
 void KXConfVideoMainViewController::relayoutUI()

@@ -85,6 +85,10 @@ public:
     virtual void updateVideoUsers() {}
     // Projector mode changed: the floating videos follow.
     virtual void onSwitchProjectorMode() {}
+    // The active speaker changed: the floating single video follows.
+    virtual void updateFloatVideoUser() {}
+    // The thumbnail list was shown or hidden in the main view.
+    virtual void updateVideoListStatus() {}
 
 private:
     bool isEmbeddedIn(ns::Window* window) const;

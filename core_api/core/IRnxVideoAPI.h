@@ -32,8 +32,10 @@ public:
     virtual int IsUserPinnedFor2ndScreen(uint32_t userId) = 0;
     // Slot 2: a participant is pinned in the main window.
     virtual int IsAnyUserPinned() = 0;
-    CV_RESERVED_SLOT(3)
-    CV_RESERVED_SLOT(4)
+    // Slots 3, 4: pins (1) the participant as the large video of the main,
+    // the second window, or unpins (0, with user 0).
+    virtual void PinUser(int32_t pin, uint32_t userId) = 0;
+    virtual void PinUserFor2ndScreen(int32_t pin, uint32_t userId) = 0;
     // Slots 5, 6: the selected user of the main, the second window; the out value is
     // the core's.
     virtual uint32_t GetSelectedUser(uint32_t& reserved) = 0;

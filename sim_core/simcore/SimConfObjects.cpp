@@ -762,12 +762,24 @@ int SimShareAPI::IsReceivingComputerAudio()
 }
 int SimVideoAPI::IsUserPinned(uint32_t userId)
 {
-    return primary_.answerInt(0, "IsUserPinned", {userId}, 0);
+    return primary_.answerInt(0, "IsUserPinned", {userId}, pinned_ != 0 && pinned_ == userId ? 1 : 0);
+}
+
+void SimVideoAPI::PinUser(int32_t pin, uint32_t userId)
+{
+    primary_.record(3, "PinUser", {pin, userId});
+    pinned_ = pin != 0 ? userId : 0;
+}
+
+void SimVideoAPI::PinUserFor2ndScreen(int32_t pin, uint32_t userId)
+{
+    primary_.record(4, "PinUserFor2ndScreen", {pin, userId});
+    pinned2nd_ = pin != 0 ? userId : 0;
 }
 
 int SimVideoAPI::IsUserPinnedFor2ndScreen(uint32_t userId)
 {
-    return primary_.answerInt(1, "IsUserPinnedFor2ndScreen", {userId}, 0);
+    return primary_.answerInt(1, "IsUserPinnedFor2ndScreen", {userId}, pinned2nd_ != 0 && pinned2nd_ == userId ? 1 : 0);
 }
 
 uint32_t SimVideoAPI::GetSelectedUser(uint32_t& /*reserved*/)

@@ -381,8 +381,12 @@ public:
     // Default 1.
     int IsWallViewCapable(int32_t kind) override;
 
+    // Default: the participant pinned last (slots 3 and 4), who is then the
+    // window's active user.
     int IsUserPinned(uint32_t userId) override;
     int IsUserPinnedFor2ndScreen(uint32_t userId) override;
+    void PinUser(int32_t pin, uint32_t userId) override;
+    void PinUserFor2ndScreen(int32_t pin, uint32_t userId) override;
     uint32_t GetSelectedUser(uint32_t& reserved) override;
     uint32_t GetSelectedUserFor2ndScreen(uint32_t& reserved) override;
     uint32_t GetActiveVideoUserId(int32_t which) override;
@@ -411,6 +415,8 @@ private:
     uint32_t activeUser_ = 0;
     bool myVideoOn_ = false;
     bool myVideoHidden_ = false;
+    uint32_t pinned_ = 0;
+    uint32_t pinned2nd_ = 0;
 };
 
 class SimRecordAPI final : public IRnxRecordAPI {

@@ -43,17 +43,17 @@ std::vector<const void*> SimVideoAPI::viewsShowing(uint32_t userId) const
 
 int SimVideoAPI::IsAnyUserPinned()
 {
-    return primary_.answerInt(2, "IsAnyUserPinned", {}, 0);
+    return primary_.answerInt(2, "IsAnyUserPinned", {}, pinned_ != 0 ? 1 : 0);
 }
 
 uint32_t SimVideoAPI::GetActiveUserFor2ndScreen()
 {
-    return uint32_t(primary_.answerInt(7, "GetActiveUserFor2ndScreen", {}, int(activeUser_)));
+    return uint32_t(primary_.answerInt(7, "GetActiveUserFor2ndScreen", {}, int(pinned2nd_ != 0 ? pinned2nd_ : activeUser_)));
 }
 
 uint32_t SimVideoAPI::GetActiveUserForMainWindow()
 {
-    return uint32_t(primary_.answerInt(8, "GetActiveUserForMainWindow", {}, int(activeUser_)));
+    return uint32_t(primary_.answerInt(8, "GetActiveUserForMainWindow", {}, int(pinned_ != 0 ? pinned_ : activeUser_)));
 }
 
 int SimVideoAPI::CanShowUserVideo(uint32_t userId)

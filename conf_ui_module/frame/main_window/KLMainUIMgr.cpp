@@ -6,6 +6,9 @@
 #include "frame/loader/KXConfFullscreenWindowMgr.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
@@ -17,6 +20,7 @@
 #include "KCommonUI/KLBackgroundView.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "ns/Perform.h"
+#include "ns/Screen.h"
 #include "ns/View.h"
 
 #include <sys/statvfs.h>
@@ -32,6 +36,10 @@ namespace {
 // enters full screen.
 constexpr int kBridgeTypeConfWindow = 8;
 constexpr int kBridgeSubTypeEnterFullScreen = 10;
+constexpr int kBridgeSubTypeExitFullScreen = 11;
+// Viewing bars: a received share, received computer audio.
+constexpr int kFitBarReceiveShare = 2;
+constexpr int kFitBarReceiveAudio = 3;
 constexpr double kBytesPerGB = 1000000000.0;
 
 // Runs step on the object when it is there, keeping it alive for the call.
@@ -248,6 +256,15 @@ void KLMainUIMgr::relayoutUI()
     with(activeVideoController_, [](auto& c) { c.relayoutUI(); });
 }
 
+void KLMainUIMgr::relayoutForNormalWindowsResized()
+{
+    if (isFullScreen_)
+        return;
+    auto protect = ns::protect(this);
+    with(activeVideoController_, [](auto& c) { c.relayoutUI(); });
+    with(toolbarController_, [](auto& c) { c.relayoutUI(); });
+}
+
 void KLMainUIMgr::forceUpdateAllVideos(uint64_t reason)
 {
     with(activeVideoController_, [reason](auto& c) { c.forceUpdateAllVideos(reason); });
@@ -335,6 +352,74 @@ void KLMainUIMgr::windowDidExitFullScreen()
         return;
     registry->relayoutUI();
     registry->windowDidExitFullScreen();
+    // The main-window module hears of it unless the second window stays in
+    // full screen.
+    KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
+    if (aux && aux->isFullScreen())
+        return;
+    if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
+        data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeExitFullScreen, ns::Value());
+}
+
+void KLMainUIMgr::windowWillMiniaturize()
+{
+    if (auto window = confWindow_)
+        window->resetWindowLevel();
+}
+
+void KLMainUIMgr::windowDidDeminiaturize()
+{
+    if (auto window = confWindow_)
+        window->updateWindowLevel();
+}
+
+void KLMainUIMgr::windowScreenDidChanged()
+{
+    if (isWindowVisible() && isFullScreen_)
+        with(toolbarController_, [](auto& c) { c.relayoutUI(); });
+}
+
+void KLMainUIMgr::screenResolutionDidChanged()
+{
+    if (isWindowVisible() && KXConfHelper::sharedConfHelper()->useOwnFullScreenMode() && isFullScreen_)
+        confWindow_->updateWindowFrameWhenResolutionChanged();
+}
+
+// --- Share bars --------------------------------------------------------------------------------
+
+namespace {
+
+KLFitBarMgr* mainUIMgrFitBars()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->fitbarMgr() : nullptr;
+}
+
+} // namespace
+
+KLFitStatusWindow* KLMainUIMgr::fitWindow() const
+{
+    KLFitBarMgr* bars = mainUIMgrFitBars();
+    KLFitBar* bar = bars ? bars->getFitBar(confWindow_.get()) : nullptr;
+    return bar ? bar->fitWindow() : nullptr;
+}
+
+KLFitBar* KLMainUIMgr::receiveShareFitBar() const
+{
+    KLFitBarMgr* bars = mainUIMgrFitBars();
+    return bars ? bars->getViewingFitBar(confWindow_.get(), kFitBarReceiveShare) : nullptr;
+}
+
+KLFitBar* KLMainUIMgr::receiveAudioFitBar() const
+{
+    KLFitBarMgr* bars = mainUIMgrFitBars();
+    return bars ? bars->getViewingFitBar(confWindow_.get(), kFitBarReceiveAudio) : nullptr;
+}
+
+KLFitBar* KLMainUIMgr::sendingFitBar() const
+{
+    KLFitBarMgr* bars = mainUIMgrFitBars();
+    return bars ? bars->getSharingFitBar(confWindow_.get()) : nullptr;
 }
 
 void KLMainUIMgr::windowWillMove()
@@ -394,6 +479,11 @@ ns::Rect KLMainUIMgr::getActiveViewCurrentRect() const
 {
     ns::View* view = activeVideoController_ ? activeVideoController_->view() : nullptr;
     return view ? view->frame() : ns::Rect();
+}
+
+ns::Ref<ns::Screen> KLMainUIMgr::getWindowScreen() const
+{
+    return confWindow_ ? confWindow_->screen() : nullptr;
 }
 
 bool KLMainUIMgr::isWindowVisible() const

@@ -26,6 +26,8 @@ class View;
 class Window;
 }
 
+class KLFitBar;
+class KLFitStatusWindow;
 class KLSplitViewOnMainViewController;
 class KXConfFullscreenWindowMgr;
 class KXConfInfoViewController;
@@ -75,6 +77,8 @@ public:
     void preLeavingMeeting();
     // Lays the regions out again, in the fixed order.
     virtual void relayoutUI();
+    // Outside full screen, the regions that follow the window's size.
+    void relayoutForNormalWindowsResized();
     // Every region's video again (flags as forceUpdateAllVideos of the
     // active speaker).
     void forceUpdateAllVideos(uint64_t reason);
@@ -138,12 +142,30 @@ public:
     void windowDidMove();
     void windowWillResize(ns::Size size);
     void windowDidResize();
+    // The window goes to the Dock at the normal level, and comes back at its
+    // own.
+    void windowWillMiniaturize();
+    void windowDidDeminiaturize();
+    // Moved to another screen in full screen: the toolbar lays out again.
+    void windowScreenDidChanged();
+    // The screen's resolution changed while the window is in its own full
+    // screen: the window takes the new screen size.
+    void screenResolutionDidChanged();
+
+    // --- Share bars of the meeting window (null when not registered) ----------------
+
+    // The received-share bar's status window.
+    KLFitStatusWindow* fitWindow() const;
+    KLFitBar* receiveShareFitBar() const;
+    KLFitBar* receiveAudioFitBar() const;
+    KLFitBar* sendingFitBar() const;
 
     // --- Geometry (zero when the region is missing) ---------------------------------------
 
     ns::Rect getWindowRect() const;
     ns::Rect getMainViewCurrentRect() const;
     ns::Rect getActiveViewCurrentRect() const;
+    ns::Ref<ns::Screen> getWindowScreen() const;
     bool isWindowVisible() const;
     // Entries of the gallery; 0 while there is no gallery.
     uint64_t getWallViewAttendeesCount() const { return 0; }
@@ -167,11 +189,17 @@ public:
     int windowContentType() const { return windowContentType_; }
     void setWindowContentType(int type) { windowContentType_ = type; }
     bool isWindowShowingNone() const { return windowContentType_ == kContentNone; }
+    bool isWindowShowSilentMode() const { return windowContentType_ == kContentSilentMode; }
+    bool isWindowShowQuickStart() const { return windowContentType_ == kContentQuickStart; }
     bool isWindowShowingActiveVideo() const { return windowContentType_ == kContentActiveVideo; }
     bool isWindowShowingWallView() const { return windowContentType_ == kContentWallView; }
     // Videos shown (speaker or gallery) rather than a received share alone.
     bool isWindowShowingVideo() const { return isWindowShowingVideo_; }
     void setIsWindowShowingVideo(bool showing) { isWindowShowingVideo_ = showing; }
+    // A received share is shown (the flag, not the content type).
+    bool isWindowShowingSharing() const { return isWindowShowingSharing_; }
+    bool isRecievingSharing() const { return isWindowShowingSharing_; }
+    void setIsWindowShowingSharing(bool showing) { isWindowShowingSharing_ = showing; }
     bool isWallViewMode() const { return isWallViewMode_; }
     void setIsWallViewMode(bool wall) { isWallViewMode_ = wall; }
     bool isMinimalVideoMode() const { return isMinimalVideoMode_; }
@@ -209,6 +237,7 @@ private:
     int windowContentType_ = kContentNone;
     bool isFullScreen_ = false;
     bool isWindowShowingVideo_ = true;
+    bool isWindowShowingSharing_ = false;
     bool isWallViewMode_ = false;
     bool isMinimalVideoMode_ = false;
     bool isFloatOnTop_ = false;

@@ -223,6 +223,8 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxAnnotationAPI, IsSharingWhiteboard, 38),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, IsUserPinned, 0),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, IsUserPinnedFor2ndScreen, 1),
+        RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, PinUser, 3),
+        RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, PinUserFor2ndScreen, 4),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, GetSelectedUser, 5),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, GetSelectedUserFor2ndScreen, 6),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, GetActiveVideoUserId, 12),

@@ -4,6 +4,8 @@
 
 #include "frame/loader/KXConfUILoader.h"
 
+#include "ns/AttributedString.h"
+#include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 
@@ -72,6 +74,71 @@ TEST_F(ImageMgrTest, CleanUpDropsTheCacheAndImagesLoadAgain)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->size(), ns::Size(16, 16));
     EXPECT_EQ(images->waterMark()->size(), ns::Size(100, 40));
+}
+
+TEST_F(ImageMgrTest, ConfidentialWaterMarkIsSizedByTheTextsLengthAndMadeOnce)
+{
+    struct Case {
+        const char* text;
+        double points;
+    };
+    const Case cases[] = {{"AB", 256}, {"ABC", 240}, {"ABCDE", 160}, {"Confidential", 24}};
+    KXConfImageMgr* images = KXConfImageMgr::sharedImageMgr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ns::Ref<ns::Image> mark = images->getConfidentialWaterMarkWithString(c.text, ns::Rect(10, 10, 5, 5));
+        ASSERT_NE(mark, nullptr);
+        auto ops = mark->recordedOps();
+        ASSERT_NE(ops, nullptr);
+        const ns::DrawOp::Text* drawn = nullptr;
+        const ns::DrawOp* textOp = nullptr;
+        for (const auto& op : *ops) {
+            if ((drawn = op.as<ns::DrawOp::Text>())) {
+                textOp = &op;
+                break;
+            }
+        }
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->text, nullptr);
+        const ns::Dict attributes = drawn->text->attributesAt(0);
+        auto font = attributes.at(ns::FontAttributeName).objectAs<ns::Font>();
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->pointSize(), c.points);
+        // Turned by 30 degrees about the picture's centre; the picture holds
+        // the turned text.
+        EXPECT_NEAR(textOp->state.transform.m12, 0.5, 1e-9);
+        const ns::Size field = drawn->rect.size;
+        EXPECT_NEAR(mark->size().width, 0.9 * field.width + field.height, 1e-9);
+        EXPECT_NEAR(mark->size().height, 0.5 * field.width + field.height, 1e-9);
+        // Asked again: the same picture.
+        EXPECT_EQ(images->getConfidentialWaterMarkWithString(c.text, ns::Rect()), mark);
+    }
+    EXPECT_EQ(images->getConfidentialWaterMarkWithString("", ns::Rect()), nullptr);
+    auto before = images->getConfidentialWaterMarkWithString("AB", ns::Rect());
+    images->cleanUp();
+    EXPECT_NE(images->getConfidentialWaterMarkWithString("AB", ns::Rect()), before);
+}
+
+TEST_F(ImageMgrTest, StretchKeepsTheCapsAndSpreadsTheMiddle)
+{
+    ns::Ref<ns::Image> source = ns::Image::withSize(ns::Size(30, 10), false, [](const ns::Rect&) { return true; });
+    ns::Ref<ns::Image> wide = KXConfImageMgr::getStretchImage(source.get(), 5, 100, 8);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->size(), ns::Size(113, 10));
+    const auto drawn = imagesDrawnIn(*wide);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].rect, ns::Rect(0, 0, 5, 10));
+    EXPECT_EQ(drawn[0].sourceRect, ns::Rect(0, 0, 5, 10));
+    EXPECT_EQ(drawn[1].rect, ns::Rect(5, 0, 100, 10));
+    EXPECT_EQ(drawn[1].sourceRect, ns::Rect(5, 0, 17, 10));
+    EXPECT_EQ(drawn[2].rect, ns::Rect(105, 0, 8, 10));
+    EXPECT_EQ(drawn[2].sourceRect, ns::Rect(22, 0, 8, 10));
+    // Without a cap only the parts there are; refused shapes give nothing.
+    ASSERT_NE(KXConfImageMgr::getStretchImage(source.get(), 0, 50, 0), nullptr);
+    EXPECT_EQ(imagesDrawnIn(*KXConfImageMgr::getStretchImage(source.get(), 0, 50, 0)).size(), 1u);
+    EXPECT_EQ(KXConfImageMgr::getStretchImage(nullptr, 5, 5, 5), nullptr);
+    EXPECT_EQ(KXConfImageMgr::getStretchImage(source.get(), -1, 5, 5), nullptr);
+    EXPECT_EQ(KXConfImageMgr::getStretchImage(source.get(), 20, 5, 20), nullptr);
 }
 
 TEST_F(ImageMgrTest, TheMeetingsTeardownDropsTheCache)

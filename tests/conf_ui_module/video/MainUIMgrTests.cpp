@@ -4,12 +4,16 @@
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "frame/entry/KLTimerMgr.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLSplitViewOnMainViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
+
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLFitBar.h"
 
 #include "ns/View.h"
 
@@ -152,6 +156,73 @@ TEST_F(MainUIMgrTest, MonitorRunsEveryTwentySecondsAfterReady)
     const size_t before = clock->handlerCount();
     meetingReady();
     EXPECT_EQ(clock->handlerCount(), before + 1);
+}
+
+TEST_F(MainUIMgrTest, FullScreenRoundTripIsToldToTheMainWindowModule)
+{
+    auto bridge = ns::make<BridgeRecorder>();
+    KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridge);
+    startReadyMeeting();
+    auto windowEvents = [&bridge] {
+        std::vector<int> out;
+        for (const auto& event : bridge->events) {
+            if (event.type == 8)
+                out.push_back(event.subType);
+        }
+        return out;
+    };
+    main()->toggleFullScreen();
+    runFor(2);
+    ASSERT_TRUE(main()->isFullScreen());
+    main()->toggleFullScreen();
+    runFor(2);
+    EXPECT_FALSE(main()->isFullScreen());
+    EXPECT_EQ(windowEvents(), (std::vector<int>{10, 11}));
+
+    // While the second window stays in full screen, leaving is not told.
+    auto aux = ns::make<KLAuxUIMgr>();
+    aux->setIsFullScreen(true);
+    registry()->setAuxUIMgr(aux);
+    main()->toggleFullScreen();
+    runFor(2);
+    main()->toggleFullScreen();
+    runFor(2);
+    EXPECT_EQ(windowEvents(), (std::vector<int>{10, 11, 10}));
+    registry()->setAuxUIMgr(nullptr);
+}
+
+TEST_F(MainUIMgrTest, ShareBarsAreTheMeetingWindowsOwn)
+{
+    startMeeting();
+    ASSERT_NE(main()->receiveShareFitBar(), nullptr);
+    EXPECT_EQ(main()->receiveShareFitBar()->type(), 2);
+    EXPECT_EQ(main()->receiveShareFitBar()->parentWindow(), window());
+    ASSERT_NE(main()->receiveAudioFitBar(), nullptr);
+    EXPECT_EQ(main()->receiveAudioFitBar()->type(), 3);
+    ASSERT_NE(main()->sendingFitBar(), nullptr);
+    EXPECT_TRUE(main()->sendingFitBar()->isSharing());
+    // No status window yet.
+    EXPECT_EQ(main()->fitWindow(), nullptr);
+}
+
+TEST_F(MainUIMgrTest, TheStripFollowsTheSpeakerAndTheThumbnailList)
+{
+    startReadyMeeting();
+    recordRefreshes();
+    speaker(kAnn);
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"strip floating"}));
+    // The strip's status is refreshed only when the thumbnail list comes or
+    // goes.
+    KXConfVideoMainViewController* root = main()->mainViewController();
+    root->updateMainViewContents();
+    refreshes.calls.clear();
+    root->updateMainViewContents();
+    EXPECT_TRUE(refreshes.calls.empty());
+    const bool listShown = KXConfHelper::sharedConfHelper()->canShowThumbnailVideoList();
+    ASSERT_TRUE(listShown);
+    core().setAnswer("IRnxConfContext", 0, 224, 1);
+    root->updateMainViewContents();
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"strip status"}));
 }
 
 } // namespace mainuimgr

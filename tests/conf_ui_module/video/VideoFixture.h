@@ -6,10 +6,13 @@
 
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
+#include "recording/KLRecordMgr.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "video/KXConfImageMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoActiveViewItem.h"
 #include "video/KXConfVideoRender.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KLSpeecher.h"
@@ -21,6 +24,46 @@
 #include <vector>
 
 namespace confuitest {
+
+// What the toolbar, the strip and the recording were asked to refresh.
+struct Refreshes {
+    std::vector<std::string> calls;
+};
+
+class RecordingToolbar : public KXConfToolbarController {
+public:
+    explicit RecordingToolbar(Refreshes& out) : out_(out) {}
+    void updateVideoButton(bool relayout) override
+    {
+        out_.calls.push_back(relayout ? "toolbar video relayout" : "toolbar video");
+    }
+    void updateBandWidthLimitStatus() override { out_.calls.push_back("toolbar bandwidth"); }
+    void updateUIWhenSowOrHideMyselfVideo() override { out_.calls.push_back("toolbar myself"); }
+
+private:
+    Refreshes& out_;
+};
+
+class RecordingStrip : public KXConfVideoThumbnailViewBarController {
+public:
+    explicit RecordingStrip(Refreshes& out) : out_(out) {}
+    void updateVideoUsers() override { out_.calls.push_back("strip users"); }
+    void onSwitchProjectorMode() override { out_.calls.push_back("strip projector"); }
+    void updateFloatVideoUser() override { out_.calls.push_back("strip floating"); }
+    void updateVideoListStatus() override { out_.calls.push_back("strip status"); }
+
+private:
+    Refreshes& out_;
+};
+
+class RecordingRecordMgr : public KLRecordMgr {
+public:
+    explicit RecordingRecordMgr(Refreshes& out) : out_(out) {}
+    void setRecordContent(int content) override { out_.calls.push_back("record " + std::to_string(content)); }
+
+private:
+    Refreshes& out_;
+};
 
 class VideoTest : public MeetingUITest {
 protected:
@@ -88,6 +131,16 @@ protected:
     simcore::SimVideoAPI& video() { return conf().videoSim(); }
     const simcore::SimVideoSurface* surface(const void* view) { return video().surface(view); }
     size_t callCount(int slot, int base = 1) { return core().recorder().count("IRnxVideoAPI", base, slot); }
+    // The toolbar, strip and recording manager of the meeting report what
+    // they are asked into refreshes.
+    void recordRefreshes()
+    {
+        main()->setToolbarController(ns::make<RecordingToolbar>(refreshes));
+        registry()->setThumbnailController(ns::make<RecordingStrip>(refreshes));
+        registry()->setRecordMgr(ns::make<RecordingRecordMgr>(refreshes));
+    }
+
+    Refreshes refreshes;
 
 private:
     KLProductBuildMgr::Edition edition_ = KLProductBuildMgr::Edition::KeloApp;

@@ -6,12 +6,9 @@
 #include "alerts/KXAlertManager.h"
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/helpers/KXConfHelper.h"
-#include "recording/KLRecordMgr.h"
-#include "toolbar/KXConfToolbarController.h"
 #include "video/KLBandWidthLimitMgr.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
-#include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLBandWidthInfo.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -19,44 +16,6 @@
 
 namespace confuitest {
 namespace videomgr {
-
-// What the toolbar, the strip and the recording were asked to refresh.
-struct Refreshes {
-    std::vector<std::string> calls;
-};
-
-class RecordingToolbar : public KXConfToolbarController {
-public:
-    explicit RecordingToolbar(Refreshes& out) : out_(out) {}
-    void updateVideoButton(bool relayout) override
-    {
-        out_.calls.push_back(relayout ? "toolbar video relayout" : "toolbar video");
-    }
-    void updateBandWidthLimitStatus() override { out_.calls.push_back("toolbar bandwidth"); }
-    void updateUIWhenSowOrHideMyselfVideo() override { out_.calls.push_back("toolbar myself"); }
-
-private:
-    Refreshes& out_;
-};
-
-class RecordingStrip : public KXConfVideoThumbnailViewBarController {
-public:
-    explicit RecordingStrip(Refreshes& out) : out_(out) {}
-    void updateVideoUsers() override { out_.calls.push_back("strip users"); }
-    void onSwitchProjectorMode() override { out_.calls.push_back("strip projector"); }
-
-private:
-    Refreshes& out_;
-};
-
-class RecordingRecordMgr : public KLRecordMgr {
-public:
-    explicit RecordingRecordMgr(Refreshes& out) : out_(out) {}
-    void setRecordContent(int content) override { out_.calls.push_back("record " + std::to_string(content)); }
-
-private:
-    Refreshes& out_;
-};
 
 class VideoMgrTest : public VideoTest {
 protected:
@@ -83,14 +42,6 @@ protected:
     }
     void setMyVideo(bool on) { setVideo(kMe, on); }
     size_t starts() { return callCount(46); }
-    // The toolbar, strip and recording manager of the meeting report what
-    // they are asked.
-    void recordRefreshes()
-    {
-        main()->setToolbarController(ns::make<RecordingToolbar>(refreshes));
-        registry()->setThumbnailController(ns::make<RecordingStrip>(refreshes));
-        registry()->setRecordMgr(ns::make<RecordingRecordMgr>(refreshes));
-    }
     // The commands that reached the core's slot (16 user, 17 meeting) as
     // "command:argument".
     std::vector<std::string> commands(int slot)
@@ -100,8 +51,6 @@ protected:
             out.push_back(call.arguments.at(0).toString() + ":" + call.arguments.at(1).toString());
         return out;
     }
-
-    Refreshes refreshes;
 };
 
 TEST_F(VideoMgrTest, DeniedCameraIsReportedAfterReadyWhileMyVideoIsOn)
