@@ -35,7 +35,8 @@ public:
 
     // --- Commands passed to the manager ------------------------------------------------
 
-    void updateVideoUsers();
+    // Also when my own video was hidden or shown.
+    virtual void updateVideoUsers();
     void toggleNoVideoUsers();
     void cleanSelectedUser();
     void cancelPinnedVideo();
@@ -81,8 +82,6 @@ public:
 
     // --- What the video manager asks of the strip ------------------------------
 
-    // My own video was hidden or shown: the strip's users again.
-    virtual void updateVideoUsers() {}
     // Projector mode changed: the floating videos follow.
     virtual void onSwitchProjectorMode() {}
     // The active speaker changed: the floating single video follows.
