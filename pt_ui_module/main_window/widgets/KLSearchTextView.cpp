@@ -118,6 +118,7 @@ void KLSearchTextView::setSearchPlaceholderString(const std::string& text)
     if (text.empty()) {
         placeholder_.clear();
         attributedPlaceholder_.reset();
+        updateAccessibilityValue();
         setNeedsDisplay(true);
         return;
     }
@@ -134,6 +135,7 @@ void KLSearchTextView::setSearchPlaceholderAttributedString(const ns::Ref<ns::At
     if (!text) {
         placeholder_.clear();
         attributedPlaceholder_.reset();
+        updateAccessibilityValue();
         setNeedsDisplay(true);
         return;
     }

@@ -2,13 +2,14 @@
 
 #include "KCommonUI/KLUtil.h"
 
-#include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
+
+#include <algorithm>
 
 namespace {
 constexpr double kKLTokenItemMargin = 5;
@@ -31,8 +32,8 @@ ns::Ref<ns::Image> klTokenItemRemoveImage(double side)
         const ns::Rect r = ns::insetRect(rect, kKLTokenItemCrossInset, kKLTokenItemCrossInset);
         context->setLineWidth(2);
         ns::Color::textColor()->setStroke();
-        ns::BezierPath::strokeLine(ns::Point(ns::minX(r), ns::minY(r)), ns::Point(ns::maxX(r), ns::maxY(r)));
-        ns::BezierPath::strokeLine(ns::Point(ns::minX(r), ns::maxY(r)), ns::Point(ns::maxX(r), ns::minY(r)));
+        context->strokeLine(ns::Point(ns::minX(r), ns::minY(r)), ns::Point(ns::maxX(r), ns::maxY(r)));
+        context->strokeLine(ns::Point(ns::minX(r), ns::maxY(r)), ns::Point(ns::maxX(r), ns::minY(r)));
         return true;
     });
 }
@@ -73,7 +74,7 @@ void KLTokenItem::initWithMaxWidth(double maxWidth)
     const double bw = imageButton_->frame().size.width;
 
     if (kKLTokenItemMargin + tw + bw + kKLTokenItemMargin > maxWidth)
-        textField_->setFrameSize(ns::Size(maxWidth - 2 * kKLTokenItemMargin - bw, th));
+        textField_->setFrameSize(ns::Size(std::max(0.0, maxWidth - 2 * kKLTokenItemMargin - bw), th));
 
     imageButton_->setFrameOrigin(ns::Point(kKLTokenItemMargin, kKLTokenItemTop));
     textField_->setFrameOrigin(ns::Point(kKLTokenItemMargin + bw, kKLTokenItemTop));

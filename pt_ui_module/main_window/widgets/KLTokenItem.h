@@ -8,6 +8,8 @@
 
 #include "main_window/widgets/KLMouseDetectBox.h"
 
+#include "ns/Delegate.h"
+
 #include <cstdint>
 #include <string>
 

@@ -72,8 +72,10 @@ ns::TextField* KLTokenView::textField() const
 
 double KLTokenView::layoutWidth() const
 {
+    // Outside a scroll view (or in a very narrow one) the rows have no room
+    // at all rather than a negative width.
     ns::ScrollView* scroll = kl_enclosingScrollView(this);
-    return (scroll ? scroll->frame().size.width : 0) - 2;
+    return std::max(0.0, (scroll ? scroll->frame().size.width : 0) - 2);
 }
 
 // Layout -------------------------------------------------------------------------------------------

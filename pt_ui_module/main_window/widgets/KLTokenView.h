@@ -79,7 +79,8 @@ public:
     bool isFlipped() const override { return true; }
 
 private:
-    // The width rows wrap at: the scroll view's frame width minus 2.
+    // The width rows wrap at: the scroll view's frame width minus 2 (0
+    // outside a scroll view).
     double layoutWidth() const;
     void syncItems(double width);
     void layoutElements(double width);

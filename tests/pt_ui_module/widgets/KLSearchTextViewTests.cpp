@@ -300,6 +300,7 @@ TEST_F(SearchTextViewTest, ThePlaceholderShowsOnlyWhileTheTextIsEmpty)
     text->setString("");
     text->setSearchPlaceholderString("");
     EXPECT_FALSE(text->searchPlaceholderAttributedString());
+    EXPECT_EQ(text->accessibilityLabel(), "");
     drawn<ns::DrawOp::Text>(*text);
     EXPECT_FALSE(text->showPlaceHolder());
 

@@ -167,6 +167,22 @@ TEST_F(TokenViewTest, ALongTitleIsCutSoThatItsTokenFitsARowAlone)
     EXPECT_EQ(token->frame().origin.x, 5);
     EXPECT_EQ(token->textField()->frame().size.width, kW - 20 - token->imageButton()->frame().size.width);
     EXPECT_EQ(token->textField()->lineBreakMode(), ns::LineBreakMode::TruncatingTail);
+
+    // The remove mark is a square cross, inset by 5, two points wide.
+    ns::Button* mark = token->imageButton();
+    const double side = token->textField()->frame().size.height;
+    EXPECT_EQ(mark->frame(), ns::Rect(5, 4, side, side));
+    ASSERT_TRUE(mark->image());
+    auto ops = mark->image()->recordedOps();
+    ASSERT_TRUE(ops);
+    std::vector<ns::Rect> lines;
+    for (const auto& op : *ops)
+        if (op.kind() == ns::DrawOp::Kind::StrokePath) {
+            const auto& stroke = std::get<ns::DrawOp::StrokePath>(op.payload);
+            EXPECT_EQ(stroke.line.width, 2);
+            lines.push_back(stroke.path->bounds());
+        }
+    EXPECT_EQ(lines, (std::vector<ns::Rect>(2, ns::Rect(5, 5, side - 10, side - 10))));
     EXPECT_EQ(tokens->rows(), 2u);
     EXPECT_EQ(recorder->rowChanges, (std::vector<unsigned long>{2}));
 
@@ -176,6 +192,19 @@ TEST_F(TokenViewTest, ALongTitleIsCutSoThatItsTokenFitsARowAlone)
     EXPECT_EQ(token->frame().origin.x, 5);
     EXPECT_EQ(tokens->rows(), 2u);
     EXPECT_EQ(recorder->rowChanges.size(), 1u) << "the row count did not change";
+}
+
+TEST_F(TokenViewTest, OutsideAScrollViewNothingGetsANegativeSize)
+{
+    auto loose = ns::make<KLTokenView>(ns::Rect());
+    loose->initial();
+    loose->arrangedObjects().push_back(ns::make<Person>("Ann"));
+    loose->reflect();
+    ASSERT_EQ(loose->arrangedItems().size(), 1u);
+    EXPECT_GE(loose->arrangedItems()[0]->textField()->frame().size.width, 0);
+    EXPECT_EQ(loose->textField()->frame().size.width, 0);
+    EXPECT_EQ(loose->frame().size.width, 0);
+    EXPECT_EQ(loose->rows(), 2u);
 }
 
 TEST_F(TokenViewTest, ReflectKeepsTheTokensOfTheSameObjectsAndReplacesEqualCopies)
