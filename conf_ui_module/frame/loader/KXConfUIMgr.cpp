@@ -452,6 +452,14 @@ void KXConfUIMgr::keloMeetingWillLeave()
     });
 }
 
+void KXConfUIMgr::destroyAllRenders()
+{
+    // The strip stops drawing with its own teardown until it can be told
+    // separately.
+    if (KLMeetingDisplayStrategyProtocol* strategy = displayStyle())
+        strategy->destroyAllRenders();
+}
+
 // --- Teardown ----------------------------------------------------------------------------------
 
 namespace {
