@@ -399,7 +399,9 @@ void KXConfUIMgr::feedbackMeetingStatus()
     std::string audioVideo;
     if (!helper->isViewOnly()) {
         const RnxUserAudioStatus* audio = me->GetAudioStatus();
-        const bool started = videoMgr_ && videoMgr_->isMyVideoTurnOn();
+        // My video counts as started only with a camera to send it.
+        KXConfVideoMgr* video = videoMgr();
+        const bool started = video && video->isCameraConnected() && video->isMyVideoTurnOn();
         const char* const* pair = kStatusUnmuted;
         if (audio && audio->audioType == kAudioTypeNone)
             pair = kStatusUnconnected;

@@ -370,6 +370,23 @@ void KLMainUIMgr::windowDidResize()
     with(activeVideoController_, [size](auto& c) { c.windowDidResize(size); });
 }
 
+void KLMainUIMgr::windowWillMiniaturize()
+{
+    with(confWindow_, [](auto& w) { w.resetWindowLevel(); });
+}
+
+void KLMainUIMgr::windowDidDeminiaturize()
+{
+    with(confWindow_, [](auto& w) { w.updateWindowLevel(); });
+}
+
+void KLMainUIMgr::windowScreenDidChanged()
+{
+    if (!isWindowVisible() || !isFullScreen_)
+        return;
+    with(toolbarController_, [](auto& c) { c.relayoutUI(); });
+}
+
 // --- Geometry --------------------------------------------------------------------------------
 
 ns::Rect KLMainUIMgr::getWindowRect() const

@@ -136,6 +136,12 @@ public:
     void windowDidMove();
     void windowWillResize(ns::Size size);
     void windowDidResize();
+    // A miniaturised window keeps no raised level; back from the Dock it
+    // takes its level again.
+    void windowWillMiniaturize();
+    void windowDidDeminiaturize();
+    // On another screen in full screen the toolbar fits that screen.
+    void windowScreenDidChanged();
 
     // --- Geometry (zero when the region is missing) ---------------------------------------
 
