@@ -15,7 +15,10 @@ public:
 
     // The app's own windows are shared too; NO until sharing is built.
     virtual bool isEnableShareKeloWindows() const;
-
+    // The user left the meeting window's full screen by hand (Esc); NO at
+    // first.
+    bool isManualExitFullscreen() const { return isManualExitFullscreen_; }
+    void setIsManualExitFullscreen(bool manual) { isManualExitFullscreen_ = manual; }
 
     // --- Lifecycle the registry calls ----------------------------------------------
 
@@ -23,4 +26,5 @@ public:
 
 private:
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
+    bool isManualExitFullscreen_ = false;
 };

@@ -930,4 +930,9 @@ Rnx::CStringT<char> SimConfMeetingItem::GetTspMergeCode()
 {
     return text(186, "GetTspMergeCode");
 }
+
+Rnx::CStringT<char> SimConfMeetingItem::GetPluginIntegrationURL()
+{
+    return text(259, "GetPluginIntegrationURL");
+}
 } // namespace simcore

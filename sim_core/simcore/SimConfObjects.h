@@ -485,6 +485,7 @@ public:
     const Rnx::CStringT<char>& GetJoinMeetingURL() override;
     Rnx::CStringT<char> GetWebinarRegisterURL() override;
     Rnx::CStringT<char> GetTspMergeCode() override;
+    Rnx::CStringT<char> GetPluginIntegrationURL() override;
 
 private:
     const Rnx::CStringT<char>& text(int slot, const char* name);

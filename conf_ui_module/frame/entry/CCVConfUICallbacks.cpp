@@ -12,6 +12,7 @@
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/entry/KXConfImageHelper.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -50,7 +51,12 @@ namespace {
 // Conference status codes that still pass while this client is held in the
 // waiting room.
 constexpr int32_t kSilentModePassCodes[] = {0, 1, 2, 8, 40, 105, 137, 158};
+constexpr int32_t kConfStatusLeaveStarted = 0;
 constexpr int32_t kConfStatusLeft = 1;
+// Results of a started leave after which the edition's feedback is sent.
+constexpr int32_t kLeaveStartedFeedbackResults[] = {2, 4};
+// The core's leave reasons 1 to 7 as the bits the main-window module hears.
+constexpr int32_t kConfLeftReasonBits[] = {8, 4, 16, 32, 128, 64, 256};
 constexpr int32_t kConfStatusReady = 8;
 constexpr int32_t kUserEventActiveShare = 52;
 // User events and conference statuses of the meeting's video.
@@ -287,8 +293,22 @@ int CCVConfUI::OnConfStatusChanged(int32_t code, int32_t value)
     if (isInSilentMode() && std::find(std::begin(kSilentModePassCodes), std::end(kSilentModePassCodes), code) ==
                                 std::end(kSilentModePassCodes))
         return 0;
-    if (code == kConfStatusLeft)
+    if (code == kConfStatusLeaveStarted) {
+        if (auto loader = ns::protect(KXConfUILoader::sharedInstance())) {
+            loader->onConfLeaveStarted();
+            if (std::find(std::begin(kLeaveStartedFeedbackResults), std::end(kLeaveStartedFeedbackResults), value) !=
+                std::end(kLeaveStartedFeedbackResults))
+                loader->sendMarloFeedback();
+        }
+        return 1;
+    }
+    if (code == kConfStatusLeft) {
+        const int32_t reason = value >= 1 && value <= 7 ? kConfLeftReasonBits[value - 1] : 0;
+        // Set first: every later callback is ignored while the UI goes.
         m_bConfLeft = 1;
+        KLConfLifeTimeMgr::sharedLifeTimeMgr()->leaveConference(reason);
+        return 1;
+    }
     onVideoConfStatus(code);
     if (code == kConfStatusReady) {
         KXConfEventHandler::notify(kNotiConfReady, ns::Value());

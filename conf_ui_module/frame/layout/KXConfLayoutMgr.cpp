@@ -124,6 +124,18 @@ ns::Rect KXConfLayoutMgr::getMainWindowCurrentRect(ns::Window* window) const
     return window ? window->frame() : ns::Rect();
 }
 
+ns::Rect KXConfLayoutMgr::getMainViewCurrentRect(ns::Window*) const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getMainViewCurrentRect() : ns::Rect();
+}
+
+ns::Rect KXConfLayoutMgr::getActiveViewCurrentRect(ns::Window*) const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getActiveViewCurrentRect() : ns::Rect();
+}
+
 ns::Size KXConfLayoutMgr::getMainWindowMinSize(ns::Window* window) const
 {
     ns::Size size = getMainViewMinSize(window);

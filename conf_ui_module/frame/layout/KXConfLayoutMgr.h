@@ -75,6 +75,10 @@ public:
     ns::Rect getMainViewFirstRunRectOnScreen(ns::Window* window) const;
     // The content view's bounds at (0, 0), less the side panel when shown.
     ns::Rect getMainViewResizingRect(ns::Window* window) const;
+    // The frames the regions' views have now, as the main UI manager knows
+    // them (the window is not used); zero without the manager or the view.
+    ns::Rect getMainViewCurrentRect(ns::Window* window) const;
+    ns::Rect getActiveViewCurrentRect(ns::Window* window) const;
     // The larger of the strip's and the gallery's minimum, raised to a
     // share's status window that must stay attached to the window.
     ns::Size getMainViewMinSize(ns::Window* window) const;

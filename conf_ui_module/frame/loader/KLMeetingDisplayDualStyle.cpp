@@ -4,6 +4,7 @@
 #include "frame/loader/KLUserMeetingPreferences.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 
 void KLMeetingDisplayDualStyle::initUI()
 {
@@ -27,4 +28,12 @@ void KLMeetingDisplayDualStyle::onConfReady()
     if (main)
         main->onConfReady();
     shouldAutoEnterWallView_ = true;
+}
+
+void KLMeetingDisplayDualStyle::destroyAllRenders()
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->destroyAllRenders();
+    if (auto aux = ns::protect(KXConfUIMgr::sharedAuxUIMgr()))
+        aux->destroyAllRenders();
 }

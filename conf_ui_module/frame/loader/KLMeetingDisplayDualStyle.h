@@ -14,6 +14,8 @@ public:
     // screen at once (recorded as the user's choice); then the main UI
     // manager learns the meeting is ready; the gallery may be entered once.
     void onConfReady() override;
+    // The meeting window's, then the second window's.
+    void destroyAllRenders() override;
 
     bool shouldAutoEnterWallView() const { return shouldAutoEnterWallView_; }
 

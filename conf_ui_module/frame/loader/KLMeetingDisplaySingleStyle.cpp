@@ -26,3 +26,9 @@ void KLMeetingDisplaySingleStyle::onConfReady()
     }
     main->onConfReady();
 }
+
+void KLMeetingDisplaySingleStyle::destroyAllRenders()
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->destroyAllRenders();
+}

@@ -14,4 +14,6 @@ public:
     // window enters full screen 0.1 s later; then the main UI manager learns
     // the meeting is ready.
     void onConfReady() override;
+    // The meeting window's.
+    void destroyAllRenders() override;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // KLMeetingDisplayStrategyProtocol: how the meeting is presented on one
 // monitor or two. The registry asks the current strategy instead of
-// branching itself. So far the operations of building the UI and of the
-// meeting becoming ready; the others come with the view modes and sharing.
+// branching itself. So far building the UI, the meeting becoming ready,
+// minimal video and the end of drawing; the others come with the view
+// modes and sharing.
 
 class KLMeetingDisplayStrategyProtocol {
 public:
@@ -12,4 +13,6 @@ public:
     virtual void initUI() = 0;
     // The meeting became ready.
     virtual void onConfReady() = 0;
+    // Leaving starts: no window draws video any more.
+    virtual void destroyAllRenders() = 0;
 };

@@ -6,6 +6,7 @@
 #include "frame/loader/KXConfMainWindowDelegate.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "share/KLShareMgr.h"
 
 #include "toolbar/KXConfMainTouchBar.h"
 
@@ -217,6 +218,13 @@ void KXConfMainWindow::reloadTouchBar()
         KXConfMainTouchBar::sharedMainTouchBar()->reload();
 }
 
+void KXConfMainWindow::orderOut()
+{
+    auto protect = ns::protect(this);
+    reloadTouchBar();
+    ns::Window::orderOut();
+}
+
 void KXConfMainWindow::onFullscreenClicked()
 {
     auto protect = ns::protect(this);
@@ -231,6 +239,9 @@ void KXConfMainWindow::cancelOperation()
     auto protect = ns::protect(this);
     if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
         main->exitFullScreen();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (KLShareMgr* share = registry ? registry->shareMgr() : nullptr)
+        share->setIsManualExitFullscreen(true);
     if (KLUserMeetingPreferences* prefs = meetingPreferences())
         prefs->setMeetingMainWindowFullscreenStatusByUser(false);
 }

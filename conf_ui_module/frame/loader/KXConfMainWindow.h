@@ -105,6 +105,8 @@ public:
     KXConfMainTouchBar* touchBar() const { return touchBar_.get(); }
     void updateTouchBar();
     void reloadTouchBar();
+    // The Touch Bar is rebuilt, then the window leaves the screen.
+    void orderOut() override;
 
     KXConfMainWindowDelegate* wndDelegate() const { return wndDelegate_.get(); }
 

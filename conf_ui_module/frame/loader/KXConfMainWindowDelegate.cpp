@@ -89,3 +89,21 @@ void KXConfMainWindowDelegate::windowDidExitFullScreen(ns::Window*)
     if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
         main->windowDidExitFullScreen();
 }
+
+void KXConfMainWindowDelegate::windowWillMiniaturize(ns::Window*)
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->windowWillMiniaturize();
+}
+
+void KXConfMainWindowDelegate::windowDidDeminiaturize(ns::Window*)
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->windowDidDeminiaturize();
+}
+
+void KXConfMainWindowDelegate::windowDidChangeScreen(ns::Window*)
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->windowScreenDidChanged();
+}

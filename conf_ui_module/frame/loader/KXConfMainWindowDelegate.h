@@ -33,6 +33,9 @@ public:
     void windowDidEnterFullScreen(ns::Window* window) override;
     void windowWillExitFullScreen(ns::Window* window) override;
     void windowDidExitFullScreen(ns::Window* window) override;
+    void windowWillMiniaturize(ns::Window* window) override;
+    void windowDidDeminiaturize(ns::Window* window) override;
+    void windowDidChangeScreen(ns::Window* window) override;
 
 private:
     std::weak_ptr<ns::Object> selfWindow_;

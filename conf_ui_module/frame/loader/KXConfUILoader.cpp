@@ -10,6 +10,7 @@
 #include "frame/entry/CCVConfUI.h"
 #include "frame/entry/ConfUICallbackNames.h"
 #include "frame/entry/KXConfEventHandler.h"
+#include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "frame/loader/KXConfMainWindow.h"
@@ -21,13 +22,16 @@
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
+#include "core/ICVMeetingItem.h"
 #include "ns/Notification.h"
+#include "ns/NotificationQueue.h"
 #include "ns/Application.h"
 #include "ns/Format.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/Screen.h"
 #include "ns/Window.h"
+#include "ns/Workspace.h"
 
 #include <algorithm>
 #include <iterator>
@@ -58,8 +62,20 @@ constexpr int32_t kLeaveReasonWithheldBits = 4 | 32;
 // The meeting number is remembered from this length on.
 constexpr size_t kMeetingIdMinLength = 6;
 constexpr int kLaunchReasonNoMeetingId = 1;
-// The headset's call state while in the meeting.
+// The headset's call state while in the meeting, and once it ended.
 constexpr uint8_t kDeviceCallStateInCall = 1;
+constexpr uint8_t kDeviceCallStateEnded = 2;
+// Bridge events to the main-window module: leaving starts (its settings'
+// video page closes) and the meeting was left.
+constexpr int kLoaderBridgeTypeSettings = 2;
+constexpr int kLoaderBridgeSubTypeLeavingStarts = 2;
+constexpr int kLoaderBridgeTypeMeeting = 5;
+constexpr int kLoaderBridgeSubTypeMeetingLeft = 21;
+constexpr const char* kNotiConferenceEndedEvent = "Noti_ConferenceEndedEvent";
+// The mail client whose plug-in started the meeting, and the reason bits
+// after which its link is opened.
+constexpr const char* kLoaderPluginMailClientBundleID = "com.microsoft.Outlook";
+constexpr int32_t kLoaderPluginLinkReasons[] = {1, 2, 4, 64};
 
 // Verification error types of the join window.
 constexpr int kVerifyErrorIdentifyCode = 123;
@@ -602,6 +618,57 @@ void KXConfUILoader::notifyPTConfLeavingReason()
     if (!meetingId_.empty())
         info[kKXConfNotifyParamKey] = ns::Value(meetingId_);
     ns::NotificationCenter::defaultCenter().postNotificationName(kNotiConfLeavingReasonForPT, nullptr, info);
+}
+
+void KXConfUILoader::onConfLeaveStarted()
+{
+    auto protect = ns::protect(this);
+    handlePluginIntergrationURLWhenLeavingMeeting();
+    preLeavingMeeting();
+    if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr())) {
+        registry->keloMeetingWillLeave();
+        registry->destroyAllRenders();
+    }
+    if (auto headset = KLUIInterfaceBridge::sharedBridge()->klPExternalDeviceHelper())
+        headset->setDeviceCallState(kDeviceCallStateEnded);
+}
+
+void KXConfUILoader::preLeavingMeeting()
+{
+    auto protect = ns::protect(this);
+    leaveConfirmController()->preLeavingMeeting();
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->preLeavingMeeting();
+    if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
+        data->eventChangedWithType(kLoaderBridgeTypeSettings, kLoaderBridgeSubTypeLeavingStarts, ns::Value());
+}
+
+void KXConfUILoader::handlePluginIntergrationURLWhenLeavingMeeting()
+{
+    ICVMeetingItem* item = KLConfHelper::getMeetingItem();
+    if (!item)
+        return;
+    const std::string link = item->GetPluginIntegrationURL().c_str();
+    const bool byReason = std::find(std::begin(kLoaderPluginLinkReasons), std::end(kLoaderPluginLinkReasons),
+                                    meetingLeaveReason_) != std::end(kLoaderPluginLinkReasons);
+    if (link.empty() || !(isLeavedManullay_ || isForcedLeaveByPT_ || byReason))
+        return;
+    ns::Workspace& workspace = ns::Workspace::shared();
+    const bool installed = workspace.urlForApplicationWithBundleIdentifier(kLoaderPluginMailClientBundleID).has_value();
+    const std::string url = ns::str::formatv("%@&plugin=%li", link, int64_t(installed ? 1 : 0));
+    if (!ns::Workspace::isValidURL(url))
+        return;
+    workspace.openURL(url);
+}
+
+void KXConfUILoader::notifyConferenceEndedEvent()
+{
+    ns::NotificationQueue::defaultQueue().enqueueNotification(
+        ns::Notification(kNotiConferenceEndedEvent, nullptr), ns::PostingStyle::ASAP,
+        ns::NotificationCoalescing::OnName | ns::NotificationCoalescing::OnSender,
+        ns::RunLoopMode::Default | ns::RunLoopMode::ModalPanel | ns::RunLoopMode::EventTracking);
+    if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
+        data->eventChangedWithType(kLoaderBridgeTypeMeeting, kLoaderBridgeSubTypeMeetingLeft, ns::Value());
 }
 
 bool KXConfUILoader::isAble2BringMainWindowFront() const

@@ -16,8 +16,11 @@
 // main-window module ("Noti_Conf_Fail") and, except for code 23, left.
 // cleanUp tears the windows and the registry down.
 //
-// Not built yet: the personal-link selection window, the tip notices and
-// the leave steps that follow the core's report that leaving started.
+// When the core reports that leaving started, the feature windows close,
+// the videos stop drawing and the headset hears that the call ended; the
+// rest is KLConfLifeTimeMgr's once the core reports the meeting left.
+//
+// Not built yet: the personal-link selection window and the tip notices.
 //
 // One instance per process at a time, created by initUILoader and released
 // by uninitUILoader. Main thread only.
@@ -145,6 +148,23 @@ public:
     // "Noti_ConfLeavingReasonForPT": who wanted to leave, and the core's
     // reason bits unless the meeting hides them.
     void notifyPTConfLeavingReason();
+    // The core reports that leaving started: the plug-in integration link,
+    // preLeavingMeeting, the registry's windows close and its videos stop
+    // drawing, the headset's call ends. In this order.
+    void onConfLeaveStarted();
+    // The confirmation and the preview go; the main-window module closes the
+    // video page of its settings.
+    void preLeavingMeeting();
+    // Opens the meeting's plug-in integration link (with whether the mail
+    // client it integrates with is installed) when the user or the
+    // main-window module chose to leave, or the meeting ended for a reason
+    // that returns the user to the calendar.
+    void handlePluginIntergrationURLWhenLeavingMeeting();
+    // The meeting was left: the whole meeting UI goes.
+    void confirmAppshouldTerminate() { destroyUI(); }
+    // "Noti_ConferenceEndedEvent" as soon as possible (coalesced), then the
+    // main-window module's meeting manager hears the meeting was left.
+    void notifyConferenceEndedEvent();
     bool isForcedLeaveByPT() const { return isForcedLeaveByPT_; }
     bool isLeavedManullay() const { return isLeavedManullay_; }
 

@@ -402,7 +402,9 @@ void KXConfUIMgr::feedbackMeetingStatus()
     std::string audioVideo;
     if (!helper->isViewOnly()) {
         const RnxUserAudioStatus* audio = me->GetAudioStatus();
-        const bool started = videoMgr_ && videoMgr_->isMyVideoTurnOn();
+        // My video counts as started only with a camera to send it.
+        KXConfVideoMgr* video = videoMgr();
+        const bool started = video && video->isCameraConnected() && video->isMyVideoTurnOn();
         const char* const* pair = kStatusUnmuted;
         if (audio && audio->audioType == kAudioTypeNone)
             pair = kStatusUnconnected;
@@ -453,6 +455,14 @@ void KXConfUIMgr::keloMeetingWillLeave()
             statusBarMenuMgr_.reset();
         }
     });
+}
+
+void KXConfUIMgr::destroyAllRenders()
+{
+    // The strip stops drawing with its own teardown until it can be told
+    // separately.
+    if (KLMeetingDisplayStrategyProtocol* strategy = displayStyle())
+        strategy->destroyAllRenders();
 }
 
 // --- Teardown ----------------------------------------------------------------------------------

@@ -107,6 +107,8 @@ public:
     void onConfStart();
     // Leaving starts: windows of the features close.
     void keloMeetingWillLeave();
+    // Leaving starts: the display strategy's windows stop drawing video.
+    void destroyAllRenders();
     // Tears every manager down, in the fixed order, and releases the
     // display-sleep assertion.
     void cleanUp();

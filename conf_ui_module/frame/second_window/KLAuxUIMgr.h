@@ -27,6 +27,8 @@ public:
     virtual void initUI() {}
     virtual void onConfReady() {}
     virtual void cleanup() {}
+    // The second window draws no video of its own yet.
+    virtual void destroyAllRenders() {}
 
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;

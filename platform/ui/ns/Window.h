@@ -245,7 +245,9 @@ public:
     void orderFront();
     void orderFrontRegardless();
     void orderBack();
-    void orderOut();
+    // Virtual so that a window can act whenever it leaves the screen (close
+    // and a parent's ordering out call it too).
+    virtual void orderOut();
     void orderWindow(WindowOrderingMode place, int64_t relativeToWindowNumber);
     // Also brings a miniaturised window back.
     void makeKeyAndOrderFront();

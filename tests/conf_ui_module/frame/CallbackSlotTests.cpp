@@ -12,6 +12,7 @@
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/entry/KLNotificationCenter.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -328,10 +329,18 @@ protected:
             out.push_back(ns::Array{event.type, event.subType, event.param});
         return out;
     }
+    // The core reports the meeting left. The teardown that follows 0.1 s
+    // later (the leave tests' subject) is dropped: the slots' own filter is
+    // what these tests look at.
     void leaveMeeting()
     {
-        ASSERT_EQ(fire(8, {"1", "0"}), 1);
+        int64_t result = -1;
+        std::string error;
+        ASSERT_TRUE(simcore::fireConfUISlot(core(), 8, {"1", "0"}, result, error)) << error;
+        KLConfLifeTimeMgr::sharedLifeTimeMgr()->cancelForTesting();
+        ASSERT_EQ(result, 1);
         ASSERT_EQ(module()->IsConfLeft(), 1);
+        runUntilIdle();
         clearAll();
     }
 

@@ -248,6 +248,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetJoinMeetingURL, 28),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetWebinarRegisterURL, 139),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetTspMergeCode, 186),
+        RNX_EXPECTED_SLOT(ICVMeetingItem, GetPluginIntegrationURL, 259),
     });
 }
 

@@ -11,6 +11,8 @@
 #include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KLFitStatusWindow.h"
+#include "video/KXConfVideoActiveFrameViewController.h"
+#include "video/KXConfVideoMainViewController.h"
 
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -208,6 +210,34 @@ TEST_F(LayoutMgrTest, NoWindowCountsAsZeroButTheConstantsStay)
     EXPECT_EQ(layout()->getActiveViewFirstRunSize(nullptr), ns::Size(848, 480));
     EXPECT_EQ(layout()->getMainWindowFirstRunRect(nullptr), ns::Rect());
     EXPECT_EQ(layout()->getRectInScreenForView(nullptr), ns::Rect());
+}
+
+TEST_F(LayoutMgrTest, CurrentRectanglesAreTheRegionsFramesNow)
+{
+    startMeeting();
+    meetingReady();
+    struct Case {
+        const char* name;
+        ns::Rect (KXConfLayoutMgr::*current)(ns::Window*) const;
+        ns::View* view;
+    };
+    const Case cases[] = {
+        {"main view", &KXConfLayoutMgr::getMainViewCurrentRect, main()->mainViewController()->view()},
+        {"active view", &KXConfLayoutMgr::getActiveViewCurrentRect, main()->activeVideoController()->view()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.view, nullptr);
+        EXPECT_EQ((layout()->*c.current)(window()), c.view->frame());
+        c.view->setFrame(ns::Rect(7, 9, 311, 211));
+        EXPECT_EQ((layout()->*c.current)(nullptr), ns::Rect(7, 9, 311, 211));
+    }
+    // Without the main UI manager every current rectangle is zero.
+    auto held = ns::protect(main());
+    registry()->setMainUIMgr(nullptr);
+    for (const Case& c : cases)
+        EXPECT_EQ((layout()->*c.current)(window()), ns::Rect()) << c.name;
+    registry()->setMainUIMgr(held);
 }
 
 TEST_F(LayoutMgrTest, BaseAndFullScreenRectangles)

@@ -12,10 +12,14 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUILoader.h"
 
+#include "KCommonUI/KLUIInterfaceBridge.h"
 #include "ns/Button.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
+#include "ns/Workspace.h"
 #include "rnx/Policy.h"
+#include "simcore/SimConfUIEvents.h"
 
 namespace confuitest {
 namespace leave {
@@ -387,6 +391,149 @@ TEST_F(LeaveTest, JoinByIDWindow)
     loader()->destroyUI();
     EXPECT_EQ(loader()->joinByIDController(), nullptr);
     EXPECT_FALSE(byID->window()->isVisible());
+}
+
+// What the headset helper on the bridge is told.
+class LeaveHeadsetRecorder : public ns::Object, public KLExternalDeviceHelperProtocol {
+public:
+    void setDeviceCallState(uint8_t state) override { states.push_back(state); }
+    std::vector<int> states;
+};
+
+TEST_F(LeaveTest, TheCoreReportsLeavingStartedThenTheMeetingLeft)
+{
+    startMeeting();
+    core().setAnswer("IRnxConfContext", 0, 40, "845123456");
+    confUI({"9", "6"});
+    meetingReady();
+    setHost(true);
+    loader()->showLeaveConfConfirmWindow();
+    clickConfirm("Leave Meeting");
+    runFor(0.1);
+    ASSERT_TRUE(window()->isVisible());
+    auto headset = ns::make<LeaveHeadsetRecorder>();
+    auto bridge = ns::make<BridgeRecorder>();
+    KLUIInterfaceBridge::sharedBridge()->setKlPExternalDeviceHelper(headset);
+    KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridge);
+    NotificationLog posted(
+        {"Noti_ConfWindowHandleChanged", "Noti_ConfLeavingReasonForPT", "Noti_ConferenceEndedEvent"});
+    clearCalls();
+
+    // Leaving started, with a result that sends the edition's feedback.
+    confUI({"8", "0", "2"});
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(confirm()->isWindowVisible());
+    EXPECT_EQ(main()->windowContentType(), KLMainUIMgr::kContentNone);
+    EXPECT_EQ(steps("keloMeetingWillLeave").size(), 6u);
+    EXPECT_EQ(feedbackCount(), 1u);
+    EXPECT_EQ(headset->states, std::vector<int>{2});
+    ASSERT_EQ(bridge->events.size(), 1u);
+    EXPECT_EQ(bridge->events[0].type, 2);
+    EXPECT_EQ(bridge->events[0].subType, 2);
+    // The meeting UI stays until the core reports the meeting left.
+    EXPECT_NE(registry(), nullptr);
+    EXPECT_EQ(posted.size(), 0u);
+
+    // Left with the core's reason 3: the teardown runs 0.1 s later, and the
+    // core's further callbacks are ignored meanwhile.
+    confUI({"8", "1", "3"});
+    EXPECT_EQ(module()->IsConfLeft(), 1);
+    EXPECT_NE(loader(), nullptr);
+    runFor(0.05);
+    EXPECT_NE(registry(), nullptr);
+    runFor(0.05);
+    EXPECT_EQ(registry(), nullptr);
+    EXPECT_EQ(loader(), nullptr);
+    // The window goes, why, and (at the end of that pass of the loop) that
+    // the meeting ended.
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted.entries()[0].name, "Noti_ConfWindowHandleChanged");
+    EXPECT_EQ(posted.entries()[1].name, "Noti_ConfLeavingReasonForPT");
+    // Left by hand (2) with the reason's bit (16).
+    EXPECT_EQ(posted.entries()[1].userInfo.at("keyKeloappMeetingLeaveReason"), ns::Value(18));
+    EXPECT_EQ(posted.entries()[1].userInfo.at("param"), ns::Value("845123456"));
+    EXPECT_EQ(posted.entries()[2].name, "Noti_ConferenceEndedEvent");
+    EXPECT_FALSE(posted.entries()[2].hasObject);
+    ASSERT_EQ(bridge->events.size(), 2u);
+    EXPECT_EQ(bridge->events[1].type, 5);
+    EXPECT_EQ(bridge->events[1].subType, 21);
+    runFor(1);
+    EXPECT_EQ(posted.size(), 3u);
+    // Further status reports find the meeting left.
+    int64_t result = -1;
+    std::string error;
+    ASSERT_TRUE(simcore::fireConfUISlot(core(), 8, {"8", "0"}, result, error)) << error;
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(LeaveTest, TheFeedbackFollowsTheResultOfAStartedLeave)
+{
+    for (int result : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(result);
+        startMeeting();
+        meetingReady();
+        clearCalls();
+        confUI({"8", "0", std::to_string(result)});
+        EXPECT_EQ(feedbackCount(), result == 2 || result == 4 ? 1u : 0u);
+        terminate();
+        ResetConfUIModuleForTesting();
+    }
+}
+
+TEST_F(LeaveTest, TheReasonBitsOfTheCoresReport)
+{
+    // The core's reasons 1 to 7 become one bit each; others none.
+    const std::pair<int, int64_t> cases[] = {{0, 0}, {1, 8}, {2, 4}, {3, 16}, {4, 32},
+                                             {5, 128}, {6, 64}, {7, 256}, {8, 0}};
+    for (const auto& [reason, bits] : cases) {
+        SCOPED_TRACE(reason);
+        startMeeting();
+        NotificationLog reasons({"Noti_ConfLeavingReasonForPT"});
+        confUI({"8", "1", std::to_string(reason)});
+        runFor(0.1);
+        ASSERT_EQ(reasons.size(), 1u);
+        EXPECT_EQ(reasons.entries()[0].userInfo.at("keyKeloappMeetingLeaveReason"), ns::Value(bits));
+        terminate();
+        ResetConfUIModuleForTesting();
+    }
+}
+
+TEST_F(LeaveTest, ThePluginIntegrationLinkWhenLeaving)
+{
+    struct Case {
+        const char* name;
+        const char* link;
+        bool manually;
+        bool mailClient;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"left by hand, mail client installed", "https://cal.example/done?id=4", true, true,
+         {"https://cal.example/done?id=4&plugin=1"}},
+        {"left by hand, no mail client", "https://cal.example/done?id=4", true, false,
+         {"https://cal.example/done?id=4&plugin=0"}},
+        {"the meeting just ended", "https://cal.example/done?id=4", false, true, {}},
+        {"no link", "", true, true, {}},
+        {"not a link", "cal example", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::Workspace::shared().resetForTesting();
+        if (c.mailClient)
+            ns::Workspace::shared().registerApplication({"com.microsoft.Outlook", "/opt/mail/bin/mail", "Mail"});
+        startMeeting();
+        meetingReady();
+        core().setAnswer("ICVMeetingItem", 0, 259, c.link);
+        loader()->setLeaveManuallyFlag(c.manually);
+        confUI({"8", "0", "0"});
+        auto* opened = dynamic_cast<ns::RecordingWorkspaceBackend*>(ns::Workspace::shared().backend().get());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->openedURLs(), c.opened);
+        terminate();
+        ResetConfUIModuleForTesting();
+        core().clearAnswers();
+    }
+    ns::Workspace::shared().resetForTesting();
 }
 
 } // namespace leave

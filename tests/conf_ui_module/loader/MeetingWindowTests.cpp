@@ -7,7 +7,9 @@
 #include "frame/loader/KLUserMeetingPreferences.h"
 #include "frame/loader/KXConfFullscreenWindowMgr.h"
 #include "toolbar/KXConfMainTouchBar.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "frame/loader/KXConfMainWindowDelegate.h"
+#include "share/KLShareMgr.h"
 
 #include "KCommonUI/KLTouchBarSupport.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -130,12 +132,14 @@ TEST_F(MeetingWindowTest, EntersAndLeavesFullScreen)
     // The layout follows: the active view is the whole screen.
     EXPECT_EQ(layout()->getActiveViewRect(), ns::Rect(0, 0, 1440, 900));
 
-    // Esc leaves it and records the choice.
+    // Esc leaves it and records the choice, also for the share controls.
+    ASSERT_FALSE(registry()->shareMgr()->isManualExitFullscreen());
     pressEscape();
     EXPECT_FALSE(window()->isFullScreen());
     EXPECT_FALSE(main()->isFullScreen());
     EXPECT_EQ(window()->frame(), normal);
     EXPECT_FALSE(userChoseFullScreen());
+    EXPECT_TRUE(registry()->shareMgr()->isManualExitFullscreen());
 
     // Esc outside full screen still records NO; the button toggles back.
     window()->onFullscreenClicked();
@@ -167,9 +171,41 @@ TEST_F(MeetingWindowTest, LevelFloatsOnTopOnlyOutsideFullScreen)
     window()->updateWindowLevel();
     EXPECT_EQ(window()->level(), ns::WindowLevel::Normal);
     main()->setIsFullScreen(false);
+    // Miniaturised it drops to the normal level; back, it floats again.
+    window()->updateWindowLevel();
+    window()->miniaturize();
+    EXPECT_EQ(window()->level(), ns::WindowLevel::Normal);
+    window()->deminiaturize();
+    EXPECT_EQ(window()->level(), ns::WindowLevel::Normal + 1);
     main()->setIsFloatOnTop(false);
     window()->updateWindowLevel();
     EXPECT_EQ(window()->level(), ns::WindowLevel::Normal);
+}
+
+// A toolbar that counts its relayouts.
+class CountingToolbar : public KXConfToolbarController {
+public:
+    void relayoutUI() override { ++relayouts; }
+    int relayouts = 0;
+};
+
+TEST_F(MeetingWindowTest, MovingToAnotherScreenInFullScreenRelaysTheToolbarOut)
+{
+    ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900)), screen(ns::Rect(1440, 0, 1280, 800))});
+    startMeeting();
+    meetingReady();
+    auto toolbar = ns::make<CountingToolbar>();
+    main()->setToolbarController(toolbar);
+    // Not in full screen: nothing.
+    window()->setFrameOrigin(ns::Point(1600, 50));
+    EXPECT_EQ(toolbar->relayouts, 0);
+    main()->setIsFullScreen(true);
+    window()->setFrameOrigin(ns::Point(100, 50));
+    EXPECT_EQ(toolbar->relayouts, 1);
+    // Moving on the same screen is no change of screen.
+    window()->setFrameOrigin(ns::Point(120, 50));
+    EXPECT_EQ(toolbar->relayouts, 1);
+    main()->setIsFullScreen(false);
 }
 
 TEST_F(MeetingWindowTest, ClosesOnlyOnceALeaveRuns)
@@ -266,6 +302,12 @@ TEST_F(MeetingWindowTest, TheTouchBarFollowsKeyFullScreenAndReadiness)
         window()->onFullscreenClicked();
         EXPECT_EQ(bar->updateCount() - afterReady, available ? 2u : 0u);
         EXPECT_EQ(afterReady, available ? 1u : 0u);
+        // Leaving the screen, also by closing: rebuilt each time.
+        const uint64_t reloads = bar->reloadCount();
+        window()->orderOut();
+        window()->makeKeyAndOrderFront();
+        window()->close();
+        EXPECT_EQ(bar->reloadCount() - reloads, available ? 2u : 0u);
         terminate();
         ResetConfUIModuleForTesting();
         SetTouchBarAvailableForTesting(false);

@@ -319,26 +319,29 @@ TEST_F(RegistryTest, SpokenStatusPieces)
         int audioType;
         int muted;
         bool video;
+        int cameras;
         bool viewOnly;
         bool recording;
         const char* audioVideo;  // "" for none
         const char* recorded;
     };
     const Case cases[] = {
-        {"unmuted, video off", 0, 0, false, false, false, "LN_Accessibility_Unmuted_Stopped_55154", ""},
-        {"muted, video on", 0, 1, true, false, false, "LN_Accessibility_Muted_Started_55154", ""},
-        {"no audio, recorded", 2, 1, false, false, true, "LN_Accessibility_Unconnected_Stopped_55154",
+        {"unmuted, video off", 0, 0, false, 1, false, false, "LN_Accessibility_Unmuted_Stopped_55154", ""},
+        {"muted, video on", 0, 1, true, 1, false, false, "LN_Accessibility_Muted_Started_55154", ""},
+        {"video on without a camera", 0, 1, true, 0, false, false, "LN_Accessibility_Muted_Stopped_55154", ""},
+        {"no audio, recorded", 2, 1, false, 1, false, true, "LN_Accessibility_Unconnected_Stopped_55154",
          "LN_Accessibility_Meeting_Being_Recored_55154"},
-        {"view-only attendee", 0, 0, true, true, true, "", "LN_Accessibility_Meeting_Being_Recored_55154"},
+        {"view-only attendee", 0, 0, true, 1, true, true, "", "LN_Accessibility_Meeting_Being_Recored_55154"},
     };
+    // The meeting window's own video manager answers.
     startMeeting();
-    registry()->setVideoMgr(ns::make<KXConfVideoMgr>());
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KLSpeecher::resetForTesting();
         conf().user(kMe)->set(15, ns::Array{c.audioType, 0, c.muted, 0});
         conf().user(kMe)->set(16, ns::Array{1, c.video ? 1 : 0});
+        core().setAnswer("IRnxVideoAPI", 1, 34, c.cameras);
         core().setAnswer("IRnxConfMgrAPI", 0, 34, c.viewOnly ? 1 : 0);
         core().setAnswer("IRnxRecordAPI", 0, 5, c.recording ? 1 : 0);
         registry()->feedbackMeetingStatus();
