@@ -171,8 +171,6 @@ public:
     }
     static double getWallViewVideoMargin() { return kWallViewVideoMargin; }
     static double getWallViewFrameThickness() { return kWallViewFrameThickness; }
-    // The main view controller's frame (the argument is not used).
-    ns::Rect getMainViewCurrentRect(ns::Window* window) const;
     ns::Rect getWallViewFirstRunRect(ns::Window* window) const { return getMainViewCurrentRect(window); }
     // The main view less the pinned toolbar.
     ns::Rect getWallViewResizingRect(ns::Window* window) const;

@@ -92,12 +92,6 @@ double layoutGalleryMenuBarRoom(ns::Rect screenRect)
 
 // --- Gallery --------------------------------------------------------------------------------
 
-ns::Rect KXConfLayoutMgr::getMainViewCurrentRect(ns::Window*) const
-{
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    return main ? main->getMainViewCurrentRect() : ns::Rect();
-}
-
 ns::Rect KXConfLayoutMgr::getWallViewResizingRect(ns::Window* window) const
 {
     ns::Rect r = getMainViewResizingRect(window);
