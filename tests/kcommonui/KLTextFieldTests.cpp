@@ -11,6 +11,14 @@
 
 namespace {
 
+class KLTextFieldEditingRecorder : public ns::Object, public ns::TextFieldDelegate {
+public:
+    void controlTextDidBeginEditing(const ns::Notification&) override { calls.push_back("begin"); }
+    void controlTextDidChange(const ns::Notification&) override { calls.push_back("change"); }
+    void controlTextDidEndEditing(const ns::Notification&) override { calls.push_back("end"); }
+    std::vector<std::string> calls;
+};
+
 class KLTextFieldTest : public kcommonui_fixture::WindowTest {
 protected:
     // The colours the field strokes, in order.
@@ -84,6 +92,23 @@ TEST_F(KLTextFieldTest, TextKeepsClearOfTheBorderAndPlainFieldsKeepThePlatformLo
     const ns::Rect editorFrame = field->currentEditor()->frame();
     EXPECT_GE(editorFrame.origin.x, 10);
     EXPECT_LE(editorFrame.origin.x + editorFrame.size.width, 190);
+}
+
+TEST_F(KLTextFieldTest, EditingStillReportsBeginChangeAndEnd)
+{
+    auto field = add(KLTextField::createActiveBuleInputTextField(), ns::Rect(20, 20, 200, 32));
+    auto recorder = ns::make<KLTextFieldEditingRecorder>();
+    field->setDelegate(recorder.get());
+    ASSERT_TRUE(window->makeFirstResponder(field.get()));
+    app().postKeyEvent(ns::EventType::KeyDown, 0, "7");
+    app().postKeyEvent(ns::EventType::KeyDown, 0, "2");
+    window->makeFirstResponder(window.get());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"begin", "change", "change", "end"}));
+    EXPECT_EQ(field->stringValue(), "72");
+    // The border went back to grey with the end of editing.
+    auto paths = payloadsOf<ns::DrawOp::StrokePath>(*field);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_TRUE(paths[0].color->isEqual(ns::Color::fromHex(0xBABACC).get()));
 }
 
 } // namespace
