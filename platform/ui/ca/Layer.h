@@ -199,6 +199,9 @@ public:
     // Draws the layer's content in its bounds coordinates; the default asks
     // the delegate's drawLayer.
     virtual void drawInContext(ns::GraphicsContext& context);
+    // Pixels per point of the layer's own content (1 by default); not animated.
+    double contentsScale() const { return contentsScale_; }
+    void setContentsScale(double scale) { contentsScale_ = scale > 0 ? scale : 1; }
     // A change of the bounds' size asks for display.
     bool needsDisplayOnBoundsChange() const { return needsDisplayOnBoundsChange_; }
     void setNeedsDisplayOnBoundsChange(bool on) { needsDisplayOnBoundsChange_ = on; }
@@ -368,6 +371,7 @@ private:
     bool needsDisplay_ = false;
     bool needsLayout_ = false;
     bool needsDisplayOnBoundsChange_ = false;
+    double contentsScale_ = 1;
     bool pending_ = false;
     uint64_t displayCount_ = 0;
     std::shared_ptr<const std::vector<ns::DrawOp>> drawn_;

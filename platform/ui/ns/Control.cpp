@@ -169,6 +169,7 @@ void Control::changeCellValue(const std::function<void()>& change)
     if (intrinsicContentSize() != before)
         invalidateIntrinsicContentSize();
     accessibilityPostNotification(this, AccessibilityValueChangedNotification);
+    valueDidChange();
 }
 
 std::string Control::stringValue() const
@@ -230,6 +231,7 @@ void Control::setAttributedStringValue(Ref<AttributedString> text)
         editor->setString(cell_->stringValue());
     setNeedsDisplay(true);
     accessibilityPostNotification(this, AccessibilityValueChangedNotification);
+    valueDidChange();
 }
 
 void Control::takeStringValueFrom(Control* sender)

@@ -187,6 +187,9 @@ protected:
     void setCurrentEditor(TextView* editor);
     // The text shown for the value in dumps and descriptions.
     virtual std::string displayedValueForDump() const;
+    // After the program set a new value (any setter), once the display and
+    // the size follow it.
+    virtual void valueDidChange() {}
 
 private:
     // Changes the cell's value, then the editor, the display and the size.

@@ -41,7 +41,7 @@ public:
 
     // The style the cell views should draw their content for: Emphasized on
     // a selected row of a focused table with a visible highlight.
-    BackgroundStyle interiorBackgroundStyle() const;
+    virtual BackgroundStyle interiorBackgroundStyle() const;
     // The cell view of a column (by its index among the table's columns);
     // null when there is none.
     View* viewAtColumn(long column) const;

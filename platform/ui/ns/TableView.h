@@ -229,6 +229,8 @@ public:
     // Sent on the release of a single click / of a double click.
     void setAction(std::function<void(Object*)> action) { action_ = std::move(action); }
     void setDoubleAction(std::function<void(Object*)> action) { doubleAction_ = std::move(action); }
+    const std::function<void(Object*)>& action() const { return action_; }
+    const std::function<void(Object*)>& doubleAction() const { return doubleAction_; }
     Menu* menu() const { return menu_.get(); }
     void setMenu(Ref<Menu> menu) { menu_ = std::move(menu); }
     // The context menu of a right or control click; clickedRow() is the

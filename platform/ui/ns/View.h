@@ -185,7 +185,8 @@ public:
     void layoutSubtreeIfNeeded();
 
     bool needsDisplay() const { return needsDisplay_; }
-    void setNeedsDisplay(bool needs);
+    // Virtual so that a container can pass a request on to its parts.
+    virtual void setNeedsDisplay(bool needs);
     void setNeedsDisplayInRect(Rect rect);
     Rect dirtyRect() const { return dirtyRect_; }
     // Draws this view and its visible descendants, back to front, and clears

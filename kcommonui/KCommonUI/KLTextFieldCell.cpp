@@ -1,0 +1,72 @@
+#include "KCommonUI/KLTextFieldCell.h"
+
+#include "KCommonUI/KLBezierPath.h"
+
+#include "ns/BezierPath.h"
+#include "ns/Color.h"
+#include "ns/GraphicsContext.h"
+#include "ns/View.h"
+
+#include <algorithm>
+
+KLTextFieldCell::KLTextFieldCell() = default;
+
+void KLTextFieldCell::setBorderColor(ns::Ref<ns::Color> color)
+{
+    borderColor_ = std::move(color);
+    updateControlView();
+}
+
+void KLTextFieldCell::setActiveBorderColor(ns::Ref<ns::Color> color)
+{
+    activeBorderColor_ = std::move(color);
+    updateControlView();
+}
+
+void KLTextFieldCell::setBorderWidth(double width)
+{
+    borderWidth_ = std::max(0.0, width);
+    updateControlView();
+}
+
+void KLTextFieldCell::setCornerRadius(double radius)
+{
+    cornerRadius_ = std::max(0.0, radius);
+    updateControlView();
+}
+
+void KLTextFieldCell::setHorizontalPadding(double padding)
+{
+    horizontalPadding_ = std::max(0.0, padding);
+    updateControlView();
+}
+
+void KLTextFieldCell::drawWithFrame(ns::Rect frame, ns::View* view)
+{
+    if (!hasCustomBorder()) {
+        ns::TextFieldCell::drawWithFrame(frame, view);
+        return;
+    }
+    auto* context = ns::GraphicsContext::current();
+    if (!context)
+        return;
+    const bool flipped = view && view->isFlipped();
+    auto path = kl_path::getBezierPath(frame, kl_path::KLBezierPathStyleRoundedRect, cornerRadius_, borderWidth_, flipped);
+    if (drawsBackground() && backgroundColor()) {
+        context->setFillColor(backgroundColor());
+        context->fillPath(*path);
+    }
+    ns::Ref<ns::Color> stroke = isEditingIn(view) && activeBorderColor_ ? activeBorderColor_ : borderColor_;
+    if (stroke) {
+        context->setStrokeColor(stroke);
+        context->strokePath(*path);
+    }
+    drawInteriorWithFrame(frame, view);
+}
+
+ns::Rect KLTextFieldCell::drawingRectForBounds(ns::Rect bounds) const
+{
+    if (!hasCustomBorder())
+        return ns::TextFieldCell::drawingRectForBounds(bounds);
+    return ns::insetRect(bounds, borderWidth_ + horizontalPadding_, borderWidth_);
+}

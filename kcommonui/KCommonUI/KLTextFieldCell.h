@@ -1,0 +1,42 @@
+#pragma once
+// KLTextFieldCell: the framework's text field cell. With a border width
+// set it draws its own rounded frame instead of the platform bezel: the
+// background filled inside a rounded border (kl_path style 2), stroked in
+// the active border colour while its field is being edited and in the
+// border colour otherwise, and keeps its text clear of the frame by a
+// horizontal padding. With no border width it draws as the platform cell.
+// Owned by its control.
+
+#include "ns/TextFieldCell.h"
+
+class KLTextFieldCell : public ns::TextFieldCell {
+public:
+    KLTextFieldCell();
+
+    // Border --------------------------------------------------------------------------------------
+    ns::Ref<ns::Color> borderColor() const { return borderColor_; }
+    void setBorderColor(ns::Ref<ns::Color> color);
+    // Used while the field is edited; the border colour when unset.
+    ns::Ref<ns::Color> activeBorderColor() const { return activeBorderColor_; }
+    void setActiveBorderColor(ns::Ref<ns::Color> color);
+    // 0 (the default) draws the platform bezel; negative counts as 0.
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width);
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
+    // Room between the frame and the text, left and right.
+    double horizontalPadding() const { return horizontalPadding_; }
+    void setHorizontalPadding(double padding);
+    bool hasCustomBorder() const { return borderWidth_ > 0; }
+
+    // Cell ----------------------------------------------------------------------------------------
+    void drawWithFrame(ns::Rect frame, ns::View* view) override;
+    ns::Rect drawingRectForBounds(ns::Rect bounds) const override;
+
+private:
+    ns::Ref<ns::Color> borderColor_;
+    ns::Ref<ns::Color> activeBorderColor_;
+    double borderWidth_ = 0;
+    double cornerRadius_ = 0;
+    double horizontalPadding_ = 8;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// KLSearchTextField: a search field that draws its own text and frame: a
+// thin rounded grey frame around the text or, when empty, a grey localised
+// placeholder; while the user edits, only a blue frame (the field editor
+// shows the text). It has no focus ring. It edits through a
+// KLSearchTextFieldCell, which it is given when made. Owned by its
+// superview; main thread only.
+
+#include "ns/TextField.h"
+
+extern const char* const KLSearchTextFieldPlaceholderKey;  // "LN_Setting_ChannelNotiSeachPlaceHolder_NewIM"
+
+class KLSearchTextField : public ns::TextField {
+public:
+    explicit KLSearchTextField(ns::Rect frame = {});
+
+    // Replaces the field's drawing completely.
+    void drawRect(ns::Rect dirtyRect) override;
+    // The frame turns blue and back as editing starts and ends.
+    bool becomeFirstResponder() override;
+    void textDidEndEditing(const ns::Notification& notification) override;
+};
