@@ -386,7 +386,7 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {3, {}, 0, {}, {}},
         // Participants and the conference (their codes have rows of their own).
         {6, {"1", "5"}, 1, {}, {}},
-        {7, {"0", "0"}, 0, {}, {}},
+        {7, {"0", "0", "-"}, 0, {}, {}},
         {8, {"3", "0"}, 1, {}, {}},
         // Conference start stages.
         {9, {"3"}, 1, {{kNotiConfWaitingID, {}}}, {"loader.showMeetingUI(1)"}},
@@ -679,7 +679,7 @@ TEST_F(CallbackSlotTest, AfterLeavingTheMarkedSlotsDoNothing)
         int64_t result;
     };
     const Case marked[] = {
-        {6, {"1", "5"}, 1}, {7, {"0", "0"}, 0}, {8, {"3", "0"}, 0}, {9, {"11"}, 0}, {9, {"4"}, 0},
+        {6, {"1", "5"}, 1}, {7, {"0", "0", "-"}, 0}, {8, {"3", "0"}, 0}, {9, {"11"}, 0}, {9, {"4"}, 0},
         {15, {"sent"}, 0}, {16, {"45"}, 0}, {16, {"4"}, 0}, {20, {"1"}, 0}, {29, {"hi"}, 0},
         {40, {"0", "3"}, 0}, {41, {"2", "0"}, 0}, {42, {"2", "0", "0"}, 0}, {43, {"1", "1", "1"}, 0},
         {44, {"1", "1"}, 0}, {45, {"1", "1"}, 0}, {46, {}, 0}, {47, {}, 0}, {48, {"0", "1"}, 0},
