@@ -6,6 +6,8 @@
 
 #include "frame/layout/KXViewController.h"
 
+#include <cstdint>
+
 class KXConfToolbarController : public KXViewController {
 public:
     static ns::Size getBaseViewSize() { return ns::Size(880, 40); }
@@ -19,6 +21,16 @@ public:
     // until the toolbar hides itself.
     bool isToolbarHidden() const { return toolbarHidden_; }
     void setToolbarHidden(bool hidden) { toolbarHidden_ = hidden; }
+
+    // Participant events; the buttons come with the toolbar.
+    virtual void updateUI() {}
+    virtual void showJoinAudioTip(bool) {}
+    virtual void userJoinById(uint32_t) {}
+    virtual void userLeftById(uint32_t) {}
+    virtual void onUserUpdated() {}
+    virtual void updateHandButton(bool) {}
+    virtual void updateParticipantButton(bool) {}
+    virtual void updateHost() {}
 
 private:
     bool toolbarHidden_ = false;

@@ -25,6 +25,17 @@ public:
     bool isInClick2SwitchMode() const { return click2Switch_; }
     void setIsInClick2SwitchMode(bool on) { click2Switch_ = on; }
 
+    // Pinning a participant's video from the keypad's dial-in event.
+    virtual bool canPinVideoByUserId(uint32_t) const { return false; }
+    virtual bool canPinVideoOnMainWindow() const { return false; }
+    virtual bool canPinVideoOnAuxWindow() const { return false; }
+    virtual void pinToFocusWnd(uint32_t) {}
+    virtual void pinToAuxWnd(uint32_t) {}
+    virtual void unpinFoucsWnd() {}
+    virtual void unpinAuxWnd() {}
+    // Whether double-clicking switches videos follows the participant count.
+    virtual void calcDoubleClickToSwitchStatus() {}
+
 private:
     bool click2Switch_ = false;
     bool unlockBtnOnMainWnd_ = false;

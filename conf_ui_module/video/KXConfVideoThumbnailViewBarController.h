@@ -8,6 +8,8 @@
 
 #include "frame/layout/KXViewController.h"
 
+#include <cstdint>
+
 class KXConfVideoThumbnailViewBarController : public KXViewController {
 public:
     // The floating video panel's base size.
@@ -16,6 +18,11 @@ public:
     // YES when the strip view exists, has a frame, is not hidden and is in
     // the meeting window.
     bool isEmbed2MainWnd() const;
+
+    // --- Participant events ------------------------------------------------------
+
+    virtual void updateKubiStatusWithUserId(uint32_t) {}
+    virtual void lowerAllUsersHand() {}
 
     // --- Events the registry forwards -------------------------------------------
 

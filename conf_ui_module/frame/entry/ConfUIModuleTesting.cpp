@@ -5,6 +5,7 @@
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ConfUIDelayCallCMD.h"
 #include "frame/entry/KLTimerMgr.h"
+#include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "qa_poll/PollingMgr.h"
@@ -23,6 +24,7 @@ void ResetConfUIModuleForTesting()
     if (KXConfUILoader* loader = KXConfUILoader::sharedInstance())
         ns::cancelPerforms(loader);
     KXConfUILoader::uninitUILoader();
+    KLConfLifeTimeMgr::resetForTesting();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->resetForTesting();
     KLTimerMgr::resetForTesting();
     KXConfMainTouchBar::resetForTesting();

@@ -17,7 +17,7 @@
 // cleanUp tears the windows and the registry down.
 //
 // Not built yet: the personal-link selection window, the tip notices and
-// the leave steps that follow the core's report that leaving started.
+// the plug-in integration link opened when leaving starts.
 //
 // One instance per process at a time, created by initUILoader and released
 // by uninitUILoader. Main thread only.
@@ -125,18 +125,28 @@ public:
     // YES once the leave action has started (the meeting window may close).
     bool canLeaveConferencNow() const;
     // Leaves without asking, 0.1 s later.
-    void leaveConfWithoutConfirm();
+    virtual void leaveConfWithoutConfirm();
     void performLeaveConference();
     // The host ends the meeting for all; anybody else leaves.
     void endConfWithoutConfirm();
     // A headset declined the call.
-    void leaveConfByHardware();
+    virtual void leaveConfByHardware();
     // The user left by hand (or cancelled the confirmation); when the
     // main-window module asked to leave, its request follows the same answer.
     void setLeaveManuallyFlag(bool manually);
     // The edition's leave feedback (core slot 124), unless the main-window
     // module asked to leave.
     void sendMarloFeedback();
+    // The core reports that leaving started: the leave confirmation and the
+    // main-window module's video settings close, the features' windows
+    // close, the renderers go and the headset hears the call ended.
+    virtual void onConfLeaveStarted();
+    void preLeavingMeeting();
+    // The meeting UI is destroyed (cleanUp).
+    void confirmAppshouldTerminate() { destroyUI(); }
+    // "Noti_ConferenceEndedEvent" queued, then the main-window module's
+    // bridge event (5, 21).
+    void notifyConferenceEndedEvent();
     // The leave-reason bits of the core's report that the meeting was left.
     void setMeetingLeaveReason(int32_t reason) { meetingLeaveReason_ = reason; }
     int32_t meetingLeaveReason() const { return meetingLeaveReason_; }

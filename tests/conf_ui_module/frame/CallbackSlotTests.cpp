@@ -12,6 +12,7 @@
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/entry/KLNotificationCenter.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -328,9 +329,17 @@ protected:
             out.push_back(ns::Array{event.type, event.subType, event.param});
         return out;
     }
+    // The core reports the meeting left; the teardown that follows 0.1 s
+    // later is the life-time manager's, so it is called off to keep the
+    // managers these tests look at.
     void leaveMeeting()
     {
-        ASSERT_EQ(fire(8, {"1", "0"}), 1);
+        int64_t result = 0;
+        std::string error;
+        ASSERT_TRUE(simcore::fireConfUISlot(core(), 8, {"1", "0"}, result, error)) << error;
+        ASSERT_EQ(result, 1);
+        KLConfLifeTimeMgr::resetForTesting();
+        runUntilIdle();
         ASSERT_EQ(module()->IsConfLeft(), 1);
         clearAll();
     }
@@ -721,7 +730,7 @@ TEST_F(CallbackSlotTest, InTheWaitingRoomDeviceChatAndStatusAreFiltered)
         {8, {"3", "0"}, 0, {}},
         {8, {"150", "0"}, 0, {}},
         {8, {"0", "0"}, 1, {}},
-        {8, {"2", "0"}, 1, {}},
+        {8, {"2", "0"}, 1, {{kNotiConfFail, param(uint64_t(0))}}},
         {8, {"8", "0"}, 1, {}},
         {8, {"40", "0"}, 1, {}},
         {8, {"105", "0"}, 1, {}},
