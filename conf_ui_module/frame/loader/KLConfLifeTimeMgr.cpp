@@ -24,7 +24,7 @@ KLConfLifeTimeMgr* KLConfLifeTimeMgr::sharedLifeTimeMgr()
     return instance.get();
 }
 
-void KLConfLifeTimeMgr::resetForTesting()
+void KLConfLifeTimeMgr::cancelScheduled()
 {
     if (auto& instance = lifeTimeMgrInstance())
         ns::cancelPerforms(instance.get());

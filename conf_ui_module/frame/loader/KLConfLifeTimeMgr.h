@@ -17,8 +17,10 @@ public:
     static constexpr double kLeaveDelay = 0.1;
 
     static KLConfLifeTimeMgr* sharedLifeTimeMgr();
-    // Cancels a pending teardown (tests: the singleton outlives each test).
-    static void resetForTesting();
+    // Cancels a pending teardown: its code goes with the module.
+    static void cancelScheduled();
+    // The same, for tests (the singleton outlives each test).
+    static void resetForTesting() { cancelScheduled(); }
 
     // Schedules leaveConfAction with the reason bits 0.1 s later.
     virtual void leaveConference(int32_t reason);

@@ -11,6 +11,7 @@
 
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
 
 #include <algorithm>
 #include <functional>
@@ -563,6 +564,16 @@ TEST_F(UserEventTest, LeftMeetingTurnsTheReasonIntoItsBitAndTearsTheUIDownLater)
         EXPECT_EQ(bridge->events.back().type, 5);
         EXPECT_EQ(bridge->events.back().subType, 21);
     }
+}
+
+TEST_F(UserEventTest, UnloadingTheModuleCancelsAPendingTeardown)
+{
+    EXPECT_EQ(fire(8, {"1", "1"}, false), 1);
+    EXPECT_EQ(ns::pendingPerformCount(KLConfLifeTimeMgr::sharedLifeTimeMgr()), 1u);
+    hub_->cleanUp();
+    hub_ = nullptr;
+    terminate();
+    EXPECT_EQ(ns::pendingPerformCount(KLConfLifeTimeMgr::sharedLifeTimeMgr()), 0u);
 }
 
 } // namespace eventhub
