@@ -4,6 +4,9 @@
 // are not built yet, so its operations do nothing.
 
 #include "ns/Object.h"
+#include "ns/Value.h"
+
+#include <cstdint>
 
 class KLAudioMgr : public ns::Object {
 public:
@@ -11,6 +14,31 @@ public:
     virtual void onPTSIPStatusChanged();
     // Shows the low-speaker-volume tip.
     virtual void lowSpeakerVolumeDetected();
+
+    // --- Participant events and the main-window module's requests ----------------------
+
+    virtual bool isUsingPushToTalk() const { return false; }
+    virtual bool isJoinAudio() const { return false; }
+    virtual void onCancelPushToTalk() {}
+    virtual void userAudioTypeChangedWithId(uint32_t) {}
+    virtual void userAudioStatusChangedWithId(uint32_t) {}
+    virtual void updateAudioErrorTipState() {}
+    virtual void showHostAskUnmuteAlert() {}
+    virtual void startAudioWizard() {}
+    virtual void update() {}
+    virtual void onMuteAudio() {}
+    virtual void onUnmuteAudio() {}
+    virtual bool isAudioInfoWindowVisible() const { return false; }
+    virtual bool isJoinAudioByVoip() const { return false; }
+    virtual bool isNeedShowAudioErrAlertAndTip() const { return false; }
+    virtual void checkAudioDeviceState() {}
+    // An audio setting or device changed in the main-window module.
+    virtual void eventChangedWithSubType(int, const ns::Value&) {}
+    virtual bool isAudioDeviceInstalled() const { return true; }
+    virtual void installAudioDevice() {}
+    virtual bool isCoreAudioJustKilled() const { return false; }
+    // A headset command, passed through unchanged.
+    virtual void deviceStatusChangedWithCmd(int, int, int) {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

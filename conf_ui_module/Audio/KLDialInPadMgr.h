@@ -4,7 +4,15 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 class KLDialInPadMgr : public ns::Object {
 public:
+    // A participant's dial-in name is known again; the keypad window.
+    virtual void resetDialNameWithId(uint32_t) {}
+    virtual bool isVisible() const { return false; }
+    virtual void showDialInPadWindow() {}
+    virtual void userLeftById(uint32_t) {}
+
     virtual void cleanUp() {}
 };

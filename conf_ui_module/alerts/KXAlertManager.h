@@ -68,6 +68,14 @@ public:
     KXAlert* closeOtherMeetingAlert() const { return closeOtherMeetingAlert_.get(); }
     KXAlert* signToJoinAlert() const { return signToJoinAlert_.get(); }
 
+    // Alerts of participant events; their windows come with their features.
+    virtual void closeRenameAlertIfNeed() {}
+    virtual void showAllowTemporaryTalkAlert() {}
+    virtual void closeAllowTemporaryTalkAlert() {}
+    virtual void closeBindAudioBeforRaiseHandAlert() {}
+    virtual void showRequestUnmuteVideoAlertWithHostId(uint32_t) {}
+    virtual void hostKeyVerifiedWithResult(int) {}
+
     // --- Answers and lifecycle -------------------------------------------------------
 
     void buttonDidClickedWithAlertType(int type, int tag) override;

@@ -18,6 +18,8 @@ public:
     // Called right after make.
     void initWithShareView(ns::View* shareView);
     ns::View* shareView() const;
+    // The annotation tools follow the host and co-hosts.
+    virtual void hostCohostDidChanged() {}
     // Forgets the share view.
     void cleanUp();
 

@@ -14,6 +14,10 @@ public:
     // otherwise the core's answer (share slot 114 with the source and my id).
     bool amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const;
 
+    // Roster changes reach the controller list.
+    virtual void userNameChangedById(uint32_t) {}
+    virtual void userJoinById(uint32_t) {}
+    virtual void userLeftById(uint32_t) {}
     // A support centre asks to control this computer; its answer about it.
     virtual int supportCenterRequestRemoteControlReceivedWithUserId(uint32_t userId, int type);
     virtual int supportCenterResponseRemoteControlReceivedWithUserId(uint32_t userId, int type, bool isApporved);

@@ -13,6 +13,8 @@ public:
     // Breakout slot 15 non-zero; NO without the interface.
     bool isBOModerator() const;
 
+    virtual void onBOModeratorChanged() {}
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void cleanUp() {}

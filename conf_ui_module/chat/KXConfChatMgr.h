@@ -5,6 +5,7 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <string>
 
 class KLMeetingChatFileIntegrationItem;
@@ -16,6 +17,11 @@ public:
     virtual int onCallbackGetDownloadLinkWithMessageID(const std::string& messageId, bool success);
     // A file was shared into the meeting chat.
     virtual void shareFileInMeetingChatWithItem(KLMeetingChatFileIntegrationItem* item);
+
+    // The host, the co-hosts or what attendees may chat changed.
+    virtual void hostChangedWithId(uint32_t) {}
+    virtual void coHostChangedWithId(uint32_t) {}
+    virtual void allowAttendeeChatWithStatus(uint8_t) {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

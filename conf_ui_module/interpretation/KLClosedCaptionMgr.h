@@ -15,6 +15,10 @@ public:
     virtual void ccRealtimeMessageReceived(const std::string& text);
     virtual void messageReceived(const std::string& text, int value);
 
+    virtual void onCCLiveTranscriptStatusChanged() {}
+    virtual void ccEditorDidChangedWithUserId(uint32_t) {}
+    virtual void updateUIWithFontSize(int) {}
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     // Loads the captions sent before this client joined.

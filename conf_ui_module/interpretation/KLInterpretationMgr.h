@@ -6,5 +6,6 @@
 
 class KLInterpretationMgr : public ns::Object {
 public:
+    virtual void onHostChanged() {}
     virtual void cleanUp() {}
 };

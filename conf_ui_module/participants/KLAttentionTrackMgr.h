@@ -7,5 +7,7 @@
 
 class KLAttentionTrackMgr : public ns::Object {
 public:
+    // Attention mode follows whether the meeting is the active application.
+    virtual void updateMyAttentionMode() {}
     virtual void cleanUp() {}
 };

@@ -11,3 +11,8 @@ int KLSilentModeHelper::getSilentModeMenuType4User(int userId) const
 }
 
 void KLSilentModeHelper::verifyMyGuestRoleResult(bool) {}
+
+bool KLSilentModeHelper::isInSilentMode() const
+{
+    return KXConfHelper::sharedConfHelper()->isInSilentMode();
+}

@@ -19,6 +19,11 @@ public:
     // The core's answer whether this guest's role was verified.
     virtual void verifyMyGuestRoleResult(bool verified);
 
+    // This client is held in the waiting room (asks the meeting's state).
+    virtual bool isInSilentMode() const;
+    // Refreshes the waiting view.
+    virtual void updateSilentUI() {}
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void cleanUp() {}

@@ -6,6 +6,9 @@
 
 class KLQAUIMgr : public ns::Object {
 public:
+    // The Q&A settings or questions changed.
+    virtual void reloadQAUI() {}
+    virtual void resortAllQuestion() {}
     virtual void closeQAWindow() {}
     virtual void cleanUp() {}
 };

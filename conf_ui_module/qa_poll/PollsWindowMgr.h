@@ -5,10 +5,15 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 class PollsWindowMgr : public ns::Object {
 public:
     static PollsWindowMgr* sharedInstance();
 
     // Closes the poll launch window and the poll result window.
     void closeAllPollWindow() {}
+    // The poll windows follow the host and co-hosts.
+    virtual void onHostChanged(uint32_t) {}
+    virtual void onCoHostChanged(uint32_t) {}
 };

@@ -6,5 +6,7 @@
 
 class KLLiveStreamMgr : public ns::Object {
 public:
+    virtual void liveStreamStatusChanged(int) {}
+    virtual void liveStreamStartTimeOut(int) {}
     virtual void cleanUp() {}
 };

@@ -5,12 +5,20 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 class KLRecordMgr : public ns::Object {
 public:
     // Starts (or stops) cloud recording.
     virtual void onCMRRecord();
     // The cloud storage is full.
     virtual void showCMRStorageFullAlert();
+
+    virtual void showRemindMeetingIsRecordingAlert() {}
+    virtual void recordPrivilegeChangedWithUserId(uint32_t) {}
+    virtual void recordDidReceiveError(int) {}
+    // Who may record changed with the host or co-hosts.
+    virtual void updateRecordUI() {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

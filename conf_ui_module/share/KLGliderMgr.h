@@ -15,6 +15,13 @@ public:
     virtual int checkUpdateReceivedWithLatestVersion(const std::optional<std::string>& latestVersion,
                                                      const std::optional<std::string>& downloadUrl);
 
+    // This module's own installation of the helper is pending: its download
+    // window is open. NO until the download window is built.
+    virtual bool isDownloadWindowVisible() const { return false; }
+    // The helper finished installing: the download window closes and the
+    // share from the device starts.
+    virtual void gliderDidInstalled() {}
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void cleanUp() {}

@@ -6,12 +6,26 @@
 
 #include "ns/Object.h"
 
+class KLFitMgr;
 class KLRemoteControlMgr;
 
 class KLShareMgr : public ns::Object {
 public:
     KLRemoteControlMgr* getRemoteControlMgr() const { return remoteControlMgr_.get(); }
     void setRemoteControlMgr(ns::Ref<KLRemoteControlMgr> mgr) { remoteControlMgr_ = std::move(mgr); }
+
+    // The floating sharing toolbar; null until a test or sharing sets one.
+    KLFitMgr* getFitMgr() const { return fitMgr_.get(); }
+    void setFitMgr(ns::Ref<KLFitMgr> mgr) { fitMgr_ = std::move(mgr); }
+    // Starts sharing the main screen / what the web page's link asked for.
+    virtual void shareDefaultMonitor() {}
+    virtual void shareDeeplinkFromWeb() {}
+    // Non-zero when several participants may share at once.
+    virtual int getShareSettingType() const { return 0; }
+    // Moves the sharing toolbar back on screen when needed.
+    virtual void resetFitLocationIfNeeded() {}
+    // The captured content of my share changed.
+    virtual void shareCaptureChanged() {}
 
     // The app's own windows are shared too; NO until sharing is built.
     virtual bool isEnableShareKeloWindows() const;
@@ -27,4 +41,5 @@ public:
 private:
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
     bool isManualExitFullscreen_ = false;
+    ns::Ref<KLFitMgr> fitMgr_;
 };

@@ -7,5 +7,7 @@
 
 class KXConfSendingSharingController : public ns::Object {
 public:
+    // Whether this app's own windows are shared follows the setting.
+    virtual void resetShareKeloWindowStatus() {}
     virtual void cleanUp() {}
 };

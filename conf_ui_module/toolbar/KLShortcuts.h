@@ -7,6 +7,8 @@
 
 class KLShortcuts : public ns::Object {
 public:
+    // The shortcut settings changed in the main-window module.
+    virtual void resetShortcutRegistration() {}
     virtual void onConfReady() {}
     virtual void cleanUp() {}
 };

@@ -9,4 +9,6 @@ class KXConfInfoViewController : public ns::Object {
 public:
     // Clears the invited room-device line.
     virtual void closeInviteRoomDevice();
+    // The meeting is connecting (waiting for the core).
+    virtual void showConnecting() {}
 };

@@ -7,6 +7,8 @@
 
 #include "frame/layout/KXViewController.h"
 
+#include <cstdint>
+
 class KXConfToolbarController : public KXViewController {
 public:
     static ns::Size getBaseViewSize() { return ns::Size(880, 40); }
@@ -29,6 +31,15 @@ public:
     virtual void updateBandWidthLimitStatus() {}
     // My own video was hidden or shown in my views.
     virtual void updateUIWhenSowOrHideMyselfVideo() {}
+    // Participant events; the buttons come with the toolbar.
+    virtual void updateUI() {}
+    virtual void showJoinAudioTip(bool) {}
+    virtual void userJoinById(uint32_t) {}
+    virtual void userLeftById(uint32_t) {}
+    virtual void onUserUpdated() {}
+    virtual void updateHandButton(bool) {}
+    virtual void updateParticipantButton(bool) {}
+    virtual void updateHost() {}
 
 private:
     bool toolbarHidden_ = false;

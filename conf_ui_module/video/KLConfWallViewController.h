@@ -1,12 +1,17 @@
 #pragma once
-// KLConfWallViewController: the gallery (wall) of a meeting window. So far
-// it answers what the gallery's geometry is built from: its base size and
-// the window its view sits in; the gallery view, its pages and videos come
-// with the gallery itself.
+// KLConfWallViewController: the gallery (wall) of a meeting window, owned by
+// the main UI manager as its wallViewController. So far it answers what the
+// gallery's geometry is built from (its base size and the window its view
+// sits in) and is the entry the meeting's participant events reach; the
+// gallery view, its pages and videos come with the gallery itself, so its
+// operations change nothing the user sees.
 
 #include "frame/layout/KXViewController.h"
 
+#include <cstdint>
+
 namespace ns {
+class Notification;
 class Window;
 }
 
@@ -16,4 +21,11 @@ public:
     static ns::Size getBaseViewSize();
     // The window of the controller's view; null while the view is in none.
     ns::Window* getCurrentWindow() const;
+
+    virtual void updateKubiStatusWithUserId(uint32_t) {}
+    virtual void lowerAllUsersHand() {}
+    virtual void updateWallViewAfterDelay() {}
+    virtual void updateWallViewTopCount(bool) {}
+    virtual void onActiveAudioForWallView(const ns::Notification&) {}
+    virtual bool isWallViewMode() const { return false; }
 };

@@ -19,21 +19,21 @@ public:
     bool isSecSelectedUser(uint32_t userId) const;
     // The participant is in the meeting, not on the telephone only, and
     // sends video or is pinned already.
-    bool canPinVideoByUserId(uint32_t userId) const;
+    virtual bool canPinVideoByUserId(uint32_t userId) const;
 
     // --- Pinning ------------------------------------------------------------------
 
     // Pins the participant as the main window's large video, which then
     // shows it; nothing without the video interface or when the participant
     // may not be pinned.
-    void pinToFocusWnd(uint32_t userId);
+    virtual void pinToFocusWnd(uint32_t userId);
     // Unpins the main window's video (leaving the click-to-switch swap) and
     // hides its unpin button.
-    void unpinFoucsWnd();
+    virtual void unpinFoucsWnd();
     // In dual mode: pins on the second window unless already pinned there;
     // unpins it and hides its unpin button.
-    void pinToAuxWnd(uint32_t userId);
-    void unpinAuxWnd();
+    virtual void pinToAuxWnd(uint32_t userId);
+    virtual void unpinAuxWnd();
 
     // Whether the unpin button of the main / second window should show.
     void showUnlockBtnOnMainWnd(bool show) { unlockBtnOnMainWnd_ = show; }
@@ -43,6 +43,12 @@ public:
     // Double-click-to-switch: my video and the active speaker swap places.
     bool isInClick2SwitchMode() const { return click2Switch_; }
     void setIsInClick2SwitchMode(bool on) { click2Switch_ = on; }
+
+    // Whether the keypad's dial-in event may pin on either window.
+    virtual bool canPinVideoOnMainWindow() const { return false; }
+    virtual bool canPinVideoOnAuxWindow() const { return false; }
+    // Whether double-clicking switches videos follows the participant count.
+    virtual void calcDoubleClickToSwitchStatus() {}
 
 private:
     bool click2Switch_ = false;

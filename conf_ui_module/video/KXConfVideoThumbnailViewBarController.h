@@ -16,6 +16,7 @@ class Window;
 }
 
 class KXUserListVideosMgr;
+#include <cstdint>
 
 class KXConfVideoThumbnailViewBarController : public KXViewController {
 public:
@@ -69,6 +70,11 @@ public:
     // the strip is in no view.
     ns::Rect getLastVideoRectInContentView() const;
     void setLastVideoRect(ns::Rect rect) { lastVideoRect_ = rect; }
+
+    // --- Participant events ------------------------------------------------------
+
+    virtual void updateKubiStatusWithUserId(uint32_t) {}
+    virtual void lowerAllUsersHand() {}
 
     // --- Events the registry forwards -------------------------------------------
 

@@ -151,7 +151,9 @@ public:
     CV_RESERVED_SLOT(157) CV_RESERVED_SLOT(158) CV_RESERVED_SLOT(159)
     // Slot 160.
     virtual int IsDirectShareClient() = 0;
-    CV_RESERVED_SLOT(161) CV_RESERVED_SLOT(162)
+    CV_RESERVED_SLOT(161)
+    // Slot 162: the share that starts when sharing is ready is the main screen.
+    virtual int IsShareDefaultMonitorOnReady() = 0;
     // Slot 163: telephony by a service provider.
     virtual int IsTspEnabled() = 0;
     CV_RESERVED_SLOT(164)

@@ -55,7 +55,9 @@ public:
     CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
     CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37)
     CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41)
-    CV_RESERVED_SLOT(42) CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
+    // Slot 42: non-zero when a change of host is not announced with a tip.
+    virtual int IsHostChangeTipHidden() = 0;
+    CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
     // Slot 46: the host's layout flags (16: the flag of 32 is valid; 32: floating
     // videos shown).
     virtual int32_t GetFollowLayoutFlags() = 0;

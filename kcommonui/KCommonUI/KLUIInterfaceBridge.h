@@ -25,6 +25,9 @@ public:
     virtual void eventChangedWithType(int type, int subType, const ns::Value& param) = 0;
     // Nil when the data object has no value for the pair.
     virtual ns::Value getEventValueForType(int type, int subType) = 0;
+    // A headset command (command, parameter, handle), passed through
+    // unchanged; only the meeting module's data object takes it.
+    virtual void deviceStatusChangedWithCmd(int, int, int) {}
 };
 
 // The headset helper published on the bridge; its operations are declared by

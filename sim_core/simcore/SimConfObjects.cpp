@@ -570,6 +570,11 @@ int SimConfContext::IsDirectShareClient()
     return site_.answerInt(160, "IsDirectShareClient", {}, 0);
 }
 
+int SimConfContext::IsShareDefaultMonitorOnReady()
+{
+    return site_.answerInt(162, "IsShareDefaultMonitorOnReady", {}, 0);
+}
+
 int SimConfContext::IsLeaveFeedbackHidden()
 {
     return site_.answerInt(87, "IsLeaveFeedbackHidden", {}, 0);
@@ -646,7 +651,21 @@ void SimConfStatus::SetTelephonyLanguage(const char* languageCode)
 
 int SimConfStatus::HasAudioStatus(uint32_t userId)
 {
-    return site_.answerInt(9, "HasAudioStatus", {userId}, 0);
+    // An array answer names the users the slot is true for.
+    site_.record(9, "HasAudioStatus", {userId});
+    const ns::Value answer = site_.answer(9, 0);
+    if (!answer.isArray())
+        return answer.toInt32();
+    for (const ns::Value& id : answer.arrayValue()) {
+        if (id.toInt64() == int64_t(userId))
+            return 1;
+    }
+    return 0;
+}
+
+int SimConfStatus::IsHostChangeTipHidden()
+{
+    return site_.answerInt(42, "IsHostChangeTipHidden", {}, 0);
 }
 
 int SimConfStatus::IsMeetingLocked()

@@ -168,6 +168,7 @@ public:
 
     int AmIHost() override;
     int HasAudioStatus(uint32_t userId) override;
+    int IsHostChangeTipHidden() override;
     void SetTelephonyLanguage(const char* languageCode) override;
     int IsMeetingLocked() override;
     uint8_t GetAttendeeChatPrivilege() override;
@@ -246,6 +247,7 @@ public:
     // Default 1: the meeting is joined without the waiting UI.
     int CanJoinMeetingDirectly() override;
     int IsDirectShareClient() override;
+    int IsShareDefaultMonitorOnReady() override;
     int IsLeaveFeedbackHidden() override;
     int IsNonVerbalFeedbackEnabled() override;
     int IsTspEnabled() override;

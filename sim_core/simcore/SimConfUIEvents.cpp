@@ -122,6 +122,42 @@ int64_t fireAvatar(SimCore& core, IRnxConfUIAPI& ui, ConfUIArgs& args)
     return result;
 }
 
+// Slot 7 hands the module the address of a word that holds the address of
+// the element array: "null" passes no word, "-" a word holding null.
+int64_t fireUserList(SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& args)
+{
+    const int32_t listType = args.int32(0);
+    const int32_t count = args.int32(1);
+    const std::string word = args.text(2);
+    if (args.failed())
+        return 0;
+    if (word == "null")
+        return int64_t(ui.OnUserListEvent(listType, nullptr, count));
+    std::vector<uint32_t> words;
+    size_t start = 0;
+    while (!word.empty() && start <= word.size()) {
+        const size_t comma = word.find(',', start);
+        const std::string element = word.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const size_t colon = element.find(':');
+        if (colon == std::string::npos) {
+            args.fail("an element is USER:WORD: \"" + element + "\"");
+            return 0;
+        }
+        words.push_back(uint32_t(args.partNumber(element.substr(0, colon), 0, UINT32_MAX)));
+        words.push_back(uint32_t(args.partNumber(element.substr(colon + 1), INT32_MIN, UINT32_MAX)));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    // The module reads as many elements as counted: never past what was given.
+    if (args.failed() || (!word.empty() && count > 0 && size_t(count) > words.size() / 2)) {
+        args.fail("more elements counted than given: " + std::to_string(count));
+        return 0;
+    }
+    const void* array = words.empty() ? nullptr : words.data();
+    return int64_t(ui.OnUserListEvent(listType, &array, count));
+}
+
 const std::vector<ConfUISlot>& confUISlots()
 {
     static const std::vector<ConfUISlot> slots = [] {
@@ -137,9 +173,7 @@ const std::vector<ConfUISlot>& confUISlots()
         s.push_back({6, "iu", "CODE USER", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {
                          return int64_t(ui.OnUserEvent(a.int32(0), a.uint32(1)));
                      }});
-        s.push_back({7, "ii", "LIST_TYPE COUNT", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {
-                         return int64_t(ui.OnUserListEvent(a.int32(0), nullptr, a.int32(1)));
-                     }});
+        s.push_back({7, "iit", "LIST_TYPE COUNT USER:WORD,...|-|null", fireUserList});
         s.push_back({8, "ii", "CODE VALUE", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {
                          return int64_t(ui.OnConfStatusChanged(a.int32(0), a.int32(1)));
                      }});

@@ -1,4 +1,5 @@
-// CCVConfUI: the meeting core's callbacks, slots 0 to 3 and 6 to 81.
+// CCVConfUI: the meeting core's callbacks, slots 0 to 3 and 9 to 81 (6 to 8 are in
+// CCVConfUIUserEvents.cpp).
 #include "frame/entry/CCVConfUI.h"
 
 #include "Audio/KLAudioMgr.h"
@@ -12,7 +13,6 @@
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/entry/KXConfImageHelper.h"
 #include "frame/helpers/KXConfHelper.h"
-#include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -47,30 +47,6 @@
 #include <string>
 
 namespace {
-
-// Conference status codes that still pass while this client is held in the
-// waiting room.
-constexpr int32_t kSilentModePassCodes[] = {0, 1, 2, 8, 40, 105, 137, 158};
-constexpr int32_t kConfStatusLeaveStarted = 0;
-constexpr int32_t kConfStatusLeft = 1;
-// Results of a started leave after which the edition's feedback is sent.
-constexpr int32_t kLeaveStartedFeedbackResults[] = {2, 4};
-// The core's leave reasons 1 to 7 as the bits the main-window module hears.
-constexpr int32_t kConfLeftReasonBits[] = {8, 4, 16, 32, 128, 64, 256};
-constexpr int32_t kConfStatusReady = 8;
-constexpr int32_t kUserEventActiveShare = 52;
-// User events and conference statuses of the meeting's video.
-constexpr int32_t kUserEventVideoStatus = 3;
-constexpr int32_t kUserEventActiveVideo = 10;
-constexpr int32_t kUserEventVideoQuality = 16;
-constexpr int32_t kUserEventVideoSize = 17;
-constexpr int32_t kConfStatusActiveVideoUpdate = 103;
-constexpr int32_t kConfStatusBandwidthLimit = 150;
-constexpr int32_t kConfStatusSendVideoPrivilege = 151;
-constexpr int32_t kConfStatusReceiveVideoPrivilege = 152;
-constexpr int32_t kConfStatusVideoPrivileges = 153;
-constexpr const char kNotiVideoQualityChanged[] = "Noti_Video_Quality_Changed";
-constexpr const char kNotiUserVideoSizeChanged[] = "Noti_User_VideoSizeChanged";
 
 // Conference start stages.
 constexpr int32_t kStartStageJoin = 3;
@@ -208,113 +184,6 @@ int CCVConfUI::OnDeviceStatusChanged(int32_t, int32_t, int32_t)
 
 int CCVConfUI::OnAudioLevelChanged(uint32_t, int32_t, int32_t)
 {
-    return 1;
-}
-
-namespace {
-
-// The conference statuses about the meeting's video.
-void onVideoConfStatus(int32_t code)
-{
-    KXConfUIMgr* mgr = registry();
-    if (!mgr)
-        return;
-    auto protect = ns::protect(mgr);
-    switch (code) {
-    case kConfStatusActiveVideoUpdate:
-        if (auto main = ns::protect(mgr->mainUIMgr()))
-            main->updateMainWindowContent();
-        if (auto video = ns::protect(mgr->videoMgr()))
-            video->updateActiveVideo();
-        break;
-    case kConfStatusBandwidthLimit:
-        if (auto bandwidth = ns::protect(mgr->bandWidthLimitMgr()))
-            bandwidth->onBandWidthLimitChanged();
-        break;
-    case kConfStatusSendVideoPrivilege:
-    case kConfStatusReceiveVideoPrivilege:
-    case kConfStatusVideoPrivileges:
-        if (auto video = ns::protect(mgr->videoMgr())) {
-            if (code != kConfStatusReceiveVideoPrivilege)
-                video->onSendVideoPrivilegeChange();
-            if (code != kConfStatusSendVideoPrivilege)
-                video->onReceiveVideoPrivilegeChange();
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-} // namespace
-
-// --- Participants and the conference's status ------------------------------------------
-
-int CCVConfUI::OnUserEvent(int32_t code, uint32_t userId)
-{
-    if (m_bConfLeft)
-        return 1;
-    if (isInSilentMode()) {
-        // The end of a share must reach the waiting view too.
-        if (code == kUserEventActiveShare && userId == 0)
-            KXConfEventHandler::asynNotify(kNotiUserActiveShare, unsignedLong(0));
-        return 0;
-    }
-    switch (code) {
-    case kUserEventVideoStatus:
-        if (g_delayVideoStatus)
-            g_delayVideoStatus->callCMD(kNotiUserVideoStatus, userId);
-        break;
-    case kUserEventActiveVideo:
-        if (g_delayActiveVideo)
-            g_delayActiveVideo->callCMD(kNotiUserActiveVideo, userId);
-        break;
-    case kUserEventVideoQuality:
-        KXConfEventHandler::asynNotify(kNotiVideoQualityChanged, unsignedLong(userId));
-        break;
-    case kUserEventVideoSize:
-        KXConfEventHandler::notify(kNotiUserVideoSizeChanged, unsignedLong(userId));
-        break;
-    default:
-        break;
-    }
-    return 1;
-}
-
-int CCVConfUI::OnUserListEvent(int32_t, const void*, int32_t)
-{
-    return 0;
-}
-
-int CCVConfUI::OnConfStatusChanged(int32_t code, int32_t value)
-{
-    if (m_bConfLeft)
-        return 0;
-    if (isInSilentMode() && std::find(std::begin(kSilentModePassCodes), std::end(kSilentModePassCodes), code) ==
-                                std::end(kSilentModePassCodes))
-        return 0;
-    if (code == kConfStatusLeaveStarted) {
-        if (auto loader = ns::protect(KXConfUILoader::sharedInstance())) {
-            loader->onConfLeaveStarted();
-            if (std::find(std::begin(kLeaveStartedFeedbackResults), std::end(kLeaveStartedFeedbackResults), value) !=
-                std::end(kLeaveStartedFeedbackResults))
-                loader->sendMarloFeedback();
-        }
-        return 1;
-    }
-    if (code == kConfStatusLeft) {
-        const int32_t reason = value >= 1 && value <= 7 ? kConfLeftReasonBits[value - 1] : 0;
-        // Set first: every later callback is ignored while the UI goes.
-        m_bConfLeft = 1;
-        KLConfLifeTimeMgr::sharedLifeTimeMgr()->leaveConference(reason);
-        return 1;
-    }
-    onVideoConfStatus(code);
-    if (code == kConfStatusReady) {
-        KXConfEventHandler::notify(kNotiConfReady, ns::Value());
-        if (isInSilentMode())
-            KXConfEventHandler::notify(kNotiSilentModeChanged, ns::Value(value));
-    }
     return 1;
 }
 

@@ -24,7 +24,7 @@ void ResetConfUIModuleForTesting()
     if (KXConfUILoader* loader = KXConfUILoader::sharedInstance())
         ns::cancelPerforms(loader);
     KXConfUILoader::uninitUILoader();
-    KLConfLifeTimeMgr::sharedLifeTimeMgr()->cancelForTesting();
+    KLConfLifeTimeMgr::resetForTesting();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->resetForTesting();
     KLTimerMgr::resetForTesting();
     KXConfMainTouchBar::resetForTesting();

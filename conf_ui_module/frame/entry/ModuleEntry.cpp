@@ -2,6 +2,7 @@
 
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ConfUIDelayCallCMD.h"
+#include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 
 #include "ModuleLog.h"
@@ -41,6 +42,7 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
             ns::cancelPerforms(loader.get());
         }
         KXConfUILoader::uninitUILoader();
+        KLConfLifeTimeMgr::cancelScheduled();
     }
     delete pModule;
     return -1;

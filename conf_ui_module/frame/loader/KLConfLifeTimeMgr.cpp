@@ -6,36 +6,43 @@
 
 namespace {
 
-constexpr const char* kLifeTimeMgrLeaveConfAction = "leaveConfAction:";
-constexpr double kLifeTimeMgrLeaveDelay = 0.1;
+constexpr const char* kLifeTimeLeaveConfAction = "leaveConfAction:";
+
+ns::Ref<KLConfLifeTimeMgr>& lifeTimeMgrInstance()
+{
+    static ns::Ref<KLConfLifeTimeMgr> instance;
+    return instance;
+}
 
 } // namespace
 
 KLConfLifeTimeMgr* KLConfLifeTimeMgr::sharedLifeTimeMgr()
 {
-    // Held by a Ref so that its pending perform keeps it, as any target.
-    static const ns::Ref<KLConfLifeTimeMgr> instance = ns::make<KLConfLifeTimeMgr>();
+    auto& instance = lifeTimeMgrInstance();
+    if (!instance)
+        instance = ns::make<KLConfLifeTimeMgr>();
     return instance.get();
+}
+
+void KLConfLifeTimeMgr::cancelScheduled()
+{
+    if (auto& instance = lifeTimeMgrInstance())
+        ns::cancelPerforms(instance.get());
 }
 
 void KLConfLifeTimeMgr::leaveConference(int32_t reason)
 {
-    ns::perform(
-        this, kLifeTimeMgrLeaveConfAction, kLifeTimeMgrLeaveDelay,
-        [this](const ns::Value& value) { leaveConfAction(value.toInt32()); }, ns::Value(int64_t(reason)));
+    ns::perform(this, kLifeTimeLeaveConfAction, kLeaveDelay, [this, reason] { leaveConfAction(reason); },
+                ns::Value(int64_t(reason)));
 }
 
 void KLConfLifeTimeMgr::leaveConfAction(int32_t reason)
 {
-    if (auto loader = ns::protect(KXConfUILoader::sharedInstance())) {
-        loader->setMeetingLeaveReason(reason);
-        loader->confirmAppshouldTerminate();
-        loader->notifyConferenceEndedEvent();
-    }
+    auto loader = ns::protect(KXConfUILoader::sharedInstance());
+    if (!loader)
+        return;
+    loader->setMeetingLeaveReason(reason);
+    loader->confirmAppshouldTerminate();
+    loader->notifyConferenceEndedEvent();
     KXConfUILoader::uninitUILoader();
-}
-
-void KLConfLifeTimeMgr::cancelForTesting()
-{
-    ns::cancelPerforms(this);
 }

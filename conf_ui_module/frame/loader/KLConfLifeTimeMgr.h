@@ -1,13 +1,12 @@
 #pragma once
-// KLConfLifeTimeMgr: ends the meeting's user interface once the core has
-// reported that the meeting was left. The report arrives inside a core
-// callback, so the teardown runs 0.1 s later, outside it: the loader learns
-// the reason bits, destroys the whole meeting UI (which tells the
-// main-window module that the window goes and why), reports that the
-// meeting ended, and is released.
+// KLConfLifeTimeMgr: ends the meeting's user interface once the core reports
+// that this client left. The report arrives inside a core callback, so the
+// teardown runs 0.1 s later, outside it: the loader learns the leave-reason
+// bits, destroys the meeting UI (telling the main-window module why the
+// meeting ended), reports the meeting ended and is released.
 //
-// A process-wide singleton without state, created on first use and never
-// released. Main thread only.
+// A process-wide singleton without state, created on first use; main thread
+// only.
 
 #include "ns/Object.h"
 
@@ -15,14 +14,16 @@
 
 class KLConfLifeTimeMgr : public ns::Object {
 public:
+    static constexpr double kLeaveDelay = 0.1;
+
     static KLConfLifeTimeMgr* sharedLifeTimeMgr();
+    // Cancels a pending teardown: its code goes with the module.
+    static void cancelScheduled();
+    // The same, for tests (the singleton outlives each test).
+    static void resetForTesting() { cancelScheduled(); }
 
     // Schedules leaveConfAction with the reason bits 0.1 s later.
-    void leaveConference(int32_t reason);
-    // The teardown, in order: reason on the loader, the meeting UI destroyed,
-    // the meeting's end reported, the loader released. Without a loader only
-    // the release runs (it does nothing).
+    virtual void leaveConference(int32_t reason);
+    // The teardown itself; nothing without a loader.
     void leaveConfAction(int32_t reason);
-    // Drops a teardown still scheduled (tests start from a clean process).
-    void cancelForTesting();
 };

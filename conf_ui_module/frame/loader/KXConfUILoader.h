@@ -128,12 +128,12 @@ public:
     // YES once the leave action has started (the meeting window may close).
     bool canLeaveConferencNow() const;
     // Leaves without asking, 0.1 s later.
-    void leaveConfWithoutConfirm();
+    virtual void leaveConfWithoutConfirm();
     void performLeaveConference();
     // The host ends the meeting for all; anybody else leaves.
     void endConfWithoutConfirm();
     // A headset declined the call.
-    void leaveConfByHardware();
+    virtual void leaveConfByHardware();
     // The user left by hand (or cancelled the confirmation); when the
     // main-window module asked to leave, its request follows the same answer.
     void setLeaveManuallyFlag(bool manually);
@@ -151,7 +151,7 @@ public:
     // The core reports that leaving started: the plug-in integration link,
     // preLeavingMeeting, the registry's windows close and its videos stop
     // drawing, the headset's call ends. In this order.
-    void onConfLeaveStarted();
+    virtual void onConfLeaveStarted();
     // The confirmation and the preview go; the main-window module closes the
     // video page of its settings.
     void preLeavingMeeting();

@@ -6,6 +6,7 @@
 #include "annotation/KLAnnotationMgr.h"
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "chat/KXConfChatMgr.h"
+#include "frame/entry/ConfUIEventNames.h"
 #include "frame/entry/KLEventMonitorMgr.h"
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/entry/KLNotificationCenter.h"
@@ -63,10 +64,6 @@ namespace {
 
 constexpr const char* kNotiPTRequestConfExitFullScreen = "Noti_PTRequestConfExitFullScreen";
 constexpr const char* kNotiConfUnmuteAudio = "Noti_Conf_Unmute_Audio";
-constexpr const char* kNotiEndOtherMeeting = "Noti_EndOtherMeeting";
-// A notification named after its parameter key.
-constexpr const char* kNotiNoHost = "Param_NoHost";
-constexpr const char* kNotiPairCodeStatusChanged = "Noti_PairCode_Status_changed";
 constexpr const char* kMuteSelfRemindTip = "LN_Mute_Self_Remind_Tip_542";
 // Kinds of the share bars registered for the meeting windows.
 constexpr int kFitBarViewing = 2;
@@ -134,6 +131,11 @@ KXConfVideoMgr* KXConfUIMgr::videoMgr() const
         return videoMgr_.get();
     KXConfVideoMainViewController* main = mainUIMgr_ ? mainUIMgr_->mainViewController() : nullptr;
     return main ? main->videoMgr() : nullptr;
+}
+
+KLConfWallViewController* KXConfUIMgr::getWallViewController() const
+{
+    return mainUIMgr_ ? mainUIMgr_->wallViewController() : nullptr;
 }
 
 KLMainUIMgr* KXConfUIMgr::sharedMainUIMgr()

@@ -34,6 +34,7 @@ class KLBreakoutSessionMgr;
 class KLCameraControlHelper;
 class KLClosedCaptionMgr;
 class KLCompanionMgr;
+class KLConfWallViewController;
 class KLConfStyleHelper;
 class KLDialInPadMgr;
 class KLEventMonitorMgr;
@@ -191,6 +192,20 @@ public:
     // controller's; null without either.
     KXConfVideoMgr* videoMgr() const;
     void setVideoMgr(ns::Ref<KXConfVideoMgr> mgr) { videoMgr_ = std::move(mgr); }
+
+    // --- Participant events (the video surfaces that follow them come later) --------------
+
+    // The gallery: main's wallViewController in both display styles.
+    KLConfWallViewController* getWallViewController() const;
+    virtual void updateVideoWithId(uint32_t, int) {}
+    virtual void updateVideoList() {}
+    virtual void resetTopic() {}
+    virtual void toggleMeetingControls() {}
+    virtual void switchSilentModeUI() {}
+    virtual void toggleNoVideoUsers() {}
+    virtual void toggleSpotlightSelf() {}
+    // Every video view refreshes what the flags name.
+    virtual void forceUpdateAllVideos(unsigned long) {}
 
     // --- Leaving ---------------------------------------------------------------------
 

@@ -28,7 +28,11 @@ class Window;
 
 class KLFitBar;
 class KLFitStatusWindow;
+class KLConfWallViewController;
+class KLQuickStartMgr;
+class KLSidePanelMgr;
 class KLSplitViewOnMainViewController;
+class KXHCWindowController;
 class KXConfFullscreenWindowMgr;
 class KXConfInfoViewController;
 class KXConfMainWindow;
@@ -220,6 +224,28 @@ public:
         sidePanelWidth_ = width;
     }
 
+    // --- Regions the participant events reach (null until built) ---------------------------
+
+    KXHCWindowController* plistMgr() const { return plistMgr_.get(); }
+    void setPlistMgr(ns::Ref<KXHCWindowController> mgr) { plistMgr_ = std::move(mgr); }
+    KLConfWallViewController* wallViewController() const { return wallViewController_.get(); }
+    void setWallViewController(ns::Ref<KLConfWallViewController> controller)
+    {
+        wallViewController_ = std::move(controller);
+    }
+    KLSidePanelMgr* sidePanelMgr() const { return sidePanelMgr_.get(); }
+    void setSidePanelMgr(ns::Ref<KLSidePanelMgr> mgr) { sidePanelMgr_ = std::move(mgr); }
+    KLQuickStartMgr* quickStartMgr() const { return quickStartMgr_.get(); }
+    void setQuickStartMgr(ns::Ref<KLQuickStartMgr> mgr) { quickStartMgr_ = std::move(mgr); }
+    // A view-only attendee's video and sharing layouts follow the host's.
+    virtual void updateAttendeeVideoLayoutMode(int) {}
+    virtual void updateAttendeeSharingViewLayoutMode() {}
+    // Settings changed in the main-window module.
+    virtual void switchSplitViewFromMenu() {}
+    virtual void relayoutUIForAlwaysShowToolBar() {}
+    // The host's sharing layout reaches the attendees.
+    virtual void sendSharingLayoutModeToAttendee() {}
+
 private:
     void createMainViewController();
     void createActiveVideoController(ns::View* parent);
@@ -234,6 +260,10 @@ private:
     ns::Ref<KXConfInfoViewController> confInfoViewController_;
     ns::Ref<KXConfToolbarController> toolbarController_;
     ns::Ref<KLSplitViewOnMainViewController> sharingVideoSplitViewController_;
+    ns::Ref<KXHCWindowController> plistMgr_;
+    ns::Ref<KLConfWallViewController> wallViewController_;
+    ns::Ref<KLSidePanelMgr> sidePanelMgr_;
+    ns::Ref<KLQuickStartMgr> quickStartMgr_;
     int windowContentType_ = kContentNone;
     bool isFullScreen_ = false;
     bool isWindowShowingVideo_ = true;

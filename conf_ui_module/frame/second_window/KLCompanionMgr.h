@@ -7,6 +7,7 @@
 
 class KLCompanionMgr : public ns::Object {
 public:
+    virtual void onCompanionModeChanged() {}
     virtual void onConfReady() {}
     virtual void cleanUp() {}
 };

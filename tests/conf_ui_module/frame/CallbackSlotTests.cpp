@@ -337,7 +337,7 @@ protected:
         int64_t result = -1;
         std::string error;
         ASSERT_TRUE(simcore::fireConfUISlot(core(), 8, {"1", "0"}, result, error)) << error;
-        KLConfLifeTimeMgr::sharedLifeTimeMgr()->cancelForTesting();
+        KLConfLifeTimeMgr::resetForTesting();
         ASSERT_EQ(result, 1);
         ASSERT_EQ(module()->IsConfLeft(), 1);
         runUntilIdle();
@@ -395,7 +395,7 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {3, {}, 0, {}, {}},
         // Participants and the conference (their codes have rows of their own).
         {6, {"1", "5"}, 1, {}, {}},
-        {7, {"0", "0"}, 0, {}, {}},
+        {7, {"0", "0", "-"}, 0, {}, {}},
         {8, {"3", "0"}, 1, {}, {}},
         // Conference start stages.
         {9, {"3"}, 1, {{kNotiConfWaitingID, {}}}, {"loader.showMeetingUI(1)"}},
@@ -688,7 +688,7 @@ TEST_F(CallbackSlotTest, AfterLeavingTheMarkedSlotsDoNothing)
         int64_t result;
     };
     const Case marked[] = {
-        {6, {"1", "5"}, 1}, {7, {"0", "0"}, 0}, {8, {"3", "0"}, 0}, {9, {"11"}, 0}, {9, {"4"}, 0},
+        {6, {"1", "5"}, 1}, {7, {"0", "0", "-"}, 0}, {8, {"3", "0"}, 0}, {9, {"11"}, 0}, {9, {"4"}, 0},
         {15, {"sent"}, 0}, {16, {"45"}, 0}, {16, {"4"}, 0}, {20, {"1"}, 0}, {29, {"hi"}, 0},
         {40, {"0", "3"}, 0}, {41, {"2", "0"}, 0}, {42, {"2", "0", "0"}, 0}, {43, {"1", "1", "1"}, 0},
         {44, {"1", "1"}, 0}, {45, {"1", "1"}, 0}, {46, {}, 0}, {47, {}, 0}, {48, {"0", "1"}, 0},
@@ -730,7 +730,7 @@ TEST_F(CallbackSlotTest, InTheWaitingRoomDeviceChatAndStatusAreFiltered)
         {8, {"3", "0"}, 0, {}},
         {8, {"150", "0"}, 0, {}},
         {8, {"0", "0"}, 1, {}},
-        {8, {"2", "0"}, 1, {}},
+        {8, {"2", "0"}, 1, {{kNotiConfFail, param(uint64_t(0))}}},
         {8, {"8", "0"}, 1, {}},
         {8, {"40", "0"}, 1, {}},
         {8, {"105", "0"}, 1, {}},

@@ -19,7 +19,10 @@
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/Image.h"
+
+#include <cmath>
 
 namespace {
 

@@ -1,0 +1,1 @@
+#include "frame/main_window/KLSidePanelMgr.h"

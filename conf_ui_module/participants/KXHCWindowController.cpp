@@ -1,0 +1,1 @@
+#include "participants/KXHCWindowController.h"

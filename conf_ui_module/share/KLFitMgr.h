@@ -1,0 +1,22 @@
+#pragma once
+// KLFitMgr: the floating sharing toolbar, owned by the share manager (its
+// getFitMgr). So far it is the entry the meeting's participant and sharing
+// events reach; the toolbar itself comes with sharing, so its operations
+// change nothing the user sees.
+
+#include "ns/Object.h"
+
+#include <cstdint>
+
+class KLFitMgr : public ns::Object {
+public:
+    virtual void userJoinById(uint32_t) {}
+    virtual void userLeftById(uint32_t) {}
+    virtual void updateVideo() {}
+    virtual void updateAudio() {}
+    virtual void updateUI() {}
+    virtual void updateTimeClockStatus() {}
+    virtual void onActiveSpaceChanged() {}
+    virtual void annotationWhiteboardWindowStateChanged() {}
+    virtual void annotationWhiteboardAutoSave() {}
+};

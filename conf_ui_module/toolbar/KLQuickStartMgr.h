@@ -1,0 +1,12 @@
+#pragma once
+// KLQuickStartMgr: the quick-start panel of the meeting window, owned by the
+// main UI manager. So far it is the entry the roster changes reach; the
+// panel is not built yet, so its operations change nothing the user sees.
+
+#include "ns/Object.h"
+
+class KLQuickStartMgr : public ns::Object {
+public:
+    virtual void updateUI() {}
+    virtual void activeSpeakerChanged() {}
+};

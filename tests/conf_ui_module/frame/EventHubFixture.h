@@ -1,0 +1,464 @@
+#pragma once
+// A meeting whose managers write what they are asked into one list, in
+// order, with the real hub (KLNotificationCenter) initialised and published
+// on the bridge: the core's participant and status callbacks, the hub's
+// observations and the bridge's events are driven through their real
+// entry points and checked by what reached the managers.
+
+#include "conf_ui_module/ConfUIModuleFixture.h"
+
+#include "Audio/KLAudioMgr.h"
+#include "Audio/KLDialInPadMgr.h"
+#include "alerts/KXAlertManager.h"
+#include "annotation/KLRemoteControlMgr.h"
+#include "breakout/KLBreakoutSessionMgr.h"
+#include "chat/KXConfChatMgr.h"
+#include "frame/entry/KLNotificationCenter.h"
+#include "frame/loader/KLConfLifeTimeMgr.h"
+#include "frame/loader/KXConfUILoader.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "frame/main_window/KLSidePanelMgr.h"
+#include "frame/second_window/KLCompanionMgr.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "interpretation/KLInterpretationMgr.h"
+#include "participants/KLAttentionTrackMgr.h"
+#include "participants/KLSilentModeHelper.h"
+#include "participants/KXHCWindowController.h"
+#include "qa_poll/KLQAUIMgr.h"
+#include "recording/KLLiveStreamMgr.h"
+#include "recording/KLRecordMgr.h"
+#include "share/KLFitMgr.h"
+#include "share/KLGliderMgr.h"
+#include "share/KLShareMgr.h"
+#include "share/KXConfSendingSharingController.h"
+#include "toolbar/KLQuickStartMgr.h"
+#include "toolbar/KLShortcuts.h"
+#include "toolbar/KXConfInfoViewController.h"
+#include "toolbar/KXConfToolbarController.h"
+#include "video/KLConfWallViewController.h"
+#include "video/KLPinVideoMgr.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
+
+#include "simcore/SimConfUIEvents.h"
+
+#include <string>
+#include <vector>
+
+namespace confuitest {
+namespace eventhub {
+
+using Calls = std::vector<std::string>;
+
+inline std::string call(const std::string& name, int64_t value)
+{
+    return name + "(" + std::to_string(value) + ")";
+}
+
+// Answers the managers give; a test changes them before firing.
+struct Answers {
+    bool usingPushToTalk = false;
+    bool joinAudio = false;
+    bool dialPadVisible = false;
+    bool canPin = false;
+    bool canPinMain = false;
+    bool canPinAux = false;
+    bool audioDeviceInstalled = true;
+    bool coreAudioJustKilled = false;
+    bool audioInfoVisible = false;
+    bool joinedByVoip = false;
+    bool showAudioError = false;
+    bool plistShowing = false;
+    bool gliderDownloading = false;
+    bool silent = false;
+    int shareSettingType = 0;
+};
+
+#define EVENTHUB_RECORD0(name, prefix) \
+    void name() override { calls.push_back(prefix #name); }
+#define EVENTHUB_RECORD1(name, prefix, Type) \
+    void name(Type value) override { calls.push_back(call(prefix #name, int64_t(value))); }
+
+struct RecordingAudio : KLAudioMgr {
+    RecordingAudio(Calls& c, Answers& a) : calls(c), answers(a) {}
+    bool isUsingPushToTalk() const override { return answers.usingPushToTalk; }
+    bool isJoinAudio() const override { return answers.joinAudio; }
+    bool isAudioDeviceInstalled() const override { return answers.audioDeviceInstalled; }
+    bool isCoreAudioJustKilled() const override { return answers.coreAudioJustKilled; }
+    bool isAudioInfoWindowVisible() const override { return answers.audioInfoVisible; }
+    bool isJoinAudioByVoip() const override { return answers.joinedByVoip; }
+    bool isNeedShowAudioErrAlertAndTip() const override { return answers.showAudioError; }
+    EVENTHUB_RECORD0(onCancelPushToTalk, "audio.")
+    EVENTHUB_RECORD1(userAudioTypeChangedWithId, "audio.", uint32_t)
+    EVENTHUB_RECORD1(userAudioStatusChangedWithId, "audio.", uint32_t)
+    EVENTHUB_RECORD0(updateAudioErrorTipState, "audio.")
+    EVENTHUB_RECORD0(showHostAskUnmuteAlert, "audio.")
+    EVENTHUB_RECORD0(startAudioWizard, "audio.")
+    EVENTHUB_RECORD0(update, "audio.")
+    EVENTHUB_RECORD0(onMuteAudio, "audio.")
+    EVENTHUB_RECORD0(onUnmuteAudio, "audio.")
+    EVENTHUB_RECORD0(checkAudioDeviceState, "audio.")
+    EVENTHUB_RECORD0(installAudioDevice, "audio.")
+    void eventChangedWithSubType(int subType, const ns::Value& param) override
+    {
+        calls.push_back("audio.eventChangedWithSubType(" + std::to_string(subType) + "," + param.description() + ")");
+    }
+    void deviceStatusChangedWithCmd(int command, int param, int handle) override
+    {
+        calls.push_back("audio.deviceStatusChangedWithCmd(" + std::to_string(command) + "," + std::to_string(param) +
+                        "," + std::to_string(handle) + ")");
+    }
+    Calls& calls;
+    Answers& answers;
+};
+
+struct RecordingAlerts : KXAlertManager {
+    explicit RecordingAlerts(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(closeRenameAlertIfNeed, "alert.")
+    EVENTHUB_RECORD0(showAllowTemporaryTalkAlert, "alert.")
+    EVENTHUB_RECORD0(closeAllowTemporaryTalkAlert, "alert.")
+    EVENTHUB_RECORD0(closeBindAudioBeforRaiseHandAlert, "alert.")
+    EVENTHUB_RECORD1(showRequestUnmuteVideoAlertWithHostId, "alert.", uint32_t)
+    EVENTHUB_RECORD1(hostKeyVerifiedWithResult, "alert.", int)
+    Calls& calls;
+};
+
+struct RecordingToolbar : KXConfToolbarController {
+    explicit RecordingToolbar(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(updateUI, "toolbar.")
+    EVENTHUB_RECORD1(showJoinAudioTip, "toolbar.", bool)
+    EVENTHUB_RECORD1(updateAudioButton, "toolbar.", bool)
+    EVENTHUB_RECORD1(userJoinById, "toolbar.", uint32_t)
+    EVENTHUB_RECORD1(userLeftById, "toolbar.", uint32_t)
+    EVENTHUB_RECORD0(onUserUpdated, "toolbar.")
+    EVENTHUB_RECORD1(updateHandButton, "toolbar.", bool)
+    EVENTHUB_RECORD1(updateParticipantButton, "toolbar.", bool)
+    EVENTHUB_RECORD0(updateHost, "toolbar.")
+    Calls& calls;
+};
+
+struct RecordingRemoteControl : KLRemoteControlMgr {
+    explicit RecordingRemoteControl(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(userNameChangedById, "remote.", uint32_t)
+    EVENTHUB_RECORD1(userJoinById, "remote.", uint32_t)
+    EVENTHUB_RECORD1(userLeftById, "remote.", uint32_t)
+    Calls& calls;
+};
+
+struct RecordingShare : KLShareMgr {
+    RecordingShare(Calls& c, Answers& a) : calls(c), answers(a) {}
+    EVENTHUB_RECORD0(shareDefaultMonitor, "share.")
+    EVENTHUB_RECORD0(shareDeeplinkFromWeb, "share.")
+    EVENTHUB_RECORD0(resetFitLocationIfNeeded, "share.")
+    EVENTHUB_RECORD0(shareCaptureChanged, "share.")
+    int getShareSettingType() const override { return answers.shareSettingType; }
+    Calls& calls;
+    Answers& answers;
+};
+
+struct RecordingFit : KLFitMgr {
+    explicit RecordingFit(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(userJoinById, "fit.", uint32_t)
+    EVENTHUB_RECORD1(userLeftById, "fit.", uint32_t)
+    EVENTHUB_RECORD0(updateTimeClockStatus, "fit.")
+    EVENTHUB_RECORD0(onActiveSpaceChanged, "fit.")
+    EVENTHUB_RECORD0(annotationWhiteboardWindowStateChanged, "fit.")
+    EVENTHUB_RECORD0(annotationWhiteboardAutoSave, "fit.")
+    Calls& calls;
+};
+
+struct RecordingDialInPad : KLDialInPadMgr {
+    RecordingDialInPad(Calls& c, Answers& a) : calls(c), answers(a) {}
+    EVENTHUB_RECORD1(resetDialNameWithId, "dialpad.", uint32_t)
+    bool isVisible() const override { return answers.dialPadVisible; }
+    EVENTHUB_RECORD0(showDialInPadWindow, "dialpad.")
+    EVENTHUB_RECORD1(userLeftById, "dialpad.", uint32_t)
+    Calls& calls;
+    Answers& answers;
+};
+
+struct RecordingPin : KLPinVideoMgr {
+    RecordingPin(Calls& c, Answers& a) : calls(c), answers(a) {}
+    bool canPinVideoByUserId(uint32_t) const override { return answers.canPin; }
+    bool canPinVideoOnMainWindow() const override { return answers.canPinMain; }
+    bool canPinVideoOnAuxWindow() const override { return answers.canPinAux; }
+    EVENTHUB_RECORD1(pinToFocusWnd, "pin.", uint32_t)
+    EVENTHUB_RECORD1(pinToAuxWnd, "pin.", uint32_t)
+    EVENTHUB_RECORD0(unpinFoucsWnd, "pin.")
+    EVENTHUB_RECORD0(unpinAuxWnd, "pin.")
+    EVENTHUB_RECORD0(calcDoubleClickToSwitchStatus, "pin.")
+    Calls& calls;
+    Answers& answers;
+};
+
+struct RecordingQA : KLQAUIMgr {
+    explicit RecordingQA(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(reloadQAUI, "qa.")
+    EVENTHUB_RECORD0(resortAllQuestion, "qa.")
+    Calls& calls;
+};
+
+struct RecordingLiveStream : KLLiveStreamMgr {
+    explicit RecordingLiveStream(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(liveStreamStatusChanged, "live.", int)
+    EVENTHUB_RECORD1(liveStreamStartTimeOut, "live.", int)
+    Calls& calls;
+};
+
+struct RecordingRecord : KLRecordMgr {
+    explicit RecordingRecord(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(showRemindMeetingIsRecordingAlert, "record.")
+    EVENTHUB_RECORD1(recordPrivilegeChangedWithUserId, "record.", uint32_t)
+    EVENTHUB_RECORD1(recordDidReceiveError, "record.", int)
+    EVENTHUB_RECORD1(setRecordContent, "record.", int)
+    EVENTHUB_RECORD0(updateRecordUI, "record.")
+    Calls& calls;
+};
+
+struct RecordingCaptions : KLClosedCaptionMgr {
+    explicit RecordingCaptions(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(onCCLiveTranscriptStatusChanged, "cc.")
+    EVENTHUB_RECORD1(ccEditorDidChangedWithUserId, "cc.", uint32_t)
+    EVENTHUB_RECORD1(updateUIWithFontSize, "cc.", int)
+    Calls& calls;
+};
+
+struct RecordingCompanion : KLCompanionMgr {
+    explicit RecordingCompanion(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(onCompanionModeChanged, "companion.")
+    Calls& calls;
+};
+
+struct RecordingPlist : KXHCWindowController {
+    RecordingPlist(Calls& c, Answers& a) : calls(c), answers(a) {}
+    EVENTHUB_RECORD1(userRenameWithId, "plist.", uint32_t)
+    EVENTHUB_RECORD1(updatePanelistItemUI, "plist.", uint32_t)
+    EVENTHUB_RECORD1(onUserAvatarUpdate, "plist.", uint32_t)
+    EVENTHUB_RECORD1(onPanelistUserUpdate, "plist.", uint32_t)
+    EVENTHUB_RECORD1(userJoinById, "plist.", uint32_t)
+    EVENTHUB_RECORD1(userLeftById, "plist.", uint32_t)
+    EVENTHUB_RECORD1(userRaiseHandWithId, "plist.", uint32_t)
+    EVENTHUB_RECORD1(userLowerHandWithId, "plist.", uint32_t)
+    EVENTHUB_RECORD1(userFeedbackChangedById, "plist.", int)
+    EVENTHUB_RECORD0(userFeedbackDidCleanedUp, "plist.")
+    EVENTHUB_RECORD1(setAdmitAllEnable, "plist.", bool)
+    EVENTHUB_RECORD1(updateAllUsersData, "plist.", bool)
+    EVENTHUB_RECORD1(muteAllStatusChangedWithResult, "plist.", int)
+    EVENTHUB_RECORD0(updateLowAllHandButton, "plist.")
+    EVENTHUB_RECORD0(meetingLocked, "plist.")
+    EVENTHUB_RECORD0(meetingUnlocked, "plist.")
+    EVENTHUB_RECORD0(shareLocked, "plist.")
+    EVENTHUB_RECORD0(shareUnlocked, "plist.")
+    EVENTHUB_RECORD0(viewOnlyTelephoneUserCountChanged, "plist.")
+    EVENTHUB_RECORD1(hostChangedWithId, "plist.", uint32_t)
+    EVENTHUB_RECORD1(coHostChangedWithId, "plist.", uint32_t)
+    bool isPlistViewShowing() const override { return answers.plistShowing; }
+    Calls& calls;
+    Answers& answers;
+};
+
+struct RecordingWall : KLConfWallViewController {
+    explicit RecordingWall(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(updateKubiStatusWithUserId, "wall.", uint32_t)
+    EVENTHUB_RECORD0(lowerAllUsersHand, "wall.")
+    EVENTHUB_RECORD1(updateWallViewTopCount, "wall.", bool)
+    Calls& calls;
+};
+
+struct RecordingThumbnails : KXConfVideoThumbnailViewBarController {
+    explicit RecordingThumbnails(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(updateKubiStatusWithUserId, "strip.", uint32_t)
+    EVENTHUB_RECORD0(lowerAllUsersHand, "strip.")
+    Calls& calls;
+};
+
+struct RecordingSidePanel : KLSidePanelMgr {
+    explicit RecordingSidePanel(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(updateParticipantTitle, "side.")
+    Calls& calls;
+};
+
+struct RecordingQuickStart : KLQuickStartMgr {
+    explicit RecordingQuickStart(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(updateUI, "quick.")
+    Calls& calls;
+};
+
+struct RecordingSilent : KLSilentModeHelper {
+    RecordingSilent(Calls& c, Answers& a) : calls(c), answers(a) {}
+    bool isInSilentMode() const override { return answers.silent; }
+    EVENTHUB_RECORD0(updateSilentUI, "silent.")
+    Calls& calls;
+    Answers& answers;
+};
+
+struct RecordingBreakout : KLBreakoutSessionMgr {
+    explicit RecordingBreakout(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(onBOModeratorChanged, "bo.")
+    Calls& calls;
+};
+
+struct RecordingAttention : KLAttentionTrackMgr {
+    explicit RecordingAttention(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(updateMyAttentionMode, "attention.")
+    Calls& calls;
+};
+
+struct RecordingGlider : KLGliderMgr {
+    RecordingGlider(Calls& c, Answers& a) : calls(c), answers(a) {}
+    bool isDownloadWindowVisible() const override { return answers.gliderDownloading; }
+    EVENTHUB_RECORD0(gliderDidInstalled, "glider.")
+    Calls& calls;
+    Answers& answers;
+};
+
+struct RecordingShortcuts : KLShortcuts {
+    explicit RecordingShortcuts(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(resetShortcutRegistration, "shortcuts.")
+    Calls& calls;
+};
+
+struct RecordingSending : KXConfSendingSharingController {
+    explicit RecordingSending(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(resetShareKeloWindowStatus, "sending.")
+    Calls& calls;
+};
+
+struct RecordingChat : KXConfChatMgr {
+    explicit RecordingChat(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(hostChangedWithId, "chat.", uint32_t)
+    EVENTHUB_RECORD1(coHostChangedWithId, "chat.", uint32_t)
+    EVENTHUB_RECORD1(allowAttendeeChatWithStatus, "chat.", uint8_t)
+    Calls& calls;
+};
+
+struct RecordingInterpretation : KLInterpretationMgr {
+    explicit RecordingInterpretation(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(onHostChanged, "interpretation.")
+    Calls& calls;
+};
+
+struct RecordingInfo : KXConfInfoViewController {
+    explicit RecordingInfo(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(showConnecting, "info.")
+    Calls& calls;
+};
+
+struct RecordingMainUI : KLMainUIMgr {
+    explicit RecordingMainUI(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(updateAttendeeVideoLayoutMode, "main.", int)
+    EVENTHUB_RECORD0(updateAttendeeSharingViewLayoutMode, "main.")
+    EVENTHUB_RECORD0(switchSplitViewFromMenu, "main.")
+    EVENTHUB_RECORD0(relayoutUIForAlwaysShowToolBar, "main.")
+    EVENTHUB_RECORD0(sendSharingLayoutModeToAttendee, "main.")
+    Calls& calls;
+};
+
+struct RecordingRegistry : KXConfUIMgr {
+    explicit RecordingRegistry(Calls& c) : calls(c) {}
+    void updateVideoWithId(uint32_t userId, int type) override
+    {
+        calls.push_back("ui.updateVideoWithId(" + std::to_string(userId) + "," + std::to_string(type) + ")");
+    }
+    EVENTHUB_RECORD0(updateVideoList, "ui.")
+    EVENTHUB_RECORD0(resetTopic, "ui.")
+    EVENTHUB_RECORD0(toggleMeetingControls, "ui.")
+    EVENTHUB_RECORD0(switchSilentModeUI, "ui.")
+    EVENTHUB_RECORD0(toggleNoVideoUsers, "ui.")
+    EVENTHUB_RECORD0(toggleSpotlightSelf, "ui.")
+    EVENTHUB_RECORD1(forceUpdateAllVideos, "ui.", unsigned long)
+    Calls& calls;
+};
+
+struct RecordingLoader : KXConfUILoader {
+    explicit RecordingLoader(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(onConfLeaveStarted, "loader.")
+    EVENTHUB_RECORD0(leaveConfWithoutConfirm, "loader.")
+    EVENTHUB_RECORD0(leaveConfByHardware, "loader.")
+    Calls& calls;
+};
+
+#undef EVENTHUB_RECORD0
+#undef EVENTHUB_RECORD1
+
+class EventHubTest : public ConfUIModuleTest {
+protected:
+    void SetUp() override
+    {
+        ConfUIModuleTest::SetUp();
+        start();
+        std::string error;
+        ASSERT_TRUE(core().fireEvent("meeting-ui", {}, error)) << error;
+        // The meeting the core asked for goes; this one takes its place.
+        if (auto built = ns::protect(KXConfUIMgr::sharedUIMgr()))
+            built->cleanUp();
+        registry_ = ns::make<RecordingRegistry>(calls_);
+        registry_->setAudioMgr(ns::make<RecordingAudio>(calls_, answers_));
+        registry_->setAlertManager(ns::make<RecordingAlerts>(calls_));
+        auto share = ns::make<RecordingShare>(calls_, answers_);
+        share->setRemoteControlMgr(ns::make<RecordingRemoteControl>(calls_));
+        share->setFitMgr(ns::make<RecordingFit>(calls_));
+        registry_->setShareMgr(share);
+        registry_->setDialInPadMgr(ns::make<RecordingDialInPad>(calls_, answers_));
+        registry_->setPinVideoMgr(ns::make<RecordingPin>(calls_, answers_));
+        registry_->setQaMgr(ns::make<RecordingQA>(calls_));
+        registry_->setLiveStreamMgr(ns::make<RecordingLiveStream>(calls_));
+        registry_->setRecordMgr(ns::make<RecordingRecord>(calls_));
+        registry_->setClosedCaptionMgr(ns::make<RecordingCaptions>(calls_));
+        registry_->setCompanionMgr(ns::make<RecordingCompanion>(calls_));
+        registry_->setThumbnailController(ns::make<RecordingThumbnails>(calls_));
+        registry_->setSilentModeHelper(ns::make<RecordingSilent>(calls_, answers_));
+        registry_->setBOMgr(ns::make<RecordingBreakout>(calls_));
+        registry_->setAttentionTrackMgr(ns::make<RecordingAttention>(calls_));
+        registry_->setGliderMgr(ns::make<RecordingGlider>(calls_, answers_));
+        registry_->setShortCutsMgr(ns::make<RecordingShortcuts>(calls_));
+        registry_->setSharingSendingController(ns::make<RecordingSending>(calls_));
+        registry_->setChatMgr(ns::make<RecordingChat>(calls_));
+        registry_->setInterpretationMgr(ns::make<RecordingInterpretation>(calls_));
+        auto main = ns::make<RecordingMainUI>(calls_);
+        main->setToolbarController(ns::make<RecordingToolbar>(calls_));
+        main->setPlistMgr(ns::make<RecordingPlist>(calls_, answers_));
+        main->setWallViewController(ns::make<RecordingWall>(calls_));
+        main->setSidePanelMgr(ns::make<RecordingSidePanel>(calls_));
+        main->setQuickStartMgr(ns::make<RecordingQuickStart>(calls_));
+        main->setConfInfoViewController(ns::make<RecordingInfo>(calls_));
+        registry_->setMainUIMgr(main);
+        hub_ = ns::make<KLNotificationCenter>();
+        hub_->init();
+        registry_->setNotificationCenter(hub_);
+        KXConfUIMgr::setSharedUIMgrForTesting(registry_);
+        KXConfUILoader::setSharedInstanceForTesting(ns::make<RecordingLoader>(calls_));
+        clearCalls();
+    }
+
+    void TearDown() override
+    {
+        if (hub_)
+            hub_->cleanUp();
+        ConfUIModuleTest::TearDown();
+    }
+
+    // Fires a callback slot through the simulated core and lets queued posts
+    // and due merges arrive.
+    int64_t fire(int slot, const std::vector<std::string>& words, bool settle = true)
+    {
+        int64_t result = -1;
+        std::string error;
+        EXPECT_TRUE(simcore::fireConfUISlot(core(), slot, words, result, error)) << error;
+        if (settle)
+            runUntilIdle();
+        return result;
+    }
+    // Makes the core's own-user test (status slot 9) true for these users.
+    void setOwnUsers(ns::Array ids) { core().setAnswer("IRnxConfStatus", 0, 9, ns::Value(std::move(ids))); }
+    // Makes KXConfHelper's my-user id this user (list slot 5, user slot 13).
+    void setMyUserId(uint32_t userId) { conf().setMyUserId(userId); }
+
+    Calls calls_;
+    Answers answers_;
+    ns::Ref<RecordingRegistry> registry_;
+    ns::Ref<KLNotificationCenter> hub_;
+};
+
+} // namespace eventhub
+} // namespace confuitest
