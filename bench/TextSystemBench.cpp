@@ -61,19 +61,54 @@ void BM_TypeOneCharacter(benchmark::State& state)
 }
 BENCHMARK(BM_TypeOneCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity();
 
-void BM_LayOutMessages(benchmark::State& state)
+std::string messages(size_t n)
 {
-    const auto n = size_t(state.range(0));
     std::string text;
     for (size_t i = 0; i < n; ++i)
         text += "message " + std::to_string(i) + ": see you at the meeting\n";
+    return text;
+}
+
+// The parts of laying out messages, each linear on its own: making the
+// storage from the text, then indexing its paragraphs.
+void BM_CreateStorage(benchmark::State& state)
+{
+    const std::string text = messages(size_t(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ns::TextStorage::create(text, {{ns::FontAttributeName, ns::Font::systemFont(13)}}));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CreateStorage)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
+void BM_IndexParagraphs(benchmark::State& state)
+{
+    const std::string text = messages(size_t(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene scene = makeScene({});
+        auto storage = ns::TextStorage::create(text, {{ns::FontAttributeName, ns::Font::systemFont(13)}});
+        state.ResumeTiming();
+        storage->addLayoutManager(scene.manager);
+        benchmark::DoNotOptimize(scene.manager->numberOfGlyphs());
+        state.PauseTiming();
+        storage.reset();
+        scene = {};
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_IndexParagraphs)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
+void BM_LayOutMessages(benchmark::State& state)
+{
+    const std::string text = messages(size_t(state.range(0)));
     for (auto _ : state) {
         Scene scene = makeScene(text);
         benchmark::DoNotOptimize(scene.manager->usedRectForTextContainer(scene.container.get()));
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LayOutMessages)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
+BENCHMARK(BM_LayOutMessages)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
 
 // Messages as a chat shows them: the sender in bold, the text in the body
 // font and a link, so that the text has several attribute runs per line.
@@ -105,6 +140,6 @@ void BM_LayOutStyledMessages(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LayOutStyledMessages)->Arg(100)->Arg(1000)->Arg(10000)->Complexity();
+BENCHMARK(BM_LayOutStyledMessages)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using ns::Range;
@@ -53,6 +55,61 @@ TEST(AttributedStringTest, LookupsFollowEditsThatKeepTheNumberOfRuns)
     EXPECT_EQ(s.attributeAt("k", 7, &effective), ns::Value("b"));
     EXPECT_EQ(effective, (Range{7, 3}));
     EXPECT_EQ(runsOf(*s.attributedSubstring({5, 4})), (Runs{{"aa", "a"}, {"bb", "b"}}));
+}
+
+TEST(AttributedStringTest, EditsCoalesceRunsWhereTheyMeet)
+{
+    const ns::Dict x{{"k", "x"}};
+    const ns::Dict y{{"k", "y"}};
+    struct Case {
+        const char* what;
+        std::function<void(ns::AttributedString&)> edit;
+        Runs expected;
+    };
+    const Case cases[] = {
+        {"deleting a run joins its neighbours", [](auto& s) { s.deleteCharacters({2, 2}); },
+         {{"aacc", "x"}, {"dd", "y"}}},
+        {"a replacement like its neighbours joins them",
+         [&](auto& s) { s.replaceCharacters({2, 2}, ns::AttributedString("ZZ", x)); },
+         {{"aaZZcc", "x"}, {"dd", "y"}}},
+        {"restyling a run joins it to both sides", [&](auto& s) { s.setAttributes(y, {4, 2}); },
+         {{"aa", "x"}, {"bbccdd", "y"}}},
+        {"typed text over several runs takes the first one's", [](auto& s) { s.replaceCharacters({1, 5}, "Q"); },
+         {{"aQ", "x"}, {"dd", "y"}}},
+        {"inserting several runs keeps their seams",
+         [&](auto& s) {
+             s.insert(*ns::AttributedString::withRuns(u"PQR", {{1, y}, {1, x}, {1, y}}), 4);
+         },
+         {{"aa", "x"}, {"bbP", "y"}, {"Q", "x"}, {"R", "y"}, {"cc", "x"}, {"dd", "y"}}},
+        {"a whole new text replaces every run",
+         [&](auto& s) { s.setAttributedString(*ns::AttributedString::withRuns(u"uvw", {{1, y}, {2, y}})); },
+         {{"uvw", "y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = ns::AttributedString::withRuns(u"aabbccdd", {{2, x}, {2, y}, {2, x}, {2, y}});
+        std::vector<ns::TextEditInfo> edits;
+        s->setProcessEditingHandler([&](const ns::TextEditInfo& info) { edits.push_back(info); });
+        c.edit(*s);
+        EXPECT_EQ(runsOf(*s), c.expected);
+        EXPECT_EQ(s->runCount(), c.expected.size());
+        EXPECT_EQ(edits.size(), 1u);
+    }
+}
+
+TEST(AttributedStringTest, SettingTheWholeTextReportsOneEditOfAllOfIt)
+{
+    auto s = ns::AttributedString::create("old text", {{"k", "x"}});
+    std::vector<ns::TextEditInfo> edits;
+    s->setProcessEditingHandler([&](const ns::TextEditInfo& info) { edits.push_back(info); });
+    s->setAttributedString(ns::AttributedString("new", {{"k", "y"}}));
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].editedMask, ns::TextStorageEditedCharacters | ns::TextStorageEditedAttributes);
+    EXPECT_EQ(edits[0].editedRange, (Range{0, 3}));
+    EXPECT_EQ(edits[0].changeInLength, -5);
+    EXPECT_EQ(runsOf(*s), (Runs{{"new", "y"}}));
+    s->setAttributedString(*s);  // itself: unchanged
+    EXPECT_EQ(runsOf(*s), (Runs{{"new", "y"}}));
 }
 
 TEST(AttributedStringTest, AttributeRangesAreTheLongest)

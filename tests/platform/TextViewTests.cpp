@@ -49,8 +49,12 @@ public:
         return handleLinks;
     }
 
+    ns::UndoManager* undoManagerForTextView(ns::TextView*) override { return documentUndo.get(); }
+
     bool allowChange = true;
     bool handleLinks = true;
+    // The document's manager the delegate supplies; null for none.
+    ns::Ref<ns::UndoManager> documentUndo;
 
 private:
     Log* log_;
@@ -291,6 +295,45 @@ TEST_F(TextViewTest, WithoutAllowsUndoNothingIsRecordedAndProgramEditsDropRecord
     EXPECT_TRUE(view->undoManager()->canUndo());
     view->setString("new");  // the record's ranges no longer fit
     EXPECT_FALSE(view->undoManager()->canUndo());
+}
+
+TEST_F(TextViewTest, ADelegatesUndoManagerIsUsedBeforeTheViewsOwn)
+{
+    view->setAllowsUndo(true);
+    view->setDelegate(delegate.get());
+    type("own");  // the delegate supplies none yet
+    ns::UndoManager* own = view->undoManager();
+    ASSERT_TRUE(own->canUndo());
+
+    auto document = ns::make<ns::UndoManager>();
+    delegate->documentUndo = document;
+    type("X");  // another manager: not part of the run in the view's own
+    EXPECT_EQ(view->undoManager(), document.get());
+    EXPECT_TRUE(document->canUndo());
+    command("z");  // through the delegate's manager
+    EXPECT_EQ(view->string(), "own");
+    EXPECT_TRUE(document->canRedo());
+    EXPECT_TRUE(own->canUndo());
+
+    // A second view of the document records into the same manager; a
+    // program edit of one view, or its end, drops only that view's records.
+    auto other = add(ns::make<ns::TextView>(), Rect(20, 240, 300, 40));
+    other->setAllowsUndo(true);
+    other->setDelegate(delegate.get());
+    window->makeFirstResponder(other.get());
+    type("Y");
+    window->makeFirstResponder(view.get());
+    view->setSelectedRange(Range{3, 0});
+    type("Z");
+    view->setString("reset");
+    EXPECT_FALSE(own->canUndo());
+    type("W");
+    view->removeFromSuperview();
+    view.reset();
+    ASSERT_TRUE(document->canUndo());
+    document->undo();
+    EXPECT_EQ(other->string(), "");
+    EXPECT_FALSE(document->canUndo());
 }
 
 // ---- Moving by character, word and line ----

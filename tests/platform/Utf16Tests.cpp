@@ -13,6 +13,8 @@ TEST(Utf16Test, CountsUnitsAndRoundTrips)
     const Case cases[] = {
         {"", 0}, {"abc", 3}, {"caf\xC3\xA9", 4}, {"\xE4\xBD\xA0\xE5\xA5\xBD", 2},
         {"\xF0\x9F\x98\x80", 2},  // one emoji is a surrogate pair
+        {"a\xF0\x9F\x98\x80" "b\xE4\xBD\xA0", 5},
+        {"\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xBD\xA0\xE5\xA5\xBD", 4},  // far fewer units than bytes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);

@@ -338,18 +338,30 @@ bool isValidUtf8(std::string_view bytes)
 
 std::u16string toUtf16(std::string_view utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // No sequence yields more units than it has bytes, so the text is
+    // written into one buffer of that size without growing it unit by unit.
+    std::u16string out(utf8.size(), u'\0');
+    char16_t* units = out.data();
+    size_t n = 0;
     for (size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            units[n++] = char16_t(byte);
+            ++i;
+            continue;
+        }
         char32_t cp = decodeUtf8(utf8, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out += char16_t(0xD800 + (cp >> 10));
-            out += char16_t(0xDC00 + (cp & 0x3FF));
+            units[n++] = char16_t(0xD800 + (cp >> 10));
+            units[n++] = char16_t(0xDC00 + (cp & 0x3FF));
         } else {
-            out += char16_t(cp);
+            units[n++] = char16_t(cp);
         }
     }
+    out.resize(n);
+    if (n < utf8.size() / 2)
+        out.shrink_to_fit();  // mostly three-byte text: give the rest back
     return out;
 }
 

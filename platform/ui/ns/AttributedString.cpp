@@ -144,7 +144,7 @@ AttributedString::AttributedString(std::string_view utf8, Dict attributes)
 AttributedString::AttributedString(std::u16string utf16, Dict attributes) : text_(std::move(utf16))
 {
     if (!text_.empty())
-        runs_.push_back({text_.size(), std::move(attributes)});
+        runs_.push_back({text_.size(), share(std::move(attributes))});
 }
 
 Ref<AttributedString> AttributedString::withAttachment(Ref<TextAttachment> attachment)
@@ -158,16 +158,34 @@ Ref<AttributedString> AttributedString::withRuns(std::u16string utf16, std::vect
 {
     auto text = make<AttributedString>();
     text->text_ = std::move(utf16);
+    text->runs_.reserve(runs.size() + 1);
+    // Rich text cycles through a few styles (a sender's name, the body, a
+    // link): runs equal to a recent one share its dictionary, so long texts
+    // keep a handful of them rather than one per run.
+    constexpr size_t kRecentStyles = 4;
+    SharedAttributes recent[kRecentStyles];
+    size_t next = 0;
     size_t covered = 0;
     for (auto& [length, attributes] : runs) {
         const size_t n = std::min(length, text->text_.size() - covered);
         if (n == 0)
             continue;
-        text->runs_.push_back(Run{n, std::move(attributes)});
+        SharedAttributes shared;
+        for (const SharedAttributes& r : recent) {
+            if (r && *r == attributes) {
+                shared = r;
+                break;
+            }
+        }
+        if (!shared) {
+            shared = share(std::move(attributes));
+            recent[next++ % kRecentStyles] = shared;
+        }
+        text->runs_.push_back(Run{n, std::move(shared)});
         covered += n;
     }
     if (covered < text->text_.size())
-        text->runs_.push_back(Run{text->text_.size() - covered, {}});
+        text->runs_.push_back(Run{text->text_.size() - covered, share({})});
     text->coalesceRuns();
     return text;
 }
@@ -221,7 +239,7 @@ Dict AttributedString::attributesAt(size_t index, Range* effectiveRange) const
     const size_t runIndex = runIndexAt(index, &start);
     if (effectiveRange)
         *effectiveRange = {start, runs_[runIndex].length};
-    return runs_[runIndex].attributes;
+    return *runs_[runIndex].attributes;
 }
 
 Value AttributedString::attributeAt(std::string_view name, size_t index, Range* effectiveRange) const
@@ -233,16 +251,16 @@ Value AttributedString::attributeAt(std::string_view name, size_t index, Range* 
     }
     size_t start = 0;
     const size_t runIndex = runIndexAt(index, &start);
-    const Value value = valueFor(runs_[runIndex].attributes, name);
+    const Value value = valueFor(*runs_[runIndex].attributes, name);
     if (effectiveRange) {
         size_t first = runIndex;
         size_t begin = start;
-        while (first > 0 && valueFor(runs_[first - 1].attributes, name) == value) {
+        while (first > 0 && valueFor(*runs_[first - 1].attributes, name) == value) {
             --first;
             begin -= runs_[first].length;
         }
         size_t end = start + runs_[runIndex].length;
-        for (size_t i = runIndex + 1; i < runs_.size() && valueFor(runs_[i].attributes, name) == value; ++i)
+        for (size_t i = runIndex + 1; i < runs_.size() && valueFor(*runs_[i].attributes, name) == value; ++i)
             end += runs_[i].length;
         *effectiveRange = {begin, end - begin};
     }
@@ -263,7 +281,7 @@ void AttributedString::enumerateAttributes(Range range,
         start += run.length;
         if (piece.length == 0)
             continue;
-        fn(run.attributes, piece, stop);
+        fn(*run.attributes, piece, stop);
         if (stop)
             return;
     }
@@ -289,42 +307,58 @@ Ref<AttributedString> AttributedString::attributedSubstring(Range range) const
     range = clampRange(range);
     auto out = make<AttributedString>();
     out->text_ = text_.substr(range.location, range.length);
-    enumerateAttributes(range, [&out](const Dict& attributes, Range piece, bool&) {
-        out->runs_.push_back({piece.length, attributes});
-    });
+    if (range.length == 0 || runs_.empty())
+        return out;
+    size_t start = 0;
+    for (size_t i = runIndexAt(range.location, &start); i < runs_.size() && start < range.end(); ++i) {
+        const Range piece = intersection({start, runs_[i].length}, range);
+        start += runs_[i].length;
+        if (piece.length > 0)
+            out->runs_.push_back({piece.length, runs_[i].attributes});
+    }
     return out;
 }
 
 size_t AttributedString::splitRunAt(size_t index)
 {
+    if (index >= text_.size() || runs_.empty())
+        return runs_.size();
     size_t start = 0;
-    for (size_t i = 0; i < runs_.size(); ++i) {
-        if (start == index)
-            return i;
-        if (index < start + runs_[i].length) {
-            Run tail{start + runs_[i].length - index, runs_[i].attributes};
-            runs_[i].length = index - start;
-            runs_.insert(runs_.begin() + long(i) + 1, std::move(tail));
-            runStarts_.clear();
-            return i + 1;
-        }
-        start += runs_[i].length;
-    }
-    return runs_.size();
+    const size_t i = runIndexAt(index, &start);
+    if (start == index)
+        return i;
+    Run tail{start + runs_[i].length - index, runs_[i].attributes};
+    runs_[i].length = index - start;
+    runs_.insert(runs_.begin() + long(i) + 1, std::move(tail));
+    runStarts_.clear();
+    return i + 1;
 }
 
 void AttributedString::coalesceRuns()
 {
-    std::vector<Run> merged;
-    for (auto& run : runs_) {
+    coalesceRuns(0, runs_.size());
+}
+
+void AttributedString::coalesceRuns(size_t first, size_t last)
+{
+    // Only runs in [first - 1, last] can have changed or met: the rest stay
+    // in place, so an edit costs the runs it touched, not all of them.
+    const size_t from = first > 0 ? first - 1 : 0;
+    const size_t to = std::min(last + 1, runs_.size());
+    size_t out = from;  // runs_[from, out) are kept, coalesced
+    for (size_t i = from; i < to; ++i) {
+        Run& run = runs_[i];
         if (run.length == 0)
             continue;
-        if (!merged.empty() && merged.back().attributes == run.attributes)
-            merged.back().length += run.length;
-        else
-            merged.push_back(std::move(run));
+        if (out > from && sameAttributes(runs_[out - 1].attributes, run.attributes)) {
+            runs_[out - 1].length += run.length;
+            continue;
+        }
+        if (out != i)
+            runs_[out] = std::move(run);
+        ++out;
     }
-    runs_ = std::move(merged);
+    runs_.erase(runs_.begin() + long(out), runs_.begin() + long(to));
     runStarts_.clear();
 }
 
@@ -335,9 +369,19 @@ void AttributedString::changeAttributes(Range range, const std::function<void(Di
         return;
     const size_t first = splitRunAt(range.location);
     const size_t last = splitRunAt(range.end());
-    for (size_t i = first; i < last; ++i)
-        change(runs_[i].attributes);
-    coalesceRuns();
+    // Runs that shared attributes share the changed ones too.
+    SharedAttributes before;
+    SharedAttributes after;
+    for (size_t i = first; i < last; ++i) {
+        if (runs_[i].attributes != before) {
+            before = runs_[i].attributes;
+            Dict changed = *before;
+            change(changed);
+            after = share(std::move(changed));
+        }
+        runs_[i].attributes = after;
+    }
+    coalesceRuns(first, last);
     noteEdit(TextStorageEditedAttributes, range, range.length);
 }
 
@@ -367,14 +411,20 @@ void AttributedString::removeAttribute(std::string_view name, Range range)
     });
 }
 
-void AttributedString::replace(Range range, const std::u16string& text, const std::vector<Run>& runs)
+void AttributedString::replace(Range range, const std::u16string& text, std::vector<Run> runs)
 {
     const size_t first = splitRunAt(range.location);
     const size_t last = splitRunAt(range.end());
-    runs_.erase(runs_.begin() + long(first), runs_.begin() + long(last));
-    runs_.insert(runs_.begin() + long(first), runs.begin(), runs.end());
+    // Replaced runs are overwritten in place before any are inserted or erased.
+    const size_t common = std::min(last - first, runs.size());
+    std::move(runs.begin(), runs.begin() + long(common), runs_.begin() + long(first));
+    if (runs.size() > common)
+        runs_.insert(runs_.begin() + long(first + common), std::make_move_iterator(runs.begin() + long(common)),
+                     std::make_move_iterator(runs.end()));
+    else
+        runs_.erase(runs_.begin() + long(first + common), runs_.begin() + long(last));
     text_.replace(range.location, range.length, text);
-    coalesceRuns();
+    coalesceRuns(first, first + runs.size());
     noteEdit(TextStorageEditedCharacters | TextStorageEditedAttributes, range, text.size());
 }
 
@@ -384,17 +434,15 @@ void AttributedString::replaceCharacters(Range range, std::string_view utf8)
     std::u16string text = str::toUtf16(utf8);
     if (range.length == 0 && text.empty())
         return;
-    Dict inherited;
-    if (range.length > 0)
-        inherited = attributesAt(range.location);
-    else if (range.location > 0)
-        inherited = attributesAt(range.location - 1);
-    else
-        inherited = attributesAt(0);
+    // The run whose attributes the new characters take.
+    const size_t from = range.length > 0 ? range.location : (range.location > 0 ? range.location - 1 : 0);
+    SharedAttributes inherited;
+    if (from < text_.size() && !runs_.empty())
+        inherited = runs_[runIndexAt(from, nullptr)].attributes;
     std::vector<Run> runs;
     if (!text.empty())
-        runs.push_back({text.size(), std::move(inherited)});
-    replace(range, text, runs);
+        runs.push_back({text.size(), inherited ? std::move(inherited) : share({})});
+    replace(range, text, std::move(runs));
 }
 
 void AttributedString::replaceCharacters(Range range, const AttributedString& replacement)
@@ -404,8 +452,7 @@ void AttributedString::replaceCharacters(Range range, const AttributedString& re
         return;
     // Copies first: the replacement may be this string.
     const std::u16string text = replacement.text_;
-    const std::vector<Run> runs = replacement.runs_;
-    replace(range, text, runs);
+    replace(range, text, replacement.runs_);
 }
 
 void AttributedString::deleteCharacters(Range range)
@@ -433,7 +480,26 @@ void AttributedString::appendString(std::string_view utf8)
 
 void AttributedString::setAttributedString(const AttributedString& text)
 {
-    replaceCharacters({0, text_.size()}, text);
+    if (&text == this || (text_.empty() && text.text_.empty())) {
+        replaceCharacters({0, text_.size()}, text);
+        return;
+    }
+    // One copy of the text and its runs, already coalesced.
+    const Range old{0, text_.size()};
+    text_ = text.text_;
+    runs_ = text.runs_;
+    runStarts_.clear();
+    noteEdit(TextStorageEditedCharacters | TextStorageEditedAttributes, old, text_.size());
+}
+
+AttributedString::SharedAttributes AttributedString::share(Dict attributes)
+{
+    return std::make_shared<const Dict>(std::move(attributes));
+}
+
+bool AttributedString::sameAttributes(const SharedAttributes& a, const SharedAttributes& b)
+{
+    return a == b || *a == *b;
 }
 
 void AttributedString::noteEdit(unsigned mask, Range oldRange, size_t newLength)
@@ -522,7 +588,7 @@ bool AttributedString::isEqual(const Object* other) const
     if (!o || o->text_ != text_ || o->runs_.size() != runs_.size())
         return false;
     for (size_t i = 0; i < runs_.size(); ++i) {
-        if (runs_[i].length != o->runs_[i].length || !(runs_[i].attributes == o->runs_[i].attributes))
+        if (runs_[i].length != o->runs_[i].length || !sameAttributes(runs_[i].attributes, o->runs_[i].attributes))
             return false;
     }
     return true;
@@ -534,7 +600,7 @@ std::string AttributedString::description() const
     size_t start = 0;
     for (const auto& run : runs_) {
         out += attributedTextForDescription(text_.substr(start, run.length));
-        out += Value(run.attributes).description();
+        out += Value(*run.attributes).description();
         start += run.length;
     }
     return out;

@@ -26,6 +26,7 @@
 #include "ns/Value.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -274,10 +275,15 @@ public:
     std::string description() const override;
 
 private:
+    // Attributes are shared between runs, copies and substrings and never
+    // changed in place: copying text copies pointers, not dictionaries.
+    using SharedAttributes = std::shared_ptr<const Dict>;
     struct Run {
         size_t length;
-        Dict attributes;
+        SharedAttributes attributes;
     };
+    static SharedAttributes share(Dict attributes);
+    static bool sameAttributes(const SharedAttributes& a, const SharedAttributes& b);
 
     Range clampRange(Range range) const;
     // The run holding index (index < length) and where it starts, by a
@@ -286,8 +292,10 @@ private:
     // Index of the run that starts at index, splitting one if needed.
     size_t splitRunAt(size_t index);
     void coalesceRuns();
+    // Coalesces around runs [first, last), the ones an edit changed.
+    void coalesceRuns(size_t first, size_t last);
     void changeAttributes(Range range, const std::function<void(Dict&)>& change);
-    void replace(Range range, const std::u16string& text, const std::vector<Run>& runs);
+    void replace(Range range, const std::u16string& text, std::vector<Run> runs);
     void noteEdit(unsigned mask, Range oldRange, size_t newLength);
 
     std::u16string text_;

@@ -59,6 +59,9 @@ std::vector<LayoutManager::Paragraph> LayoutManager::split(size_t start, size_t 
         return out;
     const std::u16string& text = storage->utf16();
     end = std::min(end, text.size());
+    // Newlines counted first (a quick pass) so that a long text's
+    // paragraphs take one allocation, not a series of ever larger ones.
+    out.reserve(size_t(std::count(text.begin() + long(std::min(start, end)), text.begin() + long(end), u'\n')) + 1);
     size_t s = start;
     for (size_t i = start; i < end; ++i) {
         if (!managerIsLineBreak(text[i]))
@@ -94,6 +97,7 @@ void LayoutManager::rebuildTrees()
     extents.reserve(paragraphs_.size());
     widths_.clear();
     invalid_.clear();
+    invalid_.reserve(paragraphs_.size());
     for (size_t i = 0; i < paragraphs_.size(); ++i) {
         const Paragraph& p = paragraphs_[i];
         lengths.push_back(p.length);
@@ -103,8 +107,8 @@ void LayoutManager::rebuildTrees()
         else
             invalid_.push_back(i);
     }
-    lengths_.assign(lengths);
-    extents_.assign(extents);
+    lengths_.assign(std::move(lengths));
+    extents_.assign(std::move(extents));
 }
 
 void LayoutManager::processEditingForTextStorage(TextStorage* storage, const TextEditInfo& info)

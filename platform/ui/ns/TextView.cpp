@@ -57,6 +57,10 @@ TextView::TextView(Rect frame)
 TextView::~TextView()
 {
     layoutManager_->setDidProcessEditingHandler({});
+    // A delegate's manager outlives the view; records of a dead view would
+    // be empty undo steps.
+    if (auto supplied = suppliedUndoManager_.lock())
+        supplied->removeAllActionsWithTarget(this);
 }
 
 // Text ---------------------------------------------------------------------------------------------------
@@ -99,8 +103,7 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
     // records no longer match the text, and the selection must stay in it.
     marked_ = Range{NotFound, 0};
     typingRun_.reset();
-    if (undoManager_)
-        undoManager_->removeAllActionsWithTarget(this);
+    removeUndoRecords();
     if (selection_.end() > length())
         changeSelection(selection_, true);
 }

@@ -111,6 +111,10 @@ public:
     // A click on a link; true when the delegate handled it, false lets the
     // workspace open it.
     virtual bool textViewClickedOnLink(TextView*, const Value& /*link*/, size_t /*charIndex*/) { return false; }
+    // The undo manager the view records into and undoes from (a document's,
+    // shared by its views); null lets the view use its own. Asked each time
+    // the view needs one.
+    virtual UndoManager* undoManagerForTextView(TextView*) { return nullptr; }
 };
 
 class TextView : public View {
@@ -186,7 +190,8 @@ public:
     // Off: no undo records are made (the default, as on the platform).
     bool allowsUndo() const { return allowsUndo_; }
     void setAllowsUndo(bool on);
-    // The view's undo manager (its own unless one was given to share).
+    // The undo manager in use: the delegate's when it supplies one, else
+    // the view's own (made on first use unless one was given to share).
     UndoManager* undoManager();
     void setUndoManager(Ref<UndoManager> manager);
     // Ends the typing run: the next keystroke starts a new undo group.
@@ -335,6 +340,8 @@ private:
     void replaceRangeAttributed(Range range, const AttributedString& text, EditKind kind);
     void recordEdit(Edit edit, EditKind kind);
     void applyEdits(const std::shared_ptr<EditList>& edits, bool undoing, const std::string& name);
+    // Drops the view's records from every manager that may hold them.
+    void removeUndoRecords();
     // Changes the selection; a user's or the program's change ends the
     // typing run and commits marked text, the view's own does not.
     void changeSelection(Range range, bool ownEdit);
@@ -374,7 +381,11 @@ private:
     Ref<AttributedString> markOriginal_;  // what the composition replaced
     bool allowsUndo_ = false;
     Ref<UndoManager> undoManager_;
+    // The delegate's manager the view last used; its records there are
+    // dropped with those in its own.
+    Weak<UndoManager> suppliedUndoManager_;
     std::shared_ptr<EditList> typingRun_;  // the open typing group's edits
+    Weak<UndoManager> typingRunManager_;   // the manager holding that group
     uint64_t typingRunCount_ = 0;          // the undo manager's count when it was last used
     bool editing_ = false;                 // the view is changing its own storage
     double goalX_ = -1;                    // x kept by up and down moves

@@ -215,12 +215,19 @@ void TextView::setAllowsUndo(bool on)
 {
     allowsUndo_ = on;
     typingRun_.reset();
-    if (!on && undoManager_)
-        undoManager_->removeAllActionsWithTarget(this);
+    if (!on)
+        removeUndoRecords();
 }
 
 UndoManager* TextView::undoManager()
 {
+    if (auto delegate = ns::protect(delegate_)) {
+        if (UndoManager* supplied = delegate->undoManagerForTextView(this)) {
+            if (supplied != undoManager_.get())
+                suppliedUndoManager_ = refOf(supplied);
+            return supplied;
+        }
+    }
     if (!undoManager_)
         undoManager_ = make<UndoManager>();
     return undoManager_.get();
@@ -234,6 +241,14 @@ void TextView::setUndoManager(Ref<UndoManager> manager)
     typingRun_.reset();
 }
 
+void TextView::removeUndoRecords()
+{
+    if (undoManager_)
+        undoManager_->removeAllActionsWithTarget(this);
+    if (auto supplied = suppliedUndoManager_.lock())
+        supplied->removeAllActionsWithTarget(this);
+}
+
 void TextView::breakUndoCoalescing()
 {
     typingRun_.reset();
@@ -244,7 +259,8 @@ void TextView::recordEdit(Edit edit, EditKind kind)
     if (!allowsUndo_ || kind == EditKind::Program || hasMarkedText())
         return;
     UndoManager* manager = undoManager();
-    if (kind == EditKind::Typing && typingRun_ && !typingRun_->empty() && typingRunCount_ == manager->changeCount()) {
+    if (kind == EditKind::Typing && typingRun_ && !typingRun_->empty() && typingRunManager_.lock().get() == manager
+        && typingRunCount_ == manager->changeCount()) {
         Edit& last = typingRun_->back();
         const size_t lastEnd = last.location + last.after->length();
         const size_t removed = edit.before->length();
@@ -287,6 +303,7 @@ void TextView::recordEdit(Edit edit, EditKind kind)
     manager->setActionName(name);
     manager->endUndoGrouping();
     typingRun_ = kind == EditKind::Typing ? edits : nullptr;
+    typingRunManager_ = refOf(manager);
     typingRunCount_ = manager->changeCount();
 }
 
@@ -328,23 +345,25 @@ void TextView::applyEdits(const std::shared_ptr<EditList>& edits, bool undoing, 
 
 void TextView::undo()
 {
-    if (!allowsUndo_ || !undoManager()->canUndo()) {
+    auto protect = ns::protect(this);
+    UndoManager* manager = undoManager();
+    auto keepManager = refOf(manager);  // a delegate's may go while its actions run
+    if (!allowsUndo_ || !manager->canUndo()) {
         beep();
         return;
     }
-    auto protect = ns::protect(this);
-    auto manager = undoManager_;
     manager->undo();
 }
 
 void TextView::redo()
 {
-    if (!allowsUndo_ || !undoManager()->canRedo()) {
+    auto protect = ns::protect(this);
+    UndoManager* manager = undoManager();
+    auto keepManager = refOf(manager);  // a delegate's may go while its actions run
+    if (!allowsUndo_ || !manager->canRedo()) {
         beep();
         return;
     }
-    auto protect = ns::protect(this);
-    auto manager = undoManager_;
     manager->redo();
 }
 
