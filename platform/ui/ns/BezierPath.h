@@ -17,6 +17,7 @@
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
