@@ -31,7 +31,9 @@
 #include "ns/Perform.h"
 #include "ns/Screen.h"
 #include "ns/Window.h"
+#include "ns/URLRequest.h"
 #include "ns/Workspace.h"
+#include "rnx/Logging.h"
 
 #include <algorithm>
 #include <iterator>
@@ -653,9 +655,26 @@ void KXConfUILoader::handlePluginIntergrationURLWhenLeavingMeeting()
                                     meetingLeaveReason_) != std::end(kLoaderPluginLinkReasons);
     if (link.empty() || !(isLeavedManullay_ || isForcedLeaveByPT_ || byReason))
         return;
+    // The link comes from the meeting's data: only a secure web address is
+    // opened, and the parameter is added as a query item, so an address
+    // without a query (or with a fragment) stays well formed.
+    const auto parts = ns::parseURL(link);
+    if (!parts || parts->scheme != "https") {
+        logging::LogMessage("KXConfUILoader", __LINE__, logging::LOG_WARNING)
+            << "plug-in integration link refused: not an https address";
+        return;
+    }
     ns::Workspace& workspace = ns::Workspace::shared();
     const bool installed = workspace.urlForApplicationWithBundleIdentifier(kLoaderPluginMailClientBundleID).has_value();
-    const std::string url = ns::str::formatv("%@&plugin=%li", link, int64_t(installed ? 1 : 0));
+    const size_t fragment = link.find('#');
+    std::string url = link.substr(0, fragment);
+    if (url.find('?') == std::string::npos)
+        url += '?';
+    else if (url.back() != '?' && url.back() != '&')
+        url += '&';
+    url += installed ? "plugin=1" : "plugin=0";
+    if (fragment != std::string::npos)
+        url += link.substr(fragment);
     if (!ns::Workspace::isValidURL(url))
         return;
     workspace.openURL(url);

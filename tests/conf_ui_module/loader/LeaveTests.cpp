@@ -512,9 +512,13 @@ TEST_F(LeaveTest, ThePluginIntegrationLinkWhenLeaving)
          {"https://cal.example/done?id=4&plugin=1"}},
         {"left by hand, no mail client", "https://cal.example/done?id=4", true, false,
          {"https://cal.example/done?id=4&plugin=0"}},
+        {"no query yet, a fragment", "https://cal.example/done#top", true, true,
+         {"https://cal.example/done?plugin=1#top"}},
         {"the meeting just ended", "https://cal.example/done?id=4", false, true, {}},
         {"no link", "", true, true, {}},
         {"not a link", "cal example", true, true, {}},
+        {"not a secure address", "http://cal.example/done?id=4", true, true, {}},
+        {"another scheme", "file:///etc/passwd?x=1", true, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
