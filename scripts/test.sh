@@ -3,7 +3,10 @@
 #   asan   gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer with
 #          leak checking (build/ci)
 #   clang  clang, optimised, no sanitizers (build/ci-clang): the form users
-#          run and the compiler the fuzzers use
+#          run and the compiler the fuzzers use. The libraries and modules
+#          under test are optimised; the test programs' own code is not
+#          (optimising it would cost most of this build and test nothing
+#          users run)
 # (scripts/check-self-contained.sh checks that every file compiles on its
 # own, which the unity builds of both would hide.)
 # Tests run in a shuffled order; the seed is printed, and CORVANE_TEST_SEED=N
@@ -38,7 +41,7 @@ for build in $builds; do
         -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON ;;
     clang)
       CXX=${CORVANE_CLANG:-clang++} configure_and_test clang "${CORVANE_CLANG_BUILD_DIR:-build/ci-clang}" \
-        -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF ;;
+        -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF -DCORVANE_OPTIMISE_TEST_CODE=OFF ;;
     *)
       echo "test: unknown build '$build' (asan, clang)" >&2
       exit 2 ;;
