@@ -8,56 +8,25 @@
 // building 17 / 59 / 693 us and ordering 4.3 / 26 / 203 us for 10 / 100 /
 // 1,000 participants, a linear fit within 3 %: about 0.7 us and 0.2 us per
 // participant, most of it the simulated core recording each call.
-#include "frame/entry/CCVConfUIModuleClient.h"
-#include "frame/entry/ConfUIModuleTesting.h"
-#include "frame/entry/ModuleEntry.h"
+#include "ConfBenchModule.h"
+
 #include "frame/helpers/KXConfHelper.h"
 
-#include "core/MainboardMessages.h"
-#include "ns/Clock.h"
-#include "ns/RunLoop.h"
-#include "rnx/MessageQueue.h"
-#include "rnx/RnxMessage.h"
-#include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
-template <class Message>
-int send(Rnx::IRnxMessageQueueClient* client, const char* value)
-{
-    Message message;
-    message.SetValue(value);
-    std::unique_ptr<Rnx::IRnxMessage> encoded(message.Flatten(-1));
-    return client->HandleMessage(Message::kMessageName, nullptr, encoded.get());
-}
-
 // One meeting, ready, with `participants` users sending video.
-class ListMeeting {
+class ListMeeting : public ConfBenchModule {
 public:
-    explicit ListMeeting(int participants)
+    explicit ListMeeting(int participants) : ConfBenchModule("userlist-bench")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "userlist-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            dataDir_ = pattern;
-        ::setenv("CORVANE_DATA_DIR", dataDir_.c_str(), 1);
-        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-        ResetConfUIModuleForTesting();
-        core_ = std::make_unique<simcore::SimCore>();
-        core_->attach();
-        client_ = InitModule();
-        Rnx::CRnxMQServiceImp::GetImp()->RegisterModule(client_->GetClientName(), client_);
-        send<CCVMBMessage_NotifyClientRegistry>(client_, CCVConfUIModuleClient::kClientName);
-        send<CCVMBMessage_NotifyAfterInit>(client_, "Corvane");
-        auto& conf = core_->confApp();
+        auto& conf = core().confApp();
         for (int i = 0; i < participants; ++i) {
             const uint32_t id = uint32_t(100 + i);
             auto& user = conf.addUser(id, "User " + std::to_string(i));
@@ -67,33 +36,14 @@ public:
         }
         conf.setMyUserId(100);
         activeId_ = 100 + participants - 1;
-        fire("meeting-ui", {});
-        fire("conf-ui", {"8", "8", "0"});
+        startReadyMeeting();
         ns::RunLoop::main().runFor(0.1);
-    }
-    ~ListMeeting()
-    {
-        Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(CCVConfUIModuleClient::kClientName);
-        TermModule(client_);
-        ResetConfUIModuleForTesting();
-        core_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     int activeId() const { return activeId_; }
-    void forgetCalls() { core_->recorder().clear(); }
+    void forgetCalls() { core().recorder().clear(); }
 
 private:
-    void fire(const std::string& event, std::vector<std::string> arguments)
-    {
-        std::string error;
-        core_->fireEvent(event, arguments, error);
-    }
-
-    std::string dataDir_;
-    std::unique_ptr<simcore::SimCore> core_;
-    Rnx::IRnxMessageQueueClient* client_ = nullptr;
     int activeId_ = 0;
 };
 
