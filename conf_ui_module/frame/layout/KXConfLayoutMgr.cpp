@@ -1,4 +1,5 @@
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXConfLayoutSupport.h"
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfMainWindow.h"
@@ -36,17 +37,6 @@ constexpr double kFullscreenTopbarRightMargin = 20;
 constexpr double kFullscreenTopbarTopMargin = 15;
 constexpr double kBaseActiveVideoHeight = 495;
 
-KXConfHelper& layoutHelper()
-{
-    return *KXConfHelper::sharedConfHelper();
-}
-
-bool mainFullScreen()
-{
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    return main && main->isFullScreen();
-}
-
 bool auxFullScreen()
 {
     KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
@@ -56,14 +46,6 @@ bool auxFullScreen()
 ns::Rect atOrigin(ns::Rect r)
 {
     return ns::Rect(0, 0, r.size.width, r.size.height);
-}
-
-ns::Rect screenFrameOf(ns::Window* window)
-{
-    if (!window)
-        return {};
-    auto screen = window->screen();
-    return screen ? screen->frame() : ns::Rect();
 }
 
 // Width of the toolbar's top view, 0 when there is none or it is hidden.
@@ -158,7 +140,7 @@ ns::Rect KXConfLayoutMgr::getMainWindowScreenRect() const
 ns::Rect KXConfLayoutMgr::mainWindowScreenFrame() const
 {
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    return screenFrameOf(main ? main->confWindow() : nullptr);
+    return kxlayout::screenFrameOf(main ? main->confWindow() : nullptr);
 }
 
 ns::Rect KXConfLayoutMgr::getMainViewFirstRunRect(ns::Window* window) const
@@ -217,7 +199,7 @@ double KXConfLayoutMgr::getDefaultSidePanelWidth()
 
 ns::Size KXConfLayoutMgr::getActiveViewFirstRunSize(ns::Window* window) const
 {
-    const double screenHeight = std::min(screenFrameOf(window).size.height, 1200.0);
+    const double screenHeight = std::min(kxlayout::screenFrameOf(window).size.height, 1200.0);
     const double factor = screenHeight <= 900 ? double(0.7f) : double(0.618f);
     const long v = long(screenHeight * factor + 0.5);
     long height = 9 * (v / 9);
@@ -238,28 +220,28 @@ ns::Rect KXConfLayoutMgr::getActiveViewResizingRect(ns::Window* window) const
 {
     ns::Rect r = getMainViewResizingRect(window);
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    const bool fullScreen = mainFullScreen();
+    const bool fullScreen = kxlayout::mainFullScreen();
     const bool dual = registry && registry->isDualMode();
-    if ((layoutHelper().canShowThumbnailVideoList() && !fullScreen) ||
-        (!dual && layoutHelper().isReceivingSharing() && !fullScreen)) {
+    if ((kxlayout::helper().canShowThumbnailVideoList() && !fullScreen) ||
+        (!dual && kxlayout::helper().isReceivingSharing() && !fullScreen)) {
         const double strip = getThumbViewResizingRect(window).size.height;
         r.origin.y = strip;
         r.size.height -= strip;
     }
-    if (registry && registry->isConfReady() && layoutHelper().shouldToolbarAlwaysBeShowing())
+    if (registry && registry->isConfReady() && kxlayout::helper().shouldToolbarAlwaysBeShowing())
         r.size.height -= kToolBarViewHeight;
     return r;
 }
 
 ns::Rect KXConfLayoutMgr::getActiveViewVideoRectInActiveView(ns::Rect rect, ns::Window*) const
 {
-    if (mainFullScreen())
+    if (kxlayout::mainFullScreen())
         return atOrigin(rect);
     const double bw = std::trunc(kActiveViewBorder);
     const double bh = std::trunc(kActiveViewBorder);
     const double w = rect.size.width - 2 * bw;
     const double h = rect.size.height - 2 * bh;
-    const bool strip = layoutHelper().canShowThumbnailVideoList();
+    const bool strip = kxlayout::helper().canShowThumbnailVideoList();
     if (9 * w > 16 * h) {
         if (strip) {
             const double width = std::trunc(16 * h / 9);
@@ -285,14 +267,14 @@ ns::Rect KXConfLayoutMgr::getActiveViewVideoRectInMainView(ns::Rect v, ns::Rect 
 
 ns::Rect KXConfLayoutMgr::getActiveViewRect() const
 {
-    if (mainFullScreen())
+    if (kxlayout::mainFullScreen())
         return atOrigin(mainWindowScreenFrame());
     return getBaseActiveViewRect();
 }
 
 ns::Rect KXConfLayoutMgr::getBaseActiveViewRect() const
 {
-    if (layoutHelper().canShowThumbnailVideoList())
+    if (kxlayout::helper().canShowThumbnailVideoList())
         return getBaseLargeVideoViewRect();
     const ns::Size base = KXConfMainWindow::getBaseContentSize();
     return ns::Rect(0, 0, base.width, base.height);
@@ -318,19 +300,19 @@ ns::Rect KXConfLayoutMgr::getBaseThumbanilViewRect() const
 ns::Rect KXConfLayoutMgr::getSharingViewResizingRect(ns::Window* window) const
 {
     ns::Rect r = getMainViewResizingRect(window);
-    if (layoutHelper().canShowThumbnailVideoList() && !mainFullScreen()) {
+    if (kxlayout::helper().canShowThumbnailVideoList() && !kxlayout::mainFullScreen()) {
         const double strip = getThumbViewResizingRect(window).size.height;
         r.origin.y = strip;
         r.size.height -= strip;
     }
-    if (layoutHelper().shouldToolbarAlwaysBeShowing())
+    if (kxlayout::helper().shouldToolbarAlwaysBeShowing())
         r.size.height -= kToolBarViewHeight;
     return r;
 }
 
 ns::Rect KXConfLayoutMgr::getSharingViewVideoRectInSharingView(ns::Rect rect, ns::Window*) const
 {
-    if (mainFullScreen())
+    if (kxlayout::mainFullScreen())
         return atOrigin(rect);
     const double b = kSharingViewBorder;
     return ns::Rect(b, b, rect.size.width - 2 * b, rect.size.height - 2 * b);
@@ -343,7 +325,7 @@ ns::Rect KXConfLayoutMgr::getSharingViewVideoRectInMainView(ns::Rect videoRect, 
 
 ns::Rect KXConfLayoutMgr::getSharingViewRect() const
 {
-    if (mainFullScreen())
+    if (kxlayout::mainFullScreen())
         return atOrigin(mainWindowScreenFrame());
     return getBaseSharingViewRect();
 }
@@ -385,16 +367,16 @@ ns::Rect KXConfLayoutMgr::getButtonsContainerViewFirstRunRect(ns::Window* window
 {
     const ns::Rect active = getActiveViewFirstRunRect(window);
     double y = getTopbarViewFirstRunRect(window).origin.y;
-    if (isWallViewMode() || mainFullScreen())
+    if (isWallViewMode() || kxlayout::mainFullScreen())
         y = 3;
-    else if (isThumbViewInWindow() && layoutHelper().canShowThumbnailVideoList())
+    else if (isThumbViewInWindow() && kxlayout::helper().canShowThumbnailVideoList())
         y = active.origin.y + 5;
     return ns::Rect(0, y, active.size.width, kButtonsContainerViewHeight);
 }
 
 ns::Rect KXConfLayoutMgr::getButtonsContainerViewResizingRect(ns::Window* window) const
 {
-    KXConfHelper& h = layoutHelper();
+    KXConfHelper& h = kxlayout::helper();
     const bool receiving = h.isReceivingSharing();
     ns::Rect r;
     ns::Rect m;
@@ -414,7 +396,7 @@ ns::Rect KXConfLayoutMgr::getButtonsContainerViewResizingRect(ns::Window* window
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     const bool dual = registry && registry->isDualMode();
     const bool toMain = h.isReceivingSharing2MainWnd();
-    const bool docked = (toMain && h.isInVideoCompanionMode()) || isWallViewMode() || mainFullScreen() ||
+    const bool docked = (toMain && h.isInVideoCompanionMode()) || isWallViewMode() || kxlayout::mainFullScreen() ||
                         (h.isNoOneSendingVideo() && toMain && h.isNoVideoMeeting()) ||
                         (!dual && main && main->isShowSharingWithSplitView());
     if (docked)
@@ -432,7 +414,7 @@ ns::Rect KXConfLayoutMgr::getButtonsContainerViewResizingRect(ns::Window* window
 
 ns::Rect KXConfLayoutMgr::getConfToolbarRect() const
 {
-    return mainFullScreen() ? getFullscreenToolbarRect() : getBaseConfToolbarRect();
+    return kxlayout::mainFullScreen() ? getFullscreenToolbarRect() : getBaseConfToolbarRect();
 }
 
 ns::Rect KXConfLayoutMgr::getBaseConfToolbarRect() const
@@ -451,7 +433,7 @@ ns::Rect KXConfLayoutMgr::getFullscreenToolbarRect() const
 
 ns::Rect KXConfLayoutMgr::getConfTopbarRect() const
 {
-    return mainFullScreen() ? getFullscreenTopbarRect() : getConfBaseTopbarRect();
+    return kxlayout::mainFullScreen() ? getFullscreenTopbarRect() : getConfBaseTopbarRect();
 }
 
 ns::Rect KXConfLayoutMgr::getConfBaseTopbarRect() const
@@ -472,16 +454,16 @@ ns::Rect KXConfLayoutMgr::getConfButtonsContainerRect() const
 {
     const ns::Rect active = getActiveViewRect();
     double y = getConfTopbarRect().origin.y;
-    if (isWallViewMode() || mainFullScreen())
+    if (isWallViewMode() || kxlayout::mainFullScreen())
         y = 3;
-    else if (!layoutHelper().isSendingSharing() && layoutHelper().hasVideoUserOtherThanMyself())
+    else if (!kxlayout::helper().isSendingSharing() && kxlayout::helper().hasVideoUserOtherThanMyself())
         y = active.origin.y + 5;
     return ns::Rect(0, y, active.size.width, kBaseButtonsContainerHeight);
 }
 
 ns::Rect KXConfLayoutMgr::getConfInfoViewRect() const
 {
-    if (mainFullScreen())
+    if (kxlayout::mainFullScreen())
         return {};
     const ns::Rect r = getBaseLargeVideoViewRect();
     return ns::Rect(0, ns::maxY(r), r.size.width, kBaseActiveVideoHeight - ns::maxY(r));
@@ -534,7 +516,7 @@ ns::Rect KXConfLayoutMgr::getAuxActiveViewResizingRect(ns::Window* window) const
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
     const bool ownWindows = share && share->isEnableShareKeloWindows();
-    if (layoutHelper().canShowThumbnailVideoList() && layoutHelper().isSendingSharing() && !ownWindows && !auxFullScreen()) {
+    if (kxlayout::helper().canShowThumbnailVideoList() && kxlayout::helper().isSendingSharing() && !ownWindows && !auxFullScreen()) {
         const double strip = getThumbViewResizingRect(window).size.height;
         r.origin.y = strip;
         r.size.height -= strip;
@@ -586,7 +568,7 @@ ns::Size KXConfLayoutMgr::getThumbViewFirstRunNoSharingSingleVideoSize(ns::Windo
 
 ns::Size KXConfLayoutMgr::getThumbViewResizingSingleVideoSize(ns::Window* window) const
 {
-    if (layoutHelper().isReceivingSharing2MainWnd())
+    if (kxlayout::helper().isReceivingSharing2MainWnd())
         return ns::Size(kMinVideoWidth, kMinVideoHeight);
     const ns::Size first = getMainViewFirstRunRect(window).size;
     const ns::Size now = getMainViewResizingRect(window).size;
@@ -614,7 +596,7 @@ ns::Size KXConfLayoutMgr::getThumbViewMinSize(ns::Window* window) const
 
 int KXConfLayoutMgr::getWallViewMaxRows() const
 {
-    return layoutHelper().isEnable49WallView() ? 7 : 5;
+    return kxlayout::helper().isEnable49WallView() ? 7 : 5;
 }
 
 ns::Size KXConfLayoutMgr::getWallViewMinSingleVideoSize(ns::Window* window) const

@@ -3,6 +3,7 @@
 // sharing controls, the placement of secondary windows and the room for the
 // top bar's switch-button captions.
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXConfLayoutSupport.h"
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfMainWindow.h"
@@ -46,23 +47,6 @@ constexpr double kLayoutGalleryCaptionRoom = 154;
 constexpr float kLayoutSpeakerCaptionRoomWithSelf = 140;
 constexpr float kLayoutSpeakerCaptionRoom = 290;
 
-KXConfHelper& layoutGalleryHelper()
-{
-    return *KXConfHelper::sharedConfHelper();
-}
-
-bool layoutGalleryMainFullScreen()
-{
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    return main && main->isFullScreen();
-}
-
-ns::Rect layoutGalleryScreenFrame(ns::Window* window)
-{
-    auto screen = window ? window->screen() : nullptr;
-    return screen ? screen->frame() : ns::Rect();
-}
-
 KXConfVideoThumbnailViewBarController* layoutGalleryStrip()
 {
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
@@ -83,7 +67,7 @@ double layoutGalleryMenuBarHeight()
 // The menu bar's room above a rectangle at the top of the primary screen.
 double layoutGalleryMenuBarRoom(ns::Rect screenRect)
 {
-    if (long(screenRect.origin.x) != 0 || long(screenRect.origin.y) != 0 || layoutGalleryMainFullScreen())
+    if (long(screenRect.origin.x) != 0 || long(screenRect.origin.y) != 0 || kxlayout::mainFullScreen())
         return 0;
     return double(float(layoutGalleryMenuBarHeight()));
 }
@@ -95,7 +79,7 @@ double layoutGalleryMenuBarRoom(ns::Rect screenRect)
 ns::Rect KXConfLayoutMgr::getWallViewResizingRect(ns::Window* window) const
 {
     ns::Rect r = getMainViewResizingRect(window);
-    if (layoutGalleryHelper().shouldToolbarAlwaysBeShowing())
+    if (kxlayout::helper().shouldToolbarAlwaysBeShowing())
         r.size.height -= kToolBarViewHeight;
     return r;
 }
@@ -112,9 +96,9 @@ KXConfLayoutMargins KXConfLayoutMgr::getWallViewResizingTopBottomMargin(ns::Wind
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     if (main && main->isShowSharingWithSplitView())
         return {standard, standard};
-    if (layoutGalleryHelper().getVideoUserListCountWithoutMyself() != 1)
+    if (kxlayout::helper().getVideoUserListCountWithoutMyself() != 1)
         return {standard, standard};
-    if (layoutGalleryMainFullScreen())
+    if (kxlayout::mainFullScreen())
         return {kLayoutWallViewSingleFullScreenMargin, kLayoutWallViewSingleFullScreenMargin};
     const ns::Size first = getMainViewFirstRunRect(window).size;
     const ns::Size now = getMainViewResizingRect(window).size;
@@ -129,14 +113,14 @@ KXConfLayoutMargins KXConfLayoutMgr::getWallViewResizingTopBottomMargin(ns::Wind
 
 KXConfLayoutMargins KXConfLayoutMgr::getWallViewTopBottomMargin() const
 {
-    if (layoutGalleryMainFullScreen() && layoutGalleryHelper().getVideoUserListCountWithoutMyself() == 1)
+    if (kxlayout::mainFullScreen() && kxlayout::helper().getVideoUserListCountWithoutMyself() == 1)
         return {kLayoutWallViewSingleFullScreenMargin, kLayoutWallViewSingleFullScreenMargin};
     return {kWallViewFirstRunTopBottomMargin, kWallViewFirstRunTopBottomMargin};
 }
 
 ns::Rect KXConfLayoutMgr::getWallViewRect(bool onMainWindow) const
 {
-    if (onMainWindow && layoutGalleryMainFullScreen())
+    if (onMainWindow && kxlayout::mainFullScreen())
         return mainWindowScreenFrame();
     if (!onMainWindow) {
         KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
@@ -191,7 +175,7 @@ double KXConfLayoutMgr::getThumbViewLastVideoRightX() const
 
 ns::Rect KXConfLayoutMgr::getUserListRect() const
 {
-    KXConfHelper& helper = layoutGalleryHelper();
+    KXConfHelper& helper = kxlayout::helper();
     if (helper.isFloatingVideoMode())
         return getFullscreenUserListRect();
     KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
@@ -232,7 +216,7 @@ ns::Rect KXConfLayoutMgr::getFloatingViewRect() const
 ns::Rect KXConfLayoutMgr::getFloatingActiveSpeakerViewRect() const
 {
     const ns::Rect s = mainWindowScreenFrame();
-    const bool beside = layoutGalleryHelper().isReceivingSharing2MainWnd() || layoutGalleryHelper().isSendingSharing();
+    const bool beside = kxlayout::helper().isReceivingSharing2MainWnd() || kxlayout::helper().isSendingSharing();
     const double d = beside ? kLayoutFloatingRightMargin : (s.size.width - kLayoutFloatingListWidth) / 2;
     return ns::Rect(s.origin.x + d,
                     ns::maxY(s) - kLayoutFloatingSpeakerHeight - kLayoutFloatingTopMargin -
@@ -242,7 +226,7 @@ ns::Rect KXConfLayoutMgr::getFloatingActiveSpeakerViewRect() const
 
 ns::Rect KXConfLayoutMgr::getFloatingFITRect(ns::Rect screenRect) const
 {
-    const double width = layoutGalleryHelper().isSendingSharing() ? kLayoutFITWidthSending : kLayoutFITWidth;
+    const double width = kxlayout::helper().isSendingSharing() ? kLayoutFITWidthSending : kLayoutFITWidth;
     return ns::Rect(screenRect.origin.x + (screenRect.size.width - width) / 2,
                     ns::maxY(screenRect) - kLayoutFITHeight - layoutGalleryMenuBarRoom(screenRect), width,
                     kLayoutFITHeight);
@@ -266,7 +250,7 @@ ns::Point KXConfLayoutMgr::calcWindowPoint(ns::Window* window, ns::Window* baseW
     ns::Rect bounds;
     if (baseWindow && baseWindow->isVisible()) {
         base = baseWindow->frame();
-        bounds = layoutGalleryScreenFrame(baseWindow);
+        bounds = kxlayout::screenFrameOf(baseWindow);
     } else if (baseScreen) {
         base = bounds = baseScreen->frame();
     } else {
@@ -307,7 +291,7 @@ ns::Point KXConfLayoutMgr::calcAudioWizardWindowPoint(ns::Window* window, ns::Wi
                          fs.origin.y + (fs.size.height - w.size.height) / 2);
     }
     const ns::Rect b = baseWindow->frame();
-    const ns::Rect s = layoutGalleryScreenFrame(baseWindow);
+    const ns::Rect s = kxlayout::screenFrameOf(baseWindow);
     const ns::Point p(b.origin.x + kLayoutAudioWizardLeft, b.origin.y + kToolBarViewHeight + kLayoutAudioWizardAboveToolbar);
     double x = p.x + w.size.width > ns::maxX(s) ? ns::maxX(s) - w.size.width : p.x;
     double y = p.y < s.origin.y ? s.origin.y : p.y;
@@ -331,6 +315,6 @@ bool KXConfLayoutMgr::shouldShowTextForSwitchToActiveSpeakerButton(ns::Window* w
     // its right edge counts as 0.
     const double buttonRight = 0;
     const float room = float(ns::maxX(getMainViewCurrentRect(window)) - buttonRight);
-    return room > (layoutGalleryHelper().isShowMySelfVideo() ? kLayoutSpeakerCaptionRoomWithSelf
+    return room > (kxlayout::helper().isShowMySelfVideo() ? kLayoutSpeakerCaptionRoomWithSelf
                                                              : kLayoutSpeakerCaptionRoom);
 }
