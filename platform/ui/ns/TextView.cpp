@@ -1,6 +1,7 @@
 #include "ns/TextView.h"
 
 #include "ns/Color.h"
+#include "ns/Control.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutManager.h"

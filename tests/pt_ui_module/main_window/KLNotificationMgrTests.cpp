@@ -20,6 +20,7 @@
 #include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Error.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "simcore/SimCVPTAppAPI.h"
