@@ -164,6 +164,10 @@ public:
     // top down.
     virtual void viewDidHide() {}
     virtual void viewDidUnhide() {}
+    // Called on every view of a window, top down, after the window's
+    // backing scale factor changed (it moved to another screen, or a test
+    // set the scale).
+    virtual void viewDidChangeBackingProperties() {}
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha);
     bool isOpaque() const { return opaque_; }

@@ -184,6 +184,7 @@ void Window::setFrameInternal(Rect frame, bool notify)
         return;
     Rect old = frame_;
     auto oldScreen = screen();
+    const double oldScale = backingScaleFactor();
     frame_ = frame;
     double dx = frame.origin.x - old.origin.x;
     double dy = frame.origin.y - old.origin.y;
@@ -213,6 +214,7 @@ void Window::setFrameInternal(Rect frame, bool notify)
         postWindowNotification(WindowDidChangeScreenNotification);
         if (auto d = ns::protect(delegate_))
             d->windowDidChangeScreen(this);
+        backingScaleMayHaveChanged(oldScale);
     }
 }
 

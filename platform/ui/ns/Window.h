@@ -231,6 +231,11 @@ public:
     Point convertPointFromScreen(Point pointOnScreen) const;
     Rect convertRectToScreen(Rect rectInWindow) const;
     Rect convertRectFromScreen(Rect rectOnScreen) const;
+    // The test's scale when set, else the screen's, else 1.
+    double backingScaleFactor() const;
+    // Overrides the scale (0 follows the screen again); the window's views
+    // hear of a change as after a move to another screen.
+    void setBackingScaleFactorForTesting(double scale);
     bool inLiveResize() const { return inLiveResize_; }
     void setInLiveResize(bool on) { inLiveResize_ = on; }
 
@@ -440,6 +445,8 @@ private:
     void updateOcclusion();
     void ensureRegistered();
     void layoutContentView();
+    // Tells the views when the scale differs from oldScale.
+    void backingScaleMayHaveChanged(double oldScale);
     // Lays out the content view; false when there is none afterwards.
     bool layoutContentForDisplay();
     void recheckOffscreenViews();
@@ -479,6 +486,7 @@ private:
     Size maxSize_{1e7, 1e7};
     bool inLiveResize_ = false;
     Ref<View> contentView_;
+    double backingScaleOverride_ = 0;
     bool visible_ = false;
     bool miniaturized_ = false;
     bool zoomed_ = false;

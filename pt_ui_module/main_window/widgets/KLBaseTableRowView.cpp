@@ -34,3 +34,9 @@ void KLBaseTableRowView::didAddSubview(ns::View* subview)
     if (auto* base = dynamic_cast<KLBaseTableCellView*>(subview))
         base->setSelected(isSelected());
 }
+
+void KLBaseTableRowView::viewDidChangeBackingProperties()
+{
+    ns::TableRowView::viewDidChangeBackingProperties();
+    setNeedsDisplay(true);
+}

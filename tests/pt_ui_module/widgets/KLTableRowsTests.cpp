@@ -14,8 +14,10 @@
 #include "ns/IndexSet.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/ProgressIndicator.h"
+#include "ns/Screen.h"
 #include "ns/ScrollView.h"
 #include "ns/TableColumn.h"
+#include "ns/TableRowView.h"
 #include "ns/TableView.h"
 #include "ns/TextField.h"
 
@@ -118,6 +120,39 @@ TEST_F(KLTableRowsTest, RowsPassTheirSelectionToTheirCellsAndReusedCellsFollowTh
     ASSERT_NE(row33, nullptr);
     row33->setNeedsDisplay(true);
     EXPECT_TRUE(cellAt(33)->needsDisplay());
+}
+
+TEST_F(KLTableRowsTest, RowsRedrawWithTheirCellsWhenTheWindowsScaleChanges)
+{
+    makeTable();
+    ns::TableRowView* row = table->rowViewAtRow(1, false);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(cellAt(1), nullptr);
+    auto settle = [&] {
+        runUntilIdle();
+        return !row->needsDisplay() && !cellAt(1)->needsDisplay();
+    };
+    ASSERT_TRUE(settle());
+
+    // Onto a second screen of twice the scale: the rows redraw.
+    ns::Screen::configure({{ns::Rect(0, 0, 1440, 900), ns::Rect(0, 0, 1440, 875), 1.0, "one"},
+                           {ns::Rect(1440, 0, 1440, 900), ns::Rect(1440, 0, 1440, 900), 2.0, "two"}});
+    window->setFrame(ns::Rect(1500, 100, 600, 400), false);
+    EXPECT_EQ(window->backingScaleFactor(), 2.0);
+    EXPECT_TRUE(row->needsDisplay());
+    EXPECT_TRUE(cellAt(1)->needsDisplay());
+
+    // Moving within the screen, or a scale set to what it is, changes nothing.
+    ASSERT_TRUE(settle());
+    window->setFrame(ns::Rect(1600, 120, 600, 400), false);
+    window->setBackingScaleFactorForTesting(2.0);
+    EXPECT_FALSE(row->needsDisplay());
+
+    window->setBackingScaleFactorForTesting(1.0);
+    EXPECT_TRUE(row->needsDisplay());
+    EXPECT_TRUE(cellAt(1)->needsDisplay());
+    window->setBackingScaleFactorForTesting(0);
+    EXPECT_EQ(window->backingScaleFactor(), 2.0);
 }
 
 TEST_F(KLTableRowsTest, SelectionRowViewsTellTheirFirstCellWhenTheyPaint)

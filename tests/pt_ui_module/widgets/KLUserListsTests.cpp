@@ -4,12 +4,14 @@
 #include "WidgetsFixture.h"
 
 #include "main_window/widgets/KLKeyDownTableView.h"
+#include "main_window/widgets/KLMatrix.h"
 #include "main_window/widgets/KLNOutlineView.h"
 #include "main_window/widgets/KLPTUserListSupport.h"
 #include "main_window/widgets/KLPTUserOutlineView.h"
 #include "main_window/widgets/KLPTUserTableView.h"
 
 #include "ns/IndexSet.h"
+#include "ns/ButtonCell.h"
 #include "ns/Menu.h"
 #include "ns/ScrollView.h"
 #include "ns/TableCellView.h"
@@ -374,6 +376,54 @@ TEST_F(KLUserListsTest, KeyDownTableOffersKeysToItsHandlerFirst)
     EXPECT_FALSE(table->hasInterceptKeyDownBlock());
     EXPECT_EQ(table->delegate(), nullptr);
     EXPECT_EQ(table->dataSource(), nullptr);
+}
+
+// The video-option matrix's shape: one row of two radio cells, tags 1 and 0.
+TEST_F(KLUserListsTest, MatrixOffersKeysToItsHandlerFirstAndCleansUp)
+{
+    auto matrix = ns::make<KLMatrix>(ns::Rect(), ns::MatrixMode::Radio, [] {
+        auto cell = ns::make<ns::ButtonCell>();
+        cell->setButtonType(ns::ButtonType::Radio);
+        return ns::Ref<ns::Cell>(cell);
+    }, 1, 2);
+    matrix->setCellSize({58, 16});
+    matrix->setIntercellSpacing({4, 2});
+    ASSERT_NE(matrix->cellAtRow(0, 1), nullptr);
+    matrix->cellAtRow(0, 0)->setTag(1);
+    matrix->cellAtRow(0, 1)->setTag(0);
+    matrix->selectCellWithTag(1);
+    show(matrix, ns::Rect(10, 10, 120, 16));
+    int actions = 0;
+    matrix->setActionHandler([&](ns::Object*) { ++actions; });
+    ns::Control::setFullKeyboardAccessEnabled(true);
+    ASSERT_TRUE(window->makeFirstResponder(matrix.get()));
+
+    std::vector<uint16_t> offered;
+    bool takes = true;
+    matrix->setInterceptKeyDownBlock([&](ns::Event& event) {
+        offered.push_back(event.keyCode());
+        return takes;
+    });
+    pressKey(ns::KeyCode::RightArrow, "");
+    EXPECT_EQ(matrix->selectedTag(), 1);
+    takes = false;
+    pressKey(ns::KeyCode::RightArrow, "");
+    EXPECT_EQ(matrix->selectedTag(), 0);
+    EXPECT_EQ(offered, (std::vector<uint16_t>{ns::KeyCode::RightArrow, ns::KeyCode::RightArrow}));
+    EXPECT_EQ(actions, 1);
+
+    // After clean-up neither the handler nor the action is reached.
+    ns::Object target;
+    matrix->setTarget(&target);
+    matrix->setAction("changed:");
+    matrix->cleanUp();
+    EXPECT_FALSE(matrix->hasInterceptKeyDownBlock());
+    EXPECT_EQ(matrix->target(), nullptr);
+    EXPECT_EQ(matrix->action(), "");
+    pressKey(ns::KeyCode::LeftArrow, "");
+    EXPECT_EQ(matrix->selectedTag(), 1);
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_EQ(actions, 1);
 }
 
 } // namespace
