@@ -27,6 +27,7 @@
 
 namespace ns {
 
+class Appearance;
 class Image;
 class Window;
 class View;
@@ -94,6 +95,9 @@ public:
     // Visible windows, front to back.
     std::vector<Ref<Window>> orderedWindows() const;
     Window* keyWindow() const;
+    // The system look changed: makes it current and tells every view of
+    // every window (viewDidChangeEffectiveAppearance), which then redraws.
+    void setAppearance(Ref<Appearance> appearance);
     Window* mainWindow() const;
     Window* windowWithWindowNumber(int64_t number) const;
     // Windows whose className() is name, front to back.

@@ -177,6 +177,9 @@ public:
     virtual void setControlSize(ControlSize size);
     FocusRingType focusRingType() const { return focusRingType_; }
     void setFocusRingType(FocusRingType type) { focusRingType_ = type; }
+    // Whether a truncated cell offers its whole text as a tool tip.
+    bool allowsExpansionToolTips() const { return allowsExpansionToolTips_; }
+    void setAllowsExpansionToolTips(bool on) { allowsExpansionToolTips_ = on; }
     bool refusesFirstResponder() const { return refusesFirstResponder_; }
     void setRefusesFirstResponder(bool refuses) { refusesFirstResponder_ = refuses; }
     // Enabled and not refusing; subclasses narrow it (a text cell must be
@@ -300,6 +303,7 @@ private:
     bool continuous_ = false;
     ControlSize controlSize_ = ControlSize::Regular;
     FocusRingType focusRingType_ = FocusRingType::Default;
+    bool allowsExpansionToolTips_ = false;
     bool refusesFirstResponder_ = false;
     bool showsFirstResponder_ = false;
     BackgroundStyle backgroundStyle_ = BackgroundStyle::Normal;

@@ -348,6 +348,17 @@ void Control::setRefusesFirstResponder(bool refuses)
         cell_->setRefusesFirstResponder(refuses);
 }
 
+bool Control::allowsExpansionToolTips() const
+{
+    return cell_ && cell_->allowsExpansionToolTips();
+}
+
+void Control::setAllowsExpansionToolTips(bool on)
+{
+    if (cell_)
+        cell_->setAllowsExpansionToolTips(on);
+}
+
 FocusRingType Control::focusRingType() const
 {
     return cell_ ? cell_->focusRingType() : FocusRingType::Default;

@@ -125,6 +125,8 @@ public:
     void setRefusesFirstResponder(bool refuses);
     FocusRingType focusRingType() const;
     void setFocusRingType(FocusRingType type);
+    bool allowsExpansionToolTips() const;
+    void setAllowsExpansionToolTips(bool on);
 
     // Size ----------------------------------------------------------------------------------
     // The cell's size.

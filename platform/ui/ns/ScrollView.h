@@ -50,6 +50,14 @@ public:
     // On, a scroller shows only while its axis has more document than room.
     bool autohidesScrollers() const { return autohides_; }
     void setAutohidesScrollers(bool on);
+    // Whether scrolling past an edge may stretch (Automatic: when the axis
+    // has a scroller or more document than room). Kept for the owner; the
+    // scrolling here stops at the edges.
+    enum class Elasticity : int { Automatic = 0, None = 1, Allowed = 2 };
+    Elasticity verticalScrollElasticity() const { return elasticity_[1]; }
+    void setVerticalScrollElasticity(Elasticity e) { elasticity_[1] = e; }
+    Elasticity horizontalScrollElasticity() const { return elasticity_[0]; }
+    void setHorizontalScrollElasticity(Elasticity e) { elasticity_[0] = e; }
     // Made on first need; shown (a subview, not hidden) when tile() says so.
     Scroller* verticalScroller();
     Scroller* horizontalScroller();
@@ -110,6 +118,7 @@ private:
     bool hasVertical_ = false;
     bool hasHorizontal_ = false;
     bool autohides_ = false;
+    Elasticity elasticity_[2] = {Elasticity::Automatic, Elasticity::Automatic};
     ScrollerStyle style_;
     double lineScroll_[2] = {10, 10};
     double pageScroll_[2] = {10, 10};

@@ -193,6 +193,17 @@ void TextField::sizeToFit()
         setFrameSize(c->cellSize());
 }
 
+std::string TextField::expansionToolTip() const
+{
+    Cell* c = cell();
+    if (!c || !c->allowsExpansionToolTips())
+        return {};
+    const Size size = bounds().size;
+    const bool cut = c->wraps() ? c->cellSizeForBounds(Rect(0, 0, size.width, 1e7)).height > size.height
+                                : c->cellSize().width > size.width;
+    return cut ? stringValue() : std::string();
+}
+
 // Editing -------------------------------------------------------------------------------------------------------
 
 void TextField::selectText(Object*)

@@ -112,6 +112,9 @@ public:
     // wrapping ones at the preferred width.
     Size intrinsicContentSize() const override;
     void sizeToFit() override;
+    // The whole text while it is cut short by the frame and the field allows
+    // expansion tool tips (shown over the field on hover); empty otherwise.
+    std::string expansionToolTip() const;
     // The text's first line sits centred in the intrinsic height.
     double firstBaselineOffsetFromTop() const override;
     double lastBaselineOffsetFromBottom() const override;

@@ -13,6 +13,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ns {
 
@@ -97,6 +98,7 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
 {
     secureStale_ = true;
     setNeedsDisplay(true);
+    sizeToFit();
     if (editing_ || !(info.editedMask & TextStorageEditedCharacters))
         return;
     auto protect = ns::protect(this);
@@ -253,6 +255,8 @@ void TextView::setFrame(Rect frame)
 {
     View::setFrame(frame);
     syncContainerGeometry();
+    // A new width rewraps the text.
+    sizeToFit();
 }
 
 void TextView::setTextContainerInset(Size inset)
@@ -260,6 +264,53 @@ void TextView::setTextContainerInset(Size inset)
     inset_ = Size(std::max(0.0, inset.width), std::max(0.0, inset.height));
     syncContainerGeometry();
     setNeedsDisplay(true);
+    sizeToFit();
+}
+
+void TextView::setVerticallyResizable(bool on)
+{
+    verticallyResizable_ = on;
+    sizeToFit();
+}
+
+void TextView::setHorizontallyResizable(bool on)
+{
+    horizontallyResizable_ = on;
+    sizeToFit();
+}
+
+void TextView::setMinSize(Size size)
+{
+    minSize_ = Size(std::max(0.0, size.width), std::max(0.0, size.height));
+    sizeToFit();
+}
+
+void TextView::setMaxSize(Size size)
+{
+    maxSize_ = Size(std::max(0.0, size.width), std::max(0.0, size.height));
+    sizeToFit();
+}
+
+void TextView::sizeToFit()
+{
+    if ((!verticallyResizable_ && !horizontallyResizable_) || sizingToFit_)
+        return;
+    sizingToFit_ = true;
+    const auto clampTo = [](double value, double low, double high) { return std::max(low, std::min(value, high)); };
+    Size size = frame().size;
+    if (horizontallyResizable_)
+        size.width = clampTo(size.width, minSize_.width, maxSize_.width);
+    if (verticallyResizable_) {
+        // Laid out at the width the view is about to take.
+        if (size.width != frame().size.width)
+            setFrameSize(Size(size.width, frame().size.height));
+        Display shown = display();
+        const double used = shown.manager->usedRectForTextContainer(shown.container).size.height;
+        size.height = clampTo(std::ceil(used + 2 * inset_.height), minSize_.height, maxSize_.height);
+    }
+    if (size != frame().size)
+        setFrameSize(size);
+    sizingToFit_ = false;
 }
 
 void TextView::syncContainerGeometry()

@@ -147,6 +147,20 @@ public:
     // left and right, height at the top and bottom).
     Size textContainerInset() const { return inset_; }
     void setTextContainerInset(Size inset);
+    // Growing with the text: after each change of the text, the inset or
+    // these settings, a resizable side takes the size the text needs (the
+    // used rect plus the inset on both sides), kept within minSize and
+    // maxSize. The text wraps at the view's width, so a horizontally
+    // resizable view only keeps its width within the limits.
+    bool isVerticallyResizable() const { return verticallyResizable_; }
+    void setVerticallyResizable(bool on);
+    bool isHorizontallyResizable() const { return horizontallyResizable_; }
+    void setHorizontallyResizable(bool on);
+    Size minSize() const { return minSize_; }
+    void setMinSize(Size size);
+    Size maxSize() const { return maxSize_; }
+    void setMaxSize(Size size);
+    void sizeToFit();
     // The container's origin in the view: the inset.
     Point textContainerOrigin() const { return Point(inset_.width, inset_.height); }
     // The box of the text's glyphs (an empty range: the caret's box), in
@@ -372,6 +386,11 @@ private:
     Ref<TextContainer> secureContainer_;
     bool secureStale_ = true;
     Size inset_;
+    bool verticallyResizable_ = false;
+    bool horizontallyResizable_ = false;
+    bool sizingToFit_ = false;
+    Size minSize_;
+    Size maxSize_{1e7, 1e7};
     Range selection_;
     size_t anchor_ = 0;  // the fixed end when a selection is extended
     Dict typingAttributes_;

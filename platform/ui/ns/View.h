@@ -260,6 +260,13 @@ public:
     void setNextKeyView(View* view);
     View* previousKeyView() const;
     virtual bool canBecomeKeyView() const;
+    // The focus ring's shape: what drawFocusRingMask fills, within
+    // focusRingMaskBounds (empty: the view shows no ring).
+    virtual Rect focusRingMaskBounds() const { return {}; }
+    virtual void drawFocusRingMask() const {}
+    // After the look changed (dynamic colours already follow it); for what
+    // was resolved to fixed colours, layers' say.
+    virtual void viewDidChangeEffectiveAppearance() {}
 
     // Tool tips and accessibility ---------------------------------------------------
     const std::string& toolTip() const { return toolTip_; }

@@ -4,6 +4,7 @@
 #include "ns/AnimationContext.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/FocusRing.h"
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
@@ -1058,9 +1059,20 @@ void Window::display()
     Rect area = contentRectForFrameRect(frame_);
     auto store = GraphicsContext::create(area.size, false);
     content->display(store.get());
+    appendFocusRing(*store);
     backing_ = std::move(store);
     backingRecording_ = nullptr;
     ++displays_;
+}
+
+void Window::appendFocusRing(GraphicsContext& store) const
+{
+    auto* focused = dynamic_cast<View*>(firstResponder());
+    if (!focused || focused->window() != this || !isKeyWindow() || focused->isHiddenOrHasHiddenAncestor())
+        return;
+    const std::vector<DrawOp> ring = FocusRing::recordFor(*focused);
+    if (!ring.empty())
+        appendPlacedOps(store, ring, focused->placementInWindow());
 }
 
 GraphicsContext* Window::backingStore() const
@@ -1068,6 +1080,7 @@ GraphicsContext* Window::backingStore() const
     if (!backing_ && backingRecording_) {
         backing_ = GraphicsContext::create(backingSize_, false);
         backingRecording_->replay(*backing_);
+        appendFocusRing(*backing_);
     }
     return backing_.get();
 }

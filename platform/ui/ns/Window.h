@@ -449,6 +449,8 @@ private:
     void backingScaleMayHaveChanged(double oldScale);
     // Lays out the content view; false when there is none afterwards.
     bool layoutContentForDisplay();
+    // Rings the first responder of the key window, over the content.
+    void appendFocusRing(GraphicsContext& store) const;
     void recheckOffscreenViews();
     static std::vector<View*> keyViewCandidates(View* root);
     static std::vector<View*> keyViewsInLoopOrder(View* root);

@@ -198,3 +198,8 @@ bool KLMouseDetectBox::acceptsFirstResponder() const
 {
     return ns::Control::isFullKeyboardAccessEnabled();
 }
+
+void KLMouseDetectBox::drawFocusRingMask() const
+{
+    ns::BezierPath::fillRect(bounds());
+}

@@ -86,6 +86,9 @@ public:
     void keyDown(ns::Event& event) override;
     // Only while the system's full keyboard access is on.
     bool acceptsFirstResponder() const override;
+    // The focus ring follows the bounds.
+    ns::Rect focusRingMaskBounds() const override { return bounds(); }
+    void drawFocusRingMask() const override;
 
 protected:
     // After a press on the box ended and was turned into a click.

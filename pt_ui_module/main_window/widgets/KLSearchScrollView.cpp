@@ -17,10 +17,11 @@ namespace {
 constexpr double kKLSearchScrollViewInset = 2;
 constexpr double kKLSearchScrollViewLabelFontSize = 11;
 
-// The label's background: the window's, which follows the appearance.
+// The label's background: the window's, resolved for the current look as
+// a layer's colour is.
 ns::Ref<ns::Color> klSearchScrollViewLabelBackground()
 {
-    return ns::Color::windowBackgroundColor();
+    return ns::Color::windowBackgroundColor()->resolved();
 }
 } // namespace
 
@@ -60,6 +61,9 @@ void KLSearchScrollView::tile()
     ns::ScrollView::tile();
     ns::ClipView* clip = contentView();
     clip->setFrame(ns::insetRect(clip->frame(), kKLSearchScrollViewInset, kKLSearchScrollViewInset));
+    // The text view centres its line in the height that shows.
+    if (KLSearchTextView* text = textView())
+        text->updateTextViewContainerInset();
 }
 
 bool KLSearchScrollView::textViewIsFocused() const
@@ -158,4 +162,17 @@ void KLSearchScrollView::updatePlaceHolderLayer()
     const ns::Rect containerFrame(8, -6, textFrame.size.width + 6, textFrame.size.height);
     if (containerLayer_->frame() != containerFrame)
         containerLayer_->setFrame(containerFrame);
+    // Sharp text on the window's screen.
+    if (ns::Ref<ns::Screen> screen = w->screen())
+        if (textLayer_->contentsScale() != screen->backingScaleFactor())
+            textLayer_->setContentsScale(screen->backingScaleFactor());
+}
+
+void KLSearchScrollView::viewDidChangeEffectiveAppearance()
+{
+    ns::ScrollView::viewDidChangeEffectiveAppearance();
+    if (containerLayer_)
+        containerLayer_->setBackgroundColor(klSearchScrollViewLabelBackground());
+    if (textLayer_)
+        textLayer_->setBackgroundColor(klSearchScrollViewLabelBackground());
 }

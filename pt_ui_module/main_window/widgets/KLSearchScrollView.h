@@ -54,6 +54,8 @@ public:
     // The clip view sits 2 points inside the frame.
     void tile() override;
     void drawRect(ns::Rect dirtyRect) override;
+    // The label's backgrounds are fixed colours: taken again for the new look.
+    void viewDidChangeEffectiveAppearance() override;
 
 private:
     bool textViewIsFocused() const;

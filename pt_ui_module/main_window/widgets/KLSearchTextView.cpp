@@ -8,6 +8,7 @@
 
 #include "ns/AttributedString.h"
 #include "ns/BezierPath.h"
+#include "ns/ClipView.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/ImageView.h"
@@ -47,10 +48,14 @@ ns::Ref<KLSearchTextView> KLSearchTextView::createSearchTextView()
     auto pair = ns::make<KLSearchTextViewPair>();
     pair->textView = create();
     pair->textView->setDrawsBackground(false);
+    // The view grows with its text; the scroll view shows what overflows.
+    pair->textView->setVerticallyResizable(true);
+    pair->textView->setHorizontallyResizable(true);
     pair->scrollView = ns::make<KLSearchScrollView>(ns::Rect());
     KLSearchScrollView& scroll = *pair->scrollView;
     scroll.setDocumentView(pair->textView);
     scroll.setAutohidesScrollers(true);
+    scroll.setVerticalScrollElasticity(ns::ScrollView::Elasticity::Automatic);
     scroll.setBorderWidth(1);
     scroll.setBorderColor(NSColorFromHex(0xEBEEF4));
     scroll.setActiveBorderColor(NSColorFromHex(0x0E71EB));
@@ -202,8 +207,14 @@ void KLSearchTextView::didUpdateTextContainerInset()
     }
     const double width = needShowSearchIcon() ? kKLSearchTextViewInsetWithIcon : kKLSearchTextViewInsetWithoutIcon;
     const double lineHeight = font() ? font()->lineHeight() : 0;
-    // A view still too small for a line gets no negative inset.
-    const double height = std::max(0.0, std::ceil((frame().size.height - lineHeight) / 2));
+    // Centred in the height that shows: the scroll view's, as the view
+    // itself grows with its text (its own height would feed back into the
+    // inset and grow it on every change). A view still too small for a
+    // line gets no negative inset.
+    double shown = frame().size.height;
+    if (KLSearchScrollView* scroll = enclosingScrollView(); scroll && scroll->contentView())
+        shown = scroll->contentView()->frame().size.height;
+    const double height = std::max(0.0, std::ceil((shown - lineHeight) / 2));
     setTextContainerInset(ns::Size(width, height));
 }
 

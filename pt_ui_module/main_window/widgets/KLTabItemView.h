@@ -61,8 +61,8 @@ public:
     ns::View* hitTest(ns::Point pointInSuperview) override;
     // Only while VoiceOver runs (the row is the key view otherwise).
     bool canBecomeKeyView() const override;
-    ns::Rect focusRingMaskBounds() const;
-    void drawFocusRingMask() const;
+    ns::Rect focusRingMaskBounds() const override;
+    void drawFocusRingMask() const override;
 
     // Accessibility --------------------------------------------------------------------
     // "<position> of <count>" among the tabs of the row's tab view.

@@ -52,8 +52,8 @@ public:
     // exactly when full keyboard access is on.
     bool canBecomeKeyView() const override;
     bool acceptsFirstResponder() const override { return canBecomeKeyView(); }
-    ns::Rect focusRingMaskBounds() const;
-    void drawFocusRingMask() const;
+    ns::Rect focusRingMaskBounds() const override;
+    void drawFocusRingMask() const override;
 
     void drawRect(ns::Rect dirtyRect) override;
 

@@ -58,6 +58,8 @@ void KLTokenItem::initWithMaxWidth(double maxWidth)
     textField_->setTextColor(ns::Color::white());
     textField_->setEditable(false);
     textField_->setSelectable(false);
+    // A title cut short by the token's maximum width shows whole on hover.
+    textField_->setAllowsExpansionToolTips(true);
     textField_->setBordered(false);
     textField_->setDrawsBackground(false);
     textField_->sizeToFit();

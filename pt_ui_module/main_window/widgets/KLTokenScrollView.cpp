@@ -1,5 +1,6 @@
 #include "main_window/widgets/KLTokenScrollView.h"
 
+#include "KCommonUI/KLBezierPath.h"
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/BezierPath.h"
@@ -16,10 +17,9 @@ void KLTokenScrollView::drawRect(ns::Rect dirtyRect)
 {
     ns::Color::white()->setFill();
     ns::BezierPath::fillRect(bounds());
-    // The stroke stays inside the rectangle being drawn.
-    const double half = kKLTokenScrollViewBorderWidth / 2;
-    auto border = ns::BezierPath::withRoundedRect(ns::insetRect(dirtyRect, half, half), kKLTokenScrollViewRadius,
-                                                  kKLTokenScrollViewRadius);
+    // The framework's border path keeps the stroke inside the rectangle.
+    auto border = kl_path::getBezierPath(dirtyRect, kl_path::KLBezierPathStyleRoundedRect, kKLTokenScrollViewRadius,
+                                         kKLTokenScrollViewBorderWidth, isFlipped());
     border->setLineWidth(kKLTokenScrollViewBorderWidth);
     (isSelected_ ? NSColorFromHexWithAlpha(0x2D8CFF, 0.5) : NSColorFromHex(0xDCE0E7))->setStroke();
     border->stroke();

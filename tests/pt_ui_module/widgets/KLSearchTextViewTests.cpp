@@ -14,12 +14,14 @@
 #include "ca/Layer.h"
 #include "ca/TextLayer.h"
 
+#include "ns/Appearance.h"
 #include "ns/AttributedString.h"
 #include "ns/ClipView.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/ImageView.h"
 #include "ns/ProcessInfo.h"
+#include "ns/Screen.h"
 #include "ns/TextStorage.h"
 
 #include <algorithm>
@@ -380,6 +382,67 @@ TEST_F(SearchTextViewTest, TheFloatingLabelNeedsANewEnoughSystemAndShowsWhileTyp
     scroll->updatePlaceHolderLayer();
     EXPECT_EQ(container->opacity(), 0);
     EXPECT_EQ(container->frame().origin, ns::Point(10, scroll->bounds().origin.y));
+}
+
+TEST_F(SearchTextViewTest, TheTextViewGrowsWithItsTextWithinItsLimits)
+{
+    EXPECT_TRUE(text->isVerticallyResizable());
+    EXPECT_TRUE(text->isHorizontallyResizable());
+    EXPECT_EQ(scroll->verticalScrollElasticity(), ns::ScrollView::Elasticity::Automatic);
+    const double oneLine = text->frame().size.height;
+    const ns::Size inset = text->textContainerInset();
+    const double lineHeight = ns::Font::systemFont(13)->lineHeight();
+
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "someone ";
+    text->setString(words);
+    const double grown = text->frame().size.height;
+    EXPECT_GE(grown, oneLine + 2 * lineHeight) << "three lines at least";
+    EXPECT_EQ(text->frame().size.width, 300) << "the text wraps at the view's width";
+    // Centred in what shows, so growing does not feed the inset.
+    EXPECT_EQ(text->textContainerInset(), inset);
+    window->makeFirstResponder(text.get());
+    typeText("a");
+    pressKey(ns::KeyCode::Delete, "\x7f");
+    EXPECT_EQ(text->string(), words);
+    EXPECT_EQ(text->frame().size.height, grown);
+
+    text->setMaxSize(ns::Size(1e7, 50));
+    EXPECT_EQ(text->frame().size.height, 50);
+    text->setMaxSize(ns::Size(1e7, 1e7));
+    text->setString("");
+    EXPECT_EQ(text->frame().size.height, oneLine);
+    text->setMinSize(ns::Size(320, 60));
+    EXPECT_EQ(text->frame().size, ns::Size(320, 60));
+}
+
+TEST_F(SearchTextViewTest, TheFloatingLabelIsSharpOnItsScreenAndTakesANewLook)
+{
+    ns::Screen::configure({{ns::Rect(0, 0, 1440, 900), ns::Rect(0, 0, 1440, 875), 2.0, "Main"}});
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 15, 7});
+    scroll->setHasFloatingPlaceHolder(true);
+    text->setSearchPlaceholderString("Add people");
+    window->makeFirstResponder(text.get());
+    typeText("jo");
+    scroll->updatePlaceHolderLayer();
+    ca::Layer* container = scroll->placeHolderContainerLayer();
+    ca::TextLayer* label = scroll->placeHolderTextLayer();
+    ASSERT_TRUE(container);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->contentsScale(), 2);
+
+    const auto background = ns::Color::windowBackgroundColor();
+    const std::string light = background->resolved(*ns::Appearance::aqua())->hexString();
+    const std::string dark = background->resolved(*ns::Appearance::darkAqua())->hexString();
+    ASSERT_NE(light, dark);
+    ASSERT_TRUE(container->backgroundColor());
+    EXPECT_EQ(container->backgroundColor()->hexString(), light);
+    app().setAppearance(ns::Appearance::darkAqua());
+    ASSERT_TRUE(container->backgroundColor());
+    ASSERT_TRUE(label->backgroundColor());
+    EXPECT_EQ(container->backgroundColor()->hexString(), dark);
+    EXPECT_EQ(label->backgroundColor()->hexString(), dark);
 }
 
 } // namespace

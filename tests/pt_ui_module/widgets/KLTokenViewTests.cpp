@@ -16,6 +16,8 @@
 #include "ns/ClipView.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/FocusRing.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/TextView.h"
 
@@ -194,6 +196,19 @@ TEST_F(TokenViewTest, ALongTitleIsCutSoThatItsTokenFitsARowAlone)
     EXPECT_EQ(recorder->rowChanges.size(), 1u) << "the row count did not change";
 }
 
+TEST_F(TokenViewTest, OnlyACutTitleOffersItsWholeTextAsAToolTip)
+{
+    const std::string longName(200, 'x');
+    add("Ann");
+    add(longName);
+    tokens->reflect();
+    ASSERT_EQ(tokens->arrangedItems().size(), 2u);
+    EXPECT_EQ(item(0)->textField()->expansionToolTip(), "");
+    EXPECT_EQ(item(1)->textField()->expansionToolTip(), longName);
+    // The token's own tool tip is left to its owner.
+    EXPECT_EQ(item(1)->toolTip(), "");
+}
+
 TEST_F(TokenViewTest, OutsideAScrollViewNothingGetsANegativeSize)
 {
     auto loose = ns::make<KLTokenView>(ns::Rect());
@@ -365,6 +380,38 @@ TEST_F(TokenViewTest, AFocusedTokenGoesWithDeleteOnlyUnderFullKeyboardAccess)
     pressDelete();
     ASSERT_EQ(recorder->removed.size(), 1u);
     EXPECT_TRUE(tokens->arrangedItems().empty());
+}
+
+TEST_F(TokenViewTest, TheKeyWindowRingsAFocusedTokenAlongItsBounds)
+{
+    add("Ann");
+    tokens->reflect();
+    ns::Ref<KLTokenItem> token = tokens->arrangedItems()[0];
+    const std::string ringColour = ns::Color::keyboardFocusIndicatorColor()->hexString();
+    // The rings in the window's drawing, in window coordinates.
+    auto rings = [&] {
+        window->display();
+        std::vector<ns::Rect> found;
+        ns::GraphicsContext* store = window->backingStore();
+        if (!store)
+            return found;
+        for (const auto& op : store->flattenedOps())
+            if (const auto* stroke = op.as<ns::DrawOp::StrokePath>();
+                stroke && stroke->color && stroke->color->hexString() == ringColour)
+                found.push_back(op.state.transform.transformRect(stroke->path->bounds()));
+        return found;
+    };
+    EXPECT_TRUE(rings().empty());
+
+    ns::Control::setFullKeyboardAccessEnabled(true);
+    click(*token);
+    ASSERT_EQ(window->firstResponder(), token.get());
+    EXPECT_EQ(rings(), (std::vector<ns::Rect>{token->convertRectToView(token->bounds(), nullptr)}));
+
+    // The input field shows its focus through the border, not a ring.
+    window->makeFirstResponder(field());
+    EXPECT_TRUE(rings().empty());
+    EXPECT_TRUE(scroll->isSelected());
 }
 
 } // namespace
