@@ -21,6 +21,13 @@ function(corvane_test name label)
     # The last -O wins: the libraries under test keep the build's level.
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  if(CORVANE_SANITIZE)
+    # The libraries and modules under test keep both sanitizers; checking the
+    # test programs' own expectations for undefined behaviour doubled their
+    # compile time and guards no code users run. AddressSanitizer stays, so
+    # the tests' own buffers handed to the libraries keep their redzones.
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   foreach(layer IN LISTS T_LINKS)
     string(TOUPPER "${layer}" layer_upper)
     target_compile_definitions(${name} PRIVATE CORVANE_TEST_LINKS_${layer_upper}=1)
