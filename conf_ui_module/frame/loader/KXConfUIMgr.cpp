@@ -198,6 +198,8 @@ void KXConfUIMgr::init()
                        [this](const ns::Notification& n) { noHostJoinNotification(n); });
     center.addObserver(this, kNotiPairCodeStatusChanged, nullptr,
                        [this](const ns::Notification& n) { pairCodeStatusChangedNotification(n); });
+    center.addObserver(this, kNotiWebinarShowAttendeeCountChanged, nullptr,
+                       [this](const ns::Notification&) { webinarAttendeeCountShowChanged(); });
     fitbarMgr_ = makeMgr<KLFitBarMgr>();
 }
 
@@ -298,7 +300,9 @@ void KXConfUIMgr::initAuxUI()
     auto annotation = makeMgr<KLAnnotationMgr>();
     annotation->initWithShareView(nullptr);
     annotationMgrArray_.push_back(annotation);
-    // The second window's own window and its share bar come with it.
+    // The received-share bar of the second window, once it has one.
+    if (fitbarMgr_)
+        fitbarMgr_->addViewingFitBar(aux->auxWindow(), kFitBarViewing);
 }
 
 // --- Meeting ready and leaving ---------------------------------------------------------------
