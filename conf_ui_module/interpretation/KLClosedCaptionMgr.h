@@ -18,6 +18,9 @@ public:
     virtual void onCCLiveTranscriptStatusChanged() {}
     virtual void ccEditorDidChangedWithUserId(uint32_t) {}
     virtual void updateUIWithFontSize(int) {}
+    // The meeting window moved or resized: the caption viewer follows it
+    // (nothing while the caption windows are not built).
+    virtual void updateCCRecvWndPosition() {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

@@ -9,6 +9,10 @@
 class KLFitMgr;
 class KLRemoteControlMgr;
 
+namespace ns {
+class Window;
+}
+
 class KLShareMgr : public ns::Object {
 public:
     KLRemoteControlMgr* getRemoteControlMgr() const { return remoteControlMgr_.get(); }
@@ -34,6 +38,19 @@ public:
     bool isManualExitFullscreen() const { return isManualExitFullscreen_; }
     void setIsManualExitFullscreen(bool manual) { isManualExitFullscreen_ = manual; }
 
+    // --- The meeting windows' events (KLShareMgrMeetingWindow.cpp) -----------------
+
+    // The window became or stopped being the key window.
+    void windowDidBecomeKey(ns::Window* window);
+    void windowDidResignKey(ns::Window* window);
+    virtual void keyWindowStatusChangedWithWindow(ns::Window*, bool) {}
+    // After a resize of the meeting window or the second window while it
+    // shows a received share: the user left the maximised share window by
+    // hand once its frame is not its screen's visible frame. Set once.
+    void updateIsManualExitMaxWinowFlagByWindow(ns::Window* window);
+    bool isManualExitMaxWindow() const { return isManualExitMaxWindow_; }
+    void setIsManualExitMaxWindow(bool manual) { isManualExitMaxWindow_ = manual; }
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void cleanUp() {}
@@ -41,5 +58,6 @@ public:
 private:
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
     bool isManualExitFullscreen_ = false;
+    bool isManualExitMaxWindow_ = false;
     ns::Ref<KLFitMgr> fitMgr_;
 };

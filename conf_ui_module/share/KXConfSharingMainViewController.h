@@ -10,6 +10,10 @@
 
 class KLRemoteControlMgr;
 
+namespace ns {
+class View;
+}
+
 class KXConfSharingMainViewController : public ns::Object {
 public:
     // Called right after make: creates the remote-control manager.
@@ -24,6 +28,9 @@ public:
     uint32_t lastSubscribedUserId() const { return lastSubscribedUserId_; }
 
     KLRemoteControlMgr* remoteControlMgr() const { return remoteControlMgr_.get(); }
+    // The share view; null until built.
+    ns::View* sharingVideo() const { return sharingVideo_.get(); }
+    void setSharingVideo(ns::Ref<ns::View> view) { sharingVideo_ = std::move(view); }
 
     // YES when this client holds remote-control privilege over the shown
     // share and receives it.
@@ -33,4 +40,5 @@ private:
     uint32_t shownUserId_ = 0;
     uint32_t lastSubscribedUserId_ = 0;
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
+    ns::Ref<ns::View> sharingVideo_;
 };

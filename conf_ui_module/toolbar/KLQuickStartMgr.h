@@ -5,8 +5,18 @@
 
 #include "ns/Object.h"
 
+namespace ns {
+class View;
+}
+
 class KLQuickStartMgr : public ns::Object {
 public:
+    // The panel's view; null until built.
+    ns::View* view() const { return view_.get(); }
+    void setView(ns::Ref<ns::View> view) { view_ = std::move(view); }
     virtual void updateUI() {}
     virtual void activeSpeakerChanged() {}
+
+private:
+    ns::Ref<ns::View> view_;
 };

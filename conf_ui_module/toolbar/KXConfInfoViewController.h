@@ -5,10 +5,21 @@
 
 #include "ns/Object.h"
 
+namespace ns {
+class View;
+}
+
 class KXConfInfoViewController : public ns::Object {
 public:
+    // The information line's view; null until built.
+    ns::View* view() const { return view_.get(); }
+    void setView(ns::Ref<ns::View> view) { view_ = std::move(view); }
+
     // Clears the invited room-device line.
     virtual void closeInviteRoomDevice();
     // The meeting is connecting (waiting for the core).
     virtual void showConnecting() {}
+
+private:
+    ns::Ref<ns::View> view_;
 };

@@ -41,6 +41,18 @@ public:
     virtual void updateParticipantButton(bool) {}
     virtual void updateHost() {}
 
+    // --- The toolbar's views in the main view (null until built) --------------------
+
+    ns::View* toolbarView() const { return toolbarView_.get(); }
+    ns::View* topbarView() const { return topbarView_.get(); }
+    ns::View* buttonContainer() const { return buttonContainer_.get(); }
+    void setToolbarView(ns::Ref<ns::View> view) { toolbarView_ = std::move(view); }
+    void setTopbarView(ns::Ref<ns::View> view) { topbarView_ = std::move(view); }
+    void setButtonContainer(ns::Ref<ns::View> view) { buttonContainer_ = std::move(view); }
+
 private:
     bool toolbarHidden_ = false;
+    ns::Ref<ns::View> toolbarView_;
+    ns::Ref<ns::View> topbarView_;
+    ns::Ref<ns::View> buttonContainer_;
 };

@@ -81,6 +81,10 @@ public:
     virtual void windowDidEnterFullScreen() {}
     virtual void windowDidExitFullScreen() {}
     virtual void windowDidResize() {}
+    // The meeting window's moves and resizes, from its delegate.
+    virtual void windowWillMove() {}
+    virtual void windowDidMove() {}
+    virtual void windowWillResize(ns::Window*, ns::Size) {}
     virtual void onConfReady() {}
     virtual void onSwitchMeeting2ShareOnly(bool) {}
     // Does nothing: the strip needs nothing of a locked video's end.

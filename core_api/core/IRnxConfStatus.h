@@ -3,8 +3,10 @@
 // same-user test, which is the only way two user ids are compared.
 
 #include "core/CoreSlots.h"
+#include "rnx/CStringT.h"
 
 #include <cstdint>
+#include <vector>
 
 // Bandwidth limits of the meeting (slot 57); the core fills a zeroed record.
 struct RnxBandwidthLimit {
@@ -12,6 +14,16 @@ struct RnxBandwidthLimit {
     int32_t downloadLimit;  // kbit/s
     int32_t sendVideoLimited;     // 1: sending video is disabled by the limit
     int32_t receiveVideoLimited;  // 1: receiving video is disabled by the limit
+};
+
+// One live-stream channel of the meeting (slot 47).
+struct RnxLiveChannel {
+    Rnx::CStringT<char> key;        // identifies the channel in every call
+    Rnx::CStringT<char> name;       // its display name
+    Rnx::CStringT<char> viewerURL;  // where viewers watch; empty for none
+    int32_t connecting = 0;         // non-zero while the stream is set up
+    int32_t live = 0;               // non-zero while the channel is live
+    int32_t reserved = 0;
 };
 
 class IRnxConfStatus {
@@ -40,7 +52,10 @@ public:
     virtual int IsParticipantRenameAllowed() = 0;
     // Slot 21: 1 when allowed.
     virtual int32_t GetMessageAndFeedbackNotify() = 0;
-    CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23) CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25)
+    CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
+    // Slot 24: a live stream of the meeting is on air.
+    virtual int HasLiveOnStream() = 0;
+    CV_RESERVED_SLOT(25)
     CV_RESERVED_SLOT(26)
     // Slot 27.
     virtual int IsAttendeeRaiseHandAllowed() = 0;
@@ -61,7 +76,9 @@ public:
     // Slot 46: the host's layout flags (16: the flag of 32 is valid; 32: floating
     // videos shown).
     virtual int32_t GetFollowLayoutFlags() = 0;
-    CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
+    // Slot 47: fills the meeting's live-stream channels; 1 when it did.
+    virtual int GetLiveStreamChannels(std::vector<RnxLiveChannel>& channels) = 0;
+    CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
     // Slot 50: what attendees see (0 active speaker, 1 gallery, 2 the host's layout).
     virtual int32_t GetAttendeeVideoMode() = 0;
     CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52) CV_RESERVED_SLOT(53)

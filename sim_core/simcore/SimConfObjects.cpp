@@ -713,6 +713,34 @@ int32_t SimConfStatus::GetFollowLayoutFlags()
     return site_.answerInt(46, "GetFollowLayoutFlags", {}, 0);
 }
 
+int SimConfStatus::HasLiveOnStream()
+{
+    return site_.answerInt(24, "HasLiveOnStream", {}, 0);
+}
+
+int SimConfStatus::GetLiveStreamChannels(std::vector<RnxLiveChannel>& channels)
+{
+    site_.record(47, "GetLiveStreamChannels");
+    const ns::Value answer = site_.answer(47, ns::Value());
+    if (!answer.isArray())
+        return 0;
+    channels.clear();
+    for (const ns::Value& entry : answer.arrayValue()) {
+        if (!entry.isArray())
+            continue;
+        const ns::Array& fields = entry.arrayValue();
+        auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : ns::Value(); };
+        RnxLiveChannel channel;
+        channel.key = Rnx::CStringT<char>(field(0).toString());
+        channel.name = Rnx::CStringT<char>(field(1).toString());
+        channel.viewerURL = Rnx::CStringT<char>(field(2).toString());
+        channel.connecting = field(3).toInt32();
+        channel.live = field(4).toInt32();
+        channels.push_back(std::move(channel));
+    }
+    return 1;
+}
+
 int32_t SimConfStatus::GetAttendeeVideoMode()
 {
     return site_.answerInt(50, "GetAttendeeVideoMode", {}, 0);

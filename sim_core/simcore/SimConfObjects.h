@@ -185,6 +185,11 @@ public:
     int IsStartVideoDisabled() override;
     int GetBandwidthLimit(RnxBandwidthLimit& limit) override;
     int NeedShowBandwidthLimit() override;
+    // Default 0.
+    int HasLiveOnStream() override;
+    // Answered by an array of channels, each an array of key, name, viewer
+    // link, connecting and live; no answer fails the call.
+    int GetLiveStreamChannels(std::vector<RnxLiveChannel>& channels) override;
 
 private:
     SimAnswerSite site_;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,51 @@ TEST_F(WindowTest, FullScreenAndMiniaturiseNotifyInOrder)
                           "NSWindowWillEnterFullScreenNotification:w", "NSWindowDidEnterFullScreenNotification:w",
                           "NSWindowDidExitFullScreenNotification:w", "NSWindowDidMiniaturizeNotification:w",
                           "NSWindowDidDeminiaturizeNotification:w"}));
+}
+
+TEST_F(WindowTest, UserDragAnnouncesTheMoveAndTheDelegateSizesTheFullScreen)
+{
+    class Delegate : public ns::Object, public ns::WindowDelegate {
+    public:
+        void windowWillMove(ns::Window* w) override { calls.push_back("willMove@" + x(w)); }
+        void windowDidMove(ns::Window* w) override { calls.push_back("didMove@" + x(w)); }
+        static std::string x(ns::Window* w) { return std::to_string(int(w->frame().origin.x)); }
+        ns::Size windowWillUseFullScreenContentSize(ns::Window*, ns::Size proposed) override
+        {
+            calls.push_back("fullScreenSize " + std::to_string(int(proposed.width)));
+            return fullScreenSize.value_or(proposed);
+        }
+        std::vector<std::string> calls;
+        std::optional<ns::Size> fullScreenSize;
+    };
+    record(ns::WindowWillMoveNotification);
+    auto delegate = ns::make<Delegate>();
+    auto w = makeWindow(ns::Rect(100, 100, 400, 300), Titled | Resizable);
+    w->setTitle("w");
+    w->setDelegate(delegate.get());
+
+    // Moves made in code are not the user's: no will-move.
+    w->setFrameOrigin({150, 100});
+    w->dragFrameOriginTo({200, 100});
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"didMove@150", "willMove@150", "didMove@200"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"NSWindowWillMoveNotification:w"}));
+    // A window that is not movable stays.
+    w->setMovable(false);
+    w->dragFrameOriginTo({300, 100});
+    EXPECT_EQ(w->frame().origin, (ns::Point{200, 100}));
+
+    // The delegate's full-screen size, centred on the screen.
+    const ns::Rect screen = ns::Screen::mainScreen()->frame();
+    delegate->calls.clear();
+    delegate->fullScreenSize = ns::Size(screen.size.width - 200, screen.size.height - 100);
+    w->toggleFullScreen();
+    ASSERT_FALSE(delegate->calls.empty());
+    EXPECT_EQ(delegate->calls[0], "fullScreenSize " + std::to_string(int(screen.size.width)));
+    EXPECT_EQ(w->frame(), ns::Rect(screen.origin.x + 100, screen.origin.y + 50, screen.size.width - 200,
+                                   screen.size.height - 100));
+    w->toggleFullScreen();
+    EXPECT_EQ(w->frame().origin, (ns::Point{200, 100}));
+    w->setDelegate(nullptr);
 }
 
 TEST_F(WindowTest, StandardWindowActionsReachTheKeyWindow)

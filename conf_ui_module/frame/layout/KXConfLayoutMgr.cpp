@@ -118,6 +118,42 @@ ns::Rect KXConfLayoutMgr::getActiveViewCurrentRect(ns::Window*) const
     return main ? main->getActiveViewCurrentRect() : ns::Rect();
 }
 
+ns::Rect KXConfLayoutMgr::getSharingViewCurrentRect(ns::Window*) const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getSharingViewCurrentRect() : ns::Rect();
+}
+
+ns::Rect KXConfLayoutMgr::getToolbarViewCurrentRect(ns::Window*) const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getToolbarViewCurrentRect() : ns::Rect();
+}
+
+ns::Rect KXConfLayoutMgr::getTopbarViewCurrentRect(ns::Window*) const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getTopbarViewCurrentRect() : ns::Rect();
+}
+
+ns::Rect KXConfLayoutMgr::getButtonsContainerViewCurrentRect(ns::Window*) const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getButtonContainerViewCurrentRect() : ns::Rect();
+}
+
+ns::Rect KXConfLayoutMgr::getInfoViewCurrentRect(ns::Window*) const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getInfoViewCurrentRect() : ns::Rect();
+}
+
+ns::Rect KXConfLayoutMgr::getQuickStartViewCurrentRect(ns::Window*) const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getQuickStartViewCurrentRect() : ns::Rect();
+}
+
 ns::Size KXConfLayoutMgr::getMainWindowMinSize(ns::Window* window) const
 {
     ns::Size size = getMainViewMinSize(window);
@@ -538,6 +574,14 @@ ns::Rect KXConfLayoutMgr::getAuxSharingViewVideoRectInSharingView(ns::Rect rect,
         return atOrigin(rect);
     const double b = kSharingViewBorder;
     return ns::Rect(b, b, rect.size.width - 2 * b, rect.size.height - 2 * b);
+}
+
+ns::Rect KXConfLayoutMgr::getAuxWindowMainViewRect() const
+{
+    if (!auxFullScreen())
+        return getAuxWindowMainViewBaseRect();
+    ns::Window* aux = KXConfUIMgr::sharedAuxWindow();
+    return aux ? atOrigin(aux->frame()) : ns::Rect();
 }
 
 ns::Rect KXConfLayoutMgr::getAuxWindowMainViewBaseRect() const

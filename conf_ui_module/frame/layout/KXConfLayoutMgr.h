@@ -103,6 +103,8 @@ public:
     ns::Rect getSharingViewResizingRect(ns::Window* window) const;
     ns::Rect getSharingViewVideoRectInSharingView(ns::Rect rect, ns::Window* window) const;
     ns::Rect getSharingViewVideoRectInMainView(ns::Rect videoRect, ns::Rect sharingViewRect) const;
+    // The share view's frame now, as the main UI manager knows it.
+    ns::Rect getSharingViewCurrentRect(ns::Window* window) const;
     ns::Rect getSharingViewRect() const;
     ns::Rect getBaseSharingViewRect() const;
 
@@ -114,6 +116,11 @@ public:
     ns::Rect getTopbarViewResizingRect(ns::Window* window) const;
     ns::Rect getButtonsContainerViewFirstRunRect(ns::Window* window) const;
     ns::Rect getButtonsContainerViewResizingRect(ns::Window* window) const;
+    // The frames of the toolbar's views now, as the main UI manager knows
+    // them (the window is not used).
+    ns::Rect getToolbarViewCurrentRect(ns::Window* window) const;
+    ns::Rect getTopbarViewCurrentRect(ns::Window* window) const;
+    ns::Rect getButtonsContainerViewCurrentRect(ns::Window* window) const;
     ns::Rect getConfToolbarRect() const;
     ns::Rect getBaseConfToolbarRect() const;
     ns::Rect getFullscreenToolbarRect() const;
@@ -129,6 +136,8 @@ public:
     ns::Rect getQuickStartViewResizingRect(ns::Window* window) const { return getMainViewResizingRect(window); }
     ns::Rect getInfoViewFirstRunRect(ns::Window* window) const { return getMainViewFirstRunRect(window); }
     ns::Rect getInfoViewResizingRect(ns::Window* window) const { return getMainViewResizingRect(window); }
+    ns::Rect getInfoViewCurrentRect(ns::Window* window) const;
+    ns::Rect getQuickStartViewCurrentRect(ns::Window* window) const;
     // The information tip over a video view, covering only the part its
     // superview shows.
     ns::Rect getVideoViewInfoTipViewRect(ns::View* view, bool showAtTop) const;
@@ -141,6 +150,10 @@ public:
     ns::Rect getAuxWindowCurrentRect(ns::Window* window) const { return getMainWindowCurrentRect(window); }
     ns::Size getAuxWindowMinSize(ns::Window* window) const;
     ns::Rect getAuxViewFirstRunRect(ns::Window* window) const { return getMainViewFirstRunRect(window); }
+    ns::Rect getAuxViewFirstRunRectOnScreen(ns::Window* window) const
+    {
+        return getMainViewFirstRunRectOnScreen(window);
+    }
     ns::Size getAuxViewMinSize(ns::Window* window) const { return getMainViewMinSize(window); }
     // The content view's bounds (no side panel on the second window).
     ns::Rect getAuxViewResizingRect(ns::Window* window) const;
@@ -149,6 +162,9 @@ public:
     ns::Rect getAuxSharingViewResizingRect(ns::Window* window) const { return getAuxViewResizingRect(window); }
     ns::Rect getAuxSharingViewVideoRectInSharingView(ns::Rect rect, ns::Window* window) const;
     ns::Rect getAuxWindowMainViewBaseRect() const;
+    // In the second window's full screen its frame at (0, 0), else the base
+    // rectangle.
+    ns::Rect getAuxWindowMainViewRect() const;
 
     // --- Strip and gallery sizes this part's geometry is built on ---------------------------
 

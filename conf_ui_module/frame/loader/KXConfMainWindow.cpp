@@ -35,6 +35,7 @@ KXConfMainWindow::~KXConfMainWindow() = default;
 void KXConfMainWindow::initWindow()
 {
     setMinSize(ns::Size(kMinWidth, kMinHeight));
+    setAcceptsMouseMovedEvents(true);
     setReleasedWhenClosed(false);
     setTitle(KXBundleHelper::localizedString(kProductName));
     wndDelegate_ = ns::make<KXConfMainWindowDelegate>();
@@ -171,6 +172,12 @@ bool KXConfMainWindow::isWindowShowingVideo() const
 {
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     return main && main->isWindowShowingVideo();
+}
+
+bool KXConfMainWindow::isWindowShowingSharing() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main && main->isWindowShowingSharing();
 }
 
 void KXConfMainWindow::toggleMeetingFullScreen()

@@ -72,6 +72,7 @@ public:
     bool isControlWindow() const { return true; }
     bool isMeetingFullScreen() const;
     bool isWindowShowingVideo() const;
+    bool isWindowShowingSharing() const;
     void toggleMeetingFullScreen();
     // The full-screen button: toggles and records the user's choice.
     void onFullscreenClicked();
@@ -94,6 +95,7 @@ public:
     void updateWindow2NormalWithTitle(const std::optional<std::string>& title, ns::Rect frame);
 
     bool canBecomeKeyWindow() const override { return true; }
+    bool acceptsFirstResponder() const override { return true; }
     // The inherited behaviour, then the Touch Bar's refresh.
     void becomeKeyWindow() override;
     void resignKeyWindow() override;

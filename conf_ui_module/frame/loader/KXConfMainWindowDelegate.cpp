@@ -6,9 +6,32 @@
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "share/KLShareMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "ns/Screen.h"
+
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+KLShareMgr* mainWindowDelegateShareMgr()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->shareMgr() : nullptr;
+}
+
+// The caption viewer sits beside the meeting window and follows it.
+void mainWindowDelegateUpdateCaptions()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto captions = ns::protect(registry ? registry->closedCaptionMgr() : nullptr))
+        captions->updateCCRecvWndPosition();
+}
+
+} // namespace
 
 KXConfMainWindow* KXConfMainWindowDelegate::selfWindow() const
 {
@@ -41,29 +64,72 @@ ns::Size KXConfMainWindowDelegate::windowWillResize(ns::Window* window, ns::Size
 {
     if (!shouldRelayoutOnResize_)
         return proposed;
+    auto protect = ns::protect(this);
     if (KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr()) {
         const ns::Size min = layout->getMainWindowMinSize(window);
         proposed.width = std::max(proposed.width, min.width);
         proposed.height = std::max(proposed.height, min.height);
     }
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->windowWillResize(proposed);
+    if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
+        strip->windowWillResize(window, proposed);
     return proposed;
 }
 
 void KXConfMainWindowDelegate::windowDidResize(ns::Window*)
 {
+    auto protect = ns::protect(this);
+    mainWindowDelegateUpdateCaptions();
     if (!shouldRelayoutOnResize_)
         return;
-    auto protect = ns::protect(this);
-    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+    if (auto share = ns::protect(mainWindowDelegateShareMgr()))
+        share->updateIsManualExitMaxWinowFlagByWindow(selfWindow());
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
         main->windowDidResize();
-    if (KXConfVideoThumbnailViewBarController* strip = KXConfUIMgr::sharedThumbnailController())
+    if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
         strip->windowDidResize();
+}
+
+void KXConfMainWindowDelegate::windowWillMove(ns::Window*)
+{
+    auto protect = ns::protect(this);
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->windowWillMove();
+    if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
+        strip->windowWillMove();
 }
 
 void KXConfMainWindowDelegate::windowDidMove(ns::Window*)
 {
-    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+    auto protect = ns::protect(this);
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
         main->windowDidMove();
+    if (shouldRelayoutOnResize_) {
+        if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
+            strip->windowDidMove();
+    }
+    mainWindowDelegateUpdateCaptions();
+}
+
+void KXConfMainWindowDelegate::windowDidBecomeKey(ns::Window*)
+{
+    if (auto share = ns::protect(mainWindowDelegateShareMgr()))
+        share->windowDidBecomeKey(selfWindow());
+}
+
+void KXConfMainWindowDelegate::windowDidResignKey(ns::Window*)
+{
+    if (auto share = ns::protect(mainWindowDelegateShareMgr()))
+        share->windowDidResignKey(selfWindow());
+}
+
+ns::Size KXConfMainWindowDelegate::windowWillUseFullScreenContentSize(ns::Window*, ns::Size proposed)
+{
+    if (std::isfinite(proposed.width) && std::isfinite(proposed.height))
+        return proposed;
+    auto screen = ns::Screen::mainScreen();
+    return screen ? screen->frame().size : ns::Size();
 }
 
 void KXConfMainWindowDelegate::windowWillEnterFullScreen(ns::Window*)

@@ -1,5 +1,6 @@
 #include "frame/loader/KXConfUILoader.h"
 
+#include "alerts/KXConfTipNotifications.h"
 #include "alerts/KLGDPRConfirmDlg.h"
 #include "alerts/KLJBHWindowController.h"
 #include "alerts/KLJoinMeetingWindowController.h"
@@ -157,6 +158,8 @@ void KXConfUILoader::init()
     joinByIDController_ = ns::make<KXConfJoinByIDController>();
     joinByIDController_->init();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->onMeetingUICreated();
+    confTipNotification_ = ns::make<KXConfTipNotifications>();
+    confTipNotification_->init();
     joinByWebController_ = ns::make<KXConfJoinByWebController>();
     joinByWebController_->init();
     joinMeetingController_ = ns::make<KLJoinMeetingWindowController>();
@@ -180,6 +183,8 @@ void KXConfUILoader::cleanUp()
     if (auto byID = std::move(joinByIDController_))
         byID->cleanUp();
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->onMeetingUIDestroyed();
+    if (auto tips = std::move(confTipNotification_))
+        tips->cleanUp();
     joinByWebController_.reset();
     if (auto jbh = std::move(jbhWindowController_))
         jbh->cleanUp();

@@ -20,7 +20,8 @@
 // the videos stop drawing and the headset hears that the call ended; the
 // rest is KLConfLifeTimeMgr's once the core reports the meeting left.
 //
-// Not built yet: the personal-link selection window and the tip notices.
+// The tip notices (KXConfTipNotifications) live as long as the loader.
+// Not built yet: the personal-link selection window.
 //
 // One instance per process at a time, created by initUILoader and released
 // by uninitUILoader. Main thread only.
@@ -38,6 +39,7 @@ class KLJoinMeetingWindowController;
 class KLVideoPreviewWindowController;
 class KXConfJoinByIDController;
 class KXConfJoinByWebController;
+class KXConfTipNotifications;
 class KXLeaveConfConfirmWindowController;
 
 namespace ns {
@@ -118,6 +120,7 @@ public:
     KLJBHWindowController* jbhWindowController() const { return jbhWindowController_.get(); }
     KXConfJoinByWebController* joinByWebController() const { return joinByWebController_.get(); }
     KLGDPRConfirmDlg* gdprConfirmDlg() const { return gdprDlg_.get(); }
+    KXConfTipNotifications* confTipNotification() const { return confTipNotification_.get(); }
 
     // --- Leaving ------------------------------------------------------------------------
 
@@ -204,6 +207,7 @@ private:
     ns::Ref<KLJBHWindowController> jbhWindowController_;
     ns::Ref<KXConfJoinByWebController> joinByWebController_;
     ns::Ref<KLGDPRConfirmDlg> gdprDlg_;
+    ns::Ref<KXConfTipNotifications> confTipNotification_;
     std::string meetingId_;
     int32_t meetingLeaveReason_ = 0;
     bool isForcedLeaveByPT_ = false;

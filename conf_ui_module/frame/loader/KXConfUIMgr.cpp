@@ -60,6 +60,10 @@
 #include "ns/PowerAssertions.h"
 #include "rnx/Logging.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr const char* kNotiPTRequestConfExitFullScreen = "Noti_PTRequestConfExitFullScreen";
@@ -83,6 +87,8 @@ constexpr const char* kStatusUnmuted[] = {"LN_Accessibility_Unmuted_Started_5515
                                           "LN_Accessibility_Unmuted_Stopped_55154"};
 constexpr const char* kStatusMeetingRecorded = "LN_Accessibility_Meeting_Being_Recored_55154";
 constexpr const char* kStatusWebinarRecorded = "LN_Accessibility_Webinar_Being_Recored_55154";
+constexpr const char* kStatusMeetingLiveOn = "LN_Accessibility_Meeting_Live_On_55154";
+constexpr const char* kStatusWebinarLiveOn = "LN_Accessibility_Webinar_Live_On_55154";
 
 ns::Ref<KXConfUIMgr>& confUIMgrInstance()
 {
@@ -192,6 +198,8 @@ void KXConfUIMgr::init()
                        [this](const ns::Notification& n) { noHostJoinNotification(n); });
     center.addObserver(this, kNotiPairCodeStatusChanged, nullptr,
                        [this](const ns::Notification& n) { pairCodeStatusChangedNotification(n); });
+    center.addObserver(this, kNotiWebinarShowAttendeeCountChanged, nullptr,
+                       [this](const ns::Notification&) { webinarAttendeeCountShowChanged(); });
     fitbarMgr_ = makeMgr<KLFitBarMgr>();
 }
 
@@ -292,7 +300,9 @@ void KXConfUIMgr::initAuxUI()
     auto annotation = makeMgr<KLAnnotationMgr>();
     annotation->initWithShareView(nullptr);
     annotationMgrArray_.push_back(annotation);
-    // The second window's own window and its share bar come with it.
+    // The received-share bar of the second window, once it has one.
+    if (fitbarMgr_)
+        fitbarMgr_->addViewingFitBar(aux->auxWindow(), kFitBarViewing);
 }
 
 // --- Meeting ready and leaving ---------------------------------------------------------------
@@ -418,9 +428,21 @@ void KXConfUIMgr::feedbackMeetingStatus()
         helper->isMeetingRecording()
             ? KXBundleHelper::localizedString(webinar ? kStatusWebinarRecorded : kStatusMeetingRecorded)
             : std::string();
-    // The live-stream piece names the live channels; live streaming is not
-    // built yet, so there are none to name.
-    const std::string live;
+    std::string live;
+    if (KLLiveStreamMgr* stream = liveStreamMgr_.get(); stream && stream->hasLiveOnStream()) {
+        // Every name but the first key's follows ", "; channels without a
+        // name are left out.
+        std::string names;
+        const auto keys = stream->getLiveOnChannelKeys().value_or(std::vector<std::string>());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const std::optional<std::string> name = stream->getChannelNameForChannelKey(keys[i]);
+            if (!name || name->empty())
+                continue;
+            names += (i == 0 ? "" : ", ") + *name;
+        }
+        const char* format = webinar ? kStatusWebinarLiveOn : kStatusMeetingLiveOn;
+        live = ns::str::formatv(KXBundleHelper::localizedString(format), names);
+    }
     KLSpeecher::speakString(host + audioVideo + recording + live);
 }
 

@@ -231,6 +231,13 @@ public:
     // send a share only when my own windows are shared too.
     bool isThumbViewInWindow() const;
 
+    // --- The meeting window (KXConfUIMgrMeetingWindow.cpp) -------------------------------
+    // Whether a webinar shows its attendee count changed: the meeting
+    // window's title follows.
+    void webinarAttendeeCountShowChanged();
+    // The second window, or null.
+    static ns::Window* sharedAuxWindow();
+
 private:
     void endOtherMeetingNotification();
     void noHostJoinNotification(const ns::Notification& notification);

@@ -174,6 +174,23 @@ public:
     // Entries of the gallery; 0 while there is no gallery.
     uint64_t getWallViewAttendeesCount() const { return 0; }
 
+    // --- Frames the regions' views have now (KLMainUIMgrCurrentRects.cpp; zero
+    // while the region or its view is missing) ---------------------------------------------
+    ns::Rect getSharingViewCurrentRect() const;
+    ns::Rect getInfoViewCurrentRect() const;
+    ns::Rect getToolbarViewCurrentRect() const;
+    ns::Rect getTopbarViewCurrentRect() const;
+    ns::Rect getButtonContainerViewCurrentRect() const;
+    ns::Rect getQuickStartViewCurrentRect() const;
+
+    // --- The meeting window's title (KLMainUIMgrWindowTitle.cpp) ----------------------------
+    // Composes the title from the meeting's facts and sets it on the window:
+    // the app name alone while the toolbar is hidden; for a view-only
+    // attendee the meeting ID, with the panelist and attendee counts when
+    // the meeting shows them; the lock note appended. The title of other
+    // participants is not composed here yet: theirs stays as it is.
+    void updateWindowTitle();
+
     // --- The memory and disk monitor -------------------------------------------------------
 
     void startMonitorSystem();

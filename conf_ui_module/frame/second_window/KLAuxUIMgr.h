@@ -8,6 +8,10 @@
 
 class KXConfSharingMainViewController;
 
+namespace ns {
+class Window;
+}
+
 class KLAuxUIMgr : public ns::Object {
 public:
     // The received-share area of the second window, or null.
@@ -22,6 +26,10 @@ public:
     void setIsShowingWallVideoWhenSendingSharing(bool showing) { isShowingWallVideoWhenSendingSharing_ = showing; }
 
 
+    // The second window; null until it is built.
+    ns::Window* auxWindow() const { return auxWindow_.get(); }
+    void setAuxWindow(ns::Ref<ns::Window> window) { auxWindow_ = std::move(window); }
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void initUI() {}
@@ -32,6 +40,7 @@ public:
 
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
+    ns::Ref<ns::Window> auxWindow_;
     bool isFullScreen_ = false;
     bool isShowingWallVideoWhenSendingSharing_ = false;
 };

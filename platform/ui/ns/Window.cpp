@@ -42,6 +42,7 @@ const char* const WindowDidChangeOcclusionStateNotification = "NSWindowDidChange
 const char* const WindowDidChangeScreenNotification = "NSWindowDidChangeScreenNotification";
 const char* const WindowWillBeginSheetNotification = "NSWindowWillBeginSheetNotification";
 const char* const WindowDidEndSheetNotification = "NSWindowDidEndSheetNotification";
+const char* const WindowWillMoveNotification = "NSWindowWillMoveNotification";
 
 namespace {
 
@@ -230,6 +231,17 @@ void Window::layoutContentView()
 void Window::setFrameOrigin(Point origin)
 {
     setFrame(Rect(origin, frame_.size), true);
+}
+
+void Window::dragFrameOriginTo(Point origin)
+{
+    if (!movable_)
+        return;
+    auto protect = ns::protect(this);
+    postWindowNotification(WindowWillMoveNotification);
+    if (auto d = ns::protect(delegate_))
+        d->windowWillMove(this);
+    setFrameOrigin(origin);
 }
 
 void Window::setFrameTopLeftPoint(Point topLeft)
@@ -556,7 +568,16 @@ void Window::toggleFullScreen()
             d->windowWillEnterFullScreen(this);
         savedFrame_ = frame_;
         styleMask_ |= WindowStyleMask::FullScreen;
-        setFrameInternal(s->frame(), true);
+        // The delegate may choose another size; the window is centred on
+        // its screen then.
+        const Rect screenFrame = s->frame();
+        Size size = screenFrame.size;
+        if (auto d = ns::protect(delegate_))
+            size = d->windowWillUseFullScreenContentSize(this, size);
+        setFrameInternal(Rect(screenFrame.origin.x + (screenFrame.size.width - size.width) / 2,
+                              screenFrame.origin.y + (screenFrame.size.height - size.height) / 2, size.width,
+                              size.height),
+                         true);
         layoutContentView();
         postWindowNotification(WindowDidEnterFullScreenNotification);
         if (auto d = ns::protect(delegate_))

@@ -125,6 +125,7 @@ extern const char* const WindowDidChangeOcclusionStateNotification;
 extern const char* const WindowDidChangeScreenNotification;
 extern const char* const WindowWillBeginSheetNotification;
 extern const char* const WindowDidEndSheetNotification;
+extern const char* const WindowWillMoveNotification;
 
 // All optional; the defaults answer as if there were no delegate.
 // The title bar's standard buttons, with the platform's numbers.
@@ -153,6 +154,11 @@ public:
     virtual void windowDidChangeScreen(Window*) {}
     virtual void windowWillBeginSheet(Window*) {}
     virtual void windowDidEndSheet(Window*) {}
+    // The user starts dragging the window (not sent for moves made in code).
+    virtual void windowWillMove(Window*) {}
+    // The content size the window takes in full screen; proposed is its
+    // screen's size.
+    virtual Size windowWillUseFullScreenContentSize(Window*, Size proposed) { return proposed; }
 };
 
 class Window : public Responder, public Accessibility {
@@ -215,6 +221,10 @@ public:
     WindowAnimator animator() { return WindowAnimator(this); }
     void setFrameOrigin(Point origin);
     void setFrameTopLeftPoint(Point topLeft);
+    // As the user dragging the window by its title bar to origin: will-move
+    // (notification and delegate), then the move. Nothing for a window that
+    // is not movable.
+    void dragFrameOriginTo(Point origin);
     void setContentSize(Size size);
     void center();
     Size minSize() const { return minSize_; }

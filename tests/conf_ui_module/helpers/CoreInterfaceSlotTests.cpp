@@ -213,6 +213,8 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxConfStatus, IsBandwidthLimitEnabled, 56),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetBandwidthLimit, 57),
         RNX_EXPECTED_SLOT(IRnxConfStatus, NeedShowBandwidthLimit, 59),
+        RNX_EXPECTED_SLOT(IRnxConfStatus, HasLiveOnStream, 24),
+        RNX_EXPECTED_SLOT(IRnxConfStatus, GetLiveStreamChannels, 47),
         RNX_EXPECTED_SLOT(IRnxUser, GetLocalAvatarPath, 23),
         RNX_EXPECTED_SLOT(IRnxShareAPI, GetShareSenderId, 15),
         RNX_EXPECTED_SLOT(IRnxShareAPI, IsReceivingShare, 20),

@@ -6,11 +6,16 @@
 #include "conf_ui_module/GeometryPrinting.h"
 
 #include "frame/layout/KXConfView.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 #include "frame/layout/KXViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 #include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KLFitStatusWindow.h"
+#include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KLQuickStartMgr.h"
+#include "toolbar/KXConfInfoViewController.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 
@@ -216,6 +221,23 @@ TEST_F(LayoutMgrTest, CurrentRectanglesAreTheRegionsFramesNow)
 {
     startMeeting();
     meetingReady();
+    // The regions whose views come with their features get views of the
+    // test's; until a region has its view its rectangle is zero.
+    KXConfToolbarController* toolbar = main()->toolbarController();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(main()->sharingViewController(), nullptr);
+    ASSERT_NE(main()->confInfoViewController(), nullptr);
+    EXPECT_EQ(layout()->getSharingViewCurrentRect(window()), ns::Rect());
+    EXPECT_EQ(layout()->getTopbarViewCurrentRect(window()), ns::Rect());
+    auto regionView = [] { return ns::make<ns::View>(ns::Rect(1, 2, 3, 4)); };
+    main()->sharingViewController()->setSharingVideo(regionView());
+    main()->confInfoViewController()->setView(regionView());
+    toolbar->setToolbarView(regionView());
+    toolbar->setTopbarView(regionView());
+    toolbar->setButtonContainer(regionView());
+    auto quickStart = ns::make<KLQuickStartMgr>();
+    quickStart->setView(regionView());
+    main()->setQuickStartMgr(quickStart);
     struct Case {
         const char* name;
         ns::Rect (KXConfLayoutMgr::*current)(ns::Window*) const;
@@ -224,6 +246,12 @@ TEST_F(LayoutMgrTest, CurrentRectanglesAreTheRegionsFramesNow)
     const Case cases[] = {
         {"main view", &KXConfLayoutMgr::getMainViewCurrentRect, main()->mainViewController()->view()},
         {"active view", &KXConfLayoutMgr::getActiveViewCurrentRect, main()->activeVideoController()->view()},
+        {"share view", &KXConfLayoutMgr::getSharingViewCurrentRect, main()->sharingViewController()->sharingVideo()},
+        {"information line", &KXConfLayoutMgr::getInfoViewCurrentRect, main()->confInfoViewController()->view()},
+        {"toolbar", &KXConfLayoutMgr::getToolbarViewCurrentRect, toolbar->toolbarView()},
+        {"top bar", &KXConfLayoutMgr::getTopbarViewCurrentRect, toolbar->topbarView()},
+        {"button container", &KXConfLayoutMgr::getButtonsContainerViewCurrentRect, toolbar->buttonContainer()},
+        {"quick start", &KXConfLayoutMgr::getQuickStartViewCurrentRect, quickStart->view()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +286,17 @@ TEST_F(LayoutMgrTest, BaseAndFullScreenRectangles)
     EXPECT_EQ(layout()->getConfToolbarRect(), ns::Rect(0, 860, 1440, 40));
     EXPECT_EQ(layout()->getConfTopbarRect(), ns::Rect(1160, 15, 260, 32));
     EXPECT_EQ(layout()->getConfInfoViewRect(), ns::Rect());
+    main()->setIsFullScreen(false);
+
+    // The second window's main view: the active speaker's base size centred
+    // on the base content, or in its own full screen its whole frame.
+    EXPECT_EQ(layout()->getAuxWindowMainViewRect(), ns::Rect(119, 0, 882, 495));
+    auto aux = ns::make<KLAuxUIMgr>();
+    aux->setAuxWindow(windowWithContent(1280, 778));
+    aux->setIsFullScreen(true);
+    registry()->setAuxUIMgr(aux);
+    EXPECT_EQ(layout()->getAuxWindowMainViewRect(), ns::Rect(0, 0, 1280, 800));
+    registry()->setAuxUIMgr(nullptr);
 }
 
 TEST_F(LayoutMgrTest, InformationTipCoversOnlyTheShownPartOfAVideo)

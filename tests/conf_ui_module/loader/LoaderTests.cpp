@@ -14,10 +14,16 @@
 #include "video/KLVideoPreviewWindowController.h"
 
 #include "KCommonUI/KXAlert.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/NotificationCenter.h"
 #include "ns/Button.h"
 
 #include "ns/Application.h"
 #include "ns/Window.h"
+
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace confuitest {
 namespace loader {
@@ -257,6 +263,63 @@ TEST_F(LoaderTest, TheVideoPreviewIsCentredOnItsScreen)
     EXPECT_EQ(w->contentView()->bounds().size, ns::Size(640, 478));
     loader()->closeVideoPreviewWindow();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(LoaderTest, MeetingEventsBecomePopUpTips)
+{
+    auto post = [](const char* name) {
+        return [name] { ns::NotificationCenter::defaultCenter().postNotificationName(name); };
+    };
+    // The core's conference status: the quality of one kind of stream.
+    auto quality = [this](const char* code) { return [this, code] { confUI({"8", code, "3"}); }; };
+    const std::string weak = "Your network bandwidth is not sufficient for high quality ";
+    struct Case {
+        const char* name;
+        std::function<void()> fire;
+        bool sending;
+        std::optional<std::string> title;  // of the tip
+        std::string message;               // "" when no tip is asked for
+        int type;
+    };
+    const Case cases[] = {
+        {"camera error", post("Noti_Device_CamErr"), false, "Can't start video",
+         "Camera is in use by another application, please quit any other application that might be using the "
+         "camera or select another camera in Settings window",
+         2},
+        {"camera error while sharing", post("Noti_Device_CamErr"), true, std::nullopt, "", 0},
+        {"weak audio", quality("11"), false, std::nullopt, weak + "audio", 2},
+        {"weak video", quality("14"), false, std::nullopt, weak + "video", 2},
+        {"weak screen share", quality("15"), false, std::nullopt, weak + "screen share", 2},
+        {"weak video while sharing", quality("14"), true, std::nullopt, "", 0},
+        {"floating videos hidden, also while sharing", post("Noti_Video_Share_Hide_Floating_Video"), true,
+         std::nullopt, KXBundleHelper::localizedString("LN_Meeting_Video_Share_Minimize_Video_Panel_73894"), 0},
+    };
+    startMeeting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().setAnswer("IRnxShareAPI", 0, 5, c.sending ? 2 : 0);
+        NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
+        c.fire();
+        runUntilIdle();
+        if (c.message.empty()) {
+            EXPECT_EQ(tips.size(), 0u);
+            continue;
+        }
+        ASSERT_EQ(tips.size(), 1u);
+        const ns::Dict& info = tips.entries()[0].userInfo;
+        EXPECT_EQ(info.at("Param_ConfPoppingUpTipMessage").toString(), c.message);
+        EXPECT_EQ(info.at("Param_ConfPoppingUpTipType").toInt32(), c.type);
+        EXPECT_EQ(info.count("Param_ConfPoppingUpTipName") != 0, c.title.has_value());
+        if (c.title && info.count("Param_ConfPoppingUpTipName")) {
+            EXPECT_EQ(info.at("Param_ConfPoppingUpTipName").toString(), *c.title);
+        }
+    }
+    // Once the meeting UI is gone the events show nothing.
+    core().setAnswer("IRnxShareAPI", 0, 5, 0);
+    loader()->destroyUI();
+    NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_Device_CamErr");
+    EXPECT_EQ(tips.size(), 0u);
 }
 
 TEST_F(LoaderTest, PhoneVerification)

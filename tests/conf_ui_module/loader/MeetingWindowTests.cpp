@@ -9,17 +9,27 @@
 #include "toolbar/KXConfMainTouchBar.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "frame/loader/KXConfMainWindowDelegate.h"
+#include "frame/loader/KLIgnordAccessibilityInvisibleWindow.h"
+#include "frame/loader/KLInvisibleWindow.h"
+#include "frame/loader/KLInvisibleWindowNoPanel.h"
 #include "share/KLShareMgr.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "share/KXConfSharingMainViewController.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "KCommonUI/KLTouchBarSupport.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
 #include "ns/Event.h"
+#include "ns/Format.h"
 #include "ns/Geometry.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
 
+#include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace confuitest {
 namespace meetingwindow {
@@ -206,6 +216,207 @@ TEST_F(MeetingWindowTest, MovingToAnotherScreenInFullScreenRelaysTheToolbarOut)
     window()->setFrameOrigin(ns::Point(120, 50));
     EXPECT_EQ(toolbar->relayouts, 1);
     main()->setIsFullScreen(false);
+}
+
+// Managers of the test's that log which window events reach them.
+using EventLog = std::vector<std::string>;
+
+class LoggingShareMgr : public KLShareMgr {
+public:
+    explicit LoggingShareMgr(EventLog& log) : log_(log) {}
+    void keyWindowStatusChangedWithWindow(ns::Window* window, bool key) override
+    {
+        log_.push_back(std::string(key ? "share key " : "share not key ") +
+                       (window == KXConfUIMgr::sharedMainWindow() ? "meeting window" : "other"));
+    }
+
+private:
+    EventLog& log_;
+};
+
+class LoggingCaptions : public KLClosedCaptionMgr {
+public:
+    explicit LoggingCaptions(EventLog& log) : log_(log) {}
+    void updateCCRecvWndPosition() override { log_.push_back("captions follow"); }
+
+private:
+    EventLog& log_;
+};
+
+class LoggingStrip : public KXConfVideoThumbnailViewBarController {
+public:
+    explicit LoggingStrip(EventLog& log) : log_(log) {}
+    void windowWillMove() override { log_.push_back("strip will move"); }
+    void windowDidMove() override { log_.push_back("strip did move"); }
+    void windowWillResize(ns::Window*, ns::Size size) override
+    {
+        log_.push_back("strip will resize " + std::to_string(int(size.width)) + "x" +
+                       std::to_string(int(size.height)));
+    }
+    void windowDidResize() override { log_.push_back("strip did resize"); }
+
+private:
+    EventLog& log_;
+};
+
+TEST_F(MeetingWindowTest, WindowEventsReachTheShareManagerStripAndCaptions)
+{
+    startMeeting();
+    meetingReady();
+    EventLog log;
+    auto realShare = ns::protect(registry()->shareMgr());
+    auto realCaptions = ns::protect(registry()->closedCaptionMgr());
+    auto realStrip = ns::protect(registry()->thumbnailController());
+    registry()->setShareMgr(ns::make<LoggingShareMgr>(log));
+    registry()->setClosedCaptionMgr(ns::make<LoggingCaptions>(log));
+    registry()->setThumbnailController(ns::make<LoggingStrip>(log));
+    KXConfMainWindowDelegate* delegate = window()->wndDelegate();
+    ASSERT_NE(delegate, nullptr);
+
+    // Key changes, with the meeting window as the argument.
+    auto other = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100), ns::WindowStyleMask::Titled);
+    window()->makeKeyAndOrderFront();
+    log.clear();
+    other->makeKeyAndOrderFront();
+    window()->makeKeyWindow();
+    EXPECT_EQ(log, (EventLog{"share not key meeting window", "share key meeting window"}));
+    other->orderOut();
+
+    // The user drags the window: the strip hears before and after, the
+    // captions follow.
+    log.clear();
+    window()->dragFrameOriginTo(ns::Point(150, 90));
+    EXPECT_EQ(log, (EventLog{"strip will move", "strip did move", "captions follow"}));
+    // While the window changes its own frame the strip is left out.
+    log.clear();
+    delegate->setShouldRelayoutOnResize(false);
+    window()->setFrameOrigin(ns::Point(160, 90));
+    window()->setFrame(ns::Rect(160, 90, 1000, 700), false);
+    EXPECT_EQ(log, (EventLog{"captions follow", "captions follow"}));
+    delegate->setShouldRelayoutOnResize(true);
+
+    // A resize: the strip hears the size raised to the minimum, then the
+    // captions follow and the strip relays out.
+    log.clear();
+    EXPECT_EQ(delegate->windowWillResize(window(), ns::Size(300, 500)), ns::Size(360, 500));
+    window()->setFrame(ns::Rect(160, 90, 1100, 720), false);
+    EXPECT_EQ(log, (EventLog{"strip will resize 360x500", "captions follow", "strip did resize"}));
+
+    registry()->setShareMgr(realShare);
+    registry()->setClosedCaptionMgr(realCaptions);
+    registry()->setThumbnailController(realStrip);
+}
+
+TEST_F(MeetingWindowTest, FullScreenContentSizeFallsBackToTheMainScreen)
+{
+    startMeeting();
+    KXConfMainWindowDelegate* delegate = window()->wndDelegate();
+    ASSERT_NE(delegate, nullptr);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        ns::Size proposed;
+        ns::Size expected;
+    } cases[] = {
+        {{1280, 800}, {1280, 800}},
+        {{inf, 800}, {1440, 900}},
+        {{1280, -inf}, {1440, 900}},
+        {{nan, nan}, {1440, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.proposed.width << " x " << c.proposed.height);
+        EXPECT_EQ(delegate->windowWillUseFullScreenContentSize(window(), c.proposed), c.expected);
+    }
+}
+
+TEST_F(MeetingWindowTest, LeavingTheMaximisedShareWindowByHandIsNotedOnce)
+{
+    startMeeting();
+    meetingReady();
+    KLShareMgr* share = registry()->shareMgr();
+    ASSERT_NE(share, nullptr);
+    // Without a received share a resize means nothing.
+    window()->setFrame(ns::Rect(100, 100, 900, 700), false);
+    EXPECT_FALSE(share->isManualExitMaxWindow());
+    // Showing a share at the screen's visible frame: still maximised.
+    main()->sharingViewController()->startSharingViewWithUserId(kAnn);
+    window()->setFrame(ns::Rect(0, 0, 1440, 875), false);
+    EXPECT_FALSE(share->isManualExitMaxWindow());
+    // Made smaller by the user: noted, and kept when maximised again.
+    window()->setFrame(ns::Rect(100, 100, 900, 700), false);
+    EXPECT_TRUE(share->isManualExitMaxWindow());
+    window()->setFrame(ns::Rect(0, 0, 1440, 875), false);
+    EXPECT_TRUE(share->isManualExitMaxWindow());
+    main()->sharingViewController()->stopSharingView();
+}
+
+TEST_F(MeetingWindowTest, TheWebinarCountNoticeRetitlesTheWindowForAViewOnlyAttendee)
+{
+    startMeeting();
+    meetingReady();
+    const std::string appName = KXBundleHelper::localizedString("Kelo");
+    const std::string id = ns::str::formatv(KXBundleHelper::localizedString("Kelo Meeting ID: %@"), "123-456-789");
+    const std::string counts =
+        ns::str::formatv(KXBundleHelper::localizedString("Panelist(%d)  Attendee(%d)"), 2, 40);
+    const std::string locked = " (" + KXBundleHelper::localizedString("Meeting Locked") + ")";
+    core().setAnswer("IRnxConfContext", 0, 40, "123456789");
+    core().setAnswer("IRnxConfMgrAPI", 0, 93, 2);
+    core().setAnswer("IRnxConfMgrAPI", 0, 95, 40);
+    struct Case {
+        const char* name;
+        bool viewOnly;
+        bool countsShown;
+        bool locked;
+        bool toolbarHidden;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"attendee, counts hidden", true, false, false, false, id},
+        {"attendee, counts shown", true, true, false, false, id + "     " + counts},
+        {"attendee, locked", true, true, true, false, id + "     " + counts + locked},
+        {"toolbar hidden: the app name alone", true, true, true, true, appName},
+        // Other participants' titles are not composed by this notice.
+        {"panelist", false, true, true, false, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window()->setTitle("unchanged");
+        core().setAnswer("IRnxConfMgrAPI", 0, 34, c.viewOnly ? 1 : 0);
+        core().setAnswer("IRnxConfStatus", 0, 28, c.countsShown ? 1 : 0);
+        core().setAnswer("IRnxConfStatus", 0, 15, c.locked ? 1 : 0);
+        main()->toolbarController()->setToolbarHidden(c.toolbarHidden);
+        // The core's conference status: the webinar's attendee-count setting.
+        confUI({"8", "26", "0"});
+        EXPECT_EQ(window()->title(), c.title);
+    }
+    main()->toolbarController()->setToolbarHidden(false);
+}
+
+TEST_F(MeetingWindowTest, WindowsMarkedForSharingAndHowEscAndAccessibilityMeetThem)
+{
+    const ns::Rect content(100, 100, 300, 200);
+    const uint64_t style = ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable;
+    struct Case {
+        const char* name;
+        ns::Ref<ns::Window> window;
+        bool element;
+        bool escCloses;
+    };
+    const Case cases[] = {
+        {"panel", ns::make<KLInvisibleWindow>(content, style), true, false},
+        {"panel hidden from accessibility", ns::make<KLIgnordAccessibilityInvisibleWindow>(content, style), false,
+         false},
+        {"window", ns::make<KLInvisibleWindowNoPanel>(content, style), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.window->makeKeyAndOrderFront();
+        EXPECT_EQ(c.window->isAccessibilityElement(), c.element);
+        auto escape = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Escape, "\x1b", c.window.get());
+        c.window->sendEvent(*escape);
+        EXPECT_EQ(c.window->isVisible(), !c.escCloses);
+        c.window->orderOut();
+    }
 }
 
 TEST_F(MeetingWindowTest, ClosesOnlyOnceALeaveRuns)

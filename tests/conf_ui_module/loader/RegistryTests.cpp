@@ -360,6 +360,53 @@ TEST_F(RegistryTest, SpokenStatusPieces)
     EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
 }
 
+TEST_F(RegistryTest, SpokenStatusNamesTheLiveChannels)
+{
+    const ns::Array youTube{"yt", "YouTube", "https://example.com/yt", 0, 1};
+    const ns::Array facebook{"fb", "Facebook", "", 0, 1};
+    struct Case {
+        const char* name;
+        bool onAir;
+        bool webinar;
+        ns::Value channels;  // nil: the core's list fails
+        std::string piece;   // "" for none
+    };
+    const Case cases[] = {
+        {"not on air", false, false, ns::Array{youTube}, ""},
+        {"one channel", true, false, ns::Array{youTube}, "This meeting is live on YouTube. "},
+        {"two channels in the core's order", true, false, ns::Array{facebook, youTube},
+         "This meeting is live on Facebook, YouTube. "},
+        {"a webinar", true, true, ns::Array{youTube}, "This webinar is live on YouTube. "},
+        // Channels that are only connecting, or have no key or name, are not named.
+        {"connecting and unnamed channels", true, false,
+         ns::Array{ns::Array{"c", "Connecting", "", 1, 0}, ns::Array{"", "Keyless", "", 0, 1},
+                   ns::Array{"n", "", "", 0, 1}, youTube},
+         "This meeting is live on , YouTube. "},
+        {"the list fails", true, false, ns::Value(), "This meeting is live on . "},
+    };
+    startMeeting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLSpeecher::resetForTesting();
+        core().setAnswer("IRnxConfStatus", 0, 24, c.onAir ? 1 : 0);
+        core().setAnswer("IRnxConfStatus", 0, 47, c.channels);
+        core().setAnswer("IRnxConfContext", 0, 63, c.webinar ? 1 : 0);
+        core().setAnswer("IRnxRecordAPI", 0, 5, 0);
+        registry()->feedbackMeetingStatus();
+        ASSERT_EQ(KLSpeecher::spokenStrings().size(), 1u);
+        const std::string& spoken = KLSpeecher::spokenStrings()[0];
+        const std::string host = c.webinar ? "Webinar host is" : "Meeting host is";
+        EXPECT_EQ(spoken.rfind(host, 0), 0u) << spoken;
+        if (c.piece.empty()) {
+            EXPECT_EQ(spoken.find(" live on "), std::string::npos) << spoken;
+            continue;
+        }
+        ASSERT_GE(spoken.size(), c.piece.size());
+        EXPECT_EQ(spoken.substr(spoken.size() - c.piece.size()), c.piece);
+    }
+    KLSpeecher::resetForTesting();
+}
+
 TEST_F(RegistryTest, AnotherMeetingOfMineInProgress)
 {
     startMeeting();
