@@ -713,6 +713,11 @@ int32_t SimConfStatus::GetFollowLayoutFlags()
     return site_.answerInt(46, "GetFollowLayoutFlags", {}, 0);
 }
 
+void SimConfStatus::SetSharingLayoutMode(int8_t gallery, int32_t layoutMode)
+{
+    site_.record(44, "SetSharingLayoutMode", {int64_t(gallery), int64_t(layoutMode)});
+}
+
 int32_t SimConfStatus::GetAttendeeVideoMode()
 {
     return site_.answerInt(50, "GetAttendeeVideoMode", {}, 0);
