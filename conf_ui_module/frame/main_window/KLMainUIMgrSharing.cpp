@@ -24,6 +24,7 @@
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "KCommonUI/KLBackgroundView.h"
 #include "core/IRnxConfStatus.h"
 #include "ns/View.h"
 

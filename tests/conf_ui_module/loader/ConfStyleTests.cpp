@@ -11,6 +11,7 @@
 #include "frame/loader/KLConfStyleHelper.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfToolbarController.h"
 
 #include "ns/NotificationCenter.h"

@@ -6,6 +6,7 @@
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "annotation/KLAnnotationMgr.h"
+#include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "share/KLFitMgr.h"

@@ -15,6 +15,7 @@
 #include "share/KXConfSharingMainViewController.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KLSplitViewOnMainViewController.h"
+#include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
 
 #include "KCommonUI/KLBackgroundView.h"
