@@ -254,6 +254,23 @@ TEST_F(SharingLayoutTest, SharingTheAppsOwnWindowsKeepsTheWindow)
     EXPECT_FALSE(registry()->isThumbViewInWindow());
 }
 
+TEST_F(SharingLayoutTest, StoppingMySharedOwnWindowsKeepsAReceivedShareAlone)
+{
+    auto share = ns::make<CountingShareMgr>();
+    share->ownWindows = true;
+    registry()->setShareMgr(share);
+    receiveShare(kAnn);
+    ASSERT_FALSE(main()->isWindowShowingVideo());
+    setSending(true);
+    registry()->startSendingShare();
+    ASSERT_EQ(sharing()->getShareViewUserId(), kAnn) << "my own windows shared: the window stays";
+    setSending(false);
+    registry()->stopSendingShare();
+    EXPECT_FALSE(main()->isWindowShowingVideo());
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(sharing()->getShareViewUserId(), kAnn);
+}
+
 TEST_F(SharingLayoutTest, TheHostSendsItsLayoutWhileSharingOrShowingAShare)
 {
     core().setAnswer("IRnxConfStatus", 0, 2, 1);
