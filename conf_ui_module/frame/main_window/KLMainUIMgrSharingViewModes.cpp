@@ -7,7 +7,6 @@
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLUserMeetingPreferences.h"
-#include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSharingMainViewController.h"
