@@ -17,3 +17,9 @@ void KLAnnotationMgr::cleanUp()
 {
     shareView_.reset();
 }
+
+void KLAnnotationMgr::closeAnnoToolWindow()
+{
+    isAnnotating_ = false;
+    isAnnoToolWindowShowing_ = false;
+}

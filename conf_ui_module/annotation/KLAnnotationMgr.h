@@ -20,9 +20,19 @@ public:
     ns::View* shareView() const;
     // The annotation tools follow the host and co-hosts.
     virtual void hostCohostDidChanged() {}
+    // Annotation in progress and its tool panel; the tools come with
+    // annotation, so both stay NO until it sets them.
+    virtual bool isAnnotating() const { return isAnnotating_; }
+    virtual bool isAnnoToolWindowShowing() const { return isAnnoToolWindowShowing_; }
+    void setIsAnnotating(bool annotating) { isAnnotating_ = annotating; }
+    void setIsAnnoToolWindowShowing(bool showing) { isAnnoToolWindowShowing_ = showing; }
+    // Closes the tool panel and stops annotating.
+    virtual void closeAnnoToolWindow();
     // Forgets the share view.
     void cleanUp();
 
 private:
     std::weak_ptr<ns::Object> shareView_;
+    bool isAnnotating_ = false;
+    bool isAnnoToolWindowShowing_ = false;
 };

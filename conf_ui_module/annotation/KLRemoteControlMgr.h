@@ -18,6 +18,9 @@ public:
     virtual void userNameChangedById(uint32_t) {}
     virtual void userJoinById(uint32_t) {}
     virtual void userLeftById(uint32_t) {}
+    // This client takes the mouse back for the windows hidden from sharing;
+    // none of the module's windows is hidden from sharing yet.
+    virtual void gainControl() {}
     // A support centre asks to control this computer; its answer about it.
     virtual int supportCenterRequestRemoteControlReceivedWithUserId(uint32_t userId, int type);
     virtual int supportCenterResponseRemoteControlReceivedWithUserId(uint32_t userId, int type, bool isApporved);

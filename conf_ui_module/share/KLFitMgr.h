@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class KLFitStatusWindow;
+
 class KLFitMgr : public ns::Object {
 public:
     virtual void userJoinById(uint32_t) {}
@@ -19,4 +21,11 @@ public:
     virtual void onActiveSpaceChanged() {}
     virtual void annotationWhiteboardWindowStateChanged() {}
     virtual void annotationWhiteboardAutoSave() {}
+    // The floating share status window while I share; null until sharing
+    // shows one.
+    KLFitStatusWindow* statusWindow() const { return statusWindow_.get(); }
+    void setStatusWindow(ns::Ref<KLFitStatusWindow> window) { statusWindow_ = std::move(window); }
+
+private:
+    ns::Ref<KLFitStatusWindow> statusWindow_;
 };

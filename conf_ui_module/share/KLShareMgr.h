@@ -6,6 +6,8 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 class KLFitMgr;
 class KLRemoteControlMgr;
 
@@ -50,6 +52,21 @@ public:
     void updateIsManualExitMaxWinowFlagByWindow(ns::Window* window);
     bool isManualExitMaxWindow() const { return isManualExitMaxWindow_; }
     void setIsManualExitMaxWindow(bool manual) { isManualExitMaxWindow_ = manual; }
+    // --- Shares of the meeting as the meeting window's layouts need them ----------
+
+    // How many participants share now; 0 until share sources are tracked.
+    virtual int getShareSourceCount() const { return 0; }
+    // The share the main window showed when I started sending (0 or less:
+    // none), so that it can be resumed when my share stops.
+    int getShareUserIdBeforeISend() const { return shareUserIdBeforeISend_; }
+    void setShareUserIdBeforeISend(int userId) { shareUserIdBeforeISend_ = userId; }
+    // The share offered for viewing: the core's current sender.
+    virtual uint32_t getAvaliableViewShareUserId() const;
+    // The share selection window and the sharing toolbar; the windows come
+    // with sharing, so these change nothing yet.
+    virtual void showSelectShareWindow() {}
+    virtual void closeSelectShareWindow() {}
+    virtual void hideFitBar() {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 
@@ -59,5 +76,6 @@ private:
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
     bool isManualExitFullscreen_ = false;
     bool isManualExitMaxWindow_ = false;
+    int shareUserIdBeforeISend_ = 0;
     ns::Ref<KLFitMgr> fitMgr_;
 };

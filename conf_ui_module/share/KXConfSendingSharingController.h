@@ -1,13 +1,38 @@
 #pragma once
 // KXConfSendingSharingController: the controller of this client's own share,
-// created by the registry. So far it has the lifecycle the registry calls;
-// starting and stopping a share come with sharing.
+// created by the registry. So far it keeps the state of my share that the
+// meeting window's layouts read (sending or not, its type, video sharing)
+// and tells the registry when the initial share stopped; capturing and the
+// sharing interface come with sharing.
 
 #include "ns/Object.h"
 
 class KXConfSendingSharingController : public ns::Object {
 public:
+    // Sharing types: 2 a desktop.
+    static constexpr int kSharingTypeDesktop = 2;
+
     // Whether this app's own windows are shared follows the setting.
     virtual void resetShareKeloWindowStatus() {}
     virtual void cleanUp() {}
+
+    // --- My share ---------------------------------------------------------------------
+
+    // Starts capturing what was chosen.
+    virtual void onStartSharingCapture() { isSendingSharing_ = true; }
+    // The share ended or failed to start: the registry learns the initial
+    // share stopped, and the controller's state resets.
+    virtual void onSharingStopped();
+    // Stops my share.
+    virtual void stopSharing() { isSendingSharing_ = false; }
+    bool isSendingSharing() const { return isSendingSharing_; }
+    int sharingType() const { return sharingType_; }
+    void setSharingType(int type) { sharingType_ = type; }
+    bool isVideoShareEnabled() const { return isVideoShareEnabled_; }
+    void setIsVideoShareEnabled(bool enabled) { isVideoShareEnabled_ = enabled; }
+
+private:
+    bool isSendingSharing_ = false;
+    int sharingType_ = 0;
+    bool isVideoShareEnabled_ = false;
 };

@@ -2,10 +2,58 @@
 
 #include "annotation/KLRemoteControlMgr.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/layout/KXConfView.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "share/KLShareMgr.h"
+#include "video/KLSplitViewOnMainViewController.h"
+
+#include "KCommonUI/KLBackgroundView.h"
+
+#include "ns/View.h"
 
 void KXConfSharingMainViewController::init()
 {
     remoteControlMgr_ = ns::make<KLRemoteControlMgr>();
+}
+
+void KXConfSharingMainViewController::initWithParentView(ns::View* parent)
+{
+    init();
+    auto root = ns::make<KXConfView>();
+    root->initWithController(this);
+    root->setHidden(true);
+    setView(root);
+    sharingVideo_ = ns::make<ns::View>();
+    sharingVideo_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    root->addSubview(sharingVideo_);
+    if (parent)
+        parent->addSubview(root);
+    relayoutUI();
+}
+
+void KXConfSharingMainViewController::cleanUp()
+{
+    if (auto* root = dynamic_cast<KXConfView*>(view())) {
+        root->removeFromSuperview();
+        root->cleanUp();
+    }
+    sharingVideo_.reset();
+    KXViewController::cleanUp();
+}
+
+void KXConfSharingMainViewController::startSharingView()
+{
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    uint32_t userId = 0;
+    if (lastSubscribedUserId_ != 0 && helper->isReceivingSharingFromUser(int(lastSubscribedUserId_)))
+        userId = lastSubscribedUserId_;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (userId == 0 && registry && registry->shareMgr())
+        userId = registry->shareMgr()->getAvaliableViewShareUserId();
+    if (userId != 0)
+        startSharingViewWithUserId(userId);
 }
 
 void KXConfSharingMainViewController::startSharingViewWithUserId(uint32_t userId)
@@ -14,13 +62,40 @@ void KXConfSharingMainViewController::startSharingViewWithUserId(uint32_t userId
         return;
     if (shownUserId_ != 0)
         stopSharingView();
+    showUser(userId);
+}
+
+void KXConfSharingMainViewController::showUser(uint32_t userId)
+{
     shownUserId_ = userId;
+    if (ns::View* root = view())
+        root->setHidden(false);
+    relayoutUI();
 }
 
 void KXConfSharingMainViewController::stopSharingView()
 {
     lastSubscribedUserId_ = shownUserId_;
     shownUserId_ = 0;
+    if (ns::View* root = view())
+        root->setHidden(true);
+}
+
+void KXConfSharingMainViewController::relayoutUI()
+{
+    ns::View* root = view();
+    if (!root)
+        return;
+    ns::View* parent = root->superview();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KLSplitViewOnMainViewController* split = main ? main->sharingVideoSplitViewController() : nullptr;
+    if (parent && split && parent == static_cast<ns::View*>(split->sharingViewSuperView())) {
+        root->setFrame(parent->bounds());
+    } else if (KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr()) {
+        root->setFrame(layout->getSharingViewResizingRect(root->window()));
+    }
+    if (sharingVideo_)
+        sharingVideo_->setFrame(ns::Rect(0, 0, root->frame().size.width, root->frame().size.height));
 }
 
 bool KXConfSharingMainViewController::isInRemoteControllingOther() const

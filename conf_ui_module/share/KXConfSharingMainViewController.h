@@ -1,10 +1,15 @@
 #pragma once
 // KXConfSharingMainViewController: the received-share area of a meeting
-// window. So far it keeps whose share it shows and its remote-control
-// manager, and answers whether this client is remote-controlling that
-// share; the share view itself is not built yet.
+// window. It keeps the area's root view (hidden while no share is shown)
+// with the share view inside (the key of the share's annotation manager),
+// whose share it shows and its remote-control manager, and answers whether
+// this client is remote-controlling that share. The core draws nothing into
+// the share view yet: what it holds is the area's place and state.
+//
+// Created by a meeting window's UI manager; the owner calls cleanUp before
+// releasing it. Main thread only.
 
-#include "ns/Object.h"
+#include "frame/layout/KXViewController.h"
 
 #include <cstdint>
 
@@ -14,31 +19,60 @@ namespace ns {
 class View;
 }
 
-class KXConfSharingMainViewController : public ns::Object {
+class KXConfSharingMainViewController : public KXViewController {
 public:
     // Called right after make: creates the remote-control manager.
     void init();
+    // init, then the area's views, hidden, inside the parent (when given).
+    void initWithParentView(ns::View* parent);
+    void cleanUp() override;
 
+    // Shows the share offered for viewing: the last user shown when that
+    // user still shares, else the share manager's offer.
+    void startSharingView();
     // Shows that user's share (nothing when the same user is shown).
     void startSharingViewWithUserId(uint32_t userId);
-    // Remembers the shown user as the last one and shows none.
+    // Remembers the shown user as the last one, shows none and hides.
     void stopSharingView();
     // The user whose share is shown; 0 when none.
     uint32_t getShareViewUserId() const { return shownUserId_; }
     uint32_t lastSubscribedUserId() const { return lastSubscribedUserId_; }
+    // The share view (null before initWithParentView).
+    ns::View* sharingVideo() const { return sharingVideo_.get(); }
 
     KLRemoteControlMgr* remoteControlMgr() const { return remoteControlMgr_.get(); }
-    // The share view; null until built.
-    ns::View* sharingVideo() const { return sharingVideo_.get(); }
     void setSharingVideo(ns::Ref<ns::View> view) { sharingVideo_ = std::move(view); }
 
     // YES when this client holds remote-control privilege over the shown
     // share and receives it.
     bool isInRemoteControllingOther() const;
 
+    // --- Following the window's layout ----------------------------------------------
+
+    // The area fills the split view's share pane when it sits there, else
+    // the layout manager's share rectangle for its window.
+    void relayoutUI() override;
+    // The window shows the share (YES) or the videos (NO).
+    virtual void switch2Sharing(bool share) { isShowingSharing_ = share; }
+    bool isShowingSharing() const { return isShowingSharing_; }
+    // Drawing is held while the view moves between panes; nests.
+    virtual void lockVideo() { ++lockCount_; }
+    virtual void unlockVideo()
+    {
+        if (lockCount_ > 0)
+            --lockCount_;
+    }
+    bool isVideoLocked() const { return lockCount_ > 0; }
+    virtual void updateShareViewFrameRate() {}
+    virtual void updateSharingContentSize() { relayoutUI(); }
+
 private:
+    void showUser(uint32_t userId);
+
     uint32_t shownUserId_ = 0;
     uint32_t lastSubscribedUserId_ = 0;
+    int lockCount_ = 0;
+    bool isShowingSharing_ = false;
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
     ns::Ref<ns::View> sharingVideo_;
 };

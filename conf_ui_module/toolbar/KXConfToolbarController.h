@@ -50,9 +50,35 @@ public:
     void setTopbarView(ns::Ref<ns::View> view) { topbarView_ = std::move(view); }
     void setButtonContainer(ns::Ref<ns::View> view) { buttonContainer_ = std::move(view); }
 
+    // --- Sharing (the toolbar's views come with the toolbar) ---------------------
+    // The controls follow a shown share (share) and my own share (sending).
+    virtual void switch2Sharing(bool share, bool sending)
+    {
+        isSharingShown_ = share;
+        isSendingShown_ = sending;
+    }
+    bool isSharingShown() const { return isSharingShown_; }
+    // Its toolbar view closes the support menu and the share dialogs; its
+    // tips manager hides the share-screen tip.
+    virtual void closeAllSupportDialog() {}
+    virtual void hideShareScreenTip() {}
+    // The button container's back-to-sharing button.
+    virtual void showBacktoSharingButton() { backToSharingShown_ = true; }
+    virtual void hideBacktoSharingButton() { backToSharingShown_ = false; }
+    // Refreshes the button from the share state: without a received share
+    // in the meeting window there is nothing to go back to.
+    virtual void updateBacktoSharingButton(bool relayout);
+    bool isBacktoSharingButtonShown() const { return backToSharingShown_; }
+    // The gallery was switched on or off.
+    virtual void onSwitchWallViewMode() {}
+
+
 private:
     bool toolbarHidden_ = false;
     ns::Ref<ns::View> toolbarView_;
     ns::Ref<ns::View> topbarView_;
     ns::Ref<ns::View> buttonContainer_;
+    bool isSharingShown_ = false;
+    bool isSendingShown_ = false;
+    bool backToSharingShown_ = false;
 };

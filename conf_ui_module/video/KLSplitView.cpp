@@ -1,5 +1,6 @@
 #include "video/KLSplitView.h"
 
+#include "annotation/KLAnnotationMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -39,9 +40,16 @@ bool KLSplitView::isOverlayMode() const
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     if (helper->isAccessibilityNotAllowAutoHidden())
         return false;
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLMainUIMgr* main = registry ? registry->mainUIMgr() : nullptr;
     KXConfSharingMainViewController* share = main ? main->sharingViewController() : nullptr;
-    return share && share->isInRemoteControllingOther() && !helper->isKeloRemoteControlAlwaysShowToolbar();
+    if (!share)
+        return false;
+    // The annotation tools sit over the share: the divider draws with them.
+    KLAnnotationMgr* annotation = registry->getAnnotationMgrWithShareView(share->sharingVideo());
+    if (annotation && annotation->isAnnotating() && annotation->isAnnoToolWindowShowing())
+        return true;
+    return share->isInRemoteControllingOther() && !helper->isKeloRemoteControlAlwaysShowToolbar();
 }
 
 void KLSplitView::drawDividerInRect(ns::Rect rect)

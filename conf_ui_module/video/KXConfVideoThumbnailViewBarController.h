@@ -99,6 +99,21 @@ public:
     // The thumbnail list was shown or hidden in the main view.
     virtual void updateVideoListStatus() {}
 
+    // --- Sharing layouts (the strip's own share forms come with the strip) -----
+    // The window shows a share (share) while I send one or not (sending).
+    virtual void switch2Sharing(bool, bool) {}
+    virtual void onSharingStopped(bool) {}
+    // The window shows the videos instead of a received share.
+    virtual void onSwitchShowVideoWhenSharing(bool) {}
+    // The videos sit beside a share in the split view.
+    virtual void onSwitchIsShowedWithSplitView(bool) {}
+    virtual void onSwitch2WallView(bool) {}
+    // Video switched on or off in a share-only meeting.
+    virtual void onSharingOnlyVideoUpdated() {}
+    // The strip shows as a list: embedded in a meeting window (the floating
+    // form comes with the floating videos).
+    bool isListLayout() const { return isEmbed2MainWnd() || isEmbed2AuxWnd(); }
+
 private:
     bool isEmbeddedIn(ns::Window* window) const;
 

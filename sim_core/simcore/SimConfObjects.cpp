@@ -741,6 +741,11 @@ int SimConfStatus::GetLiveStreamChannels(std::vector<RnxLiveChannel>& channels)
     return 1;
 }
 
+void SimConfStatus::SetSharingLayoutMode(int8_t gallery, int32_t layoutMode)
+{
+    site_.record(44, "SetSharingLayoutMode", {int64_t(gallery), int64_t(layoutMode)});
+}
+
 int32_t SimConfStatus::GetAttendeeVideoMode()
 {
     return site_.answerInt(50, "GetAttendeeVideoMode", {}, 0);

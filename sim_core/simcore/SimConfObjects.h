@@ -179,6 +179,8 @@ public:
     int HasHostInMeeting() override;
     int32_t GetMeetingDuration() override;
     int32_t GetFollowLayoutFlags() override;
+    // Recorded with its two arguments.
+    void SetSharingLayoutMode(int8_t gallery, int32_t layoutMode) override;
     int32_t GetAttendeeVideoMode() override;
     int IsBandwidthLimitEnabled() override;
     // Default 0.

@@ -17,6 +17,15 @@ public:
     // The meeting window's, then the second window's.
     void destroyAllRenders() override;
 
+    // Sharing: the second window shows the first share, the meeting window a
+    // second one; my own video floats while the second window shows my
+    // sending; floating videos hide by the videos sent and the shares.
+    void switch2Sharing(bool share) override;
+    void onSendingSharingStopped() override;
+    int getFloatingSingleVideoID() const override;
+    bool isFloatingVideosAllDisabled() const override;
+    bool needReverseSwitchVideos() const override { return false; }
+
     bool shouldAutoEnterWallView() const { return shouldAutoEnterWallView_; }
 
 private:

@@ -16,4 +16,13 @@ public:
     void onConfReady() override;
     // The meeting window's.
     void destroyAllRenders() override;
+
+    // Sharing: the meeting window shows the share or the videos; the
+    // floating video is the registry's; floating videos hide for projector
+    // mode or silent mode.
+    void switch2Sharing(bool share) override;
+    void onSendingSharingStopped() override {}
+    int getFloatingSingleVideoID() const override;
+    bool isFloatingVideosAllDisabled() const override;
+    bool needReverseSwitchVideos() const override { return false; }
 };

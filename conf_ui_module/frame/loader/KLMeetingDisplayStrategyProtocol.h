@@ -15,4 +15,12 @@ public:
     virtual void onConfReady() = 0;
     // Leaving starts: no window draws video any more.
     virtual void destroyAllRenders() = 0;
+
+    // Sharing: which window shows a share, the floating video and whether
+    // floating videos show at all.
+    virtual void switch2Sharing(bool share) = 0;
+    virtual void onSendingSharingStopped() = 0;
+    virtual int getFloatingSingleVideoID() const = 0;
+    virtual bool isFloatingVideosAllDisabled() const = 0;
+    virtual bool needReverseSwitchVideos() const = 0;
 };

@@ -37,6 +37,7 @@
 #include "share/KLGliderMgr.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KLMeetingViewMenuMgr.h"
 #include "toolbar/KLShortcuts.h"
 #include "toolbar/KLStatusBarMenuMgr.h"
@@ -278,10 +279,9 @@ void KXConfUIMgr::initMainUI()
     auto main = makeMgr<KLMainUIMgr>();
     mainUIMgr_ = main;
     main->initUI();
-    // The received-share view comes with the share area; until then the
-    // annotation manager has no view.
     auto annotation = makeMgr<KLAnnotationMgr>();
-    annotation->initWithShareView(nullptr);
+    KXConfSharingMainViewController* sharing = main->sharingViewController();
+    annotation->initWithShareView(sharing ? sharing->sharingVideo() : nullptr);
     annotationMgrArray_.push_back(annotation);
     if (fitbarMgr_) {
         fitbarMgr_->addViewingFitBar(main->confWindow(), kFitBarViewing);

@@ -20,8 +20,11 @@
 #include <functional>
 #include <vector>
 
+#include "ns/Geometry.h"
+
 namespace ns {
 class Notification;
+class View;
 class Window;
 }
 
@@ -237,6 +240,52 @@ public:
     void webinarAttendeeCountShowChanged();
     // The second window, or null.
     static ns::Window* sharedAuxWindow();
+    // --- Sharing: the conference style's answers, the share's window, my share ------
+
+    // Forwarded unchanged to the conference style's action (NO, or nothing,
+    // without one).
+    void onAnotherSharingActived();
+    void onInitialSharingStopped();
+    void cancelLeavingMeetinAction();
+    void onFailed2StartSharing();
+    void cancelSelectingSharing();
+    void onStopSharing(bool leaving, bool leaveSharingOnly);
+    void onSharingSendingStarted();
+    bool shouldHideExitingBackgroundWindow() const;
+    bool respondsMeetingUIEvents() const;
+    bool shouldStartShareDirectly() const;
+    // The display strategy's, then the tooltip closes.
+    void onSendingSharingStopped();
+    // The display strategy's share or videos, the strip, the content after a
+    // share and the remote control.
+    void switch2Sharing(bool share);
+    void updateVideoOrShareMode();
+    // My share starts (the shown share is remembered in dual mode when
+    // several may share) or stops (the remembered share is resumed).
+    void startSendingShare();
+    void stopSendingShare();
+    // The share goes to the meeting window or, in dual mode, the second one.
+    void startReceivingShareWithUserId(uint32_t userId);
+    // NO while receiving; while sending YES only with my own windows shared.
+    bool isVideoMode() const;
+    // My own video while the meeting window shows videos and I send no
+    // share, else the active speaker.
+    int getFloatSingleVideoID() const;
+    // The annotation manager of a share view, or null.
+    KLAnnotationMgr* getAnnotationMgrWithShareView(ns::View* shareView) const;
+    // The annotation managers of the windows that show that user's share;
+    // none for my own id.
+    std::vector<KLAnnotationMgr*> getAnnotationMgrArrayWithShareSourceId(uint32_t userId) const;
+    // The first screen's top-left corner in screen coordinates; (0, 0)
+    // without a screen.
+    static ns::Point getScreenOriginInQuartz();
+    // Where the breakout broadcast dialog of that size goes (screen
+    // coordinates): below the sharing status window or the meeting window's
+    // top edge, else at the top centre of the screen, kept on the screen.
+    ns::Point getBOBroadCastingDlgPosition(ns::Size size) const;
+    // A desktop share with video sharing puts the video manager in projector
+    // mode (floating videos hidden); otherwise an automatic one ends.
+    void updateProjectModeForOptimizeScreenShare();
 
 private:
     void endOtherMeetingNotification();

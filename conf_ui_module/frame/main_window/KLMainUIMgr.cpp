@@ -76,7 +76,7 @@ void KLMainUIMgr::createConfWindow()
     if (parent)
         window->contentView()->addSubview(ns::protect(parent));
     auto sharing = ns::make<KXConfSharingMainViewController>();
-    sharing->init();
+    sharing->initWithParentView(parent);
     sharingViewController_ = sharing;
     createActiveVideoController(parent);
     confInfoViewController_ = ns::make<KXConfInfoViewController>();
@@ -147,7 +147,7 @@ void KLMainUIMgr::cleanup()
         }
     };
     release(activeVideoController_, [](auto& o) { o.cleanUp(); });
-    release(sharingViewController_, [](auto&) {});
+    release(sharingViewController_, [](auto& o) { o.cleanUp(); });
     release(confInfoViewController_, [](auto&) {});
     release(toolbarController_, [](auto& o) { o.cleanUp(); });
     release(mainViewController_, [](auto& o) { o.cleanUp(); });
@@ -278,11 +278,6 @@ void KLMainUIMgr::destroyAllRenders()
 void KLMainUIMgr::updateMainWindowContent()
 {
     with(mainViewController_, [](auto& c) { c.updateMainViewContents(); });
-}
-
-void KLMainUIMgr::onSplitViewDidResizeSubviews()
-{
-    with(activeVideoController_, [](auto& c) { c.relayoutUI(); });
 }
 
 void KLMainUIMgr::showTypeActiveVideo()

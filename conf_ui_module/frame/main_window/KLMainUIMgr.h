@@ -256,12 +256,88 @@ public:
     void setQuickStartMgr(ns::Ref<KLQuickStartMgr> mgr) { quickStartMgr_ = std::move(mgr); }
     // A view-only attendee's video and sharing layouts follow the host's.
     virtual void updateAttendeeVideoLayoutMode(int) {}
-    virtual void updateAttendeeSharingViewLayoutMode() {}
+    virtual void updateAttendeeSharingViewLayoutMode();
     // Settings changed in the main-window module.
-    virtual void switchSplitViewFromMenu() {}
-    virtual void relayoutUIForAlwaysShowToolBar() {}
+    virtual void switchSplitViewFromMenu();
+    virtual void relayoutUIForAlwaysShowToolBar();
     // The host's sharing layout reaches the attendees.
-    virtual void sendSharingLayoutModeToAttendee() {}
+    virtual void sendSharingLayoutModeToAttendee();
+
+    // --- Sharing layouts: a received share alone, the videos instead of it (with a
+    // --- button back), or both side by side in the split view; my own share ---------
+
+    // Side by side is possible: no companion mode, one monitor, somebody
+    // sends video and a share is received.
+    bool isAble2EnterSideBySideMode() const;
+    // Side by side is possible and wanted: the split setting, or for a
+    // view-only attendee following the host, the host's choice.
+    bool shouldShowSplitView() const;
+    bool shouldAttendeeFollowSharingViewSplitLayout() const;
+    bool shouldAttendeeFollowSharingViewSwitchLayout() const;
+    bool shouldAttendeeFollowSharingViewProjectLayout() const;
+    bool isAttendeeFollowingSharingViewSplitLayout() const { return isAttendeeFollowingSharingViewSplitLayout_; }
+    bool isAttendeeShouldLayoutWithSplitView() const { return isAttendeeShouldLayoutWithSplitView_; }
+    bool isAttendeeFollowingSharingViewSwitchLayout() const { return isAttendeeFollowingSharingViewSwitchLayout_; }
+    bool isAttendeeShouldSwitchToVideo() const { return isAttendeeShouldSwitchToVideo_; }
+    // The toolbar follows whether a share is shown.
+    void switch2Sharing(bool share);
+    // Shows the share (YES) or the videos (NO); nothing in minimal video or
+    // while meeting-window events are not answered.
+    void switchWindowVideo2Sharing(bool share);
+    // Between the share and the speaker view while a share is received.
+    void toggleShowVideoWhenSharing();
+    // Moves the share, the speaker and the gallery into the split view.
+    void showSharingAndVideoWithSplitView(bool byUser);
+    // Moves them back to the main view; the share alone is shown.
+    void showSharingAndVideoWithNormalView();
+    // The gallery's area inside the split view's video pane; the rectangle
+    // unchanged when the gallery is not there.
+    ns::Rect getWallViewInSplitModeRectWithRect(ns::Rect rect) const;
+    // I start or stop sending a share.
+    void startSendingShare();
+    void stopSendingShare();
+    // A share starts or stops arriving in this window.
+    void startReceivingShareWithUserId(uint32_t userId);
+    void stopReceivingShareWithUserId(uint32_t userId);
+    void stopCurrentReceivingShare();
+    void showTypeSharing();
+    void showTypeSharingWithUserId(uint32_t userId);
+    // A share ended (mine when fromSending).
+    void onSharingStopped(bool fromSending);
+    // What the window shows once a share is gone.
+    void switchContentFromSharing(bool showQuickStart);
+    // Somebody started or stopped video during a share.
+    void onVideoUserChanged();
+    // The share is on the second-monitor window.
+    void onSendingSharingStartedOnAuxWindow();
+    void onSendingSharingStoppedOnAuxWindow();
+    void onReceivingSharingStartedOnAuxWindow();
+    void onSharingStoppedOnAuxWindow();
+    // Closes the received share's annotation tools when they show.
+    void try2CloseAnnoToolWindow();
+    // The layout value the host sends: base 7 (split setting on), 13
+    // (receiving with the split setting off and the videos shown) or 5, with
+    // the floating-video bits (floatingType: -1 no floating videos, else the
+    // displaying-video type) and the projector bits.
+    static int32_t sharingLayoutMode(bool splitSetting, bool receivingShowingVideo, int floatingType, bool projector);
+
+    // --- Least forms of view-mode operations the sharing layouts use ----------------
+    bool isWallViewModeBeforeExiting() const { return isWallViewModeBeforeExiting_; }
+    void setIsWallViewModeBeforeExiting(bool before) { isWallViewModeBeforeExiting_ = before; }
+    bool isAble2EnterWallViewMode() const;
+    void switchWallViewAction();
+    void saveCurrentWallViewStatusThenExit();
+    void restorePreviousWallViewStatus();
+    void showTypeGalleryVideo();
+    void exitTypeGalleryVideo();
+    void startNormalViewMode();
+    void stopNormalViewMode();
+    void showQuickStart();
+    void hideQuickStart() {}
+    void showMinimalVideo(bool) {}
+    void toggleMinimalVideo();
+    void restoreMeetingMainWindowUserStatus();
+    void switch2NormalMeetingUI();
 
 private:
     void createMainViewController();
@@ -290,4 +366,9 @@ private:
     bool isFloatOnTop_ = false;
     bool showSidePanel_ = false;
     double sidePanelWidth_ = 0;
+    bool isWallViewModeBeforeExiting_ = false;
+    bool isAttendeeFollowingSharingViewSplitLayout_ = false;
+    bool isAttendeeShouldLayoutWithSplitView_ = false;
+    bool isAttendeeFollowingSharingViewSwitchLayout_ = false;
+    bool isAttendeeShouldSwitchToVideo_ = false;
 };

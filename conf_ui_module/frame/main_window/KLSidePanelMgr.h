@@ -10,4 +10,8 @@ class KLSidePanelMgr : public ns::Object {
 public:
     // The participants section's title (it shows the count).
     virtual void updateParticipantTitle() {}
+    // My share started or stopped; the content beside the panel changed.
+    virtual void sendingShareDidStarted() {}
+    virtual void sendingShareDidStopped() {}
+    virtual void relayoutSplitView() {}
 };

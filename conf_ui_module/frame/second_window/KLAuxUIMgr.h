@@ -6,6 +6,8 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 class KXConfSharingMainViewController;
 
 namespace ns {
@@ -38,9 +40,21 @@ public:
     // The second window draws no video of its own yet.
     virtual void destroyAllRenders() {}
 
+    // --- Sharing on the second window (its views come with the window) ------------
+    virtual void switchWindowVideo2Sharing(bool share) { isShowingSharing_ = share; }
+    bool isShowingSharing() const { return isShowingSharing_; }
+    // The second window's speaker shows my sending share.
+    virtual bool isCurrentActiveVideoInSendingSharing() const { return false; }
+    virtual void relayoutUI() {}
+    virtual void updateAuxViewMode() {}
+    virtual void switchMinimalVideoAction() {}
+    // Its received-share area shows that user's share.
+    virtual void startReceivingShareWithUserId(uint32_t userId);
+
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
     ns::Ref<ns::Window> auxWindow_;
+    bool isShowingSharing_ = false;
     bool isFullScreen_ = false;
     bool isShowingWallVideoWhenSendingSharing_ = false;
 };

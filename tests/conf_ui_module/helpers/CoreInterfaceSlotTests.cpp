@@ -208,6 +208,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxConfStatus, NeedShowAttendeeNumber, 28),
         RNX_EXPECTED_SLOT(IRnxConfStatus, HasHostInMeeting, 30),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetMeetingDuration, 31),
+        RNX_EXPECTED_SLOT(IRnxConfStatus, SetSharingLayoutMode, 44),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetFollowLayoutFlags, 46),
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetAttendeeVideoMode, 50),
         RNX_EXPECTED_SLOT(IRnxConfStatus, IsBandwidthLimitEnabled, 56),

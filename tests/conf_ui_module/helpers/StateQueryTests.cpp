@@ -773,12 +773,16 @@ TEST_F(WindowStateQueryTest, ThumbnailStripShowsOnlyWithOtherVideosToShow)
              setSending(true);
              share_->ownWindows = true;
              setDualMode(true);
+             // One other video on two monitors shows floating only beside a
+             // received share.
+             setReceiving(true);
              aux_->setIsShowingWallVideoWhenSendingSharing(true);
          },
          true},
         {"second window's gallery, not sending",
          [this] {
              setDualMode(true);
+             setReceiving(true);
              aux_->setIsShowingWallVideoWhenSendingSharing(true);
          },
          true},
@@ -792,6 +796,8 @@ TEST_F(WindowStateQueryTest, ThumbnailStripShowsOnlyWithOtherVideosToShow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core().clearAnswers();
+        // The other user sends video.
+        core().setAnswer("IRnxConfMgrAPI", 0, 126, 0);
         conf().user(kUser)->set(43, 0);
         share_->ownWindows = false;
         setDualMode(false);
