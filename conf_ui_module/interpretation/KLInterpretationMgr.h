@@ -8,4 +8,6 @@ class KLInterpretationMgr : public ns::Object {
 public:
     virtual void onHostChanged() {}
     virtual void cleanUp() {}
+    // Silent mode was entered or left.
+    virtual void onSwitchSilentMode() {}
 };

@@ -9,4 +9,6 @@ public:
     virtual void liveStreamStatusChanged(int) {}
     virtual void liveStreamStartTimeOut(int) {}
     virtual void cleanUp() {}
+    // The layout live streams show: 1 gallery, 0 the active speaker.
+    virtual void setLayoutMode(int) {}
 };

@@ -9,4 +9,8 @@ class KLQuickStartMgr : public ns::Object {
 public:
     virtual void updateUI() {}
     virtual void activeSpeakerChanged() {}
+    // The view modes show and hide the panel and lay it out again.
+    virtual void showQuickStart() {}
+    virtual void hideQuickStart() {}
+    virtual void relayoutUI() {}
 };

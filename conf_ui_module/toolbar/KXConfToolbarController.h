@@ -41,6 +41,19 @@ public:
     virtual void updateParticipantButton(bool) {}
     virtual void updateHost() {}
 
+    // --- View modes the toolbar mirrors, with the button container's refreshes
+    // (its buttons, tips and menus come with the toolbar) -----------------------------
+    virtual void onSwitchWallViewMode() {}
+    virtual void onSwitchMinimalVideoMode(bool) {}
+    virtual void onSwitchSilentMode(bool) {}
+    virtual void onSwitchVideoCompanionMode(bool) {}
+    virtual void hideAllTips() {}
+    virtual void closeAllMenu() {}
+    virtual void updateCameraButton() {}
+    virtual void updateKubiButton() {}
+    virtual void updateShowSelfView() {}
+    virtual void resetMeetingInfoTopic() {}
+
 private:
     bool toolbarHidden_ = false;
 };

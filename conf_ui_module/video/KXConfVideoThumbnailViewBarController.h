@@ -95,6 +95,15 @@ public:
     // The thumbnail list was shown or hidden in the main view.
     virtual void updateVideoListStatus() {}
 
+    // --- View modes of the meeting window ------------------------------------------
+    // The strip starts or stops showing its videos (speaker view only).
+    virtual void startShowingVideoList();
+    virtual void stopShowingVideoList();
+    // The gallery was entered (YES) or left: leaving refreshes the users first.
+    virtual void onSwitch2WallView(bool wall);
+    virtual void forceUpdateAllVideos(uint64_t reason);
+    virtual void destroyAllRenders();
+
 private:
     bool isEmbeddedIn(ns::Window* window) const;
 

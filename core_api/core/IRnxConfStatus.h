@@ -57,7 +57,9 @@ public:
     CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41)
     // Slot 42: non-zero when a change of host is not announced with a tip.
     virtual int IsHostChangeTipHidden() = 0;
-    CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
+    CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44)
+    // Slot 45: the host's video layout for attendees who follow it (1 gallery).
+    virtual int32_t GetHostVideoLayout() = 0;
     // Slot 46: the host's layout flags (16: the flag of 32 is valid; 32: floating
     // videos shown).
     virtual int32_t GetFollowLayoutFlags() = 0;

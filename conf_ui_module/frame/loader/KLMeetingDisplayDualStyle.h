@@ -17,6 +17,23 @@ public:
     // The meeting window's, then the second window's.
     void destroyAllRenders() override;
 
+    // --- View modes ---------------------------------------------------------------
+    void onActiveVideo(int) override {}
+    // Once per meeting after it became ready: the gallery when at least two
+    // other users send video.
+    void onOtherUserJoined() override;
+    void switchMinimalVideoAction() override;
+    void switchWallViewAction() override;
+    void onStartRecording() override {}
+    void onConfUserUpdated() override;
+    KLConfWallViewController* getWallViewController() const override;
+    KXConfVideoActiveFrameViewController* getActiveVideoMgr() const override;
+    bool isLegalCount4WallView(int count) const override { return count > 0; }
+    void switch2SilentMode(bool silent) override;
+    void forceUpdateAllVideos(unsigned long reason) override;
+    void onSwitch2VideoCompanionMode(bool on) override;
+    void resetTopic() override;
+
     bool shouldAutoEnterWallView() const { return shouldAutoEnterWallView_; }
 
 private:

@@ -81,6 +81,7 @@ void KXConfMainWindow::updateWindow2NormalWithTitle(const std::optional<std::str
     setTitle(title.value_or(""));
     setFrame(frame, true);
     redirectFullscreenButtonAction();
+    redirectVideoMinimizeButtonAction();
     if (delegate)
         delegate->setShouldRelayoutOnResize(true);
 }
@@ -103,6 +104,7 @@ void KXConfMainWindow::cleanUp()
     if (wndDelegate_)
         wndDelegate_->cleanUp();
     wndDelegate_.reset();
+    forgetMinimizeButtonAction();
     orderOut();
     removeChildWindows();
     close();
@@ -183,8 +185,7 @@ void KXConfMainWindow::toggleMeetingFullScreen()
 
 void KXConfMainWindow::onConfReady()
 {
-    // The minimise button's takeover needs the minimal-video mode of the
-    // main UI manager, which is not built yet.
+    redirectVideoMinimizeButtonAction();
     reloadTouchBar();
 }
 

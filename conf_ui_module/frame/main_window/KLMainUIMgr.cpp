@@ -12,6 +12,8 @@
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLConfMinimalVideoMgr.h"
+#include "video/KLConfWallViewController.h"
 #include "video/KLSplitViewOnMainViewController.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
@@ -78,6 +80,7 @@ void KLMainUIMgr::createConfWindow()
     auto sharing = ns::make<KXConfSharingMainViewController>();
     sharing->init();
     sharingViewController_ = sharing;
+    createViewModeRegions(parent);
     createActiveVideoController(parent);
     confInfoViewController_ = ns::make<KXConfInfoViewController>();
     toolbarController_ = ns::make<KXConfToolbarController>();
@@ -148,6 +151,7 @@ void KLMainUIMgr::cleanup()
     };
     release(activeVideoController_, [](auto& o) { o.cleanUp(); });
     release(sharingViewController_, [](auto&) {});
+    releaseViewModeRegions();
     release(confInfoViewController_, [](auto&) {});
     release(toolbarController_, [](auto& o) { o.cleanUp(); });
     release(mainViewController_, [](auto& o) { o.cleanUp(); });
@@ -218,6 +222,9 @@ bool KLMainUIMgr::isAble2BringMainWindowFront() const
 
 void KLMainUIMgr::bringWindowToFront()
 {
+    auto protect = ns::protect(this);
+    if (isMinimalVideoMode_)
+        exitMinimalViewMode();
     if (!isAble2BringMainWindowFront())
         return;
     confWindow_->orderFrontRegardless();
@@ -235,6 +242,7 @@ void KLMainUIMgr::onConfReady()
     if (!isWallViewMode_ && isWindowShowingVideo_)
         windowContentType_ = kContentActiveVideo;
     with(activeVideoController_, [](auto& c) { c.startActiveVideo(); });
+    chooseViewModeOnConfReady();
     startMonitorSystem();
 }
 
@@ -268,11 +276,15 @@ void KLMainUIMgr::relayoutForNormalWindowsResized()
 void KLMainUIMgr::forceUpdateAllVideos(uint64_t reason)
 {
     with(activeVideoController_, [reason](auto& c) { c.forceUpdateAllVideos(reason); });
+    with(wallViewController_, [reason](auto& c) { c.forceUpdateAllVideos(reason); });
+    with(minimalVideoMgr_, [reason](auto& c) { c.forceUpdateAllVideos(reason); });
 }
 
 void KLMainUIMgr::destroyAllRenders()
 {
     with(activeVideoController_, [](auto& c) { c.destroyAllRenders(); });
+    with(wallViewController_, [](auto& c) { c.destroyAllRenders(); });
+    with(minimalVideoMgr_, [](auto& c) { c.destroyAllRenders(); });
 }
 
 void KLMainUIMgr::updateMainWindowContent()
@@ -312,6 +324,11 @@ bool KLMainUIMgr::isShowSharingWithSplitView() const
 
 void KLMainUIMgr::toggleFullScreen()
 {
+    // Leaving is never refused: minimal video leaves full screen after its
+    // flag is already on.
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (!isFullScreen_ && (!registry || !registry->isConfReady() || !isAble2EnterFullscreen()))
+        return;
     if (auto helper = fullscreenMgr_)
         helper->toggleFullScreen();
 }
@@ -369,6 +386,9 @@ void KLMainUIMgr::windowWillMiniaturize()
 
 void KLMainUIMgr::windowDidDeminiaturize()
 {
+    auto protect = ns::protect(this);
+    if (isMinimalVideoMode_)
+        toggleMinimalVideo();
     if (auto window = confWindow_)
         window->updateWindowLevel();
 }

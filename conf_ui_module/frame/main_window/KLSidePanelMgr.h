@@ -10,4 +10,7 @@ class KLSidePanelMgr : public ns::Object {
 public:
     // The participants section's title (it shows the count).
     virtual void updateParticipantTitle() {}
+    // The view modes: the split beside the content, the divider's drag view.
+    virtual void relayoutSplitView() {}
+    virtual void hideDraggingView() {}
 };

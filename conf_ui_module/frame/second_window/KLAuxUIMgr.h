@@ -6,7 +6,10 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
 class KXConfSharingMainViewController;
+class KXConfVideoActiveFrameViewController;
 
 class KLAuxUIMgr : public ns::Object {
 public:
@@ -29,6 +32,20 @@ public:
     virtual void cleanup() {}
     // The second window draws no video of its own yet.
     virtual void destroyAllRenders() {}
+
+    // --- View modes the dual display strategy passes on (each is written to the
+    // log under "KLAuxUIMgr" until the second window is built) ---------------------
+    virtual void toggleFullScreen();
+    virtual void switchMinimalVideoAction();
+    virtual void switch2SilentModeAction(bool silent);
+    virtual void onConfUserUpdated();
+    virtual void forceUpdateAllVideos(uint64_t reason);
+    virtual void onSwitch2VideoCompanionMode(bool on);
+    virtual void resetTopic();
+    // The second window is on screen; NO until it is built.
+    virtual bool isWindowVisible() const { return false; }
+    // The second window's active-speaker frame; none until it is built.
+    KXConfVideoActiveFrameViewController* activeVideoController() const { return nullptr; }
 
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
