@@ -74,6 +74,9 @@ public:
                                    const std::string& content, const std::optional<std::string>& okString,
                                    const std::optional<std::string>& cancelString);
     KXAlert* commonAlert() const { return commonAlert_.get(); }
+    // Silent mode closes the plain notices (the one-button and the general
+    // alert): nothing in the meeting window is there to act on them.
+    void closeAllAlertForSilentMode();
     KXAlert* closeOtherMeetingAlert() const { return closeOtherMeetingAlert_.get(); }
     KXAlert* signToJoinAlert() const { return signToJoinAlert_.get(); }
 

@@ -22,3 +22,11 @@ void KXAlertManager::showCommonAlertWithUserId(uint32_t, int type, const std::op
         commonAlert_->addButton(*cancelString, KXAlert::kSecondButtonTag, false);
     commonAlert_->showAlert();
 }
+
+void KXAlertManager::closeAllAlertForSilentMode()
+{
+    for (auto* alert : {&normalAlert_, &commonAlert_}) {
+        if (auto held = std::move(*alert))
+            held->cleanUp();
+    }
+}

@@ -10,4 +10,7 @@ public:
     virtual void cleanUp() {}
     // Silent mode was entered or left.
     virtual void onSwitchSilentMode() {}
+    // The meeting window entered or left full screen.
+    virtual void mainWindowDidEnterFullScreen() {}
+    virtual void mainWindowDidExitFullScreen() {}
 };

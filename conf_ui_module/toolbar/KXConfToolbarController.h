@@ -8,6 +8,11 @@
 #include "frame/layout/KXViewController.h"
 
 #include <cstdint>
+#include <string>
+
+namespace ns {
+class Screen;
+}
 
 class KXConfToolbarController : public KXViewController {
 public:
@@ -53,6 +58,14 @@ public:
     virtual void updateKubiButton() {}
     virtual void updateShowSelfView() {}
     virtual void resetMeetingInfoTopic() {}
+    // The meeting window enters and leaves full screen.
+    virtual void windowWillEnterFullScreen() {}
+    virtual void windowDidEnterFullScreen() {}
+    virtual void windowWillExitFullScreen() {}
+    virtual void windowDidExitFullScreen() {}
+    // The tips manager's notices on a screen (the tips come with the toolbar).
+    virtual void showWithTip(const std::string&, const std::string& /*fontName*/, double /*fontSize*/, ns::Screen*) {}
+    virtual void closeTipWithString(const std::string&) {}
 
 private:
     bool toolbarHidden_ = false;

@@ -5,7 +5,7 @@
 // window's screen, at the floating level, ordered out);
 // showMinimalVideo / hideMinimalVideo bring it forward or order it out. The
 // video and mini toolbar inside it come with the minimal-video window's own
-// views. The owner calls cleanup before releasing it. Main thread only.
+// views, so the refreshes the meeting's events ask for change nothing yet. The owner calls cleanup before releasing it. Main thread only.
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
@@ -40,6 +40,13 @@ public:
     // of its own yet.
     virtual void forceUpdateAllVideos(uint64_t) {}
     virtual void destroyAllRenders() {}
+    // What the meeting's events refresh in the window: a user's video, the
+    // speaker shown and named, my video button, the mini bar's visibility.
+    virtual void updateVideoWithId(uint32_t, int) {}
+    virtual void updateMinimalVideoUser() {}
+    virtual void activeSpeakerChanged() {}
+    virtual void updateVideo() {}
+    virtual void updateMinibarShowing(bool) {}
 
 private:
     ns::Ref<ns::Window> window_;

@@ -5,12 +5,14 @@
 // layout and, for silent mode, the features that close or refresh.
 #include "frame/loader/KXConfUIMgr.h"
 
+#include "alerts/KXAlertManager.h"
 #include "frame/loader/KLConfStyleActionProtocol.h"
 #include "frame/loader/KLConfStyleHelper.h"
 #include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/second_window/KLCompanionMgr.h"
+#include "interpretation/KLClosedCaptionMgr.h"
 #include "interpretation/KLInterpretationMgr.h"
 #include "participants/KLSilentModeHelper.h"
 #include "qa_poll/KLQAUIMgr.h"
@@ -131,7 +133,11 @@ void KXConfUIMgr::switchSilentModeUI()
     if (silent) {
         if (auto qa = qaMgr_)
             qa->closeQAWindow();
+        if (auto captions = closedCaptionMgr_)
+            captions->closeAllWindow();
         PollsWindowMgr::sharedInstance()->closeAllPollWindow();
+        if (auto alerts = alertManager_)
+            alerts->closeAllAlertForSilentMode();
     } else if (auto bandwidth = bandWidthLimitMgr_) {
         bandwidth->updateBandWidthLimitStatus();
     }

@@ -6,7 +6,11 @@
 #include "frame/loader/KXConfFullscreenWindowMgr.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLSidePanelMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "interpretation/KLInterpretationMgr.h"
+#include "participants/KXHCWindowController.h"
 #include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KXConfSharingMainViewController.h"
@@ -21,6 +25,7 @@
 
 #include "KCommonUI/KLBackgroundView.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/Perform.h"
 #include "ns/Screen.h"
 #include "ns/View.h"
@@ -43,6 +48,10 @@ constexpr int kBridgeSubTypeExitFullScreen = 11;
 constexpr int kFitBarReceiveShare = 2;
 constexpr int kFitBarReceiveAudio = 3;
 constexpr double kBytesPerGB = 1000000000.0;
+// The notice shown on the screen while the meeting window is in full screen.
+constexpr const char* kFullScreenTip = "Press ESC or double-click to exit full screen mode";
+constexpr const char* kFullScreenTipFont = "Lucida Grande";
+constexpr double kFullScreenTipFontSize = 22;
 
 // Runs step on the object when it is there, keeping it alive for the call.
 template <class T, class F>
@@ -341,8 +350,11 @@ void KLMainUIMgr::exitFullScreen()
 
 void KLMainUIMgr::windowWillEnterFullScreen()
 {
+    auto protect = ns::protect(this);
     if (confWindow_)
         confWindow_->resetWindowLevel();
+    with(toolbarController_, [](auto& c) { c.windowWillEnterFullScreen(); });
+    with(sidePanelMgr_, [](auto& c) { c.windowWillEnterFullScreen(); });
     if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
         data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeEnterFullScreen, ns::Value());
 }
@@ -351,11 +363,53 @@ void KLMainUIMgr::windowDidEnterFullScreen()
 {
     auto protect = ns::protect(this);
     isFullScreen_ = true;
+    with(sidePanelMgr_, [](auto& c) { c.windowDidEnterFullScreen(); });
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     if (!registry)
         return;
     registry->relayoutUI();
+    with(toolbarController_, [](auto& c) { c.windowDidEnterFullScreen(); });
     registry->windowDidEnterFullScreen();
+    updateParticipantsForFullScreen();
+    moveCaptionsForFullScreen(true);
+    with(toolbarController_, [this](auto& c) {
+        c.showWithTip(KXBundleHelper::localizedString(kFullScreenTip), kFullScreenTipFont, kFullScreenTipFontSize,
+                      getWindowScreen().get());
+    });
+    sendSharingLayoutModeToAttendee();
+}
+
+void KLMainUIMgr::windowWillExitFullScreen()
+{
+    with(toolbarController_, [](auto& c) { c.windowWillExitFullScreen(); });
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto captions = ns::protect(registry ? registry->closedCaptionMgr() : nullptr))
+        captions->updateCCRecvWndPosition();
+}
+
+void KLMainUIMgr::updateParticipantsForFullScreen()
+{
+    if (plistMgr_ && plistMgr_->isPlistViewShowing())
+        with(plistMgr_, [](auto& c) { c.updateUI(); });
+}
+
+void KLMainUIMgr::moveCaptionsForFullScreen(bool entered)
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    auto captions = ns::protect(registry ? registry->closedCaptionMgr() : nullptr);
+    auto interpretation = ns::protect(registry ? registry->interpretationMgr() : nullptr);
+    // Leaving, the captions moved when the window was about to leave.
+    if (!entered) {
+        if (interpretation)
+            interpretation->mainWindowDidExitFullScreen();
+        return;
+    }
+    if (captions)
+        captions->updateCCRecvWndPosition();
+    if (interpretation)
+        interpretation->mainWindowDidEnterFullScreen();
+    if (captions)
+        captions->updateCCRecvWndPosition();
 }
 
 void KLMainUIMgr::windowDidExitFullScreen()
@@ -364,18 +418,25 @@ void KLMainUIMgr::windowDidExitFullScreen()
     isFullScreen_ = false;
     if (confWindow_)
         confWindow_->updateWindowLevel();
+    with(sidePanelMgr_, [](auto& c) { c.windowDidExitFullScreen(); });
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     if (!registry)
         return;
-    registry->relayoutUI();
     registry->windowDidExitFullScreen();
+    registry->relayoutUI();
+    with(toolbarController_, [](auto& c) { c.windowDidExitFullScreen(); });
+    moveCaptionsForFullScreen(false);
+    updateParticipantsForFullScreen();
+    with(toolbarController_,
+         [](auto& c) { c.closeTipWithString(KXBundleHelper::localizedString(kFullScreenTip)); });
     // The main-window module hears of it unless the second window stays in
     // full screen.
     KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
-    if (aux && aux->isFullScreen())
-        return;
-    if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
-        data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeExitFullScreen, ns::Value());
+    if (!(aux && aux->isFullScreen())) {
+        if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
+            data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeExitFullScreen, ns::Value());
+    }
+    sendSharingLayoutModeToAttendee();
 }
 
 void KLMainUIMgr::windowWillMiniaturize()

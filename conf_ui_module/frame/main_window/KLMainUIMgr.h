@@ -142,7 +142,7 @@ public:
     void exitFullScreen();
     void windowWillEnterFullScreen();
     void windowDidEnterFullScreen();
-    void windowWillExitFullScreen() {}
+    void windowWillExitFullScreen();
     void windowDidExitFullScreen();
     void windowWillMove();
     // After a move the window is enlarged in place (top edge kept) to the
@@ -326,6 +326,10 @@ public:
     void releaseViewModeRegions();
     // Stops showing a received share in the window (with the sharing layouts).
     void stopCurrentReceivingShare();
+    // Full screen entered or left: the participants list and the captions
+    // and interpretation windows follow.
+    void updateParticipantsForFullScreen();
+    void moveCaptionsForFullScreen(bool entered);
 
 private:
     void createMainViewController();

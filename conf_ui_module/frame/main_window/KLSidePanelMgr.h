@@ -13,4 +13,8 @@ public:
     // The view modes: the split beside the content, the divider's drag view.
     virtual void relayoutSplitView() {}
     virtual void hideDraggingView() {}
+    // The meeting window enters and leaves full screen.
+    virtual void windowWillEnterFullScreen() {}
+    virtual void windowDidEnterFullScreen() {}
+    virtual void windowDidExitFullScreen() {}
 };

@@ -11,11 +11,16 @@
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLUserMeetingPreferences.h"
+#include "frame/main_window/KLSidePanelMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "frame/second_window/KLCompanionViewController.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "interpretation/KLInterpretationMgr.h"
+#include "participants/KXHCWindowController.h"
 #include "participants/KLSilentModeHelper.h"
 #include "recording/KLLiveStreamMgr.h"
 #include "share/KLShareMgr.h"
+#include "toolbar/KLQuickStartMgr.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
@@ -67,6 +72,75 @@ class ModeRecord : public KLRecordMgr {
 public:
     explicit ModeRecord(ModeCalls& out) : out_(out) {}
     void setRecordContent(int content) override { out_.calls.push_back("record " + std::to_string(content)); }
+
+private:
+    ModeCalls& out_;
+};
+
+// What the regions that follow full screen are told, in order.
+class FullScreenToolbar : public KXConfToolbarController {
+public:
+    explicit FullScreenToolbar(ModeCalls& out) : out_(out) {}
+    void windowWillEnterFullScreen() override { out_.calls.push_back("toolbar will enter"); }
+    void windowDidEnterFullScreen() override { out_.calls.push_back("toolbar did enter"); }
+    void windowWillExitFullScreen() override { out_.calls.push_back("toolbar will exit"); }
+    void windowDidExitFullScreen() override { out_.calls.push_back("toolbar did exit"); }
+    void showWithTip(const std::string& tip, const std::string& font, double size, ns::Screen* screen) override
+    {
+        out_.calls.push_back("tip " + tip + " / " + font + " " + std::to_string(int(size)) +
+                             (screen ? " on screen" : ""));
+    }
+    void closeTipWithString(const std::string& tip) override { out_.calls.push_back("close tip " + tip); }
+
+private:
+    ModeCalls& out_;
+};
+
+class FullScreenSidePanel : public KLSidePanelMgr {
+public:
+    explicit FullScreenSidePanel(ModeCalls& out) : out_(out) {}
+    void windowWillEnterFullScreen() override { out_.calls.push_back("side will enter"); }
+    void windowDidEnterFullScreen() override { out_.calls.push_back("side did enter"); }
+    void windowDidExitFullScreen() override { out_.calls.push_back("side did exit"); }
+
+private:
+    ModeCalls& out_;
+};
+
+class FullScreenPlist : public KXHCWindowController {
+public:
+    explicit FullScreenPlist(ModeCalls& out) : out_(out) {}
+    bool isPlistViewShowing() const override { return true; }
+    void updateUI() override { out_.calls.push_back("plist"); }
+
+private:
+    ModeCalls& out_;
+};
+
+class FullScreenCaptions : public KLClosedCaptionMgr {
+public:
+    explicit FullScreenCaptions(ModeCalls& out) : out_(out) {}
+    void updateCCRecvWndPosition() override { out_.calls.push_back("captions"); }
+
+private:
+    ModeCalls& out_;
+};
+
+class FullScreenInterpretation : public KLInterpretationMgr {
+public:
+    explicit FullScreenInterpretation(ModeCalls& out) : out_(out) {}
+    void mainWindowDidEnterFullScreen() override { out_.calls.push_back("interpretation enter"); }
+    void mainWindowDidExitFullScreen() override { out_.calls.push_back("interpretation exit"); }
+
+private:
+    ModeCalls& out_;
+};
+
+class ModeQuickStart : public KLQuickStartMgr {
+public:
+    explicit ModeQuickStart(ModeCalls& out) : out_(out) {}
+    void showQuickStart() override { out_.calls.push_back("quick start shown"); }
+    void hideQuickStart() override { out_.calls.push_back("quick start hidden"); }
 
 private:
     ModeCalls& out_;
@@ -399,10 +473,13 @@ TEST_F(ViewModeTest, SilentModeShowsTheWaitingViewAndRestoresTheGallery)
     toggleFullScreen();
     ASSERT_TRUE(main()->isFullScreen());
 
+    registry()->alertManager()->showNormalAlertWithString("A notice");
     setSilent(true);
     registry()->switchSilentModeUI();
     runFor(2);
     EXPECT_TRUE(main()->isWindowShowSilentMode());
+    // Nothing is left open to act on in the waiting room.
+    EXPECT_EQ(registry()->alertManager()->normalAlert(), nullptr);
     ns::View* waiting = registry()->silentModeHelper()->silentView();
     ASSERT_NE(waiting, nullptr);
     EXPECT_FALSE(waiting->isHidden());
@@ -495,6 +572,55 @@ TEST_F(ViewModeTest, FullScreenNeedsAReadyMeetingAndRemembersTheUsersChoice)
     main()->restoreMeetingMainWindowUserStatus();
     runFor(2);
     EXPECT_TRUE(main()->isFullScreen());
+}
+
+TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
+{
+    startModes();
+    main()->setToolbarController(ns::make<FullScreenToolbar>(modes));
+    main()->setSidePanelMgr(ns::make<FullScreenSidePanel>(modes));
+    main()->setPlistMgr(ns::make<FullScreenPlist>(modes));
+    registry()->setClosedCaptionMgr(ns::make<FullScreenCaptions>(modes));
+    registry()->setInterpretationMgr(ns::make<FullScreenInterpretation>(modes));
+    const std::string tip = "Press ESC or double-click to exit full screen mode";
+
+    toggleFullScreen();
+    ASSERT_TRUE(main()->isFullScreen());
+    EXPECT_EQ(modes.calls,
+              (std::vector<std::string>{"toolbar will enter", "side will enter", "side did enter",
+                                        // The registry's relayout.
+                                        "record 0", "toolbar did enter", "plist", "captions",
+                                        "interpretation enter", "captions",
+                                        "tip " + tip + " / Lucida Grande 22 on screen"}));
+    modes.calls.clear();
+    toggleFullScreen();
+    ASSERT_FALSE(main()->isFullScreen());
+    EXPECT_EQ(modes.calls, (std::vector<std::string>{"toolbar will exit", "captions", "side did exit", "record 0",
+                                                     "toolbar did exit", "interpretation exit", "plist",
+                                                     "close tip " + tip}));
+}
+
+TEST_F(ViewModeTest, QuickStartTakesTheContentUntilTheVideosReturn)
+{
+    startModes();
+    main()->setQuickStartMgr(ns::make<ModeQuickStart>(modes));
+    main()->showContentQuickStart();
+    EXPECT_TRUE(main()->isWindowShowQuickStart());
+    EXPECT_FALSE(speakerShown());
+    // No gallery over quick start; shown once only.
+    EXPECT_FALSE(main()->isAble2EnterWallViewMode());
+    main()->showQuickStart();
+    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "quick start shown"), 1);
+
+    main()->showContentVideo();
+    EXPECT_TRUE(main()->isWindowShowingActiveVideo());
+    EXPECT_TRUE(speakerShown());
+    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "quick start hidden"), 1);
+
+    // A view-only attendee gets no quick start.
+    setViewOnly(true);
+    main()->showQuickStart();
+    EXPECT_TRUE(main()->isWindowShowingActiveVideo());
 }
 
 TEST_F(ViewModeTest, FloatOnTopRaisesTheWindowOutsideFullScreen)
