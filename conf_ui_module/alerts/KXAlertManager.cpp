@@ -182,7 +182,7 @@ void KXAlertManager::closeAlert(Kind kind)
 
 void KXAlertManager::cleanUp()
 {
-    for (auto* alert : {&normalAlert_, &closeOtherMeetingAlert_, &signToJoinAlert_}) {
+    for (auto* alert : {&normalAlert_, &closeOtherMeetingAlert_, &signToJoinAlert_, &commonAlert_}) {
         if (auto held = std::move(*alert))
             held->cleanUp();
     }

@@ -12,6 +12,7 @@
 #include "KCommonUI/KXAlert.h"
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,6 +66,17 @@ public:
     void closeAlert(Kind kind);
 
     KXAlert* normalAlert() const { return normalAlert_.get(); }
+
+    // --- The general alert (refusals of the view modes) -----------------------------
+    // The alert of that type with the content, an optional title and the
+    // given buttons (none for nil); a new one replaces the one showing.
+    void showCommonAlertWithUserId(uint32_t userId, int type, const std::optional<std::string>& title,
+                                   const std::string& content, const std::optional<std::string>& okString,
+                                   const std::optional<std::string>& cancelString);
+    KXAlert* commonAlert() const { return commonAlert_.get(); }
+    // Silent mode closes the plain notices (the one-button and the general
+    // alert): nothing in the meeting window is there to act on them.
+    void closeAllAlertForSilentMode();
     KXAlert* closeOtherMeetingAlert() const { return closeOtherMeetingAlert_.get(); }
     KXAlert* signToJoinAlert() const { return signToJoinAlert_.get(); }
 
@@ -89,5 +101,6 @@ private:
     ns::Ref<KXAlert> normalAlert_;
     ns::Ref<KXAlert> closeOtherMeetingAlert_;
     ns::Ref<KXAlert> signToJoinAlert_;
+    ns::Ref<KXAlert> commonAlert_;
     std::map<Kind, ns::Ref<ns::Alert>> alerts_;
 };

@@ -8,4 +8,9 @@ class KLInterpretationMgr : public ns::Object {
 public:
     virtual void onHostChanged() {}
     virtual void cleanUp() {}
+    // Silent mode was entered or left.
+    virtual void onSwitchSilentMode() {}
+    // The meeting window entered or left full screen.
+    virtual void mainWindowDidEnterFullScreen() {}
+    virtual void mainWindowDidExitFullScreen() {}
 };

@@ -6,6 +6,10 @@
 
 #include "ns/Object.h"
 
+namespace ns {
+class View;
+}
+
 class KLSilentModeHelper : public ns::Object {
 public:
     // The menu types of a participant.
@@ -24,7 +28,19 @@ public:
     // Refreshes the waiting view.
     virtual void updateSilentUI() {}
 
+    // --- The silent-mode (waiting) view in the meeting window (what it shows
+    // comes with the waiting room) -------------------------------------------------
+    // Creates the view inside the parent, hidden, filling it.
+    void createViewWithParentView(ns::View* parent);
+    virtual void showSilentModeView();
+    virtual void hideSilentModeView();
+    ns::View* silentView() const { return silentView_.get(); }
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
-    virtual void cleanUp() {}
+    // Removes the silent-mode view.
+    virtual void cleanUp();
+
+private:
+    ns::Ref<ns::View> silentView_;
 };

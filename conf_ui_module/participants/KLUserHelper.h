@@ -14,4 +14,12 @@ public:
     // My user's host and co-host flags (user slots 37, 38); NO without it.
     static bool amIHost();
     static bool amICoHost();
+
+    // --- Counts over the listed users (outside a breakout session, users in
+    // breakout rooms are not counted); 0 and zero counts without a list ----------
+    // The total; the users sending video and those without.
+    static int getAllUserCount(int& sendingVideo, int& noVideo);
+    // The total; co-hosts, users held in the waiting room and temporary
+    // talkers (none are told apart yet: 0).
+    static int getAllUserCount(int& coHost, int& waiting, int& tempTalk);
 };

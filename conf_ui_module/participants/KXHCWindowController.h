@@ -40,6 +40,8 @@ public:
     virtual void viewOnlyTelephoneUserCountChanged() {}
     // Its window is visible or the list is docked in the side panel.
     virtual bool isPlistViewShowing() const { return false; }
+    // The meeting window entered or left full screen: the docked list follows.
+    virtual void updateUI() {}
 
     virtual void cleanUp() {}
 };

@@ -25,4 +25,6 @@ public:
     std::optional<std::vector<std::string>> getLiveOnChannelKeys() const;
     // The name of the first channel with that key and a name; none otherwise.
     std::optional<std::string> getChannelNameForChannelKey(const std::string& key) const;
+    // The layout live streams show: 1 gallery, 0 the active speaker.
+    virtual void setLayoutMode(int) {}
 };

@@ -26,4 +26,7 @@ public:
     // What the recording shows; 0 clears it.
     virtual void setRecordContent(int) {}
     virtual void cleanUp() {}
+    // The recording interface's local recording status (1 while recording on
+    // this computer); -1 without the interface.
+    int32_t getLocalRecordStatus() const;
 };

@@ -29,6 +29,9 @@ public:
     KLFitBar* getSharingFitBar(ns::Window* window) const;
     // Forgets every bar.
     void cleanUp();
+    // Minimal video was left: the bars' status windows may show again (what
+    // the bars show comes with sharing).
+    virtual void try2ShowAllStatusWnd() {}
 
 private:
     std::vector<ns::Ref<KLFitBar>> bars_;

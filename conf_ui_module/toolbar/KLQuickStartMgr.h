@@ -16,6 +16,10 @@ public:
     void setView(ns::Ref<ns::View> view) { view_ = std::move(view); }
     virtual void updateUI() {}
     virtual void activeSpeakerChanged() {}
+    // The view modes show and hide the panel and lay it out again.
+    virtual void showQuickStart() {}
+    virtual void hideQuickStart() {}
+    virtual void relayoutUI() {}
 
 private:
     ns::Ref<ns::View> view_;

@@ -8,6 +8,11 @@
 #include "frame/layout/KXViewController.h"
 
 #include <cstdint>
+#include <string>
+
+namespace ns {
+class Screen;
+}
 
 class KXConfToolbarController : public KXViewController {
 public:
@@ -72,6 +77,25 @@ public:
     // The gallery was switched on or off.
     virtual void onSwitchWallViewMode() {}
 
+    // --- View modes the toolbar mirrors, with the button container's refreshes
+    // (its buttons, tips and menus come with the toolbar) -----------------------------
+    virtual void onSwitchMinimalVideoMode(bool) {}
+    virtual void onSwitchSilentMode(bool) {}
+    virtual void onSwitchVideoCompanionMode(bool) {}
+    virtual void hideAllTips() {}
+    virtual void closeAllMenu() {}
+    virtual void updateCameraButton() {}
+    virtual void updateKubiButton() {}
+    virtual void updateShowSelfView() {}
+    virtual void resetMeetingInfoTopic() {}
+    // The meeting window enters and leaves full screen.
+    virtual void windowWillEnterFullScreen() {}
+    virtual void windowDidEnterFullScreen() {}
+    virtual void windowWillExitFullScreen() {}
+    virtual void windowDidExitFullScreen() {}
+    // The tips manager's notices on a screen (the tips come with the toolbar).
+    virtual void showWithTip(const std::string&, const std::string& /*fontName*/, double /*fontSize*/, ns::Screen*) {}
+    virtual void closeTipWithString(const std::string&) {}
 
 private:
     bool toolbarHidden_ = false;

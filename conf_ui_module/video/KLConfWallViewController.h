@@ -12,6 +12,7 @@
 
 namespace ns {
 class Notification;
+class View;
 class Window;
 }
 
@@ -27,5 +28,32 @@ public:
     virtual void updateWallViewAfterDelay() {}
     virtual void updateWallViewTopCount(bool) {}
     virtual void onActiveAudioForWallView(const ns::Notification&) {}
-    virtual bool isWallViewMode() const { return false; }
+    virtual bool isWallViewMode() const;
+
+    // --- The gallery shown and hidden by the view modes (its pages and videos
+    // come with the gallery view) --------------------------------------------------
+    // Creates the gallery's view in the parent, hidden.
+    void initWithParentView(ns::View* parent);
+    void cleanUp() override;
+    // Shows / hides the gallery's view, with the video locked around it.
+    virtual void startWallViewVideo();
+    virtual void stopWallViewVideo();
+    // The user's gallery preference, kept by the meeting core's video
+    // interface; NO and nothing without it.
+    virtual bool isShowVideoAsWallView() const;
+    virtual void setShowVideoAsWallView(bool wall);
+    void lockVideo() { ++videoLocks_; }
+    void unlockVideo()
+    {
+        if (videoLocks_ > 0)
+            --videoLocks_;
+    }
+    bool isVideoLocked() const { return videoLocks_ > 0; }
+    // The gallery's view follows the layout manager's rectangle.
+    void relayoutUI() override;
+    virtual void forceUpdateAllVideos(uint64_t) {}
+    virtual void destroyAllRenders() {}
+
+private:
+    int videoLocks_ = 0;
 };

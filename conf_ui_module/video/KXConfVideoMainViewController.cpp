@@ -2,6 +2,7 @@
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
@@ -42,7 +43,18 @@ void KXConfVideoMainViewController::createView()
 
 void KXConfVideoMainViewController::updateWhenUserVideoStatusChanged()
 {
+    auto protect = ns::protect(this);
+    const int others = KXConfHelper::sharedConfHelper()->getVideoUserListCountWithoutMyself();
     updateMainViewContents();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLMeetingDisplayStrategyProtocol* strategy = registry ? registry->displayStyle() : nullptr;
+    if (!strategy)
+        return;
+    strategy->onConfUserUpdated();
+    // The strategy may have gone with the registry meanwhile.
+    strategy = KXConfUIMgr::sharedUIMgr() ? KXConfUIMgr::sharedUIMgr()->displayStyle() : nullptr;
+    if (strategy && others >= 1)
+        strategy->onOtherUserJoined();
 }
 
 void KXConfVideoMainViewController::updateMainViewContents()

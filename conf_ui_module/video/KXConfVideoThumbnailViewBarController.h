@@ -107,12 +107,19 @@ public:
     virtual void onSwitchShowVideoWhenSharing(bool) {}
     // The videos sit beside a share in the split view.
     virtual void onSwitchIsShowedWithSplitView(bool) {}
-    virtual void onSwitch2WallView(bool) {}
     // Video switched on or off in a share-only meeting.
     virtual void onSharingOnlyVideoUpdated() {}
     // The strip shows as a list: embedded in a meeting window (the floating
     // form comes with the floating videos).
     bool isListLayout() const { return isEmbed2MainWnd() || isEmbed2AuxWnd(); }
+    // --- View modes of the meeting window ------------------------------------------
+    // The strip starts or stops showing its videos (speaker view only).
+    virtual void startShowingVideoList();
+    virtual void stopShowingVideoList();
+    // The gallery was entered (YES) or left: leaving refreshes the users first.
+    virtual void onSwitch2WallView(bool wall);
+    virtual void forceUpdateAllVideos(uint64_t reason);
+    virtual void destroyAllRenders();
 
 private:
     bool isEmbeddedIn(ns::Window* window) const;

@@ -76,7 +76,8 @@ public:
     // Slot 44: the host sends its sharing layout to the attendees (gallery
     // flag, layout bits as slot 46 reads them back).
     virtual void SetSharingLayoutMode(int8_t gallery, int32_t layoutMode) = 0;
-    CV_RESERVED_SLOT(45)
+    // Slot 45: the host's video layout for attendees who follow it (1 gallery).
+    virtual int32_t GetHostVideoLayout() = 0;
     // Slot 46: the host's layout flags (16: the flag of 32 is valid; 32: floating
     // videos shown).
     virtual int32_t GetFollowLayoutFlags() = 0;

@@ -17,7 +17,10 @@ public:
     // Slot 5.
     virtual int IsMeetingRecording() = 0;
     CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
-    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13)
+    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    // Slot 12: the local recording status (1 while recording on this computer).
+    virtual int32_t GetLocalRecordStatus() = 0;
+    CV_RESERVED_SLOT(13)
     // Slot 14.
     virtual int CanRecord() = 0;
     CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16)

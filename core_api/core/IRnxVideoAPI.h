@@ -150,8 +150,10 @@ public:
     virtual int IsMyVideoHidden() = 0;
     // Slot 3: hides my own video from my views (1) or shows it again (0).
     virtual void HideMyVideo(int32_t hide) = 0;
-    CV_RESERVED_SLOT(4)
-    CV_RESERVED_SLOT(5)
+    // Slot 4: non-zero when the user prefers the gallery to the active speaker.
+    virtual int IsShowVideoAsWallView() = 0;
+    // Slot 5: keeps the user's gallery preference (1 gallery, 0 active speaker).
+    virtual void SetShowVideoAsWallView(int32_t wall) = 0;
     // Slot 6.
     virtual int AmISpotlighted() = 0;
     CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8)

@@ -751,6 +751,11 @@ int32_t SimConfStatus::GetAttendeeVideoMode()
     return site_.answerInt(50, "GetAttendeeVideoMode", {}, 0);
 }
 
+int32_t SimConfStatus::GetHostVideoLayout()
+{
+    return site_.answerInt(45, "GetHostVideoLayout", {}, 0);
+}
+
 int SimConfStatus::IsBandwidthLimitEnabled()
 {
     return site_.answerInt(56, "IsBandwidthLimitEnabled", {}, 0);
@@ -880,6 +885,17 @@ void SimVideoAPI::HideMyVideo(int32_t hide)
     myVideoHidden_ = hide != 0;
 }
 
+int SimVideoAPI::IsShowVideoAsWallView()
+{
+    return secondary_.answerInt(4, "IsShowVideoAsWallView", {}, showVideoAsWallView_ ? 1 : 0);
+}
+
+void SimVideoAPI::SetShowVideoAsWallView(int32_t wall)
+{
+    secondary_.record(5, "SetShowVideoAsWallView", {wall});
+    showVideoAsWallView_ = wall != 0;
+}
+
 int SimVideoAPI::AmISpotlighted()
 {
     return secondary_.answerInt(6, "AmISpotlighted", {}, 0);
@@ -897,6 +913,11 @@ int SimVideoAPI::HideNoVideoUsers(uint8_t* mandatory)
 void SimRecordAPI::SetActiveVideoUser(uint32_t userId)
 {
     site_.record(17, "SetActiveVideoUser", {userId});
+}
+
+int32_t SimRecordAPI::GetLocalRecordStatus()
+{
+    return site_.answerInt(12, "GetLocalRecordStatus", {}, 0);
 }
 
 int32_t SimRecordAPI::GetMyRecordingState()

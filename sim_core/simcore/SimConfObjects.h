@@ -182,6 +182,8 @@ public:
     // Recorded with its two arguments.
     void SetSharingLayoutMode(int8_t gallery, int32_t layoutMode) override;
     int32_t GetAttendeeVideoMode() override;
+    // Default 0 (the active speaker).
+    int32_t GetHostVideoLayout() override;
     int IsBandwidthLimitEnabled() override;
     // Default 0.
     int IsStartVideoDisabled() override;
@@ -408,6 +410,9 @@ public:
     void HideMyVideo(int32_t hide) override;
     int AmISpotlighted() override;
     int HideNoVideoUsers(uint8_t* mandatory) override;
+    // Default: what slot 5 last kept (the active speaker at first).
+    int IsShowVideoAsWallView() override;
+    void SetShowVideoAsWallView(int32_t wall) override;
     // Default: the meeting's manager.
     IRnxVideoVirtualBkMgr* GetVirtualBkMgr() override;
 
@@ -424,6 +429,7 @@ private:
     uint32_t activeUser_ = 0;
     bool myVideoOn_ = false;
     bool myVideoHidden_ = false;
+    bool showVideoAsWallView_ = false;
     uint32_t pinned_ = 0;
     uint32_t pinned2nd_ = 0;
 };
@@ -438,6 +444,8 @@ public:
     int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) override;
 
     int32_t GetMyRecordingState() override;
+    // Default 0 (not recording on this computer).
+    int32_t GetLocalRecordStatus() override;
     void SetActiveVideoUser(uint32_t userId) override;
     int IsMeetingRecording() override;
     int CanRecord() override;

@@ -25,6 +25,22 @@ public:
     int getFloatingSingleVideoID() const override;
     bool isFloatingVideosAllDisabled() const override;
     bool needReverseSwitchVideos() const override { return false; }
+    // --- View modes ---------------------------------------------------------------
+    void onActiveVideo(int) override {}
+    // Once per meeting after it became ready: the gallery when at least two
+    // other users send video.
+    void onOtherUserJoined() override;
+    void switchMinimalVideoAction() override;
+    void switchWallViewAction() override;
+    void onStartRecording() override {}
+    void onConfUserUpdated() override;
+    KLConfWallViewController* getWallViewController() const override;
+    KXConfVideoActiveFrameViewController* getActiveVideoMgr() const override;
+    bool isLegalCount4WallView(int count) const override { return count > 0; }
+    void switch2SilentMode(bool silent) override;
+    void forceUpdateAllVideos(unsigned long reason) override;
+    void onSwitch2VideoCompanionMode(bool on) override;
+    void resetTopic() override;
 
     bool shouldAutoEnterWallView() const { return shouldAutoEnterWallView_; }
 

@@ -32,3 +32,59 @@ void KLMeetingDisplaySingleStyle::destroyAllRenders()
     if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
         main->destroyAllRenders();
 }
+
+// --- View modes: everything goes to the meeting window's manager ---------------------------
+
+void KLMeetingDisplaySingleStyle::switchMinimalVideoAction()
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->switchMinimalVideoAction();
+}
+
+void KLMeetingDisplaySingleStyle::switchWallViewAction()
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->switchWallViewAction();
+}
+
+void KLMeetingDisplaySingleStyle::onConfUserUpdated()
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->onConfUserUpdated();
+}
+
+KLConfWallViewController* KLMeetingDisplaySingleStyle::getWallViewController() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->wallViewController() : nullptr;
+}
+
+KXConfVideoActiveFrameViewController* KLMeetingDisplaySingleStyle::getActiveVideoMgr() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->activeVideoController() : nullptr;
+}
+
+void KLMeetingDisplaySingleStyle::switch2SilentMode(bool silent)
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->switch2SilentModeAction(silent);
+}
+
+void KLMeetingDisplaySingleStyle::forceUpdateAllVideos(unsigned long reason)
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->forceUpdateAllVideos(reason);
+}
+
+void KLMeetingDisplaySingleStyle::onSwitch2VideoCompanionMode(bool on)
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->onSwitch2VideoCompanionMode(on);
+}
+
+void KLMeetingDisplaySingleStyle::resetTopic()
+{
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->resetTopic();
+}

@@ -1,9 +1,11 @@
 #pragma once
 // KLMeetingDisplayStrategyProtocol: how the meeting is presented on one
 // monitor or two. The registry asks the current strategy instead of
-// branching itself. So far building the UI, the meeting becoming ready,
-// minimal video and the end of drawing; the others come with the view
-// modes and sharing.
+// branching itself: building the UI, the meeting becoming ready, the view
+// modes, the videos' refreshes and the end of drawing (sharing adds its own).
+
+class KLConfWallViewController;
+class KXConfVideoActiveFrameViewController;
 
 class KLMeetingDisplayStrategyProtocol {
 public:
@@ -23,4 +25,22 @@ public:
     virtual int getFloatingSingleVideoID() const = 0;
     virtual bool isFloatingVideosAllDisabled() const = 0;
     virtual bool needReverseSwitchVideos() const = 0;
+    // --- View modes: the gallery, minimal video, silent mode and the videos' lists ---
+    virtual void onActiveVideo(int userId) = 0;
+    // From the video main view when at least one other user sends video.
+    virtual void onOtherUserJoined() = 0;
+    virtual void switchMinimalVideoAction() = 0;
+    virtual void switchWallViewAction() = 0;
+    virtual void onStartRecording() = 0;
+    virtual void onConfUserUpdated() = 0;
+    // The gallery controller and the active-speaker frame the strategy uses.
+    virtual KLConfWallViewController* getWallViewController() const = 0;
+    virtual KXConfVideoActiveFrameViewController* getActiveVideoMgr() const = 0;
+    // Enough other users send video for the gallery.
+    virtual bool isLegalCount4WallView(int count) const = 0;
+    virtual void switch2SilentMode(bool silent) = 0;
+    virtual void forceUpdateAllVideos(unsigned long reason) = 0;
+    virtual void onSwitch2VideoCompanionMode(bool on) = 0;
+    // The meeting's topic changed.
+    virtual void resetTopic() = 0;
 };

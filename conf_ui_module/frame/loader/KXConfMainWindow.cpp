@@ -82,6 +82,7 @@ void KXConfMainWindow::updateWindow2NormalWithTitle(const std::optional<std::str
     setTitle(title.value_or(""));
     setFrame(frame, true);
     redirectFullscreenButtonAction();
+    redirectVideoMinimizeButtonAction();
     if (delegate)
         delegate->setShouldRelayoutOnResize(true);
 }
@@ -104,6 +105,7 @@ void KXConfMainWindow::cleanUp()
     if (wndDelegate_)
         wndDelegate_->cleanUp();
     wndDelegate_.reset();
+    forgetMinimizeButtonAction();
     orderOut();
     removeChildWindows();
     close();
@@ -190,8 +192,7 @@ void KXConfMainWindow::toggleMeetingFullScreen()
 
 void KXConfMainWindow::onConfReady()
 {
-    // The minimise button's takeover needs the minimal-video mode of the
-    // main UI manager, which is not built yet.
+    redirectVideoMinimizeButtonAction();
     reloadTouchBar();
 }
 

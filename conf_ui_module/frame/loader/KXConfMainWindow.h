@@ -112,7 +112,22 @@ public:
 
     KXConfMainWindowDelegate* wndDelegate() const { return wndDelegate_.get(); }
 
+    // --- The minimise button shrinks the meeting into minimal video ------------------
+    static constexpr const char* kOnMinimizedButtonClicked = "onMinimizedButtonClicked:";
+    // Takes the title bar's minimise button over, saving its target and
+    // action (once: nothing when already taken over).
+    void redirectVideoMinimizeButtonAction();
+    // In silent mode, or with the second window visible, the saved action
+    // (the Dock) runs (while sharing on two monitors, an alert refuses);
+    // else the meeting shrinks into minimal video.
+    void onMinimizedButtonClicked();
+    // Drops the saved target and action (the window's teardown).
+    void forgetMinimizeButtonAction();
+
 private:
+    ns::Weak<ns::Object> minimizeTarget_;
+    std::string minimizeAction_;
+
     ns::Ref<KXConfMainWindowDelegate> wndDelegate_;
     ns::Ref<KXConfMainTouchBar> touchBar_;
 };

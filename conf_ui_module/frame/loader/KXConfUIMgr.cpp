@@ -140,11 +140,6 @@ KXConfVideoMgr* KXConfUIMgr::videoMgr() const
     return main ? main->videoMgr() : nullptr;
 }
 
-KLConfWallViewController* KXConfUIMgr::getWallViewController() const
-{
-    return mainUIMgr_ ? mainUIMgr_->wallViewController() : nullptr;
-}
-
 KLMainUIMgr* KXConfUIMgr::sharedMainUIMgr()
 {
     KXConfUIMgr* registry = sharedUIMgr();
@@ -483,8 +478,8 @@ void KXConfUIMgr::keloMeetingWillLeave()
 
 void KXConfUIMgr::destroyAllRenders()
 {
-    // The strip stops drawing with its own teardown until it can be told
-    // separately.
+    if (auto strip = thumbnailController_)
+        strip->destroyAllRenders();
     if (KLMeetingDisplayStrategyProtocol* strategy = displayStyle())
         strategy->destroyAllRenders();
 }

@@ -63,6 +63,7 @@ class KXConfChatMgr;
 class KXConfLayoutMgr;
 class KXConfMainWindow;
 class KXConfSendingSharingController;
+class KXConfVideoActiveFrameViewController;
 class KXConfVideoMgr;
 class KXConfVideoThumbnailViewBarController;
 
@@ -198,17 +199,35 @@ public:
 
     // --- Participant events (the video surfaces that follow them come later) --------------
 
-    // The gallery: main's wallViewController in both display styles.
-    KLConfWallViewController* getWallViewController() const;
     virtual void updateVideoWithId(uint32_t, int) {}
     virtual void updateVideoList() {}
-    virtual void resetTopic() {}
     virtual void toggleMeetingControls() {}
-    virtual void switchSilentModeUI() {}
     virtual void toggleNoVideoUsers() {}
     virtual void toggleSpotlightSelf() {}
-    // Every video view refreshes what the flags name.
-    virtual void forceUpdateAllVideos(unsigned long) {}
+
+    // --- View modes through the display strategy ------------------------------------------
+    // The gallery controller and the active-speaker frame of the strategy.
+    KLConfWallViewController* getWallViewController() const;
+    KXConfVideoActiveFrameViewController* getActiveVideoMgr() const;
+    // Minimal video, the gallery and companion mode switch through the
+    // strategy; the recording (and for the gallery the live streams and the
+    // attendees) follow.
+    void switchMinimalVideoAction();
+    void switchWallViewAction();
+    void onSwitch2VideoCompanionMode(bool on);
+    void onStartRecording();
+    virtual void resetTopic();
+    // The meeting entered or left silent mode.
+    virtual void switchSilentModeUI();
+    // Every video view refreshes what the flags name: the strip, then the
+    // strategy's windows.
+    virtual void forceUpdateAllVideos(unsigned long reason);
+    // This client is held in the waiting room (the silent-mode helper).
+    bool isInSilentMode() const;
+    // The conference style lets the meeting's UI respond (YES without one).
+    bool respondsMeetingUIEvents() const;
+    // The window shows video or share as the meeting's sharing state wants.
+    void updateVideoOrShareMode();
 
     // --- Leaving ---------------------------------------------------------------------
 

@@ -6,12 +6,18 @@
 #include "frame/loader/KXConfFullscreenWindowMgr.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLSidePanelMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "interpretation/KLInterpretationMgr.h"
+#include "participants/KXHCWindowController.h"
 #include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLConfMinimalVideoMgr.h"
+#include "video/KLConfWallViewController.h"
 #include "video/KLSplitViewOnMainViewController.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
@@ -19,6 +25,7 @@
 
 #include "KCommonUI/KLBackgroundView.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/Perform.h"
 #include "ns/Screen.h"
 #include "ns/View.h"
@@ -41,6 +48,10 @@ constexpr int kBridgeSubTypeExitFullScreen = 11;
 constexpr int kFitBarReceiveShare = 2;
 constexpr int kFitBarReceiveAudio = 3;
 constexpr double kBytesPerGB = 1000000000.0;
+// The notice shown on the screen while the meeting window is in full screen.
+constexpr const char* kFullScreenTip = "Press ESC or double-click to exit full screen mode";
+constexpr const char* kFullScreenTipFont = "Lucida Grande";
+constexpr double kFullScreenTipFontSize = 22;
 
 // Runs step on the object when it is there, keeping it alive for the call.
 template <class T, class F>
@@ -78,6 +89,7 @@ void KLMainUIMgr::createConfWindow()
     auto sharing = ns::make<KXConfSharingMainViewController>();
     sharing->initWithParentView(parent);
     sharingViewController_ = sharing;
+    createViewModeRegions(parent);
     createActiveVideoController(parent);
     confInfoViewController_ = ns::make<KXConfInfoViewController>();
     toolbarController_ = ns::make<KXConfToolbarController>();
@@ -148,6 +160,7 @@ void KLMainUIMgr::cleanup()
     };
     release(activeVideoController_, [](auto& o) { o.cleanUp(); });
     release(sharingViewController_, [](auto& o) { o.cleanUp(); });
+    releaseViewModeRegions();
     release(confInfoViewController_, [](auto&) {});
     release(toolbarController_, [](auto& o) { o.cleanUp(); });
     release(mainViewController_, [](auto& o) { o.cleanUp(); });
@@ -218,6 +231,9 @@ bool KLMainUIMgr::isAble2BringMainWindowFront() const
 
 void KLMainUIMgr::bringWindowToFront()
 {
+    auto protect = ns::protect(this);
+    if (isMinimalVideoMode_)
+        exitMinimalViewMode();
     if (!isAble2BringMainWindowFront())
         return;
     confWindow_->orderFrontRegardless();
@@ -235,6 +251,7 @@ void KLMainUIMgr::onConfReady()
     if (!isWallViewMode_ && isWindowShowingVideo_)
         windowContentType_ = kContentActiveVideo;
     with(activeVideoController_, [](auto& c) { c.startActiveVideo(); });
+    chooseViewModeOnConfReady();
     startMonitorSystem();
 }
 
@@ -268,11 +285,15 @@ void KLMainUIMgr::relayoutForNormalWindowsResized()
 void KLMainUIMgr::forceUpdateAllVideos(uint64_t reason)
 {
     with(activeVideoController_, [reason](auto& c) { c.forceUpdateAllVideos(reason); });
+    with(wallViewController_, [reason](auto& c) { c.forceUpdateAllVideos(reason); });
+    with(minimalVideoMgr_, [reason](auto& c) { c.forceUpdateAllVideos(reason); });
 }
 
 void KLMainUIMgr::destroyAllRenders()
 {
     with(activeVideoController_, [](auto& c) { c.destroyAllRenders(); });
+    with(wallViewController_, [](auto& c) { c.destroyAllRenders(); });
+    with(minimalVideoMgr_, [](auto& c) { c.destroyAllRenders(); });
 }
 
 void KLMainUIMgr::updateMainWindowContent()
@@ -307,6 +328,11 @@ bool KLMainUIMgr::isShowSharingWithSplitView() const
 
 void KLMainUIMgr::toggleFullScreen()
 {
+    // Leaving is never refused: minimal video leaves full screen after its
+    // flag is already on.
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (!isFullScreen_ && (!registry || !registry->isConfReady() || !isAble2EnterFullscreen()))
+        return;
     if (auto helper = fullscreenMgr_)
         helper->toggleFullScreen();
 }
@@ -319,8 +345,11 @@ void KLMainUIMgr::exitFullScreen()
 
 void KLMainUIMgr::windowWillEnterFullScreen()
 {
+    auto protect = ns::protect(this);
     if (confWindow_)
         confWindow_->resetWindowLevel();
+    with(toolbarController_, [](auto& c) { c.windowWillEnterFullScreen(); });
+    with(sidePanelMgr_, [](auto& c) { c.windowWillEnterFullScreen(); });
     if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
         data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeEnterFullScreen, ns::Value());
 }
@@ -329,11 +358,53 @@ void KLMainUIMgr::windowDidEnterFullScreen()
 {
     auto protect = ns::protect(this);
     isFullScreen_ = true;
+    with(sidePanelMgr_, [](auto& c) { c.windowDidEnterFullScreen(); });
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     if (!registry)
         return;
     registry->relayoutUI();
+    with(toolbarController_, [](auto& c) { c.windowDidEnterFullScreen(); });
     registry->windowDidEnterFullScreen();
+    updateParticipantsForFullScreen();
+    moveCaptionsForFullScreen(true);
+    with(toolbarController_, [this](auto& c) {
+        c.showWithTip(KXBundleHelper::localizedString(kFullScreenTip), kFullScreenTipFont, kFullScreenTipFontSize,
+                      getWindowScreen().get());
+    });
+    sendSharingLayoutModeToAttendee();
+}
+
+void KLMainUIMgr::windowWillExitFullScreen()
+{
+    with(toolbarController_, [](auto& c) { c.windowWillExitFullScreen(); });
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto captions = ns::protect(registry ? registry->closedCaptionMgr() : nullptr))
+        captions->updateCCRecvWndPosition();
+}
+
+void KLMainUIMgr::updateParticipantsForFullScreen()
+{
+    if (plistMgr_ && plistMgr_->isPlistViewShowing())
+        with(plistMgr_, [](auto& c) { c.updateUI(); });
+}
+
+void KLMainUIMgr::moveCaptionsForFullScreen(bool entered)
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    auto captions = ns::protect(registry ? registry->closedCaptionMgr() : nullptr);
+    auto interpretation = ns::protect(registry ? registry->interpretationMgr() : nullptr);
+    // Leaving, the captions moved when the window was about to leave.
+    if (!entered) {
+        if (interpretation)
+            interpretation->mainWindowDidExitFullScreen();
+        return;
+    }
+    if (captions)
+        captions->updateCCRecvWndPosition();
+    if (interpretation)
+        interpretation->mainWindowDidEnterFullScreen();
+    if (captions)
+        captions->updateCCRecvWndPosition();
 }
 
 void KLMainUIMgr::windowDidExitFullScreen()
@@ -342,18 +413,25 @@ void KLMainUIMgr::windowDidExitFullScreen()
     isFullScreen_ = false;
     if (confWindow_)
         confWindow_->updateWindowLevel();
+    with(sidePanelMgr_, [](auto& c) { c.windowDidExitFullScreen(); });
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     if (!registry)
         return;
-    registry->relayoutUI();
     registry->windowDidExitFullScreen();
+    registry->relayoutUI();
+    with(toolbarController_, [](auto& c) { c.windowDidExitFullScreen(); });
+    moveCaptionsForFullScreen(false);
+    updateParticipantsForFullScreen();
+    with(toolbarController_,
+         [](auto& c) { c.closeTipWithString(KXBundleHelper::localizedString(kFullScreenTip)); });
     // The main-window module hears of it unless the second window stays in
     // full screen.
     KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
-    if (aux && aux->isFullScreen())
-        return;
-    if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
-        data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeExitFullScreen, ns::Value());
+    if (!(aux && aux->isFullScreen())) {
+        if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
+            data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeExitFullScreen, ns::Value());
+    }
+    sendSharingLayoutModeToAttendee();
 }
 
 void KLMainUIMgr::windowWillMiniaturize()
@@ -364,6 +442,9 @@ void KLMainUIMgr::windowWillMiniaturize()
 
 void KLMainUIMgr::windowDidDeminiaturize()
 {
+    auto protect = ns::protect(this);
+    if (isMinimalVideoMode_)
+        toggleMinimalVideo();
     if (auto window = confWindow_)
         window->updateWindowLevel();
 }

@@ -10,10 +10,13 @@
 // is missing is skipped, and the geometry queries answer the zero rectangle.
 //
 // Regions built so far: the main video area, the received-share controller,
-// the active speaker, the information line, the toolbar and the split view
-// beside a share. The gallery, minimal video, quick start, companion view,
-// participants panel and side panel come with their own features. Main
-// thread only.
+// the gallery, the minimal-video window, the silent-mode view (the
+// registry's helper keeps it), the active speaker, the companion view, the
+// information line, the toolbar and the split view beside a share. Quick
+// start, the participants panel and the side panel come with their own
+// features. The view modes (speaker, gallery, minimal video, silent mode,
+// full screen, float on top) are in KLMainUIMgrViewModes.cpp. Main thread
+// only.
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
@@ -26,6 +29,8 @@ class View;
 class Window;
 }
 
+class KLCompanionViewController;
+class KLConfMinimalVideoMgr;
 class KLFitBar;
 class KLFitStatusWindow;
 class KLConfWallViewController;
@@ -137,7 +142,7 @@ public:
     void exitFullScreen();
     void windowWillEnterFullScreen();
     void windowDidEnterFullScreen();
-    void windowWillExitFullScreen() {}
+    void windowWillExitFullScreen();
     void windowDidExitFullScreen();
     void windowWillMove();
     // After a move the window is enlarged in place (top edge kept) to the
@@ -255,7 +260,7 @@ public:
     KLQuickStartMgr* quickStartMgr() const { return quickStartMgr_.get(); }
     void setQuickStartMgr(ns::Ref<KLQuickStartMgr> mgr) { quickStartMgr_ = std::move(mgr); }
     // A view-only attendee's video and sharing layouts follow the host's.
-    virtual void updateAttendeeVideoLayoutMode(int) {}
+    virtual void updateAttendeeVideoLayoutMode(int delayed);
     virtual void updateAttendeeSharingViewLayoutMode();
     // Settings changed in the main-window module.
     virtual void switchSplitViewFromMenu();
@@ -321,23 +326,84 @@ public:
     // displaying-video type) and the projector bits.
     static int32_t sharingLayoutMode(bool splitSetting, bool receivingShowingVideo, int floatingType, bool projector);
 
-    // --- Least forms of view-mode operations the sharing layouts use ----------------
-    bool isWallViewModeBeforeExiting() const { return isWallViewModeBeforeExiting_; }
-    void setIsWallViewModeBeforeExiting(bool before) { isWallViewModeBeforeExiting_ = before; }
+    // --- View modes: speaker and gallery, minimal video, silent mode, full screen,
+    // float on top, quick start and companion mode --------------------------------------
+    static constexpr const char* kAttendeeVideoLayoutTimerName = "kKLTimerMainUIAttedeeVideoLayout";
+    static constexpr double kAttendeeVideoLayoutInterval = 1.0;
+    // The window's minimum while the gallery shows (the window's own minimum
+    // comes back when the gallery is left).
+    static constexpr double kWallViewMinWidth = 160;
+    static constexpr double kWallViewMinHeight = 100;
+
+    // Entry conditions, evaluated afresh on every call.
     bool isAble2EnterWallViewMode() const;
-    void switchWallViewAction();
-    void saveCurrentWallViewStatusThenExit();
-    void restorePreviousWallViewStatus();
-    void showTypeGalleryVideo();
-    void exitTypeGalleryVideo();
+    bool isAble2EnterSpeakerViewMode() const;
+    bool isAble2EnterMinimalVideo() const;
+    bool isAble2EnterFullscreen() const;
+
+    // The gallery switch through the registry and the display strategy; the
+    // callers check isAble2EnterWallViewMode first.
+    void toggleWallViewMode();
+    void enterWallViewMode();
+    void exitWallViewMode();
+    // The switch itself (the strategy calls it back).
+    virtual void switchWallViewAction();
     void startNormalViewMode();
     void stopNormalViewMode();
-    void showQuickStart();
-    void hideQuickStart() {}
-    void showMinimalVideo(bool) {}
+    void showTypeGalleryVideo();
+    void exitTypeGalleryVideo();
+    // The user list changed: the gallery is left when it is no longer
+    // possible and entered again when it is.
+    virtual void onConfUserUpdated();
+    void saveCurrentWallViewStatusThenExit();
+    void restorePreviousWallViewStatus();
+    // The first layout at meeting ready.
+    void chooseViewModeOnConfReady();
+    bool isWallViewModeBeforeExiting() const { return isWallViewModeBeforeExiting_; }
+    void setIsWallViewModeBeforeExiting(bool before) { isWallViewModeBeforeExiting_ = before; }
+    bool isWallViewModeBeforeMulti2Single() const { return isWallViewModeBeforeMulti2Single_; }
+
+    // Showing the videos, minimal video and silent mode.
+    void showNormalVideo(bool show);
+    void switch2NormalMeetingUI() { showNormalVideo(true); }
+    void showMinimalVideo(bool show);
     void toggleMinimalVideo();
+    void enterMinimalViewMode();
+    void exitMinimalViewMode();
+    // Minimal video on or off (the flag has been flipped already).
+    virtual void switchMinimalVideoAction();
+    virtual void switch2SilentModeAction(bool silent);
+    void showSilentModeView();
+    void hideSilentModeView();
+    KLConfMinimalVideoMgr* minimalVideoMgr() const { return minimalVideoMgr_.get(); }
+
+    // Full screen and the window level.
+    void enterFullScreen();
+    void saveCurrentFullscreenStatusThenExit();
+    void restorePreviousFullscreenStatus();
+    // Full screen as the user last chose it.
     void restoreMeetingMainWindowUserStatus();
-    void switch2NormalMeetingUI();
+    void toggleFloatOnTop();
+    bool isFullscreenBeforeExiting() const { return isFullscreenBeforeExiting_; }
+
+    // Quick start and companion mode.
+    void showTypeQuickStart() { showQuickStart(); }
+    void showQuickStart();
+    void hideQuickStart();
+    void showContentQuickStart();
+    void showContentVideo();
+    virtual void onSwitch2VideoCompanionMode(bool on);
+    KLCompanionViewController* companionViewController() const { return companionViewController_.get(); }
+    // The meeting's topic changed.
+    virtual void resetTopic();
+    // Builds the gallery, minimal video and companion regions (createConfWindow).
+    void createViewModeRegions(ns::View* parent);
+    // Cleans up and releases them (cleanup).
+    void releaseViewModeRegions();
+    // Full screen entered or left: the participants list and the captions
+    // and interpretation windows follow.
+    void updateParticipantsForFullScreen();
+    void moveCaptionsForFullScreen(bool entered);
 
 private:
     void createMainViewController();
@@ -371,4 +437,9 @@ private:
     bool isAttendeeShouldLayoutWithSplitView_ = false;
     bool isAttendeeFollowingSharingViewSwitchLayout_ = false;
     bool isAttendeeShouldSwitchToVideo_ = false;
+    // View modes.
+    ns::Ref<KLConfMinimalVideoMgr> minimalVideoMgr_;
+    ns::Ref<KLCompanionViewController> companionViewController_;
+    bool isWallViewModeBeforeMulti2Single_ = false;
+    bool isFullscreenBeforeExiting_ = false;
 };

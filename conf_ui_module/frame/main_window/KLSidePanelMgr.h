@@ -14,4 +14,10 @@ public:
     virtual void sendingShareDidStarted() {}
     virtual void sendingShareDidStopped() {}
     virtual void relayoutSplitView() {}
+    // The divider's drag view.
+    virtual void hideDraggingView() {}
+    // The meeting window enters and leaves full screen.
+    virtual void windowWillEnterFullScreen() {}
+    virtual void windowDidEnterFullScreen() {}
+    virtual void windowDidExitFullScreen() {}
 };

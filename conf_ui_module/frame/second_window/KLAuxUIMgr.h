@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class KXConfSharingMainViewController;
+class KXConfVideoActiveFrameViewController;
 
 namespace ns {
 class Window;
@@ -47,9 +48,22 @@ public:
     virtual bool isCurrentActiveVideoInSendingSharing() const { return false; }
     virtual void relayoutUI() {}
     virtual void updateAuxViewMode() {}
-    virtual void switchMinimalVideoAction() {}
     // Its received-share area shows that user's share.
     virtual void startReceivingShareWithUserId(uint32_t userId);
+
+    // --- View modes the dual display strategy passes on (each is written to the
+    // log under "KLAuxUIMgr" until the second window is built) ---------------------
+    virtual void toggleFullScreen();
+    virtual void switchMinimalVideoAction();
+    virtual void switch2SilentModeAction(bool silent);
+    virtual void onConfUserUpdated();
+    virtual void forceUpdateAllVideos(uint64_t reason);
+    virtual void onSwitch2VideoCompanionMode(bool on);
+    virtual void resetTopic();
+    // The second window is on screen; NO until it is built.
+    virtual bool isWindowVisible() const { return false; }
+    // The second window's active-speaker frame; none until it is built.
+    KXConfVideoActiveFrameViewController* activeVideoController() const { return nullptr; }
 
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;

@@ -1,0 +1,32 @@
+// KXAlertManager: the general alert, with the content given by the caller
+// and up to two buttons.
+#include "alerts/KXAlertManager.h"
+
+#include "KCommonUI/KXAlert.h"
+
+void KXAlertManager::showCommonAlertWithUserId(uint32_t, int type, const std::optional<std::string>& title,
+                                               const std::string& content,
+                                               const std::optional<std::string>& okString,
+                                               const std::optional<std::string>& cancelString)
+{
+    if (commonAlert_)
+        commonAlert_->cleanUp();
+    commonAlert_ = ns::make<KXAlert>();
+    commonAlert_->setType(type);
+    if (title)
+        commonAlert_->setTitle(*title);
+    commonAlert_->setAlertContent(content);
+    if (okString)
+        commonAlert_->addButton(*okString, KXAlert::kFirstButtonTag, true);
+    if (cancelString)
+        commonAlert_->addButton(*cancelString, KXAlert::kSecondButtonTag, false);
+    commonAlert_->showAlert();
+}
+
+void KXAlertManager::closeAllAlertForSilentMode()
+{
+    for (auto* alert : {&normalAlert_, &commonAlert_}) {
+        if (auto held = std::move(*alert))
+            held->cleanUp();
+    }
+}

@@ -1,0 +1,42 @@
+// KLSilentModeHelper: the silent-mode (waiting) view the meeting window
+// shows in place of its videos while this client is held.
+#include "participants/KLSilentModeHelper.h"
+
+#include "frame/layout/KXConfView.h"
+
+#include "ns/View.h"
+
+void KLSilentModeHelper::createViewWithParentView(ns::View* parent)
+{
+    if (silentView_)
+        silentView_->removeFromSuperview();
+    auto view = ns::make<KXConfView>();
+    view->setHidden(true);
+    view->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    silentView_ = view;
+    if (!parent)
+        return;
+    view->setFrame(parent->bounds());
+    parent->addSubview(view);
+}
+
+void KLSilentModeHelper::showSilentModeView()
+{
+    if (!silentView_)
+        return;
+    if (ns::View* parent = silentView_->superview())
+        silentView_->setFrame(parent->bounds());
+    silentView_->setHidden(false);
+}
+
+void KLSilentModeHelper::hideSilentModeView()
+{
+    if (silentView_)
+        silentView_->setHidden(true);
+}
+
+void KLSilentModeHelper::cleanUp()
+{
+    if (auto view = std::move(silentView_))
+        view->removeFromSuperview();
+}
