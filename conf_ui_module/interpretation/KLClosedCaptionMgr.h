@@ -26,8 +26,6 @@ public:
 
     // Loads the captions sent before this client joined.
     virtual void loadHistoryMsg() {}
-    // The meeting window's full screen moved the received captions' window.
-    virtual void updateCCRecvWndPosition() {}
     // Silent mode closes every caption window (they come with captions).
     virtual void closeAllWindow() {}
     virtual void cleanUp() {}

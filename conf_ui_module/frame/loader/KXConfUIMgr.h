@@ -271,14 +271,12 @@ public:
     void onStopSharing(bool leaving, bool leaveSharingOnly);
     void onSharingSendingStarted();
     bool shouldHideExitingBackgroundWindow() const;
-    bool respondsMeetingUIEvents() const;
     bool shouldStartShareDirectly() const;
     // The display strategy's, then the tooltip closes.
     void onSendingSharingStopped();
     // The display strategy's share or videos, the strip, the content after a
     // share and the remote control.
     void switch2Sharing(bool share);
-    void updateVideoOrShareMode();
     // My share starts (the shown share is remembered in dual mode when
     // several may share) or stops (the remembered share is resumed).
     void startSendingShare();

@@ -113,12 +113,6 @@ bool KXConfUIMgr::shouldHideExitingBackgroundWindow() const
     return action && action->shouldHideExitingBackgroundWindow();
 }
 
-bool KXConfUIMgr::respondsMeetingUIEvents() const
-{
-    KLConfStyleActionProtocol* action = confStyleHelper_ ? confStyleHelper_->styleAction() : nullptr;
-    return action && action->respondsMeetingUIEvents();
-}
-
 bool KXConfUIMgr::shouldStartShareDirectly() const
 {
     KLConfStyleActionProtocol* action = confStyleHelper_ ? confStyleHelper_->styleAction() : nullptr;

@@ -159,10 +159,3 @@ bool KXConfUIMgr::respondsMeetingUIEvents() const
     KLConfStyleActionProtocol* action = confStyleHelper_ ? confStyleHelper_->styleAction() : nullptr;
     return !action || action->respondsMeetingUIEvents();
 }
-
-void KXConfUIMgr::updateVideoOrShareMode()
-{
-    // Choosing between the videos and a received share is the sharing
-    // layouts' (the window's flags say which it shows); nothing to switch
-    // while no share is sent or received.
-}

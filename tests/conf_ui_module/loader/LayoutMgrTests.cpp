@@ -222,12 +222,13 @@ TEST_F(LayoutMgrTest, CurrentRectanglesAreTheRegionsFramesNow)
     startMeeting();
     meetingReady();
     // The regions whose views come with their features get views of the
-    // test's; until a region has its view its rectangle is zero.
+    // test's; until a region has its view its rectangle is zero. The share
+    // area is the window's own from the start.
     KXConfToolbarController* toolbar = main()->toolbarController();
     ASSERT_NE(toolbar, nullptr);
     ASSERT_NE(main()->sharingViewController(), nullptr);
     ASSERT_NE(main()->confInfoViewController(), nullptr);
-    EXPECT_EQ(layout()->getSharingViewCurrentRect(window()), ns::Rect());
+    EXPECT_NE(layout()->getSharingViewCurrentRect(window()), ns::Rect());
     EXPECT_EQ(layout()->getTopbarViewCurrentRect(window()), ns::Rect());
     auto regionView = [] { return ns::make<ns::View>(ns::Rect(1, 2, 3, 4)); };
     main()->sharingViewController()->setSharingVideo(regionView());

@@ -587,7 +587,9 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     toggleFullScreen();
     ASSERT_TRUE(main()->isFullScreen());
     EXPECT_EQ(modes.calls,
-              (std::vector<std::string>{"toolbar will enter", "side will enter", "side did enter",
+              (std::vector<std::string>{"toolbar will enter", "side will enter",
+                                        // The window's delegate: the frame moved and resized.
+                                        "captions", "captions", "side did enter",
                                         // The registry's relayout.
                                         "record 0", "toolbar did enter", "plist", "captions",
                                         "interpretation enter", "captions",
@@ -595,7 +597,8 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     modes.calls.clear();
     toggleFullScreen();
     ASSERT_FALSE(main()->isFullScreen());
-    EXPECT_EQ(modes.calls, (std::vector<std::string>{"toolbar will exit", "captions", "side did exit", "record 0",
+    EXPECT_EQ(modes.calls, (std::vector<std::string>{"toolbar will exit", "captions", "captions", "captions",
+                                                     "side did exit", "record 0",
                                                      "toolbar did exit", "interpretation exit", "plist",
                                                      "close tip " + tip}));
 }
