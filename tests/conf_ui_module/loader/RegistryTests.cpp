@@ -364,6 +364,9 @@ TEST_F(RegistryTest, SpokenStatusNamesTheLiveChannels)
 {
     const ns::Array youTube{"yt", "YouTube", "https://example.com/yt", 0, 1};
     const ns::Array facebook{"fb", "Facebook", "", 0, 1};
+    // Built element by element: a braced list of one array would copy it.
+    ns::Array oneChannel;
+    oneChannel.push_back(ns::Value(youTube));
     struct Case {
         const char* name;
         bool onAir;
@@ -372,11 +375,11 @@ TEST_F(RegistryTest, SpokenStatusNamesTheLiveChannels)
         std::string piece;   // "" for none
     };
     const Case cases[] = {
-        {"not on air", false, false, ns::Array{youTube}, ""},
-        {"one channel", true, false, ns::Array{youTube}, "This meeting is live on YouTube. "},
+        {"not on air", false, false, oneChannel, ""},
+        {"one channel", true, false, oneChannel, "This meeting is live on YouTube. "},
         {"two channels in the core's order", true, false, ns::Array{facebook, youTube},
          "This meeting is live on Facebook, YouTube. "},
-        {"a webinar", true, true, ns::Array{youTube}, "This webinar is live on YouTube. "},
+        {"a webinar", true, true, oneChannel, "This webinar is live on YouTube. "},
         // Channels that are only connecting, or have no key or name, are not named.
         {"connecting and unnamed channels", true, false,
          ns::Array{ns::Array{"c", "Connecting", "", 1, 0}, ns::Array{"", "Keyless", "", 0, 1},
