@@ -9,5 +9,7 @@ class KXConfSendingSharingController : public ns::Object {
 public:
     // Whether this app's own windows are shared follows the setting.
     virtual void resetShareKeloWindowStatus() {}
+    // Stops my share (the capture comes with sharing).
+    virtual void stopSharing() {}
     virtual void cleanUp() {}
 };

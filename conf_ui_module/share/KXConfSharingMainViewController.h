@@ -29,6 +29,10 @@ public:
     // share and receives it.
     bool isInRemoteControllingOther() const;
 
+    // The meeting controls may hide themselves: the share's status tips go
+    // (they come with the share view).
+    virtual void hideStatusTips() {}
+
 private:
     uint32_t shownUserId_ = 0;
     uint32_t lastSubscribedUserId_ = 0;

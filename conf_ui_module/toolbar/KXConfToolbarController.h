@@ -9,8 +9,26 @@
 
 #include <cstdint>
 
+namespace ns {
+class Event;
+}
+
+class KXConfButtonContainer;
+class KXConfToolbarView;
+
 class KXConfToolbarController : public KXViewController {
 public:
+    // Mouse monitors: the toolbar's button container and view (null until
+    // the toolbar's views are built), and a mouse move anywhere, which
+    // shows or hides the auto-hiding toolbar.
+    KXConfButtonContainer* buttonContainer() const { return buttonContainer_.get(); }
+    void setButtonContainer(ns::Ref<KXConfButtonContainer> container) { buttonContainer_ = std::move(container); }
+    KXConfToolbarView* toolbarView() const { return toolbarView_.get(); }
+    void setToolbarView(ns::Ref<KXConfToolbarView> view) { toolbarView_ = std::move(view); }
+    virtual void receiveEvent(ns::Event&) {}
+    // The meeting controls stay visible (YES) or may hide themselves.
+    virtual void updateToolbarShowing(bool) {}
+
     static ns::Size getBaseViewSize() { return ns::Size(880, 40); }
 
     // Refreshes the audio button and relayouts the toolbar.
@@ -43,4 +61,6 @@ public:
 
 private:
     bool toolbarHidden_ = false;
+    ns::Ref<KXConfButtonContainer> buttonContainer_;
+    ns::Ref<KXConfToolbarView> toolbarView_;
 };

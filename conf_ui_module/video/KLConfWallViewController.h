@@ -28,4 +28,12 @@ public:
     virtual void updateWallViewTopCount(bool) {}
     virtual void onActiveAudioForWallView(const ns::Notification&) {}
     virtual bool isWallViewMode() const { return false; }
+
+    // Registry video updates and toggles (the gallery's videos come with the
+    // gallery): one participant's video changed, the list changed, users
+    // without video were hidden or shown, and the active speaker to keep.
+    virtual void updateVideoWithId(uint32_t, int) {}
+    virtual void updateWallViewList() {}
+    virtual void toggleNoVideoUser() {}
+    virtual void resetNoVideoViewActiveSpeakerId(int32_t) {}
 };

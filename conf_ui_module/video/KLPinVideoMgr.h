@@ -49,6 +49,9 @@ public:
     virtual bool canPinVideoOnAuxWindow() const { return false; }
     // Whether double-clicking switches videos follows the participant count.
     virtual void calcDoubleClickToSwitchStatus() {}
+    // The floating panel's list was shown: the second window's unpin and
+    // keypad buttons are placed again (they come with that window).
+    virtual void updateUnlockBtnOnAuxWnd() {}
 
 private:
     bool click2Switch_ = false;

@@ -400,7 +400,10 @@ public:
     int IsMyVideoHidden() override;
     void HideMyVideo(int32_t hide) override;
     int AmISpotlighted() override;
+    // Default: what slot 21 last set, not mandatory.
     int HideNoVideoUsers(uint8_t* mandatory) override;
+    uint32_t GetSpotlightDeckUserId(int32_t which) override;
+    void SetHideNoVideoUsers(int32_t hide) override;
     // Default: the meeting's manager.
     IRnxVideoVirtualBkMgr* GetVirtualBkMgr() override;
 
@@ -417,6 +420,7 @@ private:
     uint32_t activeUser_ = 0;
     bool myVideoOn_ = false;
     bool myVideoHidden_ = false;
+    bool hideNoVideoUsers_ = false;
     uint32_t pinned_ = 0;
     uint32_t pinned2nd_ = 0;
 };
@@ -431,6 +435,7 @@ public:
     int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) override;
 
     int32_t GetMyRecordingState() override;
+    void StopRecording(int32_t flag) override;
     void SetActiveVideoUser(uint32_t userId) override;
     int IsMeetingRecording() override;
     int CanRecord() override;

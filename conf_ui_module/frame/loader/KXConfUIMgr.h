@@ -14,6 +14,7 @@
 // One instance at a time, created by initUIMgr and released by uninitUIMgr.
 // Main thread only.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -197,13 +198,13 @@ public:
 
     // The gallery: main's wallViewController in both display styles.
     KLConfWallViewController* getWallViewController() const;
-    virtual void updateVideoWithId(uint32_t, int) {}
-    virtual void updateVideoList() {}
+    virtual void updateVideoWithId(uint32_t userId, int type);
+    virtual void updateVideoList();
     virtual void resetTopic() {}
-    virtual void toggleMeetingControls() {}
+    virtual void toggleMeetingControls();
     virtual void switchSilentModeUI() {}
-    virtual void toggleNoVideoUsers() {}
-    virtual void toggleSpotlightSelf() {}
+    virtual void toggleNoVideoUsers();
+    virtual void toggleSpotlightSelf();
     // Every video view refreshes what the flags name.
     virtual void forceUpdateAllVideos(unsigned long) {}
 
@@ -212,6 +213,9 @@ public:
     // A leave request: asking first (the breakout room's or the meeting's
     // confirmation) or leaving at once.
     virtual void onLeaveConference(bool ask);
+    // My share stops (leaving: the meeting is being left; sharingOnly: only
+    // the share ends). A share-only meeting ends with its share.
+    virtual void onStopSharing(bool leaving, bool sharingOnly);
 
     // --- Flags -------------------------------------------------------------------------
 
@@ -230,6 +234,28 @@ public:
     // The strip sits in the meeting window: not in full screen; while I
     // send a share only when my own windows are shared too.
     bool isThumbViewInWindow() const;
+
+    // --- Meeting-wide queries, video updates and toggles (KXConfUIMgrQueries.cpp) ---
+    // The video manager's active video; 0 without one.
+    int32_t activeVideoID() const;
+    // The silent-mode helper's answer; NO without one.
+    bool isInSilentMode() const;
+    // A change of audio type deserves a tip: while I send a share, in the
+    // gallery or in minimal video.
+    bool shouldShowTipWhenAudioTypeChanged() const;
+    // The top-left corner of the first screen, y upwards; (0, 0) without one.
+    ns::Point getScreenOriginInQuartz() const;
+    // Esc in the meeting window: out of minimal video, else out of full screen.
+    void escape2ExitMainWindowFullscreen();
+    // The floating panel's thumbnail list was shown or hidden.
+    void thumbnailVideoListVisibleChanged(bool visible);
+    // The annotation managers, for a test's own.
+    void setAnnotationMgrArray(std::vector<ns::Ref<KLAnnotationMgr>> managers)
+    {
+        annotationMgrArray_ = std::move(managers);
+    }
+    // The core's "Noti_User_ActiveVideo_For_Deck" for a spotlighted deck.
+    static constexpr const char* kNotiUserActiveVideoForDeck = "Noti_User_ActiveVideo_For_Deck";
 
 private:
     void endOtherMeetingNotification();

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 namespace ns {
+class Event;
 class Screen;
 class View;
 class Window;
@@ -245,6 +246,12 @@ public:
     virtual void relayoutUIForAlwaysShowToolBar() {}
     // The host's sharing layout reaches the attendees.
     virtual void sendSharingLayoutModeToAttendee() {}
+
+    // Mouse monitors: a mouse event anywhere (the side panel's divider drag
+    // and the auto-hiding controls come with their features).
+    virtual void receiveEvent(ns::Event&) {}
+    // Esc leaves minimal video (the minimal-video window comes with its mode).
+    virtual void exitMinimalViewMode() { setIsMinimalVideoMode(false); }
 
 private:
     void createMainViewController();

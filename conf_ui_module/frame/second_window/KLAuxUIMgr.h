@@ -6,7 +6,9 @@
 
 #include "ns/Object.h"
 
+class KLConfWallViewController;
 class KXConfSharingMainViewController;
+class KXConfVideoActiveFrameViewController;
 
 class KLAuxUIMgr : public ns::Object {
 public:
@@ -22,6 +24,19 @@ public:
     void setIsShowingWallVideoWhenSendingSharing(bool showing) { isShowingWallVideoWhenSendingSharing_ = showing; }
 
 
+    // Video updates: the second window's active speaker and gallery (null
+    // until its views are built).
+    KXConfVideoActiveFrameViewController* activeVideoController() const { return activeVideoController_.get(); }
+    void setActiveVideoController(ns::Ref<KXConfVideoActiveFrameViewController> controller)
+    {
+        activeVideoController_ = std::move(controller);
+    }
+    KLConfWallViewController* wallViewController() const { return wallViewController_.get(); }
+    void setWallViewController(ns::Ref<KLConfWallViewController> controller)
+    {
+        wallViewController_ = std::move(controller);
+    }
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void initUI() {}
@@ -32,6 +47,8 @@ public:
 
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
+    ns::Ref<KXConfVideoActiveFrameViewController> activeVideoController_;
+    ns::Ref<KLConfWallViewController> wallViewController_;
     bool isFullScreen_ = false;
     bool isShowingWallVideoWhenSendingSharing_ = false;
 };

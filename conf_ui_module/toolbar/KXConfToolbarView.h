@@ -1,0 +1,16 @@
+#pragma once
+// KXConfToolbarView: the meeting toolbar's view, owned by the toolbar
+// controller. So far it takes the mouse events the meeting's monitors route
+// to it; its menus come with the toolbar.
+
+#include "ns/Object.h"
+
+namespace ns {
+class Event;
+}
+
+class KXConfToolbarView : public ns::Object {
+public:
+    // A click anywhere: an open toolbar menu closes when it falls outside.
+    virtual void receiveEvent(ns::Event&) {}
+};
