@@ -21,6 +21,8 @@ public:
     virtual bool isJoinAudio() const { return false; }
     virtual void onCancelPushToTalk() {}
     virtual void userAudioTypeChangedWithId(uint32_t) {}
+    // The leave window: I joined audio by telephone (audio type 1).
+    bool isJoinAudioByTelephone() const;
     virtual void userAudioStatusChangedWithId(uint32_t) {}
     virtual void updateAudioErrorTipState() {}
     virtual void showHostAskUnmuteAlert() {}

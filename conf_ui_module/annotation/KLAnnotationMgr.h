@@ -10,11 +10,15 @@
 #include <memory>
 
 namespace ns {
+class Event;
 class View;
 }
 
 class KLAnnotationMgr : public ns::Object {
 public:
+    // Mouse monitors: a click outside closes its panels and menus.
+    virtual void receiveEvent(ns::Event&) {}
+
     // Called right after make.
     void initWithShareView(ns::View* shareView);
     ns::View* shareView() const;

@@ -8,8 +8,18 @@
 
 #include <cstdint>
 
+namespace ns {
+class Event;
+}
+
 class KLRemoteControlMgr : public ns::Object {
 public:
+    // Mouse monitors: whether this client controls the share source (NO
+    // until remote control is built), and a mouse event anywhere, which
+    // takes the control of my share back.
+    virtual bool amIControllingShareSource(uint32_t) const { return false; }
+    virtual void receiveEvent(ns::Event&) {}
+
     // NO for a view-only client or without the core's share interface;
     // otherwise the core's answer (share slot 114 with the source and my id).
     bool amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const;

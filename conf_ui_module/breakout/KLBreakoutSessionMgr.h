@@ -14,6 +14,9 @@ public:
     bool isBOModerator() const;
 
     virtual void onBOModeratorChanged() {}
+    // The meeting controls' visibility changed: the breakout buttons follow
+    // (they come with the breakout dialogs).
+    virtual void updateAllButtons() {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

@@ -25,6 +25,9 @@ public:
     virtual void onConfReady() {}
     // What the recording shows; 0 clears it.
     virtual void setRecordContent(int) {}
+    // Leaving: my recording stops (record slot 3 with the flag); nothing
+    // while I do not record. The follow-up tips come with recording.
+    virtual void stopRecording(bool flag);
     virtual void cleanUp() {}
     // The recording interface's local recording status (1 while recording on
     // this computer); -1 without the interface.

@@ -9,9 +9,18 @@
 #include <cstdint>
 
 class KLFitStatusWindow;
+namespace ns {
+class Event;
+}
 
 class KLFitMgr : public ns::Object {
 public:
+    // Mouse monitors: a mouse event anywhere, for its toolbar and status
+    // windows.
+    virtual void receiveEvent(ns::Event&) {}
+    // The sharing toolbar stays visible (YES) or may hide itself.
+    virtual void updateToolbarShowing(bool) {}
+
     virtual void userJoinById(uint32_t) {}
     virtual void userLeftById(uint32_t) {}
     virtual void updateVideo() {}

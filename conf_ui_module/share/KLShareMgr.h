@@ -13,10 +13,15 @@ class KLRemoteControlMgr;
 
 namespace ns {
 class Window;
+class Event;
 }
 
 class KLShareMgr : public ns::Object {
 public:
+    // Mouse monitors: a mouse move anywhere (the sharing status window
+    // shows near the screen's top while the toolbar is hidden).
+    virtual void receiveEvent(ns::Event&) {}
+
     KLRemoteControlMgr* getRemoteControlMgr() const { return remoteControlMgr_.get(); }
     void setRemoteControlMgr(ns::Ref<KLRemoteControlMgr> mgr) { remoteControlMgr_ = std::move(mgr); }
 

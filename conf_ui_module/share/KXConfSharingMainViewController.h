@@ -65,6 +65,9 @@ public:
     bool isVideoLocked() const { return lockCount_ > 0; }
     virtual void updateShareViewFrameRate() {}
     virtual void updateSharingContentSize() { relayoutUI(); }
+    // The meeting controls may hide themselves: the share's status tips go
+    // (they come with the share view).
+    virtual void hideStatusTips() {}
 
 private:
     void showUser(uint32_t userId);

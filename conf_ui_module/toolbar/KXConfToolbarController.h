@@ -14,8 +14,26 @@ namespace ns {
 class Screen;
 }
 
+namespace ns {
+class Event;
+}
+
+class KXConfButtonContainer;
+class KXConfToolbarView;
+
 class KXConfToolbarController : public KXViewController {
 public:
+    // Mouse monitors: the toolbar's button container and view (null until
+    // the toolbar's views are built), and a mouse move anywhere, which
+    // shows or hides the auto-hiding toolbar.
+    KXConfButtonContainer* buttonContainer() const { return buttonContainer_.get(); }
+    void setButtonContainer(ns::Ref<KXConfButtonContainer> container) { buttonContainer_ = std::move(container); }
+    KXConfToolbarView* toolbarView() const { return toolbarView_.get(); }
+    void setToolbarView(ns::Ref<KXConfToolbarView> view) { toolbarView_ = std::move(view); }
+    virtual void receiveEvent(ns::Event&) {}
+    // The meeting controls stay visible (YES) or may hide themselves.
+    virtual void updateToolbarShowing(bool) {}
+
     static ns::Size getBaseViewSize() { return ns::Size(880, 40); }
 
     // Refreshes the audio button and relayouts the toolbar.
@@ -48,12 +66,8 @@ public:
 
     // --- The toolbar's views in the main view (null until built) --------------------
 
-    ns::View* toolbarView() const { return toolbarView_.get(); }
     ns::View* topbarView() const { return topbarView_.get(); }
-    ns::View* buttonContainer() const { return buttonContainer_.get(); }
-    void setToolbarView(ns::Ref<ns::View> view) { toolbarView_ = std::move(view); }
     void setTopbarView(ns::Ref<ns::View> view) { topbarView_ = std::move(view); }
-    void setButtonContainer(ns::Ref<ns::View> view) { buttonContainer_ = std::move(view); }
 
     // --- Sharing (the toolbar's views come with the toolbar) ---------------------
     // The controls follow a shown share (share) and my own share (sending).
@@ -99,10 +113,10 @@ public:
 
 private:
     bool toolbarHidden_ = false;
-    ns::Ref<ns::View> toolbarView_;
     ns::Ref<ns::View> topbarView_;
-    ns::Ref<ns::View> buttonContainer_;
     bool isSharingShown_ = false;
     bool isSendingShown_ = false;
     bool backToSharingShown_ = false;
+    ns::Ref<KXConfButtonContainer> buttonContainer_;
+    ns::Ref<KXConfToolbarView> toolbarView_;
 };

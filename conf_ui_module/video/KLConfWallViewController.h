@@ -53,6 +53,13 @@ public:
     void relayoutUI() override;
     virtual void forceUpdateAllVideos(uint64_t) {}
     virtual void destroyAllRenders() {}
+    // Registry video updates and toggles (the gallery's videos come with the
+    // gallery): one participant's video changed, the list changed, users
+    // without video were hidden or shown, and the active speaker to keep.
+    virtual void updateVideoWithId(uint32_t, int) {}
+    virtual void updateWallViewList() {}
+    virtual void toggleNoVideoUser() {}
+    virtual void resetNoVideoViewActiveSpeakerId(int32_t) {}
 
 private:
     int videoLocks_ = 0;

@@ -52,6 +52,9 @@ public:
     virtual uint32_t getRealThumbnailVideoUserId(uint32_t userId) const { return userId; }
     // Whether double-clicking switches videos follows the participant count.
     virtual void calcDoubleClickToSwitchStatus() {}
+    // The floating panel's list was shown: the second window's unpin and
+    // keypad buttons are placed again (they come with that window).
+    virtual void updateUnlockBtnOnAuxWnd() {}
 
 private:
     bool click2Switch_ = false;

@@ -38,6 +38,9 @@ public:
 
     // Also when my own video was hidden or shown.
     virtual void updateVideoUsers();
+    // Registry video updates: one participant's video changed (the strip's
+    // videos follow with the strip).
+    virtual void updateVideoWithId(uint32_t, int) {}
     void toggleNoVideoUsers();
     void cleanSelectedUser();
     void cancelPinnedVideo();

@@ -75,6 +75,9 @@ public:
     bool isSelectedByID(int userId) const;
     void cleanSelectedUser() { selectedUserID_ = 0; }
     void cancelPinnedVideo() { cleanSelectedUser(); }
+    // My spotlight ended: the list forgets its active speaker (the list
+    // takes the active speaker from the core at each update so far).
+    virtual void clearActiveIDOnUserList() {}
 
 private:
     void recomputePages();

@@ -11,7 +11,9 @@
 
 class IRnxRecordAPI {
 public:
-    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2)
+    // Slot 3: stops my recording; the flag as the caller's.
+    virtual void StopRecording(int32_t flag) = 0;
     // Slot 4: 1 while this client records.
     virtual int32_t GetMyRecordingState() = 0;
     // Slot 5.

@@ -157,12 +157,17 @@ public:
     // Slot 6.
     virtual int AmISpotlighted() = 0;
     CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8)
-    CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11) CV_RESERVED_SLOT(12)
+    CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    // Slot 12: the participant a deck of spotlighted videos shows (1: the
+    // active one); 0 when none.
+    virtual uint32_t GetSpotlightDeckUserId(int32_t which) = 0;
     CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16)
     CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18) CV_RESERVED_SLOT(19)
     // Slot 20: non-zero when users without video are hidden; *mandatory (when given)
     // says that this is imposed.
     virtual int HideNoVideoUsers(uint8_t* mandatory) = 0;
+    // Slot 21: hides users without video (1) or shows them again (0).
+    virtual void SetHideNoVideoUsers(int32_t hide) = 0;
 
 protected:
     ~IRnxVideoSecondaryAPI() = default;

@@ -905,10 +905,21 @@ int SimVideoAPI::HideNoVideoUsers(uint8_t* mandatory)
 {
     // Answer: [result, mandatory].
     secondary_.record(20, "HideNoVideoUsers", {mandatory != nullptr});
-    const ns::Value answer = secondary_.answer(20, ns::Value());
+    const ns::Value answer = secondary_.answer(20, ns::Value(ns::Array{hideNoVideoUsers_ ? 1 : 0, 0}));
     if (mandatory)
         *mandatory = uint8_t(answer.at(1).toInt32());
     return answer.at(0).toInt32();
+}
+
+uint32_t SimVideoAPI::GetSpotlightDeckUserId(int32_t which)
+{
+    return uint32_t(secondary_.answerInt(12, "GetSpotlightDeckUserId", {which}, 0));
+}
+
+void SimVideoAPI::SetHideNoVideoUsers(int32_t hide)
+{
+    secondary_.record(21, "SetHideNoVideoUsers", {hide});
+    hideNoVideoUsers_ = hide != 0;
 }
 void SimRecordAPI::SetActiveVideoUser(uint32_t userId)
 {
@@ -918,6 +929,11 @@ void SimRecordAPI::SetActiveVideoUser(uint32_t userId)
 int32_t SimRecordAPI::GetLocalRecordStatus()
 {
     return site_.answerInt(12, "GetLocalRecordStatus", {}, 0);
+}
+
+void SimRecordAPI::StopRecording(int32_t flag)
+{
+    site_.record(3, "StopRecording", {flag});
 }
 
 int32_t SimRecordAPI::GetMyRecordingState()

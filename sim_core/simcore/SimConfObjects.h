@@ -409,10 +409,13 @@ public:
     int IsMyVideoHidden() override;
     void HideMyVideo(int32_t hide) override;
     int AmISpotlighted() override;
+    // Default: what slot 21 last set, not mandatory.
     int HideNoVideoUsers(uint8_t* mandatory) override;
     // Default: what slot 5 last kept (the active speaker at first).
     int IsShowVideoAsWallView() override;
     void SetShowVideoAsWallView(int32_t wall) override;
+    uint32_t GetSpotlightDeckUserId(int32_t which) override;
+    void SetHideNoVideoUsers(int32_t hide) override;
     // Default: the meeting's manager.
     IRnxVideoVirtualBkMgr* GetVirtualBkMgr() override;
 
@@ -430,6 +433,7 @@ private:
     bool myVideoOn_ = false;
     bool myVideoHidden_ = false;
     bool showVideoAsWallView_ = false;
+    bool hideNoVideoUsers_ = false;
     uint32_t pinned_ = 0;
     uint32_t pinned2nd_ = 0;
 };
@@ -446,6 +450,7 @@ public:
     int32_t GetMyRecordingState() override;
     // Default 0 (not recording on this computer).
     int32_t GetLocalRecordStatus() override;
+    void StopRecording(int32_t flag) override;
     void SetActiveVideoUser(uint32_t userId) override;
     int IsMeetingRecording() override;
     int CanRecord() override;

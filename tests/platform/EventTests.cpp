@@ -284,6 +284,20 @@ TEST_F(EventTest, GlobalMonitorsSeeOnlyOtherApplicationsEvents)
     EXPECT_EQ(global.size(), 3u);
 }
 
+TEST_F(EventTest, TheMonitorCountFollowsAddingAndRemoving)
+{
+    const size_t before = app().monitorCount();
+    auto local = app().addLocalMonitorForEvents(ns::EventMask::Any, [](ns::Ref<ns::Event> e) { return e; });
+    auto global = app().addGlobalMonitorForEvents(ns::EventMask::Any, [](const ns::Event&) {});
+    EXPECT_EQ(app().monitorCount(), before + 2);
+    app().removeMonitor(local.get());
+    app().removeMonitor(local.get());  // twice: no effect
+    EXPECT_EQ(app().monitorCount(), before + 1);
+    app().removeMonitor(global.get());
+    EXPECT_EQ(app().monitorCount(), before);
+    EXPECT_TRUE(local->isRemoved());
+}
+
 TEST_F(EventTest, TheWindowUnderThePointerIsTheFrontmostThatTakesTheMouse)
 {
     auto back = window;

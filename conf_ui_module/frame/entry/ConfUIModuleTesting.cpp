@@ -8,6 +8,7 @@
 #include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "participants/KXMenuWindowController.h"
 #include "qa_poll/PollingMgr.h"
 #include "toolbar/KXConfMainTouchBar.h"
 
@@ -28,6 +29,7 @@ void ResetConfUIModuleForTesting()
     KXLeaveConfConfirmWindowController::sharedLeaveWindow()->resetForTesting();
     KLTimerMgr::resetForTesting();
     KXConfMainTouchBar::resetForTesting();
+    KXMenuWindowController::setSharedMenuWindowControllerForTesting(nullptr);
     ResetConfMainboardSchemaFlagsForTesting();
     g_pConfUI = nullptr;
 }

@@ -52,11 +52,14 @@ void KLConfStyleActionShareOnly::onFailed2StartSharing()
         share->showSelectShareWindow();
 }
 
-void KLConfStyleActionShareOnly::onStopSharing(bool, bool)
+void KLConfStyleActionShareOnly::onStopSharing(bool leaving, bool)
 {
     if (auto sending = ns::protect(confStyleShareOnlySending()))
         sending->stopSharing();
-    confStyleShareOnlyLeave();
+    // A stop that is itself part of leaving must not ask the core to leave
+    // a second time.
+    if (!leaving)
+        confStyleShareOnlyLeave();
 }
 
 void KLConfStyleActionShareOnly::onAnotherSharingActived()

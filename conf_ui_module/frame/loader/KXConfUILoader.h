@@ -171,6 +171,14 @@ public:
     bool isForcedLeaveByPT() const { return isForcedLeaveByPT_; }
     bool isLeavedManullay() const { return isLeavedManullay_; }
 
+    // Handlers for leave requests that arrive as notifications
+    // (KXConfUILoaderLeave.cpp). "Noti_Conf_End" with the notification's
+    // number, the meeting is left 0.1 s later and the headset's call ends.
+    void onLeave(const ns::Notification& notification);
+    // The application quits.
+    void onNotificationhandleExitMeeting();
+    static constexpr const char* kNotiConfEnd = "Noti_Conf_End";
+
     // --- Questions -------------------------------------------------------------------------
 
     // Always the process-wide confirmation; never stored.

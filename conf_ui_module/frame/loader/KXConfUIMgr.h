@@ -14,6 +14,7 @@
 // One instance at a time, created by initUIMgr and released by uninitUIMgr.
 // Main thread only.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -199,11 +200,11 @@ public:
 
     // --- Participant events (the video surfaces that follow them come later) --------------
 
-    virtual void updateVideoWithId(uint32_t, int) {}
-    virtual void updateVideoList() {}
-    virtual void toggleMeetingControls() {}
-    virtual void toggleNoVideoUsers() {}
-    virtual void toggleSpotlightSelf() {}
+    virtual void updateVideoWithId(uint32_t userId, int type);
+    virtual void updateVideoList();
+    virtual void toggleMeetingControls();
+    virtual void toggleNoVideoUsers();
+    virtual void toggleSpotlightSelf();
 
     // --- View modes through the display strategy ------------------------------------------
     // The gallery controller and the active-speaker frame of the strategy.
@@ -268,7 +269,9 @@ public:
     void cancelLeavingMeetinAction();
     void onFailed2StartSharing();
     void cancelSelectingSharing();
-    void onStopSharing(bool leaving, bool leaveSharingOnly);
+    // My share stops (leaving: the meeting is being left; leaveSharingOnly:
+    // only the share ends). A share-only meeting ends with its share.
+    virtual void onStopSharing(bool leaving, bool leaveSharingOnly);
     void onSharingSendingStarted();
     bool shouldHideExitingBackgroundWindow() const;
     bool shouldStartShareDirectly() const;
@@ -303,6 +306,23 @@ public:
     // A desktop share with video sharing puts the video manager in projector
     // mode (floating videos hidden); otherwise an automatic one ends.
     void updateProjectModeForOptimizeScreenShare();
+    // --- Meeting-wide queries, video updates and toggles (KXConfUIMgrQueries.cpp) ---
+    // The video manager's active video; 0 without one.
+    int32_t activeVideoID() const;
+    // A change of audio type deserves a tip: while I send a share, in the
+    // gallery or in minimal video.
+    bool shouldShowTipWhenAudioTypeChanged() const;
+    // Esc in the meeting window: out of minimal video, else out of full screen.
+    void escape2ExitMainWindowFullscreen();
+    // The floating panel's thumbnail list was shown or hidden.
+    void thumbnailVideoListVisibleChanged(bool visible);
+    // The annotation managers, for a test's own.
+    void setAnnotationMgrArray(std::vector<ns::Ref<KLAnnotationMgr>> managers)
+    {
+        annotationMgrArray_ = std::move(managers);
+    }
+    // The core's "Noti_User_ActiveVideo_For_Deck" for a spotlighted deck.
+    static constexpr const char* kNotiUserActiveVideoForDeck = "Noti_User_ActiveVideo_For_Deck";
 
 private:
     void endOtherMeetingNotification();

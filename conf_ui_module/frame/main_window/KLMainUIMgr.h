@@ -24,6 +24,7 @@
 #include <cstdint>
 
 namespace ns {
+class Event;
 class Screen;
 class View;
 class Window;
@@ -369,7 +370,7 @@ public:
     void showMinimalVideo(bool show);
     void toggleMinimalVideo();
     void enterMinimalViewMode();
-    void exitMinimalViewMode();
+    virtual void exitMinimalViewMode();
     // Minimal video on or off (the flag has been flipped already).
     virtual void switchMinimalVideoAction();
     virtual void switch2SilentModeAction(bool silent);
@@ -404,6 +405,10 @@ public:
     // and interpretation windows follow.
     void updateParticipantsForFullScreen();
     void moveCaptionsForFullScreen(bool entered);
+
+    // Mouse monitors: a mouse event anywhere (the side panel's divider drag
+    // and the auto-hiding controls come with their features).
+    virtual void receiveEvent(ns::Event&) {}
 
 private:
     void createMainViewController();

@@ -3,7 +3,9 @@
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KXConfInfoViewController.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarView.h"
 
 #include "ns/View.h"
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class KLConfWallViewController;
 class KXConfSharingMainViewController;
 class KXConfVideoActiveFrameViewController;
 
@@ -32,6 +33,18 @@ public:
     // The second window; null until it is built.
     ns::Window* auxWindow() const { return auxWindow_.get(); }
     void setAuxWindow(ns::Ref<ns::Window> window) { auxWindow_ = std::move(window); }
+    // Video updates: the second window's active speaker and gallery (null
+    // until its views are built).
+    KXConfVideoActiveFrameViewController* activeVideoController() const { return activeVideoController_.get(); }
+    void setActiveVideoController(ns::Ref<KXConfVideoActiveFrameViewController> controller)
+    {
+        activeVideoController_ = std::move(controller);
+    }
+    KLConfWallViewController* wallViewController() const { return wallViewController_.get(); }
+    void setWallViewController(ns::Ref<KLConfWallViewController> controller)
+    {
+        wallViewController_ = std::move(controller);
+    }
 
     // --- Lifecycle the registry calls ----------------------------------------------
 
@@ -62,13 +75,13 @@ public:
     virtual void resetTopic();
     // The second window is on screen; NO until it is built.
     virtual bool isWindowVisible() const { return false; }
-    // The second window's active-speaker frame; none until it is built.
-    KXConfVideoActiveFrameViewController* activeVideoController() const { return nullptr; }
 
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
     ns::Ref<ns::Window> auxWindow_;
     bool isShowingSharing_ = false;
+    ns::Ref<KXConfVideoActiveFrameViewController> activeVideoController_;
+    ns::Ref<KLConfWallViewController> wallViewController_;
     bool isFullScreen_ = false;
     bool isShowingWallVideoWhenSendingSharing_ = false;
 };

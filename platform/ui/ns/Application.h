@@ -149,6 +149,9 @@ public:
     // Sees events that go to other applications; it cannot change them.
     Ref<EventMonitor> addGlobalMonitorForEvents(uint64_t mask, EventMonitor::GlobalHandler handler);
     void removeMonitor(EventMonitor* monitor);
+    // Installed monitors, local and global: a module checks it removed its
+    // own before it unloads (their handlers' code goes with it).
+    size_t monitorCount() const { return monitors_.size(); }
     // Key equivalents no view consumed are offered here before keyDown (the
     // main menu's performKeyEquivalent); true consumes.
     const std::function<bool(Event&)>& menuKeyEquivalentHandler() const { return menuKeyEquivalentHandler_; }

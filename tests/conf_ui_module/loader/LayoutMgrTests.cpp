@@ -14,8 +14,10 @@
 #include "share/KLFitStatusWindow.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KLQuickStartMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarView.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 
@@ -233,9 +235,9 @@ TEST_F(LayoutMgrTest, CurrentRectanglesAreTheRegionsFramesNow)
     auto regionView = [] { return ns::make<ns::View>(ns::Rect(1, 2, 3, 4)); };
     main()->sharingViewController()->setSharingVideo(regionView());
     main()->confInfoViewController()->setView(regionView());
-    toolbar->setToolbarView(regionView());
+    toolbar->setToolbarView(ns::make<KXConfToolbarView>(ns::Rect(1, 2, 3, 4)));
     toolbar->setTopbarView(regionView());
-    toolbar->setButtonContainer(regionView());
+    toolbar->setButtonContainer(ns::make<KXConfButtonContainer>(ns::Rect(1, 2, 3, 4)));
     auto quickStart = ns::make<KLQuickStartMgr>();
     quickStart->setView(regionView());
     main()->setQuickStartMgr(quickStart);

@@ -1,0 +1,27 @@
+#pragma once
+// KXConfButtonContainer: the row of buttons of the meeting toolbar, owned by
+// the toolbar controller. So far it takes the mouse events the meeting's
+// monitors route to it (its menus come with the toolbar's buttons) and
+// keeps whether the count of participants without video is offered.
+
+#include "ns/View.h"
+
+namespace ns {
+class Event;
+}
+
+class KXConfButtonContainer : public ns::View {
+public:
+    using ns::View::View;
+
+    // A click anywhere: menus close when it falls outside them.
+    virtual void receiveEvent(ns::Event&) {}
+
+    // The button that counts participants without video, in the gallery.
+    void showNoVideoUserCountButton() { noVideoUserCountButtonShown_ = true; }
+    void hideNoVideoUserCountButton() { noVideoUserCountButtonShown_ = false; }
+    bool isNoVideoUserCountButtonShown() const { return noVideoUserCountButtonShown_; }
+
+private:
+    bool noVideoUserCountButtonShown_ = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// KXConfToolbarView: the meeting toolbar's view, owned by the toolbar
+// controller. So far it takes the mouse events the meeting's monitors route
+// to it; its menus come with the toolbar.
+
+#include "ns/View.h"
+
+namespace ns {
+class Event;
+}
+
+class KXConfToolbarView : public ns::View {
+public:
+    using ns::View::View;
+
+    // A click anywhere: an open toolbar menu closes when it falls outside.
+    virtual void receiveEvent(ns::Event&) {}
+};
