@@ -20,6 +20,9 @@ public:
     ns::View* shareView() const;
     // The annotation tools follow the host and co-hosts.
     virtual void hostCohostDidChanged() {}
+    // The core changed the annotation tool, or what can be undone or redone.
+    virtual void annotationToolDidChanged() {}
+    virtual void annotationUndoRedoDidChanged() {}
     // Forgets the share view.
     void cleanUp();
 

@@ -14,6 +14,9 @@ public:
     bool isBOModerator() const;
 
     virtual void onBOModeratorChanged() {}
+    // This client is host of the main meeting (status slot 5 with 0); NO
+    // without the status object.
+    virtual bool isMasterConfHost() const;
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

@@ -7,5 +7,7 @@
 class KLInterpretationMgr : public ns::Object {
 public:
     virtual void onHostChanged() {}
+    // Someone's audio type (computer, telephone, none) changed.
+    virtual void onAudioTypeChanged() {}
     virtual void cleanUp() {}
 };

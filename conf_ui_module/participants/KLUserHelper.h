@@ -3,6 +3,8 @@
 // meeting core's lists, fetched at the moment of use. Stateless; main thread
 // only.
 
+#include <string>
+
 class IRnxUser;
 
 class KLUserHelper {
@@ -14,4 +16,14 @@ public:
     // My user's host and co-host flags (user slots 37, 38); NO without it.
     static bool amIHost();
     static bool amICoHost();
+    // A participant who has left (list slot 4); null without it.
+    static IRnxUser* getLeftUserById(int userId);
+    // The display name (user slot 19); empty when it has none or there is
+    // no such user.
+    static std::string getUserNameByRnxUser(IRnxUser* user);
+    static std::string getUserNameById(int userId);
+    static std::string getLeftUserNameById(int userId);
+    // Everyone in the meeting, this client included (meeting slot 90 with
+    // 0, 0); 0 without the core.
+    static int getAllUserCount();
 };

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace ns {
+class Window;
+}
+
 class KLFitMgr : public ns::Object {
 public:
     virtual void userJoinById(uint32_t) {}
@@ -19,4 +23,7 @@ public:
     virtual void onActiveSpaceChanged() {}
     virtual void annotationWhiteboardWindowStateChanged() {}
     virtual void annotationWhiteboardAutoSave() {}
+    // The user clicked a tip window (the tips of the sharing toolbar close).
+    virtual void tipWindowShouldCloseWithWindow(ns::Window*) {}
+    virtual void screenResolutionDidChanged() {}
 };

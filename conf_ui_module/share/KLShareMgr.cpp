@@ -1,8 +1,27 @@
 #include "share/KLShareMgr.h"
 
 #include "annotation/KLRemoteControlMgr.h"
+#include "share/KLShareCameraWindowController.h"
+#include "share/KXShareSelectWindowController.h"
 
 bool KLShareMgr::isEnableShareKeloWindows() const
 {
     return false;
+}
+
+void KLShareMgr::setShareCameraMgr(ns::Ref<KLShareCameraWindowController> mgr)
+{
+    shareCameraMgr_ = std::move(mgr);
+}
+
+KXShareSelectWindowController* KLShareMgr::selectShareMgr()
+{
+    if (!selectShareMgr_)
+        selectShareMgr_ = ns::make<KXShareSelectWindowController>();
+    return selectShareMgr_.get();
+}
+
+void KLShareMgr::setSelectShareMgr(ns::Ref<KXShareSelectWindowController> mgr)
+{
+    selectShareMgr_ = std::move(mgr);
 }

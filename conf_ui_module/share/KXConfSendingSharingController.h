@@ -9,5 +9,6 @@ class KXConfSendingSharingController : public ns::Object {
 public:
     // Whether this app's own windows are shared follows the setting.
     virtual void resetShareKeloWindowStatus() {}
+    virtual void screenResolutionDidChanged() {}
     virtual void cleanUp() {}
 };

@@ -1,3 +1,22 @@
 #include "toolbar/KXConfToolbarController.h"
 
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
+#include "toolbar/KXConfToolbarView.h"
+
 void KXConfToolbarController::updateAudioButton(bool) {}
+
+void KXConfToolbarController::setButtonContainer(ns::Ref<KXConfButtonContainer> container)
+{
+    buttonContainer_ = std::move(container);
+}
+
+void KXConfToolbarController::setToolbarView(ns::Ref<KXConfToolbarView> view)
+{
+    toolbarView_ = std::move(view);
+}
+
+void KXConfToolbarController::setTipsMgr(ns::Ref<KXConfToolbarTipsMgr> tips)
+{
+    tipsMgr_ = std::move(tips);
+}

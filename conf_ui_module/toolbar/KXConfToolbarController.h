@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+class KXConfButtonContainer;
+class KXConfToolbarTipsMgr;
+class KXConfToolbarView;
+
 class KXConfToolbarController : public KXViewController {
 public:
     static ns::Size getBaseViewSize() { return ns::Size(880, 40); }
@@ -41,6 +45,17 @@ public:
     virtual void updateParticipantButton(bool) {}
     virtual void updateHost() {}
 
+    // --- Parts of the toolbar the meeting's events reach (null until built) ---
+    KXConfButtonContainer* buttonContainer() const { return buttonContainer_.get(); }
+    void setButtonContainer(ns::Ref<KXConfButtonContainer> container);
+    KXConfToolbarView* toolbarView() const { return toolbarView_.get(); }
+    void setToolbarView(ns::Ref<KXConfToolbarView> view);
+    KXConfToolbarTipsMgr* tipsMgr() const { return tipsMgr_.get(); }
+    void setTipsMgr(ns::Ref<KXConfToolbarTipsMgr> tips);
+
 private:
     bool toolbarHidden_ = false;
+    ns::Ref<KXConfButtonContainer> buttonContainer_;
+    ns::Ref<KXConfToolbarView> toolbarView_;
+    ns::Ref<KXConfToolbarTipsMgr> tipsMgr_;
 };

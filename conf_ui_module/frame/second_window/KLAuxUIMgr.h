@@ -7,6 +7,8 @@
 #include "ns/Object.h"
 
 class KXConfSharingMainViewController;
+class KXConfVideoActiveFrameViewController;
+class KXConfVideoMainViewController;
 
 class KLAuxUIMgr : public ns::Object {
 public:
@@ -22,6 +24,18 @@ public:
     void setIsShowingWallVideoWhenSendingSharing(bool showing) { isShowingWallVideoWhenSendingSharing_ = showing; }
 
 
+    // --- What the meeting's event hub reaches in the second window (null until built) ---
+    KXConfVideoActiveFrameViewController* activeVideoController() const { return activeVideoController_.get(); }
+    void setActiveVideoController(ns::Ref<KXConfVideoActiveFrameViewController> controller);
+    KXConfVideoMainViewController* mainViewController() const { return mainViewController_.get(); }
+    void setMainViewController(ns::Ref<KXConfVideoMainViewController> controller);
+    // The second window shows the active speaker; NO until it shows videos.
+    virtual bool isWindowShowingActiveVideo() const { return false; }
+    // While I send a share, the second window switches to the active speaker.
+    virtual void updateVideos2ActiveVideoInSendingSharing() {}
+    virtual void toggleFullScreen() {}
+    virtual void screenResolutionDidChanged() {}
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void initUI() {}
@@ -32,6 +46,8 @@ public:
 
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
+    ns::Ref<KXConfVideoActiveFrameViewController> activeVideoController_;
+    ns::Ref<KXConfVideoMainViewController> mainViewController_;
     bool isFullScreen_ = false;
     bool isShowingWallVideoWhenSendingSharing_ = false;
 };
