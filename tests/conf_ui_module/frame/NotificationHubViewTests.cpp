@@ -2,12 +2,14 @@
 // that reach the toolbar's parts, the tips, the second window, the strip,
 // the support centre's picker and the screens' parameters.
 #include "conf_ui_module/frame/EventHubFixture.h"
+#include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "frame/entry/ConfUICallbackNames.h"
 #include "frame/entry/ConfUIEventNames.h"
 #include "frame/entry/CCVConfUI.h"
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "video/KXConfVideoMgr.h"
 
@@ -466,6 +468,45 @@ TEST_F(NotificationHubViewTest, ScreenChangesReachTheWindowsOnlyWhileTheReadyMee
     hub_->keloMeetingWillLeave();
     screensChanged();
     EXPECT_TRUE(callsStarting({"fit.", "sending.", "select."}).empty());
+}
+
+
+// --- A built meeting on two monitors --------------------------------------------------------------------
+
+class DualMonitorHubTest : public MeetingUITest {
+protected:
+    void SetUp() override
+    {
+        MeetingUITest::SetUp();
+        startMeeting();
+        registry()->initAuxUI();
+        auto* aux = registry()->auxUIMgr();
+        ASSERT_NE(aux, nullptr);
+        aux->setActiveVideoController(ns::make<RecordingActiveVideo>(calls_));
+        aux->setMainViewController(ns::make<RecordingMainView>(calls_));
+    }
+    void setDualMode(bool dual)
+    {
+        registry()->displayStyleHelper()->setStyleMask(dual ? KLMeetingDisplayStyleHelper::kStyleDualMonitor
+                                                            : KLMeetingDisplayStyleHelper::kStyleSingleMonitor);
+    }
+    static void post(const std::string& name, ns::Dict info = {})
+    {
+        ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(name, nullptr, std::move(info)));
+    }
+
+    Calls calls_;
+};
+
+TEST_F(DualMonitorHubTest, OnTwoMonitorsTheSecondWindowFollowsTheSpeakerAndTheRemoteCamera)
+{
+    post(kNotiUserActiveVideo, {{kKXConfNotifyParamKey, 2}});
+    post(kNotiCameraControlCameraTypeChanged);
+    EXPECT_TRUE(calls_.empty());
+    setDualMode(true);
+    post(kNotiUserActiveVideo, {{kKXConfNotifyParamKey, 2}});
+    post(kNotiCameraControlCameraTypeChanged);
+    EXPECT_EQ(calls_, (Calls{"mainview.updateH323Keypad", "active.updateRemoteCameraController"}));
 }
 
 } // namespace eventhub
