@@ -87,6 +87,10 @@ public:
     virtual void closeBindAudioBeforRaiseHandAlert() {}
     virtual void showRequestUnmuteVideoAlertWithHostId(uint32_t) {}
     virtual void hostKeyVerifiedWithResult(int) {}
+    // The active speaker changed: the join-audio-before-raising-hand alert
+    // follows; someone whose client cannot annotate joined.
+    virtual void updateBindAudioBeforRaiseHandAlert() {}
+    virtual void showNotSupportAnnotationUserJoinAlert() {}
 
     // --- Answers and lifecycle -------------------------------------------------------
 

@@ -32,6 +32,9 @@ public:
     void setIsAnnoToolWindowShowing(bool showing) { isAnnoToolWindowShowing_ = showing; }
     // Closes the tool panel and stops annotating.
     virtual void closeAnnoToolWindow();
+    // The core changed the annotation tool, or what can be undone or redone.
+    virtual void annotationToolDidChanged() {}
+    virtual void annotationUndoRedoDidChanged() {}
     // Forgets the share view.
     void cleanUp();
 

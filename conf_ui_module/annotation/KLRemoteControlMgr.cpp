@@ -1,5 +1,7 @@
 #include "annotation/KLRemoteControlMgr.h"
 
+#include "annotation/KLRemoteControlUserListWindowController.h"
+
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 
@@ -24,4 +26,10 @@ int KLRemoteControlMgr::supportCenterRequestRemoteControlReceivedWithUserId(uint
 int KLRemoteControlMgr::supportCenterResponseRemoteControlReceivedWithUserId(uint32_t, int, bool)
 {
     return 0;
+}
+
+void KLRemoteControlMgr::setRemoteControlUserListWindowController(
+    ns::Ref<KLRemoteControlUserListWindowController> controller)
+{
+    remoteControlUserListWindowController_ = std::move(controller);
 }

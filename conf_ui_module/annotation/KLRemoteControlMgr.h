@@ -11,6 +11,7 @@
 namespace ns {
 class Event;
 }
+class KLRemoteControlUserListWindowController;
 
 class KLRemoteControlMgr : public ns::Object {
 public:
@@ -24,6 +25,13 @@ public:
     // otherwise the core's answer (share slot 114 with the source and my id).
     bool amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const;
 
+    // The support centre's participant picker; null until it is first shown.
+    KLRemoteControlUserListWindowController* remoteControlUserListWindowController() const
+    {
+        return remoteControlUserListWindowController_.get();
+    }
+    void setRemoteControlUserListWindowController(ns::Ref<KLRemoteControlUserListWindowController> controller);
+
     // Roster changes reach the controller list.
     virtual void userNameChangedById(uint32_t) {}
     virtual void userJoinById(uint32_t) {}
@@ -34,4 +42,7 @@ public:
     // A support centre asks to control this computer; its answer about it.
     virtual int supportCenterRequestRemoteControlReceivedWithUserId(uint32_t userId, int type);
     virtual int supportCenterResponseRemoteControlReceivedWithUserId(uint32_t userId, int type, bool isApporved);
+
+private:
+    ns::Ref<KLRemoteControlUserListWindowController> remoteControlUserListWindowController_;
 };

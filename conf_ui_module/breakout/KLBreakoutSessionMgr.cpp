@@ -3,6 +3,7 @@
 #include "frame/helpers/KLConfHelper.h"
 
 #include "core/IRnxBOMgrAPI.h"
+#include "core/IRnxConfStatus.h"
 
 bool KLBreakoutSessionMgr::isBOSession() const
 {
@@ -14,4 +15,10 @@ bool KLBreakoutSessionMgr::isBOModerator() const
 {
     IRnxBOMgrAPI* breakout = KLConfHelper::getBOMgrApi();
     return breakout && breakout->IsBOModerator() != 0;
+}
+
+bool KLBreakoutSessionMgr::isMasterConfHost() const
+{
+    IRnxConfStatus* status = KLConfHelper::getConfStatusObject();
+    return status && status->IsUserHost(0) != 0;
 }

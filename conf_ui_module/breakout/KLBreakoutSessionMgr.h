@@ -17,6 +17,9 @@ public:
     // The meeting controls' visibility changed: the breakout buttons follow
     // (they come with the breakout dialogs).
     virtual void updateAllButtons() {}
+    // This client is host of the main meeting (status slot 5 with 0); NO
+    // without the status object.
+    virtual bool isMasterConfHost() const;
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

@@ -7,6 +7,8 @@
 class KLInterpretationMgr : public ns::Object {
 public:
     virtual void onHostChanged() {}
+    // Someone's audio type (computer, telephone, none) changed.
+    virtual void onAudioTypeChanged() {}
     virtual void cleanUp() {}
     // Silent mode was entered or left.
     virtual void onSwitchSilentMode() {}

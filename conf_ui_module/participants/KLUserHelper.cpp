@@ -6,6 +6,8 @@
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
 
+#include <cstdint>
+
 IRnxUser* KLUserHelper::getMySelf()
 {
     IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
@@ -29,4 +31,32 @@ bool KLUserHelper::amICoHost()
 {
     IRnxUser* me = getMySelf();
     return me && me->IsCoHost() != 0;
+}
+
+IRnxUser* KLUserHelper::getLeftUserById(int userId)
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    IRnxUserList* list = api ? api->GetUserList() : nullptr;
+    return list ? list->GetLeftUserById(uint32_t(userId)) : nullptr;
+}
+
+std::string KLUserHelper::getUserNameByRnxUser(IRnxUser* user)
+{
+    return user ? std::string(user->GetScreenName()) : std::string();
+}
+
+std::string KLUserHelper::getUserNameById(int userId)
+{
+    return getUserNameByRnxUser(getRnxUserById(userId));
+}
+
+std::string KLUserHelper::getLeftUserNameById(int userId)
+{
+    return getUserNameByRnxUser(getLeftUserById(userId));
+}
+
+int KLUserHelper::getAllUserCount()
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    return api ? int(api->GetParticipantCount(0, 0)) : 0;
 }

@@ -3,6 +3,8 @@
 // meeting core's lists, fetched at the moment of use. Stateless; main thread
 // only.
 
+#include <string>
+
 class IRnxUser;
 
 class KLUserHelper {
@@ -22,4 +24,14 @@ public:
     // The total; co-hosts, users held in the waiting room and temporary
     // talkers (none are told apart yet: 0).
     static int getAllUserCount(int& coHost, int& waiting, int& tempTalk);
+    // A participant who has left (list slot 4); null without it.
+    static IRnxUser* getLeftUserById(int userId);
+    // The display name (user slot 19); empty when it has none or there is
+    // no such user.
+    static std::string getUserNameByRnxUser(IRnxUser* user);
+    static std::string getUserNameById(int userId);
+    static std::string getLeftUserNameById(int userId);
+    // Everyone in the meeting, this client included (meeting slot 90 with
+    // 0, 0); 0 without the core.
+    static int getAllUserCount();
 };

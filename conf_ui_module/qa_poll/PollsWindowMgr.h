@@ -10,10 +10,15 @@
 class PollsWindowMgr : public ns::Object {
 public:
     static PollsWindowMgr* sharedInstance();
+    // Puts a manager of the test's in place of the shared one (null: the
+    // shared one again).
+    static void setSharedInstanceForTesting(ns::Ref<PollsWindowMgr> mgr);
 
     // Closes the poll launch window and the poll result window.
     void closeAllPollWindow() {}
     // The poll windows follow the host and co-hosts.
     virtual void onHostChanged(uint32_t) {}
     virtual void onCoHostChanged(uint32_t) {}
+    // The number of view-only attendees (who may vote) changed.
+    virtual void voteUserCountChanged() {}
 };

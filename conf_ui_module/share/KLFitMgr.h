@@ -11,6 +11,7 @@
 class KLFitStatusWindow;
 namespace ns {
 class Event;
+class Window;
 }
 
 class KLFitMgr : public ns::Object {
@@ -30,6 +31,10 @@ public:
     virtual void onActiveSpaceChanged() {}
     virtual void annotationWhiteboardWindowStateChanged() {}
     virtual void annotationWhiteboardAutoSave() {}
+    // The user clicked a tip window (the tips of the sharing toolbar close).
+    virtual void tipWindowShouldCloseWithWindow(ns::Window*) {}
+    virtual void screenResolutionDidChanged() {}
+
     // The floating share status window while I share; null until sharing
     // shows one.
     KLFitStatusWindow* statusWindow() const { return statusWindow_.get(); }

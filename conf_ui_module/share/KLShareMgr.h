@@ -10,6 +10,8 @@
 
 class KLFitMgr;
 class KLRemoteControlMgr;
+class KLShareCameraWindowController;
+class KXShareSelectWindowController;
 
 namespace ns {
 class Window;
@@ -28,6 +30,12 @@ public:
     // The floating sharing toolbar; null until a test or sharing sets one.
     KLFitMgr* getFitMgr() const { return fitMgr_.get(); }
     void setFitMgr(ns::Ref<KLFitMgr> mgr) { fitMgr_ = std::move(mgr); }
+    // The shared camera's window; null until a camera is shared.
+    KLShareCameraWindowController* shareCameraMgr() const { return shareCameraMgr_.get(); }
+    void setShareCameraMgr(ns::Ref<KLShareCameraWindowController> mgr);
+    // The share selection window's controller, made on first use.
+    KXShareSelectWindowController* selectShareMgr();
+    void setSelectShareMgr(ns::Ref<KXShareSelectWindowController> mgr);
     // Starts sharing the main screen / what the web page's link asked for.
     virtual void shareDefaultMonitor() {}
     virtual void shareDeeplinkFromWeb() {}
@@ -83,4 +91,6 @@ private:
     bool isManualExitMaxWindow_ = false;
     int shareUserIdBeforeISend_ = 0;
     ns::Ref<KLFitMgr> fitMgr_;
+    ns::Ref<KLShareCameraWindowController> shareCameraMgr_;
+    ns::Ref<KXShareSelectWindowController> selectShareMgr_;
 };

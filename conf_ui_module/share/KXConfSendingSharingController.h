@@ -14,6 +14,7 @@ public:
 
     // Whether this app's own windows are shared follows the setting.
     virtual void resetShareKeloWindowStatus() {}
+    virtual void screenResolutionDidChanged() {}
     virtual void cleanUp() {}
 
     // --- My share ---------------------------------------------------------------------

@@ -22,6 +22,19 @@ public:
     void hideNoVideoUserCountButton() { noVideoUserCountButtonShown_ = false; }
     bool isNoVideoUserCountButtonShown() const { return noVideoUserCountButtonShown_; }
 
+    // The meeting became ready: the webinar broadcast button follows.
+    virtual void updateBroadcastView() {}
+    // A webinar left its practice session and is broadcast.
+    virtual void webinarBroadcasted() {}
+    // The lead-mode button follows the active video or the lead mode.
+    virtual void updateLeaderShipStatus(bool) {}
+    // The room-system keypad button follows the active video.
+    virtual void updateKeypad(bool) {}
+    // The far-end camera control button follows the camera's state.
+    virtual void updateKubiButton() {}
+    // The meeting-time clock follows its setting.
+    virtual void updateTimeClockStatus() {}
+
 private:
     bool noVideoUserCountButtonShown_ = false;
 };

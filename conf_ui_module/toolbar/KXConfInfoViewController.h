@@ -19,6 +19,9 @@ public:
     virtual void closeInviteRoomDevice();
     // The meeting is connecting (waiting for the core).
     virtual void showConnecting() {}
+    // The meeting became ready; someone's video started or stopped.
+    virtual void onConfReady() {}
+    virtual void userVideoStatusChanged() {}
 
 private:
     ns::Ref<ns::View> view_;

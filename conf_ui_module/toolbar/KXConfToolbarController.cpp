@@ -1,6 +1,9 @@
 #include "toolbar/KXConfToolbarController.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
+#include "toolbar/KXConfToolbarView.h"
 
 void KXConfToolbarController::updateAudioButton(bool) {}
 
@@ -8,4 +11,19 @@ void KXConfToolbarController::updateBacktoSharingButton(bool)
 {
     if (!KXConfHelper::sharedConfHelper()->isReceivingSharing2MainWnd())
         backToSharingShown_ = false;
+}
+
+void KXConfToolbarController::setButtonContainer(ns::Ref<KXConfButtonContainer> container)
+{
+    buttonContainer_ = std::move(container);
+}
+
+void KXConfToolbarController::setToolbarView(ns::Ref<KXConfToolbarView> view)
+{
+    toolbarView_ = std::move(view);
+}
+
+void KXConfToolbarController::setTipsMgr(ns::Ref<KXConfToolbarTipsMgr> tips)
+{
+    tipsMgr_ = std::move(tips);
 }

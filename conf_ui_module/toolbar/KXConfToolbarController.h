@@ -19,17 +19,13 @@ class Event;
 }
 
 class KXConfButtonContainer;
+class KXConfToolbarTipsMgr;
 class KXConfToolbarView;
 
 class KXConfToolbarController : public KXViewController {
 public:
-    // Mouse monitors: the toolbar's button container and view (null until
-    // the toolbar's views are built), and a mouse move anywhere, which
-    // shows or hides the auto-hiding toolbar.
-    KXConfButtonContainer* buttonContainer() const { return buttonContainer_.get(); }
-    void setButtonContainer(ns::Ref<KXConfButtonContainer> container) { buttonContainer_ = std::move(container); }
-    KXConfToolbarView* toolbarView() const { return toolbarView_.get(); }
-    void setToolbarView(ns::Ref<KXConfToolbarView> view) { toolbarView_ = std::move(view); }
+    // Mouse monitors: a mouse move anywhere shows or hides the auto-hiding
+    // toolbar.
     virtual void receiveEvent(ns::Event&) {}
     // The meeting controls stay visible (YES) or may hide themselves.
     virtual void updateToolbarShowing(bool) {}
@@ -111,6 +107,14 @@ public:
     virtual void showWithTip(const std::string&, const std::string& /*fontName*/, double /*fontSize*/, ns::Screen*) {}
     virtual void closeTipWithString(const std::string&) {}
 
+    // --- Parts of the toolbar the meeting's events reach (null until built) ---
+    KXConfButtonContainer* buttonContainer() const { return buttonContainer_.get(); }
+    void setButtonContainer(ns::Ref<KXConfButtonContainer> container);
+    KXConfToolbarView* toolbarView() const { return toolbarView_.get(); }
+    void setToolbarView(ns::Ref<KXConfToolbarView> view);
+    KXConfToolbarTipsMgr* tipsMgr() const { return tipsMgr_.get(); }
+    void setTipsMgr(ns::Ref<KXConfToolbarTipsMgr> tips);
+
 private:
     bool toolbarHidden_ = false;
     ns::Ref<ns::View> topbarView_;
@@ -119,4 +123,5 @@ private:
     bool backToSharingShown_ = false;
     ns::Ref<KXConfButtonContainer> buttonContainer_;
     ns::Ref<KXConfToolbarView> toolbarView_;
+    ns::Ref<KXConfToolbarTipsMgr> tipsMgr_;
 };

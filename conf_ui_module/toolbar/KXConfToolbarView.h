@@ -15,4 +15,14 @@ public:
 
     // A click anywhere: an open toolbar menu closes when it falls outside.
     virtual void receiveEvent(ns::Event&) {}
+
+    // My video changed: the video button follows.
+    virtual void updateVideoButton() {}
+    // The participant count changed: the participants button follows.
+    virtual void updateParticipantButton() {}
+    virtual void relayoutUI() {}
+    // The active speaker changed.
+    virtual void activeSpeakerChanged() {}
+    // My audio or its type changed: the audio button follows.
+    virtual void updateAudio() {}
 };

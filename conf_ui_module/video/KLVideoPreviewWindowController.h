@@ -23,6 +23,9 @@ public:
     void showWindow();
     void close();
     void cleanUp() { close(); }
+    // The camera list changed or the camera failed: the preview follows
+    // (the preview's video comes with it).
+    virtual void cameraChangedWithResult(int) {}
     ns::Window* window() const { return window_.get(); }
 
 private:

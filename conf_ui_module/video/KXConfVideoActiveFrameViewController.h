@@ -54,6 +54,12 @@ public:
     void stopActiveVideo();
     // A new active speaker: stored in the video manager, then shown.
     void activeVideoChangedByUserId(uint32_t userId);
+    // The event hub: the second window's speaker changed (the second
+    // window's speaker comes with the second window's videos).
+    virtual void activeVideoChangedFor2ndScreenByUserId(uint32_t) {}
+    // The event hub: the far-end camera's type changed (the camera control
+    // comes with it).
+    virtual void updateRemoteCameraController() {}
     void updateActiveVideoID(uint32_t userId);
     // In the meeting window, the floating single video follows the speaker.
     void updateFloatingWindowVideo();

@@ -39,6 +39,9 @@ public:
     // shows changed (and on the first call).
     void updateMainViewContents();
     void updateWhenUserVideoStatusChanged();
+    // The event hub: the room-system keypad button follows the active video
+    // (the button comes with the keypad).
+    virtual void updateH323Keypad() {}
     void relayoutUI() override;
     ns::Size windowWillResize(ns::Window*, ns::Size size) { return size; }
     void windowDidResize(ns::Size) { relayoutUI(); }

@@ -99,6 +99,9 @@ public:
     virtual void onSwitchProjectorMode() {}
     // The active speaker changed: the floating single video follows.
     virtual void updateFloatVideoUser() {}
+    // The event hub: the active speaker changed (the strip marks the
+    // speaker).
+    virtual void activeSpeakerChanged();
     // The thumbnail list was shown or hidden in the main view.
     virtual void updateVideoListStatus() {}
 

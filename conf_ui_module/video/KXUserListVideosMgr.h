@@ -47,6 +47,9 @@ public:
     // user, with users without video and myself as the settings say.
     void updateVideoUsers();
     void toggleNoVideoUsers() { updateVideoUsers(); }
+    // The event hub: someone's video started or stopped; the strip's users
+    // and their selectable and fixed states follow.
+    virtual void updateMigratingStatus();
     const std::vector<int>& getTotalUsersIDs() const { return users_; }
     // The current page's users; the last of several pages is filled from
     // the end of the list so that it is full when enough users exist.

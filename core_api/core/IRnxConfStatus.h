@@ -32,7 +32,11 @@ public:
     // Slot 2: this client is the host.
     virtual int AmIHost() = 0;
     CV_RESERVED_SLOT(3)
-    CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
+    CV_RESERVED_SLOT(4)
+    // Slot 5: with 0, this client is host of the main meeting (outside any
+    // breakout room).
+    virtual uint8_t IsUserHost(int32_t which) = 0;
+    CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
     // Slot 8: the language of the telephone prompts (a language code).
     virtual void SetTelephonyLanguage(const char* languageCode) = 0;
     // Slot 9: non-zero when the user's audio status record is valid.
@@ -44,7 +48,9 @@ public:
     CV_RESERVED_SLOT(14)
     // Slot 15.
     virtual int IsMeetingLocked() = 0;
-    CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17)
+    // Slot 16: a webinar's practice session (not broadcast to attendees).
+    virtual uint8_t IsPracticeSession() = 0;
+    CV_RESERVED_SLOT(17)
     CV_RESERVED_SLOT(18)
     // Slot 19: what attendees may chat.
     virtual uint8_t GetAttendeeChatPrivilege() = 0;

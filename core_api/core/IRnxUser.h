@@ -80,7 +80,8 @@ public:
     CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40)
     // Slot 41.
     virtual int CanRecord() = 0;
-    CV_RESERVED_SLOT(42)
+    // Slot 42: the user may type closed captions.
+    virtual int IsClosedCaptionTypist() = 0;
     // Slot 43: 1 while held in silent mode; any non-zero value keeps the
     // user out of every list.
     virtual int32_t GetSilentModeState() = 0;

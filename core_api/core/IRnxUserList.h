@@ -14,7 +14,9 @@ public:
     virtual int32_t GetCount() = 0;
     // Slot 1: the user at index, or null.
     virtual IRnxUser* GetUserAt(int32_t index) = 0;
-    CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3) CV_RESERVED_SLOT(4)
+    CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
+    // Slot 4: a user who has left the meeting, by id, or null.
+    virtual IRnxUser* GetLeftUserById(uint32_t userId) = 0;
     // Slot 5: this client's own user, or null.
     virtual IRnxUser* GetMyself() = 0;
 

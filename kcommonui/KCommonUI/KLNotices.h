@@ -112,3 +112,7 @@ private:
     ns::Ref<ns::Window> window_;
     std::string text_;
 };
+
+// Posted on the default centre, with the tip window as the object, when the
+// user clicks a tip window: whoever showed that tip closes it.
+inline constexpr const char kKeloShouldCloseTipWindowNotification[] = "kKeloShouldCloseTipWindowNotification";

@@ -125,6 +125,11 @@ int SimConfUser::IsOutOfSilentMode()
     return flag(31, "IsOutOfSilentMode");
 }
 
+int SimConfUser::IsClosedCaptionTypist()
+{
+    return flag(42, "IsClosedCaptionTypist");
+}
+
 int SimConfUser::IsNotTrueUser()
 {
     return flag(33, "IsNotTrueUser");
@@ -203,9 +208,9 @@ int SimConfUser::IsInBreakoutMeeting()
 // --- SimConfUserList -------------------------------------------------------------
 
 SimConfUserList::SimConfUserList(SimCore& core, const char* interface, const Users& users, const UsersById& usersById,
-                                 const uint32_t& myUserId, bool remoteControlOnly)
+                                 const uint32_t& myUserId, bool remoteControlOnly, const UsersById& leftUsersById)
     : site_(core, interface), users_(users), usersById_(usersById), myUserId_(myUserId),
-      remoteControlOnly_(remoteControlOnly)
+      remoteControlOnly_(remoteControlOnly), leftUsersById_(leftUsersById)
 {
 }
 
@@ -235,6 +240,13 @@ IRnxUser* SimConfUserList::GetUserAt(int32_t index)
     if (index < 0 || size_t(index) >= list.size())
         return nullptr;
     return list[size_t(index)];
+}
+
+IRnxUser* SimConfUserList::GetLeftUserById(uint32_t userId)
+{
+    site_.record(4, "GetLeftUserById", {userId});
+    const auto it = leftUsersById_.find(userId);
+    return it == leftUsersById_.end() ? nullptr : it->second;
 }
 
 IRnxUser* SimConfUserList::GetMyself()
@@ -393,6 +405,11 @@ int32_t SimConfContext::GetMaxParticipantCount()
 int32_t SimConfContext::GetJoinKind()
 {
     return site_.answerInt(11, "GetJoinKind", {}, 0);
+}
+
+int32_t SimConfContext::IsAssignedToNewBORoom()
+{
+    return site_.answerInt(201, "IsAssignedToNewBORoom", {}, 0);
 }
 
 Rnx::CStringT<char> SimConfContext::GetMyScreenName()
@@ -642,6 +659,16 @@ int SimConfContext::IsAudioForceDisabled()
 int SimConfStatus::AmIHost()
 {
     return site_.answerInt(2, "AmIHost", {}, 0);
+}
+
+uint8_t SimConfStatus::IsUserHost(int32_t which)
+{
+    return uint8_t(site_.answerInt(5, "IsUserHost", {which}, 0));
+}
+
+uint8_t SimConfStatus::IsPracticeSession()
+{
+    return uint8_t(site_.answerInt(16, "IsPracticeSession", {}, 0));
 }
 
 void SimConfStatus::SetTelephonyLanguage(const char* languageCode)

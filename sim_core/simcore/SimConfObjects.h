@@ -108,6 +108,7 @@ public:
     int IsHost() override;
     int IsCoHost() override;
     int CanRecord() override;
+    int IsClosedCaptionTypist() override;
     int32_t GetSilentModeState() override;
     int IsRecording() override;
     const Rnx::CStringT<char>& GetAvatarKey() override;
@@ -142,10 +143,11 @@ public:
     using UsersById = std::unordered_map<uint32_t, SimConfUser*>;
 
     SimConfUserList(SimCore& core, const char* interface, const Users& users, const UsersById& usersById,
-                    const uint32_t& myUserId, bool remoteControlOnly);
+                    const uint32_t& myUserId, bool remoteControlOnly, const UsersById& leftUsersById);
 
     int32_t GetCount() override;
     IRnxUser* GetUserAt(int32_t index) override;
+    IRnxUser* GetLeftUserById(uint32_t userId) override;
     IRnxUser* GetMyself() override;
 
 private:
@@ -156,6 +158,7 @@ private:
     const UsersById& usersById_;
     const uint32_t& myUserId_;
     bool remoteControlOnly_;
+    const UsersById& leftUsersById_;
 };
 
 class SimConfStatus final : public IRnxConfStatus {
@@ -167,6 +170,8 @@ public:
     int IsSameUser(uint32_t userA, uint32_t userB) override;
 
     int AmIHost() override;
+    uint8_t IsUserHost(int32_t which) override;
+    uint8_t IsPracticeSession() override;
     int HasAudioStatus(uint32_t userId) override;
     int IsHostChangeTipHidden() override;
     void SetTelephonyLanguage(const char* languageCode) override;
@@ -219,6 +224,7 @@ public:
     Rnx::CStringT<char> GetTollFreeNumber() override;
     int32_t GetMaxParticipantCount() override;
     int32_t GetJoinKind() override;
+    int32_t IsAssignedToNewBORoom() override;
     Rnx::CStringT<char> GetMyScreenName() override;
     Rnx::CStringT<char> GetMeetingNumber() override;
     int32_t GetMeetingExtInfoState(int32_t which) override;

@@ -28,9 +28,10 @@ ns::Value confStringArgument(const Rnx::CStringT<char>& text)
 
 SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
     : site_(core, kInterface),
-      userList_(std::make_unique<SimConfUserList>(core, "IRnxUserList", users_, usersById_, myUserId_, false)),
-      remoteControlList_(
-          std::make_unique<SimConfUserList>(core, "IRnxUserList(remote control)", users_, usersById_, myUserId_, true)),
+      userList_(std::make_unique<SimConfUserList>(core, "IRnxUserList", users_, usersById_, myUserId_, false,
+                                                  leftUsersById_)),
+      remoteControlList_(std::make_unique<SimConfUserList>(core, "IRnxUserList(remote control)", users_, usersById_,
+                                                           myUserId_, true, leftUsersById_)),
       status_(std::make_unique<SimConfStatus>(core)),
       meetingItem_(std::make_unique<SimConfMeetingItem>(core)),
       context_(std::make_unique<SimConfContext>(core, meetingItem_.get())),
@@ -68,7 +69,16 @@ SimConfUser& SimRnxConfMgrAPI::addUser(uint32_t userId, const std::string& scree
 void SimRnxConfMgrAPI::removeUser(uint32_t userId)
 {
     usersById_.erase(userId);
-    std::erase_if(users_, [userId](const auto& user) { return user->userId() == userId; });
+    // The core remembers who left (the latest record per id), so a departed
+    // participant's name can still be read.
+    const auto it =
+        std::find_if(users_.begin(), users_.end(), [userId](const auto& user) { return user->userId() == userId; });
+    if (it == users_.end())
+        return;
+    std::erase_if(leftUsers_, [userId](const auto& user) { return user->userId() == userId; });
+    leftUsersById_[userId] = it->get();
+    leftUsers_.push_back(std::move(*it));
+    users_.erase(it);
 }
 
 SimConfUser* SimRnxConfMgrAPI::user(uint32_t userId) const

@@ -41,6 +41,7 @@ public:
 
     // Adds a participant (or answers the one with that id), last in the list.
     SimConfUser& addUser(uint32_t userId, const std::string& screenName = "");
+    // The participant leaves; the core keeps its record among the departed.
     void removeUser(uint32_t userId);
     SimConfUser* user(uint32_t userId) const;
     const SimConfUserList::Users& users() const { return users_; }
@@ -148,6 +149,8 @@ private:
 
     SimConfUserList::Users users_;
     std::unordered_map<uint32_t, SimConfUser*> usersById_;
+    SimConfUserList::Users leftUsers_;
+    std::unordered_map<uint32_t, SimConfUser*> leftUsersById_;
     uint32_t myUserId_ = 0;
     std::unique_ptr<SimConfUserList> userList_;
     std::unique_ptr<SimConfUserList> remoteControlList_;

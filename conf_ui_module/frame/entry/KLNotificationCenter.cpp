@@ -4,6 +4,7 @@
 #include "Audio/KLDialInPadMgr.h"
 #include "alerts/KXAlertManager.h"
 #include "annotation/KLRemoteControlMgr.h"
+#include "annotation/KLRemoteControlUserListWindowController.h"
 #include "annotation/KLAnnotationMgr.h"
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "chat/KXConfChatMgr.h"
@@ -16,7 +17,9 @@
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/main_window/KLSidePanelMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "interpretation/KLInterpretationMgr.h"
 #include "participants/KLAttentionTrackMgr.h"
@@ -27,25 +30,38 @@
 #include "recording/KLRecordMgr.h"
 #include "share/KLFitMgr.h"
 #include "share/KLGliderMgr.h"
+#include "share/KLShareCameraWindowController.h"
 #include "share/KLShareMgr.h"
+#include "share/KXConfSendingSharingController.h"
+#include "share/KXShareSelectWindowController.h"
 #include "toolbar/KLQuickStartMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
+#include "toolbar/KXConfToolbarView.h"
+#include "video/KLConfWallViewController.h"
 #include "video/KLPinVideoMgr.h"
+#include "video/KLVideoPreviewWindowController.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
+#include "video/KXUserListVideosMgr.h"
 
+#include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfStatus.h"
 #include "core/IRnxUser.h"
 #include "ns/DistributedNotificationCenter.h"
+#include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/Screen.h"
 #include "ns/WorkspaceNotifications.h"
 #include "rnx/Logging.h"
 
@@ -69,6 +85,20 @@ constexpr const char* kHubVideoStatusDelayed = "userVideoStatusChangedAfterDelay
 constexpr const char* kHubAllUserDataDelayed = "updateAllUserDataAfterDelay";
 constexpr const char* kHubUserJoinDelayed = "delayUpdateAfterUserJoin:";
 constexpr const char* kHubUserLeftDelayed = "delayUpdateAfterUserLeft:";
+constexpr const char* kHubBOTipDelayed = "showJoinLeaveBOTipAfterDelay";
+constexpr const char* kHubActiveAudioDelayed = "delayUpdateAfterActiveAudioChange";
+constexpr const char* kHubAudioTypeDelayed = "delayUpdateAudioTypeChange";
+
+constexpr const char* kHubNotiDeviceCam = "Noti_Device_cam";
+constexpr const char* kHubParamDeviceInfoRet = "Param_Device_Info_Ret";
+constexpr const char* kHubNotiOpenBrowser = "Noti_Open_Browser";
+
+// How this client came into the meeting (context slot 11), for the breakout tip.
+constexpr int kHubJoinKindBreakoutRoom = 10;
+constexpr int kHubJoinKindMainSession = 11;
+// The statistics warnings the hub shows.
+constexpr int kHubStatisticUnstableNetwork = 1;
+constexpr int kHubStatisticLowResources = 2;
 
 // The only webinar-panelist result that tells the host the meeting is full.
 constexpr int kHubPanelistLimitReached = 3035;
@@ -89,6 +119,14 @@ constexpr const char* kHubIsHostText = "%@ is the host now";
 constexpr const char* kHubUnknownUserText = "unkown user";
 constexpr const char* kHubHostStoppedVideoText = "Host has stopped your video";
 constexpr const char* kHubCoHostStoppedVideoText = "Co-Host has stopped your video";
+constexpr const char* kHubLeftText = "has left the meeting";
+constexpr const char* kHubBroadcastingText = "The webinar is now broadcasting to all attendees";
+constexpr const char* kHubUnstableNetworkText = "Your internet connection is unstable";
+constexpr const char* kHubLowResourcesText =
+    "Low system resources may affect your audio quality. Try closing some applications to improve performance.";
+constexpr const char* kHubMainSessionText = "You are now in the main session";
+constexpr const char* kHubNewBORoomText = "You've been assigned to a new breakout room.";
+constexpr const char* kHubInBORoomText = "You are now in a Breakout Room";
 
 constexpr const char* kHubNotiShowWaiting = "Noti_ShowWaiting";
 constexpr const char* kHubNotiHideNoVideoUser = "Noti_HideNoVideoUser";
@@ -137,6 +175,24 @@ KXConfToolbarController* hubToolbar()
     return main ? main->toolbarController() : nullptr;
 }
 
+KXConfButtonContainer* hubButtonContainer()
+{
+    KXConfToolbarController* toolbar = hubToolbar();
+    return toolbar ? toolbar->buttonContainer() : nullptr;
+}
+
+KXConfToolbarView* hubToolbarView()
+{
+    KXConfToolbarController* toolbar = hubToolbar();
+    return toolbar ? toolbar->toolbarView() : nullptr;
+}
+
+KXConfToolbarTipsMgr* hubTips()
+{
+    KXConfToolbarController* toolbar = hubToolbar();
+    return toolbar ? toolbar->tipsMgr() : nullptr;
+}
+
 KLFitMgr* hubFit()
 {
     KXConfUIMgr* ui = hubUI();
@@ -158,6 +214,31 @@ void hubWithUIManager(Manager* (KXConfUIMgr::*getter)() const, Fn fn)
     hubWith(ui ? (ui->*getter)() : nullptr, fn);
 }
 
+KLRemoteControlUserListWindowController* hubRemoteControlUserList()
+{
+    KLRemoteControlMgr* remote = hubRemoteControl();
+    return remote ? remote->remoteControlUserListWindowController() : nullptr;
+}
+
+bool hubIsDualMode()
+{
+    KXConfUIMgr* ui = hubUI();
+    return ui && ui->isDualMode();
+}
+
+// With one other participant the strip's floating video and its users
+// follow the speaker.
+void hubStripFollowsTheSpeakerOfTwo()
+{
+    if (KLUserHelper::getAllUserCount() != 2)
+        return;
+    KXConfUIMgr* ui = hubUI();
+    hubWith(ui ? ui->thumbnailController() : nullptr, [](KXConfVideoThumbnailViewBarController& strip) {
+        strip.updateFloatVideoUser();
+        strip.updateVideoUsers();
+    });
+}
+
 bool hubAmIHostOrCoHost()
 {
     return KLUserHelper::getMySelf() && (KLUserHelper::amIHost() || KLUserHelper::amICoHost());
@@ -173,7 +254,9 @@ void hubShowNormalAlert(const std::string& text)
 } // namespace
 
 // Registration order is delivery order for a notification several rows
-// observe; the rows follow the hub's documented order.
+// observe; the rows follow the hub's documented order. Rows whose handler
+// does nothing (bandwidth, annotation root window and imprint, attendee
+// annotation lock) are not observed.
 const KLNotificationCenter::Observation KLNotificationCenter::kObservations[] = {
     {kNotiConfReady, &KLNotificationCenter::confReadyNotification},
     {kNotiUserVideoStatus, &KLNotificationCenter::userVideoStatusChangedNotification},
@@ -182,9 +265,13 @@ const KLNotificationCenter::Observation KLNotificationCenter::kObservations[] = 
     {kNotiAttendeeTurnOnVideoLater, &KLNotificationCenter::attendeeTurnOnVideoLaterNotification},
     {kHubNotiHideNoVideoUser, &KLNotificationCenter::hideNoVideoUserNotification},
     {kHubNotiSpotlightSelf, &KLNotificationCenter::spotlightSelfNotification},
+    {kNotiCameraControlCameraTypeChanged, &KLNotificationCenter::controlledCameraTypeChangedNotification},
+    {kNotiMyVideoStatus, &KLNotificationCenter::myVideoStatusChangedNotification},
     {kNotiWebinarMaxPanelist, &KLNotificationCenter::webinarMaxPanelistNotification},
+    {kNotiPracticeStatusChanged, &KLNotificationCenter::practiceStatusChangedNotification},
     {kNotiHostChanged, &KLNotificationCenter::hostChangedNotification},
     {kNotiConfLeave, &KLNotificationCenter::confLeaveNotification},
+    {kNotiUserActiveShare, &KLNotificationCenter::activeShareChangedNotification},
     {kNotiMeetingLock, &KLNotificationCenter::meetingLockStatusChangedNotification},
     {kNotiSharedWindowLocked, &KLNotificationCenter::shareLockStatusChangedNotification},
     {kHubNotiShareCaptureChanged, &KLNotificationCenter::shareCaptureChangedNotification},
@@ -193,32 +280,46 @@ const KLNotificationCenter::Observation KLNotificationCenter::kObservations[] = 
     {kNotiLowerHand, &KLNotificationCenter::userLowerHandStatusChanged},
     {kNotiRecordPrivilegeChange, &KLNotificationCenter::recordPrivilegeChanged},
     {kNotiUserActiveVideo, &KLNotificationCenter::activeVideoChanged},
+    {kNotiUserActiveVideoFor2ndView, &KLNotificationCenter::activeVideoChangedFor2ndScreen},
     {kNotiAnnotationWhiteboardWindowStateChanged, &KLNotificationCenter::annotationWhiteboardWindowStateChanged},
     {kNotiAnnotationWhiteboardAutoSave, &KLNotificationCenter::annotationWhiteboardAutoSave},
     {kNotiViewOnlyTelephoneUserCountChanged, &KLNotificationCenter::viewOnlyTelephoneUserCountChangedNotification},
+    {kNotiViewOnlyUserCountChanged, &KLNotificationCenter::viewOnlyUserCountChangedNotification},
     {kNotiVideoMuteByHost, &KLNotificationCenter::videoMutedByHostNotification},
+    {kNotiUserActiveAudio, &KLNotificationCenter::activeAudioChangedNotification},
+    {kNotiUserAudioTypeChanged, &KLNotificationCenter::userAudioTypeChangedNotification},
     {kNotiAudioMuteAllChanged, &KLNotificationCenter::muteAllStatusChangedNotification},
     {kNotiUserPictureDownloaded, &KLNotificationCenter::avatarReadyNotification},
+    {kKeloShouldCloseTipWindowNotification, &KLNotificationCenter::tipWindowShouldCloseNotification},
     {kNotiAllowAttendeeChatChanged, &KLNotificationCenter::allowAttendeeChatStatusChangedNotification},
     {kNotiAllowRaiseHandStatusChanged, &KLNotificationCenter::allowAttendeeRaiseHandStatusChangeNotification},
     {kNotiUserUpdated, &KLNotificationCenter::userUpdatedNotification},
     {kNotiBOModeratroChanged, &KLNotificationCenter::boModeratorChangedNotification},
+    {kHubNotiDeviceCam, &KLNotificationCenter::cameraDeviceChangedNotification},
     {kHubNotiPTBringConfWindowFront, &KLNotificationCenter::bringWindowToFrontNotification},
+    {kNotiAnnotationToolChanged, &KLNotificationCenter::annotationToolChangedNotification},
+    {kNotiAnnotationUndoRedoChanged, &KLNotificationCenter::annotationUndoRedoChangedNotification},
     {kNotiClosedCaptionChanged, &KLNotificationCenter::closedCaptionUserChangedNotification},
     {kNotiRecordError, &KLNotificationCenter::recordErrorReceivedNotificaiton},
     {kNotiUserJoin, &KLNotificationCenter::userJoinedNotification},
     {kNotiUserLeft, &KLNotificationCenter::userLeftNotification},
     {kNotiSilentModeChanged, &KLNotificationCenter::silentModeChangedNotification},
     {kNotiWaitingRoomDataReady, &KLNotificationCenter::waitingRoomDataReadyNotification},
+    {kNotiFECCUpdate, &KLNotificationCenter::videoFECCUpdatedNotification},
     {kNotiConfFail, &KLNotificationCenter::confFailedNotification},
     {kNotiVerifyHostKeyStatus, &KLNotificationCenter::verifyHostKeyStatusNotification},
     {kHubNotiDualMonitor, &KLNotificationCenter::dualMonitorStatusChangedNotification},
+    {kHubNotiOpenBrowser, &KLNotificationCenter::browserOpenedNotification},
+    {kNotiNotSupportAnnotationUserJoined, &KLNotificationCenter::notSupportAnnotationUserJoinedNotification},
     {kNotiShowAudioDeviceCheckResult, &KLNotificationCenter::showAudioDeviceCheckResult},
     {kNotiExpelWebinarAttendeeResult, &KLNotificationCenter::webinarAttendeeExpeledNotification},
+    {kNotiStatisticWarning, &KLNotificationCenter::statisticWarningReceived},
     {kHubNotiLogitechMicStatusChanged, &KLNotificationCenter::logitechAudioStatusChangedNotification},
     {kNotiUserAudioStatus, &KLNotificationCenter::userAudioStatusChanged},
     {kHubNotiKeloApplicationDidResignActive, &KLNotificationCenter::applicationActiveChange},
     {kHubNotiKeloApplicationDidBecomeActive, &KLNotificationCenter::applicationActiveChange},
+    {kNotiLeadModeButtonStatusChange, &KLNotificationCenter::leaderShipModeOnOffChangedNotification},
+    {kNotiConfConfirmVanityURLSelect, &KLNotificationCenter::onVanityURLSelect},
 };
 
 KLNotificationCenter::~KLNotificationCenter()
@@ -266,6 +367,21 @@ void KLNotificationCenter::cleanUp()
     KLUIInterfaceBridge::sharedBridge()->setKlpMTData(nullptr);
 }
 
+void KLNotificationCenter::keloMeetingIsReady()
+{
+    ns::NotificationCenter::defaultCenter().addObserver(
+        this, ns::ApplicationDidChangeScreenParametersNotification, nullptr, [this](const ns::Notification& n) {
+            auto protect = ns::protect(this);
+            screenResolusionChangedNotification(n);
+        });
+}
+
+void KLNotificationCenter::keloMeetingWillLeave()
+{
+    ns::NotificationCenter::defaultCenter().removeObserver(this, ns::ApplicationDidChangeScreenParametersNotification,
+                                                           nullptr);
+}
+
 // --- Posting -------------------------------------------------------------------------------------
 
 void KLNotificationCenter::postMessage(const std::string& name, const ns::Value& dict) const
@@ -290,7 +406,44 @@ void KLNotificationCenter::confReadyNotification(const ns::Notification&)
 {
     if (auto registry = ns::protect(hubUI()))
         registry->onConfReady();
+    KLMainUIMgr* main = hubMain();
+    hubWith(main ? main->confInfoViewController() : nullptr, [](KXConfInfoViewController& info) { info.onConfReady(); });
+    hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.updateBroadcastView(); });
+    // A caption typist who is not the main meeting's host gets the editor.
+    if (IRnxUser* me = KLUserHelper::getMySelf()) {
+        KXConfUIMgr* ui = hubUI();
+        KLBreakoutSessionMgr* bo = ui ? ui->BOMgr() : nullptr;
+        if (me->IsOutOfSilentMode() == 0 && me->IsClosedCaptionTypist() != 0 && !(bo && bo->isMasterConfHost())) {
+            const uint32_t myId = me->GetUserID();
+            hubWithUIManager(&KXConfUIMgr::closedCaptionMgr,
+                             [myId](KLClosedCaptionMgr& captions) { captions.ccEditorDidChangedWithUserId(myId); });
+        }
+    }
+    ns::perform(this, kHubBOTipDelayed, kBOTipDelay, [this] { showJoinLeaveBOTipAfterDelay(); });
     postMessage(kNotiSDKConfReady, ns::Value());
+}
+
+void KLNotificationCenter::showJoinLeaveBOTipAfterDelay()
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    if (!context)
+        return;
+    const char* text = nullptr;
+    switch (context->GetJoinKind()) {
+    case kHubJoinKindMainSession:
+        text = kHubMainSessionText;
+        break;
+    case kHubJoinKindBreakoutRoom:
+        text = context->IsAssignedToNewBORoom() == 1 ? kHubNewBORoomText : kHubInBORoomText;
+        break;
+    default:
+        return;
+    }
+    KXConfMainWindow* window = KXConfUIMgr::sharedMainWindow();
+    const ns::Ref<ns::Screen> screen = window ? window->screen() : nullptr;
+    const ns::Ref<ns::Font> font = ns::Font::named(kTipFontName, kBOTipFontSize);
+    const std::string tip = KXBundleHelper::localizedString(text);
+    hubWith(hubTips(), [&](KXConfToolbarTipsMgr& tips) { tips.showWithTip(tip, font.get(), screen.get()); });
 }
 
 void KLNotificationCenter::confFailedNotification(const ns::Notification& n)
@@ -520,6 +673,40 @@ void KLNotificationCenter::activeVideoChanged(const ns::Notification& n)
     KLMainUIMgr* main = hubMain();
     hubWith(main ? main->activeVideoController() : nullptr,
             [userId](KXConfVideoActiveFrameViewController& controller) { controller.activeVideoChangedByUserId(userId); });
+    if (hubIsDualMode()) {
+        KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
+        auto keepAux = ns::protect(aux);
+        hubWith(aux ? aux->activeVideoController() : nullptr,
+                [userId](KXConfVideoActiveFrameViewController& controller) {
+                    controller.activeVideoChangedByUserId(userId);
+                });
+        hubWith(aux ? aux->mainViewController() : nullptr,
+                [](KXConfVideoMainViewController& video) { video.updateH323Keypad(); });
+    }
+    hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.updateLeaderShipStatus(true); });
+    IRnxUser* me = KLUserHelper::getMySelf();
+    if (me && me->IsOutOfSilentMode() == 0)
+        hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.updateKeypad(true); });
+    hubStripFollowsTheSpeakerOfTwo();
+}
+
+void KLNotificationCenter::activeVideoChangedFor2ndScreen(const ns::Notification& n)
+{
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (helper->isReceivingSharing2AuxWnd())
+        return;
+    auto aux = ns::protect(KXConfUIMgr::sharedAuxUIMgr());
+    if (!aux)
+        return;
+    KXConfUIMgr* ui = hubUI();
+    KLShareMgr* share = ui ? ui->shareMgr() : nullptr;
+    if (!aux->isWindowShowingActiveVideo() && helper->isSendingSharing() && !(share && share->isEnableShareKeloWindows()))
+        aux->updateVideos2ActiveVideoInSendingSharing();
+    const auto userId = uint32_t(hubId(n));
+    hubWith(aux->activeVideoController(), [userId](KXConfVideoActiveFrameViewController& controller) {
+        controller.activeVideoChangedFor2ndScreenByUserId(userId);
+    });
+    hubWith(aux->mainViewController(), [](KXConfVideoMainViewController& video) { video.updateH323Keypad(); });
 }
 
 void KLNotificationCenter::userVideoStatusChangedNotification(const ns::Notification&)
@@ -531,14 +718,21 @@ void KLNotificationCenter::userVideoStatusChangedNotification(const ns::Notifica
 void KLNotificationCenter::userVideoStatusChangedAfterDelay()
 {
     KLMainUIMgr* main = hubMain();
-    if (!main)
-        return;
     auto protect = ns::protect(main);
-    hubWith(main->mainViewController(),
+    hubWith(main ? main->confInfoViewController() : nullptr,
+            [](KXConfInfoViewController& info) { info.userVideoStatusChanged(); });
+    hubWith(hubToolbar(), [](KXConfToolbarController& toolbar) { toolbar.onUserUpdated(); });
+    hubWith(hubPlist(), [](KXHCWindowController& plist) { plist.updateAllUsersData(plist.isPlistViewShowing()); });
+    hubWith(main ? main->mainViewController() : nullptr,
             [](KXConfVideoMainViewController& video) { video.updateWhenUserVideoStatusChanged(); });
     // The speaker's picture follows a video that started or stopped.
-    hubWith(main->activeVideoController(),
+    hubWith(main ? main->activeVideoController() : nullptr,
             [](KXConfVideoActiveFrameViewController& active) { active.userVideoStatusChanged(); });
+    KXConfUIMgr* ui = hubUI();
+    hubWith(ui ? ui->getWallViewController() : nullptr,
+            [](KLConfWallViewController& wall) { wall.updateWallViewAfterDelay(); });
+    KXConfVideoThumbnailViewBarController* strip = ui ? ui->thumbnailController() : nullptr;
+    hubWith(strip ? strip->videosMgr() : nullptr, [](KXUserListVideosMgr& videos) { videos.updateMigratingStatus(); });
 }
 
 void KLNotificationCenter::avatarReadyNotification(const ns::Notification& n)
@@ -625,6 +819,7 @@ void KLNotificationCenter::updateAllUserDataAfterDelay()
     auto protect = ns::protect(this);
     hubWith(hubToolbar(), [](KXConfToolbarController& toolbar) { toolbar.onUserUpdated(); });
     hubWith(hubPlist(), [](KXHCWindowController& plist) { plist.updateAllUsersData(plist.isPlistViewShowing()); });
+    hubWith(hubRemoteControlUserList(), [](KLRemoteControlUserListWindowController& list) { list.updateUI(); });
     hubWithUIManager(&KXConfUIMgr::audioMgr, [](KLAudioMgr& audio) { audio.update(); });
     hubWith(hubUI(), [](KXConfUIMgr& ui) { ui.updateVideoList(); });
 }
@@ -635,6 +830,8 @@ void KLNotificationCenter::userJoinedNotification(const ns::Notification& n)
         return;
     const int rosterId = hubRosterId(n);
     const auto userId = uint32_t(rosterId);
+    hubWith(hubRemoteControlUserList(),
+            [userId](KLRemoteControlUserListWindowController& list) { list.userJoinedById(userId); });
     hubWith(hubPlist(), [userId](KXHCWindowController& plist) { plist.userJoinById(userId); });
     hubWith(hubRemoteControl(), [userId](KLRemoteControlMgr& remote) { remote.userJoinById(userId); });
     ns::cancelPerforms(this, kHubUserJoinDelayed);
@@ -642,7 +839,7 @@ void KLNotificationCenter::userJoinedNotification(const ns::Notification& n)
     if (KXConfHelper::sharedConfHelper()->getUserCount() == 3)
         hubWithUIManager(&KXConfUIMgr::pinVideoMgr, [](KLPinVideoMgr& pin) { pin.calcDoubleClickToSwitchStatus(); });
     hubWithUIManager(&KXConfUIMgr::recordMgr, [](KLRecordMgr& record) { record.setRecordContent(0); });
-    const std::string name = KXConfHelper::sharedConfHelper()->getUserNameByID(rosterId);
+    const std::string name = KLUserHelper::getUserNameById(rosterId);
     if (!name.empty())
         KLSpeecher::speakString(name + " " + KXBundleHelper::localizedString(kHubJoinedText));
 }
@@ -651,7 +848,10 @@ void KLNotificationCenter::userLeftNotification(const ns::Notification& n)
 {
     if (KXConfHelper::sharedConfHelper()->isViewOnly())
         return;
-    const auto userId = uint32_t(hubRosterId(n));
+    const int rosterId = hubRosterId(n);
+    const auto userId = uint32_t(rosterId);
+    hubWith(hubRemoteControlUserList(),
+            [userId](KLRemoteControlUserListWindowController& list) { list.userLeftById(userId); });
     hubWith(hubPlist(), [userId](KXHCWindowController& plist) { plist.userLeftById(userId); });
     hubWith(hubRemoteControl(), [userId](KLRemoteControlMgr& remote) { remote.userLeftById(userId); });
     hubWithUIManager(&KXConfUIMgr::dialInPadMgr, [userId](KLDialInPadMgr& pad) { pad.userLeftById(userId); });
@@ -671,6 +871,9 @@ void KLNotificationCenter::userLeftNotification(const ns::Notification& n)
         });
     }
     hubWithUIManager(&KXConfUIMgr::recordMgr, [](KLRecordMgr& record) { record.setRecordContent(0); });
+    const std::string name = KLUserHelper::getLeftUserNameById(rosterId);
+    if (!name.empty())
+        KLSpeecher::speakString(name + " " + KXBundleHelper::localizedString(kHubLeftText));
 }
 
 void KLNotificationCenter::delayUpdateAfterUserJoin()
@@ -803,4 +1006,237 @@ void KLNotificationCenter::gliderDidFinishInstallNotification()
         return;
     }
     glider->gliderDidInstalled();
+}
+
+// --- The meeting window's views ----------------------------------------------------------------------
+
+namespace {
+
+// The registry's active-speaker controller of the present display style:
+// the second window's in dual mode, else the meeting window's.
+KXConfVideoActiveFrameViewController* hubActiveVideoMgr()
+{
+    if (hubIsDualMode()) {
+        KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
+        return aux ? aux->activeVideoController() : nullptr;
+    }
+    KLMainUIMgr* main = hubMain();
+    return main ? main->activeVideoController() : nullptr;
+}
+
+// The annotation manager over the share view whose address the core sent
+// under "param2"; null when the key or the manager is missing.
+KLAnnotationMgr* hubAnnotationMgrOf(const ns::Notification& n)
+{
+    const ns::Value address = n[kHubParam2Key];
+    KXConfUIMgr* ui = hubUI();
+    if (!ui || !address.isNumber())
+        return nullptr;
+    for (const auto& annotation : ui->annotationMgrArray()) {
+        ns::View* view = annotation->shareView();
+        if (view && uint64_t(reinterpret_cast<uintptr_t>(view)) == address.toUInt64())
+            return annotation.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void KLNotificationCenter::controlledCameraTypeChangedNotification(const ns::Notification&)
+{
+    hubWith(hubActiveVideoMgr(),
+            [](KXConfVideoActiveFrameViewController& active) { active.updateRemoteCameraController(); });
+}
+
+void KLNotificationCenter::myVideoStatusChangedNotification(const ns::Notification& n)
+{
+    if (n.userInfo().empty())
+        return;
+    IRnxConfStatus* status = KLConfHelper::getConfStatusObject();
+    const int userId = hubId(n);
+    if (!status || !KLUserHelper::getRnxUserById(userId) || status->HasAudioStatus(uint32_t(userId)) == 0)
+        return;
+    hubWith(hubToolbarView(), [](KXConfToolbarView& view) { view.updateVideoButton(); });
+    hubWith(hubFit(), [](KLFitMgr& fit) { fit.updateVideo(); });
+}
+
+void KLNotificationCenter::practiceStatusChangedNotification(const ns::Notification&)
+{
+    IRnxConfStatus* status = KLConfHelper::getConfStatusObject();
+    const bool practice = status && status->IsPracticeSession() != 0;
+    if (practice)
+        return;
+    hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.webinarBroadcasted(); });
+    hubWith(hubFit(), [](KLFitMgr& fit) { fit.updateUI(); });
+    if (KXConfHelper::sharedConfHelper()->isSendingSharing())
+        postTipWithMessage(KXBundleHelper::localizedString(kHubBroadcastingText));
+}
+
+void KLNotificationCenter::activeShareChangedNotification(const ns::Notification&)
+{
+    KLMainUIMgr* main = hubMain();
+    hubWith(main ? main->confWindow() : nullptr, [](KXConfMainWindow& window) { window.updateTouchBar(); });
+}
+
+void KLNotificationCenter::viewOnlyUserCountChangedNotification(const ns::Notification&)
+{
+    hubWith(hubPlist(), [](KXHCWindowController& plist) { plist.viewOnlyUserCountChanged(); });
+    KLMainUIMgr* main = hubMain();
+    hubWith(main ? main->sidePanelMgr() : nullptr, [](KLSidePanelMgr& side) { side.updateParticipantTitle(); });
+    hubWith(hubToolbarView(), [](KXConfToolbarView& view) {
+        view.updateParticipantButton();
+        view.relayoutUI();
+    });
+    hubWith(PollsWindowMgr::sharedInstance(), [](PollsWindowMgr& polls) { polls.voteUserCountChanged(); });
+}
+
+void KLNotificationCenter::activeAudioChangedNotification(const ns::Notification& n)
+{
+    if (KXConfHelper::sharedConfHelper()->isSendingSharing())
+        hubWith(hubFit(), [](KLFitMgr& fit) { fit.updateAudio(); });
+    KLMainUIMgr* main = hubMain();
+    auto keepMain = ns::protect(main);
+    hubWith(main ? main->quickStartMgr() : nullptr, [](KLQuickStartMgr& quick) { quick.activeSpeakerChanged(); });
+    KXConfUIMgr* ui = hubUI();
+    hubWith(ui ? ui->thumbnailController() : nullptr,
+            [](KXConfVideoThumbnailViewBarController& strip) { strip.activeSpeakerChanged(); });
+    hubWithUIManager(&KXConfUIMgr::alertManager,
+                     [](KXAlertManager& alerts) { alerts.updateBindAudioBeforRaiseHandAlert(); });
+    hubWith(main ? main->wallViewController() : nullptr,
+            [&n](KLConfWallViewController& wall) { wall.onActiveAudioForWallView(n); });
+    ns::cancelPerforms(this, kHubActiveAudioDelayed);
+    ns::perform(this, kHubActiveAudioDelayed, kActiveAudioDelay, [this] { delayUpdateAfterActiveAudioChange(); });
+}
+
+void KLNotificationCenter::delayUpdateAfterActiveAudioChange()
+{
+    auto protect = ns::protect(this);
+    hubWith(hubToolbarView(), [](KXConfToolbarView& view) { view.activeSpeakerChanged(); });
+    hubWith(hubPlist(), [](KXHCWindowController& plist) { plist.activeSpeakerChanged(); });
+}
+
+void KLNotificationCenter::userAudioTypeChangedNotification(const ns::Notification& n)
+{
+    activeAudioChangedNotification(n);
+    ns::cancelPerforms(this, kHubAudioTypeDelayed);
+    ns::perform(this, kHubAudioTypeDelayed, kAudioTypeDelay, [this] { delayUpdateAudioTypeChange(); });
+}
+
+void KLNotificationCenter::delayUpdateAudioTypeChange()
+{
+    auto protect = ns::protect(this);
+    hubWith(hubToolbarView(), [](KXConfToolbarView& view) { view.updateAudio(); });
+    hubWithUIManager(&KXConfUIMgr::interpretationMgr,
+                     [](KLInterpretationMgr& interpretation) { interpretation.onAudioTypeChanged(); });
+}
+
+void KLNotificationCenter::tipWindowShouldCloseNotification(const ns::Notification& n)
+{
+    auto* window = n.objectAs<ns::Window>();
+    auto keepWindow = ns::protect(window);
+    hubWith(hubFit(), [window](KLFitMgr& fit) { fit.tipWindowShouldCloseWithWindow(window); });
+    hubWith(hubTips(), [window](KXConfToolbarTipsMgr& tips) { tips.tipWindowShouldCloseWithWindow(window); });
+}
+
+void KLNotificationCenter::cameraDeviceChangedNotification(const ns::Notification& n)
+{
+    const int result = n[kHubParamDeviceInfoRet].toInt32();
+    hubWithUIManager(&KXConfUIMgr::videoMgr, [result](KXConfVideoMgr& video) { video.cameraChangedWithResult(result); });
+    KXConfUIMgr* ui = hubUI();
+    KLShareMgr* share = ui ? ui->shareMgr() : nullptr;
+    hubWith(share ? share->shareCameraMgr() : nullptr,
+            [result](KLShareCameraWindowController& camera) { camera.cameraChangedWithResult(result); });
+    KXConfUILoader* loader = KXConfUILoader::sharedInstance();
+    hubWith(loader ? loader->videoPreviewController() : nullptr,
+            [result](KLVideoPreviewWindowController& preview) { preview.cameraChangedWithResult(result); });
+}
+
+void KLNotificationCenter::annotationToolChangedNotification(const ns::Notification& n)
+{
+    hubWith(hubAnnotationMgrOf(n), [](KLAnnotationMgr& annotation) { annotation.annotationToolDidChanged(); });
+}
+
+void KLNotificationCenter::annotationUndoRedoChangedNotification(const ns::Notification& n)
+{
+    hubWith(hubAnnotationMgrOf(n), [](KLAnnotationMgr& annotation) { annotation.annotationUndoRedoDidChanged(); });
+}
+
+void KLNotificationCenter::videoFECCUpdatedNotification(const ns::Notification&)
+{
+    hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.updateKubiButton(); });
+}
+
+void KLNotificationCenter::browserOpenedNotification(const ns::Notification&)
+{
+    KXConfUIMgr* ui = hubUI();
+    if (!ui || !ui->isConfReady() || !KXConfHelper::sharedConfHelper()->useOwnFullScreenMode())
+        return;
+    // The browser would open behind a window of our own full screen.
+    hubWith(hubMain(), [](KLMainUIMgr& main) {
+        if (main.isFullScreen())
+            main.toggleFullScreen();
+    });
+    hubWith(KXConfUIMgr::sharedAuxUIMgr(), [](KLAuxUIMgr& aux) {
+        if (aux.isFullScreen())
+            aux.toggleFullScreen();
+    });
+}
+
+void KLNotificationCenter::notSupportAnnotationUserJoinedNotification(const ns::Notification&)
+{
+    hubWithUIManager(&KXConfUIMgr::alertManager,
+                     [](KXAlertManager& alerts) { alerts.showNotSupportAnnotationUserJoinAlert(); });
+}
+
+void KLNotificationCenter::statisticWarningReceived(const ns::Notification& n)
+{
+    const int warning = hubId(n);
+    if (warning != kHubStatisticUnstableNetwork && warning != kHubStatisticLowResources)
+        return;
+    if (warning == kHubStatisticLowResources) {
+        KXConfUIMgr* ui = hubUI();
+        KLAudioMgr* audio = ui ? ui->audioMgr() : nullptr;
+        KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+        const int count = helper->getUserCount();
+        if (!audio || !audio->isJoinAudio() || count > 1 || (count >= 1 && helper->isViewOnly()))
+            return;
+    }
+    const ns::Ref<ns::Font> font = ns::Font::named(kTipFontName, kStatisticTipFontSize);
+    const ns::Ref<ns::Screen> screen = ns::Screen::mainScreen();
+    hubWith(hubTips(), [&](KXConfToolbarTipsMgr& tips) {
+        if (warning == kHubStatisticUnstableNetwork)
+            tips.showWithTip(KXBundleHelper::localizedString(kHubUnstableNetworkText), font.get(), screen.get());
+        else
+            tips.showManualCloseTip(KXBundleHelper::localizedString(kHubLowResourcesText), font.get(), screen.get());
+    });
+}
+
+void KLNotificationCenter::leaderShipModeOnOffChangedNotification(const ns::Notification&)
+{
+    hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.updateLeaderShipStatus(true); });
+    // Entering the gallery in lead mode waits for the main UI manager's
+    // wall-view switch (isAble2EnterWallViewMode, toggleWallViewMode).
+    hubStripFollowsTheSpeakerOfTwo();
+}
+
+void KLNotificationCenter::onVanityURLSelect(const ns::Notification&)
+{
+    hubWith(KXConfUILoader::sharedInstance(), [](KXConfUILoader& loader) { loader.onVanityURLSelect(); });
+}
+
+void KLNotificationCenter::screenResolusionChangedNotification(const ns::Notification&)
+{
+    KXConfUIMgr* ui = hubUI();
+    if (!ui || !ui->isConfReady())
+        return;
+    auto keepUI = ns::protect(ui);
+    hubWith(hubFit(), [](KLFitMgr& fit) { fit.screenResolutionDidChanged(); });
+    hubWith(hubMain(), [](KLMainUIMgr& main) { main.screenResolutionDidChanged(); });
+    if (ui->isDualMode())
+        hubWith(KXConfUIMgr::sharedAuxUIMgr(), [](KLAuxUIMgr& aux) { aux.screenResolutionDidChanged(); });
+    hubWith(ui->sharingSendingController(),
+            [](KXConfSendingSharingController& sending) { sending.screenResolutionDidChanged(); });
+    hubWith(ui->shareMgr(), [](KLShareMgr& share) {
+        hubWith(share.selectShareMgr(), [](KXShareSelectWindowController& select) { select.screenResolutionDidChanged(); });
+    });
 }

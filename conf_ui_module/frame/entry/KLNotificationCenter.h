@@ -12,12 +12,12 @@
 // modules (klpMTData, from init to cleanUp): the main-window module sends it
 // (type, subtype) events and questions and headset commands.
 //
-// Not observed yet (their receivers come with their features): the breakout
-// tip at meeting ready, the statistics and practice-session tips, the
-// view-only count's toolbar refresh, own-video status, active audio, the
-// second window's speaker, the remote-camera, annotation-tool and tip-window
-// notices, full screen on opening a browser, the lead-mode button, the
-// remote-camera update, the screen-parameter and camera-device changes.
+// Between keloMeetingIsReady and keloMeetingWillLeave it also follows the
+// screens' parameters.
+//
+// Not reached yet, for want of the main UI manager's side: the window title
+// after lock and view-only count changes, the minimal video window's speaker
+// and video, and lead mode's switch to the gallery.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -39,6 +39,13 @@ public:
     static constexpr double kAllUserDataDelay = 0.5;
     static constexpr double kRosterDelay = 0.1;
     static constexpr double kActiveAudioDelay = 0.1;
+    static constexpr double kAudioTypeDelay = 0.1;
+    // The breakout-room tip waits for the meeting window to settle.
+    static constexpr double kBOTipDelay = 1.0;
+    // Tips of the hub are set in this face.
+    static constexpr const char* kTipFontName = "Lucida Grande";
+    static constexpr double kStatisticTipFontSize = 18;
+    static constexpr double kBOTipFontSize = 22;
     // The distributed notice that the sharing helper finished installing.
     static constexpr const char* kGliderInstallationFinished =
         "example.kelo.glider.notification.installation-finished";
@@ -49,9 +56,10 @@ public:
 
     // Starts observing and becomes the bridge's klpMTData.
     void init();
-    // The meeting window is ready / leaving starts.
-    virtual void keloMeetingIsReady() {}
-    virtual void keloMeetingWillLeave() {}
+    // The meeting window is ready / leaving starts: the screens' parameters
+    // are followed in between.
+    virtual void keloMeetingIsReady();
+    virtual void keloMeetingWillLeave();
     // Stops observing every centre, cancels its delayed updates and clears
     // the bridge's klpMTData.
     virtual void cleanUp();
@@ -133,8 +141,30 @@ private:
     void annotationWhiteboardAutoSave(const ns::Notification&);
     void videoMutedByHostNotification(const ns::Notification&);
     void allowAttendeeChatStatusChangedNotification(const ns::Notification&);
+    void controlledCameraTypeChangedNotification(const ns::Notification&);
+    void myVideoStatusChangedNotification(const ns::Notification&);
+    void practiceStatusChangedNotification(const ns::Notification&);
+    void activeShareChangedNotification(const ns::Notification&);
+    void activeVideoChangedFor2ndScreen(const ns::Notification&);
+    void viewOnlyUserCountChangedNotification(const ns::Notification&);
+    void activeAudioChangedNotification(const ns::Notification&);
+    void userAudioTypeChangedNotification(const ns::Notification&);
+    void tipWindowShouldCloseNotification(const ns::Notification&);
+    void cameraDeviceChangedNotification(const ns::Notification&);
+    void annotationToolChangedNotification(const ns::Notification&);
+    void annotationUndoRedoChangedNotification(const ns::Notification&);
+    void videoFECCUpdatedNotification(const ns::Notification&);
+    void browserOpenedNotification(const ns::Notification&);
+    void notSupportAnnotationUserJoinedNotification(const ns::Notification&);
+    void statisticWarningReceived(const ns::Notification&);
+    void leaderShipModeOnOffChangedNotification(const ns::Notification&);
+    void onVanityURLSelect(const ns::Notification&);
+    void screenResolusionChangedNotification(const ns::Notification&);
 
     void updateAllUserDataAfterDelay();
+    void showJoinLeaveBOTipAfterDelay();
+    void delayUpdateAfterActiveAudioChange();
+    void delayUpdateAudioTypeChange();
     void delayUpdateAfterUserJoin();
     void delayUpdateAfterUserLeft();
 

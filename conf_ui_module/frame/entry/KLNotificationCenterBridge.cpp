@@ -14,6 +14,8 @@
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
 #include "toolbar/KLShortcuts.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "video/KLBandWidthLimitMgr.h"
 #include "video/KLConfWallViewController.h"
 
@@ -107,6 +109,10 @@ void bridgeSystemDidWake(const ns::Value&)
 
 void bridgeMeetingTimeSetting(const ns::Value&)
 {
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    bridgeWith(toolbar ? toolbar->buttonContainer() : nullptr,
+               [](KXConfButtonContainer& buttons) { buttons.updateTimeClockStatus(); });
     KXConfUIMgr* ui = KXConfUIMgr::sharedUIMgr();
     KLShareMgr* share = ui ? ui->shareMgr() : nullptr;
     bridgeWith(share ? share->getFitMgr() : nullptr, [](KLFitMgr& fit) { fit.updateTimeClockStatus(); });

@@ -89,6 +89,10 @@ public:
     void showWaitingUIBeforeMeeting();
     // Closes the join window and the join-before-host window.
     void hideWaitingUIBeforeMeeting();
+    // The core asks which of the host's personal links to join: the waiting
+    // window closes and the choice opens (it comes with the join windows).
+    virtual void onVanityURLSelect();
+    virtual void showVanityURLSelectWindow() {}
     void showConnectingUIBeforeMeeting() { showWaitingUIBeforeMeeting(); }
     void showJoinMeetingLoadingWindow();
     void showJoinMeetingInfoWindow(bool needPassword, bool passwordValid);

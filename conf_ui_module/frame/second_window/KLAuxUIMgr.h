@@ -15,6 +15,7 @@ class KXConfVideoActiveFrameViewController;
 namespace ns {
 class Window;
 }
+class KXConfVideoMainViewController;
 
 class KLAuxUIMgr : public ns::Object {
 public:
@@ -45,6 +46,14 @@ public:
     {
         wallViewController_ = std::move(controller);
     }
+    // --- What the meeting's event hub reaches in the second window (null until built) ---
+    KXConfVideoMainViewController* mainViewController() const { return mainViewController_.get(); }
+    void setMainViewController(ns::Ref<KXConfVideoMainViewController> controller);
+    // The second window shows the active speaker; NO until it shows videos.
+    virtual bool isWindowShowingActiveVideo() const { return false; }
+    // While I send a share, the second window switches to the active speaker.
+    virtual void updateVideos2ActiveVideoInSendingSharing() {}
+    virtual void screenResolutionDidChanged() {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 
@@ -82,6 +91,7 @@ private:
     bool isShowingSharing_ = false;
     ns::Ref<KXConfVideoActiveFrameViewController> activeVideoController_;
     ns::Ref<KLConfWallViewController> wallViewController_;
+    ns::Ref<KXConfVideoMainViewController> mainViewController_;
     bool isFullScreen_ = false;
     bool isShowingWallVideoWhenSendingSharing_ = false;
 };

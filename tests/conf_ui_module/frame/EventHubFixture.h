@@ -11,6 +11,7 @@
 #include "Audio/KLDialInPadMgr.h"
 #include "alerts/KXAlertManager.h"
 #include "annotation/KLRemoteControlMgr.h"
+#include "annotation/KLRemoteControlUserListWindowController.h"
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "chat/KXConfChatMgr.h"
 #include "frame/entry/KLNotificationCenter.h"
@@ -20,27 +21,40 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/main_window/KLSidePanelMgr.h"
 #include "frame/second_window/KLCompanionMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "interpretation/KLInterpretationMgr.h"
 #include "participants/KLAttentionTrackMgr.h"
 #include "participants/KLSilentModeHelper.h"
 #include "participants/KXHCWindowController.h"
 #include "qa_poll/KLQAUIMgr.h"
+#include "qa_poll/PollsWindowMgr.h"
 #include "recording/KLLiveStreamMgr.h"
 #include "recording/KLRecordMgr.h"
 #include "share/KLFitMgr.h"
 #include "share/KLGliderMgr.h"
+#include "share/KLShareCameraWindowController.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
+#include "share/KXShareSelectWindowController.h"
 #include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KLShortcuts.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
+#include "toolbar/KXConfToolbarView.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KLPinVideoMgr.h"
+#include "video/KXConfVideoActiveFrameViewController.h"
+#include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "simcore/SimConfUIEvents.h"
+
+#include "ns/Font.h"
+#include "ns/Screen.h"
+#include "ns/Window.h"
 
 #include <string>
 #include <vector>
@@ -72,6 +86,7 @@ struct Answers {
     bool gliderDownloading = false;
     bool silent = false;
     int shareSettingType = 0;
+    bool auxShowingActiveVideo = false;
 };
 
 #define EVENTHUB_RECORD0(name, prefix) \
@@ -120,6 +135,8 @@ struct RecordingAlerts : KXAlertManager {
     EVENTHUB_RECORD0(closeBindAudioBeforRaiseHandAlert, "alert.")
     EVENTHUB_RECORD1(showRequestUnmuteVideoAlertWithHostId, "alert.", uint32_t)
     EVENTHUB_RECORD1(hostKeyVerifiedWithResult, "alert.", int)
+    EVENTHUB_RECORD0(updateBindAudioBeforRaiseHandAlert, "alert.")
+    EVENTHUB_RECORD0(showNotSupportAnnotationUserJoinAlert, "alert.")
     Calls& calls;
 };
 
@@ -134,6 +151,7 @@ struct RecordingToolbar : KXConfToolbarController {
     EVENTHUB_RECORD1(updateHandButton, "toolbar.", bool)
     EVENTHUB_RECORD1(updateParticipantButton, "toolbar.", bool)
     EVENTHUB_RECORD0(updateHost, "toolbar.")
+    EVENTHUB_RECORD1(updateVideoButton, "toolbar.", bool)
     Calls& calls;
 };
 
@@ -164,6 +182,14 @@ struct RecordingFit : KLFitMgr {
     EVENTHUB_RECORD0(onActiveSpaceChanged, "fit.")
     EVENTHUB_RECORD0(annotationWhiteboardWindowStateChanged, "fit.")
     EVENTHUB_RECORD0(annotationWhiteboardAutoSave, "fit.")
+    EVENTHUB_RECORD0(updateVideo, "fit.")
+    EVENTHUB_RECORD0(updateAudio, "fit.")
+    EVENTHUB_RECORD0(updateUI, "fit.")
+    EVENTHUB_RECORD0(screenResolutionDidChanged, "fit.")
+    void tipWindowShouldCloseWithWindow(ns::Window* window) override
+    {
+        calls.push_back(std::string("fit.tipWindowShouldCloseWithWindow(") + (window ? "window" : "nil") + ")");
+    }
     Calls& calls;
 };
 
@@ -252,6 +278,8 @@ struct RecordingPlist : KXHCWindowController {
     EVENTHUB_RECORD0(viewOnlyTelephoneUserCountChanged, "plist.")
     EVENTHUB_RECORD1(hostChangedWithId, "plist.", uint32_t)
     EVENTHUB_RECORD1(coHostChangedWithId, "plist.", uint32_t)
+    EVENTHUB_RECORD0(viewOnlyUserCountChanged, "plist.")
+    EVENTHUB_RECORD0(activeSpeakerChanged, "plist.")
     bool isPlistViewShowing() const override { return answers.plistShowing; }
     Calls& calls;
     Answers& answers;
@@ -262,6 +290,8 @@ struct RecordingWall : KLConfWallViewController {
     EVENTHUB_RECORD1(updateKubiStatusWithUserId, "wall.", uint32_t)
     EVENTHUB_RECORD0(lowerAllUsersHand, "wall.")
     EVENTHUB_RECORD1(updateWallViewTopCount, "wall.", bool)
+    EVENTHUB_RECORD0(updateWallViewAfterDelay, "wall.")
+    void onActiveAudioForWallView(const ns::Notification&) override { calls.push_back("wall.onActiveAudioForWallView"); }
     Calls& calls;
 };
 
@@ -269,6 +299,9 @@ struct RecordingThumbnails : KXConfVideoThumbnailViewBarController {
     explicit RecordingThumbnails(Calls& c) : calls(c) {}
     EVENTHUB_RECORD1(updateKubiStatusWithUserId, "strip.", uint32_t)
     EVENTHUB_RECORD0(lowerAllUsersHand, "strip.")
+    EVENTHUB_RECORD0(activeSpeakerChanged, "strip.")
+    EVENTHUB_RECORD0(updateFloatVideoUser, "strip.")
+    EVENTHUB_RECORD0(updateVideoUsers, "strip.")
     Calls& calls;
 };
 
@@ -281,6 +314,7 @@ struct RecordingSidePanel : KLSidePanelMgr {
 struct RecordingQuickStart : KLQuickStartMgr {
     explicit RecordingQuickStart(Calls& c) : calls(c) {}
     EVENTHUB_RECORD0(updateUI, "quick.")
+    EVENTHUB_RECORD0(activeSpeakerChanged, "quick.")
     Calls& calls;
 };
 
@@ -321,6 +355,7 @@ struct RecordingShortcuts : KLShortcuts {
 struct RecordingSending : KXConfSendingSharingController {
     explicit RecordingSending(Calls& c) : calls(c) {}
     EVENTHUB_RECORD0(resetShareKeloWindowStatus, "sending.")
+    EVENTHUB_RECORD0(screenResolutionDidChanged, "sending.")
     Calls& calls;
 };
 
@@ -335,12 +370,15 @@ struct RecordingChat : KXConfChatMgr {
 struct RecordingInterpretation : KLInterpretationMgr {
     explicit RecordingInterpretation(Calls& c) : calls(c) {}
     EVENTHUB_RECORD0(onHostChanged, "interpretation.")
+    EVENTHUB_RECORD0(onAudioTypeChanged, "interpretation.")
     Calls& calls;
 };
 
 struct RecordingInfo : KXConfInfoViewController {
     explicit RecordingInfo(Calls& c) : calls(c) {}
     EVENTHUB_RECORD0(showConnecting, "info.")
+    EVENTHUB_RECORD0(onConfReady, "info.")
+    EVENTHUB_RECORD0(userVideoStatusChanged, "info.")
     Calls& calls;
 };
 
@@ -375,6 +413,109 @@ struct RecordingLoader : KXConfUILoader {
     EVENTHUB_RECORD0(onConfLeaveStarted, "loader.")
     EVENTHUB_RECORD0(leaveConfWithoutConfirm, "loader.")
     EVENTHUB_RECORD0(leaveConfByHardware, "loader.")
+    EVENTHUB_RECORD0(showVanityURLSelectWindow, "loader.")
+    Calls& calls;
+};
+
+struct RecordingButtons : KXConfButtonContainer {
+    explicit RecordingButtons(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(updateBroadcastView, "buttons.")
+    EVENTHUB_RECORD0(webinarBroadcasted, "buttons.")
+    EVENTHUB_RECORD1(updateLeaderShipStatus, "buttons.", bool)
+    EVENTHUB_RECORD1(updateKeypad, "buttons.", bool)
+    EVENTHUB_RECORD0(updateKubiButton, "buttons.")
+    EVENTHUB_RECORD0(updateTimeClockStatus, "buttons.")
+    Calls& calls;
+};
+
+struct RecordingToolbarView : KXConfToolbarView {
+    explicit RecordingToolbarView(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(updateVideoButton, "bar.")
+    EVENTHUB_RECORD0(updateParticipantButton, "bar.")
+    EVENTHUB_RECORD0(relayoutUI, "bar.")
+    EVENTHUB_RECORD0(activeSpeakerChanged, "bar.")
+    EVENTHUB_RECORD0(updateAudio, "bar.")
+    Calls& calls;
+};
+
+// A tip as the tips manager was asked to show it.
+struct ShownTip {
+    std::string kind;
+    std::string text;
+    std::string fontName;
+    double fontSize = 0;
+    ns::Screen* screen = nullptr;
+};
+
+struct RecordingTips : KXConfToolbarTipsMgr {
+    explicit RecordingTips(Calls& c) : calls(c) {}
+    void showWithTip(const std::string& text, ns::Font* font, ns::Screen* screen) override
+    {
+        record("showWithTip", text, font, screen);
+    }
+    void showManualCloseTip(const std::string& text, ns::Font* font, ns::Screen* screen) override
+    {
+        record("showManualCloseTip", text, font, screen);
+    }
+    void tipWindowShouldCloseWithWindow(ns::Window* window) override
+    {
+        calls.push_back(std::string("tips.tipWindowShouldCloseWithWindow(") + (window ? "window" : "nil") + ")");
+    }
+    void record(const char* kind, const std::string& text, ns::Font* font, ns::Screen* screen)
+    {
+        calls.push_back(std::string("tips.") + kind);
+        shown.push_back({kind, text, font ? font->familyName() : std::string(), font ? font->pointSize() : 0, screen});
+    }
+    Calls& calls;
+    std::vector<ShownTip> shown;
+};
+
+struct RecordingRemoteControlList : KLRemoteControlUserListWindowController {
+    explicit RecordingRemoteControlList(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(updateUI, "remotelist.")
+    Calls& calls;
+};
+
+struct RecordingPolls : PollsWindowMgr {
+    explicit RecordingPolls(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(onHostChanged, "polls.", uint32_t)
+    EVENTHUB_RECORD1(onCoHostChanged, "polls.", uint32_t)
+    EVENTHUB_RECORD0(voteUserCountChanged, "polls.")
+    Calls& calls;
+};
+
+struct RecordingShareCamera : KLShareCameraWindowController {
+    explicit RecordingShareCamera(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(cameraChangedWithResult, "camera.", int)
+    Calls& calls;
+};
+
+struct RecordingSelectShare : KXShareSelectWindowController {
+    explicit RecordingSelectShare(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(screenResolutionDidChanged, "select.")
+    Calls& calls;
+};
+
+struct RecordingAux : KLAuxUIMgr {
+    RecordingAux(Calls& c, Answers& a) : calls(c), answers(a) {}
+    bool isWindowShowingActiveVideo() const override { return answers.auxShowingActiveVideo; }
+    EVENTHUB_RECORD0(updateVideos2ActiveVideoInSendingSharing, "aux.")
+    EVENTHUB_RECORD0(toggleFullScreen, "aux.")
+    EVENTHUB_RECORD0(screenResolutionDidChanged, "aux.")
+    Calls& calls;
+    Answers& answers;
+};
+
+struct RecordingActiveVideo : KXConfVideoActiveFrameViewController {
+    explicit RecordingActiveVideo(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD1(activeVideoChangedFor2ndScreenByUserId, "active.", uint32_t)
+    EVENTHUB_RECORD0(updateRemoteCameraController, "active.")
+    Calls& calls;
+};
+
+struct RecordingMainView : KXConfVideoMainViewController {
+    explicit RecordingMainView(Calls& c) : calls(c) {}
+    EVENTHUB_RECORD0(updateH323Keypad, "mainview.")
     Calls& calls;
 };
 
@@ -396,8 +537,12 @@ protected:
         registry_->setAudioMgr(ns::make<RecordingAudio>(calls_, answers_));
         registry_->setAlertManager(ns::make<RecordingAlerts>(calls_));
         auto share = ns::make<RecordingShare>(calls_, answers_);
-        share->setRemoteControlMgr(ns::make<RecordingRemoteControl>(calls_));
+        auto remote = ns::make<RecordingRemoteControl>(calls_);
+        remote->setRemoteControlUserListWindowController(ns::make<RecordingRemoteControlList>(calls_));
+        share->setRemoteControlMgr(remote);
         share->setFitMgr(ns::make<RecordingFit>(calls_));
+        share->setShareCameraMgr(ns::make<RecordingShareCamera>(calls_));
+        share->setSelectShareMgr(ns::make<RecordingSelectShare>(calls_));
         registry_->setShareMgr(share);
         registry_->setDialInPadMgr(ns::make<RecordingDialInPad>(calls_, answers_));
         registry_->setPinVideoMgr(ns::make<RecordingPin>(calls_, answers_));
@@ -416,7 +561,12 @@ protected:
         registry_->setChatMgr(ns::make<RecordingChat>(calls_));
         registry_->setInterpretationMgr(ns::make<RecordingInterpretation>(calls_));
         auto main = ns::make<RecordingMainUI>(calls_);
-        main->setToolbarController(ns::make<RecordingToolbar>(calls_));
+        auto toolbar = ns::make<RecordingToolbar>(calls_);
+        toolbar->setButtonContainer(ns::make<RecordingButtons>(calls_));
+        toolbar->setToolbarView(ns::make<RecordingToolbarView>(calls_));
+        tips_ = ns::make<RecordingTips>(calls_);
+        toolbar->setTipsMgr(tips_);
+        main->setToolbarController(toolbar);
         main->setPlistMgr(ns::make<RecordingPlist>(calls_, answers_));
         main->setWallViewController(ns::make<RecordingWall>(calls_));
         main->setSidePanelMgr(ns::make<RecordingSidePanel>(calls_));
@@ -428,11 +578,15 @@ protected:
         registry_->setNotificationCenter(hub_);
         KXConfUIMgr::setSharedUIMgrForTesting(registry_);
         KXConfUILoader::setSharedInstanceForTesting(ns::make<RecordingLoader>(calls_));
+        PollsWindowMgr::setSharedInstanceForTesting(ns::make<RecordingPolls>(calls_));
         clearCalls();
     }
 
     void TearDown() override
     {
+        PollsWindowMgr::setSharedInstanceForTesting(nullptr);
+        if (auto list = ns::protect(remoteControlList()))
+            list->cleanUp();
         if (hub_)
             hub_->cleanUp();
         ConfUIModuleTest::TearDown();
@@ -454,8 +608,17 @@ protected:
     // Makes KXConfHelper's my-user id this user (list slot 5, user slot 13).
     void setMyUserId(uint32_t userId) { conf().setMyUserId(userId); }
 
+    // The support centre's picker the fixture put in place.
+    KLRemoteControlUserListWindowController* remoteControlList() const
+    {
+        KLShareMgr* share = registry_ ? registry_->shareMgr() : nullptr;
+        KLRemoteControlMgr* remote = share ? share->getRemoteControlMgr() : nullptr;
+        return remote ? remote->remoteControlUserListWindowController() : nullptr;
+    }
+
     Calls calls_;
     Answers answers_;
+    ns::Ref<RecordingTips> tips_;
     ns::Ref<RecordingRegistry> registry_;
     ns::Ref<KLNotificationCenter> hub_;
 };

@@ -196,7 +196,8 @@ TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserU
     EXPECT_EQ(calls_, expected);
     runFor(0.2);
     expected.insert(expected.end(),
-                    {"toolbar.onUserUpdated", "plist.updateAllUsersData(1)", "audio.update", "ui.updateVideoList"});
+                    {"toolbar.onUserUpdated", "plist.updateAllUsersData(1)", "remotelist.updateUI", "audio.update",
+                     "ui.updateVideoList"});
     EXPECT_EQ(calls_, expected);
 }
 
@@ -270,7 +271,7 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
         {kNotiAllowAttendeeChatChanged, param(0x102), {}, {"chat.allowAttendeeChatWithStatus(2)"}},
         {kNotiCoHostChanged, param(5), {},
          {"plist.coHostChangedWithId(5)", "chat.coHostChangedWithId(5)", "ui.forceUpdateAllVideos(7)",
-          "record.updateRecordUI"}},
+          "polls.onCoHostChanged(5)", "record.updateRecordUI"}},
         // Without me or the new host only the recording follows.
         {kNotiHostChanged, param(5), {}, {"record.updateRecordUI"}},
     };
@@ -324,7 +325,8 @@ TEST_F(NotificationHubTest, AHostChangeTellsEveryFeatureAndTipsWhoIsHost)
         }
         const Calls expected = {"record.updateRecordUI",     "plist.hostChangedWithId(5)",  "toolbar.updateHost",
                                 "chat.hostChangedWithId(5)", "alert.hostKeyVerifiedWithResult(0)",
-                                "ui.forceUpdateAllVideos(7)", "main.sendSharingLayoutModeToAttendee",
+                                "ui.forceUpdateAllVideos(7)", "polls.onHostChanged(5)",
+                                "main.sendSharingLayoutModeToAttendee",
                                 "interpretation.onHostChanged"};
         EXPECT_EQ(calls_, expected);
     }
@@ -418,6 +420,8 @@ TEST_F(NotificationHubTest, AfterCleanUpNothingReachesTheHubAndTheBridgeSlotIsEm
 {
     ASSERT_EQ(meetingSide().get(), static_cast<KLUIInterfaceBridgeDataProtocol*>(hub_.get()));
     fire(7, {"2", "1", "5:3"}, false);
+    // The support centre's picker refreshes by itself; its owner stops it.
+    remoteControlList()->cleanUp();
     hub_->cleanUp();
     EXPECT_EQ(meetingSide(), nullptr);
     EXPECT_EQ(ns::pendingPerformCount(hub_.get()), 0u);
@@ -456,7 +460,7 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         {3, 11, {}, {}, {"loader.leaveConfWithoutConfirm"}},
         {3, 12, ns::Value(6), {}, {"plist.userFeedbackChangedById(6)"}},
         {3, 12, ns::Value("6"), {}, {}},
-        {3, 18, {}, {}, {"fit.updateTimeClockStatus"}},
+        {3, 18, {}, {}, {"buttons.updateTimeClockStatus", "fit.updateTimeClockStatus"}},
         {3, 20, {}, {}, {"main.switchSplitViewFromMenu"}},
         {3, 22, {}, {}, {"wall.updateWallViewTopCount(1)"}},
         {4, 13, {}, [this] { answers_.audioDeviceInstalled = false; }, {"audio.installAudioDevice"}},

@@ -192,22 +192,36 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
         setOwnUsers({5});
         answers_.usingPushToTalk = true;
     };
+    // The hub's answer to a posted audio-type change: the speaker marks at
+    // once, the audio button and interpretation 0.1 s later.
+    const Calls hubAudioType = {"quick.activeSpeakerChanged",
+                                "strip.activeSpeakerChanged",
+                                "alert.updateBindAudioBeforRaiseHandAlert",
+                                "wall.onActiveAudioForWallView",
+                                "bar.activeSpeakerChanged",
+                                "plist.activeSpeakerChanged",
+                                "bar.updateAudio",
+                                "interpretation.onAudioTypeChanged"};
+    auto withHub = [&hubAudioType](Calls calls) {
+        calls.insert(calls.end(), hubAudioType.begin(), hubAudioType.end());
+        return calls;
+    };
     const ManagerCase cases[] = {
         {"audio type of my user with push to talk", 21, pushToTalk,
-         {"audio.onCancelPushToTalk", "audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"}},
+         withHub({"audio.onCancelPushToTalk", "audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"})},
         {"audio type while push to talk joined audio", 21,
          [this] {
              setOwnUsers({5});
              answers_.usingPushToTalk = true;
              answers_.joinAudio = true;
          },
-         {"audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"}},
+         withHub({"audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"})},
         {"audio type of another user", 21,
          [this] {
              setOwnUsers({6});
              answers_.usingPushToTalk = true;
          },
-         {"audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"}},
+         withHub({"audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"})},
         {"moderator", 25, {}, {"bo.onBOModeratorChanged", "alert.closeRenameAlertIfNeed"}},
         {"temporary talk for me", 28, me,
          {"toolbar.updateUI", "alert.showAllowTemporaryTalkAlert", "audio.updateAudioErrorTipState"}},
@@ -227,7 +241,8 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
         {"share ready, web link", 61, [this] { core().setAnswer("IRnxConfContext", 0, 160, 1); },
          {"share.shareDeeplinkFromWeb"}},
         {"share ready, nothing to start", 61, {}, {}},
-        {"camera control", 68, {}, {"strip.updateKubiStatusWithUserId(5)", "wall.updateKubiStatusWithUserId(5)"}},
+        {"camera control", 68, {},
+         {"strip.updateKubiStatusWithUserId(5)", "wall.updateKubiStatusWithUserId(5)", "buttons.updateKubiButton"}},
         {"dial-in, pin on the main window", 69,
          [this] {
              answers_.canPin = true;

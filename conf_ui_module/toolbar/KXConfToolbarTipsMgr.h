@@ -1,0 +1,26 @@
+#pragma once
+// KXConfToolbarTipsMgr: the tip windows that point at the meeting window's
+// controls or at a place on a screen, owned by the toolbar controller (its
+// tipsMgr). So far it is the entry the meeting's tips reach; the tip
+// windows come with the toolbar, so nothing is shown yet.
+
+#include "ns/Object.h"
+
+#include <string>
+
+namespace ns {
+class Font;
+class Screen;
+class Window;
+}
+
+class KXConfToolbarTipsMgr : public ns::Object {
+public:
+    // A tip that closes by itself, in the font, on the screen (either may
+    // be null).
+    virtual void showWithTip(const std::string&, ns::Font*, ns::Screen*) {}
+    // A tip that stays until the user closes it.
+    virtual void showManualCloseTip(const std::string&, ns::Font*, ns::Screen*) {}
+    // The user clicked a tip window: the tip it shows closes.
+    virtual void tipWindowShouldCloseWithWindow(ns::Window*) {}
+};

@@ -1,0 +1,513 @@
+// The meeting's notification hub and the meeting window's views: the rows
+// that reach the toolbar's parts, the tips, the second window, the strip,
+// the support centre's picker and the screens' parameters.
+#include "conf_ui_module/frame/EventHubFixture.h"
+#include "conf_ui_module/loader/MeetingUIFixture.h"
+
+#include "frame/entry/ConfUICallbackNames.h"
+#include "frame/entry/ConfUIEventNames.h"
+#include "frame/entry/CCVConfUI.h"
+#include "frame/entry/KXConfEventHandler.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLMeetingDisplayStyleHelper.h"
+#include "share/KXConfSharingMainViewController.h"
+#include "video/KXConfVideoMgr.h"
+
+#include "KCommonUI/KLNotices.h"
+#include "KCommonUI/KLSpeecher.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/Screen.h"
+#include "ns/Window.h"
+
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace confuitest {
+namespace eventhub {
+
+namespace hubviewtests {
+
+class NotificationHubViewTest : public EventHubTest {
+protected:
+    void SetUp() override
+    {
+        EventHubTest::SetUp();
+        KLSpeecher::resetForTesting();
+    }
+    void TearDown() override
+    {
+        KLSpeecher::resetForTesting();
+        EventHubTest::TearDown();
+    }
+    static void post(const std::string& name, ns::Dict info = {}, ns::Object* object = nullptr)
+    {
+        ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(name, object, std::move(info)));
+    }
+    static ns::Dict param(ns::Value value) { return {{kKXConfNotifyParamKey, std::move(value)}}; }
+    // The calls whose text starts with one of the prefixes, in order.
+    Calls callsStarting(std::initializer_list<const char*> prefixes) const
+    {
+        Calls out;
+        for (const std::string& c : calls_) {
+            for (const char* prefix : prefixes) {
+                if (c.rfind(prefix, 0) == 0) {
+                    out.push_back(c);
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+    void sendShare() { core().setAnswer("IRnxShareAPI", 0, 5, 2); }
+    ns::Ref<RecordingAux> addAux()
+    {
+        auto aux = ns::make<RecordingAux>(calls_, answers_);
+        aux->setActiveVideoController(ns::make<RecordingActiveVideo>(calls_));
+        aux->setMainViewController(ns::make<RecordingMainView>(calls_));
+        registry_->setAuxUIMgr(aux);
+        return aux;
+    }
+};
+
+struct RowCase {
+    const char* what;
+    const char* name;
+    ns::Dict info;
+    std::function<void()> given;
+    Calls calls;
+};
+
+} // namespace hubviewtests
+
+using namespace hubviewtests;
+
+TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder)
+{
+    auto ownUser5 = [this] {
+        conf().addUser(5, "Me");
+        setOwnUsers({5});
+    };
+    auto twoUsers = [this] {
+        conf().addUser(1, "Me");
+        conf().addUser(2, "Bo");
+    };
+    const RowCase cases[] = {
+        {"my video", kNotiMyVideoStatus, param(5), ownUser5, {"bar.updateVideoButton", "fit.updateVideo"}},
+        {"another's video", kNotiMyVideoStatus, param(5), [this] { conf().addUser(5, "Bo"); }, {}},
+        {"no such user", kNotiMyVideoStatus, param(9), [this] { setOwnUsers({9}); }, {}},
+        {"no user information", kNotiMyVideoStatus, {}, ownUser5, {}},
+        {"no status object", kNotiMyVideoStatus, param(5),
+         [&] {
+             ownUser5();
+             hideSlot("IRnxConfMgrAPI", 76);
+         },
+         {}},
+        {"broadcast", kNotiPracticeStatusChanged, {}, {}, {"buttons.webinarBroadcasted", "fit.updateUI"}},
+        {"still practising", kNotiPracticeStatusChanged, {}, [this] { core().setAnswer("IRnxConfStatus", 0, 16, 1); }, {}},
+        {"broadcast without status", kNotiPracticeStatusChanged, {}, [this] { hideSlot("IRnxConfMgrAPI", 76); },
+         {"buttons.webinarBroadcasted", "fit.updateUI"}},
+        {"view-only count", kNotiViewOnlyUserCountChanged, {}, {},
+         {"plist.viewOnlyUserCountChanged", "side.updateParticipantTitle", "bar.updateParticipantButton",
+          "bar.relayoutUI", "polls.voteUserCountChanged"}},
+        {"camera control", kNotiFECCUpdate, param(5), {}, {"buttons.updateKubiButton"}},
+        {"annotation not supported", kNotiNotSupportAnnotationUserJoined, {}, {},
+         {"alert.showNotSupportAnnotationUserJoinAlert"}},
+        {"lead mode", kNotiLeadModeButtonStatusChange, {}, {}, {"buttons.updateLeaderShipStatus(1)"}},
+        {"lead mode of two", kNotiLeadModeButtonStatusChange, {}, twoUsers,
+         {"buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser", "strip.updateVideoUsers"}},
+        {"speaker", kNotiUserActiveVideo, param(5), {}, {"buttons.updateLeaderShipStatus(1)"}},
+        {"speaker seen by me", kNotiUserActiveVideo, param(5),
+         [this] {
+             conf().addUser(1, "Me");
+             setMyUserId(1);
+         },
+         {"buttons.updateLeaderShipStatus(1)", "buttons.updateKeypad(1)"}},
+        {"speaker seen by me out of silent mode", kNotiUserActiveVideo, param(5),
+         [this] {
+             conf().addUser(1, "Me").set(31, 1);
+             setMyUserId(1);
+         },
+         {"buttons.updateLeaderShipStatus(1)"}},
+        {"speaker of two", kNotiUserActiveVideo, param(2), twoUsers,
+         {"buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser", "strip.updateVideoUsers"}},
+        {"personal link", kNotiConfConfirmVanityURLSelect, {}, {}, {"loader.showVanityURLSelectWindow"}},
+        {"camera device", "Noti_Device_cam", {{"Param_Device_Info_Ret", 2}}, {}, {"camera.cameraChangedWithResult(2)"}},
+        // The meeting's own full screen is not used here, so a browser
+        // leaves the windows as they are.
+        {"browser", "Noti_Open_Browser", {}, [this] { registry_->mainUIMgr()->setIsFullScreen(true); }, {}},
+        {"annotation tool without its view", kNotiAnnotationToolChanged, {{"param", 3}, {"param2", uint64_t(12345)}}, {},
+         {}},
+        {"annotation undo without a view", kNotiAnnotationUndoRedoChanged, param(4), {}, {}},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers_ = Answers();
+        core().clearAnswers();
+        for (const auto& user : std::vector<uint32_t>{1, 2, 5, 9})
+            conf().removeUser(user);
+        setMyUserId(0);
+        if (c.given)
+            c.given();
+        calls_.clear();
+        post(c.name, c.info);
+        EXPECT_EQ(calls_, c.calls);
+    }
+}
+
+TEST_F(NotificationHubViewTest, AWebinarLeavingPracticeTellsThePresenter)
+{
+    NotificationLog tips({kNotiConfPoppingUpTipRequest});
+    post(kNotiPracticeStatusChanged);
+    EXPECT_EQ(tips.size(), 0u);
+    sendShare();
+    post(kNotiPracticeStatusChanged);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips.entries()[0].userInfo.at(kParamConfPoppingUpTipMessage),
+              ns::Value("The webinar is now broadcasting to all attendees"));
+}
+
+TEST_F(NotificationHubViewTest, AClickedTipWindowClosesOnTheSharingToolbarAndTheToolbar)
+{
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 200, 40), ns::WindowStyleMask::Borderless);
+    post(kKeloShouldCloseTipWindowNotification, {}, window.get());
+    EXPECT_EQ(calls_, (Calls{"fit.tipWindowShouldCloseWithWindow(window)", "tips.tipWindowShouldCloseWithWindow(window)"}));
+}
+
+TEST_F(NotificationHubViewTest, ACameraDeviceChangeReachesTheMeetingsVideoFirst)
+{
+    registry_->setVideoMgr(ns::make<KXConfVideoMgr>());
+    post("Noti_Device_cam", {{"Param_Device_Info_Ret", 1}});
+    EXPECT_EQ(calls_, (Calls{"toolbar.updateVideoButton(1)", "camera.cameraChangedWithResult(1)"}));
+    bool reselected = false;
+    for (const auto& c : calls())
+        reselected = reselected || c.name == "ReselectCamera";
+    EXPECT_TRUE(reselected);
+}
+
+// --- Merged refreshes -----------------------------------------------------------------------------------
+
+TEST_F(NotificationHubViewTest, VideoStatusBurstsRefreshOnceHalfASecondAfterTheLast)
+{
+    answers_.plistShowing = true;
+    for (int i = 0; i < 3; ++i) {
+        post(kNotiUserVideoStatus, param(5));
+        runFor(0.2);
+    }
+    EXPECT_TRUE(calls_.empty());
+    runFor(0.25);
+    EXPECT_TRUE(calls_.empty());
+    runFor(0.1);
+    EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar.onUserUpdated", "plist.updateAllUsersData(1)",
+                             "wall.updateWallViewAfterDelay"}));
+}
+
+TEST_F(NotificationHubViewTest, ActiveAudioReachesTheSpeakerMarksAtOnceAndTheToolbarOnceAfterABurst)
+{
+    const Calls atOnce = {"quick.activeSpeakerChanged", "strip.activeSpeakerChanged",
+                          "alert.updateBindAudioBeforRaiseHandAlert", "wall.onActiveAudioForWallView"};
+    post(kNotiUserActiveAudio, param(5));
+    runFor(0.05);
+    post(kNotiUserActiveAudio, param(6));
+    Calls expected = atOnce;
+    expected.insert(expected.end(), atOnce.begin(), atOnce.end());
+    EXPECT_EQ(calls_, expected);
+    runFor(0.09);
+    EXPECT_EQ(calls_.size(), expected.size());
+    runFor(0.02);
+    expected.insert(expected.end(), {"bar.activeSpeakerChanged", "plist.activeSpeakerChanged"});
+    EXPECT_EQ(calls_, expected);
+
+    calls_.clear();
+    sendShare();
+    post(kNotiUserActiveAudio, param(5));
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.front(), "fit.updateAudio");
+}
+
+TEST_F(NotificationHubViewTest, AnAudioTypeChangeAlsoUpdatesTheAudioButtonAndInterpretation)
+{
+    post(kNotiUserAudioTypeChanged, param(5));
+    post(kNotiUserAudioTypeChanged, param(6));
+    calls_.clear();
+    runFor(0.11);
+    EXPECT_EQ(calls_, (Calls{"bar.activeSpeakerChanged", "plist.activeSpeakerChanged", "bar.updateAudio",
+                             "interpretation.onAudioTypeChanged"}));
+}
+
+// --- The meeting becomes ready ------------------------------------------------------------------------------
+
+struct ReadyCase {
+    const char* what;
+    std::function<void()> given;
+    Calls calls;
+};
+
+TEST_F(NotificationHubViewTest, TheReadyMeetingTellsTheInfoLineTheBroadcastButtonAndACaptionTypist)
+{
+    const Calls always = {"info.onConfReady", "buttons.updateBroadcastView"};
+    auto typist = [this] {
+        setMyUserId(1);
+        conf().user(1)->set(42, 1);
+    };
+    const ReadyCase cases[] = {
+        {"no user of mine", {}, always},
+        {"not a typist", [this] { setMyUserId(1); }, always},
+        {"a typist", typist,
+         {"info.onConfReady", "buttons.updateBroadcastView", "cc.ccEditorDidChangedWithUserId(1)"}},
+        {"a typist who hosts the main meeting",
+         [&] {
+             typist();
+             core().setAnswer("IRnxConfStatus", 0, 5, 1);
+         },
+         always},
+        {"a typist out of silent mode",
+         [&] {
+             typist();
+             conf().user(1)->set(31, 1);
+         },
+         always},
+    };
+    NotificationLog ready({"Noti_SDK_Conf_Ready"});
+    for (const ReadyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        core().clearAnswers();
+        conf().removeUser(1);
+        conf().addUser(1, "Me");
+        setMyUserId(0);
+        if (c.given)
+            c.given();
+        calls_.clear();
+        post(kNotiConfReady);
+        EXPECT_EQ(callsStarting({"info.", "buttons.", "cc."}), c.calls);
+    }
+    EXPECT_EQ(ready.size(), std::size(cases));
+}
+
+struct BOTipCase {
+    int joinKind;
+    int newRoom;
+    std::optional<std::string> tip;
+};
+
+TEST_F(NotificationHubViewTest, ASecondAfterTheMeetingIsReadyTheBreakoutTipSaysWhereIAm)
+{
+    const BOTipCase cases[] = {
+        {11, 0, "You are now in the main session"},
+        {10, 1, "You've been assigned to a new breakout room."},
+        {10, 0, "You are now in a Breakout Room"},
+        {4, 1, std::nullopt},
+    };
+    for (const BOTipCase& c : cases) {
+        SCOPED_TRACE(c.joinKind * 10 + c.newRoom);
+        core().clearAnswers();
+        core().setAnswer("IRnxConfContext", 0, 11, c.joinKind);
+        core().setAnswer("IRnxConfContext", 0, 201, c.newRoom);
+        tips_->shown.clear();
+        post(kNotiConfReady);
+        runFor(0.99);
+        EXPECT_TRUE(tips_->shown.empty());
+        runFor(0.02);
+        if (!c.tip) {
+            EXPECT_TRUE(tips_->shown.empty());
+            continue;
+        }
+        ASSERT_EQ(tips_->shown.size(), 1u);
+        EXPECT_EQ(tips_->shown[0].kind, "showWithTip");
+        EXPECT_EQ(tips_->shown[0].text, *c.tip);
+        EXPECT_EQ(tips_->shown[0].fontName, "Lucida Grande");
+        EXPECT_EQ(tips_->shown[0].fontSize, 22);
+    }
+    // Without the meeting's context there is nothing to say.
+    tips_->shown.clear();
+    core().setAnswer("IRnxConfContext", 0, 11, 11);
+    hideSlot("IRnxConfMgrAPI", 101);
+    post(kNotiConfReady);
+    runFor(1.1);
+    EXPECT_TRUE(tips_->shown.empty());
+}
+
+// --- Statistics warnings ----------------------------------------------------------------------------------
+
+struct WarningCase {
+    const char* what;
+    int warning;
+    std::function<void()> given;
+    std::optional<std::string> kind;
+};
+
+TEST_F(NotificationHubViewTest, StatisticsWarningsTipOnTheMainScreenWhenTheyMatter)
+{
+    const std::string lowResources = "Low system resources may affect your audio quality. Try closing some "
+                                     "applications to improve performance.";
+    auto joinedAlone = [this] {
+        answers_.joinAudio = true;
+        conf().addUser(1, "Me");
+    };
+    const WarningCase cases[] = {
+        {"unstable network", 1, {}, "showWithTip"},
+        {"low resources, alone with audio", 2, joinedAlone, "showManualCloseTip"},
+        {"low resources, nobody listed", 2, [this] { answers_.joinAudio = true; }, "showManualCloseTip"},
+        {"low resources without audio", 2, [this] { conf().addUser(1, "Me"); }, std::nullopt},
+        {"low resources with company",
+         2,
+         [&] {
+             joinedAlone();
+             conf().addUser(2, "Bo");
+         },
+         std::nullopt},
+        {"low resources as a view-only attendee",
+         2,
+         [&] {
+             joinedAlone();
+             core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);
+         },
+         std::nullopt},
+        {"another warning", 3, {}, std::nullopt},
+    };
+    for (const WarningCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers_ = Answers();
+        core().clearAnswers();
+        conf().removeUser(1);
+        conf().removeUser(2);
+        if (c.given)
+            c.given();
+        tips_->shown.clear();
+        post(kNotiStatisticWarning, param(c.warning));
+        if (!c.kind) {
+            EXPECT_TRUE(tips_->shown.empty());
+            continue;
+        }
+        ASSERT_EQ(tips_->shown.size(), 1u);
+        EXPECT_EQ(tips_->shown[0].kind, *c.kind);
+        EXPECT_EQ(tips_->shown[0].text, c.warning == 1 ? "Your internet connection is unstable" : lowResources);
+        EXPECT_EQ(tips_->shown[0].fontName, "Lucida Grande");
+        EXPECT_EQ(tips_->shown[0].fontSize, 18);
+        EXPECT_EQ(tips_->shown[0].screen, ns::Screen::mainScreen().get());
+    }
+}
+
+// --- The second window ----------------------------------------------------------------------------------
+
+TEST_F(NotificationHubViewTest, TheSecondWindowsSpeakerFollowsAndSwitchesToItWhileIShare)
+{
+    post(kNotiUserActiveVideoFor2ndView, param(5));
+    EXPECT_TRUE(calls_.empty());
+
+    addAux();
+    post(kNotiUserActiveVideoFor2ndView, param(5));
+    EXPECT_EQ(calls_, (Calls{"active.activeVideoChangedFor2ndScreenByUserId(5)", "mainview.updateH323Keypad"}));
+
+    calls_.clear();
+    sendShare();
+    post(kNotiUserActiveVideoFor2ndView, param(6));
+    EXPECT_EQ(calls_, (Calls{"aux.updateVideos2ActiveVideoInSendingSharing",
+                             "active.activeVideoChangedFor2ndScreenByUserId(6)", "mainview.updateH323Keypad"}));
+
+    calls_.clear();
+    answers_.auxShowingActiveVideo = true;
+    post(kNotiUserActiveVideoFor2ndView, param(7));
+    EXPECT_EQ(calls_, (Calls{"active.activeVideoChangedFor2ndScreenByUserId(7)", "mainview.updateH323Keypad"}));
+}
+
+TEST_F(NotificationHubViewTest, TheSecondWindowIgnoresSpeakersWhileItShowsAReceivedShare)
+{
+    auto aux = addAux();
+    auto sharing = ns::make<KXConfSharingMainViewController>();
+    sharing->startSharingViewWithUserId(8);
+    aux->setViewSharingController(sharing);
+    post(kNotiUserActiveVideoFor2ndView, param(5));
+    EXPECT_TRUE(calls_.empty());
+}
+
+// --- Arrivals and departures ------------------------------------------------------------------------------
+
+TEST_F(NotificationHubViewTest, TheSupportCentrePickerRefreshesOnceAfterABurstOfArrivalsAndDepartures)
+{
+    fire(7, {"2", "1", "5:1"}, false);
+    runFor(0.15);
+    fire(7, {"2", "1", "6:3"}, false);
+    runFor(0.15);
+    EXPECT_TRUE(callsStarting({"remotelist."}).empty());
+    runFor(0.1);
+    EXPECT_EQ(callsStarting({"remotelist."}), (Calls{"remotelist.updateUI"}));
+}
+
+TEST_F(NotificationHubViewTest, ADepartureIsAnnouncedByTheDepartedName)
+{
+    conf().addUser(5, "Ana");
+    conf().removeUser(5);
+    fire(7, {"2", "1", "5:3"});
+    fire(7, {"2", "1", "9:3"});
+    EXPECT_EQ(KLSpeecher::spokenStrings(), (std::vector<std::string>{"Ana has left the meeting"}));
+}
+
+// --- The screens --------------------------------------------------------------------------------------------
+
+TEST_F(NotificationHubViewTest, ScreenChangesReachTheWindowsOnlyWhileTheReadyMeetingIsShown)
+{
+    auto screensChanged = [] { post(ns::ApplicationDidChangeScreenParametersNotification); };
+    screensChanged();
+    hub_->keloMeetingIsReady();
+    screensChanged();
+    EXPECT_TRUE(calls_.empty());
+    hub_->keloMeetingWillLeave();
+    registry_->onConfReady();
+    calls_.clear();
+    screensChanged();
+    EXPECT_EQ(callsStarting({"fit.", "sending.", "select."}),
+              (Calls{"fit.screenResolutionDidChanged", "sending.screenResolutionDidChanged",
+                     "select.screenResolutionDidChanged"}));
+    calls_.clear();
+    hub_->keloMeetingWillLeave();
+    screensChanged();
+    EXPECT_TRUE(callsStarting({"fit.", "sending.", "select."}).empty());
+}
+
+
+// --- A built meeting on two monitors --------------------------------------------------------------------
+
+class DualMonitorHubTest : public MeetingUITest {
+protected:
+    void SetUp() override
+    {
+        MeetingUITest::SetUp();
+        startMeeting();
+        registry()->initAuxUI();
+        auto* aux = registry()->auxUIMgr();
+        ASSERT_NE(aux, nullptr);
+        aux->setActiveVideoController(ns::make<RecordingActiveVideo>(calls_));
+        aux->setMainViewController(ns::make<RecordingMainView>(calls_));
+    }
+    void setDualMode(bool dual)
+    {
+        registry()->displayStyleHelper()->setStyleMask(dual ? KLMeetingDisplayStyleHelper::kStyleDualMonitor
+                                                            : KLMeetingDisplayStyleHelper::kStyleSingleMonitor);
+    }
+    static void post(const std::string& name, ns::Dict info = {})
+    {
+        ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(name, nullptr, std::move(info)));
+    }
+
+    Calls calls_;
+};
+
+TEST_F(DualMonitorHubTest, OnTwoMonitorsTheSecondWindowFollowsTheSpeakerAndTheRemoteCamera)
+{
+    post(kNotiUserActiveVideo, {{kKXConfNotifyParamKey, 2}});
+    post(kNotiCameraControlCameraTypeChanged);
+    EXPECT_TRUE(calls_.empty());
+    setDualMode(true);
+    post(kNotiUserActiveVideo, {{kKXConfNotifyParamKey, 2}});
+    post(kNotiCameraControlCameraTypeChanged);
+    EXPECT_EQ(calls_, (Calls{"mainview.updateH323Keypad", "active.updateRemoteCameraController"}));
+}
+
+} // namespace eventhub
+} // namespace confuitest
