@@ -87,6 +87,8 @@ public:
     static KXConfVideoThumbnailViewBarController* sharedThumbnailController();
     // The meeting window, or null.
     static KXConfMainWindow* sharedMainWindow();
+    // Thumbnail strip: the second-monitor window, or null.
+    static ns::Window* sharedAuxWindow();
     // Puts a registry of the test's in place of the current one.
     static void setSharedUIMgrForTesting(ns::Ref<KXConfUIMgr> registry);
 

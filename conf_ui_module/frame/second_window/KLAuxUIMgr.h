@@ -6,6 +6,10 @@
 
 #include "ns/Object.h"
 
+namespace ns {
+class Window;
+}
+
 class KXConfSharingMainViewController;
 
 class KLAuxUIMgr : public ns::Object {
@@ -21,6 +25,10 @@ public:
     bool isInWallVideo4SendingSharing() const { return isShowingWallVideoWhenSendingSharing_; }
     void setIsShowingWallVideoWhenSendingSharing(bool showing) { isShowingWallVideoWhenSendingSharing_ = showing; }
 
+    // The second-monitor window, or null (the thumbnail strip may live in it).
+    ns::Window* confWindow() const { return confWindow_.get(); }
+    void setConfWindow(ns::Ref<ns::Window> window) { confWindow_ = std::move(window); }
+
 
     // --- Lifecycle the registry calls ----------------------------------------------
 
@@ -32,6 +40,7 @@ public:
 
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
+    ns::Ref<ns::Window> confWindow_;
     bool isFullScreen_ = false;
     bool isShowingWallVideoWhenSendingSharing_ = false;
 };
