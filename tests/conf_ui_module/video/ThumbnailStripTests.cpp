@@ -277,10 +277,23 @@ TEST_F(ThumbnailStripTest, EachCommandReachesTheStrip)
              strip()->updateKubiStatusWithUserId(uint32_t(first));
          },
          [&] { EXPECT_FALSE(views().front()->videoItem()->infoView()->infoContents().empty()); }},
-        {"onSwitch2WallView yes: the gallery hides the strip", [&] { strip()->onSwitch2WallView(true); },
+        {"updateVideoWithId: the user's marks are drawn again",
+         [&] {
+             views().front()->videoItem()->clearAllInfos();
+             strip()->updateVideoWithId(uint32_t(first), 4);
+         },
+         [&] { EXPECT_FALSE(views().front()->videoItem()->infoView()->infoContents().empty()); }},
+        {"onSwitch2WallView yes: the gallery hides the strip, users as they were",
+         [&] {
+             conf().addUser(41, "Later");
+             setVideo(41, true, k720p);
+             strip()->onSwitch2WallView(true);
+         },
          [&] {
              EXPECT_TRUE(panel()->isHidden());
              EXPECT_TRUE(views().empty());
+             const auto& all = mgr()->getTotalUsersIDs();
+             EXPECT_EQ(std::find(all.begin(), all.end(), 41), all.end());
          }},
         {"onSwitch2WallView no: the strip's users again, then shown",
          [&] {
