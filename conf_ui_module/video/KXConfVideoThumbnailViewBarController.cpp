@@ -2,12 +2,17 @@
 
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "video/KLFloatingVideoMgr.h"
+#include "video/KXFloatVideoPanel.h"
 #include "video/KXUserListVideosMgr.h"
 
 #include "ns/View.h"
 #include "ns/Window.h"
 
 KXConfVideoThumbnailViewBarController::~KXConfVideoThumbnailViewBarController() = default;
+
+// --- Lifecycle and layout ---------------------------------------------------------------------------
 
 void KXConfVideoThumbnailViewBarController::init()
 {
@@ -31,35 +36,37 @@ void KXConfVideoThumbnailViewBarController::cleanUp()
     KXViewController::cleanUp();
 }
 
+KXConfVideoMainViewController* KXConfVideoThumbnailViewBarController::getMainViewController()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->mainViewController() : nullptr;
+}
+
 void KXConfVideoThumbnailViewBarController::relayoutUI()
 {
-    if (videosMgr_)
-        videosMgr_->relayoutUI();
+    if (auto mgr = videosMgr_)
+        mgr->relayoutUI();
 }
 
-void KXConfVideoThumbnailViewBarController::updateVideoUsers()
+void KXConfVideoThumbnailViewBarController::onChangeConfWindowSize()
 {
-    if (videosMgr_)
-        videosMgr_->updateVideoUsers();
+    if (auto strip = ns::protect(videosMgr_ ? videosMgr_->userList() : nullptr))
+        strip->resetFrameForWindowMode();
 }
 
-void KXConfVideoThumbnailViewBarController::toggleNoVideoUsers()
+// --- Sizes ---------------------------------------------------------------------------------------
+
+ns::Size KXConfVideoThumbnailViewBarController::getBaseViewSize()
 {
-    if (videosMgr_)
-        videosMgr_->toggleNoVideoUsers();
+    return KXFloatVideoPanel::getBaseViewSize();
 }
 
-void KXConfVideoThumbnailViewBarController::cleanSelectedUser()
+ns::Size KXConfVideoThumbnailViewBarController::getBaseViewSizeLarge()
 {
-    if (videosMgr_)
-        videosMgr_->cleanSelectedUser();
+    return KXFloatVideoPanel::getBaseViewSizeLarge();
 }
 
-void KXConfVideoThumbnailViewBarController::cancelPinnedVideo()
-{
-    if (videosMgr_)
-        videosMgr_->cancelPinnedVideo();
-}
+// --- Where the strip is -----------------------------------------------------------------------------
 
 bool KXConfVideoThumbnailViewBarController::isEmbeddedIn(ns::Window* window) const
 {
@@ -76,8 +83,26 @@ bool KXConfVideoThumbnailViewBarController::isEmbed2MainWnd() const
 
 bool KXConfVideoThumbnailViewBarController::isEmbed2AuxWnd() const
 {
-    // The second-monitor window is not built yet: the strip is never in it.
-    return isEmbeddedIn(nullptr);
+    return isEmbeddedIn(KXConfUIMgr::sharedAuxWindow());
+}
+
+bool KXConfVideoThumbnailViewBarController::isUserListFloating() const
+{
+    KLFloatingVideoMgr* floating = videosMgr_ ? videosMgr_->floatingVideoMgr() : nullptr;
+    return floating && floating->isUserListFloating();
+}
+
+int KXConfVideoThumbnailViewBarController::getFloatingShowType() const
+{
+    KLFloatingVideoMgr* floating = videosMgr_ ? videosMgr_->floatingVideoMgr() : nullptr;
+    return floating ? floating->displayingVideoType() : 0;
+}
+
+bool KXConfVideoThumbnailViewBarController::isListLayout() const
+{
+    if (isEmbed2MainWnd() || isEmbed2AuxWnd())
+        return true;
+    return isUserListFloating() && getFloatingShowType() == KLFloatingVideoMgr::kFloatingUserList;
 }
 
 bool KXConfVideoThumbnailViewBarController::isThumbVideoOnMainWindow() const
@@ -87,17 +112,230 @@ bool KXConfVideoThumbnailViewBarController::isThumbVideoOnMainWindow() const
     return strip && window && !strip->isHidden() && strip->window() == window;
 }
 
+// --- Present geometry ---------------------------------------------------------------------------------
+
+ns::Size KXConfVideoThumbnailViewBarController::getThumbViewCurrentSingleVideoSize() const
+{
+    return videosMgr_ ? videosMgr_->getThumbViewCurrentSingleVideoSize() : ns::Size();
+}
+
 ns::Rect KXConfVideoThumbnailViewBarController::getThumbViewCurrentRect() const
 {
-    ns::View* strip = view();
-    return strip ? strip->frame() : ns::Rect();
+    return videosMgr_ ? videosMgr_->getThumbViewCurrentRect() : ns::Rect();
 }
 
 ns::Rect KXConfVideoThumbnailViewBarController::getLastVideoRectInContentView() const
 {
     ns::View* strip = view();
     ns::View* superview = strip ? strip->superview() : nullptr;
-    if (!superview)
+    if (!superview || !videosMgr_)
         return {};
-    return superview->convertRectFromView(lastVideoRect_, strip);
+    return superview->convertRectFromView(videosMgr_->getLastVideoRect(), strip);
 }
+
+// --- Commands passed to the manager -------------------------------------------------------------------
+
+#define KX_THUMBNAIL_FORWARD(call)                                                                                    \
+    do {                                                                                                              \
+        if (auto mgr = videosMgr_)                                                                                    \
+            mgr->call;                                                                                                \
+    } while (false)
+
+void KXConfVideoThumbnailViewBarController::switch2Sharing(bool sharing, bool sending)
+{
+    KX_THUMBNAIL_FORWARD(switch2Sharing(sharing, sending));
+}
+
+void KXConfVideoThumbnailViewBarController::updateVideoUsers()
+{
+    KX_THUMBNAIL_FORWARD(updateVideoUsers());
+}
+
+void KXConfVideoThumbnailViewBarController::toggleNoVideoUsers()
+{
+    KX_THUMBNAIL_FORWARD(toggleNoVideoUsers());
+}
+
+void KXConfVideoThumbnailViewBarController::cleanSelectedUser()
+{
+    KX_THUMBNAIL_FORWARD(cleanSelectedUser());
+}
+
+void KXConfVideoThumbnailViewBarController::updateFloatVideoUser()
+{
+    KX_THUMBNAIL_FORWARD(updateFloatVideoUser());
+}
+
+void KXConfVideoThumbnailViewBarController::updateFloatingSpeakerName()
+{
+    KX_THUMBNAIL_FORWARD(setActiveSpeakerName());
+}
+
+void KXConfVideoThumbnailViewBarController::windowDidEnterFullScreen()
+{
+    KX_THUMBNAIL_FORWARD(windowDidEnterFullScreen());
+}
+
+void KXConfVideoThumbnailViewBarController::windowDidExitFullScreen()
+{
+    KX_THUMBNAIL_FORWARD(windowDidExitFullScreen());
+}
+
+void KXConfVideoThumbnailViewBarController::windowDidMove()
+{
+    KX_THUMBNAIL_FORWARD(windowDidMove());
+}
+
+void KXConfVideoThumbnailViewBarController::windowDidResize()
+{
+    KX_THUMBNAIL_FORWARD(windowDidResize());
+}
+
+void KXConfVideoThumbnailViewBarController::windowWillResize(ns::Window* window, ns::Size size)
+{
+    KX_THUMBNAIL_FORWARD(windowWillResize(window, size));
+}
+
+void KXConfVideoThumbnailViewBarController::stopShowingVideoList()
+{
+    KX_THUMBNAIL_FORWARD(stopShowingVideoList());
+}
+
+void KXConfVideoThumbnailViewBarController::startShowingVideoList()
+{
+    KX_THUMBNAIL_FORWARD(startShowingVideoList());
+}
+
+bool KXConfVideoThumbnailViewBarController::isVideoItemSelectable() const
+{
+    return videosMgr_ && videosMgr_->isVideoItemSelectable();
+}
+
+void KXConfVideoThumbnailViewBarController::cancelPinnedVideo()
+{
+    KX_THUMBNAIL_FORWARD(cancelPinnedVideo());
+}
+
+void KXConfVideoThumbnailViewBarController::lockThumbnailVideosOnMainWindow()
+{
+    KX_THUMBNAIL_FORWARD(lockThumbnailVideosOnMainWindow());
+}
+
+void KXConfVideoThumbnailViewBarController::unlockThumbnailVideosOnMainWindow()
+{
+    KX_THUMBNAIL_FORWARD(unlockThumbnailVideosOnMainWindow());
+}
+
+void KXConfVideoThumbnailViewBarController::onSwitchMeeting2ShareOnly(bool shareOnly)
+{
+    KX_THUMBNAIL_FORWARD(onSwitchMeeting2ShareOnly(shareOnly));
+}
+
+void KXConfVideoThumbnailViewBarController::onSwitchIsShowedWithSplitView(bool split)
+{
+    KX_THUMBNAIL_FORWARD(onSwitchIsShowedWithSplitView(split));
+}
+
+void KXConfVideoThumbnailViewBarController::onSwitchShowVideoWhenSharing(bool show)
+{
+    KX_THUMBNAIL_FORWARD(onSwitchShowVideoWhenSharing(show));
+}
+
+void KXConfVideoThumbnailViewBarController::onSharingStopped(bool fromSending)
+{
+    KX_THUMBNAIL_FORWARD(onSharingStopped(fromSending));
+}
+
+void KXConfVideoThumbnailViewBarController::onSwitch2WallView(bool isWallView)
+{
+    auto protect = ns::protect(this);
+    if (!isWallView)
+        updateVideoUsers();
+    KX_THUMBNAIL_FORWARD(onSwitch2WallView(isWallView));
+}
+
+void KXConfVideoThumbnailViewBarController::onConfReady()
+{
+    KX_THUMBNAIL_FORWARD(onConfReady());
+}
+
+void KXConfVideoThumbnailViewBarController::onSharingOnlyVideoUpdated()
+{
+    KX_THUMBNAIL_FORWARD(onSharingOnlyVideoUpdated());
+}
+
+void KXConfVideoThumbnailViewBarController::updateVideoListStatus()
+{
+    KX_THUMBNAIL_FORWARD(updateVideoListStatus());
+}
+
+void KXConfVideoThumbnailViewBarController::onSwitchProjectorMode()
+{
+    KX_THUMBNAIL_FORWARD(onSwitchProjectorMode());
+}
+
+void KXConfVideoThumbnailViewBarController::destroyAllRenders()
+{
+    KX_THUMBNAIL_FORWARD(destroyAllRenders());
+}
+
+void KXConfVideoThumbnailViewBarController::dockUserListWindow(ns::Rect rect)
+{
+    KX_THUMBNAIL_FORWARD(dockUserListWindow(rect));
+}
+
+void KXConfVideoThumbnailViewBarController::forceUpdateAllVideos(uint64_t flags)
+{
+    KX_THUMBNAIL_FORWARD(forceUpdateAllVideos(flags));
+}
+
+void KXConfVideoThumbnailViewBarController::updateVideoWithId(uint32_t userId, int type)
+{
+    KX_THUMBNAIL_FORWARD(updateVideoWithId(int(userId), type));
+}
+
+void KXConfVideoThumbnailViewBarController::userRaiseHandById(uint32_t userId)
+{
+    KX_THUMBNAIL_FORWARD(userRaiseHandById(int(userId)));
+}
+
+void KXConfVideoThumbnailViewBarController::userLowerHandById(uint32_t userId)
+{
+    KX_THUMBNAIL_FORWARD(userLowerHandById(int(userId)));
+}
+
+void KXConfVideoThumbnailViewBarController::updateKubiStatusWithUserId(uint32_t userId)
+{
+    KX_THUMBNAIL_FORWARD(updateKubiStatusWithUserId(int(userId)));
+}
+
+void KXConfVideoThumbnailViewBarController::lowerAllUsersHand()
+{
+    KX_THUMBNAIL_FORWARD(lowerAllUsersHand());
+}
+
+void KXConfVideoThumbnailViewBarController::userLeftById(uint32_t userId)
+{
+    KX_THUMBNAIL_FORWARD(userLeftById(int(userId)));
+}
+
+std::optional<std::vector<KLRecordBlockInfo>> KXConfVideoThumbnailViewBarController::getVideosArrayForRecording() const
+{
+    return videosMgr_ ? videosMgr_->getVideosArrayForRecording() : std::nullopt;
+}
+
+// --- Commands for the floating video manager ---------------------------------------------------------------
+
+void KXConfVideoThumbnailViewBarController::activeSpeakerChanged()
+{
+    if (auto floating = ns::protect(videosMgr_ ? videosMgr_->floatingVideoMgr() : nullptr))
+        floating->activeSpeakerChanged();
+}
+
+void KXConfVideoThumbnailViewBarController::userVideoLockedById(int)
+{
+    if (auto floating = ns::protect(videosMgr_ ? videosMgr_->floatingVideoMgr() : nullptr))
+        floating->showWindowType(KLFloatingVideoMgr::kFloatingSingleSmall, false);
+}
+
+#undef KX_THUMBNAIL_FORWARD

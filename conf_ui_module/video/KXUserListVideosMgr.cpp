@@ -4,53 +4,125 @@
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "recording/KLRecordMgr.h"
+#include "share/KLShareMgr.h"
+#include "video/KLFloatingVideoMgr.h"
+#include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
+#include "video/KXFloatVideoPanel.h"
 
 #include "ns/View.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 
+namespace {
+
+KXConfHelper& userListVideosHelper()
+{
+    return *KXConfHelper::sharedConfHelper();
+}
+
+bool userListVideosMainFullScreen()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main && main->isFullScreen();
+}
+
+bool userListVideosDualMode()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry && registry->isDualMode();
+}
+
+// Floating applies, or I send a share in dual-monitor mode in a meeting
+// without video with others in it.
+bool userListVideosFloatingApplies()
+{
+    KXConfHelper& helper = userListVideosHelper();
+    if (helper.isFloatingVideoMode())
+        return true;
+    return helper.isSendingSharing() && userListVideosDualMode() && helper.isNoVideoMeeting() &&
+           helper.getUserCount() > 1;
+}
+
+void userListVideosRefreshRecording()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto record = ns::protect(registry ? registry->recordMgr() : nullptr))
+        record->setRecordContent(0);
+}
+
+// The visible strip videos, protected against changes while they are called.
+std::vector<ns::Ref<KLThumbnailVideoView>> userListVideosVisibleViews(KXFloatVideoPanel* list)
+{
+    std::vector<ns::Ref<KLThumbnailVideoView>> views;
+    if (!list)
+        return views;
+    for (const auto& view : list->videoViews()) {
+        if (!view->isHiddenOrHasHiddenAncestor())
+            views.push_back(view);
+    }
+    return views;
+}
+
+} // namespace
+
 KXUserListVideosMgr::~KXUserListVideosMgr() = default;
+
+// --- Lifecycle and place ------------------------------------------------------------------------
 
 void KXUserListVideosMgr::createVideos()
 {
     KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
-    userList_ = ns::make<ns::View>(layout ? layout->getFloatingUserListRect() : ns::Rect());
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    KXConfVideoMainViewController* mainController = main ? main->mainViewController() : nullptr;
-    ns::View* mainView = mainController ? mainController->view() : nullptr;
-    if (!mainView)
-        return;
-    KXConfVideoActiveFrameViewController* active = main->activeVideoController();
-    ns::View* activeView = active ? active->view() : nullptr;
-    if (activeView && activeView->superview() == mainView)
-        mainView->addSubview(userList_, ns::WindowOrderingMode::Below, activeView);
-    else
-        mainView->addSubview(userList_);
+    userList_ = ns::make<KXFloatVideoPanel>(layout ? layout->getFloatingUserListRect() : ns::Rect());
+    userList_->initWithFrame(this);
+    restoreUserList();
+    floatingVideoMgr_ = ns::make<KLFloatingVideoMgr>();
+    floatingVideoMgr_->initWithUserList(userList_.get(), this);
 }
 
 void KXUserListVideosMgr::cleanUp()
 {
-    if (userList_)
-        userList_->removeFromSuperview();
-    userList_.reset();
+    auto protect = ns::protect(this);
+    if (auto list = std::move(userList_)) {
+        if (floatingVideoMgr_)
+            floatingVideoMgr_->restoreUserList();
+        list->cleanUp();
+        list->removeFromSuperview();
+    }
+    if (auto floating = std::move(floatingVideoMgr_))
+        floating->cleanup();
     users_.clear();
     recomputePages();
     selectedUserID_ = 0;
 }
 
+ns::Window* KXUserListVideosMgr::getCurrentWindow() const
+{
+    return userList_ ? userList_->window() : nullptr;
+}
+
 void KXUserListVideosMgr::relayoutUI()
 {
+    auto protect = ns::protect(this);
     KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
     // A strip in no window has no window to take its rectangle from.
-    if (!userList_ || !userList_->window() || !layout)
-        return;
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    if (KXConfHelper::sharedConfHelper()->isSendingSharing() || (main && main->isFullScreen()))
-        return;
-    userList_->setFrame(layout->getThumbViewResizingRect(userList_->window()));
+    if (userList_ && userList_->window() && layout && !userListVideosHelper().isSendingSharing() &&
+        !userListVideosMainFullScreen())
+        ns::protect(userList_.get())->onFrameChanged(layout->getThumbViewResizingRect(userList_->window()));
+    updateVideoListFixedStatus();
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->relayoutUI();
+}
+
+void KXUserListVideosMgr::updateVideoListStatus()
+{
+    relayoutUI();
+    updateMainWindowVideoList();
 }
 
 ns::Rect KXUserListVideosMgr::getThumbViewCurrentRect() const
@@ -58,15 +130,139 @@ ns::Rect KXUserListVideosMgr::getThumbViewCurrentRect() const
     return userList_ ? userList_->frame() : ns::Rect();
 }
 
-void KXUserListVideosMgr::updateVideoUsers()
+ns::Size KXUserListVideosMgr::getThumbViewCurrentSingleVideoSize() const
 {
-    KXConfHelper& helper = *KXConfHelper::sharedConfHelper();
+    return userList_ ? userList_->getCurrentSingleVideoSize() : ns::Size();
+}
+
+ns::Rect KXUserListVideosMgr::getLastVideoRect() const
+{
+    return userList_ ? userList_->getLastVideoRect() : ns::Rect();
+}
+
+// --- Where the strip view lives ---------------------------------------------------------------------
+
+void KXUserListVideosMgr::updateUserListStyle()
+{
+    KXConfHelper& helper = userListVideosHelper();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+    const bool ownWindows = share && share->isEnableShareKeloWindows();
+    if (helper.isSendingSharing() && !ownWindows) {
+        KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
+        if (userListVideosDualMode() && !(aux && aux->isFullScreen()) && !helper.isReceivingSharing2AuxWnd())
+            restoreUserListToAuxWindow();
+        else
+            floatUserList();
+        return;
+    }
+    if (userListVideosMainFullScreen())
+        floatUserList();
+    else
+        restoreUserList();
+}
+
+void KXUserListVideosMgr::floatUserList()
+{
+    if (!userList_ || !floatingVideoMgr_ || floatingVideoMgr_->isUserListFloating())
+        return;
+    auto list = userList_;
+    list->lockVideo();
+    list->removeFromSuperview();
+    floatingVideoMgr_->floatUserList();
+    list->unlockVideo();
+}
+
+void KXUserListVideosMgr::restoreUserListInto(ns::View* target, ns::View* relativeTo, bool below)
+{
+    if (!userList_ || !target)
+        return;
+    auto list = userList_;
+    if (list->superview() != target) {
+        list->lockVideo();
+        if (list->superview()) {
+            if (floatingVideoMgr_)
+                floatingVideoMgr_->restoreUserList();
+            list->removeFromSuperview();
+        }
+        if (relativeTo && relativeTo->superview() == target)
+            target->addSubview(list, below ? ns::WindowOrderingMode::Below : ns::WindowOrderingMode::Above, relativeTo);
+        else
+            target->addSubview(list);
+        list->unlockVideo();
+    }
+    if (userListVideosHelper().canShowThumbnailVideoList())
+        list->relayoutUI();
+}
+
+void KXUserListVideosMgr::restoreUserList()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfVideoMainViewController* mainController = main ? main->mainViewController() : nullptr;
+    KXConfVideoActiveFrameViewController* active = main ? main->activeVideoController() : nullptr;
+    restoreUserListInto(mainController ? mainController->view() : nullptr, active ? active->view() : nullptr, true);
+}
+
+void KXUserListVideosMgr::restoreUserListToAuxWindow()
+{
+    // The second window has no video regions yet: the strip goes on top of
+    // its content.
+    ns::Window* aux = KXConfUIMgr::sharedAuxWindow();
+    restoreUserListInto(aux ? aux->contentView() : nullptr, nullptr, false);
+}
+
+bool KXUserListVideosMgr::isUserListFloating() const
+{
+    return floatingVideoMgr_ && floatingVideoMgr_->isUserListFloating();
+}
+
+bool KXUserListVideosMgr::isVerticalUserList() const
+{
+    return floatingVideoMgr_ && floatingVideoMgr_->isVerticalUserList();
+}
+
+// --- Users and pages ------------------------------------------------------------------------------
+
+std::vector<int> KXUserListVideosMgr::videoUserList() const
+{
+    KXConfHelper& helper = userListVideosHelper();
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KXConfVideoMgr* video = registry ? registry->videoMgr() : nullptr;
     const int active = video ? int(video->activeVideoID()) : 0;
-    users_ = helper.getVideoUserListWithActiveId(active, helper.isShowNoVideoUser(), helper.isShowMySelfVideo())
-                 .value_or(std::vector<int>{});
+    return helper.getVideoUserListWithActiveId(active, helper.isShowNoVideoUser(), helper.isShowMySelfVideo())
+        .value_or(std::vector<int>{});
+}
+
+void KXUserListVideosMgr::updateVideoUsers()
+{
+    users_ = videoUserList();
     recomputePages();
+    onUserUpdated();
+}
+
+void KXUserListVideosMgr::onUserUpdated()
+{
+    auto protect = ns::protect(this);
+    if (auto list = userList_)
+        list->onUserUpdated();
+    if (auto floating = floatingVideoMgr_)
+        floating->onUserUpdated();
+}
+
+void KXUserListVideosMgr::updateMigratingStatus()
+{
+    updateVideoUsers();
+    updateUserListItemSelectableStatus();
+    updateVideoListFixedStatus();
+}
+
+void KXUserListVideosMgr::userLeftById(int)
+{
+    updateVideoUsers();
+    if (!needSetActiveOnUserList())
+        clearActiveIDOnUserList();
+    updateSelectedUserExistingStatus();
+    updateVideoListFixedStatus();
 }
 
 void KXUserListVideosMgr::recomputePages()
@@ -96,25 +292,382 @@ bool KXUserListVideosMgr::setMaxCountPerPage(int count)
     if (grew && currentPage_ >= 2)
         --currentPage_;
     recomputePages();
+    if (auto list = userList_)
+        list->resetFrameForWindowMode();
     return true;
 }
 
 void KXUserListVideosMgr::scrollLeft()
 {
-    currentPage_ = std::max(currentPage_ - 1, 0);
+    const int page = std::max(currentPage_ - 1, 0);
+    if (page == currentPage_)
+        return;
+    currentPage_ = page;
+    if (auto list = userList_)
+        list->relayoutUI();
 }
 
 void KXUserListVideosMgr::scrollRight()
 {
-    currentPage_ = std::clamp(currentPage_ + 1, 0, std::max(pageCount_ - 1, 0));
+    const int page = std::clamp(currentPage_ + 1, 0, std::max(pageCount_ - 1, 0));
+    if (page == currentPage_)
+        return;
+    currentPage_ = page;
+    if (auto list = userList_)
+        list->relayoutUI();
 }
+
+// --- Selection and the active speaker ---------------------------------------------------------------
 
 void KXUserListVideosMgr::setSelectedByID(int userId, bool selected)
 {
-    selectedUserID_ = userId != 0 && selected ? userId : 0;
+    if (userId != 0 && selected) {
+        selectedUserID_ = userId;
+        clearActiveIDOnUserList();
+        return;
+    }
+    selectedUserID_ = 0;
+    resetActiveIDOnUserList();
 }
 
 bool KXUserListVideosMgr::isSelectedByID(int userId) const
 {
-    return selectedUserID_ != 0 && KXConfHelper::sharedConfHelper()->isSameUser(userId, selectedUserID_);
+    return selectedUserID_ != 0 && userListVideosHelper().isSameUser(userId, selectedUserID_);
+}
+
+bool KXUserListVideosMgr::needSetActiveOnUserList() const
+{
+    const long long count = userListVideosHelper().getCountOfVideoUserList();
+    if (count < 2)
+        return false;
+    if (count > 2)
+        return true;
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main && main->isWindowShowingVideo();
+}
+
+void KXUserListVideosMgr::clearActiveIDOnUserList()
+{
+    if (userList_)
+        userList_->setActivedByID(0, false);
+}
+
+void KXUserListVideosMgr::resetActiveIDOnUserList()
+{
+    if (!needSetActiveOnUserList())
+        return;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KXConfVideoMgr* video = registry ? registry->videoMgr() : nullptr;
+    if (userList_)
+        userList_->setActivedByID(video ? int(video->activeVideoID()) : 0, true);
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->activeVideoChanged();
+}
+
+void KXUserListVideosMgr::updateUserListItemSelectableStatus()
+{
+    if (userList_)
+        userList_->setItemSelectable(userListVideosHelper().getCountOfVideoUserList() >= 3);
+}
+
+void KXUserListVideosMgr::updateSelectedUserExistingStatus()
+{
+    if (selectedUserID_ == 0)
+        return;
+    const std::vector<int> users = videoUserList();
+    const bool present = std::any_of(users.begin(), users.end(), [this](int u) {
+        return userListVideosHelper().isSameUser(u, selectedUserID_);
+    });
+    if (!present)
+        selectedUserID_ = 0;
+}
+
+bool KXUserListVideosMgr::isVideoItemSelectable() const
+{
+    return userList_ && userList_->isVideoItemSelectable();
+}
+
+// --- Meeting events -------------------------------------------------------------------------------
+
+void KXUserListVideosMgr::switch2Sharing(bool sharing, bool sending)
+{
+    auto protect = ns::protect(this);
+    updateMigratingStatus();
+    if (sharing && sending)
+        updateUserListStyle();
+    if (sharing && floatingVideoMgr_)
+        floatingVideoMgr_->switch2Sharing(true, sending);
+    if (userListVideosHelper().canShowThumbnailVideoList() && !userListVideosMainFullScreen() && userList_)
+        ns::protect(userList_.get())->relayoutUI();
+}
+
+void KXUserListVideosMgr::onSharingStopped(bool fromSending)
+{
+    auto protect = ns::protect(this);
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->onSharingStopped(fromSending);
+    updateUserListStyle();
+    updateMigratingStatus();
+    const bool fullScreen = userListVideosMainFullScreen();
+    if (fromSending && !fullScreen)
+        updateMainWindowVideoList();
+    if (userListIsHiddenByShowVideoWhenSharing_) {
+        if (userListVideosHelper().canShowThumbnailVideoList() && !fullScreen && userList_)
+            ns::protect(userList_.get())->hideVideos(false);
+    }
+    userListIsHiddenByShowVideoWhenSharing_ = false;
+}
+
+void KXUserListVideosMgr::onSwitchIsShowedWithSplitView(bool split)
+{
+    KXConfHelper& helper = userListVideosHelper();
+    if (!helper.isReceivingSharing() || !userList_)
+        return;
+    auto list = userList_;
+    const bool fullScreen = userListVideosMainFullScreen();
+    if (split && !fullScreen) {
+        list->hideVideos(true);
+        userListIsHiddenByShowVideoWhenSharing_ = true;
+        return;
+    }
+    list->hideVideos(!helper.canShowThumbnailVideoList());
+    userListIsHiddenByShowVideoWhenSharing_ = false;
+    if (fullScreen && floatingVideoMgr_)
+        floatingVideoMgr_->onSwitchIsShowedWithSplitView(split);
+}
+
+void KXUserListVideosMgr::onSwitchShowVideoWhenSharing(bool show)
+{
+    KXConfHelper& helper = userListVideosHelper();
+    if (!helper.isReceivingSharing() || !userList_)
+        return;
+    auto list = userList_;
+    const bool fullScreen = userListVideosMainFullScreen();
+    if (show) {
+        if (!fullScreen) {
+            list->hideVideos(true);
+            userListIsHiddenByShowVideoWhenSharing_ = true;
+        } else if (floatingVideoMgr_) {
+            floatingVideoMgr_->onSwitchShowVideoWhenSharing(true);
+        }
+        return;
+    }
+    if (!fullScreen) {
+        list->hideVideos(!helper.canShowThumbnailVideoList());
+        userListIsHiddenByShowVideoWhenSharing_ = false;
+    }
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->onSwitchShowVideoWhenSharing(false);
+}
+
+void KXUserListVideosMgr::onSwitch2WallView(bool isWallView)
+{
+    if (userListVideosFloatingApplies()) {
+        if (floatingVideoMgr_)
+            floatingVideoMgr_->onSwitch2WallView(isWallView);
+        return;
+    }
+    switch2WallViewOnWindowMode(isWallView);
+}
+
+void KXUserListVideosMgr::switch2WallViewOnWindowMode(bool isWallView)
+{
+    if (!userList_)
+        return;
+    KXConfHelper& helper = userListVideosHelper();
+    ns::protect(userList_.get())->hideVideos(helper.shouldHideThumbnailVideoList() || isWallView ||
+                                        !helper.canShowThumbnailVideoList());
+}
+
+void KXUserListVideosMgr::windowDidEnterFullScreen()
+{
+    auto protect = ns::protect(this);
+    updateUserListStyle();
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->windowDidEnterFullScreen();
+}
+
+void KXUserListVideosMgr::windowDidExitFullScreen()
+{
+    auto protect = ns::protect(this);
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->windowDidExitFullScreen();
+    updateUserListStyle();
+    updateMainWindowVideoList();
+}
+
+void KXUserListVideosMgr::windowDidMove()
+{
+    if (userList_)
+        ns::protect(userList_.get())->windowDidMove();
+}
+
+void KXUserListVideosMgr::windowDidResize()
+{
+    if (userList_)
+        ns::protect(userList_.get())->windowDidResize();
+}
+
+void KXUserListVideosMgr::windowWillResize(ns::Window* window, ns::Size size)
+{
+    if (userList_)
+        userList_->windowWillResize(window, size);
+}
+
+void KXUserListVideosMgr::startShowingVideoList()
+{
+    auto protect = ns::protect(this);
+    updateVideoListFixedStatus();
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->startShowingVideoList();
+}
+
+void KXUserListVideosMgr::stopShowingVideoList()
+{
+    auto protect = ns::protect(this);
+    updateVideoListFixedStatus();
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->stopShowingVideoList();
+    if (userList_)
+        ns::protect(userList_.get())->stopShowingVideoList();
+}
+
+void KXUserListVideosMgr::onSwitchMeeting2ShareOnly(bool shareOnly)
+{
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->onSwitchMeeting2ShareOnly(shareOnly);
+}
+
+void KXUserListVideosMgr::onSharingOnlyVideoUpdated()
+{
+    auto protect = ns::protect(this);
+    if (userListVideosHelper().isFloatingVideoMode()) {
+        if (floatingVideoMgr_)
+            floatingVideoMgr_->onSharingOnlyVideoUpdated();
+    } else {
+        updateMainWindowVideoList();
+    }
+    userListVideosRefreshRecording();
+}
+
+void KXUserListVideosMgr::onSwitchProjectorMode()
+{
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->onSwitchProjectorMode();
+}
+
+void KXUserListVideosMgr::updateMainWindowVideoList()
+{
+    KXConfHelper& helper = userListVideosHelper();
+    if (helper.isFloatingVideoMode() || !userList_)
+        return;
+    auto list = userList_;
+    if (helper.canShowThumbnailVideoList() && !helper.shouldHideThumbnailVideoList())
+        list->startShowingVideoList();
+    else
+        list->stopShowingVideoList();
+}
+
+void KXUserListVideosMgr::updateVideoListFixedStatus()
+{
+    if (userList_)
+        userList_->setFixedStatus(!userListVideosMainFullScreen() && !userListVideosHelper().isSendingSharing());
+}
+
+void KXUserListVideosMgr::lockThumbnailVideosOnMainWindow()
+{
+    if (userList_)
+        userList_->lockVideo();
+}
+
+void KXUserListVideosMgr::unlockThumbnailVideosOnMainWindow()
+{
+    if (userList_)
+        userList_->unlockVideo();
+}
+
+void KXUserListVideosMgr::dockUserListWindow(ns::Rect rect)
+{
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->dockUserListWindow(rect);
+}
+
+// --- Per-user updates -----------------------------------------------------------------------------
+
+void KXUserListVideosMgr::forceUpdateAllVideos(uint64_t flags)
+{
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->forceUpdateAllVideos(flags);
+}
+
+void KXUserListVideosMgr::updateVideoWithId(int userId, int type)
+{
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->updateVideoWithId(userId, type);
+}
+
+void KXUserListVideosMgr::destroyAllRenders()
+{
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->destroyAllRenders();
+}
+
+void KXUserListVideosMgr::userRaiseHandById(int userId)
+{
+    if (userListVideosMainFullScreen() || userListVideosHelper().isSendingSharing()) {
+        if (floatingVideoMgr_)
+            floatingVideoMgr_->userRaiseHandById(userId);
+        return;
+    }
+    for (const auto& view : userListVideosVisibleViews(userList_.get())) {
+        if (userListVideosHelper().isSameUser(int(view->userID()), userId))
+            view->showRaiseHandButton();
+    }
+}
+
+void KXUserListVideosMgr::userLowerHandById(int userId)
+{
+    for (const auto& view : userListVideosVisibleViews(userList_.get())) {
+        if (userListVideosHelper().isSameUser(int(view->userID()), userId))
+            view->hideRaiseHandButton();
+    }
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->userLowerHandById(userId);
+}
+
+void KXUserListVideosMgr::lowerAllUsersHand()
+{
+    for (const auto& view : userListVideosVisibleViews(userList_.get()))
+        view->hideRaiseHandButton();
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->lowerAllUsersHand();
+}
+
+void KXUserListVideosMgr::updateKubiStatusWithUserId(int userId)
+{
+    for (const auto& view : userListVideosVisibleViews(userList_.get())) {
+        if (userListVideosHelper().isSameUser(int(view->userID()), userId)) {
+            view->updateKubiButtonIfRelayout(true);
+            break;
+        }
+    }
+    if (floatingVideoMgr_)
+        floatingVideoMgr_->updateKubiStatusWithUserId(userId);
+}
+
+std::optional<std::vector<KLRecordBlockInfo>> KXUserListVideosMgr::getVideosArrayForRecording() const
+{
+    if (userListVideosMainFullScreen() || userListVideosHelper().isSendingSharing())
+        return floatingVideoMgr_ ? floatingVideoMgr_->getVideosArrayForRecording() : std::nullopt;
+    std::vector<KLRecordBlockInfo> blocks;
+    ns::Window* window = getCurrentWindow();
+    if (!window)
+        return blocks;
+    const double height = window->frame().size.height;
+    for (const auto& view : userListVideosVisibleViews(userList_.get())) {
+        ns::Rect r = userList_->convertRectToView(view->frame(), nullptr);
+        r.origin.y = height - r.origin.y - r.size.height;
+        blocks.push_back({int32_t(view->userID()), r});
+    }
+    return blocks;
 }

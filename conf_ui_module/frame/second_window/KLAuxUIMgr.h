@@ -9,6 +9,10 @@
 #include <cstdint>
 
 class KLConfWallViewController;
+namespace ns {
+class Window;
+}
+
 class KXConfSharingMainViewController;
 class KXConfVideoActiveFrameViewController;
 
@@ -29,7 +33,6 @@ public:
     // The second window shows the gallery while I send a share.
     bool isInWallVideo4SendingSharing() const { return isShowingWallVideoWhenSendingSharing_; }
     void setIsShowingWallVideoWhenSendingSharing(bool showing) { isShowingWallVideoWhenSendingSharing_ = showing; }
-
 
     // The second window; null until it is built.
     ns::Window* auxWindow() const { return auxWindow_.get(); }

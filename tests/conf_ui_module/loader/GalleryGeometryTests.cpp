@@ -6,7 +6,11 @@
 
 #include "frame/helpers/KXConfHelper.h"
 #include "video/KXConfVideoMainViewController.h"
+#include "video/KLThumbnailVideoView.h"
+#include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
+#include "video/KXFloatVideoPanel.h"
+#include "video/KXUserListVideosMgr.h"
 
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -24,6 +28,18 @@ protected:
     {
         core().setAnswer("IRnxVideoAPI", 1, 26, on ? 1 : 0);
         KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloEnableShow49WallViewKey, on);
+    }
+    // The strip shows Ann's video; its last (only) video view, or null.
+    KLThumbnailVideoView* stripWithOneVideo(KXConfVideoThumbnailViewBarController& strip)
+    {
+        conf().user(kAnn)->set(16, ns::Array{1, 1});
+        registry()->videoMgr()->setActiveVideoID(int32_t(kAnn));
+        strip.updateVideoUsers();
+        KXFloatVideoPanel* panel = strip.videosMgr() ? strip.videosMgr()->userList() : nullptr;
+        if (!panel)
+            return nullptr;
+        panel->startShowingVideoList();
+        return panel->videoViews().empty() ? nullptr : panel->videoViews().back().get();
     }
 };
 
@@ -235,10 +251,12 @@ TEST_F(GalleryGeometryTest, BaseGalleryRectAndSwitchButtonCaptions)
     auto stripView = ns::make<ns::View>(ns::Rect(0, 0, right, 120));
     window()->contentView()->addSubview(stripView);
     strip->setView(stripView);
-    strip->setLastVideoRect(ns::Rect(10, 5, right - 164, 90));
+    KLThumbnailVideoView* last = stripWithOneVideo(*strip);
+    ASSERT_NE(last, nullptr);
+    last->setFrame(ns::Rect(10, 5, right - 164, 90));
     EXPECT_EQ(layout()->getThumbViewLastVideoRightX(), right - 154);
     EXPECT_TRUE(layout()->shouldShowTextForSwitchToGalleryButton(window()));
-    strip->setLastVideoRect(ns::Rect(10, 5, right - 163, 90));
+    last->setFrame(ns::Rect(10, 5, right - 163, 90));
     EXPECT_FALSE(layout()->shouldShowTextForSwitchToGalleryButton(window()));
     stripView->removeFromSuperview();
     strip->setView(registryStrip);
@@ -254,17 +272,19 @@ TEST_F(GalleryGeometryTest, WhereTheStripIsAndItsLastVideoInItsSuperview)
     EXPECT_TRUE(strip->isThumbVideoOnMainWindow());
     EXPECT_EQ(strip->getThumbViewCurrentRect(), layout()->getThumbViewResizingRect(window()));
     ASSERT_NE(strip->view(), nullptr);
-    auto registryStrip = ns::protect(strip->view());
+    auto stripView = ns::protect(strip->view());
+    KLThumbnailVideoView* last = stripWithOneVideo(*strip);
+    ASSERT_NE(last, nullptr);
 
     ns::View* mainView = main()->mainViewController()->view();
     ASSERT_NE(mainView, nullptr);
-    auto stripView = ns::make<ns::View>(ns::Rect());
-    strip->setView(stripView);
     // Not in any view: no place for its last video.
-    strip->setLastVideoRect(ns::Rect(100, 10, 160, 90));
+    stripView->removeFromSuperview();
+    last->setFrame(ns::Rect(100, 10, 160, 90));
     EXPECT_EQ(strip->getLastVideoRectInContentView(), ns::Rect());
     mainView->addSubview(stripView);
     // A visible strip of zero frame is on the meeting window but not embedded.
+    stripView->setFrame(ns::Rect());
     EXPECT_FALSE(strip->isEmbed2MainWnd());
     EXPECT_TRUE(strip->isThumbVideoOnMainWindow());
     stripView->setFrame(ns::Rect(20, 0, 800, 110));
@@ -277,8 +297,6 @@ TEST_F(GalleryGeometryTest, WhereTheStripIsAndItsLastVideoInItsSuperview)
     stripView->setHidden(true);
     EXPECT_FALSE(strip->isEmbed2MainWnd());
     EXPECT_FALSE(strip->isThumbVideoOnMainWindow());
-    stripView->removeFromSuperview();
-    strip->setView(registryStrip);
 }
 
 } // namespace gallerygeometry

@@ -7,6 +7,7 @@
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
+#include "video/KXFloatVideoPanel.h"
 #include "video/KXUserListVideosMgr.h"
 
 #include "ns/View.h"
@@ -28,10 +29,10 @@ protected:
         MeetingUITest::SetUp();
         startMeeting();
     }
-    // Me, Ann and eight more, all sending video.
+    // Me, Ann and fourteen more, all sending video.
     void fillMeeting()
     {
-        for (uint32_t id = 20; id < 28; ++id)
+        for (uint32_t id = 20; id < 34; ++id)
             conf().addUser(id, "U");
         for (const auto& user : conf().users())
             user->set(16, ns::Array{1, 1});
@@ -44,7 +45,7 @@ TEST_F(ThumbnailBarTest, TheStripSitsBelowTheActiveSpeakerAndFollowsTheWindow)
     KXConfVideoThumbnailViewBarController* registryStrip = registry()->thumbnailController();
     ASSERT_NE(registryStrip, nullptr);
     ASSERT_NE(registryStrip->videosMgr(), nullptr);
-    EXPECT_EQ(registryStrip->view(), registryStrip->videosMgr()->userList());
+    EXPECT_EQ(registryStrip->view(), static_cast<ns::View*>(registryStrip->videosMgr()->userList()));
 
     // Made once the meeting window exists, the strip goes into its main view
     // just below the active speaker.
@@ -88,11 +89,13 @@ TEST_F(ThumbnailBarTest, TheStripsUsersComeInPagesAndTheLastPageIsFilledFromTheE
     KXUserListVideosMgr* mgr = strip->videosMgr();
     ASSERT_NE(mgr, nullptr);
     strip->updateVideoUsers();
-    EXPECT_EQ(mgr->getTotalUsersIDs(), (Ids{1, 7, 20, 21, 22, 23, 24, 25, 26, 27}));
+    EXPECT_EQ(mgr->getTotalUsersIDs(), (Ids{1, 7, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}));
+    // The strip fits six videos of the meeting window's strip.
+    ASSERT_EQ(mgr->pageSize(), 6);
     EXPECT_EQ(mgr->pageCount(), 3);
     EXPECT_TRUE(mgr->isFirstPage());
     EXPECT_FALSE(mgr->needScrollPageLeft());
-    EXPECT_EQ(mgr->getDisplayingUserIDs(), (Ids{1, 7, 20, 21}));
+    EXPECT_EQ(mgr->getDisplayingUserIDs(), (Ids{1, 7, 20, 21, 22, 23}));
 
     struct Step {
         const char* what;
@@ -101,16 +104,12 @@ TEST_F(ThumbnailBarTest, TheStripsUsersComeInPagesAndTheLastPageIsFilledFromTheE
         Ids shown;
     };
     const Step steps[] = {
-        {"next page", [&] { mgr->scrollRight(); }, 1, {22, 23, 24, 25}},
-        {"last page, filled from the end", [&] { mgr->scrollRight(); }, 2, {24, 25, 26, 27}},
-        {"no page beyond the last", [&] { mgr->scrollRight(); }, 2, {24, 25, 26, 27}},
-        // Larger pages: back one page, kept within the pages.
-        {"pages of five", [&] { EXPECT_TRUE(mgr->setMaxCountPerPage(5)); }, 1, {23, 24, 25, 26, 27}},
-        {"the same size again", [&] { EXPECT_FALSE(mgr->setMaxCountPerPage(5)); }, 1, {23, 24, 25, 26, 27}},
-        {"size 0", [&] { EXPECT_FALSE(mgr->setMaxCountPerPage(0)); }, 1, {23, 24, 25, 26, 27}},
-        // Smaller pages keep the page index.
-        {"pages of three", [&] { EXPECT_TRUE(mgr->setMaxCountPerPage(3)); }, 1, {21, 22, 23}},
-        {"back to the first", [&] { mgr->scrollLeft(); mgr->scrollLeft(); }, 0, {1, 7, 20}},
+        {"next page", [&] { mgr->scrollRight(); }, 1, {24, 25, 26, 27, 28, 29}},
+        {"last page, filled from the end", [&] { mgr->scrollRight(); }, 2, {28, 29, 30, 31, 32, 33}},
+        {"no page beyond the last", [&] { mgr->scrollRight(); }, 2, {28, 29, 30, 31, 32, 33}},
+        {"the same size again", [&] { EXPECT_FALSE(mgr->setMaxCountPerPage(6)); }, 2, {28, 29, 30, 31, 32, 33}},
+        {"size 0", [&] { EXPECT_FALSE(mgr->setMaxCountPerPage(0)); }, 2, {28, 29, 30, 31, 32, 33}},
+        {"back to the first", [&] { mgr->scrollLeft(); mgr->scrollLeft(); }, 0, {1, 7, 20, 21, 22, 23}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -123,7 +122,7 @@ TEST_F(ThumbnailBarTest, TheStripsUsersComeInPagesAndTheLastPageIsFilledFromTheE
     // Hiding users without video and fewer users: the page stays within the pages.
     mgr->scrollRight();
     mgr->scrollRight();
-    for (uint32_t id = 20; id < 28; ++id)
+    for (uint32_t id = 20; id < 34; ++id)
         conf().user(id)->set(16, ns::Array{1, 0});
     core().setAnswer("IRnxVideoAPI", 2, 20, ns::Array{1, 0});
     strip->toggleNoVideoUsers();

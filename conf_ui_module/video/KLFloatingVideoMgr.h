@@ -1,0 +1,132 @@
+#pragma once
+// KLFloatingVideoMgr: the floating videos of the thumbnail strip, owned by
+// the video user-list manager. While the meeting window cannot show the
+// participants' videos (I send a share, the window is in full screen on a
+// received share, or nobody has video while someone shares) it shows the
+// floating video window in one of its display types and hosts the strip's
+// view in it; it follows the meeting's share, full-screen, gallery,
+// split-view and projector events and passes per-user updates to the
+// floating videos.
+//
+// Display types: 0 the speaker line, 1 a small and 2 a large single video,
+// 3 the strip's list, 4 the talking line of a meeting without video, 5 none
+// (after creation). Hiding the window keeps the type, so that recovering
+// shows the same one again.
+//
+// So far the window shows the list only (the single video, the speaker line
+// and a view-only attendee's following of the host come with the window).
+// Main thread only; the owner calls cleanup before releasing it.
+
+#include "recording/KLRecordBlockInfo.h"
+#include "video/KLFloatingVideoShareOnlyProtocol.h"
+
+#include "ns/Geometry.h"
+#include "ns/Object.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class KXFloatVideoPanel;
+class KXFloatVideoPListWindow;
+class KXUserListVideosMgr;
+
+class KLFloatingVideoMgr : public ns::Object, public KLFloatingVideoShareOnlyProtocol {
+public:
+    enum KLFloatingVideoType : int {
+        kFloatingMinimal = 0,
+        kFloatingSingleSmall = 1,
+        kFloatingSingleLarge = 2,
+        kFloatingUserList = 3,
+        kFloatingTalking = 4,
+        kFloatingNone = 5,
+    };
+
+    ~KLFloatingVideoMgr() override;
+    // Called right after make: keeps the strip's view and its manager (both
+    // not retained) and makes the floating window, hidden.
+    void initWithUserList(KXFloatVideoPanel* userList, KXUserListVideosMgr* manager);
+    // Takes the strip out of the window and releases the window.
+    void cleanup();
+
+    // --- Queries ---------------------------------------------------------------------
+
+    bool shouldEnterFloatingMode() const;
+    bool needShowTalkingView() const;
+    // The window is visible and shows a type.
+    bool isInFloatingModeNow() const;
+    int getWindowDisplayingVideoType() const;
+    // The strip's view is in the floating window.
+    bool isUserListFloating() const;
+    bool isVerticalUserList() const;
+    int displayingVideoType() const { return displayingVideoType_; }
+    bool isFloatingVideoVisible() const { return isFloatingVideoVisible_; }
+    bool isSharingOnlyMeeting() const { return isSharingOnlyMeeting_; }
+    KXFloatVideoPListWindow* floatingVideoWindow() const { return floatingVideoWindow_.get(); }
+
+    // --- Showing and hiding -------------------------------------------------------------
+
+    // Shows the window in the type (corrected for the meeting); nothing
+    // while floating does not apply.
+    void showWindowType(int type, bool resetOrigin);
+    void hideCurrentWindow();
+    // Shows the type last shown again (the list for none or the talking line).
+    void recoverCurrentWindow();
+    void startFloatingVideos();
+    void updateFloatingModeStatus();
+    void updateCurrentWindowStyle();
+
+    // --- Hosting the strip's view ---------------------------------------------------------
+
+    void floatUserList();
+    void restoreUserList();
+    void dockUserListWindow(ns::Rect rect);
+
+    // --- Meeting events ----------------------------------------------------------------
+
+    void startShowingVideoList() { startFloatingVideos(); }
+    void stopShowingVideoList() { hideCurrentWindow(); }
+    void windowDidEnterFullScreen() { startFloatingVideos(); }
+    void windowDidExitFullScreen();
+    void switch2Sharing(bool sharing, bool sending);
+    void onSharingStopped(bool fromSending);
+    void onSwitchIsShowedWithSplitView(bool split);
+    void onSwitchShowVideoWhenSharing(bool) {}
+    void onSwitch2WallView(bool isWallView);
+    void onSwitchProjectorMode() { updateFloatingModeStatus(); }
+    void onUserUpdated() { updateFloatingModeStatus(); }
+    // The speaker line and the single video come with the window.
+    void activeSpeakerChanged() {}
+    void activeVideoChanged() {}
+    void relayoutUI() {}
+
+    // --- KLFloatingVideoShareOnlyProtocol -------------------------------------------------
+
+    void onSwitchMeeting2ShareOnly(bool shareOnly) override { isSharingOnlyMeeting_ = shareOnly; }
+    void onSharingOnlyVideoUpdated() override;
+
+    // --- Per-user updates of the floating videos --------------------------------------------
+
+    void forceUpdateAllVideos(uint64_t flags);
+    void updateVideoWithId(int userId, int type);
+    void destroyAllRenders();
+    void userRaiseHandById(int userId);
+    void userLowerHandById(int userId);
+    void lowerAllUsersHand();
+    void updateKubiStatusWithUserId(int userId);
+    // The floating list's videos in screen coordinates (y from the top of
+    // the window's screen): none for the speaker line or a hidden window,
+    // an empty list for the talking line or no type.
+    std::optional<std::vector<KLRecordBlockInfo>> getVideosArrayForRecording() const;
+
+private:
+    void showUserListWindow(bool resetOrigin);
+    void showWindowOfMode(int mode);
+
+    KXFloatVideoPanel* userList_ = nullptr;
+    KXUserListVideosMgr* videoMgr_ = nullptr;
+    int displayingVideoType_ = kFloatingNone;
+    bool isFloatingVideoVisible_ = false;
+    bool isSharingOnlyMeeting_ = false;
+    ns::Ref<KXFloatVideoPListWindow> floatingVideoWindow_;
+};

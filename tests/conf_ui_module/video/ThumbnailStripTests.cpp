@@ -1,0 +1,399 @@
+// The thumbnail strip of a ready meeting with video, driven through its
+// controller: the videos the core draws for the strip's visible page, the
+// strip's sizes, where it is (meeting window, second window, floating) and
+// each command the controller passes on reaching the strip.
+#include "conf_ui_module/video/VideoFixture.h"
+
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "video/KLConfRenderViewInfoTipView.h"
+#include "video/KLFloatingVideoMgr.h"
+#include "video/KLThumbnailVideoView.h"
+#include "video/KXConfVideoViewItem.h"
+#include "video/KXFloatVideoPListWindow.h"
+#include "video/KXFloatVideoPanel.h"
+#include "video/KXUserListVideosMgr.h"
+
+#include "ns/View.h"
+#include "ns/Window.h"
+#include "simcore/CallRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace confuitest {
+namespace thumbnailstrip {
+
+using Ids = std::vector<int>;
+using Views = std::vector<ns::Ref<KLThumbnailVideoView>>;
+
+class ThumbnailStripTest : public VideoTest {
+protected:
+    void SetUp() override
+    {
+        VideoTest::SetUp();
+        startReadyMeeting();
+        // Nine users with video: more than one page of the strip.
+        for (uint32_t id = 20; id < 26; ++id) {
+            conf().addUser(id, "U" + std::to_string(id));
+            setVideo(id, true, k720p);
+        }
+        speaker(kAnn);
+        ASSERT_NE(panel(), nullptr);
+        ASSERT_NE(floating(), nullptr);
+        strip()->updateVideoUsers();
+        strip()->onConfReady();
+    }
+    void TearDown() override
+    {
+        core().setAnswer("IRnxShareAPI", 0, 5, 0);
+        VideoTest::TearDown();
+    }
+
+    KXConfVideoThumbnailViewBarController* strip() const
+    {
+        return registry() ? registry()->thumbnailController() : nullptr;
+    }
+    KXUserListVideosMgr* mgr() const { return strip() ? strip()->videosMgr() : nullptr; }
+    KXFloatVideoPanel* panel() const { return mgr() ? mgr()->userList() : nullptr; }
+    KLFloatingVideoMgr* floating() const { return mgr() ? mgr()->floatingVideoMgr() : nullptr; }
+    Views views() const { return panel()->videoViews(); }
+
+    Ids shownUsers() const
+    {
+        Ids ids;
+        for (const auto& view : views())
+            ids.push_back(int(view->userID()));
+        return ids;
+    }
+    // Whom the core draws into each video view of the strip (0: nobody).
+    Ids drawnUsers()
+    {
+        Ids ids;
+        for (const auto& view : views()) {
+            const simcore::SimVideoSurface* drawn = surface(view->videoItem());
+            ids.push_back(drawn && drawn->showing ? int(drawn->userId) : 0);
+        }
+        return ids;
+    }
+    // The core draws every user of the manager's page into the view of that
+    // user (the strip keeps users in the cells they had, so the order may
+    // differ from the page's).
+    void expectPageDrawn()
+    {
+        const Ids shown = shownUsers();
+        EXPECT_EQ(drawnUsers(), shown);
+        Ids page = mgr()->getDisplayingUserIDs();
+        Ids sortedShown = shown;
+        std::sort(page.begin(), page.end());
+        std::sort(sortedShown.begin(), sortedShown.end());
+        EXPECT_EQ(sortedShown, page);
+    }
+    // Calls on the core's video interface that name the view.
+    size_t videoCallsAbout(const void* view)
+    {
+        const ns::Value handle = simcore::pointerValue(view);
+        size_t count = 0;
+        for (const auto& call : core().recorder().calls()) {
+            if (call.interface == "IRnxVideoAPI" && !call.arguments.empty() && call.arguments.front() == handle)
+                ++count;
+        }
+        return count;
+    }
+    void sendShare(bool on) { core().setAnswer("IRnxShareAPI", 0, 5, on ? 2 : 0); }
+};
+
+TEST_F(ThumbnailStripTest, TheCoreDrawsTheVideosOfTheVisiblePageIntoTheStripsCells)
+{
+    ASSERT_FALSE(panel()->isHidden());
+    EXPECT_FALSE(panel()->isAllVideoStopped());
+    // As many cells as the strip fits beside its arrows (2 padding each side).
+    const ns::Size video = layout()->getThumbViewResizingSingleVideoSize(window());
+    const ns::Rect rect = layout()->getThumbViewResizingRect(window());
+    const int perPage = std::clamp(int(rect.size.width - 128) / int(video.width + 4), 1, 6);
+    ASSERT_LT(perPage, 9);
+    EXPECT_EQ(panel()->maxNumberOfVideo(), perPage);
+    EXPECT_EQ(mgr()->pageSize(), perPage);
+    EXPECT_EQ(panel()->frame(), rect);
+
+    const Ids page = mgr()->getDisplayingUserIDs();
+    ASSERT_EQ(page.size(), size_t(perPage));
+    EXPECT_EQ(shownUsers(), page);
+    EXPECT_EQ(drawnUsers(), page);
+    // A centred row: frames 4 taller than the video, stepping by the video
+    // and its padding; the video inset by 4 in its frame.
+    const Views shown = views();
+    ASSERT_EQ(panel()->cellRects().size(), shown.size());
+    const double total = (video.width + 4) * perPage + 128;
+    EXPECT_EQ(panel()->leftArrowRect().origin.x, std::round((rect.size.width - total) / 2));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ns::Rect cell = panel()->cellRects()[i];
+        EXPECT_EQ(shown[i]->frame(), cell);
+        EXPECT_EQ(cell.size, ns::Size(video.width + 8, video.height + 8));
+        EXPECT_EQ(cell.origin.x, panel()->leftArrowRect().origin.x + 64 + double(i) * (video.width + 4));
+        EXPECT_EQ(shown[i]->videoItem()->frame(), ns::Rect(4, 4, video.width, video.height));
+        // The active speaker's video is marked.
+        EXPECT_EQ(shown[i]->isActiveVideo(), shown[i]->userID() == kAnn);
+    }
+    EXPECT_EQ(strip()->getThumbViewCurrentSingleVideoSize(), shown.front()->frame().size);
+    EXPECT_EQ(strip()->getLastVideoRectInContentView(),
+              panel()->superview()->convertRectFromView(shown.back()->frame(), panel()));
+
+    // The next page (the last, filled from the end): views of users who
+    // left the page go back to the pool and the core stops drawing them.
+    strip()->videosMgr()->scrollRight();
+    const Ids last = mgr()->getDisplayingUserIDs();
+    EXPECT_EQ(shownUsers(), last);
+    EXPECT_EQ(drawnUsers(), last);
+    // No view was made for it: the views of users who left were reused.
+    for (const auto& view : views())
+        EXPECT_NE(std::find(shown.begin(), shown.end(), view), shown.end());
+
+    // Stopped: no video views and nothing drawn; the views are pooled.
+    strip()->stopShowingVideoList();
+    EXPECT_TRUE(panel()->isHidden());
+    EXPECT_TRUE(views().empty());
+    for (const auto& view : shown) {
+        const simcore::SimVideoSurface* drawn = surface(view->videoItem());
+        EXPECT_TRUE(!drawn || !drawn->showing);
+    }
+}
+
+TEST_F(ThumbnailStripTest, BaseSizesAndWhereTheStripIs)
+{
+    EXPECT_EQ(KXConfVideoThumbnailViewBarController::getBaseViewSize(), ns::Size(880, 110));
+    EXPECT_EQ(KXConfVideoThumbnailViewBarController::getBaseViewSizeLarge(), ns::Size(244, 602));
+
+    // In the meeting window.
+    EXPECT_TRUE(strip()->isEmbed2MainWnd());
+    EXPECT_FALSE(strip()->isEmbed2AuxWnd());
+    EXPECT_FALSE(strip()->isUserListFloating());
+    EXPECT_TRUE(strip()->isListLayout());
+    EXPECT_EQ(strip()->getFloatingShowType(), KLFloatingVideoMgr::kFloatingNone);
+
+    // In the second-monitor window.
+    auto previousAux = ns::protect(registry()->auxUIMgr());
+    auto aux = ns::make<KLAuxUIMgr>();
+    auto auxWindow = ns::make<ns::Window>(ns::Rect(1500, 0, 1000, 700), ns::WindowStyleMask::Titled);
+    aux->setAuxWindow(auxWindow);
+    registry()->setAuxUIMgr(aux);
+    mgr()->restoreUserListToAuxWindow();
+    EXPECT_EQ(panel()->window(), auxWindow.get());
+    EXPECT_TRUE(strip()->isEmbed2AuxWnd());
+    EXPECT_FALSE(strip()->isEmbed2MainWnd());
+    EXPECT_FALSE(strip()->isThumbVideoOnMainWindow());
+    EXPECT_TRUE(strip()->isListLayout());
+
+    // Floating while I send a share: the list in the floating window.
+    sendShare(true);
+    strip()->switch2Sharing(true, true);
+    KXFloatVideoPListWindow* floatingWindow = floating()->floatingVideoWindow();
+    ASSERT_NE(floatingWindow, nullptr);
+    EXPECT_EQ(panel()->window(), floatingWindow);
+    EXPECT_TRUE(floatingWindow->isVisible());
+    EXPECT_TRUE(strip()->isUserListFloating());
+    EXPECT_FALSE(strip()->isEmbed2AuxWnd());
+    EXPECT_EQ(strip()->getFloatingShowType(), KLFloatingVideoMgr::kFloatingUserList);
+    EXPECT_TRUE(strip()->isListLayout());
+    // Floating videos are 240 by 135 in frames of 244 by 139, 242 apart.
+    const Views floatingViews = views();
+    ASSERT_FALSE(floatingViews.empty());
+    expectPageDrawn();
+    for (size_t i = 0; i < floatingViews.size(); ++i)
+        EXPECT_EQ(floatingViews[i]->frame(), ns::Rect(242.0 * double(i), 0, 244, 139));
+    // A pinned video turns the floating window into the single video: no list.
+    strip()->userVideoLockedById(int(kBob));
+    EXPECT_EQ(strip()->getFloatingShowType(), KLFloatingVideoMgr::kFloatingSingleSmall);
+    EXPECT_FALSE(strip()->isListLayout());
+    strip()->userVideoUnlockedById(int(kBob));
+    EXPECT_EQ(strip()->getFloatingShowType(), KLFloatingVideoMgr::kFloatingSingleSmall);
+
+    // The share ends: back in the meeting window below the active speaker.
+    sendShare(false);
+    strip()->onSharingStopped(true);
+    EXPECT_FALSE(floatingWindow->isVisible());
+    EXPECT_EQ(panel()->window(), window());
+    EXPECT_EQ(panel()->superview(), main()->mainViewController()->view());
+    EXPECT_TRUE(strip()->isEmbed2MainWnd());
+    EXPECT_FALSE(strip()->isUserListFloating());
+    registry()->setAuxUIMgr(previousAux);
+}
+
+TEST_F(ThumbnailStripTest, EachCommandReachesTheStrip)
+{
+    ASSERT_FALSE(views().empty());
+    const int first = int(views().front()->userID());
+    auto lockDepths = [&] {
+        std::vector<int> depths;
+        for (const auto& view : views())
+            depths.push_back(view->videoItem()->videoLockDepth());
+        return depths;
+    };
+    auto raised = [&] {
+        Ids ids;
+        for (const auto& view : views()) {
+            if (view->isRaiseHandShown())
+                ids.push_back(int(view->userID()));
+        }
+        return ids;
+    };
+    const std::vector<int> unlocked(views().size(), 0);
+    const std::vector<int> locked(views().size(), 1);
+    size_t callsBefore = 0;
+
+    struct Case {
+        const char* command;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"lockThumbnailVideosOnMainWindow", [&] { strip()->lockThumbnailVideosOnMainWindow(); },
+         [&] { EXPECT_EQ(lockDepths(), locked); }},
+        {"unlockThumbnailVideosOnMainWindow", [&] { strip()->unlockThumbnailVideosOnMainWindow(); },
+         [&] { EXPECT_EQ(lockDepths(), unlocked); }},
+        {"userRaiseHandById", [&] { strip()->userRaiseHandById(uint32_t(first)); },
+         [&] { EXPECT_EQ(raised(), Ids{first}); }},
+        {"userLowerHandById", [&] { strip()->userLowerHandById(uint32_t(first)); },
+         [&] { EXPECT_TRUE(raised().empty()); }},
+        {"lowerAllUsersHand",
+         [&] {
+             for (const auto& view : views())
+                 strip()->userRaiseHandById(view->userID());
+             strip()->lowerAllUsersHand();
+         },
+         [&] { EXPECT_TRUE(raised().empty()); }},
+        {"forceUpdateAllVideos",
+         [&] {
+             callsBefore = videoCallsAbout(views().front()->videoItem());
+             strip()->forceUpdateAllVideos(8);
+         },
+         [&] { EXPECT_GT(videoCallsAbout(views().front()->videoItem()), callsBefore); }},
+        {"updateKubiStatusWithUserId: the user's marks are drawn again",
+         [&] {
+             views().front()->videoItem()->clearAllInfos();
+             strip()->updateKubiStatusWithUserId(uint32_t(first));
+         },
+         [&] { EXPECT_FALSE(views().front()->videoItem()->infoView()->infoContents().empty()); }},
+        {"updateVideoWithId: the user's marks are drawn again",
+         [&] {
+             views().front()->videoItem()->clearAllInfos();
+             strip()->updateVideoWithId(uint32_t(first), 4);
+         },
+         [&] { EXPECT_FALSE(views().front()->videoItem()->infoView()->infoContents().empty()); }},
+        {"onSwitch2WallView yes: the gallery hides the strip, users as they were",
+         [&] {
+             conf().addUser(41, "Later");
+             setVideo(41, true, k720p);
+             strip()->onSwitch2WallView(true);
+         },
+         [&] {
+             EXPECT_TRUE(panel()->isHidden());
+             EXPECT_TRUE(views().empty());
+             const auto& all = mgr()->getTotalUsersIDs();
+             EXPECT_EQ(std::find(all.begin(), all.end(), 41), all.end());
+         }},
+        {"onSwitch2WallView no: the strip's users again, then shown",
+         [&] {
+             conf().addUser(40, "Late");
+             setVideo(40, true, k720p);
+             strip()->onSwitch2WallView(false);
+         },
+         [&] {
+             EXPECT_FALSE(panel()->isHidden());
+             const auto& all = mgr()->getTotalUsersIDs();
+             EXPECT_NE(std::find(all.begin(), all.end(), 40), all.end());
+             expectPageDrawn();
+         }},
+        {"userLeftById drops the user and a selection of them",
+         [&] {
+             mgr()->setSelectedByID(40, true);
+             conf().removeUser(40);
+             strip()->userLeftById(40);
+         },
+         [&] {
+             const auto& all = mgr()->getTotalUsersIDs();
+             EXPECT_EQ(std::find(all.begin(), all.end(), 40), all.end());
+             EXPECT_EQ(mgr()->getSelectedUserID(), 0);
+         }},
+        {"stopShowingVideoList", [&] { strip()->stopShowingVideoList(); },
+         [&] {
+             EXPECT_TRUE(panel()->isHidden());
+             EXPECT_TRUE(panel()->isAllVideoStopped());
+         }},
+        {"updateVideoListStatus shows it again", [&] { strip()->updateVideoListStatus(); },
+         [&] {
+             EXPECT_FALSE(panel()->isHidden());
+             expectPageDrawn();
+         }},
+        {"onChangeConfWindowSize",
+         [&] {
+             panel()->setFrame(ns::Rect(1, 2, 3, 4));
+             strip()->onChangeConfWindowSize();
+         },
+         [&] { EXPECT_EQ(panel()->frame(), layout()->getThumbViewResizingRect(window())); }},
+        {"destroyAllRenders",
+         [&] { strip()->destroyAllRenders(); },
+         [&] {
+             for (const auto& view : views())
+                 EXPECT_EQ(surface(view->videoItem()), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        c.act();
+        c.check();
+    }
+}
+
+TEST_F(ThumbnailStripTest, RecordingBlocksAreTheVisibleVideosFromTheWindowsTop)
+{
+    const Views shown = views();
+    ASSERT_FALSE(shown.empty());
+    const auto blocks = strip()->getVideosArrayForRecording();
+    ASSERT_TRUE(blocks.has_value());
+    ASSERT_EQ(blocks->size(), shown.size());
+    const double height = window()->frame().size.height;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const ns::Rect inWindow = panel()->convertRectToView(shown[i]->frame(), nullptr);
+        EXPECT_EQ((*blocks)[i].userId, int32_t(shown[i]->userID()));
+        EXPECT_EQ((*blocks)[i].viewRect.origin.y, height - inWindow.origin.y - inWindow.size.height);
+    }
+    // Floating as a list: the same videos in screen coordinates.
+    sendShare(true);
+    strip()->switch2Sharing(true, true);
+    const auto floatingBlocks = strip()->getVideosArrayForRecording();
+    ASSERT_TRUE(floatingBlocks.has_value());
+    EXPECT_EQ(floatingBlocks->size(), views().size());
+    // Hidden: nothing to record.
+    floating()->hideCurrentWindow();
+    EXPECT_FALSE(strip()->getVideosArrayForRecording().has_value());
+}
+
+TEST_F(ThumbnailStripTest, TheFirstPageKeepsUsersInTheirCells)
+{
+    ASSERT_TRUE(mgr()->isFirstPage());
+    const Ids before = shownUsers();
+    ASSERT_GE(before.size(), 3u);
+    // Outside a layout pass the manager's order is taken as it is.
+    EXPECT_EQ(panel()->conformPreviousOrder(Ids{4, 5, 6}), (Ids{4, 5, 6}));
+    // A user in the middle of the page leaves: the next user takes the
+    // freed cell and everyone else keeps theirs.
+    const auto middle = std::find_if(before.begin() + 1, before.end(), [](int u) { return u >= 20; });
+    ASSERT_NE(middle, before.end());
+    const size_t freed = size_t(middle - before.begin());
+    conf().removeUser(uint32_t(*middle));
+    strip()->updateVideoUsers();
+    const Ids page = mgr()->getDisplayingUserIDs();
+    ASSERT_EQ(page.size(), before.size());
+    Ids expected = before;
+    expected[freed] = page.back();
+    const Ids after = shownUsers();
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(drawnUsers(), after);
+}
+
+} // namespace thumbnailstrip
+} // namespace confuitest
