@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
@@ -239,6 +240,35 @@ TEST_F(DisplayPathTest, ChangesInTheTreeReachTheBackingStore)
     const uint64_t displays = window->displayCount();
     passWithWork();
     EXPECT_EQ(window->displayCount(), displays);
+}
+
+TEST_F(DisplayPathTest, ARedrawClipsToTheBoundsInForceAndLeavesEarlierRecordingsAlone)
+{
+    auto clipRects = [](const ns::GraphicsContext* store) {
+        std::vector<std::string> out;
+        if (store)
+            for (const auto& clip : store->payloadsOf<ns::DrawOp::Clip>())
+                out.push_back(clip.path->pathDescription());
+        return out;
+    };
+    const std::string small = "rect {{0, 0}, {10, 10}}";
+    auto before = ns::refOf(window->backingStore());
+    ASSERT_TRUE(before);
+    ASSERT_EQ(clipRects(before.get()), std::vector<std::string>(5, small));
+
+    // The same bounds again, then new ones.
+    tiles[0]->setNeedsDisplay(true);
+    passWithWork();
+    tiles[0]->setFrameSize(ns::Size{15, 15});
+    tiles[0]->setNeedsDisplay(true);
+    passWithWork();
+    EXPECT_EQ(tiles[0]->drawCount(), 3u);
+    const auto after = clipRects(window->backingStore());
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after[0], "rect {{0, 0}, {15, 15}}");
+    EXPECT_EQ(std::count(after.begin(), after.end(), small), 4);
+    // What was recorded at the old bounds still shows them.
+    EXPECT_EQ(clipRects(before.get()), std::vector<std::string>(5, small));
 }
 
 TEST_F(DisplayPathTest, LayoutRunsOnlyWhereAskedAndReachesResizedSubviewsInTheSamePass)

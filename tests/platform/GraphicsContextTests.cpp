@@ -256,6 +256,41 @@ TEST_F(GraphicsContextTest, AClipOpKeepsItsPathInUserSpaceApartFromTheCallersPat
     EXPECT_EQ(clips[1].path->bounds(), ns::Rect(1, 1, 2, 2));
 }
 
+TEST_F(GraphicsContextTest, AnUnchangingClipPathIsKeptAsGivenAndOpsUnderOneClipShareItsList)
+{
+    auto bounds = ns::BezierPath::withRect(ns::Rect(0, 0, 5, 5));
+    context->translate(10, 20);
+    context->clipToUnchangingPath(bounds);
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+    context->fillRect(ns::Rect(1, 1, 1, 1));
+    context->clipToRect(ns::Rect(0, 0, 2, 2));
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+
+    // The op holds the caller's path; the state in force has it in base
+    // space, and the caller's path is not moved there.
+    const auto clips = context->payloadsOf<ns::DrawOp::Clip>();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0].path.get(), bounds.get());
+    EXPECT_EQ(bounds->bounds(), ns::Rect(0, 0, 5, 5));
+    const auto& ops = context->ops();
+    ASSERT_EQ(ops.size(), 5u);
+    ASSERT_EQ(ops[1].state.clip.size(), 1u);
+    EXPECT_EQ(ops[1].state.clip[0]->bounds(), ns::Rect(10, 20, 5, 5));
+    EXPECT_EQ(*ops[2].state.clipBounds, ns::Rect(10, 20, 5, 5));
+    EXPECT_EQ(ops[1].state.clip.begin(), ops[2].state.clip.begin());
+    // A further clip starts a list of its own; the earlier ops keep theirs.
+    ASSERT_EQ(ops[4].state.clip.size(), 2u);
+    EXPECT_EQ(*ops[4].state.clipBounds, ns::Rect(10, 20, 2, 2));
+    EXPECT_EQ(ops[2].state.clip.size(), 1u);
+
+    // Nothing given, nothing clipped.
+    context->resetClip();
+    context->clipToUnchangingPath(nullptr);
+    context->fillRect(ns::Rect(0, 0, 1, 1));
+    ASSERT_EQ(context->ops().size(), 6u);
+    EXPECT_TRUE(context->ops().back().state.clip.empty());
+}
+
 TEST_F(GraphicsContextTest, DynamicColoursAreRecordedAsTheyLookedWhenDrawn)
 {
     auto pair = ns::Color::dynamic(ns::Color::fromHex(0xFFFFFF), ns::Color::fromHex(0x232333));

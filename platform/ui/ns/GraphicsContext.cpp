@@ -428,6 +428,12 @@ void GraphicsContext::clipToRect(const Rect& r)
     clipWith(BezierPath::withRect(r));
 }
 
+void GraphicsContext::clipToUnchangingPath(Ref<BezierPath> path)
+{
+    if (path)
+        clipWith(std::move(path));
+}
+
 void GraphicsContext::clipWith(Ref<BezierPath> path)
 {
     DrawOp::State state = currentOpState();
@@ -458,7 +464,9 @@ DrawOp::State GraphicsContext::currentOpState() const
 {
     DrawOp::State state;
     state.transform = state_.transform;
-    state.clip = state_.clip;
+    if (!clipSnapshot_.holds(state_.clip))
+        clipSnapshot_ = ClipPaths(state_.clip);
+    state.clip = clipSnapshot_;
     state.clipBounds = state_.clipBounds();
     state.shadow = state_.shadow;
     state.operation = state_.operation;

@@ -52,6 +52,7 @@
 
 #include "ns/AffineTransform.h"
 #include "ns/BezierPath.h"
+#include "ns/ClipPaths.h"
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 
@@ -147,7 +148,7 @@ struct DrawOp {
 
     struct State {
         AffineTransform transform;
-        std::vector<Ref<BezierPath>> clip;  // base space
+        ClipPaths clip;                     // base space; shared by the ops under one clip
         std::optional<Rect> clipBounds;     // base space; nullopt: nothing clips
         Ref<Shadow> shadow;
         CompositingOperation operation = CompositingOperation::SourceOver;
@@ -295,6 +296,9 @@ public:
     void clipToPath(const BezierPath& path);
     void clipToRect(const Rect& r);
     void setClipPath(const BezierPath& path);
+    // Clips to a path without copying it; the caller must never change it
+    // afterwards (a view clipping each of its drawings to the same bounds).
+    void clipToUnchangingPath(Ref<BezierPath> path);
     void resetClip() { state_.clip.clear(); }
 
     // ---- Drawing ----
@@ -355,6 +359,8 @@ private:
     std::vector<GraphicsState> saved_;
     std::vector<DrawOp> ops_;
     std::vector<DrawOp> openGroups_;
+    // The clip in force as the ops share it; remade when state_.clip moves on.
+    mutable ClipPaths clipSnapshot_;
 };
 
 // The platform's free rect functions, on the current context.

@@ -824,7 +824,13 @@ void View::recordOwnDrawing(Rect dirty)
     // In the view's own coordinates: the recording node places it.
     auto context = GraphicsContext::create(bounds_.size, isFlipped());
     context->setFlipped(isFlipped());
-    context->clipToRect(bounds_);
+    // One path serves every redraw at these bounds: a redraw then records
+    // no path of its own, and the old recording has none to free.
+    if (!drawingClip_ || drawingClipRect_ != bounds_) {
+        drawingClip_ = BezierPath::withRect(bounds_);
+        drawingClipRect_ = bounds_;
+    }
+    context->clipToUnchangingPath(drawingClip_);
     context->beginGroup(className());
     {
         GraphicsContext::Scope scope(context);

@@ -34,6 +34,7 @@ class Window;
 class Event;
 class TrackingArea;
 class GraphicsContext;
+class BezierPath;
 class LayoutConstraint;
 class LayoutXAxisAnchor;
 class LayoutYAxisAnchor;
@@ -446,6 +447,9 @@ private:
     Rect dirtyRect_;
     uint64_t drawCount_ = 0;
     std::shared_ptr<const std::vector<DrawOp>> drawing_;
+    // The bounds clip its drawings share while the bounds stay the same.
+    Ref<BezierPath> drawingClip_;
+    Rect drawingClipRect_;
     bool wantsLayer_ = false;
     Ref<ca::Layer> layer_;
     bool layerHosting_ = false;
