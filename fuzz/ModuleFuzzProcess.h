@@ -14,6 +14,7 @@
 #include "ns/Clock.h"
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/Log.h"
+#include "ns/ModalResponder.h"
 #include "ns/NotificationQueue.h"
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
@@ -44,6 +45,7 @@ inline void resetProcess()
     ns::NotificationQueue::defaultQueue().dropQueued();
     ns::DistributedNotificationCenter::defaultCenter().resetForTesting();
     ns::AnimationContext::resetForTesting();
+    ns::ModalResponder::resetForTesting();
     ns::Application::resetForTesting();
     ns::Workspace::shared().resetForTesting();
     ns::UserNotificationCenter::defaultUserNotificationCenter().resetForTesting();

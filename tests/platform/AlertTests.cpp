@@ -226,6 +226,47 @@ TEST_F(AlertTest, ADeclinedSheetWaitsForItsButtonsAndQueuedSheetsAreAskedInTurn)
     EXPECT_EQ(parent->attachedSheet(), nullptr);
 }
 
+TEST_F(AlertTest, ASheetQueuedBehindAnotherStopsWaitingWhenItsParentClosesOrTheProcessResets)
+{
+    for (const bool closeParent : {true, false}) {
+        SCOPED_TRACE(closeParent ? "parent closed" : "process reset");
+        auto parent = showWindow(ns::Rect(100, 100, 600, 400), "doc");
+        auto first = makeAlert({"One"});
+        auto second = makeAlert({"Two"});
+        std::vector<int64_t> completions;
+        int asked = 0;
+        ns::ModalResponder::set([&](const ns::ModalRequest&) -> std::optional<int64_t> {
+            ++asked;
+            return std::nullopt;  // the first sheet is never answered
+        });
+        first->beginSheetModalForWindow(parent.get(), [&](int64_t code) { completions.push_back(code); });
+        second->beginSheetModalForWindow(parent.get(), [&](int64_t code) { completions.push_back(code); });
+        runUntilIdle();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(ns::ModalResponder::waitingSheetCount(), 1u);
+
+        ns::Weak<ns::Window> secondPanel = ns::weakRef(second->window());
+        ns::Weak<ns::Alert> weakSecond = second;
+        if (closeParent) {
+            parent->close();
+        } else {
+            // As a process reset does: the application lets go of its windows too.
+            ns::ModalResponder::resetForTesting();
+            ns::Application::resetForTesting();
+        }
+        EXPECT_EQ(ns::ModalResponder::waitingSheetCount(), 0u);
+        parent.reset();
+        first.reset();
+        second.reset();
+        runUntilIdle();
+        // Nothing answered or ended the queued sheet, and nothing keeps it.
+        EXPECT_TRUE(completions.empty());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(secondPanel.expired());
+        EXPECT_TRUE(weakSecond.expired());
+    }
+}
+
 TEST_F(AlertTest, WithoutAWindowTheSheetRunsModally)
 {
     auto alert = makeAlert({"OK", "Cancel"});

@@ -65,7 +65,7 @@ void resetProcessState()
 {
     auto clock = processClock();
 
-    ns::ModalResponder::set(nullptr);
+    ns::ModalResponder::resetForTesting();
     ns::Application::resetForTesting();
     ns::ScreenReader::shared().resetForTesting();
     ns::StatusBar::resetForTesting();

@@ -1,19 +1,27 @@
 #include "ns/ModalResponder.h"
 
+#include "ns/HeldObjects.h"
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace ns {
 
 namespace {
 
+struct ModalSheetWait;
+
 struct ModalResponderState {
     ModalResponder::Handler handler;
     uint64_t requests = 0;
+    // Sheets queued behind another sheet of their parent, held until their
+    // turn comes, the parent closes or dies, or the process state is reset.
+    std::vector<std::shared_ptr<ModalSheetWait>> sheetWaits;
 };
 
 ModalResponderState& modalResponderState()
@@ -31,9 +39,13 @@ struct ModalSheetWait : std::enable_shared_from_this<ModalSheetWait> {
     ModalRequest request;
     std::function<void(int64_t)> answer;
     Ref<Object> endObserver;
+    Ref<Object> closeObserver;
+    bool dropped = false;
 
     void askOrWait()
     {
+        if (dropped)
+            return;
         auto parentWindow = parent.lock();
         if (!parentWindow)
             return finish();
@@ -52,7 +64,8 @@ struct ModalSheetWait : std::enable_shared_from_this<ModalSheetWait> {
         if (endObserver)
             return;
         std::weak_ptr<ModalSheetWait> weakSelf = shared_from_this();
-        endObserver = NotificationCenter::defaultCenter().addObserverForName(
+        auto& center = NotificationCenter::defaultCenter();
+        endObserver = center.addObserverForName(
             WindowDidEndSheetNotification, parentWindow.get(), [weakSelf](const Notification&) {
                 auto self = weakSelf.lock();
                 if (!self)
@@ -60,18 +73,44 @@ struct ModalSheetWait : std::enable_shared_from_this<ModalSheetWait> {
                 // The next sheet is begun right after this notification.
                 RunLoop::main().async([self] { self->askOrWait(); });
             });
-        keepAlive = shared_from_this();
+        // A closed parent may never end its sheet: stop waiting, end nothing.
+        closeObserver = center.addObserverForName(WindowWillCloseNotification, parentWindow.get(),
+                                                  [weakSelf](const Notification&) {
+                                                      if (auto self = weakSelf.lock())
+                                                          self->finish();
+                                                  });
+        hold();
     }
 
+    void hold()
+    {
+        auto& waits = modalResponderState().sheetWaits;
+        // Waits whose parent died without closing would never hear again.
+        std::vector<std::shared_ptr<ModalSheetWait>> orphans;
+        for (auto& wait : waits)
+            if (wait->parent.expired())
+                orphans.push_back(wait);
+        for (auto& orphan : orphans)
+            orphan->finish();
+        waits.push_back(shared_from_this());
+    }
+
+    // Stops waiting without answering, and lets go of the sheet once the
+    // last caller is done with this wait.
     void finish()
     {
+        auto protect = shared_from_this();
+        dropped = true;
+        auto& center = NotificationCenter::defaultCenter();
         if (endObserver)
-            NotificationCenter::defaultCenter().removeObserver(endObserver.get());
+            center.removeObserver(endObserver.get());
+        if (closeObserver)
+            center.removeObserver(closeObserver.get());
         endObserver.reset();
-        keepAlive.reset();
+        closeObserver.reset();
+        auto& waits = modalResponderState().sheetWaits;
+        waits.erase(std::remove(waits.begin(), waits.end(), protect), waits.end());
     }
-
-    std::shared_ptr<ModalSheetWait> keepAlive;  // while waiting for the parent's sheets
 };
 
 } // namespace
@@ -134,6 +173,31 @@ std::optional<int64_t> ModalResponder::ask(const ModalRequest& request)
 uint64_t ModalResponder::requestCount()
 {
     return modalResponderState().requests;
+}
+
+size_t ModalResponder::waitingSheetCount()
+{
+    return modalResponderState().sheetWaits.size();
+}
+
+void ModalResponder::visitHeld(const std::function<void(const void*, const std::string&)>& visitor)
+{
+    for (const auto& wait : modalResponderState().sheetWaits) {
+        visitor(HeldObjects::anchorOf(wait->sheet.get()), "modal responder: sheet waiting for its turn");
+        visitor(HeldObjects::anchorOfClosure(wait->answer), "modal responder: answer of a waiting sheet");
+    }
+}
+
+void ModalResponder::resetForTesting()
+{
+    auto& state = modalResponderState();
+    state.handler = nullptr;
+    state.requests = 0;
+    // Moved out first: a sheet released here may begin another wait.
+    auto waits = std::move(state.sheetWaits);
+    state.sheetWaits.clear();
+    for (auto& wait : waits)
+        wait->finish();
 }
 
 ModalResponder::Handler ModalResponder::answerDefault()

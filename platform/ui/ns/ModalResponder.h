@@ -16,6 +16,7 @@
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -103,6 +104,15 @@ public:
     // hands a given answer to `answer`; a declined request leaves the sheet
     // open for its own controls. Nothing happens if the sheet has ended.
     static void askWhenSheetShows(Ref<Window> sheet, ModalRequest request, std::function<void(int64_t)> answer);
+    // Sheets whose answer waits for the sheets queued before them. A wait is
+    // dropped, answering nothing, when its parent window closes or dies.
+    static size_t waitingSheetCount();
+    // The sheets and answers those waits hold (for ns::HeldObjects).
+    static void visitHeld(const std::function<void(const void*, const std::string&)>& visitor);
+
+    // A fresh process's state: no handler, no requests counted, no sheet
+    // waiting (dropped without answers).
+    static void resetForTesting();
 };
 
 } // namespace ns

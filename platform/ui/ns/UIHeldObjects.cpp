@@ -5,6 +5,7 @@
 #include "ns/Button.h"
 #include "ns/HeldObjects.h"
 #include "ns/Menu.h"
+#include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
 #include "ns/StatusBar.h"
 #include "ns/StatusItem.h"
@@ -33,6 +34,7 @@ void visitUIHolders(const HeldObjects::Visitor& visitor)
         visitor(HeldObjects::anchorOf(item->menu()), "status bar: item's menu");
         visitor(HeldObjects::anchorOf(item->button()), "status bar: item's button");
     }
+    ModalResponder::visitHeld(visitor);
     // The pasteboard keeps data only (no owner objects), so it holds nothing
     // of a module's code.
 }
