@@ -105,7 +105,8 @@ public:
     // open for its own controls. Nothing happens if the sheet has ended.
     static void askWhenSheetShows(Ref<Window> sheet, ModalRequest request, std::function<void(int64_t)> answer);
     // Sheets whose answer waits for the sheets queued before them. A wait is
-    // dropped, answering nothing, when its parent window closes or dies.
+    // dropped, answering nothing, when its parent window closes; one whose
+    // parent died unclosed goes when the next wait begins or at reset.
     static size_t waitingSheetCount();
     // The sheets and answers those waits hold (for ns::HeldObjects).
     static void visitHeld(const std::function<void(const void*, const std::string&)>& visitor);
