@@ -146,7 +146,6 @@ private:
     std::vector<ns::Ref<KLThumbnailVideoView>> videoViews_;
     // Set only while the shown videos are reconciled.
     std::vector<int> previousIDs_;
-    bool reconciling_ = false;
     int maxNumberOfVideo_ = kMaxVideosPerPage;
     bool isInCallToAddNonExistingNewVideos_ = false;
 };
