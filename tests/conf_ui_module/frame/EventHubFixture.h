@@ -56,6 +56,7 @@
 #include "ns/Screen.h"
 #include "ns/Window.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -524,6 +525,20 @@ struct RecordingMainView : KXConfVideoMainViewController {
 
 class EventHubTest : public ConfUIModuleTest {
 protected:
+    // The calls whose text starts with one of the prefixes, in order.
+    Calls callsStarting(std::initializer_list<const char*> prefixes) const
+    {
+        Calls out;
+        for (const std::string& c : calls_) {
+            for (const char* prefix : prefixes) {
+                if (c.rfind(prefix, 0) == 0) {
+                    out.push_back(c);
+                    break;
+                }
+            }
+        }
+        return out;
+    }
     void SetUp() override
     {
         ConfUIModuleTest::SetUp();

@@ -43,20 +43,6 @@ protected:
         KLSpeecher::resetForTesting();
         EventHubTest::TearDown();
     }
-    // The calls whose text starts with one of the prefixes, in order.
-    Calls callsStarting(std::initializer_list<const char*> prefixes) const
-    {
-        Calls out;
-        for (const std::string& c : calls_) {
-            for (const char* prefix : prefixes) {
-                if (c.rfind(prefix, 0) == 0) {
-                    out.push_back(c);
-                    break;
-                }
-            }
-        }
-        return out;
-    }
     static void post(const std::string& name, ns::Dict info = {})
     {
         ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(name, nullptr, std::move(info)));

@@ -50,20 +50,6 @@ protected:
         ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(name, object, std::move(info)));
     }
     static ns::Dict param(ns::Value value) { return {{kKXConfNotifyParamKey, std::move(value)}}; }
-    // The calls whose text starts with one of the prefixes, in order.
-    Calls callsStarting(std::initializer_list<const char*> prefixes) const
-    {
-        Calls out;
-        for (const std::string& c : calls_) {
-            for (const char* prefix : prefixes) {
-                if (c.rfind(prefix, 0) == 0) {
-                    out.push_back(c);
-                    break;
-                }
-            }
-        }
-        return out;
-    }
     void sendShare() { core().setAnswer("IRnxShareAPI", 0, 5, 2); }
     ns::Ref<RecordingAux> addAux()
     {
