@@ -11,6 +11,7 @@
 #include "video/KXConfVideoViewItem.h"
 #include "video/KXFloatVideoPListWindow.h"
 #include "video/KXFloatVideoPanel.h"
+#include "video/KXConfVideoMainViewController.h"
 #include "video/KXUserListVideosMgr.h"
 
 #include "ns/View.h"
