@@ -40,6 +40,7 @@
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
+#include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KLVideoPreviewWindowController.h"
@@ -488,6 +489,7 @@ void KLNotificationCenter::meetingLockStatusChangedNotification(const ns::Notifi
         else
             plist.meetingUnlocked();
     });
+    hubWith(hubMain(), [](KLMainUIMgr& main) { main.updateWindowTitle(); });
 }
 
 void KLNotificationCenter::shareLockStatusChangedNotification(const ns::Notification&)
@@ -1058,6 +1060,8 @@ void KLNotificationCenter::myVideoStatusChangedNotification(const ns::Notificati
         return;
     hubWith(hubToolbarView(), [](KXConfToolbarView& view) { view.updateVideoButton(); });
     hubWith(hubFit(), [](KLFitMgr& fit) { fit.updateVideo(); });
+    KLMainUIMgr* main = hubMain();
+    hubWith(main ? main->minimalVideoMgr() : nullptr, [](KLConfMinimalVideoMgr& minimal) { minimal.updateVideo(); });
 }
 
 void KLNotificationCenter::practiceStatusChangedNotification(const ns::Notification&)
@@ -1087,6 +1091,7 @@ void KLNotificationCenter::viewOnlyUserCountChangedNotification(const ns::Notifi
         view.updateParticipantButton();
         view.relayoutUI();
     });
+    hubWith(main, [](KLMainUIMgr& mainUI) { mainUI.updateWindowTitle(); });
     hubWith(PollsWindowMgr::sharedInstance(), [](PollsWindowMgr& polls) { polls.voteUserCountChanged(); });
 }
 
@@ -1096,6 +1101,8 @@ void KLNotificationCenter::activeAudioChangedNotification(const ns::Notification
         hubWith(hubFit(), [](KLFitMgr& fit) { fit.updateAudio(); });
     KLMainUIMgr* main = hubMain();
     auto keepMain = ns::protect(main);
+    hubWith(main ? main->minimalVideoMgr() : nullptr,
+            [](KLConfMinimalVideoMgr& minimal) { minimal.activeSpeakerChanged(); });
     hubWith(main ? main->quickStartMgr() : nullptr, [](KLQuickStartMgr& quick) { quick.activeSpeakerChanged(); });
     KXConfUIMgr* ui = hubUI();
     hubWith(ui ? ui->thumbnailController() : nullptr,
@@ -1214,8 +1221,15 @@ void KLNotificationCenter::statisticWarningReceived(const ns::Notification& n)
 void KLNotificationCenter::leaderShipModeOnOffChangedNotification(const ns::Notification&)
 {
     hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.updateLeaderShipStatus(true); });
-    // Entering the gallery in lead mode waits for the main UI manager's
-    // wall-view switch (isAble2EnterWallViewMode, toggleWallViewMode).
+    KXConfUIMgr* ui = hubUI();
+    KLMainUIMgr* main = hubMain();
+    if (ui && main && KXConfHelper::sharedConfHelper()->isLeadMode() && !ui->isDualMode()) {
+        KLConfWallViewController* wall = ui->getWallViewController();
+        if (wall && wall->isWallViewMode() && main->isAble2EnterWallViewMode()) {
+            auto keepMain = ns::protect(main);
+            main->toggleWallViewMode();
+        }
+    }
     hubStripFollowsTheSpeakerOfTwo();
 }
 

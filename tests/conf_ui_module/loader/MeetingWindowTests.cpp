@@ -4,6 +4,7 @@
 // once a leave runs.
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
+#include "frame/entry/ConfUIEventNames.h"
 #include "frame/loader/KLUserMeetingPreferences.h"
 #include "frame/loader/KXConfFullscreenWindowMgr.h"
 #include "toolbar/KXConfMainTouchBar.h"
@@ -23,6 +24,7 @@
 #include "ns/Event.h"
 #include "ns/Format.h"
 #include "ns/Geometry.h"
+#include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
 
@@ -390,6 +392,34 @@ TEST_F(MeetingWindowTest, TheWebinarCountNoticeRetitlesTheWindowForAViewOnlyAtte
         EXPECT_EQ(window()->title(), c.title);
     }
     main()->toolbarController()->setToolbarHidden(false);
+}
+
+TEST_F(MeetingWindowTest, TheMeetingLockAndTheViewOnlyCountRetitleTheWindow)
+{
+    startMeeting();
+    meetingReady();
+    const std::string id = ns::str::formatv(KXBundleHelper::localizedString("Kelo Meeting ID: %@"), "123-456-789");
+    const std::string counts =
+        ns::str::formatv(KXBundleHelper::localizedString("Panelist(%d)  Attendee(%d)"), 2, 41);
+    const std::string locked = " (" + KXBundleHelper::localizedString("Meeting Locked") + ")";
+    core().setAnswer("IRnxConfContext", 0, 40, "123456789");
+    core().setAnswer("IRnxConfMgrAPI", 0, 93, 2);
+    core().setAnswer("IRnxConfMgrAPI", 0, 95, 41);
+    core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);
+    core().setAnswer("IRnxConfStatus", 0, 28, 1);
+    auto post = [](const char* name) {
+        ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(name, nullptr, {}));
+    };
+
+    window()->setTitle("unchanged");
+    core().setAnswer("IRnxConfStatus", 0, 15, 1);
+    post(kNotiMeetingLock);
+    EXPECT_EQ(window()->title(), id + "     " + counts + locked);
+
+    window()->setTitle("unchanged");
+    core().setAnswer("IRnxConfStatus", 0, 15, 0);
+    post(kNotiViewOnlyUserCountChanged);
+    EXPECT_EQ(window()->title(), id + "     " + counts);
 }
 
 TEST_F(MeetingWindowTest, WindowsMarkedForSharingAndHowEscAndAccessibilityMeetThem)
