@@ -4,6 +4,7 @@
 // host's layout that view-only attendees follow.
 
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLCompanionViewController.h"
 
 #include "annotation/KLAnnotationMgr.h"
 #include "annotation/KLRemoteControlMgr.h"
@@ -164,8 +165,8 @@ void KLMainUIMgr::switchWindowVideo2Sharing(bool share)
     auto protect = ns::protect(this);
     const bool beside = share && shouldShowSplitView();
     if (share) {
-        // The companion view comes with companion mode; nothing covers the
-        // main view yet.
+        if (mainUIMgrSharingHelper().isInVideoCompanionMode())
+            mainUIMgrSharingWith(companionViewController_.get(), [](auto& c) { c.hideCompanionView(); });
         if (!beside) {
             saveCurrentWallViewStatusThenExit();
             mainUIMgrSharingWith(activeVideoController_.get(), [](auto& c) { c.stopActiveVideo(); });
@@ -598,10 +599,11 @@ void KLMainUIMgr::onSharingStopped(bool fromSending)
 void KLMainUIMgr::switchContentFromSharing(bool showQuickStart)
 {
     KXConfHelper& helper = mainUIMgrSharingHelper();
-    // The companion view comes with companion mode.
-    if (helper.isInVideoCompanionMode())
-        return;
     auto protect = ns::protect(this);
+    if (helper.isInVideoCompanionMode()) {
+        mainUIMgrSharingWith(companionViewController_.get(), [](auto& c) { c.showCompanionView(); });
+        return;
+    }
     if (showQuickStart) {
         this->showQuickStart();
         return;

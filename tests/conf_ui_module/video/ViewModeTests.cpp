@@ -880,6 +880,23 @@ TEST_F(ViewModeTest, AutomaticFullScreenAtReadyIsSkippedInSilentModeOnOneMonitor
     }
 }
 
+TEST_F(ViewModeTest, InCompanionModeAShareUncoversTheWindowAndItsEndCoversItAgain)
+{
+    startModes();
+    KLCompanionViewController* companion = main()->companionViewController();
+    ASSERT_NE(companion, nullptr);
+    setCompanion(true);
+    registry()->onSwitch2VideoCompanionMode(true);
+    ASSERT_TRUE(companion->isCompanionViewShowing());
+
+    main()->switchWindowVideo2Sharing(true);
+    EXPECT_FALSE(companion->isCompanionViewShowing());
+    main()->switchContentFromSharing(false);
+    EXPECT_TRUE(companion->isCompanionViewShowing());
+    setCompanion(false);
+    registry()->onSwitch2VideoCompanionMode(false);
+}
+
 TEST_F(ViewModeTest, CompanionModeCoversTheVideosAndReturnsToThePreferredGallery)
 {
     startModes();
