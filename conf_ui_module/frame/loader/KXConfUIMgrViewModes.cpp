@@ -4,6 +4,7 @@
 // way: the recording's content, the live streams' layout, the attendees'
 // layout and, for silent mode, the features that close or refresh.
 #include "frame/loader/KXConfUIMgr.h"
+#include "share/KXConfSendingSharingController.h"
 
 #include "alerts/KXAlertManager.h"
 #include "frame/loader/KLConfStyleActionProtocol.h"
@@ -123,11 +124,17 @@ void KXConfUIMgr::switchSilentModeUI()
     confUIMgrViewModeLog(silent ? "switchSilentModeUI on" : "switchSilentModeUI off");
     if (auto interpretation = interpretationMgr_)
         interpretation->onSwitchSilentMode();
-    // A share I send or receive stops with the sharing chains; the window
-    // turns to video or share as the meeting's sharing state now wants.
+    // Put on hold, my share stops; a share I receive stops being shown.
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    if (!(silent && helper->isSendingSharing()) && helper->isReceivingSharing())
+    if (silent && helper->isSendingSharing()) {
+        onStopSharing(false, false);
+        if (auto sending = sharingSendingController_)
+            sending->onSharingStopped();
+    } else if (helper->isReceivingSharing()) {
+        if (auto sending = sharingSendingController_)
+            sending->onSharingStopped();
         updateVideoOrShareMode();
+    }
     if (KLMeetingDisplayStrategyProtocol* strategy = displayStyle())
         strategy->switch2SilentMode(silent);
     if (silent) {

@@ -18,6 +18,7 @@
 #include "interpretation/KLInterpretationMgr.h"
 #include "participants/KXHCWindowController.h"
 #include "participants/KLSilentModeHelper.h"
+#include "share/KXConfSendingSharingController.h"
 #include "recording/KLLiveStreamMgr.h"
 #include "share/KLShareMgr.h"
 #include "toolbar/KLQuickStartMgr.h"
@@ -84,6 +85,17 @@ class ModeRecord : public KLRecordMgr {
 public:
     explicit ModeRecord(ModeCalls& out) : out_(out) {}
     void setRecordContent(int content) override { out_.calls.push_back("record " + std::to_string(content)); }
+
+private:
+    ModeCalls& out_;
+};
+
+// My share's controller, as silent mode reaches it.
+class ViewModeSendingSharing : public KXConfSendingSharingController {
+public:
+    explicit ViewModeSendingSharing(ModeCalls& out) : out_(out) {}
+    void stopSharing() override { out_.calls.push_back("sending stop"); }
+    void onSharingStopped() override { out_.calls.push_back("sending stopped"); }
 
 private:
     ModeCalls& out_;
@@ -513,6 +525,21 @@ TEST_F(ViewModeTest, SilentModeShowsTheWaitingViewAndRestoresTheGallery)
     EXPECT_TRUE(main()->isFullScreen());
     EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar silent on"), 1);
     EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar silent off"), 1);
+}
+
+TEST_F(ViewModeTest, PutOnHoldWhileSendingAShareStopsIt)
+{
+    startModes();
+    auto sending = ns::make<ViewModeSendingSharing>(modes);
+    registry()->setSharingSendingController(sending);
+    core().setAnswer("IRnxShareAPI", 0, 5, 2);
+    setSilent(true);
+    registry()->switchSilentModeUI();
+    EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
+              (std::vector<std::string>{"sending stop", "sending stopped", "toolbar silent on"}));
+    core().setAnswer("IRnxShareAPI", 0, 5, 0);
+    setSilent(false);
+    registry()->switchSilentModeUI();
 }
 
 TEST_F(ViewModeTest, SilentModeLeavesMinimalVideoFirst)
