@@ -1014,18 +1014,6 @@ void KLNotificationCenter::gliderDidFinishInstallNotification()
 
 namespace {
 
-// The registry's active-speaker controller of the present display style:
-// the second window's in dual mode, else the meeting window's.
-KXConfVideoActiveFrameViewController* hubActiveVideoMgr()
-{
-    if (hubIsDualMode()) {
-        KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
-        return aux ? aux->activeVideoController() : nullptr;
-    }
-    KLMainUIMgr* main = hubMain();
-    return main ? main->activeVideoController() : nullptr;
-}
-
 // The annotation manager over the share view whose address the core sent
 // under "param2"; null when the key or the manager is missing.
 KLAnnotationMgr* hubAnnotationMgrOf(const ns::Notification& n)
@@ -1046,7 +1034,7 @@ KLAnnotationMgr* hubAnnotationMgrOf(const ns::Notification& n)
 
 void KLNotificationCenter::controlledCameraTypeChangedNotification(const ns::Notification&)
 {
-    hubWith(hubActiveVideoMgr(),
+    hubWith(hubUI() ? hubUI()->getActiveVideoMgr() : nullptr,
             [](KXConfVideoActiveFrameViewController& active) { active.updateRemoteCameraController(); });
 }
 
