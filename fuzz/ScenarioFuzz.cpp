@@ -45,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         host::ScenarioRunner runner(app, out);
         std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
         for (std::string line; std::getline(in, line) && !runner.quitRequested();) {
+            // Saving pictures writes into the folder the line names; fuzzed
+            // lines would litter the working folder with directories.
+            std::string first;
+            if (std::istringstream(line) >> first && first == "pictures")
+                continue;
             std::string error;
             if (!runner.runStep(line, error) && error.empty())
                 __builtin_trap();

@@ -1,9 +1,12 @@
 #pragma once
 // KXConfInfoViewController: the information line in the middle of the
-// meeting window, owned by the main UI manager. So far it is the entry the
-// core's room-system call result reaches; its view is not built yet.
+// meeting window, owned by the main UI manager. So far it keeps the waiting
+// line of an invited room device, which the core's room-system call result
+// clears; its view is not built yet.
 
 #include "ns/Object.h"
+
+#include <string>
 
 namespace ns {
 class View;
@@ -15,8 +18,12 @@ public:
     ns::View* view() const { return view_.get(); }
     void setView(ns::Ref<ns::View> view) { view_ = std::move(view); }
 
+    // Shows "Waiting for <device> to join..." for an invited room device.
+    virtual void showInviteRoomDevice(const std::string& device);
     // Clears the invited room-device line.
     virtual void closeInviteRoomDevice();
+    // The invited room-device line; empty when none shows.
+    const std::string& inviteRoomDeviceLine() const { return inviteRoomDeviceLine_; }
     // The meeting is connecting (waiting for the core).
     virtual void showConnecting() {}
     // The meeting became ready; someone's video started or stopped.
@@ -25,4 +32,5 @@ public:
 
 private:
     ns::Ref<ns::View> view_;
+    std::string inviteRoomDeviceLine_;
 };

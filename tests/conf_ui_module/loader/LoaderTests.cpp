@@ -11,6 +11,8 @@
 #include "alerts/KXAlertManager.h"
 #include "alerts/KXConfJoinByWebController.h"
 #include "frame/loader/KXConfUILoader.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "toolbar/KXConfInfoViewController.h"
 #include "video/KLVideoPreviewWindowController.h"
 
 #include "KCommonUI/KXAlert.h"
@@ -319,6 +321,74 @@ TEST_F(LoaderTest, MeetingEventsBecomePopUpTips)
     loader()->destroyUI();
     NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
     ns::NotificationCenter::defaultCenter().postNotificationName("Noti_Device_CamErr");
+    EXPECT_EQ(tips.size(), 0u);
+}
+
+TEST_F(LoaderTest, SentInvitationsNameTheInvitees)
+{
+    auto buddies = [](const std::string& group, std::initializer_list<const char*> entries) {
+        std::string xml = "<" + group + ">";
+        for (const char* entry : entries)
+            xml += entry;
+        return xml + "</" + group + ">";
+    };
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string message;   // "" when the request carries none
+        std::string waiting;   // the information view's waiting line
+    };
+    const Case cases[] = {
+        {"one person", "<r>" + buddies("FBIM", {"<Buddy>Ann</Buddy>"}) + "</r>", "Ann has been invited.", ""},
+        {"two, across groups",
+         "<r>" + buddies("Email", {"<Buddy>Bo</Buddy>"}) + buddies("FBIM", {"<Buddy>Ann</Buddy>"}) + "</r>",
+         "Ann and Bo have been invited.", ""},
+        {"five persons",
+         "<r>" + buddies("FBIM", {"<Buddy>A</Buddy>", "<Buddy>B</Buddy>", "<Buddy>C</Buddy>"}) +
+             buddies("Email", {"<Buddy>D</Buddy>", "<Buddy>E</Buddy>"}) + "</r>",
+         "A, B and 3 others have been invited.", ""},
+        {"failure without reason is not counted",
+         "<r>" + buddies("FBIM", {"<Buddy success='0'>X</Buddy>", "<Buddy>Ann</Buddy>"}) + "</r>",
+         "Ann has been invited.", ""},
+        {"failure with reason counts",
+         "<r>" + buddies("FBIM", {"<Buddy success='0' reason='5'>X</Buddy>", "<Buddy>Ann</Buddy>"}) + "</r>",
+         "X and Ann have been invited.", ""},
+        {"empty buddy is not counted", "<r>" + buddies("FBIM", {"<Buddy/>", "<Buddy>Ann</Buddy>"}) + "</r>",
+         "Ann has been invited.", ""},
+        {"three with a room system named by ip",
+         "<r>" + buddies("FBIM", {"<Buddy>A</Buddy>", "<Buddy>B</Buddy>"}) +
+             "<RoomSystemArr><RoomSystem ip='10.0.0.9'/></RoomSystemArr></r>",
+         "A, B and 10.0.0.9 have been invited.", ""},
+        {"lone room system by number",
+         "<r><RoomSystemArr><RoomSystem e164Num='+4930123'/></RoomSystemArr></r>", "+4930123 has been invited.",
+         "Waiting for +4930123 to join..."},
+        {"lone room system without a name", "<r><RoomSystemArr><RoomSystem/></RoomSystemArr></r>", "", ""},
+        {"nobody", "<r><FBIM/></r>", "", ""},
+        {"not xml", "Ann", "", ""},
+        {"unclosed", "<r><FBIM><Buddy>Ann</Buddy></FBIM>", "", ""},
+    };
+    startMeeting();
+    KXConfInfoViewController* info = main()->confInfoViewController();
+    ASSERT_NE(info, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        info->closeInviteRoomDevice();
+        NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
+        confUI({"15", c.xml});
+        runUntilIdle();
+        ASSERT_EQ(tips.size(), 1u);
+        const ns::Dict& request = tips.entries()[0].userInfo;
+        EXPECT_EQ(request.at("Param_ConfPoppingUpTipType").toInt32(), 1);
+        EXPECT_EQ(request.count("Param_ConfPoppingUpTipName"), 0u);
+        const auto message = request.find("Param_ConfPoppingUpTipMessage");
+        EXPECT_EQ(message == request.end() ? std::string() : message->second.toString(), c.message);
+        EXPECT_EQ(info->inviteRoomDeviceLine(), c.waiting);
+    }
+    // Nothing is asked for while I send a share.
+    core().setAnswer("IRnxShareAPI", 0, 5, 2);
+    NotificationLog tips({"Noti_ConfPoppingUpTipRequest"});
+    confUI({"15", cases[0].xml});
+    runUntilIdle();
     EXPECT_EQ(tips.size(), 0u);
 }
 
