@@ -103,8 +103,12 @@ void KLCameraControllerView::showControllerWithParentView(ns::View* parent, uint
     if (!parent)
         return;
     auto protect = ns::protect(this);
-    if (superview() != parent)
+    if (superview() != parent) {
         parent->addSubview(protect);
+        // Keeps its distance to the parent's right and bottom edges.
+        setAutoresizingMask(ns::AutoresizingMask::MinXMargin |
+                            (parent->isFlipped() ? ns::AutoresizingMask::MinYMargin : ns::AutoresizingMask::MaxYMargin));
+    }
     userID_ = userId;
     const ns::Rect rect = getControlRectFromParentRect(parent);
     if (rect != frame())
@@ -218,6 +222,9 @@ ns::Rect KLCameraControllerView::getControlRectFromParentRect(ns::View* parent) 
     double y = size.height < kCamPadHeight + 40 ? std::trunc((size.height - kCamPadHeight) / 2) : 20;
     if (auto* frame = dynamic_cast<KXConfVideoActiveFrameView*>(parent))
         y += std::trunc(frame->extraHeightBottomForController());
+    // y is the distance from the bottom edge; a flipped parent counts from the top.
+    if (parent->isFlipped())
+        y = size.height - kCamPadHeight - y;
     return ns::Rect(x, y, w, kCamPadHeight);
 }
 

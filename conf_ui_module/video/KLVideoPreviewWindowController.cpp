@@ -185,8 +185,11 @@ void KLVideoPreviewWindowController::buildButtons(ns::View& content)
 void KLVideoPreviewWindowController::cleanUp()
 {
     close();
-    if (window_)
+    if (window_) {
         window_->setDelegate(nullptr);
+        if (ns::Button* closeButton = window_->standardWindowButton(ns::WindowButton::Close))
+            closeButton->setActionHandler({});
+    }
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (auto preview = std::move(videoPreview_)) {
         preview->cleanUp();

@@ -194,9 +194,10 @@ TEST_F(CameraControlTest, ThePadFollowsTheVideoTheToolbarAndTheCamerasAbilities)
     camera()->requestControlCameraOfUser(kBob);
     cameraEvent(13, "9");
     ASSERT_TRUE(padShown());
-    // Placed at the frame's right, lifted above the bottom controls.
+    // Bottom right in the (flipped) frame, lifted above the bottom controls.
     const ns::Size area = activeFrame()->view()->bounds().size;
-    EXPECT_EQ(pad()->frame(), ns::Rect(area.width - 200 - 20, 20 + 36, 200, 108));
+    ASSERT_GT(area.height, 148);
+    EXPECT_EQ(pad()->frame(), ns::Rect(area.width - 200 - 20, area.height - 108 - (20 + 36), 200, 108));
 
     main()->toolbarController()->setToolbarHidden(true);
     activeFrame()->updateRemoteCameraController();
@@ -228,6 +229,13 @@ TEST_F(CameraControlTest, WhoseCameraMayBeRequested)
     EXPECT_TRUE(camera()->canRequestRemoteCameraControl(kBob));
     EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kAnn)) << "no camera bits";
     EXPECT_FALSE(camera()->canRequestRemoteCameraControl(42)) << "not in the meeting";
+    // Nobody's camera while a share is sent or received.
+    for (auto [slot, value] : {std::pair{5, 2}, std::pair{20, 1}}) {
+        core().setAnswer("IRnxShareAPI", 0, slot, value);
+        EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kBob)) << slot;
+        core().setAnswer("IRnxShareAPI", 0, slot, 0);
+    }
+    EXPECT_TRUE(camera()->canRequestRemoteCameraControl(kBob));
     // A camera the meeting itself controls needs the meeting's support.
     conf().user(kAnn)->set(59, 1);
     EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kAnn));

@@ -109,7 +109,11 @@ TEST_F(VideoPreviewTest, ShowingPreviewsTheDefaultCameraInTheWindowsLayout)
         ns::GraphicsContext::Scope scope(context);
         preview()->cornerView()->drawRect(preview()->cornerView()->bounds());
     }
-    EXPECT_FALSE(context->ops().empty());
+    const auto fills = context->payloadsOf<ns::DrawOp::FillPath>();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].winding, ns::WindingRule::EvenOdd);
+    ASSERT_NE(fills[0].path, nullptr);
+    EXPECT_EQ(fills[0].path->bounds(), preview()->cornerView()->bounds());
 }
 
 TEST_F(VideoPreviewTest, JoiningStoresTheChoiceAndTellsTheCoreWhetherWithVideo)
@@ -174,6 +178,21 @@ TEST_F(VideoPreviewTest, ADeniedCameraShowsNoPictureButJoiningStillWorks)
 
     preview()->cancelButton()->performClick();
     EXPECT_EQ(joins(), std::vector<int64_t>{0});
+    EXPECT_FALSE(previewWindow()->isVisible());
+}
+
+TEST_F(VideoPreviewTest, WithoutTheVideoInterfaceTheBoxStaysOnAndOnlyTheJoinReachesTheCore)
+{
+    core().setAnswer("IRnxConfMgrAPI", 0, 78, false);
+    showPreview();
+    EXPECT_EQ(preview()->alwaysShowPreviewButton()->state(), ns::ControlStateValue::On);
+    EXPECT_TRUE(preview()->alwaysShowPreviewButton()->isEnabled());
+    EXPECT_TRUE(preview()->cameraID().empty());
+    EXPECT_EQ(callCount(37), 0u);
+    preview()->alwaysShowPreviewButton()->performClick();
+    preview()->okButton()->performClick();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(joins(), std::vector<int64_t>{1});
     EXPECT_FALSE(previewWindow()->isVisible());
 }
 
