@@ -35,6 +35,15 @@ public:
     // The meeting-time clock follows its setting.
     virtual void updateTimeClockStatus() {}
 
+    // Far-end camera control: the switch-camera button of the camera I
+    // steer, and the unpin button (the buttons come with the toolbar).
+    virtual void updateCameraButton() {}
+    virtual void showCameraButton() { cameraButtonShown_ = true; }
+    virtual void hideCameraButton() { cameraButtonShown_ = false; }
+    bool isCameraButtonShown() const { return cameraButtonShown_; }
+    virtual void hideUnlockButton() {}
+
 private:
     bool noVideoUserCountButtonShown_ = false;
+    bool cameraButtonShown_ = false;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace ns {
+class Event;
 class TextField;
 }
 
@@ -22,6 +23,11 @@ public:
     bool isConfidentialWaterMarkViewShown() const { return confidentialWaterMarkShown_; }
 
     bool acceptsFirstResponder() const override { return true; }
+    // The far-end camera pad sits this much higher, above the bottom controls.
+    double extraHeightBottomForController() const { return 36; }
+    // While I steer the shown camera, the keys go to the camera pad.
+    void keyDown(ns::Event& event) override;
+    void keyUp(ns::Event& event) override;
 
 private:
     std::string prompt_;

@@ -8,6 +8,9 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "recording/KLRecordMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarController.h"
+#include "video/KLCameraControlHelper.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXActiveVideoSizeHelper.h"
 #include "video/KXConfVideoActiveFrameView.h"
@@ -34,6 +37,14 @@ constexpr const char* kPinAction = "Pin Video";
 KLMainUIMgr* activeFrameMainUIMgr()
 {
     return KXConfUIMgr::sharedMainUIMgr();
+}
+
+void activeFrameUpdateKubiButton()
+{
+    KLMainUIMgr* main = activeFrameMainUIMgr();
+    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    if (auto buttons = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr))
+        buttons->updateKubiButton();
 }
 
 uint32_t activeFrameUserParam(const ns::Notification& notification)
@@ -71,6 +82,8 @@ void KXConfVideoActiveFrameViewController::initMessages()
     auto image = [this](const ns::Notification& n) { updateImageOnVideo(activeFrameUserParam(n)); };
     center.addObserver(this, kNotiUserAudioStatus, nullptr, image);
     center.addObserver(this, kNotiVideoQualityChanged, nullptr, image);
+    center.addObserver(this, kNotiHostChanged, nullptr,
+                       [this](const ns::Notification&) { updateRemoteCameraController(); });
     center.addObserver(this, kNotiUserVideoSizeChanged, nullptr, [this](const ns::Notification& n) {
         if (videoView_)
             videoView_->updateAspectMode(activeFrameUserParam(n));
@@ -140,6 +153,10 @@ void KXConfVideoActiveFrameViewController::stopActiveVideo()
         videoView_->removeAndCleanUser();
     if (ns::View* frame = view())
         frame->setHidden(true);
+    activeFrameUpdateKubiButton();
+    if (KXConfVideoMgr* manager = videoMgr())
+        if (auto camera = ns::protect(manager->cameraControlHelper()))
+            camera->superViewDidHidden();
     KLMainUIMgr* main = activeFrameMainUIMgr();
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     if (main && registry && registry->pinVideoMgr() && main->activeVideoController() == this)
@@ -173,8 +190,11 @@ void KXConfVideoActiveFrameViewController::updateActiveVideoID(uint32_t userId)
 
 void KXConfVideoActiveFrameViewController::setUserID(uint32_t userId)
 {
+    auto protect = ns::protect(this);
     if (videoView_)
         videoView_->setUserID(userId);
+    updateRemoteCameraController();
+    activeFrameUpdateKubiButton();
 }
 
 uint32_t KXConfVideoActiveFrameViewController::getDisplayingUserID() const
@@ -422,4 +442,12 @@ ns::Rect KXConfVideoActiveFrameViewController::getVideoViewRectInActiveViewRect(
         return fit16x9(rect);
     KXConfLayoutMgr* layout = getLayoutMgr();
     return layout ? layout->getActiveViewVideoRectInActiveView(rect, main ? main->confWindow() : nullptr) : ns::Rect();
+}
+
+// --- Far-end camera control ------------------------------------------------------------------
+
+void KXConfVideoActiveFrameViewController::updateRemoteCameraController()
+{
+    if (auto manager = ns::protect(videoMgr()))
+        manager->updateRemoteCameraController(view(), getDisplayingUserID());
 }

@@ -32,6 +32,7 @@ public:
     static constexpr const char* kNotiUserAudioStatus = "Noti_User_AudioStatus";
     static constexpr const char* kNotiVideoQualityChanged = "Noti_Video_Quality_Changed";
     static constexpr const char* kNotiUserVideoSizeChanged = "Noti_User_VideoSizeChanged";
+    static constexpr const char* kNotiHostChanged = "Noti_Host_Changed";
 
     ~KXConfVideoActiveFrameViewController() override;
 
@@ -57,9 +58,9 @@ public:
     // The event hub: the second window's speaker changed (the second
     // window's speaker comes with the second window's videos).
     virtual void activeVideoChangedFor2ndScreenByUserId(uint32_t) {}
-    // The event hub: the far-end camera's type changed (the camera control
-    // comes with it).
-    virtual void updateRemoteCameraController() {}
+    // The camera pad follows the shown participant (the event hub calls it
+    // when the far-end camera's type changes, the host when it changes).
+    virtual void updateRemoteCameraController();
     void updateActiveVideoID(uint32_t userId);
     // In the meeting window, the floating single video follows the speaker.
     void updateFloatingWindowVideo();

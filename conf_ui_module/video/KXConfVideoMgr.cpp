@@ -9,6 +9,7 @@
 #include "participants/KLUserHelper.h"
 #include "recording/KLRecordMgr.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLCameraControlHelper.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
@@ -108,12 +109,16 @@ void KXConfVideoMgr::init()
         if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr()))
             registry->onConfStart();
     });
+    cameraControlHelper_ = ns::make<KLCameraControlHelper>();
+    cameraControlHelper_->init();
 }
 
 void KXConfVideoMgr::cleanUp()
 {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     ns::cancelPerforms(this);
+    if (auto camera = std::move(cameraControlHelper_))
+        camera->cleanup();
 }
 
 void KXConfVideoMgr::onConfReady()

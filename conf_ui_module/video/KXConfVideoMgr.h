@@ -12,6 +12,12 @@
 
 #include <cstdint>
 
+class KLCameraControlHelper;
+
+namespace ns {
+class View;
+}
+
 class KXConfVideoMgr : public ns::Object {
 public:
     static constexpr const char* kNotiShowWaiting = "Noti_ShowWaiting";
@@ -106,6 +112,13 @@ public:
     bool isPinVideoIn1to1Mode() const { return isPinVideoIn1to1Mode_; }
     void setIsPinVideoIn1to1Mode(bool pinned) { isPinVideoIn1to1Mode_ = pinned; }
 
+    // --- Far-end camera control -------------------------------------------------------------
+
+    // Made at init, cleaned up at cleanUp.
+    KLCameraControlHelper* cameraControlHelper() const { return cameraControlHelper_.get(); }
+    void hideCameraController();
+    void updateRemoteCameraController(ns::View* parent, uint32_t userId);
+
 private:
     void p_checkCameraAuthorizationDelay();
     void p_checkCameraAuthorization();
@@ -115,4 +128,5 @@ private:
     bool isPreviewing_ = false;
     bool isAutoHideFloatingVideo_ = false;
     bool isPinVideoIn1to1Mode_ = false;
+    ns::Ref<KLCameraControlHelper> cameraControlHelper_;
 };

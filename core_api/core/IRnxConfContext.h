@@ -126,7 +126,9 @@ public:
     // Slot 121.
     virtual int IsFeedbackOff() = 0;
     CV_RESERVED_SLOT(122) CV_RESERVED_SLOT(123) CV_RESERVED_SLOT(124)
-    CV_RESERVED_SLOT(125) CV_RESERVED_SLOT(126) CV_RESERVED_SLOT(127) CV_RESERVED_SLOT(128)
+    // Slot 125: participants' cameras may be controlled in this meeting.
+    virtual int IsCameraControlSupported() = 0;
+    CV_RESERVED_SLOT(126) CV_RESERVED_SLOT(127) CV_RESERVED_SLOT(128)
     CV_RESERVED_SLOT(129) CV_RESERVED_SLOT(130) CV_RESERVED_SLOT(131) CV_RESERVED_SLOT(132)
     CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134)
     // Slot 135.

@@ -139,7 +139,10 @@ public:
     virtual void OnRoomSystemCallFailed(int32_t reserved, int32_t value) = 0;
     CV_RESERVED_SLOT(109)
     CV_RESERVED_SLOT(110) CV_RESERVED_SLOT(111) CV_RESERVED_SLOT(112) CV_RESERVED_SLOT(113)
-    CV_RESERVED_SLOT(114) CV_RESERVED_SLOT(115) CV_RESERVED_SLOT(116) CV_RESERVED_SLOT(117)
+    // Slot 114: continues joining with my video on (1) or off (0), after the
+    // camera preview.
+    virtual void ContinueJoinWithVideo(int32_t withVideo) = 0;
+    CV_RESERVED_SLOT(115) CV_RESERVED_SLOT(116) CV_RESERVED_SLOT(117)
     CV_RESERVED_SLOT(118) CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120)
     // Slot 121: reports why the meeting is left (reason code as text and two values).
     virtual void ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2) = 0;

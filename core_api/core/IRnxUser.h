@@ -19,9 +19,13 @@ struct RnxUserVideoStatus {
     uint32_t packedVideoSize;
     int32_t reserved2[5];
     int32_t videoQuality;  // 0 bad, 1 normal, 2 excellent; 3 and above: none
+    int32_t reserved3[3];
+    // What a far-end controller may move: 0 nothing; 4 or 8: the lens.
+    uint32_t cameraControlCaps;
 };
 static_assert(offsetof(RnxUserVideoStatus, packedVideoSize) == 16);
 static_assert(offsetof(RnxUserVideoStatus, videoQuality) == 40);
+static_assert(offsetof(RnxUserVideoStatus, cameraControlCaps) == 56);
 
 // Audio status record (slot 15). Only the low byte of the two flags counts.
 struct RnxUserAudioStatus {
@@ -98,10 +102,15 @@ public:
     virtual uint32_t GetAttendeeID() = 0;
     // Slot 55.
     virtual int IsHandRaised() = 0;
-    CV_RESERVED_SLOT(56)
+    // Slot 56: a robotic camera stand is connected to the user's computer.
+    virtual int IsKubiConnected() = 0;
     // Slot 57: the host may stop this user's video.
     virtual int CanHostStopVideo() = 0;
-    CV_RESERVED_SLOT(58) CV_RESERVED_SLOT(59) CV_RESERVED_SLOT(60) CV_RESERVED_SLOT(61)
+    CV_RESERVED_SLOT(58)
+    // Slot 59: the user's camera is controlled through the meeting's own
+    // camera-control support rather than by its capability bits.
+    virtual int IsCameraControlByMeeting() = 0;
+    CV_RESERVED_SLOT(60) CV_RESERVED_SLOT(61)
     CV_RESERVED_SLOT(62) CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64)
     // Slot 65: silent mode may be used for this user.
     virtual int CanUseSilentMode() = 0;

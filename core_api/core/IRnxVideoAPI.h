@@ -6,6 +6,7 @@
 // module's ns::View, passed as an opaque pointer.
 
 #include "core/CoreSlots.h"
+#include "rnx/CStringT.h"
 
 #include <cstdint>
 
@@ -81,7 +82,13 @@ public:
     virtual int32_t GetCameraListCount() = 0;
     // Slot 35: picks the camera again after the camera list changed.
     virtual void ReselectCamera() = 0;
-    CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37) CV_RESERVED_SLOT(38)
+    CV_RESERVED_SLOT(36)
+    // Slot 37: writes the identifier of the camera video will use; empty
+    // when there is none.
+    virtual void GetDefaultCameraId(Rnx::CStringT<char>& cameraId) = 0;
+    // Slot 38: switches my video to another camera (next 1: the next one in
+    // the list; an empty id lets the core choose).
+    virtual void SwitchCamera(int32_t next, const char* cameraId) = 0;
     CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41) CV_RESERVED_SLOT(42)
     CV_RESERVED_SLOT(43)
     // Slot 44: starts the camera preview in the view (an empty camera id for
@@ -125,8 +132,17 @@ public:
     CV_RESERVED_SLOT(71)
     // Slot 72: clears the view before the name-only avatar shows.
     virtual void ClearView(void* view) = 0;
-    CV_RESERVED_SLOT(73) CV_RESERVED_SLOT(74)
-    CV_RESERVED_SLOT(75) CV_RESERVED_SLOT(76) CV_RESERVED_SLOT(77) CV_RESERVED_SLOT(78)
+    // Slot 73: a far-end camera control message to the participant (11
+    // request, 12 decline, 13 approve, 14 give up, 20 switch camera).
+    virtual void SendCameraControlRequest(int32_t code, uint32_t userId, int32_t reserved) = 0;
+    // Slot 74: 1 when I may steer the participant's camera now.
+    virtual int CanControlCamera(uint32_t userId) = 0;
+    // Slot 75: moves the participant's camera (action 15 start, 16 continue,
+    // 17 stop; the direction is a camera-movement octet).
+    virtual void ControlFarEndCamera(int32_t action, uint32_t userId, int32_t direction) = 0;
+    // Slot 76: non-zero while someone steers the participant's camera.
+    virtual int IsCameraInControl(uint32_t userId) = 0;
+    CV_RESERVED_SLOT(77) CV_RESERVED_SLOT(78)
     CV_RESERVED_SLOT(79) CV_RESERVED_SLOT(80) CV_RESERVED_SLOT(81) CV_RESERVED_SLOT(82)
     CV_RESERVED_SLOT(83)
     // Slot 84: the virtual background manager, or null.
@@ -162,7 +178,12 @@ public:
     // active one); 0 when none.
     virtual uint32_t GetSpotlightDeckUserId(int32_t which) = 0;
     CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16)
-    CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18) CV_RESERVED_SLOT(19)
+    CV_RESERVED_SLOT(17)
+    // Slot 18: non-zero when the camera preview is NOT to be shown before
+    // meetings; *locked (when given) becomes non-zero when that is imposed.
+    virtual int IsPreviewBeforeJoinOff(uint8_t* locked) = 0;
+    // Slot 19: keeps the choice (1: do not show the preview before meetings).
+    virtual void SetPreviewBeforeJoinOff(int32_t off) = 0;
     // Slot 20: non-zero when users without video are hidden; *mandatory (when given)
     // says that this is imposed.
     virtual int HideNoVideoUsers(uint8_t* mandatory) = 0;

@@ -167,3 +167,13 @@ int KLUtil::getPopUpMenuLevel()
 {
     return ns::WindowLevel::PopUpMenu;
 }
+
+int KLUtil::getFloatingWindowLevel()
+{
+    return ns::WindowLevel::Floating;
+}
+
+ns::Ref<ns::Color> klBackgroundColor()
+{
+    return NSColorFromHex(0xFFFFFF);
+}

@@ -35,6 +35,8 @@ public:
     // The window level of the meeting's own pop-up menus: the platform's
     // pop-up menu level, above floating windows and the main menu.
     static int getPopUpMenuLevel();
+    // The level of windows that float over the meeting's windows.
+    static int getFloatingWindowLevel();
 };
 
 // The empty string callers use in place of nil.
@@ -55,6 +57,8 @@ inline std::string NSNonnullString(const std::string& text)
 // 24-bit 0xRRGGBB values, opaque unless an alpha is given.
 ns::Ref<ns::Color> NSColorFromHex(uint32_t rgb);
 ns::Ref<ns::Color> NSColorFromHexWithAlpha(uint32_t rgb, double alpha);
+// The background of the framework's own windows.
+ns::Ref<ns::Color> klBackgroundColor();
 // Components 0..255 (clamped), alpha 0..1.
 ns::Ref<ns::Color> NSColorRGB(double r, double g, double b);
 ns::Ref<ns::Color> NSColorRGBA(double r, double g, double b, double alpha);

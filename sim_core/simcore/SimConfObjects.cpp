@@ -72,8 +72,9 @@ const RnxUserVideoStatus* SimConfUser::GetVideoStatus()
 {
     site_.record(16, "GetVideoStatus");
     // Fields: [source, sending, packed size, quality, upstream ok,
-    // downstream ok]; a missing size is unknown, a missing quality draws no
-    // mark and missing bandwidth flags are good.
+    // downstream ok, camera-control bits]; a missing size is unknown, a
+    // missing quality draws no mark, missing bandwidth flags are good and a
+    // missing camera-control field leaves the camera unsteerable.
     const ns::Value fields = get(16);
     video_ = RnxUserVideoStatus{};
     video_.hasSource = fields.at(0).toInt32();
@@ -82,6 +83,7 @@ const RnxUserVideoStatus* SimConfUser::GetVideoStatus()
     video_.bwDownLinkOK = fields.at(5).isNil() ? 1 : fields.at(5).toInt32();
     video_.packedVideoSize = fields.at(2).isNil() ? 0xFFFFFFFFu : uint32_t(fields.at(2).toInt64());
     video_.videoQuality = fields.at(3).isNil() ? 3 : fields.at(3).toInt32();
+    video_.cameraControlCaps = uint32_t(fields.at(6).toInt64());
     return &video_;
 }
 
@@ -183,6 +185,16 @@ uint32_t SimConfUser::GetAttendeeID()
 int SimConfUser::IsHandRaised()
 {
     return flag(55, "IsHandRaised");
+}
+
+int SimConfUser::IsKubiConnected()
+{
+    return flag(56, "IsKubiConnected");
+}
+
+int SimConfUser::IsCameraControlByMeeting()
+{
+    return flag(59, "IsCameraControlByMeeting");
 }
 
 int SimConfUser::CanHostStopVideo()
@@ -570,6 +582,11 @@ Rnx::CStringT<char> SimConfContext::GetPrivacyStatementText()
 int SimConfContext::ShouldShowVideoPreviewBeforeJoin()
 {
     return site_.answerInt(242, "ShouldShowVideoPreviewBeforeJoin", {}, 0);
+}
+
+int SimConfContext::IsCameraControlSupported()
+{
+    return site_.answerInt(125, "IsCameraControlSupported", {}, 0);
 }
 
 int SimConfContext::CanJoinMeetingDirectly()

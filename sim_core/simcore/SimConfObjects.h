@@ -121,6 +121,8 @@ public:
     int IsInBreakoutMeeting() override;
 
     const Rnx::CStringT<char>& GetLocalAvatarPath() override;
+    int IsKubiConnected() override;
+    int IsCameraControlByMeeting() override;
 
 private:
     int flag(int slot, const char* name);
@@ -259,6 +261,8 @@ public:
     Rnx::CStringT<char> GetPrivacyConsentText() override;
     Rnx::CStringT<char> GetPrivacyStatementText() override;
     int ShouldShowVideoPreviewBeforeJoin() override;
+    // Default 0: participants' cameras cannot be steered.
+    int IsCameraControlSupported() override;
     // Default 1: the meeting is joined without the waiting UI.
     int CanJoinMeetingDirectly() override;
     int IsDirectShareClient() override;
@@ -425,6 +429,24 @@ public:
     // Default: the meeting's manager.
     IRnxVideoVirtualBkMgr* GetVirtualBkMgr() override;
 
+    // --- Far-end camera control and the camera preview --------------------------------
+
+    // Whether I may steer the participant's camera: set when the core hears
+    // that the participant approved my request, cleared when I give it up.
+    void setCameraControllable(uint32_t userId, bool controllable);
+    // Default: the simulated machine's default camera; empty without one.
+    void GetDefaultCameraId(Rnx::CStringT<char>& cameraId) override;
+    void SwitchCamera(int32_t next, const char* cameraId) override;
+    void SendCameraControlRequest(int32_t code, uint32_t userId, int32_t reserved) override;
+    // Default: what setCameraControllable says.
+    int CanControlCamera(uint32_t userId) override;
+    void ControlFarEndCamera(int32_t action, uint32_t userId, int32_t direction) override;
+    // Default: the same as slot 74.
+    int IsCameraInControl(uint32_t userId) override;
+    // Answer: [off, locked]; default what slot 19 last kept, not locked.
+    int IsPreviewBeforeJoinOff(uint8_t* locked) override;
+    void SetPreviewBeforeJoinOff(int32_t off) override;
+
 private:
     // Shows the participant in the view: the surface and, when the view is
     // a video surface, a frame of the participant's video size.
@@ -442,6 +464,8 @@ private:
     bool hideNoVideoUsers_ = false;
     uint32_t pinned_ = 0;
     uint32_t pinned2nd_ = 0;
+    std::set<uint32_t> controllableCameras_;
+    bool previewBeforeJoinOff_ = false;
 };
 
 class SimRecordAPI final : public IRnxRecordAPI {

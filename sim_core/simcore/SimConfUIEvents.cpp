@@ -1,6 +1,7 @@
 #include "simcore/SimConfUIEvents.h"
 
 #include "simcore/SimCore.h"
+#include "simcore/SimConfObjects.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include "core/IRnxConfUIAPI.h"
@@ -180,7 +181,7 @@ const std::vector<ConfUISlot>& confUISlots()
         s.push_back({9, "i", "CODE", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {
                          return int64_t(ui.OnConfStartStage(a.int32(0)));
                      }});
-        s.push_back({10, "iri", "CODE USER:REASON|- COUNT", [](SimCore&, IRnxConfUIAPI& ui, ConfUIArgs& a) {
+        s.push_back({10, "iri", "CODE USER:REASON|- COUNT", [](SimCore& core, IRnxConfUIAPI& ui, ConfUIArgs& a) {
                          RnxCameraControlRecord record{};
                          const bool none = a.isNone(1);
                          if (!none) {
@@ -194,6 +195,10 @@ const std::vector<ConfUISlot>& confUISlots()
                          const int32_t count = a.int32(2);
                          if (a.failed())
                              return int64_t(0);
+                         // The core hears the approval of my request first: from
+                         // now on I may steer that camera.
+                         if (code == 13 && !none)
+                             core.confApp().videoSim().setCameraControllable(record.userId, true);
                          return int64_t(ui.OnCameraControl(code, none ? nullptr : &record, count));
                      }});
         s.push_back(plain(11, &IRnxConfUIAPI::reserved11));

@@ -439,6 +439,11 @@ void SimRnxConfMgrAPI::OnRoomSystemCallFailed(int32_t reserved, int32_t value)
     site_.record(108, "OnRoomSystemCallFailed", {reserved, value});
 }
 
+void SimRnxConfMgrAPI::ContinueJoinWithVideo(int32_t withVideo)
+{
+    site_.record(114, "ContinueJoinWithVideo", {withVideo});
+}
+
 void SimRnxConfMgrAPI::ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2)
 {
     site_.record(121, "ReportLeaveReason", {confStringArgument(reason), value1, value2});

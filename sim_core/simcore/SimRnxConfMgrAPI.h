@@ -120,6 +120,7 @@ public:
     IRnxConfContext* GetConfContext() override;
     void OnRoomSystemCallFailed(int32_t reserved, int32_t value) override;
     void ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2) override;
+    void ContinueJoinWithVideo(int32_t withVideo) override;
     // Default 0: no network error.
     int32_t GetLastNetworkErrorCode() override;
     void SendLeaveFeedback() override;

@@ -7,6 +7,7 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "av/CaptureDevice.h"
 #include "ns/VideoSurfaceView.h"
 
 namespace simcore {
@@ -106,8 +107,13 @@ void SimVideoAPI::ReselectCamera()
 
 int SimVideoAPI::StartPreview(void* view, const char* cameraId, int32_t mirror, int32_t reserved)
 {
+    // A camera the user denied, or none at all, shows nothing.
+    const av::AuthorizationStatus access = av::CaptureDevice::authorizationStatusForMediaType(av::AVMediaTypeVideo);
+    const bool cameraUsable = access != av::AuthorizationStatus::Denied && access != av::AuthorizationStatus::Restricted &&
+                              av::CaptureDevice::defaultDeviceWithMediaType(av::AVMediaTypeVideo) != nullptr;
     const int started = primary_.answerInt(44, "StartPreview",
-                                           {pointerValue(view), std::string(cameraId ? cameraId : ""), mirror, reserved}, 1);
+                                           {pointerValue(view), std::string(cameraId ? cameraId : ""), mirror, reserved},
+                                           cameraUsable ? 1 : 0);
     if (started && view)
         surfaces_[view].previewing = true;
     return started;

@@ -235,8 +235,10 @@ int CCVConfUI::OnCameraControl(int32_t code, const RnxCameraControlRecord* recor
     KXConfUIMgr* mgr = registry();
     KLCameraControlHelper* camera = mgr ? mgr->cameraRemoteController() : nullptr;
     if (code == kCameraSwitchResponse) {
+        // Only the participant steering my camera may switch it; the helper
+        // checks who asked (0 when the core names nobody).
         if (camera)
-            camera->onRespondSwitchCamera();
+            camera->onRespondSwitchCameraFromUser(record && count != 0 ? record->userId : 0);
         return 1;
     }
     if (!record || count == 0)

@@ -191,7 +191,9 @@ public:
     KX_CONF_UI_MGR_MANAGER(KLEventMonitorMgr, eventMonitorMgr, setEventMonitorMgr)
     KX_CONF_UI_MGR_MANAGER(KLCompanionMgr, companionMgr, setCompanionMgr)
     KX_CONF_UI_MGR_MANAGER(KLBandWidthLimitMgr, bandWidthLimitMgr, setBandWidthLimitMgr)
-    KX_CONF_UI_MGR_MANAGER(KLCameraControlHelper, cameraRemoteController, setCameraRemoteController)
+    // Far-end camera control: the video manager's helper unless one was set.
+    KLCameraControlHelper* cameraRemoteController() const;
+    void setCameraRemoteController(ns::Ref<KLCameraControlHelper> camera) { cameraRemoteController_ = std::move(camera); }
 #undef KX_CONF_UI_MGR_MANAGER
     // The meeting's video manager: the one a test set, else the main view
     // controller's; null without either.

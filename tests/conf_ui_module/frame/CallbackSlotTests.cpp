@@ -142,7 +142,10 @@ struct RecordingSilentModeHelper : KLSilentModeHelper {
 
 struct RecordingCameraControl : KLCameraControlHelper {
     explicit RecordingCameraControl(Calls& calls) : calls(calls) {}
-    void onRespondSwitchCamera() override { calls.push_back("camera.onRespondSwitchCamera"); }
+    void onRespondSwitchCameraFromUser(uint32_t userId) override
+    {
+        calls.push_back("camera.switchCameraFrom(" + std::to_string(userId) + ")");
+    }
     void onUserRequestedCameraControl(uint32_t userId) override
     {
         calls.push_back("camera.requested(" + std::to_string(userId) + ")");
@@ -408,7 +411,8 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {9, {"11"}, 1, {{kNotiConfStart, {}}}, {}},
         {9, {"5"}, 1, {}, {}},
         // Far-end camera control.
-        {10, {"20", "-", "0"}, 1, {}, {"camera.onRespondSwitchCamera"}},
+        {10, {"20", "-", "0"}, 1, {}, {"camera.switchCameraFrom(0)"}},
+        {10, {"20", "7:0", "1"}, 1, {}, {"camera.switchCameraFrom(7)"}},
         {10, {"11", "-", "1"}, 0, {}, {}},
         {10, {"11", "7:0", "0"}, 0, {}, {}},
         {10, {"11", "7:0", "1"}, 1, {}, {"camera.requested(7)"}},

@@ -1,0 +1,308 @@
+// Far-end camera control through the simulated core: asking for another
+// participant's camera, the answers, steering it from the pad and the keys,
+// giving it up, and requests aimed at my own camera.
+#include "conf_ui_module/video/VideoFixture.h"
+
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
+#include "video/KLCameraControlHelper.h"
+#include "video/KLCameraControlInfoWindow.h"
+#include "video/KLCameraControllerView.h"
+#include "video/KLContinuousControlButton.h"
+#include "video/KXConfVideoActiveFrameView.h"
+
+#include "ns/Button.h"
+#include "ns/Event.h"
+#include "ns/TextField.h"
+#include "ns/Window.h"
+
+namespace confuitest {
+namespace cameracontrol {
+
+// What the toolbar's buttons and tips were asked.
+struct ToolbarLog {
+    std::vector<std::string> tips;
+};
+
+class RecordingTips : public KXConfToolbarTipsMgr {
+public:
+    explicit RecordingTips(ToolbarLog& out) : out_(out) {}
+    void showWithTip(const std::string& tip, ns::Font*, ns::Screen*) override { out_.tips.push_back(tip); }
+
+private:
+    ToolbarLog& out_;
+};
+
+class CameraControlTest : public VideoTest {
+protected:
+    // Camera-control bits: pan and tilt only, and with a movable lens.
+    static constexpr int kPanTilt = 1;
+    static constexpr int kLens = 4;
+
+    // Bob sends video with the camera bits; he is the active speaker.
+    void startWithBob(int caps)
+    {
+        startReadyMeeting();
+        setCaps(kBob, caps);
+        auto* toolbar = main()->toolbarController();
+        ASSERT_NE(toolbar, nullptr);
+        toolbar->setButtonContainer(ns::make<KXConfButtonContainer>());
+        toolbar->setTipsMgr(ns::make<RecordingTips>(toolbarLog));
+        speaker(kBob);
+        ASSERT_EQ(activeFrame()->getDisplayingUserID(), kBob);
+    }
+    void setCaps(uint32_t user, int caps, bool sending = true)
+    {
+        ASSERT_NE(conf().user(user), nullptr);
+        conf().user(user)->set(16, ns::Array{1, sending ? 1 : 0, int64_t(k720p), 3, 1, 1, caps});
+    }
+    // A far-end camera message from the core: code, the participant it
+    // names ("-" for none) and the decline reason.
+    void cameraEvent(int code, const std::string& user, int reason = 0)
+    {
+        confUI({"10", std::to_string(code), user == "-" ? "-" : user + ":" + std::to_string(reason),
+                user == "-" ? "0" : "1"});
+    }
+
+    KLCameraControlHelper* camera() const { return registry() ? registry()->cameraRemoteController() : nullptr; }
+    KLCameraControllerView* pad() const { return camera() ? camera()->controllerView() : nullptr; }
+    bool padShown() const { return pad() && !pad()->isHidden() && pad()->superview() == activeFrame()->view(); }
+    KXConfButtonContainer* buttons() const { return main()->toolbarController()->buttonContainer(); }
+    KLCameraControlInfoWindow* infoWindow() const { return camera() ? camera()->interactiveUI() : nullptr; }
+
+    // The far-end messages and movements that reached the core, as
+    // "code,user,argument".
+    std::vector<std::string> sent(int slot)
+    {
+        std::vector<std::string> out;
+        for (const auto& call : core().recorder().callsTo("IRnxVideoAPI", 1, slot)) {
+            std::string line;
+            for (const auto& argument : call.arguments)
+                line += (line.empty() ? "" : ",") + argument.toString();
+            out.push_back(line);
+        }
+        return out;
+    }
+    void clearCalls() { core().recorder().clear(); }
+    size_t cameraSwitches() { return callCount(38); }
+
+    ToolbarLog toolbarLog;
+};
+
+TEST_F(CameraControlTest, RequestApprovalSteeringAndGivingUpReachTheCore)
+{
+    startWithBob(kLens);
+    ASSERT_NE(camera(), nullptr);
+    EXPECT_FALSE(padShown());
+    EXPECT_TRUE(camera()->canRequestRemoteCameraControl(kBob));
+
+    clearCalls();
+    camera()->requestControlCameraOfUser(kBob);
+    EXPECT_EQ(sent(73), (std::vector<std::string>{"11,9,0"}));
+    ASSERT_FALSE(toolbarLog.tips.empty());
+    EXPECT_EQ(toolbarLog.tips.back(), "Waiting for Bob to approve your request");
+    // Bob's video is pinned while I wait.
+    EXPECT_EQ(video().IsUserPinned(kBob), 1);
+    EXPECT_FALSE(padShown());
+
+    cameraEvent(13, "9");
+    EXPECT_EQ(toolbarLog.tips.back(), "Request approved. You can now control Bob's camera.");
+    EXPECT_TRUE(buttons()->isCameraButtonShown());
+    ASSERT_TRUE(padShown());
+    EXPECT_TRUE(pad()->isLensButtonsShowing());
+    EXPECT_EQ(pad()->userID(), kBob);
+    EXPECT_TRUE(camera()->isControllingCamera());
+    EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kBob));
+
+    // Holding "up" for one second: a start, a continue every 330 ms, a stop.
+    clearCalls();
+    auto* up = pad()->buttonWithTag(KLCameraControllerView::Up);
+    ASSERT_NE(up, nullptr);
+    auto press = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {}, window());
+    auto release = ns::Event::mouseEvent(ns::EventType::LeftMouseUp, {}, window());
+    up->mouseDown(*press);
+    runFor(1.0);
+    up->mouseUp(*release);
+    runFor(1.0);
+    EXPECT_EQ(sent(75), (std::vector<std::string>{"15,9,48", "16,9,48", "16,9,48", "16,9,48", "17,9,48"}));
+
+    // The keys steer through the video frame: an arrow until released,
+    // Command-"=" moves the lens until shortly after the last key event.
+    clearCalls();
+    auto* frame = activeFrame()->getFrameView();
+    ASSERT_NE(frame, nullptr);
+    frame->keyDown(*ns::Event::keyEvent(ns::EventType::KeyDown, 123, "", window()));
+    frame->keyDown(*ns::Event::keyEvent(ns::EventType::KeyDown, 123, "", window(), 0, true));
+    frame->keyUp(*ns::Event::keyEvent(ns::EventType::KeyUp, 123, "", window()));
+    frame->keyDown(*ns::Event::keyEvent(ns::EventType::KeyDown, 24, "=", window(), ns::EventModifier::Command));
+    runFor(0.1);
+    EXPECT_EQ(sent(75), (std::vector<std::string>{"15,9,128", "16,9,128", "17,9,128", "15,9,12"}));
+    runFor(0.15);
+    EXPECT_EQ(sent(75).back(), "17,9,12");
+
+    clearCalls();
+    camera()->giveUpControlCameraOfUser(kBob);
+    EXPECT_EQ(sent(73), (std::vector<std::string>{"14,9,0"}));
+    EXPECT_FALSE(padShown());
+    EXPECT_FALSE(buttons()->isCameraButtonShown());
+    EXPECT_FALSE(camera()->isControllingCamera());
+    // Once given up, the keys no longer reach the camera.
+    frame->keyDown(*ns::Event::keyEvent(ns::EventType::KeyDown, 126, "", window()));
+    EXPECT_TRUE(sent(75).empty());
+}
+
+TEST_F(CameraControlTest, HidingTheVideoEndsAHoldWithAStop)
+{
+    startWithBob(kPanTilt);
+    camera()->requestControlCameraOfUser(kBob);
+    cameraEvent(13, "9");
+    ASSERT_TRUE(padShown());
+    clearCalls();
+    auto* left = pad()->buttonWithTag(KLCameraControllerView::Left);
+    ASSERT_NE(left, nullptr);
+    left->mouseDown(*ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {}, window()));
+    activeFrame()->stopActiveVideo();
+    runFor(1.0);
+    EXPECT_EQ(sent(75), (std::vector<std::string>{"15,9,128", "17,9,128"}));
+}
+
+TEST_F(CameraControlTest, TheDeclineReasonDecidesBetweenATipAndSilence)
+{
+    startWithBob(kPanTilt);
+    buttons()->showCameraButton();
+    camera()->requestControlCameraOfUser(kBob);
+    toolbarLog.tips.clear();
+
+    // An ordinary refusal is reported.
+    cameraEvent(12, "9", 1);
+    ASSERT_EQ(toolbarLog.tips.size(), 1u);
+    EXPECT_EQ(toolbarLog.tips[0], "Bob declined your request of camera control");
+    EXPECT_TRUE(buttons()->isCameraButtonShown());
+
+    // Reason 3 only takes the controls away.
+    toolbarLog.tips.clear();
+    cameraEvent(12, "9", 3);
+    EXPECT_TRUE(toolbarLog.tips.empty());
+    EXPECT_FALSE(buttons()->isCameraButtonShown());
+    EXPECT_FALSE(padShown());
+    EXPECT_TRUE(sent(75).empty());
+}
+
+TEST_F(CameraControlTest, ThePadFollowsTheVideoTheToolbarAndTheCamerasAbilities)
+{
+    startWithBob(kLens);
+    camera()->requestControlCameraOfUser(kBob);
+    cameraEvent(13, "9");
+    ASSERT_TRUE(padShown());
+    // Bottom right in the (flipped) frame, lifted above the bottom controls.
+    const ns::Size area = activeFrame()->view()->bounds().size;
+    ASSERT_GT(area.height, 148);
+    EXPECT_EQ(pad()->frame(), ns::Rect(area.width - 200 - 20, area.height - 108 - (20 + 36), 200, 108));
+
+    main()->toolbarController()->setToolbarHidden(true);
+    activeFrame()->updateRemoteCameraController();
+    EXPECT_FALSE(padShown());
+    main()->toolbarController()->setToolbarHidden(false);
+    activeFrame()->updateRemoteCameraController();
+    EXPECT_TRUE(padShown());
+
+    // Without a movable lens the pad is narrower and has no lens buttons.
+    setCaps(kBob, kPanTilt);
+    activeFrame()->updateRemoteCameraController();
+    ASSERT_TRUE(padShown());
+    EXPECT_FALSE(pad()->isLensButtonsShowing());
+    EXPECT_EQ(pad()->frame().size.width, 110);
+
+    for (auto [caps, sending] : {std::pair{0, true}, std::pair{kLens, false}}) {
+        setCaps(kBob, caps, sending);
+        activeFrame()->updateRemoteCameraController();
+        EXPECT_FALSE(padShown()) << caps << " " << sending;
+        EXPECT_FALSE(camera()->isControllingCamera());
+    }
+}
+
+TEST_F(CameraControlTest, WhoseCameraMayBeRequested)
+{
+    startWithBob(kPanTilt);
+    conf().user(kAnn)->set(16, ns::Array{1, 1, int64_t(k720p), 3, 1, 1, 0});
+    EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kMe));
+    EXPECT_TRUE(camera()->canRequestRemoteCameraControl(kBob));
+    EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kAnn)) << "no camera bits";
+    EXPECT_FALSE(camera()->canRequestRemoteCameraControl(42)) << "not in the meeting";
+    // Nobody's camera while a share is sent or received.
+    for (auto [slot, value] : {std::pair{5, 2}, std::pair{20, 1}}) {
+        core().setAnswer("IRnxShareAPI", 0, slot, value);
+        EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kBob)) << slot;
+        core().setAnswer("IRnxShareAPI", 0, slot, 0);
+    }
+    EXPECT_TRUE(camera()->canRequestRemoteCameraControl(kBob));
+    // A camera the meeting itself controls needs the meeting's support.
+    conf().user(kAnn)->set(59, 1);
+    EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kAnn));
+    core().setAnswer("IRnxConfContext", 0, 125, 1);
+    EXPECT_TRUE(camera()->canRequestRemoteCameraControl(kAnn));
+    EXPECT_FALSE(camera()->canGiveUpRemoteCameraControl(kAnn));
+    video().setCameraControllable(kAnn, true);
+    EXPECT_TRUE(camera()->canGiveUpRemoteCameraControl(kAnn));
+    EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kAnn)) << "already controlled";
+}
+
+TEST_F(CameraControlTest, OnlyTheApprovedParticipantMaySwitchMyCamera)
+{
+    startWithBob(kPanTilt);
+    NotificationLog closes({KLCameraControlHelper::kNotiConfNotifyPTCloseSetting});
+
+    // Nobody approved yet: a switch request from anyone is ignored.
+    cameraEvent(20, "9");
+    cameraEvent(20, "-");
+    EXPECT_EQ(cameraSwitches(), 0u);
+
+    cameraEvent(11, "9");
+    ASSERT_NE(infoWindow(), nullptr);
+    ASSERT_TRUE(infoWindow()->window()->isVisible());
+    EXPECT_EQ(infoWindow()->infoContent()->stringValue(), "Bob requested to control your camera");
+    EXPECT_EQ(infoWindow()->confirmButton()->title(), "Approve");
+    clearCalls();
+    infoWindow()->confirmButton()->performClick();
+    EXPECT_EQ(sent(73), (std::vector<std::string>{"13,9,0"}));
+    EXPECT_FALSE(infoWindow()->window()->isVisible());
+    EXPECT_EQ(camera()->approvedControllerID(), kBob);
+
+    // Ann asks too and is declined; her switch request stays ignored.
+    cameraEvent(11, "7");
+    clearCalls();
+    infoWindow()->cancelButton()->performClick();
+    EXPECT_EQ(sent(73), (std::vector<std::string>{"12,7,0"}));
+    cameraEvent(20, "7");
+    EXPECT_EQ(cameraSwitches(), 0u);
+    EXPECT_EQ(closes.size(), 0u);
+    bool logged = false;
+    for (const auto& line : log().lines())
+        logged = logged || (line.category == "KLCameraControlHelper" && line.message.find("user 7") != std::string::npos);
+    EXPECT_TRUE(logged);
+
+    // Bob switches my camera: the video settings close, the next camera.
+    cameraEvent(20, "9");
+    EXPECT_EQ(sent(38), (std::vector<std::string>{"1,"}));
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_TRUE(closes.entries()[0].hasObject);
+
+    // Bob gives up: reported, and he may switch it no more.
+    toolbarLog.tips.clear();
+    cameraEvent(14, "9");
+    ASSERT_EQ(toolbarLog.tips.size(), 1u);
+    EXPECT_EQ(toolbarLog.tips[0], "Bob no longer controls your camera");
+    cameraEvent(20, "9");
+    EXPECT_EQ(cameraSwitches(), 1u);
+}
+
+TEST_F(CameraControlTest, AskingBobToSwitchHisCameraSendsTheMessage)
+{
+    startWithBob(kPanTilt);
+    clearCalls();
+    camera()->onRequestSwitchCamera(kBob);
+    EXPECT_EQ(sent(73), (std::vector<std::string>{"20,9,0"}));
+}
+
+} // namespace cameracontrol
+} // namespace confuitest
