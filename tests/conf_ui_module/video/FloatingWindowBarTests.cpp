@@ -50,6 +50,20 @@ ns::Point centre(const ns::Rect& r)
     return ns::Point(ns::midX(r), ns::midY(r));
 }
 
+int floatingWindowBarCodeOfMode(int mode)
+{
+    switch (mode) {
+    case KLFloatingVideoMgr::kFloatingMinimal:
+        return KLFloatingVideoWindowBar::kMinimalButtonTag;
+    case KLFloatingVideoMgr::kFloatingSingleSmall:
+        return KLFloatingVideoWindowBar::kSmallButtonTag;
+    case KLFloatingVideoMgr::kFloatingSingleLarge:
+        return KLFloatingVideoWindowBar::kLargeButtonTag;
+    default:
+        return KLFloatingVideoWindowBar::kListButtonTag;
+    }
+}
+
 ns::Ref<ns::Image> barImage(const char* name)
 {
     return ns::Image::named(name);
@@ -509,10 +523,10 @@ TEST_F(FloatingWindowBarTest, EachModeTakesItsSizeKeepingTheTopLeftCornerAndSele
         // The bar runs along the top, across the window.
         EXPECT_EQ(w.windowBar()->frame(), ns::Rect(0, c.size.height - 32, c.size.width, 32));
         if (c.selectedImage) {
-            const bool anySelected = w.windowBar()->minimalButton()->image() == barImage(c.selectedImage) ||
-                                     w.windowBar()->smallButton()->image() == barImage(c.selectedImage) ||
-                                     w.windowBar()->largeButton()->image() == barImage(c.selectedImage);
-            EXPECT_TRUE(anySelected);
+            ns::View* selected = w.windowBar()->viewWithTag(floatingWindowBarCodeOfMode(c.mode));
+            auto* button = dynamic_cast<KLFloatingControlButton*>(selected);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->image(), barImage(c.selectedImage));
         }
     }
     // Along the left side: the bar is a column of the window's height.
