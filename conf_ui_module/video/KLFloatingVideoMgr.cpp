@@ -71,6 +71,7 @@ void KLFloatingVideoMgr::initWithUserList(KXFloatVideoPanel* userList, KXUserLis
     videoMgr_ = manager;
     KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
     floatingVideoWindow_ = ns::make<KXFloatVideoPListWindow>(layout ? layout->getFloatingViewRect() : ns::Rect());
+    floatingVideoWindow_->initWithManager(manager);
 }
 
 void KLFloatingVideoMgr::cleanup()

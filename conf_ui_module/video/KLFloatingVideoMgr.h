@@ -100,6 +100,17 @@ public:
     void activeVideoChanged() {}
     void relayoutUI() {}
 
+    // --- Control-bar delegate: the floating window's bar asks for a mode -------------------
+    // Each shows the window in that type (as showWindowType, without moving it).
+    void onFloatingToggleMinimize();
+    void onFloatingToggleSingle() { onFloatingToggleSingleSmall(); }
+    void onFloatingToggleSingleSmall();
+    void onFloatingToggleSingleLarge();
+    void onFloatingToggleUserList();
+    // The floating list's previous and next pages.
+    void onFloatingToggleLeft();
+    void onFloatingToggleRight();
+
     // --- KLFloatingVideoShareOnlyProtocol -------------------------------------------------
 
     void onSwitchMeeting2ShareOnly(bool shareOnly) override { isSharingOnlyMeeting_ = shareOnly; }

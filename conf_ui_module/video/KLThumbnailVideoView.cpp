@@ -1,14 +1,18 @@
 #include "video/KLThumbnailVideoView.h"
 
 #include "frame/helpers/KXConfHelper.h"
-#include "video/KXConfVideoViewItem.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
+#include "ns/RunLoop.h"
+#include "ns/Thread.h"
+#include "ns/Window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <future>
 #include <vector>
 
 namespace {
@@ -19,23 +23,49 @@ std::vector<ns::Ref<KLThumbnailVideoView>>& thumbnailVideoViewPool()
     return pool;
 }
 
+// Runs the call on the main thread and waits for it; at once when already there.
+void thumbnailVideoViewOnMainAndWait(const std::function<void()>& call)
+{
+    if (ns::Thread::isMainThread()) {
+        call();
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    ns::RunLoop::main().async([call, done] {
+        call();
+        done->set_value();
+    });
+    finished.wait();
+}
+
 } // namespace
 
 KLThumbnailVideoView::~KLThumbnailVideoView() = default;
 
 void KLThumbnailVideoView::initWithUserID(uint32_t userId)
 {
-    videoItem_ = ns::make<KXConfVideoViewItem>(getVideoRectFromViewFrame(bounds()));
-    videoItem_->init();
-    addSubview(videoItem_);
-    if (userId != 0)
-        startShowingVideo(userId);
+    KLConfBaseVideoView::initWithUserID(userId);
+    activeBkImage_ = KXBundleHelper::resBundleImageForResource("wallview_active_border", "png");
+}
+
+void KLThumbnailVideoView::cleanup()
+{
+    activeBkImage_.reset();
+    KLConfBaseVideoView::cleanup();
+}
+
+void KLThumbnailVideoView::setActiveBkImage(ns::Ref<ns::Image> image)
+{
+    activeBkImage_ = std::move(image);
 }
 
 // --- Pool ---------------------------------------------------------------------------------------
 
 ns::Ref<KLThumbnailVideoView> KLThumbnailVideoView::getNewVideoView()
 {
+    if (!ns::Thread::isMainThread())
+        return nullptr;
     auto& pool = thumbnailVideoViewPool();
     if (!pool.empty()) {
         ns::Ref<KLThumbnailVideoView> view = pool.front();
@@ -50,23 +80,28 @@ ns::Ref<KLThumbnailVideoView> KLThumbnailVideoView::getNewVideoView()
 
 void KLThumbnailVideoView::recyclingVideoView(const ns::Ref<KLThumbnailVideoView>& view)
 {
-    if (!view)
-        return;
-    auto protect = view;
-    view->stopShowingVideo();
-    view->resetVideoView();
-    auto& pool = thumbnailVideoViewPool();
-    if (std::find(pool.begin(), pool.end(), view) == pool.end())
-        pool.push_back(view);
-    view->removeFromSuperview();
+    thumbnailVideoViewOnMainAndWait([view] {
+        if (!view)
+            return;
+        view->stopShowingVideo();
+        view->resetVideoView();
+        auto& pool = thumbnailVideoViewPool();
+        if (std::find(pool.begin(), pool.end(), view) == pool.end())
+            pool.push_back(view);
+        view->removeFromSuperview();
+    });
 }
 
 void KLThumbnailVideoView::cleanUpVideoViewPool()
 {
-    auto pooled = std::move(thumbnailVideoViewPool());
-    thumbnailVideoViewPool().clear();
-    for (const auto& view : pooled)
-        view->cleanup();
+    thumbnailVideoViewOnMainAndWait([] {
+        // Views are ended outside the pool: a clean-up that recycles must
+        // not find the array half walked.
+        auto pooled = std::move(thumbnailVideoViewPool());
+        thumbnailVideoViewPool().clear();
+        for (const auto& view : pooled)
+            view->cleanup();
+    });
 }
 
 size_t KLThumbnailVideoView::videoViewPoolCount()
@@ -74,138 +109,56 @@ size_t KLThumbnailVideoView::videoViewPoolCount()
     return thumbnailVideoViewPool().size();
 }
 
-// --- Video --------------------------------------------------------------------------------------
-
-uint32_t KLThumbnailVideoView::userID() const
+std::vector<ns::Ref<KLThumbnailVideoView>> KLThumbnailVideoView::pooledVideoViews()
 {
-    return videoItem_ ? videoItem_->userID() : 0;
+    return thumbnailVideoViewPool();
 }
 
-void KLThumbnailVideoView::startShowingVideo(uint32_t userId)
+bool KLThumbnailVideoView::isInVideoViewPool(const KLThumbnailVideoView* view)
 {
-    if (auto item = videoItem_)
-        item->setUserID(userId);
-    setNeedsDisplay(true);
-}
-
-void KLThumbnailVideoView::stopShowingVideo()
-{
-    if (auto item = videoItem_)
-        item->removeUser();
-}
-
-void KLThumbnailVideoView::resetVideoView()
-{
-    isActiveVideo_ = false;
-    isRaiseHandShown_ = false;
-    if (auto item = videoItem_)
-        item->resetVideoItem();
-}
-
-void KLThumbnailVideoView::refreshRender()
-{
-    if (auto item = videoItem_)
-        item->setUserID(item->userID());
-}
-
-void KLThumbnailVideoView::lockVideo()
-{
-    if (videoItem_)
-        videoItem_->lockVideo();
-}
-
-void KLThumbnailVideoView::unlockVideo()
-{
-    if (videoItem_)
-        videoItem_->unlockVideo();
-}
-
-void KLThumbnailVideoView::setIsActiveVideo(bool active)
-{
-    if (active == isActiveVideo_)
-        return;
-    isActiveVideo_ = active;
-    if (auto item = videoItem_) {
-        item->setIsActive(active);
-        item->setActiveChanged(true);
-        item->forceRenderUpdate();
-    }
-    setNeedsDisplay(true);
-}
-
-void KLThumbnailVideoView::forceUpdateVideoView(uint64_t flags)
-{
-    if (auto item = videoItem_)
-        item->forceUpdateVideoItem(flags);
-}
-
-void KLThumbnailVideoView::updateWithType(int type)
-{
-    if (auto item = videoItem_)
-        item->updateWithType(type);
-}
-
-void KLThumbnailVideoView::destroyRender()
-{
-    if (auto item = videoItem_)
-        item->destroyRender();
-}
-
-void KLThumbnailVideoView::updateKubiButtonIfRelayout(bool)
-{
-    // Flag 4: the participant's marks.
-    forceUpdateVideoView(4);
-}
-
-void KLThumbnailVideoView::cleanup()
-{
-    if (auto item = std::move(videoItem_)) {
-        item->removeUser();
-        item->cleanUp();
-        item->removeFromSuperview();
-    }
-    removeFromSuperview();
-}
-
-void KLThumbnailVideoView::showRaiseHandButton()
-{
-    isRaiseHandShown_ = true;
-    setNeedsDisplay(true);
-}
-
-void KLThumbnailVideoView::hideRaiseHandButton()
-{
-    isRaiseHandShown_ = false;
-    setNeedsDisplay(true);
+    const auto& pool = thumbnailVideoViewPool();
+    return std::any_of(pool.begin(), pool.end(), [view](const auto& pooled) { return pooled.get() == view; });
 }
 
 // --- Geometry and drawing -------------------------------------------------------------------------
 
-int KLThumbnailVideoView::getBaseViewFrameOffset()
+bool KLThumbnailVideoView::isFloatingVideoMode()
 {
-    return KXConfHelper::sharedConfHelper()->isFloatingVideoMode() ? kFloatingFrameOffset : kWindowedFrameOffset;
+    return KXConfHelper::sharedConfHelper()->isFloatingVideoMode();
 }
 
-ns::Rect KLThumbnailVideoView::getVideoRectFromViewFrame(ns::Rect frame) const
+int KLThumbnailVideoView::getBaseViewFrameOffset() const
 {
-    const double o = getBaseViewFrameOffset();
-    return ns::Rect(o, o, std::max(frame.size.width - 2 * o, 0.0), std::max(frame.size.height - 2 * o, 0.0));
+    return isFloatingVideoMode() ? kFloatingFrameOffset : kWindowedFrameOffset;
 }
 
-void KLThumbnailVideoView::setFrame(ns::Rect frame)
+ns::Rect KLThumbnailVideoView::getThumbnailViewFrameFromOriginal(ns::Rect original) const
 {
-    ns::View::setFrame(frame);
-    if (auto item = videoItem_)
-        item->setFrame(getVideoRectFromViewFrame(frame));
+    if (std::fabs(original.size.width) < 0.01 || std::fabs(original.size.height) < 0.01)
+        return original;
+    const int o = getBaseViewFrameOffset();
+    int w = 0;
+    int h = 0;
+    if (float(original.size.height / original.size.width) > 0.5625f) {
+        w = int(original.size.width - 2 * o);
+        w -= w % 16;
+        h = int(w * 9 * 0.0625);
+    } else {
+        h = int(original.size.height - 2 * o);
+        h -= h % 9;
+        w = int(h * 16.0 / 9.0);
+    }
+    return ns::Rect(original.origin.x, original.origin.y, w + 2 * o, h + 2 * o);
 }
 
 void KLThumbnailVideoView::drawRect(ns::Rect)
 {
-    const bool floating = KXConfHelper::sharedConfHelper()->isFloatingVideoMode();
-    if (isActiveVideo_) {
-        ns::Ref<ns::Image> border = KXBundleHelper::resBundleImageForResource("wallview_active_border", "png");
-        if (border)
-            border->drawInRect(floating ? bounds() : ns::insetRect(bounds(), 1.5, 1.5));
+    const bool floating = isFloatingVideoMode();
+    if (isActiveVideo()) {
+        if (activeBkImage_) {
+            activeBkImage_->drawInRect(floating ? bounds() : ns::insetRect(bounds(), 1.5, 1.5), ns::Rect(),
+                                       ns::CompositingOperation::SourceOver, 1.0, true, ns::ImageInterpolation::None);
+        }
         return;
     }
     if (floating)
@@ -216,4 +169,34 @@ void KLThumbnailVideoView::drawRect(ns::Rect)
     ns::BezierPath::fillRect(ring);
     ns::Color::deviceWhite(0, 1)->setFill();
     ns::BezierPath::fillRect(ns::insetRect(ring, 2, 2));
+}
+
+// --- Mouse ----------------------------------------------------------------------------------------
+
+void KLThumbnailVideoView::mouseDown(ns::Event& event)
+{
+    auto protect = ns::protect(this);
+    if (isFloatingVideoMode()) {
+        if (auto w = ns::protect(window()))
+            w->mouseDown(event);
+    }
+    KLConfBaseVideoView::mouseDown(event);
+}
+
+void KLThumbnailVideoView::mouseUp(ns::Event& event)
+{
+    auto protect = ns::protect(this);
+    if (isFloatingVideoMode()) {
+        if (auto w = ns::protect(window()))
+            w->mouseUp(event);
+    }
+    KLConfBaseVideoView::mouseUp(event);
+}
+
+void KLThumbnailVideoView::mouseDragged(ns::Event& event)
+{
+    if (!isFloatingVideoMode())
+        return;
+    if (auto w = ns::protect(window()))
+        w->mouseDragged(event);
 }

@@ -1,85 +1,81 @@
 #pragma once
 // KLThumbnailVideoView: one participant's video in the thumbnail strip (the
-// floating video panel). It holds the video item the core draws into, inset
-// in the view by its frame offset, draws the frame around it (a white ring,
-// or the active speaker's border) and keeps the raised-hand mark of its
-// user. Views come from and go back to one process-wide pool so that a
-// layout change never destroys a video view; the panel and the gallery
-// empty the pool when they are cleaned up. Main thread only.
+// floating video panel) and in the gallery. It adds to the base tile the
+// frame around the video (a white ring, or the active speaker's border),
+// the 16:9 fitting of a frame, an inset that is smaller while the strip
+// floats, and mouse forwarding to the floating window so that the window
+// can be dragged by its videos.
 //
-// So far the view holds only what the strip shows: the name strip, hover
-// and camera-control buttons of a full video view come with that view.
+// Views come from and go back to one process-wide pool, so that a layout
+// change never destroys a video view: getNewVideoView hands out a pooled
+// view (reset) or a new one, recyclingVideoView detaches a view from its
+// user and the screen and keeps it, cleanUpVideoViewPool (the panel's and
+// the gallery's clean-up) ends every pooled view. Main thread only; the
+// pool's operations called elsewhere move onto the main thread.
 
-#include "ns/View.h"
+#include "video/KLConfBaseVideoView.h"
 
 #include <cstdint>
+#include <vector>
 
-class KXConfVideoViewItem;
+namespace ns {
+class Image;
+} // namespace ns
 
-class KLThumbnailVideoView : public ns::View {
+class KLThumbnailVideoView : public KLConfBaseVideoView {
 public:
     // The video's inset in its view: 2 in floating mode, 4 otherwise.
     static constexpr int kFloatingFrameOffset = 2;
     static constexpr int kWindowedFrameOffset = 4;
 
-    explicit KLThumbnailVideoView(ns::Rect frame) : ns::View(frame) {}
+    explicit KLThumbnailVideoView(ns::Rect frame) : KLConfBaseVideoView(frame) {}
     ~KLThumbnailVideoView() override;
-    // Called right after make: the video item (attendee render type) in the
-    // video rectangle, showing the user when not 0.
+    // Called right after make: the base tile, then the active border image.
     void initWithUserID(uint32_t userId);
     std::string className() const override { return "KLThumbnailVideoView"; }
+    // Releases the border image, then the base tile's clean-up.
+    void cleanup() override;
 
     // --- Pool -------------------------------------------------------------------
 
-    // A view from the pool (reset), or a new one of (0, 0, 16, 9) and no user.
+    // A view from the pool (reset), or a new one of (0, 0, 16, 9) and no
+    // user; null off the main thread. The caller sets its frame and user.
     static ns::Ref<KLThumbnailVideoView> getNewVideoView();
-    // Drops the view's user, resets it, takes it off screen and keeps it for
-    // reuse (once, however often it is recycled).
+    // Drops the view's user, resets it, keeps it for reuse (once, however
+    // often it is recycled) and takes it off screen.
     static void recyclingVideoView(const ns::Ref<KLThumbnailVideoView>& view);
     // Cleans up every pooled view and empties the pool.
     static void cleanUpVideoViewPool();
     static size_t videoViewPoolCount();
-
-    // --- Video ------------------------------------------------------------------
-
-    uint32_t userID() const;
-    void startShowingVideo(uint32_t userId);
-    void stopShowingVideo();
-    // Clears the active flag and the raised hand and resets the video item.
-    void resetVideoView();
-    // Gives the video item its present user again.
-    void refreshRender();
-    void lockVideo();
-    void unlockVideo();
-    void setIsActiveVideo(bool active);
-    bool isActiveVideo() const { return isActiveVideo_; }
-    // Forwarded to the video item.
-    void forceUpdateVideoView(uint64_t flags);
-    void updateWithType(int type);
-    void destroyRender();
-    // The item's participant marks are drawn again (the camera-stand state
-    // is among them).
-    void updateKubiButtonIfRelayout(bool relayout);
-    // Releases the video item (the core stops drawing into it).
-    void cleanup();
-    KXConfVideoViewItem* videoItem() const { return videoItem_.get(); }
-
-    // --- Raised hand --------------------------------------------------------------
-
-    void showRaiseHandButton();
-    void hideRaiseHandButton();
-    bool isRaiseHandShown() const { return isRaiseHandShown_; }
+    static bool isInVideoViewPool(const KLThumbnailVideoView* view);
+    // The idle views, first to be handed out first.
+    static std::vector<ns::Ref<KLThumbnailVideoView>> pooledVideoViews();
 
     // --- Geometry and drawing -------------------------------------------------------
 
-    static int getBaseViewFrameOffset();
-    // The frame less the offset on every side.
-    ns::Rect getVideoRectFromViewFrame(ns::Rect frame) const;
-    void setFrame(ns::Rect frame) override;
+    static bool isFloatingVideoMode();
+    int getBaseViewFrameOffset() const override;
+    // The rectangle shrunk (origin kept) to hold a 16:9 video of whole
+    // points, in steps of 16 by 9, plus the inset on every side.
+    ns::Rect getThumbnailViewFrameFromOriginal(ns::Rect original) const;
     void drawRect(ns::Rect dirty) override;
 
+    // --- Mouse ---------------------------------------------------------------------
+
+    // In floating mode the window sees the press first (it may start a drag).
+    void mouseDown(ns::Event& event) override;
+    void mouseUp(ns::Event& event) override;
+    // In floating mode only the window sees drags.
+    void mouseDragged(ns::Event& event) override;
+    bool acceptsFirstMouse(ns::Event*) const override { return true; }
+    bool mouseDownCanMoveWindow() const override { return false; }
+
+    ns::Point lastMousePoint() const { return lastMousePoint_; }
+    void setLastMousePoint(ns::Point point) { lastMousePoint_ = point; }
+    ns::Image* activeBkImage() const { return activeBkImage_.get(); }
+    void setActiveBkImage(ns::Ref<ns::Image> image);
+
 private:
-    ns::Ref<KXConfVideoViewItem> videoItem_;
-    bool isActiveVideo_ = false;
-    bool isRaiseHandShown_ = false;
+    ns::Point lastMousePoint_;
+    ns::Ref<ns::Image> activeBkImage_;
 };

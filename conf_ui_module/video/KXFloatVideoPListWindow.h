@@ -1,45 +1,134 @@
 #pragma once
 // KXFloatVideoPListWindow: the floating video window, owned by the floating
 // video manager. While the meeting window cannot show the participants'
-// videos it holds the thumbnail strip's view, above other windows, in the
-// displaying mode the manager chose (5: none, after creation).
+// videos it floats above other windows in the displaying mode the manager
+// chose (5: none, after creation): the speaker line (0), a small (1) or a
+// large (2) single video, the thumbnail strip's list (3) or the talking
+// line (4). Its control bar switches the mode: the window passes the
+// request to its manager's control-bar delegate and takes the mode's size,
+// keeping its top-left corner; a large video that does not fit its screen
+// is moved in and goes back where it was on the next small or minimal
+// mode, unless the user moved the window in between. The user drags the
+// window by any of its views.
 //
-// So far it is the window the strip floats in: its control bar, single
-// video, speaker line, docking and dragging come with the window itself.
-// Main thread only; the owner calls cleanUp before releasing it.
+// So far the single video, the speaker line, the hover tracking and the
+// docking of the list come with those views; the list keeps the size it
+// is given. Main thread only; the owner calls cleanUp before releasing it.
 
 #include "ns/Window.h"
+
+class KLFloatingVideoWindowBar;
+class KXUserListVideosMgr;
 
 class KXFloatVideoPListWindow : public ns::Window {
 public:
     static constexpr int kDisplayingModeNone = 5;
+    static constexpr double kToolbarControllerHeight = 30;
+    static constexpr double kWindowBarThickness = 32;
 
     explicit KXFloatVideoPListWindow(ns::Rect frame);
+    ~KXFloatVideoPListWindow() override;
+    // Called right after make: keeps the manager (not retained) and puts
+    // the control bar along the top.
+    void initWithManager(KXUserListVideosMgr* manager);
     std::string className() const override { return "KXFloatVideoPListWindow"; }
-    // Takes the strip's view out and orders the window out.
+    // Orders the window out, takes the strip's view and the bar out and
+    // forgets the manager.
     void cleanUp();
+
+    // --- Sizes -----------------------------------------------------------------------------
+
+    static ns::Size getActiveSpeakerViewSize() { return ns::Size(244, 68); }
+    static ns::Size getBaseViewSizeSmall() { return ns::Size(244, 169); }
+    static ns::Size getBaseViewSizeLarge() { return ns::Size(644, 394); }
+    static double getToolbarControllerHeight() { return kToolbarControllerHeight; }
 
     // --- The strip's view ---------------------------------------------------------------
 
-    // Puts the view in the content view at its origin.
+    // Puts the view below the bar: at the origin in vertical layout, right
+    // of the bar otherwise.
     void addPListView(const ns::Ref<ns::View>& view);
     // Takes the strip's view out of the window.
     void removePlistView();
     ns::View* plistView() const { return plistView_.get(); }
 
-    // --- Showing -------------------------------------------------------------------------
+    // --- Modes and showing -------------------------------------------------------------------
 
-    // YES: orders the window out; NO: shows it in front.
+    // Takes the mode's size, bar layout and selected button; the same mode
+    // again does nothing.
+    void resetDisplayingMode(int mode);
+    int displayingMode() const { return displayingMode_; }
+    int getWindowDisplayingVideoType() const { return displayingMode_; }
+    // YES: orders the window out (a single video's mode becomes none); NO:
+    // shows it in front.
     void hideWindow(bool hide);
     // The strip's videos were hidden (YES) or shown (NO).
     void onHideVideos(bool hide);
-    void resetDisplayingMode(int mode) { displayingMode_ = mode; }
-    int displayingMode() const { return displayingMode_; }
     void onFrameChanged(ns::Rect rect);
-    // The strip is a column: not yet, the floating strip is a row.
-    bool isVerticalLayout() const { return false; }
+    void resizeTospeakerView();
+    void resizeToSmallVideo();
+    void resizeToLargeVideo();
+    void resizeToListVideo();
+    // Moves a rectangle that leaves the window's screen back in; the size stays.
+    ns::Rect correctFrame4SingleVideo(ns::Rect rect) const;
+
+    // --- Control bar ---------------------------------------------------------------------
+
+    // YES: the bar along the top (buttons in a row); NO: along the left side.
+    void reLayout(bool vertical);
+    // The bar runs along the top.
+    bool isVerticalLayout() const { return isVerticalLayout_; }
+    KLFloatingVideoWindowBar* windowBar() const { return windowBar_.get(); }
+    // YES: the bar is shown (as while the pointer is over the window); NO:
+    // it goes, unless accessibility keeps the meeting controls visible.
+    void updateWindowBarShowing(bool show);
+    void onmouseEntered();
+    void onmouseExited();
+    // The list button only with two users or more.
+    void updateControlBarStatus();
+    void relayoutUI() { updateControlBarStatus(); }
+    void updateShowVideoWhenSharingButton();
+    bool isAttendeeFollowingHost() const { return isAttendeeFollowingHost_; }
+    void setIsAttendeeFollowingHost(bool following) { isAttendeeFollowingHost_ = following; }
+
+    // --- Control actions (from the bar) ---------------------------------------------------------
+
+    void onFloatingToggleMinimize();
+    void onFloatingToggleSingleSmall();
+    // Moves the window into the meeting window's screen when the large
+    // video would not fit, remembering where to go back.
+    void onFloatingToggleSingleLarge();
+    void onFloatingToggleUserList();
+    bool isNeedRecoverWindowLocation() const { return isNeedRecoverWindowLocation_; }
+
+    // --- Moving with the mouse ------------------------------------------------------------------
+
+    // Starts a drag: remembers the pointer's offset to the top-left corner.
+    void mouseDown(ns::Event& event) override;
+    // While dragging, the top-left corner follows the pointer.
+    void mouseDragged(ns::Event& event) override;
+    void mouseUp(ns::Event& event) override;
+    void setDragging(bool dragging) { isDragging_ = dragging; }
+    bool isDragging() const { return isDragging_; }
+    bool hasDragged() const { return hasDragged_; }
 
 private:
+    void resizeKeepingTopLeft(ns::Size size, bool correct);
+    void recoverWindowLocation();
+    void endDragging();
+    void windowDidMoveByUser();
+    void windowDidChangeScreenByUser();
+
+    KXUserListVideosMgr* manager_ = nullptr;
+    ns::Ref<KLFloatingVideoWindowBar> windowBar_;
     ns::Ref<ns::View> plistView_;
     int displayingMode_ = kDisplayingModeNone;
+    bool isVerticalLayout_ = false;
+    bool isAttendeeFollowingHost_ = false;
+    bool isNeedRecoverWindowLocation_ = false;
+    ns::Point preLocation_;
+    bool isDragging_ = false;
+    bool hasDragged_ = false;
+    ns::Point relativePoint_;
+    ns::Weak<ns::Screen> prevWindowScreen_;
 };

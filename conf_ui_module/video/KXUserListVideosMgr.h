@@ -69,6 +69,8 @@ public:
     void restoreUserListToAuxWindow();
     bool isUserListFloating() const;
     bool isVerticalUserList() const;
+    // The floating window's control-bar delegate: the floating video manager.
+    KLFloatingVideoMgr* getControlBarDelegate() const;
 
     // --- Users and pages ------------------------------------------------------------------
 

@@ -1,0 +1,8 @@
+#include "video/KXUserListVideosMgr.h"
+
+#include "video/KLFloatingVideoMgr.h"
+
+KLFloatingVideoMgr* KXUserListVideosMgr::getControlBarDelegate() const
+{
+    return floatingVideoMgr();
+}
