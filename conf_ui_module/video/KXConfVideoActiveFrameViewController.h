@@ -54,9 +54,9 @@ public:
     void stopActiveVideo();
     // A new active speaker: stored in the video manager, then shown.
     void activeVideoChangedByUserId(uint32_t userId);
-    // The event hub: the second window's speaker changed (the second
-    // window's speaker comes with the second window's videos).
-    virtual void activeVideoChangedFor2ndScreenByUserId(uint32_t) {}
+    // The event hub: the second window's speaker changed; the second
+    // window's controller shows the core's speaker for the second screen.
+    virtual void activeVideoChangedFor2ndScreenByUserId(uint32_t userId);
     // The event hub: the far-end camera's type changed (the camera control
     // comes with it).
     virtual void updateRemoteCameraController() {}
@@ -121,6 +121,13 @@ public:
     KXActiveVideoSizeHelper* sizeHelper() const { return sizeHelper_.get(); }
     ns::Window* getCurrentWindow() const;
     bool isInMainWindow() const;
+    // --- The second-monitor window's speaker (KXConfVideoActiveFrameViewControllerAuxWindow.cpp)
+    // This controller is the second window's.
+    bool isInAuxWindow() const;
+    // The participant the second window shows: 0 unless it shows the
+    // speaker; the core's second-screen speaker while it shows videos, else
+    // the reserved user 1.
+    uint32_t activeUserInAuxWindow() const;
 
 private:
     void initMessages();
