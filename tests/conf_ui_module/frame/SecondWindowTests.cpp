@@ -10,6 +10,7 @@
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "frame/second_window/KLAuxWindowMainViewController.h"
+#include "frame/second_window/KLCompanionViewController.h"
 #include "frame/second_window/KLMeetingAuxWindow.h"
 #include "frame/second_window/KLMeetingAuxWindowDelegate.h"
 #include "share/KLShareMgr.h"
@@ -529,6 +530,31 @@ TEST_F(SecondWindowTest, MinimalVideoAndSilentModeHideTheWindowAndSwitchesWaitFo
     EXPECT_TRUE(auxWindow()->isVisible());
     EXPECT_TRUE(auxSpeakerShown());
     EXPECT_EQ(auxSpeaker()->getDisplayingUserID(), kAnn);
+}
+
+TEST_F(SecondWindowTest, InCompanionModeAReceivedShareUncoversTheWindowAndItsEndCoversItAgain)
+{
+    startOnTwoScreens();
+    KLCompanionViewController* companion = aux()->companionViewController();
+    ASSERT_NE(companion, nullptr);
+    ASSERT_NE(companion->view(), nullptr);
+    EXPECT_EQ(companion->view()->superview(), aux()->mainViewController()->view());
+    core().setAnswer("IRnxConfContext", 0, 224, 1);
+    aux()->onSwitch2VideoCompanionMode(true);
+    EXPECT_TRUE(companion->isCompanionViewShowing());
+
+    receiveShare(kBob);
+    EXPECT_FALSE(companion->isCompanionViewShowing());
+    aux()->onSwitch2VideoCompanionMode(true);
+    EXPECT_FALSE(companion->isCompanionViewShowing()) << "not while the window shows a share";
+    setReceiving(false);
+    aux()->stopReceivingShareWithUserId(kBob);
+    EXPECT_TRUE(companion->isCompanionViewShowing());
+
+    core().setAnswer("IRnxConfContext", 0, 224, 0);
+    aux()->onSwitch2VideoCompanionMode(false);
+    EXPECT_FALSE(companion->isCompanionViewShowing());
+    EXPECT_TRUE(auxWindow()->isVisible());
 }
 
 // --- Off the shared screen ----------------------------------------------------------------------------------
