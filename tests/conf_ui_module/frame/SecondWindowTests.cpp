@@ -31,6 +31,7 @@
 #include "simcore/SimConfObjects.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace confuitest {
@@ -62,6 +63,13 @@ class SourcesShareMgr : public KLShareMgr {
 public:
     int getShareSourceCount() const override { return sources; }
     int sources = 0;
+};
+
+// ... and records which windows became or stopped being key.
+class KeyShareMgr : public SourcesShareMgr {
+public:
+    void keyWindowStatusChangedWithWindow(ns::Window* window, bool key) override { keys.emplace_back(window, key); }
+    std::vector<std::pair<ns::Window*, bool>> keys;
 };
 
 class SecondWindowTest : public MeetingUITest {
@@ -361,6 +369,31 @@ TEST_F(SecondWindowTest, FloatOnTopLiftsTheWindowOnlyWhileItIsWindowed)
 
     aux()->toggleFloatOnTop();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
+}
+
+TEST_F(SecondWindowTest, KeyChangesAndResizesOfTheWindowReachTheShareManager)
+{
+    startOnTwoScreens();
+    auto share = ns::make<KeyShareMgr>();
+    share->sources = 1;
+    registry()->setShareMgr(share);
+    auxWindow()->makeKeyAndOrderFront();
+    window()->makeKeyAndOrderFront();
+    std::vector<bool> auxKeys;
+    for (const auto& [keyWindow, key] : share->keys) {
+        if (keyWindow == auxWindow())
+            auxKeys.push_back(key);
+    }
+    EXPECT_EQ(auxKeys, (std::vector<bool>{true, false}));
+
+    // Resized by hand away from its screen's visible frame while it shows
+    // a received share: the share manager marks the maximised share left.
+    setReceiving(true);
+    registry()->startReceivingShareWithUserId(kBob);
+    ASSERT_EQ(auxShare(), kBob);
+    EXPECT_FALSE(share->isManualExitMaxWindow());
+    auxWindow()->setFrame(ns::Rect(1500, 50, 1000, 600), false);
+    EXPECT_TRUE(share->isManualExitMaxWindow());
 }
 
 // --- Title-bar buttons ----------------------------------------------------------------------------------------
