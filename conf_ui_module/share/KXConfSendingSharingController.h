@@ -7,6 +7,10 @@
 
 #include "ns/Object.h"
 
+namespace ns {
+class Screen;
+}
+
 class KXConfSendingSharingController : public ns::Object {
 public:
     // Sharing types: 2 a desktop.
@@ -32,7 +36,15 @@ public:
     bool isVideoShareEnabled() const { return isVideoShareEnabled_; }
     void setIsVideoShareEnabled(bool enabled) { isVideoShareEnabled_ = enabled; }
 
+    // --- What the second-monitor window asks of my share ---------------------------
+    // A whole screen is shared.
+    bool isShareDesktop() const { return sharingType_ == kSharingTypeDesktop; }
+    // The screen being shared; null when none is.
+    ns::Ref<ns::Screen> getSharedScreen() const { return sharedScreen_; }
+    void setSharedScreen(ns::Ref<ns::Screen> screen) { sharedScreen_ = std::move(screen); }
+
 private:
+    ns::Ref<ns::Screen> sharedScreen_;
     bool isSendingSharing_ = false;
     int sharingType_ = 0;
     bool isVideoShareEnabled_ = false;

@@ -69,6 +69,13 @@ public:
     // (they come with the share view).
     virtual void hideStatusTips() {}
 
+    // --- The second-monitor window's events (the share view draws nothing
+    // of its own yet, so only the size is followed) ----------------------------------
+    virtual void destroyRender() {}
+    virtual void windowDidEnterFullScreen() {}
+    virtual void windowWillExitFullScreen() {}
+    void windowDidResize(ns::Size) { relayoutUI(); }
+
 private:
     void showUser(uint32_t userId);
 

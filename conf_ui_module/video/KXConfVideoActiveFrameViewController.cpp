@@ -122,12 +122,17 @@ void KXConfVideoActiveFrameViewController::startActiveVideo()
     if (!registry || !registry->isConfReady() || helper->isInSilentMode() || helper->isInVideoCompanionMode() ||
         (main && main->isMinimalVideoMode()))
         return;
-    if (!isInMainWindow() || !main || !videoView_)
+    if (!main || !videoView_)
         return;
-    if (!main->isWindowShowingVideo() || videoView_->isPreviewing() || main->isWallViewMode())
-        return;
-    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
-    const uint32_t userId = video ? video->GetActiveUserForMainWindow() : 0;
+    uint32_t userId = 0;
+    if (isInMainWindow()) {
+        if (!main->isWindowShowingVideo() || videoView_->isPreviewing() || main->isWallViewMode())
+            return;
+        IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+        userId = video ? video->GetActiveUserForMainWindow() : 0;
+    } else {
+        userId = activeUserInAuxWindow();
+    }
     if (userId == 0)
         return;
     auto protect = ns::protect(this);
@@ -161,6 +166,8 @@ void KXConfVideoActiveFrameViewController::stopActiveVideo()
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     if (main && registry && registry->pinVideoMgr() && main->activeVideoController() == this)
         registry->pinVideoMgr()->showUnlockBtnOnMainWnd(false);
+    else if (registry && registry->pinVideoMgr() && isInAuxWindow())
+        registry->pinVideoMgr()->showUnlockBtnOnAuxWnd(false);
     if (auto* frame = getFrameView())
         frame->showConfidentialWaterMarkView(false);
 }
@@ -418,6 +425,8 @@ ns::Rect KXConfVideoActiveFrameViewController::getActiveViewRect() const
         bounds.size.width -= 1;
         return bounds;
     }
+    if (isInAuxWindow())
+        return layout->getAuxActiveViewResizingRect(KXConfUIMgr::sharedAuxWindow());
     return layout->getActiveViewResizingRect(main ? main->confWindow() : nullptr);
 }
 
@@ -441,6 +450,8 @@ ns::Rect KXConfVideoActiveFrameViewController::getVideoViewRectInActiveViewRect(
     if (frame && videoPane && frame->superview() == videoPane)
         return fit16x9(rect);
     KXConfLayoutMgr* layout = getLayoutMgr();
+    if (layout && isInAuxWindow())
+        return layout->getAuxActiveViewVideoRectInActiveView(rect, KXConfUIMgr::sharedAuxWindow());
     return layout ? layout->getActiveViewVideoRectInActiveView(rect, main ? main->confWindow() : nullptr) : ns::Rect();
 }
 

@@ -55,9 +55,9 @@ public:
     void stopActiveVideo();
     // A new active speaker: stored in the video manager, then shown.
     void activeVideoChangedByUserId(uint32_t userId);
-    // The event hub: the second window's speaker changed (the second
-    // window's speaker comes with the second window's videos).
-    virtual void activeVideoChangedFor2ndScreenByUserId(uint32_t) {}
+    // The event hub: the second window's speaker changed; the second
+    // window's controller shows the core's speaker for the second screen.
+    virtual void activeVideoChangedFor2ndScreenByUserId(uint32_t userId);
     // The camera pad follows the shown participant (the event hub calls it
     // when the far-end camera's type changes, the host when it changes).
     virtual void updateRemoteCameraController();
@@ -122,6 +122,13 @@ public:
     KXActiveVideoSizeHelper* sizeHelper() const { return sizeHelper_.get(); }
     ns::Window* getCurrentWindow() const;
     bool isInMainWindow() const;
+    // --- The second-monitor window's speaker (KXConfVideoActiveFrameViewControllerAuxWindow.cpp)
+    // This controller is the second window's.
+    bool isInAuxWindow() const;
+    // The participant the second window shows: 0 unless it shows the
+    // speaker; the core's second-screen speaker while it shows videos, else
+    // the reserved user 1.
+    uint32_t activeUserInAuxWindow() const;
 
 private:
     void initMessages();

@@ -20,6 +20,7 @@
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/main_window/KLSidePanelMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "frame/second_window/KLAuxWindowMainViewController.h"
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "interpretation/KLInterpretationMgr.h"
 #include "participants/KLAttentionTrackMgr.h"
@@ -683,7 +684,7 @@ void KLNotificationCenter::activeVideoChanged(const ns::Notification& n)
                     controller.activeVideoChangedByUserId(userId);
                 });
         hubWith(aux ? aux->mainViewController() : nullptr,
-                [](KXConfVideoMainViewController& video) { video.updateH323Keypad(); });
+                [](KLAuxWindowMainViewController& content) { content.updateH323Keypad(); });
     }
     hubWith(hubButtonContainer(), [](KXConfButtonContainer& buttons) { buttons.updateLeaderShipStatus(true); });
     IRnxUser* me = KLUserHelper::getMySelf();
@@ -708,7 +709,7 @@ void KLNotificationCenter::activeVideoChangedFor2ndScreen(const ns::Notification
     hubWith(aux->activeVideoController(), [userId](KXConfVideoActiveFrameViewController& controller) {
         controller.activeVideoChangedFor2ndScreenByUserId(userId);
     });
-    hubWith(aux->mainViewController(), [](KXConfVideoMainViewController& video) { video.updateH323Keypad(); });
+    hubWith(aux->mainViewController(), [](KLAuxWindowMainViewController& content) { content.updateH323Keypad(); });
 }
 
 void KLNotificationCenter::userVideoStatusChangedNotification(const ns::Notification&)

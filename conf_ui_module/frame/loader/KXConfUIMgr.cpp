@@ -293,9 +293,10 @@ void KXConfUIMgr::initAuxUI()
     auxUIMgr_ = aux;
     aux->initUI();
     auto annotation = makeMgr<KLAnnotationMgr>();
-    annotation->initWithShareView(nullptr);
+    KXConfSharingMainViewController* sharing = aux->viewSharingController();
+    annotation->initWithShareView(sharing ? sharing->sharingVideo() : nullptr);
     annotationMgrArray_.push_back(annotation);
-    // The received-share bar of the second window, once it has one.
+    // The received-share bar of the second window.
     if (fitbarMgr_)
         fitbarMgr_->addViewingFitBar(aux->auxWindow(), kFitBarViewing);
 }

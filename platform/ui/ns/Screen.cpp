@@ -28,7 +28,23 @@ std::vector<Ref<Screen>>& screenList()
     return list;
 }
 
+bool& separateSpaces()
+{
+    static bool separate = true;
+    return separate;
+}
+
 } // namespace
+
+bool Screen::screensHaveSeparateSpaces()
+{
+    return separateSpaces();
+}
+
+void Screen::setScreensHaveSeparateSpaces(bool separate)
+{
+    separateSpaces() = separate;
+}
 
 std::vector<Ref<Screen>> Screen::screens()
 {
@@ -58,6 +74,7 @@ void Screen::configure(const std::vector<ScreenDescription>& screens)
 void Screen::resetForTesting()
 {
     screenList() = defaultScreens();
+    separateSpaces() = true;
 }
 
 } // namespace ns

@@ -36,6 +36,10 @@ public:
     // Replaces the screen list and posts the screen-parameters notification.
     static void configure(const std::vector<ScreenDescription>& screens);
     static void resetForTesting();
+    // Each screen has its own spaces (and so its own full-screen space);
+    // YES unless a test or the host says otherwise.
+    static bool screensHaveSeparateSpaces();
+    static void setScreensHaveSeparateSpaces(bool separate);
 
     Rect frame() const { return d_.frame; }
     Rect visibleFrame() const { return d_.visibleFrame; }

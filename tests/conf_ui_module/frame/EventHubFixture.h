@@ -22,6 +22,7 @@
 #include "frame/main_window/KLSidePanelMgr.h"
 #include "frame/second_window/KLCompanionMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "frame/second_window/KLAuxWindowMainViewController.h"
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "interpretation/KLInterpretationMgr.h"
 #include "participants/KLAttentionTrackMgr.h"
@@ -514,7 +515,7 @@ struct RecordingActiveVideo : KXConfVideoActiveFrameViewController {
     Calls& calls;
 };
 
-struct RecordingMainView : KXConfVideoMainViewController {
+struct RecordingMainView : KLAuxWindowMainViewController {
     explicit RecordingMainView(Calls& c) : calls(c) {}
     EVENTHUB_RECORD0(updateH323Keypad, "mainview.")
     Calls& calls;

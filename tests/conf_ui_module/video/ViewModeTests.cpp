@@ -244,16 +244,6 @@ protected:
         }
         return out;
     }
-    // What the second window's manager was asked, in order.
-    std::vector<std::string> auxCalls()
-    {
-        std::vector<std::string> out;
-        for (const auto& line : log().lines()) {
-            if (line.category == "KLAuxUIMgr")
-                out.push_back(line.message);
-        }
-        return out;
-    }
     // A fresh module and core for the next case of a table.
     void restart()
     {
@@ -777,32 +767,41 @@ TEST_F(ViewModeTest, MeetingReadyEntersTheGalleryTheUserPrefers)
 TEST_F(ViewModeTest, StrategiesPassTheModesToTheirWindows)
 {
     startModes();
-    // One monitor: nothing reaches a second window.
+    // One monitor: there is no second window to reach.
     registry()->forceUpdateAllVideos(4);
     registry()->resetTopic();
-    EXPECT_TRUE(auxCalls().empty());
+    EXPECT_EQ(registry()->auxUIMgr(), nullptr);
     EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar topic"), 1);
 
     setDual(true);
+    KLAuxUIMgr* aux = registry()->auxUIMgr();
+    ASSERT_NE(aux, nullptr);
+    ASSERT_NE(aux->auxWindow(), nullptr);
+    KLCompanionViewController* companion = aux->companionViewController();
+    ASSERT_NE(companion, nullptr);
     registry()->forceUpdateAllVideos(4);
     registry()->resetTopic();
+    setCompanion(true);
     registry()->onSwitch2VideoCompanionMode(true);
+    EXPECT_TRUE(companion->isCompanionViewShowing());
+    setCompanion(false);
     registry()->onSwitch2VideoCompanionMode(false);
+    EXPECT_FALSE(companion->isCompanionViewShowing());
+    EXPECT_TRUE(aux->isWindowVisible()) << "leaving companion mode shows the second window";
     main()->enterMinimalViewMode();
+    EXPECT_FALSE(aux->isWindowVisible()) << "minimal video hides the second window";
     main()->exitMinimalViewMode();
+    EXPECT_TRUE(aux->isWindowVisible());
     fire("video", {"7", "off"});
     runFor(1);
     setSilent(true);
     registry()->switchSilentModeUI();
-    EXPECT_EQ(auxCalls(), (std::vector<std::string>{"forceUpdateAllVideos(4)", "resetTopic",
-                                                    "onSwitch2VideoCompanionMode(1)",
-                                                    "onSwitch2VideoCompanionMode(0)", "switchMinimalVideoAction",
-                                                    "switchMinimalVideoAction", "onConfUserUpdated",
-                                                    "switch2SilentModeAction(1)"}));
+    EXPECT_FALSE(aux->isWindowVisible()) << "the waiting room hides the second window";
     EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar topic"), 2);
     // The gallery is main's either way; the active speaker the strategy's window's.
     EXPECT_EQ(registry()->getWallViewController(), gallery());
-    EXPECT_EQ(registry()->getActiveVideoMgr(), nullptr);
+    EXPECT_EQ(registry()->getActiveVideoMgr(), aux->activeVideoController());
+    EXPECT_NE(registry()->getActiveVideoMgr(), nullptr);
     setDual(false);
     EXPECT_EQ(registry()->getActiveVideoMgr(), activeFrame());
 }
@@ -900,8 +899,8 @@ TEST_F(ViewModeTest, AutomaticFullScreenAtReadyIsSkippedInSilentModeOnOneMonitor
         runFor(2);
         EXPECT_EQ(main()->isFullScreen(), c.fullScreen);
         if (c.dual) {
-            const auto aux = auxCalls();
-            EXPECT_NE(std::find(aux.begin(), aux.end(), "toggleFullScreen"), aux.end());
+            ASSERT_NE(registry()->auxUIMgr(), nullptr);
+            EXPECT_TRUE(registry()->auxUIMgr()->isFullScreen()) << "the second window follows";
         }
         restart();
     }
