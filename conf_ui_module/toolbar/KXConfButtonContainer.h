@@ -35,6 +35,13 @@ public:
     // The meeting-time clock follows its setting.
     virtual void updateTimeClockStatus() {}
 
+    // The recording view (tag kRecordingViewTag) shows its action buttons
+    // (pause, stop) only while the toolbar shows; nothing while the view is
+    // missing or hidden.
+    static constexpr int kRecordingViewTag = 1002;
+    virtual void try2ShowRecordingViewActionButtons();
+    virtual void try2HideRecordingViewActionButtons();
+
 private:
     bool noVideoUserCountButtonShown_ = false;
 };
