@@ -25,6 +25,9 @@ public:
     bool isJoinAudioByTelephone() const;
     virtual void userAudioStatusChangedWithId(uint32_t) {}
     virtual void updateAudioErrorTipState() {}
+    // The toolbar moved: a shown audio error tip follows it (the tip comes
+    // with the audio controls).
+    virtual void updateAudioErrorTip() {}
     virtual void showHostAskUnmuteAlert() {}
     virtual void startAudioWizard() {}
     virtual void update() {}

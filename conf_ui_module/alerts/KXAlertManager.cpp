@@ -188,4 +188,5 @@ void KXAlertManager::cleanUp()
     }
     while (!alerts_.empty())
         closeAlert(alerts_.begin()->first);
+    releaseLeaveBOAlert();
 }

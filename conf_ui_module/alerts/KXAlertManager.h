@@ -21,6 +21,8 @@ namespace ns {
 class Alert;
 }
 
+class KLLeaveBOWindowController;
+
 class KXAlertManager : public ns::Object, public KXAlertDelegate {
 public:
     // Alert types, handed back with each answer.
@@ -92,6 +94,13 @@ public:
     virtual void updateBindAudioBeforRaiseHandAlert() {}
     virtual void showNotSupportAnnotationUserJoinAlert() {}
 
+    // --- The leave-breakout-room window (KXAlertManagerLeaveBO.cpp) ---------------------
+    // Created once, refreshed for the user's role and shown in front.
+    void showLeaveBOAlert();
+    KLLeaveBOWindowController* leaveBOAlert() const { return leaveBOAlert_.get(); }
+    // Cleans it up and releases it (cleanUp).
+    void releaseLeaveBOAlert();
+
     // --- Answers and lifecycle -------------------------------------------------------
 
     void buttonDidClickedWithAlertType(int type, int tag) override;
@@ -107,4 +116,5 @@ private:
     ns::Ref<KXAlert> signToJoinAlert_;
     ns::Ref<KXAlert> commonAlert_;
     std::map<Kind, ns::Ref<ns::Alert>> alerts_;
+    ns::Ref<KLLeaveBOWindowController> leaveBOAlert_;
 };

@@ -22,3 +22,15 @@ bool KLBreakoutSessionMgr::isMasterConfHost() const
     IRnxConfStatus* status = KLConfHelper::getConfStatusObject();
     return status && status->IsUserHost(0) != 0;
 }
+
+bool KLBreakoutSessionMgr::canLeaveBOandReturnToMain() const
+{
+    return true;
+}
+
+void KLBreakoutSessionMgr::leaveBO()
+{
+    if (!isBOSession() || hadLeaved_)
+        return;
+    hadLeaved_ = true;
+}

@@ -21,7 +21,21 @@ public:
     // without the status object.
     virtual bool isMasterConfHost() const;
 
+    // --- Leaving a room (the leave-breakout window) ------------------------------------
+    // Whether a participant leaving the room may return to the main session:
+    // YES without the breakout interface and for the moderator; the rooms'
+    // own setting comes with the breakout dialogs, so until then YES.
+    virtual bool canLeaveBOandReturnToMain() const;
+    // Leaves the room for the main session, once: nothing outside a room or
+    // when already left. The core's leave request comes with the breakout
+    // dialogs.
+    virtual void leaveBO();
+    bool hadLeaved() const { return hadLeaved_; }
+
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void cleanUp() {}
+
+private:
+    bool hadLeaved_ = false;
 };

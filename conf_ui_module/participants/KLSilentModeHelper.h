@@ -30,7 +30,10 @@ public:
 
     // --- The silent-mode (waiting) view in the meeting window (what it shows
     // comes with the waiting room) -------------------------------------------------
-    // Creates the view inside the parent, hidden, filling it.
+    // The identifier of the waiting view's Touch Bar.
+    static constexpr const char* kSilentModeTouchBarIdentifier = "KLSilentModeTouchBar";
+    // Creates the view inside the parent, hidden, filling it, with its own
+    // Touch Bar.
     void createViewWithParentView(ns::View* parent);
     virtual void showSilentModeView();
     virtual void hideSilentModeView();

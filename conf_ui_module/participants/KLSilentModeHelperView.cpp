@@ -5,6 +5,7 @@
 #include "frame/layout/KXConfView.h"
 
 #include "ns/View.h"
+#include "tb/TouchBar.h"
 
 void KLSilentModeHelper::createViewWithParentView(ns::View* parent)
 {
@@ -13,6 +14,11 @@ void KLSilentModeHelper::createViewWithParentView(ns::View* parent)
     auto view = ns::make<KXConfView>();
     view->setHidden(true);
     view->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    // The meeting window offers this bar while the user waits: the meeting's
+    // controls do not apply there.
+    auto bar = ns::make<tb::TouchBar>();
+    bar->setCustomizationIdentifier(kSilentModeTouchBarIdentifier);
+    view->setTouchBar(bar);
     silentView_ = view;
     if (!parent)
         return;

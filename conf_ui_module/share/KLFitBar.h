@@ -2,7 +2,9 @@
 // KLFitBar: one share bar registered for a meeting window: a viewing bar (2
 // for a received share, 3 for received computer audio) or the sending bar.
 // Its status window appears when the share shows it; until then there is
-// none. Owned by the FIT bar manager; the window is held weakly.
+// none. Shown, the status window is a child of the meeting window, centred
+// over the top of its content and one level above it, so it moves and
+// stacks with it. Owned by the FIT bar manager; the window is held weakly.
 
 #include "ns/Object.h"
 
@@ -26,6 +28,19 @@ public:
     // The status window, or null while the share has not shown it.
     KLFitStatusWindow* fitWindow() const { return fitWindow_.get(); }
     void setFitWindow(ns::Ref<KLFitStatusWindow> window) { fitWindow_ = std::move(window); }
+
+    // --- The status window over the meeting window (nothing without either) -----------
+
+    // Attaches the status window to the meeting window as a child and places
+    // it.
+    virtual void showStatusWnd();
+    // Detaches the status window and orders it out.
+    virtual void hideStatusWnd();
+    // Centres the status window over the top edge of the meeting window's
+    // content.
+    virtual void updatePositionByParentWnd();
+    // One level above the meeting window, whatever level that has now.
+    virtual void updateStatusWndLevel();
 
 private:
     std::weak_ptr<ns::Object> parent_;

@@ -105,3 +105,9 @@ bool KXConfSharingMainViewController::isInRemoteControllingOther() const
         return false;
     return KXConfHelper::sharedConfHelper()->isReceivingSharingFromUser(int(userId));
 }
+
+void KXConfSharingMainViewController::windowDidMove()
+{
+    if (KXConfHelper::sharedConfHelper()->canShowThumbnailVideoList())
+        relayoutUI();
+}

@@ -65,6 +65,14 @@ public:
     bool isVideoLocked() const { return lockCount_ > 0; }
     virtual void updateShareViewFrameRate() {}
     virtual void updateSharingContentSize() { relayoutUI(); }
+    // The meeting window moved: the area lays out again while the strip
+    // can be shown beside it.
+    virtual void windowDidMove();
+    // Full screen entered: the area fits the screen-sized window.
+    virtual void windowDidEnterFullScreen() { relayoutUI(); }
+    // Full screen is about to be left: the share view has no scroll bars of
+    // its own to turn off yet.
+    virtual void windowWillExitFullScreen() {}
     // The meeting controls may hide themselves: the share's status tips go
     // (they come with the share view).
     virtual void hideStatusTips() {}

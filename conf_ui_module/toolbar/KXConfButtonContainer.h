@@ -43,6 +43,13 @@ public:
     bool isCameraButtonShown() const { return cameraButtonShown_; }
     virtual void hideUnlockButton() {}
 
+    // The recording view (tag kRecordingViewTag) shows its action buttons
+    // (pause, stop) only while the toolbar shows; nothing while the view is
+    // missing or hidden.
+    static constexpr int kRecordingViewTag = 1002;
+    virtual void try2ShowRecordingViewActionButtons();
+    virtual void try2HideRecordingViewActionButtons();
+
 private:
     bool noVideoUserCountButtonShown_ = false;
     bool cameraButtonShown_ = false;

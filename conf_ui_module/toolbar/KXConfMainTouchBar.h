@@ -6,11 +6,11 @@
 // computer nobody asks for it. Its items come with the toolbar; so far it
 // keeps how often it was refreshed and rebuilt.
 
-#include "ns/Object.h"
+#include "tb/TouchBar.h"
 
 #include <cstdint>
 
-class KXConfMainTouchBar : public ns::Object {
+class KXConfMainTouchBar : public tb::TouchBar {
 public:
     static KXConfMainTouchBar* sharedMainTouchBar();
     // Forgets the counts.

@@ -21,6 +21,8 @@ public:
     virtual void showWithTip(const std::string&, ns::Font*, ns::Screen*) {}
     // A tip that stays until the user closes it.
     virtual void showManualCloseTip(const std::string&, ns::Font*, ns::Screen*) {}
+    // The cloud recording's tip (connecting, failed) closes.
+    virtual void hideCMRTip() {}
     // The user clicked a tip window: the tip it shows closes.
     virtual void tipWindowShouldCloseWithWindow(ns::Window*) {}
 };

@@ -60,6 +60,9 @@ public:
     virtual void updateWallViewList() {}
     virtual void toggleNoVideoUser() {}
     virtual void resetNoVideoViewActiveSpeakerId(int32_t) {}
+    // A share is shown in the window (YES) or the videos are (NO): the
+    // gallery keeps its pages either way, so nothing changes here.
+    virtual void switch2Sharing(bool) {}
 
 private:
     int videoLocks_ = 0;

@@ -195,7 +195,8 @@ public:
     virtual int CanReceiveVideo(int32_t reserved) = 0;
     CV_RESERVED_SLOT(230)
     CV_RESERVED_SLOT(231) CV_RESERVED_SLOT(232) CV_RESERVED_SLOT(233) CV_RESERVED_SLOT(234)
-    CV_RESERVED_SLOT(235)
+    // Slot 235: the reminder about a stopped cloud recording is enabled.
+    virtual int IsCMRStopReminderEnabled() = 0;
     // Slot 236.
     virtual int CanSaveClosedCaption() = 0;
     // Slot 237: the privacy consent must be given before joining.

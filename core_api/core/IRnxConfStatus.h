@@ -75,7 +75,10 @@ public:
     virtual int32_t GetMeetingDuration() = 0;
     CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
     CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37)
-    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41)
+    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
+    // Slot 40: the cloud recording is still connecting.
+    virtual int IsCMRConnecting() = 0;
+    CV_RESERVED_SLOT(41)
     // Slot 42: non-zero when a change of host is not announced with a tip.
     virtual int IsHostChangeTipHidden() = 0;
     CV_RESERVED_SLOT(43)

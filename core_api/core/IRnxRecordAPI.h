@@ -34,6 +34,11 @@ public:
     // Slot 24: whether the recording in the folder has been converted; sets
     // hasAudioFile to 1 when the folder holds an audio file.
     virtual int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) = 0;
+    CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26) CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29)
+    CV_RESERVED_SLOTS_10(3)
+    CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41) CV_RESERVED_SLOT(42)
+    // Slot 43: a cloud recording of mine is in progress.
+    virtual int IsCMRInProgress() = 0;
 
 protected:
     ~IRnxRecordAPI() = default;

@@ -1068,4 +1068,24 @@ Rnx::CStringT<char> SimConfMeetingItem::GetPluginIntegrationURL()
 {
     return text(259, "GetPluginIntegrationURL");
 }
+int SimConfStatus::IsCMRConnecting()
+{
+    return site_.answerInt(40, "IsCMRConnecting", {}, 0);
+}
+
+int SimConfContext::IsCMRStopReminderEnabled()
+{
+    return site_.answerInt(235, "IsCMRStopReminderEnabled", {}, 0);
+}
+
+int SimRecordAPI::IsCMRInProgress()
+{
+    return site_.answerInt(43, "IsCMRInProgress", {}, 0);
+}
+
+int32_t SimConfMeetingItem::GetMeetingKind()
+{
+    return site_.answerInt(105, "GetMeetingKind", {}, 0);
+}
+
 } // namespace simcore

@@ -176,6 +176,8 @@ public:
     uint8_t IsPracticeSession() override;
     int HasAudioStatus(uint32_t userId) override;
     int IsHostChangeTipHidden() override;
+    // Default 0 (not connecting).
+    int IsCMRConnecting() override;
     void SetTelephonyLanguage(const char* languageCode) override;
     int IsMeetingLocked() override;
     uint8_t GetAttendeeChatPrivilege() override;
@@ -275,6 +277,8 @@ public:
     int CanSendVideo(int32_t reserved) override;
     int CanReceiveVideo(int32_t reserved) override;
     int CanSaveClosedCaption() override;
+    // Default 0.
+    int IsCMRStopReminderEnabled() override;
     int32_t GetMessageAndFeedbackNotify() override;
     int32_t GetPromptGuestLoginOnJoin() override;
     int IsAudioWatermarkEnabled() override;
@@ -484,6 +488,8 @@ public:
     void SetActiveVideoUser(uint32_t userId) override;
     int IsMeetingRecording() override;
     int CanRecord() override;
+    // Default 0 (no cloud recording of mine).
+    int IsCMRInProgress() override;
 
 private:
     SimAnswerSite site_;
@@ -538,6 +544,8 @@ public:
     Rnx::CStringT<char> GetWebinarRegisterURL() override;
     Rnx::CStringT<char> GetTspMergeCode() override;
     Rnx::CStringT<char> GetPluginIntegrationURL() override;
+    // Default 0.
+    int32_t GetMeetingKind() override;
 
 private:
     const Rnx::CStringT<char>& text(int slot, const char* name);

@@ -264,6 +264,10 @@ public:
     // The module's own borderless full screen instead of the system's: NO in
     // this client.
     bool useOwnFullScreenMode() const { return false; }
+    // The meeting window went to another screen size (full screen entered or
+    // left). Nothing here depends on the window's screen: the answers above
+    // read it when asked, so nothing is kept to refresh.
+    void notifyConfWindowScreenChanged() {}
 
     bool isLeadMode() const;
     bool amISpotlightSelf() const;

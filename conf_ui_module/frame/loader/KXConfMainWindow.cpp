@@ -210,14 +210,21 @@ void KXConfMainWindow::resignKeyWindow()
 
 KXConfMainTouchBar* KXConfMainWindow::makeTouchBar()
 {
-    touchBar_ = NSTouchBarAvaliable() ? ns::protect(KXConfMainTouchBar::sharedMainTouchBar()) : nullptr;
-    return touchBar_.get();
+    setTouchBar(NSTouchBarAvaliable() ? ns::protect(KXConfMainTouchBar::sharedMainTouchBar()) : nullptr);
+    return meetingTouchBar();
+}
+
+KXConfMainTouchBar* KXConfMainWindow::meetingTouchBar() const
+{
+    return dynamic_cast<KXConfMainTouchBar*>(touchBar());
 }
 
 void KXConfMainWindow::updateTouchBar()
 {
-    if (NSTouchBarAvaliable() && touchBar_)
-        touchBar_->update();
+    if (!NSTouchBarAvaliable())
+        return;
+    if (auto bar = ns::protect(meetingTouchBar()))
+        bar->update();
 }
 
 void KXConfMainWindow::reloadTouchBar()

@@ -104,7 +104,9 @@ public:
 
     // The meeting's shared Touch Bar, now the window's; null without one.
     KXConfMainTouchBar* makeTouchBar();
-    KXConfMainTouchBar* touchBar() const { return touchBar_.get(); }
+    // The window's Touch Bar when it is the meeting's (silent mode gives the
+    // window the waiting view's bar instead); else null.
+    KXConfMainTouchBar* meetingTouchBar() const;
     void updateTouchBar();
     void reloadTouchBar();
     // The Touch Bar is rebuilt, then the window leaves the screen.
@@ -129,5 +131,4 @@ private:
     std::string minimizeAction_;
 
     ns::Ref<KXConfMainWindowDelegate> wndDelegate_;
-    ns::Ref<KXConfMainTouchBar> touchBar_;
 };

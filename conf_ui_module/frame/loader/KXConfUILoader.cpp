@@ -555,10 +555,16 @@ void KXConfUILoader::leaveConfByHardware()
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
     KXLeaveConfConfirmWindowController* confirm = leaveConfirmController();
-    // The breakout room's own leave window is not built; its moderator is
-    // asked with the meeting's confirmation instead.
-    const bool asks = breakout && breakout->isBOSession() ? breakout->isBOModerator() : KLUserHelper::amIHost();
-    if (asks)
+    if (breakout && breakout->isBOSession()) {
+        // The room's moderator chooses between the room and the meeting.
+        KXAlertManager* alerts = registry->alertManager();
+        if (breakout->isBOModerator() && alerts)
+            ns::protect(alerts)->showLeaveBOAlert();
+        else
+            confirm->onLeave();
+        return;
+    }
+    if (KLUserHelper::amIHost())
         confirm->showLeaveConfirm();
     else
         confirm->onLeave();

@@ -596,6 +596,7 @@ void KXConfUIMgr::windowDidEnterFullScreen()
 
 void KXConfUIMgr::windowDidExitFullScreen()
 {
+    KXConfHelper::sharedConfHelper()->notifyConfWindowScreenChanged();
     if (auto strip = thumbnailController_)
         strip->windowDidExitFullScreen();
     if (auto chat = chatMgr_)

@@ -16,6 +16,7 @@
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
@@ -74,6 +75,8 @@ void KXConfUIMgr::updateVideoWithId(uint32_t userId, int type)
         strip->updateVideoWithId(userId, type);
     if (auto active = ns::protect(main ? main->activeVideoController() : nullptr))
         active->updateVideoWithId(userId, type);
+    if (auto minimal = ns::protect(main ? main->minimalVideoMgr() : nullptr))
+        minimal->updateVideoWithId(userId, type);
 }
 
 void KXConfUIMgr::updateVideoList()
@@ -160,6 +163,8 @@ void KXConfUIMgr::toggleMeetingControls()
         toolbar->updateToolbarShowing(keepShown);
     if (auto fit = ns::protect(shareMgr_ ? shareMgr_->getFitMgr() : nullptr))
         fit->updateToolbarShowing(keepShown);
+    if (auto minimal = ns::protect(main ? main->minimalVideoMgr() : nullptr))
+        minimal->updateMinibarShowing(keepShown);
     if (!keepShown) {
         if (auto sharing = ns::protect(main ? main->sharingViewController() : nullptr))
             sharing->hideStatusTips();

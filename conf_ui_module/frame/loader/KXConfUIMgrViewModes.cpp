@@ -10,6 +10,7 @@
 #include "frame/loader/KLConfStyleActionProtocol.h"
 #include "frame/loader/KLConfStyleHelper.h"
 #include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/second_window/KLCompanionMgr.h"
@@ -20,10 +21,14 @@
 #include "qa_poll/PollsWindowMgr.h"
 #include "recording/KLLiveStreamMgr.h"
 #include "recording/KLRecordMgr.h"
+#include "toolbar/KXConfMainTouchBar.h"
 #include "video/KLBandWidthLimitMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "KCommonUI/KLTouchBarSupport.h"
+#include "ns/View.h"
 #include "rnx/Logging.h"
+#include "tb/TouchBar.h"
 
 namespace {
 
@@ -36,6 +41,21 @@ constexpr int kConfUIMgrLiveStreamSpeaker = 0;
 void confUIMgrViewModeLog(const char* name)
 {
     logging::LogMessage("KXConfUIMgr", __LINE__, logging::LOG_VERBOSE) << "view mode: " << name;
+}
+
+// The meeting window offers the waiting view's Touch Bar while the user
+// waits, and the meeting's again afterwards; nothing without a Touch Bar.
+void confUIMgrSwapTouchBar(bool silent, KLSilentModeHelper* silentHelper)
+{
+    KXConfMainWindow* window = KXConfUIMgr::sharedMainWindow();
+    if (!window || !NSTouchBarAvaliable())
+        return;
+    if (!silent) {
+        window->setTouchBar(ns::protect(KXConfMainTouchBar::sharedMainTouchBar()));
+        return;
+    }
+    ns::View* waiting = silentHelper ? silentHelper->silentView() : nullptr;
+    window->setTouchBar(ns::protect(waiting ? waiting->touchBar() : nullptr));
 }
 
 } // namespace
@@ -148,6 +168,7 @@ void KXConfUIMgr::switchSilentModeUI()
     } else if (auto bandwidth = bandWidthLimitMgr_) {
         bandwidth->updateBandWidthLimitStatus();
     }
+    confUIMgrSwapTouchBar(silent, silentModeHelper_.get());
     if (helper->isInVideoCompanionMode()) {
         if (auto companion = companionMgr_)
             companion->onCompanionModeChanged();

@@ -363,7 +363,9 @@ void KLMainUIMgr::windowDidEnterFullScreen()
     if (!registry)
         return;
     registry->relayoutUI();
+    KXConfHelper::sharedConfHelper()->notifyConfWindowScreenChanged();
     with(toolbarController_, [](auto& c) { c.windowDidEnterFullScreen(); });
+    with(sharingViewController_, [](auto& c) { c.windowDidEnterFullScreen(); });
     registry->windowDidEnterFullScreen();
     updateParticipantsForFullScreen();
     moveCaptionsForFullScreen(true);
@@ -371,12 +373,15 @@ void KLMainUIMgr::windowDidEnterFullScreen()
         c.showWithTip(KXBundleHelper::localizedString(kFullScreenTip), kFullScreenTipFont, kFullScreenTipFontSize,
                       getWindowScreen().get());
     });
+    followSharingOnFullScreen(true);
+    updateFitBarsLevelAndPosition();
     sendSharingLayoutModeToAttendee();
 }
 
 void KLMainUIMgr::windowWillExitFullScreen()
 {
     with(toolbarController_, [](auto& c) { c.windowWillExitFullScreen(); });
+    with(sharingViewController_, [](auto& c) { c.windowWillExitFullScreen(); });
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     if (auto captions = ns::protect(registry ? registry->closedCaptionMgr() : nullptr))
         captions->updateCCRecvWndPosition();
@@ -431,6 +436,8 @@ void KLMainUIMgr::windowDidExitFullScreen()
         if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
             data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeExitFullScreen, ns::Value());
     }
+    followSharingOnFullScreen(false);
+    updateFitBarsLevel();
     sendSharingLayoutModeToAttendee();
 }
 
@@ -447,6 +454,7 @@ void KLMainUIMgr::windowDidDeminiaturize()
         toggleMinimalVideo();
     if (auto window = confWindow_)
         window->updateWindowLevel();
+    showAudioFitBarsAfterDeminiaturize();
 }
 
 void KLMainUIMgr::windowScreenDidChanged()
@@ -514,11 +522,14 @@ void KLMainUIMgr::windowDidMove()
     const ns::Size m = layout->getMainWindowMinSize(window.get());
     if (!(m.width > f.size.width || m.height > f.size.height)) {
         with(activeVideoController_, [](auto& c) { c.windowDidMove(); });
+        with(sharingViewController_, [](auto& c) { c.windowDidMove(); });
+        updateFitBarsPosition();
         return;
     }
     const double width = std::max(f.size.width, m.width);
     const double height = std::max(f.size.height, m.height);
     window->setFrame(ns::Rect(f.origin.x, f.origin.y - (height - f.size.height), width, height), true, true);
+    // The resize fan-out places the bars too.
     windowDidResize();
 }
 
@@ -536,6 +547,7 @@ void KLMainUIMgr::windowDidResize()
     const ns::Size size = window->contentRectForFrameRect(window->frame()).size;
     with(mainViewController_, [size](auto& c) { c.windowDidResize(size); });
     with(activeVideoController_, [size](auto& c) { c.windowDidResize(size); });
+    updateFitBarsPosition();
 }
 
 // --- Geometry --------------------------------------------------------------------------------

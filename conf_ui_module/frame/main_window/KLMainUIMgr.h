@@ -406,6 +406,28 @@ public:
     void updateParticipantsForFullScreen();
     void moveCaptionsForFullScreen(bool entered);
 
+    // --- The toolbar shown or hidden, the share bars, and a share in full screen
+    // (KLMainUIMgrSharing2.cpp) ------------------------------------------------------------
+    // The toolbar is about to show (its animation starts): captions and the
+    // audio error tip move with it.
+    void toolbarDidShowBeforeAnimation();
+    // The toolbar showed: the viewing bars' status windows come back and the
+    // recording view's action buttons show.
+    void toolbarDidShow();
+    // The toolbar hid: the viewing bars' status windows and the recording
+    // view's action buttons go; captions and the audio error tip follow.
+    void toolbarDidHide();
+    // The three share bars follow the meeting window's frame, level, or both
+    // (level first).
+    void updateFitBarsPosition();
+    void updateFitBarsLevel();
+    void updateFitBarsLevelAndPosition();
+    // Full screen entered or left while a received share is shown with the
+    // videos: the strip and the share area follow.
+    void followSharingOnFullScreen(bool entered);
+    // Back from the Dock: the bars of computer audio I send or receive show.
+    void showAudioFitBarsAfterDeminiaturize();
+
     // Mouse monitors: a mouse event anywhere (the side panel's divider drag
     // and the auto-hiding controls come with their features).
     virtual void receiveEvent(ns::Event&) {}

@@ -186,6 +186,7 @@ void KLMainUIMgr::switchWindowVideo2Sharing(bool share)
         isWindowShowingVideo_ = true;
     }
     const bool sending = mainUIMgrSharingHelper().isSendingSharing();
+    mainUIMgrSharingWith(wallViewController_.get(), [share](auto& c) { c.switch2Sharing(share); });
     mainUIMgrSharingWith(sharingViewController_.get(), [share](auto& c) { c.switch2Sharing(share); });
     mainUIMgrSharingWith(toolbarController_.get(), [share, sending](auto& t) { t.switch2Sharing(share, sending); });
     mainUIMgrSharingWith(mainViewController_.get(), [](auto& c) { c.updateMainViewContents(); });
@@ -329,6 +330,7 @@ void KLMainUIMgr::showSharingAndVideoWithNormalView()
     });
     showTypeSharing();
     const bool sending = mainUIMgrSharingHelper().isSendingSharing();
+    mainUIMgrSharingWith(wallViewController_.get(), [](auto& c) { c.switch2Sharing(true); });
     mainUIMgrSharingWith(sharingViewController_.get(), [](auto& c) { c.switch2Sharing(true); });
     mainUIMgrSharingWith(toolbarController_.get(), [sending](auto& t) { t.switch2Sharing(true, sending); });
     mainUIMgrSharingWith(mainViewController_.get(), [](auto& c) { c.updateMainViewContents(); });

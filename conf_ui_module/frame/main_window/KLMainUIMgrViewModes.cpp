@@ -22,6 +22,7 @@
 #include "participants/KLSilentModeHelper.h"
 #include "participants/KLUserHelper.h"
 #include "recording/KLRecordMgr.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KLShareMgr.h"
 #include "toolbar/KLQuickStartMgr.h"
@@ -264,7 +265,7 @@ void KLMainUIMgr::startNormalViewMode()
     auto protect = ns::protect(this);
     mainUIMgrWith(mainUIMgrStrip(), [](auto& strip) { strip.startShowingVideoList(); });
     mainUIMgrWith(activeVideoController_.get(), [](auto& active) { active.updateVideoContentSize(); });
-    // The received-share area has no content size of its own yet.
+    mainUIMgrWith(sharingViewController_.get(), [](auto& sharing) { sharing.updateSharingContentSize(); });
     showTypeActiveVideo();
 }
 

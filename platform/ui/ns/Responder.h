@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace tb {
+class TouchBar;
+}
+
 namespace ns {
 
 class Event;
@@ -64,8 +68,14 @@ public:
     void interpretKeyEvents(Event& event);
     virtual void insertText(const std::string& text);
 
+    // The Touch Bar this responder offers; null when it offers none. Set
+    // again, the new bar replaces the old one.
+    tb::TouchBar* touchBar() const { return touchBar_.get(); }
+    void setTouchBar(Ref<tb::TouchBar> bar) { touchBar_ = std::move(bar); }
+
 private:
     Weak<Responder> next_;
+    Ref<tb::TouchBar> touchBar_;
 };
 
 // The editing command of a key event, or "" when it inserts text; the same

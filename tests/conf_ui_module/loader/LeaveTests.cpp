@@ -5,6 +5,8 @@
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "alerts/KLJoinMeetingWindowController.h"
+#include "alerts/KXAlertManager.h"
+#include "breakout/KLLeaveBOWindowController.h"
 #include "alerts/KXConfJoinByIDController.h"
 #include "alerts/KXLeaveConfConfirmWindowController.h"
 #include "frame/entry/ConfUICallbackNames.h"
@@ -316,12 +318,13 @@ TEST_F(LeaveTest, AHeadsetThatDeclinesTheCall)
         bool breakout;
         bool moderator;
         bool asks;
+        bool asksAboutTheRoom;
     };
     const Case cases[] = {
-        {"participant", false, false, false, false},
-        {"host", true, false, false, true},
-        {"breakout moderator", false, true, true, true},
-        {"host inside a breakout room", true, true, false, false},
+        {"participant", false, false, false, false, false},
+        {"host", true, false, false, true, false},
+        {"breakout moderator", false, true, true, false, true},
+        {"host inside a breakout room", true, true, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,8 +336,10 @@ TEST_F(LeaveTest, AHeadsetThatDeclinesTheCall)
         clearCalls();
         loader()->leaveConfByHardware();
         EXPECT_EQ(confirm()->isWindowVisible(), c.asks);
+        KLLeaveBOWindowController* room = registry()->alertManager()->leaveBOAlert();
+        EXPECT_EQ(room && room->window()->isVisible(), c.asksAboutTheRoom);
         runFor(0.1);
-        EXPECT_EQ(confCommands().size(), c.asks ? 0u : 1u);
+        EXPECT_EQ(confCommands().size(), c.asks || c.asksAboutTheRoom ? 0u : 1u);
         terminate();
         ResetConfUIModuleForTesting();
         core().clearAnswers();

@@ -1,0 +1,344 @@
+// The meeting window's share bars and what follows the toolbar through the
+// real registry, windows and simulated core: the bars' status windows shown
+// and hidden with the toolbar, kept over the window as it moves and one
+// level above it in and out of full screen; the recording view's buttons,
+// captions and the audio error tip following the toolbar; a received share
+// shown with the videos when full screen is entered and left.
+
+#include "conf_ui_module/video/VideoFixture.h"
+
+#include "Audio/KLAudioMgr.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
+#include "share/KLFitStatusWindow.h"
+#include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "video/KLConfWallViewController.h"
+#include "video/KXConfVideoMainViewController.h"
+
+#include "ns/Button.h"
+#include "ns/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace confuitest {
+namespace {
+
+struct BarCalls {
+    std::vector<std::string> calls;
+};
+
+class BarCaptions : public KLClosedCaptionMgr {
+public:
+    explicit BarCaptions(BarCalls& out) : out_(out) {}
+    void updateCCRecvWndPosition() override { out_.calls.push_back("captions"); }
+
+private:
+    BarCalls& out_;
+};
+
+class BarAudio : public KLAudioMgr {
+public:
+    explicit BarAudio(BarCalls& out) : out_(out) {}
+    void updateAudioErrorTip() override { out_.calls.push_back("audio tip"); }
+
+private:
+    BarCalls& out_;
+};
+
+class BarStrip : public KXConfVideoThumbnailViewBarController {
+public:
+    explicit BarStrip(BarCalls& out) : out_(out) {}
+    void onSwitchShowVideoWhenSharing(bool show) override
+    {
+        out_.calls.push_back(show ? "strip videos on" : "strip videos off");
+    }
+    void onSwitchIsShowedWithSplitView(bool split) override
+    {
+        out_.calls.push_back(split ? "strip split on" : "strip split off");
+    }
+
+private:
+    BarCalls& out_;
+};
+
+// The real gallery and share area, telling what the window asks of them.
+class SwitchGallery : public KLConfWallViewController {
+public:
+    explicit SwitchGallery(BarCalls& out) : out_(out) {}
+    void switch2Sharing(bool share) override { out_.calls.push_back(share ? "gallery share" : "gallery videos"); }
+
+private:
+    BarCalls& out_;
+};
+
+class SwitchSharing : public KXConfSharingMainViewController {
+public:
+    explicit SwitchSharing(BarCalls& out) : out_(out) {}
+    void switch2Sharing(bool share) override
+    {
+        out_.calls.push_back(share ? "share area share" : "share area videos");
+        KXConfSharingMainViewController::switch2Sharing(share);
+    }
+    void updateSharingContentSize() override
+    {
+        out_.calls.push_back("share area size");
+        KXConfSharingMainViewController::updateSharingContentSize();
+    }
+    void windowWillExitFullScreen() override { out_.calls.push_back("share area will exit"); }
+
+private:
+    BarCalls& out_;
+};
+
+class ShareBarsTest : public VideoTest {
+protected:
+    void SetUp() override
+    {
+        VideoTest::SetUp();
+        startReadyMeeting();
+        speaker(kAnn);
+        ASSERT_TRUE(window()->isVisible());
+        ASSERT_NE(main()->receiveShareFitBar(), nullptr);
+        ASSERT_NE(main()->receiveAudioFitBar(), nullptr);
+        ASSERT_NE(main()->sendingFitBar(), nullptr);
+        for (KLFitBar* bar : bars())
+            bar->setFitWindow(ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 30)));
+    }
+
+    std::vector<KLFitBar*> bars() const
+    {
+        return {main()->receiveShareFitBar(), main()->receiveAudioFitBar(), main()->sendingFitBar()};
+    }
+    bool attached(KLFitBar* bar) const
+    {
+        const auto children = window()->childWindows();
+        return std::any_of(children.begin(), children.end(),
+                           [bar](const ns::Ref<ns::Window>& w) { return w.get() == bar->fitWindow(); });
+    }
+    // Centred over the top edge of the meeting window's content.
+    ns::Rect expectedStatusFrame() const
+    {
+        const ns::Rect content = window()->contentRectForFrameRect(window()->frame());
+        return ns::Rect(content.origin.x + (content.size.width - 200) / 2,
+                        content.origin.y + content.size.height - 30, 200, 30);
+    }
+    void receiveShare(uint32_t user)
+    {
+        core().setAnswer("IRnxShareAPI", 0, 20, 1);
+        conf().shareSim().setUserSharing(user, true);
+        registry()->startReceivingShareWithUserId(user);
+    }
+    void toggleFullScreen()
+    {
+        main()->toggleFullScreen();
+        runFor(2);
+    }
+
+    BarCalls out;
+};
+
+TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
+{
+    registry()->setClosedCaptionMgr(ns::make<BarCaptions>(out));
+    registry()->setAudioMgr(ns::make<BarAudio>(out));
+    auto container = ns::make<KXConfButtonContainer>(ns::Rect(0, 0, 400, 40));
+    main()->toolbarController()->setButtonContainer(container);
+    auto recording = ns::make<ns::View>(ns::Rect(0, 0, 120, 30));
+    recording->setTag(KXConfButtonContainer::kRecordingViewTag);
+    auto stop = ns::make<ns::Button>(ns::Rect(60, 0, 40, 30));
+    auto label = ns::TextField::labelWithString("Recording...");
+    recording->addSubview(stop);
+    recording->addSubview(label);
+    container->addSubview(recording);
+
+    main()->toolbarDidShowBeforeAnimation();
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"captions", "audio tip", "captions"}));
+
+    main()->toolbarDidShow();
+    KLFitBar* share = main()->receiveShareFitBar();
+    KLFitBar* audio = main()->receiveAudioFitBar();
+    for (KLFitBar* bar : {share, audio}) {
+        SCOPED_TRACE(bar->type());
+        EXPECT_TRUE(attached(bar));
+        EXPECT_TRUE(bar->fitWindow()->isVisible());
+        EXPECT_EQ(bar->fitWindow()->level(), window()->level() + 1);
+        EXPECT_EQ(bar->fitWindow()->frame(), expectedStatusFrame());
+    }
+    // The sending bar is not the toolbar's to show.
+    EXPECT_FALSE(attached(main()->sendingFitBar()));
+    EXPECT_FALSE(stop->isHidden());
+
+    out.calls.clear();
+    main()->toolbarDidHide();
+    for (KLFitBar* bar : {share, audio}) {
+        EXPECT_FALSE(attached(bar));
+        EXPECT_FALSE(bar->fitWindow()->isVisible());
+    }
+    EXPECT_TRUE(stop->isHidden());
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"captions", "audio tip", "captions"}));
+
+    // A hidden recording view keeps its buttons as they are.
+    recording->setHidden(true);
+    main()->toolbarDidShow();
+    EXPECT_TRUE(stop->isHidden());
+    EXPECT_TRUE(attached(share));
+}
+
+TEST_F(ShareBarsTest, StatusWindowsFollowTheMeetingWindowsMovesAndLevel)
+{
+    main()->toolbarDidShow();
+    KLFitBar* share = main()->receiveShareFitBar();
+    ASSERT_TRUE(attached(share));
+
+    ns::Rect moved = window()->frame();
+    moved.origin.x += 120;
+    moved.origin.y -= 40;
+    window()->setFrame(moved, true);
+    main()->windowDidMove();
+    EXPECT_EQ(share->fitWindow()->frame(), expectedStatusFrame());
+
+    ns::Rect grown = window()->frame();
+    grown.size.width += 200;
+    window()->setFrame(grown, true);
+    main()->windowDidResize();
+    EXPECT_EQ(share->fitWindow()->frame(), expectedStatusFrame());
+    // Bars whose status windows are not shown are placed too, ready to show.
+    EXPECT_EQ(main()->sendingFitBar()->fitWindow()->frame(), expectedStatusFrame());
+
+    toggleFullScreen();
+    ASSERT_TRUE(main()->isFullScreen());
+    for (KLFitBar* bar : bars()) {
+        EXPECT_EQ(bar->fitWindow()->level(), window()->level() + 1);
+        EXPECT_EQ(bar->fitWindow()->frame(), expectedStatusFrame());
+    }
+    main()->toggleFloatOnTop();
+    toggleFullScreen();
+    ASSERT_FALSE(main()->isFullScreen());
+    // Kept on top after full screen: the window and its bars are one level up.
+    EXPECT_EQ(share->fitWindow()->level(), window()->level() + 1);
+}
+
+TEST_F(ShareBarsTest, BackFromTheDockTheComputerAudioBarsShow)
+{
+    // (sending computer audio, receiving it) -> the sending bar, the
+    // received-audio bar shown.
+    const struct {
+        bool sending;
+        bool receiving;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sending) + std::to_string(c.receiving));
+        for (KLFitBar* bar : bars())
+            bar->hideStatusWnd();
+        core().setAnswer("IRnxShareAPI", 0, 122, c.sending ? 1 : 0);
+        core().setAnswer("IRnxShareAPI", 0, 123, c.receiving ? 1 : 0);
+        main()->windowDidDeminiaturize();
+        EXPECT_EQ(attached(main()->sendingFitBar()), c.sending);
+        EXPECT_EQ(attached(main()->receiveAudioFitBar()), c.receiving);
+        EXPECT_FALSE(attached(main()->receiveShareFitBar()));
+    }
+}
+
+TEST_F(ShareBarsTest, AShareWithTheVideosFollowsFullScreen)
+{
+    registry()->setThumbnailController(ns::make<BarStrip>(out));
+    receiveShare(kAnn);
+    main()->toggleShowVideoWhenSharing();
+    ASSERT_TRUE(main()->isWindowShowingVideo());
+    ASSERT_TRUE(main()->isWindowShowingSharing());
+    out.calls.clear();
+
+    toggleFullScreen();
+    ASSERT_TRUE(main()->isFullScreen());
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"strip videos on"}));
+    // The share area was fitted to the screen-sized window.
+    KXConfSharingMainViewController* sharing = main()->sharingViewController();
+    EXPECT_EQ(sharing->view()->frame(), layout()->getSharingViewResizingRect(window()));
+
+    out.calls.clear();
+    toggleFullScreen();
+    ASSERT_FALSE(main()->isFullScreen());
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"strip videos off", "strip videos on"}));
+
+    // The share alone: the strip is not told.
+    main()->toggleShowVideoWhenSharing();
+    ASSERT_FALSE(main()->isWindowShowingVideo());
+    out.calls.clear();
+    toggleFullScreen();
+    toggleFullScreen();
+    EXPECT_TRUE(std::none_of(out.calls.begin(), out.calls.end(),
+                             [](const std::string& c) { return c.rfind("strip videos", 0) == 0; }));
+}
+
+TEST_F(ShareBarsTest, AShareBesideTheVideosKeepsTheStripInTheSplitViewInFullScreen)
+{
+    registry()->setThumbnailController(ns::make<BarStrip>(out));
+    KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(true);
+    receiveShare(kAnn);
+    ASSERT_TRUE(main()->isShowSharingWithSplitView());
+    out.calls.clear();
+    toggleFullScreen();
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"strip split on"}));
+    out.calls.clear();
+    toggleFullScreen();
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"strip split on"}));
+    KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(false);
+}
+
+TEST_F(ShareBarsTest, TheGalleryAndTheShareAreaHearWhatTheWindowShows)
+{
+    ns::View* parent = main()->mainViewController()->view();
+    auto gallery = ns::make<SwitchGallery>(out);
+    gallery->initWithParentView(parent);
+    main()->setWallViewController(gallery);
+    auto sharing = ns::make<SwitchSharing>(out);
+    sharing->initWithParentView(parent);
+    main()->setSharingViewController(sharing);
+
+    // Back from the gallery, the share area fits the strip again.
+    main()->enterWallViewMode();
+    out.calls.clear();
+    main()->exitWallViewMode();
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"share area size"}));
+
+    receiveShare(kAnn);
+    main()->toggleShowVideoWhenSharing();
+    out.calls.clear();
+    main()->toggleShowVideoWhenSharing();
+    ASSERT_FALSE(main()->isWindowShowingVideo());
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"gallery share", "share area share"}));
+
+    // The display strategy shows the videos instead.
+    out.calls.clear();
+    main()->switchWindowVideo2Sharing(false);
+    const auto galleryTold = std::find(out.calls.begin(), out.calls.end(), "gallery videos");
+    ASSERT_NE(galleryTold, out.calls.end());
+    EXPECT_NE(std::find(galleryTold, out.calls.end(), "share area videos"), out.calls.end());
+
+    // Leaving the split view shows the share alone again.
+    KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(true);
+    receiveShare(kAnn);
+    main()->showSharingAndVideoWithSplitView(true);
+    ASSERT_TRUE(main()->isShowSharingWithSplitView());
+    out.calls.clear();
+    main()->showSharingAndVideoWithNormalView();
+    EXPECT_NE(std::find(out.calls.begin(), out.calls.end(), "gallery share"), out.calls.end());
+    KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(false);
+
+    // About to leave full screen, the share area is told.
+    toggleFullScreen();
+    out.calls.clear();
+    toggleFullScreen();
+    EXPECT_NE(std::find(out.calls.begin(), out.calls.end(), "share area will exit"), out.calls.end());
+}
+
+} // namespace
+} // namespace confuitest
