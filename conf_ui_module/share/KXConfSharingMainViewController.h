@@ -80,8 +80,6 @@ public:
     // --- The second-monitor window's events (the share view draws nothing
     // of its own yet, so only the size is followed) ----------------------------------
     virtual void destroyRender() {}
-    virtual void windowDidEnterFullScreen() {}
-    virtual void windowWillExitFullScreen() {}
     void windowDidResize(ns::Size) { relayoutUI(); }
 
 private:
