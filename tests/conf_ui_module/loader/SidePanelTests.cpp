@@ -204,6 +204,13 @@ TEST_F(SidePanelTest, WidthsFollowTheMeetingsFeedbackFlagAndThePanelsFrame)
     ASSERT_NE(outline, nullptr);
     EXPECT_EQ(outline->frame(), ns::Rect(0, 0, 411, 700));
     EXPECT_EQ(side()->getDraggingView(), outline);
+    // Entering full screen and starting my share take a left-over outline away.
+    for (auto step : {+[](KLMainUIMgr& m) { m.windowWillEnterFullScreen(); },
+                      +[](KLMainUIMgr& m) { m.sidePanelMgr()->sendingShareDidStarted(); }}) {
+        content()->addSubview(ns::protect(outline));
+        step(*main());
+        EXPECT_EQ(outline->superview(), nullptr);
+    }
 }
 
 TEST_F(SidePanelTest, ChatDocksBelowParticipantsAndTheyShareTheHeight)
