@@ -34,4 +34,9 @@ public:
     // Everyone in the meeting, this client included (meeting slot 90 with
     // 0, 0); 0 without the core.
     static int getAllUserCount();
+
+    // --- The side panel's participant count (KLUserHelperSidePanel.cpp) ---
+    // Everyone outside the waiting room (meeting slot 92 with 0); 0 without
+    // the core.
+    static int getUserCountWithoutWaiting();
 };

@@ -20,6 +20,8 @@ public:
     virtual void updateVideoButton() {}
     // The participant count changed: the participants button follows.
     virtual void updateParticipantButton() {}
+    // The chat was docked, undocked or closed: the chat button follows.
+    virtual void updateChatButton() {}
     virtual void relayoutUI() {}
     // The active speaker changed.
     virtual void activeSpeakerChanged() {}

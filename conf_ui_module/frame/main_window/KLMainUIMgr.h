@@ -428,6 +428,22 @@ public:
     // Back from the Dock: the bars of computer audio I send or receive show.
     void showAudioFitBarsAfterDeminiaturize();
 
+    // --- The three panels that dock in the side panel or open in windows of their
+    // --- own (KLMainUIMgrSidePanelViews.cpp) ------------------------------------------
+    // A panel docks unless I send a share without sharing this app's windows,
+    // its pop-out flag is on or the window is in full screen.
+    bool isAbleToDockPanel(bool popOutFlag) const;
+    // Attaches or detaches the side panel view, then lays the window out.
+    virtual void showSidePanel();
+    virtual void hideSidePanel();
+    virtual void openParticipantPanel();
+    virtual void closeParticipantPanel();
+    // 0xFFFFFFFE keeps the chat's current receiver.
+    virtual void openChatWithChatId(uint32_t chatId);
+    virtual void closeChat();
+    virtual void openCloseCaptionPanel();
+    virtual void closeCloseCaptionPanel();
+
     // Mouse monitors: a mouse event anywhere (the side panel's divider drag
     // and the auto-hiding controls come with their features).
     virtual void receiveEvent(ns::Event&) {}
