@@ -6,6 +6,9 @@
 
 #include "ns/Object.h"
 
+#include <optional>
+#include <string>
+
 class KLBreakoutSessionMgr : public ns::Object {
 public:
     // Breakout slot 8 non-zero; NO without the interface.
@@ -20,6 +23,10 @@ public:
     // This client is host of the main meeting (status slot 5 with 0); NO
     // without the status object.
     virtual bool isMasterConfHost() const;
+
+    // The breakout room's name (its topic); none when it has none
+    // (KLBreakoutSessionMgrTitle.cpp).
+    virtual std::optional<std::string> getMeetingName() const;
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

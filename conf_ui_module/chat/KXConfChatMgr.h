@@ -10,6 +10,11 @@
 
 class KLMeetingChatFileIntegrationItem;
 
+namespace ns {
+class View;
+class Window;
+}
+
 class KXConfChatMgr : public ns::Object {
 public:
     // The core answered a download-link request; the answer is the chat
@@ -28,5 +33,42 @@ public:
     virtual void onConfReady() {}
     virtual void windowDidEnterFullscreen() {}
     virtual void windowDidExitFullscreen() {}
-    virtual void cleanup() {}
+    // Closes the chat window.
+    virtual void cleanup();
+
+    // --- The chat view and window, which the side panel and the main UI manager
+    // --- move the chat between (KXConfChatMgrSidePanel.cpp) ----------------------
+    // The chat view, made on first ask.
+    ns::View* getChatView();
+    // Moves the chat view into view with its bounds (nothing when it is there
+    // already); null detaches it.
+    virtual void moveViewToSuperView(ns::View* view);
+    // The chat window is visible.
+    bool isChatWindowOpening() const;
+    // The chat window is visible, or the chat view is docked and not collapsed.
+    bool isChatShowing() const;
+    // Whether the chat may adjust its own split view (the side panel lowers
+    // it while it rearranges its sections).
+    virtual void setCanChangeSplitView(bool can) { cannotChangeSplitView_ = !can; }
+    bool cannotChangeSplitView() const { return cannotChangeSplitView_; }
+    virtual void sendingShareDidStarted() {}
+    virtual void sendingShareDidStopped() {}
+    // The conversation shown; 0xFFFFFFFE keeps the current one.
+    virtual void selectChatUser(uint32_t chatId);
+    uint32_t selectedChatId() const { return selectedChatId_; }
+    // Selects the conversation and shows the chat window.
+    virtual void showChatWindow(uint32_t chatId);
+    virtual void closeChat();
+    virtual void setUnread(int count) { unread_ = count < 0 ? 0 : count; }
+    int unread() const { return unread_; }
+    virtual void reloadMessages() {}
+    // The chat window, made on first ask.
+    ns::Window* chatWindow();
+
+private:
+    ns::Ref<ns::View> chatView_;
+    ns::Ref<ns::Window> chatWindow_;
+    bool cannotChangeSplitView_ = false;
+    uint32_t selectedChatId_ = 0;
+    int unread_ = 0;
 };

@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 
+namespace ns {
+class View;
+class Window;
+}
+
 class KLClosedCaptionMgr : public ns::Object {
 public:
     // A caption with its id (none when the core gave no id).
@@ -28,5 +33,25 @@ public:
     virtual void loadHistoryMsg() {}
     // Silent mode closes every caption window (they come with captions).
     virtual void closeAllWindow() {}
-    virtual void cleanUp() {}
+    // Closes the transcript panel window.
+    virtual void cleanUp();
+
+    // --- The live transcript, docked in the side panel or in its own panel
+    // --- window (KLClosedCaptionMgrSidePanel.cpp) ---------------------------------
+    // The transcript's content view, made on first ask.
+    ns::View* transcriptContentView();
+    // Moves the transcript into view with its bounds, then closes the panel
+    // window.
+    virtual void dockContentToView(ns::View* view);
+    // The transcript panel window is visible.
+    virtual bool getPanelVisible() const;
+    // Takes the transcript back into its panel window and shows it.
+    virtual void dockBacktoPanel();
+    // Closes the panel window.
+    virtual void closePanel();
+    ns::Window* panelWindow();
+
+private:
+    ns::Ref<ns::View> transcriptView_;
+    ns::Ref<ns::Window> panelWindow_;
 };

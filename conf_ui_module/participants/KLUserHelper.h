@@ -34,4 +34,9 @@ public:
     // Everyone in the meeting, this client included (meeting slot 90 with
     // 0, 0); 0 without the core.
     static int getAllUserCount();
+
+    // --- The participant ID (KLUserHelperParticipantID.cpp) -------------------------
+    // NO for a view-only attendee, with a telephony service provider or
+    // without telephony; else YES.
+    static bool isEnableParticipantID();
 };

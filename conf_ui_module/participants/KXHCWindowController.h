@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace ns {
+class View;
+class Window;
+}
+
 class KXHCWindowController : public ns::Object {
 public:
     // --- One participant changed ----------------------------------------------------
@@ -39,9 +44,31 @@ public:
     virtual void viewOnlyUserCountChanged() {}
     virtual void viewOnlyTelephoneUserCountChanged() {}
     // Its window is visible or the list is docked in the side panel.
-    virtual bool isPlistViewShowing() const { return false; }
+    virtual bool isPlistViewShowing() const;
     // The meeting window entered or left full screen: the docked list follows.
     virtual void updateUI() {}
 
-    virtual void cleanUp() {}
+    // Closes the list's own window.
+    virtual void cleanUp();
+
+    // --- The list's container and its own window, which the side panel and the
+    // --- main UI manager move it between (KXHCWindowControllerSidePanel.cpp) -----
+    // The list's container view, made on first ask.
+    ns::View* containerView();
+    // Moves the container into view (nothing when it is there already), fitted
+    // to its bounds and laid out; null takes it out of wherever it is.
+    virtual void moveViewToSuperView(ns::View* view);
+    virtual void relayout() {}
+    // The list's own window, made on first ask.
+    ns::Window* window();
+    virtual void showWindow();
+    virtual void close();
+    // Its own window is visible.
+    bool isPlistWindowShowing() const;
+    virtual void resetSearchField() {}
+    virtual void plistViewDidVisible() {}
+
+private:
+    ns::Ref<ns::View> containerView_;
+    ns::Ref<ns::Window> window_;
 };

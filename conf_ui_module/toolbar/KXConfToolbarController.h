@@ -115,6 +115,13 @@ public:
     KXConfToolbarTipsMgr* tipsMgr() const { return tipsMgr_.get(); }
     void setTipsMgr(ns::Ref<KXConfToolbarTipsMgr> tips);
 
+    // --- Buttons of the panels that dock in the side panel ---
+    virtual void updateClosedCaptionButton(bool on) { closedCaptionButtonOn_ = on; }
+    bool isClosedCaptionButtonOn() const { return closedCaptionButtonOn_; }
+    virtual void hideCCTip() {}
+    virtual void stopParticipantFlash() {}
+    virtual void stopChatFlash() {}
+
 private:
     bool toolbarHidden_ = false;
     ns::Ref<ns::View> topbarView_;
@@ -124,4 +131,5 @@ private:
     ns::Ref<KXConfButtonContainer> buttonContainer_;
     ns::Ref<KXConfToolbarView> toolbarView_;
     ns::Ref<KXConfToolbarTipsMgr> tipsMgr_;
+    bool closedCaptionButtonOn_ = false;
 };

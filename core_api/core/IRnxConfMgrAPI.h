@@ -76,8 +76,15 @@ public:
     virtual int IsProjectMode() = 0;
     CV_RESERVED_SLOT(41)
     CV_RESERVED_SLOT(42) CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45)
-    CV_RESERVED_SLOT(46) CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
-    CV_RESERVED_SLOT(50) CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52)
+    CV_RESERVED_SLOT(46)
+    // Slots 47 to 50: whether the participants list and the chat open in
+    // windows of their own instead of the meeting window's side panel (read
+    // as non-zero, set with 1 or 0).
+    virtual int IsPopupParticipantWindowEnabled() = 0;
+    virtual int IsPopupChatWindowEnabled() = 0;
+    virtual void SetPopupParticipantWindowEnable(int32_t enable) = 0;
+    virtual void SetPopupChatWindowEnable(int32_t enable) = 0;
+    CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52)
     // Slots 53 to 56: the connect-VoIP tip was shown; the audio device
     // choice was made (set with 1, read as non-zero).
     virtual void SetConnectVoipTipShown(int32_t shown) = 0;
@@ -116,7 +123,9 @@ public:
     virtual IRnxBOMgrAPI* GetBOMgr() = 0;
     // Slot 90: the number of participants (callers pass 0, 0).
     virtual int32_t GetParticipantCount(int32_t reserved1, int32_t reserved2) = 0;
-    CV_RESERVED_SLOT(91) CV_RESERVED_SLOT(92)
+    CV_RESERVED_SLOT(91)
+    // Slot 92: the participants outside the waiting room (callers pass 0).
+    virtual int32_t GetUserCountWithoutWaiting(int32_t reserved) = 0;
     // Slots 93, 95, 97: panelists, view-only attendees, view-only telephone users.
     virtual int32_t GetPanelistCount() = 0;
     CV_RESERVED_SLOT(94)

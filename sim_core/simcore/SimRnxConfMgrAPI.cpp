@@ -199,6 +199,28 @@ int SimRnxConfMgrAPI::IsProjectMode()
     return site_.answerInt(40, "IsProjectMode", {}, projectMode_);
 }
 
+int SimRnxConfMgrAPI::IsPopupParticipantWindowEnabled()
+{
+    return site_.answerInt(47, "IsPopupParticipantWindowEnabled", {}, popupParticipantWindow_);
+}
+
+int SimRnxConfMgrAPI::IsPopupChatWindowEnabled()
+{
+    return site_.answerInt(48, "IsPopupChatWindowEnabled", {}, popupChatWindow_);
+}
+
+void SimRnxConfMgrAPI::SetPopupParticipantWindowEnable(int32_t enable)
+{
+    site_.record(49, "SetPopupParticipantWindowEnable", {enable});
+    popupParticipantWindow_ = enable;
+}
+
+void SimRnxConfMgrAPI::SetPopupChatWindowEnable(int32_t enable)
+{
+    site_.record(50, "SetPopupChatWindowEnable", {enable});
+    popupChatWindow_ = enable;
+}
+
 void SimRnxConfMgrAPI::SetConnectVoipTipShown(int32_t shown)
 {
     site_.record(53, "SetConnectVoipTipShown", {shown});
@@ -312,6 +334,11 @@ IRnxBOMgrAPI* SimRnxConfMgrAPI::GetBOMgr()
 int32_t SimRnxConfMgrAPI::GetParticipantCount(int32_t reserved1, int32_t reserved2)
 {
     return site_.answerInt(90, "GetParticipantCount", {reserved1, reserved2}, int(users_.size()));
+}
+
+int32_t SimRnxConfMgrAPI::GetUserCountWithoutWaiting(int32_t reserved)
+{
+    return site_.answerInt(92, "GetUserCountWithoutWaiting", {reserved}, int(users_.size()));
 }
 
 int32_t SimRnxConfMgrAPI::GetPanelistCount()

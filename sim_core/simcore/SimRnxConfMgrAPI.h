@@ -89,6 +89,11 @@ public:
     int CanUnmuteMyVideo() override;
     // Default 0.
     int ShouldPreviewWhileWaiting() override;
+    // Remembered: slots 47 and 48 answer the last value set by 49 and 50.
+    int IsPopupParticipantWindowEnabled() override;
+    int IsPopupChatWindowEnabled() override;
+    void SetPopupParticipantWindowEnable(int32_t enable) override;
+    void SetPopupChatWindowEnable(int32_t enable) override;
     void SetConnectVoipTipShown(int32_t shown) override;
     int IsConnectVoipTipShown() override;
     void SetAudioDeviceSelectionDone(int32_t done) override;
@@ -111,6 +116,8 @@ public:
     IRnxPollAPI* GetPollAPI() override;
     IRnxBOMgrAPI* GetBOMgr() override;
     int32_t GetParticipantCount(int32_t reserved1, int32_t reserved2) override;
+    // Default: every participant (the simulated meeting has no waiting room).
+    int32_t GetUserCountWithoutWaiting(int32_t reserved) override;
     int32_t GetPanelistCount() override;
     int32_t GetViewOnlyUserCount() override;
     int32_t GetViewOnlyTelephoneUserCount() override;
@@ -146,6 +153,8 @@ private:
     int32_t voipTipShown_ = 0;
     int32_t audioDeviceSelectionDone_ = 0;
     int32_t projectMode_ = 0;
+    int32_t popupParticipantWindow_ = 0;
+    int32_t popupChatWindow_ = 0;
 
     SimConfUserList::Users users_;
     std::unordered_map<uint32_t, SimConfUser*> usersById_;

@@ -94,6 +94,10 @@ void KLMainUIMgr::createConfWindow()
     confInfoViewController_ = ns::make<KXConfInfoViewController>();
     toolbarController_ = ns::make<KXConfToolbarController>();
     createSharingVideoSplitViewController(parent);
+    if (!plistMgr_)
+        plistMgr_ = ns::make<KXHCWindowController>();
+    if (!sidePanelMgr_)
+        sidePanelMgr_ = ns::make<KLSidePanelMgr>();
     window->orderOut();
 }
 
@@ -166,6 +170,8 @@ void KLMainUIMgr::cleanup()
     release(mainViewController_, [](auto& o) { o.cleanUp(); });
     release(confWindow_, [](auto& o) { o.cleanUp(); });
     release(fullscreenMgr_, [](auto& o) { o.cleanup(); });
+    release(plistMgr_, [](auto& o) { o.cleanUp(); });
+    release(sidePanelMgr_, [](auto& o) { o.cleanUp(); });
     release(sharingVideoSplitViewController_, [](auto& o) { o.cleanUp(); });
 }
 

@@ -6,6 +6,10 @@
 
 #include "ns/Object.h"
 
+namespace ns {
+class View;
+}
+
 class KLSidePanelMgr : public ns::Object {
 public:
     // The participants section's title (it shows the count).
@@ -20,4 +24,54 @@ public:
     virtual void windowWillEnterFullScreen() {}
     virtual void windowDidEnterFullScreen() {}
     virtual void windowDidExitFullScreen() {}
+
+    // --- Docking, as the main UI manager asks it (least form in
+    // --- KLSidePanelMgrDocking.cpp: sections are stacked without titles and
+    // --- never collapse) -------------------------------------------------------------
+    // The panel view, made on first ask.
+    ns::View* getSidePanelView();
+    // Attaches the panel at the right edge of the meeting window's content
+    // view, at its present width; hideSidePanelView detaches it.
+    void showSidePanelView();
+    void hideSidePanelView();
+    // The outline that follows a drag of the panel's edge: made on first ask
+    // with the panel's frame then, and kept.
+    ns::View* getDraggingView();
+    static float getDefaultSidePanelWidth();
+    static float getMinSidePanelWidth() { return 300; }
+    static float getMaxSidePanelWidth() { return 500; }
+    // The panel view's width when above 0, else the default.
+    float getSidePanelWidth();
+    bool isOpenedWhenEnterFullScreen() const { return isOpenedWhenEnterFullScreen_; }
+    void setIsOpenedWhenEnterFullScreen(bool opened) { isOpenedWhenEnterFullScreen_ = opened; }
+    // Pop-out flags: participants and chat are kept by the meeting core.
+    bool isPopupParticipantWindowEnabled() const;
+    void setPopupParticipantWindowEnalbe(bool enable);
+    bool isPopupChatWindowEnabled() const;
+    void setPopupChatWindowEnable(bool enable);
+    bool isPopupCloseCaptionWindowEnabled() const { return isPopupCloseCaptionWindow_; }
+    void setPopupCloseCaptionWindowEnalbe(bool enable) { isPopupCloseCaptionWindow_ = enable; }
+    // Sections: captions never share the panel with the other two.
+    void addParticipantView();
+    void removeParticipantView();
+    void addChatView();
+    void removeChatView();
+    void addCloseCaptionView();
+    void removeCloseCaptionView();
+    bool isParticipantViewInSidePanel();
+    bool isParticipantViewCollapsed() const { return false; }
+    bool isChatViewInSidePanel();
+    bool isChatViewCollapsed() const { return false; }
+    bool isCloseCaptionViewInSidePanel();
+    int getSessionViewsCount();
+    // Lays the sections out in the panel.
+    void relayoutUI();
+    void cleanUp();
+
+private:
+    void removeDockedSection(ns::View* section);
+    ns::Ref<ns::View> sidePanelView_;
+    ns::Ref<ns::View> draggingView_;
+    bool isOpenedWhenEnterFullScreen_ = false;
+    bool isPopupCloseCaptionWindow_ = false;
 };
