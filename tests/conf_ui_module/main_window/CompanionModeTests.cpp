@@ -4,6 +4,7 @@
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "frame/loader/KLUserMeetingPreferences.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 #include "frame/second_window/KLCompanionMgr.h"
 #include "frame/second_window/KLCompanionView.h"
 #include "frame/second_window/KLCompanionViewController.h"
@@ -11,11 +12,19 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/TextField.h"
+#include "ns/Window.h"
 
 #include <gtest/gtest.h>
 
 namespace confuitest {
 namespace {
+
+// The second-monitor manager, counting its window's full-screen switches.
+class CompanionModeAuxUIMgr : public KLAuxUIMgr {
+public:
+    void toggleFullScreen() override { ++toggles; }
+    int toggles = 0;
+};
 
 class CompanionModeTest : public VideoTest {
 protected:
@@ -136,6 +145,31 @@ TEST_F(CompanionModeTest, ADoubleClickSwitchesFullScreenAndRecordsTheChoice)
     runFor(2);
     EXPECT_FALSE(main()->isFullScreen());
     EXPECT_FALSE(prefs->meetingMainWindowFullscreenStatusByUser());
+}
+
+TEST_F(CompanionModeTest, ADoubleClickInTheSecondWindowSwitchesOnlyThatWindow)
+{
+    startMeeting();
+    meetingReady();
+    runFor(0.01);
+    auto aux = ns::make<CompanionModeAuxUIMgr>();
+    auto auxWindow = ns::make<ns::Window>(ns::Rect(0, 0, 640, 480), ns::WindowStyleMask::Titled);
+    aux->setAuxWindow(auxWindow);
+    registry()->setAuxUIMgr(aux);
+    auto controller = ns::make<KLCompanionViewController>();
+    controller->initWithParentView(auxWindow->contentView());
+    controller->showCompanionView();
+    KLCompanionView* companionView = controller->companionModeView();
+    ASSERT_NE(companionView, nullptr);
+    EXPECT_EQ(companionView->getCurrentWindow(), auxWindow.get());
+    auto event = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {50, 50}, auxWindow.get(), 0, 2);
+    companionView->mouseDown(*event);
+    runFor(2);
+    EXPECT_EQ(aux->toggles, 1);
+    EXPECT_FALSE(main()->isFullScreen());
+    EXPECT_FALSE(registry()->userMeetingPreferences()->meetingMainWindowFullscreenStatusByUser());
+    controller->cleanUp();
+    registry()->setAuxUIMgr(nullptr);
 }
 
 TEST_F(CompanionModeTest, TheCleanedUpControllerLeavesNoTopicBehind)

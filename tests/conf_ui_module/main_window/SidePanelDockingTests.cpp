@@ -141,6 +141,20 @@ TEST_F(SidePanelDockingTest, AWindowMovedMeanwhileOnlyLosesThePanelsWidth)
     }
 }
 
+TEST_F(SidePanelDockingTest, PanelsComingBackFromFullScreenLeaveTheWindowFrameAlone)
+{
+    startAt(ns::Rect(100, 100, 800, 600));
+    side()->setIsOpenedWhenEnterFullScreen(true);
+    main()->openParticipantPanel();
+    EXPECT_TRUE(main()->isSidePanelShow());
+    EXPECT_TRUE(panelAttached());
+    EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800, 600));
+    main()->closeParticipantPanel();
+    EXPECT_FALSE(panelAttached());
+    EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800, 600));
+    side()->setIsOpenedWhenEnterFullScreen(false);
+}
+
 TEST_F(SidePanelDockingTest, TheParticipantsDockAndCloseWithAnnouncements)
 {
     startAt(ns::Rect(100, 100, 800, 600));
@@ -203,12 +217,10 @@ TEST_F(SidePanelDockingTest, EachPanelOpensInItsOwnWindowWhenItCannotDock)
         EXPECT_FALSE(captions()->getPanelVisible());
         EXPECT_FALSE(side()->isCloseCaptionViewInSidePanel());
 
-        // No panel stayed, and the window is as it was (full screen aside).
+        // No panel stayed, and the window kept its frame throughout.
         EXPECT_FALSE(main()->isSidePanelShow());
         EXPECT_FALSE(panelAttached());
-        if (!main()->isFullScreen()) {
-            EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800, 600));
-        }
+        EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800, 600));
         main()->setIsFullScreen(false);
         side()->setPopupParticipantWindowEnalbe(false);
         side()->setPopupChatWindowEnable(false);
