@@ -279,6 +279,33 @@ TEST_F(SidePanelDockingTest, TheChatDocksBelowTheParticipantsAndKeepsItsReceiver
     EXPECT_EQ(spoken().back(), "Chat closed");
 }
 
+TEST_F(SidePanelDockingTest, PoppingTheChatOutAndDockingItBackKeepsTheConversation)
+{
+    startAt(ns::Rect(100, 100, 800, 600));
+    main()->openChatWithChatId(5);
+    ASSERT_TRUE(side()->isChatViewInSidePanel());
+    // "Pop Out": the flag, then the chat closes and opens again.
+    side()->setPopupChatWindowEnable(true);
+    EXPECT_TRUE(side()->isPopupChatWindowEnabled());
+    main()->closeChat();
+    main()->openChatWithChatId(0xFFFFFFFE);
+    EXPECT_TRUE(chat()->isChatWindowOpening());
+    EXPECT_EQ(chat()->getChatView()->window(), chat()->chatWindow());
+    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    EXPECT_FALSE(main()->isSidePanelShow());
+    EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800, 600));
+    // The chat window's dock command: the flag off, closed and opened again.
+    side()->setPopupChatWindowEnable(false);
+    main()->closeChat();
+    main()->openChatWithChatId(0xFFFFFFFE);
+    EXPECT_FALSE(chat()->isChatWindowOpening());
+    EXPECT_TRUE(side()->isChatViewInSidePanel());
+    EXPECT_EQ(chat()->selectedChatId(), 5u);
+    EXPECT_EQ(window()->frame(), ns::Rect(100, 100, 800 + kPanel, 600));
+    // The meeting core keeps the flag: it was told twice.
+    EXPECT_EQ(core().recorder().count("IRnxConfMgrAPI", 0, 50), 2u);
+}
+
 TEST_F(SidePanelDockingTest, TheCaptionsReplaceTheOtherPanelsAndTurnTheButtonOn)
 {
     startAt(ns::Rect(100, 100, 800, 600));
