@@ -6,6 +6,9 @@
 
 #include "ns/Object.h"
 
+#include <optional>
+#include <string>
+
 class KLBreakoutSessionMgr : public ns::Object {
 public:
     // Breakout slot 8 non-zero; NO without the interface.
@@ -31,6 +34,10 @@ public:
     // dialogs.
     virtual void leaveBO();
     bool hadLeaved() const { return hadLeaved_; }
+
+    // The breakout room's name (its topic); none when it has none
+    // (KLBreakoutSessionMgrTitle.cpp).
+    virtual std::optional<std::string> getMeetingName() const;
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

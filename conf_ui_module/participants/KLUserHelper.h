@@ -39,4 +39,9 @@ public:
     // Everyone outside the waiting room (meeting slot 92 with 0); 0 without
     // the core.
     static int getUserCountWithoutWaiting();
+
+    // --- The participant ID (KLUserHelperParticipantID.cpp) -------------------------
+    // NO for a view-only attendee, with a telephony service provider or
+    // without telephony; else YES.
+    static bool isEnableParticipantID();
 };

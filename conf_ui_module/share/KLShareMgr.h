@@ -16,6 +16,7 @@ class KXShareSelectWindowController;
 namespace ns {
 class Window;
 class Event;
+class Screen;
 }
 
 class KLShareMgr : public ns::Object {
@@ -48,6 +49,9 @@ public:
 
     // The app's own windows are shared too; NO until sharing is built.
     virtual bool isEnableShareKeloWindows() const;
+    // The floating sharing toolbar's screen; null while there is none (the
+    // toolbar comes with sharing) (KLShareMgrSidePanel.cpp).
+    virtual ns::Ref<ns::Screen> getFITScreen() const;
     // The user left the meeting window's full screen by hand (Esc); NO at
     // first.
     bool isManualExitFullscreen() const { return isManualExitFullscreen_; }

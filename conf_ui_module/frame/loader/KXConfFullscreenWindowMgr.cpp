@@ -90,7 +90,7 @@ void KXConfFullscreenWindowMgr::updateWindow2Fullscreen()
     // Leaving gives the window back without the panel, which the normal
     // layout adds again.
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    if (main && main->shouldShowSidePanel())
+    if (main && main->isSidePanelShow())
         savedFrame_.size.width -= main->getSidePanelWidth();
     window->updateWindow2Fullscreen();
 }

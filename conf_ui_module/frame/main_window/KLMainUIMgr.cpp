@@ -94,10 +94,13 @@ void KLMainUIMgr::createConfWindow()
     confInfoViewController_ = ns::make<KXConfInfoViewController>();
     toolbarController_ = ns::make<KXConfToolbarController>();
     createSharingVideoSplitViewController(parent);
-    plistMgr_ = ns::make<KXHCWindowController>();
-    auto sidePanel = ns::make<KLSidePanelMgr>();
-    sidePanel->init();
-    sidePanelMgr_ = sidePanel;
+    if (!plistMgr_)
+        plistMgr_ = ns::make<KXHCWindowController>();
+    if (!sidePanelMgr_) {
+        auto sidePanel = ns::make<KLSidePanelMgr>();
+        sidePanel->init();
+        sidePanelMgr_ = sidePanel;
+    }
     window->orderOut();
 }
 

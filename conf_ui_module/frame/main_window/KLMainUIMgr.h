@@ -22,6 +22,7 @@
 #include "ns/Object.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ns {
 class Event;
@@ -190,12 +191,21 @@ public:
     ns::Rect getQuickStartViewCurrentRect() const;
 
     // --- The meeting window's title (KLMainUIMgrWindowTitle.cpp) ----------------------------
-    // Composes the title from the meeting's facts and sets it on the window:
-    // the app name alone while the toolbar is hidden; for a view-only
-    // attendee the meeting ID, with the panelist and attendee counts when
-    // the meeting shows them; the lock note appended. The title of other
-    // participants is not composed here yet: theirs stays as it is.
+    // Composes the title from the meeting's facts, read afresh, and sets it
+    // on the window: the app name alone while the toolbar is hidden; for a
+    // view-only attendee the meeting ID, with the panelist and attendee
+    // counts when the meeting shows them; for anybody else the breakout
+    // room, the app part (with the participant ID for a phone caller), the
+    // meeting's length and the meeting ID; the lock note appended.
     void updateWindowTitle();
+    // The same with the meeting number given (for builds that embed the
+    // window): "0" gives the app name; no toolbar check, no edition form.
+    void updateSDKWindowTitle(const std::string& meetingNumber);
+    // The toolbar was shown or hidden: the split view redraws and the title
+    // follows.
+    void toolbarHiddenStatusChanged();
+    // The app name the title starts with.
+    std::string updateAppNameOEX() const;
 
     // --- The memory and disk monitor -------------------------------------------------------
 
@@ -236,16 +246,6 @@ public:
     void setIsFloatOnTop(bool onTop) { isFloatOnTop_ = onTop; }
     // A received share is shown beside the videos.
     virtual bool isShowSharingWithSplitView() const;
-    // The side panel beside the main view and its present width; hidden
-    // until the side panel is built.
-    bool shouldShowSidePanel() const { return showSidePanel_; }
-    bool isSidePanelShow() const { return showSidePanel_; }
-    double getSidePanelWidth() const { return sidePanelWidth_; }
-    void setSidePanel(bool shown, double width)
-    {
-        showSidePanel_ = shown;
-        sidePanelWidth_ = width;
-    }
 
     // --- Regions the participant events reach (null until built) ---------------------------
 
@@ -428,14 +428,35 @@ public:
     // Back from the Dock: the bars of computer audio I send or receive show.
     void showAudioFitBarsAfterDeminiaturize();
 
-    // --- The three panels that dock in the side panel or open in windows of their
-    // --- own (KLMainUIMgrSidePanelViews.cpp) ------------------------------------------
+    // --- The side panel and the three panels docked in it or opened in windows of
+    // --- their own, the window widening and narrowing with the panel, the drag of
+    // --- the panel's edge (KLMainUIMgrSidePanel.cpp) ------------------------------------
+    // NO in full screen, else whether the side panel is shown.
+    bool shouldShowSidePanel() const { return !isFullScreen_ && showSidePanel_; }
+    bool isSidePanelShow() const { return showSidePanel_; }
+    void setIsSidePanelShow(bool shown) { showSidePanel_ = shown; }
+    // The side panel's present width (the side-panel manager's; the width
+    // last set while there is none).
+    double getSidePanelWidth() const;
+    // Marks the panel shown or hidden at a width without docking anything.
+    void setSidePanel(bool shown, double width)
+    {
+        showSidePanel_ = shown;
+        sidePanelWidth_ = width;
+    }
     // A panel docks unless I send a share without sharing this app's windows,
     // its pop-out flag is on or the window is in full screen.
     bool isAbleToDockPanel(bool popOutFlag) const;
-    // Attaches or detaches the side panel view, then lays the window out.
+    // Attach or detach the side panel (nothing when it is so already); the
+    // window widens or narrows with it.
     virtual void showSidePanel();
     virtual void hideSidePanel();
+    // Outside full screen: showing widens the window by the panel's width
+    // within the screen's visible width (moved left to end at the screen's
+    // edge); hiding gives back the frame from before, unless the window was
+    // moved or resized by more than 10 points meanwhile, when it only
+    // narrows by the panel's width.
+    void resetWindowFrameWhenSidePanelShowOrHide();
     virtual void openParticipantPanel();
     virtual void closeParticipantPanel();
     // 0xFFFFFFFE keeps the chat's current receiver.
@@ -443,10 +464,12 @@ public:
     virtual void closeChat();
     virtual void openCloseCaptionPanel();
     virtual void closeCloseCaptionPanel();
-
-    // Mouse monitors: a mouse event anywhere (the side panel's divider drag
-    // and the auto-hiding controls come with their features).
-    virtual void receiveEvent(ns::Event&) {}
+    // Mouse monitors: a mouse event anywhere; with the side panel shown, a
+    // drag of its left edge (a 20-point strip) resizes it on release.
+    virtual void receiveEvent(ns::Event& event);
+    ns::Rect windowFrameBeforeChangeSidePanel() const { return windowFrameBeforeChangeSidePanel_; }
+    ns::Rect windowFrameAfterChangeSidePanel() const { return windowFrameAfterChangeSidePanel_; }
+    bool isDraggingSidePanel() const { return isDragging_; }
 
 private:
     void createMainViewController();
@@ -485,4 +508,11 @@ private:
     ns::Ref<KLCompanionViewController> companionViewController_;
     bool isWallViewModeBeforeMulti2Single_ = false;
     bool isFullscreenBeforeExiting_ = false;
+    // Side panel.
+    ns::Point prevMouseLoc_;
+    bool isDragging_ = false;
+    bool isCursorPushed_ = false;
+    int cursorBeforePush_ = 0;
+    ns::Rect windowFrameAfterChangeSidePanel_;
+    ns::Rect windowFrameBeforeChangeSidePanel_;
 };

@@ -1,50 +1,51 @@
 #include "frame/second_window/KLCompanionViewController.h"
 
-#include "frame/layout/KXConfView.h"
+#include "frame/second_window/KLCompanionView.h"
 
 #include "ns/View.h"
 
 void KLCompanionViewController::initWithParentView(ns::View* parent)
 {
-    auto root = ns::make<KXConfView>();
-    root->initWithController(this);
-    root->setHidden(true);
-    root->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    setView(root);
-    if (!parent)
-        return;
-    root->setFrame(parent->bounds());
-    parent->addSubview(root);
+    auto view = ns::make<KLCompanionView>();
+    view->initWithParentView(parent);
+    setView(view);
+    if (parent)
+        parent->addSubview(view);
+    view->hideCompanionView();
+}
+
+KLCompanionView* KLCompanionViewController::companionModeView() const
+{
+    return dynamic_cast<KLCompanionView*>(view());
 }
 
 void KLCompanionViewController::cleanUp()
 {
-    if (ns::View* root = view()) {
-        root->removeFromSuperview();
-        if (auto* conf = dynamic_cast<KXConfView*>(root))
-            conf->cleanUp();
-    }
+    if (KLCompanionView* view = companionModeView())
+        view->cleanUp();
     KXViewController::cleanUp();
 }
 
 void KLCompanionViewController::showCompanionView()
 {
-    ns::View* root = view();
-    if (!root)
-        return;
-    if (ns::View* parent = root->superview())
-        root->setFrame(parent->bounds());
-    root->setHidden(false);
+    if (auto view = ns::protect(companionModeView()))
+        view->showCompanionView();
 }
 
 void KLCompanionViewController::hideCompanionView()
 {
-    if (ns::View* root = view())
-        root->setHidden(true);
+    if (KLCompanionView* view = companionModeView())
+        view->hideCompanionView();
+}
+
+void KLCompanionViewController::resetTopic()
+{
+    if (KLCompanionView* view = companionModeView())
+        view->resetTopic();
 }
 
 bool KLCompanionViewController::isCompanionViewShowing() const
 {
-    ns::View* root = view();
-    return root && !root->isHidden();
+    KLCompanionView* view = companionModeView();
+    return view && !view->isHidden();
 }

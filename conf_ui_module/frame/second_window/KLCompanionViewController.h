@@ -1,9 +1,10 @@
 #pragma once
-// KLCompanionViewController: the view the meeting window shows over its
-// main view in companion mode (the meeting joined from a second device),
-// owned by the main UI manager. So far its view is shown and hidden by the
-// view modes; what it shows comes with companion mode. The owner calls
-// cleanUp before releasing it.
+// KLCompanionViewController: the companion view (the meeting's topic in
+// place of the videos, in companion mode) of one meeting window, owned by
+// that window's UI manager. The view is created hidden over the parent the
+// owner names; its owner shows and hides it as its view modes decide. The
+// owner calls cleanUp before releasing it: it releases the view and leaves
+// it where it is.
 
 #include "frame/layout/KXViewController.h"
 
@@ -11,15 +12,18 @@ namespace ns {
 class View;
 }
 
+class KLCompanionView;
+
 class KLCompanionViewController : public KXViewController {
 public:
-    // Creates the view in the parent, hidden, filling it.
+    // Creates the view filling the parent, adds it there and hides it.
     void initWithParentView(ns::View* parent);
     void cleanUp() override;
 
+    // Forwarded to the view.
     virtual void showCompanionView();
     virtual void hideCompanionView();
+    virtual void resetTopic();
     bool isCompanionViewShowing() const;
-    // The meeting's topic changed: the view's title follows.
-    virtual void resetTopic() {}
+    KLCompanionView* companionModeView() const;
 };

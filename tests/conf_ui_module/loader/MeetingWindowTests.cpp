@@ -377,8 +377,10 @@ TEST_F(MeetingWindowTest, TheWebinarCountNoticeRetitlesTheWindowForAViewOnlyAtte
         {"attendee, counts shown", true, true, false, false, id + "     " + counts},
         {"attendee, locked", true, true, true, false, id + "     " + counts + locked},
         {"toolbar hidden: the app name alone", true, true, true, true, appName},
-        // Other participants' titles are not composed by this notice.
-        {"panelist", false, true, true, false, "unchanged"},
+        // Other participants see their own title, retitled all the same.
+        {"panelist", false, true, true, false,
+         appName + " " + KXBundleHelper::localizedString("Participant ID:") + " 0    " +
+             KXBundleHelper::localizedString("Meeting ID") + ": 123-456-789" + locked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
