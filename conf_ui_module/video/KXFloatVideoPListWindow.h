@@ -36,10 +36,18 @@ public:
     void resetDisplayingMode(int mode) { displayingMode_ = mode; }
     int displayingMode() const { return displayingMode_; }
     void onFrameChanged(ns::Rect rect);
-    // The strip is a column: not yet, the floating strip is a row.
-    bool isVerticalLayout() const { return false; }
+    bool isVerticalLayout() const { return isVerticalLayout_; }
+
+    // --- Least forms for the floating panel's rows (the window's own come with it) ---
+    // The list runs as a column (YES) or a row; stored only, so far.
+    void reLayout(bool vertical);
+    // A view-only attendee follows the host's floating type.
+    bool isAttendeeFollowingHost() const { return isAttendeeFollowingHost_; }
+    void setIsAttendeeFollowingHost(bool following) { isAttendeeFollowingHost_ = following; }
 
 private:
     ns::Ref<ns::View> plistView_;
     int displayingMode_ = kDisplayingModeNone;
+    bool isVerticalLayout_ = false;
+    bool isAttendeeFollowingHost_ = false;
 };
