@@ -217,6 +217,15 @@ TEST_F(FloatVideoPanelTest, AFloatingRowShowsItsArrowsOverTheVideosWhileThePoint
     panel()->setFocused(false);
     EXPECT_TRUE(previous->isHidden());
     EXPECT_TRUE(next->isHidden());
+    // Controls that never hide keep the arrows without the pointer.
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloAccessibilityNotAllowAutoHidden, true);
+    panel()->setFocused(false);
+    EXPECT_FALSE(next->isHidden());
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloAccessibilityNotAllowAutoHidden, false);
+
+    // A floating frame takes the column's base size when it fits, centred.
+    panel()->onFrameChanged(ns::Rect(0, 0, 300, 700));
+    EXPECT_EQ(panel()->frame(), ns::Rect(28, 49, 244, 602));
 }
 
 TEST_F(FloatVideoPanelTest, AFloatingPageHoldsAsManyVideosAsItsScreenAllows)
@@ -401,6 +410,93 @@ TEST_F(FloatVideoPanelTest, TheControlBarsRequestsReachTheFloatingWindowAndTheLi
     floating()->onFloatingToggleLeft();
     EXPECT_TRUE(mgr()->isFirstPage());
     expectPageDrawn();
+}
+
+TEST_F(FloatVideoPanelTest, ClickingAVideoSelectsItAndClickingItAgainDeselects)
+{
+    // Three or more video users make the strip's videos selectable.
+    strip()->updateVideoUsers();
+    mgr()->updateMigratingStatus();
+    ASSERT_TRUE(panel()->isVideoItemSelectable());
+    const Ids shown = shownUsers();
+    ASSERT_GE(shown.size(), 2u);
+    struct Case {
+        const char* click;
+        std::function<void()> before;
+        int user;
+        int selected;
+    };
+    const Case cases[] = {
+        {"a video selects it", [] {}, shown[0], shown[0]},
+        {"another selects that one", [] {}, shown[1], shown[1]},
+        {"the selected one again deselects", [] {}, shown[1], 0},
+        {"nothing in lead mode", [&] { core().setAnswer("IRnxVideoAPI", 1, 16, 1); }, shown[0], 0},
+        {"nothing while not selectable",
+         [&] {
+             core().setAnswer("IRnxVideoAPI", 1, 16, 0);
+             panel()->setItemSelectable(false);
+         },
+         shown[0], 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        c.before();
+        panel()->clickVideoCell(c.user);
+        EXPECT_EQ(mgr()->getSelectedUserID(), c.selected);
+    }
+    // Made unselectable, the strip drops a selection.
+    panel()->setItemSelectable(true);
+    panel()->clickVideoCell(shown[0]);
+    ASSERT_EQ(mgr()->getSelectedUserID(), shown[0]);
+    panel()->setItemSelectable(false);
+    EXPECT_EQ(mgr()->getSelectedUserID(), 0);
+}
+
+// A meeting without video: while I share, the floating window shows the
+// talking line whatever is asked, and hiding leaves it.
+TEST_F(FloatVideoPanelTest, WithoutVideoTheFloatingWindowKeepsTheTalkingLine)
+{
+    core().setAnswer("IRnxConfMgrAPI", 0, 127, 1);
+    core().setAnswer("IRnxShareAPI", 0, 5, 2);
+    strip()->switch2Sharing(true, true);
+    ASSERT_TRUE(floating()->needShowTalkingView());
+    for (int type : {KLFloatingVideoMgr::kFloatingUserList, KLFloatingVideoMgr::kFloatingSingleLarge,
+                     KLFloatingVideoMgr::kFloatingMinimal}) {
+        SCOPED_TRACE(type);
+        floating()->showWindowType(type, false);
+        EXPECT_EQ(floating()->displayingVideoType(), KLFloatingVideoMgr::kFloatingTalking);
+        EXPECT_EQ(floatingWindow()->displayingMode(), KLFloatingVideoMgr::kFloatingTalking);
+    }
+    floating()->hideCurrentWindow();
+    EXPECT_TRUE(floatingWindow()->isVisible());
+    EXPECT_TRUE(floating()->isInFloatingModeNow());
+    // With video again the request is taken as it is.
+    core().setAnswer("IRnxConfMgrAPI", 0, 127, 0);
+    EXPECT_FALSE(floating()->needShowTalkingView());
+    floating()->showWindowType(KLFloatingVideoMgr::kFloatingSingleLarge, false);
+    EXPECT_EQ(floating()->displayingVideoType(), KLFloatingVideoMgr::kFloatingSingleLarge);
+}
+
+TEST_F(FloatVideoPanelTest, CleaningUpTearsDownTheMeetingWindowsArrowsAndEmptiesThePool)
+{
+    ns::Ref<KXFloatVideoArrow> left = ns::protect(panel()->leftArrow());
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->superview(), panel());
+    ASSERT_NE(panel()->floatingLeftArrow(), nullptr);
+    mgr()->scrollRight();
+    ASSERT_GT(KLThumbnailVideoView::videoViewPoolCount() + views().size(), 0u);
+
+    panel()->cleanUp();
+    EXPECT_EQ(panel()->leftArrow(), nullptr);
+    EXPECT_EQ(panel()->rightArrow(), nullptr);
+    EXPECT_EQ(left->superview(), nullptr);
+    EXPECT_EQ(left->target(), nullptr);
+    EXPECT_EQ(left->normalLeftImage(), nullptr);
+    EXPECT_TRUE(views().empty());
+    EXPECT_EQ(KLThumbnailVideoView::videoViewPoolCount(), 0u);
+    // The floating arrows stay with the panel.
+    ASSERT_NE(panel()->floatingLeftArrow(), nullptr);
+    EXPECT_EQ(panel()->floatingLeftArrow()->superview(), panel());
 }
 
 // The host (status slot 2) announces what floats while it sends a share.
