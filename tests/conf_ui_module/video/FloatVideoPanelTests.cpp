@@ -8,6 +8,7 @@
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "video/KLFloatingVideoMgr.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KLThumbnailVideoView.h"
@@ -376,6 +377,40 @@ TEST_F(FloatVideoPanelTest, AStoppedStripStartsAgainWithoutAnActiveVideo)
     // Nobody is marked as the active speaker.
     for (const auto& view : views())
         EXPECT_FALSE(view->isActiveVideo());
+}
+
+// Counts what the registry asks of it when the strip's visibility changes.
+class CountingPinVideoMgr : public KLPinVideoMgr {
+public:
+    void updateUnlockBtnOnAuxWnd() override { ++auxButtonUpdates; }
+    int auxButtonUpdates = 0;
+};
+
+TEST_F(FloatVideoPanelTest, ShownWhileTheGalleryIsOnTheStripStaysHiddenYetTheRegistryHearsOfIt)
+{
+    // Two monitors: the registry then places the second window's buttons
+    // whenever the strip becomes visible.
+    auto previousPin = ns::protect(registry()->pinVideoMgr());
+    auto pin = ns::make<CountingPinVideoMgr>();
+    registry()->setPinVideoMgr(pin);
+    registry()->displayStyleHelper()->setStyleMask(KLMeetingDisplayStyleHelper::kStyleDualMonitor);
+
+    panel()->hideVideos(true);
+    EXPECT_EQ(pin->auxButtonUpdates, 0);
+    main()->setIsWallViewMode(true);
+    panel()->hideVideos(false);
+    EXPECT_TRUE(panel()->isHidden());
+    EXPECT_TRUE(panel()->isAllVideoStopped());
+    EXPECT_TRUE(views().empty());
+    EXPECT_EQ(pin->auxButtonUpdates, 1);
+
+    main()->setIsWallViewMode(false);
+    panel()->hideVideos(false);
+    EXPECT_FALSE(panel()->isHidden());
+    expectPageDrawn();
+    EXPECT_EQ(pin->auxButtonUpdates, 2);
+    registry()->displayStyleHelper()->setStyleMask(KLMeetingDisplayStyleHelper::kStyleSingleMonitor);
+    registry()->setPinVideoMgr(previousPin);
 }
 
 TEST_F(FloatVideoPanelTest, TheControlBarsRequestsReachTheFloatingWindowAndTheList)
