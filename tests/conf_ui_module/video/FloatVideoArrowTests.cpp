@@ -39,11 +39,29 @@ protected:
 
 TEST_F(FloatVideoArrowTest, AnImageArrowDrawsTheImageOfItsLayoutAndStateAndNothingWithout)
 {
+    auto previous = arrow<KXFloatVideoArrow>(ns::Rect(60, 10, 44, 44), true);
     auto next = arrow<KXFloatVideoArrow>(ns::Rect(10, 10, 44, 44), false);
     EXPECT_EQ(next->bezelStyle(), ns::BezelStyle::TexturedSquare);
     EXPECT_FALSE(next->isVerticalVideoLayout());
-    // The images are not in the bundle: nothing is drawn, yet it clicks.
-    EXPECT_EQ(next->normalLeftImage(), nullptr);
+    // The images of the bundle: one pair per layout, per end.
+    for (const auto& made : {previous, next}) {
+        for (const auto& image :
+             {made->normalLeftImage(), made->hoverLeftImage(), made->normalTopImage(), made->hoverTopImage()}) {
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->size(), ns::Size(44, 44));
+        }
+    }
+    EXPECT_NE(previous->normalLeftImage()->filePath(), next->normalLeftImage()->filePath());
+    EXPECT_NE(next->normalLeftImage()->filePath(), next->hoverLeftImage()->filePath());
+    EXPECT_NE(next->normalLeftImage()->filePath(), next->normalTopImage()->filePath());
+    const auto drawn = payloadsOf<ns::DrawOp::Image>(*next);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].image.get(), next->normalLeftImage().get());
+
+    // Without images (cleaned up) nothing is drawn, yet it clicks.
+    next->cleanUp();
+    EXPECT_FALSE(next->isVerticalVideoLayout());
+    EXPECT_EQ(next->hoverTopImage(), nullptr);
     EXPECT_TRUE(payloadsOf<ns::DrawOp::Image>(*next).empty());
     int clicks = 0;
     next->setActionHandler([&](ns::Object*) { ++clicks; });
@@ -81,11 +99,6 @@ TEST_F(FloatVideoArrowTest, AnImageArrowDrawsTheImageOfItsLayoutAndStateAndNothi
         EXPECT_EQ(ops[0].state.interpolation, ns::ImageInterpolation::None);
         EXPECT_EQ(ops[0].state.operation, ns::CompositingOperation::SourceOver);
     }
-    // Cleaned up: no images, back to a row.
-    next->cleanUp();
-    EXPECT_FALSE(next->isVerticalVideoLayout());
-    EXPECT_EQ(next->hoverTopImage(), nullptr);
-    EXPECT_TRUE(payloadsOf<ns::DrawOp::Image>(*next).empty());
 }
 
 TEST_F(FloatVideoArrowTest, AChevronStripDrawsItsChevronOverAGradientPerLayoutAndEnd)
