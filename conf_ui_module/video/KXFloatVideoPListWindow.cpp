@@ -207,7 +207,11 @@ void KXFloatVideoPListWindow::resizeToLargeVideo()
 
 void KXFloatVideoPListWindow::resizeToListVideo()
 {
-    onFrameChanged(frame());
+    // The list's own size: a column keeps its top edge, a row its origin.
+    ns::Rect r = frame();
+    if (auto* list = dynamic_cast<KXFloatVideoPanel*>(plistView_.get()))
+        r = list->calcWindowSizeAccording2Contents(r);
+    onFrameChanged(r);
 }
 
 ns::Rect KXFloatVideoPListWindow::correctFrame4SingleVideo(ns::Rect r) const
