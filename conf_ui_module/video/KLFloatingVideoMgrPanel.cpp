@@ -85,6 +85,10 @@ void KLFloatingVideoMgr::updateAttendeeDisplayingVideoType()
 {
     auto protect = ns::protect(this);
     showWindowType(displayingVideoType_, false);
+    if (auto window = floatingVideoWindow_) {
+        window->updateWindowBarShowing(KXConfHelper::sharedConfHelper()->isAccessibilityNotAllowAutoHidden());
+        window->updateShowVideoWhenSharingButton();
+    }
     updateFloatingModeStatus();
 }
 

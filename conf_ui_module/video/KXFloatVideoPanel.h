@@ -81,6 +81,10 @@ public:
     void updateSubViews();
     // Hides (and stops) or shows (and restarts) the videos.
     void hideVideos(bool hide);
+    // Stops: every view goes back to the pool until restarted.
+    void pauseAllVideos();
+    // Leaves the stopped state and lays the page out again.
+    void restartAllVideos();
     void stopShowingVideoList() { hideVideos(true); }
     void startShowingVideoList() { hideVideos(false); }
     // Takes the rectangle as its frame and lays out again when its size changed.
@@ -176,8 +180,6 @@ private:
     std::vector<int> getExistingNewIDs() const;
     void updateActiveVideoView(int userId);
     void initActiveID();
-    void pauseAllVideos();
-    void restartAllVideos();
 
     KXUserListVideosMgr* manager_ = nullptr;
     double cellWidth_ = 0;

@@ -169,6 +169,11 @@ TEST_F(FloatVideoPanelTest, TheArrowsAtTheEndsOfTheMeetingWindowsStripTurnItsPag
 TEST_F(FloatVideoPanelTest, AFloatingRowShowsItsArrowsOverTheVideosWhileThePointerIsOverIt)
 {
     floatList();
+    // The window floats a column unless its bar is put along its side.
+    ASSERT_TRUE(panel()->isVerticalUserList());
+    floatingWindow()->reLayout(false);
+    floatingWindow()->resizeToListVideo();
+    ASSERT_FALSE(panel()->isVerticalUserList());
     // On the default 1440 x 900 screen a floating page holds 5 videos.
     EXPECT_EQ(panel()->maxNumberOfVideo(), 5);
     EXPECT_EQ(mgr()->pageSize(), 5);
@@ -423,12 +428,17 @@ TEST_F(FloatVideoPanelTest, TheControlBarsRequestsReachTheFloatingWindowAndTheLi
         int type;
         bool recordingRefreshed;
     };
+    // A new mode resizes the window, which refreshes the recording; asked
+    // again, only minimise refreshes it by itself.
     const Case cases[] = {
         {"minimise", [&] { floating()->onFloatingToggleMinimize(); }, KLFloatingVideoMgr::kFloatingMinimal, true},
-        {"single", [&] { floating()->onFloatingToggleSingle(); }, KLFloatingVideoMgr::kFloatingSingleSmall, false},
-        {"large", [&] { floating()->onFloatingToggleSingleLarge(); }, KLFloatingVideoMgr::kFloatingSingleLarge, false},
-        {"small", [&] { floating()->onFloatingToggleSingleSmall(); }, KLFloatingVideoMgr::kFloatingSingleSmall, false},
-        {"list", [&] { floating()->onFloatingToggleUserList(); }, KLFloatingVideoMgr::kFloatingUserList, false},
+        {"minimise again", [&] { floating()->onFloatingToggleMinimize(); }, KLFloatingVideoMgr::kFloatingMinimal, true},
+        {"single", [&] { floating()->onFloatingToggleSingle(); }, KLFloatingVideoMgr::kFloatingSingleSmall, true},
+        {"single again", [&] { floating()->onFloatingToggleSingle(); }, KLFloatingVideoMgr::kFloatingSingleSmall, false},
+        {"large", [&] { floating()->onFloatingToggleSingleLarge(); }, KLFloatingVideoMgr::kFloatingSingleLarge, true},
+        {"large again", [&] { floating()->onFloatingToggleSingleLarge(); }, KLFloatingVideoMgr::kFloatingSingleLarge, false},
+        {"small", [&] { floating()->onFloatingToggleSingleSmall(); }, KLFloatingVideoMgr::kFloatingSingleSmall, true},
+        {"list", [&] { floating()->onFloatingToggleUserList(); }, KLFloatingVideoMgr::kFloatingUserList, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -437,6 +447,11 @@ TEST_F(FloatVideoPanelTest, TheControlBarsRequestsReachTheFloatingWindowAndTheLi
         EXPECT_EQ(floating()->displayingVideoType(), c.type);
         EXPECT_EQ(floatingWindow()->displayingMode(), c.type);
         EXPECT_EQ(!refreshes.calls.empty(), c.recordingRefreshed);
+        // The list's videos run only while the window shows the list.
+        if (c.type == KLFloatingVideoMgr::kFloatingUserList)
+            expectPageDrawn();
+        else
+            EXPECT_TRUE(views().empty());
     }
     // Left and right turn the floating list's pages.
     floating()->onFloatingToggleRight();
