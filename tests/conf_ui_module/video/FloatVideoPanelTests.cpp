@@ -10,6 +10,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "video/KLFloatingVideoMgr.h"
+#include "video/KLFloatingVideoWindowBar.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoMgr.h"
@@ -634,13 +635,24 @@ TEST_F(AttendeeFloatingTest, TheAttendeesFloatingVideosFollowTheHosts)
             EXPECT_EQ(floatingWindow()->displayingMode(), c.type);
             EXPECT_EQ(floatingWindow()->isAttendeeFollowingHost(), c.following);
         }
+        // Controls that may hide leave with the pointer away.
+        ASSERT_NE(floatingWindow()->windowBar(), nullptr);
+        EXPECT_EQ(floatingWindow()->windowBar()->superview(), nullptr);
     }
     // A host that floats nothing: the attendee's floating videos come back
-    // as it last had them, its own to change.
+    // as it last had them, its own to change, and controls that never hide
+    // stay on them.
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloAccessibilityNotAllowAutoHidden, true);
     hostLayout(5);
     EXPECT_TRUE(floating()->isInFloatingModeNow());
     EXPECT_EQ(floating()->displayingVideoType(), KLFloatingVideoMgr::kFloatingMinimal);
     EXPECT_FALSE(floatingWindow()->isAttendeeFollowingHost());
+    EXPECT_NE(floatingWindow()->windowBar()->superview(), nullptr);
+    // An attendee following the host never gets them.
+    hostLayout(5 | 16 | 32 | 64);
+    EXPECT_TRUE(floatingWindow()->isAttendeeFollowingHost());
+    EXPECT_EQ(floatingWindow()->windowBar()->superview(), nullptr);
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloAccessibilityNotAllowAutoHidden, false);
 }
 
 } // namespace floatvideopanel
