@@ -114,6 +114,8 @@ bool KLFloatingVideoMgr::shouldEnterFloatingMode() const
         return false;
     if ((main && main->isShowSharingWithSplitView()) || helper.isInVideoCompanionMode())
         return false;
+    if (isHostInProjectorModeForAttendee() || isFloatingVideosAllDisabled())
+        return false;
     const bool talking = needShowTalkingView();
     const bool noVideo = helper.isNoVideoMeeting();
     const bool fullScreen = floatingVideoMgrMainFullScreen();
@@ -190,6 +192,7 @@ void KLFloatingVideoMgr::showWindowType(int type, bool resetOrigin)
             shown = kFloatingSingleSmall;
         if (shown != displayingVideoType_ && displayingVideoType_ != kFloatingNone)
             hideCurrentWindow();
+        shown = followHostFloatingType(shown);
     }
     if (shown == kFloatingUserList) {
         showUserListWindow(resetOrigin);
@@ -252,7 +255,7 @@ void KLFloatingVideoMgr::recoverCurrentWindow()
 void KLFloatingVideoMgr::startFloatingVideos()
 {
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    if (main && main->isShowSharingWithSplitView()) {
+    if (isFloatingVideosAllDisabled() || (main && main->isShowSharingWithSplitView())) {
         hideCurrentWindow();
         if (userList_)
             ns::protect(userList_)->stopShowingVideoList();
@@ -317,10 +320,15 @@ void KLFloatingVideoMgr::windowDidExitFullScreen()
         hideCurrentWindow();
 }
 
-void KLFloatingVideoMgr::switch2Sharing(bool sharing, bool)
+void KLFloatingVideoMgr::switch2Sharing(bool sharing, bool sending)
 {
-    if (sharing)
-        startFloatingVideos();
+    if (!sharing)
+        return;
+    auto protect = ns::protect(this);
+    startFloatingVideos();
+    // Attendees following the host learn what floats now.
+    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr(); main && sending)
+        ns::protect(main)->sendSharingLayoutModeToAttendee();
 }
 
 void KLFloatingVideoMgr::onSharingStopped(bool)

@@ -13,11 +13,14 @@
 // (after creation). Hiding the window keeps the type, so that recovering
 // shows the same one again.
 //
-// So far the window shows the list only (the single video, the speaker line
-// and a view-only attendee's following of the host come with the window).
+// A view-only attendee whose host floats its videos follows the host's
+// floating type. The window's control bar asks this manager for types and
+// pages (KLFloatingVideoControlDelegate). So far the window shows the list
+// only (the single video and the speaker line come with the window).
 // Main thread only; the owner calls cleanup before releasing it.
 
 #include "recording/KLRecordBlockInfo.h"
+#include "video/KLFloatingVideoControlDelegate.h"
 #include "video/KLFloatingVideoShareOnlyProtocol.h"
 
 #include "ns/Geometry.h"
@@ -31,7 +34,9 @@ class KXFloatVideoPanel;
 class KXFloatVideoPListWindow;
 class KXUserListVideosMgr;
 
-class KLFloatingVideoMgr : public ns::Object, public KLFloatingVideoShareOnlyProtocol {
+class KLFloatingVideoMgr : public ns::Object,
+                           public KLFloatingVideoShareOnlyProtocol,
+                           public KLFloatingVideoControlDelegate {
 public:
     enum KLFloatingVideoType : int {
         kFloatingMinimal = 0,
@@ -93,23 +98,13 @@ public:
     void onSwitchIsShowedWithSplitView(bool split);
     void onSwitchShowVideoWhenSharing(bool) {}
     void onSwitch2WallView(bool isWallView);
-    void onSwitchProjectorMode() { updateFloatingModeStatus(); }
+    // Floating follows, and attendees learn the host's new layout.
+    void onSwitchProjectorMode();
     void onUserUpdated() { updateFloatingModeStatus(); }
     // The speaker line and the single video come with the window.
     void activeSpeakerChanged() {}
     void activeVideoChanged() {}
     void relayoutUI() {}
-
-    // --- Control-bar delegate: the floating window's bar asks for a mode -------------------
-    // Each shows the window in that type (as showWindowType, without moving it).
-    void onFloatingToggleMinimize();
-    void onFloatingToggleSingle() { onFloatingToggleSingleSmall(); }
-    void onFloatingToggleSingleSmall();
-    void onFloatingToggleSingleLarge();
-    void onFloatingToggleUserList();
-    // The floating list's previous and next pages.
-    void onFloatingToggleLeft();
-    void onFloatingToggleRight();
 
     // --- KLFloatingVideoShareOnlyProtocol -------------------------------------------------
 
@@ -130,7 +125,32 @@ public:
     // an empty list for the talking line or no type.
     std::optional<std::vector<KLRecordBlockInfo>> getVideosArrayForRecording() const;
 
+    // --- The panel's rows: the control bar and the host's layout ---------------------------
+
+    // KLFloatingVideoControlDelegate: the window shows the type asked for
+    // (minimise also refreshes the recording's layout); left and right turn
+    // the floating list's pages.
+    void onFloatingToggleMinimize() override;
+    void onFloatingToggleSingle() override { switchFromControlBar(kFloatingSingleSmall); }
+    void onFloatingToggleSingleSmall() override { switchFromControlBar(kFloatingSingleSmall); }
+    void onFloatingToggleSingleLarge() override { switchFromControlBar(kFloatingSingleLarge); }
+    void onFloatingToggleUserList() override { switchFromControlBar(kFloatingUserList); }
+    void onFloatingToggleLeft() override;
+    void onFloatingToggleRight() override;
+    // The host's layout changed: the type shown again (a following
+    // attendee takes the host's), then whether floating applies at all.
+    void updateAttendeeDisplayingVideoType();
+    // A view-only attendee on the media router told to follow the host
+    // (the host's floating flags are read only then); nullopt otherwise.
+    static std::optional<int32_t> hostFloatingLayoutFlags();
+    // The host floats nothing but is in projector mode: no floating.
+    static bool isHostInProjectorModeForAttendee();
+
 private:
+    void switchFromControlBar(int type);
+    // Step of showing a type: a following attendee takes the host's type.
+    int followHostFloatingType(int type);
+    static bool isFloatingVideosAllDisabled();
     void showUserListWindow(bool resetOrigin);
     void showWindowOfMode(int mode);
 

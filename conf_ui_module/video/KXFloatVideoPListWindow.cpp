@@ -125,6 +125,13 @@ void KXFloatVideoPListWindow::resetDisplayingMode(int mode)
     }
     if (mode != KLFloatingVideoMgr::kFloatingTalking && windowBar_ && windowBar_->isHidden())
         windowBar_->setHidden(false);
+    // The list's videos run only while the list is shown: leaving it
+    // returns its views to the pool, coming back takes them out again.
+    auto list = ns::protect(hostedList());
+    if (list) {
+        list->pauseAllVideos();
+        list->setHidden(true);
+    }
     displayingMode_ = mode;
     switch (mode) {
     case KLFloatingVideoMgr::kFloatingMinimal:
@@ -141,6 +148,10 @@ void KXFloatVideoPListWindow::resetDisplayingMode(int mode)
         break;
     case KLFloatingVideoMgr::kFloatingUserList:
         resizeToListVideo();
+        if (list) {
+            list->setHidden(false);
+            list->restartAllVideos();
+        }
         break;
     case KLFloatingVideoMgr::kFloatingTalking:
         resizeTospeakerView();
@@ -177,8 +188,28 @@ void KXFloatVideoPListWindow::onHideVideos(bool hide)
 
 void KXFloatVideoPListWindow::onFrameChanged(ns::Rect rect)
 {
-    setFrame(rect, true);
+    auto list = ns::protect(hostedList());
+    if (!list || displayingMode_ != KLFloatingVideoMgr::kFloatingUserList) {
+        setFrame(rect, true);
+        floatVideoPListWindowRefreshRecording();
+        return;
+    }
+    // The list window takes the size of its videos; the list fills it less
+    // the bar's band (above a column, left of a row).
+    list->lockVideo();
+    const ns::Rect r = list->calcWindowSizeAccording2Contents(rect);
+    setFrame(r, true);
+    list->setFrame(isVerticalLayout_ ? ns::Rect(0, 0, r.size.width, r.size.height - kToolbarControllerHeight)
+                                     : ns::Rect(kToolbarControllerHeight, 0, r.size.width - kToolbarControllerHeight,
+                                                r.size.height));
+    list->resetFrameForFloating();
+    list->unlockVideo();
     floatVideoPListWindowRefreshRecording();
+}
+
+KXFloatVideoPanel* KXFloatVideoPListWindow::hostedList() const
+{
+    return dynamic_cast<KXFloatVideoPanel*>(plistView_.get());
 }
 
 void KXFloatVideoPListWindow::resizeKeepingTopLeft(ns::Size size, bool correct)
@@ -207,6 +238,7 @@ void KXFloatVideoPListWindow::resizeToLargeVideo()
 
 void KXFloatVideoPListWindow::resizeToListVideo()
 {
+    // The frame change sizes a hosted list's window to its videos.
     onFrameChanged(frame());
 }
 
@@ -398,8 +430,8 @@ void KXFloatVideoPListWindow::windowDidChangeScreenByUser()
     prevWindowScreen_ = now;
     // The list's page size follows the screen's size.
     if (plistView_ && displayingMode_ == KLFloatingVideoMgr::kFloatingUserList) {
-        if (auto* list = dynamic_cast<KXFloatVideoPanel*>(plistView_.get()))
-            ns::protect(list)->resetFrameForFloating();
+        if (auto list = ns::protect(hostedList()))
+            list->resetFrameForFloating();
         resizeToListVideo();
     }
 }

@@ -12,12 +12,14 @@
 // window by any of its views.
 //
 // So far the single video, the speaker line, the hover tracking and the
-// docking of the list come with those views; the list keeps the size it
-// is given. Main thread only; the owner calls cleanUp before releasing it.
+// docking of the list come with those views. In the list mode the window
+// takes the size of the list's videos and runs them only while it shows
+// the list. Main thread only; the owner calls cleanUp before releasing it.
 
 #include "ns/Window.h"
 
 class KLFloatingVideoWindowBar;
+class KXFloatVideoPanel;
 class KXUserListVideosMgr;
 
 class KXFloatVideoPListWindow : public ns::Window {
@@ -113,6 +115,7 @@ public:
     bool hasDragged() const { return hasDragged_; }
 
 private:
+    KXFloatVideoPanel* hostedList() const;
     void resizeKeepingTopLeft(ns::Size size, bool correct);
     void recoverWindowLocation();
     void endDragging();

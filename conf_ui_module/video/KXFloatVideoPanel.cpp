@@ -7,9 +7,12 @@
 #include "recording/KLRecordMgr.h"
 #include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoMgr.h"
+#include "video/KXFloatVideoArrow.h"
+#include "video/KXFloatVideoArrowButton.h"
 #include "video/KXFloatVideoPListWindow.h"
 #include "video/KXUserListVideosMgr.h"
 
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Perform.h"
@@ -36,6 +39,31 @@ int floatVideoPanelActiveVideoID()
     return video ? int(video->activeVideoID()) : 0;
 }
 
+// A windowed arrow: hidden until the paging rules show it, aimed at the panel.
+ns::Ref<KXFloatVideoArrow> floatVideoPanelMakeArrow(KXFloatVideoPanel* panel, ns::Rect frame, bool previous)
+{
+    auto arrow = ns::make<KXFloatVideoArrow>(frame);
+    arrow->initWithFrame(previous);
+    arrow->setVideoPanel(panel);
+    arrow->setTitle("");
+    arrow->setHidden(true);
+    arrow->setTarget(panel);
+    arrow->setAction(previous ? KXFloatVideoPanel::kOnLeftArrowClicked : KXFloatVideoPanel::kOnRightArrowClicked);
+    panel->addSubview(arrow);
+    return arrow;
+}
+
+void floatVideoPanelTearDownArrow(ns::Ref<KXFloatVideoArrow> arrow)
+{
+    if (!arrow)
+        return;
+    arrow->cleanUp();
+    if (arrow->superview())
+        arrow->removeFromSuperview();
+    arrow->setTarget(nullptr);
+    arrow->setAction("");
+}
+
 void floatVideoPanelRefreshRecording()
 {
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
@@ -50,6 +78,8 @@ KXFloatVideoPanel::~KXFloatVideoPanel() = default;
 void KXFloatVideoPanel::initWithFrame(KXUserListVideosMgr* manager)
 {
     manager_ = manager;
+    registerAction(kOnLeftArrowClicked, [this](const ns::Value&) { onLeftArrowClicked(); });
+    registerAction(kOnRightArrowClicked, [this](const ns::Value&) { onRightArrowClicked(); });
     updateSubViews();
     maxNumberOfVideo_ = kMaxVideosPerPage;
     isInCallToAddNonExistingNewVideos_ = false;
@@ -61,6 +91,9 @@ void KXFloatVideoPanel::cleanUp()
     cellRects_.clear();
     removeAllVideoViews();
     previousIDs_.clear();
+    // The floating arrows stay until the panel goes.
+    floatVideoPanelTearDownArrow(std::move(leftArrow_));
+    floatVideoPanelTearDownArrow(std::move(rightArrow_));
     manager_ = nullptr;
     KLThumbnailVideoView::cleanUpVideoViewPool();
 }
@@ -77,11 +110,51 @@ ns::Rect KXFloatVideoPanel::getLastVideoRect() const
     return videoViews_.empty() ? ns::Rect() : videoViews_.back()->frame();
 }
 
+ns::Size KXFloatVideoPanel::getPListViewSize(bool vertical) const
+{
+    const int n = getCellHolderCount();
+    if (n == 0)
+        return ns::Size();
+    if (vertical)
+        return ns::Size(kFloatingCellWidth, kFloatingCellStepDown * n + kFloatingContentExtra);
+    return ns::Size(kFloatingCellStep * n + kFloatingContentExtra, kFloatingCellHeight);
+}
+
+ns::Rect KXFloatVideoPanel::calcWindowSizeAccording2Contents(ns::Rect rect) const
+{
+    const int n = getCellHolderCount();
+    if (n == 0)
+        return rect;
+    ns::Rect r = rect;
+    if (isVerticalUserList()) {
+        r.size = getPListViewSize(true);
+        // The top edge stays where it was.
+        r.origin.y = std::trunc(rect.size.height - r.size.height) + rect.origin.y;
+        return r;
+    }
+    r.size = getPListViewSize(false);
+    return r;
+}
+
+ns::Rect KXFloatVideoPanel::centeredRectFromRect(ns::Rect rect)
+{
+    const ns::Size large = getBaseViewSizeLarge();
+    const bool fits = large.width <= rect.size.width && large.height <= rect.size.height;
+    const ns::Size size = fits ? large : getBaseViewSize();
+    return ns::Rect(rect.origin.x + (rect.size.width - size.width) * 0.5,
+                    rect.origin.y + (rect.size.height - size.height) * 0.5, size.width, size.height);
+}
+
 // --- Counts -------------------------------------------------------------------------------------
 
 bool KXFloatVideoPanel::isFloatingVideoMode() const
 {
     return KXConfHelper::sharedConfHelper()->isFloatingVideoMode();
+}
+
+bool KXFloatVideoPanel::isVerticalUserList() const
+{
+    return isFloatingVideoMode() && manager_ && manager_->isVerticalUserList();
 }
 
 int KXFloatVideoPanel::getCellCount() const
@@ -117,6 +190,10 @@ void KXFloatVideoPanel::updateSubViews()
 void KXFloatVideoPanel::hideSubViews()
 {
     removeAllVideoViews();
+    if (leftArrow_)
+        leftArrow_->setHidden(true);
+    if (rightArrow_)
+        rightArrow_->setHidden(true);
     setNeedsDisplay(true);
 }
 
@@ -130,7 +207,9 @@ void KXFloatVideoPanel::relayoutUI()
 
 void KXFloatVideoPanel::updateLocations()
 {
-    if (isFloatingVideoMode())
+    if (isVerticalUserList())
+        updateFullscreenSharingLocations();
+    else if (isFloatingVideoMode())
         updateVideoLocationsFloatingMode();
     else
         updateVideoLocationsWindowedMode();
@@ -184,6 +263,27 @@ void KXFloatVideoPanel::updateVideoLocationsFloatingMode()
         cellRects_.push_back(ns::Rect(i * kFloatingCellStep, 0, kFloatingCellWidth, kFloatingCellHeight));
 }
 
+void KXFloatVideoPanel::updateFullscreenSharingLocations()
+{
+    cellWidth_ = kFloatingVideoWidth;
+    cellHeight_ = kFloatingVideoHeight;
+    cellMargin_ = 0;
+    cellPadding_ = kFloatingPadding;
+    cellBorder_ = 0;
+    arrowWidth_ = 44;
+    arrowHeight_ = 44;
+    arrowMargin_ = 20;
+    cellRects_.clear();
+    // The first cell touches the top edge; cells go downwards.
+    double y = std::trunc(bounds().size.height) - kFloatingCellHeight;
+    const int n = getCellHolderCount();
+    for (int i = 0; i < n; ++i) {
+        y = std::trunc(y);
+        cellRects_.push_back(ns::Rect(0, y, kFloatingCellWidth, kFloatingCellHeight));
+        y -= kFloatingCellStepDown;
+    }
+}
+
 void KXFloatVideoPanel::calMaxNumberOfVideo()
 {
     int count = 4;
@@ -211,11 +311,96 @@ void KXFloatVideoPanel::calMaxNumberOfVideo()
 
 void KXFloatVideoPanel::redrawSubViews()
 {
+    auto protect = ns::protect(this);
     resetVideoViews();
+    redrawLeftRightArrows();
+    redrawFloatingLeftRightArrows();
+    updateControlBarStatus();
     ns::perform(this, kFloatVideoPanelShadowRefresh, kFloatVideoPanelShadowDelay, [this] {
         if (ns::Window* w = window())
             w->invalidateShadow();
     });
+}
+
+// --- Arrows ----------------------------------------------------------------------------------------
+
+void KXFloatVideoPanel::redrawLeftRightArrows()
+{
+    if (!leftArrow_)
+        leftArrow_ = floatVideoPanelMakeArrow(this, leftArrowRect_, true);
+    else
+        leftArrow_->resetFrame(leftArrowRect_);
+    if (!rightArrow_)
+        rightArrow_ = floatVideoPanelMakeArrow(this, rightArrowRect_, false);
+    else
+        rightArrow_->resetFrame(rightArrowRect_);
+    const bool floating = isFloatingVideoMode();
+    leftArrow_->setHidden(!(manager_ && manager_->needScrollPageLeft() && !floating));
+    rightArrow_->setHidden(!(manager_ && manager_->needScrollPageRight() && !floating));
+}
+
+void KXFloatVideoPanel::redrawFloatingLeftRightArrows()
+{
+    const ns::Rect f = frame();
+    const bool vertical = isVerticalUserList();
+    const ns::Rect previousFrame = vertical ? ns::Rect(0, f.size.height - 30, f.size.width, kFloatingArrowThickness)
+                                            : ns::Rect(2, 0, kFloatingArrowThickness, f.size.height);
+    const ns::Rect nextFrame = vertical ? ns::Rect(0, 0, f.size.width, kFloatingArrowThickness)
+                                        : ns::Rect(f.size.width - kFloatingArrowThickness, 0,
+                                                   kFloatingArrowThickness, f.size.height);
+    auto place = [this](ns::Ref<KXFloatVideoArrowButton>& arrow, ns::Rect rect, bool previous) {
+        if (arrow) {
+            arrow->resetFrame(rect);
+            return;
+        }
+        arrow = ns::make<KXFloatVideoArrowButton>(rect);
+        arrow->initWithFrame(previous);
+        arrow->setHidden(true);
+        arrow->setTarget(this);
+        arrow->setAction(previous ? kOnLeftArrowClicked : kOnRightArrowClicked);
+        arrow->setToolTip(KXBundleHelper::localizedString(previous ? "Previous Page" : "Next Page"));
+        addSubview(arrow);
+    };
+    place(floatingLeftArrow_, previousFrame, true);
+    place(floatingRightArrow_, nextFrame, false);
+    // Thin arrows over the videos show only while the pointer is over the
+    // window, unless the user asked for controls that never hide.
+    const bool reachable =
+        isFloatingVideoMode() && (focused_ || KXConfHelper::sharedConfHelper()->isAccessibilityNotAllowAutoHidden());
+    floatingLeftArrow_->setHidden(!(reachable && manager_ && manager_->needScrollPageLeft()));
+    floatingRightArrow_->setHidden(!(reachable && manager_ && manager_->needScrollPageRight()));
+    floatingLeftArrow_->switchVideosLayout(vertical);
+    floatingRightArrow_->switchVideosLayout(vertical);
+}
+
+void KXFloatVideoPanel::setFocused(bool focused)
+{
+    focused_ = focused;
+    redrawFloatingLeftRightArrows();
+}
+
+bool KXFloatVideoPanel::checkIfCoverVideoByPrevBar(bool& prevBar, double& coverWidth, bool& vertical,
+                                                   ns::Rect videoRect) const
+{
+    const bool previousShown = floatingLeftArrow_ && !floatingLeftArrow_->isHidden();
+    const bool nextShown = floatingRightArrow_ && !floatingRightArrow_->isHidden();
+    if (!previousShown && !nextShown)
+        return false;
+    auto covers = [&](const KXFloatVideoArrowButton& arrow) {
+        const ns::Rect onScreen = arrow.convertRectToScreen(arrow.bounds());
+        return ns::intersectsRect(onScreen, videoRect);
+    };
+    auto answer = [&](const KXFloatVideoArrowButton& arrow, bool previous) {
+        prevBar = previous;
+        vertical = isVerticalUserList();
+        coverWidth = vertical ? arrow.frame().size.height : arrow.frame().size.width;
+        return true;
+    };
+    if (previousShown && covers(*floatingLeftArrow_))
+        return answer(*floatingLeftArrow_, true);
+    if (nextShown && covers(*floatingRightArrow_))
+        return answer(*floatingRightArrow_, false);
+    return false;
 }
 
 // --- Reconciling the shown videos -------------------------------------------------------------------
@@ -312,34 +497,43 @@ void KXFloatVideoPanel::addNonExistingNewVideos()
     const std::vector<int> upcoming =
         conformPreviousOrder(manager_ ? manager_->getDisplayingUserIDs() : std::vector<int>{});
     const std::vector<int> existing = getExistingNewIDs();
-    if (upcoming.size() == cellRects_.size()) {
-        std::vector<ns::Ref<KLThumbnailVideoView>> placed;
-        for (size_t i = 0; i < upcoming.size(); ++i) {
-            const int user = upcoming[i];
-            const ns::Rect cell = cellRects_[i];
-            const bool stays =
-                std::any_of(existing.begin(), existing.end(), [user](int e) { return floatVideoPanelSameUser(user, e); });
-            if (stays) {
-                auto view = ns::protect(findContainerByUserID(user));
-                if (!view)
-                    continue;
-                view->setFrame(cell);
-                view->setNeedsDisplay(true);
-                view->refreshRender();
-                placed.push_back(view);
-                continue;
-            }
-            ns::Ref<KLThumbnailVideoView> view = KLThumbnailVideoView::getNewVideoView();
+    // A page with fewer users than cells (or more) is still reconciled:
+    // users take the first cells, and views left without a cell go back to
+    // the pool, so new videos appear and stale ones do not linger.
+    const size_t count = std::min(upcoming.size(), cellRects_.size());
+    std::vector<ns::Ref<KLThumbnailVideoView>> placed;
+    for (size_t i = 0; i < count; ++i) {
+        const int user = upcoming[i];
+        const ns::Rect cell = cellRects_[i];
+        const bool stays =
+            std::any_of(existing.begin(), existing.end(), [user](int e) { return floatVideoPanelSameUser(user, e); });
+        if (stays) {
+            auto view = ns::protect(findContainerByUserID(user));
             if (!view)
                 continue;
             view->setFrame(cell);
-            view->startShowingVideo(uint32_t(user));
-            // Below every other subview, so that the arrows stay on top.
-            addSubview(view, ns::WindowOrderingMode::Below, nullptr);
+            view->setNeedsDisplay(true);
+            view->refreshRender();
             placed.push_back(view);
+            continue;
         }
-        videoViews_ = std::move(placed);
+        ns::Ref<KLThumbnailVideoView> view = KLThumbnailVideoView::getNewVideoView();
+        if (!view)
+            continue;
+        view->setFrame(cell);
+        view->startShowingVideo(uint32_t(user));
+        // Below every other subview, so that the arrows stay on top.
+        addSubview(view, ns::WindowOrderingMode::Below, nullptr);
+        placed.push_back(view);
     }
+    std::vector<ns::Ref<KLThumbnailVideoView>> stale;
+    for (const auto& view : videoViews_) {
+        if (std::find(placed.begin(), placed.end(), view) == placed.end())
+            stale.push_back(view);
+    }
+    videoViews_ = std::move(placed);
+    for (const auto& view : stale)
+        KLThumbnailVideoView::recyclingVideoView(view);
     isInCallToAddNonExistingNewVideos_ = false;
 }
 
@@ -381,7 +575,10 @@ void KXFloatVideoPanel::setActivedByID(int userId, bool actived)
 
 void KXFloatVideoPanel::setFixedStatus(bool fixed)
 {
+    if (fixed == isFixedStatus_)
+        return;
     isFixedStatus_ = fixed;
+    updateControlBarStatus();
 }
 
 void KXFloatVideoPanel::setItemSelectable(bool selectable)
@@ -430,23 +627,33 @@ void KXFloatVideoPanel::switchUserList2PreviousPage()
 void KXFloatVideoPanel::hideVideos(bool hide)
 {
     auto protect = ns::protect(this);
-    // The floating window shows or hides with its videos.
-    if (auto* floatingWindow = dynamic_cast<KXFloatVideoPListWindow*>(window()))
-        floatingWindow->onHideVideos(hide);
-    resetFrameForFloating();
+    onHideVideos(hide);
     if (hide) {
         lockVideo();
         setHidden(true);
         unlockVideo();
         pauseAllVideos();
-        return;
+    } else {
+        KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+        // The gallery is on screen: the strip stays hidden.
+        const bool galleryShown =
+            main && main->isWallViewMode() && !KXConfHelper::sharedConfHelper()->isSendingSharing();
+        if (!galleryShown) {
+            setHidden(false);
+            restartAllVideos();
+        }
     }
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    // The gallery is on screen: the strip stays hidden.
-    if (main && main->isWallViewMode() && !KXConfHelper::sharedConfHelper()->isSendingSharing())
-        return;
-    setHidden(false);
-    restartAllVideos();
+    if (KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr())
+        registry->thumbnailVideoListVisibleChanged(!hide);
+}
+
+void KXFloatVideoPanel::onHideVideos(bool hide)
+{
+    auto protect = ns::protect(this);
+    // The floating window shows or hides with its videos.
+    if (auto floatingWindow = ns::protect(dynamic_cast<KXFloatVideoPListWindow*>(window())))
+        floatingWindow->onHideVideos(hide);
+    resetFrameForFloating();
 }
 
 void KXFloatVideoPanel::pauseAllVideos()
@@ -459,8 +666,9 @@ void KXFloatVideoPanel::restartAllVideos()
 {
     if (!isAllVideoStopped_)
         return;
-    if (floatVideoPanelActiveVideoID() > 0)
-        isAllVideoStopped_ = false;
+    // Restarts even before anyone is the active video: waiting for one
+    // would leave the strip empty in a meeting where nobody speaks.
+    isAllVideoStopped_ = false;
     updateSubViews();
     initActiveID();
 }
@@ -489,7 +697,7 @@ void KXFloatVideoPanel::setFrame(ns::Rect frame)
 void KXFloatVideoPanel::onFrameChanged(ns::Rect rect)
 {
     const ns::Size before = frame().size;
-    setFrame(rect);
+    setFrame(isFloatingVideoMode() ? centeredRectFromRect(rect) : rect);
     setNeedsDisplay(true);
     if (frame().size != before)
         updateSubViews();

@@ -280,7 +280,7 @@ std::vector<int> KXUserListVideosMgr::getDisplayingUserIDs() const
         begin = users_.size() - size;
     begin = std::min(begin, users_.size());
     const size_t end = std::min(begin + size, users_.size());
-    return std::vector<int>(users_.begin() + long(begin), users_.begin() + long(end));
+    return filterDisplayingUserIDs(std::vector<int>(users_.begin() + long(begin), users_.begin() + long(end)));
 }
 
 bool KXUserListVideosMgr::setMaxCountPerPage(int count)

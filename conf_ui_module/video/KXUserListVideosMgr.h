@@ -87,7 +87,8 @@ public:
     void userLeftById(int userId);
     const std::vector<int>& getTotalUsersIDs() const { return users_; }
     // The current page's users; the last of several pages is filled from
-    // the end of the list so that it is full when enough users exist.
+    // the end of the list so that it is full when enough users exist. Then
+    // filtered (filterDisplayingUserIDs).
     std::vector<int> getDisplayingUserIDs() const;
     int pageSize() const { return pageSize_; }
     int pageCount() const { return pageCount_; }
@@ -162,6 +163,11 @@ public:
     // (y from the top); the floating videos' when the strip is not in the
     // meeting window; none when there is nothing to record.
     std::optional<std::vector<KLRecordBlockInfo>> getVideosArrayForRecording() const;
+
+    // --- What the floating panel asks of the page ------------------------------------------
+    // In click-to-switch mode (unless I spotlight myself) the strip shows
+    // one video only, the one shown for me; otherwise the page as it is.
+    std::vector<int> filterDisplayingUserIDs(std::vector<int> ids) const;
 
 private:
     void recomputePages();

@@ -23,7 +23,9 @@
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
+#include "video/KLFloatingVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
+#include "video/KXUserListVideosMgr.h"
 
 #include "KCommonUI/KLBackgroundView.h"
 #include "core/IRnxConfStatus.h"
@@ -71,6 +73,14 @@ bool mainUIMgrSharingSendingWithoutOwnWindows()
 KXConfVideoThumbnailViewBarController* mainUIMgrSharingStrip()
 {
     return KXConfUIMgr::sharedThumbnailController();
+}
+
+// The strip's floating video manager, or null.
+KLFloatingVideoMgr* mainUIMgrSharingFloating()
+{
+    KXConfVideoThumbnailViewBarController* strip = mainUIMgrSharingStrip();
+    KXUserListVideosMgr* videos = strip ? strip->videosMgr() : nullptr;
+    return videos ? videos->floatingVideoMgr() : nullptr;
 }
 
 template <class T, class F>
@@ -708,11 +718,11 @@ void KLMainUIMgr::sendSharingLayoutModeToAttendee()
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KXConfVideoMgr* video = registry ? registry->videoMgr() : nullptr;
     const bool projector = video && video->isProjectMode();
-    // The floating videos come with the floating video manager: until then
-    // none is shown.
-    constexpr int kNoFloatingVideos = -1;
+    // -1: no floating videos shown now.
+    KLFloatingVideoMgr* floating = mainUIMgrSharingFloating();
+    const int floatingType = floating && floating->isInFloatingModeNow() ? floating->getWindowDisplayingVideoType() : -1;
     const int32_t mode = sharingLayoutMode(helper.shouldShowSharingWithSplitView(),
-                                           receiving && !sending && isWindowShowingVideo_, kNoFloatingVideos, projector);
+                                           receiving && !sending && isWindowShowingVideo_, floatingType, projector);
     const bool gallery = sending ? isWallViewModeBeforeExiting_ : isWallViewMode_;
     status->SetSharingLayoutMode(int8_t(gallery ? 1 : 0), mode);
 }
@@ -750,7 +760,6 @@ void KLMainUIMgr::updateAttendeeSharingViewLayoutMode()
         !(isAttendeeFollowingSharingViewSplitLayout_ && isAttendeeShouldLayoutWithSplitView_) &&
         isWindowShowingVideo_ != isAttendeeShouldSwitchToVideo_)
         toggleShowVideoWhenSharing();
-    // The floating videos' displaying type comes with the floating video
-    // manager.
+    mainUIMgrSharingWith(mainUIMgrSharingFloating(), [](auto& f) { f.updateAttendeeDisplayingVideoType(); });
     mainUIMgrSharingWith(toolbarController_.get(), [](auto& t) { t.updateUI(); });
 }

@@ -303,7 +303,8 @@ TEST_F(SharingLayoutTest, WhileTheHostSendsTheRememberedGalleryIsSent)
     EXPECT_TRUE(main()->isWallViewModeBeforeExiting());
     const auto sent = sentLayouts();
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), (std::pair<int64_t, int64_t>{1, 5}));
+    // My share floats the videos as a list: 48 and 128 join the layout.
+    EXPECT_EQ(sent.back(), (std::pair<int64_t, int64_t>{1, 5 | 48 | 128}));
 }
 
 TEST(SharingLayoutModeTest, TheHostsLayoutValue)

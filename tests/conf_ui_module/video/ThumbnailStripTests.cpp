@@ -199,12 +199,15 @@ TEST_F(ThumbnailStripTest, BaseSizesAndWhereTheStripIs)
     EXPECT_FALSE(strip()->isEmbed2AuxWnd());
     EXPECT_EQ(strip()->getFloatingShowType(), KLFloatingVideoMgr::kFloatingUserList);
     EXPECT_TRUE(strip()->isListLayout());
-    // Floating videos are 240 by 135 in frames of 244 by 139, 242 apart.
+    // Floating videos are 240 by 135 in frames of 244 by 139, 137 apart in
+    // a column whose window fits them below the bar.
     const Views floatingViews = views();
     ASSERT_FALSE(floatingViews.empty());
     expectPageDrawn();
+    const double n = double(floatingViews.size());
+    EXPECT_EQ(floatingWindow->frame().size, ns::Size(244, 137 * n + 32));
     for (size_t i = 0; i < floatingViews.size(); ++i)
-        EXPECT_EQ(floatingViews[i]->frame(), ns::Rect(242.0 * double(i), 0, 244, 139));
+        EXPECT_EQ(floatingViews[i]->frame(), ns::Rect(0, 137 * (n - 1 - double(i)), 244, 139));
     // A pinned video turns the floating window into the single video: no list.
     strip()->userVideoLockedById(int(kBob));
     EXPECT_EQ(strip()->getFloatingShowType(), KLFloatingVideoMgr::kFloatingSingleSmall);
