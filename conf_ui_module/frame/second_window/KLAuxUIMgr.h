@@ -88,6 +88,15 @@ public:
     // The second window is on screen; NO until it is built.
     virtual bool isWindowVisible() const { return false; }
 
+    // --- What the content view's buttons ask (KLAuxUIMgrContentView.cpp) ---------------
+    // The window can take the system's full screen (full-screen primary).
+    bool enableEnterFullScreen() const;
+    // While I send a share without the meeting's own windows, no share is
+    // shown or received here and another participant sends video.
+    bool shouldEnterWallVideoInSendingSharing() const;
+    // The gallery button: gallery and active speaker alternate while I send.
+    void switchWallViewMode();
+
 private:
     ns::Ref<KXConfSharingMainViewController> viewSharingController_;
     ns::Ref<ns::Window> auxWindow_;
