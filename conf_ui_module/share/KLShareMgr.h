@@ -16,6 +16,7 @@ class KXShareSelectWindowController;
 namespace ns {
 class Window;
 class Event;
+class Screen;
 }
 
 class KLShareMgr : public ns::Object {
@@ -80,6 +81,8 @@ public:
     virtual void showSelectShareWindow() {}
     virtual void closeSelectShareWindow() {}
     virtual void hideFitBar() {}
+    // The screen my share shows; null until sharing of screens is built.
+    virtual ns::Ref<ns::Screen> getFITScreen() const { return nullptr; }
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

@@ -309,7 +309,7 @@ void KLAuxUIMgr::windowWillResize(ns::Size size)
 {
     auto protect = ns::protect(this);
     if (auto c = mainViewController_)
-        c->windowWillResize(size);
+        c->windowWillResize(auxWindow_.get(), size);
     if (auto c = activeVideoController_)
         c->windowWillResize(auxWindow_.get(), size);
 }
