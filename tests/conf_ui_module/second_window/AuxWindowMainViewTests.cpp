@@ -5,10 +5,10 @@
 
 #include "Audio/KLDialInPadMgr.h"
 #include "frame/helpers/KXConfHelper.h"
-#include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "frame/second_window/KLAuxWindowMainView.h"
 #include "frame/second_window/KLAuxWindowMainViewController.h"
+#include "frame/second_window/KLMeetingAuxWindow.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
@@ -18,6 +18,7 @@
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/Screen.h"
 #include "ns/Window.h"
 #include "rnx/Policy.h"
 
@@ -47,15 +48,15 @@ public:
     {
         calls.push_back("show");
         visible = true;
-        if (auto controller = content.lock())
-            controller->resetKeypadTitle(true);
+        if (auto target = content.lock())
+            target->resetKeypadTitle(true);
     }
     void closeDialInPadWindow() override
     {
         calls.push_back("close");
         visible = false;
-        if (auto controller = content.lock())
-            controller->resetKeypadTitle(false);
+        if (auto target = content.lock())
+            target->resetKeypadTitle(false);
     }
 
     Calls calls;
@@ -67,45 +68,36 @@ class AuxWindowMainViewTest : public MeetingUITest {
 protected:
     static constexpr uint32_t kRoom = 9;
 
-    void TearDown() override
-    {
-        if (controller)
-            controller->cleanUp();
-        if (auxWindow)
-            auxWindow->close();
-        controller.reset();
-        auxWindow.reset();
-        MeetingUITest::TearDown();
-    }
-
-    // A meeting on two screens whose second window holds the content view,
-    // at meeting ready. The window takes the system's full screen unless
-    // told otherwise.
-    void openSecondWindow(uint64_t collection = ns::WindowCollectionBehavior::FullScreenPrimary,
-                          uint64_t styleMask = 15)
+    // A meeting on two screens, ready, whose second window the manager
+    // built. With separate spaces the window takes the system's full
+    // screen, else it is maximised instead.
+    void openSecondWindow(bool separateSpaces = true)
     {
         Rnx::SetPolicyValue(kPolicyDualMonitorMode, 1);
         ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900)), screen(ns::Rect(1440, 0, 1280, 800))});
+        ns::Screen::setScreensHaveSeparateSpaces(separateSpaces);
         startMeeting();
-        registry()->displayStyleHelper()->setStyleMask(KLMeetingDisplayStyleHelper::kStyleDualMonitor);
-        registry()->initAuxUI();
         ASSERT_NE(aux(), nullptr);
+        ASSERT_NE(controller(), nullptr);
+        ASSERT_NE(controller()->mainView(), nullptr);
+        // The speaker region shows whom the test says; it takes the real
+        // one's place before the buttons are made above it.
+        if (auto real = ns::refOf(aux()->activeVideoController()))
+            real->cleanUp();
         speaker = ns::make<AuxSpeaker>();
+        speaker->initWithParentView(view());
         aux()->setActiveVideoController(speaker);
-        auxWindow = ns::make<ns::Window>(ns::Rect(1600, 100, 880, 495), styleMask);
-        auxWindow->setCollectionBehavior(collection);
-        aux()->setAuxWindow(auxWindow);
-        controller = ns::make<KLAuxWindowMainViewController>();
-        controller->initUI();
-        ASSERT_NE(controller->mainView(), nullptr);
-        auxWindow->setContentView(ns::refOf(controller->view()));
-        auxWindow->orderFront();
-        controller->onConfReady();
+        meetingReady();
+        runFor(0.01);
+        ASSERT_NE(auxWindow(), nullptr);
+        ASSERT_TRUE(auxWindow()->isVisible());
     }
 
-    KLAuxUIMgr* aux() const { return registry()->auxUIMgr(); }
-    KLAuxWindowMainView* view() const { return controller->mainView(); }
-    KLButton* button(int64_t tag) const { return dynamic_cast<KLButton*>(controller->view()->viewWithTag(tag)); }
+    KLAuxWindowMainViewController* controller() const { return aux() ? aux()->mainViewController() : nullptr; }
+    ns::Window* auxWindow() const { return aux() ? aux()->auxWindow() : nullptr; }
+    KLAuxUIMgr* aux() const { return registry() ? registry()->auxUIMgr() : nullptr; }
+    KLAuxWindowMainView* view() const { return controller()->mainView(); }
+    KLButton* button(int64_t tag) const { return dynamic_cast<KLButton*>(controller()->view()->viewWithTag(tag)); }
     KLButton* fullScreen() const { return button(KLAuxWindowMainView::kFullscreenButtonTag); }
     KLButton* gallery() const { return button(KLAuxWindowMainView::kGalleryViewButtonTag); }
     KLButton* unpin() const { return button(KLAuxWindowMainViewController::kUnlockButtonTag); }
@@ -113,7 +105,7 @@ protected:
     size_t subviewsTagged(int64_t tag) const
     {
         size_t count = 0;
-        for (const auto& subview : controller->view()->subviews())
+        for (const auto& subview : controller()->view()->subviews())
             count += subview->tag() == tag ? 1 : 0;
         return count;
     }
@@ -131,20 +123,8 @@ protected:
         conf().addUser(kRoom, "Board room");
         conf().user(kRoom)->set(29, 1);
     }
-    // What the second window's manager was asked, in order.
-    Calls auxCalls()
-    {
-        Calls out;
-        for (const auto& line : log().lines()) {
-            if (line.category == "KLAuxUIMgr")
-                out.push_back(line.message);
-        }
-        return out;
-    }
 
     ns::Ref<AuxSpeaker> speaker;
-    ns::Ref<ns::Window> auxWindow;
-    ns::Ref<KLAuxWindowMainViewController> controller;
 };
 
 TEST_F(AuxWindowMainViewTest, ContentViewIsAFlippedDarkViewOfTheBaseSizeOwnedByTheController)
@@ -152,7 +132,8 @@ TEST_F(AuxWindowMainViewTest, ContentViewIsAFlippedDarkViewOfTheBaseSizeOwnedByT
     openSecondWindow();
     EXPECT_EQ(view()->frame(), ns::Rect(0, 0, 880, 495));
     EXPECT_TRUE(view()->isFlipped());
-    EXPECT_EQ(view()->controller(), controller.get());
+    EXPECT_EQ(view()->controller(), controller());
+    EXPECT_EQ(auxWindow()->contentView(), view());
     EXPECT_EQ(KLAuxWindowMainViewController::getBaseViewSize(), ns::Size());
 
     auto context = ns::GraphicsContext::create(view()->bounds().size, true);
@@ -168,11 +149,10 @@ TEST_F(AuxWindowMainViewTest, ContentViewIsAFlippedDarkViewOfTheBaseSizeOwnedByT
     EXPECT_EQ(fills.front().color->hexString(), "#1C1E20");
 
     // The owner's clean-up lets go of the view and the view of its owner.
-    ns::Ref<ns::View> kept = ns::refOf(controller->view());
-    controller->cleanUp();
-    EXPECT_EQ(controller->view(), nullptr);
+    ns::Ref<ns::View> kept = ns::refOf(controller()->view());
+    controller()->cleanUp();
+    EXPECT_EQ(controller()->view(), nullptr);
     EXPECT_EQ(static_cast<KLAuxWindowMainView*>(kept.get())->controller(), nullptr);
-    controller.reset();
 }
 
 TEST_F(AuxWindowMainViewTest, FloatingButtonsAreMadeAtMeetingReadyInTheTopRightCorner)
@@ -201,7 +181,7 @@ TEST_F(AuxWindowMainViewTest, FloatingButtonsAreMadeAtMeetingReadyInTheTopRightC
     EXPECT_EQ(fullScreen()->cornerRadius(), 4);
 
     // A second meeting-ready makes nothing twice.
-    controller->onConfReady();
+    controller()->onConfReady();
     EXPECT_EQ(subviewsTagged(KLAuxWindowMainView::kFullscreenButtonTag), 1u);
     EXPECT_EQ(subviewsTagged(KLAuxWindowMainView::kGalleryViewButtonTag), 1u);
 }
@@ -210,41 +190,38 @@ TEST_F(AuxWindowMainViewTest, FullScreenButtonFollowsTheWindowsFullScreenOrMaxim
 {
     struct Case {
         const char* what;
-        uint64_t collection;
-        uint64_t styleMask;
-        bool fullScreen;
-        bool maximised;
+        bool separateSpaces;  // else the window is maximised instead
+        bool resizable;
+        bool click;           // the button is clicked, else the view lays out
         const char* image;
         std::string tip;
         ns::Rect frame;
     };
-    const uint64_t primary = ns::WindowCollectionBehavior::FullScreenPrimary;
-    const uint64_t auxiliary =
-        ns::WindowCollectionBehavior::MoveToActiveSpace | ns::WindowCollectionBehavior::FullScreenAuxiliary;
     const Case cases[] = {
-        {"full screen", primary, 15, true, false, "icon_topbar_exit_fullscreen_normal",
-         "Exit Full Screen. Meeting ID:123-456-789", ns::Rect(835, 15, 30, 27)},
-        {"windowed", primary, 15, false, false, "icon_topbar_enter_fullscreen_normal", text("Enter Full Screen"),
+        // Full screen fills the right-hand screen, 1280 wide.
+        {"full screen", true, true, true, "icon_topbar_exit_fullscreen_normal",
+         "Exit Full Screen. Meeting ID:123-456-789", ns::Rect(1235, 15, 30, 27)},
+        {"windowed", true, true, false, "icon_topbar_enter_fullscreen_normal", text("Enter Full Screen"),
          ns::Rect(840, 10, 30, 27)},
-        {"maximised", auxiliary, 15, false, true, "icon_topbar_exit_fullscreen_normal", text("Exit Maximize"),
+        {"maximised", false, true, true, "icon_topbar_exit_fullscreen_normal", text("Exit Maximize"),
+         ns::Rect(1240, 10, 30, 27)},
+        {"not maximised", false, true, false, "icon_topbar_enter_fullscreen_normal", text("Enter Maximize"),
          ns::Rect(840, 10, 30, 27)},
-        {"not maximised", auxiliary, 15, false, false, "icon_topbar_enter_fullscreen_normal", text("Enter Maximize"),
-         ns::Rect(840, 10, 30, 27)},
-        // Not resizable: neither full screen nor maximise is possible.
-        {"fixed", auxiliary, 7, false, false, "", "", ns::Rect(840, 10, 30, 27)},
+        {"neither full screen nor maximise", false, false, false, "", "", ns::Rect(840, 10, 30, 27)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        openSecondWindow(c.collection, c.styleMask);
+        openSecondWindow(c.separateSpaces);
         core().setAnswer("IRnxConfContext", 0, 40, "123456789");
-        aux()->setIsFullScreen(c.fullScreen);
-        if (c.maximised)
-            auxWindow->zoom();
-        // The content view keeps its size here; in the window it follows the
-        // window's new frame.
-        view()->setFrameSize(ns::Size(880, 495));
-        controller->windowDidResize(ns::Size(880, 495));
+        if (!c.resizable)
+            auxWindow()->setStyleMask(KLMeetingAuxWindow::kNormalWindowStyle & ~ns::WindowStyleMask::Resizable);
         ASSERT_NE(fullScreen(), nullptr);
+        if (c.click)
+            fullScreen()->performClick();
+        else
+            controller()->relayoutUI();
+        EXPECT_EQ(aux()->isFullScreen(), c.click && c.separateSpaces);
+        EXPECT_EQ(auxWindow()->isZoomed(), c.click && !c.separateSpaces);
         EXPECT_EQ(imageName(fullScreen()), c.image);
         EXPECT_EQ(fullScreen()->toolTip(), c.tip);
         EXPECT_EQ(fullScreen()->isHidden(), std::string(c.image).empty());
@@ -258,9 +235,10 @@ TEST_F(AuxWindowMainViewTest, FullScreenButtonFollowsTheWindowsFullScreenOrMaxim
 TEST_F(AuxWindowMainViewTest, FullScreenTipNamesNoMeetingWithoutANumberAndButtonsFollowTheWidth)
 {
     openSecondWindow();
-    aux()->setIsFullScreen(true);
+    fullScreen()->performClick();
+    ASSERT_TRUE(aux()->isFullScreen());
     view()->setFrameSize(ns::Size(1001.6, 600));
-    controller->relayoutUI();
+    controller()->relayoutUI();
     EXPECT_EQ(imageName(fullScreen()), "icon_topbar_exit_fullscreen_normal");
     EXPECT_EQ(fullScreen()->toolTip(), "");
     // 1001.6 - 30 - 15 is placed at a whole point.
@@ -268,22 +246,33 @@ TEST_F(AuxWindowMainViewTest, FullScreenTipNamesNoMeetingWithoutANumberAndButton
     EXPECT_EQ(view()->getGalleryViewButtonRect(), ns::Rect(921, 15, 30, 27));
 }
 
-TEST_F(AuxWindowMainViewTest, ClickingFullScreenAsksTheSecondWindowsManagerToToggle)
+TEST_F(AuxWindowMainViewTest, ClickingFullScreenTogglesTheSecondWindowsFullScreen)
 {
     openSecondWindow();
+    const ns::Rect windowed = auxWindow()->frame();
     fullScreen()->performClick();
-    EXPECT_EQ(auxCalls(), Calls{"toggleFullScreen"});
+    EXPECT_TRUE(aux()->isFullScreen());
+    EXPECT_TRUE(auxWindow()->isFullScreen());
+    EXPECT_EQ(auxWindow()->frame(), ns::Rect(1440, 0, 1280, 800));
+    EXPECT_EQ(imageName(fullScreen()), "icon_topbar_exit_fullscreen_normal");
+
+    fullScreen()->performClick();
+    EXPECT_FALSE(aux()->isFullScreen());
+    EXPECT_FALSE(auxWindow()->isFullScreen());
+    EXPECT_EQ(auxWindow()->frame(), windowed);
+    EXPECT_EQ(imageName(fullScreen()), "icon_topbar_enter_fullscreen_normal");
+    EXPECT_EQ(fullScreen()->frame(), ns::Rect(840, 10, 30, 27));
 }
 
 TEST_F(AuxWindowMainViewTest, GalleryButtonShowsWhileISendAndSwitchesBetweenGalleryAndSpeaker)
 {
     openSecondWindow();
     setVideo(kAnn, true);
-    controller->relayoutUI();
+    controller()->relayoutUI();
     EXPECT_TRUE(gallery()->isHidden()) << "not sending";
 
     setSending(true);
-    controller->relayoutUI();
+    controller()->relayoutUI();
     ASSERT_FALSE(gallery()->isHidden());
     EXPECT_EQ(gallery()->frame(), ns::Rect(805, 10, 30, 27));
 
@@ -303,20 +292,23 @@ TEST_F(AuxWindowMainViewTest, GalleryButtonHidesWithoutOthersVideoOrWhileAShareI
 {
     struct Case {
         const char* what;
-        bool annSendsVideo;
+        bool annInMeeting;  // sending video
         bool receiving;
     };
     const Case cases[] = {
-        {"nobody else sends video", false, false},
+        {"nobody else in the meeting", false, false},
         {"a share is received", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         openSecondWindow();
         setSending(true);
-        setVideo(kAnn, c.annSendsVideo);
+        if (c.annInMeeting)
+            setVideo(kAnn, true);
+        else
+            conf().removeUser(kAnn);
         setReceiving(c.receiving);
-        controller->relayoutUI();
+        controller()->relayoutUI();
         EXPECT_TRUE(gallery()->isHidden());
         gallery()->performClick();
         EXPECT_FALSE(aux()->isInWallVideo4SendingSharing());
@@ -331,7 +323,7 @@ TEST_F(AuxWindowMainViewTest, UnpinButtonIsMadeOnceAndUnpinsTheSecondScreensVide
     EXPECT_EQ(unpin(), nullptr) << "made on its first show";
     core().setAnswer("IRnxVideoAPI", 1, 6, int64_t(kAnn));
 
-    controller->showUnlockButton();
+    controller()->showUnlockButton();
     ASSERT_NE(unpin(), nullptr);
     EXPECT_FALSE(unpin()->isHidden());
     EXPECT_EQ(unpin()->title(), text("LN_Unpin_Video_30742"));
@@ -342,9 +334,9 @@ TEST_F(AuxWindowMainViewTest, UnpinButtonIsMadeOnceAndUnpinsTheSecondScreensVide
     const double width = unpin()->cell()->cellSize().width;
     EXPECT_EQ(unpin()->frame(), ns::Rect(10, 10, width, 27));
 
-    controller->hideUnlockButton();
+    controller()->hideUnlockButton();
     EXPECT_TRUE(unpin()->isHidden());
-    controller->showUnlockButton();
+    controller()->showUnlockButton();
     EXPECT_FALSE(unpin()->isHidden());
     EXPECT_EQ(subviewsTagged(KLAuxWindowMainViewController::kUnlockButtonTag), 1u);
 
@@ -383,8 +375,8 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonFollowsTheRoomSystemTheSecondWindowSho
         conf().user(kRoom)->set(43, c.waiting ? 1 : 0);
         aux()->setIsShowingWallVideoWhenSendingSharing(c.galleryWhileSending);
         speaker->shown = kRoom;
-        controller->showKeypadButton();  // shown before: the update must hide it
-        controller->updateH323Keypad();
+        controller()->showKeypadButton();  // shown before: the update must hide it
+        controller()->updateH323Keypad();
         ASSERT_NE(keypad(), nullptr);
         EXPECT_EQ(!keypad()->isHidden(), c.shown);
         TearDown();
@@ -398,15 +390,15 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonStaysAsItIsInAWebinar)
     addRoomSystem();
     speaker->shown = kRoom;
     core().setAnswer("IRnxConfContext", 0, 63, 1);
-    controller->updateH323Keypad();
+    controller()->updateH323Keypad();
     EXPECT_EQ(keypad(), nullptr);
 
     core().setAnswer("IRnxConfContext", 0, 63, 0);
-    controller->updateH323Keypad();
+    controller()->updateH323Keypad();
     ASSERT_NE(keypad(), nullptr);
     core().setAnswer("IRnxConfContext", 0, 63, 1);
     speaker->shown = kAnn;
-    controller->updateH323Keypad();
+    controller()->updateH323Keypad();
     EXPECT_FALSE(keypad()->isHidden());
 }
 
@@ -415,7 +407,7 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonSitsBesideTheUnpinButtonAndBelowAnEmbe
     openSecondWindow();
     addRoomSystem();
     speaker->shown = kRoom;
-    controller->updateH323Keypad();
+    controller()->updateH323Keypad();
     ASSERT_NE(keypad(), nullptr);
     EXPECT_EQ(keypad()->frame().origin, ns::Point(10, 10));
     EXPECT_EQ(keypad()->title(), text("LN_H323_Show_Keypad_57206"));
@@ -428,8 +420,8 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonSitsBesideTheUnpinButtonAndBelowAnEmbe
     EXPECT_GE(fitted, 30);
     EXPECT_LT(fitted, 150);
 
-    controller->showUnlockButton();
-    controller->updateKeypadButtonFrame();
+    controller()->showUnlockButton();
+    controller()->updateKeypadButtonFrame();
     EXPECT_EQ(keypad()->frame().origin, ns::Point(unpin()->frame().origin.x + unpin()->frame().size.width + 10, 10));
 
     // The strip moves into the second window: both buttons go below it.
@@ -441,13 +433,13 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonSitsBesideTheUnpinButtonAndBelowAnEmbe
     list->setFrame(ns::Rect(0, 0, 880, 90));
     view()->addSubview(ns::refOf(list));
     ASSERT_TRUE(strip->isEmbed2AuxWnd());
-    controller->try2UpdateUnlockButton();
-    controller->updateKeypadButtonFrame();
+    controller()->try2UpdateUnlockButton();
+    controller()->updateKeypadButtonFrame();
     EXPECT_EQ(unpin()->frame().origin, ns::Point(10, 100));
     EXPECT_EQ(keypad()->frame().origin, ns::Point(unpin()->frame().origin.x + unpin()->frame().size.width + 10, 100));
 
-    controller->hideUnlockButton();
-    controller->updateKeypadButtonFrame();
+    controller()->hideUnlockButton();
+    controller()->updateKeypadButtonFrame();
     EXPECT_EQ(keypad()->frame().origin, ns::Point(10, 100));
     list->removeFromSuperview();
 }
@@ -456,11 +448,11 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonOpensTheKeypadAimedAtTheRoomSystemAndC
 {
     openSecondWindow();
     auto pad = ns::make<AuxDialPad>();
-    pad->content = controller;
+    pad->content = ns::weakRef(controller());
     registry()->setDialInPadMgr(pad);
     addRoomSystem();
     speaker->shown = kRoom;
-    controller->updateH323Keypad();
+    controller()->updateH323Keypad();
     ASSERT_NE(keypad(), nullptr);
     const double showWidth = keypad()->frame().size.width;
 
@@ -477,12 +469,13 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonOpensTheKeypadAimedAtTheRoomSystemAndC
     // The keypad opened elsewhere before the button was made: it starts in
     // its hide form, and a click while the speaker is no room system only
     // opens the keypad.
-    controller->cleanUp();
-    controller = ns::make<KLAuxWindowMainViewController>();
-    controller->initUI();
-    pad->content = controller;
+    controller()->cleanUp();
+    auto fresh = ns::make<KLAuxWindowMainViewController>();
+    fresh->initUI();
+    aux()->setMainViewController(fresh);
+    pad->content = fresh;
     pad->visible = true;
-    controller->showKeypadButton();
+    controller()->showKeypadButton();
     ASSERT_NE(keypad(), nullptr);
     EXPECT_EQ(keypad()->title(), text("LN_H323_Hide_Keypad_57206"));
     pad->visible = false;
