@@ -9,6 +9,7 @@
 #include "frame/second_window/KLAuxWindowMainView.h"
 #include "frame/second_window/KLAuxWindowMainViewController.h"
 #include "frame/second_window/KLMeetingAuxWindow.h"
+#include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
@@ -406,9 +407,14 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonSitsBesideTheUnpinButtonAndBelowAnEmbe
 {
     openSecondWindow();
     addRoomSystem();
+    // The core names the room system the speaker; the event hub passes it
+    // on to the second window's content view.
     speaker->shown = kRoom;
-    controller()->updateH323Keypad();
+    std::string error;
+    ASSERT_TRUE(core().fireEvent("speaker", {std::to_string(kRoom)}, error)) << error;
+    runFor(0.2);
     ASSERT_NE(keypad(), nullptr);
+    EXPECT_FALSE(keypad()->isHidden());
     EXPECT_EQ(keypad()->frame().origin, ns::Point(10, 10));
     EXPECT_EQ(keypad()->title(), text("LN_H323_Show_Keypad_57206"));
     EXPECT_EQ(keypad()->autoresizingMask(), 4u);
@@ -420,8 +426,13 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonSitsBesideTheUnpinButtonAndBelowAnEmbe
     EXPECT_GE(fitted, 30);
     EXPECT_LT(fitted, 150);
 
-    controller()->showUnlockButton();
-    controller()->updateKeypadButtonFrame();
+    // A video pinned to the second screen: the pin manager shows the unpin
+    // button and the keypad moves beside it.
+    KLPinVideoMgr* pin = registry()->pinVideoMgr();
+    ASSERT_NE(pin, nullptr);
+    pin->showUnlockBtnOnAuxWnd(true);
+    ASSERT_NE(unpin(), nullptr);
+    EXPECT_FALSE(unpin()->isHidden());
     EXPECT_EQ(keypad()->frame().origin, ns::Point(unpin()->frame().origin.x + unpin()->frame().size.width + 10, 10));
 
     // The strip moves into the second window: both buttons go below it.
@@ -433,13 +444,12 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonSitsBesideTheUnpinButtonAndBelowAnEmbe
     list->setFrame(ns::Rect(0, 0, 880, 90));
     view()->addSubview(ns::refOf(list));
     ASSERT_TRUE(strip->isEmbed2AuxWnd());
-    controller()->try2UpdateUnlockButton();
-    controller()->updateKeypadButtonFrame();
+    registry()->thumbnailVideoListVisibleChanged(true);
     EXPECT_EQ(unpin()->frame().origin, ns::Point(10, 100));
     EXPECT_EQ(keypad()->frame().origin, ns::Point(unpin()->frame().origin.x + unpin()->frame().size.width + 10, 100));
 
-    controller()->hideUnlockButton();
-    controller()->updateKeypadButtonFrame();
+    pin->showUnlockBtnOnAuxWnd(false);
+    EXPECT_TRUE(unpin()->isHidden());
     EXPECT_EQ(keypad()->frame().origin, ns::Point(10, 100));
     list->removeFromSuperview();
 }
