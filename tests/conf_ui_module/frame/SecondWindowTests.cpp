@@ -13,6 +13,9 @@
 #include "frame/second_window/KLCompanionViewController.h"
 #include "frame/second_window/KLMeetingAuxWindow.h"
 #include "frame/second_window/KLMeetingAuxWindowDelegate.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
+#include "share/KLFitStatusWindow.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
@@ -357,10 +360,17 @@ TEST_F(SecondWindowTest, FloatOnTopLiftsTheWindowOnlyWhileItIsWindowed)
     EXPECT_TRUE(aux()->isFloatOnTop());
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal + 1);
 
+    // The received-share bar's status window stays one level above.
+    KLFitBar* bar = registry()->fitbarMgr()->getFitBar(auxWindow());
+    ASSERT_NE(bar, nullptr);
+    auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 30));
+    bar->setFitWindow(status);
     aux()->toggleFullScreen();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
+    EXPECT_EQ(status->level(), ns::WindowLevel::Normal + 1);
     aux()->toggleFullScreen();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal + 1);
+    EXPECT_EQ(status->level(), ns::WindowLevel::Normal + 2);
 
     auxWindow()->miniaturize();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
