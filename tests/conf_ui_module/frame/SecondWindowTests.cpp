@@ -20,6 +20,7 @@
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KLConfWallViewController.h"
@@ -471,6 +472,24 @@ TEST_F(SecondWindowTest, ShowsTheSecondScreenSpeakerThenAReceivedShareThenTheSpe
     EXPECT_TRUE(aux()->isWindowShowingVideo());
     EXPECT_TRUE(auxSpeakerShown());
     EXPECT_EQ(auxSpeaker()->getDisplayingUserID(), kAnn);
+}
+
+TEST_F(SecondWindowTest, AVideoPinnedToTheSecondScreenShowsItsUnpinButtonThere)
+{
+    startOnTwoScreens();
+    KLPinVideoMgr* pin = registry()->pinVideoMgr();
+    ASSERT_NE(pin, nullptr);
+    pin->pinToAuxWnd(kAnn);
+    speaker(kAnn);
+    ns::View* content = aux()->mainViewController()->view();
+    ns::View* unpin = content->viewWithTag(KLAuxWindowMainViewController::kUnlockButtonTag);
+    ASSERT_NE(unpin, nullptr);
+    EXPECT_FALSE(unpin->isHidden());
+    EXPECT_TRUE(pin->isUnlockBtnShownOnAuxWnd());
+
+    // Unpinning hides it again.
+    pin->unpinAuxWnd();
+    EXPECT_TRUE(unpin->isHidden());
 }
 
 TEST_F(SecondWindowTest, WhileISendItShowsTheOthersInTheGalleryOrTheSpeakerAsChosen)
