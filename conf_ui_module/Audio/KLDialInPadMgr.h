@@ -12,6 +12,7 @@ public:
     virtual void resetDialNameWithId(uint32_t) {}
     virtual bool isVisible() const { return false; }
     virtual void showDialInPadWindow() {}
+    virtual void closeDialInPadWindow() {}
     virtual void userLeftById(uint32_t) {}
 
     virtual void cleanUp() {}

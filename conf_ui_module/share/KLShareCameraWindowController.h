@@ -6,8 +6,20 @@
 
 #include "ns/Object.h"
 
+#include <utility>
+
+namespace ns {
+class Window;
+}
+
 class KLShareCameraWindowController : public ns::Object {
 public:
     // The camera list changed (1) or the camera failed (2).
     virtual void cameraChangedWithResult(int) {}
+    // The shared camera's window; null until camera sharing makes one.
+    ns::Window* window() const { return window_.get(); }
+    void setWindow(ns::Ref<ns::Window> window) { window_ = std::move(window); }
+
+private:
+    ns::Ref<ns::Window> window_;
 };

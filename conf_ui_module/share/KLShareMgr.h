@@ -49,9 +49,6 @@ public:
 
     // The app's own windows are shared too; NO until sharing is built.
     virtual bool isEnableShareKeloWindows() const;
-    // The floating sharing toolbar's screen; null while there is none (the
-    // toolbar comes with sharing) (KLShareMgrSidePanel.cpp).
-    virtual ns::Ref<ns::Screen> getFITScreen() const;
     // The user left the meeting window's full screen by hand (Esc); NO at
     // first.
     bool isManualExitFullscreen() const { return isManualExitFullscreen_; }
@@ -84,6 +81,8 @@ public:
     virtual void showSelectShareWindow() {}
     virtual void closeSelectShareWindow() {}
     virtual void hideFitBar() {}
+    // The screen my share shows; null until sharing of screens is built.
+    virtual ns::Ref<ns::Screen> getFITScreen() const { return nullptr; }
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

@@ -3,6 +3,8 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "frame/second_window/KLAuxWindowMainViewController.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 
 #include "core/IRnxConfMgrAPI.h"
@@ -15,6 +17,12 @@ bool pinVideoMgrIsDualMode()
 {
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     return registry && registry->isDualMode();
+}
+
+ns::Ref<KLAuxWindowMainViewController> pinVideoMgrAuxContent()
+{
+    KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
+    return ns::protect(aux ? aux->mainViewController() : nullptr);
 }
 
 } // namespace
@@ -79,4 +87,25 @@ void KLPinVideoMgr::unpinAuxWnd()
         return;
     video->PinUserFor2ndScreen(0, 0);
     showUnlockBtnOnAuxWnd(false);
+}
+
+void KLPinVideoMgr::showUnlockBtnOnAuxWnd(bool show)
+{
+    unlockBtnOnAuxWnd_ = show;
+    auto content = pinVideoMgrAuxContent();
+    if (!content)
+        return;
+    if (show)
+        content->showUnlockButton();
+    else
+        content->hideUnlockButton();
+    content->updateKeypadButtonFrame();
+}
+
+void KLPinVideoMgr::updateUnlockBtnOnAuxWnd()
+{
+    if (auto content = pinVideoMgrAuxContent()) {
+        content->try2UpdateUnlockButton();
+        content->updateKeypadButtonFrame();
+    }
 }

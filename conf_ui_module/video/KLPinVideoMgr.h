@@ -35,9 +35,11 @@ public:
     virtual void pinToAuxWnd(uint32_t userId);
     virtual void unpinAuxWnd();
 
-    // Whether the unpin button of the main / second window should show.
+    // Whether the unpin button of the main / second window should show; the
+    // second window's content view shows or hides its button and places its
+    // keypad button again.
     void showUnlockBtnOnMainWnd(bool show) { unlockBtnOnMainWnd_ = show; }
-    void showUnlockBtnOnAuxWnd(bool show) { unlockBtnOnAuxWnd_ = show; }
+    void showUnlockBtnOnAuxWnd(bool show);
     bool isUnlockBtnShownOnMainWnd() const { return unlockBtnOnMainWnd_; }
     bool isUnlockBtnShownOnAuxWnd() const { return unlockBtnOnAuxWnd_; }
     // Double-click-to-switch: my video and the active speaker swap places.
@@ -53,8 +55,8 @@ public:
     // Whether double-clicking switches videos follows the participant count.
     virtual void calcDoubleClickToSwitchStatus() {}
     // The floating panel's list was shown: the second window's unpin and
-    // keypad buttons are placed again (they come with that window).
-    virtual void updateUnlockBtnOnAuxWnd() {}
+    // keypad buttons are placed again.
+    virtual void updateUnlockBtnOnAuxWnd();
 
 private:
     bool click2Switch_ = false;

@@ -6,6 +6,7 @@
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 #include "participants/KLUserHelper.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLConfRenderViewInfoTipItem.h"
@@ -738,6 +739,9 @@ void KXConfVideoRender::updateLockBtnVisible()
     if (window && window == mainWindow) {
         KLMainUIMgr* main = renderMainUIMgr();
         pin->showUnlockBtnOnMainWnd(pin->isSelectedUser(userID_) && main && main->isWindowShowingActiveVideo());
+    } else if (window && window == KXConfUIMgr::sharedAuxWindow()) {
+        KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
+        pin->showUnlockBtnOnAuxWnd(pin->isSecSelectedUser(userID_) && aux && aux->isWindowShowingActiveVideo());
     }
 }
 

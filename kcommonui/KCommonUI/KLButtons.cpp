@@ -24,7 +24,6 @@ constexpr double kBadgeCharWidth = 7;
 constexpr double kDropDownArrowSize = 6;
 // One line of title text, and the room widthToFit leaves around the content.
 constexpr double kTitleLineHeight = 17;
-constexpr double kFitPadding = 12;
 constexpr double kFitImageGap = 10;
 } // namespace kcommonui_buttons_detail
 
@@ -247,7 +246,7 @@ ns::Ref<ns::BezierPath> KLButton::getBezierPath() const
 void KLButton::widthToFit()
 {
     namespace d = kcommonui_buttons_detail;
-    double width = 2 * d::kFitPadding;
+    double width = leftTitleMargin_ + rightTitleMargin_;
     if (std::string text = title(); !text.empty())
         width += std::ceil(displayTitle()->size().width);
     if (auto shown = image()) {
@@ -256,6 +255,21 @@ void KLButton::widthToFit()
             width += d::kFitImageGap;
     }
     setFrameSize({width, frame().size.height});
+}
+
+void KLButton::widthToFitWithMinWidth(double minWidth, double maxWidth)
+{
+    widthToFit();
+    double width = std::max(frame().size.width, minWidth);
+    if (maxWidth > 0)
+        width = std::min(width, maxWidth);
+    setFrameSize({width, frame().size.height});
+}
+
+void KLButton::setTitleMargins(double left, double right)
+{
+    leftTitleMargin_ = left;
+    rightTitleMargin_ = right;
 }
 
 void KLButton::setCornerRadius(double radius)

@@ -114,6 +114,14 @@ public:
     ns::Ref<ns::BezierPath> getBezierPath() const;
     // Fits the width to the title (and image), keeping origin and height.
     void widthToFit();
+    // widthToFit, then at least minWidth wide and, when maxWidth is above 0,
+    // at most maxWidth.
+    void widthToFitWithMinWidth(double minWidth, double maxWidth);
+    // The room widthToFit leaves left and right of the content (12 each
+    // until set).
+    void setTitleMargins(double left, double right);
+    double leftTitleMargin() const { return leftTitleMargin_; }
+    double rightTitleMargin() const { return rightTitleMargin_; }
 
     void drawRect(ns::Rect dirtyRect) override;
 
@@ -149,6 +157,8 @@ private:
     ns::Ref<ns::Image> hoverImage_;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
+    double leftTitleMargin_ = 12;
+    double rightTitleMargin_ = 12;
     bool selected_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "ns/Color.h"
 #include "ns/Image.h"
 
+#include <string>
+
 namespace {
 
 using KLViewsTest = kcommonui_fixture::WindowTest;
@@ -129,6 +131,34 @@ TEST_F(KLViewsTest, ButtonTitleColourIsApplied)
     auto colour = button->attributedTitle()->attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>();
     ASSERT_TRUE(colour);
     EXPECT_EQ(colour->hexString(), "#0E71EB");
+}
+
+TEST_F(KLViewsTest, ButtonFitsItsTitleBetweenItsMarginsWithinTheLimits)
+{
+    auto button = add(ns::make<KLButton>(), ns::Rect(10, 10, 80, 27));
+    button->setTitle("Show Keypad");
+    button->widthToFit();
+    const double text = button->frame().size.width - 24;  // 12 each side by default
+    ASSERT_GT(text, 30);
+
+    button->setTitleMargins(5, 5);
+    struct Case {
+        std::string title;
+        double minWidth;
+        double maxWidth;
+        double expected;
+    };
+    const Case cases[] = {
+        {"Show Keypad", 30, 0, text + 10},
+        {"Show Keypad", 200, 0, 200},
+        {"Show Keypad", 30, 40, 40},
+        {"", 30, 0, 30},
+    };
+    for (const auto& c : cases) {
+        button->setTitle(c.title);
+        button->widthToFitWithMinWidth(c.minWidth, c.maxWidth);
+        EXPECT_EQ(button->frame(), ns::Rect(10, 10, c.expected, 27)) << c.title << " " << c.minWidth;
+    }
 }
 
 TEST_F(KLViewsTest, RoundImageViewClipsToTheCentredCircle)

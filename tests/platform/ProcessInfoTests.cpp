@@ -98,6 +98,19 @@ TEST(ProcessInfoTest, VersionComesFromTheSystemAndCanBeReplaced)
     EXPECT_EQ(info.operatingSystemVersionString(), systemString);
 }
 
+TEST(ProcessInfoTest, AZeroVersionCountsAsUnknown)
+{
+    auto& info = ns::ProcessInfo::processInfo();
+    info.setOperatingSystemVersion({});
+    EXPECT_FALSE(info.isOperatingSystemVersionKnown());
+    info.setOperatingSystemVersion({0, 0, 1});
+    EXPECT_TRUE(info.isOperatingSystemVersionKnown());
+    info.setOperatingSystemVersion({10, 10, 0});
+    EXPECT_TRUE(info.isOperatingSystemVersionKnown());
+    info.resetOperatingSystemVersion();
+    EXPECT_EQ(info.isOperatingSystemVersionKnown(), info.operatingSystemVersion() != ns::OperatingSystemVersion{});
+}
+
 TEST(ProcessInfoTest, MachineFigures)
 {
     auto& info = ns::ProcessInfo::processInfo();

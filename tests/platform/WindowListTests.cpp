@@ -155,6 +155,52 @@ TEST_F(WindowListTest, DisplaysAreScreensInGlobalCoordinatesWithTheMenuBarOneMai
     EXPECT_EQ(WindowList::mainDisplayID(), displays[0]);
 }
 
+TEST_F(WindowListTest, DisplaysWithARectListOverlappedDisplaysInOrderUpToTheLimit)
+{
+    ns::Screen::configure({
+        {ns::Rect(0, 0, 1440, 900), ns::Rect(0, 0, 1440, 875), 1.0, "Built-in"},
+        {ns::Rect(1440, 0, 1280, 800), ns::Rect(1440, 0, 1280, 800), 1.0, "External"},
+    });
+    auto displays = WindowList::activeDisplays();
+    ASSERT_EQ(displays.size(), 2u);
+    using Ids = std::vector<uint32_t>;
+    struct Case {
+        ns::Rect rect;
+        uint32_t max;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {ns::Rect(100, 100, 200, 200), 4, Ids{displays[0]}},
+        {ns::Rect(1500, 200, 200, 200), 4, Ids{displays[1]}},
+        {ns::Rect(1340, 200, 200, 200), 4, Ids{displays[0], displays[1]}},  // spans both
+        {ns::Rect(1340, 200, 200, 200), 1, Ids{displays[0]}},
+        // Global y grows downwards: the 800-high screen starts 100 below the
+        // main one's top, so this is above it.
+        {ns::Rect(1500, 20, 100, 40), 4, Ids{}},
+        {ns::Rect(5000, 0, 10, 10), 4, Ids{}},
+        {ns::Rect(100, 100, 0, 0), 4, Ids{}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowList::displaysWithRect(c.rect, c.max), c.expected)
+            << c.rect.origin.x << "," << c.rect.origin.y << " max " << c.max;
+}
+
+TEST_F(WindowListTest, WindowNumbersListOnScreenWindowsOfThisProcessOrOfAll)
+{
+    auto own = showWindow(ns::Rect(0, 0, 200, 100), "Own");
+    auto hidden = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100), uint64_t(0));
+    uint32_t other = sim().openWindow(otherWindow("Editor", ns::Rect(50, 60, 300, 200)));
+    uint32_t otherOff = sim().openWindow(otherWindow("Editor", ns::Rect(50, 60, 300, 200)));
+    ASSERT_TRUE(sim().setOnScreen(otherOff, false));
+
+    namespace opt = ns::WindowNumberListOptions;
+    EXPECT_EQ(ns::Window::windowNumbersWithOptions(0), std::vector<int64_t>{own->windowNumber()});
+    EXPECT_EQ(ns::Window::windowNumbersWithOptions(opt::AllApplications | opt::AllSpaces),
+              (std::vector<int64_t>{own->windowNumber(), other}));
+    own->orderOut();
+    EXPECT_TRUE(ns::Window::windowNumbersWithOptions(0).empty());
+}
+
 TEST_F(WindowListTest, ExcludedWindowsStayListedButAreLeftOutOfTheScreenCapture)
 {
     ns::Screen::configure({

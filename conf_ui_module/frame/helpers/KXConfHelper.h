@@ -14,6 +14,7 @@
 // One process-wide instance (sharedConfHelper), without state; main thread
 // only.
 
+#include "ns/Geometry.h"
 #include "ns/Value.h"
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class IRnxVideoSecondaryAPI;
 class KXUserListVideoUserInfo;
 
 namespace ns {
+class Screen;
 class Window;
 }
 
@@ -85,6 +87,12 @@ inline constexpr int32_t kPTLoginStatusSignedOut = 99;
 // The web domain: a setting of the shared section, else the deployment's.
 inline constexpr const char kConfWebServerKey[] = "conf.webserver";
 inline constexpr const char kDefaultProductDomain[] = "https://meeting.keloapp.example";
+
+// Requests to the main-window module.
+inline constexpr const char kNotiConfNotifyPTOpenSetting[] = "Noti_ConfNotifyPTOpenSetting";
+inline constexpr const char kParamConfNotifyPTOpenSetting[] = "Param_ConfNotifyPTOpenSetting";
+inline constexpr const char kNotiConfStartLoginWindow[] = "Noti_ConfStartLoginWindow";
+inline constexpr const char kNotiConfRequestPTForceQuitting[] = "Noti_ConfRequestPTForceQuitting";
 
 // A list of participants' ids, in display order; nullopt stands for nil (the
 // core, or something else the list is built from, is missing).
@@ -485,6 +493,57 @@ public:
     void requestPoppingUpConfTipName(const std::optional<std::string>& name,
                                      const std::optional<std::string>& message, int type,
                                      const std::optional<std::string>& FBID) const;
+
+    // --- Windows, displays and the system version (KXConfHelperWindows.cpp) ---------------
+    // Window ids are window-server numbers; rects from the window list are in
+    // its global coordinates (origin top left of the main display), rects of
+    // windows and screens in screen coordinates. A closed, foreign or unknown
+    // window gives NO, 0 or the zero rect.
+
+    // The window's 32-bit integer value under the key; NO when the window or
+    // the key is missing or the value is not a number.
+    bool getWindowProperty(uint32_t windowId, const std::string& key, int* outValue) const;
+    // The window's bounds; the zero rect (answer unchanged) while it is off
+    // screen. NO when the window or its bounds cannot be had.
+    bool getWindowBounds(uint32_t windowId, ns::Rect* outRect) const;
+    ns::Rect getWindowFrameFromWindowId(uint32_t windowId) const;
+    // The owner's process id; 0 when unknown.
+    int getProcessIDByWindowID(uint32_t windowId) const;
+    // Owned by this process or by the main-window module's process.
+    bool isCurrentProcessWindow(uint32_t windowId) const;
+    // The number is a window on screen in any application.
+    bool isValidWindowID(long long windowNumber) const;
+    // The first of at most 4 displays the window's bounds overlap; 0 for none.
+    uint32_t getDisplayIdFromWindow(uint32_t windowId) const;
+    ns::Rect getDisplayRectfromWindow(uint32_t windowId) const;
+    // While I send: the frame of the screen I share; else the meeting
+    // window's frame. The zero rect when there is none.
+    ns::Rect getInitialReferenceRect() const;
+    // A rect of the window's size (zero for null) centred on that reference.
+    ns::Rect calcWindowInitialRect(const ns::Window* window) const;
+    // The meeting window or the second window, whichever shows the user's
+    // received share; null for none or an id below 1.
+    ns::Window* getRecvShareWindowWithUserId(int userId) const;
+    // The screen of the shared camera's window; null without one.
+    ns::Ref<ns::Screen> getShareCameraScreen() const;
+    float getTitleBarHeightWithStyleMask(int styleMask) const;
+    // The meeting window is in full screen.
+    bool isFullscreen() const;
+    // The minor number of the system version (10.x gives x).
+    long long getSystemVersion() const;
+    bool isMacOSYosemiteOrLater() const;
+    bool isMacOSLionOrLater() const;
+    // The system's version against a dotted version text, by its first three
+    // numbers; NO when the system's version is unknown.
+    bool isSystemVersionOlderThan(const std::string& version) const;
+    // Asks the main-window module to open its settings at a page (1 audio,
+    // 2 video, 3 feedback, 4 recording, 5 account, 6 statistics, 7 virtual
+    // background, 8 notifications, 9 accessibility, else general).
+    void notifyPTOpenMediaSetting(int page) const;
+    void notifyPTStartLoginWindow() const;
+    void forceQuittingPTAndConference() const;
+    // Nothing listens for this any more.
+    void notifyConfWindowScreenChanged() const {}
 
 private:
     // Other participants who count for the video lists; the first one only

@@ -10,6 +10,8 @@
 #include "frame/second_window/KLAuxWindowMainViewController.h"
 #include "frame/second_window/KLCompanionViewController.h"
 #include "frame/second_window/KLMeetingAuxWindow.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfToolbarController.h"
@@ -21,6 +23,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Screen.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 
 namespace {
 
@@ -44,6 +47,16 @@ ns::Ref<KXConfToolbarController> auxUIMgrTips()
 {
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     return ns::protect(main ? main->toolbarController() : nullptr);
+}
+
+// The received-share bar of the second window keeps its status window one
+// level above the window, whose level full screen changes.
+void auxUIMgrUpdateFitBarLevel(ns::Window* window)
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLFitBarMgr* bars = registry ? registry->fitbarMgr() : nullptr;
+    if (auto bar = ns::protect(bars && window ? bars->getFitBar(window) : nullptr))
+        bar->updateStatusWndLevel();
 }
 
 bool auxUIMgrIsSending()
@@ -258,6 +271,7 @@ void KLAuxUIMgr::windowDidEnterFullScreen()
         tips->showWithTip(KXBundleHelper::localizedString(kAuxUIMgrFullScreenTip), kAuxUIMgrFullScreenTipFont,
                           kAuxUIMgrFullScreenTipFontSize, getWindowScreen().get());
     }
+    auxUIMgrUpdateFitBarLevel(auxWindow_.get());
 }
 
 void KLAuxUIMgr::windowWillExitFullScreen()
@@ -285,6 +299,7 @@ void KLAuxUIMgr::windowDidExitFullScreen()
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     if (!(main && main->isFullScreen()))
         auxUIMgrBridgeEvent(kAuxUIMgrBridgeExitFullScreen);
+    auxUIMgrUpdateFitBarLevel(auxWindow_.get());
 }
 
 void KLAuxUIMgr::windowWillMiniaturize()
@@ -309,7 +324,7 @@ void KLAuxUIMgr::windowWillResize(ns::Size size)
 {
     auto protect = ns::protect(this);
     if (auto c = mainViewController_)
-        c->windowWillResize(size);
+        c->windowWillResize(auxWindow_.get(), size);
     if (auto c = activeVideoController_)
         c->windowWillResize(auxWindow_.get(), size);
 }

@@ -177,6 +177,11 @@ bool ProcessInfo::isOperatingSystemAtLeastVersion(const OperatingSystemVersion& 
     return operatingSystemVersion() >= version;
 }
 
+bool ProcessInfo::isOperatingSystemVersionKnown() const
+{
+    return operatingSystemVersion() != OperatingSystemVersion{};
+}
+
 void ProcessInfo::setOperatingSystemVersion(const OperatingSystemVersion& version, std::string versionString)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -47,6 +47,10 @@ public:
     // Readable, e.g. "Debian GNU/Linux 12 (bookworm) (Kernel 6.1.0-18-amd64)".
     std::string operatingSystemVersionString() const;
     bool isOperatingSystemAtLeastVersion(const OperatingSystemVersion& version) const;
+    // Whether the version means anything: false when the system's release
+    // text could not be read or parsed (or a test set 0.0.0), so that
+    // version checks can refuse to answer instead of comparing zeros.
+    bool isOperatingSystemVersionKnown() const;
     // Replaces what the system reported; an empty string keeps the current
     // readable text.
     void setOperatingSystemVersion(const OperatingSystemVersion& version, std::string versionString = {});

@@ -89,6 +89,12 @@ constexpr uint64_t FullScreenAuxiliary = 1 << 8;
 constexpr uint64_t FullScreenNone = 1 << 9;
 } // namespace WindowCollectionBehavior
 
+// Options of Window::windowNumbersWithOptions.
+namespace WindowNumberListOptions {
+constexpr uint64_t AllApplications = 1 << 0;
+constexpr uint64_t AllSpaces = 1 << 4;
+} // namespace WindowNumberListOptions
+
 namespace WindowOcclusionState {
 constexpr uint64_t Visible = 1 << 1;
 }
@@ -374,6 +380,10 @@ public:
     // events, skipping windows in front of (and including) the one numbered
     // belowWindowNumber when it is not 0; 0 when there is none.
     static int64_t windowNumberAtPoint(Point screenPoint, int64_t belowWindowNumber = 0);
+    // The numbers of the windows on screen, front to back: this process's,
+    // or every application's with AllApplications. There is one space, so
+    // AllSpaces changes nothing.
+    static std::vector<int64_t> windowNumbersWithOptions(uint64_t options);
 
     // Cursor rects ---------------------------------------------------------------------
     // The view's rects are asked for again (resetCursorRects) the next time

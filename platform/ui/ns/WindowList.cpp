@@ -156,6 +156,20 @@ Rect WindowList::displayBounds(uint32_t displayID)
     return {};
 }
 
+std::vector<uint32_t> WindowList::displaysWithRect(const Rect& globalRect, uint32_t maxDisplays)
+{
+    std::vector<uint32_t> out;
+    if (isEmpty(globalRect))
+        return out;
+    for (const auto& screen : Screen::screens()) {
+        if (out.size() >= maxDisplays)
+            break;
+        if (!isEmpty(intersectionRect(flipToGlobal(screen->frame()), globalRect)))
+            out.push_back(screen->screenNumber());
+    }
+    return out;
+}
+
 bool WindowList::preflightScreenCaptureAccess()
 {
     return backendSlot()->screenCaptureAccess();

@@ -65,6 +65,9 @@ public:
     static bool isMainDisplay(uint32_t displayID);
     // The zero rect for an unknown display.
     static Rect displayBounds(uint32_t displayID);
+    // The displays a global rect overlaps, in display order, at most
+    // maxDisplays of them; none for an empty rect.
+    static std::vector<uint32_t> displaysWithRect(const Rect& globalRect, uint32_t maxDisplays);
 
     // --- Screen recording ----------------------------------------------------
 

@@ -13,10 +13,14 @@
 #include "frame/second_window/KLCompanionViewController.h"
 #include "frame/second_window/KLMeetingAuxWindow.h"
 #include "frame/second_window/KLMeetingAuxWindowDelegate.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
+#include "share/KLFitStatusWindow.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KLConfWallViewController.h"
@@ -357,10 +361,17 @@ TEST_F(SecondWindowTest, FloatOnTopLiftsTheWindowOnlyWhileItIsWindowed)
     EXPECT_TRUE(aux()->isFloatOnTop());
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal + 1);
 
+    // The received-share bar's status window stays one level above.
+    KLFitBar* bar = registry()->fitbarMgr()->getFitBar(auxWindow());
+    ASSERT_NE(bar, nullptr);
+    auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 30));
+    bar->setFitWindow(status);
     aux()->toggleFullScreen();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
+    EXPECT_EQ(status->level(), ns::WindowLevel::Normal + 1);
     aux()->toggleFullScreen();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal + 1);
+    EXPECT_EQ(status->level(), ns::WindowLevel::Normal + 2);
 
     auxWindow()->miniaturize();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
@@ -461,6 +472,24 @@ TEST_F(SecondWindowTest, ShowsTheSecondScreenSpeakerThenAReceivedShareThenTheSpe
     EXPECT_TRUE(aux()->isWindowShowingVideo());
     EXPECT_TRUE(auxSpeakerShown());
     EXPECT_EQ(auxSpeaker()->getDisplayingUserID(), kAnn);
+}
+
+TEST_F(SecondWindowTest, AVideoPinnedToTheSecondScreenShowsItsUnpinButtonThere)
+{
+    startOnTwoScreens();
+    KLPinVideoMgr* pin = registry()->pinVideoMgr();
+    ASSERT_NE(pin, nullptr);
+    pin->pinToAuxWnd(kAnn);
+    speaker(kAnn);
+    ns::View* content = aux()->mainViewController()->view();
+    ns::View* unpin = content->viewWithTag(KLAuxWindowMainViewController::kUnlockButtonTag);
+    ASSERT_NE(unpin, nullptr);
+    EXPECT_FALSE(unpin->isHidden());
+    EXPECT_TRUE(pin->isUnlockBtnShownOnAuxWnd());
+
+    // Unpinning hides it again.
+    pin->unpinAuxWnd();
+    EXPECT_TRUE(unpin->isHidden());
 }
 
 TEST_F(SecondWindowTest, WhileISendItShowsTheOthersInTheGalleryOrTheSpeakerAsChosen)
