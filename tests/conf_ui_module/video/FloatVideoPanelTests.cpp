@@ -5,7 +5,7 @@
 // users and cells differ in number; the strip restarting without an active
 // video; the control bar's requests; the host's floating layout announced
 // and followed by a view-only attendee.
-#include "conf_ui_module/video/VideoFixture.h"
+#include "conf_ui_module/video/StripFixture.h"
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
@@ -36,49 +36,15 @@
 namespace confuitest {
 namespace floatvideopanel {
 
-using Ids = std::vector<int>;
-using Views = std::vector<ns::Ref<KLThumbnailVideoView>>;
-
-class FloatVideoPanelTest : public VideoTest {
+class FloatVideoPanelTest : public StripTest {
 protected:
     void SetUp() override
     {
         VideoTest::SetUp();
-        startReadyMeeting();
         // More users with video than one page holds, in any of the strip's forms.
-        for (uint32_t id = 20; id < 28; ++id) {
-            conf().addUser(id, "U" + std::to_string(id));
-            setVideo(id, true, k720p);
-        }
-        speaker(kAnn);
-        ASSERT_NE(panel(), nullptr);
-        ASSERT_NE(floating(), nullptr);
-        strip()->updateVideoUsers();
-        strip()->onConfReady();
-    }
-    void TearDown() override
-    {
-        core().setAnswer("IRnxShareAPI", 0, 5, 0);
-        VideoTest::TearDown();
+        startWithVideoUsers(8);
     }
 
-    KXConfVideoThumbnailViewBarController* strip() const
-    {
-        return registry() ? registry()->thumbnailController() : nullptr;
-    }
-    KXUserListVideosMgr* mgr() const { return strip() ? strip()->videosMgr() : nullptr; }
-    KXFloatVideoPanel* panel() const { return mgr() ? mgr()->userList() : nullptr; }
-    KLFloatingVideoMgr* floating() const { return mgr() ? mgr()->floatingVideoMgr() : nullptr; }
-    KXFloatVideoPListWindow* floatingWindow() const { return floating()->floatingVideoWindow(); }
-    Views views() const { return panel()->videoViews(); }
-
-    Ids shownUsers() const
-    {
-        Ids ids;
-        for (const auto& view : views())
-            ids.push_back(int(view->userID()));
-        return ids;
-    }
     // The core draws every user of the manager's page into that user's view,
     // each view in its cell.
     void expectPageDrawn()

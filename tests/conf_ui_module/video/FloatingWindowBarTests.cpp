@@ -3,7 +3,7 @@
 // layouts, the window's modes, sizes and dragging through real mouse
 // events, and the video views taken from and returned to their pool, with
 // what the core was asked to draw.
-#include "conf_ui_module/video/VideoFixture.h"
+#include "conf_ui_module/video/StripFixture.h"
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -69,7 +69,7 @@ ns::Ref<ns::Image> barImage(const char* name)
     return ns::Image::named(name);
 }
 
-class FloatingWindowBarTest : public VideoTest {
+class FloatingWindowBarTest : public StripTest {
 protected:
     void SetUp() override
     {
@@ -78,32 +78,14 @@ protected:
             auto image = ns::make<ns::Image>(ns::Size(24, 24));
             image->setName(name);
         }
-        startReadyMeeting();
-        for (uint32_t id = 20; id < 26; ++id) {
-            conf().addUser(id, "U" + std::to_string(id));
-            setVideo(id, true, k720p);
-        }
-        speaker(kAnn);
-        ASSERT_NE(panel(), nullptr);
-        ASSERT_NE(floating(), nullptr);
-        strip()->updateVideoUsers();
-        strip()->onConfReady();
+        startWithVideoUsers(6);
     }
     void TearDown() override
     {
-        core().setAnswer("IRnxShareAPI", 0, 5, 0);
-        VideoTest::TearDown();
+        StripTest::TearDown();
         ns::Image::clearNamedImages();
     }
 
-    KXConfVideoThumbnailViewBarController* strip() const
-    {
-        return registry() ? registry()->thumbnailController() : nullptr;
-    }
-    KXUserListVideosMgr* mgr() const { return strip() ? strip()->videosMgr() : nullptr; }
-    KXFloatVideoPanel* panel() const { return mgr() ? mgr()->userList() : nullptr; }
-    KLFloatingVideoMgr* floating() const { return mgr() ? mgr()->floatingVideoMgr() : nullptr; }
-    KXFloatVideoPListWindow* floatingWindow() const { return floating() ? floating()->floatingVideoWindow() : nullptr; }
     KLFloatingVideoWindowBar* bar() const { return floatingWindow() ? floatingWindow()->windowBar() : nullptr; }
 
     // I share my screen: the strip floats in the floating window as a list.

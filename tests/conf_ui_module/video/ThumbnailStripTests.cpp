@@ -2,7 +2,7 @@
 // controller: the videos the core draws for the strip's visible page, the
 // strip's sizes, where it is (meeting window, second window, floating) and
 // each command the controller passes on reaching the strip.
-#include "conf_ui_module/video/VideoFixture.h"
+#include "conf_ui_module/video/StripFixture.h"
 
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "video/KLConfRenderViewInfoTipView.h"
@@ -27,48 +27,15 @@
 namespace confuitest {
 namespace thumbnailstrip {
 
-using Ids = std::vector<int>;
-using Views = std::vector<ns::Ref<KLThumbnailVideoView>>;
-
-class ThumbnailStripTest : public VideoTest {
+class ThumbnailStripTest : public StripTest {
 protected:
     void SetUp() override
     {
         VideoTest::SetUp();
-        startReadyMeeting();
         // Nine users with video: more than one page of the strip.
-        for (uint32_t id = 20; id < 26; ++id) {
-            conf().addUser(id, "U" + std::to_string(id));
-            setVideo(id, true, k720p);
-        }
-        speaker(kAnn);
-        ASSERT_NE(panel(), nullptr);
-        ASSERT_NE(floating(), nullptr);
-        strip()->updateVideoUsers();
-        strip()->onConfReady();
-    }
-    void TearDown() override
-    {
-        core().setAnswer("IRnxShareAPI", 0, 5, 0);
-        VideoTest::TearDown();
+        startWithVideoUsers(6);
     }
 
-    KXConfVideoThumbnailViewBarController* strip() const
-    {
-        return registry() ? registry()->thumbnailController() : nullptr;
-    }
-    KXUserListVideosMgr* mgr() const { return strip() ? strip()->videosMgr() : nullptr; }
-    KXFloatVideoPanel* panel() const { return mgr() ? mgr()->userList() : nullptr; }
-    KLFloatingVideoMgr* floating() const { return mgr() ? mgr()->floatingVideoMgr() : nullptr; }
-    Views views() const { return panel()->videoViews(); }
-
-    Ids shownUsers() const
-    {
-        Ids ids;
-        for (const auto& view : views())
-            ids.push_back(int(view->userID()));
-        return ids;
-    }
     // Whom the core draws into each video view of the strip (0: nobody).
     Ids drawnUsers()
     {
