@@ -1,6 +1,7 @@
 #include "frame/main_window/KLSidePanelMgr.h"
 
 #include "frame/helpers/KLConfHelper.h"
+#include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -11,13 +12,9 @@
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "participants/KXHCWindowController.h"
 
-#include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
 
 namespace {
-
-constexpr float kKLSidePanelDefaultWidth = 320;
-constexpr float kKLSidePanelFeedbackWidth = 370;
 
 KLMainUIMgr* klSidePanelMgrMain()
 {
@@ -132,9 +129,8 @@ void KLSidePanelMgr::hideDraggingView()
 
 float KLSidePanelMgr::getDefaultSidePanelWidth()
 {
-    IRnxConfContext* context = KLConfHelper::getConfContext();
-    return context && context->IsNonVerbalFeedbackEnabled() != 0 ? kKLSidePanelFeedbackWidth
-                                                                   : kKLSidePanelDefaultWidth;
+    // The layout's rule, so the window and the panel agree on the width.
+    return float(KXConfLayoutMgr::getDefaultSidePanelWidth());
 }
 
 float KLSidePanelMgr::getSidePanelWidth()
