@@ -3,7 +3,9 @@
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
+#include "ns/RecordingList.h"
 #include "ns/View.h"
+#include "ns/ViewRecording.h"
 #include "ns/Window.h"
 
 #include "support/VirtualTime.h"
@@ -300,6 +302,157 @@ TEST_F(DisplayPathTest, LayoutRunsOnlyWhereAskedAndReachesResizedSubviewsInTheSa
     passWithWork();
     EXPECT_EQ(inner->frame().size.width, 80);
     EXPECT_EQ(inner->layouts, 1);
+}
+
+// Many passes over a long list, each changing a few rows in different ways,
+// always show what a full redraw of the same tree shows.
+TEST_F(DisplayPathTest, PartialPassesOverManySubviewsMatchAFullRedraw)
+{
+    tiles[5]->setHidden(true);  // a full display would draw it outside the window
+    auto list = ns::make<ns::View>(ns::Rect(0, 0, 100, 100));
+    window->contentView()->addSubview(list);
+    std::vector<ns::Ref<Tile>> cells;
+    for (int i = 0; i < 120; ++i) {
+        auto cell = ns::make<Tile>(ns::Rect((i % 20) * 5, (i / 20) * 5, 5, 5));
+        cell->rgb = 0x010101u * uint32_t(i);
+        list->addSubview(cell);
+        cells.push_back(cell);
+    }
+    passWithWork();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a page of rows redraws", [&] {
+             for (int i = 0; i < 30; ++i) {
+                 cells[i]->rgb = 0xAA0000u + uint32_t(i);
+                 cells[i]->setNeedsDisplay(true);
+             }
+         }},
+        {"rows far apart redraw", [&] {
+             for (int i : {1, 40, 77, 119}) {
+                 cells[i]->rgb = 0x00BB00u + uint32_t(i);
+                 cells[i]->setNeedsDisplay(true);
+             }
+         }},
+        {"rows move", [&] {
+             cells[5]->setFrameOrigin(ns::Point{60, 60});
+             cells[110]->setFrameOrigin(ns::Point{45, 45});
+         }},
+        {"rows hide and show", [&] {
+             for (int i = 20; i < 30; ++i)
+                 cells[i]->setHidden(true);
+             cells[110]->setHidden(false);
+         }},
+        {"the list scrolls", [&] { list->setBoundsOrigin(ns::Point{0, -20}); }},
+        {"a row is taken out and one added", [&] {
+             cells[60]->removeFromSuperview();
+             auto extra = ns::make<Tile>(ns::Rect(0, 50, 10, 10));
+             extra->rgb = 0x123456;
+             list->addSubview(extra);
+             cells.push_back(extra);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        passWithWork();
+        const std::string partial = storeDump();
+        window->display();
+        EXPECT_EQ(storeDump(), partial);
+        // The next partial pass starts from what the full redraw recorded.
+        cells[0]->setNeedsDisplay(true);
+        passWithWork();
+        EXPECT_EQ(storeDump(), partial);
+    }
+}
+
+// A row that changes its siblings while it draws: the pass still ends with
+// what a full redraw shows.
+TEST_F(DisplayPathTest, ARowChangingItsSiblingsWhileDrawingLeavesAConsistentPicture)
+{
+    class Meddler : public Tile {
+    public:
+        using Tile::Tile;
+        void drawRect(ns::Rect dirty) override
+        {
+            Tile::drawRect(dirty);
+            if (auto action = std::exchange(onDraw, nullptr))
+                action();
+        }
+        std::function<void()> onDraw;
+    };
+    tiles[5]->setHidden(true);  // a full display would draw it outside the window
+    auto list = ns::make<ns::View>(ns::Rect(0, 0, 100, 100));
+    window->contentView()->addSubview(list);
+    std::vector<ns::Ref<Tile>> cells;
+    for (int i = 0; i < 40; ++i) {
+        auto cell = i == 10 ? ns::make<Meddler>(ns::Rect(0, 0, 0, 0)) : ns::make<Tile>(ns::Rect(0, 0, 0, 0));
+        cell->setFrame(ns::Rect((i % 10) * 10, (i / 10) * 10, 10, 10));
+        cell->rgb = 0x020202u * uint32_t(i);
+        list->addSubview(cell);
+        cells.push_back(cell);
+    }
+    passWithWork();
+    auto* meddler = static_cast<Meddler*>(cells[10].get());
+    const std::function<void()> changes[] = {
+        [&] { cells[11]->removeFromSuperview(); },
+        [&] {
+            auto extra = ns::make<Tile>(ns::Rect(50, 50, 10, 10));
+            extra->rgb = 0x654321;
+            list->addSubview(extra, ns::WindowOrderingMode::Below, cells[0].get());
+        },
+        [&] {
+            cells[12]->rgb = 0xFEDCBA;
+            cells[12]->setNeedsDisplay(true);
+        },
+    };
+    for (const auto& change : changes) {
+        meddler->onDraw = change;
+        for (int i = 5; i < 20; ++i)
+            cells[i]->setNeedsDisplay(true);
+        passWithWork();
+        passWithWork();  // what asked during the pass
+        const std::string partial = storeDump();
+        window->display();
+        EXPECT_EQ(storeDump(), partial);
+    }
+}
+
+TEST(RecordingListTest, AnEditChangesOnlyThisListAndItsExtentFollowsOnceSettled)
+{
+    auto item = [](double x) {
+        auto node = std::make_shared<ns::ViewRecording>();
+        node->extent = ns::Rect(x, 0, 1, 1);
+        return std::shared_ptr<const ns::ViewRecording>(node);
+    };
+    std::vector<ns::RecordingList::Item> items;
+    for (int i = 0; i < 100; ++i)
+        items.push_back(item(i));
+    ns::RecordingList list(items);
+    const ns::RecordingList copy = list;
+    const ns::RecordingList derived = list.with({{3, item(500)}});
+
+    const auto moved = item(1000);
+    EXPECT_EQ(list.exchange(99, moved), items[99]);
+    EXPECT_EQ(list.exchange(0, nullptr), items[0]);
+    EXPECT_EQ(list.exchange(100, item(7)), nullptr);  // out of range: nothing changes
+    list.settle();
+    EXPECT_EQ(list.size(), 100u);
+    EXPECT_EQ(list.at(99), moved);
+    EXPECT_EQ(list.at(0), nullptr);
+    EXPECT_EQ(*list.extent(), ns::Rect(1, 0, 1000, 1));
+    std::vector<const ns::ViewRecording*> found;
+    list.collect(ns::Rect(999, 0, 5, 5), found);
+    EXPECT_EQ(found, std::vector<const ns::ViewRecording*>{moved.get()});
+
+    // Lists that shared the edited nodes still hold what they held.
+    EXPECT_EQ(copy.at(99), items[99]);
+    EXPECT_EQ(copy.at(0), items[0]);
+    EXPECT_EQ(*copy.extent(), ns::Rect(0, 0, 100, 1));
+    EXPECT_EQ(derived.at(99), items[99]);
+    EXPECT_EQ(derived.at(3)->extent->origin.x, 500);
 }
 
 } // namespace

@@ -479,7 +479,7 @@ DrawOp::State GraphicsContext::currentOpState() const
 
 void GraphicsContext::record(DrawOp::State state, DrawOp::Payload payload)
 {
-    record(DrawOp{std::move(state), std::move(payload)});
+    record(DrawOp{std::move(payload), std::move(state)});
 }
 
 void GraphicsContext::record(DrawOp op)
@@ -591,7 +591,7 @@ void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, u
 
 void GraphicsContext::beginGroup(std::string label)
 {
-    openGroups_.push_back(DrawOp{currentOpState(), DrawOp::Group{std::move(label), {}}});
+    openGroups_.push_back(DrawOp{DrawOp::Group{std::move(label), {}}, currentOpState()});
 }
 
 void GraphicsContext::endGroup()

@@ -146,11 +146,14 @@ struct DrawOp {
     // In the order of Payload's alternatives.
     enum class Kind { FillRect, FillPath, StrokePath, Clip, SetClip, Gradient, Image, Text, Group };
 
+    // What a destructor reads comes first in State and in DrawOp (the
+    // payload before the state), so that freeing a recording long out of the
+    // cache costs fewer lines per op.
     struct State {
-        AffineTransform transform;
         ClipPaths clip;                     // base space; shared by the ops under one clip
-        std::optional<Rect> clipBounds;     // base space; nullopt: nothing clips
         Ref<Shadow> shadow;
+        AffineTransform transform;
+        std::optional<Rect> clipBounds;     // base space; nullopt: nothing clips
         CompositingOperation operation = CompositingOperation::SourceOver;
         double alpha = 1.0;
         bool antialias = true;
@@ -211,8 +214,8 @@ struct DrawOp {
     };
     using Payload = std::variant<FillRect, FillPath, StrokePath, Clip, SetClip, Gradient, Image, Text, Group>;
 
-    State state;
     Payload payload;
+    State state;
 
     Kind kind() const { return static_cast<Kind>(payload.index()); }
     // This kind's payload; null for an op of another kind.

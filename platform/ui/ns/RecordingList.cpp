@@ -15,8 +15,9 @@ constexpr size_t kFanOut = size_t(1) << kFanOutBits;
 
 struct RecordingList::Node {
     std::optional<Rect> box;
-    std::vector<Item> items;                    // leaves
-    std::vector<std::shared_ptr<const Node>> kids;  // inner nodes
+    std::vector<Item> items;                  // leaves
+    std::vector<std::shared_ptr<Node>> kids;  // inner nodes
+    bool stale = false;                       // box waits for settle()
 
     void updateBox()
     {
@@ -33,7 +34,7 @@ RecordingList::RecordingList(const std::vector<Item>& items) : size_(items.size(
 {
     if (items.empty())
         return;
-    std::vector<std::shared_ptr<const Node>> level;
+    std::vector<std::shared_ptr<Node>> level;
     for (size_t i = 0; i < items.size(); i += kFanOut) {
         auto leaf = std::make_shared<Node>();
         leaf->items.assign(items.begin() + long(i), items.begin() + long(std::min(items.size(), i + kFanOut)));
@@ -41,7 +42,7 @@ RecordingList::RecordingList(const std::vector<Item>& items) : size_(items.size(
         level.push_back(std::move(leaf));
     }
     while (level.size() > 1) {
-        std::vector<std::shared_ptr<const Node>> up;
+        std::vector<std::shared_ptr<Node>> up;
         for (size_t i = 0; i < level.size(); i += kFanOut) {
             auto inner = std::make_shared<Node>();
             inner->kids.assign(level.begin() + long(i), level.begin() + long(std::min(level.size(), i + kFanOut)));
@@ -68,7 +69,7 @@ RecordingList RecordingList::with(const std::vector<std::pair<size_t, Item>>& ch
 {
     using Changes = std::vector<std::pair<size_t, Item>>;
     // Copies the nodes on the paths to the changed slots, bottom up.
-    std::function<std::shared_ptr<const Node>(const Node&, int, Changes::const_iterator, Changes::const_iterator)>
+    std::function<std::shared_ptr<Node>(const Node&, int, Changes::const_iterator, Changes::const_iterator)>
         update = [&](const Node& node, int height, Changes::const_iterator begin, Changes::const_iterator end) {
             auto copy = std::make_shared<Node>(node);
             if (height == 0) {
@@ -86,13 +87,45 @@ RecordingList RecordingList::with(const std::vector<std::pair<size_t, Item>>& ch
                 }
             }
             copy->updateBox();
-            return std::shared_ptr<const Node>(std::move(copy));
+            return copy;
         };
     RecordingList out = *this;
     if (changes.empty() || !root_)
         return out;
     out.root_ = update(*root_, height_, changes.begin(), changes.end());
     return out;
+}
+
+RecordingList::Item RecordingList::exchange(size_t index, Item item)
+{
+    if (index >= size_)
+        return nullptr;
+    // A node another list shares is copied before it changes.
+    auto own = [](std::shared_ptr<Node>& node) {
+        if (node.use_count() > 1)
+            node = std::make_shared<Node>(*node);
+        node->stale = true;
+        return node.get();
+    };
+    Node* node = own(root_);
+    for (int h = height_; h > 0; --h)
+        node = own(node->kids[(index >> (kFanOutBits * size_t(h))) & (kFanOut - 1)]);
+    std::swap(node->items[index & (kFanOut - 1)], item);
+    return item;
+}
+
+void RecordingList::settle()
+{
+    auto fix = [](auto& self, Node& node) -> void {
+        if (!node.stale)
+            return;
+        for (const auto& kid : node.kids)
+            self(self, *kid);
+        node.updateBox();
+        node.stale = false;
+    };
+    if (root_)
+        fix(fix, *root_);
 }
 
 std::optional<Rect> RecordingList::extent() const

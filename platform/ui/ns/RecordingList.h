@@ -5,8 +5,10 @@
 //
 // An immutable tree of fixed fan-out over the slots, each node knowing the
 // union of its slots' extents: with() shares every node it does not touch,
-// and forEach() skips whole nodes whose extents miss the area asked about.
-// A value type; copies share the tree.
+// and collect() skips whole nodes whose extents miss the area asked about.
+// A value type; copies share the tree. A list can also be edited where it
+// is (exchange): only the nodes it alone holds change, the ones it shares
+// are copied first, so other lists never see the edit.
 
 #include "ns/Geometry.h"
 
@@ -44,6 +46,11 @@ public:
     // A copy with the slots at the given indices (ascending, each in range)
     // replaced; the slots not touched are shared.
     RecordingList with(const std::vector<std::pair<size_t, Item>>& changes) const;
+    // Replaces the slot at `index` and returns what it held (nothing is
+    // changed when the index is out of range). The extents are brought up to
+    // date by settle(), which must come before the list is read or copied.
+    Item exchange(size_t index, Item item);
+    void settle();
     // The union of the items' extents; nullopt when none has one.
     std::optional<Rect> extent() const;
     // Appends the non-empty slots to `out` in order, leaving out those whose
@@ -52,7 +59,7 @@ public:
 
 private:
     struct Node;
-    std::shared_ptr<const Node> root_;
+    std::shared_ptr<Node> root_;
     size_t size_ = 0;
     int height_ = 0;  // levels above the leaves
 };

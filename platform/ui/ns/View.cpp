@@ -3,6 +3,7 @@
 #include "ca/Layer.h"
 #include "ns/AffineTransform.h"
 #include "ns/BezierPath.h"
+#include "ns/Color.h"
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
@@ -13,6 +14,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -51,6 +53,26 @@ void distributeAutoresize(double delta, bool flexMin, bool flexSize, bool flexMa
         size = std::max(0.0, size + share);
     if (flexMax)
         maxMargin += share;
+}
+
+// The clip of a view's own drawing: views of the same bounds (rows of a
+// list, say) share one path, which then stays in the cache while each
+// draws. Nothing changes a path once it clips drawings.
+Ref<BezierPath> sharedBoundsPath(const Rect& bounds)
+{
+    struct Entry {
+        Rect bounds;
+        Ref<BezierPath> path;
+    };
+    thread_local std::array<Entry, 8> entries;
+    thread_local size_t next = 0;
+    for (const auto& entry : entries)
+        if (entry.path && entry.bounds == bounds)
+            return entry.path;
+    Entry& entry = entries[next];
+    next = (next + 1) % entries.size();
+    entry = {bounds, BezierPath::withRect(bounds)};
+    return entry.path;
 }
 
 } // namespace
@@ -827,7 +849,7 @@ void View::recordOwnDrawing(Rect dirty)
     // One path serves every redraw at these bounds: a redraw then records
     // no path of its own, and the old recording has none to free.
     if (!drawingClip_ || drawingClipRect_ != bounds_) {
-        drawingClip_ = BezierPath::withRect(bounds_);
+        drawingClip_ = sharedBoundsPath(bounds_);
         drawingClipRect_ = bounds_;
     }
     context->clipToUnchangingPath(drawingClip_);
@@ -1023,10 +1045,33 @@ bool View::redrawWaitingPaths(const std::optional<Rect>& visibleArea, std::vecto
         recordOwnDrawing(dirty);
         ownChanged = true;
     }
+    // When nothing but this view holds its recording (its superview lets go
+    // of each slot while that subview redraws), the recording is brought up
+    // to date where it stands, and what a subview recorded before is freed as
+    // soon as its new recording takes the slot.
+    std::shared_ptr<ViewRecording> held;
+    RecordingList editing;
+    if (recording_ && recording_.use_count() == 1 && !subviewsChanged_ &&
+        recording_->children.size() == subviews_.size()) {
+        held = recording_;
+        editing = std::move(held->children);
+    }
+    constexpr size_t kNoSlot = size_t(-1);
+    if (displayWaiting_.size() >= 8)
+        prefetchRedraws(displayWaiting_);  // a page of rows, say
     std::vector<View*> changed;
     walkWaiting(displayWaiting_, &View::displayListed_, &View::markDisplayPath, [&](const Ref<View>& v) {
         if (v->hidden_)
             return true;  // drawn once shown
+        // A change in the subviews during the walk ends the editing: the
+        // recording is then made again from every subview.
+        const size_t slot = held && !subviewsChanged_ ? indexOfSubview(v.get()) : kNoSlot;
+        auto putBack = [&] {
+            if (slot != kNoSlot && !subviewsChanged_ && v->superview() == this)
+                editing.exchange(slot, v->hidden_ ? nullptr : v->recording_);
+        };
+        if (slot != kNoSlot)
+            editing.exchange(slot, nullptr);
         if (visibleArea && v->liesOutside(*visibleArea)) {
             // What it drew follows it; drawing waits until it comes into
             // view (see Window::recheckOffscreenViews).
@@ -1034,6 +1079,7 @@ bool View::redrawWaitingPaths(const std::optional<Rect>& visibleArea, std::vecto
                 v->refreshPlacement();
                 changed.push_back(v.get());
             }
+            putBack();
             if (v->hasDisplayWork())
                 listOffscreen(v.get(), offscreenParents);
             return false;
@@ -1044,32 +1090,95 @@ bool View::redrawWaitingPaths(const std::optional<Rect>& visibleArea, std::vecto
             inner = v->areaForSubviews(*visibleArea);
         if (v->redrawWaitingPaths(inner, offscreenParents))
             changed.push_back(v.get());
+        putBack();
         return false;
     });
+    if (held) {
+        editing.settle();
+        held->children = std::move(editing);
+    }
     if (!ownChanged && changed.empty())
         return false;
+    if (held && held == recording_ && !subviewsChanged_ && held->children.size() == subviews_.size()) {
+        fillRecording(*held);
+        held->computeExtent(bounds_);
+        placementStale_ = false;
+        return true;
+    }
+    held.reset();
     updateRecording(&changed);
     return true;
 }
 
+void View::prefetchRedraws(const std::vector<View*>& views)
+{
+    // Each stage asks for what the one before brought in, for every view at
+    // once: the waits overlap, where a view at a time would add them up.
+    auto lines = [](const void* begin, size_t size) {
+        const char* p = static_cast<const char*>(begin);
+        for (size_t i = 0; i < size; i += 64)
+            __builtin_prefetch(p + i);
+    };
+    // The fields a pass reads run from frame_ to tag_ (see View.h).
+    auto hotBytes = [](const View* v) {
+        const auto n = reinterpret_cast<const char*>(&v->tag_) - reinterpret_cast<const char*>(&v->frame_);
+        return size_t(std::clamp<std::ptrdiff_t>(n, 0, 512));
+    };
+    for (const View* v : views) {
+        __builtin_prefetch(v);
+        lines(&v->frame_, hotBytes(v));
+    }
+    std::vector<const DrawOp*> ops;
+    for (const View* v : views) {
+        if (v->recording_)
+            lines(v->recording_.get(), sizeof(ViewRecording));
+        if (v->drawing_)
+            for (const DrawOp& op : *v->drawing_)
+                ops.push_back(&op);
+    }
+    // A view's drawing is mostly one group of a few ops.
+    for (size_t depth = 0; depth < 2 && !ops.empty(); ++depth) {
+        std::vector<const DrawOp*> inner;
+        for (const DrawOp* op : ops) {
+            lines(op, sizeof(DrawOp));
+            if (const auto* group = op->as<DrawOp::Group>())
+                for (const DrawOp& child : group->children)
+                    inner.push_back(&child);
+            else if (const auto* fill = op->as<DrawOp::FillRect>())
+                lines(fill->color.get(), sizeof(Color));
+            else if (const auto* path = op->as<DrawOp::FillPath>())
+                lines(path->color.get(), sizeof(Color));
+            else if (const auto* stroke = op->as<DrawOp::StrokePath>())
+                lines(stroke->color.get(), sizeof(Color));
+        }
+        ops = std::move(inner);
+    }
+}
+
+void View::fillRecording(ViewRecording& node) const
+{
+    node.own = drawing_;
+    node.placement = placement();
+    node.alpha = alpha_;
+    node.clip = clipsToBounds_ ? std::optional<Rect>(bounds_) : std::nullopt;
+}
+
 void View::refreshPlacement()
 {
-    auto node = std::make_shared<ViewRecording>(*recording_);
-    node->placement = placement();
-    node->alpha = alpha_;
-    node->clip = clipsToBounds_ ? std::optional<Rect>(bounds_) : std::nullopt;
-    node->computeExtent(bounds_);
-    recording_ = std::move(node);
+    // Copied unless nothing else holds it.
+    if (recording_.use_count() > 1)
+        recording_ = std::make_shared<ViewRecording>(*recording_);
+    recording_->placement = placement();
+    recording_->alpha = alpha_;
+    recording_->clip = clipsToBounds_ ? std::optional<Rect>(bounds_) : std::nullopt;
+    recording_->computeExtent(bounds_);
     placementStale_ = false;
 }
 
 void View::updateRecording(const std::vector<View*>* changed)
 {
     auto node = std::make_shared<ViewRecording>();
-    node->own = drawing_;
-    node->placement = placement();
-    node->alpha = alpha_;
-    node->clip = clipsToBounds_ ? std::optional<Rect>(bounds_) : std::nullopt;
+    fillRecording(*node);
     if (changed && recording_ && !subviewsChanged_ && recording_->children.size() == subviews_.size()) {
         // Unchanged subviews keep sharing their nodes.
         std::vector<std::pair<size_t, RecordingList::Item>> slots;

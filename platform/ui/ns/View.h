@@ -402,6 +402,10 @@ private:
     RecordingPlacement placementInWindow() const;
     // Remakes the recording node for a new placement, keeping its drawing.
     void refreshPlacement();
+    // Starts fetching what the views' redraws will read and free.
+    static void prefetchRedraws(const std::vector<View*>& views);
+    // Sets the node's drawing and placement (not its subviews' slots).
+    void fillRecording(ViewRecording& node) const;
     // Remakes this view's recording from its drawing and its subviews'
     // (every slot, or only those of `changed` when the slots still match).
     void updateRecording(const std::vector<View*>* changed);
@@ -427,57 +431,60 @@ private:
     void syncLayerGeometry();
     void replayOwnDrawing(GraphicsContext* context) const;
 
+    // What a display pass reads comes first and together, up to tag_: a pass
+    // over many views that have left the cache then costs fewer lines each
+    // (see prefetchRedraws).
     Rect frame_;
     Rect bounds_;
-    bool flipped_ = false;
     Weak<View> superview_;
     Weak<Window> window_;
     std::vector<Ref<View>> subviews_;
+    double alpha_ = 1.0;
+    bool flipped_ = false;
+    bool hidden_ = false;
+    bool needsLayout_ = false;
+    bool needsDisplay_ = false;
+    bool wantsLayer_ = false;
+    bool layerHosting_ = false;
+    bool clipsToBounds_ = false;
+    // Display-cycle bookkeeping (see markLayoutPath).
+    bool layoutListed_ = false;
+    bool displayListed_ = false;
+    bool offscreenListed_ = false;         // waits, but lies outside what shows
+    bool offscreenParentListed_ = false;   // in the window's list of such parents
+    bool placementStale_ = false;          // moved since the recording was made
+    bool subviewsChanged_ = true;  // recording slots no longer match subviews_
+    bool recordingStale_ = false;  // drawn outside the cycle
+    Rect dirtyRect_;
+    uint64_t drawCount_ = 0;
+    std::shared_ptr<const std::vector<DrawOp>> drawing_;
+    std::shared_ptr<ViewRecording> recording_;
+    // The bounds clip its drawings share while the bounds stay the same.
+    Ref<BezierPath> drawingClip_;
+    Rect drawingClipRect_;
+    Ref<ca::Layer> layer_;
+    mutable size_t indexHint_ = 0;
+    size_t offscreenWaiting_ = 0;          // subviews that are offscreenListed_
+    std::vector<View*> layoutWaiting_;
+    std::vector<View*> displayWaiting_;
+    std::unique_ptr<SubviewIndex> subviewIndex_;
     int64_t tag_ = -1;
     std::string identifier_;
     unsigned autoresizingMask_ = AutoresizingMask::NotSizable;
     bool autoresizesSubviews_ = true;
     bool postsFrameChanged_ = true;
     bool postsBoundsChanged_ = true;
-    bool hidden_ = false;
-    double alpha_ = 1.0;
     bool opaque_ = false;
-    bool needsLayout_ = false;
-    bool needsDisplay_ = false;
-    Rect dirtyRect_;
-    uint64_t drawCount_ = 0;
-    std::shared_ptr<const std::vector<DrawOp>> drawing_;
-    // The bounds clip its drawings share while the bounds stay the same.
-    Ref<BezierPath> drawingClip_;
-    Rect drawingClipRect_;
-    bool wantsLayer_ = false;
-    Ref<ca::Layer> layer_;
-    bool layerHosting_ = false;
+    bool translatesMask_ = true;
+    bool needsUpdateConstraints_ = false;
+    float hugging_[2] = {250, 250};
+    float compressionResistance_[2] = {750, 750};
     std::vector<Ref<TrackingArea>> trackingAreas_;
     std::vector<CursorRect> cursorRects_;
     Weak<View> nextKeyView_;
     Weak<View> previousKeyView_;
     std::string toolTip_;
     std::vector<Ref<LayoutConstraint>> constraints_;
-    bool translatesMask_ = true;
-    bool needsUpdateConstraints_ = false;
-    float hugging_[2] = {250, 250};
-    float compressionResistance_[2] = {750, 750};
-    // Display-cycle bookkeeping (see markLayoutPath).
-    bool layoutListed_ = false;
-    bool displayListed_ = false;
-    bool offscreenListed_ = false;         // waits, but lies outside what shows
-    bool offscreenParentListed_ = false;   // in the window's list of such parents
-    size_t offscreenWaiting_ = 0;          // subviews that are offscreenListed_
-    bool placementStale_ = false;          // moved since the recording was made
-    bool clipsToBounds_ = false;
-    std::unique_ptr<SubviewIndex> subviewIndex_;
-    bool subviewsChanged_ = true;  // recording slots no longer match subviews_
-    bool recordingStale_ = false;  // drawn outside the cycle
-    mutable size_t indexHint_ = 0;
-    std::vector<View*> layoutWaiting_;
-    std::vector<View*> displayWaiting_;
-    std::shared_ptr<const ViewRecording> recording_;
 };
 
 } // namespace ns

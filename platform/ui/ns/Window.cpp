@@ -1063,6 +1063,9 @@ bool Window::displayIfNeeded()
     std::optional<Rect> shown;
     if (!isEmpty(base))
         shown = content->areaForSubviews(base);
+    // Letting go of the last frame's recording leaves the content view its
+    // only holder, so the pass can bring it up to date where it stands.
+    backingRecording_ = nullptr;
     content->redrawWaitingPaths(shown, offscreen_);
     backingRecording_ = content->recording_;
     backingSize_ = area.size;
