@@ -1066,12 +1066,16 @@ bool View::redrawWaitingPaths(const std::optional<Rect>& visibleArea, std::vecto
         // A change in the subviews during the walk ends the editing: the
         // recording is then made again from every subview.
         const size_t slot = held && !subviewsChanged_ ? indexOfSubview(v.get()) : kNoSlot;
+        // Only the address is kept: a reference would keep the node shared.
+        const ViewRecording* before = slot != kNoSlot ? editing.exchange(slot, nullptr).get() : nullptr;
         auto putBack = [&] {
-            if (slot != kNoSlot && !subviewsChanged_ && v->superview() == this)
-                editing.exchange(slot, v->hidden_ ? nullptr : v->recording_);
+            if (slot == kNoSlot || subviewsChanged_ || v->superview() != this)
+                return;
+            auto now = v->hidden_ ? nullptr : v->recording_;
+            if (now.get() != before && (changed.empty() || changed.back() != v.get()))
+                changed.push_back(v.get());
+            editing.exchange(slot, std::move(now));
         };
-        if (slot != kNoSlot)
-            editing.exchange(slot, nullptr);
         if (visibleArea && v->liesOutside(*visibleArea)) {
             // What it drew follows it; drawing waits until it comes into
             // view (see Window::recheckOffscreenViews).
@@ -1100,7 +1104,7 @@ bool View::redrawWaitingPaths(const std::optional<Rect>& visibleArea, std::vecto
     if (!ownChanged && changed.empty())
         return false;
     if (held && held == recording_ && !subviewsChanged_ && held->children.size() == subviews_.size()) {
-        fillRecording(*held);
+        fillRecording(*held, true);
         held->computeExtent(bounds_);
         placementStale_ = false;
         return true;
@@ -1155,9 +1159,10 @@ void View::prefetchRedraws(const std::vector<View*>& views)
     }
 }
 
-void View::fillRecording(ViewRecording& node) const
+void View::fillRecording(ViewRecording& node, bool withDrawing) const
 {
-    node.own = drawing_;
+    if (withDrawing)
+        node.own = drawing_;
     node.placement = placement();
     node.alpha = alpha_;
     node.clip = clipsToBounds_ ? std::optional<Rect>(bounds_) : std::nullopt;
@@ -1168,9 +1173,7 @@ void View::refreshPlacement()
     // Copied unless nothing else holds it.
     if (recording_.use_count() > 1)
         recording_ = std::make_shared<ViewRecording>(*recording_);
-    recording_->placement = placement();
-    recording_->alpha = alpha_;
-    recording_->clip = clipsToBounds_ ? std::optional<Rect>(bounds_) : std::nullopt;
+    fillRecording(*recording_, false);
     recording_->computeExtent(bounds_);
     placementStale_ = false;
 }
@@ -1178,7 +1181,7 @@ void View::refreshPlacement()
 void View::updateRecording(const std::vector<View*>* changed)
 {
     auto node = std::make_shared<ViewRecording>();
-    fillRecording(*node);
+    fillRecording(*node, true);
     if (changed && recording_ && !subviewsChanged_ && recording_->children.size() == subviews_.size()) {
         // Unchanged subviews keep sharing their nodes.
         std::vector<std::pair<size_t, RecordingList::Item>> slots;

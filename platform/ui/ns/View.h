@@ -404,8 +404,9 @@ private:
     void refreshPlacement();
     // Starts fetching what the views' redraws will read and free.
     static void prefetchRedraws(const std::vector<View*>& views);
-    // Sets the node's drawing and placement (not its subviews' slots).
-    void fillRecording(ViewRecording& node) const;
+    // Sets the node's placement, and its drawing when asked (never its
+    // subviews' slots).
+    void fillRecording(ViewRecording& node, bool withDrawing) const;
     // Remakes this view's recording from its drawing and its subviews'
     // (every slot, or only those of `changed` when the slots still match).
     void updateRecording(const std::vector<View*>* changed);
