@@ -1,6 +1,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 
 #include "frame/entry/KLTimerMgr.h"
+#include "frame/helpers/KLReleaseMember.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfFullscreenWindowMgr.h"
@@ -159,23 +160,17 @@ void KLMainUIMgr::cleanup()
     KLTimerMgr::removeTimerWithTarget(this);
     // A full screen planned for the meeting's start must not outlive it.
     ns::cancelPerforms(this);
-    auto release = [](auto& member, auto clean) {
-        if (auto object = member) {
-            clean(*object);
-            member.reset();
-        }
-    };
-    release(activeVideoController_, [](auto& o) { o.cleanUp(); });
-    release(sharingViewController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(activeVideoController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(sharingViewController_, [](auto& o) { o.cleanUp(); });
     releaseViewModeRegions();
-    release(confInfoViewController_, [](auto&) {});
-    release(toolbarController_, [](auto& o) { o.cleanUp(); });
-    release(mainViewController_, [](auto& o) { o.cleanUp(); });
-    release(confWindow_, [](auto& o) { o.cleanUp(); });
-    release(fullscreenMgr_, [](auto& o) { o.cleanup(); });
-    release(plistMgr_, [](auto& o) { o.cleanUp(); });
-    release(sidePanelMgr_, [](auto& o) { o.cleanUp(); });
-    release(sharingVideoSplitViewController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(confInfoViewController_, [](auto&) {});
+    releaseMember(toolbarController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(mainViewController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(confWindow_, [](auto& o) { o.cleanUp(); });
+    releaseMember(fullscreenMgr_, [](auto& o) { o.cleanup(); });
+    releaseMember(plistMgr_, [](auto& o) { o.cleanUp(); });
+    releaseMember(sidePanelMgr_, [](auto& o) { o.cleanUp(); });
+    releaseMember(sharingVideoSplitViewController_, [](auto& o) { o.cleanUp(); });
 }
 
 // --- Showing ------------------------------------------------------------------------------------

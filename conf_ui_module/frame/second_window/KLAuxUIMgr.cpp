@@ -1,5 +1,6 @@
 #include "frame/second_window/KLAuxUIMgr.h"
 
+#include "frame/helpers/KLReleaseMember.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -96,24 +97,18 @@ void KLAuxUIMgr::cleanup()
     auto protect = ns::protect(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     ns::cancelPerforms(this);
-    auto release = [](auto& member, auto clean) {
-        if (auto object = member) {
-            clean(*object);
-            member.reset();
-        }
-    };
-    release(activeVideoController_, [](auto& o) { o.cleanUp(); });
-    release(viewSharingController_, [](auto& o) { o.cleanUp(); });
-    release(auxWindowFullscreenMgr_, [](auto& o) { o.cleanup(); });
-    release(wallViewController_, [](auto& o) { o.cleanUp(); });
-    release(mainViewController_, [](auto& o) { o.cleanUp(); });
-    release(auxWindow_, [](auto& o) {
+    releaseMember(activeVideoController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(viewSharingController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(auxWindowFullscreenMgr_, [](auto& o) { o.cleanup(); });
+    releaseMember(wallViewController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(mainViewController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(auxWindow_, [](auto& o) {
         if (auto* window = dynamic_cast<KLMeetingAuxWindow*>(&o))
             window->cleanup();
         else
             o.close();
     });
-    release(companionViewController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(companionViewController_, [](auto& o) { o.cleanUp(); });
 }
 
 // --- Owned objects ------------------------------------------------------------------------------------
