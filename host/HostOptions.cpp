@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "ScenarioRunner.h"
+
 namespace host {
 
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options, std::string& error)
@@ -32,6 +34,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         } else if (argument == "--pictures") {
             if (!value(parsed.picturesDir))
                 return false;
+        } else if (argument == "--keep-going") {
+            parsed.keepGoing = true;
         } else if (argument == "--interactive") {
             parsed.interactive = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -57,13 +61,18 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
-           "                    [--pictures DIR]\n"
+           "                    [--pictures DIR] [--keep-going]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
            "  --interactive     read steps from standard input\n"
            "  --pictures DIR    save each visible window's picture into DIR when the tree changes\n"
-           "  --help            show this text\n";
+           "  --keep-going      play on after a failing step; count the failures\n"
+           "  --help            show this text\n"
+           "Scenario steps, one per line (\"#\" starts a comment; \"quotes\" keep spaces in one word;\n"
+           "WINDOW is a window number, class or title; TARGET a view identifier, accessibility label\n"
+           "or title, or a /-path of them):\n" +
+           ScenarioRunner::stepHelp();
 }
 
 } // namespace host

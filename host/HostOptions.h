@@ -7,6 +7,8 @@
 //   --interactive     read scenario steps from standard input instead
 //   --pictures DIR    save a PNG picture of every visible window into DIR
 //                     whenever the printed window tree changes
+//   --keep-going      play every step of the scenario file even after a
+//                     step failed; the failures are counted at the end
 //   --help            print the usage and exit
 
 #include <string>
@@ -20,6 +22,7 @@ struct HostOptions {
     std::string scenarioPath;
     bool interactive = false;
     std::string picturesDir;  // empty: no pictures
+    bool keepGoing = false;
     bool help = false;
 };
 
@@ -28,6 +31,7 @@ struct HostOptions {
 // file and --interactive.
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options, std::string& error);
 
+// The options and the scenario steps.
 std::string hostUsage();
 
 } // namespace host

@@ -1,15 +1,20 @@
 #include "ScenarioRunner.h"
 
 #include "HostApp.h"
+#include "ScenarioInput.h"
+#include "ScenarioTargets.h"
+#include "ScenarioWords.h"
 
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ns/ScreenReader.h"
+#include "ns/Window.h"
 #include "ns/WindowTreeDump.h"
 #include "render/WindowPicture.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -21,33 +26,25 @@ namespace host {
 
 namespace {
 
-std::vector<std::string> scenarioWords(const std::string& line)
+// Largest move of a drag, in points either way.
+constexpr double kScenarioMaxDrag = 100000;
+
+std::string normalisedExpectation(const std::string& expected, const std::string& actual)
 {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
+    const bool boolean = actual == "yes" || actual == "no";
+    if (boolean && expected == "true")
+        return "yes";
+    if (boolean && expected == "false")
+        return "no";
+    return expected;
 }
 
-bool scenarioNumber(const std::string& text, double& value)
+std::string joinWords(const std::vector<std::string>& words)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end && *end == '\0' && std::isfinite(value);
-}
-
-bool scenarioInteger(const std::string& text, long long& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(text.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
+    std::string line;
+    for (const auto& word : words)
+        line += (line.empty() ? "" : " ") + quoteScenarioWord(word);
+    return line;
 }
 
 const std::map<std::string, HostMessage>& scenarioMessageNames()
@@ -110,107 +107,320 @@ bool ScenarioRunner::run(const std::vector<std::string>& lines, const std::strin
     for (size_t i = 0; i < lines.size() && !quit_; ++i) {
         std::string error;
         if (!runStep(lines[i], error)) {
+            ++failures_;
             out_ << source << ":" << (i + 1) << ": " << error << "\n";
-            return false;
+            if (!keepGoing_)
+                return false;
         }
     }
-    return true;
+    if (keepGoing_ && failures_ > 0)
+        out_ << source << ": " << failures_ << (failures_ == 1 ? " step" : " steps") << " failed\n";
+    return failures_ == 0;
 }
 
 bool ScenarioRunner::runInteractive(std::istream& in)
 {
     printWindowTreeIfChanged();
-    bool allPassed = true;
     for (std::string line; !quit_ && std::getline(in, line);) {
         std::string error;
         if (!runStep(line, error)) {
+            ++failures_;
             out_ << "error: " << error << "\n";
-            allPassed = false;
         }
     }
-    return allPassed;
+    return failures_ == 0;
+}
+
+// One step: its name, the words it takes after the name (max -1: any
+// number) and how --help shows it.
+struct ScenarioRunner::Step {
+    const char* name;
+    int minArguments;
+    int maxArguments;
+    const char* usage;
+    const char* help;
+};
+
+const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
+{
+    static const std::vector<Step> table = {
+        {"wait", 1, 1, "wait SECONDS", "run the main run loop for that long (0 to 3600)"},
+        {"dump", 0, 0, "dump", "print the window tree"},
+        {"calls", 0, 0, "calls", "print the calls the simulated core received since the last \"calls\""},
+        {"echo", 0, -1, "echo TEXT", "print the text"},
+        {"message", 1, 1, "message registry|unregistry|after-init|before-term", "send a host message again"},
+        {"show-ui", 2, 2, "show-ui WHAT TYPE", "ask each module's UI provider to show its user interface"},
+        {"core", 1, -1, "core EVENT [ARGUMENT...]", "fire an event of the simulated core"},
+        {"notifications", 0, 0, "notifications", "print the notifications posted since the last \"notifications\""},
+        {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
+        {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
+        {"quit", 0, 0, "quit", "end the scenario"},
+        {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button"},
+        {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
+        {"right-click", 2, 2, "right-click WINDOW TARGET", "click the view with the right button"},
+        {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},
+        {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
+        {"type", 3, 3, "type WINDOW TARGET TEXT", "click the view and type the text into it"},
+        {"key", 2, 2, "key WINDOW KEYS", "press keys in the window: cmd+w, esc, shift+tab, \"cmd+a delete\""},
+        {"menu", 1, 1, "menu PATH", "choose a main-menu item: menu \"Corvane/Sign Out\""},
+        {"expect", 4, 4, "expect WINDOW TARGET|- PROPERTY VALUE", "check a property of a view (or, with -, of the window)"},
+        {"expect-window", 1, 2, "expect-window CLASS|TITLE [absent]", "check that such a window is on screen (or not)"},
+        {"expect-call", 1, 1, "expect-call TEXT", "check that a call the core received since \"calls\" contains TEXT"},
+        {"expect-notification", 1, 1, "expect-notification NAME", "check that NAME was posted since \"notifications\""},
+        {"expect-said", 1, 1, "expect-said TEXT", "check what the screen reader said since the last expect-said"},
+    };
+    return table;
+}
+
+std::string ScenarioRunner::stepHelp()
+{
+    std::string text;
+    for (const Step& step : steps()) {
+        std::string usage = step.usage;
+        usage.resize(std::max<size_t>(usage.size() + 1, 38), ' ');
+        text += "  " + usage + step.help + "\n";
+    }
+    return text;
 }
 
 bool ScenarioRunner::runStep(const std::string& line, std::string& error)
 {
-    const std::vector<std::string> words = scenarioWords(line);
+    std::vector<std::string> words;
+    if (!splitScenarioWords(line, words, error)) {
+        ++stepNumber_;
+        return false;
+    }
     if (words.empty() || words[0][0] == '#')
         return true;
-    const std::string& step = words[0];
-    const size_t argumentCount = words.size() - 1;
     ++stepNumber_;
-    auto expectArguments = [&](size_t count, const char* form) {
-        if (argumentCount == count)
-            return true;
-        error = std::string("expected \"") + form + "\"";
-        return false;
-    };
+    const bool passed = runWords(words, line, error);
+    // The step is finished either way: what it changed is shown.
+    printWindowTreeIfChanged();
+    return passed;
+}
 
-    if (step == "wait") {
+bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::string& line, std::string& error)
+{
+    const std::string& name = words[0];
+    const auto step = std::find_if(steps().begin(), steps().end(), [&](const Step& s) { return name == s.name; });
+    if (step == steps().end()) {
+        error = "unknown step " + quoteScenarioWord(name);
+        return false;
+    }
+    const int count = int(words.size()) - 1;
+    if (count < step->minArguments || (step->maxArguments >= 0 && count > step->maxArguments)) {
+        error = std::string(count < step->minArguments ? "too few" : "too many") + " arguments to " + name +
+                ": expected \"" + step->usage + "\"";
+        return false;
+    }
+
+    if (name == "wait") {
         double seconds = 0;
-        if (!expectArguments(1, "wait SECONDS"))
-            return false;
-        if (!scenarioNumber(words[1], seconds) || seconds < 0 || seconds > kMaxWait) {
-            error = "wait takes a number of seconds from 0 to 3600, not " + words[1];
+        if (!parseScenarioDecimal(words[1], seconds) || seconds < 0 || seconds > kMaxWait) {
+            error = "wait takes a decimal number of seconds from 0 to 3600, not " + quoteScenarioWord(words[1]);
             return false;
         }
         ns::RunLoop::main().runFor(seconds);
-    } else if (step == "dump") {
-        if (!expectArguments(0, "dump"))
-            return false;
+    } else if (name == "dump") {
         printWindowTree(ns::dumpWindowTree());
-    } else if (step == "calls") {
-        if (!expectArguments(0, "calls"))
-            return false;
+    } else if (name == "calls") {
         printNewCalls();
-    } else if (step == "notifications") {
-        if (!expectArguments(0, "notifications"))
-            return false;
+    } else if (name == "notifications") {
         printNewNotifications();
-    } else if (step == "echo") {
+    } else if (name == "echo") {
         const size_t start = line.find("echo") + 4;
         const size_t text = line.find_first_not_of(" \t", start);
         out_ << (text == std::string::npos ? "" : line.substr(text)) << "\n";
-    } else if (step == "message") {
-        if (!expectArguments(1, "message registry|unregistry|after-init|before-term"))
-            return false;
+    } else if (name == "message") {
         const auto it = scenarioMessageNames().find(words[1]);
         if (it == scenarioMessageNames().end()) {
-            error = "no host message " + words[1];
+            error = "no host message " + quoteScenarioWord(words[1]);
             return false;
         }
         app_.sendToAll(it->second);
-    } else if (step == "show-ui") {
-        long long what = 0;
-        long long type = 0;
-        if (!expectArguments(2, "show-ui WHAT TYPE"))
-            return false;
-        if (!scenarioInteger(words[1], what) || what < 0 || what > 0xFFFFFFFFll || !scenarioInteger(words[2], type) ||
-            type < INT32_MIN || type > INT32_MAX) {
-            error = "show-ui takes an unsigned and a signed 32-bit number";
+    } else if (name == "show-ui") {
+        int64_t what = 0;
+        int64_t type = 0;
+        if (!parseScenarioInteger(words[1], what) || what < 0 || what > int64_t(UINT32_MAX) ||
+            !parseScenarioInteger(words[2], type) || type < INT32_MIN || type > INT32_MAX) {
+            error = "show-ui takes an unsigned and a signed 32-bit decimal number";
             return false;
         }
         app_.showUI(uint32_t(what), int32_t(type));
-    } else if (step == "core") {
-        if (argumentCount < 1) {
-            error = "expected \"core EVENT [ARGUMENT...]\"";
+    } else if (name == "core") {
+        return app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
+    } else if (name == "pictures") {
+        return savePictures(words[1], error);
+    } else if (name == "screen-reader") {
+        if (words[1] != "on" && words[1] != "off") {
+            error = "screen-reader takes on or off, not " + quoteScenarioWord(words[1]);
             return false;
         }
-        if (!app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error))
-            return false;
-    } else if (step == "pictures") {
-        if (!expectArguments(1, "pictures DIR"))
-            return false;
-        if (!savePictures(words[1], error))
-            return false;
-    } else if (step == "quit") {
+        ns::ScreenReader::shared().setRunning(words[1] == "on");
+    } else if (name == "quit") {
         quit_ = true;
+    } else if (name.rfind("expect", 0) == 0) {
+        return runCheck(words, error);
     } else {
-        error = "unknown step " + step;
+        return runAction(words, error);
+    }
+    return true;
+}
+
+bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::string& error)
+{
+    const std::string& name = words[0];
+    if (name == "menu")
+        return scenarioChooseMenu(words[1], error);
+    ns::Window* window = findScenarioWindow(words[1], error);
+    if (!window)
+        return false;
+    auto protectWindow = ns::protect(window);
+    if (name == "key")
+        return scenarioKeys(*window, words[2], error);
+    ns::View* view = findScenarioView(*window, words[2], error);
+    if (!view)
+        return false;
+    auto protectView = ns::protect(view);
+    if (name == "click")
+        return scenarioClick(*view, ScenarioClick::Left, error);
+    if (name == "double-click")
+        return scenarioClick(*view, ScenarioClick::Double, error);
+    if (name == "right-click")
+        return scenarioClick(*view, ScenarioClick::Right, error);
+    if (name == "hover")
+        return scenarioHover(*view, error);
+    if (name == "type")
+        return scenarioType(*view, words[3], error);
+    // drag
+    double dx = 0;
+    double dy = 0;
+    if (!parseScenarioDecimal(words[3], dx) || !parseScenarioDecimal(words[4], dy) || std::abs(dx) > kScenarioMaxDrag ||
+        std::abs(dy) > kScenarioMaxDrag) {
+        error = "drag takes two decimal numbers of points from -100000 to 100000, not " + quoteScenarioWord(words[3]) +
+                " " + quoteScenarioWord(words[4]);
         return false;
     }
-    printWindowTreeIfChanged();
+    return scenarioDrag(*view, dx, dy, error);
+}
+
+bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string& error)
+{
+    const std::string& name = words[0];
+    if (name == "expect")
+        return expectProperty(words, error);
+    if (name == "expect-call")
+        return expectCall(words[1], error);
+    if (name == "expect-notification")
+        return expectNotification(words[1], error);
+    if (name == "expect-said")
+        return expectSaid(words[1], error);
+    // expect-window
+    const bool absent = words.size() == 3;
+    if (absent && words[2] != "absent") {
+        error = "expect-window takes \"absent\" after the window, not " + quoteScenarioWord(words[2]);
+        return false;
+    }
+    std::vector<ns::Window*> shown;
+    for (ns::Window* window : scenarioWindowsNamed(words[1])) {
+        if (window->isVisible())
+            shown.push_back(window);
+    }
+    if (shown.empty() != absent) {
+        std::string found;
+        for (ns::Window* window : shown)
+            found += "\n  " + describeScenarioWindow(*window);
+        const std::string tree = ns::dumpWindowTree();
+        error = "expectation failed: " + joinWords(words) + "\n  expected: " +
+                (absent ? "no window " : "a window ") + quoteScenarioWord(words[1]) + " on screen\n  actual:   " +
+                (shown.empty() ? std::string("none") : "on screen:" + found) + "\n--- windows ---\n" +
+                (tree.empty() ? "(no visible windows)\n" : tree);
+        return false;
+    }
     return true;
+}
+
+bool ScenarioRunner::expectProperty(const std::vector<std::string>& words, std::string& error)
+{
+    ns::Window* window = findScenarioWindow(words[1], error);
+    if (!window)
+        return false;
+    const std::string& property = words[3];
+    std::string actual;
+    if (words[2] == "-") {
+        if (!scenarioWindowProperty(*window, property, actual, error))
+            return false;
+    } else {
+        ns::View* view = findScenarioView(*window, words[2], error);
+        if (!view || !scenarioViewProperty(*view, property, actual, error))
+            return false;
+    }
+    const std::string expected = normalisedExpectation(words[4], actual);
+    if (actual == expected)
+        return true;
+    error = "expectation failed: " + joinWords(words) + "\n  expected: " + quoteScenarioWord(expected) +
+            "\n  actual:   " + quoteScenarioWord(actual) + "\n--- " + describeScenarioWindow(*window) + " ---\n" +
+            ns::dumpWindow(*window);
+    return false;
+}
+
+bool ScenarioRunner::expectCall(const std::string& text, std::string& error)
+{
+    const simcore::CallRecorder& recorder = app_.core().recorder();
+    const auto& calls = recorder.calls();
+    const uint64_t first = recorder.firstNumber();
+    const size_t from = expectCallFrom_ > first ? size_t(expectCallFrom_ - first) : 0;
+    for (size_t i = from; i < calls.size(); ++i) {
+        if (calls[i].description().find(text) != std::string::npos) {
+            expectCallFrom_ = first + i + 1;
+            return true;
+        }
+    }
+    error = "expectation failed: expect-call " + quoteScenarioWord(text) + "\n  expected: a call containing " +
+            quoteScenarioWord(text) + "\n  actual:   ";
+    if (from >= calls.size())
+        error += "no calls since the last \"calls\" step or matched expect-call";
+    for (size_t i = from; i < calls.size(); ++i)
+        error += (i == from ? "" : "\n            ") + calls[i].description();
+    if (recorder.dropped() > 0)
+        error += "\n  (" + std::to_string(recorder.dropped()) + " earlier calls were dropped from the record)";
+    return false;
+}
+
+bool ScenarioRunner::expectNotification(const std::string& name, std::string& error)
+{
+    const size_t from = std::min(expectNotificationFrom_, notifications_.size());
+    for (size_t i = from; i < notifications_.size(); ++i) {
+        const std::string& line = notifications_[i];
+        if (line.compare(0, name.size(), name) == 0 && (line.size() == name.size() || line[name.size()] == ' ')) {
+            expectNotificationFrom_ = i + 1;
+            return true;
+        }
+    }
+    error = "expectation failed: expect-notification " + quoteScenarioWord(name) + "\n  expected: " +
+            quoteScenarioWord(name) + " posted\n  actual:   ";
+    if (from >= notifications_.size())
+        error += "nothing posted since the last \"notifications\" step or matched expect-notification";
+    for (size_t i = from; i < notifications_.size(); ++i)
+        error += (i == from ? "" : "\n            ") + notifications_[i];
+    return false;
+}
+
+bool ScenarioRunner::expectSaid(const std::string& text, std::string& error)
+{
+    ns::ScreenReader& reader = ns::ScreenReader::shared();
+    std::vector<ns::Utterance> heard = reader.takeHeard();
+    for (const auto& utterance : heard) {
+        if (utterance.describe().find(text) != std::string::npos)
+            return true;
+    }
+    error = "expectation failed: expect-said " + quoteScenarioWord(text) + "\n  expected: something said containing " +
+            quoteScenarioWord(text) + "\n  actual:   ";
+    if (heard.empty())
+        error += reader.isRunning() ? "nothing said" : "nothing said (the screen reader is off: screen-reader on)";
+    for (size_t i = 0; i < heard.size(); ++i)
+        error += (i == 0 ? "" : "\n            ") + heard[i].describe();
+    return false;
 }
 
 void ScenarioRunner::printWindowTreeIfChanged()
@@ -242,25 +452,15 @@ void ScenarioRunner::printWindowTree(const std::string& tree)
     out_ << "--- windows ---\n" << (tree.empty() ? "(no visible windows)\n" : tree);
 }
 
-void ScenarioRunner::printNewNotifications()
-{
-    if (notifications_.empty())
-        out_ << "posted: nothing\n";
-    for (const auto& line : notifications_)
-        out_ << "posted: " << line << "\n";
-    notifications_.clear();
-}
-
 void ScenarioRunner::printNewCalls()
 {
-    const auto& calls = app_.core().recorder().calls();
-    if (callsShown_ > calls.size())
-        callsShown_ = 0;
-    if (callsShown_ == calls.size()) {
+    simcore::CallRecorder& recorder = app_.core().recorder();
+    const auto& calls = recorder.calls();
+    if (recorder.dropped() > 0)
+        out_ << "core: (" << recorder.dropped() << " earlier calls dropped)\n";
+    if (calls.empty())
         out_ << "core: no new calls\n";
-        return;
-    }
-    size_t i = callsShown_;
+    size_t i = 0;
     while (i < calls.size()) {
         const std::string description = calls[i].description();
         size_t repeats = 1;
@@ -272,7 +472,18 @@ void ScenarioRunner::printNewCalls()
         out_ << "\n";
         i += repeats;
     }
-    callsShown_ = calls.size();
+    // The record holds the calls since the last "calls" only.
+    recorder.clear();
+}
+
+void ScenarioRunner::printNewNotifications()
+{
+    if (notifications_.empty())
+        out_ << "posted: nothing\n";
+    for (const auto& line : notifications_)
+        out_ << "posted: " << line << "\n";
+    notifications_.clear();
+    expectNotificationFrom_ = 0;
 }
 
 } // namespace host

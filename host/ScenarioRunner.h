@@ -4,11 +4,18 @@
 // step and at the end of every run-loop pass).
 //
 // One step per line; blank lines and lines starting with "#" are skipped.
+// Words are separated by spaces; "double quotes" keep spaces in one word,
+// with \" and \\ inside them (ScenarioWords.h). Numbers are decimal. A step
+// given more or fewer words than it takes fails, naming the step.
+//
+// Driving the host and the simulated core:
 //   wait SECONDS        run the main run loop for that long (0 to 3600)
 //   dump                print the window tree now
 //   calls               print the calls the core received since the last
-//                       "calls" (repeats of one call are counted)
-//   echo TEXT           print the text
+//                       "calls" (repeats of one call are counted; the host
+//                       keeps at most the latest 10,000 and says how many it
+//                       dropped)
+//   echo TEXT           print the text (the rest of the line as written)
 //   message NAME        send a host message to every module again; NAME is
 //                       registry, unregistry, after-init or before-term
 //   show-ui WHAT TYPE   ask every module's UI provider to show its UI
@@ -18,12 +25,62 @@
 //                       platform's own "NS…" notifications left out)
 //   pictures DIR        save a PNG picture of every visible window into DIR
 //                       now, named "<step>-w<window>-<class>.png"
+//   screen-reader on|off  start or stop the screen reader (what it hears is
+//                       what expect-said checks)
 //   quit                end the scenario here
-// Steps are numbered from 1 in the order they run (comments and blank lines
-// do not count); pictures saved before the first step carry 000.
-// A scenario file stops at its first failing step; interactive input
-// reports a failing step and goes on.
+//
+// Acting as a user (real events through the application and the window:
+// hit testing, tracking areas, the responder chain; see ScenarioInput.h).
+// WINDOW is a window number ("Window #N" in the dump), class or title;
+// TARGET a view identifier, accessibility label or title, or a "/"-path of
+// them ("toolbar/Participants") (ScenarioTargets.h). A missing or
+// ambiguous WINDOW or TARGET fails the step with the candidates listed.
+//   click WINDOW TARGET         press and release the left button on it
+//   double-click WINDOW TARGET  two clicks, counted as a double click
+//   right-click WINDOW TARGET   the right button (a context menu opens and,
+//                               with no choice made, closes)
+//   hover WINDOW TARGET         move the pointer onto it
+//   drag WINDOW TARGET DX DY    press on it, move by DX, DY points (y up, as
+//                               frames are) and let go
+//   type WINDOW TARGET TEXT     click it, check it took the focus, type TEXT
+//   key WINDOW KEYS             make the window key (as clicking its title
+//                               bar) and press KEYS: "cmd+w", "esc",
+//                               "shift+tab", several separated by spaces;
+//                               unused key equivalents reach the main menu
+//   menu PATH                   open a main-menu menu as the menu bar does
+//                               (filled, validated) and choose the item:
+//                               menu "Corvane/Sign Out"; a disabled, hidden
+//                               or missing item fails
+//
+// Checking what a user sees (a failing check prints what was expected, what
+// was found and the window's dump; see "Failures" below):
+//   expect WINDOW TARGET PROPERTY VALUE   a view's property: title, text,
+//       label, value, hidden, enabled, state, selected, rows, frame, class,
+//       id, focused, or any NAME=VALUE field of the view's dump line
+//   expect WINDOW - PROPERTY VALUE        the window's own: title, frame,
+//       class, number, level, key, main, visible, miniaturized, fullscreen
+//   expect-window CLASS|TITLE [absent]    a window of that class or title is
+//                                         on screen (or none is)
+//   expect-call TEXT            a call the core received contains TEXT
+//   expect-notification NAME    a notification of that name was posted
+//   expect-said TEXT            the screen reader said something containing
+//                               TEXT since the last expect-said
+// expect-call and expect-notification look at what came since the last
+// "calls" or "notifications" step, after what an earlier matching check of
+// the same kind consumed: a match consumes everything up to and including
+// what it matched, so two checks in a row need two calls, in that order.
+// expect-said forgets what was heard once it has looked, pass or fail.
+// Values of yes/no properties also accept true/false.
+//
+// Failures: steps are numbered from 1 in the order they run (comments and
+// blank lines do not count); pictures saved before the first step carry
+// 000. A scenario file stops after its first failing step (the host then
+// exits 1), unless keep-going is set: then every step runs and the number
+// of failed steps is printed at the end. Interactive input reports a
+// failing step and goes on.
 
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -38,6 +95,9 @@ class HostApp;
 class ScenarioRunner {
 public:
     static constexpr double kMaxWait = 3600;
+    // How many calls of the simulated core the host keeps between two
+    // "calls" steps.
+    static constexpr size_t kCallRecordLimit = 10000;
 
     ScenarioRunner(HostApp& app, std::ostream& out);
     ~ScenarioRunner();
@@ -58,6 +118,11 @@ public:
     bool runStep(const std::string& line, std::string& error);
 
     bool quitRequested() const { return quit_; }
+    // Plays on after a failing step of a file, counting failures.
+    void setKeepGoing(bool keepGoing) { keepGoing_ = keepGoing; }
+    size_t failureCount() const { return failures_; }
+    // The steps as --help lists them.
+    static std::string stepHelp();
     // Saves every visible window's picture into dir whenever the printed
     // window tree changes from now on; empty: stop.
     void setPicturesDir(std::string dir) { picturesDir_ = std::move(dir); }
@@ -67,6 +132,17 @@ public:
     void printNewNotifications();
 
 private:
+    struct Step;
+    static const std::vector<Step>& steps();
+    bool runWords(const std::vector<std::string>& words, const std::string& line, std::string& error);
+    // The user-action steps (click, type, key, menu, ...).
+    bool runAction(const std::vector<std::string>& words, std::string& error);
+    // The expect-... steps.
+    bool runCheck(const std::vector<std::string>& words, std::string& error);
+    bool expectProperty(const std::vector<std::string>& words, std::string& error);
+    bool expectCall(const std::string& text, std::string& error);
+    bool expectNotification(const std::string& name, std::string& error);
+    bool expectSaid(const std::string& text, std::string& error);
     void printWindowTreeIfChanged();
     void printWindowTree(const std::string& tree);
     // Saves the pictures into dir; false with the reason.
@@ -79,8 +155,13 @@ private:
     std::vector<std::string> notifications_;
     std::string lastTree_;
     bool treePrinted_ = false;
-    size_t callsShown_ = 0;
+    // The number (CallRecorder::firstNumber) of the first call expect-call
+    // may still match.
+    uint64_t expectCallFrom_ = 0;
+    size_t expectNotificationFrom_ = 0;
     bool quit_ = false;
+    bool keepGoing_ = false;
+    size_t failures_ = 0;
     long stepNumber_ = 0;
     std::string picturesDir_;
 };

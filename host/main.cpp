@@ -47,8 +47,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "corvane_host: %s\n", error.c_str());
         return 1;
     }
+    // A long scenario must not grow the core's call record without bound.
+    app.core().recorder().setLimit(host::ScenarioRunner::kCallRecordLimit);
     host::ScenarioRunner runner(app, std::cout);
     runner.setPicturesDir(options.picturesDir);
+    runner.setKeepGoing(options.keepGoing);
     const bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
     app.shutdown();

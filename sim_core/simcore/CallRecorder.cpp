@@ -1,5 +1,7 @@
 #include "simcore/CallRecorder.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -64,7 +66,21 @@ std::string RecordedCall::description() const
 
 void CallRecorder::record(RecordedCall call)
 {
+    if (limit_ > 0 && calls_.size() >= limit_) {
+        // A quarter at a time keeps the cost of dropping constant per call.
+        const size_t drop = calls_.size() - limit_ + std::max<size_t>(1, limit_ / 4);
+        calls_.erase(calls_.begin(), calls_.begin() + ptrdiff_t(drop));
+        dropped_ += drop;
+        firstNumber_ += drop;
+    }
     calls_.push_back(std::move(call));
+}
+
+void CallRecorder::clear()
+{
+    firstNumber_ += calls_.size();
+    calls_.clear();
+    dropped_ = 0;
 }
 
 std::vector<RecordedCall> CallRecorder::callsTo(const std::string& interface, int base, int slot) const

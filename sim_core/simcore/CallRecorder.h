@@ -4,10 +4,15 @@
 // demo to read. Pointers are recorded as objects that compare by address and
 // read as the interface they were registered as ("<ICVPTAppSink>") or as
 // hexadecimal ("0x5581c2a0"); a null pointer is nil. Main thread only.
+//
+// By default it keeps every call. A long run (the host's) sets a limit:
+// the record then keeps the latest calls, at most that many, dropping the
+// oldest quarter at once when it is full, and counts what it dropped.
 
 #include "ns/Value.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,10 +41,24 @@ public:
     // The calls of one operation, in order.
     std::vector<RecordedCall> callsTo(const std::string& interface, int base, int slot) const;
     size_t count(const std::string& interface, int base, int slot) const;
-    void clear() { calls_.clear(); }
+    // Forgets the calls kept and the count of those dropped.
+    void clear();
+
+    // 0 (the default): no limit. A smaller limit takes effect at the next
+    // call recorded.
+    void setLimit(size_t limit) { limit_ = limit; }
+    size_t limit() const { return limit_; }
+    // Calls dropped to keep within the limit since the last clear().
+    uint64_t dropped() const { return dropped_; }
+    // The number of calls recorded before the first one kept (cleared or
+    // dropped): calls()[i] is call number firstNumber() + i of the run.
+    uint64_t firstNumber() const { return firstNumber_; }
 
 private:
     std::vector<RecordedCall> calls_;
+    size_t limit_ = 0;
+    uint64_t dropped_ = 0;
+    uint64_t firstNumber_ = 0;
 };
 
 // A pointer as the recorder keeps it: equal to every recorded value of the

@@ -4,6 +4,8 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,14 +19,34 @@ constexpr int32_t kUserEventVideoStatus = 3;
 constexpr int32_t kUserEventActiveVideo = 10;
 constexpr int32_t kConfStatusBandwidthLimit = 150;
 
+// A decimal number, the whole word: digits after an optional minus sign.
 bool readNumber(const std::string& word, int64_t low, int64_t high, int64_t& value)
 {
+    const size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
+    if (word.size() <= digits || word.find_first_not_of("0123456789", digits) != std::string::npos)
+        return false;
+    errno = 0;
     char* end = nullptr;
     const long long parsed = std::strtoll(word.c_str(), &end, 10);
-    if (word.empty() || !end || *end != '\0' || parsed < low || parsed > high)
+    if (errno != 0 || end != word.c_str() + word.size() || parsed < low || parsed > high)
         return false;
     value = parsed;
     return true;
+}
+
+// A user id: a number from low to 4294967295. A number out of that range
+// gets the range, anything else the usage.
+bool readUserId(const std::string& word, int64_t low, const char* usage, int64_t& value, std::string& error)
+{
+    if (readNumber(word, low, UINT32_MAX, value))
+        return true;
+    int64_t any = 0;
+    const bool number = readNumber(word, INT64_MIN, INT64_MAX, any) ||
+                        (word.find_first_not_of("-0123456789") == std::string::npos && word.size() > 1 &&
+                         word.find('-', 1) == std::string::npos);
+    error = number ? "a user id is a number from " + std::to_string(low) + " to 4294967295, not " + word
+                   : std::string("expected \"") + usage + "\"";
+    return false;
 }
 
 bool userEvent(SimCore& core, int32_t code, uint32_t userId, std::string& error)
@@ -39,19 +61,23 @@ void installVideoEvents(SimCore& core)
 {
     core.addEvent("speaker", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         int64_t user = 0;
-        if (words.size() != 1 || !readNumber(words[0], 0, UINT32_MAX, user)) {
+        if (words.size() != 1) {
             error = "expected \"speaker USER\"";
             return false;
         }
+        if (!readUserId(words[0], 0, "speaker USER", user, error))
+            return false;
         c.confApp().videoSim().setActiveUser(uint32_t(user));
         return userEvent(c, kUserEventActiveVideo, uint32_t(user), error);
     });
     core.addEvent("video", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         int64_t user = 0;
-        if (words.size() != 2 || !readNumber(words[0], 0, UINT32_MAX, user) || (words[1] != "on" && words[1] != "off")) {
+        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
             error = "expected \"video USER on|off\"";
             return false;
         }
+        if (!readUserId(words[0], 0, "video USER on|off", user, error))
+            return false;
         SimConfUser* participant = c.confApp().user(uint32_t(user));
         if (!participant) {
             error = "no participant " + words[0];
@@ -86,10 +112,12 @@ void installVideoEvents(SimCore& core)
     core.addEvent("participant", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         int64_t user = 0;
         const bool me = words.size() == 3 && words[2] == "me";
-        if ((words.size() != 2 && !me) || !readNumber(words[0], 1, UINT32_MAX, user) || words[1].empty()) {
+        if ((words.size() != 2 && !me) || words[1].empty()) {
             error = "expected \"participant USER NAME [me]\"";
             return false;
         }
+        if (!readUserId(words[0], 1, "participant USER NAME [me]", user, error))
+            return false;
         if (c.confApp().user(uint32_t(user))) {
             error = "participant " + words[0] + " is already in the meeting";
             return false;

@@ -136,6 +136,38 @@ TEST(CallRecorderTest, PointersReadAsTheirInterfaceOrInHexadecimalAndCompareByAd
     EXPECT_TRUE(simcore::pointerValue(nullptr).isNil());
 }
 
+TEST(CallRecorderTest, ALimitKeepsTheLatestCallsAndCountsTheDropped)
+{
+    simcore::CallRecorder recorder;
+    const auto call = [](int slot) { return simcore::RecordedCall{"ICVPTAppAPI", 1, slot, "Op", {}}; };
+    // Without a limit every call stays.
+    for (int i = 0; i < 100; ++i)
+        recorder.record(call(i));
+    EXPECT_EQ(recorder.calls().size(), 100u);
+    EXPECT_EQ(recorder.dropped(), 0u);
+
+    // With one, the oldest go a quarter at a time and the newest stay.
+    recorder.setLimit(8);
+    for (int i = 100; i < 1100; ++i)
+        recorder.record(call(i));
+    const auto& kept = recorder.calls();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), 8u);
+    EXPECT_GE(kept.size(), 6u);
+    EXPECT_EQ(kept.back().slot, 1099);
+    EXPECT_EQ(recorder.dropped() + kept.size(), 1100u);
+    EXPECT_EQ(recorder.firstNumber(), recorder.dropped());
+    EXPECT_EQ(kept.front().slot, int(recorder.firstNumber()));
+    EXPECT_LE(recorder.calls().capacity(), 128u) << "the record must not grow with the calls";
+
+    // Clearing forgets the count, and the numbering goes on.
+    recorder.clear();
+    EXPECT_EQ(recorder.dropped(), 0u);
+    EXPECT_EQ(recorder.firstNumber(), 1100u);
+    recorder.record(call(7));
+    EXPECT_EQ(recorder.calls().size(), 1u);
+}
+
 TEST_F(SimCoreTest, AnswersFallBackUntilSet)
 {
     EXPECT_EQ(core_.answerFor("ICVPTAppAPI", 1, 67, ns::Value(0)), ns::Value(0));

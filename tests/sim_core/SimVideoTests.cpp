@@ -93,6 +93,36 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
     EXPECT_EQ(core.confApp().user(8), nullptr);
 }
 
+TEST_F(SimVideoTest, AUserIdOutOfRangeGetsTheRangeAndAnythingElseTheUsage)
+{
+    struct Case {
+        const char* event;
+        std::vector<std::string> words;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"participant", {"0", "Nobody"}, "a user id is a number from 1 to 4294967295, not 0"},
+        {"participant", {"4294967296", "Big"}, "a user id is a number from 1 to 4294967295, not 4294967296"},
+        {"participant", {"-3", "Neg"}, "a user id is a number from 1 to 4294967295, not -3"},
+        {"participant", {"99999999999999999999", "Huge"},
+         "a user id is a number from 1 to 4294967295, not 99999999999999999999"},
+        {"speaker", {"4294967296"}, "a user id is a number from 0 to 4294967295, not 4294967296"},
+        {"video", {"-1", "on"}, "a user id is a number from 0 to 4294967295, not -1"},
+        // Not decimal numbers at all: the usage.
+        {"participant", {"0x10", "Hex"}, "expected \"participant USER NAME [me]\""},
+        {"participant", {"+5", "Plus"}, "expected \"participant USER NAME [me]\""},
+        {"participant", {std::string("5\0", 2) + "9", "Nul"}, "expected \"participant USER NAME [me]\""},
+        {"speaker", {" 7"}, "expected \"speaker USER\""},
+        {"speaker", {"-"}, "expected \"speaker USER\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(core.fireEvent(c.event, c.words, error)) << c.event << " " << c.words[0];
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(core.confApp().user(5), nullptr);
+}
+
 TEST_F(SimVideoTest, ParticipantJoinsWithoutVideoAndCanBeMe)
 {
     std::string error;

@@ -252,6 +252,8 @@ void KLMainUIMgr::onConfReady()
     if (KXConfVideoMgr* video = mainViewController_ ? mainViewController_->videoMgr() : nullptr)
         ns::protect(video)->onConfReady();
     with(confWindow_, [](auto& w) { w.onConfReady(); });
+    // The meeting's identity is known once it is ready.
+    updateWindowTitle();
     if (!isWallViewMode_ && isWindowShowingVideo_)
         windowContentType_ = kContentActiveVideo;
     with(activeVideoController_, [](auto& c) { c.startActiveVideo(); });

@@ -396,6 +396,18 @@ TEST_F(MeetingWindowTest, TheWebinarCountNoticeRetitlesTheWindowForAViewOnlyAtte
     main()->toolbarController()->setToolbarHidden(false);
 }
 
+TEST_F(MeetingWindowTest, TheMeetingBeingReadyTitlesTheWindowWithItsIdentity)
+{
+    core().setAnswer("IRnxConfContext", 0, 40, "123456789");
+    startMeeting();
+    EXPECT_EQ(window()->title(), KXBundleHelper::localizedString("Kelo"));
+    // The core's conference status "ready", as it reaches the module.
+    meetingReady();
+    EXPECT_EQ(window()->title(), KXBundleHelper::localizedString("Kelo") + " " +
+                                     KXBundleHelper::localizedString("Participant ID:") + " 0    " +
+                                     KXBundleHelper::localizedString("Meeting ID") + ": 123-456-789");
+}
+
 TEST_F(MeetingWindowTest, TheMeetingLockAndTheViewOnlyCountRetitleTheWindow)
 {
     startMeeting();

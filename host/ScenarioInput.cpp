@@ -1,0 +1,412 @@
+#include "ScenarioInput.h"
+
+#include "ScenarioTargets.h"
+#include "ScenarioWords.h"
+
+#include "ns/Application.h"
+#include "ns/Event.h"
+#include "ns/Geometry.h"
+#include "ns/Menu.h"
+#include "ns/MenuItem.h"
+#include "ns/ModalResponder.h"
+#include "ns/Screen.h"
+#include "ns/TextView.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// Steps of a drag: enough for views that follow the pointer as it goes.
+constexpr int kScenarioDragSteps = 4;
+
+struct ScenarioKey {
+    uint16_t code = 0;
+    std::string characters;
+    uint64_t modifiers = 0;
+};
+
+// Where a user would press the view: the middle of what can be seen of it.
+bool pressPoint(ns::View& view, ns::Point& screenPoint, std::string& error)
+{
+    ns::Window* window = view.window();
+    if (!window || !window->isVisible()) {
+        error = describeScenarioView(view) + " is not in a window on screen";
+        return false;
+    }
+    if (view.isHiddenOrHasHiddenAncestor()) {
+        error = describeScenarioView(view) + " is hidden";
+        return false;
+    }
+    const ns::Rect visible = view.visibleRect();
+    if (ns::isEmpty(visible)) {
+        error = describeScenarioView(view) + " cannot be seen (outside what its window shows)";
+        return false;
+    }
+    screenPoint = view.convertPointToScreen(ns::center(visible));
+    ns::Window* under = ns::Application::shared().windowUnderPoint(screenPoint);
+    if (under != window) {
+        error = describeScenarioView(view) + " is covered there by " +
+                (under ? describeScenarioWindow(*under) : std::string("no window of ours"));
+        return false;
+    }
+    ns::View* content = window->contentView();
+    ns::View* hit = content ? content->hitTest(window->convertPointFromScreen(screenPoint)) : nullptr;
+    // The press reaches the view, a view inside it, or a view around it that
+    // takes the presses of its parts (a button over its label).
+    if (!hit || (hit != &view && !hit->isDescendantOf(&view) && !view.isDescendantOf(hit))) {
+        error = describeScenarioView(view) + " is covered there by " +
+                (hit ? describeScenarioView(*hit) : std::string("nothing that takes the press"));
+        return false;
+    }
+    return true;
+}
+
+// Keys by name: code and characters as the platform sends them (function
+// keys carry their private-use characters).
+const std::map<std::string, ScenarioKey>& namedKeys()
+{
+    static const std::map<std::string, ScenarioKey> keys = {
+        {"return", {ns::KeyCode::Return, "\r"}},
+        {"enter", {ns::KeyCode::KeypadEnter, "\x03"}},
+        {"tab", {ns::KeyCode::Tab, "\t"}},
+        {"space", {ns::KeyCode::Space, " "}},
+        {"delete", {ns::KeyCode::Delete, "\x7f"}},
+        {"backspace", {ns::KeyCode::Delete, "\x7f"}},
+        {"forward-delete", {ns::KeyCode::ForwardDelete, "\xef\x9c\xa8"}},
+        {"esc", {ns::KeyCode::Escape, "\x1b"}},
+        {"escape", {ns::KeyCode::Escape, "\x1b"}},
+        {"up", {ns::KeyCode::UpArrow, "\xef\x9c\x80"}},
+        {"down", {ns::KeyCode::DownArrow, "\xef\x9c\x81"}},
+        {"left", {ns::KeyCode::LeftArrow, "\xef\x9c\x82"}},
+        {"right", {ns::KeyCode::RightArrow, "\xef\x9c\x83"}},
+        {"home", {ns::KeyCode::Home, "\xef\x9c\xa9"}},
+        {"end", {ns::KeyCode::End, "\xef\x9c\xab"}},
+        {"page-up", {ns::KeyCode::PageUp, "\xef\x9c\xac"}},
+        {"page-down", {ns::KeyCode::PageDown, "\xef\x9c\xad"}},
+        {"plus", {24, "+"}},
+    };
+    return keys;
+}
+
+const std::map<std::string, uint64_t>& modifierNames()
+{
+    static const std::map<std::string, uint64_t> names = {
+        {"cmd", ns::EventModifier::Command}, {"command", ns::EventModifier::Command},
+        {"shift", ns::EventModifier::Shift},  {"ctrl", ns::EventModifier::Control},
+        {"control", ns::EventModifier::Control}, {"alt", ns::EventModifier::Option},
+        {"opt", ns::EventModifier::Option},   {"option", ns::EventModifier::Option},
+        {"fn", ns::EventModifier::Function},
+    };
+    return names;
+}
+
+// The virtual key code of a character on the usual layout; 0 for others.
+uint16_t characterKeyCode(char c)
+{
+    static const std::string kByCode = "asdfhgzxcv?bqweryt123465=97-80]ou[ip?lj'k;\\,/nm.??`";
+    if (c >= 'A' && c <= 'Z')
+        c = char(c - 'A' + 'a');
+    const size_t at = c == '?' ? std::string::npos : kByCode.find(c);
+    return at == std::string::npos ? 0 : uint16_t(at);
+}
+
+ScenarioKey characterKey(const std::string& character)
+{
+    ScenarioKey key;
+    key.characters = character;
+    if (character.size() == 1) {
+        key.code = character == " " ? ns::KeyCode::Space : characterKeyCode(character[0]);
+        if (character[0] >= 'A' && character[0] <= 'Z')
+            key.modifiers = ns::EventModifier::Shift;
+    }
+    return key;
+}
+
+size_t utf8Length(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 1;
+}
+
+bool parseKeyPress(const std::string& press, ScenarioKey& key, std::string& error)
+{
+    uint64_t modifiers = 0;
+    size_t start = 0;
+    // The key is the last part; a lone "+" is the plus key itself.
+    while (true) {
+        const size_t plus = press.find('+', start);
+        if (plus == std::string::npos || plus + 1 >= press.size())
+            break;
+        const std::string name = press.substr(start, plus - start);
+        const auto it = modifierNames().find(name);
+        if (it == modifierNames().end()) {
+            error = "no modifier " + quoteScenarioWord(name) + " in " + quoteScenarioWord(press) +
+                    " (cmd, shift, ctrl, alt, fn)";
+            return false;
+        }
+        modifiers |= it->second;
+        start = plus + 1;
+    }
+    const std::string name = press.substr(start);
+    if (const auto it = namedKeys().find(name); it != namedKeys().end()) {
+        key = it->second;
+    } else if (!name.empty() && utf8Length(static_cast<unsigned char>(name[0])) == name.size()) {
+        key = characterKey(name);
+    } else {
+        error = "no key " + quoteScenarioWord(name) +
+                " (a character, return, enter, tab, space, delete, forward-delete, esc, up, down, left, right, "
+                "home, end, page-up, page-down, plus)";
+        return false;
+    }
+    key.modifiers |= modifiers;
+    return true;
+}
+
+void pressKey(const ScenarioKey& key)
+{
+    ns::Application& app = ns::Application::shared();
+    app.postKeyEvent(ns::EventType::KeyDown, key.code, key.characters, key.modifiers);
+    app.postKeyEvent(ns::EventType::KeyUp, key.code, key.characters, key.modifiers);
+}
+
+// Keys go to the key window of the active application: the user clicks the
+// window's title bar first.
+bool focusWindow(ns::Window& window, std::string& error)
+{
+    ns::Application& app = ns::Application::shared();
+    if (!window.isVisible()) {
+        error = describeScenarioWindow(window) + " is not on screen";
+        return false;
+    }
+    if (!app.isActive())
+        app.activateIgnoringOtherApps(true);
+    if (!window.isKeyWindow()) {
+        if (!window.canBecomeKeyWindow()) {
+            error = describeScenarioWindow(window) + " cannot take keys (it never becomes the key window)";
+            return false;
+        }
+        window.makeKeyAndOrderFront();
+    }
+    if (!window.isKeyWindow() || app.keyWindow() != &window) {
+        error = describeScenarioWindow(window) + " did not become the key window";
+        return false;
+    }
+    return true;
+}
+
+bool viewHasFocus(ns::View& view)
+{
+    ns::Window* window = view.window();
+    ns::Responder* first = window ? window->firstResponder() : nullptr;
+    auto* firstView = dynamic_cast<ns::View*>(first);
+    if (firstView && (firstView == &view || firstView->isDescendantOf(&view)))
+        return true;
+    auto* editor = dynamic_cast<ns::TextView*>(first);
+    return editor && editor->isFieldEditor() && dynamic_cast<ns::View*>(editor->delegate()) == &view;
+}
+
+std::vector<std::string> splitMenuPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            return parts;
+        start = slash + 1;
+    }
+}
+
+std::string menuItemTitles(const ns::Menu& menu)
+{
+    std::string titles;
+    for (const auto& item : menu.itemArray()) {
+        if (item->isSeparatorItem() || item->isHidden())
+            continue;
+        titles += (titles.empty() ? "" : ", ") + quoteScenarioWord(item->title());
+    }
+    return titles.empty() ? "none" : titles;
+}
+
+ns::MenuItem* visibleItemTitled(const ns::Menu& menu, const std::string& title)
+{
+    for (const auto& item : menu.itemArray()) {
+        if (!item->isSeparatorItem() && !item->isHidden() && item->title() == title)
+            return item.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool scenarioClick(ns::View& view, ScenarioClick kind, std::string& error)
+{
+    ns::Point point;
+    if (!pressPoint(view, point, error))
+        return false;
+    ns::Application& app = ns::Application::shared();
+    app.moveMouseTo(point);
+    // Click counts are given: two single clicks in a row stay single clicks
+    // however fast the scenario plays them.
+    if (kind == ScenarioClick::Right) {
+        app.postMouseEvent(ns::EventType::RightMouseDown, point, 0, 1);
+        app.postMouseEvent(ns::EventType::RightMouseUp, point, 0, 1);
+        return true;
+    }
+    const int clicks = kind == ScenarioClick::Double ? 2 : 1;
+    for (int count = 1; count <= clicks; ++count) {
+        app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, count);
+        app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, count);
+    }
+    return true;
+}
+
+bool scenarioHover(ns::View& view, std::string& error)
+{
+    ns::Point point;
+    if (!pressPoint(view, point, error))
+        return false;
+    ns::Application::shared().moveMouseTo(point);
+    return true;
+}
+
+bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error)
+{
+    ns::Point point;
+    if (!pressPoint(view, point, error))
+        return false;
+    ns::Application& app = ns::Application::shared();
+    app.moveMouseTo(point);
+    app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1);
+    for (int step = 1; step <= kScenarioDragSteps; ++step)
+        app.moveMouseTo(ns::Point(point.x + dx * step / kScenarioDragSteps, point.y + dy * step / kScenarioDragSteps));
+    app.postMouseEvent(ns::EventType::LeftMouseUp, ns::Point(point.x + dx, point.y + dy), 0, 1);
+    return true;
+}
+
+bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& error)
+{
+    std::vector<ScenarioKey> presses;
+    std::vector<std::string> words;
+    if (!splitScenarioWords(keys, words, error))
+        return false;
+    if (words.empty()) {
+        error = "no keys given";
+        return false;
+    }
+    for (const std::string& word : words) {
+        ScenarioKey key;
+        if (!parseKeyPress(word, key, error))
+            return false;
+        presses.push_back(key);
+    }
+    if (!focusWindow(window, error))
+        return false;
+    // Keys are typed for as long as the window stays key: one may close it.
+    auto protect = ns::protect(&window);
+    for (const ScenarioKey& key : presses) {
+        if (!window.isKeyWindow()) {
+            error = describeScenarioWindow(window) + " stopped being the key window before " + key.characters;
+            return false;
+        }
+        pressKey(key);
+    }
+    return true;
+}
+
+bool scenarioType(ns::View& view, const std::string& text, std::string& error)
+{
+    auto protect = ns::protect(&view);
+    if (!scenarioClick(view, ScenarioClick::Left, error))
+        return false;
+    ns::Window* window = view.window();
+    if (!window || !window->isKeyWindow() || !viewHasFocus(view)) {
+        error = describeScenarioView(view) + " did not take the keyboard focus when clicked";
+        return false;
+    }
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+        pressKey(characterKey(text.substr(i, length)));
+        i += length;
+    }
+    return true;
+}
+
+bool scenarioChooseMenu(const std::string& path, std::string& error)
+{
+    ns::Ref<ns::Menu> main = ns::refOf(ns::Application::shared().mainMenu());
+    if (!main) {
+        error = "there is no main menu";
+        return false;
+    }
+    const std::vector<std::string> parts = splitMenuPath(path);
+    if (parts.size() < 2) {
+        error = "menu " + quoteScenarioWord(path) + " names no item: a path is MENU/ITEM";
+        return false;
+    }
+    ns::MenuItem* top = visibleItemTitled(*main, parts[0]);
+    if (!top || !top->hasSubmenu()) {
+        error = "no menu " + quoteScenarioWord(parts[0]) + " in the main menu; it has " + menuItemTitles(*main);
+        return false;
+    }
+    ns::Ref<ns::Menu> menu = top->submenuRef();
+    // The responder plays the user: it sees the menu filled and validated,
+    // then points at the item, or at nothing when it cannot be chosen.
+    std::string failure;
+    ns::MenuItem* chosen = nullptr;
+    ns::ModalResponder::Scope user([&](const ns::ModalRequest& request) -> std::optional<int64_t> {
+        if (request.kind != ns::ModalKind::Menu || request.menu != menu.get())
+            return std::nullopt;
+        const ns::Menu* level = menu.get();
+        ns::MenuItem* item = nullptr;
+        std::string walked = parts[0];
+        for (size_t i = 1; i < parts.size(); ++i) {
+            item = level ? visibleItemTitled(*level, parts[i]) : nullptr;
+            if (!item) {
+                failure = "no item " + quoteScenarioWord(parts[i]) + " in the menu " + quoteScenarioWord(walked) +
+                          "; it has " + (level ? menuItemTitles(*level) : std::string("no items"));
+                return ns::ModalResponder::kNoItem;
+            }
+            walked += "/" + parts[i];
+            level = i + 1 < parts.size() ? item->submenu() : nullptr;
+            if (i + 1 < parts.size() && !level) {
+                failure = "the menu item " + quoteScenarioWord(walked) + " has no submenu";
+                return ns::ModalResponder::kNoItem;
+            }
+        }
+        if (item->hasSubmenu()) {
+            failure = "the menu item " + quoteScenarioWord(path) + " opens a submenu; name an item in it";
+            return ns::ModalResponder::kNoItem;
+        }
+        if (!item->isEnabled()) {
+            failure = "the menu item " + quoteScenarioWord(path) + " is disabled";
+            return ns::ModalResponder::kNoItem;
+        }
+        for (size_t i = 0; i < request.items.size(); ++i) {
+            if (request.items[i] == item) {
+                chosen = item;
+                return int64_t(i);
+            }
+        }
+        failure = "the menu item " + quoteScenarioWord(path) + " is not shown";
+        return ns::ModalResponder::kNoItem;
+    });
+    ns::Point menuBar;
+    if (auto screen = ns::Screen::mainScreen())
+        menuBar = ns::Point(screen->frame().origin.x, ns::maxY(screen->frame()));
+    menu->popUpMenuPositioningItem(nullptr, menuBar, nullptr);
+    if (!chosen && failure.empty())
+        failure = "the menu " + quoteScenarioWord(parts[0]) + " did not open";
+    error = failure;
+    return chosen != nullptr;
+}
+
+} // namespace host

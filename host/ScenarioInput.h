@@ -1,0 +1,47 @@
+#pragma once
+// What a user does, as scenario steps: pointer and key events posted to the
+// application in screen terms, so they go through its monitors, the window
+// under the pointer, hit testing, tracking areas, the responder chain and
+// the main menu's key equivalents, and menu choices made the way the menu
+// bar makes them. Nothing here calls a control's action itself.
+//
+// A view is pressed at the middle of the part of it that can be seen; the
+// step fails when it is hidden, lies outside what its window shows, or when
+// another view or window would take the press there.
+
+#include <string>
+
+namespace ns {
+class View;
+class Window;
+}
+
+namespace host {
+
+enum class ScenarioClick { Left, Double, Right };
+
+bool scenarioClick(ns::View& view, ScenarioClick kind, std::string& error);
+// The pointer moves onto the view (tracking areas hear it).
+bool scenarioHover(ns::View& view, std::string& error);
+// Presses the view, moves the pointer by dx, dy points in a few steps (y up,
+// as frames are) and lets go.
+bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error);
+
+// KEYS: one or more presses separated by spaces, each a key with optional
+// modifiers joined by "+": "cmd+w", "shift+tab", "esc", "a". Keys: a
+// character, or return, enter, tab, space, delete (backspace),
+// forward-delete, esc (escape), left, right, up, down, home, end, page-up,
+// page-down, plus; modifiers: cmd, shift, ctrl, alt (opt, option), fn.
+// The window is made key first, as clicking its title bar would.
+bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& error);
+// Clicks the view, checks that it took the keyboard focus and types the
+// text one character at a time.
+bool scenarioType(ns::View& view, const std::string& text, std::string& error);
+
+// PATH: titles from the main menu's top ("Corvane/Sign Out"). The top
+// menu opens as a click in the menu bar opens it (its delegate fills it,
+// its items are validated), and the item is chosen; a hidden, missing or
+// disabled item fails the step and chooses nothing.
+bool scenarioChooseMenu(const std::string& path, std::string& error);
+
+} // namespace host

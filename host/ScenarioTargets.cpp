@@ -1,0 +1,477 @@
+#include "ScenarioTargets.h"
+
+#include "ScenarioWords.h"
+
+#include "ns/Application.h"
+#include "ns/Button.h"
+#include "ns/ButtonCell.h"
+#include "ns/Cell.h"
+#include "ns/CollectionView.h"
+#include "ns/Control.h"
+#include "ns/PopUpButton.h"
+#include "ns/SegmentedControl.h"
+#include "ns/TabView.h"
+#include "ns/TableView.h"
+#include "ns/TextField.h"
+#include "ns/TextView.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+#include "ns/WindowTreeDump.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <set>
+
+namespace host {
+
+namespace {
+
+// How many candidates a failure lists before it sums up the rest.
+constexpr size_t kScenarioCandidateLimit = 40;
+
+std::string yesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+std::string stateWord(int state)
+{
+    return state == ns::ControlStateValue::On ? "on" : (state == ns::ControlStateValue::Off ? "off" : "mixed");
+}
+
+// A dump summary that starts with a quoted text shows what the view shows
+// ("KLTabItemView ... \"Chat\" selected"): it reads as the view's title.
+std::string summaryTitle(const std::string& summary)
+{
+    if (summary.empty() || summary[0] != '"')
+        return {};
+    std::string title;
+    for (size_t i = 1; i < summary.size() && summary[i] != '"'; ++i) {
+        char c = summary[i];
+        if (c == '\\' && i + 1 < summary.size()) {
+            c = summary[++i];
+            if (c == 'n')
+                c = '\n';
+        }
+        title += c;
+    }
+    return title;
+}
+
+std::vector<std::string> viewNames(const ns::View& view)
+{
+    std::vector<std::string> names;
+    const auto add = [&names](std::string name) {
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    };
+    add(view.identifier());
+    add(view.accessibilityLabel());
+    if (auto* button = dynamic_cast<const ns::Button*>(&view))
+        add(button->title());
+    add(view.accessibilityTitle());
+    add(summaryTitle(view.dumpSummary()));
+    // What a label shows is what a user calls it.
+    if (auto* field = dynamic_cast<const ns::TextField*>(&view); field && !field->isEditable())
+        add(field->stringValue());
+    return names;
+}
+
+bool viewIsNamed(const ns::View& view, const std::string& name)
+{
+    const std::vector<std::string> names = viewNames(view);
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void collectDescendants(ns::View& view, std::vector<ns::View*>& out)
+{
+    for (const auto& sub : view.subviews()) {
+        out.push_back(sub.get());
+        collectDescendants(*sub, out);
+    }
+}
+
+std::vector<std::string> splitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            return parts;
+        start = slash + 1;
+    }
+}
+
+// The views of the roots that the whole path names.
+std::vector<ns::View*> matchPath(const std::vector<ns::View*>& roots, const std::vector<std::string>& parts)
+{
+    std::vector<ns::View*> scope = roots;
+    bool first = true;
+    for (const std::string& part : parts) {
+        std::vector<ns::View*> matched;
+        std::set<ns::View*> seen;
+        for (ns::View* root : scope) {
+            std::vector<ns::View*> inside;
+            if (first)
+                inside.push_back(root);
+            collectDescendants(*root, inside);
+            for (ns::View* view : inside) {
+                if (viewIsNamed(*view, part) && seen.insert(view).second)
+                    matched.push_back(view);
+            }
+            // No view goes by that name: a class name will do.
+            if (matched.empty()) {
+                for (ns::View* view : inside) {
+                    if (view->className() == part && seen.insert(view).second)
+                        matched.push_back(view);
+                }
+            }
+        }
+        first = false;
+        scope = std::move(matched);
+        if (scope.empty())
+            break;
+    }
+    return scope;
+}
+
+// The view's summary split into fields: NAME=VALUE (quoted values read
+// back) and bare flags, which read as "yes".
+std::vector<std::pair<std::string, std::string>> summaryFields(const std::string& summary)
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    size_t i = 0;
+    if (!summary.empty() && summary[0] == '"') {
+        // The leading title (summaryTitle) is no field.
+        for (i = 1; i < summary.size() && summary[i] != '"'; ++i)
+            i += summary[i] == '\\' ? 1 : 0;
+        ++i;
+    }
+    while (i < summary.size()) {
+        while (i < summary.size() && summary[i] == ' ')
+            ++i;
+        if (i >= summary.size())
+            break;
+        std::string name;
+        while (i < summary.size() && summary[i] != ' ' && summary[i] != '=')
+            name += summary[i++];
+        std::string value = "yes";
+        if (i < summary.size() && summary[i] == '=') {
+            ++i;
+            value.clear();
+            if (i < summary.size() && summary[i] == '"') {
+                ++i;
+                while (i < summary.size() && summary[i] != '"') {
+                    char c = summary[i++];
+                    if (c == '\\' && i < summary.size()) {
+                        c = summary[i++];
+                        if (c == 'n')
+                            c = '\n';
+                    }
+                    value += c;
+                }
+                ++i;
+            } else {
+                // Unquoted values may hold braces with spaces ("{{0, 0}, {1, 1}}").
+                int depth = 0;
+                while (i < summary.size() && (summary[i] != ' ' || depth > 0)) {
+                    depth += summary[i] == '{' ? 1 : (summary[i] == '}' ? -1 : 0);
+                    value += summary[i++];
+                }
+            }
+        }
+        if (!name.empty())
+            fields.emplace_back(std::move(name), std::move(value));
+    }
+    return fields;
+}
+
+bool summaryField(const std::string& summary, const std::string& property, std::string& value)
+{
+    for (auto& [name, field] : summaryFields(summary)) {
+        if (name == property) {
+            value = field;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string summaryFieldNames(const std::string& summary)
+{
+    std::string names;
+    for (const auto& field : summaryFields(summary))
+        names += (names.empty() ? "" : ", ") + field.first;
+    return names;
+}
+
+bool viewIsFocused(ns::View& view)
+{
+    ns::Window* window = view.window();
+    ns::Responder* first = window ? window->firstResponder() : nullptr;
+    if (first == &view)
+        return true;
+    // A text field being edited hands the keys to its window's field editor.
+    auto* editor = dynamic_cast<ns::TextView*>(first);
+    return editor && editor->isFieldEditor() && dynamic_cast<ns::View*>(editor->delegate()) == &view;
+}
+
+std::vector<ns::Window*> windowSearchOrder(ns::Window& window)
+{
+    std::vector<ns::Window*> order;
+    for (const auto& child : window.childWindows())
+        order.push_back(child.get());
+    if (ns::Window* sheet = window.attachedSheet())
+        order.push_back(sheet);
+    return order;
+}
+
+std::string listCandidates(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < kScenarioCandidateLimit; ++i)
+        text += "\n  " + lines[i];
+    if (lines.size() > kScenarioCandidateLimit)
+        text += "\n  ... and " + std::to_string(lines.size() - kScenarioCandidateLimit) + " more";
+    return text;
+}
+
+} // namespace
+
+std::string describeScenarioWindow(const ns::Window& window)
+{
+    return "Window #" + std::to_string(window.windowNumber()) + " " + window.className() + " " +
+           ns::dumpQuoted(window.title()) + (window.isVisible() ? "" : " (not on screen)");
+}
+
+std::string describeScenarioView(const ns::View& view)
+{
+    std::string text = view.className();
+    for (const std::string& name : viewNames(view))
+        text += " " + ns::dumpQuoted(name);
+    text += " frame=" + ns::dumpRect(view.frame());
+    if (view.isHiddenOrHasHiddenAncestor())
+        text += " hidden";
+    return text;
+}
+
+std::vector<ns::Window*> scenarioWindowsNamed(const std::string& spec)
+{
+    std::vector<ns::Window*> found;
+    for (const auto& window : ns::Application::shared().windows()) {
+        if (window->className() == spec || window->title() == spec)
+            found.push_back(window.get());
+    }
+    return found;
+}
+
+ns::Window* findScenarioWindow(const std::string& spec, std::string& error)
+{
+    ns::Application& app = ns::Application::shared();
+    int64_t number = 0;
+    if (parseScenarioInteger(spec, number)) {
+        if (ns::Window* window = app.windowWithWindowNumber(number))
+            return window;
+    } else if (!spec.empty()) {
+        std::vector<ns::Window*> found = scenarioWindowsNamed(spec);
+        std::vector<ns::Window*> visible;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(visible),
+                     [](ns::Window* w) { return w->isVisible(); });
+        if (!visible.empty())
+            found = visible;
+        if (found.size() == 1)
+            return found.front();
+        if (found.size() > 1) {
+            std::vector<std::string> lines;
+            for (ns::Window* window : found)
+                lines.push_back(describeScenarioWindow(*window));
+            error = "window " + quoteScenarioWord(spec) + " is ambiguous; it names" + listCandidates(lines);
+            return nullptr;
+        }
+    }
+    std::vector<std::string> lines;
+    for (const auto& window : app.windows())
+        lines.push_back(describeScenarioWindow(*window));
+    error = "no window " + quoteScenarioWord(spec) + "; the windows are" +
+            (lines.empty() ? std::string(" none") : listCandidates(lines));
+    return nullptr;
+}
+
+ns::View* findScenarioView(ns::Window& window, const std::string& target, std::string& error)
+{
+    const std::vector<std::string> parts = splitPath(target);
+    if (target.empty() || std::find(parts.begin(), parts.end(), std::string()) != parts.end()) {
+        error = "target " + quoteScenarioWord(target) + " has an empty name in it";
+        return nullptr;
+    }
+    std::vector<ns::View*> found;
+    if (ns::View* content = window.contentView())
+        found = matchPath({content}, parts);
+    if (found.empty()) {
+        for (ns::Window* other : windowSearchOrder(window)) {
+            if (ns::View* content = other->contentView())
+                found = matchPath({content}, parts);
+            if (!found.empty())
+                break;
+        }
+    }
+    if (found.size() > 1) {
+        // A view named like its own label: the outer one is meant.
+        for (ns::View* outer : found) {
+            if (std::all_of(found.begin(), found.end(),
+                            [outer](ns::View* v) { return v == outer || v->isDescendantOf(outer); }))
+                return outer;
+        }
+        std::vector<ns::View*> seen;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(seen),
+                     [](ns::View* v) { return !v->isHiddenOrHasHiddenAncestor(); });
+        if (seen.size() == 1)
+            return seen.front();
+    }
+    if (found.size() == 1)
+        return found.front();
+
+    std::vector<std::string> lines;
+    if (found.empty()) {
+        // Every named view of the window, as a place to start from.
+        std::vector<ns::View*> all;
+        if (ns::View* content = window.contentView()) {
+            all.push_back(content);
+            collectDescendants(*content, all);
+        }
+        for (ns::View* view : all) {
+            if (!viewNames(*view).empty())
+                lines.push_back(describeScenarioView(*view));
+        }
+        error = "no view " + quoteScenarioWord(target) + " in " + describeScenarioWindow(window) +
+                "; its named views are" + (lines.empty() ? std::string(" none") : listCandidates(lines));
+        return nullptr;
+    }
+    for (ns::View* view : found)
+        lines.push_back(describeScenarioView(*view));
+    error = "view " + quoteScenarioWord(target) + " is ambiguous in " + describeScenarioWindow(window) +
+            "; it names" + listCandidates(lines) + "\n  (a path such as \"parent/" + target +
+            "\" tells them apart)";
+    return nullptr;
+}
+
+bool scenarioViewProperty(ns::View& view, const std::string& property, std::string& value, std::string& error)
+{
+    auto* control = dynamic_cast<ns::Control*>(&view);
+    auto* button = dynamic_cast<ns::Button*>(&view);
+    const std::string summary = view.dumpSummary();
+    const auto missing = [&](const char* what) {
+        error = view.className() + " has no " + what;
+        return false;
+    };
+    if (property == "title") {
+        if (button)
+            value = button->title();
+        else if (auto* popUp = dynamic_cast<ns::PopUpButton*>(&view))
+            value = popUp->titleOfSelectedItem();
+        else
+            value = view.accessibilityTitle();
+        if (value.empty() && !button)
+            value = summaryTitle(summary);
+    } else if (property == "text") {
+        if (auto* text = dynamic_cast<ns::TextView*>(&view))
+            value = text->string();
+        else if (control)
+            value = control->stringValue();
+        else
+            return missing("text (it is no control or text view)");
+    } else if (property == "label") {
+        value = view.accessibilityLabel();
+    } else if (property == "value") {
+        if (!summaryField(summary, "value", value))
+            value = view.accessibilityValue().toString();
+    } else if (property == "hidden") {
+        value = yesNo(view.isHiddenOrHasHiddenAncestor());
+    } else if (property == "enabled") {
+        value = yesNo(control ? control->isEnabled() : view.isAccessibilityEnabled());
+    } else if (property == "state") {
+        if (!button)
+            return summaryField(summary, "state", value) || missing("state (it is no button)");
+        value = stateWord(button->state());
+    } else if (property == "selected") {
+        if (auto* tabs = dynamic_cast<ns::TabView*>(&view))
+            value = std::to_string(tabs->indexOfTabViewItem(tabs->selectedTabViewItem()));
+        else if (auto* segments = dynamic_cast<ns::SegmentedControl*>(&view))
+            value = std::to_string(segments->selectedSegment());
+        else if (auto* popUp = dynamic_cast<ns::PopUpButton*>(&view))
+            value = std::to_string(popUp->indexOfSelectedItem());
+        else if (auto* table = dynamic_cast<ns::TableView*>(&view))
+            value = std::to_string(table->selectedRow());
+        else if (summaryField(summary, "selected", value))
+            ;  // a view that shows its selection marks it in its dump
+        else if (button && button->buttonCell() && button->buttonCell()->changesStateOnClick())
+            value = yesNo(button->state() == ns::ControlStateValue::On);
+        else
+            value = "no";
+    } else if (property == "rows") {
+        if (auto* table = dynamic_cast<ns::TableView*>(&view)) {
+            value = std::to_string(table->numberOfRows());
+        } else if (auto* collection = dynamic_cast<ns::CollectionView*>(&view)) {
+            size_t items = 0;
+            for (size_t section = 0; section < collection->numberOfSections(); ++section)
+                items += collection->numberOfItemsInSection(section);
+            value = std::to_string(items);
+        } else if (!summaryField(summary, "rows", value)) {
+            return missing("rows (it is no table or collection)");
+        }
+    } else if (property == "frame") {
+        value = ns::dumpRect(view.frame());
+    } else if (property == "class") {
+        value = view.className();
+    } else if (property == "id") {
+        value = view.identifier();
+    } else if (property == "focused") {
+        value = yesNo(viewIsFocused(view));
+    } else if (!summaryField(summary, property, value)) {
+        const std::string fields = summaryFieldNames(summary);
+        error = "unknown property " + quoteScenarioWord(property) +
+                " (title, text, label, value, hidden, enabled, state, selected, rows, frame, class, id, focused" +
+                (fields.empty() ? std::string() : "; this " + view.className() + "'s dump also has " + fields) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool scenarioWindowProperty(ns::Window& window, const std::string& property, std::string& value, std::string& error)
+{
+    if (property == "title")
+        value = window.title();
+    else if (property == "frame")
+        value = ns::dumpRect(window.frame());
+    else if (property == "class")
+        value = window.className();
+    else if (property == "number")
+        value = std::to_string(window.windowNumber());
+    else if (property == "level")
+        value = std::to_string(window.level());
+    else if (property == "key")
+        value = yesNo(window.isKeyWindow());
+    else if (property == "main")
+        value = yesNo(window.isMainWindow());
+    else if (property == "visible")
+        value = yesNo(window.isVisible());
+    else if (property == "miniaturized")
+        value = yesNo(window.isMiniaturized());
+    else if (property == "fullscreen")
+        value = yesNo(window.isFullScreen());
+    else if (!summaryField(window.dumpSummary(), property, value)) {
+        const std::string fields = summaryFieldNames(window.dumpSummary());
+        error = "unknown window property " + quoteScenarioWord(property) +
+                " (title, frame, class, number, level, key, main, visible, miniaturized, fullscreen" +
+                (fields.empty() ? std::string() : "; this " + window.className() + "'s dump also has " + fields) +
+                ")";
+        return false;
+    }
+    return true;
+}
+
+} // namespace host

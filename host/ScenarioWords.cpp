@@ -1,0 +1,112 @@
+#include "ScenarioWords.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+bool scenarioBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+bool scenarioDigits(const std::string& text, size_t from, size_t to)
+{
+    if (from >= to)
+        return false;
+    for (size_t i = from; i < to; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool splitScenarioWords(const std::string& line, std::vector<std::string>& words, std::string& error)
+{
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && scenarioBlank(line[i]))
+            ++i;
+        if (i >= line.size())
+            break;
+        std::string word;
+        while (i < line.size() && !scenarioBlank(line[i])) {
+            if (line[i] != '"') {
+                word += line[i++];
+                continue;
+            }
+            const size_t opening = i++;
+            bool closed = false;
+            while (i < line.size()) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    word += line[i++];
+                else
+                    word += c;
+            }
+            if (!closed) {
+                error = "unterminated quote at column " + std::to_string(opening + 1);
+                return false;
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
+}
+
+std::string quoteScenarioWord(const std::string& word)
+{
+    bool plain = !word.empty();
+    for (char c : word)
+        plain = plain && !scenarioBlank(c) && c != '"' && c != '\\' && c != '\n';
+    if (plain)
+        return word;
+    std::string quoted = "\"";
+    for (char c : word) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+bool parseScenarioDecimal(const std::string& text, double& value)
+{
+    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t point = text.find('.', start);
+    const bool ok = point == std::string::npos
+                        ? scenarioDigits(text, start, text.size())
+                        : scenarioDigits(text, start, point) && scenarioDigits(text, point + 1, text.size());
+    if (!ok)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+bool parseScenarioInteger(const std::string& text, int64_t& value)
+{
+    const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (!scenarioDigits(text, start, text.size()))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace host
