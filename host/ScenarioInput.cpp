@@ -166,6 +166,10 @@ bool parseKeyPress(const std::string& press, ScenarioKey& key, std::string& erro
         return false;
     }
     key.modifiers |= modifiers;
+    // Shift types the capital.
+    if ((key.modifiers & ns::EventModifier::Shift) && key.characters.size() == 1 && key.characters[0] >= 'a' &&
+        key.characters[0] <= 'z')
+        key.characters[0] = char(key.characters[0] - 'a' + 'A');
     return true;
 }
 
@@ -292,9 +296,10 @@ bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error)
     return true;
 }
 
-bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& error)
+namespace {
+
+bool parseKeyPresses(const std::string& keys, std::vector<ScenarioKey>& presses, std::string& error)
 {
-    std::vector<ScenarioKey> presses;
     std::vector<std::string> words;
     if (!splitScenarioWords(keys, words, error))
         return false;
@@ -308,6 +313,22 @@ bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& erro
             return false;
         presses.push_back(key);
     }
+    return true;
+}
+
+} // namespace
+
+bool scenarioKeysAreValid(const std::string& keys, std::string& error)
+{
+    std::vector<ScenarioKey> presses;
+    return parseKeyPresses(keys, presses, error);
+}
+
+bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& error)
+{
+    std::vector<ScenarioKey> presses;
+    if (!parseKeyPresses(keys, presses, error))
+        return false;
     if (!focusWindow(window, error))
         return false;
     // Keys are typed for as long as the window stays key: one may close it.

@@ -34,6 +34,8 @@ bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error);
 // page-down, plus; modifiers: cmd, shift, ctrl, alt (opt, option), fn.
 // The window is made key first, as clicking its title bar would.
 bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& error);
+// Whether KEYS reads as keys; false with the reason.
+bool scenarioKeysAreValid(const std::string& keys, std::string& error);
 // Clicks the view, checks that it took the keyboard focus and types the
 // text one character at a time.
 bool scenarioType(ns::View& view, const std::string& text, std::string& error);

@@ -272,6 +272,17 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     const std::string& name = words[0];
     if (name == "menu")
         return scenarioChooseMenu(words[1], error);
+    // A step written wrong fails the same whatever is on screen.
+    double dx = 0;
+    double dy = 0;
+    if (name == "drag" && (!parseScenarioDecimal(words[3], dx) || !parseScenarioDecimal(words[4], dy) ||
+                           std::abs(dx) > kScenarioMaxDrag || std::abs(dy) > kScenarioMaxDrag)) {
+        error = "drag takes two decimal numbers of points from -100000 to 100000, not " + quoteScenarioWord(words[3]) +
+                " " + quoteScenarioWord(words[4]);
+        return false;
+    }
+    if (name == "key" && !scenarioKeysAreValid(words[2], error))
+        return false;
     ns::Window* window = findScenarioWindow(words[1], error);
     if (!window)
         return false;
@@ -292,15 +303,6 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return scenarioHover(*view, error);
     if (name == "type")
         return scenarioType(*view, words[3], error);
-    // drag
-    double dx = 0;
-    double dy = 0;
-    if (!parseScenarioDecimal(words[3], dx) || !parseScenarioDecimal(words[4], dy) || std::abs(dx) > kScenarioMaxDrag ||
-        std::abs(dy) > kScenarioMaxDrag) {
-        error = "drag takes two decimal numbers of points from -100000 to 100000, not " + quoteScenarioWord(words[3]) +
-                " " + quoteScenarioWord(words[4]);
-        return false;
-    }
     return scenarioDrag(*view, dx, dy, error);
 }
 

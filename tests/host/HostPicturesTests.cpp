@@ -52,7 +52,7 @@ TEST_F(HostPicturesTest, ThePicturesStepSavesTheMainWindowAfterTheDemoSignIn)
     const std::string dir = folder_ / "shots";
     std::string error;
     EXPECT_FALSE(runner_->runStep("pictures", error));
-    EXPECT_EQ(error, "expected \"pictures DIR\"");
+    EXPECT_EQ(error, "too few arguments to pictures: expected \"pictures DIR\"");
     ASSERT_TRUE(runner_->runStep("wait 0.5", error)) << error;
     ASSERT_TRUE(runner_->runStep("pictures " + dir, error)) << error;
 

@@ -2,12 +2,94 @@
 #include "HostTestFixture.h"
 
 #include "ScenarioRunner.h"
+#include "ScenarioWords.h"
 
+#include "core/ICVPTAppAPI.h"
+
+#include "ns/Accessibility.h"
 #include "ns/Application.h"
+#include "ns/Button.h"
+#include "ns/Event.h"
+#include "ns/Menu.h"
+#include "ns/MenuItem.h"
+#include "ns/NotificationCenter.h"
+#include "ns/ScreenReader.h"
+#include "ns/TextField.h"
+#include "ns/TrackingArea.h"
+#include "ns/View.h"
 #include "ns/Window.h"
+
+#include <vector>
 
 namespace hosttest {
 namespace {
+
+
+// A view that notes the pointer events it gets: type, click count and where
+// (in its window).
+class ScenarioPad : public ns::View {
+public:
+    using ns::View::View;
+    struct Seen {
+        ns::EventType type;
+        int clicks;
+        ns::Point at;
+    };
+    void mouseDown(ns::Event& e) override { note(e); }
+    void mouseUp(ns::Event& e) override { note(e); }
+    void mouseDragged(ns::Event& e) override { note(e); }
+    void rightMouseDown(ns::Event& e) override { note(e); }
+    void mouseEntered(ns::Event& e) override { note(e); }
+    void note(ns::Event& e) { seen.push_back({e.type(), e.clickCount(), e.locationInWindow()}); }
+    std::vector<ns::EventType> types() const
+    {
+        std::vector<ns::EventType> out;
+        for (const auto& s : seen)
+            out.push_back(s.type);
+        return out;
+    }
+    std::vector<Seen> seen;
+};
+
+// A window of plain controls the steps act on, at the front: a button, a
+// text field, a pad that notes events (with a tracking area), a hidden
+// button and a button cut off by the window's edge.
+struct ScenarioPanel {
+    ScenarioPanel()
+    {
+        window = ns::make<ns::Window>(ns::Rect(100, 100, 400, 200), ns::WindowStyleMask::Titled);
+        window->setTitle("Test Panel");
+        ns::View* content = window->contentView();
+        button = ns::Button::buttonWithTitle("Sign In", [this](ns::Object*) { ++presses; });
+        button->setFrame(ns::Rect(10, 10, 80, 30));
+        content->addSubview(button);
+        field = ns::TextField::textFieldWithString("");
+        field->setIdentifier("name");
+        field->setFrame(ns::Rect(100, 10, 150, 24));
+        content->addSubview(field);
+        pad = ns::make<ScenarioPad>(ns::Rect(10, 60, 200, 100));
+        pad->setAccessibilityLabel("pad");
+        pad->addTrackingArea(ns::make<ns::TrackingArea>(
+            ns::Rect(0, 0, 200, 100), ns::TrackingAreaOption::MouseEnteredAndExited | ns::TrackingAreaOption::ActiveAlways,
+            pad.get()));
+        content->addSubview(pad);
+        auto hidden = ns::Button::buttonWithTitle("Hidden");
+        hidden->setFrame(ns::Rect(260, 60, 60, 30));
+        hidden->setHidden(true);
+        content->addSubview(hidden);
+        auto outside = ns::Button::buttonWithTitle("Outside");
+        outside->setFrame(ns::Rect(500, 60, 60, 30));
+        content->addSubview(outside);
+        window->makeKeyAndOrderFront();
+    }
+    ~ScenarioPanel() { window->close(); }
+
+    ns::Ref<ns::Window> window;
+    ns::Ref<ns::Button> button;
+    ns::Ref<ns::TextField> field;
+    ns::Ref<ScenarioPad> pad;
+    int presses = 0;
+};
 
 class ScenarioRunnerTest : public HostTest {
 protected:
@@ -40,32 +122,98 @@ protected:
 TEST_F(ScenarioRunnerTest, BadStepsAreRejectedWithAReason)
 {
     struct Case {
-        const char* line;
-        const char* reason;
+        std::string line;
+        std::string reason;
     };
+    const std::string notSeconds = "wait takes a decimal number of seconds from 0 to 3600, not ";
     const Case cases[] = {
         {"jump", "unknown step jump"},
-        {"wait", "expected \"wait SECONDS\""},
-        {"wait soon", "wait takes a number of seconds from 0 to 3600, not soon"},
-        {"wait -1", "wait takes a number of seconds from 0 to 3600, not -1"},
-        {"wait 1e9", "wait takes a number of seconds from 0 to 3600, not 1e9"},
-        {"wait nan", "wait takes a number of seconds from 0 to 3600, not nan"},
-        {"wait 1 2", "expected \"wait SECONDS\""},
-        {"dump now", "expected \"dump\""},
-        {"message", "expected \"message registry|unregistry|after-init|before-term\""},
+        {"wait", "too few arguments to wait: expected \"wait SECONDS\""},
+        {"wait soon", "wait takes a decimal number of seconds from 0 to 3600, not soon"},
+        {"wait -1", "wait takes a decimal number of seconds from 0 to 3600, not -1"},
+        {"wait 1e9", "wait takes a decimal number of seconds from 0 to 3600, not 1e9"},
+        {"wait nan", "wait takes a decimal number of seconds from 0 to 3600, not nan"},
+        // Decimal only, and the whole word.
+        {"wait 0x10", "wait takes a decimal number of seconds from 0 to 3600, not 0x10"},
+        {"wait +1", "wait takes a decimal number of seconds from 0 to 3600, not +1"},
+        {"wait 1.", "wait takes a decimal number of seconds from 0 to 3600, not 1."},
+        {std::string("wait 1\0", 7) + "5", notSeconds + host::quoteScenarioWord(std::string("1\0", 2) + "5")},
+        {"wait 1 2", "too many arguments to wait: expected \"wait SECONDS\""},
+        {"dump now", "too many arguments to dump: expected \"dump\""},
+        {"quit now", "too many arguments to quit: expected \"quit\""},
+        {"calls all", "too many arguments to calls: expected \"calls\""},
+        {"message", "too few arguments to message: expected \"message registry|unregistry|after-init|before-term\""},
         {"message hello", "no host message hello"},
-        {"show-ui 1", "expected \"show-ui WHAT TYPE\""},
-        {"show-ui -1 2", "show-ui takes an unsigned and a signed 32-bit number"},
-        {"show-ui 0 x", "show-ui takes an unsigned and a signed 32-bit number"},
-        {"show-ui 0 4294967296", "show-ui takes an unsigned and a signed 32-bit number"},
-        {"core", "expected \"core EVENT [ARGUMENT...]\""},
+        {"show-ui 1", "too few arguments to show-ui: expected \"show-ui WHAT TYPE\""},
+        {"show-ui -1 2", "show-ui takes an unsigned and a signed 32-bit decimal number"},
+        {"show-ui 0 x", "show-ui takes an unsigned and a signed 32-bit decimal number"},
+        {"show-ui 0 4294967296", "show-ui takes an unsigned and a signed 32-bit decimal number"},
+        {"show-ui 0x1 2", "show-ui takes an unsigned and a signed 32-bit decimal number"},
+        {"core", "too few arguments to core: expected \"core EVENT [ARGUMENT...]\""},
         {"core sign-in", "the simulated core has no event \"sign-in\""},
+        {"click KLMasterWindow", "too few arguments to click: expected \"click WINDOW TARGET\""},
+        {"click KLMasterWindow Chat now", "too many arguments to click: expected \"click WINDOW TARGET\""},
+        {"click KLMasterWindow \"Chat", "unterminated quote at column 22"},
+        {"drag KLMasterWindow Chat 1 x",
+         "drag takes two decimal numbers of points from -100000 to 100000, not 1 x"},
+        {"expect KLMasterWindow - title", "too few arguments to expect: expected \"expect WINDOW TARGET|- PROPERTY VALUE\""},
+        {"expect-window KLMasterWindow gone", "expect-window takes \"absent\" after the window, not gone"},
+        {"screen-reader maybe", "screen-reader takes on or off, not maybe"},
+        {"key KLMasterWindow hyper+q", "no modifier hyper in hyper+q (cmd, shift, ctrl, alt, fn)"},
+        {"key KLMasterWindow cmd+", "no key cmd+ (a character, return, enter, tab, space, delete, forward-delete, esc, up, "
+                                    "down, left, right, home, end, page-up, page-down, plus)"},
+        {"menu Corvane", "menu Corvane names no item: a path is MENU/ITEM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_FALSE(step(c.line));
         EXPECT_EQ(error_, c.reason);
     }
+}
+
+TEST(ScenarioWordsTest, QuotesKeepSpacesAndNumbersAreDecimal)
+{
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"  click\t2  \"Sign In\" ", {"click", "2", "Sign In"}},
+        {R"(type 2 name "say \"hi\" \\ \n")", {"type", "2", "name", R"(say "hi" \ \n)"}},
+        {R"(expect 2 - title "")", {"expect", "2", "-", "title", ""}},
+        {R"(a"b c"d)", {"ab cd"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> words;
+        std::string error;
+        EXPECT_TRUE(host::splitScenarioWords(c.line, words, error)) << error;
+        EXPECT_EQ(words, c.words);
+        // What quoting writes reads back as the same word.
+        for (const auto& word : c.words) {
+            std::vector<std::string> back;
+            EXPECT_TRUE(host::splitScenarioWords(host::quoteScenarioWord(word), back, error));
+            EXPECT_EQ(back, std::vector<std::string>{word});
+        }
+    }
+    std::vector<std::string> words;
+    std::string error;
+    EXPECT_FALSE(host::splitScenarioWords("echo \"open", words, error));
+    EXPECT_EQ(error, "unterminated quote at column 6");
+
+    double seconds = 0;
+    EXPECT_TRUE(host::parseScenarioDecimal("0.25", seconds));
+    EXPECT_EQ(seconds, 0.25);
+    EXPECT_TRUE(host::parseScenarioDecimal("-3", seconds));
+    for (const char* bad : {"", "-", ".5", "1.", "1e3", "0x10", "+1", " 1", "1 ", "inf", "1.2.3"})
+        EXPECT_FALSE(host::parseScenarioDecimal(bad, seconds)) << bad;
+    int64_t number = 0;
+    EXPECT_TRUE(host::parseScenarioInteger("-42", number));
+    EXPECT_EQ(number, -42);
+    for (const char* bad : {"", "-", "4.0", "0x1", "99999999999999999999", "1e2", "+7"})
+        EXPECT_FALSE(host::parseScenarioInteger(bad, number)) << bad;
+    EXPECT_FALSE(host::parseScenarioInteger(std::string("7\0", 2), number));
 }
 
 TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
@@ -157,6 +305,257 @@ TEST_F(ScenarioRunnerTest, InteractiveInputReportsFailuresAndGoesOnUntilQuit)
     EXPECT_EQ(out.find("after"), std::string::npos);
 }
 
+TEST_F(ScenarioRunnerTest, PointerStepsSendRealEventsThroughTheWindow)
+{
+    ScenarioPanel panel;
+    ASSERT_TRUE(step("click \"Test Panel\" \"Sign In\"")) << error_;
+    ASSERT_TRUE(step("click \"Test Panel\" \"Sign In\"")) << error_;
+    EXPECT_EQ(panel.presses, 2);
+
+    // Two clicks in a row stay single clicks; a double click counts to two.
+    ASSERT_TRUE(step("click \"Test Panel\" pad")) << error_;
+    ASSERT_TRUE(step("double-click \"Test Panel\" pad")) << error_;
+    using T = ns::EventType;
+    const std::vector<T> clicks = {T::MouseEntered, T::LeftMouseDown, T::LeftMouseUp, T::LeftMouseDown,
+                                   T::LeftMouseUp,  T::LeftMouseDown, T::LeftMouseUp};
+    EXPECT_EQ(panel.pad->types(), clicks);
+    ASSERT_EQ(panel.pad->seen.size(), clicks.size());
+    EXPECT_EQ(panel.pad->seen[1].clicks, 1);
+    EXPECT_EQ(panel.pad->seen[3].clicks, 1);
+    EXPECT_EQ(panel.pad->seen[5].clicks, 2);
+    // Pressed at the middle of the pad, in the window's terms.
+    EXPECT_EQ(panel.pad->seen[1].at, ns::Point(110, 110));
+
+    panel.pad->seen.clear();
+    ASSERT_TRUE(step("right-click \"Test Panel\" pad")) << error_;
+    ASSERT_TRUE(step("drag \"Test Panel\" pad 40 -20")) << error_;
+    const std::vector<T> dragged = {T::RightMouseDown, T::LeftMouseDown, T::LeftMouseDragged, T::LeftMouseDragged,
+                                    T::LeftMouseDragged, T::LeftMouseDragged, T::LeftMouseUp};
+    EXPECT_EQ(panel.pad->types(), dragged);
+    ASSERT_EQ(panel.pad->seen.size(), dragged.size());
+    EXPECT_EQ(panel.pad->seen.back().at, ns::Point(150, 90));
+
+    // Hovering: the pointer leaves, then comes back onto the pad.
+    ASSERT_TRUE(step("hover \"Test Panel\" \"Sign In\"")) << error_;
+    panel.pad->seen.clear();
+    ASSERT_TRUE(step("hover \"Test Panel\" pad")) << error_;
+    EXPECT_EQ(panel.pad->types(), std::vector<T>{T::MouseEntered});
+
+    // What a user cannot press is not pressed.
+    EXPECT_FALSE(step("click \"Test Panel\" Hidden"));
+    EXPECT_NE(error_.find("ns::Button \"Hidden\" frame={{260, 60}, {60, 30}} hidden is hidden"), std::string::npos)
+        << error_;
+    EXPECT_FALSE(step("click \"Test Panel\" Outside"));
+    EXPECT_NE(error_.find("cannot be seen (outside what its window shows)"), std::string::npos) << error_;
+    auto cover = ns::make<ns::Window>(ns::Rect(100, 100, 100, 60), ns::WindowStyleMask::Borderless);
+    cover->setTitle("Cover");
+    cover->orderFront();
+    EXPECT_FALSE(step("click \"Test Panel\" \"Sign In\""));
+    EXPECT_NE(error_.find("is covered there by Window #" + std::to_string(cover->windowNumber()) + " ns::Window \"Cover\""),
+              std::string::npos)
+        << error_;
+    EXPECT_EQ(panel.presses, 2);
+    cover->close();
+}
+
+TEST_F(ScenarioRunnerTest, KeyStepsTypeThroughTheFirstResponder)
+{
+    ScenarioPanel panel;
+    ASSERT_TRUE(step("type \"Test Panel\" name \"Ann Lee\"")) << error_;
+    EXPECT_TRUE(step("expect \"Test Panel\" name text \"Ann Lee\"")) << error_;
+    EXPECT_TRUE(step("expect \"Test Panel\" name focused yes")) << error_;
+    ASSERT_TRUE(step("key \"Test Panel\" \"delete delete shift+b\"")) << error_;
+    EXPECT_TRUE(step("expect \"Test Panel\" name text \"Ann LB\"")) << error_;
+    // Return in a field sends the field's action; the text stays.
+    ASSERT_TRUE(step("key \"Test Panel\" return")) << error_;
+    EXPECT_TRUE(step("expect \"Test Panel\" name text \"Ann LB\"")) << error_;
+
+    // A view that takes no focus cannot be typed into.
+    EXPECT_FALSE(step("type \"Test Panel\" pad hello"));
+    EXPECT_NE(error_.find("did not take the keyboard focus when clicked"), std::string::npos) << error_;
+}
+
+TEST_F(ScenarioRunnerTest, ExpectStepsPrintWhatWasExpectedAndWhatWasFound)
+{
+    ScenarioPanel panel;
+    const std::string window = std::to_string(panel.window->windowNumber());
+    for (const std::string& line : std::vector<std::string>{
+             "expect " + window + " - title \"Test Panel\"",
+             "expect \"Test Panel\" - key true",
+             "expect ns::Window - frame \"{{100, 100}, {400, 222}}\"",
+             "expect \"Test Panel\" \"Sign In\" enabled yes",
+             "expect \"Test Panel\" \"Sign In\" frame \"{{10, 10}, {80, 30}}\"",
+             "expect \"Test Panel\" Hidden hidden yes",
+             "expect \"Test Panel\" pad label pad",
+             "expect \"Test Panel\" pad class " + host::quoteScenarioWord(panel.pad->className()),
+             "expect \"Test Panel\" \"Sign In\" title \"Sign In\"",
+             "expect-window \"Test Panel\"",
+             "expect-window KLNoSuchWindow absent",
+         }) {
+        EXPECT_TRUE(step(line)) << line << "\n" << error_;
+    }
+
+    EXPECT_FALSE(step("expect \"Test Panel\" \"Sign In\" title \"Sign Out\""));
+    const std::string header = "expectation failed: expect \"Test Panel\" \"Sign In\" title \"Sign Out\"\n"
+                               "  expected: \"Sign Out\"\n"
+                               "  actual:   \"Sign In\"\n"
+                               "--- Window #" + window + " ns::Window \"Test Panel\" ---\n"
+                               "Window #" + window + " ns::Window \"Test Panel\" frame={{100, 100}, {400, 222}}";
+    EXPECT_EQ(error_.compare(0, header.size(), header), 0) << error_;
+    EXPECT_NE(error_.find("    ns::Button frame={{10, 10}, {80, 30}} title=\"Sign In\""), std::string::npos) << error_;
+
+    EXPECT_FALSE(step("expect-window \"Test Panel\" absent"));
+    EXPECT_NE(error_.find("  expected: no window \"Test Panel\" on screen\n  actual:   on screen:\n  Window #" + window),
+              std::string::npos)
+        << error_;
+    EXPECT_FALSE(step("expect \"Test Panel\" pad colour red"));
+    EXPECT_EQ(error_.rfind("unknown property colour (title, text,", 0), 0u) << error_;
+    EXPECT_FALSE(step("expect \"Test Panel\" - colour red"));
+    EXPECT_EQ(error_.rfind("unknown window property colour (title, frame,", 0), 0u) << error_;
+    EXPECT_FALSE(step("expect \"Test Panel\" pad rows 3"));
+    EXPECT_EQ(error_, panel.pad->className() + " has no rows (it is no table or collection)");
+
+    // Missing and ambiguous targets name what there is.
+    EXPECT_FALSE(step("click \"Test Panel\" Nope"));
+    EXPECT_EQ(error_.rfind("no view Nope in Window #" + window + " ns::Window \"Test Panel\"; its named views are\n", 0),
+              0u)
+        << error_;
+    EXPECT_NE(error_.find("\n  ns::TextField \"name\" frame={{100, 10}, {150, 24}}"), std::string::npos) << error_;
+    auto twin = ns::Button::buttonWithTitle("Sign In");
+    twin->setFrame(ns::Rect(300, 10, 80, 30));
+    panel.window->contentView()->addSubview(twin);
+    EXPECT_FALSE(step("click \"Test Panel\" \"Sign In\""));
+    EXPECT_EQ(error_.rfind("view \"Sign In\" is ambiguous in Window #" + window + " ns::Window \"Test Panel\"; it names\n"
+                           "  ns::Button \"Sign In\" frame={{10, 10}, {80, 30}}\n"
+                           "  ns::Button \"Sign In\" frame={{300, 10}, {80, 30}}",
+                           0),
+              0u)
+        << error_;
+    // One of them hidden: the one that can be seen is meant.
+    twin->setHidden(true);
+    EXPECT_TRUE(step("click \"Test Panel\" \"Sign In\"")) << error_;
+    EXPECT_EQ(panel.presses, 1);
+    EXPECT_FALSE(step("click Nowhere x"));
+    EXPECT_EQ(error_.rfind("no window Nowhere; the windows are\n", 0), 0u) << error_;
+    EXPECT_NE(error_.find("  Window #" + window + " ns::Window \"Test Panel\""), std::string::npos) << error_;
+}
+
+TEST_F(ScenarioRunnerTest, ChecksOfCallsNotificationsAndSpeechConsumeWhatTheyMatched)
+{
+    ASSERT_TRUE(step("wait 0.25"));
+    EXPECT_TRUE(step("expect-call RegisterAppSink")) << error_;
+    EXPECT_TRUE(step("expect-call LoginKeloWithLocalToken")) << error_;
+    // Consumed, with everything before it.
+    EXPECT_FALSE(step("expect-call RegisterAppSink"));
+    EXPECT_EQ(error_.rfind("expectation failed: expect-call RegisterAppSink\n  expected: a call containing "
+                           "RegisterAppSink\n  actual:   ICVPTAppAPI base 1 slot 171 SetLanguageID(\"en-US\")\n",
+                           0),
+              0u)
+        << error_;
+    ASSERT_TRUE(step("calls"));
+    EXPECT_FALSE(step("expect-call LoginKeloWithLocalToken"));
+    EXPECT_NE(error_.find("no calls since the last \"calls\" step or matched expect-call"), std::string::npos);
+
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.postNotificationName("Test_Note", nullptr);
+    center.postNotificationName("Test_Note_Two", nullptr);
+    center.postNotificationName("Test_Note", nullptr);
+    EXPECT_TRUE(step("expect-notification Test_Note")) << error_;
+    EXPECT_TRUE(step("expect-notification Test_Note")) << error_;
+    EXPECT_FALSE(step("expect-notification Test_Note_Two"));
+    EXPECT_FALSE(step("expect-notification Test_Note"));
+    ASSERT_TRUE(step("notifications"));
+    EXPECT_FALSE(step("expect-notification Test_Note"));
+    EXPECT_NE(error_.find("nothing posted since the last \"notifications\" step"), std::string::npos) << error_;
+
+    ScenarioPanel panel;
+    EXPECT_FALSE(step("expect-said Saved"));
+    EXPECT_NE(error_.find("(the screen reader is off: screen-reader on)"), std::string::npos) << error_;
+    ASSERT_TRUE(step("screen-reader on"));
+    ns::accessibilityPostNotification(panel.window.get(), ns::AccessibilityAnnouncementRequestedNotification,
+                                      {{ns::AccessibilityAnnouncementKey, "Saved the list"}});
+    EXPECT_TRUE(step("expect-said \"Saved the list\"")) << error_;
+    EXPECT_FALSE(step("expect-said \"Saved the list\""));
+    EXPECT_NE(error_.find("  actual:   nothing said"), std::string::npos) << error_;
+    ASSERT_TRUE(step("screen-reader off"));
+}
+
+TEST_F(ScenarioRunnerTest, MenuAndKeyStepsReachTheMainMenuAsAUserWould)
+{
+    // (The portrait switch plays in tests/scenarios/main-menu.txt: here the
+    // module would leave a queued block behind it at unload.)
+    ASSERT_TRUE(step("wait 0.25"));
+
+    // Keys no view takes reach the main menu's key equivalents; a disabled
+    // item's key does nothing.
+    {
+        ns::Ref<ns::Menu> previous = ns::refOf(ns::Application::shared().mainMenu());
+        auto menu = ns::make<ns::Menu>();
+        auto holder = ns::make<ns::MenuItem>("Test");
+        menu->addItem(holder);
+        auto items = ns::make<ns::Menu>("Test");
+        menu->setSubmenu(items, holder.get());
+        int done = 0;
+        auto doIt = items->addItemWithTitle("Do It", "", "d");
+        doIt->setActionHandler([&done](ns::Object*) { ++done; });
+        ns::Application::shared().setMainMenu(menu);
+        ScenarioPanel panel;
+        ASSERT_TRUE(step("key \"Test Panel\" cmd+d")) << error_;
+        ASSERT_TRUE(step("key \"Test Panel\" d")) << error_;
+        EXPECT_EQ(done, 1);
+        ASSERT_TRUE(step("menu \"Test/Do It\"")) << error_;
+        EXPECT_EQ(done, 2);
+        ns::Application::shared().setMainMenu(previous);
+    }
+
+    EXPECT_FALSE(step("menu \"Corvane/Nope\""));
+    EXPECT_EQ(error_.rfind("no item Nope in the menu Corvane; it has ", 0), 0u) << error_;
+    EXPECT_NE(error_.find("\"Sign Out\""), std::string::npos) << error_;
+    EXPECT_FALSE(step("menu \"Nope/Sign Out\""));
+    EXPECT_EQ(error_, "no menu Nope in the main menu; it has Corvane, Edit, Window, Help");
+
+    ASSERT_TRUE(step("menu \"Corvane/Sign Out\"")) << error_;
+    EXPECT_TRUE(step("expect-window KLLoginWindow")) << error_;
+    EXPECT_TRUE(step("expect-window KLMasterWindow absent")) << error_;
+    // Validation runs before the choice: signed out, nothing to switch.
+    EXPECT_FALSE(step("menu \"Corvane/Switch Account\""));
+    EXPECT_EQ(error_, "the menu item \"Corvane/Switch Account\" is disabled");
+    // What the module queued on the way runs before it unloads.
+    EXPECT_TRUE(step("wait 0.1"));
+}
+
+TEST_F(ScenarioRunnerTest, KeepGoingPlaysEveryStepAndCountsTheFailures)
+{
+    runner_->setKeepGoing(true);
+    EXPECT_FALSE(runner_->run({"expect-window Nowhere", "echo after", "bogus", "echo end"}, "s.txt"));
+    const std::string out = out_.str();
+    EXPECT_NE(out.find("s.txt:1: expectation failed: expect-window Nowhere"), std::string::npos) << out;
+    EXPECT_NE(out.find("after\n"), std::string::npos);
+    EXPECT_NE(out.find("s.txt:3: unknown step bogus\n"), std::string::npos);
+    EXPECT_NE(out.find("end\ns.txt: 2 steps failed\n"), std::string::npos) << out;
+    EXPECT_EQ(runner_->failureCount(), 2u);
+}
+
+TEST_F(ScenarioRunnerTest, TheCallRecordKeepsOnlyTheLatestCallsBetweenCallsSteps)
+{
+    simcore::CallRecorder& recorder = app().core().recorder();
+    recorder.setLimit(40);
+    ASSERT_TRUE(step("calls"));
+    out_.str("");
+    for (int i = 0; i < 1000; ++i)
+        app().core().appAPI()->IsMultiJoinSubProcess();
+    EXPECT_LE(recorder.calls().size(), 40u);
+    EXPECT_TRUE(step("expect-call IsMultiJoinSubProcess")) << error_;
+    ASSERT_TRUE(step("calls"));
+    EXPECT_EQ(out_.str().rfind("core: (", 0), 0u) << out_.str();
+    EXPECT_NE(out_.str().find(" earlier calls dropped)\ncore: ICVPTAppAPI base 1 slot 56 IsMultiJoinSubProcess() (x"),
+              std::string::npos)
+        << out_.str();
+    // What "calls" printed is gone from the record.
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(recorder.dropped(), 0u);
+}
+
 TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
 {
     std::vector<std::string> lines;
@@ -171,8 +570,10 @@ TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
     ASSERT_EQ(app().loader().modules().size(), 2u);
     runner_.emplace(app(), out_);
     EXPECT_TRUE(runner_->run(lines, defaults.scenarioPath)) << out_.str();
-    // The meeting the core starts shows its window at its first-run frame.
-    EXPECT_NE(out_.str().find("KXConfMainWindow \"Corvane\" frame={{160, 113}, {1120, 762}} level=0 key main"),
+    // The meeting the core starts shows its window at its first-run frame,
+    // titled with the meeting's identity.
+    EXPECT_NE(out_.str().find("KXConfMainWindow \"Corvane Participant ID: 0    Meeting ID: 000-000-000\" "
+                              "frame={{160, 113}, {1120, 762}} level=0 key main"),
               std::string::npos)
         << out_.str();
     EXPECT_FALSE(host::ScenarioRunner::readFile("/nonexistent/scenario.txt", lines, error));
