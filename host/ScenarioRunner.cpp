@@ -8,6 +8,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
+#include "ns/View.h"
 #include "ns/Window.h"
 #include "ns/WindowTreeDump.h"
 #include "render/WindowPicture.h"
