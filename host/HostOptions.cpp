@@ -72,7 +72,13 @@ std::string hostUsage()
            "Scenario steps, one per line (\"#\" starts a comment; \"quotes\" keep spaces in one word;\n"
            "WINDOW is a window number, class or title; TARGET a view identifier, accessibility label\n"
            "or title, or a /-path of them):\n" +
-           ScenarioRunner::stepHelp();
+           ScenarioRunner::stepHelp() +
+           "PROPERTY of a view: title, text, label, value, hidden, enabled, state, selected, rows, frame,\n"
+           "class, id, focused, or a NAME=VALUE field of its dump line; of a window (TARGET -): title,\n"
+           "frame, class, number, level, key, main, visible, miniaturized, fullscreen. KEYS: presses\n"
+           "separated by spaces, each [cmd+][shift+][ctrl+][alt+][fn+]KEY, KEY a character or return,\n"
+           "enter, tab, space, delete, forward-delete, esc, up, down, left, right, home, end, page-up,\n"
+           "page-down, plus. A failing step of a file ends the scenario (exit 1) unless --keep-going.\n";
 }
 
 } // namespace host

@@ -14,6 +14,7 @@ TEST(HostOptionsTest, Defaults)
     EXPECT_TRUE(options.modulePaths.empty());
     EXPECT_NE(options.scenarioPath.find("demo.txt"), std::string::npos);
     EXPECT_FALSE(options.interactive);
+    EXPECT_FALSE(options.keepGoing);
     EXPECT_FALSE(options.help);
 }
 
@@ -26,11 +27,17 @@ TEST(HostOptionsTest, AcceptedForms)
     EXPECT_EQ(options.modulesDir, "/m");
     EXPECT_EQ(options.modulePaths, (std::vector<std::string>{"a.so", "b.so"}));
     EXPECT_EQ(options.scenarioPath, "s.txt");
+    EXPECT_FALSE(options.keepGoing);
+    ASSERT_TRUE(host::parseHostOptions({"--scenario", "s.txt", "--keep-going"}, options, error));
+    EXPECT_TRUE(options.keepGoing);
     ASSERT_TRUE(host::parseHostOptions({"--interactive", "--pictures", "shots"}, options, error));
     EXPECT_TRUE(options.interactive);
     EXPECT_EQ(options.picturesDir, "shots");
     ASSERT_TRUE(host::parseHostOptions({"-h"}, options, error));
     EXPECT_TRUE(options.help);
+    // The usage lists the steps too.
+    EXPECT_NE(host::hostUsage().find("  expect WINDOW TARGET|- PROPERTY VALUE"), std::string::npos);
+    EXPECT_NE(host::hostUsage().find("--keep-going"), std::string::npos);
 }
 
 TEST(HostOptionsTest, Rejected)
