@@ -186,6 +186,10 @@ std::string ScenarioRunner::stepHelp()
 
 bool ScenarioRunner::runStep(const std::string& line, std::string& error)
 {
+    // A comment is skipped whatever it holds (an odd quote included).
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#')
+        return true;
     std::vector<std::string> words;
     if (!splitScenarioWords(line, words, error)) {
         ++stepNumber_;

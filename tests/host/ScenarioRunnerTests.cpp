@@ -220,6 +220,7 @@ TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
 {
     EXPECT_TRUE(step(""));
     EXPECT_TRUE(step("   # a comment"));
+    EXPECT_TRUE(step("# a comment with \"an odd quote"));
     EXPECT_TRUE(step("echo  hello   there"));
     EXPECT_TRUE(step("calls"));
     EXPECT_TRUE(step("wait 0.25"));
