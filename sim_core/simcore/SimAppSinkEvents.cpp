@@ -13,6 +13,7 @@
 #include "core/InvitationItem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -45,7 +46,9 @@ public:
         char* end = nullptr;
         errno = 0;
         const long long value = std::strtoll(word.c_str(), &end, 10);
-        if (word.empty() || errno != 0 || !end || *end != '\0')
+        // Decimal, the whole word (no sign "+", no space, no NUL inside).
+        if (word.empty() || errno != 0 || end != word.c_str() + word.size() ||
+            !(std::isdigit(uint8_t(word[0])) || word[0] == '-'))
             fail("not a number: " + word);
         return value;
     }
@@ -190,7 +193,7 @@ bool simSinkIsNumber(const std::string& word)
 {
     char* end = nullptr;
     std::strtoll(word.c_str(), &end, 10);
-    return !word.empty() && end && *end == '\0';
+    return !word.empty() && end == word.c_str() + word.size() && (std::isdigit(uint8_t(word[0])) || word[0] == '-');
 }
 
 // Reads a record word for that event; false, with the reason, for an

@@ -6,7 +6,9 @@
 
 #include "core/IRnxConfUIAPI.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -29,7 +31,9 @@ public:
         char* end = nullptr;
         errno = 0;
         const long long value = std::strtoll(word.c_str(), &end, 10);
-        if (word.empty() || errno != 0 || !end || *end != '\0' || value < low || value > high) {
+        // Decimal, the whole word (no sign "+", no space, no NUL inside).
+        if (word.empty() || errno != 0 || end != word.c_str() + word.size() ||
+            !(std::isdigit(uint8_t(word[0])) || word[0] == '-') || value < low || value > high) {
             fail("not a number of the slot's range: \"" + word + "\"");
             return 0;
         }

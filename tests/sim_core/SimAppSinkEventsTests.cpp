@@ -234,7 +234,7 @@ TEST_F(SimAppSinkEventsTest, BadWordsAreRefusedWithTheUsage)
     struct Case {
         const char* name;
         std::vector<std::string> words;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
         {"app-event", {"1"}, "expected \"app-event EVENT VALUE\""},
@@ -250,6 +250,11 @@ TEST_F(SimAppSinkEventsTest, BadWordsAreRefusedWithTheUsage)
         {"app-event", {"4294967296", "0"}, "4294967296 is not a signed 32-bit number"},
         {"app-event", {"0", "-2147483649"}, "-2147483649 is not a signed 32-bit number"},
         {"app-event", {"99999999999999999999", "0"}, "not a number: 99999999999999999999"},
+        // Decimal only, the whole word.
+        {"app-event", {"0x10", "0"}, "not a number: 0x10"},
+        {"app-event", {"+1", "0"}, "not a number: +1"},
+        {"app-event", {" 1", "0"}, "not a number:  1"},
+        {"app-event", {std::string("1\0", 2) + "2", "0"}, "not a number: " + std::string("1\0", 2) + "2"},
         {"proxy-auth", {"h", "-1", "d"}, "-1 is not an unsigned 32-bit number"},
         {"im-event", {"12", "4294967297"}, "4294967297 is not a signed 32-bit number"},
         {"schedule-event", {"22", "0", "callout:4294967296:n"}, "4294967296 is not a signed 32-bit number"},

@@ -594,7 +594,9 @@ TEST_F(CallbackSlotTest, TheDestructorSlotsAreNotFiredAndBadWordsCallNothing)
         std::vector<std::string> words;
     };
     const Case cases[] = {{4, {}}, {5, {}}, {82, {}}, {-1, {}}, {20, {"256"}}, {6, {"1"}}, {10, {"11", "7", "1"}},
-                          {30, {"m1", "-3"}}, {78, {"a:b"}}};
+                          {30, {"m1", "-3"}}, {78, {"a:b"}},
+                          // Decimal only, the whole word.
+                          {70, {"0x1"}}, {70, {"+1"}}, {70, {std::string("1\0", 2) + "2"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         clearAll();
