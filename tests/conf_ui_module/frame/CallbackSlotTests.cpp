@@ -596,7 +596,7 @@ TEST_F(CallbackSlotTest, TheDestructorSlotsAreNotFiredAndBadWordsCallNothing)
     const Case cases[] = {{4, {}}, {5, {}}, {82, {}}, {-1, {}}, {20, {"256"}}, {6, {"1"}}, {10, {"11", "7", "1"}},
                           {30, {"m1", "-3"}}, {78, {"a:b"}},
                           // Decimal only, the whole word.
-                          {70, {"0x1"}}, {70, {"+1"}}, {70, {std::string("1\0", 2) + "2"}}};
+                          {8, {"0x8", "0"}}, {8, {"+8", "0"}}, {8, {std::string("8\0", 2) + "1", "0"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         clearAll();
