@@ -180,7 +180,7 @@ TEST_F(ImageOrientationTest, ExifBlocksThatSayNothingUsableLeaveThePictureAsStor
     // A JPEG whose EXIF is damaged still decodes, as stored.
     const std::string plain = ImageCodec::encodeJPEG(upright(), 1.0);
     ns::DecodedImage decoded;
-    ASSERT_TRUE(ImageCodec::decode(plain.substr(0, 2) + "\xff\xe1\x00\x10" + badOffset.substr(0, 14) + plain.substr(2),
+    ASSERT_TRUE(ImageCodec::decode(plain.substr(0, 2) + std::string("\xff\xe1\x00\x10", 4) + badOffset.substr(0, 14) + plain.substr(2),
                                    decoded));
     EXPECT_EQ(decoded.orientation, 1);
     EXPECT_TRUE(showsUpright(decoded.frames[0].pixels, 40));

@@ -591,7 +591,7 @@ TEST(URLResponseTest, SafeFilenamesAreAPlainNameAndNothingElse)
         {"/etc/passwd", "passwd"},
         {"...hidden", "hidden"},
         {"a;b\"c'd.txt", "abcd.txt"},
-        {std::string("tab\tnew\nline\x7f\0.txt", 20), "tabnewline.txt"},
+        {std::string("tab\tnew\nline\x7f\0.txt", 18), "tabnewline.txt"},
         {"  spaced  ", "spaced"},
         {"", "Unknown"},
         {"../..", "Unknown"},
