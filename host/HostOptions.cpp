@@ -34,6 +34,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
                 return false;
         } else if (argument == "--interactive") {
             parsed.interactive = true;
+        } else if (argument == "--system-hid") {
+            parsed.systemHID = true;
         } else if (argument == "--help" || argument == "-h") {
             parsed.help = true;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -57,12 +59,13 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
-           "                    [--pictures DIR]\n"
+           "                    [--pictures DIR] [--system-hid]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
            "  --interactive     read steps from standard input\n"
            "  --pictures DIR    save each visible window's picture into DIR when the tree changes\n"
+           "  --system-hid      use the machine's HID devices (hidraw) instead of simulated ones\n"
            "  --help            show this text\n";
 }
 

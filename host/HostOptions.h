@@ -7,6 +7,8 @@
 //   --interactive     read scenario steps from standard input instead
 //   --pictures DIR    save a PNG picture of every visible window into DIR
 //                     whenever the printed window tree changes
+//   --system-hid      take HID devices from the machine (hidraw), not from
+//                     the simulated backend the scenario scripts
 //   --help            print the usage and exit
 
 #include <string>
@@ -20,6 +22,7 @@ struct HostOptions {
     std::string scenarioPath;
     bool interactive = false;
     std::string picturesDir;  // empty: no pictures
+    bool systemHID = false;
     bool help = false;
 };
 

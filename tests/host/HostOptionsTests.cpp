@@ -26,8 +26,10 @@ TEST(HostOptionsTest, AcceptedForms)
     EXPECT_EQ(options.modulesDir, "/m");
     EXPECT_EQ(options.modulePaths, (std::vector<std::string>{"a.so", "b.so"}));
     EXPECT_EQ(options.scenarioPath, "s.txt");
-    ASSERT_TRUE(host::parseHostOptions({"--interactive", "--pictures", "shots"}, options, error));
+    EXPECT_FALSE(options.systemHID);
+    ASSERT_TRUE(host::parseHostOptions({"--interactive", "--pictures", "shots", "--system-hid"}, options, error));
     EXPECT_TRUE(options.interactive);
+    EXPECT_TRUE(options.systemHID);
     EXPECT_EQ(options.picturesDir, "shots");
     ASSERT_TRUE(host::parseHostOptions({"-h"}, options, error));
     EXPECT_TRUE(options.help);

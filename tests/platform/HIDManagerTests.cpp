@@ -4,6 +4,7 @@
 // machine that may have no device at all.
 #include "hid/HIDManager.h"
 #include "hid/HidrawHIDBackend.h"
+#include "hid/ReportDescriptor.h"
 #include "hid/SimulatedHIDBackend.h"
 
 #include "support/VirtualTime.h"
@@ -174,6 +175,79 @@ TEST_F(HIDManagerTest, ADeviceTheSystemRefusesStaysClosedWithAClearError)
     sim().setOpenDenied(id, false);
     EXPECT_EQ(devices[0]->open(), hid::IOReturn::Success);
     devices[0]->close();
+}
+
+// A telephony headset: input report 1 with the hook switch and phone mute
+// bits, output report 2 with the mute, off-hook and ring LEDs.
+const std::vector<uint8_t> kHeadsetDescriptor = {
+    0x05, 0x0B, 0x09, 0x05, 0xA1, 0x01,                    // telephony headset application
+    0x85, 0x01, 0x09, 0x20, 0x09, 0x2F, 0x15, 0x00, 0x25, 0x01,
+    0x75, 0x01, 0x95, 0x02, 0x81, 0x02,                    // two one-bit inputs
+    0x75, 0x06, 0x95, 0x01, 0x81, 0x01,                    // padding
+    0x85, 0x02, 0x05, 0x08, 0x09, 0x09, 0x09, 0x17, 0x09, 0x18,
+    0x75, 0x01, 0x95, 0x03, 0x91, 0x02,                    // three LEDs
+    0x75, 0x05, 0x95, 0x01, 0x91, 0x01, 0xC0,
+};
+
+TEST_F(HIDManagerTest, AReportDescriptorGivesTheFieldsAndReadsReports)
+{
+    std::string error;
+    auto descriptor = hid::ReportDescriptor::parse(kHeadsetDescriptor, &error);
+    ASSERT_TRUE(descriptor) << error;
+    EXPECT_EQ(descriptor->primaryUsagePage(), 0x0Bu);
+    EXPECT_EQ(descriptor->primaryUsage(), 0x05u);
+    EXPECT_TRUE(descriptor->usesReportIDs());
+    EXPECT_EQ(descriptor->reportLength(hid::ReportType::Input, 1), 2u);
+    EXPECT_EQ(descriptor->reportLength(hid::ReportType::Output, 2), 2u);
+    EXPECT_EQ(descriptor->reportLength(hid::ReportType::Input, 2), 0u);
+    auto values = descriptor->values(hid::ReportType::Input, {1, 0x02});
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].usage, 0x20u);
+    EXPECT_EQ(values[0].value, 0);
+    EXPECT_EQ(values[1].usage, 0x2Fu);
+    EXPECT_EQ(values[1].value, 1);
+    EXPECT_TRUE(descriptor->values(hid::ReportType::Input, {1}).empty()) << "too short";
+    EXPECT_TRUE(descriptor->values(hid::ReportType::Input, {7, 0}).empty()) << "undeclared id";
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut inside an item", {0x05, 0x0B, 0x26, 0xFF}, "past the end"},
+        {"a pop without a push", {0xB4}, "pop without"},
+        {"a field of 33 bits", {0x75, 0x21, 0x95, 0x01, 0x81, 0x02}, "33 bits"},
+        {"report id 0", {0x85, 0x00}, "report id 0"},
+        {"a report too long", {0x75, 0x20, 0x96, 0x00, 0x10, 0x81, 0x02}, "longer than"},
+        {"a long item cut", {0xFE, 0x10, 0x01, 0x00}, "long item"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(hid::ReportDescriptor::parse(c.bytes, &reason)) << c.what;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+    }
+    std::vector<uint8_t> deep;
+    for (int i = 0; i < 17; ++i)
+        deep.push_back(0xA4);
+    EXPECT_FALSE(hid::ReportDescriptor::parse(deep, &error));
+
+    // A device with a descriptor: reports it does not declare do not arrive.
+    hid::DeviceInfo info;
+    info.vendorID = 0x1234;
+    info.productID = 0x5678;
+    info.product = "Desk";
+    info.reportDescriptor = kHeadsetDescriptor;
+    const auto id = sim().plug(info);
+    auto manager = watching({{{hid::kVendorIDKey, 0x1234}}});
+    ASSERT_EQ(manager->open(), hid::IOReturn::Success);
+    runUntilIdle();
+    sim().sendInputReport(id, {9, 1});
+    sim().sendInputReport(id, {1});
+    sim().sendInputReport(id, {1, 3});
+    runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"added Desk", "input Desk id 1: 1 3"}));
+    EXPECT_EQ(manager->copyDevices().at(0)->property(hid::kReportDescriptorKey).dataValue(), kHeadsetDescriptor);
 }
 
 TEST_F(HIDManagerTest, TheSystemBackendListsWhatIsThereAndAnEmptyMachineIsNoError)

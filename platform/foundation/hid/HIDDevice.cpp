@@ -28,7 +28,22 @@ const char* toString(IOReturn code)
     return "unknown error";
 }
 
-Device::Device(DeviceInfo info) : info_(std::move(info)) {}
+Device::Device(DeviceInfo info) : info_(std::move(info))
+{
+    if (!info_.reportDescriptor.empty())
+        descriptor_ = ReportDescriptor::parse(info_.reportDescriptor);
+}
+
+bool Device::acceptsInputReport(const std::vector<uint8_t>& report) const
+{
+    if (report.empty())
+        return false;
+    if (!descriptor_)
+        return true;
+    const uint8_t reportID = descriptor_->usesReportIDs() ? report[0] : 0;
+    const size_t length = descriptor_->reportLength(ReportType::Input, reportID);
+    return length > 0 && report.size() >= length;
+}
 
 Device::~Device()
 {
@@ -56,6 +71,8 @@ ns::Value Device::property(std::string_view key) const
         return ns::Value(info_.serialNumber);
     if (key == kMaxInputReportSizeKey)
         return ns::Value(uint64_t(4096));
+    if (key == kReportDescriptorKey)
+        return ns::Value(ns::Data(info_.reportDescriptor));
     return {};
 }
 
@@ -114,7 +131,7 @@ IOReturn Device::getReport(ReportType type, uint32_t reportID, std::vector<uint8
 
 void Device::deliverInputReport(const std::vector<uint8_t>& report)
 {
-    if (!present_ || openCount_ == 0 || !scheduled_ || !inputCallback_ || report.empty())
+    if (!present_ || openCount_ == 0 || !scheduled_ || !inputCallback_ || !acceptsInputReport(report))
         return;
     auto protect = ns::protect(this);
     auto callback = inputCallback_;

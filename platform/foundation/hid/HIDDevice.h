@@ -2,19 +2,23 @@
 // hid::Device: one HID device as the application sees it, shared by every
 // hid::Manager whose set holds it (one object per plugged-in device). It
 // answers its properties (vendor, product, usage, names, serial number,
-// location), opens and closes (an open count: the device stays open while
+// location, report descriptor), opens and closes (an open count: the device stays open while
 // anyone holds it open), sends output and feature reports and reads
 // feature reports. Input reports and its removal reach the callbacks
 // registered here while it is open and scheduled on the run loop, at a
-// later pass of the main run loop, never from inside a call. A removed
+// later pass of the main run loop, never from inside a call; a device that
+// gave a report descriptor has reports its descriptor does not declare (an
+// unknown id, too short) dropped. A removed
 // device stays a valid object that answers NoDevice. Main thread only.
 
 #include "hid/HIDTypes.h"
+#include "hid/ReportDescriptor.h"
 
 #include "ns/Object.h"
 #include "ns/Value.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +41,10 @@ public:
     const DeviceInfo& info() const { return info_; }
     DeviceID deviceID() const { return info_.id; }
     bool isPresent() const { return present_; }
+    // The parsed descriptor; null when the device gave none or a damaged one.
+    const ReportDescriptor* reportDescriptor() const { return descriptor_ ? &*descriptor_ : nullptr; }
+    // Whether an input report fits the descriptor (any does without one).
+    bool acceptsInputReport(const std::vector<uint8_t>& report) const;
 
     // --- Opening -----------------------------------------------------------------
     // Success, or the code with lastError() saying why (NotPermitted when the
@@ -66,6 +74,7 @@ public:
 
 private:
     DeviceInfo info_;
+    std::optional<ReportDescriptor> descriptor_;
     int openCount_ = 0;
     bool present_ = true;
     bool scheduled_ = false;

@@ -294,7 +294,7 @@ void Manager::announce(const ns::Ref<Device>& device)
 
 void Manager::deliverInputReport(Device& device, const std::vector<uint8_t>& report)
 {
-    if (!open_ || !scheduled_ || !inputCallback_ || report.empty() || !device.isOpen())
+    if (!open_ || !scheduled_ || !inputCallback_ || !device.acceptsInputReport(report) || !device.isOpen())
         return;
     if (std::none_of(set_.begin(), set_.end(), [&](const ns::Ref<Device>& d) { return d.get() == &device; }))
         return;

@@ -35,6 +35,7 @@ inline constexpr const char* kManufacturerKey = "Manufacturer";
 inline constexpr const char* kSerialNumberKey = "SerialNumber";
 inline constexpr const char* kLocationIDKey = "LocationID";
 inline constexpr const char* kMaxInputReportSizeKey = "MaxInputReportSize";
+inline constexpr const char* kReportDescriptorKey = "ReportDescriptor";
 
 // A backend's name for one plugged-in device, never reused while the
 // backend lives.

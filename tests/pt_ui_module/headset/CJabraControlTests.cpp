@@ -100,6 +100,7 @@ TEST_F(JabraHeadsetTest, TheHeadsetRingsAndItsPickUpAnswersTheCallWindow)
     fire({"hid", "report", "1", "02", "01", "00"});
     EXPECT_TRUE(calls->controllers().empty());
     EXPECT_EQ(core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, 7).size(), 1u);
+    sent();
 
     // Reports of another id or length are not buttons.
     fire({"hid", "report", "1", "03", "01", "00"});
