@@ -51,7 +51,8 @@ protected:
         words.erase(words.begin());
         std::string error;
         ASSERT_TRUE(core().fireEvent(event, words, error)) << error;
-        runUntilIdle();
+        // A short pass: an invitation window would time out in an idle run.
+        runFor(0.1);
     }
     // The output reports the device received since the last call, as hex.
     std::vector<std::string> sent()
@@ -100,7 +101,9 @@ TEST_F(JabraHeadsetTest, TheHeadsetRingsAndItsPickUpAnswersTheCallWindow)
     fire({"hid", "report", "1", "02", "01", "00"});
     EXPECT_TRUE(calls->controllers().empty());
     EXPECT_EQ(core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, 7).size(), 1u);
-    sent();
+    // The window went and no meeting runs yet: the device goes idle.
+    runFor(1);
+    EXPECT_EQ(sent(), (std::vector<std::string>{"02 01 00", "02 00 00"}));
 
     // Reports of another id or length are not buttons.
     fire({"hid", "report", "1", "03", "01", "00"});
@@ -115,7 +118,7 @@ TEST_F(JabraHeadsetTest, InACallTheMuteButtonTogglesTheMeetingAndTheLedAndRemova
     fire({"hid", "plug", "0x0B0E", "0x0410", "Jabra SPEAK 810"});
     inMeeting(true);
     headset->updateDefaultMicName("Jabra SPEAK 810");
-    runUntilIdle();
+    runFor(0.1);
     // Joined: off-hook, LED off.
     EXPECT_EQ(sent(), (std::vector<std::string>{"02 05 00", "02 01 00", "02 01 00"}));
 
