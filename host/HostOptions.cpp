@@ -38,6 +38,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             parsed.keepGoing = true;
         } else if (argument == "--interactive") {
             parsed.interactive = true;
+        } else if (argument == "--system-hid") {
+            parsed.systemHID = true;
         } else if (argument == "--help" || argument == "-h") {
             parsed.help = true;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -61,13 +63,14 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
-           "                    [--pictures DIR] [--keep-going]\n"
+           "                    [--pictures DIR] [--keep-going] [--system-hid]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
            "  --interactive     read steps from standard input\n"
            "  --pictures DIR    save each visible window's picture into DIR when the tree changes\n"
            "  --keep-going      play on after a failing step; count the failures\n"
+           "  --system-hid      use the machine's HID devices (hidraw) instead of simulated ones\n"
            "  --help            show this text\n"
            "Scenario steps, one per line (\"#\" starts a comment; \"quotes\" keep spaces in one word;\n"
            "WINDOW is a window number, class or title; TARGET a view identifier, accessibility label\n"

@@ -9,6 +9,8 @@
 //                     whenever the printed window tree changes
 //   --keep-going      play every step of the scenario file even after a
 //                     step failed; the failures are counted at the end
+//   --system-hid      take HID devices from the machine (hidraw), not from
+//                     the simulated backend the scenario scripts
 //   --help            print the usage and exit
 
 #include <string>
@@ -23,6 +25,7 @@ struct HostOptions {
     bool interactive = false;
     std::string picturesDir;  // empty: no pictures
     bool keepGoing = false;
+    bool systemHID = false;
     bool help = false;
 };
 

@@ -5,10 +5,13 @@
 #include "HostOptions.h"
 #include "ScenarioRunner.h"
 
+#include "hid/HIDManager.h"
+#include "hid/HidrawHIDBackend.h"
 #include "ns/Workspace.h"
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,8 @@ int main(int argc, char** argv)
     }
 
     ns::Workspace::shared().setBackend(ns::Workspace::makeSystemBackend());
+    if (options.systemHID)
+        hid::Manager::setBackend(std::make_shared<hid::HidrawHIDBackend>());
     host::HostApp app(std::cout);
     if (!app.start(options, error)) {
         std::fprintf(stderr, "corvane_host: %s\n", error.c_str());

@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libicu-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
-  libpng-dev libjpeg-dev libgif-dev
+  libpng-dev libjpeg-dev libgif-dev libtiff-dev libexif-dev
+  libhidapi-dev libssl-dev
   clang libclang-rt-14-dev lld
 )
 

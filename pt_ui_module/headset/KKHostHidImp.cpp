@@ -1,5 +1,7 @@
 #include "headset/KKHostHidImp.h"
 
+#include "headset/CJabraControl.h"
+
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -45,6 +47,17 @@ KK::DeviceControlFactory& deviceControlFactory()
 {
     static KK::DeviceControlFactory factory;
     return factory;
+}
+
+// The controls built here: vendor controls by vendor id. Least form: only
+// the vendor control of 0x0B0E is built; the other vendors' controls and
+// the descriptor-driven control are not, so their devices get none.
+std::unique_ptr<IDeviceHidControl> builtInControl(const std::string& kind, uint32_t vendorId, uint32_t,
+                                                  IHostDeviceSink& sink)
+{
+    if (kind == "LEG" && vendorId == KK::CJabraControl::kVendorID)
+        return std::unique_ptr<IDeviceHidControl>(KK::CJabraControl::CreateInstance(&sink));
+    return nullptr;
 }
 
 // The plug-in id's fields: vendor at 2..5, kind at 7..9, product at 13..16.
@@ -160,6 +173,8 @@ bool CKKHostHidImp::createControlForPluginId(const std::string& pluginId)
     const uint32_t product = kind == "HID" ? string_to_hex(pluginField(pluginId, 13, 4)) : 0;
     if (const DeviceControlFactory& factory = deviceControlFactory())
         control_ = factory(kind, vendor, product, *this);
+    else
+        control_ = builtInControl(kind, vendor, product, *this);
     active_ = control_ != nullptr;
     return active_;
 }

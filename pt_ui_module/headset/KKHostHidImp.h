@@ -5,10 +5,11 @@
 // control, forwards the application's requests to that control while it is
 // active, and turns the device's events into the application's callback.
 //
-// Device controls come from a factory: the vendor, descriptor-driven and
-// SDK controls are built behind it. Without a factory's control the host
-// has no active control and ignores requests. The host owns its control;
-// the callback is the application's.
+// Device controls come from the built-in vendor controls, which open their
+// device through the platform's HID manager, or from a factory a test
+// installs in their place. Without a control the host has no active
+// control and ignores requests. The host owns its control; the callback is
+// the application's.
 
 #include "headset/IKKHost.h"
 
@@ -23,7 +24,7 @@ namespace KK {
 using DeviceControlFactory = std::function<std::unique_ptr<IDeviceHidControl>(
     const std::string& kind, uint32_t vendorId, uint32_t productId, IHostDeviceSink& sink)>;
 
-// The factory hosts use; none by default.
+// The factory hosts use; null puts the built-in controls back.
 void SetDeviceControlFactory(DeviceControlFactory factory);
 
 // A hexadecimal field ("0x046D", "c034") as a number; 0 when not hexadecimal.

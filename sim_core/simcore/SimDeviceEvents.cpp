@@ -6,6 +6,8 @@
 #include "av/CaptureDevice.h"
 #include "av/SimulatedAudioDeviceBackend.h"
 #include "av/SimulatedCaptureDeviceBackend.h"
+#include "hid/HIDManager.h"
+#include "hid/SimulatedHIDBackend.h"
 #include "ns/SimulatedWindowListBackend.h"
 #include "ns/WindowList.h"
 
@@ -261,13 +263,102 @@ bool screenRecording(const Words& words, std::string& error)
     return true;
 }
 
+// --- hid ------------------------------------------------------------------------
+
+std::optional<uint32_t> hexNumber(const std::string& word, uint32_t max)
+{
+    std::string_view digits = word;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits.remove_prefix(2);
+    uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || value > max)
+        return std::nullopt;
+    return value;
+}
+
+// The words from `first` joined by spaces, without the double quotes a
+// scenario may have kept around them.
+std::string restJoined(const Words& words, size_t first)
+{
+    std::string text;
+    for (size_t i = first; i < words.size(); ++i)
+        text += (i > first ? " " : "") + words[i];
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::optional<hid::DeviceID> hidDeviceID(const std::string& word)
+{
+    uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || value == 0)
+        return std::nullopt;
+    return hid::DeviceID(value);
+}
+
+bool hidDevice(const Words& words, std::string& error)
+{
+    auto* sim = hid::Manager::simulated();
+    if (!sim)
+        return fail(error, "the HID devices are not simulated");
+    const std::string verb = words.empty() ? "" : words[0];
+    if (verb == "plug") {
+        if (words.size() < 4)
+            return fail(error, "expected \"hid plug VENDOR PRODUCT NAME\"");
+        const auto vendor = hexNumber(words[1], 0xFFFF);
+        const auto product = hexNumber(words[2], 0xFFFF);
+        if (!vendor || !product)
+            return fail(error, "a HID vendor or product id is a hexadecimal number up to 0xFFFF, not " +
+                                   (vendor ? words[2] : words[1]));
+        hid::DeviceInfo device;
+        device.vendorID = *vendor;
+        device.productID = *product;
+        // A telephony headset.
+        device.usagePage = 0x0B;
+        device.usage = 0x05;
+        device.product = restJoined(words, 3);
+        if (device.product.empty())
+            return fail(error, "a HID device needs a name");
+        sim->plug(std::move(device));
+        return true;
+    }
+    if (verb == "unplug") {
+        if (!expectWords(words, 2, "hid unplug ID", error))
+            return false;
+        const auto id = hidDeviceID(words[1]);
+        if (!id || !sim->unplug(*id))
+            return fail(error, "no HID device " + words[1]);
+        return true;
+    }
+    if (verb == "report") {
+        if (words.size() < 3)
+            return fail(error, "expected \"hid report ID BYTES\"");
+        const auto id = hidDeviceID(words[1]);
+        if (!id)
+            return fail(error, "no HID device " + words[1]);
+        std::vector<uint8_t> report;
+        for (size_t i = 2; i < words.size(); ++i) {
+            const auto byte = hexNumber(words[i], 0xFF);
+            if (!byte)
+                return fail(error, "a report byte is hexadecimal, 00 to FF, not " + words[i]);
+            report.push_back(uint8_t(*byte));
+        }
+        if (!sim->sendInputReport(*id, std::move(report)))
+            return fail(error, "no HID device " + words[1]);
+        return true;
+    }
+    return fail(error, "expected \"hid plug|unplug|report ...\"");
+}
+
 } // namespace
 
 void installDeviceEvents(SimCore& core)
 {
     const std::pair<const char*, bool (*)(const Words&, std::string&)> events[] = {
         {"audio-device", audioDevice},   {"capture-device", captureDevice},      {"media-access", mediaAccess},
-        {"other-window", otherWindow},   {"screen-recording", screenRecording},
+        {"other-window", otherWindow},   {"screen-recording", screenRecording},  {"hid", hidDevice},
     };
     for (const auto& [name, handler] : events)
         core.addEvent(name, [handler = handler](SimCore&, const Words& words, std::string& error) {
@@ -288,6 +379,9 @@ std::vector<std::string> deviceEventUsage()
         "other-window move NAME X Y WIDTH HEIGHT",
         "other-window show|hide|close NAME",
         "screen-recording allow|deny",
+        "hid plug VENDOR PRODUCT NAME (hexadecimal ids; the device ids count from 1 in plug order)",
+        "hid unplug ID",
+        "hid report ID BYTES (hexadecimal bytes, the report id first)",
     };
 }
 

@@ -30,8 +30,10 @@ TEST(HostOptionsTest, AcceptedForms)
     EXPECT_FALSE(options.keepGoing);
     ASSERT_TRUE(host::parseHostOptions({"--scenario", "s.txt", "--keep-going"}, options, error));
     EXPECT_TRUE(options.keepGoing);
-    ASSERT_TRUE(host::parseHostOptions({"--interactive", "--pictures", "shots"}, options, error));
+    EXPECT_FALSE(options.systemHID);
+    ASSERT_TRUE(host::parseHostOptions({"--interactive", "--pictures", "shots", "--system-hid"}, options, error));
     EXPECT_TRUE(options.interactive);
+    EXPECT_TRUE(options.systemHID);
     EXPECT_EQ(options.picturesDir, "shots");
     ASSERT_TRUE(host::parseHostOptions({"-h"}, options, error));
     EXPECT_TRUE(options.help);

@@ -6,6 +6,8 @@
 
 #include "core/ICVPTAppAPI.h"
 
+#include "hid/HIDManager.h"
+#include "hid/SimulatedHIDBackend.h"
 #include "ns/Accessibility.h"
 #include "ns/Application.h"
 #include "ns/Button.h"
@@ -264,6 +266,37 @@ TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
     EXPECT_FALSE(runner_->quitRequested());
     EXPECT_TRUE(step("quit"));
     EXPECT_TRUE(runner_->quitRequested());
+}
+
+// What tests/scenarios/headset-hid.txt does with today's steps: the core's
+// "hid" events plug a headset into the platform's HID devices and press its
+// buttons, as a HID manager of the process sees them.
+TEST_F(ScenarioRunnerTest, CoreHidStepsPlugAHeadsetAndSendItsReports)
+{
+    auto manager = hid::Manager::create();
+    manager->setDeviceMatching({{hid::kVendorIDKey, 0x0B0E}});
+    std::vector<std::string> seen;
+    manager->registerDeviceMatchingCallback([&](hid::IOReturn, hid::Device& device) {
+        seen.push_back("plugged " + device.info().product + " usage page " +
+                       std::to_string(device.property(hid::kPrimaryUsagePageKey).toUInt64()));
+    });
+    manager->registerInputReportCallback(
+        [&](hid::IOReturn, hid::Device&, hid::ReportType, uint32_t id, const std::vector<uint8_t>& report) {
+            seen.push_back("report " + std::to_string(id) + " of " + std::to_string(report.size()) + " bytes");
+        });
+    manager->scheduleWithRunLoop();
+    ASSERT_EQ(manager->open(), hid::IOReturn::Success);
+
+    EXPECT_TRUE(step("core hid plug 0x0B0E 0x0410 \"Jabra SPEAK 810\"")) << error_;
+    EXPECT_TRUE(step("wait 0.1"));
+    EXPECT_TRUE(step("core hid report 1 02 01 00")) << error_;
+    EXPECT_TRUE(step("wait 0.1"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"plugged Jabra SPEAK 810 usage page 11", "report 2 of 3 bytes"}));
+
+    EXPECT_FALSE(step("core hid report 7 02 01 00"));
+    EXPECT_NE(error_.find("no HID device 7"), std::string::npos) << error_;
+    EXPECT_TRUE(step("core hid unplug 1")) << error_;
+    EXPECT_TRUE(hid::Manager::simulated()->devices().empty());
 }
 
 TEST_F(ScenarioRunnerTest, PrintsTheWindowTreeWhenItChanges)

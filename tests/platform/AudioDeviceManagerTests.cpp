@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,10 +173,18 @@ TEST_F(AudioDeviceManagerTest, VolumeAndMuteFollowWhatTheDeviceOffers)
         EXPECT_EQ(manager().isMuted(c.device, c.scope), c.accepted) << c.what;
     }
 
-    EXPECT_TRUE(manager().setVolume(usb, AudioScope::Output, 1.7));
+    EXPECT_TRUE(manager().setVolume(usb, AudioScope::Output, 0.25));
+    for (double bad : {1.7, -0.01, std::nan(""), std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(manager().setVolume(usb, AudioScope::Output, bad)) << bad;
     auto device = manager().deviceWithID(usb);
     ASSERT_TRUE(device && device->output);
-    EXPECT_DOUBLE_EQ(device->output->volume, 1.0);
+    EXPECT_DOUBLE_EQ(device->output->volume, 0.25);
+    // The backend refuses them too, whoever calls it.
+    auto sim = std::make_shared<av::SimulatedAudioDeviceBackend>();
+    const auto first = sim->devices().at(0).deviceID;
+    const auto scope = sim->devices().at(0).output ? AudioScope::Output : AudioScope::Input;
+    EXPECT_FALSE(sim->setVolume(first, scope, std::nan("")));
+    EXPECT_TRUE(sim->setVolume(first, scope, 1.0));
 
     auto found = manager().deviceWithNameContaining("Revolabs", AudioScope::Input);
     ASSERT_TRUE(found);

@@ -398,4 +398,65 @@ TEST_F(FileManagerTest, LocationsComeFromTheEnvironment)
     }
 }
 
+TEST_F(FileManagerTest, TheDownloadsFolderIsTheOneTheUserDirectoriesName)
+{
+    ScopedEnv home("HOME", dir.path().c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
+    ASSERT_TRUE(fm.createDirectory(dir / "config", true));
+    struct Case {
+        const char* what;
+        std::string file;  // empty: no user-dirs file
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no file", "", dir / "Downloads"},
+        {"under home", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                       "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n", dir / "Téléchargements"},
+        {"absolute", "XDG_DOWNLOAD_DIR=\"" + (dir / "elsewhere") + "\"\n", dir / "elsewhere"},
+        {"leaving home", "XDG_DOWNLOAD_DIR=\"$HOME/../../tmp\"\n", dir / "Downloads"},
+        {"relative", "XDG_DOWNLOAD_DIR=\"Downloads2\"\n", dir / "Downloads"},
+        {"the home itself", "XDG_DOWNLOAD_DIR=\"$HOME/\"\n", dir / "Downloads"},
+    };
+    for (const auto& c : cases) {
+        if (c.file.empty())
+            ::unlink((dir / "config/user-dirs.dirs").c_str());
+        else
+            ASSERT_TRUE(fm.createFile(dir / "config/user-dirs.dirs", ns::Data(c.file.begin(), c.file.end())));
+        EXPECT_EQ(fm.urlForDirectory(ns::SearchPathDirectory::Downloads, false), c.expected) << c.what;
+    }
+    EXPECT_EQ(fm.urlForDirectory(ns::SearchPathDirectory::Downloads, true), dir / "Downloads");
+    bool isDirectory = false;
+    EXPECT_TRUE(fm.fileExists(dir / "Downloads", &isDirectory));
+    EXPECT_TRUE(isDirectory);
+}
+
+TEST_F(FileManagerTest, ExclusiveCreationClaimsANameOnlyWhenNothingHasIt)
+{
+    const std::string path = dir / "claimed.txt";
+    EXPECT_TRUE(fm.createFileExclusively(path, ns::Data{'a'}, 0600));
+    EXPECT_EQ(modeOf(path), 0600u);
+    ns::Error error;
+    EXPECT_FALSE(fm.createFileExclusively(path, ns::Data{'b'}, std::nullopt, &error));
+    EXPECT_TRUE(error.isPOSIX(EEXIST)) << error.description();
+    EXPECT_EQ(testsupport::TempFolder::read(path), "a");
+    // A dangling link is never followed into creating its target.
+    ASSERT_EQ(::symlink((dir / "target.txt").c_str(), (dir / "link.txt").c_str()), 0);
+    EXPECT_FALSE(fm.createFileExclusively(dir / "link.txt", ns::Data{'c'}, std::nullopt, &error));
+    EXPECT_FALSE(fm.fileExists(dir / "target.txt"));
+
+    // Reserving: the name, then numbered names, each claimed once.
+    EXPECT_EQ(fm.reserveUniqueFile(dir.path(), "report.pdf"), dir / "report.pdf");
+    EXPECT_EQ(fm.reserveUniqueFile(dir.path(), "report.pdf"), dir / "report (2).pdf");
+    EXPECT_EQ(fm.reserveUniqueFile(dir.path() + "/", "report.pdf"), dir / "report (3).pdf");
+    EXPECT_EQ(fm.reserveUniqueFile(dir.path(), "README"), dir / "README");
+    EXPECT_EQ(fm.reserveUniqueFile(dir.path(), "README"), dir / "README (2)");
+    EXPECT_EQ(testsupport::TempFolder::read(dir / "report (2).pdf"), "");
+    for (const char* bad : {"", ".", "..", "a/b"}) {
+        EXPECT_FALSE(fm.reserveUniqueFile(dir.path(), bad, &error)) << bad;
+        EXPECT_TRUE(error.isPOSIX(EINVAL)) << bad;
+    }
+    EXPECT_FALSE(fm.reserveUniqueFile(dir / "missing", "x.txt", &error));
+    EXPECT_TRUE(error.isPOSIX(ENOENT)) << error.description();
+}
+
 } // namespace

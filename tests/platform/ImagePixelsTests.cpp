@@ -175,8 +175,10 @@ TEST_F(ImagePixelsTest, BitmapsWriteEveryFormatTheyRead)
     ASSERT_TRUE(ImageCodec::decode(coarse, back));
     EXPECT_EQ(back.type, ns::ImageFileType::JPEG);
     EXPECT_LT(coarse.size(), fine.size());
+    ASSERT_TRUE(ImageCodec::decode(rep->representationUsingType(ns::BitmapImageFileType::TIFF), back));
+    EXPECT_EQ(back.frames.at(0).pixels, pixels);
     ns::Error error;
-    EXPECT_TRUE(rep->representationUsingType(ns::BitmapImageFileType::TIFF, 1.0, &error).empty());
+    EXPECT_TRUE(rep->representationUsingType(ns::BitmapImageFileType::JPEG2000, 1.0, &error).empty());
     EXPECT_FALSE(error.message.empty());
 
     // BMP rows run bottom-up in blue, green, red order.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(PasteboardTest, WritesAndReadsTypedDataAndCountsChanges)
@@ -42,6 +45,18 @@ TEST(SoundTest, RecordsBeepsAndPlays)
     EXPECT_FALSE(ring->stop());
     EXPECT_EQ(ns::Sound::named(""), nullptr);
     EXPECT_EQ(ns::SoundLog::entries(), (std::vector<std::string>{"beep", "play ring", "stop ring"}));
+}
+
+TEST(SoundTest, AVolumeOutsideZeroToOneOrNaNIsRefusedAndTheOldOneKept)
+{
+    auto ring = ns::Sound::named("ring");
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->setVolume(0.4));
+    for (double bad : {std::nan(""), -0.5, 1.01, std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(ring->setVolume(bad)) << bad;
+    EXPECT_DOUBLE_EQ(ring->volume(), 0.4);
+    EXPECT_TRUE(ring->setVolume(0.0));
+    EXPECT_TRUE(ring->setVolume(1.0));
 }
 
 } // namespace

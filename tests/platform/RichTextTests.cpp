@@ -5,12 +5,16 @@
 
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
+#include "ns/FileManager.h"
 #include "ns/Font.h"
 #include "support/ProcessState.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -210,6 +214,58 @@ TEST_F(RichTextTest, DamagedFlatPackagesAreRefusedWithAReason)
         EXPECT_FALSE(RichText::unflatten(c.data, &error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+}
+
+TEST_F(RichTextTest, AttachmentNamesStayInsideThePackage)
+{
+    // A flat package naming a file with a path is refused.
+    for (const char* name : {"../escape", "/etc/passwd", "sub/file", "..", ".", "a\\b"}) {
+        std::string error;
+        EXPECT_FALSE(RichText::unflatten(RichText::flatten(RichText::Package{{name, {1}}}), &error)) << name;
+        EXPECT_NE(error.find("outside itself"), std::string::npos) << name << ": " << error;
+    }
+    // A text naming one: the attachment keeps the last component and gets
+    // nothing from the package, even a file of that name.
+    const std::string rtf = "{\\rtf1 {{\\NeXTGraphic ../secret \\width20 \\height20}\\'ac}}";
+    auto read = RichText::fromRTFD({{"TXT.rtf", ns::Data(rtf.begin(), rtf.end())}, {"secret", {7}}});
+    ASSERT_TRUE(read);
+    auto attachment = read->attributesAt(0)[ns::AttachmentAttributeName].objectAs<ns::TextAttachment>();
+    ASSERT_TRUE(attachment);
+    EXPECT_EQ(attachment->fileName(), "secret");
+    EXPECT_TRUE(attachment->fileContents().empty());
+
+    // On disk: the package's regular files are read; a link out of it and a
+    // sub-folder are not.
+    testsupport::TempFolder folder;
+    const std::string outside = folder.write("outside.txt", "not the package's");
+    auto text = AttributedString::create("see ");
+    auto photo = ns::make<ns::TextAttachment>();
+    photo->setFile("photo.png", ns::Data{1, 2, 3});
+    text->append(*AttributedString::withAttachment(photo));
+    const std::string packagePath = folder / "Note.rtfd";
+    std::string error;
+    ASSERT_TRUE(RichText::writeRTFDPackage(RichText::toRTFD(*text, all(*text)), packagePath, &error)) << error;
+    ASSERT_EQ(::symlink(outside.c_str(), (packagePath + "/link.txt").c_str()), 0);
+    ASSERT_EQ(::mkdir((packagePath + "/inner").c_str(), 0700), 0);
+    auto package = RichText::readRTFDPackage(packagePath, &error);
+    ASSERT_TRUE(package) << error;
+    std::vector<std::string> names;
+    for (const auto& [name, contents] : *package)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"TXT.rtf", "photo.png"}));
+    auto back = RichText::fromRTFD(*package);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->attributesAt(4)[ns::AttachmentAttributeName].objectAs<ns::TextAttachment>()->fileContents(),
+              (ns::Data{1, 2, 3}));
+
+    // Writing refuses names with paths before creating anything, and never
+    // writes into an existing folder.
+    EXPECT_FALSE(RichText::writeRTFDPackage({{"../escape", {1}}}, folder / "Bad.rtfd", &error));
+    EXPECT_NE(error.find("outside itself"), std::string::npos) << error;
+    EXPECT_FALSE(ns::FileManager::defaultManager().fileExists(folder / "Bad.rtfd"));
+    EXPECT_FALSE(ns::FileManager::defaultManager().fileExists(folder / "escape"));
+    EXPECT_FALSE(RichText::writeRTFDPackage({{"a", {1}}}, packagePath, &error));
+    EXPECT_FALSE(RichText::readRTFDPackage(folder / "missing.rtfd", &error));
 }
 
 TEST_F(RichTextTest, HTMLEscapesMarkupAndKeepsParagraphsStylesAndLinks)

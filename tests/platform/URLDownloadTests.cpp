@@ -16,6 +16,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +40,15 @@ public:
     void downloadDecideDestinationWithSuggestedFilename(ns::URLDownload* download, const std::string& name) override
     {
         events.push_back("decide " + name);
+        if (!sha256.empty()) {
+            EXPECT_TRUE(download->setExpectedSHA256(sha256));
+        }
+        if (reserve) {
+            ns::Error error;
+            if (download->reserveDestinationInFolder(folder_, name, &error))
+                savePath = download->destination();
+            return;
+        }
         auto path = ns::URLDownload::pathInFolder(folder_, name);
         if (!path)
             return;
@@ -76,6 +87,8 @@ public:
     std::function<void()> onData;
     std::function<void(const ns::Ref<ns::URLAuthenticationChallenge>&)> answerChallenge;
     std::string savePath;
+    std::string sha256;
+    bool reserve = false;
     double expected = 0;
     double received = 0;
     std::optional<ns::Error> error;
@@ -197,16 +210,18 @@ TEST_F(URLDownloadTest, WithoutContentLengthNoProgressButTheFinishStillComes)
     EXPECT_EQ(testsupport::TempFolder::read(delegate->savePath), "abcdef");
 }
 
-TEST_F(URLDownloadTest, SuggestedNamesThatLeaveTheFolderAreRefused)
+TEST_F(URLDownloadTest, ServerNamesAreReducedToASafeBaseNameInsideTheFolder)
 {
     struct Case {
         std::string disposition;
-        bool accepted;
+        std::string saved;
     } cases[] = {
-        {"attachment; filename=\"Installer 2.pkg\"", true},
-        {"attachment; filename=../../escape.pkg", false},
-        {"attachment; filename=\"sub/escape.pkg\"", false},
-        {"attachment; filename=\"..\"", false},
+        {"attachment; filename=\"Installer 2.pkg\"", "Installer 2.pkg"},
+        {"attachment; filename=../../escape.pkg", "escape.pkg"},
+        {"attachment; filename=\"sub/inner.pkg\"", "inner.pkg"},
+        {"attachment; filename=\"..\"", "Unknown"},
+        {"attachment; filename=\".profile\"", "profile"},
+        {"attachment; filename*=UTF-8''r%C3%A9sum%C3%A9%0A.pdf", "r\xc3\xa9sum\xc3\xa9.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disposition);
@@ -219,18 +234,87 @@ TEST_F(URLDownloadTest, SuggestedNamesThatLeaveTheFolderAreRefused)
         runUntilIdle();
 
         ASSERT_FALSE(delegate->events.empty());
-        if (c.accepted) {
+        EXPECT_EQ(delegate->events.back(), "finish");
+        EXPECT_EQ(testsupport::TempFolder::read(folder / c.saved), "pkg");
+    }
+    // Everything landed in the folder, nothing beside it.
+    EXPECT_EQ(folderContents().size(), std::size(cases));
+    EXPECT_FALSE(ns::FileManager::defaultManager().fileExists(folder.path() + "/../escape.pkg"));
+}
+
+TEST_F(URLDownloadTest, AShortOrLongBodyOrAWrongDigestFailsAndLeavesNothing)
+{
+    const std::string body = "0123456789";
+    struct Case {
+        const char* name;
+        std::string contentLength;
+        std::string expectedDigest;
+        int64_t code;  // 0: finishes
+    } cases[] = {
+        {"body shorter than its length", "20", "", ns::kURLErrorNetworkConnectionLost},
+        {"body longer than its length", "4", "", ns::kURLErrorBadServerResponse},
+        {"digest of another file", "10", std::string(64, 'a'), ns::kURLErrorCannotDecodeContentData},
+        {"whole and matching, digest in capitals", "10", "84D89877F0D4041EFB6BF91A16F0248F2FD573E6AF05C19F96BEDB9F882F7882", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::FileManager::defaultManager().removeItem(folder / "Installer.pkg");
+        delegate = ns::make<UpdaterLikeDelegate>(folder.path());
+        delegate->sha256 = c.expectedDigest;
+        auto response = ns::SimulatedResponse::withBody(body, 3);
+        response.headers["Content-Length"] = c.contentLength;
+        transport->route(kURL, response);
+
+        start();
+        runUntilIdle();
+
+        ASSERT_FALSE(delegate->events.empty());
+        if (!c.code) {
             EXPECT_EQ(delegate->events.back(), "finish");
-            EXPECT_EQ(testsupport::TempFolder::read(folder / "Installer 2.pkg"), "pkg");
+            EXPECT_EQ(testsupport::TempFolder::read(folder / "Installer.pkg"), body);
             continue;
         }
         EXPECT_EQ(delegate->events.back(), "fail");
         ASSERT_TRUE(delegate->error);
-        EXPECT_EQ(delegate->error->code, ns::kURLErrorCannotCreateFile);
+        EXPECT_EQ(delegate->error->code, c.code) << delegate->error->message;
+        EXPECT_TRUE(folderContents().empty()) << "a file that looks complete was left";
+        EXPECT_EQ(transport->activeTaskCount(), 0u);
     }
-    // Nothing was written anywhere but the one accepted file.
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"Installer 2.pkg"});
-    EXPECT_FALSE(ns::FileManager::defaultManager().fileExists(folder.path() + "/../escape.pkg"));
+    auto download = ns::URLDownload::start(ns::URLRequest(kURL), delegate.get());
+    EXPECT_FALSE(download->setExpectedSHA256("abc"));
+    EXPECT_FALSE(download->setExpectedSHA256(std::string(63, 'a') + "g"));
+}
+
+TEST_F(URLDownloadTest, AReservedNameIsClaimedOnceAndGivenUpWhenTheDownloadFails)
+{
+    folder.write("Installer.pkg", "the user's own file");
+    transport->route(kURL, ns::SimulatedResponse::withBody("new", 1));
+    auto first = ns::make<UpdaterLikeDelegate>(folder.path());
+    auto second = ns::make<UpdaterLikeDelegate>(folder.path());
+    first->reserve = second->reserve = true;
+
+    // Two downloads of one name at once: each its own name, the user's file kept.
+    ns::URLDownload::start(ns::URLRequest(kURL), first.get());
+    ns::URLDownload::start(ns::URLRequest(kURL), second.get());
+    runUntilIdle();
+    EXPECT_EQ(first->savePath, folder / "Installer (2).pkg");
+    EXPECT_EQ(second->savePath, folder / "Installer (3).pkg");
+    EXPECT_EQ(testsupport::TempFolder::read(folder / "Installer.pkg"), "the user's own file");
+    EXPECT_EQ(testsupport::TempFolder::read(first->savePath), "new");
+    EXPECT_EQ(testsupport::TempFolder::read(second->savePath), "new");
+
+    // A failed transfer gives its reserved name back.
+    auto broken = ns::SimulatedResponse::withBody("0123456789", 2);
+    broken.stopAfterChunks = 1;
+    broken.failure = ns::urlError(ns::kURLErrorNetworkConnectionLost, "lost");
+    transport->route(kURL, broken);
+    auto third = ns::make<UpdaterLikeDelegate>(folder.path());
+    third->reserve = true;
+    ns::URLDownload::start(ns::URLRequest(kURL), third.get());
+    runUntilIdle();
+    EXPECT_EQ(third->savePath, folder / "Installer (4).pkg");
+    EXPECT_EQ(third->events.back(), "fail");
+    EXPECT_FALSE(ns::FileManager::defaultManager().fileExists(third->savePath));
 }
 
 TEST_F(URLDownloadTest, PathInFolderAcceptsOnlyPlainNames)
@@ -483,7 +567,11 @@ TEST(URLResponseTest, SuggestedFilenameAndExpectedLength)
         {"https://h.test/a/Setup.pkg?x=1", {{"content-length", " 42 "}}, "Setup.pkg", 42},
         {"https://h.test/a/My%20File.zip", {{"Content-Length", "12abc"}}, "My File.zip", -1},
         {"https://h.test/", {}, "Unknown", -1},
-        {"https://h.test/x", {{"Content-Disposition", "attachment; filename=\"q\\\"uote.pkg\""}}, "q\"uote.pkg", -1},
+        {"https://h.test/x", {{"Content-Disposition", "attachment; filename=\"q\\\"uote.pkg\""}}, "quote.pkg", -1},
+        {"https://h.test/x", {{"Content-Disposition", "attachment; filename=\"a.pkg\"; filename*=UTF-8''b%20c.pkg"}}, "b c.pkg", -1},
+        {"https://h.test/x", {{"Content-Disposition", "attachment; filename*=koi8-r''x.pkg; filename=y.pkg"}}, "y.pkg", -1},
+        {"https://h.test/a/..%2F..%2Fetc%2Fpasswd", {}, "passwd", -1},
+        {"https://h.test/a/%2E%2E", {}, "Unknown", -1},
         {"https://h.test/x", {{"Content-Disposition", "inline; FILENAME=plain.txt; size=3"}}, "plain.txt", -1},
     };
     for (const auto& c : cases) {
@@ -493,6 +581,25 @@ TEST(URLResponseTest, SuggestedFilenameAndExpectedLength)
         EXPECT_EQ(response.suggestedFilename(), c.name) << c.url;
         EXPECT_EQ(response.expectedContentLength(), c.length) << c.url;
     }
+}
+
+TEST(URLResponseTest, SafeFilenamesAreAPlainNameAndNothingElse)
+{
+    const std::pair<std::string, std::string> names[] = {
+        {"report.pdf", "report.pdf"},
+        {"C:\\Users\\me\\evil.exe", "evil.exe"},
+        {"/etc/passwd", "passwd"},
+        {"...hidden", "hidden"},
+        {"a;b\"c'd.txt", "abcd.txt"},
+        {std::string("tab\tnew\nline\x7f\0.txt", 18), "tabnewline.txt"},
+        {"  spaced  ", "spaced"},
+        {"", "Unknown"},
+        {"../..", "Unknown"},
+        {std::string(300, 'x') + ".pkg", std::string(251, 'x') + ".pkg"},
+        {std::string(254, 'x') + "\xc3\xa9\xc3\xa9", std::string(254, 'x')},
+    };
+    for (const auto& [raw, safe] : names)
+        EXPECT_EQ(ns::safeFilename(raw), safe) << raw;
 }
 
 TEST(URLPartsTest, ParsesAbsoluteURLsAndRefusesOthers)

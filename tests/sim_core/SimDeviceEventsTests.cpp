@@ -5,6 +5,8 @@
 
 #include "av/AudioDeviceManager.h"
 #include "av/CaptureDevice.h"
+#include "hid/HIDManager.h"
+#include "hid/SimulatedHIDBackend.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
@@ -100,6 +102,49 @@ TEST_F(SimDeviceEventsTest, OtherApplicationsWindowsOpenMoveAndClose)
     EXPECT_EQ(bounds("Deck"), ns::Rect(50, 60, 300, 200));
     ASSERT_TRUE(fire("other-window", {"close", "Deck"}));
     EXPECT_FALSE(bounds("Deck"));
+}
+
+TEST_F(SimDeviceEventsTest, AHIDHeadsetIsPluggedInSendsAReportAndGoes)
+{
+    auto manager = hid::Manager::create();
+    manager->setDeviceMatching({{hid::kVendorIDKey, 0x1234}, {hid::kPrimaryUsagePageKey, 0x0B}});
+    std::vector<std::string> heard;
+    manager->registerDeviceMatchingCallback(
+        [&](hid::IOReturn, hid::Device& d) { heard.push_back("added " + d.info().product); });
+    manager->registerDeviceRemovalCallback(
+        [&](hid::IOReturn, hid::Device& d) { heard.push_back("removed " + d.info().product); });
+    manager->registerInputReportCallback(
+        [&](hid::IOReturn, hid::Device&, hid::ReportType, uint32_t id, const std::vector<uint8_t>& r) {
+            heard.push_back("report " + std::to_string(id) + " of " + std::to_string(r.size()));
+        });
+    manager->scheduleWithRunLoop();
+    ASSERT_EQ(manager->open(), hid::IOReturn::Success);
+
+    // The name is the rest of the words, with or without its quotes.
+    ASSERT_TRUE(fire("hid", {"plug", "0x1234", "0x5678", "\"Desk", "Headset\""}));
+    ASSERT_TRUE(fire("hid", {"report", "1", "02", "0x07", "00"}));
+    ASSERT_TRUE(fire("hid", {"unplug", "1"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"added Desk Headset", "report 2 of 3", "removed Desk Headset"}));
+
+    struct Case {
+        std::vector<std::string> words;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"plug", "0x1234", "0x5678"}, "expected"},
+        {{"plug", "0x12345", "0x5678", "N"}, "up to 0xFFFF"},
+        {{"plug", "12g4", "0x5678", "N"}, "12g4"},
+        {{"report", "9", "01"}, "no HID device 9"},
+        {{"report", "1", "100"}, "00 to FF"},
+        {{"unplug", "0"}, "no HID device"},
+        {{"press"}, "plug|unplug|report"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(fire("hid", c.words, &error)) << c.words[0];
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_TRUE(hid::Manager::simulated()->devices().empty());
 }
 
 TEST_F(SimDeviceEventsTest, BadWordsAreRefusedWithAReasonAndChangeNothing)

@@ -2,6 +2,7 @@
 
 #include "av/AudioDeviceManager.h"
 #include "av/CaptureDevice.h"
+#include "hid/HIDManager.h"
 #include "ns/AnimationContext.h"
 #include "ns/Appearance.h"
 #include "ns/Application.h"
@@ -100,6 +101,7 @@ void resetProcessState()
     ns::Pasteboard::resetForTesting();
     av::CaptureDevice::resetForTesting();
     av::AudioDeviceManager::shared().resetForTesting();
+    hid::Manager::resetForTesting();
 
 #if CORVANE_TEST_LINKS_RNXLIB
     Rnx::CRnxMQServiceImp::GetImp()->UnregisterAllModules();

@@ -38,7 +38,7 @@ public:
     // --- Actions -------------------------------------------------------------
 
     // False when the device is gone, lacks that scope or the property cannot
-    // be set. Volume is clamped to 0...1.
+    // be set, and, changing nothing, for a volume outside 0...1 or NaN.
     virtual bool setVolume(AudioDeviceID device, AudioScope scope, double volume) = 0;
     virtual bool setMute(AudioDeviceID device, AudioScope scope, bool muted) = 0;
     // False when the device is gone or lacks that scope.

@@ -146,6 +146,10 @@ bool AudioDeviceManager::isMuted(AudioDeviceID device, AudioScope scope) const
 
 bool AudioDeviceManager::setVolume(AudioDeviceID device, AudioScope scope, double volume)
 {
+    // Checked here too, so no backend is ever handed NaN or a level it would
+    // have to guess at.
+    if (!(volume >= 0.0 && volume <= 1.0))
+        return false;
     return state_->backend->setVolume(device, scope, volume);
 }
 

@@ -62,6 +62,7 @@ public:
 
     // --- Actions -------------------------------------------------------------
 
+    // False, changing nothing, for a volume outside 0...1 or NaN.
     bool setVolume(AudioDeviceID device, AudioScope scope, double volume);
     bool setMute(AudioDeviceID device, AudioScope scope, bool muted);
     bool setDefaultDevice(AudioScope scope, AudioDeviceID device);

@@ -56,10 +56,12 @@ bool SimulatedAudioDeviceBackend::setVolume(AudioDeviceID device, AudioScope sco
         auto* stream = found ? found->stream(scope) : nullptr;
         if (!stream)
             return false;
-        double clamped = std::clamp(volume, 0.0, 1.0);
-        if (stream->volume == clamped)
+        // NaN fails both comparisons: refused like any value outside 0...1.
+        if (!(volume >= 0.0 && volume <= 1.0))
+            return false;
+        if (stream->volume == volume)
             return true;
-        stream->volume = clamped;
+        stream->volume = volume;
     }
     report({{AudioDeviceChange::DeviceState, device}});
     return true;

@@ -486,6 +486,63 @@ bool FileManager::createFile(const std::string& path, const Data& contents,
     return true;
 }
 
+bool FileManager::createFileExclusively(const std::string& path, const Data& contents,
+                                        std::optional<uint32_t> permissions, Error* error) const
+{
+    if (path.empty() || path.back() == '/') {
+        setError(error, Error::fromErrno(EISDIR, "Cannot create file " + path));
+        return false;
+    }
+    fm_detail::FdGuard fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        setError(error, Error::fromLastErrno("Cannot create file " + path));
+        return false;
+    }
+    auto fail = [&](const std::string& what) {
+        setError(error, Error::fromLastErrno(what + " " + path));
+        fd.reset();
+        ::unlink(path.c_str());
+        return false;
+    };
+    if (!fm_detail::writeAll(fd.get(), contents.data(), contents.size()))
+        return fail("Cannot write");
+    if (permissions && ::fchmod(fd.get(), *permissions & 07777) != 0)
+        return fail("Cannot set permissions of");
+    if (::fsync(fd.get()) != 0)
+        return fail("Cannot write");
+    if (::close(fd.release()) != 0)
+        return fail("Cannot write");
+    return true;
+}
+
+std::optional<std::string> FileManager::reserveUniqueFile(const std::string& folder, const std::string& name,
+                                                          Error* error) const
+{
+    if (folder.empty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        setError(error, Error::fromErrno(EINVAL, "\"" + name + "\" is not a plain file name"));
+        return std::nullopt;
+    }
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : "";
+    for (int number = 1; number <= 9999; ++number) {
+        const std::string candidate =
+            number == 1 ? prefix + name : prefix + stem + " (" + std::to_string(number) + ")" + extension;
+        Error attempt;
+        if (createFileExclusively(candidate, {}, std::nullopt, &attempt))
+            return candidate;
+        if (!attempt.isPOSIX(EEXIST)) {
+            setError(error, attempt);
+            return std::nullopt;
+        }
+    }
+    setError(error, Error::fromErrno(EEXIST, "No free name for " + name + " in " + folder));
+    return std::nullopt;
+}
+
 std::optional<std::vector<std::string>> FileManager::contentsOfDirectory(const std::string& path, Error* error) const
 {
     DIR* dir = ::opendir(path.c_str());
@@ -619,8 +676,56 @@ std::string FileManager::dataDirectory()
     return defaultManager().homeDirectory() + "/.local/share/corvane";
 }
 
+namespace {
+
+// XDG_DOWNLOAD_DIR of the user-dirs file: "$HOME/sub" or an absolute path,
+// quoted; nullopt when absent or of another form.
+std::optional<std::string> xdgDownloadDirectory(const std::string& home)
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string file =
+        (config && *config == '/' ? fm_detail::stripTrailingSlashes(config) : home + "/.config") + "/user-dirs.dirs";
+    fm_detail::FdGuard fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; text.size() < 65536 && (got = ::read(fd.get(), buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(got));
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        static constexpr std::string_view kKey = "XDG_DOWNLOAD_DIR=\"";
+        if (line.compare(0, kKey.size(), kKey) != 0 || line.size() < kKey.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+        if (value.find('\\') != std::string::npos || value.find("/../") != std::string::npos ||
+            (value.size() >= 3 && value.compare(value.size() - 3, 3, "/..") == 0))
+            return std::nullopt;
+        if (value.compare(0, 6, "$HOME/") == 0 && value.size() > 6)
+            return home + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            return fm_detail::stripTrailingSlashes(value);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> FileManager::urlForDirectory(SearchPathDirectory directory, bool create, Error* error) const
 {
+    if (directory == SearchPathDirectory::Downloads) {
+        const std::string home = homeDirectory();
+        std::string path = xdgDownloadDirectory(home).value_or(home + "/Downloads");
+        if (create && !createDirectory(path, true, std::nullopt, error))
+            return std::nullopt;
+        return path;
+    }
     static constexpr const char* kNames[] = {"Application Support", "Caches", "Logs", "Preferences"};
     std::string path = dataDirectory() + "/" + kNames[int(directory)];
     if (create && !createDirectory(path, true, 0700, error))

@@ -14,7 +14,10 @@
 // - attributesOfItem describes a symbolic link itself; fileExists and the
 //   access checks follow links.
 // - The special directories live under the data directory: env
-//   CORVANE_DATA_DIR, else $HOME/.local/share/corvane.
+//   CORVANE_DATA_DIR, else $HOME/.local/share/corvane; the user's Downloads
+//   folder is the one the XDG user directories name.
+// - createFileExclusively claims a name only when nothing has it, in one
+//   step (O_EXCL), so two callers never both believe a name is theirs.
 
 #include "ns/Error.h"
 #include "ns/Value.h"
@@ -51,7 +54,7 @@ struct FileSystemAttributes {
     uint64_t freeSize = 0;  // available to this user, as statvfs's f_bavail
 };
 
-enum class SearchPathDirectory { ApplicationSupport, Caches, Logs, Preferences };
+enum class SearchPathDirectory { ApplicationSupport, Caches, Logs, Preferences, Downloads };
 
 class FileManager {
 public:
@@ -80,6 +83,17 @@ public:
     bool createFile(const std::string& path, const Data& contents,
                     std::optional<uint32_t> permissions = std::nullopt, Error* error = nullptr) const;
 
+    // Creates path with contents only when no file, folder or link has that
+    // name (EEXIST otherwise; a link is never followed); the contents are on
+    // disk when it returns, and a half-written file is removed.
+    bool createFileExclusively(const std::string& path, const Data& contents,
+                               std::optional<uint32_t> permissions = std::nullopt, Error* error = nullptr) const;
+    // Claims an empty file in folder for name, a plain file name: the name
+    // itself, else "stem (2).ext", "stem (3).ext" ... (up to 9999); its path,
+    // or nullopt with the error (EINVAL for a name that is not plain).
+    std::optional<std::string> reserveUniqueFile(const std::string& folder, const std::string& name,
+                                                 Error* error = nullptr) const;
+
     // Names (not paths) of the entries of a folder, hidden ones included,
     // sorted bytewise; "." and ".." are left out.
     std::optional<std::vector<std::string>> contentsOfDirectory(const std::string& path, Error* error = nullptr) const;
@@ -101,7 +115,10 @@ public:
     std::string temporaryDirectory() const;  // $TMPDIR, else /tmp
     static std::string dataDirectory();      // CORVANE_DATA_DIR, else an absolute $XDG_DATA_HOME/corvane, else ~/.local/share/corvane
     // The special directory's path under the data directory, created (with
-    // intermediates, 0700) when create is true.
+    // intermediates, 0700) when create is true. Downloads is the user's own
+    // folder: XDG_DOWNLOAD_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (else
+    // ~/.config/user-dirs.dirs) when it names one under $HOME or an absolute
+    // path, else ~/Downloads; created with intermediates (0755 less the umask).
     std::optional<std::string> urlForDirectory(SearchPathDirectory directory, bool create,
                                                Error* error = nullptr) const;
 };

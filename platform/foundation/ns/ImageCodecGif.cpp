@@ -108,7 +108,7 @@ bool ImageCodec::decodeGIF(std::string_view bytes, DecodedImage& out, Error* err
         return fail(ImageCodecErrorCode::TooLarge, "GIF: declared size " + std::to_string(width) + "x"
                                                        + std::to_string(height) + " is over the limits");
 
-    DecodedImage decoded{ImageFileType::GIF, {}, 0};
+    DecodedImage decoded{ImageFileType::GIF, {}, 0, 1, nullptr};
     PixelBuffer canvas(width, height);
     PixelBuffer previous;
     std::vector<GifPixelType> line;

@@ -3,7 +3,8 @@
 // with a destructor is created between setjmp and the end of the work.
 // Warnings (the library's "premature end of data", corrupt entropy data)
 // are treated as errors: libjpeg would otherwise pad a truncated file with
-// grey and report success.
+// grey and report success. The EXIF orientation of the APP1 segment is
+// applied to the pixels once they are decoded.
 #include "ns/ImageCodec.h"
 
 #include <algorithm>
@@ -84,6 +85,7 @@ bool ImageCodec::decodeJPEG(std::string_view bytes, DecodedImage& out, Error* er
     PixelBuffer pixels;
     std::vector<JSAMPLE> cmykRow;
     volatile bool tooLarge = false;  // set between setjmp and a possible longjmp
+    volatile int orientation = 1;
     info.err = &errors.base;
     jpegInstallErrors(errors);
     if (setjmp(errors.jump)) {
@@ -96,7 +98,15 @@ bool ImageCodec::decodeJPEG(std::string_view bytes, DecodedImage& out, Error* er
     progress.progress_monitor = jpegProgress;
     info.progress = &progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size());
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        const std::string_view data(reinterpret_cast<const char*>(marker->data), marker->data_length);
+        if (marker->marker == JPEG_APP0 + 1 && data.substr(0, 6) == std::string_view("Exif\0\0", 6)) {
+            orientation = exifOrientation(data);
+            break;
+        }
+    }
     if (!allowsSize(info.image_width, info.image_height)) {
         tooLarge = true;
     } else {
@@ -127,7 +137,10 @@ bool ImageCodec::decodeJPEG(std::string_view bytes, DecodedImage& out, Error* er
                                                                      + " is over the limits"));
         return false;
     }
-    out = DecodedImage{ImageFileType::JPEG, {ImageFrame{std::move(pixels), 0}}, 0};
+    DecodedImage decoded{ImageFileType::JPEG, {ImageFrame{oriented(pixels, orientation), 0}}, 0, orientation, nullptr};
+    decoded.orientation = orientation;
+    decoded.original = std::make_shared<const std::string>(bytes);
+    out = std::move(decoded);
     return true;
 }
 

@@ -53,7 +53,7 @@ bool ImageCodec::decodePNG(std::string_view bytes, DecodedImage& out, Error* err
         setError(error, makeError(ImageCodecErrorCode::Damaged, pngMessage(image, "PNG: damaged or truncated")));
         return false;
     }
-    out = DecodedImage{ImageFileType::PNG, {ImageFrame{std::move(pixels), 0}}, 0};
+    out = DecodedImage{ImageFileType::PNG, {ImageFrame{std::move(pixels), 0}}, 0, 1, nullptr};
     return true;
 }
 

@@ -1,11 +1,17 @@
 #include "ns/URLDownload.h"
 
 #include "ns/DownloadStorage.h"
+#include "ns/FileManager.h"
 #include "ns/Perform.h"
 #include "ns/URLAuthenticationChallenge.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ns {
@@ -17,6 +23,33 @@ std::vector<Weak<URLDownload>>& runningDownloads()
 {
     static auto* running = new std::vector<Weak<URLDownload>>;
     return *running;
+}
+
+std::shared_ptr<void> newSHA256()
+{
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    if (!context)
+        return nullptr;
+    if (EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(context);
+        return nullptr;
+    }
+    return std::shared_ptr<void>(context, [](void* c) { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(c)); });
+}
+
+std::string finishSHA256(void* context)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context), digest, &length) != 1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
 }
 
 } // namespace
@@ -37,6 +70,8 @@ URLDownload::~URLDownload()
 {
     if (file_)
         file_->discard();
+    if (state_ != State::Finished)
+        removeReservation();
 }
 
 Ref<URLDownload> URLDownload::start(const URLRequest& request, URLDownloadDelegate* delegate)
@@ -78,6 +113,7 @@ void URLDownload::cancel()
     if (file_)
         file_->discard();
     file_.reset();
+    removeReservation();
     releaseTask();
 }
 
@@ -95,8 +131,60 @@ void URLDownload::setDestination(const std::string& path, bool allowOverwrite)
 {
     if (destinationOpen_ || state_ != State::Running)
         return;
+    removeReservation();
     destination_ = path;
     allowOverwrite_ = allowOverwrite;
+}
+
+bool URLDownload::reserveDestinationInFolder(const std::string& folder, const std::string& suggestedFilename,
+                                             Error* error)
+{
+    if (destinationOpen_ || state_ != State::Running) {
+        setError(error, Error::fromErrno(EINVAL, "the download has no destination to decide"));
+        return false;
+    }
+    auto path = FileManager::defaultManager().reserveUniqueFile(folder, safeFilename(suggestedFilename), error);
+    if (!path)
+        return false;
+    removeReservation();
+    destination_ = *path;
+    allowOverwrite_ = true;
+    reserved_ = true;
+    return true;
+}
+
+bool URLDownload::setExpectedSHA256(const std::string& hex)
+{
+    if (destinationOpen_ || hex.size() != 64 ||
+        !std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        return false;
+    expectedDigest_.clear();
+    for (char c : hex)
+        expectedDigest_ += char(std::tolower(static_cast<unsigned char>(c)));
+    return true;
+}
+
+void URLDownload::removeReservation()
+{
+    if (!reserved_)
+        return;
+    reserved_ = false;
+    // Only the empty file this download claimed; never what replaced it.
+    struct stat info {};
+    if (::lstat(destination_.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        ::unlink(destination_.c_str());
+}
+
+std::optional<Error> URLDownload::incompleteBody() const
+{
+    if (expectedLength_ >= 0 && received_ < uint64_t(expectedLength_))
+        return urlError(kURLErrorNetworkConnectionLost,
+                        "The download ended after " + std::to_string(received_) + " of " +
+                            std::to_string(expectedLength_) + " bytes.");
+    if (expectedLength_ >= 0 && received_ > uint64_t(expectedLength_))
+        return urlError(kURLErrorBadServerResponse, "The server sent more than the " +
+                                                        std::to_string(expectedLength_) + " bytes it announced.");
+    return std::nullopt;
 }
 
 std::optional<std::string> URLDownload::pathInFolder(const std::string& folder, const std::string& suggestedFilename,
@@ -150,6 +238,7 @@ void URLDownload::transportDidReceiveResponse(const URLResponse& response)
     if (state_ != State::Running)
         return;
     auto protect = ns::protect(this);
+    expectedLength_ = response.expectedContentLength();
     if (auto delegate = ns::protect(delegate_))
         delegate->downloadDidReceiveResponse(this, response);
     if (state_ != State::Running)
@@ -171,6 +260,8 @@ void URLDownload::transportDidReceiveResponse(const URLResponse& response)
         return;
     }
     destinationOpen_ = true;
+    if (!expectedDigest_.empty())
+        digest_ = newSHA256();
     if (auto delegate = ns::protect(delegate_))
         delegate->downloadDidCreateDestination(this, destination_);
 }
@@ -187,6 +278,13 @@ void URLDownload::transportDidReceiveData(const std::string& bytes)
         return;
     }
     received_ += bytes.size();
+    if (digest_)
+        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(digest_.get()), bytes.data(), bytes.size());
+    if (expectedLength_ >= 0 && received_ > uint64_t(expectedLength_)) {
+        task_->cancel();
+        fail(*incompleteBody());
+        return;
+    }
     if (auto delegate = ns::protect(delegate_))
         delegate->downloadDidReceiveDataOfLength(this, bytes.size());
 }
@@ -200,12 +298,25 @@ void URLDownload::transportDidComplete(const std::optional<Error>& error)
         fail(*error);
         return;
     }
+    if (auto incomplete = incompleteBody()) {
+        fail(*incomplete);
+        return;
+    }
+    if (!expectedDigest_.empty()) {
+        const std::string actual = digest_ ? finishSHA256(digest_.get()) : std::string();
+        if (actual != expectedDigest_) {
+            fail(urlError(kURLErrorCannotDecodeContentData,
+                          "The downloaded file's SHA-256 is not the expected one."));
+            return;
+        }
+    }
     Error commitError;
     if (!file_ || !file_->commit(&commitError)) {
         fail(file_ ? commitError : urlError(kURLErrorCannotCreateFile, "The download has no file."));
         return;
     }
     file_.reset();
+    reserved_ = false;
     state_ = State::Finished;
     releaseTask();
     if (auto delegate = ns::protect(delegate_))
@@ -219,6 +330,7 @@ void URLDownload::fail(const Error& error)
     if (file_)
         file_->discard();
     file_.reset();
+    removeReservation();
     releaseTask();
     if (auto delegate = ns::protect(delegate_))
         delegate->downloadDidFailWithError(this, error);

@@ -19,6 +19,11 @@
 // file that looks complete. A write error (a full disk, a refused folder)
 // fails the download with the POSIX error and stops the transfer.
 //
+// Complete means whole: a body shorter than its Content-Length fails with
+// kURLErrorNetworkConnectionLost, one longer with kURLErrorBadServerResponse,
+// and a body whose SHA-256 is not the expected one (setExpectedSHA256) with
+// kURLErrorCannotDecodeContentData; none of them is put in place.
+//
 // A running download keeps itself alive until it ends; its delegate is held
 // weakly. Main thread only.
 
@@ -73,6 +78,19 @@ public:
     // data has arrived.
     void setDestination(const std::string& path, bool allowOverwrite);
 
+    // Reserves a destination in folder for the suggested name made safe
+    // (safeFilename): the name itself, else "name (2).ext", "name (3).ext"
+    // ..., each claimed only when no file has it (exclusive creation), so two
+    // downloads never race for one name. The empty reserved file is replaced
+    // by the download, or removed when it fails or is cancelled. False (with
+    // the error) when the folder cannot take a file.
+    bool reserveDestinationInFolder(const std::string& folder, const std::string& suggestedFilename,
+                                    Error* error = nullptr);
+
+    // The body's SHA-256 as 64 hexadecimal digits (any case); false, and
+    // nothing expected, for anything else. Ignored once data has arrived.
+    bool setExpectedSHA256(const std::string& hex);
+
     // The full path for a suggested file name inside folder, or nullopt (with
     // EINVAL) when the name would leave the folder or name no file: empty,
     // "." or "..", or containing '/' or a NUL. The folder itself is taken as
@@ -99,6 +117,9 @@ private:
     void begin();
     void fail(const Error& error);
     void releaseTask();
+    void removeReservation();
+    // Why the received body is not the whole one, or nullopt.
+    std::optional<Error> incompleteBody() const;
 
     URLRequest request_;
     WeakDelegate<URLDownloadDelegate> delegate_;
@@ -110,6 +131,10 @@ private:
     bool destinationOpen_ = false;
     State state_ = State::Pending;
     uint64_t received_ = 0;
+    int64_t expectedLength_ = -1;
+    bool reserved_ = false;
+    std::string expectedDigest_;  // lower-case hex; empty: none expected
+    std::shared_ptr<void> digest_;  // the running hash while one is expected
 };
 
 } // namespace ns

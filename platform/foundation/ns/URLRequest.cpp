@@ -23,37 +23,61 @@ std::string lower(std::string_view s)
     return out;
 }
 
-// The value of a "filename=" parameter: quoted (with backslash escapes) or a
-// bare token.
-std::optional<std::string> dispositionFilename(std::string_view header)
+// A parameter's value after '=': quoted (with backslash escapes) or a bare
+// token; `at` moves past it.
+std::string parameterValue(std::string_view header, size_t& at)
 {
-    const std::string lowered = lower(header);
-    size_t at = 0;
-    while ((at = lowered.find("filename", at)) != std::string::npos) {
-        size_t p = at + 8;
-        at = p;
-        while (p < header.size() && header[p] == ' ')
-            ++p;
-        if (p >= header.size() || header[p] != '=')
-            continue;
-        ++p;
-        while (p < header.size() && header[p] == ' ')
-            ++p;
-        std::string value;
-        if (p < header.size() && header[p] == '"') {
-            for (++p; p < header.size() && header[p] != '"'; ++p) {
-                if (header[p] == '\\' && p + 1 < header.size())
-                    ++p;
-                value += header[p];
-            }
-        } else {
-            while (p < header.size() && header[p] != ';' && header[p] != ' ')
-                value += header[p++];
+    std::string value;
+    if (at < header.size() && header[at] == '"') {
+        for (++at; at < header.size() && header[at] != '"'; ++at) {
+            if (header[at] == '\\' && at + 1 < header.size())
+                ++at;
+            value += header[at];
         }
-        if (!value.empty())
-            return value;
+        return value;
     }
-    return std::nullopt;
+    while (at < header.size() && header[at] != ';' && header[at] != ' ')
+        value += header[at++];
+    return value;
+}
+
+// An extended value "charset'language'percent-encoded" as UTF-8; only the
+// UTF-8 and Latin-1 character sets are read.
+std::optional<std::string> extendedValue(std::string_view value)
+{
+    const size_t first = value.find('\'');
+    const size_t second = first == std::string_view::npos ? first : value.find('\'', first + 1);
+    if (second == std::string_view::npos)
+        return std::nullopt;
+    const std::string charset = lower(value.substr(0, first));
+    auto decoded = str::percentDecode(value.substr(second + 1));
+    if (!decoded || decoded->empty())
+        return std::nullopt;
+    if (charset == "utf-8")
+        return decoded;
+    if (charset != "iso-8859-1")
+        return std::nullopt;
+    std::string utf8;
+    for (unsigned char c : *decoded) {
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else {
+            utf8 += char(0xC0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// Where a UTF-8 text may be cut at or before `limit` without splitting a
+// character.
+size_t utf8Boundary(std::string_view text, size_t limit)
+{
+    if (limit >= text.size())
+        return text.size();
+    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+        --limit;
+    return limit;
 }
 
 } // namespace
@@ -95,11 +119,67 @@ std::optional<std::string> URLResponse::headerValue(std::string_view name) const
     return std::nullopt;
 }
 
+std::optional<std::string> contentDispositionFilename(std::string_view header)
+{
+    const std::string lowered = lower(header);
+    std::optional<std::string> plain;
+    size_t at = 0;
+    while ((at = lowered.find("filename", at)) != std::string::npos) {
+        size_t p = at + 8;
+        at = p;
+        const bool extended = p < header.size() && header[p] == '*';
+        if (extended)
+            ++p;
+        while (p < header.size() && header[p] == ' ')
+            ++p;
+        if (p >= header.size() || header[p] != '=')
+            continue;
+        ++p;
+        while (p < header.size() && header[p] == ' ')
+            ++p;
+        std::string value = parameterValue(header, p);
+        at = p;
+        if (extended) {
+            if (auto decoded = extendedValue(value))
+                return decoded;
+        } else if (!plain && !value.empty()) {
+            plain = std::move(value);
+        }
+    }
+    return plain;
+}
+
+std::string safeFilename(std::string_view name)
+{
+    if (size_t cut = name.find_last_of("/\\"); cut != std::string_view::npos)
+        name = name.substr(cut + 1);
+    std::string kept;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '"' || c == '\'' || c == ';')
+            continue;
+        kept += c;
+    }
+    size_t start = kept.find_first_not_of(". \t");
+    if (start == std::string::npos)
+        return "Unknown";
+    kept.erase(0, start);
+    while (!kept.empty() && kept.back() == ' ')
+        kept.pop_back();
+    constexpr size_t kMaxName = 255;
+    if (kept.size() > kMaxName) {
+        const size_t dot = kept.rfind('.');
+        const std::string extension = dot != std::string::npos && kept.size() - dot <= 16 ? kept.substr(dot) : "";
+        kept = kept.substr(0, utf8Boundary(kept, kMaxName - extension.size())) + extension;
+    }
+    return kept.empty() ? "Unknown" : kept;
+}
+
 std::string URLResponse::suggestedFilename() const
 {
     if (auto disposition = headerValue("Content-Disposition")) {
-        if (auto name = dispositionFilename(*disposition))
-            return *name;
+        if (auto name = contentDispositionFilename(*disposition))
+            return safeFilename(*name);
     }
     if (auto parts = parseURL(url)) {
         std::string_view path = parts->path;
@@ -107,8 +187,8 @@ std::string URLResponse::suggestedFilename() const
         std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
         if (!last.empty()) {
             if (auto decoded = str::percentDecode(last); decoded && !decoded->empty())
-                return *decoded;
-            return std::string(last);
+                return safeFilename(*decoded);
+            return safeFilename(last);
         }
     }
     return "Unknown";

@@ -28,9 +28,11 @@ enum URLErrorCode : int64_t {
     kURLErrorCannotFindHost = -1003,
     kURLErrorCannotConnectToHost = -1004,
     kURLErrorNetworkConnectionLost = -1005,
+    kURLErrorBadServerResponse = -1011,
     kURLErrorNotConnectedToInternet = -1009,
     kURLErrorUserCancelledAuthentication = -1012,
     kURLErrorUserAuthenticationRequired = -1013,
+    kURLErrorCannotDecodeContentData = -1016,
     kURLErrorCannotCreateFile = -3000,
     kURLErrorCannotWriteToFile = -3003,
     kURLErrorCannotMoveFile = -3005,
@@ -79,11 +81,23 @@ struct URLResponse {
     int64_t expectedContentLength() const;
     // The header's value, its name matched without regard to case.
     std::optional<std::string> headerValue(std::string_view name) const;
-    // The file name the server proposes: the filename of Content-Disposition,
-    // else the last path component of the URL (percent-decoded), else
-    // "Unknown". Unchecked: it is outside input and may name other folders.
+    // The file name the server proposes, reduced to a safe base name (see
+    // safeFilename): the filename* (UTF-8 or Latin-1) or filename of
+    // Content-Disposition, else the last path component of the URL
+    // (percent-decoded), else "Unknown".
     std::string suggestedFilename() const;
 };
+
+// The file name of a Content-Disposition value as sent (filename* before
+// filename), not yet made safe; nullopt when it names none.
+std::optional<std::string> contentDispositionFilename(std::string_view header);
+
+// A name that stays a plain file inside whatever folder it is put in: its
+// last component after any '/' or '\\', without control characters,
+// quotes or semicolons, without leading dots or blanks or trailing blanks,
+// at most 255 bytes (cut on a character boundary, the extension kept when
+// it can be); "Unknown" when nothing is left.
+std::string safeFilename(std::string_view name);
 
 // The parts of an absolute URL "scheme://[user@]host[:port]/path?query#fragment".
 struct URLParts {

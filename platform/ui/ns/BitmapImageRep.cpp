@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace ns {
 
@@ -25,6 +26,18 @@ uint8_t overWhite(uint8_t value, uint8_t alpha)
     return uint8_t((value * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
+// The file type of a decoded photo whose file is kept.
+std::optional<BitmapImageFileType> keptType(const DecodedImage& decoded)
+{
+    if (!decoded.original || decoded.frames.size() != 1)
+        return std::nullopt;
+    if (decoded.type == ImageFileType::JPEG)
+        return BitmapImageFileType::JPEG;
+    if (decoded.type == ImageFileType::TIFF)
+        return BitmapImageFileType::TIFF;
+    return std::nullopt;
+}
+
 } // namespace
 
 BitmapImageRep::BitmapImageRep(int pixelsWide, int pixelsHigh) : pixels_(pixelsWide, pixelsHigh, kWhite) {}
@@ -37,7 +50,10 @@ Ref<BitmapImageRep> BitmapImageRep::imageRepWithImage(const Image* image)
         return nullptr;
     if (const auto frames = image->frames(); frames && !frames->frames.empty()) {
         const size_t shown = std::min(size_t(image->currentFrame()), frames->frames.size() - 1);
-        return make<BitmapImageRep>(frames->frames[shown].pixels);
+        auto rep = make<BitmapImageRep>(frames->frames[shown].pixels);
+        if (auto type = keptType(*frames))
+            rep->setOriginalFile(frames->original, *type);
+        return rep;
     }
     if (!image->decodeError().empty())
         return nullptr;
@@ -57,7 +73,11 @@ Ref<BitmapImageRep> BitmapImageRep::imageRepWithData(std::string_view bytes, Err
     DecodedImage decoded;
     if (!ImageCodec::decode(bytes, decoded, error))
         return nullptr;
-    return make<BitmapImageRep>(std::move(decoded.frames.front().pixels));
+    const auto type = keptType(decoded);
+    auto rep = make<BitmapImageRep>(std::move(decoded.frames.front().pixels));
+    if (type)
+        rep->setOriginalFile(decoded.original, *type);
+    return rep;
 }
 
 Ref<BitmapImageRep> BitmapImageRep::imageRepWithFocusedViewRect(const Rect& rect)
@@ -118,9 +138,18 @@ std::string BitmapImageRep::representationBMP() const
     return out;
 }
 
+void BitmapImageRep::setOriginalFile(std::shared_ptr<const std::string> bytes, BitmapImageFileType type)
+{
+    original_ = std::move(bytes);
+    originalType_ = type;
+}
+
 std::string BitmapImageRep::representationUsingType(BitmapImageFileType type, double compressionFactor,
                                                     Error* error) const
 {
+    // The photo's own file: nothing lost to a second compression.
+    if (original_ && type == originalType_ && (type != BitmapImageFileType::JPEG || compressionFactor >= 1.0))
+        return *original_;
     switch (type) {
     case BitmapImageFileType::BMP:
         return representationBMP();
@@ -131,10 +160,11 @@ std::string BitmapImageRep::representationUsingType(BitmapImageFileType type, do
     case BitmapImageFileType::GIF:
         return ImageCodec::encodeGIF(pixels_, error);
     case BitmapImageFileType::TIFF:
+        return ImageCodec::encodeTIFF(pixels_, error);
     case BitmapImageFileType::JPEG2000:
         break;
     }
-    setError(error, ImageCodec::makeError(ImageCodecErrorCode::CannotEncode, "TIFF and JPEG 2000 are not written"));
+    setError(error, ImageCodec::makeError(ImageCodecErrorCode::CannotEncode, "JPEG 2000 is not written"));
     return {};
 }
 

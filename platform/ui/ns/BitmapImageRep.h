@@ -2,7 +2,9 @@
 // BitmapImageRep: the pixels of one picture, as far as handing them to
 // another program goes: made from an image (its current frame) or from
 // file bytes, and written back as BMP, PNG, JPEG (with a compression
-// factor) or GIF. An image that has no pixels to give (drawn, where no
+// factor), GIF or TIFF. A bitmap made from a file (JPEG or TIFF) keeps the
+// file, and asked for that format again gives the file back as it came
+// (its EXIF and orientation kept, no second compression). An image that has no pixels to give (drawn, where no
 // renderer is loaded) makes a blank white bitmap of its pixel size (its
 // file's pixels, else its size in points, rounded), so callers still get a
 // well-formed file of the right dimensions; an image whose file does not
@@ -12,6 +14,7 @@
 #include "ns/Object.h"
 #include "ns/PixelBuffer.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,7 +31,7 @@ public:
     // Null for a missing or invalid image, one without a pixel size, or
     // one whose file does not decode.
     static Ref<BitmapImageRep> imageRepWithImage(const Image* image);
-    // The first frame of decoded PNG, JPEG or GIF bytes; null (error
+    // The first frame of decoded PNG, JPEG, GIF or TIFF bytes; null (error
     // filled) when they do not decode.
     static Ref<BitmapImageRep> imageRepWithData(std::string_view bytes, Error* error = nullptr);
     // The pixels of rect (points, from the bottom left) of the image focus
@@ -48,13 +51,19 @@ public:
     // bottom-up, each padded to 4 bytes.
     std::string representationBMP() const;
     // The bitmap as a file of that type; compressionFactor (0...1, 1 the
-    // best) matters to JPEG only. Empty (error filled) for TIFF and
-    // JPEG 2000, which are not written, and for a failed encoding.
+    // best) matters to JPEG only. Empty (error filled) for JPEG 2000, which
+    // is not written, and for a failed encoding.
     std::string representationUsingType(BitmapImageFileType type, double compressionFactor = 1.0,
                                         Error* error = nullptr) const;
 
+    // The file the bitmap was decoded from, as it was; null otherwise.
+    const std::shared_ptr<const std::string>& originalFile() const { return original_; }
+    void setOriginalFile(std::shared_ptr<const std::string> bytes, BitmapImageFileType type);
+
 private:
     PixelBuffer pixels_;
+    std::shared_ptr<const std::string> original_;
+    BitmapImageFileType originalType_ = BitmapImageFileType::TIFF;
 };
 
 } // namespace ns

@@ -1,5 +1,6 @@
 #include "ns/Image.h"
 
+#include "ns/BitmapImageRep.h"
 #include "ns/Color.h"
 #include "ns/Error.h"
 #include "ns/ImageCodec.h"
@@ -187,10 +188,13 @@ Ref<Image> Image::fromFile(const std::string& path)
     int height = 0;
     const std::string stem = std::filesystem::path(path).stem().string();
     const double scale = imageNameEndsWith(stem, "@2x") ? 2.0 : 1.0;
-    if (!readPngSize(std::string_view(header, sizeof header), width, height)) {
+    // The contents decide the format, and must be what the name says.
+    const ImageFileType type = ImageCodec::typeOfFile(path, std::string_view(header, sizeof header));
+    if (type == ImageFileType::Unknown)
+        return {};
+    if (type != ImageFileType::PNG || !readPngSize(std::string_view(header, sizeof header), width, height)) {
         // Other formats are decoded now: their headers are not read alone.
-        const ImageFileType type = ImageCodec::sniff(std::string_view(header, sizeof header));
-        if (type != ImageFileType::JPEG && type != ImageFileType::GIF)
+        if (type == ImageFileType::PNG)
             return {};
         std::string bytes;
         std::string ignored;
@@ -208,6 +212,12 @@ Ref<Image> Image::fromFile(const std::string& path)
     image->pixelsWide_ = width;
     image->pixelsHigh_ = height;
     return image;
+}
+
+std::string Image::TIFFRepresentation() const
+{
+    const auto rep = BitmapImageRep::imageRepWithImage(this);
+    return rep ? rep->representationUsingType(BitmapImageFileType::TIFF) : std::string();
 }
 
 Ref<Image> Image::withSize(Size size, bool flipped, DrawingHandler handler)

@@ -60,13 +60,19 @@ public:
     // recorded with each draw). Null color: a plain copy.
     Ref<Image> tinted(Ref<Color> color) const;
     Ref<Image> copy() const;
-    // An image of the decoded PNG, JPEG or GIF bytes, one point a pixel;
-    // null (error filled) for anything the codecs refuse.
+    // An image of the decoded PNG, JPEG, GIF or TIFF bytes, one point a
+    // pixel, photos upright; null (error filled) for anything the codecs
+    // refuse.
     static Ref<Image> fromData(std::string_view bytes, Error* error = nullptr);
     // An image showing these pixels (null for an empty buffer), or these
     // frames.
     static Ref<Image> withPixels(PixelBuffer pixels);
     static Ref<Image> withFrames(std::shared_ptr<const DecodedImage> frames);
+
+    // ---- Files ----
+    // The image as a TIFF file (its current frame; a photo decoded from a
+    // TIFF file gives that file back); empty when it has no pixels.
+    std::string TIFFRepresentation() const;
 
     // ---- Pixels ----
     // The frames, decoded, rendered or tinted as described above; null when

@@ -432,11 +432,18 @@ private:
     {
         auto attachment = make<TextAttachment>();
         Data contents;
-        if (package_) {
-            if (auto it = package_->find(graphicName_); it != package_->end())
+        std::string name = graphicName_;
+        // A name with a path never reaches outside the package.
+        if (!RichText::isPackageFileName(name)) {
+            const size_t slash = name.find_last_of("/\\");
+            name = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+            if (name == "." || name == "..")
+                name.clear();
+        } else if (package_) {
+            if (auto it = package_->find(name); it != package_->end())
                 contents = it->second;
         }
-        attachment->setFile(graphicName_, std::move(contents));
+        attachment->setFile(name, std::move(contents));
         if (graphicWidth_ > 0 && graphicHeight_ > 0)
             attachment->setBounds(Rect(0, 0, graphicWidth_ / 20.0, graphicHeight_ / 20.0));
         flushRun();
@@ -903,6 +910,8 @@ std::optional<RichText::Package> RichText::unflatten(const Data& data, std::stri
             return fail("the package ends inside file " + std::to_string(i + 1));
         if (name.empty() || package.count(name))
             return fail("the package names a file twice or with no name");
+        if (!isPackageFileName(name))
+            return fail("the package names a file outside itself: " + name);
         package[name] = Data(data.begin() + ptrdiff_t(pos), data.begin() + ptrdiff_t(pos + length));
         pos += length;
     }

@@ -15,6 +15,12 @@
 // is this layer's own container: "RTFD1", then per file its name and bytes,
 // each preceded by its length as four little-endian bytes. A file the text
 // names but the package lacks gives an attachment without contents.
+// Every file name is confined to the package: a plain name (no '/', no
+// '\\', not "." or ".."); a package naming another is refused, and an
+// attachment the text names with a path gets its last component as its
+// name and no contents. On disk, a package is a folder of such files:
+// reading takes its regular files and never follows a symbolic link (nor
+// goes into sub-folders), writing creates each file anew in a new folder.
 //
 // HTML is a whole document in UTF-8: one paragraph element per paragraph,
 // inline styles for fonts and colours, links as anchors, every character
@@ -49,6 +55,16 @@ public:
     static Data flatten(const Package& package);
     // Nothing, with the reason, for data that is not a whole flat package.
     static std::optional<Package> unflatten(const Data& data, std::string* error = nullptr);
+
+    // A package on disk; nothing, with the reason, when the folder cannot be
+    // read or holds more than 256 MB of files.
+    static std::optional<Package> readRTFDPackage(const std::string& folder, std::string* error = nullptr);
+    // Creates folder (which must not exist) holding the package's files;
+    // false, with the reason, for a name that is not plain or a file that
+    // cannot be written (the half-written folder is removed).
+    static bool writeRTFDPackage(const Package& package, const std::string& folder, std::string* error = nullptr);
+    // A name a package may hold.
+    static bool isPackageFileName(std::string_view name);
 
     static std::string toHTML(const AttributedString& text, Range range);
 };

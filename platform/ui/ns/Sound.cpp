@@ -46,9 +46,12 @@ bool Sound::stop()
     return true;
 }
 
-void Sound::setVolume(double volume)
+bool Sound::setVolume(double volume)
 {
-    volume_ = std::clamp(volume, 0.0, 1.0);
+    if (!(volume >= 0.0 && volume <= 1.0))
+        return false;
+    volume_ = volume;
+    return true;
 }
 
 const std::vector<std::string>& SoundLog::entries()

@@ -26,7 +26,8 @@ public:
     bool loops() const { return loops_; }
     void setLoops(bool loops) { loops_ = loops; }
     double volume() const { return volume_; }
-    void setVolume(double volume);
+    // 0...1; false, keeping the volume, for anything else or NaN.
+    bool setVolume(double volume);
 
 private:
     std::string name_;
