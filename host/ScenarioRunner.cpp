@@ -215,6 +215,11 @@ bool ScenarioRunner::runStep(const std::string& line, std::string& error)
 
 void ScenarioRunner::printWindowTreeIfChanged()
 {
+    // Nothing printed can read differently while the generation stands.
+    const uint64_t generation = ns::windowTreeGeneration();
+    if (treePrinted_ && generation == lastTreeGeneration_)
+        return;
+    lastTreeGeneration_ = generation;
     const std::string tree = ns::dumpWindowTree();
     if (treePrinted_ && tree == lastTree_)
         return;

@@ -24,6 +24,7 @@
 // A scenario file stops at its first failing step; interactive input
 // reports a failing step and goes on.
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -78,6 +79,7 @@ private:
     ns::Ref<ns::Object> notificationObserver_;
     std::vector<std::string> notifications_;
     std::string lastTree_;
+    uint64_t lastTreeGeneration_ = 0;
     bool treePrinted_ = false;
     size_t callsShown_ = 0;
     bool quit_ = false;
