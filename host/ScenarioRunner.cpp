@@ -432,6 +432,11 @@ bool ScenarioRunner::expectSaid(const std::string& text, std::string& error)
 
 void ScenarioRunner::printWindowTreeIfChanged()
 {
+    // Nothing printed can read differently while the generation stands.
+    const uint64_t generation = ns::windowTreeGeneration();
+    if (treePrinted_ && generation == lastTreeGeneration_)
+        return;
+    lastTreeGeneration_ = generation;
     const std::string tree = ns::dumpWindowTree();
     if (treePrinted_ && tree == lastTree_)
         return;

@@ -154,6 +154,7 @@ private:
     ns::Ref<ns::Object> notificationObserver_;
     std::vector<std::string> notifications_;
     std::string lastTree_;
+    uint64_t lastTreeGeneration_ = 0;
     bool treePrinted_ = false;
     // The number (CallRecorder::firstNumber) of the first call expect-call
     // may still match.

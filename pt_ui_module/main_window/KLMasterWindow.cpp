@@ -211,6 +211,7 @@ void KLMasterWindow::setCompressed(bool compressed)
                     d->windowWillCompress(this);
             }
             compressed_ = compressed;
+            dumpDidChange();  // the form shows in the window's summary
             if (!toggling_)
                 return;
             if (isVisible()) {

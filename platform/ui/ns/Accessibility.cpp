@@ -30,6 +30,7 @@ void Accessibility::setAccessibility(const std::string& attribute, Value value)
         attributes_.erase(attribute);
     else
         attributes_[attribute] = std::move(value);
+    accessibilityAttributeDidChange(attribute);
 }
 
 bool Accessibility::isAccessibilityElement() const

@@ -155,6 +155,8 @@ public:
 protected:
     Accessibility() = default;
     Object* explicitAccessibilityParent() const;
+    // After setAccessibility stored or removed a value.
+    virtual void accessibilityAttributeDidChange(const std::string& /*attribute*/) {}
 
 private:
     Dict attributes_;

@@ -7,6 +7,7 @@
 #include "ns/Thread.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "ns/WindowTreeDump.h"
 
 #include <algorithm>
 
@@ -52,6 +53,7 @@ void Application::resetForTesting()
     // The old windows keep pointing at nothing of the new application.
     applicationSlot().reset();
     shared();
+    windowTreeDidChange();
 }
 
 void Application::installDisplayCycle()
@@ -160,6 +162,7 @@ void Application::windowOrdered(Window* window, int place, Window* relativeTo)
     auto self = refOf(window);
     if (!self)
         return;
+    windowTreeDidChange();
     visible_.erase(std::remove(visible_.begin(), visible_.end(), self), visible_.end());
     const int level = window->level();
     auto relIt = relativeTo ? std::find_if(visible_.begin(), visible_.end(),
@@ -182,6 +185,7 @@ void Application::windowOrdered(Window* window, int place, Window* relativeTo)
 
 void Application::windowOrderedOut(Window* window)
 {
+    windowTreeDidChange();
     visible_.erase(std::remove_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w.get() == window; }),
                    visible_.end());
     chooseNewKeyAndMainWindow(window);
@@ -189,6 +193,7 @@ void Application::windowOrderedOut(Window* window)
 
 void Application::windowLevelChanged(Window*)
 {
+    windowTreeDidChange();
     std::stable_sort(visible_.begin(), visible_.end(),
                      [](const Ref<Window>& a, const Ref<Window>& b) { return a->level() > b->level(); });
 }
@@ -200,6 +205,7 @@ void Application::setKeyWindow(Window* window)
         return;
     auto protectOld = ns::protect(old);
     key_ = weakRef(window);
+    windowTreeDidChange();
     if (old)
         old->resignKeyWindow();
     if (window)
@@ -214,6 +220,7 @@ void Application::setMainWindow(Window* window)
         return;
     auto protectOld = ns::protect(old);
     main_ = weakRef(window);
+    windowTreeDidChange();
     if (old)
         old->resignMainWindow();
     if (window)
@@ -287,6 +294,7 @@ void Application::hide()
     if (hidden_)
         return;
     hidden_ = true;
+    windowTreeDidChange();
     for (auto& w : visible_)
         w->updateOcclusion();
     post(ApplicationDidHideNotification);
@@ -300,6 +308,7 @@ void Application::unhide()
     if (!hidden_)
         return;
     hidden_ = false;
+    windowTreeDidChange();
     for (auto& w : visible_)
         w->updateOcclusion();
     post(ApplicationDidUnhideNotification);

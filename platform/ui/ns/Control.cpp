@@ -430,6 +430,7 @@ TextView* Control::currentEditor() const
 void Control::setCurrentEditor(TextView* editor)
 {
     editor_ = weakRef(editor);
+    dumpDidChange();  // the summary shows whether the control is being edited
 }
 
 void Control::validateEditing()

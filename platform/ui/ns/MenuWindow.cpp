@@ -30,6 +30,8 @@ public:
     MenuWindowRowView(Rect frame, MenuItem& item) : View(frame), item_(weakRef(&item)) {}
 
     std::string className() const override { return "MenuItemView"; }
+    // Items do not tell their rows when they change.
+    bool dumpSummaryReadsOtherObjects() const override { return true; }
 
     std::string dumpSummary() const override
     {

@@ -90,6 +90,8 @@ public:
     void mouseDragged(Event&) override {}
 
     std::string dumpSummary() const override;
+    // The selected item's place is read from the menu, which anyone may change.
+    bool dumpSummaryReadsOtherObjects() const override { return true; }
 
 private:
     Ref<Menu> menu_;

@@ -97,6 +97,26 @@ Window* View::window() const
     return window_.lock().get();
 }
 
+void View::setIdentifier(std::string id)
+{
+    if (id == identifier_)
+        return;
+    identifier_ = std::move(id);
+    dumpDidChange();
+}
+
+void View::dumpDidChange() const
+{
+    if (Window* w = window())
+        w->dumpDidChange();
+}
+
+void View::accessibilityAttributeDidChange(const std::string& attribute)
+{
+    if (attribute == AccessibilityAttribute::Label)
+        dumpDidChange();
+}
+
 void View::addSubview(Ref<View> view)
 {
     addSubview(std::move(view), WindowOrderingMode::Above, nullptr);
@@ -130,6 +150,7 @@ void View::addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo
         subviewsChanged_ = true;
         subviewGeometryDidChange();
         setNeedsDisplay(true);
+        dumpDidChange();
         if (Window* w = window())
             w->viewHierarchyDidChange();
         return;
@@ -167,8 +188,10 @@ void View::insertSubview(Ref<View> view, size_t index)
     view->markDisplayPath();
     // Offscreen subviews waited on the old window's visible area.
     view->revealAllOffscreenSubviews();
-    if (w)
+    if (w) {
         w->viewHierarchyDidChange();
+        w->dumpDidChange();
+    }
     setNeedsDisplay(true);
 }
 
@@ -190,8 +213,10 @@ void View::detachSubview(View* view)
     subviewGeometryDidChange();
     keep->superview_.reset();
     keep->setNextResponder(nullptr);
-    if (w)
+    if (w) {
         w->viewHierarchyDidChange();
+        w->dumpDidChange();
+    }
     setNeedsDisplay(true);
 }
 
@@ -298,6 +323,7 @@ void View::setFrame(Rect frame)
 
 void View::frameDidChange(Rect old)
 {
+    dumpDidChange();
     syncLayerGeometry();
     // The drawing stays; where it lands changes.
     placementStale_ = true;
@@ -556,6 +582,7 @@ void View::setHidden(bool hidden)
     auto protect = ns::protect(this);
     const bool underHiddenAncestor = superview() && superview()->isHiddenOrHasHiddenAncestor();
     hidden_ = hidden;
+    dumpDidChange();
     if (hidden) {
         if (Window* w = window())
             w->viewWillLeaveWindow(this);
@@ -772,8 +799,11 @@ void View::setNeedsDisplay(bool needs)
 {
     needsDisplay_ = needs;
     dirtyRect_ = needs ? bounds_ : Rect();
-    if (needs)
-        markDisplayPath();
+    if (!needs)
+        return;
+    markDisplayPath();
+    // What is drawn anew may read differently in the dump.
+    dumpDidChange();
 }
 
 void View::setNeedsDisplayInRect(Rect rect)
@@ -790,6 +820,7 @@ void View::setNeedsDisplayInRect(Rect rect)
     }
     needsDisplay_ = true;
     markDisplayPath();
+    dumpDidChange();
 }
 
 void View::invalidateIntrinsicContentSize()

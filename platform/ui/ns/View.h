@@ -93,7 +93,7 @@ public:
     int64_t tag() const { return tag_; }
     void setTag(int64_t tag) { tag_ = tag; }
     const std::string& identifier() const { return identifier_; }
-    void setIdentifier(std::string id) { identifier_ = std::move(id); }
+    void setIdentifier(std::string id);
 
     // Hooks called around hierarchy changes.
     virtual void viewWillMoveToSuperview(View* newSuperview);
@@ -346,6 +346,14 @@ public:
     // Window-tree dump: the text shown after the class name and frame (a
     // title, a value, a state); empty for plain views.
     virtual std::string dumpSummary() const { return {}; }
+    // What the window-tree dump prints of this view changed: its window makes
+    // its text again at the next dump. A redraw request notes this already;
+    // a view whose summary shows state it does not draw calls it itself.
+    void dumpDidChange() const;
+    // True for a view whose summary reads objects that do not tell it when
+    // they change (an open menu's rows read their items): its window's text
+    // is then made again whenever the tree's generation is asked for.
+    virtual bool dumpSummaryReadsOtherObjects() const { return false; }
 
     // Internal: attaches the view tree to a window (content view only).
     void attachToWindow(Window* window);
@@ -354,6 +362,8 @@ public:
     // notification.
 protected:
     void frameDidChange(Rect oldFrame);
+    // The label is shown in the window-tree dump.
+    void accessibilityAttributeDidChange(const std::string& attribute) override;
 
 private:
     friend class PointerTracker;  // walks trees converting one level at a time

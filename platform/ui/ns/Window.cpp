@@ -16,6 +16,7 @@
 #include "ns/Thread.h"
 #include "ns/View.h"
 #include "ns/ViewRecording.h"
+#include "ns/WindowTreeDump.h"
 
 #include <algorithm>
 #include <atomic>
@@ -118,11 +119,26 @@ void Window::setStyleMask(uint64_t mask)
     layoutContentView();
 }
 
+void Window::setTitle(std::string title)
+{
+    if (title == title_)
+        return;
+    title_ = std::move(title);
+    dumpDidChange();
+}
+
+void Window::dumpDidChange()
+{
+    dumpCache_.stale = true;
+    windowTreeDidChange();
+}
+
 void Window::setLevel(int level)
 {
     if (level == level_)
         return;
     level_ = level;
+    dumpDidChange();
     Application::shared().windowLevelChanged(this);
 }
 
@@ -188,6 +204,7 @@ void Window::setFrameInternal(Rect frame, bool notify)
     auto oldScreen = screen();
     const double oldScale = backingScaleFactor();
     frame_ = frame;
+    dumpDidChange();
     double dx = frame.origin.x - old.origin.x;
     double dy = frame.origin.y - old.origin.y;
     if (dx != 0 || dy != 0) {
@@ -331,6 +348,7 @@ void Window::setContentView(Ref<View> view)
         contentView_->setNextResponder(nullptr);
     }
     contentView_ = std::move(view);
+    dumpDidChange();
     if (!contentView_) {
         viewHierarchyDidChange();
         return;
@@ -631,6 +649,7 @@ void Window::updateOcclusion()
     if (state == occlusion_)
         return;
     occlusion_ = state;
+    windowTreeDidChange();
     postWindowNotification(WindowDidChangeOcclusionStateNotification);
     if (auto d = ns::protect(delegate_))
         d->windowDidChangeOcclusionState(this);

@@ -175,12 +175,16 @@ public:
 
     std::string className() const override { return className_.empty() ? Responder::className() : className_; }
     // For windows whose design class is data, not a subclass.
-    void setClassName(std::string name) { className_ = std::move(name); }
+    void setClassName(std::string name)
+    {
+        className_ = std::move(name);
+        dumpDidChange();
+    }
 
     // Identity and look -------------------------------------------------------
     int64_t windowNumber() const { return number_; }
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title);
     uint64_t styleMask() const { return styleMask_; }
     void setStyleMask(uint64_t mask);
     int level() const { return level_; }
@@ -441,8 +445,20 @@ public:
     WindowDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(WindowDelegate* delegate) { delegate_.set(delegate); }
 
-    // Window-tree dump: extra state after the title.
+    // Window-tree dump: extra state after the title. A window whose summary
+    // changes calls dumpDidChange.
     virtual std::string dumpSummary() const { return {}; }
+    // Something the window-tree dump prints of this window or of its views
+    // changed: its kept text is made again at the next dump.
+    void dumpDidChange();
+    // Internal: the text the dump keeps for the window (see WindowTreeDump).
+    struct DumpCache {
+        std::string head;  // the window's line up to its key and main state
+        std::string body;  // the rest of its line, and its views
+        bool stale = true;
+        bool readsOthers = false;  // a view's summary reads other objects
+    };
+    DumpCache& dumpCache() const { return dumpCache_; }
 
     // Accessibility ------------------------------------------------------------------------------
     // An element with the window role, the standard-window subrole, the title
@@ -556,6 +572,7 @@ private:
     uint64_t geometryEpoch_ = 0;
     uint64_t offscreenEpoch_ = 0;
     Ref<TextView> fieldEditor_;
+    mutable DumpCache dumpCache_;
 };
 
 // A panel: a window that does not become main, hides when the application

@@ -59,6 +59,7 @@ void KLHTabView::removeTabViewItem(KLTabItem* item)
 
 void KLHTabView::noteTabViewDidChangeNumberOfTabItems()
 {
+    dumpDidChange();
     if (widgets_)
         widgets_->updateUI();
     if (auto* d = delegate())
@@ -124,6 +125,7 @@ void KLHTabView::selectTabItem(ns::Ref<KLTabItem> item)
     }
 
     selected_ = item;
+    dumpDidChange();
     if (item) {
         if (auto* d = delegate())
             d->tabViewDidShowItem(this, item.get());

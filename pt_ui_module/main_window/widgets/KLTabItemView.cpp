@@ -157,6 +157,7 @@ void KLTabItemView::setSelected(bool selected)
     if (selected == selected_)
         return;
     selected_ = selected;
+    dumpDidChange();
     updateColor();
 }
 

@@ -10,6 +10,7 @@
 #include "breakout/KLLeaveBOWindowController.h"
 #include "frame/loader/KXConfUILoader.h"
 
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
@@ -144,7 +145,8 @@ TEST_F(LeaveBreakoutWindowTest, AParticipantWithoutAWayBackLeavesTheMeetingFromI
     setModerator(false);
     registry()->alertManager()->showLeaveBOAlert();
     ASSERT_NE(room(), nullptr);
-    EXPECT_EQ(room()->contentTextField()->stringValue(), KLLeaveBOWindowController::kNoReturnMessage);
+    EXPECT_EQ(room()->contentTextField()->stringValue(),
+              KXBundleHelper::localizedString(KLLeaveBOWindowController::kNoReturnMessage));
     EXPECT_TRUE(room()->okButton()->isHidden());
     EXPECT_EQ(room()->cancelButton()->keyEquivalent(), "\r");
     EXPECT_EQ(room()->leaveMeetingButton()->imagePosition(), ns::CellImagePosition::ImageLeft);

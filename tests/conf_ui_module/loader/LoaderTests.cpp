@@ -221,13 +221,13 @@ TEST_F(LoaderTest, TheSignInPromptsAnswers)
         KXAlert* alert = registry()->alertManager()->signToJoinAlert();
         ASSERT_NE(alert, nullptr);
         ASSERT_TRUE(alert->isVisible());
-        EXPECT_EQ(alert->title(), "LN_Join_The_Meeting_87404");
-        EXPECT_EQ(alert->alertContent(), "LN_Join_Info_87404");
+        EXPECT_EQ(alert->title(), KXBundleHelper::localizedString("LN_Join_The_Meeting_87404"));
+        EXPECT_EQ(alert->alertContent(), KXBundleHelper::localizedString("LN_Join_Info_87404"));
         clearCalls();
         ns::Button* button = nullptr;
         for (int tag : {0, 1, 2}) {
             ns::Button* candidate = alert->buttonWithTag(tag);
-            if (candidate && candidate->title() == c.button)
+            if (candidate && candidate->title() == KXBundleHelper::localizedString(c.button))
                 button = candidate;
         }
         ASSERT_NE(button, nullptr);

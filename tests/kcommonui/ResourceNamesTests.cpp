@@ -1,0 +1,323 @@
+// Every image and string-table key the modules' code asks for by name exists
+// in resources/: a missing image is a blank button, a missing key shows the
+// key itself. The sources of both modules, the common UI framework and the
+// shared helpers are read for calls of the loaders below; a name is checked
+// when the argument is a string literal (adjacent literals joined) or a
+// constant defined with one anywhere in those sources. Names the code builds
+// at run time (a variable, a table row's field, text joined in code) cannot
+// be read from the source and are skipped.
+#include "ns/Json.h"
+#include "ns/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Wanted {
+    NamedImage,     // "<name>.png" or "<name>@2x.png"
+    ResourceImage,  // exactly "<name>.png"
+    StringKey,      // a key of the default string table
+};
+
+struct Loader {
+    const char* call;    // the function's name, as called
+    size_t argument;     // which argument holds the name
+    const char* onlyIn;  // a file-local helper: the file's name, else null
+    Wanted wanted;
+};
+
+constexpr Loader kLoaders[] = {
+    {"getImageByName", 0, nullptr, Wanted::NamedImage},
+    {"Image::named", 0, nullptr, Wanted::NamedImage},
+    {"pathForImageNamed", 0, nullptr, Wanted::NamedImage},
+    {"getConfImage", 0, nullptr, Wanted::NamedImage},
+    {"imageText", 0, "KLNotifyBanner.cpp", Wanted::NamedImage},
+    {"resBundleImageForResource", 0, nullptr, Wanted::ResourceImage},
+    {"resBundlePathForResource", 0, nullptr, Wanted::ResourceImage},
+    {"image", 0, "KXFloatVideoArrow.cpp", Wanted::ResourceImage},
+    {"load", 1, "KXConfImageMgr.cpp", Wanted::ResourceImage},
+    {"composedAvatar", 0, "KXConfVideoRender.cpp", Wanted::NamedImage},
+    {"localizedString", 0, nullptr, Wanted::StringKey},
+    // The modules' own short forms of localizedString.
+    {"localized", 0, nullptr, Wanted::StringKey},
+    {"loc", 0, nullptr, Wanted::StringKey},
+    {"menuLocalized", 0, nullptr, Wanted::StringKey},
+    {"notificationLocalized", 0, nullptr, Wanted::StringKey},
+    {"tabItemLocalized", 0, nullptr, Wanted::StringKey},
+    {"sizeHelperText", 0, nullptr, Wanted::StringKey},
+    {"windowBarText", 0, nullptr, Wanted::StringKey},
+    {"windowTitleText", 0, nullptr, Wanted::StringKey},
+    {"joinText", 0, nullptr, Wanted::StringKey},
+    {"format", 0, "KXConfTipNotifications.cpp", Wanted::StringKey},
+};
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text with comments blanked out (string and character literals kept).
+std::string withoutComments(const std::string& text)
+{
+    std::string out = text;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (c == '"' || c == '\'') {
+            for (++i; i < out.size() && out[i] != c; ++i)
+                if (out[i] == '\\')
+                    ++i;
+        } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
+            for (; i < out.size() && out[i] != '\n'; ++i)
+                out[i] = ' ';
+        } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '*') {
+            const size_t end = out.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? out.size() : end + 2;
+            for (; i < stop; ++i)
+                if (out[i] != '\n')
+                    out[i] = ' ';
+            --i;
+        }
+    }
+    return out;
+}
+
+// The literal starting at `at` (a '"'), unescaped for the simple escapes
+// names use; `at` moves past it.
+std::string readLiteral(const std::string& text, size_t& at)
+{
+    std::string value;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] == '\\' && at + 1 < text.size()) {
+            ++at;
+            value += text[at] == 'n' ? '\n' : text[at];
+            continue;
+        }
+        value += text[at];
+    }
+    ++at;
+    return value;
+}
+
+bool isIdentifierChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The arguments of the call whose '(' is at `open`, split at top-level commas.
+std::vector<std::string> callArguments(const std::string& text, size_t open)
+{
+    std::vector<std::string> arguments(1);
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            const size_t start = i;
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            if (depth > 0)
+                arguments.back() += text.substr(start, i - start + 1);
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') {
+            if (depth++ == 0)
+                continue;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (--depth == 0)
+                return arguments;
+        } else if (c == ',' && depth == 1) {
+            arguments.emplace_back();
+            continue;
+        }
+        arguments.back() += c;
+    }
+    return {};
+}
+
+// Constants defined with a string literal: `kName = "..."`, `kName[] = "..."`
+// or `kName{"..."}` in a declaration that says const or constexpr; by file,
+// as names are reused in different files' own namespaces.
+using Constants = std::map<std::string, std::set<std::string>>;
+
+Constants stringConstants(const std::string& text)
+{
+    static const std::regex definition(
+        R"(\bconst(?:expr)?\b[^;(){}=]*?\b([A-Za-z_]\w*)\s*(?:\[\s*\])?\s*(?:=\s*|\{\s*)\")");
+    Constants constants;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), definition); it != std::sregex_iterator(); ++it) {
+        size_t at = size_t(it->position(0) + it->length(0)) - 1;
+        constants[(*it)[1].str()].insert(readLiteral(text, at));
+    }
+    return constants;
+}
+
+// The names an argument asks for: its literal (adjacent ones joined), or each
+// constant it names (both sides of a choice); none when it is built at run
+// time.
+std::vector<std::string> namesIn(const std::string& argument, const Constants& local, const Constants& all)
+{
+    std::vector<std::string> names;
+    bool joinsText = false;
+    for (size_t i = 0; i < argument.size();) {
+        const char c = argument[i];
+        if (c == '"') {
+            std::string literal;
+            while (i < argument.size() && argument[i] == '"') {
+                literal += readLiteral(argument, i);
+                while (i < argument.size() && std::isspace(static_cast<unsigned char>(argument[i])))
+                    ++i;
+            }
+            names.push_back(literal);
+            continue;
+        }
+        if (c == '+')
+            joinsText = true;
+        if (isIdentifierChar(c) && (i == 0 || !isIdentifierChar(argument[i - 1]))) {
+            size_t end = i;
+            while (end < argument.size() && isIdentifierChar(argument[end]))
+                ++end;
+            const bool member = i > 0 && (argument[i - 1] == '.' || (i > 1 && argument.compare(i - 2, 2, "->") == 0));
+            // The file's own (or its header's) definition wins.
+            const std::string identifier = argument.substr(i, end - i);
+            const std::set<std::string>* values = nullptr;
+            if (auto here = local.find(identifier); here != local.end())
+                values = &here->second;
+            else if (auto anywhere = all.find(identifier); anywhere != all.end())
+                values = &anywhere->second;
+            if (values && !member)
+                names.insert(names.end(), values->begin(), values->end());
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    if (joinsText)
+        return {};
+    return names;
+}
+
+struct SourceFile {
+    fs::path path;
+    std::string text;
+    Constants constants;
+};
+
+struct Request {
+    std::string name;
+    Wanted wanted;
+    std::string where;
+};
+
+std::vector<Request> requestsIn(const std::vector<SourceFile>& files)
+{
+    Constants all;
+    std::map<fs::path, const Constants*> byPath;
+    for (const SourceFile& file : files) {
+        byPath[file.path] = &file.constants;
+        for (const auto& [name, values] : file.constants)
+            all[name].insert(values.begin(), values.end());
+    }
+    std::vector<Request> requests;
+    for (const SourceFile& file : files) {
+        const fs::path& path = file.path;
+        const std::string& text = file.text;
+        Constants local = file.constants;
+        if (auto header = byPath.find(fs::path(path).replace_extension(".h")); header != byPath.end())
+            local.insert(header->second->begin(), header->second->end());
+        for (const Loader& loader : kLoaders) {
+            if (loader.onlyIn && path.filename() != loader.onlyIn)
+                continue;
+            const std::string call = loader.call;
+            for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+                if (at > 0 && isIdentifierChar(text[at - 1]))
+                    continue;
+                size_t open = at + call.size();
+                while (open < text.size() && std::isspace(static_cast<unsigned char>(text[open])))
+                    ++open;
+                if (open >= text.size() || text[open] != '(')
+                    continue;
+                const std::vector<std::string> arguments = callArguments(text, open);
+                if (arguments.size() <= loader.argument)
+                    continue;
+                const size_t line = size_t(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
+                for (std::string& name : namesIn(arguments[loader.argument], local, all))
+                    requests.push_back({std::move(name), loader.wanted, path.string() + ":" + std::to_string(line)});
+            }
+        }
+    }
+    return requests;
+}
+
+std::set<std::string> stringTableKeys(const fs::path& table)
+{
+    ns::Value root;
+    std::string error;
+    EXPECT_TRUE(ns::json::read(readText(table), root, &error)) << table << ": " << error;
+    std::set<std::string> keys;
+    for (const auto& [key, value] : root.dictValue())
+        keys.insert(key);
+    return keys;
+}
+
+TEST(ResourceNamesTest, EveryImageAndStringKeyAskedForByNameExists)
+{
+    const fs::path source(CORVANE_TEST_SOURCE_DIR);
+    const fs::path images = source / "resources" / "images";
+    std::vector<SourceFile> files;
+    for (const char* folder : {"pt_ui_module", "conf_ui_module", "kcommonui", "shared"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+                continue;
+            std::string text = withoutComments(readText(entry.path()));
+            Constants constants = stringConstants(text);
+            files.push_back({entry.path().lexically_relative(source), std::move(text), std::move(constants)});
+        }
+    }
+    const std::vector<Request> requests = requestsIn(files);
+    const std::set<std::string> keys = stringTableKeys(source / "resources" / "strings" / "en" / "Localizable.json");
+
+    // The scan finds the loaders' calls (a broken scan would pass vacuously).
+    EXPECT_GT(requests.size(), 100u);
+    std::set<std::string> missing;
+    for (const Request& request : requests) {
+        bool found = false;
+        switch (request.wanted) {
+        case Wanted::NamedImage:
+            found = fs::is_regular_file(images / (request.name + ".png")) ||
+                    fs::is_regular_file(images / (request.name + "@2x.png"));
+            break;
+        case Wanted::ResourceImage:
+            found = fs::is_regular_file(images / (request.name + ".png"));
+            break;
+        case Wanted::StringKey:
+            found = keys.count(request.name) > 0;
+            break;
+        }
+        if (!found)
+            missing.insert((request.wanted == Wanted::StringKey ? "string key \"" : "image \"") + request.name +
+                           "\" (" + request.where + ")");
+    }
+    std::string list;
+    for (const std::string& line : missing)
+        list += "  " + line + "\n";
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing from resources/:\n" << list;
+}
+
+} // namespace
