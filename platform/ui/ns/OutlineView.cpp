@@ -113,6 +113,8 @@ void OutlineView::rememberExpanded(Object* item, bool expanded)
 
 long OutlineView::subtreeEnd(long row) const
 {
+    if (row < 0 || size_t(row) >= rows_.size())
+        return long(rows_.size());
     const long level = rows_[size_t(row)].level;
     size_t end = size_t(row) + 1;
     while (end < rows_.size() && rows_[end].level > level)
@@ -531,7 +533,7 @@ Rect OutlineView::cellFrameInRowView(long column, long row) const
 {
     Rect frame = TableView::cellFrameInRowView(column, row);
     TableColumn* outline = outlineTableColumn();
-    if (column < 0 || !outline || tableColumns()[size_t(column)].get() != outline)
+    if (column < 0 || column >= numberOfColumns() || !outline || tableColumns()[size_t(column)].get() != outline)
         return frame;
     const double indent = double(levelForRow(row)) * indentation_ + frameOfOutlineCellAtRow(row).size.width;
     frame.origin.x += indent;

@@ -520,12 +520,12 @@ void TableView::reloadCells(const IndexSet& rows, const IndexSet& columns)
                 Ref<View> old = std::move(slots[slot]);
                 recycleCell(std::move(old));
             }
-            TableColumn* tableColumn = column < 0 ? nullptr : columns_[size_t(column)].get();
-            Ref<View> cell = askViewForColumn(tableColumn, row);
+            Ref<TableColumn> tableColumn = column < 0 ? nullptr : columns_[size_t(column)];
+            Ref<View> cell = askViewForColumn(tableColumn.get(), row);
             if (!cell)
                 continue;
             if (auto* tableCell = dynamic_cast<TableCellView*>(cell.get())) {
-                Value value = askObjectValue(tableColumn, row);
+                Value value = askObjectValue(tableColumn.get(), row);
                 if (!value.isNil())
                     tableCell->setObjectValue(std::move(value));
             }
@@ -999,7 +999,7 @@ void TableView::updateVisibleRows()
         long floating = -1;
         if (floatsGroupRows_ && shown.length > 0) {
             const size_t group = groupRows_.indexLessThanOrEqualTo(shown.location);
-            if (group != NotFound && heights_.prefixSum(group) < visible.origin.y)
+            if (group != NotFound && group < heights_.size() && heights_.prefixSum(group) < visible.origin.y)
                 floating = long(group);
         }
         auto wanted = [&](long row) { return shown.contains(size_t(row)) || row == floating; };
