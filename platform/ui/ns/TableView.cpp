@@ -66,6 +66,12 @@ TableView::Pass::~Pass()
     table_.endPass();
 }
 
+// A change asked during a pass waits; the end of the outermost pass applies
+// what waited, in order, in rounds (what the changes of one round ask for
+// waits for the next). A reload stands for every row change kept with it,
+// and a row change asked while the rows are being read becomes a reload.
+// After row changes the shown rows' views are made again: they were filled
+// in the pass from data that had already changed.
 bool TableView::deferIfInPass(Deferred kind, std::function<void()> change)
 {
     if (passDepth_ == 0)
