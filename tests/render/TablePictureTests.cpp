@@ -7,7 +7,7 @@
 #include "support/VirtualTime.h"
 
 #include "ns/Application.h"
-#include "ns/ClipView.h"
+#include "ns/Color.h"
 #include "ns/IndexSet.h"
 #include "ns/RunLoop.h"
 #include "ns/ScrollView.h"
