@@ -4,7 +4,9 @@
 // (exponent log(t100k / t1k) / log(100)); reloading is linear only through
 // the height questions and makes cell views for the rows in view alone.
 // The counters show the cell views alive (in rows and in the reuse pool)
-// and, for a reload, the questions asked per reload.
+// and, for a reload, the questions asked per reload. A data source that asks
+// for reloads while the table lays out its rows gets one reload per pass,
+// however many it asks for.
 #include "ns/Application.h"
 #include "ns/ClipView.h"
 #include "ns/Clock.h"
@@ -33,10 +35,16 @@ constexpr double kPage = 400;
 class Model : public ns::Object, public ns::TableViewDataSource, public ns::TableViewDelegate {
 public:
     explicit Model(long rows) : rows(rows) {}
-    long numberOfRowsInTableView(ns::TableView*) override { return rows; }
+    long numberOfRowsInTableView(ns::TableView*) override
+    {
+        ++rowCountQuestions;
+        return rows;
+    }
     ns::Ref<ns::View> viewForTableColumn(ns::TableView* table, ns::TableColumn*, long row) override
     {
         ++viewQuestions;
+        for (; reloadsToAsk > 0; --reloadsToAsk)
+            table->reloadData();
         auto view = std::dynamic_pointer_cast<ns::TableCellView>(table->makeViewWithIdentifier("cell", this));
         if (!view) {
             view = ns::make<ns::TableCellView>();
@@ -60,6 +68,8 @@ public:
     double changedHeight = 0;
     long viewQuestions = 0;
     long heightQuestions = 0;
+    long rowCountQuestions = 0;
+    long reloadsToAsk = 0;  // asked from the next view question
     long cellsMade = 0;
 };
 
@@ -172,8 +182,25 @@ void BM_TableReloadData(benchmark::State& state)
     scene.countViews(state);
 }
 
+// A page scroll in whose pass the data source asks for range(1) reloads:
+// the table reloads once after the pass (one row-count question).
+void BM_TableReloadsAskedDuringAPass(benchmark::State& state)
+{
+    Scene scene(long(state.range(0)));
+    ns::ClipView* clip = scene.scroll->contentView();
+    scene.model->rowCountQuestions = 0;
+    for (auto _ : state) {
+        scene.model->reloadsToAsk = state.range(1);
+        clip->scrollToPoint({0, scene.nextPage()});
+        runOnePass();
+    }
+    state.counters["reloadsPerPass"] = double(scene.model->rowCountQuestions) / double(state.iterations());
+    scene.countViews(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_TableReloadsAskedDuringAPass)->Args({10000, 1})->Args({10000, 100});
 BENCHMARK(BM_TableScrollOnePage)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_TableRowAtPoint)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_TableRowAtPointAnywhere)->Arg(1000)->Arg(10000)->Arg(100000);

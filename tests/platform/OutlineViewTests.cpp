@@ -230,11 +230,11 @@ TEST_F(OutlineViewTest, CellsAreIndentedByLevelAfterTheDisclosureTriangle)
     outline->expandItem(item("a"));
     outline->expandItem(item("a1"));
     // a1 (level 1, expandable): triangle at 10, cell after it; a1x (level 2,
-    // a leaf): no triangle.
+    // a leaf): no triangle. The column keeps its 100 points.
     EXPECT_EQ(outline->frameOfOutlineCellAtRow(1), ns::Rect(10, 20, 16, 20));
     EXPECT_EQ(outline->frameOfOutlineCellAtRow(2), ns::Rect());
-    EXPECT_EQ(outline->frameOfCellAtColumn(0, 1), ns::Rect(26, 20, 274, 20));
-    EXPECT_EQ(outline->frameOfCellAtColumn(0, 2), ns::Rect(20, 40, 280, 20));
+    EXPECT_EQ(outline->frameOfCellAtColumn(0, 1), ns::Rect(26, 20, 74, 20));
+    EXPECT_EQ(outline->frameOfCellAtColumn(0, 2), ns::Rect(20, 40, 80, 20));
     ASSERT_NE(outline->viewAtColumn(0, 2, false), nullptr);
     EXPECT_EQ(outline->viewAtColumn(0, 2, false)->frame().origin.x, 20);
 }

@@ -305,3 +305,97 @@ TEST_F(ScrollViewTest, MagnificationShowsLessOfTheDocumentWithinItsLimits)
 }
 
 } // namespace
+
+namespace {
+
+// Scrolling to show a rect (the document's coordinates), from a start.
+struct ShowCase {
+    const char* what;
+    ns::Point start;
+    ns::Rect rect;
+    ns::Point expected;
+};
+
+TEST_F(ScrollViewTest, ScrollRectToVisibleMovesTheLeastThatShowsTheRect)
+{
+    // The clip view shows 200 x 100 of a flipped 400 x 1000 document.
+    ns::View* doc = useDocument(true);
+    const ShowCase cases[] = {
+        {"shown already", {0, 0}, {10, 10, 50, 50}, {0, 0}},
+        {"below: its bottom edge comes to the bottom", {0, 0}, {0, 300, 50, 40}, {0, 240}},
+        {"above: its top edge comes to the top", {0, 500}, {0, 300, 50, 40}, {0, 300}},
+        {"right and below at once", {0, 0}, {180, 90, 50, 30}, {30, 20}},
+        {"left", {150, 0}, {100, 0, 20, 20}, {100, 0}},
+        {"larger than the area shown: its origin", {0, 0}, {20, 400, 300, 250}, {20, 400}},
+        {"larger and already partly shown: its origin still", {0, 450}, {0, 400, 50, 250}, {0, 400}},
+        {"past the end: as far as the document goes", {0, 0}, {0, 980, 10, 40}, {0, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->contentView()->scrollToPoint(c.start);
+        const bool moved = doc->scrollRectToVisible(c.rect);
+        EXPECT_EQ(origin(), c.expected);
+        EXPECT_EQ(moved, c.expected != c.start);
+        EXPECT_EQ(scroll->documentVisibleRect(), ns::Rect(c.expected, ns::Size(200, 100)));
+    }
+    // From a view inside the document, in its own coordinates.
+    auto inner = ns::make<FlippedView>(ns::Rect(100, 600, 50, 50));
+    doc->addSubview(inner);
+    scroll->contentView()->scrollToPoint({0, 0});
+    EXPECT_TRUE(inner->scrollRectToVisible(inner->bounds()));
+    EXPECT_EQ(origin(), ns::Point(0, 550));
+    // Outside a clip view nothing scrolls.
+    EXPECT_FALSE(scroll->scrollRectToVisible(ns::Rect(0, 0, 10, 10)));
+}
+
+TEST_F(ScrollViewTest, AnUnflippedDocumentScrollsByTheSameRuleInItsOwnCoordinates)
+{
+    ns::View* doc = useDocument(false);
+    scroll->contentView()->scrollToPoint({0, 0});
+    EXPECT_TRUE(doc->scrollRectToVisible(ns::Rect(0, 500, 50, 40)));
+    EXPECT_EQ(origin(), ns::Point(0, 440));
+    EXPECT_TRUE(doc->scrollRectToVisible(ns::Rect(0, 100, 50, 40)));
+    EXPECT_EQ(origin(), ns::Point(0, 100));
+}
+
+TEST_F(ScrollViewTest, ScrollPointPutsThePointAtTheTopLeftAsFarAsTheDocumentAllows)
+{
+    ns::View* doc = useDocument(true);
+    doc->scrollPoint(ns::Point(30, 250));
+    EXPECT_EQ(origin(), ns::Point(30, 250));
+    doc->scrollPoint(ns::Point(5000, 5000));
+    EXPECT_EQ(origin(), ns::Point(200, 900));
+    doc->scrollPoint(ns::Point(-10, -10));
+    EXPECT_EQ(origin(), ns::Point(0, 0));
+}
+
+TEST_F(ScrollViewTest, EnclosingScrollViewIsTheNearestAbove)
+{
+    ns::View* doc = useDocument(true);
+    auto inner = ns::make<ns::View>(ns::Rect(0, 0, 10, 10));
+    doc->addSubview(inner);
+    EXPECT_EQ(doc->enclosingScrollView(), scroll.get());
+    EXPECT_EQ(inner->enclosingScrollView(), scroll.get());
+    EXPECT_EQ(scroll->enclosingScrollView(), nullptr);
+    EXPECT_EQ(window->contentView()->enclosingScrollView(), nullptr);
+}
+
+TEST_F(ScrollViewTest, TheDocumentsBeginningIsItsTopAndItsEndItsBottomEitherWay)
+{
+    for (bool flipped : {true, false}) {
+        SCOPED_TRACE(flipped ? "flipped" : "unflipped");
+        ns::View* doc = useDocument(flipped);
+        scroll->contentView()->scrollToPoint({50, 400});
+        scroll->scrollToEndOfDocument();
+        EXPECT_EQ(origin(), ns::Point(50, flipped ? 900 : 0));
+        scroll->scrollToBeginningOfDocument();
+        EXPECT_EQ(origin(), ns::Point(50, flipped ? 0 : 900));
+        // As the actions Home and End send, from a view inside.
+        doc->doCommandBySelector("scrollToEndOfDocument:");
+        EXPECT_EQ(origin(), ns::Point(50, flipped ? 900 : 0));
+        doc->doCommandBySelector("scrollToBeginningOfDocument:");
+        EXPECT_EQ(origin(), ns::Point(50, flipped ? 0 : 900));
+    }
+}
+
+} // namespace

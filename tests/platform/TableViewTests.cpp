@@ -1,6 +1,8 @@
 #include "ControlFixture.h"
 
 #include "ns/AnimationContext.h"
+#include "ns/Cell.h"
+#include "ns/Color.h"
 #include "ns/ClipView.h"
 #include "ns/IndexSet.h"
 #include "ns/Menu.h"
@@ -12,6 +14,7 @@
 #include "ns/TableRowView.h"
 #include "ns/TableView.h"
 #include "ns/TextField.h"
+#include "ns/TextFieldCell.h"
 
 #include <gtest/gtest.h>
 
@@ -238,9 +241,9 @@ TEST_F(TableViewTest, VariableHeightsPlaceRowsAndFindThemByPoint)
     EXPECT_EQ(table->rowsInRect(ns::Rect(0, 60, 10, 200)), ns::makeRange(1, 8));
     EXPECT_EQ(table->rowsInRect(ns::Rect(0, 1e7, 10, 20)), ns::makeRange(0, 0));
     EXPECT_EQ(table->frame().size.height, 20 * 997 + 50 + 2 + 100);
-    // The cell sits inside its row, below half the spacing; the only
-    // column fills the clip view's width.
-    EXPECT_EQ(table->frameOfCellAtColumn(0, 1), ns::Rect(0, 21, 300, 48));
+    // The cell sits inside its row, below half the spacing, as wide as
+    // its column was made.
+    EXPECT_EQ(table->frameOfCellAtColumn(0, 1), ns::Rect(0, 21, 150, 48));
 }
 
 TEST_F(TableViewTest, OneRowsHeightChangeAsksOnlyForItAndMovesTheRowsBelow)
@@ -442,6 +445,171 @@ TEST_F(TableViewTest, SelectedRowsAreEmphasizedWhileTheTableIsFocused)
     EXPECT_TRUE(opsOf(*row, ns::DrawOp::Kind::FillRect).empty());
 }
 
+TEST_F(TableViewTest, ASelectedRowsTextTurnsWhiteWhileFocusedAndItsSelectionGreyWhenNot)
+{
+    table->selectRowIndexes(ns::IndexSet(1), false);
+    auto* row = table->rowViewAtRow(1, false);
+    auto* cell = dynamic_cast<ns::TableCellView*>(table->viewAtColumn(0, 1, false));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(cell, nullptr);
+    auto colors = [&] {
+        auto fills = payloadsOf<ns::DrawOp::FillRect>(*row);
+        auto texts = payloadsOf<ns::DrawOp::Text>(*cell->textField());
+        return std::pair{fills.empty() || !fills[0].color ? "none" : fills[0].color->hexString(),
+                         texts.empty() ? "none" : textColorOf(texts[0])};
+    };
+    const std::string white = ns::Color::white(1, 1)->hexString();
+    const std::string grey = ns::Color::system("secondarySelectedControlColor")->resolved()->hexString();
+    const std::string blue = ns::Color::alternateSelectedControlColor()->resolved()->hexString();
+    EXPECT_EQ(colors().first, grey);  // not focused
+    EXPECT_NE(colors().second, white);
+    window->makeFirstResponder(table.get());
+    EXPECT_EQ(colors(), std::pair(blue, white));
+    // The unselected row below keeps its label's colour.
+    auto* other = dynamic_cast<ns::TableCellView*>(table->viewAtColumn(0, 2, false));
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(textColorOf(payloadsOf<ns::DrawOp::Text>(*other->textField()).at(0)), white);
+    auto elsewhere = ns::make<ns::Window>(ns::Rect(600, 100, 100, 100), ns::WindowStyleMask::Titled);
+    elsewhere->makeKeyAndOrderFront();
+    EXPECT_EQ(colors().first, grey);
+    EXPECT_NE(colors().second, white);
+}
+
+// Cell-based tables --------------------------------------------------------------------------------
+
+// Two cell-based columns: the data source gives "name r" and "size r"; the
+// delegate marks the cells it is shown, gives tool tips and keeps edits.
+class CellModel : public ns::Object, public ns::TableViewDataSource, public ns::TableViewDelegate {
+public:
+    std::vector<std::string> names{"alpha", "beta", "gamma"};
+    std::vector<std::string> displayed;
+    Log edits;
+    bool mayEdit = true;
+    long numberOfRowsInTableView(ns::TableView*) override { return long(names.size()); }
+    ns::Value objectValueForTableColumn(ns::TableView*, ns::TableColumn* column, long row) override
+    {
+        const std::string& name = names.at(size_t(row));
+        return ns::Value(column->identifier() == "name" ? name : std::to_string(name.size()));
+    }
+    void setObjectValue(ns::TableView*, const ns::Value& value, ns::TableColumn* column, long row) override
+    {
+        edits.push_back(column->identifier() + " " + std::to_string(row) + " " + value.toString());
+        names.at(size_t(row)) = value.toString();
+    }
+    void willDisplayCell(ns::TableView*, ns::Cell* cell, ns::TableColumn* column, long row) override
+    {
+        displayed.push_back(column->identifier() + std::to_string(row));
+        if (column->identifier() == "size")
+            cell->setAlignment(ns::TextAlignment::Right);
+    }
+    std::string toolTipForCell(ns::TableView*, ns::Cell* cell, ns::Rect& rect, ns::TableColumn*, long row,
+                               ns::Point) override
+    {
+        rect.size.width = 10;
+        return "tip " + std::to_string(row) + " " + cell->stringValue();
+    }
+    bool shouldEditTableColumn(ns::TableView*, ns::TableColumn* column, long) override
+    {
+        return mayEdit && column->identifier() == "name";
+    }
+};
+
+class CellTableTest : public control_fixture::ControlTest {
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        model = ns::make<CellModel>();
+        scroll = add(ns::make<ns::ScrollView>(), ns::Rect(0, 0, 300, 200));
+        table = ns::make<ns::TableView>();
+        table->setRowHeight(18);
+        table->setIntercellSpacing(ns::Size(0, 2));
+        for (auto [name, width] : {std::pair{"name", 120.0}, {"size", 60.0}}) {
+            auto column = ns::make<ns::TableColumn>(name);
+            column->setWidth(width);
+            column->setDataCell(ns::make<ns::TextFieldCell>());
+            table->addTableColumn(column);
+        }
+        table->setDataSource(model.get());
+        table->setDelegate(model.get());
+        scroll->setDocumentView(table);
+        table->reloadData();
+        runFor(0.1);
+    }
+    void TearDown() override
+    {
+        table.reset();
+        scroll.reset();
+        model.reset();
+        ControlTest::TearDown();
+    }
+    ns::Ref<CellModel> model;
+    ns::Ref<ns::ScrollView> scroll;
+    ns::Ref<ns::TableView> table;
+};
+
+TEST_F(CellTableTest, EachColumnsDataCellDrawsItsRowsWithTheValuesAndTheDelegatesTouches)
+{
+    EXPECT_TRUE(table->usesCells());
+    int rowViews = 0;
+    table->enumerateAvailableRowViews([&](ns::TableRowView*, long) { ++rowViews; });
+    EXPECT_EQ(rowViews, 0);
+    model->displayed.clear();
+    auto texts = payloadsOf<ns::DrawOp::Text>(*table);
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(model->displayed, (std::vector<std::string>{"name0", "size0", "name1", "size1", "name2", "size2"}));
+    std::vector<std::string> strings;
+    for (auto& text : texts)
+        strings.push_back(text.text->string());
+    EXPECT_EQ(strings, (std::vector<std::string>{"alpha", "5", "beta", "4", "gamma", "5"}));
+    // Each in its own column of its own row.
+    EXPECT_EQ(table->frameOfCellAtColumn(1, 2), ns::Rect(120, 41, 60, 18));
+    EXPECT_GE(texts[5].rect.origin.x, 120);
+    EXPECT_GE(texts[5].rect.origin.y, 40);
+    // A selected row in a focused table: a blue bar and white text.
+    window->makeFirstResponder(table.get());
+    table->selectRowIndexes(ns::IndexSet(1), false);
+    auto fills = payloadsOf<ns::DrawOp::FillRect>(*table);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills.front().rect, table->rectOfRow(1));
+    texts = payloadsOf<ns::DrawOp::Text>(*table);
+    EXPECT_EQ(textColorOf(texts[2]), ns::Color::white(1, 1)->hexString());
+    EXPECT_NE(textColorOf(texts[0]), ns::Color::white(1, 1)->hexString());
+}
+
+TEST_F(CellTableTest, ToolTipsComeFromTheDelegateForTheCellUnderThePoint)
+{
+    ns::Rect area;
+    EXPECT_EQ(table->toolTipAtPoint(ns::Point(130, 25), &area), "tip 1 4");
+    EXPECT_EQ(area, ns::Rect(120, 21, 10, 18));
+    EXPECT_EQ(table->toolTipAtPoint(ns::Point(250, 25)), "");  // past the columns
+    EXPECT_EQ(table->toolTipAtPoint(ns::Point(10, 150)), "");  // below the rows
+}
+
+TEST_F(CellTableTest, ADoubleClickEditsANameAndTheDataSourceGetsTheNewValue)
+{
+    const ns::Point beta = table->convertPointToScreen(ns::Point(20, 30));
+    app().postMouseEvent(ns::EventType::LeftMouseDown, beta);
+    app().postMouseEvent(ns::EventType::LeftMouseUp, beta);
+    app().postMouseEvent(ns::EventType::LeftMouseDown, beta, 0, 2);
+    app().postMouseEvent(ns::EventType::LeftMouseUp, beta, 0, 2);
+    runFor(0.1);
+    ASSERT_EQ(table->editedRow(), 1);
+    EXPECT_EQ(table->editedColumn(), 0);
+    type("delta");  // replaces the selected text
+    pressReturn();
+    runFor(0.1);
+    EXPECT_EQ(model->edits, (Log{"name 1 delta"}));
+    EXPECT_EQ(table->editedRow(), -1);
+    EXPECT_EQ(window->firstResponder(), table.get());
+    EXPECT_EQ(textsOf(*table).at(2), "delta");
+    // The size column is not editable; nor is anything the delegate refuses.
+    EXPECT_FALSE(table->editColumn(1, 0, true));
+    model->mayEdit = false;
+    EXPECT_FALSE(table->editColumn(0, 0, true));
+    EXPECT_FALSE(table->editColumn(0, 9, true));
+}
+
 // Group rows ------------------------------------------------------------------------------------
 
 TEST_F(TableViewTest, AFloatingGroupRowStaysOnTopUntilTheNextOnePushesItUp)
@@ -512,30 +680,93 @@ TEST_F(TableViewTest, ClicksSendTheActionsAndARightClickShowsTheMenuOfTheRow)
 
 // Columns ------------------------------------------------------------------------------------------
 
-TEST_F(TableViewTest, ColumnsShareTheClipsWidthAndHiddenColumnsGetNoViews)
+TEST_F(TableViewTest, AddedColumnsKeepTheirWidthsAndNeitherChangesTheOther)
 {
-    table->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::None);
-    ns::TableColumn* name = table->tableColumns().at(0).get();
-    name->setWidth(100);
-    auto extra = ns::make<ns::TableColumn>("extra");
-    extra->setWidth(50);
-    table->addTableColumn(extra);
-    EXPECT_EQ(extra->width(), 50);
-    table->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::LastColumnOnly);
-    EXPECT_EQ(extra->width(), 200);
-    EXPECT_EQ(table->rectOfColumn(1), ns::Rect(100, 0, 200, 20000));
-    EXPECT_EQ(table->columnAtPoint(ns::Point(110, 5)), 1);
-    EXPECT_EQ(table->columnWithIdentifier("extra"), 1);
-    scroll->setFrameSize(ns::Size(400, 200));
-    EXPECT_EQ(extra->width(), 300);
-    table->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::Uniform);
-    scroll->setFrameSize(ns::Size(500, 200));
-    EXPECT_EQ(name->width(), 150);
-    EXPECT_EQ(extra->width(), 350);
+    table->tableColumns().at(0)->setWidth(140);
+    auto second = ns::make<ns::TableColumn>("second");
+    second->setWidth(140);
+    table->addTableColumn(second);
+    runFor(0.1);
+    EXPECT_EQ(table->tableColumns().at(0)->width(), 140);
+    EXPECT_EQ(second->width(), 140);
+    // Side by side, not over each other.
+    EXPECT_EQ(table->frameOfCellAtColumn(0, 0), ns::Rect(0, 1, 140, 18));
+    EXPECT_EQ(table->frameOfCellAtColumn(1, 0), ns::Rect(140, 1, 140, 18));
+    EXPECT_EQ(table->rectOfColumn(1), ns::Rect(140, 0, 140, 20000));
+    EXPECT_EQ(table->columnAtPoint(ns::Point(150, 5)), 1);
+    EXPECT_EQ(table->columnWithIdentifier("second"), 1);
+    // Wider than the clip view: the table widens, the columns stay.
+    auto third = ns::make<ns::TableColumn>("third");
+    third->setWidth(100);
+    table->addTableColumn(third);
+    EXPECT_EQ(table->tableColumns().at(0)->width(), 140);
+    EXPECT_EQ(table->frame().size.width, 380);
     EXPECT_NE(table->viewAtColumn(1, 0, false), nullptr);
-    extra->setHidden(true);
+    second->setHidden(true);
     EXPECT_EQ(table->viewAtColumn(1, 0, false), nullptr);
-    EXPECT_EQ(table->columnAtPoint(ns::Point(160, 5)), 0);
+    EXPECT_EQ(table->columnAtPoint(ns::Point(150, 5)), 2);
+}
+
+struct ColumnSizingCase {
+    ns::TableViewColumnAutoresizingStyle style;
+    std::vector<double> afterGrowing;   // the clip view 60 points wider
+    std::vector<double> afterUserDrag;  // then column 1 dragged 20 points wider
+};
+
+TEST_F(TableViewTest, ColumnsShareOnlyAWidthChangeOrAUsersResizeByTheStyleWithinTheirLimits)
+{
+    using Style = ns::TableViewColumnAutoresizingStyle;
+    const ColumnSizingCase cases[] = {
+        {Style::None, {100, 80, 60, 50}, {100, 100, 60, 50}},
+        {Style::Uniform, {115, 95, 75, 65}, {115, 115, 65, 55}},
+        // From the last: d stops at its maximum, c takes the rest.
+        {Style::Sequential, {100, 80, 100, 70}, {100, 100, 100, 50}},
+        // From the first: a stops at its maximum, b takes the rest.
+        {Style::ReverseSequential, {120, 120, 60, 50}, {120, 140, 40, 50}},
+        {Style::LastColumnOnly, {100, 80, 60, 70}, {100, 100, 60, 50}},
+        {Style::FirstColumnOnly, {120, 80, 60, 50}, {120, 100, 40, 50}},
+    };
+    table->setIntercellSpacing(ns::Size(0, 2));
+    ns::Ref<ns::TableColumn> a = table->tableColumns().at(0);
+    a->setIdentifier("a");
+    a->setMaxWidth(120);
+    std::vector<ns::Ref<ns::TableColumn>> columns{a};
+    for (auto [name, width] : {std::pair{"b", 80.0}, {"c", 60.0}, {"d", 50.0}}) {
+        auto column = ns::make<ns::TableColumn>(name);
+        column->setWidth(width);
+        table->addTableColumn(column);
+        columns.push_back(column);
+    }
+    columns[3]->setMaxWidth(70);
+    columns[2]->setMinWidth(40);
+    auto widths = [&] {
+        std::vector<double> out;
+        for (auto& column : columns)
+            out.push_back(column->width());
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        const std::vector<double> set{100, 80, 60, 50};
+        for (size_t i = 0; i < columns.size(); ++i)
+            columns[i]->setWidth(set[i]);
+        table->setColumnAutoresizingStyle(c.style);
+        EXPECT_EQ(widths(), set);  // a new style waits for a change of width
+        scroll->setFrameSize(ns::Size(360, 200));
+        EXPECT_EQ(widths(), c.afterGrowing);
+        table->resizeColumnByUser(1, columns[1]->width() + 20);
+        EXPECT_EQ(widths(), c.afterUserDrag);
+        scroll->setFrameSize(ns::Size(300, 200));
+        for (auto& column : columns) {
+            EXPECT_GE(column->width(), column->minWidth());
+            EXPECT_LE(column->width(), column->maxWidth());
+        }
+    }
+    // A column the user may not resize keeps its width.
+    columns[0]->setResizingMask(ns::TableColumnResizing::Autoresizing);
+    const double before = columns[0]->width();
+    table->resizeColumnByUser(0, before + 30);
+    EXPECT_EQ(columns[0]->width(), before);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "ControlFixture.h"
 
+#include "ns/ClipView.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/LayoutManager.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RecordingWorkspaceBackend.h"
+#include "ns/ScrollView.h"
 #include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
 #include "ns/TextView.h"
@@ -560,6 +562,54 @@ TEST_F(TextViewClickTest, ALinkClickGoesToTheDelegateElseTheWorkspace)
     clickAt(onLink);
     EXPECT_EQ(take(), (Log{"link https://a.test/ 6"}));
     EXPECT_EQ(recorder->openedURLs(), (std::vector<std::string>{"https://a.test/"}));
+}
+
+} // namespace
+
+namespace {
+
+class TextViewScrollingTest : public control_fixture::ControlTest {};
+
+TEST_F(TextViewScrollingTest, ARangeScrollsIntoViewByTheLeastMoveAndTheCaretFollowsTheKeys)
+{
+    auto scroll = add(ns::make<ns::ScrollView>(), ns::Rect(0, 0, 300, 100));
+    auto text = ns::make<ns::TextView>(ns::Rect(0, 0, 300, 100));
+    text->setVerticallyResizable(true);
+    scroll->setDocumentView(text);
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += "line " + std::to_string(i) + (i < 39 ? "\n" : "");
+    text->setString(lines);
+    ASSERT_GT(text->frame().size.height, 100);
+    const ns::Rect first = text->boundingRectForRange(ns::makeRange(0, 4));
+    const double h = first.size.height;
+    const double top = first.origin.y;
+    const size_t line30 = lines.find("line 30");
+    auto shownTop = [&] { return scroll->contentView()->bounds().origin.y; };
+
+    // Line 30 is below: its bottom comes to the bottom edge.
+    text->scrollRangeToVisible(ns::makeRange(line30, 7));
+    EXPECT_NEAR(shownTop(), top + 31 * h - 100, 1e-6);
+    // Line 29 is shown already: nothing moves.
+    const double before = shownTop();
+    text->scrollRangeToVisible(ns::makeRange(lines.find("line 29"), 7));
+    EXPECT_DOUBLE_EQ(shownTop(), before);
+    // Line 2 is above: its top comes to the top edge.
+    text->scrollRangeToVisible(ns::makeRange(lines.find("line 2\n"), 6));
+    EXPECT_NEAR(shownTop(), top + 2 * h, 1e-6);
+    // A range past the text is clamped to its end: the caret's box there.
+    text->scrollRangeToVisible(ns::makeRange(100000, 5));
+    const ns::Rect end = text->boundingRectForRange(ns::makeRange(lines.size(), 0));
+    EXPECT_NEAR(shownTop(), ns::maxY(end) - 100, 1e-6);
+
+    // Keys move the caret and keep it in view.
+    window->makeFirstResponder(text.get());
+    text->scrollRangeToVisible(ns::makeRange(0, 0));
+    EXPECT_EQ(shownTop(), 0);
+    key(ns::KeyCode::DownArrow, "\xef\x9c\x81", ns::EventModifier::Command);  // to the end
+    const ns::Rect caret = text->boundingRectForRange(text->selectedRange());
+    EXPECT_LE(ns::maxY(caret), shownTop() + 100 + 1e-9);
+    EXPECT_GE(caret.origin.y, shownTop());
 }
 
 } // namespace

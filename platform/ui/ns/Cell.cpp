@@ -215,7 +215,11 @@ Dict Cell::textAttributes() const
 
 Ref<Color> Cell::textColorForDrawing() const
 {
-    return enabled_ ? Color::controlTextColor() : Color::system("disabledControlTextColor");
+    if (!enabled_)
+        return Color::system("disabledControlTextColor");
+    if (interiorBackgroundStyle() == BackgroundStyle::Emphasized)
+        return Color::system("alternateSelectedControlTextColor");
+    return Color::controlTextColor();
 }
 
 // States ----------------------------------------------------------------------------------------------------

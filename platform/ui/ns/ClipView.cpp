@@ -40,7 +40,7 @@ void ClipView::setDocumentView(Ref<View> view)
     }
     Rect doc = documentRect();
     scrollToPoint(doc.origin);
-    if (ScrollView* scroll = enclosingScrollView())
+    if (ScrollView* scroll = owningScrollView())
         scroll->tile();
 }
 
@@ -96,7 +96,7 @@ void ClipView::scrollToPoint(Point point)
     auto protect = ns::protect(this);  // bounds observers call out
     Rect target = constrainBoundsRect(Rect(point, bounds().size));
     setBoundsOrigin(target.origin);
-    if (ScrollView* scroll = enclosingScrollView())
+    if (ScrollView* scroll = owningScrollView())
         scroll->reflectScrolledClipView(this);
 }
 
@@ -118,7 +118,7 @@ void ClipView::setFrame(Rect frame)
     scrollToPoint(origin);
 }
 
-ScrollView* ClipView::enclosingScrollView() const
+ScrollView* ClipView::owningScrollView() const
 {
     auto* scroll = dynamic_cast<ScrollView*>(superview());
     return scroll && scroll->contentView() == this ? scroll : nullptr;
@@ -127,7 +127,7 @@ ScrollView* ClipView::enclosingScrollView() const
 void ClipView::documentFrameDidChange()
 {
     scrollToPoint(bounds().origin);
-    if (ScrollView* scroll = enclosingScrollView())
+    if (ScrollView* scroll = owningScrollView())
         scroll->tile();
 }
 

@@ -46,7 +46,8 @@ public:
     std::string className() const override { return "NSClipView"; }
 
 private:
-    ScrollView* enclosingScrollView() const;
+    // The scroll view whose clip view this is; null otherwise.
+    ScrollView* owningScrollView() const;
     void documentFrameDidChange();
 
     Ref<View> documentView_;

@@ -70,6 +70,7 @@ constexpr SystemColorEntry kSystemColorTable[] = {
     {"selectedControlTextColor", true, {0, 0.85}, {1, 0.85}},
     {"alternateSelectedControlColor", false, {0, 0.388, 0.882, 1}, {0, 0.349, 0.82, 1}},
     {"alternateSelectedControlTextColor", true, {1, 1}, {1, 1}},
+    {"secondarySelectedControlColor", true, {0.863, 1}, {0.275, 1}},
     {"selectedMenuItemTextColor", true, {1, 1}, {1, 1}},
     {"keyboardFocusIndicatorColor", false, {0, 0.404, 0.957, 0.5}, {0.102, 0.663, 1, 0.5}},
     {"separatorColor", true, {0, 0.1}, {1, 0.1}},

@@ -22,6 +22,9 @@ namespace {
 
 // The width of the disclosure triangle's place.
 constexpr double kDisclosureWidth = 16;
+// Deeper than any tree a list shows; stops a data source whose item is its
+// own descendant.
+constexpr long kMaxLevel = 256;
 
 } // namespace
 
@@ -110,6 +113,8 @@ void OutlineView::rememberExpanded(Object* item, bool expanded)
 
 long OutlineView::subtreeEnd(long row) const
 {
+    if (row < 0 || size_t(row) >= rows_.size())
+        return long(rows_.size());
     const long level = rows_[size_t(row)].level;
     size_t end = size_t(row) + 1;
     while (end < rows_.size() && rows_[end].level > level)
@@ -142,13 +147,21 @@ void OutlineView::loadChildren(Object* item, long level, std::vector<Node>& out)
     auto source = ns::protect(source_);
     if (!source)
         return;
+    beginLoadingRows();
+    struct Loaded {
+        OutlineView& view;
+        ~Loaded() { view.endLoadingRows(); }
+    } loaded{*this};
+    Ref<Object> parent = refOf(item);
     const long count = source->numberOfChildrenOfItem(this, item);
     for (long i = 0; i < count; ++i) {
         Ref<Object> child = source->child(this, i, item);
         if (!child)
             continue;
-        out.push_back(Node{child, refOf(item), level});
-        if (isItemExpanded(child.get()) && source->isItemExpandable(this, child.get()))
+        const bool expandable = source->isItemExpandable(this, child.get());
+        out.push_back(Node{child, parent, level, expandable});
+        // An item that lists itself among its descendants would never end.
+        if (expandable && isItemExpanded(child.get()) && level < kMaxLevel)
             loadChildren(child.get(), level + 1, out);
     }
 }
@@ -166,10 +179,21 @@ std::vector<Ref<Object>> OutlineView::topLevelItems() const
 
 void OutlineView::expandItem(Object* item, bool expandChildren, bool animated)
 {
+    Ref<Object> held = refOf(item);
+    if (deferIfInPass(Deferred::Shown, [this, held, expandChildren, animated] {
+            expandItem(held.get(), expandChildren, animated);
+        }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
+    expandNow(item, expandChildren, animated);
+}
+
+void OutlineView::expandNow(Object* item, bool expandChildren, bool animated)
+{
     if (!item) {
         for (auto& each : topLevelItems())
-            expandItem(each.get(), expandChildren, animated);
+            expandNow(each.get(), expandChildren, animated);
         return;
     }
     const long row = rowForItem(item);
@@ -179,8 +203,15 @@ void OutlineView::expandItem(Object* item, bool expandChildren, bool animated)
 
 void OutlineView::expandRow(long row, bool expandChildren, bool animated)
 {
+    if (row < 0 || size_t(row) >= rows_.size())
+        return;
     Ref<Object> item = rows_[size_t(row)].item;
-    if (!isExpandable(item.get()))
+    const bool expandable = isExpandable(item.get());
+    row = rowForItem(item.get());
+    if (row < 0)
+        return;
+    rows_[size_t(row)].expandable = expandable;
+    if (!expandable)
         return;
     if (!isItemExpanded(item.get())) {
         if (auto d = ns::protect(outlineDelegate_); d && !d->shouldExpandItem(this, item.get()))
@@ -200,6 +231,9 @@ void OutlineView::expandRow(long row, bool expandChildren, bool animated)
         std::vector<double> heights(added.size());
         for (size_t i = 0; i < added.size(); ++i)
             heights[i] = heightOfRowAsked(row + 1 + long(i));
+        row = rowForItem(item.get());
+        if (row < 0)
+            return;
         const unsigned options = animated ? TableViewAnimation::EffectFade | TableViewAnimation::SlideDown
                                           : TableViewAnimation::EffectNone;
         insertRowsWithHeights(row + 1, heights, options);
@@ -221,10 +255,21 @@ void OutlineView::expandRow(long row, bool expandChildren, bool animated)
 
 void OutlineView::collapseItem(Object* item, bool collapseChildren, bool animated)
 {
+    Ref<Object> held = refOf(item);
+    if (deferIfInPass(Deferred::Shown, [this, held, collapseChildren, animated] {
+            collapseItem(held.get(), collapseChildren, animated);
+        }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
+    collapseNow(item, collapseChildren);
+}
+
+void OutlineView::collapseNow(Object* item, bool collapseChildren)
+{
     if (!item) {
         for (auto& each : topLevelItems())
-            collapseItem(each.get(), collapseChildren, animated);
+            collapseNow(each.get(), collapseChildren);
         return;
     }
     const long row = rowForItem(item);
@@ -234,6 +279,8 @@ void OutlineView::collapseItem(Object* item, bool collapseChildren, bool animate
 
 void OutlineView::collapseRow(long row, bool collapseChildren)
 {
+    if (row < 0 || size_t(row) >= rows_.size())
+        return;
     Ref<Object> item = rows_[size_t(row)].item;
     if (!isItemExpanded(item.get()))
         return;
@@ -259,33 +306,46 @@ void OutlineView::collapseRow(long row, bool collapseChildren)
 
 // Changes the data source made ---------------------------------------------------------------
 
-void OutlineView::reloadData()
+void OutlineView::reloadRows()
 {
-    auto protect = ns::protect(this);
     if (restorePending_)
         restoreExpanded();
     std::vector<Node> rows;
     loadChildren(nullptr, 0, rows);
     rows_ = std::move(rows);
     rowsMoved();
-    TableView::reloadData();
+    TableView::reloadRows();
 }
 
 void OutlineView::reloadItem(Object* item, bool reloadChildren)
 {
-    auto protect = ns::protect(this);
     if (!item) {
         reloadData();
         return;
     }
+    Ref<Object> held = refOf(item);
+    if (deferIfInPass(Deferred::RowChange, [this, held, reloadChildren] { reloadItem(held.get(), reloadChildren); }))
+        return;
+    auto protect = ns::protect(this);
+    Pass pass(*this);
+    reloadItemNow(item, reloadChildren);
+}
+
+void OutlineView::reloadItemNow(Object* item, bool reloadChildren)
+{
     long row = rowForItem(item);
     if (row < 0)
         return;
+    const bool expandable = isExpandable(item);
+    row = rowForItem(item);
+    if (row < 0)
+        return;
+    rows_[size_t(row)].expandable = expandable;
     if (reloadChildren && isItemExpanded(item)) {
         const long end = subtreeEnd(row);
         rows_.erase(rows_.begin() + row + 1, rows_.begin() + end);
         rowsMoved();
-        beginUpdates();
+        beginRowBatch();
         removeRowRange(row + 1, end - row - 1, TableViewAnimation::EffectNone);
         std::vector<Node> added;
         loadChildren(item, rows_[size_t(row)].level + 1, added);
@@ -298,19 +358,28 @@ void OutlineView::reloadItem(Object* item, bool reloadChildren)
                 heights[i] = heightOfRowAsked(row + 1 + long(i));
             insertRowsWithHeights(row + 1, heights, TableViewAnimation::EffectNone);
         }
-        endUpdates();
+        endRowBatch();
         row = rowForItem(item);
         if (row < 0)
             return;
     }
-    IndexSet columns(Range{0, size_t(numberOfColumns())});
-    noteHeightOfRowsWithIndexesChanged(IndexSet(size_t(row)));
-    reloadDataForRowIndexes(IndexSet(size_t(row)), columns);
+    noteHeights(IndexSet(size_t(row)));
+    reloadCells(IndexSet(size_t(row)), IndexSet(Range{0, size_t(numberOfColumns())}));
 }
 
 void OutlineView::insertItemsAtIndexes(const IndexSet& indexes, Object* parent, unsigned options)
 {
+    Ref<Object> held = refOf(parent);
+    if (deferIfInPass(Deferred::RowChange,
+                      [this, indexes, held, options] { insertItemsAtIndexes(indexes, held.get(), options); }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
+    insertItemsNow(indexes, parent, options);
+}
+
+void OutlineView::insertItemsNow(const IndexSet& indexes, Object* parent, unsigned options)
+{
     if (!isOpen(parent))
         return;
     const long level = parent ? levelForItem(parent) + 1 : 0;
@@ -321,25 +390,42 @@ void OutlineView::insertItemsAtIndexes(const IndexSet& indexes, Object* parent, 
         const long row = rowOfChild(parent, long(index));
         if (row < 0)
             return false;
+        beginLoadingRows();
         Ref<Object> child = source->child(this, long(index), parent);
+        const bool expandable = child && source->isItemExpandable(this, child.get());
+        endLoadingRows();
         if (!child)
             return true;
-        std::vector<Node> added{Node{child, refOf(parent), level}};
-        if (isItemExpanded(child.get()) && source->isItemExpandable(this, child.get()))
+        std::vector<Node> added{Node{child, refOf(parent), level, expandable}};
+        if (expandable && isItemExpanded(child.get()))
             loadChildren(child.get(), level + 1, added);
-        rows_.insert(rows_.begin() + row, added.begin(), added.end());
+        // The place again: the questions above may have let rows go.
+        const long at = rowOfChild(parent, long(index));
+        if (at < 0 || size_t(at) > rows_.size())
+            return false;
+        rows_.insert(rows_.begin() + at, added.begin(), added.end());
         rowsMoved();
         std::vector<double> heights(added.size());
         for (size_t i = 0; i < added.size(); ++i)
-            heights[i] = heightOfRowAsked(row + long(i));
-        insertRowsWithHeights(row, heights, options);
+            heights[i] = heightOfRowAsked(at + long(i));
+        insertRowsWithHeights(at, heights, options);
         return true;
     });
 }
 
 void OutlineView::removeItemsAtIndexes(const IndexSet& indexes, Object* parent, unsigned options)
 {
+    Ref<Object> held = refOf(parent);
+    if (deferIfInPass(Deferred::RowChange,
+                      [this, indexes, held, options] { removeItemsAtIndexes(indexes, held.get(), options); }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
+    removeItemsNow(indexes, parent, options);
+}
+
+void OutlineView::removeItemsNow(const IndexSet& indexes, Object* parent, unsigned options)
+{
     if (!isOpen(parent))
         return;
     indexes.forEach(
@@ -360,16 +446,23 @@ void OutlineView::removeItemsAtIndexes(const IndexSet& indexes, Object* parent, 
 
 void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object* newParent)
 {
+    Ref<Object> heldOld = refOf(oldParent);
+    Ref<Object> heldNew = refOf(newParent);
+    if (deferIfInPass(Deferred::RowChange, [this, from, heldOld, to, heldNew] {
+            moveItemAtIndex(from, heldOld.get(), to, heldNew.get());
+        }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
     const long source = rowOfChild(oldParent, from);
     const long oldEnd = oldParent ? subtreeEnd(rowForItem(oldParent)) : long(rows_.size());
     const bool shown = source >= 0 && source < oldEnd;
     if (!shown) {
-        insertItemsAtIndexes(IndexSet(size_t(std::max(0L, to))), newParent);
+        insertItemsNow(IndexSet(size_t(std::max(0L, to))), newParent, TableViewAnimation::EffectNone);
         return;
     }
     if (!isOpen(newParent)) {
-        removeItemsAtIndexes(IndexSet(size_t(from)), oldParent);
+        removeItemsNow(IndexSet(size_t(from)), oldParent, TableViewAnimation::EffectNone);
         return;
     }
     const long end = subtreeEnd(source);
@@ -383,7 +476,7 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
         // children: read everything again.
         rows_.insert(rows_.begin() + source, moving.begin(), moving.end());
         rowsMoved();
-        reloadData();
+        reloadRows();
         return;
     }
     const long level = newParent ? levelForItem(newParent) + 1 : 0;
@@ -393,16 +486,16 @@ void OutlineView::moveItemAtIndex(long from, Object* oldParent, long to, Object*
     moving.front().parent = refOf(newParent);
     rows_.insert(rows_.begin() + destination, moving.begin(), moving.end());
     rowsMoved();
-    beginUpdates();
+    beginRowBatch();
     if (destination < source)
         for (long i = 0; i < count; ++i)
-            moveRowAtIndex(source + i, destination + i);
+            moveRow(source + i, destination + i);
     else if (destination > source)
         for (long i = 0; i < count; ++i)
-            moveRowAtIndex(source, destination + count - 1);
-    endUpdates();
+            moveRow(source, destination + count - 1);
+    endRowBatch();
     if (shift != 0)
-        noteHeightOfRowsWithIndexesChanged(IndexSet(Range{size_t(destination), size_t(count)}));
+        noteHeights(IndexSet(Range{size_t(destination), size_t(count)}));
 }
 
 // Indentation ------------------------------------------------------------------------------------
@@ -428,9 +521,7 @@ void OutlineView::setOutlineTableColumn(TableColumn* column)
 
 Rect OutlineView::frameOfOutlineCellAtRow(long row) const
 {
-    Object* item = itemAtRow(row);
-    OutlineViewDataSource* source = source_.get();
-    if (!item || !source || !source->isItemExpandable(const_cast<OutlineView*>(this), item))
+    if (row < 0 || size_t(row) >= rows_.size() || !rows_[size_t(row)].expandable)
         return {};
     const long column = columnWithIdentifier(outlineTableColumn() ? outlineTableColumn()->identifier() : "");
     const Rect rowRect = rectOfRow(row);
@@ -442,7 +533,7 @@ Rect OutlineView::cellFrameInRowView(long column, long row) const
 {
     Rect frame = TableView::cellFrameInRowView(column, row);
     TableColumn* outline = outlineTableColumn();
-    if (column < 0 || !outline || tableColumns()[size_t(column)].get() != outline)
+    if (column < 0 || column >= numberOfColumns() || !outline || tableColumns()[size_t(column)].get() != outline)
         return frame;
     const double indent = double(levelForRow(row)) * indentation_ + frameOfOutlineCellAtRow(row).size.width;
     frame.origin.x += indent;
@@ -604,6 +695,39 @@ IndexSet OutlineView::askSelectionForProposed(const IndexSet& proposed)
 {
     auto d = ns::protect(outlineDelegate_);
     return d ? d->selectionIndexesForProposedSelection(this, proposed) : proposed;
+}
+
+void OutlineView::tellWillDisplayCell(Cell* cell, TableColumn* column, long row)
+{
+    auto d = ns::protect(outlineDelegate_);
+    Ref<Object> item = refOf(itemAtRow(row));
+    if (d && item)
+        d->willDisplayCell(this, cell, column, item.get());
+}
+
+std::string OutlineView::askToolTipForCell(Cell* cell, Rect& rect, long column, long row, Point point)
+{
+    auto d = ns::protect(outlineDelegate_);
+    Ref<Object> item = refOf(itemAtRow(row));
+    if (!d || !item || column < 0 || column >= numberOfColumns())
+        return {};
+    Ref<TableColumn> tableColumn = tableColumns()[size_t(column)];
+    return d->toolTipForCell(this, cell, rect, tableColumn.get(), item.get(), point);
+}
+
+bool OutlineView::askShouldEdit(TableColumn* column, long row)
+{
+    auto d = ns::protect(outlineDelegate_);
+    Ref<Object> item = refOf(itemAtRow(row));
+    return item && (!d || d->shouldEditTableColumn(this, column, item.get()));
+}
+
+void OutlineView::tellSetObjectValue(const Value& value, TableColumn* column, long row)
+{
+    auto source = ns::protect(source_);
+    Ref<Object> item = refOf(itemAtRow(row));
+    if (source && item)
+        source->setObjectValue(this, value, column, item.get());
 }
 
 void OutlineView::tellRowViewAdded(TableRowView* rowView, long row)

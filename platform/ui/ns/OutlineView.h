@@ -15,6 +15,13 @@
 // an autosave name they are stored in the defaults by their persistent
 // objects and restored on the next load.
 //
+// Whether an item can expand is asked as its row is loaded (and again when
+// it is expanded); reloadItem asks again.
+//
+// Changes asked while the outline asks its data source or delegate wait for
+// the end of the pass, as the table's do (see TableView): an item reloaded
+// while another expands shows its children once.
+//
 // Items are objects compared by identity. Delegate and data source are
 // weak; the rows hold their items.
 
@@ -42,6 +49,8 @@ public:
     virtual Ref<Object> child(OutlineView*, long /*index*/, Object* /*item*/) { return {}; }
     virtual bool isItemExpandable(OutlineView*, Object* /*item*/) { return false; }
     virtual Value objectValueForTableColumn(OutlineView*, TableColumn*, Object* /*item*/) { return {}; }
+    // A cell-based outline's edited value for an item's column.
+    virtual void setObjectValue(OutlineView*, const Value& /*value*/, TableColumn*, Object* /*item*/) {}
     // For autosaved expanded items: a value standing for the item in the
     // defaults, and the item for such a value (nil / null: none).
     virtual Value persistentObjectForItem(OutlineView*, Object* /*item*/) { return {}; }
@@ -59,6 +68,15 @@ public:
     virtual void didRemoveRowView(OutlineView*, TableRowView*, long /*row*/) {}
     virtual double heightOfRowByItem(OutlineView*, Object* /*item*/) { return TableViewUseRowHeight; }
     virtual bool isGroupItem(OutlineView*, Object* /*item*/) { return false; }
+
+    // Cell-based outlines (see TableViewDelegate).
+    virtual void willDisplayCell(OutlineView*, Cell*, TableColumn*, Object* /*item*/) {}
+    virtual std::string toolTipForCell(OutlineView*, Cell*, Rect& /*rect*/, TableColumn*, Object* /*item*/,
+                                       Point /*mouseLocation*/)
+    {
+        return {};
+    }
+    virtual bool shouldEditTableColumn(OutlineView*, TableColumn*, Object* /*item*/) { return true; }
 
     // Expanding and collapsing.
     virtual bool shouldExpandItem(OutlineView*, Object* /*item*/) { return true; }
@@ -106,7 +124,6 @@ public:
     void collapseItem(Object* item, bool collapseChildren = false, bool animated = false);
 
     // Changes the data source made ------------------------------------------------------------
-    void reloadData() override;
     // Asks for the item's views and height again; with reloadChildren, for
     // its children too (an expanded item's shown children are read again).
     void reloadItem(Object* item, bool reloadChildren = false);
@@ -149,6 +166,11 @@ protected:
     bool askShouldSelectRow(long row) override;
     IndexSet askSelectionForProposed(const IndexSet& proposed) override;
     void tellRowViewAdded(TableRowView* rowView, long row) override;
+    void tellWillDisplayCell(Cell* cell, TableColumn* column, long row) override;
+    std::string askToolTipForCell(Cell* cell, Rect& rect, long column, long row, Point point) override;
+    bool askShouldEdit(TableColumn* column, long row) override;
+    void tellSetObjectValue(const Value& value, TableColumn* column, long row) override;
+    void reloadRows() override;
     void tellRowViewRemoved(TableRowView* rowView, long row) override;
     void postSelectionIsChanging() override;
     void postSelectionDidChange() override;
@@ -162,6 +184,7 @@ private:
         Ref<Object> item;
         Ref<Object> parent;
         long level = 0;
+        bool expandable = false;  // as the data source said when the row was loaded
     };
 
     // Appends the children of item (at level) and, under each remembered
@@ -175,6 +198,12 @@ private:
     void rememberExpanded(Object* item, bool expanded);
     void expandRow(long row, bool expandChildren, bool animated);
     void collapseRow(long row, bool collapseChildren);
+    // The public changes without the re-entry check.
+    void expandNow(Object* item, bool expandChildren, bool animated);
+    void collapseNow(Object* item, bool collapseChildren);
+    void reloadItemNow(Object* item, bool reloadChildren);
+    void insertItemsNow(const IndexSet& indexes, Object* parent, unsigned options);
+    void removeItemsNow(const IndexSet& indexes, Object* parent, unsigned options);
     void post(const char* name, Object* item);
     void indexRows() const;
     void rowsMoved() { indexed_ = false; }

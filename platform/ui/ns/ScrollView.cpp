@@ -21,6 +21,38 @@ constexpr const char* kEndLiveScroll = "endLiveScroll";
 ScrollView::ScrollView(Rect frame)
     : View(frame), style_(Scroller::preferredScrollerStyle())
 {
+    // Home and End in a view inside that does not take them reach here.
+    registerAction("scrollToBeginningOfDocument:", [this](const Value&) { scrollToBeginningOfDocument(); });
+    registerAction("scrollToEndOfDocument:", [this](const Value&) { scrollToEndOfDocument(); });
+}
+
+void ScrollView::scrollToBeginningOfDocument()
+{
+    ClipView* content = contentView();
+    View* document = content->documentView();
+    if (!document)
+        return;
+    auto protect = ns::protect(this);
+    const Rect doc = document->frame();
+    const Rect shown = content->bounds();
+    // The top: the least y when flipped, the greatest otherwise.
+    const double y = content->isFlipped() ? minY(doc) - content->contentInsets().top
+                                          : maxY(doc) + content->contentInsets().top - shown.size.height;
+    content->scrollToPoint(Point(shown.origin.x, y));
+}
+
+void ScrollView::scrollToEndOfDocument()
+{
+    ClipView* content = contentView();
+    View* document = content->documentView();
+    if (!document)
+        return;
+    auto protect = ns::protect(this);
+    const Rect doc = document->frame();
+    const Rect shown = content->bounds();
+    const double y = content->isFlipped() ? maxY(doc) + content->contentInsets().bottom - shown.size.height
+                                          : minY(doc) - content->contentInsets().bottom;
+    content->scrollToPoint(Point(shown.origin.x, y));
 }
 
 ClipView* ScrollView::contentView() const

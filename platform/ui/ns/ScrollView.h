@@ -98,6 +98,12 @@ public:
     double maxMagnification() const { return maxMagnification_; }
     void setMaxMagnification(double value) { maxMagnification_ = value; }
 
+    // Scrolls to the top / the bottom of the document (the actions
+    // "scrollToBeginningOfDocument:" and "scrollToEndOfDocument:", which the
+    // Home and End keys send), keeping the horizontal position.
+    void scrollToBeginningOfDocument();
+    void scrollToEndOfDocument();
+
     // Live scrolling --------------------------------------------------------------------
     bool isInLiveScroll() const { return liveScroll_; }
 

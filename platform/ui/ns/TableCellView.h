@@ -32,7 +32,9 @@ public:
     void setImageView(Ref<ImageView> view) { imageView_ = std::move(view); }
 
     BackgroundStyle backgroundStyle() const { return backgroundStyle_; }
-    virtual void setBackgroundStyle(BackgroundStyle style) { backgroundStyle_ = style; }
+    // Passed on to the cells of the controls inside, so that a label's text
+    // turns white on an emphasized selection.
+    virtual void setBackgroundStyle(BackgroundStyle style);
 
     bool isFlipped() const override { return true; }
     std::string className() const override { return "NSTableCellView"; }

@@ -1,5 +1,7 @@
 #include "ns/TableColumn.h"
 
+#include "ns/Cell.h"
+
 #include "ns/TableView.h"
 
 #include <algorithm>
@@ -34,6 +36,12 @@ void TableColumn::setHidden(bool hidden)
     if (hidden_ == hidden)
         return;
     hidden_ = hidden;
+    changed(true);
+}
+
+void TableColumn::setDataCell(Ref<Cell> cell)
+{
+    dataCell_ = std::move(cell);
     changed(true);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // ns::TableColumn: one column of a table view: its identifier (which cell
 // views are usually made by), width within its minimum and maximum, how it
-// takes part in resizing, whether it is hidden, and its header title.
+// takes part in resizing, whether it is hidden, its header title, and, in
+// a cell-based table, the data cell that draws its rows and whether they
+// can be edited.
 //
 // Owned by its table view once added; the table is weak.
 
@@ -11,6 +13,7 @@
 
 namespace ns {
 
+class Cell;
 class TableView;
 
 // How a column may be resized: by the table as it resizes (autoresizing),
@@ -41,6 +44,14 @@ public:
     unsigned resizingMask() const { return resizingMask_; }
     void setResizingMask(unsigned mask) { resizingMask_ = mask; }
 
+    // Cell-based tables ----------------------------------------------------
+    // The cell that draws every row of the column (the table fills it per
+    // row); setting one makes the table cell-based.
+    Cell* dataCell() const { return dataCell_.get(); }
+    void setDataCell(Ref<Cell> cell);
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable) { editable_ = editable; }
+
     // A hidden column takes no room and gets no cell views.
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden);
@@ -59,6 +70,8 @@ private:
     double maxWidth_ = 1e6;
     unsigned resizingMask_ = TableColumnResizing::Autoresizing | TableColumnResizing::User;
     bool hidden_ = false;
+    bool editable_ = true;
+    Ref<Cell> dataCell_;
     Weak<TableView> table_;
 };
 

@@ -101,7 +101,8 @@ void TableRowView::drawBackgroundInRect(Rect)
 
 void TableRowView::drawSelectionInRect(Rect)
 {
-    Ref<Color> fill = emphasized_ ? Color::alternateSelectedControlColor() : Color::selectedControlColor();
+    // Grey while the table is not focused in the key window.
+    Ref<Color> fill = emphasized_ ? Color::alternateSelectedControlColor() : Color::system("secondarySelectedControlColor");
     fill->setFill();
     rectFill(bounds());
 }

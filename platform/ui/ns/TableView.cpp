@@ -1,13 +1,17 @@
 #include "ns/TableView.h"
 
+#include "ns/Cell.h"
 #include "ns/ClipView.h"
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Menu.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/String.h"
 #include "ns/TableCellView.h"
 #include "ns/TableColumn.h"
+#include "ns/TextView.h"
 #include "ns/Window.h"
 
 #include <algorithm>
@@ -23,12 +27,99 @@ namespace {
 
 // Views of one identifier the pool keeps between updates of the shown rows.
 constexpr size_t kPoolKeep = 16;
+// Rounds of deferred changes applied at the end of one pass (changes asked
+// while applying some are applied in the next round).
+constexpr int kDeferredRounds = 8;
 
 } // namespace
+
+// The field editor's delegate while a data cell is edited.
+class TableView::CellEditor : public Object, public TextViewDelegate {
+public:
+    explicit CellEditor(TableView* table) : table_(weakRef(table)) {}
+    void textDidEndEditing(const Notification& notification) override
+    {
+        // Return, Tab and the like give the keys back to the table; a click
+        // elsewhere has already given them to another view.
+        const int movement = int(notification[TextMovementUserInfoKey].toInt64());
+        if (auto table = table_.lock())
+            table->endCellEditing(movement != TextMovement::Cancel, movement != TextMovement::Other);
+    }
+
+private:
+    Weak<TableView> table_;
+};
 
 TableView::TableView(Rect frame) : View(frame) {}
 
 TableView::~TableView() = default;
+
+// Re-entry ---------------------------------------------------------------------------
+
+TableView::Pass::Pass(TableView& table) : table_(table)
+{
+    ++table_.passDepth_;
+}
+
+TableView::Pass::~Pass()
+{
+    table_.endPass();
+}
+
+// A change asked during a pass waits; the end of the outermost pass applies
+// what waited, in order, in rounds (what the changes of one round ask for
+// waits for the next). A reload stands for every row change kept with it,
+// and a row change asked while the rows are being read becomes a reload.
+// After row changes the shown rows' views are made again: they were filled
+// in the pass from data that had already changed.
+bool TableView::deferIfInPass(Deferred kind, std::function<void()> change)
+{
+    if (passDepth_ == 0)
+        return false;
+    // A row change made while the rows are being read may or may not be in
+    // what was read: only reading them all again is sure to agree.
+    if (kind == Deferred::RowChange && loading_ > 0) {
+        kind = Deferred::Reload;
+        change = [this] { reloadData(); };
+    }
+    const bool reloadKept = std::any_of(deferred_.begin(), deferred_.end(),
+                                        [](const auto& each) { return each.first == Deferred::Reload; });
+    // A kept reload reads the data as it is at the end: row changes add nothing.
+    if (kind == Deferred::RowChange && reloadKept)
+        return true;
+    if (kind == Deferred::Reload)
+        std::erase_if(deferred_, [](const auto& each) { return each.first != Deferred::Shown; });
+    deferred_.emplace_back(kind, std::move(change));
+    return true;
+}
+
+void TableView::endPass()
+{
+    if (--passDepth_ > 0 || applyingDeferred_ || drawing_ || deferred_.empty())
+        return;
+    auto protect = ns::protect(this);
+    applyingDeferred_ = true;
+    for (int round = 0; round < kDeferredRounds && !deferred_.empty(); ++round) {
+        auto changes = std::move(deferred_);
+        deferred_.clear();
+        bool rowsMoved = false;
+        for (auto& [kind, change] : changes) {
+            change();
+            rowsMoved = rowsMoved || kind == Deferred::RowChange;
+        }
+        // Views made in the pass were filled from data that had already
+        // changed; moved with their rows they would show their old rows'.
+        if (rowsMoved && !live_.empty()) {
+            Pass pass(*this);
+            recycleAllRows();
+            updateVisibleRows();
+        }
+    }
+    applyingDeferred_ = false;
+    // A data source that asks for a change in every round of changes would
+    // never let the table settle: it has just been read again anyway.
+    deferred_.clear();
+}
 
 // Data source and delegate ---------------------------------------------------------
 
@@ -66,6 +157,7 @@ void TableView::addTableColumn(Ref<TableColumn> column)
 {
     if (!column)
         return;
+    // The other columns keep their widths: a new column widens the table.
     column->setTableView(this);
     columns_.push_back(std::move(column));
     remakeRowViews();
@@ -76,6 +168,8 @@ void TableView::removeTableColumn(TableColumn* column)
     auto it = std::find_if(columns_.begin(), columns_.end(), [&](const Ref<TableColumn>& c) { return c.get() == column; });
     if (it == columns_.end())
         return;
+    if (editedColumn_ >= 0)
+        endCellEditing(false);
     (*it)->setTableView(nullptr);
     columns_.erase(it);
     remakeRowViews();
@@ -135,60 +229,94 @@ long TableView::columnAtPoint(Point point) const
 void TableView::setColumnAutoresizingStyle(TableViewColumnAutoresizingStyle style)
 {
     autoresizingStyle_ = style;
-    sizeToRows();
 }
 
 void TableView::columnDidChange(TableColumn*, bool shownChanged)
 {
     if (resizingColumns_)
         return;
+    setNeedsDisplay(true);
     if (shownChanged) {
         remakeRowViews();
         return;
     }
+    auto protect = ns::protect(this);
+    Pass pass(*this);
     sizeToRows();
-    for (auto& [row, live] : live_)
-        placeRow(row, live.view.get());
+    placeLiveRows();
     updateVisibleRows();
 }
 
-bool TableView::resizeColumnsToWidth(double width)
+void TableView::resizeColumnByUser(long column, double width)
 {
-    if (resizingColumns_ || columns_.empty())
-        return false;
-    const double before = columnsWidth();
-    double delta = width - before;
-    if (std::abs(delta) < 1e-9)
-        return false;
+    if (column < 0 || column >= numberOfColumns())
+        return;
+    Ref<TableColumn> resized = columns_[size_t(column)];
+    if (resized->isHidden() || !(resized->resizingMask() & TableColumnResizing::User))
+        return;
+    auto protect = ns::protect(this);
+    Pass pass(*this);
+    const double before = resized->width();
+    resizingColumns_ = true;
+    resized->setWidth(width);
+    resizingColumns_ = false;
+    const double delta = resized->width() - before;
+    if (delta == 0)
+        return;
+    if (autoresizingStyle_ != TableViewColumnAutoresizingStyle::None) {
+        std::vector<TableColumn*> after;
+        for (size_t i = size_t(column) + 1; i < columns_.size(); ++i)
+            after.push_back(columns_[i].get());
+        shareColumnWidth(-delta, after);
+    }
+    setNeedsDisplay(true);
+    sizeToRows();
+    placeLiveRows();
+    updateVisibleRows();
+}
+
+bool TableView::shareColumnWidth(double delta, const std::vector<TableColumn*>& columns)
+{
     std::vector<TableColumn*> sizable;
-    for (auto& column : columns_)
+    for (TableColumn* column : columns)
         if (!column->isHidden() && (column->resizingMask() & TableColumnResizing::Autoresizing))
-            sizable.push_back(column.get());
-    if (sizable.empty())
+            sizable.push_back(column);
+    if (sizable.empty() || std::abs(delta) < 1e-9)
         return false;
+    bool changed = false;
+    // A column takes what its limits let it; the rest stays in delta.
+    auto give = [&](TableColumn* column, double amount) {
+        const double before = column->width();
+        column->setWidth(before + amount);
+        delta -= column->width() - before;
+        changed = changed || column->width() != before;
+    };
     resizingColumns_ = true;
     switch (autoresizingStyle_) {
     case TableViewColumnAutoresizingStyle::None:
         break;
     case TableViewColumnAutoresizingStyle::LastColumnOnly:
-        sizable.back()->setWidth(sizable.back()->width() + delta);
+        give(sizable.back(), delta);
         break;
     case TableViewColumnAutoresizingStyle::FirstColumnOnly:
-        sizable.front()->setWidth(sizable.front()->width() + delta);
+        give(sizable.front(), delta);
         break;
-    case TableViewColumnAutoresizingStyle::Uniform: {
-        // Each column takes its share; what a clamp refuses goes to the rest.
-        for (size_t i = 0; i < sizable.size(); ++i) {
-            const double share = delta / double(sizable.size() - i);
-            const double before = sizable[i]->width();
-            sizable[i]->setWidth(before + share);
-            delta -= sizable[i]->width() - before;
-        }
+    case TableViewColumnAutoresizingStyle::Sequential:
+        for (auto it = sizable.rbegin(); it != sizable.rend() && std::abs(delta) >= 1e-9; ++it)
+            give(*it, delta);
         break;
-    }
+    case TableViewColumnAutoresizingStyle::ReverseSequential:
+        for (auto it = sizable.begin(); it != sizable.end() && std::abs(delta) >= 1e-9; ++it)
+            give(*it, delta);
+        break;
+    case TableViewColumnAutoresizingStyle::Uniform:
+        // Each column takes its share; what a limit refuses goes to the rest.
+        for (size_t i = 0; i < sizable.size(); ++i)
+            give(sizable[i], delta / double(sizable.size() - i));
+        break;
     }
     resizingColumns_ = false;
-    return columnsWidth() != before;
+    return changed;
 }
 
 // Geometry --------------------------------------------------------------------------------
@@ -244,6 +372,8 @@ Range TableView::rowsInRect(Rect rect) const
 
 Rect TableView::cellFrameInRowView(long column, long row) const
 {
+    if (row < 0 || row >= numberOfRows() || column >= numberOfColumns())
+        return {};
     const double height = std::max(0.0, heights_.valueAt(size_t(row)) - intercellSpacing_.height);
     const double y = std::floor(intercellSpacing_.height / 2);
     if (column < 0)
@@ -271,12 +401,23 @@ double TableView::heightOfRowAsked(long row)
 
 void TableView::noteHeightOfRowsWithIndexesChanged(const IndexSet& rows)
 {
+    if (deferIfInPass(Deferred::RowChange, [this, rows] { noteHeightOfRowsWithIndexesChanged(rows); }))
+        return;
     auto protect = ns::protect(this);
-    const long count = numberOfRows();
+    Pass pass(*this);
+    noteHeights(rows);
+}
+
+void TableView::noteHeights(const IndexSet& rows)
+{
     rows.forEach([&](size_t row) {
-        if (long(row) >= count)
+        // Checked each time: the rows cannot shrink under a pass, but the
+        // check costs nothing.
+        if (long(row) >= numberOfRows())
             return false;
-        heights_.set(row, heightOfRowAsked(long(row)));
+        const double height = heightOfRowAsked(long(row));
+        if (long(row) < numberOfRows())
+            heights_.set(row, height);
         return true;
     });
     rowsChanged(false);
@@ -284,8 +425,18 @@ void TableView::noteHeightOfRowsWithIndexesChanged(const IndexSet& rows)
 
 void TableView::noteNumberOfRowsChanged()
 {
+    if (deferIfInPass(Deferred::Reload, [this] { noteNumberOfRowsChanged(); }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
+    loadRowCount();
+}
+
+void TableView::loadRowCount()
+{
+    ++loading_;
     const long count = std::max(0L, askNumberOfRows());
+    --loading_;
     std::vector<long> gone;
     for (auto& [row, live] : live_)
         if (row >= count)
@@ -313,8 +464,11 @@ void TableView::noteNumberOfRowsChanged()
         lastSelected_ = -1;
     if (anchor_ >= count)
         anchor_ = -1;
+    std::vector<std::pair<long, Ref<TableRowView>>> shown;
     for (auto& [row, live] : live_)
-        live.view->setGroupRowStyle(groupRowKnown(row));
+        shown.emplace_back(row, live.view);
+    for (auto& [row, view] : shown)
+        view->setGroupRowStyle(groupRowKnown(row));
     rowsChanged(shrank);
 }
 
@@ -322,14 +476,37 @@ void TableView::noteNumberOfRowsChanged()
 
 void TableView::reloadData()
 {
+    if (deferIfInPass(Deferred::Reload, [this] { reloadData(); }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
+    reloadRows();
+}
+
+void TableView::reloadRows()
+{
+    if (editedRow_ >= 0)
+        endCellEditing(false);
     recycleAllRows();
-    noteNumberOfRowsChanged();
+    loadRowCount();
+    setNeedsDisplay(true);
 }
 
 void TableView::reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& columns)
 {
+    if (deferIfInPass(Deferred::RowChange, [this, rows, columns] { reloadDataForRowIndexes(rows, columns); }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
+    reloadCells(rows, columns);
+}
+
+void TableView::reloadCells(const IndexSet& rows, const IndexSet& columns)
+{
+    if (usesCells()) {
+        setNeedsDisplay(true);
+        return;
+    }
     std::vector<long> shown;
     for (auto& [row, live] : live_)
         if (rows.contains(size_t(row)))
@@ -349,12 +526,12 @@ void TableView::reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& co
                 Ref<View> old = std::move(slots[slot]);
                 recycleCell(std::move(old));
             }
-            TableColumn* tableColumn = column < 0 ? nullptr : columns_[size_t(column)].get();
-            Ref<View> cell = askViewForColumn(tableColumn, row);
+            Ref<TableColumn> tableColumn = column < 0 ? nullptr : columns_[size_t(column)];
+            Ref<View> cell = askViewForColumn(tableColumn.get(), row);
             if (!cell)
                 continue;
             if (auto* tableCell = dynamic_cast<TableCellView*>(cell.get())) {
-                Value value = askObjectValue(tableColumn, row);
+                Value value = askObjectValue(tableColumn.get(), row);
                 if (!value.isNil())
                     tableCell->setObjectValue(std::move(value));
             }
@@ -371,10 +548,29 @@ void TableView::reloadDataForRowIndexes(const IndexSet& rows, const IndexSet& co
 
 void TableView::beginUpdates()
 {
-    ++updateDepth_;
+    // Inside a pass the changes are deferred and applied together anyway.
+    if (inPass()) {
+        ++updatesInPass_;
+        return;
+    }
+    beginRowBatch();
 }
 
 void TableView::endUpdates()
+{
+    if (updatesInPass_ > 0) {
+        --updatesInPass_;
+        return;
+    }
+    endRowBatch();
+}
+
+void TableView::beginRowBatch()
+{
+    ++updateDepth_;
+}
+
+void TableView::endRowBatch()
 {
     if (updateDepth_ == 0)
         return;
@@ -386,7 +582,10 @@ void TableView::endUpdates()
 
 void TableView::insertRowsAtIndexes(const IndexSet& rows, unsigned options)
 {
+    if (deferIfInPass(Deferred::RowChange, [this, rows, options] { insertRowsAtIndexes(rows, options); }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
     rows.forEachRange([&](Range range) {
         std::vector<double> heights(range.length);
         for (size_t i = 0; i < range.length; ++i)
@@ -425,7 +624,10 @@ void TableView::insertRowsWithHeights(long at, const std::vector<double>& height
 
 void TableView::removeRowsAtIndexes(const IndexSet& rows, unsigned options)
 {
+    if (deferIfInPass(Deferred::RowChange, [this, rows, options] { removeRowsAtIndexes(rows, options); }))
+        return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
     rows.forEachRange(
         [&](Range range) {
             removeRowRange(long(range.location), long(range.length), options);
@@ -466,10 +668,18 @@ void TableView::removeRowRange(long at, long count, unsigned)
 
 void TableView::moveRowAtIndex(long from, long to)
 {
+    if (deferIfInPass(Deferred::RowChange, [this, from, to] { moveRowAtIndex(from, to); }))
+        return;
+    auto protect = ns::protect(this);
+    Pass pass(*this);
+    moveRow(from, to);
+}
+
+void TableView::moveRow(long from, long to)
+{
     const long rows = numberOfRows();
     if (from < 0 || from >= rows || to < 0 || to >= rows || from == to)
         return;
-    auto protect = ns::protect(this);
     const double height = heights_.valueAt(size_t(from));
     heights_.erase(size_t(from), 1);
     heights_.insert(size_t(to), {height});
@@ -517,20 +727,37 @@ void TableView::rowsChanged(bool selectionChanged)
         updatesPending_ = true;
     } else {
         sizeToRows();
-        for (auto& [row, live] : live_)
-            placeRow(row, live.view.get());
+        placeLiveRows();
         updateVisibleRows();
     }
     refreshSelectionOfRows();
+    if (usesCells())
+        setNeedsDisplay(true);
     if (selectionChanged)
         postSelectionDidChange();
 }
 
+void TableView::placeLiveRows()
+{
+    // Placing asks nothing, but a subclass's cell frames may: walk a copy.
+    std::vector<std::pair<long, Ref<TableRowView>>> rows;
+    rows.reserve(live_.size());
+    for (auto& [row, live] : live_)
+        rows.emplace_back(row, live.view);
+    for (auto& [row, view] : rows)
+        placeRow(row, view.get());
+}
+
 void TableView::remakeRowViews()
 {
+    if (deferIfInPass(Deferred::Shown, [this] { remakeRowViews(); }))
+        return;
+    auto protect = ns::protect(this);
+    Pass pass(*this);
     recycleAllRows();
     sizeToRows();
     updateVisibleRows();
+    setNeedsDisplay(true);
 }
 
 // Views ------------------------------------------------------------------------------------
@@ -573,8 +800,10 @@ TableRowView* TableView::rowViewAtRow(long row, bool makeIfNecessary)
 {
     if (auto it = live_.find(row); it != live_.end())
         return it->second.view.get();
-    if (!makeIfNecessary || row < 0 || row >= numberOfRows())
+    if (!makeIfNecessary || row < 0 || row >= numberOfRows() || usesCells())
         return nullptr;
+    auto protect = ns::protect(this);
+    Pass pass(*this);
     return makeRow(row, true).get();
 }
 
@@ -668,14 +897,14 @@ void TableView::fillRowCells(TableRowView* rowView, long row)
     const long columns = group ? 1 : numberOfColumns();
     std::vector<Ref<View>> made(static_cast<size_t>(columns));
     for (long column = 0; column < columns; ++column) {
-        if (!group && columns_[size_t(column)]->isHidden())
+        if (!group && (column >= numberOfColumns() || columns_[size_t(column)]->isHidden()))
             continue;
-        TableColumn* tableColumn = group ? nullptr : columns_[size_t(column)].get();
-        Ref<View> cell = askViewForColumn(tableColumn, row);
+        Ref<TableColumn> tableColumn = group ? nullptr : columns_[size_t(column)];
+        Ref<View> cell = askViewForColumn(tableColumn.get(), row);
         if (!cell)
             continue;
         if (auto* tableCell = dynamic_cast<TableCellView*>(cell.get())) {
-            Value value = askObjectValue(tableColumn, row);
+            Value value = askObjectValue(tableColumn.get(), row);
             if (!value.isNil())
                 tableCell->setObjectValue(std::move(value));
         }
@@ -760,6 +989,13 @@ void TableView::updateVisibleRows()
         return;
     }
     auto protect = ns::protect(this);
+    Pass pass(*this);
+    if (usesCells()) {
+        // The table draws its rows itself.
+        if (!live_.empty())
+            recycleAllRows();
+        return;
+    }
     tiling_ = true;
     int passes = 0;
     do {
@@ -769,7 +1005,7 @@ void TableView::updateVisibleRows()
         long floating = -1;
         if (floatsGroupRows_ && shown.length > 0) {
             const size_t group = groupRows_.indexLessThanOrEqualTo(shown.location);
-            if (group != NotFound && heights_.prefixSum(group) < visible.origin.y)
+            if (group != NotFound && group < heights_.size() && heights_.prefixSum(group) < visible.origin.y)
                 floating = long(group);
         }
         auto wanted = [&](long row) { return shown.contains(size_t(row)) || row == floating; };
@@ -792,9 +1028,13 @@ void TableView::updateVisibleRows()
         floatingRow_ = -1;
         for (auto& [row, live] : gone)
             recycleRow(row, live);
-        for (size_t row = shown.location; row < shown.end(); ++row)
+        // A call-out may have changed the rows or the columns meanwhile:
+        // every row is checked against the rows there are now.
+        for (size_t row = shown.location; row < shown.end() && long(row) < numberOfRows(); ++row)
             if (!live_.count(long(row)))
                 makeRow(long(row), false);
+        if (floating >= numberOfRows())
+            floating = -1;
         if (floating >= 0) {
             if (!live_.count(floating))
                 makeRow(floating, false);
@@ -826,21 +1066,35 @@ void TableView::placeFloatingRow(long row, double top)
 
 void TableView::sizeToRows()
 {
+    if (sizingFrame_)
+        return;
     auto* clip = dynamic_cast<ClipView*>(superview());
     const double available = clip ? clip->bounds().size.width : frame().size.width;
-    if (resizeColumnsToWidth(available))
-        for (auto& [row, live] : live_)
-            placeRow(row, live.view.get());
+    // Only a change of the width the table is given moves the columns.
+    if (sizedWidth_ >= 0 && available != sizedWidth_) {
+        std::vector<TableColumn*> all;
+        for (auto& column : columns_)
+            all.push_back(column.get());
+        if (shareColumnWidth(available - sizedWidth_, all)) {
+            placeLiveRows();
+            setNeedsDisplay(true);
+        }
+    }
     const double width = std::max(available, columnsWidth());
     // In a clip view the table fills it, so clicks below the rows reach it.
     const double height = std::max(heights_.total(), clip ? clip->bounds().size.height : 0.0);
+    sizingFrame_ = true;
     setFrameSize(Size(width, height));
+    sizingFrame_ = false;
+    sizedWidth_ = clip ? available : frame().size.width;
 }
 
 void TableView::refreshSelectionOfRows()
 {
     for (auto& [row, live] : live_)
         live.view->setSelected(isRowSelected(row));
+    if (usesCells())
+        setNeedsDisplay(true);
 }
 
 void TableView::refreshRowStates()
@@ -850,6 +1104,8 @@ void TableView::refreshRowStates()
         live.view->setEmphasized(on);
         live.view->setSelectionHighlightStyle(highlightStyle_);
     }
+    if (usesCells())
+        setNeedsDisplay(true);
 }
 
 bool TableView::emphasized() const
@@ -883,27 +1139,189 @@ void TableView::setBackgroundColor(Ref<Color> color)
 
 void TableView::drawRect(Rect dirtyRect)
 {
-    if (!backgroundColor_)
+    if (backgroundColor_) {
+        backgroundColor_->setFill();
+        rectFill(dirtyRect);
+    }
+    if (!usesCells())
         return;
-    backgroundColor_->setFill();
-    rectFill(dirtyRect);
+    auto protect = ns::protect(this);
+    drawing_ = true;
+    {
+        Pass pass(*this);
+        drawCellBasedRows(dirtyRect);
+    }
+    drawing_ = false;
+    if (deferred_.empty() || inPass())
+        return;
+    // Changes asked while drawing wait for the end of this run-loop pass:
+    // applying them here would move views while the window draws.
+    Weak<TableView> weak = weakRef(this);
+    ns::perform(this, "applyDeferredChanges", 0, [weak] {
+        auto table = weak.lock();
+        if (!table || table->inPass() || table->deferred_.empty())
+            return;
+        Pass pass(*table);  // its end applies them
+    });
+}
+
+void TableView::drawCellBasedRows(Rect dirtyRect)
+{
+    const Range rows = rowsInRect(dirtyRect);
+    const bool focused = emphasized();
+    for (size_t index = rows.location; index < rows.end(); ++index) {
+        const long row = long(index);
+        if (row >= numberOfRows())
+            break;
+        const bool selected = isRowSelected(row);
+        if (selected && highlightStyle_ != TableViewSelectionHighlightStyle::None) {
+            (focused ? Color::alternateSelectedControlColor() : Color::system("secondarySelectedControlColor"))->setFill();
+            rectFill(rectOfRow(row));
+        }
+        for (long column = 0; column < numberOfColumns() && row < numberOfRows(); ++column) {
+            if (columns_[size_t(column)]->isHidden() || (column == editedColumn_ && row == editedRow_))
+                continue;
+            Ref<TableColumn> tableColumn = columns_[size_t(column)];
+            Cell* cell = preparedCellAtColumn(column, row);
+            if (!cell || column >= numberOfColumns() || row >= numberOfRows())
+                continue;
+            Ref<Cell> held = refOf(cell);
+            held->setBackgroundStyle(selected && focused && highlightStyle_ != TableViewSelectionHighlightStyle::None
+                                         ? BackgroundStyle::Emphasized
+                                         : BackgroundStyle::Normal);
+            held->drawWithFrame(frameOfCellAtColumn(column, row), this);
+        }
+    }
+}
+
+// Cell-based tables ---------------------------------------------------------------------
+
+bool TableView::usesCells() const
+{
+    return std::any_of(columns_.begin(), columns_.end(), [](const Ref<TableColumn>& c) { return c->dataCell(); });
+}
+
+Cell* TableView::preparedCellAtColumn(long column, long row)
+{
+    if (column < 0 || column >= numberOfColumns() || row < 0 || row >= numberOfRows())
+        return nullptr;
+    Ref<TableColumn> tableColumn = columns_[size_t(column)];
+    Ref<Cell> cell = refOf(tableColumn->dataCell());
+    if (!cell)
+        return nullptr;
+    auto protect = ns::protect(this);
+    Pass pass(*this);
+    cell->setObjectValue(askObjectValue(tableColumn.get(), row));
+    tellWillDisplayCell(cell.get(), tableColumn.get(), row);
+    // Still the column's cell unless a call-out replaced it; the column holds it.
+    return tableColumn->dataCell() == cell.get() ? cell.get() : nullptr;
+}
+
+std::string TableView::toolTipAtPoint(Point point, Rect* rect)
+{
+    const long row = rowAtPoint(point);
+    const long column = columnAtPoint(point);
+    auto protect = ns::protect(this);
+    Pass pass(*this);
+    Cell* cell = preparedCellAtColumn(column, row);
+    if (!cell)
+        return {};
+    Ref<Cell> held = refOf(cell);
+    Rect area = frameOfCellAtColumn(column, row);
+    std::string tip = askToolTipForCell(held.get(), area, column, row, point);
+    if (rect)
+        *rect = area;
+    return tip;
+}
+
+bool TableView::editColumn(long column, long row, bool select)
+{
+    if (column < 0 || column >= numberOfColumns() || row < 0 || row >= numberOfRows())
+        return false;
+    Ref<TableColumn> tableColumn = columns_[size_t(column)];
+    Window* w = window();
+    if (!w || !tableColumn->dataCell() || !tableColumn->isEditable() || tableColumn->isHidden())
+        return false;
+    auto protect = ns::protect(this);
+    Pass pass(*this);
+    if (!askShouldEdit(tableColumn.get(), row) || row >= numberOfRows())
+        return false;
+    // The column says whether its rows can be edited, not the shared cell.
+    if (Cell* dataCell = tableColumn->dataCell())
+        dataCell->setEditable(true);
+    endCellEditing(true);
+    Cell* prepared = preparedCellAtColumn(column, row);
+    TextView* editor = w->fieldEditor(true, this);
+    if (!prepared || !editor || window() != w)
+        return false;
+    Ref<Cell> cell = refOf(prepared);
+    cellEditor_ = make<CellEditor>(this);
+    editedColumn_ = column;
+    editedRow_ = row;
+    const Rect frame = frameOfCellAtColumn(column, row);
+    if (select)
+        cell->selectWithFrame(frame, this, editor, cellEditor_.get(), 0, str::utf16Length(cell->stringValue()));
+    else
+        cell->editWithFrame(frame, this, editor, cellEditor_.get(), nullptr);
+    w->makeFirstResponder(editor);
+    setNeedsDisplay(true);
+    return true;
+}
+
+void TableView::endCellEditing(bool keepValue, bool takeKeys)
+{
+    if (editedRow_ < 0)
+        return;
+    auto protect = ns::protect(this);
+    const long column = editedColumn_;
+    const long row = editedRow_;
+    editedColumn_ = editedRow_ = -1;
+    Ref<CellEditor> session = std::move(cellEditor_);
+    Window* w = window();
+    TextView* editor = w ? w->fieldEditor(false, this) : nullptr;
+    auto protectEditor = ns::protect(editor);
+    const std::string text = editor ? editor->string() : std::string();
+    Ref<TableColumn> tableColumn = column < numberOfColumns() ? columns_[size_t(column)] : nullptr;
+    Ref<Cell> cell = tableColumn ? refOf(tableColumn->dataCell()) : nullptr;
+    // The keyboard comes back to the table from the editor it leaves.
+    const bool editorHadKeys = takeKeys && w && editor && w->firstResponder() == editor;
+    if (cell && editor)
+        cell->endEditing(editor);
+    else if (editor)
+        editor->removeFromSuperview();
+    setNeedsDisplay(true);
+    if (editorHadKeys && window() == w)
+        w->makeFirstResponder(this);
+    if (!keepValue || !cell || row >= numberOfRows())
+        return;
+    Pass pass(*this);
+    cell->setStringValue(text);
+    tellSetObjectValue(cell->objectValue(), tableColumn.get(), row);
 }
 
 // Scrolling -------------------------------------------------------------------------------
 
 void TableView::scrollRowToVisible(long row)
 {
-    auto* clip = dynamic_cast<ClipView*>(superview());
-    if (!clip || row < 0 || row >= numberOfRows())
+    if (row < 0 || row >= numberOfRows())
         return;
+    // Only vertically: the row spans the table's width.
+    const Rect visible = visibleRect();
     Rect rect = rectOfRow(row);
-    rect.origin.x += frame().origin.x;
-    rect.origin.y += frame().origin.y;
-    const Rect shown = clip->bounds();
-    if (rect.origin.y < shown.origin.y)
-        clip->scrollToPoint(Point(shown.origin.x, rect.origin.y));
-    else if (rect.origin.y + rect.size.height > shown.origin.y + shown.size.height)
-        clip->scrollToPoint(Point(shown.origin.x, rect.origin.y + rect.size.height - shown.size.height));
+    rect.origin.x = visible.origin.x;
+    rect.size.width = std::min(rect.size.width, visible.size.width);
+    scrollRectToVisible(rect);
+}
+
+void TableView::scrollColumnToVisible(long column)
+{
+    if (column < 0 || column >= numberOfColumns())
+        return;
+    const Rect visible = visibleRect();
+    Rect rect = rectOfColumn(column);
+    rect.origin.y = visible.origin.y;
+    rect.size.height = std::min(rect.size.height, visible.size.height);
+    scrollRectToVisible(rect);
 }
 
 // Hierarchy and layout ----------------------------------------------------------------------
@@ -911,10 +1329,14 @@ void TableView::scrollRowToVisible(long row)
 void TableView::setFrame(Rect frame)
 {
     const Rect old = View::frame();
+    auto protect = ns::protect(this);
+    Pass pass(*this);
     View::setFrame(frame);
+    // The owner of a table outside a clip view gives it its width.
+    if (!sizingFrame_ && old.size.width != frame.size.width && !dynamic_cast<ClipView*>(superview()))
+        sizeToRows();
     if (old.size.width != frame.size.width)
-        for (auto& [row, live] : live_)
-            placeRow(row, live.view.get());
+        placeLiveRows();
     if (old != frame)
         updateVisibleRows();
 }
@@ -922,15 +1344,22 @@ void TableView::setFrame(Rect frame)
 void TableView::layout()
 {
     View::layout();
-    if (!loaded_)
+    if (!loaded_) {
         reloadData();
-    else
-        updateVisibleRows();
+        return;
+    }
+    if (!deferred_.empty() && !inPass()) {
+        Pass pass(*this);  // its end applies what waited
+    }
+    updateVisibleRows();
 }
 
 void TableView::viewDidMoveToSuperview()
 {
     View::viewDidMoveToSuperview();
+    // In a new place the columns keep their widths; later changes of the
+    // width share out from there.
+    sizedWidth_ = -1;
     observeClipView();
     if (loaded_)
         sizeToRows();
@@ -987,7 +1416,7 @@ long TableView::askNumberOfRows()
 
 double TableView::askHeightOfRow(long row)
 {
-    TableViewDelegate* d = delegate_.get();
+    auto d = ns::protect(delegate_);
     return d ? d->heightOfRow(this, row) : TableViewUseRowHeight;
 }
 
@@ -995,6 +1424,31 @@ bool TableView::askIsGroupRow(long row)
 {
     auto d = ns::protect(delegate_);
     return d && d->isGroupRow(this, row);
+}
+
+void TableView::tellWillDisplayCell(Cell* cell, TableColumn* column, long row)
+{
+    if (auto d = ns::protect(delegate_))
+        d->willDisplayCell(this, cell, column, row);
+}
+
+std::string TableView::askToolTipForCell(Cell* cell, Rect& rect, long column, long row, Point point)
+{
+    auto d = ns::protect(delegate_);
+    Ref<TableColumn> tableColumn = column < numberOfColumns() ? columns_[size_t(column)] : nullptr;
+    return d && tableColumn ? d->toolTipForCell(this, cell, rect, tableColumn.get(), row, point) : std::string();
+}
+
+bool TableView::askShouldEdit(TableColumn* column, long row)
+{
+    auto d = ns::protect(delegate_);
+    return !d || d->shouldEditTableColumn(this, column, row);
+}
+
+void TableView::tellSetObjectValue(const Value& value, TableColumn* column, long row)
+{
+    if (auto source = ns::protect(dataSource_))
+        source->setObjectValue(this, value, column, row);
 }
 
 Ref<View> TableView::askViewForColumn(TableColumn* column, long row)

@@ -14,6 +14,26 @@
 // the pool keeps a few views of each identifier between passes. Inside a
 // clip view the table follows the scroll position and the clip's width.
 //
+// Cell-based tables: once a column has a data cell (TableColumn::
+// setDataCell) the table makes no row views; it draws the selection and,
+// for each row in the dirty rect, each column's data cell, filled from the
+// data source's objectValueForTableColumn and shown to the delegate's
+// willDisplayCell first. A double click on an editable cell edits it in
+// the window's field editor; the new value goes to the data source's
+// setObjectValue.
+//
+// Re-entry: while the table lays rows out, draws, or asks its data source
+// or delegate anything, a reload, insert, remove, move (and, in an
+// outline, an expand or collapse) that arrives is not carried out there:
+// it is kept and applied when the outermost such pass ends, in order, a
+// reload standing for every row change kept with it, so that many
+// reloads asked during one pass cost one. Every row and column look-up is
+// bounds-checked, since a call-out may change the data under the pass.
+//
+// Columns keep the widths they are given. The autoresizing style shares
+// out a change of the table's width (its clip view's, inside one) and the
+// change a user's resize of one column leaves; min and max widths hold.
+//
 // Selection: none, one or many rows, by programme (no delegate questions)
 // or by the user (clicks with shift and command, the arrow keys), where
 // the delegate may refuse the change, single rows, or rewrite the proposed
@@ -39,6 +59,7 @@
 
 namespace ns {
 
+class Cell;
 class Color;
 class Menu;
 class Notification;
@@ -70,6 +91,11 @@ constexpr unsigned SlideRight = 0x40;
 enum class TableViewColumnAutoresizingStyle : unsigned {
     None = 0,
     Uniform = 1,
+    // From the last autoresizable column towards the first, each to its
+    // limit before the next takes the rest.
+    Sequential = 2,
+    // The same from the first towards the last.
+    ReverseSequential = 3,
     LastColumnOnly = 4,
     FirstColumnOnly = 5,
 };
@@ -80,6 +106,8 @@ public:
     virtual long numberOfRowsInTableView(TableView*) { return 0; }
     // The value a TableCellView of the column gets as its object value.
     virtual Value objectValueForTableColumn(TableView*, TableColumn*, long /*row*/) { return {}; }
+    // A cell-based table's edited value for a row's column.
+    virtual void setObjectValue(TableView*, const Value& /*value*/, TableColumn*, long /*row*/) {}
 };
 
 class TableViewDelegate {
@@ -93,6 +121,18 @@ public:
     virtual void didRemoveRowView(TableView*, TableRowView*, long /*row*/) {}
     virtual double heightOfRow(TableView*, long /*row*/) { return TableViewUseRowHeight; }
     virtual bool isGroupRow(TableView*, long /*row*/) { return false; }
+
+    // Cell-based tables: the column's data cell, filled with the row's
+    // value, just before it draws; the tool tip of a cell (empty: none),
+    // where `rect` (the cell's frame) may be narrowed to the tip's area;
+    // whether a double click may edit the cell.
+    virtual void willDisplayCell(TableView*, Cell*, TableColumn*, long /*row*/) {}
+    virtual std::string toolTipForCell(TableView*, Cell*, Rect& /*rect*/, TableColumn*, long /*row*/,
+                                       Point /*mouseLocation*/)
+    {
+        return {};
+    }
+    virtual bool shouldEditTableColumn(TableView*, TableColumn*, long /*row*/) { return true; }
 
     // Selection by the user.
     virtual bool selectionShouldChangeInTableView(TableView*) { return true; }
@@ -126,7 +166,14 @@ public:
     Rect rectOfColumn(long column) const;
     long columnAtPoint(Point point) const;
     TableViewColumnAutoresizingStyle columnAutoresizingStyle() const { return autoresizingStyle_; }
+    // Takes effect at the next change of the table's width; the columns keep
+    // their widths now.
     void setColumnAutoresizingStyle(TableViewColumnAutoresizingStyle style);
+    // What a drag of a column header's edge does: the column takes the width
+    // (when its resizing mask allows the user), and the columns after it
+    // give or take the difference by the autoresizing style (with None, the
+    // table widens or narrows instead).
+    void resizeColumnByUser(long column, double width);
     // Internal: a column changed its width, or was hidden or shown.
     void columnDidChange(TableColumn* column, bool shownChanged);
 
@@ -189,6 +236,23 @@ public:
     size_t cellViewCountInRows() const;
     size_t pooledViewCount() const;
 
+    // Cell-based tables ---------------------------------------------------------------------
+    // True once a column has a data cell: no row views, the table draws.
+    bool usesCells() const;
+    // The column's data cell filled for the row and shown to the delegate's
+    // willDisplayCell; null outside the table or for a column without one.
+    Cell* preparedCellAtColumn(long column, long row);
+    // The delegate's tool tip for the data cell under a point (in the
+    // table's coordinates), empty when none; `rect` gets the tip's area.
+    std::string toolTipAtPoint(Point point, Rect* rect = nullptr);
+    // Edits a cell-based cell in the window's field editor (made first
+    // responder), with its text selected or the insertion point at its end;
+    // ending the edit hands the value to the data source. False when the
+    // cell cannot be edited.
+    bool editColumn(long column, long row, bool select);
+    long editedColumn() const { return editedColumn_; }
+    long editedRow() const { return editedRow_; }
+
     // Appearance --------------------------------------------------------------------------
     TableViewSelectionHighlightStyle selectionHighlightStyle() const { return highlightStyle_; }
     void setSelectionHighlightStyle(TableViewSelectionHighlightStyle style);
@@ -203,6 +267,7 @@ public:
     // Scrolling -----------------------------------------------------------------------------
     // Scrolls the enclosing clip view the least that shows the whole row.
     void scrollRowToVisible(long row);
+    void scrollColumnToVisible(long column);
 
     // Selection ------------------------------------------------------------------------------
     bool allowsMultipleSelection() const { return allowsMultiple_; }
@@ -266,6 +331,10 @@ protected:
     virtual bool askShouldSelectRow(long row);
     virtual IndexSet askSelectionForProposed(const IndexSet& proposed);
     virtual void tellRowViewAdded(TableRowView* rowView, long row);
+    virtual void tellWillDisplayCell(Cell* cell, TableColumn* column, long row);
+    virtual std::string askToolTipForCell(Cell* cell, Rect& rect, long column, long row, Point point);
+    virtual bool askShouldEdit(TableColumn* column, long row);
+    virtual void tellSetObjectValue(const Value& value, TableColumn* column, long row);
     virtual void tellRowViewRemoved(TableRowView* rowView, long row);
     // Posts the selection notifications (the outline view posts its own).
     virtual void postSelectionIsChanging();
@@ -283,6 +352,18 @@ protected:
     // Rows were inserted or removed by a subclass that knows their heights.
     void insertRowsWithHeights(long at, const std::vector<double>& heights, unsigned options);
     void removeRowRange(long at, long count, unsigned options);
+    void moveRow(long from, long to);
+    // noteHeightOfRowsWithIndexesChanged without the re-entry check.
+    void noteHeights(const IndexSet& rows);
+    // Row changes between these show once, at the end (beginUpdates and
+    // endUpdates for the table's own batches).
+    void beginRowBatch();
+    void endRowBatch();
+    // Asks for the row count and every row's height (noteNumberOfRowsChanged
+    // without the re-entry check).
+    void loadRowCount();
+    // reloadDataForRowIndexes without the re-entry check.
+    void reloadCells(const IndexSet& rows, const IndexSet& columns);
     // Remakes the views of every shown row (after a subclass's structure
     // changed under the same row numbers).
     void remakeRowViews();
@@ -292,6 +373,33 @@ protected:
     void setNeedsReload();
     bool isLoaded() const { return loaded_; }
 
+    // Re-entry. A pass is open while the table lays out rows, draws or asks
+    // its data source or delegate; Pass marks one for its scope, and the
+    // end of the outermost applies what was deferred meanwhile.
+    class Pass {
+    public:
+        explicit Pass(TableView& table);
+        ~Pass();
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        TableView& table_;
+    };
+    // What a deferred change is: a reload (which stands for every row change
+    // kept with it), a row change, or a change of what is shown that data
+    // changes do not replace (expanding and collapsing).
+    enum class Deferred { Reload, RowChange, Shown };
+    // True when a pass is open: the change is kept and the caller returns.
+    bool deferIfInPass(Deferred kind, std::function<void()> change);
+    bool inPass() const { return passDepth_ > 0; }
+    // While set, the rows are being read: a row change arriving then
+    // becomes a reload.
+    void beginLoadingRows() { ++loading_; }
+    void endLoadingRows() { --loading_; }
+    // Reloads every row now (the outline view reads its items first).
+    virtual void reloadRows();
+
 private:
     struct LiveRow {
         Ref<TableRowView> view;
@@ -300,8 +408,15 @@ private:
 
     void updateVisibleRows();
     void sizeToRows();
-    // True when a column's width changed.
-    bool resizeColumnsToWidth(double width);
+    // Shares a change of width out among columns by the style; true when a
+    // column's width changed.
+    bool shareColumnWidth(double delta, const std::vector<TableColumn*>& columns);
+    void placeLiveRows();
+    void endPass();
+    void drawCellBasedRows(Rect dirtyRect);
+    void endCellEditing(bool keepValue, bool takeKeys = false);
+    class CellEditor;
+    friend class CellEditor;
     double columnsWidth() const;
     double columnX(long column) const;
     Ref<TableRowView> makeRow(long row, bool temporary);
@@ -359,12 +474,23 @@ private:
     Ref<Menu> menu_;
 
     int updateDepth_ = 0;
+    int updatesInPass_ = 0;
     bool updatesPending_ = false;
     bool tiling_ = false;
     bool retile_ = false;
     bool loaded_ = false;
     bool isFirstResponder_ = false;
     bool resizingColumns_ = false;
+    bool sizingFrame_ = false;
+    double sizedWidth_ = -1;  // the width the columns were last laid out for; -1 before any
+    int passDepth_ = 0;
+    int loading_ = 0;
+    bool applyingDeferred_ = false;
+    bool drawing_ = false;
+    std::vector<std::pair<Deferred, std::function<void()>>> deferred_;
+    Ref<CellEditor> cellEditor_;
+    long editedColumn_ = -1;
+    long editedRow_ = -1;
     Weak<View> observedClip_;
     Weak<Window> observedWindow_;
 };

@@ -91,6 +91,7 @@ bool TableView::applyUserSelection(IndexSet proposed, bool isChanging)
     if (proposed == selection_)
         return false;
     auto protect = ns::protect(this);
+    Pass pass(*this);
     if (!askSelectionShouldChange())
         return false;
     // Rows joining the selection must be selectable; those already in it stay.
@@ -153,6 +154,7 @@ void TableView::moveSelectionByKey(int step, bool extend)
     if (numberOfRows() == 0)
         return;
     auto protect = ns::protect(this);
+    Pass pass(*this);
     long from = selectedRow();
     if (from < 0)
         from = step > 0 ? -1 : numberOfRows();
@@ -212,6 +214,10 @@ void TableView::mouseDown(Event& event)
             w->makeFirstResponder(this);
     }
     if (clickedRow_ >= 0 && takeMouseDownInRow(clickedRow_, point, event))
+        return;
+    // A double click on an editable data cell edits it, unless the table
+    // has a double action.
+    if (event.clickCount() >= 2 && !doubleAction_ && usesCells() && editColumn(clickedColumn_, clickedRow_, true))
         return;
     // The second press of a double click keeps what the first one selected.
     if (event.clickCount() >= 2 && isRowSelected(clickedRow_))
@@ -330,6 +336,7 @@ IndexSet TableView::askSelectionForProposed(const IndexSet& proposed)
 void TableView::postSelectionIsChanging()
 {
     auto protect = ns::protect(this);
+    Pass pass(*this);
     Notification note(TableViewSelectionIsChangingNotification, this);
     if (auto d = ns::protect(delegate_))
         d->tableViewSelectionIsChanging(note);
@@ -339,6 +346,7 @@ void TableView::postSelectionIsChanging()
 void TableView::postSelectionDidChange()
 {
     auto protect = ns::protect(this);
+    Pass pass(*this);
     Notification note(TableViewSelectionDidChangeNotification, this);
     if (auto d = ns::protect(delegate_))
         d->tableViewSelectionDidChange(note);

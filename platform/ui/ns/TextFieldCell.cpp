@@ -9,6 +9,17 @@
 
 namespace ns {
 
+namespace {
+
+bool isLabelColor(const Color& color)
+{
+    const std::string& name = color.name();
+    return name == "labelColor" || name == "controlTextColor" || name == "textColor" || name == "secondaryLabelColor"
+           || name == "selectedControlTextColor";
+}
+
+} // namespace
+
 TextFieldCell::TextFieldCell() : TextFieldCell(std::string()) {}
 
 TextFieldCell::TextFieldCell(std::string text)
@@ -81,7 +92,14 @@ void TextFieldCell::setMaximumNumberOfLines(size_t lines)
 
 Ref<Color> TextFieldCell::textColorForDrawing() const
 {
-    return isEnabled() ? textColor_ : Color::system("disabledControlTextColor");
+    if (!isEnabled())
+        return Color::system("disabledControlTextColor");
+    // On an emphasized background (a selected row of a focused table) the
+    // text colours that follow the system turn to the alternate one; a colour
+    // the owner chose stays.
+    if (interiorBackgroundStyle() == BackgroundStyle::Emphasized && isLabelColor(*textColor_))
+        return Color::system("alternateSelectedControlTextColor");
+    return textColor_;
 }
 
 Ref<AttributedString> TextFieldCell::attributedStringForSizing() const

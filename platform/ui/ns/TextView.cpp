@@ -353,6 +353,17 @@ Rect TextView::boundingRectForRange(Range range)
     return offsetRect(shown.manager->boundingRectForGlyphRange(range, shown.container), origin.x, origin.y);
 }
 
+void TextView::scrollRangeToVisible(Range range)
+{
+    const size_t end = length();
+    range.location = std::min(range.location, end);
+    range.length = std::min(range.length, end - range.location);
+    Rect rect = boundingRectForRange(range);
+    // The caret's box may have no width; one point keeps it a rect.
+    rect.size.width = std::max(rect.size.width, 1.0);
+    scrollRectToVisible(rect);
+}
+
 Rect TextView::cellFrameForCharacterAtIndex(size_t index)
 {
     if (secure_ || index >= length() || storage_->utf16()[index] != AttachmentCharacter)

@@ -166,6 +166,10 @@ public:
     // The box of the text's glyphs (an empty range: the caret's box), in
     // the view's coordinates.
     Rect boundingRectForRange(Range range);
+    // Scrolls the enclosing clip view the least that shows the range's text
+    // (an empty range: the caret). Typing and moving the caret do this for
+    // the selection.
+    void scrollRangeToVisible(Range range);
     // Where an attachment's cell is drawn (view coordinates); zero when the
     // character is not an attachment.
     Rect cellFrameForCharacterAtIndex(size_t index);

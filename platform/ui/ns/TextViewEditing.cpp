@@ -174,7 +174,11 @@ void TextView::replaceSelection(const std::string& text, EditKind kind)
 
 void TextView::insertText(const std::string& text)
 {
+    auto protect = ns::protect(this);
     insertText(text, Range{NotFound, 0});
+    // A field editor's control keeps its own text in view.
+    if (!fieldEditor_)
+        scrollRangeToVisible(selectedRange());
 }
 
 void TextView::insertText(const std::string& text, Range replacementRange)
@@ -772,6 +776,8 @@ void TextView::doCommandBySelector(const std::string& selector)
     for (const auto& command : kTextViewCommands) {
         if (selector == command.selector) {
             (this->*command.method)();
+            if (!fieldEditor_)
+                scrollRangeToVisible(selectedRange());
             return;
         }
     }

@@ -30,6 +30,8 @@ class Layer;
 
 namespace ns {
 
+class ClipView;
+class ScrollView;
 class Window;
 class Event;
 class TrackingArea;
@@ -121,6 +123,18 @@ public:
     // The part of the bounds not clipped by ancestors (empty outside a window
     // tree is not required: clipping is by superviews only).
     Rect visibleRect() const;
+
+    // Scrolling (through the nearest clip view above) ---------------------------
+    // The nearest scroll view above this one; null when none.
+    ScrollView* enclosingScrollView() const;
+    // Scrolls the least that shows the rect (in this view's coordinates):
+    // not at all when it shows already, else just far enough on each axis;
+    // on an axis where it is larger than the area shown, its origin shows.
+    // True when the clip view moved.
+    bool scrollRectToVisible(Rect rect);
+    // Scrolls so that the point (in this view's coordinates) is at the clip
+    // view's origin, as far as the document allows.
+    void scrollPoint(Point point);
 
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask);
