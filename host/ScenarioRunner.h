@@ -17,7 +17,9 @@
 //                       default centre since the last "notifications" (the
 //                       platform's own "NS…" notifications left out)
 //   pictures DIR        save a PNG picture of every visible window into DIR
-//                       now, named "<step>-w<window>-<class>.png"
+//                       now, named "<step>-<class>.png" ("-2" and on for
+//                       more windows of one class); a window with no area
+//                       is named in a line and has no picture
 //   quit                end the scenario here
 // Steps are numbered from 1 in the order they run (comments and blank lines
 // do not count); pictures saved before the first step carry 000.

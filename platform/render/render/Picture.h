@@ -39,6 +39,13 @@ public:
     // How many pixels differ from other's by more than tolerance in some
     // component (straight 0-255 values); every pixel when the sizes differ.
     size_t countDifferences(const Picture& other, int tolerance) const;
+    // How many pixels a person would see differ from other's: a pixel counts
+    // when its colour is further than tolerance (0-255, channels weighted
+    // by how strongly the eye sees them: red 0.3, green 0.59, blue 0.11,
+    // alpha in full) from every pixel of other within one pixel of it, so
+    // antialiasing and text edges that move by a pixel do not count. Every
+    // pixel when the sizes differ.
+    size_t countPerceptualDifferences(const Picture& other, int tolerance) const;
 
 private:
     int width_ = 0;
