@@ -58,8 +58,7 @@ TEST_F(HostPicturesTest, ThePicturesStepSavesTheMainWindowAfterTheDemoSignIn)
 
     const auto names = files(dir);
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0].substr(0, 5), "003-w") << "the third step ran";
-    EXPECT_NE(names[0].find("-KLMasterWindow.png"), std::string::npos) << names[0];
+    EXPECT_EQ(names[0], "003-KLMasterWindow.png") << "the third step ran";
     const render::Picture picture = render::Picture::readPNG(dir + "/" + names[0], &error);
     ASSERT_FALSE(picture.isEmpty()) << error;
     EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_HOST_GOLDEN_DIR "/main-window.png"));
@@ -80,10 +79,8 @@ TEST_F(HostPicturesTest, PicturesFollowEveryChangeOfThePrintedWindowTree)
     // and "dump" save nothing.
     const auto names = files(dir);
     ASSERT_EQ(names.size(), 2u) << out_.str();
-    EXPECT_EQ(names[0].substr(0, 4), "000-");
-    EXPECT_NE(names[0].find("-KLLoginWindow.png"), std::string::npos) << names[0];
-    EXPECT_EQ(names[1].substr(0, 4), "002-");
-    EXPECT_NE(names[1].find("-KLMasterWindow.png"), std::string::npos) << names[1];
+    EXPECT_EQ(names[0], "000-KLLoginWindow.png");
+    EXPECT_EQ(names[1], "002-KLMasterWindow.png");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/TempFolder.h"
 #include "support/VirtualTime.h"
 
+#include "ns/Alert.h"
 #include "ns/Application.h"
 #include "ns/BezierPath.h"
 #include "ns/Button.h"
@@ -245,6 +246,23 @@ TEST_F(WindowPictureTest, TitledWindowsWearTheirTitleBarAndBorderlessOnesNone)
     EXPECT_TRUE(ns::WindowTitleBar::buttonRect(*borderless, ns::WindowButton::Close).size.width == 0);
     const auto background = ns::Color::windowBackgroundColor()->components();
     EXPECT_NEAR(bare.pixelAt(14, 11).red, background.red * 255, 2);
+}
+
+TEST_F(WindowPictureTest, AnAlertMatchesItsGoldenPicture)
+{
+    auto alert = ns::make<ns::Alert>();
+    alert->setMessageText("Leave the meeting?");
+    alert->setInformativeText("The others can go on without you.");
+    alert->addButtonWithTitle("Leave");
+    alert->addButtonWithTitle("Cancel");
+    alert->layout();
+    ns::Window* window = alert->window();
+    ASSERT_TRUE(window);
+    window->orderFront();
+    ns::RunLoop::main().runUntilIdle();
+    const render::Picture picture = render::WindowPicture::of(*window, 1);
+    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_GOLDEN_DIR "/alert.png"));
+    window->orderOut();
 }
 
 TEST_F(WindowPictureTest, AWindowBeyondTheSizeLimitIsScaledDownWithALogLine)

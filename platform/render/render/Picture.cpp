@@ -148,22 +148,26 @@ size_t Picture::countPerceptualDifferences(const Picture& other, int tolerance) 
             + (std::abs(red) + std::abs(green) + std::abs(blue)) / 6;
         return std::max(colour, double(std::abs(a.alpha - b.alpha)));
     };
+    // Whether a's pixel at (x, y) has a close one in b within a pixel.
+    auto matched = [&](const Picture& a, const Picture& b, int x, int y) {
+        const Pixel p = a.pixelAt(x, y);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < b.width_ && ny < b.height_ && distance(p, b.pixelAt(nx, ny)) <= tolerance)
+                    return true;
+            }
+        }
+        return false;
+    };
     size_t count = 0;
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
-            const Pixel mine = pixelAt(x, y);
-            if (distance(mine, other.pixelAt(x, y)) <= tolerance)
+            if (distance(pixelAt(x, y), other.pixelAt(x, y)) <= tolerance)
                 continue;
-            bool matched = false;
-            for (int dy = -1; dy <= 1 && !matched; ++dy) {
-                for (int dx = -1; dx <= 1 && !matched; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < width_ && ny < height_)
-                        matched = distance(mine, other.pixelAt(nx, ny)) <= tolerance;
-                }
-            }
-            if (!matched)
+            // Both ways, so that a thin line lost or gained counts.
+            if (!matched(*this, other, x, y) || !matched(other, *this, x, y))
                 ++count;
         }
     }

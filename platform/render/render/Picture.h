@@ -40,11 +40,11 @@ public:
     // component (straight 0-255 values); every pixel when the sizes differ.
     size_t countDifferences(const Picture& other, int tolerance) const;
     // How many pixels a person would see differ from other's: a pixel counts
-    // when its colour is further than tolerance (0-255, channels weighted
-    // by how strongly the eye sees them: red 0.3, green 0.59, blue 0.11,
-    // alpha in full) from every pixel of other within one pixel of it, so
-    // antialiasing and text edges that move by a pixel do not count. Every
-    // pixel when the sizes differ.
+    // when its colour is further than tolerance (0-255, over white, channels
+    // weighted by how strongly the eye sees them) from every pixel of the
+    // other picture within one pixel of it, one way or the other, so
+    // antialiasing and edges that move by a pixel do not count but a thin
+    // line lost or gained does. Every pixel when the sizes differ.
     size_t countPerceptualDifferences(const Picture& other, int tolerance) const;
 
 private:
