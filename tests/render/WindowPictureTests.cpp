@@ -22,6 +22,7 @@
 #include "ns/ImageView.h"
 #include "ns/Shadow.h"
 #include "ns/TextField.h"
+#include "ns/TextView.h"
 #include "ns/View.h"
 #include "ns/Log.h"
 #include "ns/Window.h"
@@ -246,6 +247,57 @@ TEST_F(WindowPictureTest, TitledWindowsWearTheirTitleBarAndBorderlessOnesNone)
     EXPECT_TRUE(ns::WindowTitleBar::buttonRect(*borderless, ns::WindowButton::Close).size.width == 0);
     const auto background = ns::Color::windowBackgroundColor()->components();
     EXPECT_NEAR(bare.pixelAt(14, 11).red, background.red * 255, 2);
+}
+
+TEST_F(WindowPictureTest, LabelsTextFieldsAndTextViewsShowTheirTextsDecorations)
+{
+    auto window = showWindow(Rect(100, 100, 300, 120), ns::WindowStyleMask::Borderless);
+    auto* content = window->contentView();
+    const auto font = ns::Value(ns::Font::systemFont(13));
+    // A label with a link, a text field struck through, a text view with a
+    // highlighted word.
+    auto label = ns::TextField::labelWithAttributedString(ns::AttributedString::create(
+        "Open the recording", {{ns::FontAttributeName, font}, {ns::LinkAttributeName, ns::Value("https://example.com/r")}}));
+    label->setFrame(Rect(10, 90, 200, 20));
+    content->addSubview(label);
+    auto field = ns::TextField::textFieldWithString("");
+    field->setAttributedStringValue(ns::AttributedString::create(
+        "old topic", {{ns::FontAttributeName, font},
+                      {ns::StrikethroughStyleAttributeName, ns::Value(ns::UnderlineStyleSingle)},
+                      {ns::StrikethroughColorAttributeName, ns::Value(ns::Color::rgb(1, 0, 0))}}));
+    field->setFrame(Rect(10, 55, 200, 22));
+    content->addSubview(field);
+    auto textView = ns::make<ns::TextView>();
+    textView->setFrame(Rect(10, 10, 200, 30));
+    textView->setString("a highlighted word");
+    textView->textStorage().addAttribute(ns::BackgroundColorAttributeName, ns::Value(ns::Color::rgb(1, 1, 0)),
+                                         ns::Range{2, 11});
+    content->addSubview(textView);
+    ns::RunLoop::main().runUntilIdle();
+    const render::Picture picture = render::WindowPicture::of(*window, 1);
+    ASSERT_EQ(picture.height(), 120);
+
+    // Counts pixels of a colour inside a content rect (y up).
+    auto count = [&](Rect area, auto colour) {
+        int n = 0;
+        for (int y = int(120 - ns::maxY(area)); y < int(120 - area.origin.y); ++y)
+            for (int x = int(area.origin.x); x < int(ns::maxX(area)); ++x)
+                n += colour(picture.pixelAt(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto link = ns::Color::linkColor()->components();
+    auto isLink = [&](const render::Picture::Pixel& p) {
+        return std::abs(p.red - link.red * 255) < 30 && std::abs(p.green - link.green * 255) < 30
+            && std::abs(p.blue - link.blue * 255) < 30;
+    };
+    auto isRed = [](const render::Picture::Pixel& p) { return p.red > 200 && p.green < 80 && p.blue < 80; };
+    auto isYellow = [](const render::Picture::Pixel& p) { return p.red > 240 && p.green > 240 && p.blue < 30; };
+    const double labelWidth = ns::Font::systemFont(13)->widthOfString("Open the recording");
+    EXPECT_GT(count(label->frame(), isLink), labelWidth) << "link-coloured glyphs and underline";
+    EXPECT_GT(count(field->frame(), isRed), ns::Font::systemFont(13)->widthOfString("old topic") * 0.8)
+        << "a red line through the field's text";
+    EXPECT_GT(count(textView->frame(), isYellow), 11 * 5 * 10) << "the highlighted word's background";
+    EXPECT_EQ(count(Rect(0, 0, 300, 120), isYellow), count(textView->frame(), isYellow));
 }
 
 TEST_F(WindowPictureTest, AnAlertMatchesItsGoldenPicture)
