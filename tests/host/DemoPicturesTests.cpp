@@ -48,13 +48,13 @@ std::vector<std::string> readmePictures()
     return names;
 }
 
-// Runs the host program on the demo with pictures into dir, its output into
-// log; the exit status (-1 when it could not start).
-int playDemo(const std::string& dataDir, const std::string& picturesDir, const std::string& log)
+// Runs the host program on a scenario with pictures into dir, its output
+// into log; the exit status (-1 when it could not start).
+int playScenario(const std::string& scenario, const std::string& dataDir, const std::string& picturesDir,
+                 const std::string& log)
 {
     std::vector<std::string> arguments = {CORVANE_TEST_HOST_PROGRAM, "--modules", CORVANE_TEST_MODULES_DIR,
-                                          "--pictures", picturesDir, "--scenario",
-                                          std::string(CORVANE_TEST_SOURCE_DIR) + "/resources/scenarios/demo.txt"};
+                                          "--pictures", picturesDir, "--scenario", scenario};
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         if (std::strncmp(*e, "CORVANE_DATA_DIR=", 17) != 0)
@@ -88,17 +88,32 @@ int playDemo(const std::string& dataDir, const std::string& picturesDir, const s
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+::testing::AssertionResult looksAsStored(const std::string& saved, const std::string& golden)
+{
+    std::string error;
+    const render::Picture picture = render::Picture::readPNG(saved, &error);
+    if (picture.isEmpty())
+        return ::testing::AssertionFailure() << error << " (has the scenario changed?)";
+    return rendertest::matchesGolden(picture, std::string(CORVANE_TEST_HOST_GOLDEN_DIR) + "/" + golden);
+}
+
 TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSampleLooksAsStored)
 {
     testsupport::TempFolder folder;
     const std::string pictures = folder / "pictures";
     const std::string log = folder / "demo.log";
-    ASSERT_EQ(playDemo(folder / "data", pictures, log), 0) << "see the output: " << [&] {
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }();
+    ASSERT_EQ(playScenario(std::string(CORVANE_TEST_SOURCE_DIR) + "/resources/scenarios/demo.txt", folder / "data",
+                           pictures, log),
+              0)
+        << contentsOf(log);
 
     const auto named = readmePictures();
     ASSERT_FALSE(named.empty()) << "the README names no picture under " << kReadmePicturesPrefix;
@@ -106,24 +121,18 @@ TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSampleLooksAsStored)
         EXPECT_TRUE(std::filesystem::exists(pictures + "/" + name)) << "the README names " << name
                                                                     << ", which the demo does not save";
 
-    // The sample. Steps are the demo's: the names move when it changes.
-    struct Sample {
-        const char* saved;
-        const char* golden;
-    };
-    const Sample samples[] = {
-        {"000-KLLoginWindow.png", "demo-sign-in-window.png"},
-        {"006-KLMasterWindow.png", "demo-main-window.png"},
-        {"032-KXConfMainWindow.png", "demo-meeting-window.png"},
-    };
-    for (const auto& sample : samples) {
-        SCOPED_TRACE(sample.saved);
-        std::string error;
-        const render::Picture picture = render::Picture::readPNG(pictures + "/" + sample.saved, &error);
-        ASSERT_FALSE(picture.isEmpty()) << error << " (has the demo changed? its pictures are in " << pictures
-                                        << ")";
-        EXPECT_TRUE(rendertest::matchesGolden(picture, std::string(CORVANE_TEST_HOST_GOLDEN_DIR) + "/" + sample.golden));
-    }
+    // Pictures of the first pass (later ones depend on the real clock's
+    // timing); the step numbers are the demo's.
+    EXPECT_TRUE(looksAsStored(pictures + "/000-KLLoginWindow.png", "demo-sign-in-window.png"));
+    EXPECT_TRUE(looksAsStored(pictures + "/006-KLMasterWindow.png", "demo-main-window.png"));
+
+    // The meeting window with a participant, well after its changes settled.
+    const std::string meeting = folder / "meeting";
+    ASSERT_EQ(playScenario(std::string(CORVANE_TEST_SOURCE_DIR) + "/tests/host/scenarios/meeting-pictures.txt",
+                           folder / "meeting-data", meeting, log),
+              0)
+        << contentsOf(log);
+    EXPECT_TRUE(looksAsStored(meeting + "/011-KXConfMainWindow.png", "meeting-window.png"));
 }
 
 } // namespace
