@@ -1,8 +1,8 @@
 // The demo's pictures as a reviewer meets them: the host program plays the
 // demo with both modules, saving pictures as scripts/run.sh does; the
 // picture the README names is one it saves, and a sample of windows (the
-// sign-in window, the main window, the meeting window with a participant)
-// looks as the stored pictures do (tests/host/golden; README: "Golden
+// sign-in window, the meeting window with a participant) looks as the
+// stored pictures do (tests/host/golden; README: "Golden
 // pictures" says how to update them).
 #include "render/GoldenPicture.h"
 #include "support/TempFolder.h"
@@ -121,10 +121,10 @@ TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSampleLooksAsStored)
         EXPECT_TRUE(std::filesystem::exists(pictures + "/" + name)) << "the README names " << name
                                                                     << ", which the demo does not save";
 
-    // Pictures of the first pass (later ones depend on the real clock's
-    // timing); the step numbers are the demo's.
+    // The picture taken before the first step (later ones depend on the
+    // real clock's timing; the main window's stored picture is compared in
+    // virtual time, by HostPicturesTest).
     EXPECT_TRUE(looksAsStored(pictures + "/000-KLLoginWindow.png", "demo-sign-in-window.png"));
-    EXPECT_TRUE(looksAsStored(pictures + "/006-KLMasterWindow.png", "demo-main-window.png"));
 
     // The meeting window with a participant, well after its changes settled.
     const std::string meeting = folder / "meeting";
