@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 
 #include "ns/Application.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,6 +63,17 @@ TEST_F(HostPicturesTest, ThePicturesStepSavesTheMainWindowAfterTheDemoSignIn)
     const render::Picture picture = render::Picture::readPNG(dir + "/" + names[0], &error);
     ASSERT_FALSE(picture.isEmpty()) << error;
     EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_HOST_GOLDEN_DIR "/main-window.png"));
+
+    // A window with no area is named in a line and the step goes on.
+    auto empty = ns::make<ns::Window>(ns::Rect(0, 0, 0, 0), ns::WindowStyleMask::Borderless);
+    empty->orderFront();
+    ASSERT_TRUE(runner_->runStep("pictures " + dir + "/again", error)) << error;
+    EXPECT_NE(out_.str().find("pictures: window " + std::to_string(empty->windowNumber())
+                              + " has no area to draw (0x0 points): no picture"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_EQ(files(dir + "/again"), std::vector<std::string>{"004-KLMasterWindow.png"});
+    empty->close();
 
     // A folder that cannot be made fails the step.
     const std::string blocker = folder_.write("file", "x");
