@@ -1,8 +1,8 @@
 // The demo's pictures as a reviewer meets them: the host program plays the
 // demo with both modules, saving pictures as scripts/run.sh does; the
-// picture the README names is one it saves, and a sample of windows (the
-// sign-in window, the meeting window with a participant) looks as the
-// stored pictures do (tests/host/golden; README: "Golden
+// picture the README names is one it saves, and the sign-in window looks
+// as its stored picture does (the main and meeting windows are compared in
+// virtual time: HostPicturesTest, BothModulesTest) (tests/host/golden; README: "Golden
 // pictures" says how to update them).
 #include "render/GoldenPicture.h"
 #include "support/TempFolder.h"
@@ -105,7 +105,7 @@ std::string contentsOf(const std::string& path)
     return rendertest::matchesGolden(picture, std::string(CORVANE_TEST_HOST_GOLDEN_DIR) + "/" + golden);
 }
 
-TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSampleLooksAsStored)
+TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSignInWindowLooksAsStored)
 {
     testsupport::TempFolder folder;
     const std::string pictures = folder / "pictures";
@@ -125,14 +125,6 @@ TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSampleLooksAsStored)
     // real clock's timing; the main window's stored picture is compared in
     // virtual time, by HostPicturesTest).
     EXPECT_TRUE(looksAsStored(pictures + "/000-KLLoginWindow.png", "demo-sign-in-window.png"));
-
-    // The meeting window with a participant, well after its changes settled.
-    const std::string meeting = folder / "meeting";
-    ASSERT_EQ(playScenario(std::string(CORVANE_TEST_SOURCE_DIR) + "/tests/host/scenarios/meeting-pictures.txt",
-                           folder / "meeting-data", meeting, log),
-              0)
-        << contentsOf(log);
-    EXPECT_TRUE(looksAsStored(meeting + "/011-KXConfMainWindow.png", "meeting-window.png"));
 }
 
 } // namespace
