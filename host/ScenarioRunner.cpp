@@ -453,7 +453,10 @@ bool ScenarioRunner::savePictures(const std::string& dir, std::string& error)
     // Pictures taken at the end of a run-loop pass carry the number of the
     // step that ran the loop.
     error.clear();
-    render::WindowPicture::writeVisibleWindows(dir, stepNumber_, 1, &error);
+    std::vector<std::string> skipped;
+    render::WindowPicture::writeVisibleWindows(dir, stepNumber_, 1, &error, &skipped);
+    for (const auto& reason : skipped)
+        out_ << "pictures: " << reason << "\n";
     return error.empty();
 }
 

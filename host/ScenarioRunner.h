@@ -24,7 +24,9 @@
 //                       default centre since the last "notifications" (the
 //                       platform's own "NS…" notifications left out)
 //   pictures DIR        save a PNG picture of every visible window into DIR
-//                       now, named "<step>-w<window>-<class>.png"
+//                       now, named "<step>-<class>.png" ("-2" and on for
+//                       more windows of one class); a window with no area
+//                       is named in a line and has no picture
 //   screen-reader on|off  start or stop the screen reader (what it hears is
 //                       what expect-said checks)
 //   quit                end the scenario here

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev libicu-dev
-  libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-noto-color-emoji
   libpng-dev libjpeg-dev libgif-dev libtiff-dev libexif-dev
   libhidapi-dev libssl-dev
   clang libclang-rt-14-dev lld

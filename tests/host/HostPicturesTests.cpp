@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 
 #include "ns/Application.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -58,11 +59,21 @@ TEST_F(HostPicturesTest, ThePicturesStepSavesTheMainWindowAfterTheDemoSignIn)
 
     const auto names = files(dir);
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0].substr(0, 5), "003-w") << "the third step ran";
-    EXPECT_NE(names[0].find("-KLMasterWindow.png"), std::string::npos) << names[0];
+    EXPECT_EQ(names[0], "003-KLMasterWindow.png") << "the third step ran";
     const render::Picture picture = render::Picture::readPNG(dir + "/" + names[0], &error);
     ASSERT_FALSE(picture.isEmpty()) << error;
     EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_HOST_GOLDEN_DIR "/main-window.png"));
+
+    // A window with no area is named in a line and the step goes on.
+    auto empty = ns::make<ns::Window>(ns::Rect(0, 0, 0, 0), ns::WindowStyleMask::Borderless);
+    empty->orderFront();
+    ASSERT_TRUE(runner_->runStep("pictures " + dir + "/again", error)) << error;
+    EXPECT_NE(out_.str().find("pictures: window " + std::to_string(empty->windowNumber())
+                              + " has no area to draw (0x0 points): no picture"),
+              std::string::npos)
+        << out_.str();
+    EXPECT_EQ(files(dir + "/again"), std::vector<std::string>{"004-KLMasterWindow.png"});
+    empty->close();
 
     // A folder that cannot be made fails the step.
     const std::string blocker = folder_.write("file", "x");
@@ -80,10 +91,8 @@ TEST_F(HostPicturesTest, PicturesFollowEveryChangeOfThePrintedWindowTree)
     // and "dump" save nothing.
     const auto names = files(dir);
     ASSERT_EQ(names.size(), 2u) << out_.str();
-    EXPECT_EQ(names[0].substr(0, 4), "000-");
-    EXPECT_NE(names[0].find("-KLLoginWindow.png"), std::string::npos) << names[0];
-    EXPECT_EQ(names[1].substr(0, 4), "002-");
-    EXPECT_NE(names[1].find("-KLMasterWindow.png"), std::string::npos) << names[1];
+    EXPECT_EQ(names[0], "000-KLLoginWindow.png");
+    EXPECT_EQ(names[1], "002-KLMasterWindow.png");
 }
 
 } // namespace

@@ -39,6 +39,13 @@ TEST_F(FontTest, AdvancesFollowTheModel)
         {"e\xCC\x81", 5, 5.5, 6},                        // e + combining acute
         {"\xE2\x80\xA6", 10, 11, 6},                     // ellipsis
         {"a\nb", 10, 11, 12},                            // a line break adds nothing
+        // Grapheme clusters measure as their first code point.
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 10, 11, 12},  // thumbs up, medium skin tone
+        {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", 10, 11, 12},  // woman + ZWJ + laptop
+        {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 10, 11, 12},  // a flag: two regional indicators
+        {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\xF0\x9F\x87\xA9", 20, 22, 24},  // a flag and a lone indicator
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", 10, 11, 12},    // heart + variation selector
+        {"a\xE2\x80\x8D" "b", 10, 11, 12},              // a joiner joins emoji only
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

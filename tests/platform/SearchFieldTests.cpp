@@ -3,6 +3,9 @@
 #include "ns/SearchField.h"
 #include "ns/TextView.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using control_fixture::ControlTest;
@@ -135,6 +138,36 @@ TEST_F(SearchFieldTest, DrawsTheGlassAlwaysAndTheCancelButtonOnlyWithText)
     // 2 apart from the text area), with the padding and bezel inset.
     const ns::Rect text = field->cell()->titleRectForBounds(field->bounds());
     EXPECT_EQ(text, Rect(24, 2, 152, 18));
+}
+
+TEST_F(SearchFieldTest, TheGlassKeepsInsideTheRoundedBezel)
+{
+    // The bezel: a rounded rect with ends of half the height's radius.
+    const ns::Rect b = field->bounds();
+    const double radius = b.size.height / 2;
+    auto insideBezel = [&](ns::Point p) {
+        const double inset = 1.5;  // the border and a little air
+        const double cx = std::clamp(p.x, b.origin.x + radius, ns::maxX(b) - radius);
+        const double cy = b.origin.y + radius;
+        return std::hypot(p.x - cx, p.y - cy) <= radius - inset;
+    };
+    const auto strokes = payloadsOf<ns::DrawOp::StrokePath>(*field);
+    ASSERT_GE(strokes.size(), 2u) << "the ring and the handle";
+    size_t glassParts = 0;
+    for (const auto& stroke : strokes) {
+        const ns::Rect r = stroke.path->bounds();
+        if (r.size.width >= b.size.width - 2)
+            continue;  // the bezel itself
+        ++glassParts;
+        const double half = stroke.line.width / 2;
+        for (ns::Point corner : {ns::Point(r.origin.x - half, r.origin.y - half),
+                                 ns::Point(ns::maxX(r) + half, ns::maxY(r) + half),
+                                 ns::Point(r.origin.x - half, ns::maxY(r) + half),
+                                 ns::Point(ns::maxX(r) + half, r.origin.y - half)})
+            EXPECT_TRUE(insideBezel(corner)) << corner.x << "," << corner.y;
+        EXPECT_LE(ns::maxX(r), field->cell()->titleRectForBounds(b).origin.x) << "left of the text";
+    }
+    EXPECT_EQ(glassParts, 2u);
 }
 
 } // namespace

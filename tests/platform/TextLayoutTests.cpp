@@ -249,6 +249,21 @@ TEST_F(TextLayoutTest, CharacterIndexAndCaretFromPoints)
               ns::NotFound);
 }
 
+TEST_F(TextLayoutTest, EmojiClustersMeasureAsOneCharacterAsTheFontSays)
+{
+    // a, thumbs up with a skin tone (4 units), a flag (4 units), b.
+    const std::string text = "a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7" "b";
+    ns::TextLayout layout(*styled(text, ns::ParagraphStyle::defaultStyle()), {});
+    EXPECT_DOUBLE_EQ(layout.usedSize().width, font->widthOfString(text));
+    EXPECT_DOUBLE_EQ(layout.usedSize().width, 30);
+    EXPECT_EQ(layout.rectForRange({1, 4}), ns::Rect(5, 0, 10, 12));
+    EXPECT_EQ(layout.rectForRange({5, 4}), ns::Rect(15, 0, 10, 12));
+    // No caret lands inside a cluster.
+    EXPECT_EQ(layout.insertionIndexAt({11, 6}), 5u);
+    EXPECT_EQ(layout.insertionIndexAt({19, 6}), 5u);
+    EXPECT_EQ(layout.characterIndexAt({24, 6}), 5u);
+}
+
 TEST_F(TextLayoutTest, RectsOfRanges)
 {
     EXPECT_EQ(ns::TextLayout::rectOfRange("abc def", *font, {4, 3}), ns::Rect(18, 0, 12.5, 12));  // f is narrow

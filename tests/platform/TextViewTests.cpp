@@ -183,6 +183,29 @@ TEST_F(TextViewTest, TheSelectionIsFilledWithTheBackgroundOfTheSelectedTextAttri
     EXPECT_EQ(fills[0].color->hexString(), ns::Color::red()->hexString());
 }
 
+TEST_F(TextViewTest, ASelectionOutOfFocusStaysInTheUnfocusedColour)
+{
+    view->setDrawsBackground(false);
+    view->setString("hello");
+    view->setSelectedRange(Range{1, 3});
+    ns::RunLoop::main().runUntilIdle();
+    // Losing the focus redraws the selection in the unfocused colour, with
+    // no caret; taking it back brings the focused colour back.
+    window->makeFirstResponder(nullptr);
+    EXPECT_TRUE(view->needsDisplay());
+    auto fills = payloadsOf<ns::DrawOp::FillRect>(*view);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].color->hexString(), ns::Color::unemphasizedSelectedTextBackgroundColor()->hexString());
+    EXPECT_NE(ns::Color::unemphasizedSelectedTextBackgroundColor()->hexString(),
+              ns::Color::selectedTextBackgroundColor()->hexString());
+    ns::RunLoop::main().runUntilIdle();
+    window->makeFirstResponder(view.get());
+    EXPECT_TRUE(view->needsDisplay());
+    fills = payloadsOf<ns::DrawOp::FillRect>(*view);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].color->hexString(), ns::Color::selectedTextBackgroundColor()->hexString());
+}
+
 TEST_F(TextViewTest, UserEditsAskTheDelegateAndProgramEditsDoNot)
 {
     view->setDelegate(delegate.get());

@@ -281,4 +281,28 @@ TEST_F(PictureRendererTest, PicturesRoundTripThroughPngAndBadFilesAreReported)
     EXPECT_EQ(Picture(1, 1, {0xFF000000}).countDifferences(picture, 255), 2u);
 }
 
+TEST_F(PictureRendererTest, PerceptualDifferencesIgnoreOnePixelShiftsButNotLostDrawing)
+{
+    auto bar = [](double x) {
+        return draw([x](auto& c) { fill(c, ns::Color::black(), Rect(x, 10, 12, 20)); });
+    };
+    const Picture original = bar(10);
+    EXPECT_EQ(original.countPerceptualDifferences(original, 24), 0u);
+    // Moved by a pixel: every edge pixel has a match next to it.
+    EXPECT_EQ(bar(11).countPerceptualDifferences(original, 24), 0u);
+    EXPECT_GT(bar(11).countDifferences(original, 24), 0u);
+    // Moved by three pixels, or gone: what a person would notice.
+    EXPECT_GE(bar(13).countPerceptualDifferences(original, 24), 2u * 20u);
+    const Picture blank = draw([](auto&) {});
+    EXPECT_EQ(blank.countPerceptualDifferences(original, 24), 12u * 20u);
+    const Picture line = draw([](auto& c) { fill(c, ns::Color::black(), Rect(5, 20, 30, 1)); });
+    EXPECT_EQ(blank.countPerceptualDifferences(line, 24), 30u) << "a thin line lost";
+    // A faint change of colour stays within the tolerance; a strong one not.
+    const Picture grey = draw([](auto& c) { fill(c, ns::Color::white(0.95), Rect(0, 0, 40, 40)); });
+    EXPECT_EQ(grey.countPerceptualDifferences(blank, 24), 0u);
+    const Picture red = draw([](auto& c) { fill(c, ns::Color::rgb(1, 0, 0), Rect(0, 0, 40, 40)); });
+    EXPECT_EQ(red.countPerceptualDifferences(blank, 24), 1600u);
+    EXPECT_EQ(Picture(1, 1, {0xFF000000}).countPerceptualDifferences(original, 255), 1600u) << "sizes differ";
+}
+
 } // namespace

@@ -39,6 +39,13 @@ public:
     // How many pixels differ from other's by more than tolerance in some
     // component (straight 0-255 values); every pixel when the sizes differ.
     size_t countDifferences(const Picture& other, int tolerance) const;
+    // How many pixels a person would see differ from other's: a pixel counts
+    // when its colour is further than tolerance (0-255, over white, channels
+    // weighted by how strongly the eye sees them) from every pixel of the
+    // other picture within one pixel of it, one way or the other, so
+    // antialiasing and edges that move by a pixel do not count but a thin
+    // line lost or gained does. Every pixel when the sizes differ.
+    size_t countPerceptualDifferences(const Picture& other, int tolerance) const;
 
 private:
     int width_ = 0;

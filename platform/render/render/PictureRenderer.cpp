@@ -218,7 +218,7 @@ private:
         const bool hasShadow = shadow && shadow->shadowColor() && shadow->shadowColor()->components().alpha > 0;
         if (operation == CAIRO_OPERATOR_OVER && op.state.alpha >= 1.0 && !hasShadow) {
             cairo_set_matrix(cr_, &user);
-            drawContent(op, user, depth);
+            drawContent(op, user, base, depth);
             cairo_restore(cr_);
             return;
         }
@@ -226,7 +226,7 @@ private:
         cairo_identity_matrix(cr_);
         cairo_push_group(cr_);
         cairo_set_matrix(cr_, &user);
-        drawContent(op, user, depth);
+        drawContent(op, user, base, depth);
         cairo_identity_matrix(cr_);
         cairo_pattern_t* content = cairo_pop_group(cr_);
         if (hasShadow)
@@ -275,7 +275,7 @@ private:
     }
 
     // Draws what op paints in its user space (the current matrix).
-    void drawContent(const DrawOp& op, const cairo_matrix_t& user, int depth)
+    void drawContent(const DrawOp& op, const cairo_matrix_t& user, const cairo_matrix_t& base, int depth)
     {
         cairo_new_path(cr_);
         switch (op.kind()) {
@@ -313,7 +313,7 @@ private:
             drawImage(*op.as<DrawOp::Image>(), op.state, user, depth);
             break;
         case DrawOp::Kind::Text:
-            drawText(*op.as<DrawOp::Text>(), op.state.flipped, user);
+            drawText(*op.as<DrawOp::Text>(), op.state.flipped, user, base);
             break;
         case DrawOp::Kind::Clip:
         case DrawOp::Kind::SetClip:
@@ -474,7 +474,7 @@ private:
         cairo_set_matrix(cr_, &user);
     }
 
-    void drawText(const DrawOp::Text& p, bool flippedContext, const cairo_matrix_t& user)
+    void drawText(const DrawOp::Text& p, bool flippedContext, const cairo_matrix_t& user, const cairo_matrix_t& base)
     {
         if (!p.text || p.text->length() == 0)
             return;
@@ -490,45 +490,227 @@ private:
         auto yOf = [&](double containerY) { return flippedContext ? origin.y + containerY : top - containerY; };
         // Glyphs stand upright on the device whichever way user space runs.
         const bool mirrored = user.xx * user.yy - user.xy * user.yx < 0;
+        const double deviceScale = std::sqrt(std::abs(user.xx * user.yy - user.xy * user.yx));
 
         for (const auto& line : layout.lines()) {
             const double baseline = yOf(line.baseline);
+            const double lineX = origin.x + line.rect.origin.x;
             if (line.truncated) {
+                // The shown text is not the stored one: its pieces share the
+                // line's width as the model measures them.
                 const size_t at = std::min(line.range.location, p.text->length() - 1);
-                drawRun(ns::str::fromUtf16(line.shownText), p.text->attributesAt(at), origin.x + line.rect.origin.x,
-                        baseline, line.rect.size.width, mirrored);
+                const ns::Dict& attributes = p.text->attributesAt(at);
+                const ns::Ref<ns::Font> font = fontOf(attributes);
+                std::vector<Piece> pieces = piecesOf(line.shownText);
+                double total = 0;
+                for (auto& piece : pieces) {
+                    piece.width = font->widthOfString(ns::str::fromUtf16(line.shownText.substr(piece.start, piece.length)));
+                    total += piece.width;
+                }
+                const double stretch = total > 0 ? line.rect.size.width / total : 1;
+                double x = 0;
+                for (auto& piece : pieces) {
+                    piece.x = x;
+                    piece.width *= stretch;
+                    x += piece.width;
+                }
+                drawRun(line.shownText, pieces, attributes, {lineX, baseline, line.rect.size.width}, mirrored,
+                        deviceScale, base);
                 continue;
             }
             p.text->enumerateAttributes(line.visibleRange, [&](const ns::Dict& attributes, ns::Range range, bool&) {
                 const ns::Rect box = layout.rectForRange(range);
                 const std::u16string units = p.text->utf16().substr(range.location, range.length);
-                drawRun(ns::str::fromUtf16(units), attributes, origin.x + box.origin.x, baseline, box.size.width,
-                        mirrored);
+                std::vector<Piece> pieces = piecesOf(units);
+                for (auto& piece : pieces) {
+                    const ns::Rect r = layout.rectForRange(ns::Range{range.location + piece.start, piece.length});
+                    piece.x = r.origin.x - box.origin.x;
+                    piece.width = r.size.width;
+                }
+                drawRun(units, pieces, attributes, {origin.x + box.origin.x, baseline, box.size.width}, mirrored,
+                        deviceScale, base);
             });
         }
     }
 
-    void drawRun(const std::string& text, const ns::Dict& attributes, double x, double baseline, double width,
-                 bool mirrored)
+    // A stretch of a run drawn in one go: plain text, or one emoji cluster
+    // (drawn from the colour-emoji face and scaled whole into its advance).
+    struct Piece {
+        size_t start = 0;   // UTF-16 units into the run
+        size_t length = 0;
+        bool emoji = false;
+        double x = 0;       // from the run's start, points
+        double width = 0;   // the model's advance
+    };
+
+    static std::vector<Piece> piecesOf(const std::u16string& units)
+    {
+        std::vector<Piece> pieces;
+        ns::FontClusterBreaks clusters;
+        for (size_t i = 0; i < units.size();) {
+            char32_t c = units[i];
+            size_t length = 1;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+                length = 2;
+            }
+            const bool starts = clusters.startsCluster(c);
+            const bool emoji = ns::Font::isEmojiCharacter(c);
+            if (pieces.empty() || (starts && (emoji || pieces.back().emoji)))
+                pieces.push_back(Piece{i, 0, starts && emoji});
+            pieces.back().length += length;
+            i += length;
+        }
+        return pieces;
+    }
+
+    static ns::Ref<ns::Font> fontOf(const ns::Dict& attributes)
+    {
+        ns::Ref<ns::Font> font = ns::valueFor(attributes, ns::FontAttributeName).objectAs<ns::Font>();
+        return font ? font : ns::Font::defaultTextFont();
+    }
+
+    struct RunPlace {
+        double x;
+        double baseline;
+        double width;
+    };
+
+    // One attribute run: its background, its pieces, then its underline and
+    // strikethrough, the last two under the run's shadow when it has one.
+    void drawRun(const std::u16string& units, const std::vector<Piece>& pieces, const ns::Dict& attributes,
+                 RunPlace place, bool mirrored, double deviceScale, const cairo_matrix_t& base)
+    {
+        if (units.empty() || place.width <= 0)
+            return;
+        const ns::Ref<ns::Font> font = fontOf(attributes);
+        const bool isLink = !ns::valueFor(attributes, ns::LinkAttributeName).isNil();
+        ns::Ref<ns::Color> color = ns::valueFor(attributes, ns::ForegroundColorAttributeName).objectAs<ns::Color>();
+        if (!color && isLink)
+            color = ns::Color::linkColor();
+        const ns::Value& underlineValue = ns::valueFor(attributes, ns::UnderlineStyleAttributeName);
+        // A link is underlined unless its attributes say otherwise.
+        const int underline = underlineValue.isNil() ? (isLink ? ns::UnderlineStyleSingle : 0)
+                                                     : static_cast<int>(underlineValue.toInt64());
+        const int strikethrough =
+            static_cast<int>(ns::valueFor(attributes, ns::StrikethroughStyleAttributeName).toInt64());
+        auto background = ns::valueFor(attributes, ns::BackgroundColorAttributeName).objectAs<ns::Color>();
+        auto shadow = ns::valueFor(attributes, ns::ShadowAttributeName).objectAs<ns::Shadow>();
+        const bool hasShadow = shadow && shadow->shadowColor() && shadow->shadowColor()->components().alpha > 0;
+
+        cairo_save(cr_);
+        cairo_translate(cr_, place.x, place.baseline);
+        // From here y runs down from the baseline, in points.
+        if (mirrored)
+            cairo_scale(cr_, 1, -1);
+        if (background) {
+            cairo_rectangle(cr_, 0, -font->ascender(), place.width, font->lineHeight());
+            setColor(cr_, background.get());
+            cairo_fill(cr_);
+        }
+        cairo_matrix_t local;
+        cairo_get_matrix(cr_, &local);
+        if (hasShadow) {
+            cairo_identity_matrix(cr_);
+            cairo_push_group(cr_);
+            cairo_set_matrix(cr_, &local);
+        }
+        for (const auto& piece : pieces)
+            drawPiece(ns::str::fromUtf16(units.substr(piece.start, piece.length)), *font, color.get(), piece);
+        // Lines at least a device pixel thick, so that they show at scale 1.
+        const double thickness = std::max(font->underlineThickness(), 1.0 / std::max(deviceScale, 1e-9));
+        if (underline & 0xFF) {
+            auto underlineColor = ns::valueFor(attributes, ns::UnderlineColorAttributeName).objectAs<ns::Color>();
+            drawTextLine(underline, -font->underlinePosition() + thickness / 2, thickness, place.width,
+                         underlineColor ? underlineColor.get() : color.get());
+        }
+        if (strikethrough & 0xFF) {
+            auto strikeColor = ns::valueFor(attributes, ns::StrikethroughColorAttributeName).objectAs<ns::Color>();
+            drawTextLine(strikethrough, -font->xHeight() / 2, thickness, place.width,
+                         strikeColor ? strikeColor.get() : color.get());
+        }
+        if (hasShadow) {
+            cairo_identity_matrix(cr_);
+            cairo_pattern_t* content = cairo_pop_group(cr_);
+            drawShadow(content, *shadow, base, 1.0);
+            cairo_set_source(cr_, content);
+            cairo_paint(cr_);
+            cairo_pattern_destroy(content);
+        }
+        cairo_restore(cr_);
+    }
+
+    // An underline or strikethrough at y (down from the baseline): single,
+    // thick or double, solid or in the style's dash pattern.
+    void drawTextLine(int style, double y, double thickness, double width, const ns::Color* color)
+    {
+        const int kind = style & 0xFF;
+        const double lineWidth = kind == ns::UnderlineStyleThick ? thickness * 2 : thickness;
+        cairo_save(cr_);
+        cairo_set_line_width(cr_, lineWidth);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+        const double dot = lineWidth * 2;
+        const double dash = lineWidth * 6;
+        switch (style & 0x0700) {
+        case ns::UnderlinePatternDot: {
+            const double pattern[] = {dot, dot};
+            cairo_set_dash(cr_, pattern, 2, 0);
+            break;
+        }
+        case ns::UnderlinePatternDash: {
+            const double pattern[] = {dash, dot};
+            cairo_set_dash(cr_, pattern, 2, 0);
+            break;
+        }
+        case ns::UnderlinePatternDash | ns::UnderlinePatternDot: {
+            const double pattern[] = {dash, dot, dot, dot};
+            cairo_set_dash(cr_, pattern, 4, 0);
+            break;
+        }
+        case 0x0400: {
+            const double pattern[] = {dash, dot, dot, dot, dot, dot};
+            cairo_set_dash(cr_, pattern, 6, 0);
+            break;
+        }
+        default:
+            break;
+        }
+        setColor(cr_, color);
+        // Edges on device pixels keep a thin line crisp rather than two
+        // faint rows.
+        double edgeX = 0;
+        double edgeY = y - lineWidth / 2;
+        cairo_user_to_device(cr_, &edgeX, &edgeY);
+        edgeY = std::round(edgeY);
+        cairo_device_to_user(cr_, &edgeX, &edgeY);
+        y = edgeY + lineWidth / 2;
+        const bool isDouble = kind == ns::UnderlineStyleDouble;
+        for (int i = 0; i < (isDouble ? 2 : 1); ++i) {
+            const double lineY = y + i * lineWidth * 2;
+            cairo_move_to(cr_, 0, lineY);
+            cairo_line_to(cr_, width, lineY);
+        }
+        cairo_stroke(cr_);
+        cairo_restore(cr_);
+    }
+
+    // Glyphs of a piece: plain text is stretched to the model's advance;
+    // an emoji keeps its shape and is scaled whole into it. Colour-emoji
+    // glyphs come from fontconfig's colour-emoji face, DejaVu when there is
+    // none.
+    void drawPiece(const std::string& text, const ns::Font& font, const ns::Color* color, const Piece& piece)
     {
         if (text.empty())
             return;
-        auto fontValue = attributes.find(ns::FontAttributeName);
-        ns::Ref<ns::Font> font = fontValue != attributes.end() ? fontValue->second.objectAs<ns::Font>() : nullptr;
-        if (!font)
-            font = ns::Font::defaultTextFont();
-        auto colorValue = attributes.find(ns::ForegroundColorAttributeName);
-        ns::Ref<ns::Color> color =
-            colorValue != attributes.end() ? colorValue->second.objectAs<ns::Color>() : nullptr;
-
         PangoLayout* layout = pango_cairo_create_layout(cr_);
         pango_cairo_context_set_font_options(pango_layout_get_context(layout), fontOptions_);
         pango_layout_context_changed(layout);
         PangoFontDescription* description = pango_font_description_new();
-        pango_font_description_set_family(description, font->isFixedPitch() ? "DejaVu Sans Mono" : "DejaVu Sans");
-        pango_font_description_set_weight(description, font->isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_style(description, font->isItalic() ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
-        pango_font_description_set_absolute_size(description, std::max(1.0, font->pointSize()) * PANGO_SCALE);
+        const char* family = font.isFixedPitch() ? "DejaVu Sans Mono" : "DejaVu Sans";
+        pango_font_description_set_family(description, piece.emoji ? "Noto Color Emoji,DejaVu Sans" : family);
+        pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(description, font.isItalic() ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(description, std::max(1.0, font.pointSize()) * PANGO_SCALE);
         pango_layout_set_font_description(layout, description);
         pango_font_description_free(description);
         pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
@@ -539,13 +721,13 @@ private:
         const double ascent = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
 
         cairo_save(cr_);
-        cairo_translate(cr_, x, baseline);
-        if (mirrored)
-            cairo_scale(cr_, 1, -1);
-        if (natural > 0 && width > 0)
-            cairo_scale(cr_, width / natural, 1);
+        cairo_translate(cr_, piece.x, 0);
+        if (natural > 0 && piece.width > 0) {
+            const double stretch = piece.width / natural;
+            cairo_scale(cr_, stretch, piece.emoji ? stretch : 1);
+        }
         cairo_move_to(cr_, 0, -ascent);
-        setColor(cr_, color.get());
+        setColor(cr_, color);
         pango_cairo_show_layout(cr_, layout);
         cairo_restore(cr_);
         g_object_unref(layout);
@@ -599,35 +781,81 @@ private:
 Picture PictureRenderer::render(const std::vector<ns::DrawOp>& ops, ns::Size size, double scale,
                                 const ns::Color* background)
 {
-    scale = std::max(1.0, scale);
-    const int width = std::max(0, static_cast<int>(std::ceil(size.width * scale - 1e-9)));
-    const int height = std::max(0, static_cast<int>(std::ceil(size.height * scale - 1e-9)));
+    const Layer layer{&ops, ns::Rect(ns::Point(), size)};
+    return renderLayers({layer}, size, std::max(1.0, scale), background);
+}
+
+ns::Size PictureRenderer::pixelSize(ns::Size size, double scale)
+{
+    auto pixels = [&](double points) { return std::max(0.0, std::ceil(points * scale - 1e-9)); };
+    return ns::Size(pixels(size.width), pixels(size.height));
+}
+
+Picture PictureRenderer::renderLayers(const std::vector<Layer>& layers, ns::Size size, double scale,
+                                      const ns::Color* background, std::string* error)
+{
+    auto fail = [&](const std::string& message) {
+        if (error)
+            *error = message;
+        return Picture();
+    };
+    if (!(scale > 0) || !std::isfinite(scale))
+        return fail("no picture at a scale of " + std::to_string(scale));
+    const ns::Size pixels = pixelSize(size, scale);
+    if (pixels.width > kMaxSide || pixels.height > kMaxSide)
+        return fail("a picture of " + std::to_string(static_cast<long long>(pixels.width)) + "x"
+                    + std::to_string(static_cast<long long>(pixels.height)) + " pixels is beyond the limit of "
+                    + std::to_string(kMaxSide));
+    const int width = static_cast<int>(pixels.width);
+    const int height = static_cast<int>(pixels.height);
     if (width == 0 || height == 0)
-        return {};
+        return fail("a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels has no area");
+    // cairo answers an error surface, not null, when it cannot make one.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return fail(std::string("cannot make a picture of ") + std::to_string(width) + "x" + std::to_string(height)
+                    + " pixels: " + cairo_status_to_string(status));
+    }
     cairo_t* cr = cairo_create(surface);
     if (background) {
         setColor(cr, background);
         cairo_paint(cr);
     }
-    // The base space runs upward from the bottom left.
-    cairo_matrix_t base;
-    cairo_matrix_init(&base, scale, 0, 0, -scale, 0, size.height * scale);
     {
         Renderer renderer(cr, width, height);
-        renderer.drawOps(ops, base, 0);
+        for (const auto& layer : layers) {
+            if (!layer.ops)
+                continue;
+            // Each base space runs upward from its area's bottom left.
+            cairo_matrix_t base;
+            cairo_matrix_init(&base, scale, 0, 0, -scale, layer.area.origin.x * scale,
+                              (size.height - layer.area.origin.y) * scale);
+            cairo_save(cr);
+            cairo_rectangle(cr, layer.area.origin.x * scale,
+                            (size.height - layer.area.origin.y - layer.area.size.height) * scale,
+                            layer.area.size.width * scale, layer.area.size.height * scale);
+            cairo_clip(cr);
+            renderer.drawOps(*layer.ops, base, 0);
+            cairo_restore(cr);
+        }
     }
+    const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
+    if (drawn != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return fail(std::string("drawing the picture failed: ") + cairo_status_to_string(drawn));
+    }
     cairo_surface_flush(surface);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<uint32_t> data(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const unsigned char* rows = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        std::copy_n(row, width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+        const auto* row = reinterpret_cast<const uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * stride);
+        std::copy_n(row, width, data.begin() + static_cast<std::ptrdiff_t>(y) * width);
     }
     cairo_surface_destroy(surface);
-    return Picture(width, height, std::move(pixels));
+    return Picture(width, height, std::move(data));
 }
 
 } // namespace render

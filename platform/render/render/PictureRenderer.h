@@ -18,6 +18,7 @@
 
 #include "ns/Geometry.h"
 
+#include <string>
 #include <vector>
 
 namespace ns {
@@ -29,10 +30,29 @@ namespace render {
 
 class PictureRenderer {
 public:
+    // cairo makes no image wider or higher than this many pixels.
+    static constexpr int kMaxSide = 32767;
+
+    // One recording placed in a picture: its base space's origin at
+    // area.origin (points from the picture's bottom left, y up), what it
+    // draws clipped to area.
+    struct Layer {
+        const std::vector<ns::DrawOp>* ops = nullptr;
+        ns::Rect area;
+    };
+
     // Renders ops over an area of `size` points; background null leaves the
     // picture transparent where nothing is drawn. A scale below 1 draws at 1.
+    // An empty picture when it would be beyond kMaxSide or has no area.
     static Picture render(const std::vector<ns::DrawOp>& ops, ns::Size size, double scale,
                           const ns::Color* background);
+    // Renders the layers in order over `size` points at any positive scale.
+    // An empty picture with the reason when it cannot be made: no area,
+    // beyond kMaxSide (the caller scales down first), or cairo failed.
+    static Picture renderLayers(const std::vector<Layer>& layers, ns::Size size, double scale,
+                                const ns::Color* background, std::string* error = nullptr);
+    // The picture's size in pixels for `size` points at `scale`.
+    static ns::Size pixelSize(ns::Size size, double scale);
 };
 
 } // namespace render

@@ -60,6 +60,7 @@ constexpr SystemColorEntry kSystemColorTable[] = {
     {"textBackgroundColor", true, {1, 1}, {0.118, 1}},
     {"selectedTextColor", true, {0, 1}, {1, 1}},
     {"selectedTextBackgroundColor", false, {0.702, 0.843, 1, 1}, {0.247, 0.388, 0.545, 1}},
+    {"unemphasizedSelectedTextBackgroundColor", false, {0.863, 0.863, 0.863, 1}, {0.275, 0.275, 0.275, 1}},
     {"windowBackgroundColor", true, {0.925, 1}, {0.196, 1}},
     {"underPageBackgroundColor", true, {0.588, 1}, {0.157, 1}},
     {"controlColor", true, {1, 1}, {1, 0.25}},
@@ -245,6 +246,10 @@ Ref<Color> Color::controlBackgroundColor() { return system("controlBackgroundCol
 Ref<Color> Color::selectedControlColor() { return system("selectedControlColor"); }
 Ref<Color> Color::alternateSelectedControlColor() { return system("alternateSelectedControlColor"); }
 Ref<Color> Color::selectedTextBackgroundColor() { return system("selectedTextBackgroundColor"); }
+Ref<Color> Color::unemphasizedSelectedTextBackgroundColor()
+{
+    return system("unemphasizedSelectedTextBackgroundColor");
+}
 Ref<Color> Color::keyboardFocusIndicatorColor() { return system("keyboardFocusIndicatorColor"); }
 Ref<Color> Color::separatorColor() { return system("separatorColor"); }
 Ref<Color> Color::gridColor() { return system("gridColor"); }

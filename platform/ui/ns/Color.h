@@ -90,6 +90,7 @@ public:
     // Null for an unknown name. Known: labelColor, secondaryLabelColor,
     // tertiaryLabelColor, quaternaryLabelColor, textColor,
     // textBackgroundColor, selectedTextColor, selectedTextBackgroundColor,
+    // unemphasizedSelectedTextBackgroundColor,
     // windowBackgroundColor, underPageBackgroundColor, controlColor,
     // controlBackgroundColor, controlTextColor, disabledControlTextColor,
     // selectedControlColor, selectedControlTextColor, alternateSelectedControlColor,
@@ -113,6 +114,9 @@ public:
     static Ref<Color> selectedControlColor();
     static Ref<Color> alternateSelectedControlColor();
     static Ref<Color> selectedTextBackgroundColor();
+    // The selection of text that is not taking keystrokes (not first
+    // responder, or in a window that is not key).
+    static Ref<Color> unemphasizedSelectedTextBackgroundColor();
     static Ref<Color> keyboardFocusIndicatorColor();
     static Ref<Color> separatorColor();
     static Ref<Color> gridColor();

@@ -194,6 +194,23 @@ bool isZeroWidthCodePoint(char32_t c)
         || c == 0x2028 || c == 0x2029 || c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF;
 }
 
+bool isEmojiCodePoint(char32_t c)
+{
+    return (c >= 0x2600 && c <= 0x27BF) || (c >= 0x1F000 && c <= 0x1FAFF);
+}
+
+bool isRegionalIndicator(char32_t c)
+{
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// Code points that always attach to the character before them.
+bool extendsCluster(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F)
+        || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
 double proportionalAdvanceFraction(char32_t c)
 {
     switch (c) {
@@ -432,9 +449,23 @@ double Font::advanceOfCharacter(char32_t c) const
     return fraction * size_ * boldFactor;
 }
 
+bool FontClusterBreaks::startsCluster(char32_t c)
+{
+    bool starts = !started_;
+    if (started_) {
+        const bool pairsRegional = isRegionalIndicator(c) && regionalPending_;
+        starts = !(extendsCluster(c) || (previous_ == 0x200D && isEmojiCodePoint(c)) || pairsRegional);
+    }
+    regionalPending_ = isRegionalIndicator(c) && !(regionalPending_ && !starts);
+    previous_ = c;
+    started_ = true;
+    return starts;
+}
+
 double Font::widthOfString(std::string_view utf8) const
 {
     const std::u16string text = str::toUtf16(utf8);
+    FontClusterBreaks clusters;
     double width = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
@@ -442,7 +473,8 @@ double Font::widthOfString(std::string_view utf8) const
             c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
             ++i;
         }
-        width += advanceOfCharacter(c);
+        if (clusters.startsCluster(c))
+            width += advanceOfCharacter(c);
     }
     return width;
 }
@@ -455,6 +487,11 @@ bool Font::isFullWidthCharacter(char32_t c)
 bool Font::isZeroWidthCharacter(char32_t c)
 {
     return isZeroWidthCodePoint(c);
+}
+
+bool Font::isEmojiCharacter(char32_t c)
+{
+    return isEmojiCodePoint(c);
 }
 
 Size Font::sizeOfString(std::string_view utf8) const

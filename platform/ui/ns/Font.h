@@ -38,6 +38,15 @@
 //   fixed-pitch faces: every character that is not zero width or full
 //   width advances 0.6 (tab 2.4); full width 1.2.
 //
+//   grapheme clusters: a cluster advances as its first code point, the
+//   rest add nothing. A code point joins the one before it when it is a
+//   combining mark (U+0300-036F, U+20D0-20FF), a variation selector
+//   (U+FE00-FE0F), a zero-width joiner (U+200D), an emoji modifier (skin
+//   tone, U+1F3FB-1F3FF) or a tag (U+E0020-E007F); when it is an emoji
+//   (U+2600-27BF, U+1F000-1FAFF) right after a joiner; and when it is the
+//   second regional indicator (U+1F1E6-1F1FF) of a pair. So a skin-toned
+//   emoji, a joined family and a flag each measure as one emoji (1.0).
+//
 //   bold: faces of weight Semibold (0.3) or heavier multiply every advance
 //   by 1.1. Italic changes nothing. No kerning, no ligatures; the kern
 //   attribute of attributed strings adds its value after each character.
@@ -46,7 +55,7 @@
 //   so lineHeight = 1.2 x size; cap height 0.7, x-height 0.52, underline
 //   position -0.1, underline thickness 0.05.
 //
-// A string's width is the sum of its advances, added left to right in
+// A string's width is the sum of its clusters' advances, added left to right in
 // double precision. Multi-line measuring, wrapping and truncation are in
 // TextLayout, built on these advances.
 // ------------------------------------------------------------------------------
@@ -59,6 +68,20 @@
 #include <vector>
 
 namespace ns {
+
+// Follows text code point by code point and says where each grapheme
+// cluster of the metrics model starts (the rules above). A plain value;
+// start a fresh one for each text.
+class FontClusterBreaks {
+public:
+    // Whether c starts a new cluster after the code points fed so far.
+    bool startsCluster(char32_t c);
+
+private:
+    char32_t previous_ = 0;
+    bool started_ = false;
+    bool regionalPending_ = false;  // an odd regional indicator waits for its pair
+};
 
 // Weights on the platform's scale.
 namespace FontWeight {
@@ -179,6 +202,8 @@ public:
     // Classes of the model that layout needs too.
     static bool isFullWidthCharacter(char32_t c);
     static bool isZeroWidthCharacter(char32_t c);
+    // Emoji of the model's full-width emoji ranges (drawn in colour).
+    static bool isEmojiCharacter(char32_t c);
 
     bool isEqual(const Object* other) const override;
     size_t hash() const override;

@@ -7,6 +7,7 @@
 #include "ns/TextView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ns {
 
@@ -107,16 +108,19 @@ void SearchFieldCell::drawWithFrame(Rect frame, View* view)
     if (!context)
         return;
     TextFieldCell::drawWithFrame(frame, view);
-    // The magnifying glass: a ring and a handle.
-    const Rect glass = searchButtonRectForBounds(frame);
-    const double ring = glass.size.width * 0.6;
-    auto lens = BezierPath::withOvalInRect(Rect(glass.origin.x + 1, glass.origin.y + 1, ring, ring));
+    // The magnifying glass: a ring and a handle, in a square centred on the
+    // bezel's rounded left end so that neither reaches its border.
+    const double side = std::max(0.0, std::floor(frame.size.height * 0.5));
+    const Rect glass(frame.origin.x + frame.size.height / 2 + 1 - side / 2,
+                     frame.origin.y + (frame.size.height - side) / 2, side, side);
+    const double ring = side * 0.7;
+    auto lens = BezierPath::withOvalInRect(Rect(glass.origin.x, glass.origin.y, ring, ring));
     lens->setLineWidth(1.5);
     context->setStrokeColor(Color::secondaryLabelColor());
     context->strokePath(*lens);
     auto handle = BezierPath::create();
-    handle->moveTo({glass.origin.x + 1 + ring * 0.85, glass.origin.y + 1 + ring * 0.85});
-    handle->lineTo({maxX(glass) - 1, maxY(glass) - 1});
+    handle->moveTo({glass.origin.x + ring * 0.85, glass.origin.y + ring * 0.85});
+    handle->lineTo({maxX(glass) - 0.75, maxY(glass) - 0.75});
     handle->setLineWidth(1.5);
     context->strokePath(*handle);
     // The cancel button only while there is something to clear.

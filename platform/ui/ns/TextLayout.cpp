@@ -23,13 +23,6 @@ bool layoutIsLineBreak(char16_t u)
     return u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029;
 }
 
-// Code points that attach to the character before them.
-bool layoutExtendsPreviousCluster(char32_t c)
-{
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200D
-        || (c >= 0x1F3FB && c <= 0x1F3FF);
-}
-
 Ref<Font> layoutFontForAttributes(const Dict& attributes)
 {
     return valueFor(attributes, FontAttributeName).objectAs<Font>();
@@ -68,6 +61,7 @@ void TextLayout::measureUnits(const AttributedString& text)
     styleAt_.assign(n, nullptr);
     fontAt_.assign(n, nullptr);
     defaultFont_ = Font::defaultTextFont();
+    FontClusterBreaks clusters;
     text.enumerateAttributes({0, n}, [&](const Dict& attributes, Range range, bool&) {
         Ref<Font> font = layoutFontForAttributes(attributes);
         if (!font)
@@ -76,7 +70,6 @@ void TextLayout::measureUnits(const AttributedString& text)
         const double kern = valueFor(attributes, KernAttributeName).toDouble();
         auto style = valueFor(attributes, ParagraphStyleAttributeName).objectAs<ParagraphStyle>();
         auto attachment = valueFor(attributes, AttachmentAttributeName).objectAs<TextAttachment>();
-        bool afterJoiner = false;
         for (size_t i = range.location; i < range.end(); ++i) {
             Unit& u = units_[i];
             styleAt_[i] = style;
@@ -90,11 +83,11 @@ void TextLayout::measureUnits(const AttributedString& text)
             char32_t c = text_[i];
             if (layoutIsHighSurrogate(text_[i]) && i + 1 < n && layoutIsLowSurrogate(text_[i + 1]))
                 c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text_[i + 1]) - 0xDC00);
-            u.clusterStart = i == 0 || !(layoutExtendsPreviousCluster(c) || afterJoiner);
-            afterJoiner = c == 0x200D;
+            u.clusterStart = clusters.startsCluster(c);
             u.space = c == ' ' || c == '\t';
             u.breakBoth = Font::isFullWidthCharacter(c);
-            u.advance = font->advanceOfCharacter(c) + (u.clusterStart ? kern : 0);
+            // A cluster advances as its first code point (the metrics model).
+            u.advance = u.clusterStart ? font->advanceOfCharacter(c) + kern : 0;
             if (c == AttachmentCharacter && attachment) {
                 const Size s = attachment->displaySize();
                 u.advance = s.width;

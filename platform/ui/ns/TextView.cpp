@@ -411,8 +411,11 @@ void TextView::drawRect(Rect dirtyRect)
     const size_t n = text->length();
     const bool focused = isFirstResponderOfWindow();
 
-    auto selectionColor = valueFor(selectedTextAttributes_, BackgroundColorAttributeName).objectAs<Color>();
-    if (selection_.length > 0 && focused && selectionColor) {
+    // A selection stays in view while the text takes no keystrokes, in the
+    // unfocused colour.
+    auto selectionColor = focused ? valueFor(selectedTextAttributes_, BackgroundColorAttributeName).objectAs<Color>()
+                                  : Color::unemphasizedSelectedTextBackgroundColor();
+    if (selection_.length > 0 && selectionColor) {
         context->setFillColor(selectionColor);
         // One box per line, so that a selection over lines follows them.
         std::vector<Range> parts;

@@ -312,6 +312,7 @@ public:
     bool acceptsFirstResponder() const override { return selectable_; }
     // A field editor losing the status ends its session (Other movement);
     // it refuses when the delegate will not end.
+    bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     // A field editor is never a stop of the key-view loop: its field is.
     bool canBecomeKeyView() const override;

@@ -178,8 +178,16 @@ void TextView::mouseDown(Event& event)
 
 // Keyboard ---------------------------------------------------------------------------------------------------------
 
+bool TextView::becomeFirstResponder()
+{
+    // The selection changes colour and the caret shows.
+    setNeedsDisplay(true);
+    return true;
+}
+
 bool TextView::resignFirstResponder()
 {
+    setNeedsDisplay(true);
     if (hasMarkedText())
         unmarkText();
     if (!fieldEditor_ || ending_ || !delegate())

@@ -3,15 +3,20 @@
 // both reach the one notification centre, bridge, defaults and application
 // context of the shared libraries instead of copies of their own.
 #include "HostApp.h"
+#include "ScenarioRunner.h"
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxConfUIAPI.h"
+#include "ns/Application.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Window.h"
 #include "ns/UserDefaults.h"
 #include "rnx/AppContext.h"
 #include "rnx/ArchiveTree.h"
 #include "rnx/MessageQueue.h"
+#include "render/GoldenPicture.h"
+#include "render/WindowPicture.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "support/FreshDataDir.h"
 #include "support/VirtualTime.h"
@@ -182,6 +187,32 @@ TEST_F(BothModulesTest, BothModulesShareTheProcessWideObjects)
             EXPECT_EQ(::dlsym(module.handle, singleton.symbol), singleton.address);
         }
     }
+}
+
+// The meeting window with a participant as a person sees it (title bar,
+// speaker, names), against its stored picture; in virtual time, so that the
+// picture does not depend on how fast the machine runs.
+TEST_F(BothModulesTest, TheMeetingWindowWithAParticipantLooksAsStored)
+{
+    ns::Application::resetForTesting();
+    host::HostApp& app = startHost();
+    {
+        host::ScenarioRunner runner(app, out_);
+        std::vector<std::string> lines;
+        std::string error;
+        const std::string scenario = CORVANE_TEST_SOURCE_DIR "/tests/host/scenarios/meeting-pictures.txt";
+        ASSERT_TRUE(host::ScenarioRunner::readFile(scenario, lines, error)) << error;
+        ASSERT_TRUE(runner.run(lines, scenario)) << out_.str();
+        ns::Window* meeting = nullptr;
+        for (const auto& window : ns::Application::shared().orderedWindows())
+            if (window && window->isVisible() && window->className() == "KXConfMainWindow")
+                meeting = window.get();
+        ASSERT_NE(meeting, nullptr) << out_.str();
+        EXPECT_TRUE(rendertest::matchesGolden(render::WindowPicture::of(*meeting, 1),
+                                              CORVANE_TEST_HOST_GOLDEN_DIR "/meeting-window.png"));
+    }
+    app.shutdown();
+    ns::Application::resetForTesting();
 }
 
 } // namespace
