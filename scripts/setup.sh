@@ -10,7 +10,7 @@ packages=(
   libjsoncpp-dev libicu-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libpng-dev libjpeg-dev libgif-dev
-  clang libclang-rt-14-dev lld
+  clang libclang-rt-14-dev lld mold
 )
 
 missing=()
