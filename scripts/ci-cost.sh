@@ -23,6 +23,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The folders sit as deep as CI's, so their units are the same as CI's.
 rm -rf build/cost-asan build/cost-clang build/cost-units.log
+mkdir -p build
 # Each unit's CPU, through a launcher (CMake takes it from the environment on
 # a first configure).
 export CMAKE_CXX_COMPILER_LAUNCHER=$PWD/scripts/unit-cpu.sh
