@@ -4,14 +4,37 @@
 # (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX), labelled LABEL. LINKS names the
 # layers beyond the platform whose process state the test main resets
 # (rnxlib, kcommonui).
+# How the test programs' own code is compiled.
+function(corvane_test_code_options target)
+  if(NOT CORVANE_OPTIMISE_TEST_CODE)
+    # The last -O wins: the libraries under test keep the build's level.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(CORVANE_SANITIZE)
+    # The libraries and modules under test keep both sanitizers; checking the
+    # test programs' own expectations for undefined behaviour doubled their
+    # compile time and guards no code users run. AddressSanitizer stays, so
+    # the tests' own buffers handed to the libraries keep their redzones.
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 function(corvane_test name label)
   cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LINKS" ${ARGN})
+  # The main is the same in every program: compiled once. The process state
+  # it resets depends on LINKS, so that part is compiled per program.
+  if(NOT TARGET corvane_test_main)
+    add_library(corvane_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(corvane_test_main PRIVATE GTest::gtest)
+    target_include_directories(corvane_test_main PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    corvane_test_code_options(corvane_test_main)
+  endif()
   add_executable(${name} ${T_SOURCES}
-    ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
+    $<TARGET_OBJECTS:corvane_test_main>
     ${CMAKE_SOURCE_DIR}/tests/support/ProcessState.cpp)
-  # File-local names of the main would clash with a test's in a unity batch.
+  # File-local names of the support code would clash with a test's in a
+  # unity batch.
   set_source_files_properties(
-    ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/ProcessState.cpp
     TARGET_DIRECTORY ${name}
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -31,17 +54,7 @@ function(corvane_test name label)
       <support/TempFolder.h>
       <support/FreshDataDir.h>)
   endif()
-  if(NOT CORVANE_OPTIMISE_TEST_CODE)
-    # The last -O wins: the libraries under test keep the build's level.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
-  if(CORVANE_SANITIZE)
-    # The libraries and modules under test keep both sanitizers; checking the
-    # test programs' own expectations for undefined behaviour doubled their
-    # compile time and guards no code users run. AddressSanitizer stays, so
-    # the tests' own buffers handed to the libraries keep their redzones.
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
-  endif()
+  corvane_test_code_options(${name})
   foreach(layer IN LISTS T_LINKS)
     string(TOUPPER "${layer}" layer_upper)
     target_compile_definitions(${name} PRIVATE CORVANE_TEST_LINKS_${layer_upper}=1)

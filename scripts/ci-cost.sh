@@ -22,12 +22,12 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The folders sit as deep as CI's, so their units are the same as CI's.
-rm -rf build/cost-asan build/cost-clang build/cost-units.log
+rm -rf build/cost-asan build/cost-clang build/cost-units.txt
 mkdir -p build
 # Each unit's CPU, through a launcher (CMake takes it from the environment on
 # a first configure).
 export CMAKE_CXX_COMPILER_LAUNCHER=$PWD/scripts/unit-cpu.sh
-export CORVANE_UNIT_CPU_LOG=$PWD/build/cost-units.log
+export CORVANE_UNIT_CPU_LOG=$PWD/build/cost-units.txt
 CORVANE_TEST_CPU_LOG=$log CORVANE_TEST_RUN=${CORVANE_COST_RUN:-0} \
   CORVANE_BUILD_DIR=build/cost-asan CORVANE_CLANG_BUILD_DIR=build/cost-clang \
   bash scripts/test.sh >build/cost.log 2>&1 || {
@@ -42,5 +42,6 @@ awk -v lines="$lines" '
     printf "ci-cost: both builds: %.0f CPU-seconds for %d lines of C++: %.2f CPU-seconds per 1,000 lines\n", total, lines, 1000 * total / lines
     if (tests > 0) printf "ci-cost: running the tests: %.0f CPU-seconds (%.2f per 1,000 lines)\n", tests, 1000 * tests / lines
   }' "$log"
-sort -rn build/cost-units.log | head -n 8 | awk '{ printf "ci-cost: dearest units: %5.1f CPU-seconds %s\n", $1, $2 }'
-awk '$1 > 60 { n++ } END { printf "ci-cost: %d of %d units over 60 CPU-seconds\n", n, NR }' build/cost-units.log
+grep -v '/cmTC_' build/cost-units.log >build/cost-units.txt || true
+sort -rn build/cost-units.txt | head -n 8 | awk '{ printf "ci-cost: dearest units: %5.1f CPU-seconds %s\n", $1, $2 }'
+awk '$1 > 60 { n++ } END { printf "ci-cost: %d of %d units over 60 CPU-seconds\n", n, NR }' build/cost-units.txt
