@@ -22,12 +22,12 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The folders sit as deep as CI's, so their units are the same as CI's.
-rm -rf build/cost-asan build/cost-clang build/cost-units.txt
+rm -rf build/cost-asan build/cost-clang build/cost-units.log build/cost-units.txt
 mkdir -p build
 # Each unit's CPU, through a launcher (CMake takes it from the environment on
 # a first configure).
 export CMAKE_CXX_COMPILER_LAUNCHER=$PWD/scripts/unit-cpu.sh
-export CORVANE_UNIT_CPU_LOG=$PWD/build/cost-units.txt
+export CORVANE_UNIT_CPU_LOG=$PWD/build/cost-units.log
 CORVANE_TEST_CPU_LOG=$log CORVANE_TEST_RUN=${CORVANE_COST_RUN:-0} \
   CORVANE_BUILD_DIR=build/cost-asan CORVANE_CLANG_BUILD_DIR=build/cost-clang \
   bash scripts/test.sh >build/cost.log 2>&1 || {
