@@ -22,23 +22,17 @@ bash scripts/setup.sh
 source scripts/ccache-env.sh
 trap 'corvane_ccache_report; corvane_ccache_cleanup' EXIT
 
-# CPU-seconds (user + sys) that this shell's finished children used so far.
-# `times` runs in this shell: a substitution's subshell has no children yet.
+# Sets the variable named $1 to the CPU-seconds (user + sys) that this
+# shell's finished children used so far. Called as a plain command: `times`
+# in a substitution's subshell would see no children.
 children_cpu() {
   local usage
   usage=$(mktemp)
   times >"$usage"
-  tail -n 1 "$usage" | awk '{ split($1, u, "m"); split($2, s, "m"); sub("s", "", u[2]); sub("s", "", s[2]);
-    printf "%.1f\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+  printf -v "$1" '%s' "$(tail -n 1 "$usage" | awk '{ split($1, u, "m"); split($2, s, "m"); sub("s", "", u[2]); sub("s", "", s[2]);
+    printf "%.1f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')"
   rm -f "$usage"
 }
-
-builds=${CORVANE_TEST_BUILDS:-asan clang}
-seed=${CORVANE_TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 999999 + 1 ))}
-export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed
-# Only failures are printed in full; a crash names its test either way.
-export GTEST_BRIEF=${GTEST_BRIEF:-1}
-echo "test: shuffled with seed $seed (CORVANE_TEST_SEED=$seed repeats this order)"
 
 configure_and_test() {
   local name=$1 dir=$2
@@ -46,15 +40,15 @@ configure_and_test() {
   local cmake_args=("$@")
   echo "test: $name build in $dir"
   local start built ran
-  start=$(children_cpu)
+  children_cpu start
   cmake -S . -B "$dir" -G Ninja -DCORVANE_WERROR=ON -DCORVANE_TESTS=ON "${cmake_args[@]}" >/dev/null
   cmake --build "$dir"
-  built=$(children_cpu)
+  children_cpu built
   # CORVANE_TEST_RUN=0 only builds (scripts/ci-cost.sh).
   if [ "${CORVANE_TEST_RUN:-1}" != 0 ]; then
     ctest --test-dir "$dir" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "${ctest_args[@]}"
   fi
-  ran=$(children_cpu)
+  children_cpu ran
   awk -v n="$name" -v a="$start" -v b="$built" -v c="$ran" 'BEGIN {
     printf "test: %s build: %.0f CPU-seconds to build, %.0f to test\n", n, b - a, c - b }' |
     tee -a "${CORVANE_TEST_CPU_LOG:-/dev/null}"
