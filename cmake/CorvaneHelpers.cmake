@@ -48,6 +48,7 @@ function(corvane_test name label)
     # turns this off: a precompiled header would hide a missing include.)
     target_precompile_headers(${name} PRIVATE
       <gtest/gtest.h>
+      <gmock/gmock.h>
       <support/ProcessState.h>
       <support/VirtualTime.h>
       <support/TempFolder.h>
