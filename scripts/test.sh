@@ -34,6 +34,13 @@ children_cpu() {
   rm -f "$usage"
 }
 
+builds=${CORVANE_TEST_BUILDS:-asan clang}
+seed=${CORVANE_TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 999999 + 1 ))}
+export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed
+# Only failures are printed in full; a crash names its test either way.
+export GTEST_BRIEF=${GTEST_BRIEF:-1}
+echo "test: shuffled with seed $seed (CORVANE_TEST_SEED=$seed repeats this order)"
+
 configure_and_test() {
   local name=$1 dir=$2
   shift 2
