@@ -4,30 +4,57 @@
 # (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX), labelled LABEL. LINKS names the
 # layers beyond the platform whose process state the test main resets
 # (rnxlib, kcommonui).
-function(corvane_test name label)
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LINKS" ${ARGN})
-  add_executable(${name} ${T_SOURCES}
-    ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/ProcessState.cpp)
-  # File-local names of the main would clash with a test's in a unity batch.
-  set_source_files_properties(
-    ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/ProcessState.cpp
-    TARGET_DIRECTORY ${name}
-    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# How the test programs' own code is compiled.
+function(corvane_test_code_options target)
   if(NOT CORVANE_OPTIMISE_TEST_CODE)
     # The last -O wins: the libraries under test keep the build's level.
-    target_compile_options(${name} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
   if(CORVANE_SANITIZE)
     # The libraries and modules under test keep both sanitizers; checking the
     # test programs' own expectations for undefined behaviour doubled their
     # compile time and guards no code users run. AddressSanitizer stays, so
     # the tests' own buffers handed to the libraries keep their redzones.
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
+endfunction()
+
+function(corvane_test name label)
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS;LINKS" ${ARGN})
+  # The main is the same in every program: compiled once. The process state
+  # it resets depends on LINKS, so that part is compiled per program.
+  if(NOT TARGET corvane_test_main)
+    add_library(corvane_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(corvane_test_main PRIVATE GTest::gtest)
+    target_include_directories(corvane_test_main PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    corvane_test_code_options(corvane_test_main)
+  endif()
+  add_executable(${name} ${T_SOURCES}
+    $<TARGET_OBJECTS:corvane_test_main>
+    ${CMAKE_SOURCE_DIR}/tests/support/ProcessState.cpp)
+  # File-local names of the support code would clash with a test's in a
+  # unity batch.
+  set_source_files_properties(
+    ${CMAKE_SOURCE_DIR}/tests/support/ProcessState.cpp
+    TARGET_DIRECTORY ${name}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_target_properties(${name} PROPERTIES CORVANE_TEST_PROGRAM ON)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  if(CORVANE_TEST_PCH)
+    # What nearly every test file includes, parsed once per program instead
+    # of once per unit; named by include path, not absolute path, so that
+    # the header is the same in every clone. (scripts/check-self-contained.sh
+    # turns this off: a precompiled header would hide a missing include.)
+    target_precompile_headers(${name} PRIVATE
+      <gtest/gtest.h>
+      <gmock/gmock.h>
+      <support/ProcessState.h>
+      <support/VirtualTime.h>
+      <support/TempFolder.h>
+      <support/FreshDataDir.h>)
+  endif()
+  corvane_test_code_options(${name})
   foreach(layer IN LISTS T_LINKS)
     string(TOUPPER "${layer}" layer_upper)
     target_compile_definitions(${name} PRIVATE CORVANE_TEST_LINKS_${layer_upper}=1)
@@ -55,4 +82,121 @@ endfunction()
 # cheap, and a module cannot interpose on them.
 function(corvane_shared_library_options name)
   target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions")
+endfunction()
+
+# corvane_source_path_definitions(TARGET SOURCE DEFINITION...)
+# Definitions that hold an absolute path (of the checkout or the build) go on
+# the one source that reads them, compiled on its own: on the whole target
+# they would make every object differ between two clones of the repository,
+# and the compiler cache could share none of them.
+function(corvane_source_path_definitions target source)
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+    COMPILE_DEFINITIONS "${ARGN}"
+    SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# corvane_unity_batches(DIRECTORY)
+# The unity builds of every target under DIRECTORY: its sources go into
+# batches of at most CORVANE_UNITY_LINES lines (CORVANE_UNITY_TEST_LINES for
+# the test programs, whose code costs more per line to compile), so that no
+# unit costs much more than a minute of CPU however the files grow; a file
+# larger than the budget is a unit of its own. The batch files include the
+# sources by paths relative to themselves (CMake's own unity files name
+# them absolutely), so two clones of the repository compile identical units
+# and the compiler cache serves one from the other. Sources that CMake would
+# keep out of a unity build (SKIP_UNITY_BUILD_INCLUSION, or options of their
+# own) and sources that two targets of one folder share are units of their
+# own.
+function(corvane_unity_batches directory)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    corvane_unity_batches(${subdirectory})
+  endforeach()
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  # Sources used by more than one target of this folder.
+  set(seen "")
+  set(shared "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      if(path IN_LIST seen)
+        list(APPEND shared ${path})
+      else()
+        list(APPEND seen ${path})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT unity)
+      continue()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(budget ${CORVANE_UNITY_LINES})
+    get_target_property(is_test ${target} CORVANE_TEST_PROGRAM)
+    if(is_test)
+      set(budget ${CORVANE_UNITY_TEST_LINES})
+    endif()
+    set(batches 0)
+    set(batch_0 "")
+    set(lines 0)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.(cpp|cxx|cc)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      if(path IN_LIST shared)
+        continue()
+      endif()
+      set(own "")
+      foreach(property SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES HEADER_FILE_ONLY GENERATED)
+        get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+        if(value)
+          set(own ${value})
+        endif()
+      endforeach()
+      if(own)
+        continue()
+      endif()
+      file(STRINGS ${path} content)
+      list(LENGTH content count)
+      math(EXPR next "${lines} + ${count}")
+      if(lines GREATER 0 AND next GREATER budget)
+        math(EXPR batches "${batches} + 1")
+        set(batch_${batches} "")
+        set(lines 0)
+      endif()
+      math(EXPR lines "${lines} + ${count}")
+      list(APPEND batch_${batches} ${path})
+    endforeach()
+    set(unity_dir ${binary_dir}/unity/${target})
+    foreach(index RANGE ${batches})
+      list(LENGTH batch_${index} files)
+      if(files LESS 2)
+        continue()
+      endif()
+      set(unity_file ${unity_dir}/unity_${index}.cpp)
+      set(includes "")
+      foreach(path IN LISTS batch_${index})
+        file(RELATIVE_PATH relative ${unity_dir} ${path})
+        string(APPEND includes "#include \"${relative}\"\n")
+      endforeach()
+      file(CONFIGURE OUTPUT ${unity_file} CONTENT "// Generated by corvane_unity_batches (cmake/CorvaneHelpers.cmake).\n${includes}" @ONLY)
+      target_sources(${target} PRIVATE ${unity_file})
+      set_source_files_properties(${batch_${index}} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+  endforeach()
 endfunction()

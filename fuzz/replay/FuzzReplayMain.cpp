@@ -1,8 +1,10 @@
-// A plain main for a fuzz target, for builds without libFuzzer: feeds every
-// file named (or found in a folder named) to the target once, in name
-// order, so that CI replays the seed corpus with the normal compiler and its
-// sanitisers. A target that fails at start, on an input or at exit fails
-// the run.
+// A plain main for the fuzz targets, for builds without libFuzzer: the first
+// argument names the target, and every file named after it (or found in a
+// folder named) is fed to that target once, in name order, so that CI
+// replays the seed corpus with the normal compiler and its sanitisers. A
+// target that fails at start, on an input or at exit fails the run.
+#include "replay/FuzzReplayTargets.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +15,18 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 namespace {
 
-bool replayFile(const std::filesystem::path& path)
+const FuzzReplayTarget* findTarget(const std::string& name)
+{
+    for (size_t i = 0; i < kFuzzReplayTargetCount; ++i) {
+        if (name == kFuzzReplayTargets[i].name)
+            return &kFuzzReplayTargets[i];
+    }
+    return nullptr;
+}
+
+bool replayFile(const FuzzReplayTarget& target, const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -27,7 +36,7 @@ bool replayFile(const std::filesystem::path& path)
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A copy of exactly the input's size, so over-reads are caught.
     std::vector<uint8_t> data(bytes.begin(), bytes.end());
-    LLVMFuzzerTestOneInput(data.empty() ? nullptr : data.data(), data.size());
+    target.testOneInput(data.empty() ? nullptr : data.data(), data.size());
     return true;
 }
 
@@ -35,8 +44,17 @@ bool replayFile(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
+    const FuzzReplayTarget* target = argc > 1 ? findTarget(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "fuzz replay: %s %s\nusage: %s TARGET FILE-OR-FOLDER...\ntargets:",
+            argc > 1 ? "unknown target" : "no target", argc > 1 ? argv[1] : "", argv[0]);
+        for (size_t i = 0; i < kFuzzReplayTargetCount; ++i)
+            std::fprintf(stderr, " %s", kFuzzReplayTargets[i].name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     std::vector<std::filesystem::path> inputs;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::filesystem::path arg(argv[i]);
         std::error_code ec;
         if (std::filesystem::is_directory(arg, ec)) {
@@ -58,9 +76,9 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& path : inputs) {
-        if (!replayFile(path))
+        if (!replayFile(*target, path))
             return 1;
     }
-    std::printf("fuzz replay: %zu inputs\n", inputs.size());
+    std::printf("fuzz replay: %s: %zu inputs\n", target->name, inputs.size());
     return 0;
 }
