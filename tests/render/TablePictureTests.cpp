@@ -16,6 +16,7 @@
 #include "ns/TableView.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
+#include "ns/WindowTitleBar.h"
 
 #include <gtest/gtest.h>
 
@@ -118,11 +119,13 @@ TEST_F(TablePictureTest, TwoColumnsShowAtTheirSetWidthsAndTheSelectedRowsTextIsW
     EXPECT_EQ(table->tableColumns()[1]->width(), 100);
     const render::Picture picture = render::WindowPicture::of(*window, 1);
     ASSERT_EQ(picture.width(), 300);
-    ASSERT_EQ(picture.height(), 120);
+    // The picture is the window's frame: its title bar over the content.
+    const int top = int(ns::WindowTitleBar::barRect(*window).size.height);
+    ASSERT_EQ(picture.height(), 120 + top);
     EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_GOLDEN_DIR "/two-column-table.png"));
 
-    const int row1Top = int(kRowHeight);
-    const int row1Bottom = int(2 * kRowHeight);
+    const int row1Top = top + int(kRowHeight);
+    const int row1Bottom = top + int(2 * kRowHeight);
     // The selected row is blue across, with white text in both columns and
     // no dark text.
     const auto bar = picture.pixelAt(290, row1Top + 2);
@@ -133,12 +136,12 @@ TEST_F(TablePictureTest, TwoColumnsShowAtTheirSetWidthsAndTheSelectedRowsTextIsW
         EXPECT_GT(selected.white, 10) << "column from " << x0;
         EXPECT_EQ(selected.dark, 0) << "column from " << x0;
         // The row above: dark text on white in the same column.
-        EXPECT_GT(inksIn(picture, x0, x1, 0, row1Top).dark, 10) << "column from " << x0;
+        EXPECT_GT(inksIn(picture, x0, x1, top, row1Top).dark, 10) << "column from " << x0;
     }
     // Each column's text stays inside its column: the name's text ends
     // before 140, and nothing is written past the role column.
-    EXPECT_EQ(inksIn(picture, 132, 144, 0, row1Top).dark, 0);
-    EXPECT_EQ(inksIn(picture, 240, 300, 0, row1Top).dark, 0);
+    EXPECT_EQ(inksIn(picture, 132, 144, top, row1Top).dark, 0);
+    EXPECT_EQ(inksIn(picture, 240, 300, top, row1Top).dark, 0);
 }
 
 } // namespace
