@@ -36,6 +36,7 @@ class KLConfMinimalVideoMgr;
 class KLFitBar;
 class KLFitStatusWindow;
 class KLConfWallViewController;
+class KLQuickStartHelper;
 class KLQuickStartMgr;
 class KLSidePanelMgr;
 class KLSplitViewOnMainViewController;
@@ -261,6 +262,7 @@ public:
     KLQuickStartMgr* quickStartMgr() const { return quickStartMgr_.get(); }
     void setQuickStartMgr(ns::Ref<KLQuickStartMgr> mgr) { quickStartMgr_ = std::move(mgr); }
     // A view-only attendee's video and sharing layouts follow the host's.
+    KLQuickStartHelper* quickStartHelper() const { return quickStartHelper_.get(); }
     virtual void updateAttendeeVideoLayoutMode(int delayed);
     virtual void updateAttendeeSharingViewLayoutMode();
     // Settings changed in the main-window module.
@@ -397,9 +399,11 @@ public:
     KLCompanionViewController* companionViewController() const { return companionViewController_.get(); }
     // The meeting's topic changed.
     virtual void resetTopic();
-    // Builds the gallery, minimal video and companion regions (createConfWindow).
+    // Builds the gallery and minimal video (createConfWindow), and later the
+    // silent-mode and companion views.
     void createViewModeRegions(ns::View* parent);
-    // Cleans up and releases them (cleanup).
+    void createSilentModeAndCompanionViews(ns::View* parent);
+    // Cleans up and releases the gallery and minimal video (cleanup).
     void releaseViewModeRegions();
     // Full screen entered or left: the participants list and the captions
     // and interpretation windows follow.
@@ -475,6 +479,8 @@ private:
     void createMainViewController();
     void createActiveVideoController(ns::View* parent);
     void createSharingVideoSplitViewController(ns::View* parent);
+    void createQuickStartMgr(ns::View* parent);
+    void createQuickStartHelper();
     ns::View* mainView() const;
 
     ns::Ref<KXConfFullscreenWindowMgr> fullscreenMgr_;
@@ -490,6 +496,7 @@ private:
     ns::Ref<KLSidePanelMgr> sidePanelMgr_;
     ns::Ref<KLQuickStartMgr> quickStartMgr_;
     int windowContentType_ = kContentNone;
+    ns::Ref<KLQuickStartHelper> quickStartHelper_;
     bool isFullScreen_ = false;
     bool isWindowShowingVideo_ = true;
     bool isWindowShowingSharing_ = false;
