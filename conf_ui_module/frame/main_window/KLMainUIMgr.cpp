@@ -330,6 +330,11 @@ void KLMainUIMgr::destroyAllRenders()
     with(minimalVideoMgr_, [](auto& c) { c.destroyAllRenders(); });
 }
 
+uint64_t KLMainUIMgr::getWallViewAttendeesCount() const
+{
+    return wallViewController_ ? wallViewController_->getVideoViewIDs().size() : 0;
+}
+
 void KLMainUIMgr::updateMainWindowContent()
 {
     with(mainViewController_, [](auto& c) { c.updateMainViewContents(); });
@@ -463,12 +468,12 @@ void KLMainUIMgr::windowDidExitFullScreen()
     updateParticipantsForFullScreen();
     with(toolbarController_,
          [](auto& c) { c.closeTipWithString(KXBundleHelper::localizedString(kFullScreenTip)); });
+    updateWindowTitle();
     // The main-window module hears of it unless the second window stays in
     // full screen.
     KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
     if (!(aux && aux->isFullScreen())) {
         if (auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
-    updateWindowTitle();
             data->eventChangedWithType(kBridgeTypeConfWindow, kBridgeSubTypeExitFullScreen, ns::Value());
     }
     followSharingOnFullScreen(false);

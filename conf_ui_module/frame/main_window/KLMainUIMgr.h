@@ -180,7 +180,8 @@ public:
     ns::Ref<ns::Screen> getWindowScreen() const;
     bool isWindowVisible() const;
     // Entries of the gallery; 0 while there is no gallery.
-    uint64_t getWallViewAttendeesCount() const { return 0; }
+    // The attendees on the gallery's current page.
+    uint64_t getWallViewAttendeesCount() const;
 
     // --- Frames the regions' views have now (KLMainUIMgrCurrentRects.cpp; zero
     // while the region or its view is missing) ---------------------------------------------
@@ -261,8 +262,8 @@ public:
     void setSidePanelMgr(ns::Ref<KLSidePanelMgr> mgr) { sidePanelMgr_ = std::move(mgr); }
     KLQuickStartMgr* quickStartMgr() const { return quickStartMgr_.get(); }
     void setQuickStartMgr(ns::Ref<KLQuickStartMgr> mgr) { quickStartMgr_ = std::move(mgr); }
-    // A view-only attendee's video and sharing layouts follow the host's.
     KLQuickStartHelper* quickStartHelper() const { return quickStartHelper_.get(); }
+    // A view-only attendee's video and sharing layouts follow the host's.
     virtual void updateAttendeeVideoLayoutMode(int delayed);
     virtual void updateAttendeeSharingViewLayoutMode();
     // Settings changed in the main-window module.
@@ -478,9 +479,9 @@ public:
 private:
     void createMainViewController();
     void createActiveVideoController(ns::View* parent);
-    void createSharingVideoSplitViewController(ns::View* parent);
     void createQuickStartMgr(ns::View* parent);
     void createQuickStartHelper();
+    void createSharingVideoSplitViewController(ns::View* parent);
     ns::View* mainView() const;
 
     ns::Ref<KXConfFullscreenWindowMgr> fullscreenMgr_;
@@ -495,8 +496,8 @@ private:
     ns::Ref<KLConfWallViewController> wallViewController_;
     ns::Ref<KLSidePanelMgr> sidePanelMgr_;
     ns::Ref<KLQuickStartMgr> quickStartMgr_;
-    int windowContentType_ = kContentNone;
     ns::Ref<KLQuickStartHelper> quickStartHelper_;
+    int windowContentType_ = kContentNone;
     bool isFullScreen_ = false;
     bool isWindowShowingVideo_ = true;
     bool isWindowShowingSharing_ = false;
