@@ -34,6 +34,9 @@ public:
     virtual void onMuteAudio() {}
     virtual void onUnmuteAudio() {}
     virtual bool isAudioInfoWindowVisible() const { return false; }
+    // Least form: the audio information window is not built yet, so there
+    // is none to close.
+    virtual void closeAudioInfoWindow() {}
     virtual bool isJoinAudioByVoip() const { return false; }
     virtual bool isNeedShowAudioErrAlertAndTip() const { return false; }
     virtual void checkAudioDeviceState() {}

@@ -20,6 +20,8 @@ public:
     // The meeting controls' visibility changed: the breakout buttons follow
     // (they come with the breakout dialogs).
     virtual void updateAllButtons() {}
+    // Least form: the breakout dialogs are not built yet, so none to hide.
+    virtual void hideAllDlg() {}
     // This client is host of the main meeting (status slot 5 with 0); NO
     // without the status object.
     virtual bool isMasterConfHost() const;

@@ -48,6 +48,8 @@ public:
     // The meeting window entered or left full screen: the docked list follows.
     virtual void updateUI() {}
 
+    // Least form: the list has no entries that wait for the ready meeting yet.
+    virtual void onConfReady() {}
     // Closes the list's own window.
     virtual void cleanUp();
 

@@ -80,6 +80,8 @@ public:
     // with sharing, so these change nothing yet.
     virtual void showSelectShareWindow() {}
     virtual void closeSelectShareWindow() {}
+    // Least form: the share settings window is not built yet.
+    virtual void closeShareSettingWindow() {}
     virtual void hideFitBar() {}
     // The screen my share shows; null until sharing of screens is built.
     virtual ns::Ref<ns::Screen> getFITScreen() const { return nullptr; }

@@ -1,7 +1,8 @@
 #pragma once
 // KLQuickStartMgr: the quick-start panel of the meeting window, owned by the
-// main UI manager. So far it is the entry the roster changes reach; the
-// panel is not built yet, so its operations change nothing the user sees.
+// main UI manager, inside the main view. The panel's buttons and meeting
+// facts are not built yet: its view is an empty region that is shown while
+// quick start is the window's content.
 
 #include "ns/Object.h"
 
@@ -11,16 +12,24 @@ class View;
 
 class KLQuickStartMgr : public ns::Object {
 public:
+    ~KLQuickStartMgr() override;
+    // Creates the panel's view, hidden, inside the parent.
+    void initWithParentView(ns::View* parent);
+    virtual void cleanUp();
     // The panel's view; null until built.
     ns::View* view() const { return view_.get(); }
     void setView(ns::Ref<ns::View> view) { view_ = std::move(view); }
+    bool isShowing() const { return showing_; }
+    // Least form: the panel has no buttons or facts to refresh yet.
     virtual void updateUI() {}
+    // Least form: the panel shows no speaker's name yet.
     virtual void activeSpeakerChanged() {}
     // The view modes show and hide the panel and lay it out again.
-    virtual void showQuickStart() {}
-    virtual void hideQuickStart() {}
-    virtual void relayoutUI() {}
+    virtual void showQuickStart();
+    virtual void hideQuickStart();
+    virtual void relayoutUI();
 
 private:
     ns::Ref<ns::View> view_;
+    bool showing_ = false;
 };

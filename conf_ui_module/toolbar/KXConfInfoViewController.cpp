@@ -2,6 +2,9 @@
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Format.h"
+#include "ns/View.h"
+
+#include <utility>
 
 void KXConfInfoViewController::showInviteRoomDevice(const std::string& device)
 {
@@ -11,4 +14,11 @@ void KXConfInfoViewController::showInviteRoomDevice(const std::string& device)
 void KXConfInfoViewController::closeInviteRoomDevice()
 {
     inviteRoomDeviceLine_.clear();
+}
+
+void KXConfInfoViewController::cleanUp()
+{
+    inviteRoomDeviceLine_.clear();
+    if (auto view = std::exchange(view_, nullptr))
+        view->removeFromSuperview();
 }

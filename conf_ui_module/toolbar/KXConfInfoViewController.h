@@ -27,7 +27,10 @@ public:
     // The meeting is connecting (waiting for the core).
     virtual void showConnecting() {}
     // The meeting became ready; someone's video started or stopped.
+    // Least form: the line has no meeting text of its own to show yet.
     virtual void onConfReady() {}
+    // Clears the line and takes its view out of the window.
+    virtual void cleanUp();
     virtual void userVideoStatusChanged() {}
 
 private:

@@ -50,6 +50,9 @@ public:
     virtual void updateBandWidthLimitStatus() {}
     // My own video was hidden or shown in my views.
     virtual void updateUIWhenSowOrHideMyselfVideo() {}
+    // Least form: the toolbar's buttons, which the ready meeting enables,
+    // are not built yet.
+    virtual void onConfReady() {}
     // Participant events; the buttons come with the toolbar.
     virtual void updateUI() {}
     virtual void showJoinAudioTip(bool) {}

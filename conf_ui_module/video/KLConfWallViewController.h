@@ -9,6 +9,7 @@
 #include "frame/layout/KXViewController.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ns {
 class Notification;
@@ -63,6 +64,9 @@ public:
     // A share is shown in the window (YES) or the videos are (NO): the
     // gallery keeps its pages either way, so nothing changes here.
     virtual void switch2Sharing(bool) {}
+    // The user ids shown on the gallery's current page. Least form: the
+    // gallery's pages are not built yet, so no page shows anybody.
+    virtual std::vector<uint32_t> getVideoViewIDs() const { return {}; }
 
 private:
     int videoLocks_ = 0;

@@ -33,4 +33,7 @@ public:
     // value (when not empty) or else the key itself when no table has it.
     static std::string localizedString(const std::string& key);
     static std::string localizedString(const std::string& key, const std::string& value);
+    // Called when a meeting's user interface goes. Least form: the helper
+    // keeps nothing of its own that a meeting filled.
+    static void cleanUp() {}
 };

@@ -5,6 +5,9 @@
 
 #include "rnx/MessageQueue.h"
 
+#include <string>
+#include <vector>
+
 namespace simcore {
 
 SimRnxConfMgrAPI& SimCore::confApp()
@@ -22,6 +25,15 @@ void SimCore::addConfAppEvents()
             return false;
         }
         return core.confApp().createMeetingUI(core.service(), error);
+    });
+    // From now on the core reports a meeting for sharing only (or not).
+    addEvent("share-only", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {
+        if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) {
+            error = "expected \"share-only on|off\"";
+            return false;
+        }
+        core.setAnswer("IRnxConfContext", 0, 58, words[0] == "on" ? 1 : 0);
+        return true;
     });
 }
 

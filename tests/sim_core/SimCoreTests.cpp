@@ -195,4 +195,19 @@ TEST_F(SimCoreTest, EventsRunByName)
     EXPECT_NE(std::find(names.begin(), names.end(), "meeting-ui"), names.end());
 }
 
+TEST_F(SimCoreTest, ShareOnlyTurnsTheMeetingsAnswerOnAndOff)
+{
+    std::string error;
+    EXPECT_TRUE(core_.fireEvent("share-only", {"on"}, error)) << error;
+    EXPECT_EQ(core_.answerFor("IRnxConfContext", 0, 58, ns::Value(0)).toInt64(), 1);
+    EXPECT_TRUE(core_.fireEvent("share-only", {"off"}, error)) << error;
+    EXPECT_EQ(core_.answerFor("IRnxConfContext", 0, 58, ns::Value(1)).toInt64(), 0);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{}, {"yes"}, {"on", "off"}}) {
+        error.clear();
+        EXPECT_FALSE(core_.fireEvent("share-only", bad, error));
+        EXPECT_EQ(error, "expected \"share-only on|off\"");
+    }
+    EXPECT_EQ(core_.answerFor("IRnxConfContext", 0, 58, ns::Value(1)).toInt64(), 0);
+}
+
 } // namespace

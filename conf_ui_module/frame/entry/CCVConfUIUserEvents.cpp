@@ -285,7 +285,7 @@ void onHostAskUnmuteEvent(CCVConfUI&, int64_t)
     withAudioMgr([](KLAudioMgr& audio) { audio.showHostAskUnmuteAlert(); });
 }
 
-void onShareReadyEvent(CCVConfUI& ui, int64_t)
+void onShareReadyEvent(CCVConfUI& ui, int64_t value)
 {
     IRnxConfMgrAPI* api = ui.GetConfMgrAPI();
     if (IRnxConfContext* context = api ? api->GetConfContext() : nullptr) {
@@ -294,7 +294,7 @@ void onShareReadyEvent(CCVConfUI& ui, int64_t)
         else if (context->IsDirectShareClient() != 0)
             withUIManager<KLShareMgr>(&KXConfUIMgr::shareMgr, [](KLShareMgr& share) { share.shareDeeplinkFromWeb(); });
     }
-    KXConfEventHandler::asynNotify(kNotiShareReady, ns::Value(uint64_t(0)));
+    KXConfEventHandler::asynNotify(kNotiShareReady, userEventNumber(value));
 }
 
 void onCameraControlStatusEvent(CCVConfUI&, int64_t user)

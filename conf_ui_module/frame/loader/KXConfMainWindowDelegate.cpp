@@ -1,6 +1,8 @@
 #include "frame/loader/KXConfMainWindowDelegate.h"
 
+#include "alerts/KXAlertManager.h"
 #include "alerts/KXLeaveConfConfirmWindowController.h"
+#include "breakout/KLBreakoutSessionMgr.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUILoader.h"
@@ -56,7 +58,16 @@ bool KXConfMainWindowDelegate::windowShouldClose(ns::Window*)
         return KXLeaveConfConfirmWindowController::sharedLeaveWindow()->canLeaveConferenceNow();
     if (loader->canLeaveConferencNow())
         return true;
-    loader->showLeaveConfConfirmWindow();
+    // Inside a breakout room the choice is the room's or the meeting's.
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    KXAlertManager* alerts = registry ? registry->alertManager() : nullptr;
+    if (breakout && breakout->isBOSession()) {
+        if (alerts)
+            ns::protect(alerts)->showLeaveBOAlert();
+    } else {
+        loader->showLeaveConfConfirmWindow();
+    }
     return false;
 }
 

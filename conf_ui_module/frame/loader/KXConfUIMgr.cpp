@@ -49,6 +49,7 @@
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -365,6 +366,10 @@ void KXConfUIMgr::onConfReady()
         if (!attentionTrackMgr_)
             attentionTrackMgr_ = makeMgr<KLAttentionTrackMgr>();
     });
+    step(s, "videoMgr updateActiveVideo", [this] {
+        if (auto video = ns::protect(videoMgr()))
+            video->updateActiveVideo();
+    });
     step(s, "eventMonitorMgr onConfReady", [this] {
         if (auto monitors = eventMonitorMgr_)
             monitors->onConfReady();
@@ -452,14 +457,38 @@ void KXConfUIMgr::keloMeetingWillLeave()
 {
     auto protect = ns::protect(this);
     const char* s = "keloMeetingWillLeave";
+    step(s, "audioMgr closeAudioInfoWindow", [this] {
+        if (auto audio = audioMgr_)
+            audio->closeAudioInfoWindow();
+    });
+    step(s, "shareMgr closeSelectShareWindow", [this] {
+        if (auto share = shareMgr_)
+            share->closeSelectShareWindow();
+    });
+    step(s, "shareMgr closeShareSettingWindow", [this] {
+        if (auto share = shareMgr_)
+            share->closeShareSettingWindow();
+    });
     step(s, "alertManager cleanUp", [this] {
         if (auto alerts = alertManager_)
             alerts->cleanUp();
     });
+    step(s, "closedCaptionMgr closeAllWindow", [this] {
+        if (auto captions = closedCaptionMgr_)
+            captions->closeAllWindow();
+    });
     step(s, "closeAllPollWindow", [] { PollsWindowMgr::sharedInstance()->closeAllPollWindow(); });
+    step(s, "BOMgr hideAllDlg", [this] {
+        if (auto breakout = BOMgr_)
+            breakout->hideAllDlg();
+    });
     step(s, "closeQAWindow", [this] {
         if (auto qa = qaMgr_)
             qa->closeQAWindow();
+    });
+    step(s, "chatMgr closeChat", [this] {
+        if (auto chat = chatMgr_)
+            chat->closeChat();
     });
     step(s, "mainUIMgr keloMeetingWillLeave", [this] {
         if (auto main = mainUIMgr_)
@@ -534,6 +563,8 @@ void KXConfUIMgr::cleanUp()
     step(s, "notificationCenter", [this] { tearDown(notificationCenter_, &KLNotificationCenter::cleanUp); });
     step(s, "closeAllPollWindow", [] { PollsWindowMgr::sharedInstance()->closeAllPollWindow(); });
     step(s, "PollingMgr cleanUp", [] { PollingMgr::sharedInstance()->cleanUp(); });
+    step(s, "KXBundleHelper cleanUp", [] { KXBundleHelper::cleanUp(); });
+    step(s, "KLTooltipMgr closeTooltip", [] { KLTooltipMgr::sharedMgr().closeToolTip(); });
     // The pictures drawn over video load again for the next meeting.
     step(s, "KXConfImageMgr cleanUp", [] { KXConfImageMgr::sharedImageMgr()->cleanUp(); });
     step(s, "shareMgr", [this] { tearDown(shareMgr_, &KLShareMgr::cleanUp); });
@@ -708,12 +739,17 @@ void KXConfUIMgr::onLeaveConference(bool ask)
     auto loader = ns::protect(KXConfUILoader::sharedInstance());
     if (!loader)
         return;
-    // The breakout room's own leave window is not built yet: inside a room
-    // the meeting's confirmation asks.
-    if (ask)
-        loader->showLeaveConfConfirmWindow();
-    else
+    if (!ask) {
         loader->leaveConfWithoutConfirm();
+        return;
+    }
+    // Inside a breakout room the choice is the room's or the meeting's.
+    if (BOMgr_ && BOMgr_->isBOSession()) {
+        if (auto alerts = alertManager_)
+            alerts->showLeaveBOAlert();
+        return;
+    }
+    loader->showLeaveConfConfirmWindow();
 }
 
 // --- Meeting-wide notices ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KLQuickStartHelper.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
@@ -140,11 +141,8 @@ void KXConfUIMgr::switch2Sharing(bool share)
             strip->switch2Sharing(share, KXConfHelper::sharedConfHelper()->isSendingSharing());
     }
     if (!share && main) {
-        // The quick-start helper's choice: quick start only for a
-        // share-only meeting without videos.
-        KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-        main->switchContentFromSharing(!helper->isViewOnly() && helper->isShareOnlyMeeting() &&
-                                       helper->isNoOneSendingVideo());
+        if (auto quickStart = ns::protect(main->quickStartHelper()))
+            quickStart->switchContentFromSharing();
     }
     if (auto share = shareMgr_) {
         if (auto remote = ns::protect(share->getRemoteControlMgr()))

@@ -8,6 +8,7 @@
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLSidePanelMgr.h"
+#include "frame/second_window/KLCompanionViewController.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "interpretation/KLInterpretationMgr.h"
@@ -16,6 +17,8 @@
 #include "share/KLFitBarMgr.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
+#include "toolbar/KLQuickStartHelper.h"
+#include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
@@ -92,6 +95,9 @@ void KLMainUIMgr::createConfWindow()
     sharingViewController_ = sharing;
     createViewModeRegions(parent);
     createActiveVideoController(parent);
+    createQuickStartMgr(parent);
+    createQuickStartHelper();
+    createSilentModeAndCompanionViews(parent);
     confInfoViewController_ = ns::make<KXConfInfoViewController>();
     toolbarController_ = ns::make<KXConfToolbarController>();
     createSharingVideoSplitViewController(parent);
@@ -117,6 +123,18 @@ void KLMainUIMgr::createActiveVideoController(ns::View* parent)
     auto controller = ns::make<KXConfVideoActiveFrameViewController>();
     activeVideoController_ = controller;
     controller->initWithParentView(parent);
+}
+
+void KLMainUIMgr::createQuickStartMgr(ns::View* parent)
+{
+    auto quickStart = ns::make<KLQuickStartMgr>();
+    quickStartMgr_ = quickStart;
+    quickStart->initWithParentView(parent);
+}
+
+void KLMainUIMgr::createQuickStartHelper()
+{
+    quickStartHelper_ = ns::make<KLQuickStartHelper>();
 }
 
 void KLMainUIMgr::createSharingVideoSplitViewController(ns::View* parent)
@@ -163,14 +181,17 @@ void KLMainUIMgr::cleanup()
     releaseMember(activeVideoController_, [](auto& o) { o.cleanUp(); });
     releaseMember(sharingViewController_, [](auto& o) { o.cleanUp(); });
     releaseViewModeRegions();
-    releaseMember(confInfoViewController_, [](auto&) {});
+    releaseMember(confInfoViewController_, [](auto& o) { o.cleanUp(); });
     releaseMember(toolbarController_, [](auto& o) { o.cleanUp(); });
     releaseMember(mainViewController_, [](auto& o) { o.cleanUp(); });
     releaseMember(confWindow_, [](auto& o) { o.cleanUp(); });
     releaseMember(fullscreenMgr_, [](auto& o) { o.cleanup(); });
     releaseMember(plistMgr_, [](auto& o) { o.cleanUp(); });
+    releaseMember(quickStartMgr_, [](auto& o) { o.cleanUp(); });
+    releaseMember(quickStartHelper_, [](auto& o) { o.cleanup(); });
     releaseMember(sidePanelMgr_, [](auto& o) { o.cleanUp(); });
     releaseMember(sharingVideoSplitViewController_, [](auto& o) { o.cleanUp(); });
+    releaseMember(companionViewController_, [](auto& o) { o.cleanUp(); });
 }
 
 // --- Showing ------------------------------------------------------------------------------------
@@ -249,14 +270,21 @@ void KLMainUIMgr::bringWindowToFront()
 void KLMainUIMgr::onConfReady()
 {
     auto protect = ns::protect(this);
+    with(quickStartHelper_, [](auto& h) { h.onConfReady(); });
+    with(toolbarController_, [](auto& c) { c.onConfReady(); });
+    with(plistMgr_, [](auto& c) { c.onConfReady(); });
     if (KXConfVideoMgr* video = mainViewController_ ? mainViewController_->videoMgr() : nullptr)
         ns::protect(video)->onConfReady();
     with(confWindow_, [](auto& w) { w.onConfReady(); });
+    with(confInfoViewController_, [](auto& c) { c.onConfReady(); });
     // The meeting's identity is known once it is ready.
     updateWindowTitle();
-    if (!isWallViewMode_ && isWindowShowingVideo_)
-        windowContentType_ = kContentActiveVideo;
-    with(activeVideoController_, [](auto& c) { c.startActiveVideo(); });
+    // Quick start, when the helper chose it, keeps the content.
+    if (!isWindowShowQuickStart()) {
+        if (!isWallViewMode_ && isWindowShowingVideo_)
+            windowContentType_ = kContentActiveVideo;
+        with(activeVideoController_, [](auto& c) { c.startActiveVideo(); });
+    }
     chooseViewModeOnConfReady();
     startMonitorSystem();
 }
@@ -300,6 +328,11 @@ void KLMainUIMgr::destroyAllRenders()
     with(activeVideoController_, [](auto& c) { c.destroyAllRenders(); });
     with(wallViewController_, [](auto& c) { c.destroyAllRenders(); });
     with(minimalVideoMgr_, [](auto& c) { c.destroyAllRenders(); });
+}
+
+uint64_t KLMainUIMgr::getWallViewAttendeesCount() const
+{
+    return wallViewController_ ? wallViewController_->getVideoViewIDs().size() : 0;
 }
 
 void KLMainUIMgr::updateMainWindowContent()
@@ -435,6 +468,7 @@ void KLMainUIMgr::windowDidExitFullScreen()
     updateParticipantsForFullScreen();
     with(toolbarController_,
          [](auto& c) { c.closeTipWithString(KXBundleHelper::localizedString(kFullScreenTip)); });
+    updateWindowTitle();
     // The main-window module hears of it unless the second window stays in
     // full screen.
     KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();

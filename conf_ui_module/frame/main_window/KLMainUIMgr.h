@@ -36,6 +36,7 @@ class KLConfMinimalVideoMgr;
 class KLFitBar;
 class KLFitStatusWindow;
 class KLConfWallViewController;
+class KLQuickStartHelper;
 class KLQuickStartMgr;
 class KLSidePanelMgr;
 class KLSplitViewOnMainViewController;
@@ -179,7 +180,8 @@ public:
     ns::Ref<ns::Screen> getWindowScreen() const;
     bool isWindowVisible() const;
     // Entries of the gallery; 0 while there is no gallery.
-    uint64_t getWallViewAttendeesCount() const { return 0; }
+    // The attendees on the gallery's current page.
+    uint64_t getWallViewAttendeesCount() const;
 
     // --- Frames the regions' views have now (KLMainUIMgrCurrentRects.cpp; zero
     // while the region or its view is missing) ---------------------------------------------
@@ -260,6 +262,7 @@ public:
     void setSidePanelMgr(ns::Ref<KLSidePanelMgr> mgr) { sidePanelMgr_ = std::move(mgr); }
     KLQuickStartMgr* quickStartMgr() const { return quickStartMgr_.get(); }
     void setQuickStartMgr(ns::Ref<KLQuickStartMgr> mgr) { quickStartMgr_ = std::move(mgr); }
+    KLQuickStartHelper* quickStartHelper() const { return quickStartHelper_.get(); }
     // A view-only attendee's video and sharing layouts follow the host's.
     virtual void updateAttendeeVideoLayoutMode(int delayed);
     virtual void updateAttendeeSharingViewLayoutMode();
@@ -397,9 +400,11 @@ public:
     KLCompanionViewController* companionViewController() const { return companionViewController_.get(); }
     // The meeting's topic changed.
     virtual void resetTopic();
-    // Builds the gallery, minimal video and companion regions (createConfWindow).
+    // Builds the gallery and minimal video (createConfWindow), and later the
+    // silent-mode and companion views.
     void createViewModeRegions(ns::View* parent);
-    // Cleans up and releases them (cleanup).
+    void createSilentModeAndCompanionViews(ns::View* parent);
+    // Cleans up and releases the gallery and minimal video (cleanup).
     void releaseViewModeRegions();
     // Full screen entered or left: the participants list and the captions
     // and interpretation windows follow.
@@ -474,6 +479,8 @@ public:
 private:
     void createMainViewController();
     void createActiveVideoController(ns::View* parent);
+    void createQuickStartMgr(ns::View* parent);
+    void createQuickStartHelper();
     void createSharingVideoSplitViewController(ns::View* parent);
     ns::View* mainView() const;
 
@@ -489,6 +496,7 @@ private:
     ns::Ref<KLConfWallViewController> wallViewController_;
     ns::Ref<KLSidePanelMgr> sidePanelMgr_;
     ns::Ref<KLQuickStartMgr> quickStartMgr_;
+    ns::Ref<KLQuickStartHelper> quickStartHelper_;
     int windowContentType_ = kContentNone;
     bool isFullScreen_ = false;
     bool isWindowShowingVideo_ = true;

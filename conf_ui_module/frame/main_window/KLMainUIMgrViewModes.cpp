@@ -135,6 +135,10 @@ void KLMainUIMgr::createViewModeRegions(ns::View* parent)
     auto minimal = ns::make<KLConfMinimalVideoMgr>();
     minimalVideoMgr_ = minimal;
     minimal->init();
+}
+
+void KLMainUIMgr::createSilentModeAndCompanionViews(ns::View* parent)
+{
     KXConfUIMgr* registry = mainUIMgrRegistry();
     if (auto silent = ns::protect(registry ? registry->silentModeHelper() : nullptr))
         silent->createViewWithParentView(parent);
@@ -149,8 +153,6 @@ void KLMainUIMgr::releaseViewModeRegions()
         wall->cleanUp();
     if (auto minimal = std::exchange(minimalVideoMgr_, nullptr))
         minimal->cleanup();
-    if (auto companion = std::exchange(companionViewController_, nullptr))
-        companion->cleanUp();
 }
 
 // --- Entry conditions --------------------------------------------------------------------------

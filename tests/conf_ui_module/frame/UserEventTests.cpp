@@ -276,8 +276,8 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
 TEST_F(UserEventTest, ShareReadyIsQueuedEvenWithoutTheCoreContext)
 {
     hideSlot("IRnxConfMgrAPI", 101);
-    fire(6, {"61", "5"});
-    EXPECT_EQ(postedNamed(kNotiShareReady).size(), 1u);
+    fire(6, {"61", "4000000000"});
+    EXPECT_EQ(postedNamed(kNotiShareReady), (std::vector<Posted>{{kNotiShareReady, param(uint64_t(4000000000u))}}));
     EXPECT_TRUE(calls_.empty());
 }
 

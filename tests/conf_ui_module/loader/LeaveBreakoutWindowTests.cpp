@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,30 @@ protected:
     // The headset declines the call.
     void headsetLeaves() { KXConfUILoader::sharedInstance()->leaveConfByHardware(); }
 };
+
+TEST_F(LeaveBreakoutWindowTest, InsideARoomTheLeaveButtonAndTheCloseButtonAskWithTheRoomsWindow)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"the leave button", [this] { registry()->onLeaveConference(true); }},
+        {"the window's close button", [this] { window()->performClose(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.ask();
+        ASSERT_NE(room(), nullptr);
+        EXPECT_TRUE(room()->window()->isVisible());
+        EXPECT_FALSE(KXLeaveConfConfirmWindowController::sharedLeaveWindow()->isWindowVisible());
+        // Asking leaves nothing yet: the meeting window stays.
+        EXPECT_TRUE(window()->isVisible());
+        runFor(0.1);
+        EXPECT_TRUE(confCommands().empty());
+        room()->window()->orderOut();
+    }
+}
 
 TEST_F(LeaveBreakoutWindowTest, TheModeratorChoosesBetweenTheRoomAndTheMeeting)
 {

@@ -23,6 +23,9 @@
 #include "rnx/Policy.h"
 #include "simcore/SimConfUIEvents.h"
 
+#include <string>
+#include <vector>
+
 namespace confuitest {
 namespace leave {
 
@@ -72,7 +75,7 @@ TEST_F(LeaveTest, AskingFirstOrLeavingAtOnce)
         {"participant, not asked", false, false, false, false, false},
         {"participant who asks to be asked", true, false, false, true, false},
         {"host", false, true, false, true, true},
-        {"inside a breakout room", false, false, true, true, false},
+        // (Inside a breakout room the room's own window asks: its tests.)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,7 +432,13 @@ TEST_F(LeaveTest, TheCoreReportsLeavingStartedThenTheMeetingLeft)
     EXPECT_FALSE(window()->isVisible());
     EXPECT_FALSE(confirm()->isWindowVisible());
     EXPECT_EQ(main()->windowContentType(), KLMainUIMgr::kContentNone);
-    EXPECT_EQ(steps("keloMeetingWillLeave").size(), 6u);
+    EXPECT_EQ(steps("keloMeetingWillLeave"),
+              (std::vector<std::string>{"audioMgr closeAudioInfoWindow",
+                                        "shareMgr closeSelectShareWindow", "shareMgr closeShareSettingWindow",
+                                        "alertManager cleanUp", "closedCaptionMgr closeAllWindow",
+                                        "closeAllPollWindow", "BOMgr hideAllDlg", "closeQAWindow", "chatMgr closeChat",
+                                        "mainUIMgr keloMeetingWillLeave", "notificationCenter keloMeetingWillLeave",
+                                        "statusBarMenuMgr cleanUp"}));
     EXPECT_EQ(feedbackCount(), 1u);
     EXPECT_EQ(headset->states, std::vector<int>{2});
     ASSERT_EQ(bridge->events.size(), 1u);

@@ -403,9 +403,19 @@ TEST_F(MeetingWindowTest, TheMeetingBeingReadyTitlesTheWindowWithItsIdentity)
     EXPECT_EQ(window()->title(), KXBundleHelper::localizedString("Kelo"));
     // The core's conference status "ready", as it reaches the module.
     meetingReady();
-    EXPECT_EQ(window()->title(), KXBundleHelper::localizedString("Kelo") + " " +
-                                     KXBundleHelper::localizedString("Participant ID:") + " 0    " +
-                                     KXBundleHelper::localizedString("Meeting ID") + ": 123-456-789");
+    const std::string identity = KXBundleHelper::localizedString("Kelo") + " " +
+                                 KXBundleHelper::localizedString("Participant ID:") + " 0    " +
+                                 KXBundleHelper::localizedString("Meeting ID") + ": 123-456-789";
+    EXPECT_EQ(window()->title(), identity);
+
+    // Leaving full screen writes the title again (a full screen of its own
+    // may have lost it).
+    window()->onFullscreenClicked();
+    ASSERT_TRUE(window()->isFullScreen());
+    window()->setTitle("lost");
+    pressEscape();
+    ASSERT_FALSE(window()->isFullScreen());
+    EXPECT_EQ(window()->title(), identity);
 }
 
 TEST_F(MeetingWindowTest, TheMeetingLockAndTheViewOnlyCountRetitleTheWindow)
@@ -483,6 +493,7 @@ TEST_F(MeetingWindowTest, OwnBorderlessFullScreenSavesAndRestoresTheWindow)
         SCOPED_TRACE(c.name);
         startMeeting();
         meetingReady();
+        const std::string identity = window()->title();
         window()->setTitle("Weekly sync");
         main()->setSidePanel(c.sidePanel, 320);
         auto field = ns::TextField::textFieldWithString("");
@@ -505,7 +516,9 @@ TEST_F(MeetingWindowTest, OwnBorderlessFullScreenSavesAndRestoresTheWindow)
         helper->toggleSnowLeopardFullScreen();
         EXPECT_FALSE(main()->isFullScreen());
         EXPECT_EQ(window()->styleMask(), KXConfMainWindow::kNormalWindowStyle);
-        EXPECT_EQ(window()->title(), "Weekly sync");
+        // The saved title came back, and leaving full screen wrote the
+        // meeting's own title over it.
+        EXPECT_EQ(window()->title(), identity);
         EXPECT_EQ(window()->frame().size.width, normal.size.width - c.savedWidthLoss);
         EXPECT_EQ(window()->firstResponder(), focused);
         // Back from it, the green button toggles through the window and
