@@ -1,10 +1,15 @@
 #include "frame/ModuleEntry.h"
 
+#include "chats/KLChatAlertWindowController.h"
+#include "contacts/KXAvatarLoader.h"
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/CNotifyIconMgr.h"
 #include "frame/KXLoader.h"
 #include "frame/KXPTAppSinkWrapper.h"
 #include "frame/KXPTMediaHelper.h"
+#include "main_window/KXHUDWindowManager.h"
+#include "main_window/widgets/KLChatToolTipMgr.h"
+#include "main_window/widgets/KLChatToolTipWindowCtrl.h"
 
 #include "ModuleLog.h"
 #include "ns/Perform.h"
@@ -38,6 +43,18 @@ void WithdrawPTUIModuleNotifications()
         center.removeDeliveredNotification(note);
 }
 
+// The module's process-wide singletons that put timers, performs or windows
+// on the platform, or hold boxes made on first use: released here, so that
+// nothing of them is left once the module's code is unmapped.
+void ReleasePTUIModuleSingletons()
+{
+    KXHUDWindowManager::releaseShared();
+    KLChatAlertWindowController::releaseShared();
+    KLChatToolTipMgr::releaseSharedInstance();
+    KLChatToolTipWindowCtrl::releaseShared();
+    KXAvatarLoader::releaseCache();
+}
+
 } // namespace
 
 Rnx::IRnxMessageQueueClient* InitModule()
@@ -69,6 +86,7 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
     // The media helper lives for the module's life: its ring timer must not
     // outlive the module's code.
     KXPTMediaHelper::setSharedMediaHelper(nullptr);
+    ReleasePTUIModuleSingletons();
     WithdrawPTUIModuleNotifications();
     return -1;
 }
