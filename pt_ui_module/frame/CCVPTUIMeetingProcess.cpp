@@ -24,11 +24,9 @@
 
 namespace {
 
-// Where the scheduling parameters are kept, and what separates their JSON
-// part from what comes before it.
+// Where the scheduling parameters are kept.
 constexpr char kScheduleParaKey[] = "com.kelo.client.schdulePara";
 constexpr char kScheduleParaSection[] = "KeloChat";
-constexpr char kScheduleParaSeparator[] = ";;;;;;;;;;;;;";
 // The message type of the user profile for the meeting process.
 constexpr int32_t kProfileMessageType = 6;
 // The account kind whose name and picture the meeting process shows.

@@ -619,6 +619,15 @@ std::string FileManager::dataDirectory()
     return defaultManager().homeDirectory() + "/.local/share/corvane";
 }
 
+std::string FileManager::downloadsDirectory() const
+{
+    // A relative XDG_DOWNLOAD_DIR is invalid and ignored, as for the data.
+    const char* xdg = std::getenv("XDG_DOWNLOAD_DIR");
+    if (xdg && *xdg == '/')
+        return fm_detail::stripTrailingSlashes(xdg);
+    return homeDirectory() + "/Downloads";
+}
+
 std::optional<std::string> FileManager::urlForDirectory(SearchPathDirectory directory, bool create, Error* error) const
 {
     static constexpr const char* kNames[] = {"Application Support", "Caches", "Logs", "Preferences"};

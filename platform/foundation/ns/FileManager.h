@@ -100,6 +100,7 @@ public:
     std::string homeDirectory() const;       // $HOME, else the password database
     std::string temporaryDirectory() const;  // $TMPDIR, else /tmp
     static std::string dataDirectory();      // CORVANE_DATA_DIR, else an absolute $XDG_DATA_HOME/corvane, else ~/.local/share/corvane
+    std::string downloadsDirectory() const;  // an absolute $XDG_DOWNLOAD_DIR, else ~/Downloads
     // The special directory's path under the data directory, created (with
     // intermediates, 0700) when create is true.
     std::optional<std::string> urlForDirectory(SearchPathDirectory directory, bool create,
