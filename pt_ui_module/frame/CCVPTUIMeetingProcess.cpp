@@ -19,6 +19,7 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <sstream>
 #include <string>
 
@@ -189,8 +190,14 @@ std::string CCVPTUI::ScheduleForAddressFromParameters(const std::string& value)
     Json::Value root;
     std::string errors;
     std::istringstream stream(json);
-    if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject())
+    // The reader throws on text nested past its depth limit, rather than
+    // failing: stored text must not end the process.
+    try {
+        if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject())
+            return {};
+    } catch (const std::exception&) {
         return {};
+    }
     const Json::Value& setting = root["setting"];
     if (!setting.isObject() || !setting.isMember("scheduleFor") || !setting["scheduleFor"].isString())
         return {};
