@@ -230,9 +230,12 @@ TEST_F(AppSinkSlotTest, OpenPathOpensOnlyFilesAndFoldersInsideTheClientsFolders)
     const fs::path data = fs::canonical(std::getenv("CORVANE_DATA_DIR"));
     // The recording folder the meeting core names and the download folder
     // lie outside the data folder.
-    const fs::path recordings = data / "outside/recordings";
-    const fs::path downloads = data / "outside/downloads";
-    const fs::path elsewhere = data / "outside/elsewhere";
+    std::string outsideTemplate = (fs::temp_directory_path() / "open-path-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(outsideTemplate.data()), nullptr);
+    const fs::path outside = fs::canonical(outsideTemplate);
+    const fs::path recordings = outside / "recordings";
+    const fs::path downloads = outside / "downloads";
+    const fs::path elsewhere = outside / "elsewhere";
     for (const fs::path& folder : {recordings, downloads, elsewhere, data / "Helper.app/Contents", data / "rec"})
         fs::create_directories(folder);
     core().setAnswer("IRnxRecordAPI", 0, 21, ns::Value(recordings.string()));
@@ -268,7 +271,8 @@ TEST_F(AppSinkSlotTest, OpenPathOpensOnlyFilesAndFoldersInsideTheClientsFolders)
         {(data / "rec/../recording.mp4").string(), (data / "recording.mp4").string()},
         {(elsewhere / "link-in.mp4").string(), (data / "recording.mp4").string()},
         {(data / "link-out.txt").string(), ""},
-        {(data / "rec/../outside/elsewhere/secret.txt").string(), ""},
+        {(data / "rec/../link-out.txt").string(), ""},
+        {(data / "rec/../..").string(), ""},
         {(elsewhere / "secret.txt").string(), ""},
         // Programs, bundles and launchers, even inside the folders.
         {(data / "tool").string(), ""},
@@ -312,6 +316,8 @@ TEST_F(AppSinkSlotTest, OpenPathOpensOnlyFilesAndFoldersInsideTheClientsFolders)
         ::setenv("XDG_DOWNLOAD_DIR", savedDownloads.c_str(), 1);
     else
         ::unsetenv("XDG_DOWNLOAD_DIR");
+    std::error_code ignored;
+    fs::remove_all(outside, ignored);
 }
 
 TEST_F(AppSinkSlotTest, RecordingFilesGoToTheTranscoderWhenTheyExist)
