@@ -78,10 +78,14 @@ Rnx::IRnxMessageQueueClient* InitModule()
 
 int TermModule(Rnx::IRnxMessageQueueClient* pModule)
 {
-    // A pending perform keeps its target alive: without this the loader
-    // would outlive the module when its clean-up never ran.
-    if (KXLoader* loader = KXLoader::sharedInstance())
+    // A host that terminates the module without stopping its UI first still
+    // gets everything withdrawn: the loader's clean-up is what StopUI runs,
+    // and it cancels the loader's pending performs (which would keep the
+    // loader alive past the module).
+    if (KXLoader* loader = KXLoader::sharedInstance()) {
+        loader->cleanUp();
         ns::cancelPerforms(loader);
+    }
     delete pModule;
     // The media helper lives for the module's life: its ring timer must not
     // outlive the module's code.
