@@ -4,10 +4,11 @@
 // create, show and stop the meeting UI, call the callback object (its
 // device callbacks and every other slot), change the participants and what the
 // core's getters answer (the records the module reads back), with host
-// messages and run-loop time in between. Ends with the module's
-// termination. Nothing may crash or leak.
+// messages and run-loop time in between. Each input is one life of the
+// module as the host gives it (ModuleFuzzProcess.h), ending with its
+// termination, after which the platform holds nothing of the module's.
+// Nothing may crash or leak.
 #include "frame/entry/CCVConfUIModuleClient.h"
-#include "frame/entry/ConfUIModuleTesting.h"
 #include "frame/entry/ModuleEntry.h"
 
 #include "FuzzBytes.h"
@@ -15,6 +16,7 @@
 
 #include "core/ICVUIProvider.h"
 #include "core/IRnxConfUIAPI.h"
+#include "ns/ModalResponder.h"
 #include "ns/RunLoop.h"
 #include "ns/Value.h"
 #include "simcore/SimConfObjects.h"
@@ -56,20 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         "IRnxConfContext", "IRnxShareSource", "IRnxShareAPI", "IRnxVideoAPI", "IRnxRecordAPI",
         "IRnxAnnotationAPI", "IRnxBOMgrAPI", "IRnxAttentionTrackMgrAPI", "ICVMeetingItem",
     };
+    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::resetProcess();
-    ResetConfUIModuleForTesting();
     {
+        // The user takes the default answer of every alert and sheet.
+        ns::ModalResponder::Scope answer(ns::ModalResponder::answerDefault());
         simcore::SimCore core;
         if (!core.attach())
             __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client = InitModule();
-        if (!client)
-            __builtin_trap();
-        auto* service = Rnx::CRnxMQServiceImp::GetImp();
-        service->RegisterModule(client->GetClientName(), client);
-        modulefuzz::sendHostMessage<CCVMBMessage_NotifyClientRegistry>(client, CCVConfUIModuleClient::kClientName);
-        modulefuzz::sendHostMessage<CCVMBMessage_NotifyAfterInit>(client, "Corvane");
+        Rnx::IRnxMessageQueueClient* client =
+            modulefuzz::startModule(&InitModule, CCVConfUIModuleClient::kClientName, "Corvane");
         auto* provider = dynamic_cast<Rnx::ICVUIProvider*>(client);
         auto* callbacks = static_cast<IRnxConfUIAPI*>(client->QueryInterface(kRnxConfUIAPIClassName));
         simcore::SimRnxConfMgrAPI& conf = core.confApp();
@@ -134,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
             case 14:
-                ns::RunLoop::main().runFor(double(in.byte()) / 50);
+                ns::RunLoop::main().runFor(double(in.byte()) / 250);
                 break;
             default: {
                 const uint8_t which = in.byte();
@@ -145,13 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         ns::RunLoop::main().runFor(1);
-        if (provider)
-            provider->StopUI();
-        service->UnregisterModule(CCVConfUIModuleClient::kClientName);
-        TermModule(client);
+        modulefuzz::stopModule(client, &TermModule, CCVConfUIModuleClient::kClientName, "Corvane");
         conf.forgetConfUI();
     }
-    ResetConfUIModuleForTesting();
-    modulefuzz::resetProcess();
+    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
     return 0;
 }

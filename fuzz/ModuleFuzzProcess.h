@@ -1,62 +1,48 @@
 #pragma once
-// What the module fuzz targets share: each input runs as a fresh process
-// would, with the module just loaded, the simulated core attached to the
-// built-in service, virtual time, a private data folder and empty stores,
-// so that one input's state never decides another's outcome.
+// What the module fuzz targets share. The process starts once as a host
+// process would (virtual time, a private data folder, quiet logs, the
+// message-queue service); each input then runs one life of the module the
+// way the host gives it one: InitModule, registered with the service,
+// "notifyClientRegistry" and "notifyAfterInit", the input's events, then
+// "notifyBeforeTerm", stop UI, "notifyClientUnregistry", unregistered and
+// TermModule. Nothing is reset behind the module's back between inputs:
+// what TermModule leaves behind is there for the next input, and the held
+// check after it names it and fails the input.
 
 #include "FuzzFiles.h"
 
 #include "KCommonUI/KLUIInterfaceBridge.h"
+#include "core/ICVUIProvider.h"
 #include "core/IRnxMessageQueueClient.h"
 #include "core/MainboardMessages.h"
-#include "ns/AnimationContext.h"
-#include "ns/Application.h"
 #include "ns/Clock.h"
-#include "ns/DistributedNotificationCenter.h"
+#include "ns/HeldObjects.h"
 #include "ns/Log.h"
-#include "ns/ModalResponder.h"
-#include "ns/NotificationQueue.h"
 #include "ns/RunLoop.h"
-#include "ns/UserDefaults.h"
-#include "ns/UserNotificationCenter.h"
-#include "ns/Workspace.h"
-#include "rnx/AppContext.h"
-#include "rnx/ArchiveTree.h"
 #include "rnx/Logging.h"
 #include "rnx/MessageQueue.h"
-#include "rnx/Policy.h"
 #include "rnx/RnxMessage.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace modulefuzz {
 
-// The platform, library and service state back to a fresh process's; the
-// caller resets the module's own.
-inline void resetProcess()
+// Once per process: what a host process sets up before it loads modules.
+inline void startProcess()
 {
     static const bool once = [] {
         fuzzfiles::dataFolder();
         ns::Log::setSink([](const ns::LogLine&) {});
+        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
+        logging::SetMinLogLevel(6);
+        RnxMQ_ResetService();
         return true;
     }();
     (void)once;
-    ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-    ns::NotificationQueue::defaultQueue().dropQueued();
-    ns::DistributedNotificationCenter::defaultCenter().resetForTesting();
-    ns::AnimationContext::resetForTesting();
-    ns::ModalResponder::resetForTesting();
-    ns::Application::resetForTesting();
-    ns::Workspace::shared().resetForTesting();
-    ns::UserNotificationCenter::defaultUserNotificationCenter().resetForTesting();
-    ns::UserDefaults::resetForTesting();
-    Rnx::ResetStoresForTesting();
-    Rnx::ResetPoliciesForTesting();
-    logging::SetMinLogLevel(6);
-    RnxMQ_ResetService();
-    Rnx::CRnxMQServiceImp::GetImp()->UnregisterAllModules();
-    Rnx::Archive::CRnxArchiveServiceImp::GetImp()->ResetForTesting();
-    KLUIInterfaceBridge::sharedBridge()->resetForTesting();
 }
 
 // A host message of class Message carrying value, as the host encodes it.
@@ -82,6 +68,49 @@ inline int sendAnyHostMessage(Rnx::IRnxMessageQueueClient* client, unsigned whic
     default:
         return sendHostMessage<CCVMBMessage_NotifyBeforeTerm>(client, value);
     }
+}
+
+// The host's start of a module: InitModule, registered with the service
+// under its client name, then the registry and after-init messages.
+inline Rnx::IRnxMessageQueueClient* startModule(PFN_InitModule init, const char* clientName, const char* appName)
+{
+    Rnx::IRnxMessageQueueClient* client = init();
+    if (!client)
+        __builtin_trap();
+    Rnx::CRnxMQServiceImp::GetImp()->RegisterModule(clientName, client);
+    sendHostMessage<CCVMBMessage_NotifyClientRegistry>(client, clientName);
+    sendHostMessage<CCVMBMessage_NotifyAfterInit>(client, appName);
+    return client;
+}
+
+// The host's shutdown of a module, up to and including TermModule.
+inline void stopModule(Rnx::IRnxMessageQueueClient* client, PFN_TermModule term, const char* clientName,
+                       const char* appName)
+{
+    sendHostMessage<CCVMBMessage_NotifyBeforeTerm>(client, appName);
+    if (auto* provider = dynamic_cast<Rnx::ICVUIProvider*>(client))
+        provider->StopUI();
+    sendHostMessage<CCVMBMessage_NotifyClientUnRegistry>(client, clientName);
+    Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(clientName);
+    term(client);
+}
+
+// After TermModule: the platform's singletons and the common UI bridge hold
+// nothing of a type defined in the module's image. Linked into this program,
+// the module shares its image with the fuzz target, so anything of the
+// program's own that is still held fails too. Names the holders and aborts.
+inline void checkNothingLeftBehind(const void* addressInModule)
+{
+    const std::vector<std::string> held =
+        ns::HeldObjects::inImageOf(addressInModule, [](const ns::HeldObjects::Visitor& visitor) {
+            KLUIInterfaceBridge::sharedBridge()->visitHeld(visitor);
+        });
+    if (held.empty())
+        return;
+    std::fprintf(stderr, "module fuzz: left behind after TermModule:\n");
+    for (const auto& holder : held)
+        std::fprintf(stderr, "  %s\n", holder.c_str());
+    std::abort();
 }
 
 } // namespace modulefuzz

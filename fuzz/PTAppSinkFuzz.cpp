@@ -3,16 +3,18 @@
 // real entry points and binds the simulated core, and the input picks
 // events, their arguments (mostly as each event's usage says, now and then
 // raw) and the records the core builds from them, with host messages and
-// run-loop time in between. Ends with the module's termination, after which
-// the core must hold none of its sinks. Nothing may crash or leak.
+// run-loop time in between. Each input is one life of the module as the
+// host gives it (ModuleFuzzProcess.h), ending with its termination, after
+// which the core must hold none of its sinks and the platform nothing of
+// the module's. Nothing may crash or leak.
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/ModuleEntry.h"
-#include "frame/PTUIModuleTesting.h"
 
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 #include "SinkEventWords.h"
 
+#include "ns/ModalResponder.h"
 #include "ns/RunLoop.h"
 #include "ns/Value.h"
 #include "simcore/SimAppSinkEvents.h"
@@ -27,21 +29,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::map<std::string, std::string> usage = sinkwords::usageByEvent(simcore::appSinkEventUsage());
+    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::resetProcess();
-    ResetPTUIModuleForTesting();
     {
+        // The user takes the default answer of every alert and sheet.
+        ns::ModalResponder::Scope answer(ns::ModalResponder::answerDefault());
         simcore::SimCore core;
         if (!core.attach())
             __builtin_trap();
         // Signed in by the core at start, or left signed out.
         if (in.byte() & 1)
             core.setAnswer("ICVPTAppAPI", 1, 67, ns::Value(false));
-        Rnx::IRnxMessageQueueClient* client = InitModule();
-        if (!client)
-            __builtin_trap();
-        modulefuzz::sendHostMessage<CCVMBMessage_NotifyClientRegistry>(client, CCVPTUIModuleClient::kClientName);
-        modulefuzz::sendHostMessage<CCVMBMessage_NotifyAfterInit>(client, "Corvane");
+        Rnx::IRnxMessageQueueClient* client =
+            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
 
         const std::vector<std::string> events = core.eventNames();
         const sinkwords::Pick pick = [&](uint32_t n) { return in.pick(n); };
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::string reason;
                 core.fireEvent(name, words, reason);
             } else if (op < 240) {
-                ns::RunLoop::main().runFor(double(in.byte()) / 50);
+                ns::RunLoop::main().runFor(double(in.byte()) / 250);
             } else {
                 const uint8_t which = in.byte();
                 const std::string value = which & 4 ? std::string(CCVPTUIModuleClient::kClientName) : in.text();
@@ -64,11 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         ns::RunLoop::main().runFor(1);
-        TermModule(client);
+        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
         if (core.appSink() || core.deviceUI())
             __builtin_trap();
     }
-    ResetPTUIModuleForTesting();
-    modulefuzz::resetProcess();
+    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
     return 0;
 }

@@ -3,14 +3,14 @@
 // with the module loaded through its real entry points against the
 // simulated core, signed in or out, with or without messaging and the
 // add-contact policy, and with the prompts it opens confirmed now and
-// then. Whatever the record, what reaches the sign-in window and the
+// then; each input one life of the module as the host gives it
+// (ModuleFuzzProcess.h). Whatever the record, what reaches the sign-in window and the
 // request kept for after sign-in must have passed the checks: a filled-in
 // name is a valid address and a kept request has usable ids.
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/KLPTDropboxMgr.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/ModuleEntry.h"
-#include "frame/PTUIModuleTesting.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "login/KLLoginMgr.h"
@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -79,9 +80,8 @@ void checkWhatTheLinkReached()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    modulefuzz::resetProcess();
-    ResetPTUIModuleForTesting();
     {
         ns::ModalResponder::Scope answer(ns::ModalResponder::always(ns::ModalResponse::FirstButton));
         simcore::SimCore core;
@@ -93,11 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KLNewCommonAPI::setIMEnableForTesting((setup & 2) != 0);
         if (setup & 4)
             core.setAnswer("IKeloMessenger", 0, 215, ns::Value(int64_t(2)));
-        Rnx::IRnxMessageQueueClient* client = InitModule();
-        if (!client)
-            __builtin_trap();
-        modulefuzz::sendHostMessage<CCVMBMessage_NotifyClientRegistry>(client, CCVPTUIModuleClient::kClientName);
-        modulefuzz::sendHostMessage<CCVMBMessage_NotifyAfterInit>(client, "Corvane");
+        Rnx::IRnxMessageQueueClient* client =
+            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
         ns::RunLoop::main().runFor(0);
 
         for (int step = 0; step < 32 && !in.empty(); ++step) {
@@ -123,17 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr())
                     ui->isLogin() ? ui->didLogout() : ui->didLogin();
             } else {
-                ns::RunLoop::main().runFor(double(in.byte()) / 50);
+                ns::RunLoop::main().runFor(double(in.byte()) / 250);
             }
             checkWhatTheLinkReached();
         }
         ns::RunLoop::main().runFor(1);
         checkWhatTheLinkReached();
-        TermModule(client);
+        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
         if (core.appSink())
             __builtin_trap();
     }
-    ResetPTUIModuleForTesting();
-    modulefuzz::resetProcess();
+    KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
+    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
     return 0;
 }

@@ -112,9 +112,18 @@ void HostApp::shutdown()
     for (const auto& name : registeredNames_)
         service->UnregisterModule(name.c_str());
     registeredNames_.clear();
+#ifndef NDEBUG
+    // Debug builds check that TermModule withdrew everything of the module.
+    loader_.setHeldCheck(true);
+#endif
     termResults_ = loader_.unloadAll();
     for (int result : termResults_)
         out_ << "host: TermModule: " << result << "\n";
+    for (const auto& left : loader_.leftBehind()) {
+        out_ << "host: " << std::filesystem::path(left.path).filename().string() << " left behind after TermModule:\n";
+        for (const auto& holder : left.holders)
+            out_ << "  " << holder << "\n";
+    }
     core_.detach();
 }
 

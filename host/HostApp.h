@@ -7,7 +7,8 @@
 // "notifyClientRegistry" and then "notifyAfterInit". shutdown() sends
 // "notifyBeforeTerm", stops each module's user interface, sends
 // "notifyClientUnregistry", unregisters it, calls TermModule, unloads it and
-// detaches the core. Every message is a real encoded message.
+// detaches the core. In debug builds shutdown also checks that each module
+// left nothing in the platform's singletons, and names what it left. Every message is a real encoded message.
 //
 // It reports each step on the output stream given. Main thread only; the
 // simulated core lives as long as the HostApp, so it outlives the modules.
@@ -68,6 +69,9 @@ public:
     ModuleLoader& loader() { return loader_; }
     // What the last shutdown's TermModule calls answered.
     const std::vector<int>& termResults() const { return termResults_; }
+    // Whether the last shutdown unloaded every module clean (always, unless
+    // the held check ran: debug builds).
+    bool leftNothingBehind() const { return loader_.leftBehind().empty(); }
 
 private:
     std::string valueFor(HostMessage message, Rnx::IRnxMessageQueueClient* client) const;

@@ -1,5 +1,7 @@
 #include "ModuleLoader.h"
 
+#include "KCommonUI/KLUIInterfaceBridge.h"
+#include "ns/HeldObjects.h"
 #include "ns/Log.h"
 
 #include <algorithm>
@@ -69,15 +71,35 @@ bool ModuleLoader::load(const std::string& path, std::string* error)
 std::vector<int> ModuleLoader::unloadAll()
 {
     std::vector<int> results;
+    leftBehind_.clear();
     while (!modules_.empty()) {
         LoadedModule m = modules_.back();
         modules_.pop_back();
         results.push_back(m.term(m.client));
         if (afterTerm_)
             afterTerm_(m);
+        if (heldCheck_) {
+            std::vector<std::string> holders = heldInImageOf(reinterpret_cast<const void*>(m.term));
+            if (!holders.empty()) {
+                std::string list;
+                for (const auto& holder : holders)
+                    list += "; " + holder;
+                ns::Log::write(ns::LogSeverity::Error, "host",
+                               m.path + " left behind after TermModule" + list + "; it stays loaded");
+                leftBehind_.push_back({m.path, std::move(holders)});
+                continue;
+            }
+        }
         ::dlclose(m.handle);
     }
     return results;
+}
+
+std::vector<std::string> ModuleLoader::heldInImageOf(const void* addressInImage)
+{
+    return ns::HeldObjects::inImageOf(addressInImage, [](const ns::HeldObjects::Visitor& visitor) {
+        KLUIInterfaceBridge::sharedBridge()->visitHeld(visitor);
+    });
 }
 
 } // namespace host

@@ -35,7 +35,10 @@ public:
     // module object.
     bool load(const std::string& path, std::string* error = nullptr);
     // Calls TermModule on each module, last loaded first, and unloads it.
-    // Returns what each TermModule answered, in that order.
+    // Returns what each TermModule answered, in that order. With the held
+    // check on, a module that left something in the platform's singletons
+    // is named in leftBehind() and stays mapped: unmapping it would leave
+    // the process to release those things through code that is gone.
     std::vector<int> unloadAll();
 
     const std::vector<LoadedModule>& modules() const { return modules_; }
@@ -45,9 +48,24 @@ public:
     using AfterTermHook = std::function<void(const LoadedModule& module)>;
     void setAfterTermHook(AfterTermHook hook) { afterTerm_ = std::move(hook); }
 
+    // The held check: after each TermModule, what the platform's singletons
+    // and the common UI bridge still hold of types defined in the module.
+    void setHeldCheck(bool on) { heldCheck_ = on; }
+    struct LeftBehind {
+        std::string path;
+        std::vector<std::string> holders;
+    };
+    // What the last unloadAll found, one entry per module that left things.
+    const std::vector<LeftBehind>& leftBehind() const { return leftBehind_; }
+    // What the singletons hold of types defined in the image (program or
+    // shared library) holding `addressInImage`, one line per holder.
+    static std::vector<std::string> heldInImageOf(const void* addressInImage);
+
 private:
     std::vector<LoadedModule> modules_;
     AfterTermHook afterTerm_;
+    bool heldCheck_ = false;
+    std::vector<LeftBehind> leftBehind_;
 };
 
 } // namespace host

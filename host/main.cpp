@@ -63,5 +63,7 @@ int main(int argc, char** argv)
     // What the modules told the core on their way out.
     runner.printNewCalls();
     std::cout << "host: done" << std::endl;
+    if (!app.leftNothingBehind())
+        return 3;
     return passed ? 0 : 1;
 }

@@ -30,7 +30,11 @@ public:
     virtual void SetActiveVideoUser(uint32_t userId) = 0;
     CV_RESERVED_SLOT(18)
     CV_RESERVED_SLOT(19)
-    CV_RESERVED_SLOT(20) CV_RESERVED_SLOT(21) CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
+    CV_RESERVED_SLOT(20)
+    // Slot 21: the default recording folder into *folder; 1 when one was
+    // given, 0 otherwise.
+    virtual int GetDefaultRecordPath(Rnx::CStringT<char>* folder) = 0;
+    CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
     // Slot 24: whether the recording in the folder has been converted; sets
     // hasAudioFile to 1 when the folder holds an audio file.
     virtual int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) = 0;

@@ -4,7 +4,8 @@
 // sign-out/sign-in cycles, on the real main run loop in virtual time. Outside CI; run it under the sanitisers:
 //   cmake --build BUILD --target core_storm && BUILD/fuzz/core_storm [COUNT [SEED]]
 // It ends with the host's normal shutdown and exit, so a crash, a hang, a
-// sanitizer report or a leak shows in its exit.
+// sanitizer report or a leak shows in its exit; a module that left anything
+// in the platform's singletons after TermModule is named and exits 3.
 #include "HostApp.h"
 #include "HostOptions.h"
 #include "SinkEventWords.h"
@@ -97,9 +98,18 @@ int main(int argc, char** argv)
                 out.str("");
         }
         ns::RunLoop::main().runFor(2);
+        app.loader().setHeldCheck(true);
         app.shutdown();
         std::printf("core_storm: %ld steps: %ld callbacks fired, %ld refused, %ld host messages, %ld sign-out cycles\n",
                     count, fired, refused, messages, cycles);
+        if (!app.leftNothingBehind()) {
+            for (const auto& left : app.loader().leftBehind()) {
+                std::fprintf(stderr, "core_storm: %s left behind after TermModule:\n", left.path.c_str());
+                for (const auto& holder : left.holders)
+                    std::fprintf(stderr, "  %s\n", holder.c_str());
+            }
+            return 3;
+        }
     }
     return 0;
 }

@@ -142,10 +142,13 @@ std::optional<KLHotkeyCombo> KLHotkeyCombo::fromString(std::string_view text)
     KLHotkeyCombo combo;
     if (text.empty())
         return combo;
-    // The key follows the last "+"; "ctrl++" is Control and "+".
+    // The key follows the last "+"; "ctrl++" is Control and "+", and "+"
+    // alone is the "+" key, as toString writes it.
     std::string_view modifiers;
     std::string_view key = text;
-    if (text.size() >= 2 && text.substr(text.size() - 2) == "++") {
+    if (text == "+") {
+        key = text;
+    } else if (text.size() >= 2 && text.substr(text.size() - 2) == "++") {
         key = text.substr(text.size() - 1);
         modifiers = text.substr(0, text.size() - 2);
     } else if (const size_t plus = text.rfind('+'); plus != std::string_view::npos) {

@@ -5,12 +5,23 @@
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
+#include <utility>
+
 namespace chat_alert_detail {
+
+// Made on first use, freed when the module terminates (releaseShared).
+ns::Ref<KLChatAlertWindowController>*& sharedChatAlertBox()
+{
+    static ns::Ref<KLChatAlertWindowController>* box = nullptr;
+    return box;
+}
 
 ns::Ref<KLChatAlertWindowController>& sharedChatAlert()
 {
-    static auto* controller = new ns::Ref<KLChatAlertWindowController>();
-    return *controller;
+    auto*& box = sharedChatAlertBox();
+    if (!box)
+        box = new ns::Ref<KLChatAlertWindowController>();
+    return *box;
 }
 
 struct ChatAlertWording {
@@ -40,11 +51,13 @@ KLChatAlertWindowController* KLChatAlertWindowController::sharedAlert()
     return controller.get();
 }
 
-void KLChatAlertWindowController::resetForTesting()
+void KLChatAlertWindowController::releaseShared()
 {
     using namespace chat_alert_detail;
+    if (!sharedChatAlertBox())
+        return;
     closeAlertWindow();
-    sharedChatAlert().reset();
+    delete std::exchange(sharedChatAlertBox(), nullptr);
 }
 
 void KLChatAlertWindowController::closeAlertWindow()

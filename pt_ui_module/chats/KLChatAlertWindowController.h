@@ -36,7 +36,9 @@ public:
     // Ends the sheet and closes the shared window when it is visible,
     // without telling the delegate.
     static void closeAlertWindow();
-    static void resetForTesting();
+    // Closes the shared window and drops it; the module's termination.
+    static void releaseShared();
+    static void resetForTesting() { releaseShared(); }
 
     void setDelegate(KLChatAlertWindowDelegate* delegate) { delegate_.set(delegate); }
     KLChatAlertWindowDelegate* delegate() const { return delegate_.get(); }

@@ -16,10 +16,19 @@ struct AvatarCache {
     std::unordered_map<std::string, decltype(entries)::iterator> index;
 };
 
+// Never destroyed at exit (windows closing while the process exits may
+// still ask), but freed when the module terminates (releaseCache).
+AvatarCache*& avatarCacheBox()
+{
+    static AvatarCache* cache = nullptr;
+    return cache;
+}
+
 AvatarCache& avatarCache()
 {
-    // Never destroyed: windows closing while the process exits may still ask.
-    static auto* cache = new AvatarCache();
+    auto*& cache = avatarCacheBox();
+    if (!cache)
+        cache = new AvatarCache();
     return *cache;
 }
 
@@ -56,8 +65,7 @@ size_t KXAvatarLoader::cachedImageCount()
     return avatarCache().entries.size();
 }
 
-void KXAvatarLoader::resetForTesting()
+void KXAvatarLoader::releaseCache()
 {
-    avatarCache().index.clear();
-    avatarCache().entries.clear();
+    delete std::exchange(avatarCacheBox(), nullptr);
 }

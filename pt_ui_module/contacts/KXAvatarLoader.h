@@ -22,7 +22,9 @@ public:
     // The built-in picture of a person without one.
     static std::string defaultAvatarPath();
 
-    // How many pictures the cache holds; emptying it (tests).
+    // How many pictures the cache holds.
     static size_t cachedImageCount();
-    static void resetForTesting();
+    // Drops the cache; the module's termination.
+    static void releaseCache();
+    static void resetForTesting() { releaseCache(); }
 };

@@ -3,6 +3,7 @@
 #include "frame/CNotificationRegistry.h"
 #include "frame/CNotifyIconMgr.h"
 #include "frame/KLPTDropboxMgr.h"
+#include "frame/KLPTHelper.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/KXLoader.h"
 #include "frame/KXPTAppSinkWrapper.h"
@@ -27,10 +28,12 @@
 #include "core/AppSinkRecords.h"
 #include "core/ICVPTAppAPI.h"
 #include "core/IRnxConfMgrAPI.h"
+#include "core/IRnxRecordAPI.h"
 #include "ns/Bundle.h"
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/FileManager.h"
 #include "ns/NotificationCenter.h"
+#include "ns/String.h"
 #include "ns/Timer.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
@@ -39,6 +42,7 @@
 #include "rnx/Logging.h"
 #include "rnx/Policy.h"
 
+#include <filesystem>
 #include <optional>
 
 CCVPTUI* g_pPTUI = nullptr;
@@ -221,15 +225,84 @@ void CCVPTUI::OnPairingResult(int64_t nMeetingID, int32_t nResult)
         {{kPairingMeetingIDKey, ns::Value(int64_t(nMeetingID))}, {kPairingResultKey, ns::Value(nResult)}});
 }
 
+std::vector<std::string> CCVPTUI::OpenPathFolders()
+{
+    std::vector<std::string> folders = {ns::FileManager::dataDirectory(),
+                                        ns::FileManager::defaultManager().downloadsDirectory()};
+    if (IRnxRecordAPI* record = KLPTHelper::getRecordApi()) {
+        Rnx::CStringT<char> folder;
+        if (record->GetDefaultRecordPath(&folder) == 1 && !folder.empty())
+            folders.emplace_back(folder);
+    }
+    return folders;
+}
+
+std::optional<std::string> CCVPTUI::OpenablePath(const std::string& path, const std::vector<std::string>& folders,
+                                                 std::string& reason)
+{
+    namespace fs = std::filesystem;
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) {
+        reason = "not an absolute path";
+        return std::nullopt;
+    }
+    // What is checked is what gets opened: links and dot segments resolved.
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(path, ec);
+    if (ec) {
+        reason = "no such file";
+        return std::nullopt;
+    }
+    const fs::file_status status = fs::status(resolved, ec);
+    const bool isFolder = fs::is_directory(status);
+    if (ec || (!isFolder && !fs::is_regular_file(status))) {
+        reason = "neither a file nor a folder";
+        return std::nullopt;
+    }
+    constexpr fs::perms kExecutable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    if (!isFolder && (status.permissions() & kExecutable) != fs::perms::none) {
+        reason = "an executable";
+        return std::nullopt;
+    }
+    for (const fs::path& part : resolved) {
+        if (ns::str::lowercase(part.extension().string()) == ".app") {
+            reason = "an application bundle";
+            return std::nullopt;
+        }
+    }
+    // The desktop's application launchers run what they name when opened.
+    if (!isFolder && ns::str::lowercase(resolved.extension().string()) == ".desktop") {
+        reason = "an application launcher";
+        return std::nullopt;
+    }
+    for (const std::string& folder : folders) {
+        if (folder.empty() || folder[0] != '/')
+            continue;
+        const fs::path root = fs::canonical(folder, ec);
+        if (ec)
+            continue;
+        const std::string rootText = root.string();
+        const std::string text = resolved.string();
+        if (text == rootText || (text.size() > rootText.size() && text.compare(0, rootText.size(), rootText) == 0 &&
+                                 (rootText == "/" || text[rootText.size()] == '/')))
+            return text;
+    }
+    reason = "outside the data, recording and download folders";
+    return std::nullopt;
+}
+
 void CCVPTUI::OnOpenPath(const CString& strPath)
 {
     if (strPath.empty())
         return;
-    // The workspace opens only an existing absolute path, handed to the
-    // system's opener as its one argument; a path that starts with '-'
-    // never gets there.
+    std::string reason;
+    const std::optional<std::string> path = OpenablePath(strPath, OpenPathFolders(), reason);
+    if (!path) {
+        appSinkLog(logging::LOG_WARNING, "Refused to open a path: " + reason);
+        return;
+    }
+    // Handed to the system's opener as its one argument.
     ns::Error error;
-    if (!ns::Workspace::shared().openFile(strPath, &error))
+    if (!ns::Workspace::shared().openFile(*path, &error))
         appSinkLog(logging::LOG_WARNING, "Refused to open a path: " + error.message);
 }
 

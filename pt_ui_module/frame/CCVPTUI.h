@@ -29,6 +29,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What separates the JSON part of the stored scheduling parameters from
+// what comes before it.
+inline constexpr char kScheduleParaSeparator[] = ";;;;;;;;;;;;;";
 
 class CNotifyIconMgr;
 class ICVPTAppAPI;
@@ -83,10 +90,20 @@ public:
     void OnFavoriteAvatarReady(const CString& strPath) override;
     void OnRecordingFilesToConvert(const CString& strPaths, int64_t nFileID) override;
     void OnPairingResult(int64_t nMeetingID, int32_t nResult) override;
-    // Opens an absolute path of an existing file with the system's opener
-    // (never through a shell); anything else, including a path that could
-    // pass for an option, is refused and logged. Needs no sink wrapper.
+    // Opens a regular file or a folder inside the client's data, recording
+    // or download folder with the system's opener (never through a shell),
+    // by its resolved absolute path; anything else (a relative path, one
+    // that could pass for an option, an executable, an application bundle
+    // or launcher, a device, anything outside those folders) is refused and
+    // logged. Needs no sink wrapper.
     void OnOpenPath(const CString& strPath) override;
+    // The folders OnOpenPath opens in: the data folder, the download folder
+    // and, when the meeting core names one, the recording folder.
+    static std::vector<std::string> OpenPathFolders();
+    // The resolved path when `path` may be opened (see OnOpenPath) within
+    // one of `folders`; else nullopt with the reason.
+    static std::optional<std::string> OpenablePath(const std::string& path, const std::vector<std::string>& folders,
+                                                   std::string& reason);
     void OnReleaseNote(const CString& strVersion, const CString& strNote) override;
     int OnProxyAuthenticationRequest(const CString& strHost, uint32_t nPort, const CString& strDescription) override;
     void OnQuerySSOVanityURL(int32_t nReserved, int32_t nResult, const CString& strURL) override;

@@ -19,16 +19,15 @@
 
 #include <json/json.h>
 
+#include <exception>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// Where the scheduling parameters are kept, and what separates their JSON
-// part from what comes before it.
+// Where the scheduling parameters are kept.
 constexpr char kScheduleParaKey[] = "com.kelo.client.schdulePara";
 constexpr char kScheduleParaSection[] = "KeloChat";
-constexpr char kScheduleParaSeparator[] = ";;;;;;;;;;;;;";
 // The message type of the user profile for the meeting process.
 constexpr int32_t kProfileMessageType = 6;
 // The account kind whose name and picture the meeting process shows.
@@ -191,8 +190,14 @@ std::string CCVPTUI::ScheduleForAddressFromParameters(const std::string& value)
     Json::Value root;
     std::string errors;
     std::istringstream stream(json);
-    if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject())
+    // The reader throws on text nested past its depth limit, rather than
+    // failing: stored text must not end the process.
+    try {
+        if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject())
+            return {};
+    } catch (const std::exception&) {
         return {};
+    }
     const Json::Value& setting = root["setting"];
     if (!setting.isObject() || !setting.isMember("scheduleFor") || !setting["scheduleFor"].isString())
         return {};

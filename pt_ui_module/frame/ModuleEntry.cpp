@@ -1,10 +1,15 @@
 #include "frame/ModuleEntry.h"
 
+#include "chats/KLChatAlertWindowController.h"
+#include "contacts/KXAvatarLoader.h"
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/CNotifyIconMgr.h"
 #include "frame/KXLoader.h"
 #include "frame/KXPTAppSinkWrapper.h"
 #include "frame/KXPTMediaHelper.h"
+#include "main_window/KXHUDWindowManager.h"
+#include "main_window/widgets/KLChatToolTipMgr.h"
+#include "main_window/widgets/KLChatToolTipWindowCtrl.h"
 
 #include "ModuleLog.h"
 #include "ns/Perform.h"
@@ -38,6 +43,18 @@ void WithdrawPTUIModuleNotifications()
         center.removeDeliveredNotification(note);
 }
 
+// The module's process-wide singletons that put timers, performs or windows
+// on the platform, or hold boxes made on first use: released here, so that
+// nothing of them is left once the module's code is unmapped.
+void ReleasePTUIModuleSingletons()
+{
+    KXHUDWindowManager::releaseShared();
+    KLChatAlertWindowController::releaseShared();
+    KLChatToolTipMgr::releaseSharedInstance();
+    KLChatToolTipWindowCtrl::releaseShared();
+    KXAvatarLoader::releaseCache();
+}
+
 } // namespace
 
 Rnx::IRnxMessageQueueClient* InitModule()
@@ -61,14 +78,19 @@ Rnx::IRnxMessageQueueClient* InitModule()
 
 int TermModule(Rnx::IRnxMessageQueueClient* pModule)
 {
-    // A pending perform keeps its target alive: without this the loader
-    // would outlive the module when its clean-up never ran.
-    if (KXLoader* loader = KXLoader::sharedInstance())
+    // A host that terminates the module without stopping its UI first still
+    // gets everything withdrawn: the loader's clean-up is what StopUI runs,
+    // and it cancels the loader's pending performs (which would keep the
+    // loader alive past the module).
+    if (KXLoader* loader = KXLoader::sharedInstance()) {
+        loader->cleanUp();
         ns::cancelPerforms(loader);
+    }
     delete pModule;
     // The media helper lives for the module's life: its ring timer must not
     // outlive the module's code.
     KXPTMediaHelper::setSharedMediaHelper(nullptr);
+    ReleasePTUIModuleSingletons();
     WithdrawPTUIModuleNotifications();
     return -1;
 }

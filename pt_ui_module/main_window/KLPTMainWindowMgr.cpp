@@ -260,6 +260,16 @@ void KLPTMainWindowMgr::restoreForm(KLMasterWindow& window)
         window.toggleCompress(nullptr);
 }
 
+std::optional<ns::Rect> KLPTMainWindowMgr::restorableFrame(const std::string& savedFrame, const ns::Rect& visible)
+{
+    const ns::Rect frame = main_window_mgr_detail::mainWindowRectFromString(savedFrame);
+    const bool largeEnough = frame.size.width >= kMinimumRestoredSize && frame.size.height >= kMinimumRestoredSize;
+    // Comparisons with a NaN fail, and an infinite edge lies inside no screen.
+    if (!largeEnough || !main_window_mgr_detail::rectLiesInside(frame, visible))
+        return std::nullopt;
+    return frame;
+}
+
 void KLPTMainWindowMgr::restoreFrame(KLMasterWindow& window, const std::string& savedFrame)
 {
     const ns::Size defaultSize = KLMasterWindow::defaultMasterSize();
@@ -273,13 +283,13 @@ void KLPTMainWindowMgr::restoreFrame(KLMasterWindow& window, const std::string& 
         window.center();
         return;
     }
-    const ns::Rect frame = main_window_mgr_detail::mainWindowRectFromString(savedFrame);
     auto screen = window.screen();
     if (!screen)
         screen = ns::Screen::mainScreen();
-    const bool largeEnough = frame.size.width >= kMinimumRestoredSize && frame.size.height >= kMinimumRestoredSize;
-    if (largeEnough && screen && main_window_mgr_detail::rectLiesInside(frame, screen->visibleFrame()))
-        window.setFrame(frame, true);
+    if (screen) {
+        if (const auto frame = restorableFrame(savedFrame, screen->visibleFrame()))
+            window.setFrame(*frame, true);
+    }
     // A saved frame is offered once.
     ns::UserDefaults::standardUserDefaults()->setObject(ns::Value(std::string()), kKLUserDedaultWindowOriginFrame);
 }

@@ -20,6 +20,8 @@
 #include "ns/Window.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace ns {
 class Event;
@@ -130,6 +132,11 @@ public:
 
     // The nib that builds the main window for its owner; registered once.
     static void registerMasterWindowNib();
+
+    // The saved frame text (read as the platform reads a rectangle string)
+    // when it is at least the minimum size and lies inside the visible
+    // area; nullopt otherwise.
+    static std::optional<ns::Rect> restorableFrame(const std::string& savedFrame, const ns::Rect& visible);
 
 private:
     enum class CallEndKind { Accepted, Declined, CancelledByCaller };

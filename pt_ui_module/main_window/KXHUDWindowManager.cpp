@@ -9,13 +9,24 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hud_manager_detail {
 
+// The box is made on first use and freed when the module terminates: a
+// static object would be destroyed at exit, after the windows it closes.
+ns::Ref<KXHUDWindowManager>*& sharedHUDManagerBox()
+{
+    static ns::Ref<KXHUDWindowManager>* box = nullptr;
+    return box;
+}
+
 ns::Ref<KXHUDWindowManager>& sharedHUDManager()
 {
-    static auto* manager = new ns::Ref<KXHUDWindowManager>();
-    return *manager;
+    auto*& box = sharedHUDManagerBox();
+    if (!box)
+        box = new ns::Ref<KXHUDWindowManager>();
+    return *box;
 }
 
 // The visible area of the menu-bar screen, else of the main screen.
@@ -41,13 +52,16 @@ KXHUDWindowManager* KXHUDWindowManager::sharedInstance()
     return manager.get();
 }
 
-void KXHUDWindowManager::resetForTesting()
+void KXHUDWindowManager::releaseShared()
 {
     using namespace hud_manager_detail;
-    auto& manager = sharedHUDManager();
+    auto*& box = sharedHUDManagerBox();
+    if (!box)
+        return;
+    const ns::Ref<KXHUDWindowManager> manager = std::move(*box);
+    delete std::exchange(box, nullptr);
     if (manager)
         manager->cleanUp();
-    manager.reset();
 }
 
 void KXHUDWindowManager::showWithHUDWindowModel(ns::Ref<KXHUDWindowModel> model)

@@ -1,6 +1,6 @@
 #pragma once
 // KXHUDWindowManager: the HUD notices on screen, one manager per process
-// (sharedInstance, kept for the life of the process). New notices stack
+// (sharedInstance, kept until the module terminates: releaseShared). New notices stack
 // downwards from 5 points below the top of the menu-bar screen's visible
 // area at its right edge and continue in a new column to the left when a
 // column is full. A chat notice of a sender who already has a HUD updates
@@ -27,8 +27,11 @@ public:
     static constexpr double kChatClickDelay = 0.5;
 
     static KXHUDWindowManager* sharedInstance();
-    // Closes every HUD and forgets the shared manager.
-    static void resetForTesting();
+    // Closes every HUD, stops the quiet timer and forgets the shared
+    // manager; the module's termination calls it, so nothing of the manager
+    // is left on the run loop once the module is gone.
+    static void releaseShared();
+    static void resetForTesting() { releaseShared(); }
 
     // Shows a HUD for the model, or updates its sender's chat HUD.
     void showWithHUDWindowModel(ns::Ref<KXHUDWindowModel> model);

@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include <cerrno>
+#include <exception>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -200,8 +201,15 @@ void CSectionedStore::Impl::ensureLoaded()
     Json::Value parsed;
     std::string errors;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (reader->parse(text.data(), text.data() + text.size(), &parsed, &errors) &&
-        storeShapeIsValid(parsed)) {
+    // The reader throws, rather than failing, on text nested past its depth
+    // limit: such a file is damaged like any other.
+    bool parsedWell = false;
+    try {
+        parsedWell = reader->parse(text.data(), text.data() + text.size(), &parsed, &errors);
+    } catch (const std::exception&) {
+        parsedWell = false;
+    }
+    if (parsedWell && storeShapeIsValid(parsed)) {
         root = std::move(parsed);
         return;
     }

@@ -965,6 +965,16 @@ void SimVideoAPI::SetHideNoVideoUsers(int32_t hide)
     secondary_.record(21, "SetHideNoVideoUsers", {hide});
     hideNoVideoUsers_ = hide != 0;
 }
+int SimRecordAPI::GetDefaultRecordPath(Rnx::CStringT<char>* folder)
+{
+    site_.record(21, "GetDefaultRecordPath");
+    const ns::Value answer = site_.answer(21, ns::Value());
+    if (!folder || !answer.isString())
+        return 0;
+    *folder = answer.stringValue().c_str();
+    return 1;
+}
+
 void SimRecordAPI::SetActiveVideoUser(uint32_t userId)
 {
     site_.record(17, "SetActiveVideoUser", {userId});

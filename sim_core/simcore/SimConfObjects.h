@@ -480,6 +480,8 @@ public:
     // Answer of slot 24: [result, has audio file]; default [1, 1] (the
     // demo's recordings are converted and keep their audio).
     int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) override;
+    // Answer of slot 21: the folder as a text; default none (answers 0).
+    int GetDefaultRecordPath(Rnx::CStringT<char>* folder) override;
 
     int32_t GetMyRecordingState() override;
     // Default 0 (not recording on this computer).

@@ -1,7 +1,8 @@
 // Unloading a module leaves nothing of it in the platform's singletons: after
 // each TermModule, while the module's code is still mapped, nothing the
 // singletons hold has a type defined in that module. What stayed would be
-// released later (at the latest at exit) through code that is gone.
+// released later (at the latest at exit) through code that is gone. The
+// host's own check names what a module left and keeps it mapped.
 #include "HostTestFixture.h"
 
 #include "ScenarioRunner.h"
@@ -9,6 +10,7 @@
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "ns/Application.h"
 #include "ns/HeldObjects.h"
+#include "ns/RunLoop.h"
 #include "ns/UserNotificationCenter.h"
 
 #include <dlfcn.h>
@@ -69,6 +71,60 @@ TEST_F(ModuleUnloadTest, NothingOfAnUnloadedModuleStaysInThePlatform)
             list += "\n  " + line;
         EXPECT_TRUE(held.empty()) << path << " left behind:" << list;
     }
+}
+
+// Roster ready resets the HUD manager, which starts its 60-second quiet
+// timer; the module must take it back at TermModule, and the main run loop
+// must run on past that minute once the modules are gone.
+TEST_F(ModuleUnloadTest, TheHUDQuietTimerOfRosterReadyGoesWithTheModule)
+{
+    host::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parseHostOptions({}, options, error)) << error;
+    ASSERT_TRUE(app().start(options, error)) << error;
+    {
+        host::ScenarioRunner runner(app(), out_);
+        ASSERT_TRUE(runner.run({"wait 0.3", "core app-event 10 0", "wait 0.1"}, "roster ready")) << out_.str();
+    }
+    app().loader().setHeldCheck(true);
+    app().shutdown();
+    for (const auto& left : app().loader().leftBehind()) {
+        std::string list;
+        for (const auto& holder : left.holders)
+            list += "\n  " + holder;
+        ADD_FAILURE() << left.path << " left behind:" << list;
+    }
+    EXPECT_TRUE(app().leftNothingBehind());
+    ns::RunLoop::main().runFor(61);
+}
+
+// The check itself: a module that leaves a timer and an observer is named
+// with both, and stays mapped so that nothing calls into unmapped code.
+TEST_F(ModuleUnloadTest, AModuleThatLeavesThingsBehindIsNamedAndStaysLoaded)
+{
+    host::HostOptions options = realModuleOptions();
+    options.modulePaths = {CORVANE_TEST_LEAKY_MODULE_PATH};
+    std::string error;
+    ASSERT_TRUE(app().start(options, error)) << error;
+    app().loader().setHeldCheck(true);
+    app().shutdown();
+    ASSERT_FALSE(app().leftNothingBehind());
+    ASSERT_EQ(app().loader().leftBehind().size(), 1u);
+    const auto& left = app().loader().leftBehind().front();
+    EXPECT_EQ(left.path, CORVANE_TEST_LEAKY_MODULE_PATH);
+    const std::vector<std::string> expected = {
+        "default notification centre: observer of \"LeakyModuleNotification\" (its handler)",
+        "run loop: timer's block",
+    };
+    EXPECT_EQ(left.holders, expected);
+    EXPECT_NE(output().find("left behind after TermModule:\n  default notification centre"), std::string::npos)
+        << output();
+    void* still = ::dlopen(CORVANE_TEST_LEAKY_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(still, nullptr);
+    if (still)
+        ::dlclose(still);
+    // What it left runs in code that is still there.
+    ns::RunLoop::main().runFor(61);
 }
 
 } // namespace

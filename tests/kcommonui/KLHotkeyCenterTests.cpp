@@ -50,6 +50,9 @@ TEST_F(HotkeyTest, CombinationsReadWriteAndShowTheirSymbols)
         {"ctrl+opt+cmd+h", true, "h", Control | Option | Command, "\u2303\u2325\u2318H", "ctrl+opt+cmd+h"},
         {"ctrl+\\", true, "\\", Control, "\u2303\\", "ctrl+\\"},
         {"ctrl++", true, "+", Control, "\u2303+", "ctrl++"},
+        // The "+" key alone, however it was stored, is stored as "+".
+        {"++", true, "+", 0, "+", "+"},
+        {"+", true, "+", 0, "+", "+"},
         {"F5", true, "f5", 0, "F5", "f5"},
         {"hyper+j", false, "", 0, "", ""},
         {"cmd+", false, "", 0, "", ""},
@@ -65,6 +68,7 @@ TEST_F(HotkeyTest, CombinationsReadWriteAndShowTheirSymbols)
         EXPECT_EQ(combo->characterSymbol(), c.symbol);
         EXPECT_EQ(combo->toString(), c.stored);
         EXPECT_FALSE(combo->isInvalid());
+        EXPECT_EQ(KLHotkeyCombo::fromString(combo->toString()), combo) << "what is stored reads back";
     }
     EXPECT_TRUE((KLHotkeyCombo{"", Command}).isInvalid());
     EXPECT_TRUE((KLHotkeyCombo{"j", Command | CapsLock}).isInvalid());

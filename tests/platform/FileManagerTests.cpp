@@ -371,6 +371,14 @@ TEST_F(FileManagerTest, LocationsComeFromTheEnvironment)
         EXPECT_EQ(fm.homeDirectory(), dir.path());
         EXPECT_EQ(fm.temporaryDirectory(), "/var/tmp");
         EXPECT_EQ(ns::FileManager::dataDirectory(), dir.path() + "/.local/share/corvane");
+        {
+            ScopedEnv downloads("XDG_DOWNLOAD_DIR", "relative/ignored");
+            EXPECT_EQ(fm.downloadsDirectory(), dir.path() + "/Downloads");
+        }
+        {
+            ScopedEnv downloads("XDG_DOWNLOAD_DIR", "/srv/incoming/");
+            EXPECT_EQ(fm.downloadsDirectory(), "/srv/incoming");
+        }
         EXPECT_EQ(fm.urlForDirectory(ns::SearchPathDirectory::Caches, true),
                   dir.path() + "/.local/share/corvane/Caches");
         bool isDirectory = false;

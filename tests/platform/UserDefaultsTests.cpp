@@ -357,6 +357,36 @@ TEST_F(UserDefaultsTest, AFailedWriteNeverReplacesTheLastGoodFile)
     }
 }
 
+TEST_F(UserDefaultsTest, OpeningASuiteRemovesTheTemporariesOfKilledWrites)
+{
+    writePrefs("example.sweep.json", "{\"key\": \"kept\"}");
+    writePrefs(".example.sweep.json.tmp-a1B2c3", "{\"key\": \"half");
+    writePrefs(".example.sweep.json.tmp-zzzzzz", "");
+    // Not a temporary of this suite's writes: other suites', other lengths,
+    // a folder of that name, a link to someone else's file.
+    writePrefs(".example.other.json.tmp-a1B2c3", "x");
+    writePrefs(".example.sweep.json.tmp-a1B2c", "x");
+    writePrefs("example.sweep.json.tmp-a1B2c3", "x");
+    fs::create_directories(prefs() / ".example.sweep.json.tmp-folder");
+    const fs::path outside = dataDir_ / "outside";
+    std::ofstream(outside) << "x";
+    fs::create_symlink(outside, prefs() / ".example.sweep.json.tmp-linked");
+
+    auto d = ns::UserDefaults::suite("example.sweep");
+    EXPECT_EQ(d->objectForKey("key"), ns::Value("kept"));
+    EXPECT_EQ(prefsFiles(),
+              (std::vector<std::string>{".example.other.json.tmp-a1B2c3", ".example.sweep.json.tmp-a1B2c",
+                                        ".example.sweep.json.tmp-folder", ".example.sweep.json.tmp-linked",
+                                        "example.sweep.json", "example.sweep.json.tmp-a1B2c3"}));
+    EXPECT_TRUE(fs::exists(outside));
+    int warnings = 0;
+    for (const auto& line : logs_) {
+        if (line.severity == int(ns::LogSeverity::Warning) && line.message.find("unfinished write") != std::string::npos)
+            ++warnings;
+    }
+    EXPECT_EQ(warnings, 2);
+}
+
 TEST_F(UserDefaultsTest, ShortWritesAreCompleted)
 {
     ns::UserDefaults::setFileOpsForTesting(std::make_shared<TrickleDefaultsFileOps>());

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -185,9 +186,11 @@ TEST_F(StoreTest, ADamagedFileIsKeptAsideAndLogged)
 
 TEST_F(StoreTest, AFileOfTheWrongShapeCountsAsDamaged)
 {
-    const char* shapes[] = {"[1, 2]", "{\"sections\": []}", "{\"sections\": {\"BrontelChat\": 5}}",
-                            "{\"global\": \"x\"}", ""};
-    for (const char* shape : shapes) {
+    // The last is nested deeper than the reader goes.
+    const std::string deep = "{\"sections\": " + std::string(2000, '[');
+    const std::string shapes[] = {"[1, 2]", "{\"sections\": []}", "{\"sections\": {\"BrontelChat\": 5}}",
+                                  "{\"global\": \"x\"}", "", deep};
+    for (const std::string& shape : shapes) {
         writeWholeFile(dataDir() + "/KeloAppPropData.json", shape);
         Rnx::ResetStoresForTesting();
         rnxtest::LogCapture log;

@@ -717,11 +717,21 @@ std::optional<std::string> xdgDownloadDirectory(const std::string& home)
 
 } // namespace
 
+std::string FileManager::downloadsDirectory() const
+{
+    // An absolute XDG_DOWNLOAD_DIR wins over the user-dirs file; a relative
+    // one is invalid and ignored, as for the data.
+    const char* xdg = std::getenv("XDG_DOWNLOAD_DIR");
+    if (xdg && *xdg == '/')
+        return fm_detail::stripTrailingSlashes(xdg);
+    const std::string home = homeDirectory();
+    return xdgDownloadDirectory(home).value_or(home + "/Downloads");
+}
+
 std::optional<std::string> FileManager::urlForDirectory(SearchPathDirectory directory, bool create, Error* error) const
 {
     if (directory == SearchPathDirectory::Downloads) {
-        const std::string home = homeDirectory();
-        std::string path = xdgDownloadDirectory(home).value_or(home + "/Downloads");
+        std::string path = downloadsDirectory();
         if (create && !createDirectory(path, true, std::nullopt, error))
             return std::nullopt;
         return path;

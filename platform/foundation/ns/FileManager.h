@@ -114,6 +114,8 @@ public:
     std::string homeDirectory() const;       // $HOME, else the password database
     std::string temporaryDirectory() const;  // $TMPDIR, else /tmp
     static std::string dataDirectory();      // CORVANE_DATA_DIR, else an absolute $XDG_DATA_HOME/corvane, else ~/.local/share/corvane
+    // An absolute $XDG_DOWNLOAD_DIR, else the user-dirs file's, else ~/Downloads.
+    std::string downloadsDirectory() const;
     // The special directory's path under the data directory, created (with
     // intermediates, 0700) when create is true. Downloads is the user's own
     // folder: XDG_DOWNLOAD_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (else

@@ -148,6 +148,27 @@ bool writeAtomically(const std::string& path, std::string_view bytes, UserDefaul
     return true;
 }
 
+// Removes the temporary files of writes that were killed midway: named as
+// writeAtomically names them, "." + the file's name + ".tmp-" and six
+// characters of mkostemp, and no longer anyone's once the suite opens. A
+// folder or link of that name is not ours and stays.
+void removeLeftoverTemporaries(const std::string& path)
+{
+    const fs::path target(path);
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code removeError;
+        if (entry.is_regular_file(removeError) && !entry.is_symlink(removeError)
+            && fs::remove(entry.path(), removeError))
+            Log::write(LogSeverity::Warning, kLogCategory,
+                       "removed " + entry.path().string() + ", left by an unfinished write");
+    }
+}
+
 std::string utcStamp(double seconds)
 {
     std::time_t t = std::time_t(std::floor(seconds));
@@ -275,6 +296,7 @@ UserDefaults::UserDefaults(PassKey, std::string suiteName, std::string path)
 
 void UserDefaults::load()
 {
+    defaults_detail::removeLeftoverTemporaries(path_);
     std::string error;
     auto text = defaults_detail::readWholeFile(path_, &error);
     if (!text) {

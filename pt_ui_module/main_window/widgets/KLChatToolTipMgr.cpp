@@ -8,14 +8,25 @@
 #include "ns/EventMonitor.h"
 #include "ns/Perform.h"
 
+#include <utility>
+
 namespace {
 constexpr const char* kCloseTooltipWindow = "closeTooltipWindow";
 
+// Never destroyed at exit (exit must not depend on destruction order), but
+// freed when the module terminates (releaseSharedInstance).
+ns::Ref<KLChatToolTipMgr>*& sharedBox()
+{
+    static ns::Ref<KLChatToolTipMgr>* box = nullptr;
+    return box;
+}
+
 ns::Ref<KLChatToolTipMgr>& sharedSlot()
 {
-    // Never destroyed: exit must not depend on destruction order.
-    static ns::Ref<KLChatToolTipMgr>& slot = *new ns::Ref<KLChatToolTipMgr>();
-    return slot;
+    auto*& box = sharedBox();
+    if (!box)
+        box = new ns::Ref<KLChatToolTipMgr>();
+    return *box;
 }
 } // namespace
 
@@ -29,11 +40,13 @@ KLChatToolTipMgr* KLChatToolTipMgr::sharedInstance()
 
 void KLChatToolTipMgr::releaseSharedInstance()
 {
-    auto& slot = sharedSlot();
-    if (!slot)
+    auto*& box = sharedBox();
+    if (!box)
         return;
-    slot->cleanUp();
-    slot.reset();
+    const ns::Ref<KLChatToolTipMgr> manager = std::move(*box);
+    delete std::exchange(box, nullptr);
+    if (manager)
+        manager->cleanUp();
 }
 
 KLChatToolTipMgr::KLChatToolTipMgr()

@@ -6,12 +6,23 @@
 #include "ns/Font.h"
 #include "ns/Screen.h"
 
+#include <utility>
+
 namespace {
+// Never destroyed at exit (exit must not depend on destruction order), but
+// freed when the module terminates (releaseShared).
+ns::Ref<KLChatToolTipWindowCtrl>*& sharedToolTipWindowBox()
+{
+    static ns::Ref<KLChatToolTipWindowCtrl>* box = nullptr;
+    return box;
+}
+
 ns::Ref<KLChatToolTipWindowCtrl>& sharedToolTipWindowSlot()
 {
-    // Never destroyed: exit must not depend on destruction order.
-    static ns::Ref<KLChatToolTipWindowCtrl>& slot = *new ns::Ref<KLChatToolTipWindowCtrl>();
-    return slot;
+    auto*& box = sharedToolTipWindowBox();
+    if (!box)
+        box = new ns::Ref<KLChatToolTipWindowCtrl>();
+    return *box;
 }
 } // namespace
 
@@ -23,12 +34,15 @@ KLChatToolTipWindowCtrl* KLChatToolTipWindowCtrl::sharedController()
     return slot.get();
 }
 
-void KLChatToolTipWindowCtrl::resetForTesting()
+void KLChatToolTipWindowCtrl::releaseShared()
 {
-    auto& slot = sharedToolTipWindowSlot();
-    if (slot)
-        slot->close();
-    slot.reset();
+    auto*& box = sharedToolTipWindowBox();
+    if (!box)
+        return;
+    const ns::Ref<KLChatToolTipWindowCtrl> controller = std::move(*box);
+    delete std::exchange(box, nullptr);
+    if (controller)
+        controller->close();
 }
 
 KLChatToolTipWindowCtrl::KLChatToolTipWindowCtrl()

@@ -23,8 +23,10 @@ public:
     static constexpr double kGapAbovePoint = 6;
 
     static KLChatToolTipWindowCtrl* sharedController();
-    // Drops the shared controller (closing its window); tests only.
-    static void resetForTesting();
+    // Drops the shared controller (closing its window); the module's
+    // termination.
+    static void releaseShared();
+    static void resetForTesting() { releaseShared(); }
 
     KLChatToolTipWindowCtrl();
 

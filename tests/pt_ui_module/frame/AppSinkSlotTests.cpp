@@ -222,37 +222,102 @@ TEST_F(AppSinkSlotTest, ADeepLinkReachesItsDispatcherWithTheCoresRecord)
               "s-1 u-9 bob@example.com ann@example.com");
 }
 
-TEST_F(AppSinkSlotTest, OpenPathUsesTheSystemOpenerOnExistingAbsolutePathsOnly)
+TEST_F(AppSinkSlotTest, OpenPathOpensOnlyFilesAndFoldersInsideTheClientsFolders)
 {
+    namespace fs = std::filesystem;
     auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
     ASSERT_NE(backend, nullptr);
-    const std::string file = std::string(std::getenv("CORVANE_DATA_DIR")) + "/recording.mp4";
-    std::ofstream(file) << "x";
+    const fs::path data = fs::canonical(std::getenv("CORVANE_DATA_DIR"));
+    // The recording folder the meeting core names and the download folder
+    // lie outside the data folder.
+    std::string outsideTemplate = (fs::temp_directory_path() / "open-path-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(outsideTemplate.data()), nullptr);
+    const fs::path outside = fs::canonical(outsideTemplate);
+    const fs::path recordings = outside / "recordings";
+    const fs::path downloads = outside / "downloads";
+    const fs::path elsewhere = outside / "elsewhere";
+    for (const fs::path& folder : {recordings, downloads, elsewhere, data / "Helper.app/Contents", data / "rec"})
+        fs::create_directories(folder);
+    core().setAnswer("IRnxRecordAPI", 0, 21, ns::Value(recordings.string()));
+    const char* previousDownloads = std::getenv("XDG_DOWNLOAD_DIR");
+    const std::string savedDownloads = previousDownloads ? previousDownloads : "";
+    ::setenv("XDG_DOWNLOAD_DIR", downloads.c_str(), 1);
+    auto write = [](const fs::path& path, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+        std::ofstream(path) << "x";
+        fs::permissions(path, perms);
+    };
+    write(data / "recording.mp4");
+    write(recordings / "meeting.mp4");
+    write(downloads / "report.pdf");
+    write(elsewhere / "secret.txt");
+    write(data / "tool", fs::perms::owner_all);
+    write(data / "helper.sh", fs::perms::owner_read | fs::perms::group_exec);
+    write(data / "Helper.app/Contents/Info.plist");
+    write(data / "start.desktop");
+    fs::create_symlink(elsewhere / "secret.txt", data / "link-out.txt");
+    fs::create_symlink(data / "recording.mp4", elsewhere / "link-in.mp4");
+
     struct Case {
         std::string path;
-        bool opened;
+        std::string opened;  // the resolved path handed to the opener; empty: refused
     };
     const Case cases[] = {
-        {file, true},
+        {(data / "recording.mp4").string(), (data / "recording.mp4").string()},
+        {(data / "rec").string(), (data / "rec").string()},
+        {data.string(), data.string()},
+        {(recordings / "meeting.mp4").string(), (recordings / "meeting.mp4").string()},
+        {(downloads / "report.pdf").string(), (downloads / "report.pdf").string()},
+        // Dot segments and links count where they lead.
+        {(data / "rec/../recording.mp4").string(), (data / "recording.mp4").string()},
+        {(elsewhere / "link-in.mp4").string(), (data / "recording.mp4").string()},
+        {(data / "link-out.txt").string(), ""},
+        {(data / "rec/../link-out.txt").string(), ""},
+        {(data / "rec/../..").string(), ""},
+        {(elsewhere / "secret.txt").string(), ""},
+        // Programs, bundles and launchers, even inside the folders.
+        {(data / "tool").string(), ""},
+        {(data / "helper.sh").string(), ""},
+        {(data / "Helper.app").string(), ""},
+        {(data / "Helper.app/Contents/Info.plist").string(), ""},
+        {(data / "start.desktop").string(), ""},
+        // Neither a file nor a folder, or nowhere.
+        {"/dev/null", ""},
+        {"/etc/hostname", ""},
+        {"/no/such/file", ""},
         // Read as an option by the opener, or relative to somewhere unknown.
-        {"-a", false},
-        {"--help", false},
-        {"recording.mp4", false},
-        {"/no/such/file", false},
-        {"", false},
+        {"-a", ""},
+        {"--help", ""},
+        {"recording.mp4", ""},
+        {"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         backend->clearEvents();
         sink()->OnOpenPath(c.path);
-        EXPECT_EQ(backend->openedFiles(), c.opened ? std::vector<std::string>{c.path} : std::vector<std::string>{});
+        const std::vector<std::string> opened =
+            c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened};
+        EXPECT_EQ(backend->openedFiles(), opened);
     }
-    EXPECT_TRUE(log().contains("Refused to open a path"));
+    EXPECT_TRUE(log().contains("Refused to open a path: an executable"));
+    EXPECT_TRUE(log().contains("Refused to open a path: an application bundle"));
+    EXPECT_TRUE(log().contains("Refused to open a path: outside the data, recording and download folders"));
+
+    // Without a recording folder from the core, the recordings are outside.
+    core().setAnswer("IRnxRecordAPI", 0, 21, ns::Value());
+    backend->clearEvents();
+    sink()->OnOpenPath((recordings / "meeting.mp4").string());
+    EXPECT_TRUE(backend->openedFiles().empty());
     // It does not need the sink wrapper.
     KXPTAppSinkWrapper::setUnavailableForTesting(true);
     backend->clearEvents();
-    sink()->OnOpenPath(file);
-    EXPECT_EQ(backend->openedFiles(), std::vector<std::string>{file});
+    sink()->OnOpenPath((data / "recording.mp4").string());
+    EXPECT_EQ(backend->openedFiles(), std::vector<std::string>{(data / "recording.mp4").string()});
+    if (previousDownloads)
+        ::setenv("XDG_DOWNLOAD_DIR", savedDownloads.c_str(), 1);
+    else
+        ::unsetenv("XDG_DOWNLOAD_DIR");
+    std::error_code ignored;
+    fs::remove_all(outside, ignored);
 }
 
 TEST_F(AppSinkSlotTest, RecordingFilesGoToTheTranscoderWhenTheyExist)

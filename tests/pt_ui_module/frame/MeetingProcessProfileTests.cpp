@@ -13,6 +13,7 @@
 #include "rnx/AppContext.h"
 
 #include <algorithm>
+#include <string>
 
 namespace ptuitest {
 namespace {
@@ -164,11 +165,13 @@ namespace {
 TEST(ScheduleForAddressTest, TheJSONStartsAtTheSeparatorItself)
 {
     struct Case {
-        const char* value;
+        std::string value;
         const char* address;
     };
     const Case cases[] = {
         {"v1;;;;;;;;;;;;;{\"setting\":{\"scheduleFor\":\"Boss@Example.com\"}}", "Boss@Example.com"},
+        // Nested past the reader's depth limit: refused, not thrown.
+        {";;;;;;;;;;;;;" + std::string(2000, '['), ""},
         // An earlier ';' must not shift where the JSON starts.
         {"a;b;;;;;;;;;;;;;;{\"setting\":{\"scheduleFor\":\"boss@example.com\"}}", ""},
         {"a;b;;;;;;;;;;;;;{\"setting\":{\"scheduleFor\":\"boss@example.com\"}}", "boss@example.com"},
