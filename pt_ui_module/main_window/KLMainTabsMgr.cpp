@@ -38,7 +38,6 @@
 #include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
 #include "ns/Range.h"
-#include "ns/RunLoop.h"
 #include "ns/TextField.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
@@ -223,8 +222,12 @@ void KLMainTabsMgr::cleanUp()
     homeMgr_.reset();
     bannerItems_.clear();
     redDotIcon_.reset();
-    if (searchField_)
+    if (searchField_) {
         searchField_->setDelegate(nullptr);
+        // A search still waiting to be sent would keep the field, and the
+        // module's code, alive past the module's end.
+        ns::cancelPerforms(searchField_.get());
+    }
     if (menuSetting_)
         menuSetting_->cleanUp();
     menuSetting_.reset();
@@ -517,13 +520,12 @@ void KLMainTabsMgr::onViewSizeDidChange()
     if (pendingWidgetUpdate_)
         return;
     pendingWidgetUpdate_ = true;
-    ns::Weak<ns::Object> weakSelf = weak_from_this();
-    ns::RunLoop::main().async([weakSelf]() {
-        auto self = std::dynamic_pointer_cast<KLMainTabsMgr>(weakSelf.lock());
-        if (!self || !self->pendingWidgetUpdate_)
+    // A perform rather than a plain block, so that cleanUp withdraws it.
+    ns::perform(this, "updateWidgetsPositionInHeader", 0, [this] {
+        if (!pendingWidgetUpdate_)
             return;
-        self->updateWidgetsPositionInHeader();
-        self->pendingWidgetUpdate_ = false;
+        updateWidgetsPositionInHeader();
+        pendingWidgetUpdate_ = false;
     });
 }
 
