@@ -216,19 +216,6 @@ bool viewHasFocus(ns::View& view)
     return editor && editor->isFieldEditor() && dynamic_cast<ns::View*>(editor->delegate()) == &view;
 }
 
-std::vector<std::string> splitMenuPath(const std::string& path)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos)
-            return parts;
-        start = slash + 1;
-    }
-}
-
 std::string menuItemTitles(const ns::Menu& menu)
 {
     std::string titles;
@@ -368,7 +355,7 @@ bool scenarioChooseMenu(const std::string& path, std::string& error)
         error = "there is no main menu";
         return false;
     }
-    const std::vector<std::string> parts = splitMenuPath(path);
+    const std::vector<std::string> parts = splitScenarioPath(path);
     if (parts.size() < 2) {
         error = "menu " + quoteScenarioWord(path) + " names no item: a path is MENU/ITEM";
         return false;

@@ -93,19 +93,6 @@ void collectDescendants(ns::View& view, std::vector<ns::View*>& out)
     }
 }
 
-std::vector<std::string> splitPath(const std::string& path)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos)
-            return parts;
-        start = slash + 1;
-    }
-}
-
 // The views of the roots that the whole path names.
 std::vector<ns::View*> matchPath(const std::vector<ns::View*>& roots, const std::vector<std::string>& parts)
 {
@@ -303,7 +290,7 @@ ns::Window* findScenarioWindow(const std::string& spec, std::string& error)
 
 ns::View* findScenarioView(ns::Window& window, const std::string& target, std::string& error)
 {
-    const std::vector<std::string> parts = splitPath(target);
+    const std::vector<std::string> parts = splitScenarioPath(target);
     if (target.empty() || std::find(parts.begin(), parts.end(), std::string()) != parts.end()) {
         error = "target " + quoteScenarioWord(target) + " has an empty name in it";
         return nullptr;

@@ -109,4 +109,17 @@ bool parseScenarioInteger(const std::string& text, int64_t& value)
     return true;
 }
 
+std::vector<std::string> splitScenarioPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            return parts;
+        start = slash + 1;
+    }
+}
+
 } // namespace host

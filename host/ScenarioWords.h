@@ -19,6 +19,10 @@ namespace host {
 // False, with the reason, for an unterminated quote.
 bool splitScenarioWords(const std::string& line, std::vector<std::string>& words, std::string& error);
 
+// The parts of a "/"-path of a target or a menu item ("toolbar/Participants");
+// empty parts are kept.
+std::vector<std::string> splitScenarioPath(const std::string& path);
+
 // Quotes a word so that splitScenarioWords reads it back (when it needs it).
 std::string quoteScenarioWord(const std::string& word);
 

@@ -288,6 +288,29 @@ bool accessCheck(const std::string& path, int mode)
     return !path.empty() && ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
 }
 
+// Fills a file just created as `created` (the destination `path` names it
+// in errors) with the contents and the permissions, durably, and closes it;
+// on a failure it removes the file and says why.
+bool fillNewFile(FdGuard& fd, const std::string& created, const std::string& path, const Data& contents,
+                 std::optional<uint32_t> permissions, Error* error)
+{
+    auto fail = [&](const std::string& what) {
+        setError(error, Error::fromLastErrno(what + " " + path));
+        fd.reset();
+        ::unlink(created.c_str());
+        return false;
+    };
+    if (!writeAll(fd.get(), contents.data(), contents.size()))
+        return fail("Cannot write");
+    if (permissions && ::fchmod(fd.get(), *permissions & 07777) != 0)
+        return fail("Cannot set permissions of");
+    if (::fsync(fd.get()) != 0)
+        return fail("Cannot write");
+    if (::close(fd.release()) != 0)
+        return fail("Cannot write");
+    return true;
+}
+
 } // namespace fm_detail
 
 FileManager& FileManager::defaultManager()
@@ -464,22 +487,13 @@ bool FileManager::createFile(const std::string& path, const Data& contents,
         setError(error, Error::fromLastErrno("Cannot create file " + path));
         return false;
     }
-    auto fail = [&](const std::string& what) {
-        setError(error, Error::fromLastErrno(what + " " + path));
-        fd.reset();
+    if (!fm_detail::fillNewFile(fd, temporary, path, contents, permissions, error))
+        return false;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        setError(error, Error::fromLastErrno("Cannot replace " + path));
         ::unlink(temporary.c_str());
         return false;
-    };
-    if (!fm_detail::writeAll(fd.get(), contents.data(), contents.size()))
-        return fail("Cannot write");
-    if (permissions && ::fchmod(fd.get(), *permissions & 07777) != 0)
-        return fail("Cannot set permissions of");
-    if (::fsync(fd.get()) != 0)
-        return fail("Cannot write");
-    if (::close(fd.release()) != 0)
-        return fail("Cannot write");
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return fail("Cannot replace");
+    }
     // The rename itself is durable only once the folder is synced; the file
     // is in place either way, so a failure here is not reported.
     fm_detail::fsyncDirectoryOf(path);
@@ -498,21 +512,7 @@ bool FileManager::createFileExclusively(const std::string& path, const Data& con
         setError(error, Error::fromLastErrno("Cannot create file " + path));
         return false;
     }
-    auto fail = [&](const std::string& what) {
-        setError(error, Error::fromLastErrno(what + " " + path));
-        fd.reset();
-        ::unlink(path.c_str());
-        return false;
-    };
-    if (!fm_detail::writeAll(fd.get(), contents.data(), contents.size()))
-        return fail("Cannot write");
-    if (permissions && ::fchmod(fd.get(), *permissions & 07777) != 0)
-        return fail("Cannot set permissions of");
-    if (::fsync(fd.get()) != 0)
-        return fail("Cannot write");
-    if (::close(fd.release()) != 0)
-        return fail("Cannot write");
-    return true;
+    return fm_detail::fillNewFile(fd, path, path, contents, permissions, error);
 }
 
 std::optional<std::string> FileManager::reserveUniqueFile(const std::string& folder, const std::string& name,
