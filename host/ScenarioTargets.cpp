@@ -246,25 +246,25 @@ std::string describeScenarioView(const ns::View& view)
     return text;
 }
 
-std::vector<ns::Window*> scenarioWindowsNamed(const std::string& spec)
+std::vector<ns::Window*> scenarioWindowsNamed(const std::string& windowName)
 {
     std::vector<ns::Window*> found;
     for (const auto& window : ns::Application::shared().windows()) {
-        if (window->className() == spec || window->title() == spec)
+        if (window->className() == windowName || window->title() == windowName)
             found.push_back(window.get());
     }
     return found;
 }
 
-ns::Window* findScenarioWindow(const std::string& spec, std::string& error)
+ns::Window* findScenarioWindow(const std::string& windowName, std::string& error)
 {
     ns::Application& app = ns::Application::shared();
     int64_t number = 0;
-    if (parseScenarioInteger(spec, number)) {
+    if (parseScenarioInteger(windowName, number)) {
         if (ns::Window* window = app.windowWithWindowNumber(number))
             return window;
-    } else if (!spec.empty()) {
-        std::vector<ns::Window*> found = scenarioWindowsNamed(spec);
+    } else if (!windowName.empty()) {
+        std::vector<ns::Window*> found = scenarioWindowsNamed(windowName);
         std::vector<ns::Window*> visible;
         std::copy_if(found.begin(), found.end(), std::back_inserter(visible),
                      [](ns::Window* w) { return w->isVisible(); });
@@ -276,14 +276,14 @@ ns::Window* findScenarioWindow(const std::string& spec, std::string& error)
             std::vector<std::string> lines;
             for (ns::Window* window : found)
                 lines.push_back(describeScenarioWindow(*window));
-            error = "window " + quoteScenarioWord(spec) + " is ambiguous; it names" + listCandidates(lines);
+            error = "window " + quoteScenarioWord(windowName) + " is ambiguous; it names" + listCandidates(lines);
             return nullptr;
         }
     }
     std::vector<std::string> lines;
     for (const auto& window : app.windows())
         lines.push_back(describeScenarioWindow(*window));
-    error = "no window " + quoteScenarioWord(spec) + "; the windows are" +
+    error = "no window " + quoteScenarioWord(windowName) + "; the windows are" +
             (lines.empty() ? std::string(" none") : listCandidates(lines));
     return nullptr;
 }

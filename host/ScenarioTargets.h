@@ -41,9 +41,9 @@ class Window;
 namespace host {
 
 // The window WINDOW names; null with the reason and the candidates.
-ns::Window* findScenarioWindow(const std::string& spec, std::string& error);
-// Every window, visible or not, whose class or title is spec.
-std::vector<ns::Window*> scenarioWindowsNamed(const std::string& spec);
+ns::Window* findScenarioWindow(const std::string& windowName, std::string& error);
+// Every window, visible or not, whose class or title is windowName.
+std::vector<ns::Window*> scenarioWindowsNamed(const std::string& windowName);
 
 // The view TARGET names in window (or its child windows); null with the
 // reason and the candidates.
