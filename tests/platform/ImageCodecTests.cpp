@@ -446,3 +446,26 @@ TEST_F(ImageCodecTest, GifFramesComposeWithTheirDisposalOnTheCanvas)
     EXPECT_EQ(at(5, 0, 3), black);
     EXPECT_DOUBLE_EQ(image.frames[0].delay, 0.1);
 }
+
+TEST_F(ImageCodecTest, AGifFrameWithoutItsOwnControlBlockTakesNothingFromTheFrameBefore)
+{
+    constexpr Rgba red{255, 0, 0, 255};
+    // The first frame: blue, half a second, red transparent. The second:
+    // red, with its control block taken out.
+    std::string gif = rawGif(4, 4, {{0, 0, 4, 4, 1, 0, false, std::vector<uint8_t>(16, 2)},
+                                    {0, 0, 4, 4, 1, -1, false, std::vector<uint8_t>(16, 0)}});
+    const std::string control("\x21\xf9\x04", 3);
+    const size_t first = gif.find(control);
+    ASSERT_NE(first, std::string::npos);
+    gif[first + 4] = char(50);
+    const size_t second = gif.find(control, first + 1);
+    ASSERT_NE(second, std::string::npos);
+    gif.erase(second, 8);
+    ns::DecodedImage image;
+    ns::Error error;
+    ASSERT_TRUE(ImageCodec::decodeGIF(gif, image, &error)) << error.message;
+    ASSERT_EQ(image.frames.size(), 2u);
+    EXPECT_DOUBLE_EQ(image.frames[0].delay, 0.5);
+    EXPECT_DOUBLE_EQ(image.frames[1].delay, 0.1);
+    EXPECT_EQ(image.frames[1].pixels.pixelAt(2, 2), red);
+}

@@ -398,4 +398,25 @@ TEST_F(ScrollViewTest, TheDocumentsBeginningIsItsTopAndItsEndItsBottomEitherWay)
     }
 }
 
+
+TEST_F(ScrollViewTest, ResizingAScrolledViewKeepsTheTopOfWhatItShows)
+{
+    for (bool flipped : {true, false}) {
+        SCOPED_TRACE(flipped ? "flipped" : "unflipped");
+        useDocument(flipped);
+        scroll->setFrame(ns::Rect(10, 10, 200, 100));
+        ns::ClipView* clip = scroll->contentView();
+        clip->scrollToPoint({0, 400});
+        // The document point at the top of the view: the bounds' minimum
+        // when flipped, its maximum when not.
+        auto top = [&] { return flipped ? origin().y : origin().y + clip->bounds().size.height; };
+        const double before = top();
+        for (double height : {60.0, 180.0}) {
+            scroll->setFrame(ns::Rect(10, 10, 200, height));
+            EXPECT_EQ(top(), before) << "height " << height;
+            EXPECT_EQ(origin().x, 0);
+        }
+    }
+}
+
 } // namespace
