@@ -39,20 +39,32 @@ function(corvane_test name label)
     TARGET_DIRECTORY ${name}
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   set_target_properties(${name} PROPERTIES CORVANE_TEST_PROGRAM ON)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(CORVANE_TEST_PCH)
-    # What nearly every test file includes, parsed once per program instead
-    # of once per unit; named by include path, not absolute path, so that
-    # the header is the same in every clone. (scripts/check-self-contained.sh
-    # turns this off: a precompiled header would hide a missing include.)
-    target_precompile_headers(${name} PRIVATE
-      <gtest/gtest.h>
-      <gmock/gmock.h>
-      <support/ProcessState.h>
-      <support/VirtualTime.h>
-      <support/TempFolder.h>
-      <support/FreshDataDir.h>)
+    # What nearly every test file includes, parsed once for all the test
+    # programs instead of once per unit; named by include path, not absolute
+    # path, so that the header is the same in every clone. (Turned off by
+    # scripts/check-self-contained.sh: it would hide a missing include.)
+    # Its owner is a program of its own, compiled with nothing but the test
+    # programs' common options, so that one header serves them all: a
+    # definition of one program's (a golden folder, say) in it would make it
+    # unusable for the rest.
+    if(NOT TARGET corvane_test_pch)
+      set(pch_main ${CMAKE_BINARY_DIR}/corvane_test_pch.cpp)
+      file(CONFIGURE OUTPUT ${pch_main} CONTENT "int main() { return 0; }\n")
+      add_executable(corvane_test_pch ${pch_main})
+      target_link_libraries(corvane_test_pch PRIVATE platform GTest::gtest)
+      target_include_directories(corvane_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+      target_precompile_headers(corvane_test_pch PRIVATE
+        <gtest/gtest.h>
+        <support/ProcessState.h>
+        <support/VirtualTime.h>
+        <support/TempFolder.h>
+        <support/FreshDataDir.h>)
+      corvane_test_code_options(corvane_test_pch)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM corvane_test_pch)
   endif()
   corvane_test_code_options(${name})
   foreach(layer IN LISTS T_LINKS)
