@@ -35,6 +35,10 @@ enum class LayoutAttribute : long {
 };
 enum class LayoutRelation : long { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
 
+// "width", "leading", ...: how logs name an attribute.
+const char* layoutAttributeName(LayoutAttribute attribute);
+const char* layoutRelationText(LayoutRelation relation);
+
 inline constexpr float LayoutPriorityRequired = 1000;
 inline constexpr float LayoutPriorityDefaultHigh = 750;
 inline constexpr float LayoutPriorityDefaultLow = 250;
@@ -46,7 +50,9 @@ enum class LayoutConstraintOrientation : long { Horizontal = 0, Vertical = 1 };
 
 class LayoutConstraint : public Object {
 public:
-    // A constraint with no second item uses NotAnAttribute for it.
+    // A constraint with no second item uses NotAnAttribute for it. A NaN or
+    // infinite multiplier or constant is refused (logged): the constraint
+    // then never becomes active.
     static Ref<LayoutConstraint> constraintWithItem(View* firstItem, LayoutAttribute firstAttribute,
                                                     LayoutRelation relation, View* secondItem,
                                                     LayoutAttribute secondAttribute, double multiplier,
@@ -59,10 +65,13 @@ public:
     LayoutAttribute secondAttribute() const { return secondAttribute_; }
     double multiplier() const { return multiplier_; }
     double constant() const { return constant_; }
+    // A non-finite constant or priority is refused (logged); the old one stays.
     void setConstant(double constant);
     float priority() const { return priority_; }
     // Kept within 1...1000, as the platform allows.
     void setPriority(float priority);
+    // True when it was made with a non-finite number.
+    bool isRefused() const { return refused_; }
 
     // Activation ----------------------------------------------------------------
     bool isActive() const { return active_; }
@@ -94,6 +103,7 @@ private:
     double constant_ = 0;
     float priority_ = LayoutPriorityRequired;
     bool active_ = false;
+    bool refused_ = false;
     std::string identifier_;
 };
 
