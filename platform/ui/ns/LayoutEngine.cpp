@@ -43,6 +43,10 @@ struct LayoutEngine::Impl {
 
     static double roundFrameValue(double v)
     {
+        // Past this size a millionth is below a double's precision, and
+        // scaling could overflow.
+        if (!(std::abs(v) < 1e12))
+            return v;
         double r = std::round(v * 1e6) / 1e6;
         return r == 0 ? 0 : r;  // no negative zero in frames
     }
