@@ -9,9 +9,13 @@
 #include "ns/Log.h"
 #include "ns/View.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ns {
 
