@@ -3,6 +3,7 @@
 
 #include "ns/Button.h"
 #include "ns/ImageView.h"
+#include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/Log.h"
 #include "ns/TextField.h"
