@@ -1,7 +1,7 @@
 // Constraint layout: N views in N/10 independent groups of ten (each group
 // a row of ten views pinned to a container of its own). Changing one
 // constant in one group re-solves that group alone, so the cost of a change
-// must not grow with N (at most N^0.3). Setting up a window of N views is
+// must not grow with N (at most N^0.2). Setting up a window of N views is
 // measured too, for scale.
 #include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"

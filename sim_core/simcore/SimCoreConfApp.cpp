@@ -35,6 +35,16 @@ void SimCore::addConfAppEvents()
         core.setAnswer("IRnxConfContext", 0, 58, words[0] == "on" ? 1 : 0);
         return true;
     });
+    // From now on the core asks for the camera preview before joining (or
+    // not), as the user's setting to always show it does.
+    addEvent("video-preview", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {
+        if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) {
+            error = "expected \"video-preview on|off\"";
+            return false;
+        }
+        core.setAnswer("IRnxConfContext", 0, 242, words[0] == "on" ? 1 : 0);
+        return true;
+    });
 }
 
 } // namespace simcore

@@ -123,8 +123,10 @@ void installVideoEvents(SimCore& core)
             return false;
         }
         c.confApp().addUser(uint32_t(user), words[1]).set(16, ns::Array{1, 0});
-        if (me)
+        if (me) {
             c.confApp().setMyUserId(uint32_t(user));
+            c.setAnswer("IRnxConfContext", 0, 37, words[1]);  // my screen name
+        }
         return true;
     });
 }

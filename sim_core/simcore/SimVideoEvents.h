@@ -14,8 +14,9 @@
 //   participant USER NAME [me]
 //                            a participant in the meeting, with that screen
 //                            name and no video yet; "me" makes it my own
-//                            user. The module learns of it through the
-//                            participant's later events.
+//                            user, and its name my screen name. The module
+//                            learns of it through the participant's later
+//                            events.
 
 namespace simcore {
 

@@ -3,6 +3,8 @@
 #include "ns/LayoutEngine.h"
 #include "ns/Log.h"
 #include "ns/NotificationCenter.h"
+#include "ns/ScrollView.h"
+#include "ns/TableView.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -315,6 +318,100 @@ TEST_F(LayoutEngineTest, IntrinsicSizesHugAndResistByPriority)
     }
 }
 
+TEST_F(LayoutEngineTest, AHigherPriorityWinsAgainstAnyNumberOfLowerOnes)
+{
+    auto v = addAutoLayoutView(content());
+    LayoutConstraint::activateConstraints({v->leftAnchor().constraintEqualToAnchor(content()->leftAnchor()),
+                                           v->topAnchor().constraintEqualToAnchor(content()->topAnchor()),
+                                           v->heightAnchor().constraintEqualToConstant(10)});
+    struct Case {
+        const char* name;
+        int weakCount;
+        float weak, strong;
+    };
+    const Case cases[] = {{"2 x 250 against 251", 2, 250, 251}, {"1,000 x 1 against 2", 1000, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Ref<LayoutConstraint>> made;
+        for (int i = 0; i < c.weakCount; ++i) {
+            made.push_back(v->widthAnchor().constraintEqualToConstant(100));
+            made.back()->setPriority(c.weak);
+        }
+        made.push_back(v->widthAnchor().constraintEqualToConstant(40));
+        made.back()->setPriority(c.strong);
+        LayoutConstraint::activateConstraints(made);
+        pass();
+        EXPECT_EQ(v->frame().size.width, 40);
+        LayoutConstraint::deactivateConstraints(made);
+    }
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(LayoutEngineTest, NonFiniteNumbersAreRefusedAtTheCallAndNeverReachAFrame)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    auto v = addAutoLayoutView<Sized>(content(), Rect(1, 2, 30, 40));
+    v->setIdentifier("box");
+    auto width = v->widthAnchor().constraintEqualToConstant(30);
+    LayoutConstraint::activateConstraints({width, v->heightAnchor().constraintEqualToConstant(40),
+                                           v->leftAnchor().constraintEqualToAnchor(content()->leftAnchor(), 1),
+                                           v->topAnchor().constraintEqualToAnchor(content()->topAnchor(), 2)});
+    pass();
+    Rect placed = v->frame();
+    auto scroll = ns::make<ns::ScrollView>(Rect(0, 0, 50, 50));
+    scroll->setIdentifier("scroller");
+    auto table = ns::make<ns::TableView>(Rect(0, 0, 50, 50));
+    table->setIdentifier("rows");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string logged;  // what the log line says
+    };
+    const Case cases[] = {
+        {"a NaN constant when made",
+         [&] {
+             auto c = v->widthAnchor().constraintEqualToConstant(nan);
+             EXPECT_TRUE(c->isRefused());
+             c->setActive(true);
+             EXPECT_FALSE(c->isActive());
+         },
+         "Sized 'box': refused non-finite constraint constant nan"},
+        {"an infinite multiplier when made",
+         [&] {
+             auto c = v->widthAnchor().constraintEqualToAnchor(content()->widthAnchor(), inf);
+             v->addConstraint(c);
+             EXPECT_FALSE(c->isActive());
+         },
+         "refused non-finite constraint multiplier inf"},
+        {"an infinite constant later", [&] { width->setConstant(-inf); }, "'box': refused non-finite constraint constant -inf"},
+        {"a NaN priority", [&] { width->setPriority(float(nan)); }, "refused non-finite constraint priority nan"},
+        {"a NaN hugging priority",
+         [&] { v->setContentHuggingPriority(float(nan), LayoutConstraintOrientation::Horizontal); },
+         "refused non-finite content hugging priority nan"},
+        {"an infinite compression resistance",
+         [&] { v->setContentCompressionResistancePriority(float(inf), LayoutConstraintOrientation::Vertical); },
+         "refused non-finite compression resistance priority inf"},
+        {"a NaN frame", [&] { v->setFrame(Rect(nan, 0, 10, 10)); }, "'box': refused non-finite frame nan"},
+        {"an infinite bounds size", [&] { v->setBoundsSize({inf, 10}); }, "refused non-finite bounds inf"},
+        {"an infinite intrinsic width", [&] { v->setIntrinsic({inf, 20}); }, "'box': refused non-finite intrinsic width inf"},
+        {"a NaN magnification", [&] { scroll->setMagnification(nan); }, "ScrollView 'scroller': refused non-finite magnification nan"},
+        {"an infinite row height", [&] { table->setRowHeight(inf); }, "TableView 'rows': refused non-finite row height inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        c.act();
+        pass();
+        ASSERT_FALSE(log.empty());
+        EXPECT_NE(log.front().find(c.logged), std::string::npos) << log.front();
+        EXPECT_EQ(v->frame(), placed);
+        EXPECT_EQ(width->constant(), 30);
+        EXPECT_EQ(width->priority(), ns::LayoutPriorityRequired);
+    }
+    EXPECT_EQ(scroll->magnification(), 1);
+    EXPECT_EQ(table->rowHeight(), 17);
+}
+
 TEST_F(LayoutEngineTest, ALabelFollowsItsTextAndHidingMovesNothing)
 {
     auto label = ns::TextField::labelWithString("Hi");
@@ -419,9 +516,11 @@ TEST_F(LayoutEngineTest, ConflictsAreLoggedAndBrokenAndActivationNeedsACommonAnc
     narrow->setActive(true);
     pass();
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find("Unable to simultaneously satisfy"), std::string::npos);
-    EXPECT_NE(log[0].find("'narrow'"), std::string::npos);
-    EXPECT_NE(log[0].find("'wide'"), std::string::npos);
+    EXPECT_EQ(log[0], "Unable to simultaneously satisfy constraints:\n"
+                      "  ns::View.width == 100 'wide'\n"
+                      "  ns::View.width == 40 'narrow'\n"
+                      "Will attempt to recover by breaking constraint\n"
+                      "  ns::View.width == 40 'narrow'");
     EXPECT_EQ(v->frame().size.width, 100);  // the newcomer gave way
     // Once the older one goes, the broken one holds.
     wide->setActive(false);
@@ -446,6 +545,47 @@ TEST_F(LayoutEngineTest, ConflictsAreLoggedAndBrokenAndActivationNeedsACommonAnc
     loose->setActive(true);
     EXPECT_FALSE(loose->isActive());
     EXPECT_NE(log.back().find("no common ancestor"), std::string::npos);
+}
+
+TEST_F(LayoutEngineTest, AConflictLogListsExactlyTheConstraintsOfTheConflict)
+{
+    // Two views in a row that cannot fit 100 points: 10 + 100 + 5 + 50 > 100.
+    // Their heights and tops are in the same group but not in the conflict.
+    auto a = addAutoLayoutView(content());
+    a->setIdentifier("a");
+    auto b = addAutoLayoutView<FlippedView>(content());
+    b->setIdentifier("b");
+    auto named = [](Ref<LayoutConstraint> c, const char* id) {
+        c->setIdentifier(id);
+        return c;
+    };
+    LayoutConstraint::activateConstraints({
+        named(a->leftAnchor().constraintEqualToAnchor(content()->leftAnchor(), 10), "a-left"),
+        named(a->widthAnchor().constraintEqualToConstant(100), "a-width"),
+        named(b->leftAnchor().constraintEqualToAnchor(a->rightAnchor(), 5), "gap"),
+        named(b->widthAnchor().constraintGreaterThanOrEqualToConstant(50), "b-min"),
+        named(a->topAnchor().constraintEqualToAnchor(content()->topAnchor()), "a-top"),
+        named(a->heightAnchor().constraintEqualToConstant(20), "a-height"),
+        named(b->topAnchor().constraintEqualToAnchor(a->bottomAnchor()), "b-top"),
+        named(b->heightAnchor().constraintEqualToAnchor(a->heightAnchor()), "b-height"),
+        named(b->widthAnchor().constraintLessThanOrEqualToConstant(500), "b-max"),
+    });
+    pass();
+    ASSERT_TRUE(log.empty());
+    named(b->rightAnchor().constraintLessThanOrEqualToAnchor(content()->leftAnchor(), 100), "end")->setActive(true);
+    pass();
+    ASSERT_EQ(log.size(), 1u);
+    const std::string& text = log[0];
+    for (const char* in : {"ns::View 'a'.left == 1 * ns::View.left + 10 'a-left'", "ns::View 'a'.width == 100 'a-width'",
+                           "FlippedView 'b'.left == 1 * ns::View 'a'.right + 5 'gap'", "'b'.width >= 50 'b-min'",
+                           "'b'.right <= 1 * ns::View.left + 100 'end'"})
+        EXPECT_NE(text.find(in), std::string::npos) << in << " in\n" << text;
+    for (const char* out : {"a-top", "a-height", "b-top", "b-height", "b-max"})
+        EXPECT_EQ(text.find(out), std::string::npos) << out << " in\n" << text;
+    EXPECT_NE(text.find("Will attempt to recover by breaking constraint\n  (anonymous namespace)::FlippedView 'b'.right"), std::string::npos);
+    // The broken one gives way: everything else holds.
+    EXPECT_EQ(a->frame().size.width, 100);
+    EXPECT_EQ(b->frame().origin.x, 115);
 }
 
 TEST_F(LayoutEngineTest, FittingSizeIsTheSmallestSizeTheSubtreeAllows)
@@ -515,31 +655,54 @@ TEST_F(LayoutEngineTest, RemovedViewsLeaveTheLayoutAndReturningOnesRejoinIt)
 {
     auto holder = addAutoLayoutView(content());
     auto child = addAutoLayoutView(holder.get());
-    LayoutConstraint::activateConstraints({
-        holder->leftAnchor().constraintEqualToAnchor(content()->leftAnchor(), 3),
-        holder->topAnchor().constraintEqualToAnchor(content()->topAnchor(), 3),
+    auto grandchild = addAutoLayoutView(child.get());
+    auto left = holder->leftAnchor().constraintEqualToAnchor(content()->leftAnchor(), 3);
+    auto top = holder->topAnchor().constraintEqualToAnchor(content()->topAnchor(), 3);
+    // Held by the content view but naming a view deep inside the subtree.
+    auto deep = grandchild->widthAnchor().constraintEqualToAnchor(content()->widthAnchor(), 0, 10);
+    std::vector<Ref<LayoutConstraint>> inside{
         holder->widthAnchor().constraintEqualToConstant(50),
         holder->heightAnchor().constraintEqualToConstant(50),
         child->leftAnchor().constraintEqualToAnchor(holder->leftAnchor(), 1),
         child->topAnchor().constraintEqualToAnchor(holder->topAnchor(), 1),
         child->rightAnchor().constraintEqualToAnchor(holder->rightAnchor(), -1),
         child->bottomAnchor().constraintEqualToAnchor(holder->bottomAnchor(), -1),
-    });
+    };
+    LayoutConstraint::activateConstraints({left, top, deep});
+    LayoutConstraint::activateConstraints(inside);
     pass();
     EXPECT_EQ(child->frame(), Rect(1, 1, 48, 48));
+    EXPECT_EQ(deep->installedView().get(), content());
     holder->removeFromSuperview();
     ASSERT_EQ(content()->subviews().size(), 0u);
-    pass();
-    // Back in the window, with a new width: solved again.
-    content()->addSubview(holder);
-    ASSERT_FALSE(holder->constraints().empty());
-    for (auto& c : holder->constraints()) {
-        if (c->firstItem() == holder && c->firstAttribute() == ns::LayoutAttribute::Width)
-            c->setConstant(80);
+    // What the content view held on the subtree went with it; what the
+    // subtree holds on itself stays.
+    for (const auto& c : {left, top, deep}) {
+        EXPECT_FALSE(c->isActive());
+        EXPECT_EQ(c->installedView(), nullptr);
     }
+    EXPECT_TRUE(content()->constraints().empty());
+    for (const auto& c : inside)
+        EXPECT_TRUE(c->isActive());
     pass();
-    EXPECT_EQ(holder->frame(), Rect(3, 147, 80, 50));
+    // Back in the window at another place and with a new width: no conflict
+    // with where it was before.
+    content()->addSubview(holder);
+    LayoutConstraint::activateConstraints({holder->leftAnchor().constraintEqualToAnchor(content()->leftAnchor(), 30),
+                                           holder->topAnchor().constraintEqualToAnchor(content()->topAnchor(), 5)});
+    inside[0]->setConstant(80);
+    pass();
+    EXPECT_EQ(holder->frame(), Rect(30, 145, 80, 50));
     EXPECT_EQ(child->frame(), Rect(1, 1, 78, 48));
+    EXPECT_TRUE(log.empty()) << (log.empty() ? "" : log.front());
+
+    // Moving a view to another superview by adding it there does the same.
+    auto other = addAutoLayoutView(content());
+    auto pin = child->widthAnchor().constraintEqualToAnchor(other->widthAnchor());
+    pin->setActive(true);
+    EXPECT_EQ(pin->installedView().get(), content());
+    other->addSubview(child);
+    EXPECT_FALSE(pin->isActive());
 
     // A new content view brings its own constraints.
     auto fresh = ns::make<View>();

@@ -92,6 +92,84 @@ TEST(LayoutSolverTest, SmallSystemsHaveTheirKnownSolutions)
     }
 }
 
+TEST(LayoutSolverTest, AHigherPriorityIsNeverTradedForAnyNumberOfLowerOnes)
+{
+    struct Pull {
+        const char* name;
+        int weakCount;
+        double weakPriority;
+        double strongPriority;
+    };
+    const Pull pulls[] = {
+        {"two at 250 against one at 251", 2, 250, 251},
+        {"two hundred at 1 against one at 2", 200, 1, 2},
+        {"fractional priorities", 50, 749.5, 749.75},
+    };
+    for (const Pull& p : pulls) {
+        SCOPED_TRACE(p.name);
+        LayoutSolver solver;
+        auto x = solver.newVariable();
+        std::vector<LayoutSolver::ConstraintId> weak;
+        for (int i = 0; i < p.weakCount; ++i)
+            weak.push_back(solver.addConstraint({{{x, 1}}, 0}, EQ, p.weakPriority).id);
+        auto strong = solver.addConstraint({{{x, 1}}, -10}, EQ, p.strongPriority);
+        ASSERT_EQ(strong.status, Status::Ok);
+        EXPECT_NEAR(solver.value(x), 10, 1e-9);
+        // Incrementally too: moving the strong one's constant moves x with it.
+        ASSERT_EQ(solver.setConstant(strong.id, -40), Status::Ok);
+        EXPECT_NEAR(solver.value(x), 40, 1e-9);
+        // Once it is gone the weak ones have their way.
+        ASSERT_EQ(solver.removeConstraint(strong.id), Status::Ok);
+        EXPECT_NEAR(solver.value(x), 0, 1e-9);
+    }
+
+    // Across variables: a chain's stronger wish holds even though two
+    // weaker wishes on the other end would together be violated less.
+    LayoutSolver solver;
+    auto a = solver.newVariable(), b = solver.newVariable();
+    solver.addConstraint({{{b, 1}, {a, -1}}, -100}, EQ, Req);  // b = a + 100
+    solver.addConstraint({{{b, 1}}, -100}, EQ, 250);           // b wants 100 (a at 0)
+    solver.addConstraint({{{b, 1}}, -100}, EQ, 250);
+    solver.addConstraint({{{a, 1}}, -50}, EQ, 251);             // a wants 50
+    EXPECT_NEAR(solver.value(a), 50, 1e-9);
+    EXPECT_NEAR(solver.value(b), 150, 1e-9);
+}
+
+TEST(LayoutSolverTest, NonFiniteNumbersAreRefusedAndLeaveTheSolverAsItWas)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    LayoutSolver solver;
+    auto x = solver.newVariable();
+    auto base = solver.addConstraint({{{x, 1}}, -10}, EQ, 500);
+    ASSERT_EQ(base.status, Status::Ok);
+    ASSERT_EQ(solver.addEditVariable(x, 1), Status::Ok);
+    struct Bad {
+        const char* name;
+        LayoutSolver::Expression e;
+        double priority;
+    };
+    const Bad bad[] = {
+        {"NaN constant", {{{x, 1}}, nan}, Req},
+        {"infinite constant", {{{x, 1}}, -inf}, 250},
+        {"NaN coefficient", {{{x, nan}}, 0}, Req},
+        {"infinite coefficient", {{{x, inf}}, 0}, 250},
+        {"NaN priority", {{{x, 1}}, 0}, nan},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.name);
+        auto r = solver.addConstraint(b.e, EQ, b.priority);
+        EXPECT_EQ(r.status, Status::NonFinite);
+        EXPECT_EQ(r.id, LayoutSolver::InvalidConstraint);
+    }
+    EXPECT_EQ(solver.setConstant(base.id, nan), Status::NonFinite);
+    EXPECT_EQ(solver.setConstant(base.id, inf), Status::NonFinite);
+    EXPECT_EQ(solver.suggestValue(x, -inf), Status::NonFinite);
+    EXPECT_EQ(solver.addEditVariable(solver.newVariable(), nan), Status::NonFinite);
+    EXPECT_EQ(solver.constraintCount(), 1u);
+    EXPECT_EQ(solver.constantOf(base.id), -10);
+    EXPECT_NEAR(solver.value(x), 10, 1e-9);
+}
+
 TEST(LayoutSolverTest, WeakEditVariablesSettleAnAmbiguousSystemWhereItWas)
 {
     LayoutSolver solver;

@@ -99,11 +99,59 @@ struct Edit {
     double value = 0;
 };
 
+// Used only to report one figure for the objective: the solve itself
+// compares priorities level by level (see Objective).
 double weightFor(double priority)
 {
     if (priority < 1)
         return std::max(priority, 0.0) * 1e-2;
     return std::pow(10.0, priority / 125.0);
+}
+
+// The optional constraints' violations, one row per priority, strongest
+// first. Levels compare lexicographically: no amount of violation at one
+// priority buys the least relief at a higher one, so two constraints at 250
+// never outweigh one at 251. Within a level each violation counts once.
+struct Objective {
+    std::vector<std::pair<double, Row>> levels;
+
+    Row& level(double priority)
+    {
+        auto it = std::lower_bound(levels.begin(), levels.end(), priority,
+                                   [](const auto& l, double p) { return l.first > p; });
+        if (it == levels.end() || it->first != priority)
+            it = levels.insert(it, {priority, Row{}});
+        return it->second;
+    }
+    void substitute(Symbol s, const Row& row)
+    {
+        for (auto& [p, r] : levels)
+            r.substitute(s, row);
+    }
+    void add(double delta, Symbol of)
+    {
+        for (auto& [p, r] : levels)
+            r.add(delta * r.coefficientFor(of));
+    }
+    void erase(Symbol s)
+    {
+        for (auto& [p, r] : levels)
+            r.cells.erase(s);
+    }
+    double weighted() const
+    {
+        double sum = 0;
+        for (const auto& [p, r] : levels)
+            sum += weightFor(p) * r.constant;
+        return sum;
+    }
+};
+
+bool allFinite(const LayoutSolver::Expression& e)
+{
+    if (!std::isfinite(e.constant))
+        return false;
+    return std::all_of(e.terms.begin(), e.terms.end(), [](const auto& t) { return std::isfinite(t.coefficient); });
 }
 
 } // namespace layout_solver_detail
@@ -118,7 +166,7 @@ struct LayoutSolver::Impl {
     std::map<lsd::Symbol, lsd::Row> rows;
     std::map<Variable, lsd::Edit> edits;
     std::vector<lsd::Symbol> infeasible;
-    lsd::Row objective;
+    lsd::Objective objective;
     std::unique_ptr<lsd::Row> artificial;
 
     lsd::Symbol newSymbol(lsd::SymbolKind kind) { return lsd::Symbol{nextSymbol++, kind}; }
@@ -141,7 +189,6 @@ struct LayoutSolver::Impl {
                 row.insert(s, t.coefficient);
         }
         bool required = priority >= Required;
-        double weight = lsd::weightFor(priority);
         if (relation != Relation::Equal) {
             double sign = relation == Relation::LessThanOrEqual ? 1.0 : -1.0;
             lsd::Symbol slack = newSymbol(lsd::SymbolKind::Slack);
@@ -152,7 +199,7 @@ struct LayoutSolver::Impl {
                 lsd::Symbol error = newSymbol(lsd::SymbolKind::Error);
                 tag.other = error;
                 row.insert(error, -sign);
-                objective.insert(error, weight);
+                objective.level(priority).insert(error, 1.0);
             }
         } else if (required) {
             lsd::Symbol dummy = newSymbol(lsd::SymbolKind::Dummy);
@@ -167,8 +214,9 @@ struct LayoutSolver::Impl {
             tag.markerCoefficient = -1;
             row.insert(plus, -1.0);
             row.insert(minus, 1.0);
-            objective.insert(plus, weight);
-            objective.insert(minus, weight);
+            lsd::Row& level = objective.level(priority);
+            level.insert(plus, 1.0);
+            level.insert(minus, 1.0);
         }
         if (row.constant < 0)
             row.reverseSign();
@@ -219,15 +267,33 @@ struct LayoutSolver::Impl {
         rows.emplace(entering, std::move(row));
     }
 
-    // Primal simplex on objective until no cell lowers it.
-    bool optimize(const lsd::Row& target)
+    std::vector<const lsd::Row*> objectiveLevels() const
+    {
+        std::vector<const lsd::Row*> out;
+        out.reserve(objective.levels.size());
+        for (const auto& [p, r] : objective.levels)
+            out.push_back(&r);
+        return out;
+    }
+
+    // Primal simplex until no symbol lowers the objective: a symbol enters
+    // when its first coefficient that is not zero, strongest level first,
+    // is negative.
+    bool optimize(const std::vector<const lsd::Row*>& levels)
     {
         for (;;) {
             lsd::Symbol entering;
-            for (const auto& [s, c] : target.cells) {
-                if (s.kind != lsd::SymbolKind::Dummy && c < 0 && !lsd::nearZero(c)) {
-                    entering = s;
-                    break;
+            for (size_t i = 0; i < levels.size() && !entering.valid(); ++i) {
+                for (const auto& [s, c] : levels[i]->cells) {
+                    if (s.kind == lsd::SymbolKind::Dummy || c >= 0 || lsd::nearZero(c))
+                        continue;
+                    bool strongerSilent = true;
+                    for (size_t j = 0; j < i && strongerSilent; ++j)
+                        strongerSilent = lsd::nearZero(levels[j]->coefficientFor(s));
+                    if (strongerSilent) {
+                        entering = s;
+                        break;
+                    }
                 }
             }
             if (!entering.valid())
@@ -252,6 +318,8 @@ struct LayoutSolver::Impl {
         }
     }
 
+    bool optimizeObjective() { return optimize(objectiveLevels()); }
+
     // Dual simplex: restores feasibility of the rows a constant change made
     // negative, keeping the objective optimal.
     bool dualOptimize()
@@ -262,14 +330,20 @@ struct LayoutSolver::Impl {
             auto it = rows.find(leaving);
             if (it == rows.end() || lsd::nearZero(it->second.constant) || it->second.constant >= 0)
                 continue;
+            // The entering symbol keeps the objective optimal: the least
+            // ratio of its objective coefficients to its cell, compared
+            // level by level.
             lsd::Symbol entering;
-            double best = std::numeric_limits<double>::max();
+            std::vector<double> best;
             for (const auto& [s, c] : it->second.cells) {
                 if (c <= 0 || lsd::nearZero(c) || s.kind == lsd::SymbolKind::Dummy)
                     continue;
-                double ratio = objective.coefficientFor(s) / c;
-                if (ratio < best) {
-                    best = ratio;
+                std::vector<double> ratio;
+                ratio.reserve(objective.levels.size());
+                for (const auto& [p, level] : objective.levels)
+                    ratio.push_back(level.coefficientFor(s) / c);
+                if (!entering.valid() || lexLess(ratio, best)) {
+                    best = std::move(ratio);
                     entering = s;
                 }
             }
@@ -282,12 +356,22 @@ struct LayoutSolver::Impl {
         return true;
     }
 
+    static bool lexLess(const std::vector<double>& a, const std::vector<double>& b)
+    {
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (lsd::nearZero(a[i] - b[i]))
+                continue;
+            return a[i] < b[i];
+        }
+        return false;
+    }
+
     bool addWithArtificialVariable(const lsd::Row& row)
     {
         lsd::Symbol art = newSymbol(lsd::SymbolKind::Slack);
         rows.emplace(art, row);
         artificial = std::make_unique<lsd::Row>(row);
-        bool optimal = optimize(*artificial);
+        bool optimal = optimize({artificial.get()});
         bool success = optimal && lsd::nearZero(artificial->constant);
         artificial.reset();
         auto it = rows.find(art);
@@ -311,7 +395,7 @@ struct LayoutSolver::Impl {
         }
         for (auto& [basic, r] : rows)
             r.cells.erase(art);
-        objective.cells.erase(art);
+        objective.erase(art);
         return success;
     }
 
@@ -348,21 +432,22 @@ struct LayoutSolver::Impl {
         return third;
     }
 
-    void removeErrorEffects(lsd::Symbol error, double weight)
+    void removeErrorEffects(lsd::Symbol error, double priority)
     {
+        lsd::Row& level = objective.level(priority);
         auto it = rows.find(error);
         if (it != rows.end())
-            objective.insert(it->second, -weight);
+            level.insert(it->second, -1.0);
         else
-            objective.insert(error, -weight);
+            level.insert(error, -1.0);
     }
 
     // Shifts the marker by delta through every row that holds it. An error
     // marker counts in the objective as itself, not as its shifted self.
-    void shiftMarker(lsd::Symbol marker, double delta, double weight)
+    void shiftMarker(lsd::Symbol marker, double delta, double priority)
     {
         if (marker.kind == lsd::SymbolKind::Error)
-            objective.add(-weight * delta);
+            objective.level(priority).add(-delta);
         auto it = rows.find(marker);
         if (it != rows.end()) {
             if (it->second.add(-delta) < 0 && marker.isRestricted())
@@ -376,7 +461,7 @@ struct LayoutSolver::Impl {
             if (r.add(delta * c) < 0 && basic.isRestricted())
                 infeasible.push_back(basic);
         }
-        objective.add(delta * objective.coefficientFor(marker));
+        objective.add(delta, marker);
     }
 };
 
@@ -403,6 +488,8 @@ LayoutSolver::AddResult LayoutSolver::addConstraint(const Expression& expression
                                                     double priority)
 {
     Impl& d = *impl_;
+    if (!lsd::allFinite(expression) || !std::isfinite(priority))
+        return {Status::NonFinite, InvalidConstraint};
     priority = std::clamp(priority, 1e-9, Required);
     lsd::Tag tag;
     tag.constant = expression.constant;
@@ -429,7 +516,7 @@ LayoutSolver::AddResult LayoutSolver::addConstraint(const Expression& expression
         removeConstraint(id);
         return {Status::Unsatisfiable, InvalidConstraint};
     }
-    if (!d.optimize(d.objective))
+    if (!d.optimizeObjective())
         return {Status::Unbounded, InvalidConstraint};
     ConstraintId id = d.nextConstraint++;
     d.constraints.emplace(id, tag);
@@ -444,12 +531,11 @@ LayoutSolver::Status LayoutSolver::removeConstraint(ConstraintId id)
         return Status::UnknownConstraint;
     lsd::Tag tag = it->second;
     d.constraints.erase(it);
-    double weight = lsd::weightFor(tag.priority);
     if (tag.priority < Required) {
         if (tag.marker.kind == lsd::SymbolKind::Error)
-            d.removeErrorEffects(tag.marker, weight);
+            d.removeErrorEffects(tag.marker, tag.priority);
         if (tag.other.valid() && tag.other.kind == lsd::SymbolKind::Error)
-            d.removeErrorEffects(tag.other, weight);
+            d.removeErrorEffects(tag.other, tag.priority);
     }
     auto row = d.rows.find(tag.marker);
     if (row != d.rows.end()) {
@@ -465,7 +551,7 @@ LayoutSolver::Status LayoutSolver::removeConstraint(ConstraintId id)
     }
     // The other error symbol may linger in rows with a zero effect on the
     // objective; it is never chosen again, so leave it.
-    return d.optimize(d.objective) ? Status::Ok : Status::Unbounded;
+    return d.optimizeObjective() ? Status::Ok : Status::Unbounded;
 }
 
 bool LayoutSolver::hasConstraint(ConstraintId id) const
@@ -479,17 +565,19 @@ LayoutSolver::Status LayoutSolver::setConstant(ConstraintId id, double constant)
     auto it = d.constraints.find(id);
     if (it == d.constraints.end())
         return Status::UnknownConstraint;
+    if (!std::isfinite(constant))
+        return Status::NonFinite;
     lsd::Tag& tag = it->second;
     double change = constant - tag.constant;
     if (change == 0)
         return Status::Ok;
-    d.shiftMarker(tag.marker, change / tag.markerCoefficient, lsd::weightFor(tag.priority));
+    d.shiftMarker(tag.marker, change / tag.markerCoefficient, tag.priority);
     if (d.dualOptimize()) {
         tag.constant = constant;
         return Status::Ok;
     }
     // Only required rows can run out of pivots: undo in the current tableau.
-    d.shiftMarker(tag.marker, -change / tag.markerCoefficient, lsd::weightFor(tag.priority));
+    d.shiftMarker(tag.marker, -change / tag.markerCoefficient, tag.priority);
     d.dualOptimize();
     return Status::Unsatisfiable;
 }
@@ -507,6 +595,8 @@ LayoutSolver::Status LayoutSolver::addEditVariable(Variable variable, double pri
         return Status::UnknownVariable;
     if (d.edits.count(variable))
         return Status::Ok;
+    if (!std::isfinite(priority))
+        return Status::NonFinite;
     // A priority below 1 is allowed for edits: it weighs less than any
     // constraint.
     priority = std::clamp(priority, 1e-9, Required - 1);
@@ -524,7 +614,7 @@ LayoutSolver::Status LayoutSolver::addEditVariable(Variable variable, double pri
     } else if (!self.addWithArtificialVariable(row)) {
         return Status::Unsatisfiable;
     }
-    self.optimize(self.objective);
+    self.optimizeObjective();
     ConstraintId id = self.nextConstraint++;
     self.constraints.emplace(id, tag);
     d.edits.emplace(variable, lsd::Edit{id, 0});
@@ -551,6 +641,8 @@ LayoutSolver::Status LayoutSolver::suggestValue(Variable variable, double value)
     auto it = impl_->edits.find(variable);
     if (it == impl_->edits.end())
         return Status::UnknownVariable;
+    if (!std::isfinite(value))
+        return Status::NonFinite;
     it->second.value = value;
     // The edit row is "variable - value == 0": its constant is -value.
     return setConstant(it->second.constraint, -value);
@@ -563,7 +655,7 @@ size_t LayoutSolver::constraintCount() const
 
 double LayoutSolver::objectiveValue() const
 {
-    return impl_->objective.constant;
+    return impl_->objective.weighted();
 }
 
 } // namespace ns

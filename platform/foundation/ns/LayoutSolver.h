@@ -6,11 +6,12 @@
 // Constraints are linear expressions related to zero (expr == 0, expr <= 0,
 // expr >= 0) with a priority from 1 to 1000. Priority 1000 is required:
 // adding a required constraint that cannot hold with the others fails and
-// leaves the solver as it was. Lower priorities are optional: the solver
-// minimises the sum of their violations, each weighted by 10^(priority/125):
-// a priority outweighs one 125 below it tenfold, so the platform's levels
-// (250, 500, 750, 999) dominate each other, while close priorities trade
-// off by weight rather than strictly.
+// leaves the solver as it was. Lower priorities are optional and strictly
+// ordered: the solver first minimises the violations at the highest
+// priority, then, without giving any of that back, those at the next, and so
+// on; within one priority the violations add up. So one constraint at 251
+// wins against any number at 250. Non-finite numbers are refused
+// (Status::NonFinite) and leave the solver as it was.
 //
 // Incremental paths: changing a constraint's constant, and suggesting a
 // value for an edit variable, re-optimise from the current tableau rather
@@ -50,6 +51,7 @@ public:
         UnknownConstraint,
         UnknownVariable,
         Unbounded,        // internal fault: the objective has no lower bound
+        NonFinite,        // a NaN or infinite coefficient, constant, value or priority: refused
     };
     struct AddResult {
         Status status = Status::Ok;

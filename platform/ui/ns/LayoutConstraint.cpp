@@ -1,12 +1,29 @@
 #include "ns/LayoutConstraint.h"
 
+#include "ns/FiniteValues.h"
 #include "ns/Log.h"
 #include "ns/String.h"
 #include "ns/View.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ns {
+
+const char* layoutAttributeName(LayoutAttribute attribute)
+{
+    static constexpr const char* names[] = {"notAnAttribute", "left",    "right",   "top",
+                                            "bottom",         "leading", "trailing", "width",
+                                            "height",         "centerX", "centerY", "lastBaseline",
+                                            "firstBaseline"};
+    auto i = size_t(attribute);
+    return i < std::size(names) ? names[i] : "?";
+}
+
+const char* layoutRelationText(LayoutRelation relation)
+{
+    return relation == LayoutRelation::Equal ? "==" : relation == LayoutRelation::LessThanOrEqual ? "<=" : ">=";
+}
 
 Ref<LayoutConstraint> LayoutConstraint::constraintWithItem(View* firstItem, LayoutAttribute firstAttribute,
                                                            LayoutRelation relation, View* secondItem,
@@ -14,6 +31,14 @@ Ref<LayoutConstraint> LayoutConstraint::constraintWithItem(View* firstItem, Layo
                                                            double constant)
 {
     auto c = make<LayoutConstraint>();
+    // A constraint made with a non-finite number exists (callers go on
+    // using what they were given) but never becomes active.
+    c->refused_ = !acceptFinite(firstItem, "constraint multiplier", multiplier) ||
+                  !acceptFinite(firstItem, "constraint constant", constant);
+    if (c->refused_) {
+        multiplier = 1;
+        constant = 0;
+    }
     if (firstItem)
         c->firstItem_ = weakRef(firstItem);
     if (secondItem)
@@ -28,6 +53,8 @@ Ref<LayoutConstraint> LayoutConstraint::constraintWithItem(View* firstItem, Layo
 
 void LayoutConstraint::setConstant(double constant)
 {
+    if (!acceptFinite(firstItem().get(), "constraint constant", constant))
+        return;
     if (constant == constant_)
         return;
     constant_ = constant;
@@ -36,6 +63,8 @@ void LayoutConstraint::setConstant(double constant)
 
 void LayoutConstraint::setPriority(float priority)
 {
+    if (!acceptFinite(firstItem().get(), "constraint priority", priority))
+        return;
     float clamped = std::clamp(priority, 1.0f, LayoutPriorityRequired);
     if (clamped == priority_)
         return;
@@ -61,6 +90,11 @@ void LayoutConstraint::setActive(bool active)
     }
     auto first = firstItem();
     auto second = secondItem();
+    if (refused_) {
+        Log::write(LogSeverity::Error, "Layout",
+                   "Unable to activate constraint made with a non-finite number: " + description());
+        return;
+    }
     View* holder = first.get();
     if (first && second)
         holder = first->ancestorSharedWithView(second.get());
@@ -90,10 +124,14 @@ void LayoutConstraint::deactivateConstraints(const std::vector<Ref<LayoutConstra
 
 std::string LayoutConstraint::description() const
 {
-    const char* rel = relation_ == LayoutRelation::Equal ? "==" : relation_ == LayoutRelation::LessThanOrEqual ? "<=" : ">=";
-    std::string text = "LayoutConstraint(" + std::to_string(long(firstAttribute_)) + " " + rel + " " +
-                       str::fromDouble(multiplier_) + " * " + std::to_string(long(secondAttribute_)) + " + " +
-                       str::fromDouble(constant_);
+    auto first = firstItem();
+    auto second = secondItem();
+    std::string text = "LayoutConstraint(" + viewNameForLog(first.get()) + "." + layoutAttributeName(firstAttribute_) +
+                       " " + layoutRelationText(relation_) + " ";
+    if (second)
+        text += str::fromDouble(multiplier_) + " * " + viewNameForLog(second.get()) + "." +
+                layoutAttributeName(secondAttribute_) + " + ";
+    text += str::fromDouble(constant_);
     if (priority_ < LayoutPriorityRequired)
         text += " @" + str::fromDouble(priority_);
     if (!identifier_.empty())

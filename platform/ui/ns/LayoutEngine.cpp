@@ -1,5 +1,6 @@
 #include "ns/LayoutEngine.h"
 
+#include "ns/FiniteValues.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/LayoutSolver.h"
 #include "ns/Log.h"
@@ -42,6 +43,10 @@ struct LayoutEngine::Impl {
 
     static double roundFrameValue(double v)
     {
+        // Past this size a millionth is below a double's precision, and
+        // scaling could overflow.
+        if (!(std::abs(v) < 1e12))
+            return v;
         double r = std::round(v * 1e6) / 1e6;
         return r == 0 ? 0 : r;  // no negative zero in frames
     }
@@ -106,11 +111,6 @@ struct LayoutEngine::Impl {
     static bool isSize(LayoutAttribute a)
     {
         return a == LayoutAttribute::Width || a == LayoutAttribute::Height;
-    }
-
-    static const char* relationText(LayoutRelation r)
-    {
-        return r == LayoutRelation::Equal ? "==" : r == LayoutRelation::LessThanOrEqual ? "<=" : ">=";
     }
 
     struct Group;
@@ -470,7 +470,7 @@ struct LayoutEngine::Impl {
         case LayoutAttribute::FirstBaseline: {
             origin(Y);
             double offset = v->firstBaselineOffsetFromTop();
-            if (offset == ViewNoIntrinsicMetric)
+            if (offset == ViewNoIntrinsicMetric || !acceptFinite(v, "first baseline offset", offset))
                 addValue(lin, v, H, coefficient, reads);
             else
                 lin.constant += coefficient * offset;
@@ -479,7 +479,8 @@ struct LayoutEngine::Impl {
         case LayoutAttribute::LastBaseline:
             origin(Y);
             addValue(lin, v, H, coefficient, reads);
-            lin.constant -= coefficient * v->lastBaselineOffsetFromBottom();
+            if (double offset = v->lastBaselineOffsetFromBottom(); acceptFinite(v, "last baseline offset", offset))
+                lin.constant -= coefficient * offset;
             return true;
         case LayoutAttribute::NotAnAttribute:
             return false;
@@ -596,6 +597,12 @@ struct LayoutEngine::Impl {
         double metric = horizontal ? intrinsic.width : intrinsic.height;
         if (metric == ViewNoIntrinsicMetric || metric < 0)
             return f;
+        // Logged once for the pair of a dimension's records.
+        if (!std::isfinite(metric)) {
+            if (slot % 2 == 0)
+                acceptFinite(v, horizontal ? "intrinsic width" : "intrinsic height", metric);
+            return f;
+        }
         auto orientation = horizontal ? LayoutConstraintOrientation::Horizontal : LayoutConstraintOrientation::Vertical;
         bool hug = slot % 2 == 0;
         f.lin.terms.push_back({v, horizontal ? W : H, 1});
@@ -683,7 +690,7 @@ struct LayoutEngine::Impl {
         LayoutSolver::Expression e{terms, f.lin.constant};
         auto result = g->solver.addConstraint(e, f.relation, priority);
         if (result.status == LayoutSolver::Status::Unsatisfiable) {
-            logConflict(r, g);
+            logConflict(r, g, e, f.relation);
             r.broken = true;
             priority = BrokenPriority;
             result = g->solver.addConstraint(e, f.relation, priority);
@@ -708,7 +715,7 @@ struct LayoutEngine::Impl {
                      : f.relation == Relation::LessThanOrEqual ? c <= 1e-6
                                                                : c >= -1e-6;
         if (!holds && f.priority >= LayoutSolver::Required)
-            logConflict(r, nullptr);
+            logConflict(r, nullptr, {}, f.relation);
     }
 
     std::string describe(const Record& r) const
@@ -717,33 +724,23 @@ struct LayoutEngine::Impl {
         case Record::Kind::Explicit:
             return r.constraint ? describeConstraint(*r.constraint) : "(gone)";
         case Record::Kind::Mask:
-            return viewName(r.view) + " autoresizing-mask " + "xywh"[r.slot] + std::string(" (translated)");
+            return viewNameForLog(r.view) + " autoresizing-mask " + "xywh"[r.slot] + std::string(" (translated)");
         case Record::Kind::Intrinsic:
-            return viewName(r.view) + (r.slot % 2 == 0 ? " hugging " : " compression resistance ") +
+            return viewNameForLog(r.view) + (r.slot % 2 == 0 ? " hugging " : " compression resistance ") +
                    (r.slot < 2 ? "width" : "height");
         }
         return {};
-    }
-
-    static std::string viewName(const View* v)
-    {
-        if (!v)
-            return "nil";
-        std::string name = v->className();
-        if (!v->identifier().empty())
-            name += " '" + v->identifier() + "'";
-        return name;
     }
 
     static std::string describeConstraint(const LayoutConstraint& c)
     {
         auto first = c.firstItem();
         auto second = c.secondItem();
-        std::string text = viewName(first.get()) + "." + std::to_string(long(c.firstAttribute())) + " " +
-                           relationText(c.relation()) + " ";
+        std::string text = viewNameForLog(first.get()) + "." + layoutAttributeName(c.firstAttribute()) + " " +
+                           layoutRelationText(c.relation()) + " ";
         if (second)
-            text += str::fromDouble(c.multiplier()) + " * " + viewName(second.get()) + "." +
-                    std::to_string(long(c.secondAttribute())) + " + ";
+            text += str::fromDouble(c.multiplier()) + " * " + viewNameForLog(second.get()) + "." +
+                    layoutAttributeName(c.secondAttribute()) + " + ";
         text += str::fromDouble(c.constant());
         if (c.priority() < LayoutPriorityRequired)
             text += " @" + str::fromDouble(c.priority());
@@ -752,27 +749,85 @@ struct LayoutEngine::Impl {
         return text;
     }
 
-    // Names the refused constraint and the required ones of its group that
-    // read the same views: those it could not be satisfied with.
-    void logConflict(const Record& r, Group* g)
+    // The required constraints of the group without which the refused one
+    // would hold: a smallest set, found by taking each candidate out of a
+    // scratch solver in turn and keeping it out while the conflict stays.
+    std::vector<const Record*> conflictSet(const Record& refused, Group& g, const LayoutSolver::Expression& e,
+                                           Relation relation)
     {
-        std::string text = "Unable to simultaneously satisfy constraints. Breaking: " + describe(r);
-        if (g) {
-            std::vector<std::string> involved;
-            for (Record* other : g->records) {
-                if (other == &r || other->priority < LayoutSolver::Required)
-                    continue;
-                bool shares = std::any_of(other->reads.begin(), other->reads.end(), [&](View* v) {
-                    return std::find(r.reads.begin(), r.reads.end(), v) != r.reads.end();
-                });
-                if (shares)
-                    involved.push_back(describe(*other));
-            }
-            std::sort(involved.begin(), involved.end());
-            text += "; conflicts with:";
-            for (const auto& line : involved)
-                text += "\n  " + line;
+        // Candidates: required records tied to the refused one's variables
+        // through other required records.
+        std::vector<Record*> required;
+        for (Record* other : g.records) {
+            if (other != &refused && other->id != LayoutSolver::InvalidConstraint &&
+                other->priority >= LayoutSolver::Required)
+                required.push_back(other);
         }
+        std::unordered_set<Var> reached;
+        for (const auto& t : e.terms)
+            reached.insert(t.variable);
+        std::vector<Record*> candidates;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (Record*& other : required) {
+                if (!other)
+                    continue;
+                bool touches = std::any_of(other->terms.begin(), other->terms.end(),
+                                           [&](const auto& t) { return reached.count(t.variable) != 0; });
+                if (!touches)
+                    continue;
+                for (const auto& t : other->terms)
+                    reached.insert(t.variable);
+                candidates.push_back(other);
+                other = nullptr;
+                grew = true;
+            }
+        }
+        // Creation order, so the log reads the same on every run.
+        std::sort(candidates.begin(), candidates.end(), [](const Record* a, const Record* b) { return a->id < b->id; });
+        LayoutSolver scratch;
+        std::unordered_map<Var, Var> vars;
+        auto map = [&](const std::vector<LayoutSolver::Term>& terms) {
+            std::vector<LayoutSolver::Term> out;
+            for (const auto& t : terms) {
+                auto [it, added] = vars.try_emplace(t.variable, 0);
+                if (added)
+                    it->second = scratch.newVariable();
+                out.push_back({it->second, t.coefficient});
+            }
+            return out;
+        };
+        std::vector<LayoutSolver::ConstraintId> ids;
+        for (Record* c : candidates)
+            ids.push_back(scratch.addConstraint({map(c->terms), g.solver.constantOf(c->id)}, c->relation,
+                                                LayoutSolver::Required).id);
+        LayoutSolver::Expression refusedHere{map(e.terms), e.constant};
+        std::vector<const Record*> out;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (ids[i] == LayoutSolver::InvalidConstraint)
+                continue;
+            scratch.removeConstraint(ids[i]);
+            auto probe = scratch.addConstraint(refusedHere, relation, LayoutSolver::Required);
+            if (probe.status != LayoutSolver::Status::Ok)
+                continue;  // not needed for the conflict: it stays out
+            scratch.removeConstraint(probe.id);
+            scratch.addConstraint({map(candidates[i]->terms), g.solver.constantOf(candidates[i]->id)},
+                                  candidates[i]->relation, LayoutSolver::Required);
+            out.push_back(candidates[i]);
+        }
+        return out;
+    }
+
+    // Lists exactly the constraints of the conflict, then the one broken.
+    void logConflict(const Record& r, Group* g, const LayoutSolver::Expression& e, Relation relation)
+    {
+        std::string text = "Unable to simultaneously satisfy constraints:";
+        if (g) {
+            for (const Record* other : conflictSet(r, *g, e, relation))
+                text += "\n  " + describe(*other);
+        }
+        text += "\n  " + describe(r);
+        text += "\nWill attempt to recover by breaking constraint\n  " + describe(r);
         Log::write(LogSeverity::Error, "Layout", text);
     }
 

@@ -2,6 +2,7 @@
 
 #include "ns/ClipView.h"
 #include "ns/Event.h"
+#include "ns/FiniteValues.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 
@@ -288,11 +289,25 @@ void ScrollView::scrollerDidTrack(Scroller* scroller)
 
 void ScrollView::setMagnification(double magnification)
 {
+    if (!acceptFinite(this, "magnification", magnification))
+        return;
     magnification = std::clamp(magnification, minMagnification_, maxMagnification_);
     if (magnification == magnification_)
         return;
     magnification_ = magnification;
     tile();
+}
+
+void ScrollView::setMinMagnification(double value)
+{
+    if (acceptFinite(this, "minimum magnification", value))
+        minMagnification_ = value;
+}
+
+void ScrollView::setMaxMagnification(double value)
+{
+    if (acceptFinite(this, "maximum magnification", value))
+        maxMagnification_ = value;
 }
 
 void ScrollView::setFrame(Rect frame)

@@ -94,9 +94,10 @@ public:
     double magnification() const { return magnification_; }
     void setMagnification(double magnification);
     double minMagnification() const { return minMagnification_; }
-    void setMinMagnification(double value) { minMagnification_ = value; }
+    // Non-finite magnifications and limits are refused (logged).
+    void setMinMagnification(double value);
     double maxMagnification() const { return maxMagnification_; }
-    void setMaxMagnification(double value) { maxMagnification_ = value; }
+    void setMaxMagnification(double value);
 
     // Scrolls to the top / the bottom of the document (the actions
     // "scrollToBeginningOfDocument:" and "scrollToEndOfDocument:", which the

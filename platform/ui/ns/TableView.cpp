@@ -3,6 +3,7 @@
 #include "ns/Cell.h"
 #include "ns/ClipView.h"
 #include "ns/Color.h"
+#include "ns/FiniteValues.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Menu.h"
 #include "ns/Notification.h"
@@ -323,6 +324,8 @@ bool TableView::shareColumnWidth(double delta, const std::vector<TableColumn*>& 
 
 void TableView::setRowHeight(double height)
 {
+    if (!acceptFinite(this, "row height", height))
+        return;
     rowHeight_ = std::max(0.0, height);
     if (loaded_)
         noteNumberOfRowsChanged();
@@ -394,8 +397,8 @@ Rect TableView::frameOfCellAtColumn(long column, long row) const
 double TableView::heightOfRowAsked(long row)
 {
     double height = askHeightOfRow(row);
-    if (!(height >= 0))  // negative or NaN: the table's own height
-        height = rowHeight_;
+    if (!acceptFinite(this, "row height from the delegate", height) || height < 0)
+        height = rowHeight_;  // the table's own height
     return height + intercellSpacing_.height;
 }
 

@@ -4,6 +4,7 @@
 #include "ns/AffineTransform.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/FiniteValues.h"
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
@@ -202,12 +203,19 @@ void View::detachSubview(View* view)
         return;
     Ref<View> keep = *it;
     willRemoveSubview(view);
+    // The hook may have taken it out already.
+    if (view->superview() != this)
+        return;
+    deactivateConstraintsLeavingWith(view);
     Window* w = window();
     if (w) {
         w->viewTreeWillLeave(view);
         w->viewWillLeaveWindow(view);
     }
-    subviews_.erase(std::find(subviews_.begin(), subviews_.end(), keep));
+    it = std::find(subviews_.begin(), subviews_.end(), keep);
+    if (it == subviews_.end())
+        return;
+    subviews_.erase(it);
     forgetWaiting(keep.get());
     subviewsChanged_ = true;
     subviewGeometryDidChange();
@@ -292,12 +300,19 @@ void View::attachToWindow(Window* window)
 
 void View::setWindowRecursive(Window* window)
 {
-    for (auto& v : subviews_)
-        if (v->window() != window)
+    // Copies: the hooks may add or remove subviews. One that left is
+    // skipped; one added before window_ changes gets the new window from
+    // the second walk, one added after it got it when it was added.
+    auto protect = ns::protect(this);
+    auto children = subviews_;
+    for (auto& v : children)
+        if (v->superview() == this && v->window() != window)
             v->viewWillMoveToWindow(window);
     window_ = weakRef(window);
-    for (auto& v : subviews_)
-        v->setWindowRecursive(window);
+    children = subviews_;
+    for (auto& v : children)
+        if (v->superview() == this)
+            v->setWindowRecursive(window);
     viewDidMoveToWindow();
     updateTrackingAreas();
 }
@@ -307,6 +322,8 @@ void View::setWindowRecursive(Window* window)
 void View::setFrame(Rect frame)
 {
     NS_ASSERT_MAIN_THREAD("View::setFrame");
+    if (!acceptFinite(this, "frame", frame))
+        return;
     if (frame == frame_)
         return;
     Rect old = frame_;
@@ -362,6 +379,8 @@ void View::setFrameSize(Size size)
 void View::setBounds(Rect bounds)
 {
     NS_ASSERT_MAIN_THREAD("View::setBounds");
+    if (!acceptFinite(this, "bounds", bounds))
+        return;
     if (bounds == bounds_)
         return;
     bounds_ = bounds;
@@ -418,8 +437,13 @@ void View::resizeSubviewsWithOldSize(Size oldSize)
 {
     if (!autoresizesSubviews_)
         return;
-    for (auto& v : subviews_)
-        v->resizeWithOldSuperviewSize(oldSize);
+    // Copy: frame observers may add or remove subviews; those that left are
+    // skipped.
+    auto protect = ns::protect(this);
+    auto children = subviews_;
+    for (auto& v : children)
+        if (v->superview() == this)
+            v->resizeWithOldSuperviewSize(oldSize);
 }
 
 void View::resizeWithOldSuperviewSize(Size oldSize)
@@ -549,7 +573,12 @@ View* View::hitTest(Point pointInSuperview)
     if (!pointInRect(pointInSuperview, frame_))
         return nullptr;
     Point local = pointFromSuperview(pointInSuperview);
-    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    // Copy: a subclass's hitTest may change the tree; children that left
+    // are skipped.
+    auto children = subviews_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->superview() != this)
+            continue;
         // Children take points in this view's bounds coordinates.
         if (View* hit = (*it)->hitTest(local))
             return hit;
@@ -567,7 +596,7 @@ bool View::performKeyEquivalent(Event& event)
     // Copy: a handler may change the subviews.
     auto children = subviews_;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (!(*it)->isHidden() && (*it)->performKeyEquivalent(event))
+        if ((*it)->superview() == this && !(*it)->isHidden() && (*it)->performKeyEquivalent(event))
             return true;
     return false;
 }
@@ -920,7 +949,8 @@ void View::display(GraphicsContext* context)
     replayOwnDrawing(context);
     auto children = subviews_;
     for (auto& v : children)
-        v->display(context);
+        if (v->superview() == this)
+            v->display(context);
     settleAfterFullDrawing();
 }
 
@@ -941,7 +971,8 @@ bool View::displayIfNeeded(GraphicsContext* context)
     replayOwnDrawing(context);
     auto children = subviews_;
     for (auto& v : children)
-        drew = v->displayIfNeeded(context) || drew;
+        if (v->superview() == this)
+            drew = v->displayIfNeeded(context) || drew;
     settleAfterFullDrawing();
     return drew;
 }

@@ -303,6 +303,9 @@ public:
     // Constraints this view holds (they may relate its subviews), in the
     // order added. Adding one activates it and adding it twice keeps one;
     // removing deactivates it. A window lays them out at its next pass.
+    // Taking a view out of its superview (removeFromSuperview, or adding it
+    // elsewhere) deactivates every constraint held outside its subtree that
+    // names it or one of its descendants; those held inside stay.
     const std::vector<Ref<LayoutConstraint>>& constraints() const { return constraints_; }
     void addConstraint(Ref<LayoutConstraint> constraint);
     void removeConstraint(const LayoutConstraint* constraint);
@@ -443,6 +446,9 @@ private:
     void tellSubtreeVisibilityChanged(bool hidden);
     void insertSubview(Ref<View> view, size_t index);
     void detachSubview(View* view);
+    // Deactivates the constraints held outside view's subtree that name a
+    // view of it.
+    static void deactivateConstraintsLeavingWith(View* view);
     // Transform from this view's bounds to its superview's bounds (or the
     // window base when top-level).
     Point pointToSuperview(Point p) const;
@@ -510,6 +516,9 @@ private:
     Weak<View> previousKeyView_;
     std::string toolTip_;
     std::vector<Ref<LayoutConstraint>> constraints_;
+    // Constraints held by other views that name this one (entries of
+    // constraints since deactivated or gone are dropped as they are met).
+    std::vector<Weak<LayoutConstraint>> namedBy_;
 };
 
 } // namespace ns

@@ -1,9 +1,11 @@
 // ns::View: layout constraints, anchors, intrinsic-size priorities, fitting
 // size and the update-constraints pass.
 
+#include "ns/FiniteValues.h"
 #include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/LayoutEngine.h"
+#include "ns/Log.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -32,12 +34,30 @@ void View::addConstraint(Ref<LayoutConstraint> constraint)
         return;
     if (std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end())
         return;
+    if (constraint->isRefused()) {
+        Log::write(LogSeverity::Error, "Layout",
+                   viewNameForLog(this) + ": refused constraint made with a non-finite number: " +
+                       constraint->description());
+        return;
+    }
     // A constraint has one holder.
     if (auto holder = constraint->installedView(); holder && holder.get() != this)
         holder->removeConstraint(constraint.get());
     constraint->active_ = true;
     constraint->installedOn_ = weakRef(this);
     constraints_.push_back(constraint);
+    for (const auto& item : {constraint->firstItem(), constraint->secondItem()}) {
+        if (!item || item.get() == this)
+            continue;
+        auto& named = item->namedBy_;
+        // Entries of constraints since deactivated go now and then.
+        if (named.size() >= 32 && (named.size() & (named.size() - 1)) == 0)
+            std::erase_if(named, [](const Weak<LayoutConstraint>& w) {
+                auto c = w.lock();
+                return !c || !c->isActive();
+            });
+        named.push_back(weakRef(constraint.get()));
+    }
     if (Window* w = window())
         w->layoutEngine()->constraintAdded(constraint.get());
 }
@@ -54,6 +74,31 @@ void View::removeConstraint(const LayoutConstraint* constraint)
     keep->installedOn_.reset();
     if (LayoutEngine* engine = engineOf(this))
         engine->constraintRemoved(keep.get());
+}
+
+void View::deactivateConstraintsLeavingWith(View* view)
+{
+    std::vector<View*> stack{view};
+    std::vector<Ref<LayoutConstraint>> leaving;
+    while (!stack.empty()) {
+        View* v = stack.back();
+        stack.pop_back();
+        std::erase_if(v->namedBy_, [&](const Weak<LayoutConstraint>& weak) {
+            auto c = weak.lock();
+            auto holder = c ? c->installedView() : nullptr;
+            if (!holder)
+                return true;
+            if (!holder->isDescendantOf(view))
+                leaving.push_back(std::move(c));
+            return false;
+        });
+        for (const auto& child : v->subviews_)
+            stack.push_back(child.get());
+    }
+    for (const auto& c : leaving) {
+        if (auto holder = c->installedView())
+            holder->removeConstraint(c.get());
+    }
 }
 
 void View::addConstraints(const std::vector<Ref<LayoutConstraint>>& constraints)
@@ -127,6 +172,8 @@ float View::contentHuggingPriorityForOrientation(LayoutConstraintOrientation ori
 
 void View::setContentHuggingPriority(float priority, LayoutConstraintOrientation orientation)
 {
+    if (!acceptFinite(this, "content hugging priority", priority))
+        return;
     hugging_[orientationIndex(orientation)] = std::clamp(priority, 1.0f, LayoutPriorityRequired);
     if (LayoutEngine* engine = engineOf(this))
         engine->intrinsicSizeChanged(this);
@@ -139,6 +186,8 @@ float View::contentCompressionResistancePriorityForOrientation(LayoutConstraintO
 
 void View::setContentCompressionResistancePriority(float priority, LayoutConstraintOrientation orientation)
 {
+    if (!acceptFinite(this, "compression resistance priority", priority))
+        return;
     compressionResistance_[orientationIndex(orientation)] = std::clamp(priority, 1.0f, LayoutPriorityRequired);
     if (LayoutEngine* engine = engineOf(this))
         engine->intrinsicSizeChanged(this);

@@ -4,6 +4,7 @@
 #include "ns/AnimationContext.h"
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/FiniteValues.h"
 #include "ns/FocusRing.h"
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutEngine.h"
@@ -195,6 +196,8 @@ double Window::animationResizeTime(Rect frame) const
 void Window::setFrameInternal(Rect frame, bool notify)
 {
     NS_ASSERT_MAIN_THREAD("Window::setFrame");
+    if (!acceptFinite(contentView(), "window frame", frame))
+        return;
     auto protect = ns::protect(this);
     frame.size.width = std::clamp(frame.size.width, minSize_.width, std::max(minSize_.width, maxSize_.width));
     frame.size.height = std::clamp(frame.size.height, minSize_.height, std::max(minSize_.height, maxSize_.height));
