@@ -74,8 +74,8 @@ public:
 
     // --- Window and pages -------------------------------------------------------
 
-    std::string nibName() const override { return "KLLoginView"; }
-    // Builds the window and its pages in code (no nib resource here).
+    // Builds the window and its pages in code: there is no interface
+    // resource to load them from (nibName stays empty).
     void manualLoadWindow() override;
     // Set-up once the window exists: defaults, texts, looks, methods, page.
     void windowDidLoad() override;

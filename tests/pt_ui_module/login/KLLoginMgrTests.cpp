@@ -22,6 +22,9 @@
 #include "ns/SecureTextField.h"
 #include "ns/TabView.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ptuitest {
 namespace {
 
@@ -372,7 +375,7 @@ TEST_F(LoginMgrTest, ThirdPartyButtonWidthFollowsItsImageAndTitle)
 {
     auto button = ns::make<KLThirdPartLoginButton>(ns::Rect(0, 0, 10, 36));
     EXPECT_EQ(button->getWidth(), 10);
-    button->setImage(ns::Image::named("NewUI_login_sso"));
+    button->setImage(ns::make<ns::Image>(ns::Size{18, 18}));
     button->setTitle("Sign in");
     const double title = ns::Font::systemFont(13)->sizeOfString("Sign in").width;
     EXPECT_DOUBLE_EQ(button->getWidth(), 36 + title + 10);
@@ -387,9 +390,15 @@ TEST_F(LoginMgrTest, AThousandSignInsAndOutsLeaveNothingBehind)
     ns::RunLoop::main().runFor(1);
     ASSERT_TRUE(windowShown("KLMasterWindow"));
     const void* anchor = reinterpret_cast<const void*>(&KLLoginMgr::registerDefaultSettings);
-    const size_t heldBefore = ns::HeldObjects::inImageOf(anchor).size();
+    // One cycle first: what the first sign-out makes once (and keeps for the
+    // module's life) is not a leak of the cycles.
+    KXPTSinkEventHandler::notify(kNoti_SignOut, ns::Value(false));
+    std::string first;
+    core().fireEvent("app-event", {"7", "0"}, first);
+    ns::RunLoop::main().runFor(1);
+    const std::vector<std::string> heldBefore = ns::HeldObjects::inImageOf(anchor);
     const size_t windowsBefore = ns::Application::shared().windows().size();
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 1; i < 1000; ++i) {
         KXPTSinkEventHandler::notify(kNoti_SignOut, ns::Value(i % 2 == 0));
         ns::RunLoop::main().runFor(0.01);
         std::string reason;
@@ -399,7 +408,13 @@ TEST_F(LoginMgrTest, AThousandSignInsAndOutsLeaveNothingBehind)
     ns::RunLoop::main().runFor(1);
     EXPECT_TRUE(windowShown("KLMasterWindow"));
     EXPECT_EQ(ns::Application::shared().windows().size(), windowsBefore);
-    EXPECT_EQ(ns::HeldObjects::inImageOf(anchor).size(), heldBefore);
+    std::vector<std::string> heldAfter = ns::HeldObjects::inImageOf(anchor);
+    std::vector<std::string> before = heldBefore;
+    std::sort(before.begin(), before.end());
+    std::sort(heldAfter.begin(), heldAfter.end());
+    std::vector<std::string> added;
+    std::set_difference(heldAfter.begin(), heldAfter.end(), before.begin(), before.end(), std::back_inserter(added));
+    EXPECT_EQ(heldAfter.size(), before.size()) << ::testing::PrintToString(added);
 }
 
 } // namespace
