@@ -20,6 +20,7 @@
 #include "frame/PTAppSinkNotifications.h"
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
+#include "login/KLLoginMutilLineTextField.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"

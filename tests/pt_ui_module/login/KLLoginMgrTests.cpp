@@ -12,6 +12,8 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLTextField.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Font.h"
 #include "ns/HeldObjects.h"
 #include "ns/Image.h"
 #include "ns/LayoutConstraint.h"
