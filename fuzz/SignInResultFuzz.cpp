@@ -28,6 +28,12 @@
 
 namespace {
 
+// Core strings end at a NUL byte, as C strings do.
+std::string cutAtNul(const std::string& text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
 // A value of any kind the user info could carry.
 ns::Value anyValue(fuzzbytes::FuzzBytes& in, std::set<std::string>& texts)
 {
@@ -44,7 +50,7 @@ ns::Value anyValue(fuzzbytes::FuzzBytes& in, std::set<std::string>& texts)
         return ns::Value(ns::Array{ns::Value(in.text())});
     default: {
         std::string text = in.text();
-        texts.insert(text);
+        texts.insert(cutAtNul(text));
         return ns::Value(text);
     }
     }
@@ -106,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } else if (op < 176 && sink) {
                 const std::string first = in.text();
                 const std::string second = in.text();
-                texts.insert(first);
-                texts.insert(second);
+                texts.insert(cutAtNul(first));
+                texts.insert(cutAtNul(second));
                 const int32_t error = int32_t(in.byte() % 3);
                 switch (in.byte() % 4) {
                 case 0:
@@ -140,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (call.name != "LoginGoogleWithAuthCode" && call.name != "LoginWithSSOToken")
                 continue;
             const std::string sent = call.arguments.empty() ? std::string() : call.arguments[0].toString();
-            if (!sent.empty() && !texts.count(sent))
+            if (!cutAtNul(sent).empty() && !texts.count(cutAtNul(sent)))
                 __builtin_trap();
         }
         modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
