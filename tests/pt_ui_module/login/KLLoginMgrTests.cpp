@@ -416,7 +416,10 @@ TEST_F(LoginMgrTest, AThousandSignInsAndOutsLeaveNothingBehind)
     std::sort(heldAfter.begin(), heldAfter.end());
     std::vector<std::string> added;
     std::set_difference(heldAfter.begin(), heldAfter.end(), before.begin(), before.end(), std::back_inserter(added));
-    EXPECT_EQ(heldAfter.size(), before.size()) << ::testing::PrintToString(added);
+    // Timers of their own period (the pop-ups' quiet time) may have run out
+    // meanwhile; nothing may have been added or piled up.
+    EXPECT_TRUE(added.empty()) << ::testing::PrintToString(added);
+    EXPECT_LE(heldAfter.size(), before.size());
 }
 
 } // namespace
