@@ -22,6 +22,11 @@ void KXLogUICommandAdapter::iconTray(int32_t command, const std::string& param)
         log->IconTray(command, toCoreString(param));
 }
 
+void KXLogUICommandAdapter::loginWindow(int32_t, const std::string&)
+{
+    // Least form: records nothing until the core's slot is known.
+}
+
 void KXLogUICommandAdapter::CallingWindow(int32_t command, const std::string& param)
 {
     if (ICVPTUICommandLogAPI* log = logUICommand())

@@ -52,6 +52,11 @@ std::optional<std::vector<std::string>> KXSettingHelperAdapter::getRestrctedLogi
     const std::string domains = fromCoreString(helper->GetRestrictedLoginDomains());
     if (domains.empty())
         return std::nullopt;
+    return splitRestrictedLoginDomains(domains);
+}
+
+std::vector<std::string> KXSettingHelperAdapter::splitRestrictedLoginDomains(const std::string& domains)
+{
     std::vector<std::string> pieces;
     size_t start = 0;
     for (;;) {

@@ -45,4 +45,6 @@ public:
     // The domains sign-in is restricted to, split at every "&" and ";"
     // (empty pieces kept); nullopt when there is no restriction or no core.
     std::optional<std::vector<std::string>> getRestrctedLoginDomainArray();
+    // The policy text split at every "&" and ";", empty pieces kept.
+    static std::vector<std::string> splitRestrictedLoginDomains(const std::string& domains);
 };

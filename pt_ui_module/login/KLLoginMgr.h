@@ -1,25 +1,42 @@
 #pragma once
-// KLLoginMgr: the sign-in window manager, owned by the UI manager (its
-// loginMgr). It shows and hides the sign-in window, starts the sign-in the
-// core remembers, switches the module to the main window when a sign-in
-// finished (createMainWindow) and back at sign-out, and turns the results
-// of identity-provider sign-ins into "Noti_AuthSuccessful".
+// KLLoginMgr: the sign-in window manager, one for the life of the module,
+// owned by the UI manager (its loginMgr). The window is built on first use
+// and holds five pages in a tab view: pre-login, login (e-mail and
+// password), loading, single sign-on and error. The manager runs every
+// sign-in of the module: the saved login type at start-up, the own account
+// with e-mail and password, the provider results, the core's results turned
+// into pages and messages, the main window once the core reports success,
+// and sign-out, account switching, forced sign-out and reconnection.
 //
-// So far: the sign-in window itself (no pages drawn yet), the page it is
-// on, the saved own-account sign-in and the provider results. The pages,
-// the other sign-in flows and the notices join with the sign-in feature.
+// Secrets: the password goes to the core exactly as typed and is never kept
+// by the manager; a password the core hands back for a switch of account is
+// fetched only for the call that uses it and wiped after it. Neither reaches
+// a log, a posted notification or an accessibility value.
 // Main thread only.
 
 #include "frame/KLWindowMgr.h"
+#include "ns/TextField.h"
 #include "ns/Value.h"
+#include "ns/Window.h"
 
 #include <cstdint>
 #include <string>
 
 namespace ns {
-class Window;
-}
+class Box;
+class Button;
+class ImageView;
+class LayoutConstraint;
+class ProgressIndicator;
+class SecureTextField;
+class TabView;
+class View;
+} // namespace ns
+class KLButton;
+class KLLoginMutilLineTextField;
 class KLPopupAlertViewController;
+class KLTextField;
+class KLThirdPartLoginButton;
 class KXDropBoxDeepLink;
 
 inline constexpr char kNoti_AuthSuccessful[] = "Noti_AuthSuccessful";
@@ -35,48 +52,98 @@ inline constexpr char kAuthNewTypeKey[] = "newType";
 inline constexpr char kAuthSSOTokenKey[] = "ssoToken";
 inline constexpr char kAuthErrorKey[] = "error";
 
-class KLLoginMgr : public KLWindowMgr {
+class KLLoginMgr : public KLWindowMgr, public ns::TextFieldDelegate, public ns::WindowDelegate {
 public:
-    // Sign-in pages.
-    static constexpr const char* kLoadingPage = "loading";
+    // Page identifiers of the tab view.
+    static constexpr const char* kPreLoginPage = "prelogin";
     static constexpr const char* kSignInPage = "login";
+    static constexpr const char* kLoadingPage = "loading";
+    static constexpr const char* kSSOPage = "loginSSO";
+    static constexpr const char* kErrorPage = "error";
     static constexpr int kSnsTypeOwnAccount = 100;
     static constexpr const char* kWindowClassName = "KLLoginWindow";
+    // What the password field shows while the saved password stands in.
+    static constexpr const char* kSavedPasswordMask = "******";
+    // Start codes of the core's sign-in operations.
+    static constexpr int32_t kStartCodeStarted = 0;
+    static constexpr int32_t kStartCodeRestrictedDomains = 6001;
+    static constexpr int32_t kStartCodeEmailDisabled = 6005;
 
     KLLoginMgr();
     ~KLLoginMgr() override;
 
-    // --- Window ---------------------------------------------------------------
+    // --- Window and pages -------------------------------------------------------
 
-    // The sign-in window, made on first use and hidden until shown.
+    // Builds the window and its pages in code: there is no interface
+    // resource to load them from (nibName stays empty).
     void manualLoadWindow() override;
-    // The page the window shows; empty before one was chosen.
-    const std::string& selectedPage() const { return selectedPage_; }
+    // Set-up once the window exists: defaults, texts, looks, methods, page.
+    void windowDidLoad() override;
+    // The identifier of the page on screen; empty before the window exists.
+    std::string selectedPage() const;
+    virtual void switchToPreLogTab();
+    // The e-mail and password page, after the pre-login resets.
+    virtual void switchToLoginTab();
     // Selects the loading page on the next turn of the main run loop.
     virtual void switchToLoadingTab();
-    // Shows the window on the page of the sign-in type, the name filled in.
-    virtual void showLoginUIWithSnsType(int snsType, const std::string& userName);
-    const std::string& userNameField() const { return userNameField_; }
+    virtual void switchToLoginSSOTab();
+    virtual void showErrorMessage(const std::string& message);
+    virtual void showUpdateErrorMessage();
+    void accountLoginIsLocked();
+    void updateLoginButtonStatus();
+    void updateJoinMeetingButton();
+    virtual void callStatusChange(int32_t status);
+    void updateTextFieldBorderColor(bool error);
+    // Hides the sign-in methods the policies disable and places the rest.
+    void relayoutSpecialLoginButtons();
+    static void registerDefaultSettings();
+    // Detaches the controls and drops the owned objects; safe to repeat.
+    void cleanUp();
 
-    // --- Signing in and out ----------------------------------------------------
+    // --- Signing in ---------------------------------------------------------------
 
-    // Starts the sign-in of the type the core remembers: the own account
-    // with its saved token; any other type opens the sign-in page of that
-    // type, whose flow finishes it.
+    // Token sign-in of the saved login type.
     virtual void performLoginAction();
-    // The sign-in window's single-sign-on window controller; null when the
-    // sign-in did not open one.
-    KLWindowMgr* loginSSOController() const { return loginSSOController_.get(); }
-    void setLoginSSOController(ns::Ref<KLWindowMgr> controller) { loginSSOController_ = std::move(controller); }
-    // A sign-in finished: the module switches to the main window.
+    void loginFB();
+    void loginGoogle();
+    void loginSSOWithLocalToken();
+    void loginKeloapp(bool tryToken);
+    void loginKeloappWithoutToken();
+    void loginBrontel(bool tryToken);
+    void allOverAgain();
+    virtual void fbIMReconnecting();
+    virtual void authSuccessfulWithInfo(const ns::Dict& info);
+    virtual void webLoginNotification(int32_t code);
+    virtual void imLoginFinishedWithResult(int32_t result);
+    void imLoginFinishedWithResultOEX(const std::string& message);
+    virtual void onGoogleWebAccessFail();
+    // A sign-in finished: the main window replaces the sign-in window.
     virtual void createMainWindow();
-    // Signs out (to switch account when asked): the module switches back to
-    // the sign-in window, on its sign-in page.
+    void popupSettingsAcountAtFirstTimeLogin();
+    void updateCalendarLoginType();
+    virtual void IPCWebStartAutoLogin();
+    virtual void IPCClaimHost(int32_t loginType);
+    // Opens the sign-in of one login type, the name filled in.
+    virtual void showLoginUIWithSnsType(int snsType, const std::string& userName);
+    virtual void showSwitchAccountAlertWithRequestInfo(const ns::Ref<KXDropBoxDeepLink>& request);
+    KLPopupAlertViewController* popupAlertViewController() const { return popupAlertViewController_.get(); }
+
+    // --- Signing out ----------------------------------------------------------------
+
     virtual void signOutWithSwichAccount(bool switchAccount);
+    void setValuesForSwitchAccount();
+    void updateLoginUserNameFieldOEX(const std::string& userName);
+    void clearLastPTLoignType();
+    virtual void logOutFinished(int32_t result);
+    // The messaging connection's result; non-zero with a forced sign-out
+    // or another device's takeover signs out.
+    void onConnectRetrurn(int32_t result);
     // Whether the last sign-out was to switch account.
     bool lastSignOutWasSwitchAccount() const { return lastSignOutSwitchAccount_; }
+    // Whether the password field stands for the saved password.
+    bool usesSavedPassword() const { return usesSavedPassword_; }
 
-    // --- Provider results -----------------------------------------------------
+    // --- Provider results -----------------------------------------------------------
 
     // Each posts "Noti_AuthSuccessful" now, unless the provider failed while
     // a user is signed in.
@@ -88,34 +155,16 @@ public:
     // Queues the single-sign-on result; an empty token does nothing.
     virtual void sinkLoginSSO(const std::string& token);
 
-    // --- Notices -----------------------------------------------------------------
+    // --- Notices ----------------------------------------------------------------------
 
-    // The allowed sign-in domains; nothing while the list is empty (the
-    // list arrives with the settings adapter).
     virtual void showRestrictedLoginDomainAlert();
-    // The "not authorized" alert, through the alert manager.
     virtual void showWebStartMeetingRestrictedDomainAlert();
-    // Asks the user, in the main window, to switch to the deep link's
-    // account (a valid e-mail only); confirming keeps the request for after
-    // the sign-in and opens the sign-in window with the address filled in.
-    virtual void showSwitchAccountAlertWithRequestInfo(const ns::Ref<KXDropBoxDeepLink>& request);
-    // The switch-account prompt last made; null before the first.
-    KLPopupAlertViewController* popupAlertViewController() const { return popupAlertViewController_.get(); }
+    void showNotAllowEmailAlert();
+    // The text of the restricted-domain notice; empty for no or an empty list.
+    static std::string restrictedLoginDomainText(const std::vector<std::string>& domains);
 
-    // --- Events routed by the event centre ---------------------------------
-    // Hooks of the sign-in flows; the flows themselves join with the sign-in
-    // feature, so the base keeps only the flags the sign-out notices read.
+    // --- Single sign-on page hooks (the page joins with its own feature) ------------
 
-    virtual void authSuccessfulWithInfo(const ns::Dict&) {}
-    virtual void fbIMReconnecting() {}
-    virtual void imLoginFinishedWithResult(int32_t) {}
-    virtual void logOutFinished(int32_t) {}
-    virtual void webLoginNotification(int32_t) {}
-    virtual void IPCWebStartAutoLogin() {}
-    virtual void IPCClaimHost(int32_t) {}
-    virtual void onGoogleWebAccessFail() {}
-    virtual void callStatusChange(int32_t) {}
-    virtual void switchToLoginSSOTab() {}
     virtual void showSSOErrorMessage(int32_t) {}
     // The single-sign-on domain typed by the user as an address: blanks
     // trimmed, "https://" added when no scheme is given, trailing slashes
@@ -124,6 +173,11 @@ public:
     virtual void updateSSOPostString() {}
     virtual void openSSOUrl(const std::string&) {}
     virtual void openSSOLoginWithBaseUrl(const ns::Value&) {}
+    KLWindowMgr* loginSSOController() const { return loginSSOController_.get(); }
+    void setLoginSSOController(ns::Ref<KLWindowMgr> controller) { loginSSOController_ = std::move(controller); }
+
+    // --- Sign-out reason ----------------------------------------------------------------
+
     virtual void setLogoutMinutes(int64_t minutes) { logoutMinutes_ = minutes; }
     virtual void setShowE2EInfo(bool show) { showE2EInfo_ = show; }
     virtual void setShowSSOInfo(bool show) { showSSOInfo_ = show; }
@@ -131,14 +185,112 @@ public:
     bool showE2EInfo() const { return showE2EInfo_; }
     bool showSSOInfo() const { return showSSOInfo_; }
 
+    // --- Controls (null before the window exists) ------------------------------------
+
+    ns::TabView* tabView() const { return tabView_.get(); }
+    KLTextField* loginUserNameField() const { return loginUserNameField_.get(); }
+    ns::SecureTextField* loginPasswordField() const { return loginPasswordField_.get(); }
+    KLButton* loginButton() const { return loginButton_.get(); }
+    KLButton* joinMeetingButton() const { return joinMeetingButton_.get(); }
+    KLLoginMutilLineTextField* loginErrorMessage() const { return loginErrorMessage_.get(); }
+    KLLoginMutilLineTextField* errorLabel() const { return errorLabel_.get(); }
+    KLButton* errorRetryButton() const { return errorRetryButton_.get(); }
+    ns::ProgressIndicator* progressBar() const { return progressBar_.get(); }
+    KLThirdPartLoginButton* loginSSOButton() const { return loginSSOButton_.get(); }
+    KLThirdPartLoginButton* loginGoogleButton() const { return loginGoogleButton_.get(); }
+    KLThirdPartLoginButton* loginFacebookButton() const { return loginFacebookButton_.get(); }
+    ns::LayoutConstraint* ssoCenterY() const { return ssoCenterY_.get(); }
+    ns::LayoutConstraint* googleCenterY() const { return googleCenterY_.get(); }
+    ns::LayoutConstraint* facebookCenterY() const { return facebookCenterY_.get(); }
+    ns::LayoutConstraint* rememberTop() const { return rememberTop_.get(); }
+    ns::LayoutConstraint* loginTop() const { return loginTop_.get(); }
+    // The e-mail field's text; empty before the window exists.
+    std::string userNameField() const;
+
+    // --- Delegates -----------------------------------------------------------------------
+
+    void controlTextDidChange(const ns::Notification& notification) override;
+    bool windowShouldClose(ns::Window* window) override;
+
+    // --- Control actions -------------------------------------------------------------------
+
+    void onJoinMeetingButton();
+    void onLogin();
+    void onSignUpButton();
+    void onForgetPasswordButton();
+    void onBackButton();
+    void onLognFBButtonClick();
+    void onLoginGoogleButton();
+    void onLoginSSOButton();
+    void onErrorCancelButton();
+    void onErrorRetryButton();
+
 private:
-    // "unable to connect", for a provider that failed without a message.
+    void buildPreLoginPage(ns::View* page);
+    void buildLoginPage(ns::View* page);
+    void buildLoadingPage(ns::View* page);
+    void buildErrorPage(ns::View* page);
+    void initLocalStrings();
+    void initLooks();
+    void hideEmailView();
+    void selectPage(const char* identifier);
+    void resetLoginErrorState();
+    // The error line with its red borders and room, or neither.
+    void setLoginErrorVisible(bool visible);
+    // Puts the text on the login page's error line and announces `spoken`
+    // (the text itself when empty).
+    void showLoginErrorState(const std::string& text, const std::vector<std::string>& spoken = {});
+    // Reacts to a start code of a token or credential sign-in: started,
+    // restricted, e-mail disabled; `otherwise` for any other code.
+    void onStartCode(int32_t code, void (KLLoginMgr::*otherwise)());
+    void emailDisabledRule();
+    void openProviderPageInBrowser(bool google);
+    void switchToLoadingTabAction();
+    void closeAnyAlert();
+    void cleanupOEXSSOLoginWindow();
     static std::string unableToConnectText();
     static bool isUserSignedIn();
 
-    std::string selectedPage_;
+    // Pages and controls.
+    ns::Ref<ns::TabView> tabView_;
+    ns::Ref<ns::ImageView> logoImage_;
+    ns::Ref<KLButton> joinMeetingButton_;
+    ns::Ref<KLButton> hostMeetingButton_;
+    ns::Ref<ns::TextField> loginVersionField_;
+    ns::Ref<ns::TextField> loginTitleField_;
+    ns::Ref<KLTextField> loginUserNameField_;
+    ns::Ref<ns::SecureTextField> loginPasswordField_;
+    ns::Ref<KLButton> forgotPassWordButton_;
+    ns::Ref<ns::Button> loginRememberMeField_;
+    ns::Ref<KLButton> loginButton_;
+    ns::Ref<KLLoginMutilLineTextField> loginErrorMessage_;
+    ns::Ref<KLButton> loginSignUpButton_;
+    ns::Ref<ns::TextField> loginRightOr_;
+    ns::Ref<ns::View> signInWithEmailView_;
+    ns::Ref<ns::Box> topVerticalLine_;
+    ns::Ref<ns::Box> bottomVerticalLine_;
+    ns::Ref<ns::View> methodsView_;
+    ns::Ref<KLThirdPartLoginButton> loginSSOButton_;
+    ns::Ref<KLThirdPartLoginButton> loginGoogleButton_;
+    ns::Ref<KLThirdPartLoginButton> loginFacebookButton_;
+    ns::Ref<KLButton> backButton_;
+    ns::Ref<ns::LayoutConstraint> rememberTop_;
+    ns::Ref<ns::LayoutConstraint> loginTop_;
+    ns::Ref<ns::LayoutConstraint> ssoCenterY_;
+    ns::Ref<ns::LayoutConstraint> googleCenterY_;
+    ns::Ref<ns::LayoutConstraint> facebookCenterY_;
+    ns::Ref<ns::LayoutConstraint> backButtonLeading_;
+    ns::Ref<ns::LayoutConstraint> backButtonBottom_;
+    ns::Ref<ns::ProgressIndicator> progressBar_;
+    ns::Ref<ns::TextField> labelStatus_;
+    ns::Ref<KLLoginMutilLineTextField> errorLabel_;
+    ns::Ref<KLButton> errorCancelButton_;
+    ns::Ref<KLButton> errorRetryButton_;
+
+    // State.
     bool lastSignOutSwitchAccount_ = false;
-    std::string userNameField_;
+    bool usesSavedPassword_ = false;
+    bool cleanedUp_ = false;
     ns::Ref<KLPopupAlertViewController> popupAlertViewController_;
     ns::Ref<KLWindowMgr> loginSSOController_;
     int64_t logoutMinutes_ = 0;

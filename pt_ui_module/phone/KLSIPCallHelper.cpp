@@ -56,6 +56,11 @@ void KLSIPCallHelper::cleanUp()
     resetCallState();
 }
 
+void KLSIPCallHelper::onKeloLoginFinished()
+{
+    pttrace::record("KLSIPCallHelper.onKeloLoginFinished");
+}
+
 void KLSIPCallHelper::onKeloLogoutFinished()
 {
     pttrace::record("KLSIPCallHelper.onKeloLogoutFinished");

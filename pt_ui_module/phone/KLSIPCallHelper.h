@@ -71,6 +71,10 @@ public:
     virtual void cleanUp();
     // The user signed out: phone data and the phone page are cleared.
     virtual void onKeloLogoutFinished();
+    // The user signed in.
+    // Least form: the phone contacts, the phone package check and the buddy
+    // updates join with the cloud phone; only the call is traced.
+    virtual void onKeloLoginFinished();
 
     // The warning shown before a meeting while a phone call goes on, made
     // on first use.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace simcore {
 
@@ -48,6 +49,19 @@ ns::Value recordedPointer(const void* pointer, const char* interfaceName)
         ns::make<RecordedPointer>(reinterpret_cast<uintptr_t>(pointer), interfaceName ? interfaceName : ""));
 }
 
+// Operations whose argument at that index is a password.
+struct SecretArgument {
+    const char* operation;
+    size_t index;
+};
+constexpr SecretArgument kSecretArguments[] = {{"LoginKeloWithEmail", 1}};
+
+bool isSecretArgument(const std::string& operation, size_t index)
+{
+    return std::any_of(std::begin(kSecretArguments), std::end(kSecretArguments),
+                       [&](const SecretArgument& s) { return operation == s.operation && index == s.index; });
+}
+
 } // namespace
 
 std::string RecordedCall::description() const
@@ -59,7 +73,7 @@ std::string RecordedCall::description() const
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0)
             text += ", ";
-        text += arguments[i].description();
+        text += isSecretArgument(name, i) ? std::string("<secret>") : arguments[i].description();
     }
     return text + ")";
 }

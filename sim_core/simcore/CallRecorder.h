@@ -29,7 +29,8 @@ struct RecordedCall {
     std::string name;
     ns::Array arguments;
 
-    // "ICVPTAppAPI base 1 slot 114 EnergizeIdleProcess()".
+    // "ICVPTAppAPI base 1 slot 114 EnergizeIdleProcess()". Passwords are
+    // kept in arguments for tests to compare but described as "<secret>".
     std::string description() const;
 };
 

@@ -251,6 +251,17 @@ TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
         "core: ICVPTDomainObject slot 4 SetChinaLocale(0)\n"
         "core: ICVPTAppAPI base 1 slot 70 IsPTJoinByWeb()\n"
         "core: ICVPTAppAPI base 1 slot 67 NeedDoAutoLogin()\n"
+        // The sign-in window's set-up: the sign-in methods the policies
+        // allow, and whether a meeting can be joined now.
+        "core: ICVPTAppAPI base 1 slot 11 GetSettingHelper()\n"
+        "core: ICVPTSettingHelper slot 25 IsWorkEmailLoginDisabled()\n"
+        "core: ICVPTAppAPI base 1 slot 11 GetSettingHelper()\n"
+        "core: ICVPTSettingHelper slot 24 IsSSOLoginDisabled()\n"
+        "core: ICVPTAppAPI base 1 slot 11 GetSettingHelper()\n"
+        "core: ICVPTSettingHelper slot 22 IsGoogleLoginDisabled()\n"
+        "core: ICVPTAppAPI base 1 slot 11 GetSettingHelper()\n"
+        "core: ICVPTSettingHelper slot 23 IsFacebookLoginDisabled()\n"
+        "core: ICVPTAppAPI base 3 slot 0 GetCallStatus()\n"
         "core: ICVPTAppAPI base 1 slot 72 GetPTLoginType()\n"
         "core: ICVPTAppAPI base 1 slot 84 LoginKeloWithLocalToken()\n"
         "core: ICVPTAppAPI base 1 slot 171 SetLanguageID(\"en-US\")\n"

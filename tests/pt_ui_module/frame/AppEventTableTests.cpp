@@ -33,7 +33,9 @@ TEST_F(AppEventTableTest, EventsThatPost)
         {15, 9, {"now Noti_Login_FBPage_Ready {wparam = 0}"}},
         {16, 9, {"now Noti_Login_FB_Cancel {wparam = 0}"}},
         {17, 9, {"queued Noti_Setting_Changed"}},
-        {21, 9, {"now Noti_FB_IM_Reconnecting {wparam = 0}"}},
+        // The reconnection asks the saved sign-in again, which the simulated
+        // core finishes.
+        {21, 9, {"now Noti_FB_IM_Reconnecting {wparam = 0}", "queued Noti_Login_FB_Login_Finished {wparam = 0}"}},
         {22, 1, {"queued Noti_IPC_CallStatusChange {param = 1}"}},
         {23, 9, {"queued Noti_IPC_CallPListChange"}},
         {25, 1, {"queued Noti_PT_NewVersionReady {param = YES}"}},

@@ -156,17 +156,22 @@ TEST_F(DeepLinkTest, ASignInLinkFillsInOnlyAValidAddressAndFallsBackToTheDefault
     };
     const Case cases[] = {
         {100, "bob@example.com", KLLoginMgr::kSignInPage, "bob@example.com"},
-        {101, "bob@example.com", "loginSSO", "bob@example.com"},
+        // Single sign-on starts its saved sign-in (the field keeps its text).
+        {101, "carol@example.com", KLLoginMgr::kLoadingPage, "bob@example.com"},
         // An unknown type is the own-account page.
         {7, "bob@example.com", KLLoginMgr::kSignInPage, "bob@example.com"},
         {-101, "bob@example.com", KLLoginMgr::kSignInPage, "bob@example.com"},
-        {100, "<b>bob</b>", KLLoginMgr::kSignInPage, ""},
-        {100, "bob@example.com\nx", KLLoginMgr::kSignInPage, ""},
+        // An invalid address fills in nothing: the field keeps what it had.
+        {100, "<b>carol</b>", KLLoginMgr::kSignInPage, "bob@example.com"},
+        {100, "carol@example.com\nx", KLLoginMgr::kSignInPage, "bob@example.com"},
     };
+    // Signed out in the core's terms too: no sign-out runs before each page.
+    core().setAnswer("ICVPTAppAPI", 1, 63, ns::Value(false));
     startSignedOut();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.snsType);
         link({.event = 1, .email = c.email, .snsType = c.snsType});
+        runFor(0);
         EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
         EXPECT_EQ(login()->selectedPage(), c.page);
         EXPECT_EQ(login()->userNameField(), c.filledIn);
@@ -232,8 +237,9 @@ TEST_F(DeepLinkTest, TheSwitchAccountPromptShowsTheAddressInBoldAsPlainText)
     EXPECT_EQ(mainWindow() ? mainWindow()->alertView() : nullptr, nullptr);
     ASSERT_NE(ui()->deepLinkInfo(), nullptr);
     EXPECT_EQ(ui()->deepLinkInfo()->email(), email);
-    EXPECT_EQ(login()->userNameField(), email);
-    EXPECT_EQ(login()->selectedPage(), "loginSSO");
+    // A single-sign-on account: its saved sign-in starts after the sign-out.
+    runFor(0);
+    EXPECT_EQ(login()->selectedPage(), KLLoginMgr::kLoadingPage);
 }
 
 TEST_F(DeepLinkTest, ThePromptsAreNotBuiltWithoutTheirValue)

@@ -98,9 +98,11 @@ TEST_F(KLPTUIMgrTest, ASignInOfAnotherKindOpensItsPageInsteadOfTheSavedToken)
     start();
     runFor(0);
     EXPECT_EQ(coreCalls("LoginKeloWithLocalToken"), 0u);
+    EXPECT_EQ(coreCalls("LoginGoogleWithLocalToken"), 1u);
     EXPECT_FALSE(ui()->isLogin());
     EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
-    EXPECT_EQ(login()->selectedPage(), KLLoginMgr::kSignInPage);
+    // Google's saved token started: the window waits on its loading page.
+    EXPECT_EQ(login()->selectedPage(), KLLoginMgr::kLoadingPage);
 }
 
 struct UIMgrSignInCase {

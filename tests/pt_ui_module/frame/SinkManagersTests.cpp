@@ -23,6 +23,8 @@ TEST_F(SinkManagersTest, IdentityProviderResultsBecomeSignInResults)
 {
     const std::string unable = sinkManagersUnableText();
     ASSERT_NE(unable, "LN_Login_UnableConnect_NewIM_56043");
+    // Signed out in the core's terms: its account may not use the web service.
+    core().setAnswer("ICVPTAppAPI", 1, 63, ns::Value(false));
     struct Case {
         const char* what;
         std::function<void()> call;
@@ -54,7 +56,7 @@ TEST_F(SinkManagersTest, IdentityProviderResultsBecomeSignInResults)
         EXPECT_EQ(fire(c.call), c.posted);
     }
     // A provider failing while a user is signed in changes nothing.
-    KLPTUIMgr::UIMgr()->setIsLogin(true);
+    core().setAnswer("ICVPTAppAPI", 1, 63, ns::Value(true));
     EXPECT_TRUE(fire([&] {
                     sink()->OnGoogleLoginResult("c0de", 5, "");
                     sink()->OnGoogleLoginResultWithRefreshToken("a", "r", 5, "");
@@ -129,7 +131,7 @@ TEST_F(SinkManagersTest, TheLoadingPageComesOnTheNextTurn)
 {
     KLLoginMgr* login = KLPTUIMgr::UIMgr()->loginMgr();
     sink()->OnPTAppEvent(34, 0);
-    EXPECT_EQ(login->selectedPage(), "");
+    EXPECT_EQ(login->selectedPage(), KLLoginMgr::kPreLoginPage);
     runFor(0);
     EXPECT_EQ(login->selectedPage(), "loading");
 }
