@@ -3,6 +3,7 @@
 #include "annotation/KLRemoteControlMgr.h"
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/main_window/KLSidePanelMgr.h"
