@@ -165,6 +165,7 @@ TEST_F(SharingLayoutTest, WithTheSplitSettingTheShareSitsBesideTheVideos)
     EXPECT_TRUE(main()->isWindowShowingVideo());
     EXPECT_TRUE(main()->isWallViewMode());
     EXPECT_EQ(main()->windowContentType(), KLMainUIMgr::kContentWallView);
+    EXPECT_TRUE(main()->wallViewController()->isShowVideoAsWallView()) << "the choice is kept as the preference";
     // The gallery is sized to the video pane, clear of the toolbar at both
     // ends, not to the whole main view.
     ns::View* gallery = main()->wallViewController()->view();

@@ -560,6 +560,17 @@ TEST_F(FloatingWindowBarTest, TheSwapButtonNeedsEachOfItsFiveConditions)
     }
 }
 
+TEST_F(FloatingWindowBarTest, MeetingControlsKeptVisibleBringTheBarBack)
+{
+    floatTheList();
+    floatingWindow()->updateWindowBarShowing(false);
+    ASSERT_EQ(bar()->superview(), nullptr);
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloAccessibilityNotAllowAutoHidden, true);
+    registry()->toggleMeetingControls();
+    EXPECT_NE(bar()->superview(), nullptr);
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloAccessibilityNotAllowAutoHidden, false);
+}
+
 // --- The window -------------------------------------------------------------------------------------------
 
 TEST_F(FloatingWindowBarTest, EachModeTakesItsSizeKeepingTheTopLeftCornerAndSelectsItsButton)
