@@ -8,6 +8,7 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace ns {
@@ -41,6 +42,9 @@ public:
     virtual void updatePositionByParentWnd();
     // One level above the meeting window, whatever level that has now.
     virtual void updateStatusWndLevel();
+    // Tells the user that another participant started sharing while this
+    // window shows a share. Least form: the status window has no tips yet.
+    virtual void showNewViewShareTipByUserId(uint32_t) {}
 
 private:
     std::weak_ptr<ns::Object> parent_;

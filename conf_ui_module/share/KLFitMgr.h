@@ -11,6 +11,7 @@
 class KLFitStatusWindow;
 namespace ns {
 class Event;
+class Screen;
 class Window;
 }
 
@@ -39,6 +40,8 @@ public:
     // shows one.
     KLFitStatusWindow* statusWindow() const { return statusWindow_.get(); }
     void setStatusWindow(ns::Ref<KLFitStatusWindow> window) { statusWindow_ = std::move(window); }
+    // The screen that holds the status window now; null without one.
+    ns::Ref<ns::Screen> getFITScreen() const;
 
 private:
     ns::Ref<KLFitStatusWindow> statusWindow_;

@@ -1,15 +1,20 @@
 #pragma once
-// KLShareMgr: screen sharing of one meeting, owned by the registry. So far it
-// holds the remote-control manager the core's support-centre callbacks reach
-// and answers whether the app's own windows are shared; starting and
-// stopping shares are not built yet.
+// KLShareMgr: screen sharing of one meeting, owned by the registry. It
+// registers the core's share event sink and hands the participants' shares
+// to the meeting windows as they start and stop; it holds the
+// remote-control manager the core's support-centre callbacks reach and
+// answers whether the app's own windows are shared. Starting my own share
+// is not built yet. The core's share sources are the list of shares: the
+// manager keeps none of its own.
 
 #include "ns/Object.h"
 
 #include <cstdint>
+#include <memory>
 
 class KLFitMgr;
 class KLRemoteControlMgr;
+class KLShareEventSink;
 class KLShareCameraWindowController;
 class KXShareSelectWindowController;
 
@@ -21,6 +26,13 @@ class Screen;
 
 class KLShareMgr : public ns::Object {
 public:
+    KLShareMgr();
+    ~KLShareMgr() override;
+
+    // Creates the core's share event sink and registers it (the registry
+    // calls it right after creating the manager).
+    void initObjects();
+
     // Mouse monitors: a mouse move anywhere (the sharing status window
     // shows near the screen's top while the toolbar is hidden).
     virtual void receiveEvent(ns::Event&) {}
@@ -40,8 +52,10 @@ public:
     // Starts sharing the main screen / what the web page's link asked for.
     virtual void shareDefaultMonitor() {}
     virtual void shareDeeplinkFromWeb() {}
-    // Non-zero when several participants may share at once.
-    virtual int getShareSettingType() const { return 0; }
+    // The share setting type: kShareSettingMultiShare when several
+    // participants may share at once.
+    static constexpr int kShareSettingMultiShare = 3;
+    virtual int getShareSettingType() const;
     // Moves the sharing toolbar back on screen when needed.
     virtual void resetFitLocationIfNeeded() {}
     // The captured content of my share changed.
@@ -68,13 +82,16 @@ public:
     void setIsManualExitMaxWindow(bool manual) { isManualExitMaxWindow_ = manual; }
     // --- Shares of the meeting as the meeting window's layouts need them ----------
 
-    // How many participants share now; 0 until share sources are tracked.
-    virtual int getShareSourceCount() const { return 0; }
+    // How many participants share now, as the core counts its share
+    // sources; 0 without the share interface.
+    virtual int getShareSourceCount() const;
     // The share the main window showed when I started sending (0 or less:
     // none), so that it can be resumed when my share stops.
     int getShareUserIdBeforeISend() const { return shareUserIdBeforeISend_; }
     void setShareUserIdBeforeISend(int userId) { shareUserIdBeforeISend_ = userId; }
-    // The share offered for viewing: the core's current sender.
+    // The share offered for viewing: the first of the core's share sources
+    // that neither meeting window shows and that is not mine; 0 without one
+    // (and for a client that shares straight to a room).
     virtual uint32_t getAvaliableViewShareUserId() const;
     // The share selection window and the sharing toolbar; the windows come
     // with sharing, so these change nothing yet.
@@ -83,12 +100,26 @@ public:
     // Least form: the share settings window is not built yet.
     virtual void closeShareSettingWindow() {}
     virtual void hideFitBar() {}
-    // The screen my share shows; null until sharing of screens is built.
-    virtual ns::Ref<ns::Screen> getFITScreen() const { return nullptr; }
+    // The screen of the floating share controls (their status window); null
+    // without them.
+    virtual ns::Ref<ns::Screen> getFITScreen() const;
+
+    // --- The core's share events (through the share event sink) ---------------------
+
+    // A participant started sharing: shown in the window that has room for
+    // it, or announced by a tip where a share is shown already.
+    void newShareSourceStartedWithUserId(uint32_t userId);
+    // A participant's share ended: the window that showed it moves on to
+    // another share or back to video.
+    void shareSourceStoppedWithUserId(uint32_t userId);
+    // Stops sharing my camera. Least form: camera sharing is not built, so
+    // no camera share runs to stop.
+    virtual void stopShareCamera() {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 
-    virtual void cleanUp() {}
+    // Removes the share event sink from the core and deletes it.
+    virtual void cleanUp();
 
 private:
     ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
@@ -98,4 +129,5 @@ private:
     ns::Ref<KLFitMgr> fitMgr_;
     ns::Ref<KLShareCameraWindowController> shareCameraMgr_;
     ns::Ref<KXShareSelectWindowController> selectShareMgr_;
+    std::unique_ptr<KLShareEventSink> shareEventSink_;
 };

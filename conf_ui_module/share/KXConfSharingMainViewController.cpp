@@ -23,6 +23,8 @@ void KXConfSharingMainViewController::initWithParentView(ns::View* parent)
     init();
     auto root = ns::make<KXConfView>();
     root->initWithController(this);
+    // Named, so that scenarios and the window dump tell the share apart.
+    root->setIdentifier(kSharingViewID);
     root->setHidden(true);
     setView(root);
     sharingVideo_ = ns::make<ns::View>();

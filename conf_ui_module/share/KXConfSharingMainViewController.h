@@ -21,6 +21,9 @@ class View;
 
 class KXConfSharingMainViewController : public KXViewController {
 public:
+    // The identifier of the area's root view.
+    static constexpr const char* kSharingViewID = "sharingView";
+
     // Called right after make: creates the remote-control manager.
     void init();
     // init, then the area's views, hidden, inside the parent (when given).

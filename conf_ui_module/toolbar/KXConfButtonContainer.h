@@ -38,6 +38,9 @@ public:
     // Far-end camera control: the switch-camera button of the camera I
     // steer, and the unpin button (the buttons come with the toolbar).
     virtual void updateCameraButton() {}
+    // The show-self-view button follows the gallery switch. Least form: the
+    // container has no such button yet.
+    virtual void updateShowSelfView() {}
     virtual void showCameraButton() { cameraButtonShown_ = true; }
     virtual void hideCameraButton() { cameraButtonShown_ = false; }
     bool isCameraButtonShown() const { return cameraButtonShown_; }

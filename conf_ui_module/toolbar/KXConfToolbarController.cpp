@@ -1,6 +1,8 @@
 #include "toolbar/KXConfToolbarController.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
@@ -26,4 +28,13 @@ void KXConfToolbarController::setToolbarView(ns::Ref<KXConfToolbarView> view)
 void KXConfToolbarController::setTipsMgr(ns::Ref<KXConfToolbarTipsMgr> tips)
 {
     tipsMgr_ = std::move(tips);
+}
+
+void KXConfToolbarController::setToolbarHidden(bool hidden)
+{
+    if (hidden == toolbarHidden_)
+        return;
+    toolbarHidden_ = hidden;
+    if (auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr()))
+        main->toolbarHiddenStatusChanged();
 }

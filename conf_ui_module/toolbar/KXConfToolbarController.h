@@ -40,7 +40,8 @@ public:
     // The toolbar auto-hid (the names over videos may hide with it); NO
     // until the toolbar hides itself.
     bool isToolbarHidden() const { return toolbarHidden_; }
-    void setToolbarHidden(bool hidden) { toolbarHidden_ = hidden; }
+    // The toolbar hid or showed: the meeting window's title follows.
+    void setToolbarHidden(bool hidden);
 
     // --- Video state the toolbar mirrors (its buttons come with the toolbar) ---
 
@@ -97,9 +98,6 @@ public:
     virtual void onSwitchVideoCompanionMode(bool) {}
     virtual void hideAllTips() {}
     virtual void closeAllMenu() {}
-    virtual void updateCameraButton() {}
-    virtual void updateKubiButton() {}
-    virtual void updateShowSelfView() {}
     virtual void resetMeetingInfoTopic() {}
     // The meeting window enters and leaves full screen.
     virtual void windowWillEnterFullScreen() {}
@@ -109,6 +107,11 @@ public:
     // The tips manager's notices on a screen (the tips come with the toolbar).
     virtual void showWithTip(const std::string&, const std::string& /*fontName*/, double /*fontSize*/, ns::Screen*) {}
     virtual void closeTipWithString(const std::string&) {}
+
+    // The no-video-user count button's frame in the button container's
+    // coordinates. Least form: the button container has no such button
+    // view yet, so the zero rectangle at the container's origin.
+    virtual ns::Rect getNoVideUserButtonFrame() const { return {}; }
 
     // --- Parts of the toolbar the meeting's events reach (null until built) ---
     KXConfButtonContainer* buttonContainer() const { return buttonContainer_.get(); }

@@ -1,6 +1,10 @@
 #include "video/KLConfBaseVideoView.h"
 
+#include "frame/loader/KXConfUIMgr.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
 #include "video/KXConfVideoViewItem.h"
+#include "video/KXFloatVideoPanel.h"
+#include "video/KXUserListVideosMgr.h"
 
 #include "ns/Window.h"
 
@@ -158,4 +162,16 @@ void KLConfBaseVideoView::setFrame(ns::Rect frame)
     unlockVideo();
     if (auto item = videoItem_)
         item->setFrame(getVideoRectFromViewFrame(frame));
+}
+
+void KLConfBaseVideoView::relayoutUI()
+{
+    KXConfVideoThumbnailViewBarController* strip = KXConfUIMgr::sharedThumbnailController();
+    KXUserListVideosMgr* videos = strip ? strip->videosMgr() : nullptr;
+    KXFloatVideoPanel* panel = videos ? videos->userList() : nullptr;
+    ArrowCover cover;
+    if (panel && window())
+        cover.covered = panel->checkIfCoverVideoByPrevBar(cover.previous, cover.width, cover.vertical,
+                                                          convertRectToScreen(bounds()));
+    arrowCover_ = cover.covered ? cover : ArrowCover{};
 }

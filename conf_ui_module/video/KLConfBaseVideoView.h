@@ -76,10 +76,28 @@ public:
     // Moves the tile with its video locked, then fits the video item.
     void setFrame(ns::Rect frame) override;
 
+    // --- Overlays -------------------------------------------------------------------
+
+    // How far a visible paging arrow of the strip covers the tile: the
+    // arrow (previous or next page), whether it runs across a vertical
+    // list, and by how much; not covered when no arrow lies over it.
+    struct ArrowCover {
+        bool covered = false;
+        bool previous = false;
+        bool vertical = false;
+        double width = 0;
+    };
+    // Lays the overlays out, clear of the strip's paging arrows. Least
+    // form: the tile draws no name strip yet, so only the arrows' cover is
+    // kept for it.
+    virtual void relayoutUI();
+    ArrowCover arrowCover() const { return arrowCover_; }
+
 private:
     ns::Ref<KXConfVideoViewItem> videoItem_;
     bool isActiveVideo_ = false;
     bool isRaiseHandShown_ = false;
     bool hovered_ = false;
     ns::Point windowPos_;
+    ArrowCover arrowCover_;
 };

@@ -28,6 +28,8 @@ constexpr const char* kPreviewJoinWithoutVideo = "LN_Video_Preview_Join_Without_
 constexpr uint32_t kPreviewBoxColor = 0x232333;
 constexpr double kPreviewMargin = 16;
 constexpr double kPreviewButtonFontSize = 14;
+constexpr double kPreviewButtonSideMargin = 16;
+constexpr double kPreviewButtonTopBottomMargin = 8;
 // 16:9 as the layout keeps it, in single precision.
 constexpr double kPreviewAspect = double(16.0f / 9.0f);
 
@@ -79,6 +81,7 @@ void KLVideoPreviewWindowController::windowDidLoad()
     if (!content)
         return;
     window->setDelegate(this);
+    window->setBackgroundColor(klBackgroundColor());
     window->setAutorecalculatesKeyViewLoop(true);
     window->setTitle(KXBundleHelper::localizedString(kPreviewTitle));
     window->setLevel(KLUtil::getFloatingWindowLevel());
@@ -156,6 +159,8 @@ void KLVideoPreviewWindowController::buildButtons(ns::View& content)
     okButton_->setCornerRadius(kCornerRadius);
     okButton_->setTitle(KXBundleHelper::localizedString(kPreviewJoinWithVideo));
     okButton_->setFont(ns::Font::systemFont(kPreviewButtonFontSize));
+    okButton_->setTitleMargins(kPreviewButtonSideMargin, kPreviewButtonSideMargin, kPreviewButtonTopBottomMargin,
+                               kPreviewButtonTopBottomMargin);
     okButton_->setKeyEquivalent("\r");
     okButton_->setActionHandler([this](ns::Object*) { onOKButtonClick(); });
     content.addSubview(okButton_);
@@ -165,6 +170,8 @@ void KLVideoPreviewWindowController::buildButtons(ns::View& content)
     cancelButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
     cancelButton_->setTitle(KXBundleHelper::localizedString(kPreviewJoinWithoutVideo));
     cancelButton_->setFont(ns::Font::systemFont(kPreviewButtonFontSize));
+    cancelButton_->setTitleMargins(kPreviewButtonSideMargin, kPreviewButtonSideMargin, kPreviewButtonTopBottomMargin,
+                                   kPreviewButtonTopBottomMargin);
     cancelButton_->setActionHandler([this](ns::Object*) { onCancelButtonClick(); });
     content.addSubview(cancelButton_);
 

@@ -371,6 +371,15 @@ void KXFloatVideoPanel::redrawFloatingLeftRightArrows()
     floatingRightArrow_->setHidden(!(reachable && manager_ && manager_->needScrollPageRight()));
     floatingLeftArrow_->switchVideosLayout(vertical);
     floatingRightArrow_->switchVideosLayout(vertical);
+    relayoutUIInVideos();
+}
+
+void KXFloatVideoPanel::relayoutUIInVideos()
+{
+    // A copy: a view's layout may change the shown views.
+    const auto views = videoViews_;
+    for (const auto& view : views)
+        view->relayoutUI();
 }
 
 void KXFloatVideoPanel::setFocused(bool focused)

@@ -122,6 +122,8 @@ public:
     // coordinates): which arrow, by how much (its thickness across the
     // strip) and whether the strip is a column.
     bool checkIfCoverVideoByPrevBar(bool& prevBar, double& coverWidth, bool& vertical, ns::Rect videoRect) const;
+    // Every shown video lays its overlays out again (clear of the arrows).
+    void relayoutUIInVideos();
     // What the strip's owners may call that this view has no use for.
     void updateAudioStatus(int) {}
     void addToolbar() {}

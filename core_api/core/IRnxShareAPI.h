@@ -5,12 +5,18 @@
 
 #include <cstdint>
 
+class IRnxShareEventSink;
 class IRnxShareSource;
 
 class IRnxShareAPI {
 public:
-    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
-    CV_RESERVED_SLOT(4)
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1)
+    // Slot 2: the object the core reports sharing events to; null removes it.
+    virtual void SetEventSink(IRnxShareEventSink* sink) = 0;
+    CV_RESERVED_SLOT(3)
+    // Slot 4: the share setting type, 0 to 3; 3 lets several participants
+    // share at once.
+    virtual int32_t GetShareSettingType() = 0;
     // Slot 5: this client's share status; 2 while it sends a share.
     virtual int32_t GetShareStatus() = 0;
     CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
@@ -20,9 +26,12 @@ public:
     virtual uint32_t GetShareSenderId() = 0;
     CV_RESERVED_SLOT(16) CV_RESERVED_SLOT(17)
     CV_RESERVED_SLOT(18) CV_RESERVED_SLOT(19)
-    // Slot 20: a share is received.
-    virtual int IsReceivingShare() = 0;
-    CV_RESERVED_SLOT(21)
+    // Slot 20: how many participants share now (share sources); a share is
+    // received while there is one.
+    virtual int32_t GetShareSourceCount() = 0;
+    // Slot 21: the share source at that index (0 to the count less one), or
+    // null.
+    virtual IRnxShareSource* GetShareSourceAt(int32_t index) = 0;
     // Slot 22: the share of that user, or null.
     virtual IRnxShareSource* GetShareSource(uint32_t userId) = 0;
     CV_RESERVED_SLOT(23) CV_RESERVED_SLOT(24) CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)

@@ -270,6 +270,23 @@ void KLButton::setTitleMargins(double left, double right)
 {
     leftTitleMargin_ = left;
     rightTitleMargin_ = right;
+    invalidateIntrinsicContentSize();
+}
+
+void KLButton::setTitleMargins(double left, double right, double top, double bottom)
+{
+    topTitleMargin_ = top;
+    bottomTitleMargin_ = bottom;
+    setTitleMargins(left, right);
+}
+
+ns::Size KLButton::intrinsicContentSize() const
+{
+    if (title().empty())
+        return ns::View::intrinsicContentSize();
+    const ns::Size text = displayTitle()->size();
+    return ns::Size(std::ceil(text.width) + leftTitleMargin_ + rightTitleMargin_,
+                    std::ceil(text.height) + topTitleMargin_ + bottomTitleMargin_);
 }
 
 void KLButton::setCornerRadius(double radius)

@@ -118,10 +118,20 @@ public:
     // at most maxWidth.
     void widthToFitWithMinWidth(double minWidth, double maxWidth);
     // The room widthToFit leaves left and right of the content (12 each
-    // until set).
+    // until set), and the room above and below the title (0 until set).
     void setTitleMargins(double left, double right);
+    void setTitleMargins(double left, double right, double top, double bottom);
     double leftTitleMargin() const { return leftTitleMargin_; }
     double rightTitleMargin() const { return rightTitleMargin_; }
+    double topTitleMargin() const { return topTitleMargin_; }
+    double bottomTitleMargin() const { return bottomTitleMargin_; }
+    // Under Auto Layout a button with a title is as wide as widthToFit
+    // makes it and as high as its title with the top and bottom margins.
+    ns::Size intrinsicContentSize() const override;
+    // The framework's style number of the button (0 until set); the styles
+    // share one drawing here, so the number is kept for those who ask.
+    int buttonStyle() const { return buttonStyle_; }
+    void setButtonStyle(int style) { buttonStyle_ = style; }
 
     void drawRect(ns::Rect dirtyRect) override;
 
@@ -159,6 +169,9 @@ private:
     double borderWidth_ = 0;
     double leftTitleMargin_ = 12;
     double rightTitleMargin_ = 12;
+    double topTitleMargin_ = 0;
+    double bottomTitleMargin_ = 0;
+    int buttonStyle_ = 0;
     bool selected_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 
+#include <algorithm>
+
 namespace simcore {
 
 // --- SimAnswerSite ---------------------------------------------------------------
@@ -337,6 +339,12 @@ int SimRecordAPI::IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasA
 
 // --- Sharing and video -----------------------------------------------------------
 
+uint32_t SimShareSource::GetUserId()
+{
+    site_.record(6, "GetUserId");
+    return userId_;
+}
+
 int SimShareSource::GetReceivingStatus(int32_t& value)
 {
     return site_.answerInt(16, "GetReceivingStatus", {value, userId_}, 1);
@@ -346,10 +354,38 @@ void SimShareAPI::setUserSharing(uint32_t userId, bool sharing)
 {
     if (!sharing) {
         sources_.erase(userId);
+        order_.erase(std::remove(order_.begin(), order_.end(), userId), order_.end());
         return;
     }
-    if (!sources_.count(userId))
+    if (!sources_.count(userId)) {
         sources_[userId] = std::make_unique<SimShareSource>(site_.core(), userId);
+        order_.push_back(userId);
+    }
+}
+
+void SimShareAPI::shareStarted(uint32_t userId)
+{
+    setUserSharing(userId, true);
+    if (sink_)
+        sink_->OnNewShareSourceStarted(userId);
+}
+
+void SimShareAPI::shareStopped(uint32_t userId)
+{
+    setUserSharing(userId, false);
+    if (sink_)
+        sink_->OnShareSourceStopped(userId);
+}
+
+void SimShareAPI::SetEventSink(IRnxShareEventSink* sink)
+{
+    site_.record(2, "SetEventSink", {sink ? "<IRnxShareEventSink>" : "nil"});
+    sink_ = sink;
+}
+
+int32_t SimShareAPI::GetShareSettingType()
+{
+    return site_.answerInt(4, "GetShareSettingType", {}, 0);
 }
 
 int32_t SimShareAPI::GetShareStatus()
@@ -829,12 +865,20 @@ const Rnx::CStringT<char>& SimConfUser::GetLocalAvatarPath()
 }
 uint32_t SimShareAPI::GetShareSenderId()
 {
-    return uint32_t(site_.answerInt(15, "GetShareSenderId", {}, 0));
+    return uint32_t(site_.answerInt(15, "GetShareSenderId", {}, order_.empty() ? 0 : int(order_.front())));
 }
 
-int SimShareAPI::IsReceivingShare()
+IRnxShareSource* SimShareAPI::GetShareSourceAt(int32_t index)
 {
-    return site_.answerInt(20, "IsReceivingShare", {}, 0);
+    site_.record(21, "GetShareSourceAt", {index});
+    if (index < 0 || size_t(index) >= order_.size())
+        return nullptr;
+    return sources_.at(order_[size_t(index)]).get();
+}
+
+int32_t SimShareAPI::GetShareSourceCount()
+{
+    return int32_t(site_.answerInt(20, "GetShareSourceCount", {}, int(sources_.size())));
 }
 
 int SimShareAPI::GetSharePaused(uint8_t& paused)

@@ -26,6 +26,7 @@
 #include "core/IRnxPollAPI.h"
 #include "core/IRnxRecordAPI.h"
 #include "core/IRnxShareAPI.h"
+#include "core/IRnxShareEventSink.h"
 #include "core/IRnxShareSource.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
@@ -299,6 +300,7 @@ public:
     static constexpr const char* kInterface = "IRnxShareSource";
     SimShareSource(SimCore& core, uint32_t userId) : site_(core, kInterface), userId_(userId) {}
 
+    uint32_t GetUserId() override;
     // Default: received.
     int GetReceivingStatus(int32_t& value) override;
 
@@ -314,13 +316,25 @@ public:
 
     // Users that share: only they have a share source.
     void setUserSharing(uint32_t userId, bool sharing);
+    // A participant starts or stops sharing as the core reports it: the
+    // share source comes or goes, then the registered sink hears of it.
+    void shareStarted(uint32_t userId);
+    void shareStopped(uint32_t userId);
+    IRnxShareEventSink* eventSink() const { return sink_; }
 
+    void SetEventSink(IRnxShareEventSink* sink) override;
+    int32_t GetShareSettingType() override;
     int32_t GetShareStatus() override;
     IRnxShareSource* GetShareSource(uint32_t userId) override;
     int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) override;
 
+    // Default: the first participant still sharing, in the order they
+    // started.
     uint32_t GetShareSenderId() override;
-    int IsReceivingShare() override;
+    // Default: the number of share sources.
+    int32_t GetShareSourceCount() override;
+    // The sources in the order their users started sharing.
+    IRnxShareSource* GetShareSourceAt(int32_t index) override;
     int GetSharePaused(uint8_t& paused) override;
     int IsRemoteController(uint32_t userId) override;
     int IsSendingComputerAudio() override;
@@ -329,6 +343,8 @@ public:
 private:
     SimAnswerSite site_;
     std::map<uint32_t, std::unique_ptr<SimShareSource>> sources_;
+    std::vector<uint32_t> order_;  // sharing users, in the order they started
+    IRnxShareEventSink* sink_ = nullptr;
 };
 
 class SimVideoVirtualBkMgr final : public IRnxVideoVirtualBkMgr {

@@ -4,7 +4,10 @@
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include "rnx/MessageQueue.h"
+#include "rnx/Policy.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,24 @@ void SimCore::addConfAppEvents()
             return false;
         }
         core.setAnswer("IRnxConfContext", 0, 242, words[0] == "on" ? 1 : 0);
+        return true;
+    });
+    // The administrator sets a policy of the common library (for example 24,
+    // dual monitors), optionally locked against the user's own setting.
+    addEvent("policy", [](SimCore&, const std::vector<std::string>& words, std::string& error) {
+        const bool locked = words.size() == 3 && words[2] == "locked";
+        int32_t values[2] = {0, 0};
+        bool ok = words.size() == 2 || locked;
+        for (size_t i = 0; ok && i < 2; ++i) {
+            const std::string& word = words[i];
+            const char* end = word.data() + word.size();
+            ok = !word.empty() && std::from_chars(word.data(), end, values[i]).ptr == end;
+        }
+        if (!ok) {
+            error = "expected \"policy ID VALUE [locked]\" with whole numbers";
+            return false;
+        }
+        Rnx::SetPolicyValue(values[0], values[1], locked);
         return true;
     });
 }

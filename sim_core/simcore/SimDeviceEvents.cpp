@@ -8,6 +8,7 @@
 #include "av/SimulatedCaptureDeviceBackend.h"
 #include "hid/HIDManager.h"
 #include "hid/SimulatedHIDBackend.h"
+#include "ns/Screen.h"
 #include "ns/SimulatedWindowListBackend.h"
 #include "ns/WindowList.h"
 
@@ -263,6 +264,34 @@ bool screenRecording(const Words& words, std::string& error)
     return true;
 }
 
+// --- screens ----------------------------------------------------------------------
+
+// The machine's screens, side by side from the left: each WIDTH HEIGHT, the
+// first the main screen, with the 25-point menu bar off its visible frame.
+bool screens(const Words& words, std::string& error)
+{
+    if (words.empty() || words.size() % 2 != 0)
+        return fail(error, "expected \"screens WIDTH HEIGHT [WIDTH HEIGHT...]\"");
+    std::vector<ns::ScreenDescription> list;
+    double x = 0;
+    for (size_t i = 0; i < words.size(); i += 2) {
+        double size[2] = {0, 0};
+        for (size_t k = 0; k < 2; ++k) {
+            const std::string& word = words[i + k];
+            if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(word) < 100)
+                return fail(error, "a screen's width and height are whole numbers from 100 to 99999, not " + word);
+            size[k] = std::stoi(word);
+        }
+        const ns::Rect frame(x, 0, size[0], size[1]);
+        const double menuBar = list.empty() ? 25 : 0;
+        list.push_back({frame, ns::Rect(x, 0, size[0], size[1] - menuBar), 1.0, "Screen " + std::to_string(list.size() + 1)});
+        x += size[0];
+    }
+    ns::Screen::configure(list);
+    return true;
+}
+
 // --- hid ------------------------------------------------------------------------
 
 std::optional<uint32_t> hexNumber(const std::string& word, uint32_t max)
@@ -359,6 +388,7 @@ void installDeviceEvents(SimCore& core)
     const std::pair<const char*, bool (*)(const Words&, std::string&)> events[] = {
         {"audio-device", audioDevice},   {"capture-device", captureDevice},      {"media-access", mediaAccess},
         {"other-window", otherWindow},   {"screen-recording", screenRecording},  {"hid", hidDevice},
+        {"screens", screens},
     };
     for (const auto& [name, handler] : events)
         core.addEvent(name, [handler = handler](SimCore&, const Words& words, std::string& error) {
@@ -379,6 +409,7 @@ std::vector<std::string> deviceEventUsage()
         "other-window move NAME X Y WIDTH HEIGHT",
         "other-window show|hide|close NAME",
         "screen-recording allow|deny",
+        "screens WIDTH HEIGHT [WIDTH HEIGHT...] (side by side from the left, the first the main screen)",
         "hid plug VENDOR PRODUCT NAME (hexadecimal ids; the device ids count from 1 in plug order)",
         "hid unplug ID",
         "hid report ID BYTES (hexadecimal bytes, the report id first)",

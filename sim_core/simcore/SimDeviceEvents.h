@@ -1,10 +1,10 @@
 #pragma once
 // The simulated machine around the core: audio devices, cameras and
 // microphones, the privacy prompts, other applications' windows, the
-// screen-recording permission and HID devices, driven as scenarios and
-// tests change them (the events "audio-device", "capture-device",
-// "media-access", "other-window", "screen-recording" and "hid"; usage in
-// deviceEventUsage()).
+// screen-recording permission, the screens and HID devices, driven as
+// scenarios and tests change them (the events "audio-device",
+// "capture-device", "media-access", "other-window", "screen-recording",
+// "screens" and "hid"; usage in deviceEventUsage()).
 // Each acts on the platform's simulated backend in use and fails with the
 // reason when another backend is installed or the words do not fit.
 

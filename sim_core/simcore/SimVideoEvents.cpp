@@ -2,6 +2,7 @@
 
 #include "simcore/SimConfUIEvents.h"
 #include "simcore/SimCore.h"
+#include "simcore/SimConfObjects.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include <cerrno>
@@ -108,6 +109,25 @@ void installVideoEvents(SimCore& core)
         c.setAnswer("IRnxConfStatus", 0, 57, ns::Array{off ? 0 : 1, values[2], values[3], values[0], values[1]});
         int64_t result = 0;
         return fireConfUISlot(c, 8, {std::to_string(kConfStatusBandwidthLimit), "0"}, result, error);
+    });
+    core.addEvent("share", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        int64_t user = 0;
+        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
+            error = "expected \"share USER on|off\"";
+            return false;
+        }
+        if (!readUserId(words[0], 1, "share USER on|off", user, error))
+            return false;
+        if (!c.confApp().user(uint32_t(user))) {
+            error = "no participant " + words[0];
+            return false;
+        }
+        SimShareAPI& share = c.confApp().shareSim();
+        if (words[1] == "on")
+            share.shareStarted(uint32_t(user));
+        else
+            share.shareStopped(uint32_t(user));
+        return true;
     });
     core.addEvent("participant", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         int64_t user = 0;

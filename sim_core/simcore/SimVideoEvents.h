@@ -11,6 +11,9 @@
 //                            and receiving video limited (0 or 1) and the
 //                            limits in kbit/s; "bandwidth off" lifts it
 //                            (conference status 150)
+//   share USER on|off        a participant starts or stops sharing: the
+//                            share source comes or goes and the share
+//                            event sink hears of it (slots 20, 21)
 //   participant USER NAME [me]
 //                            a participant in the meeting, with that screen
 //                            name and no video yet; "me" makes it my own

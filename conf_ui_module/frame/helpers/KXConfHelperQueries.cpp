@@ -325,7 +325,7 @@ std::string KXConfHelper::getConfidentialWaterMarker() const
 bool KXConfHelper::isReceivingSharing() const
 {
     IRnxShareAPI* object = getSharingAPI();
-    return object && object->IsReceivingShare() != 0;
+    return object && object->GetShareSourceCount() != 0;
 }
 
 bool KXConfHelper::isShareLocked() const

@@ -10,6 +10,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLShareMgr.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
@@ -81,13 +82,15 @@ ns::Rect KXConfLayoutMgr::getWallViewResizingRect(ns::Window* window) const
     ns::Rect r = getMainViewResizingRect(window);
     if (kxlayout::helper().shouldToolbarAlwaysBeShowing())
         r.size.height -= kToolBarViewHeight;
-    return r;
+    // Beside a share the gallery has only the split view's video pane.
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getWallViewInSplitModeRectWithRect(r) : r;
 }
 
 ns::Rect KXConfLayoutMgr::getWallViewCurrentRect(ns::Window*) const
 {
-    // The meeting window holds no gallery view of its own yet.
-    return {};
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    return main ? main->getWallViewCurrentRect() : ns::Rect();
 }
 
 KXConfLayoutMargins KXConfLayoutMgr::getWallViewResizingTopBottomMargin(ns::Window* window) const
@@ -124,10 +127,8 @@ ns::Rect KXConfLayoutMgr::getWallViewRect(bool onMainWindow) const
         return mainWindowScreenFrame();
     if (!onMainWindow) {
         KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
-        // The second window's screen is not known here: without it the
-        // zero rectangle, as for any missing window.
         if (aux && aux->isFullScreen())
-            return {};
+            return kxlayout::screenFrameOf(aux->auxWindow());
     }
     return getBaseWallViewRect(onMainWindow);
 }
@@ -179,11 +180,9 @@ ns::Rect KXConfLayoutMgr::getUserListRect() const
     if (helper.isFloatingVideoMode())
         return getFullscreenUserListRect();
     KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
-    if (helper.isSendingSharing() && !(aux && aux->isFullScreen()) && !helper.isReceivingSharing2AuxWnd()) {
-        // The strip sits in the second window; the zero rectangle while
-        // that window is not known here.
-        return {};
-    }
+    // While I send a share the strip sits in the second window.
+    if (helper.isSendingSharing() && !(aux && aux->isFullScreen()) && !helper.isReceivingSharing2AuxWnd())
+        return getThumbViewResizingRect(KXConfUIMgr::sharedAuxWindow());
     return getThumbViewResizingRect(KXConfUIMgr::sharedMainWindow());
 }
 
@@ -216,7 +215,8 @@ ns::Rect KXConfLayoutMgr::getFloatingViewRect() const
 ns::Rect KXConfLayoutMgr::getFloatingActiveSpeakerViewRect() const
 {
     const ns::Rect s = mainWindowScreenFrame();
-    const bool beside = kxlayout::helper().isReceivingSharing2MainWnd() || kxlayout::helper().isSendingSharing();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    const bool beside = (main && main->isWindowShowingSharing()) || kxlayout::helper().isSendingSharing();
     const double d = beside ? kLayoutFloatingRightMargin : (s.size.width - kLayoutFloatingListWidth) / 2;
     return ns::Rect(s.origin.x + d,
                     ns::maxY(s) - kLayoutFloatingSpeakerHeight - kLayoutFloatingTopMargin -
@@ -284,9 +284,12 @@ ns::Point KXConfLayoutMgr::calcAudioWizardWindowPoint(ns::Window* window, ns::Wi
         return {};
     const ns::Rect w = window->frame();
     if (!baseWindow || !baseWindow->isVisible()) {
-        // Centred on the share toolbar's screen; the zero rectangle while
-        // no share toolbar is shown.
-        const ns::Rect fs;
+        // Centred on the share controls' screen; the zero rectangle while
+        // none is shown.
+        KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+        KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+        const ns::Ref<ns::Screen> screen = share ? share->getFITScreen() : nullptr;
+        const ns::Rect fs = screen ? screen->frame() : ns::Rect();
         return ns::Point(fs.origin.x + (fs.size.width - w.size.width) / 2,
                          fs.origin.y + (fs.size.height - w.size.height) / 2);
     }
@@ -311,9 +314,8 @@ bool KXConfLayoutMgr::shouldShowTextForSwitchToGalleryButton(ns::Window* window)
 
 bool KXConfLayoutMgr::shouldShowTextForSwitchToActiveSpeakerButton(ns::Window* window) const
 {
-    // The toolbar's no-video-user button is not shown in this window yet:
-    // its right edge counts as 0.
-    const double buttonRight = 0;
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    const double buttonRight = main ? ns::maxX(main->getNoVideUserButtonRectInMainView()) : 0;
     const float room = float(ns::maxX(getMainViewCurrentRect(window)) - buttonRight);
     return room > (kxlayout::helper().isShowMySelfVideo() ? kLayoutSpeakerCaptionRoomWithSelf
                                                              : kLayoutSpeakerCaptionRoom);

@@ -251,7 +251,10 @@ void KXConfUIMgr::initUI()
         notificationCenter_->init();
     });
     step(s, "chatMgr", [this] { chatMgr_ = makeMgr<KXConfChatMgr>(); });
-    step(s, "shareMgr", [this] { shareMgr_ = makeMgr<KLShareMgr>(); });
+    step(s, "shareMgr", [this] {
+        shareMgr_ = makeMgr<KLShareMgr>();
+        shareMgr_->initObjects();
+    });
     step(s, "BOMgr", [this] { BOMgr_ = makeMgr<KLBreakoutSessionMgr>(); });
     step(s, "closedCaptionMgr", [this] { closedCaptionMgr_ = makeMgr<KLClosedCaptionMgr>(); });
     step(s, "pinVideoMgr", [this] { pinVideoMgr_ = makeMgr<KLPinVideoMgr>(); });

@@ -10,6 +10,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "participants/KLSilentModeHelper.h"
+#include "participants/KLUserHelper.h"
 #include "recording/KLRecordMgr.h"
 #include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
@@ -18,10 +19,12 @@
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
+#include "video/KLFloatingVideoMgr.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
+#include "video/KXFloatVideoPListWindow.h"
 #include "video/KXUserListVideosMgr.h"
 
 #include "core/IRnxVideoAPI.h"
@@ -130,7 +133,7 @@ void KXConfUIMgr::toggleNoVideoUsers()
 void KXConfUIMgr::toggleSpotlightSelf()
 {
     auto main = mainUIMgr_;
-    if (!main || main->isMinimalVideoMode() || KXConfHelper::sharedConfHelper()->getUserCount() != 2 ||
+    if (!main || main->isMinimalVideoMode() || KLUserHelper::getAllUserCount() != 2 ||
         !main->isWindowShowingActiveVideo())
         return;
     auto protect = ns::protect(this);
@@ -165,6 +168,10 @@ void KXConfUIMgr::toggleMeetingControls()
         fit->updateToolbarShowing(keepShown);
     if (auto minimal = ns::protect(main ? main->minimalVideoMgr() : nullptr))
         minimal->updateMinibarShowing(keepShown);
+    KXUserListVideosMgr* videos = thumbnailController_ ? thumbnailController_->videosMgr() : nullptr;
+    KLFloatingVideoMgr* floating = videos ? videos->floatingVideoMgr() : nullptr;
+    if (auto window = ns::protect(floating ? floating->floatingVideoWindow() : nullptr))
+        window->updateWindowBarShowing(keepShown);
     if (!keepShown) {
         if (auto sharing = ns::protect(main ? main->sharingViewController() : nullptr))
             sharing->hideStatusTips();

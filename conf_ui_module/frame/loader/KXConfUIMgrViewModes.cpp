@@ -185,5 +185,5 @@ bool KXConfUIMgr::isInSilentMode() const
 bool KXConfUIMgr::respondsMeetingUIEvents() const
 {
     KLConfStyleActionProtocol* action = confStyleHelper_ ? confStyleHelper_->styleAction() : nullptr;
-    return !action || action->respondsMeetingUIEvents();
+    return action && action->respondsMeetingUIEvents();
 }

@@ -343,7 +343,9 @@ void KLMainUIMgr::updateMainWindowContent()
 void KLMainUIMgr::showTypeActiveVideo()
 {
     auto protect = ns::protect(this);
-    windowContentType_ = kContentActiveVideo;
+    // Quick start stays the content while it may be shown.
+    if (!(quickStartHelper_ && quickStartHelper_->isAble2ShowContentQS()))
+        windowContentType_ = kContentActiveVideo;
     with(activeVideoController_, [](auto& c) { c.startActiveVideo(); });
 }
 

@@ -191,6 +191,9 @@ public:
     ns::Rect getTopbarViewCurrentRect() const;
     ns::Rect getButtonContainerViewCurrentRect() const;
     ns::Rect getQuickStartViewCurrentRect() const;
+    ns::Rect getWallViewCurrentRect() const;
+    // The toolbar's no-video-user button in the main view's coordinates.
+    ns::Rect getNoVideUserButtonRectInMainView() const;
 
     // --- The meeting window's title (KLMainUIMgrWindowTitle.cpp) ----------------------------
     // Composes the title from the meeting's facts, read afresh, and sets it

@@ -1,6 +1,8 @@
 #include "frame/main_window/KLMainUIMgr.h"
 
 #include "share/KXConfSharingMainViewController.h"
+#include "video/KLConfWallViewController.h"
+#include "video/KXConfVideoMainViewController.h"
 #include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfButtonContainer.h"
@@ -46,4 +48,18 @@ ns::Rect KLMainUIMgr::getButtonContainerViewCurrentRect() const
 ns::Rect KLMainUIMgr::getQuickStartViewCurrentRect() const
 {
     return mainUIMgrFrameOf(quickStartMgr_ ? quickStartMgr_->view() : nullptr);
+}
+
+ns::Rect KLMainUIMgr::getWallViewCurrentRect() const
+{
+    return mainUIMgrFrameOf(wallViewController_ ? wallViewController_->view() : nullptr);
+}
+
+ns::Rect KLMainUIMgr::getNoVideUserButtonRectInMainView() const
+{
+    KXConfButtonContainer* container = toolbarController_ ? toolbarController_->buttonContainer() : nullptr;
+    ns::View* main = mainViewController_ ? mainViewController_->view() : nullptr;
+    if (!container || !main)
+        return {};
+    return main->convertRectFromView(toolbarController_->getNoVideUserButtonFrame(), container);
 }

@@ -16,6 +16,7 @@
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KLQuickStartHelper.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KLSplitView.h"
@@ -295,11 +296,13 @@ void KLMainUIMgr::showSharingAndVideoWithSplitView(bool byUser)
     }
 
     mainUIMgrSharingWith(sharingViewController_.get(), [](auto& c) { c.unlockVideo(); });
+    const bool gallery = isWallViewMode_;
+    // The choice made here becomes the user's gallery preference.
+    mainUIMgrSharingWith(wallViewController_.get(), [gallery](auto& c) { c.setShowVideoAsWallView(gallery); });
     mainUIMgrSharingWith(toolbarController_.get(), [](auto& t) {
         t.hideBacktoSharingButton();
         t.onSwitchWallViewMode();
     });
-    const bool gallery = isWallViewMode_;
     mainUIMgrSharingWith(mainUIMgrSharingStrip(), [gallery](auto& s) {
         s.onSwitchIsShowedWithSplitView(true);
         s.onSwitch2WallView(gallery);
@@ -331,7 +334,11 @@ void KLMainUIMgr::showSharingAndVideoWithNormalView()
         mainUIMgrSharingMoveBack(c.view(), main);
         c.unlockVideo();
     });
-    mainUIMgrSharingWith(wallViewController_.get(), [main](auto& c) { mainUIMgrSharingMoveBack(c.view(), main); });
+    mainUIMgrSharingWith(wallViewController_.get(), [main](auto& c) {
+        c.lockVideo();
+        mainUIMgrSharingMoveBack(c.view(), main);
+        c.unlockVideo();
+    });
 
     const bool gallery = isWallViewMode_;
     mainUIMgrSharingWith(mainUIMgrSharingStrip(), [gallery](auto& s) {
@@ -436,15 +443,6 @@ void mainUIMgrSharingApplySplitRules(KLMainUIMgr& main)
         main.showSharingAndVideoWithSplitView(false);
 }
 
-// The quick-start helper's choice once a share is gone: quick start only
-// for a share-only meeting without videos, and never for a view-only
-// attendee.
-void mainUIMgrSharingSwitchContentFromSharing(KLMainUIMgr& main)
-{
-    KXConfHelper& helper = mainUIMgrSharingHelper();
-    main.switchContentFromSharing(!helper.isViewOnly() && helper.isShareOnlyMeeting() && helper.isNoOneSendingVideo());
-}
-
 } // namespace
 
 void KLMainUIMgr::startSendingShare()
@@ -489,7 +487,7 @@ void KLMainUIMgr::stopSendingShare()
     KXConfHelper& helper = mainUIMgrSharingHelper();
     if (!(helper.isReceivingSharing2MainWnd() && !helper.shouldShowSharingWithSplitView()))
         isWindowShowingVideo_ = true;
-    mainUIMgrSharingSwitchContentFromSharing(*this);
+    mainUIMgrSharingWith(quickStartHelper_.get(), [](auto& q) { q.switchContentFromSharing(); });
     mainUIMgrSharingWith(sidePanelMgr_.get(), [](auto& s) { s.sendingShareDidStopped(); });
     mainUIMgrSharingWith(toolbarController_.get(), [](auto& t) {
         t.closeAllSupportDialog();
@@ -566,7 +564,7 @@ void KLMainUIMgr::stopReceivingShareWithUserId(uint32_t userId)
     const bool sending = helper.isSendingSharing();
     mainUIMgrSharingWith(toolbarController_.get(), [sending](auto& t) { t.switch2Sharing(false, sending); });
     mainUIMgrSharingWith(mainViewController_.get(), [](auto& c) { c.updateMainViewContents(); });
-    mainUIMgrSharingSwitchContentFromSharing(*this);
+    mainUIMgrSharingWith(quickStartHelper_.get(), [](auto& q) { q.switchContentFromSharing(); });
     mainUIMgrSharingWith(mainUIMgrSharingStrip(), [](auto& s) { s.onSharingStopped(false); });
     mainUIMgrSharingWith(toolbarController_.get(), [](auto& t) { t.updateBacktoSharingButton(true); });
 }

@@ -26,6 +26,7 @@
 #include "share/KLFitBarMgr.h"
 #include "share/KLShareMgr.h"
 #include "toolbar/KLQuickStartMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
@@ -220,10 +221,11 @@ void KLMainUIMgr::toggleWallViewMode()
     auto protect = ns::protect(this);
     if (auto registry = ns::protect(mainUIMgrRegistry()))
         registry->switchWallViewAction();
-    mainUIMgrWith(toolbarController_.get(), [](KXConfToolbarController& toolbar) {
-        toolbar.updateCameraButton();
-        toolbar.updateKubiButton();
-        toolbar.updateShowSelfView();
+    KXConfButtonContainer* buttons = toolbarController_ ? toolbarController_->buttonContainer() : nullptr;
+    mainUIMgrWith(buttons, [](KXConfButtonContainer& container) {
+        container.updateCameraButton();
+        container.updateKubiButton();
+        container.updateShowSelfView();
     });
 }
 
@@ -629,7 +631,8 @@ void KLMainUIMgr::onSwitch2VideoCompanionMode(bool on)
             if (gallery && gallery->isShowVideoAsWallView() && !isWallViewMode_ && isAble2EnterWallViewMode() &&
                 enoughUsers)
                 toggleWallViewMode();
-            // The split view beside a share comes back with the sharing layouts.
+            if (shouldShowSplitView())
+                showSharingAndVideoWithSplitView(true);
         }
     }
     mainUIMgrWith(toolbarController_.get(), [on](auto& toolbar) { toolbar.onSwitchVideoCompanionMode(on); });

@@ -63,6 +63,7 @@ void KLAuxWindowMainView::applyButtonStyle(KLButton& button)
     button.setPressBackgoundColor(
         ns::Color::deviceRGB(0.26666666666666666, 0.26666666666666666, 0.26666666666666666, 1));
     button.setCornerRadius(4);
+    button.setButtonStyle(1);
 }
 
 KLButton* KLAuxWindowMainView::buttonWithTag(int64_t tag)

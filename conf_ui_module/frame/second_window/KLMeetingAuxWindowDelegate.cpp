@@ -5,6 +5,8 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "frame/second_window/KLMeetingAuxWindow.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
 #include "share/KLShareMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
@@ -21,6 +23,15 @@ ns::Ref<KLShareMgr> auxWindowDelegateShareMgr()
 {
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     return ns::protect(registry ? registry->shareMgr() : nullptr);
+}
+
+// The received-share bar of the window follows it as it moves or resizes.
+void updateFitBarPosition(ns::Window* window)
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLFitBarMgr* bars = registry ? registry->fitbarMgr() : nullptr;
+    if (auto bar = ns::protect(bars && window ? bars->getFitBar(window) : nullptr))
+        bar->updatePositionByParentWnd();
 }
 
 } // namespace
@@ -71,8 +82,10 @@ void KLMeetingAuxWindowDelegate::windowDidExitFullScreen(ns::Window*)
 
 void KLMeetingAuxWindowDelegate::windowDidMove(ns::Window*)
 {
+    auto protect = ns::protect(this);
     if (auto aux = auxWindowDelegateMgr())
         aux->windowDidMove();
+    updateFitBarPosition(selfWindow());
 }
 
 ns::Size KLMeetingAuxWindowDelegate::windowWillResize(ns::Window* window, ns::Size proposed)
@@ -91,6 +104,7 @@ ns::Size KLMeetingAuxWindowDelegate::windowWillResize(ns::Window* window, ns::Si
 void KLMeetingAuxWindowDelegate::windowDidResize(ns::Window*)
 {
     auto protect = ns::protect(this);
+    updateFitBarPosition(selfWindow());
     if (auto share = auxWindowDelegateShareMgr())
         share->updateIsManualExitMaxWinowFlagByWindow(selfWindow());
     if (auto aux = auxWindowDelegateMgr())

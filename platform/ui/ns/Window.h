@@ -29,6 +29,7 @@
 namespace ns {
 
 class Button;
+class Color;
 class View;
 class Screen;
 class GraphicsContext;
@@ -203,6 +204,9 @@ public:
     uint64_t shadowInvalidations() const { return shadowInvalidations_; }
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
+    // The colour behind the content view; null: the system's window colour.
+    const Ref<Color>& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(Ref<Color> color) { backgroundColor_ = std::move(color); }
     bool isMovable() const { return movable_; }
     void setMovable(bool movable) { movable_ = movable; }
     bool isMovableByWindowBackground() const { return movableByBackground_; }
@@ -514,6 +518,7 @@ private:
     WindowSharingType sharingType_ = WindowSharingType::ReadOnly;
     uint64_t shadowInvalidations_ = 0;
     bool opaque_ = true;
+    Ref<Color> backgroundColor_;
     bool movable_ = true;
     bool movableByBackground_ = false;
     bool hidesOnDeactivate_ = false;

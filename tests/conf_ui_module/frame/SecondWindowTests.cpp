@@ -62,15 +62,8 @@ private:
     Tips& out_;
 };
 
-// A share manager that counts the meeting's share sources as the test says.
-class SourcesShareMgr : public KLShareMgr {
-public:
-    int getShareSourceCount() const override { return sources; }
-    int sources = 0;
-};
-
-// ... and records which windows became or stopped being key.
-class KeyShareMgr : public SourcesShareMgr {
+// A share manager that records which windows became or stopped being key.
+class KeyShareMgr : public KLShareMgr {
 public:
     void keyWindowStatusChangedWithWindow(ns::Window* window, bool key) override { keys.emplace_back(window, key); }
     std::vector<std::pair<ns::Window*, bool>> keys;
@@ -137,17 +130,16 @@ protected:
     bool auxGalleryShown() const { return aux()->wallViewController()->isWallViewMode(); }
     uint32_t auxShare() const { return aux()->viewSharingController()->getShareViewUserId(); }
 
-    // Somebody shares: the meeting has one share source.
-    void receiveShare(uint32_t user)
+    // Somebody starts or stops sharing, as the core reports it to the share
+    // manager.
+    void shareEvent(uint32_t user, bool on)
     {
-        auto share = ns::make<SourcesShareMgr>();
-        share->sources = 1;
-        registry()->setShareMgr(share);
-        setReceiving(true);
-        registry()->startReceivingShareWithUserId(user);
+        std::string error;
+        ASSERT_TRUE(core().fireEvent("share", {std::to_string(user), on ? "on" : "off"}, error)) << error;
     }
+    void receiveShare(uint32_t user) { shareEvent(user, true); }
+    void endShare(uint32_t user) { shareEvent(user, false); }
     void setSending(bool sending) { core().setAnswer("IRnxShareAPI", 0, 5, sending ? 2 : 0); }
-    void setReceiving(bool receiving) { core().setAnswer("IRnxShareAPI", 0, 20, receiving ? 1 : 0); }
     void setSilent(bool silent) { core().setAnswer("IRnxConfContext", 0, 117, silent ? 1 : 0); }
     void startSending()
     {
@@ -382,12 +374,38 @@ TEST_F(SecondWindowTest, FloatOnTopLiftsTheWindowOnlyWhileItIsWindowed)
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
 }
 
+TEST_F(SecondWindowTest, TheReceivedShareBarFollowsTheWindowAsItMovesAndResizes)
+{
+    startOnTwoScreens();
+    KLFitBar* bar = registry()->fitbarMgr()->getFitBar(auxWindow());
+    ASSERT_NE(bar, nullptr);
+    auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 30));
+    bar->setFitWindow(status);
+    bar->showStatusWnd();
+    // Centred over the top edge of the window's content.
+    auto expectOverTheTop = [&] {
+        const ns::Rect c = content();
+        EXPECT_EQ(status->frame(), ns::Rect(c.origin.x + (c.size.width - 200) / 2, ns::maxY(c) - 30, 200, 30));
+    };
+    expectOverTheTop();
+    const ns::Rect frame = auxWindow()->frame();
+    auxWindow()->setFrame(ns::Rect(frame.origin.x + 40, frame.origin.y + 20, frame.size.width, frame.size.height),
+                          false);
+    expectOverTheTop();
+    // Wider and taller from the same corner: the bar moves to the new top
+    // centre.
+    auxWindow()->setFrame(ns::Rect(frame.origin.x, frame.origin.y, frame.size.width + 200, frame.size.height + 100),
+                          false);
+    expectOverTheTop();
+    bar->hideStatusWnd();
+}
+
 TEST_F(SecondWindowTest, KeyChangesAndResizesOfTheWindowReachTheShareManager)
 {
     startOnTwoScreens();
     auto share = ns::make<KeyShareMgr>();
-    share->sources = 1;
     registry()->setShareMgr(share);
+    share->initObjects();
     auxWindow()->makeKeyAndOrderFront();
     window()->makeKeyAndOrderFront();
     std::vector<bool> auxKeys;
@@ -399,8 +417,7 @@ TEST_F(SecondWindowTest, KeyChangesAndResizesOfTheWindowReachTheShareManager)
 
     // Resized by hand away from its screen's visible frame while it shows
     // a received share: the share manager marks the maximised share left.
-    setReceiving(true);
-    registry()->startReceivingShareWithUserId(kBob);
+    receiveShare(kBob);
     ASSERT_EQ(auxShare(), kBob);
     EXPECT_FALSE(share->isManualExitMaxWindow());
     auxWindow()->setFrame(ns::Rect(1500, 50, 1000, 600), false);
@@ -465,8 +482,7 @@ TEST_F(SecondWindowTest, ShowsTheSecondScreenSpeakerThenAReceivedShareThenTheSpe
     aux()->stopReceivingShareWithUserId(kAnn);
     EXPECT_EQ(auxShare(), kBob);
 
-    setReceiving(false);
-    aux()->stopReceivingShareWithUserId(kBob);
+    endShare(kBob);
     EXPECT_EQ(auxShare(), 0u);
     EXPECT_TRUE(aux()->viewSharingController()->view()->isHidden());
     EXPECT_TRUE(aux()->isWindowShowingVideo());
@@ -551,6 +567,33 @@ TEST_F(SecondWindowTest, WhileISendTheLastOtherVideoGoingBringsTheSpeaker)
     EXPECT_TRUE(auxGalleryShown());
 }
 
+TEST_F(SecondWindowTest, ASecondShareShowsInTheMeetingWindowAndTheLastOneLeftMovesToTheSecondWindow)
+{
+    startOnTwoScreens();
+    receiveShare(kAnn);
+    ASSERT_EQ(registry()->shareMgr()->getShareSourceCount(), 1);
+    EXPECT_EQ(auxShare(), kAnn);
+    EXPECT_EQ(main()->sharingViewController()->getShareViewUserId(), 0u);
+    EXPECT_TRUE(main()->isWindowShowingVideo()) << "one share: the meeting window keeps its videos";
+
+    // A second sharer: the meeting window shows a share too.
+    receiveShare(kBob);
+    EXPECT_EQ(registry()->shareMgr()->getShareSourceCount(), 2);
+    EXPECT_TRUE(main()->isWindowShowingSharing());
+    EXPECT_NE(main()->sharingViewController()->getShareViewUserId(), 0u);
+    EXPECT_NE(auxShare(), 0u);
+
+    // The share of the second window ends: the one left goes there and the
+    // meeting window returns to its videos.
+    endShare(auxShare());
+    EXPECT_EQ(registry()->shareMgr()->getShareSourceCount(), 1);
+    EXPECT_NE(auxShare(), 0u);
+    EXPECT_EQ(main()->sharingViewController()->getShareViewUserId(), 0u);
+    EXPECT_FALSE(main()->isWindowShowingSharing());
+    endShare(auxShare());
+    EXPECT_EQ(auxShare(), 0u);
+}
+
 TEST_F(SecondWindowTest, AShareReceivedWhileISendReplacesTheGallery)
 {
     startOnTwoScreens();
@@ -609,8 +652,7 @@ TEST_F(SecondWindowTest, InCompanionModeAReceivedShareUncoversTheWindowAndItsEnd
     EXPECT_FALSE(companion->isCompanionViewShowing());
     aux()->onSwitch2VideoCompanionMode(true);
     EXPECT_FALSE(companion->isCompanionViewShowing()) << "not while the window shows a share";
-    setReceiving(false);
-    aux()->stopReceivingShareWithUserId(kBob);
+    endShare(kBob);
     EXPECT_TRUE(companion->isCompanionViewShowing());
 
     core().setAnswer("IRnxConfContext", 0, 224, 0);

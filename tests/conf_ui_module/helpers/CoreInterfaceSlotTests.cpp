@@ -10,6 +10,7 @@
 #include "core/IRnxConfUIAPI.h"
 #include "core/IRnxRecordAPI.h"
 #include "core/IRnxShareAPI.h"
+#include "core/IRnxShareEventSink.h"
 #include "core/IRnxShareSource.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
@@ -138,6 +139,7 @@ TEST(CoreInterfaceSlotTest, ContextSharingAndVideo)
         RNX_EXPECTED_SLOT(IRnxShareAPI, GetShareStatus, 5),
         RNX_EXPECTED_SLOT(IRnxShareAPI, GetShareSource, 22),
         RNX_EXPECTED_SLOT(IRnxShareAPI, HasRemoteControlPrivilege, 114),
+        RNX_EXPECTED_SLOT(IRnxShareSource, GetUserId, 6),
         RNX_EXPECTED_SLOT(IRnxShareSource, GetReceivingStatus, 16),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, HasEnoughPerformance, 22),
         RNX_EXPECTED_SLOT(IRnxVideoPrimaryAPI, IsWallViewCapable, 26),
@@ -226,8 +228,13 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxConfStatus, GetLiveStreamChannels, 47),
         RNX_EXPECTED_SLOT(IRnxUser, GetLocalAvatarPath, 23),
         RNX_EXPECTED_SLOT(IRnxShareAPI, GetShareSenderId, 15),
-        RNX_EXPECTED_SLOT(IRnxShareAPI, IsReceivingShare, 20),
+        RNX_EXPECTED_SLOT(IRnxShareAPI, SetEventSink, 2),
+        RNX_EXPECTED_SLOT(IRnxShareAPI, GetShareSettingType, 4),
+        RNX_EXPECTED_SLOT(IRnxShareAPI, GetShareSourceCount, 20),
+        RNX_EXPECTED_SLOT(IRnxShareAPI, GetShareSourceAt, 21),
         RNX_EXPECTED_SLOT(IRnxShareAPI, GetSharePaused, 56),
+        RNX_EXPECTED_SLOT(IRnxShareEventSink, OnNewShareSourceStarted, 20),
+        RNX_EXPECTED_SLOT(IRnxShareEventSink, OnShareSourceStopped, 21),
         RNX_EXPECTED_SLOT(IRnxShareAPI, IsRemoteController, 106),
         RNX_EXPECTED_SLOT(IRnxShareAPI, IsSendingComputerAudio, 122),
         RNX_EXPECTED_SLOT(IRnxShareAPI, IsReceivingComputerAudio, 123),

@@ -5,6 +5,13 @@
 #include "conf_ui_module/GeometryPrinting.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLMeetingDisplayStyleHelper.h"
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLFitMgr.h"
+#include "share/KLFitStatusWindow.h"
+#include "share/KLShareMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoMgr.h"
@@ -13,7 +20,9 @@
 #include "video/KXUserListVideosMgr.h"
 
 #include "ns/View.h"
+#include "ns/Screen.h"
 #include "ns/Window.h"
+#include "rnx/Policy.h"
 
 namespace confuitest {
 namespace gallerygeometry {
@@ -163,6 +172,15 @@ TEST_F(GalleryGeometryTest, FloatingWindowsAndSharingControlsSitAtTheTopOfTheScr
     EXPECT_EQ(layout()->getFloatingActiveSpeakerViewRect(), ns::Rect(838, 1080 - 68 - 90, 244, 68));
     core().setAnswer("IRnxShareAPI", 0, 5, 2);
     EXPECT_EQ(layout()->getFloatingActiveSpeakerViewRect(), ns::Rect(38, 1080 - 68 - 90, 244, 68));
+    core().setAnswer("IRnxShareAPI", 0, 5, 0);
+    // Beside the share the meeting window shows, not beside any received one.
+    main()->setIsWindowShowingSharing(true);
+    EXPECT_EQ(layout()->getFloatingActiveSpeakerViewRect(), ns::Rect(38, 1080 - 68 - 90, 244, 68));
+    main()->setIsWindowShowingSharing(false);
+    core().setAnswer("IRnxShareAPI", 0, 20, 1);
+    EXPECT_EQ(layout()->getFloatingActiveSpeakerViewRect(), ns::Rect(838, 1080 - 68 - 90, 244, 68));
+    core().setAnswer("IRnxShareAPI", 0, 20, 0);
+    core().setAnswer("IRnxShareAPI", 0, 5, 2);
 
     // The share controls: 500 wide while sending, below the primary screen's
     // menu bar unless the meeting window is in full screen.
@@ -227,6 +245,70 @@ TEST_F(GalleryGeometryTest, SecondaryWindowsAreCentredOnTheirBaseAndKeptOnItsScr
     base->setFrame(ns::Rect(1600, 900, 300, 150), false);
     EXPECT_EQ(layout()->calcAudioWizardWindowPoint(dialog.get(), base.get(), nullptr), ns::Point(1520, 780));
     base->orderOut();
+}
+
+TEST_F(GalleryGeometryTest, TheSecondWindowAndTheShareControlsGiveTheirOwnGeometry)
+{
+    Rnx::SetPolicyValue(kPolicyDualMonitorMode, 1);
+    ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900)), screen(ns::Rect(1440, 0, 1280, 800))});
+    startMeeting();
+    meetingReady();
+    runFor(0.01);
+    ASSERT_TRUE(registry()->isDualMode());
+    KLAuxUIMgr* aux = registry()->auxUIMgr();
+    ASSERT_NE(aux, nullptr);
+    ns::Window* auxWindow = KXConfUIMgr::sharedAuxWindow();
+    ASSERT_NE(auxWindow, nullptr);
+
+    // While I send a share the strip sits in the second window.
+    core().setAnswer("IRnxShareAPI", 0, 5, 2);
+    const ns::Rect auxStrip = layout()->getThumbViewResizingRect(auxWindow);
+    ASSERT_GT(auxStrip.size.width, 0);
+    EXPECT_EQ(layout()->getUserListRect(), auxStrip);
+    core().setAnswer("IRnxShareAPI", 0, 5, 0);
+    EXPECT_EQ(layout()->getUserListRect(), layout()->getThumbViewResizingRect(window()));
+
+    // The second window's gallery in full screen covers its screen.
+    EXPECT_EQ(layout()->getWallViewRect(false), layout()->getBaseWallViewRect(false));
+    aux->toggleFullScreen();
+    runFor(2);
+    ASSERT_TRUE(aux->isFullScreen());
+    EXPECT_EQ(layout()->getWallViewRect(false), ns::Rect(1440, 0, 1280, 800));
+    aux->toggleFullScreen();
+    runFor(2);
+
+    // The audio test window without a visible base: centred on the screen
+    // of the share controls, and at the origin without them.
+    auto dialog = ns::make<ns::Window>(ns::Rect(0, 0, 400, 300), ns::WindowStyleMask::Borderless);
+    EXPECT_EQ(layout()->calcAudioWizardWindowPoint(dialog.get(), nullptr, nullptr), ns::Point(-200, -150));
+    auto fit = ns::make<KLFitMgr>();
+    auto status = ns::make<KLFitStatusWindow>(ns::Rect(1600, 700, 300, 28));
+    fit->setStatusWindow(status);
+    registry()->shareMgr()->setFitMgr(fit);
+    EXPECT_EQ(layout()->calcAudioWizardWindowPoint(dialog.get(), nullptr, nullptr), ns::Point(1880, 250));
+    registry()->shareMgr()->setFitMgr(nullptr);
+}
+
+TEST_F(GalleryGeometryTest, TheSpeakerButtonsCaptionNeedsRoomRightOfTheNoVideoButton)
+{
+    startMeeting();
+    KXConfToolbarController* toolbar = main()->toolbarController();
+    ASSERT_NE(toolbar, nullptr);
+    ns::View* mainView = main()->mainViewController()->view();
+    const double right = ns::maxX(layout()->getMainViewCurrentRect(window()));
+    const double room = KXConfHelper::sharedConfHelper()->isShowMySelfVideo() ? 140 : 290;
+    ASSERT_GT(right, room + 10);
+    auto container = ns::make<KXConfButtonContainer>(ns::Rect(0, 0, 100, 40));
+    mainView->addSubview(container);
+    toolbar->setButtonContainer(container);
+    // The button's right edge, in the main view, counts.
+    container->setFrameOrigin(ns::Point(right - room - 1, 0));
+    EXPECT_EQ(ns::maxX(main()->getNoVideUserButtonRectInMainView()), right - room - 1);
+    EXPECT_TRUE(layout()->shouldShowTextForSwitchToActiveSpeakerButton(window()));
+    container->setFrameOrigin(ns::Point(right - room, 0));
+    EXPECT_FALSE(layout()->shouldShowTextForSwitchToActiveSpeakerButton(window()));
+    container->removeFromSuperview();
+    toolbar->setButtonContainer(nullptr);
 }
 
 TEST_F(GalleryGeometryTest, BaseGalleryRectAndSwitchButtonCaptions)

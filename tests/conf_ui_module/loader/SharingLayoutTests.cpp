@@ -27,14 +27,11 @@
 namespace confuitest {
 namespace {
 
-// A share manager whose multi-share setting and share count the test sets.
-class CountingShareMgr : public KLShareMgr {
+// A share manager that shares the app's own windows as the test says (my
+// own sharing is not built, so the product's answer is always NO).
+class OwnWindowsShareMgr : public KLShareMgr {
 public:
-    int getShareSettingType() const override { return settingType; }
-    int getShareSourceCount() const override { return sources; }
     bool isEnableShareKeloWindows() const override { return ownWindows; }
-    int settingType = 0;
-    int sources = 0;
     bool ownWindows = false;
 };
 
@@ -60,20 +57,20 @@ protected:
     bool shareShown() const { return !sharing()->view()->isHidden(); }
     static void setSplitSetting(bool on) { KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(on); }
 
-    // The core reports the user's share arriving, and the share manager
-    // hands it to the registry.
+    // The core counts the user's share among its sources, and the share
+    // manager hands it to the registry.
     void receiveShare(uint32_t user)
     {
-        core().setAnswer("IRnxShareAPI", 0, 20, 1);
         conf().shareSim().setUserSharing(user, true);
         registry()->startReceivingShareWithUserId(user);
     }
     void endShare(uint32_t user)
     {
-        core().setAnswer("IRnxShareAPI", 0, 20, 0);
         conf().shareSim().setUserSharing(user, false);
         main()->stopReceivingShareWithUserId(user);
     }
+    // Several participants may share at once (share setting type 3).
+    void allowMultiShare() { core().setAnswer("IRnxShareAPI", 0, 4, KLShareMgr::kShareSettingMultiShare); }
     // My share's state as the core reports it (share status 2: sending).
     void setSending(bool sending) { core().setAnswer("IRnxShareAPI", 0, 5, sending ? 2 : 0); }
     // What the core was told as the host's layout: (gallery, layout) per call.
@@ -168,6 +165,18 @@ TEST_F(SharingLayoutTest, WithTheSplitSettingTheShareSitsBesideTheVideos)
     EXPECT_TRUE(main()->isWindowShowingVideo());
     EXPECT_TRUE(main()->isWallViewMode());
     EXPECT_EQ(main()->windowContentType(), KLMainUIMgr::kContentWallView);
+    EXPECT_TRUE(main()->wallViewController()->isShowVideoAsWallView()) << "the choice is kept as the preference";
+    // The gallery is sized to the video pane, clear of the toolbar at both
+    // ends, not to the whole main view.
+    ns::View* gallery = main()->wallViewController()->view();
+    ASSERT_EQ(gallery->superview(), static_cast<ns::View*>(split()->videoViewSuperView()));
+    const ns::Rect pane = split()->videoViewSuperView()->bounds();
+    const double h = KXConfLayoutMgr::kToolBarViewHeight;
+    ASSERT_LT(pane.size.width, mainView()->bounds().size.width);
+    main()->wallViewController()->relayoutUI();
+    EXPECT_EQ(layout()->getWallViewResizingRect(window()), ns::Rect(0, h, pane.size.width, pane.size.height - 2 * h));
+    EXPECT_EQ(gallery->frame(), layout()->getWallViewResizingRect(window()));
+    EXPECT_EQ(layout()->getWallViewCurrentRect(window()), gallery->frame());
     endShare(kAnn);
     EXPECT_FALSE(splitShown());
     EXPECT_EQ(activeFrame()->view()->superview(), mainView());
@@ -241,7 +250,7 @@ TEST_F(SharingLayoutTest, SendingMyShareHidesTheWindowAndStoppingBringsTheVideos
 
 TEST_F(SharingLayoutTest, SharingTheAppsOwnWindowsKeepsTheWindow)
 {
-    auto share = ns::make<CountingShareMgr>();
+    auto share = ns::make<OwnWindowsShareMgr>();
     share->ownWindows = true;
     registry()->setShareMgr(share);
     setSending(true);
@@ -256,7 +265,7 @@ TEST_F(SharingLayoutTest, SharingTheAppsOwnWindowsKeepsTheWindow)
 
 TEST_F(SharingLayoutTest, StoppingMySharedOwnWindowsKeepsAReceivedShareAlone)
 {
-    auto share = ns::make<CountingShareMgr>();
+    auto share = ns::make<OwnWindowsShareMgr>();
     share->ownWindows = true;
     registry()->setShareMgr(share);
     receiveShare(kAnn);
@@ -406,27 +415,23 @@ protected:
         auxSharing_ = ns::make<KXConfSharingMainViewController>();
         auxSharing_->init();
         aux()->setViewSharingController(auxSharing_);
-        share_ = ns::make<CountingShareMgr>();
-        registry()->setShareMgr(share_);
     }
     KLAuxUIMgr* aux() const { return registry()->auxUIMgr(); }
 
     ns::Ref<KXConfSharingMainViewController> auxSharing_;
-    ns::Ref<CountingShareMgr> share_;
 };
 
 TEST_F(DualMonitorSharingTest, TheFirstShareGoesToTheSecondWindowASecondOneToTheMeetingWindow)
 {
-    share_->settingType = 3;
-    share_->sources = 1;
+    allowMultiShare();
     receiveShare(kAnn);
+    ASSERT_EQ(registry()->shareMgr()->getShareSourceCount(), 1);
     EXPECT_EQ(auxSharing_->getShareViewUserId(), kAnn);
     EXPECT_EQ(sharing()->getShareViewUserId(), 0u);
     EXPECT_TRUE(aux()->isShowingSharing());
     EXPECT_FALSE(main()->isWindowShowingSharing()) << "the meeting window keeps its videos";
     EXPECT_TRUE(main()->isWindowShowingVideo());
 
-    share_->sources = 2;
     receiveShare(kBob);
     EXPECT_EQ(auxSharing_->getShareViewUserId(), kAnn);
     EXPECT_EQ(sharing()->getShareViewUserId(), kBob);
@@ -435,8 +440,8 @@ TEST_F(DualMonitorSharingTest, TheFirstShareGoesToTheSecondWindowASecondOneToThe
 
 TEST_F(DualMonitorSharingTest, WithOneSharerAtATimeEveryShareGoesToTheSecondWindow)
 {
-    share_->sources = 1;
     receiveShare(kAnn);
+    conf().shareSim().setUserSharing(kAnn, false);
     receiveShare(kBob);
     EXPECT_EQ(auxSharing_->getShareViewUserId(), kBob);
     EXPECT_EQ(sharing()->getShareViewUserId(), 0u);
@@ -444,15 +449,15 @@ TEST_F(DualMonitorSharingTest, WithOneSharerAtATimeEveryShareGoesToTheSecondWind
 
 TEST_F(DualMonitorSharingTest, StoppingMyShareResumesTheShareTheMeetingWindowShowed)
 {
-    share_->settingType = 3;
-    share_->sources = 2;
+    allowMultiShare();
     receiveShare(kAnn);
     receiveShare(kBob);
+    ASSERT_EQ(registry()->shareMgr()->getShareSourceCount(), 2);
     ASSERT_EQ(sharing()->getShareViewUserId(), kBob);
 
     setSending(true);
     registry()->startSendingShare();
-    EXPECT_EQ(share_->getShareUserIdBeforeISend(), int(kBob));
+    EXPECT_EQ(registry()->shareMgr()->getShareUserIdBeforeISend(), int(kBob));
     EXPECT_EQ(sharing()->getShareViewUserId(), 0u);
 
     setSending(false);

@@ -97,13 +97,13 @@ TEST_F(WindowTitleTest, AWebinarAttendeeSeesTheMeetingIDAndTheCountsWhenShown)
     setViewOnly(true);
     core().setAnswer("IRnxConfMgrAPI", 0, 93, 4);
     core().setAnswer("IRnxConfMgrAPI", 0, 95, 40);
-    EXPECT_EQ(title(), "Kelo Meeting ID: 123-456-789");
+    EXPECT_EQ(title(), "Corvane Meeting ID: 123-456-789");
     core().setAnswer("IRnxConfStatus", 0, 28, 1);
-    EXPECT_EQ(title(), "Kelo Meeting ID: 123-456-789     Panelist(4)  Attendee(40)");
+    EXPECT_EQ(title(), "Corvane Meeting ID: 123-456-789     Panelist(4)  Attendee(40)");
     // The next title follows a changed count.
     core().setAnswer("IRnxConfMgrAPI", 0, 95, 41);
     main()->updateWindowTitle();
-    EXPECT_EQ(window()->title(), "Kelo Meeting ID: 123-456-789     Panelist(4)  Attendee(41)");
+    EXPECT_EQ(window()->title(), "Corvane Meeting ID: 123-456-789     Panelist(4)  Attendee(41)");
 }
 
 TEST_F(WindowTitleTest, TheLockNoteFollowsEveryTitleButTheHiddenToolbars)
@@ -112,16 +112,14 @@ TEST_F(WindowTitleTest, TheLockNoteFollowsEveryTitleButTheHiddenToolbars)
     setLocked(true);
     EXPECT_EQ(title(), "Corvane Meeting ID: 123-456-789 (Meeting Locked)");
     setViewOnly(true);
-    EXPECT_EQ(title(), "Kelo Meeting ID: 123-456-789 (Meeting Locked)");
+    EXPECT_EQ(title(), "Corvane Meeting ID: 123-456-789 (Meeting Locked)");
     // Hiding the toolbar leaves the app name alone, even locked; showing it
     // brings the whole title back.
     ASSERT_NE(main()->toolbarController(), nullptr);
     main()->toolbarController()->setToolbarHidden(true);
-    main()->toolbarHiddenStatusChanged();
     EXPECT_EQ(window()->title(), "Corvane");
     main()->toolbarController()->setToolbarHidden(false);
-    main()->toolbarHiddenStatusChanged();
-    EXPECT_EQ(window()->title(), "Kelo Meeting ID: 123-456-789 (Meeting Locked)");
+    EXPECT_EQ(window()->title(), "Corvane Meeting ID: 123-456-789 (Meeting Locked)");
 }
 
 TEST_F(WindowTitleTest, TheEditionShowsTheNumberAndTopicOutsideBreakoutRooms)
@@ -168,7 +166,7 @@ TEST_F(WindowTitleTest, TheEmbeddingTitleTakesTheNumberGiven)
     EXPECT_EQ(window()->title(), "Corvane Meeting ID: 987654321");
     setViewOnly(true);
     main()->updateSDKWindowTitle("987654321");
-    EXPECT_EQ(window()->title(), "Kelo Meeting ID: 987654321");
+    EXPECT_EQ(window()->title(), "Corvane Meeting ID: 987654321");
     main()->toolbarController()->setToolbarHidden(false);
 }
 

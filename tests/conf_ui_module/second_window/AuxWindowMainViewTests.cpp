@@ -180,6 +180,8 @@ TEST_F(AuxWindowMainViewTest, FloatingButtonsAreMadeAtMeetingReadyInTheTopRightC
     EXPECT_EQ(fullScreen()->hoverBackgroundColor()->hexString(), "#666666");
     EXPECT_EQ(fullScreen()->pressBackgoundColor()->hexString(), "#444444");
     EXPECT_EQ(fullScreen()->cornerRadius(), 4);
+    EXPECT_EQ(fullScreen()->buttonStyle(), 1);
+    EXPECT_EQ(gallery()->buttonStyle(), 1);
 
     // A second meeting-ready makes nothing twice.
     controller()->onConfReady();

@@ -183,6 +183,13 @@ TEST_F(FloatVideoPanelTest, AFloatingRowShowsItsArrowsOverTheVideosWhileThePoint
     EXPECT_EQ(cover, 28);
     EXPECT_FALSE(vertical);
     EXPECT_FALSE(panel()->checkIfCoverVideoByPrevBar(prevBar, cover, vertical, onScreen(*views()[1])));
+    // The videos laid themselves out clear of it when the arrows showed.
+    const KLConfBaseVideoView::ArrowCover first = views().front()->arrowCover();
+    EXPECT_TRUE(first.covered);
+    EXPECT_TRUE(first.previous);
+    EXPECT_EQ(first.width, 28);
+    EXPECT_FALSE(first.vertical);
+    EXPECT_FALSE(views()[1]->arrowCover().covered);
 
     previous->performClick();
     EXPECT_TRUE(mgr()->isFirstPage());

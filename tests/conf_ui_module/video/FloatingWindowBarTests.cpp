@@ -6,6 +6,7 @@
 #include "conf_ui_module/video/StripFixture.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "video/KLFloatingControlButton.h"
 #include "video/KLFloatingVideoMgr.h"
@@ -24,9 +25,11 @@
 #include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "rnx/Policy.h"
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -471,6 +474,101 @@ TEST_F(FloatingWindowBarTest, TheSwapButtonShowsForAReceivedShareAndSwapsIt)
     bar()->updateButtons();
     EXPECT_TRUE(swap->isHidden());
     EXPECT_EQ(bar()->smallButton()->toolTip(), "Show small active speaker video");
+}
+
+TEST_F(FloatingWindowBarTest, TheSwapButtonNeedsEachOfItsFiveConditions)
+{
+    // Ann's share arrives alone in the meeting window while others send
+    // video: the one state that offers the swap.
+    floatTheList();
+    core().setAnswer("IRnxShareAPI", 0, 5, 0);
+    conf().shareSim().setUserSharing(kAnn, true);
+    registry()->startReceivingShareWithUserId(kAnn);
+    ASSERT_TRUE(KXConfHelper::sharedConfHelper()->isReceivingSharing2MainWnd());
+    ASSERT_FALSE(registry()->isDualMode());
+    KLFloatingControlButton* swap = bar()->showVideoWhenSharingButton();
+    // The host's layout, as the core reports it to a view-only attendee
+    // on the media router (conference status 133).
+    auto hostLayout = [this](bool attendee, int32_t layout) {
+        core().setAnswer("IRnxConfMgrAPI", 0, 35, attendee ? 1 : 0);
+        core().setAnswer("IRnxConfStatus", 0, 50, attendee ? 2 : 0);
+        core().setAnswer("IRnxConfStatus", 0, 46, layout);
+        confUI({"8", "133", "0"});
+    };
+    auto screens = [this](size_t count) {
+        std::vector<ns::ScreenDescription> list = {screen(ns::Rect(0, 0, 1440, 900))};
+        if (count == 2)
+            list.push_back(screen(ns::Rect(1440, 0, 1280, 800)));
+        ns::Screen::configure(list);
+        registry()->displayStyleHelper()->reCheckDisplayStyle();
+    };
+    struct Row {
+        const char* missing;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    const Row rows[] = {
+        {"a share in the meeting window",
+         [&] {
+             conf().shareSim().setUserSharing(kAnn, false);
+             main()->stopReceivingShareWithUserId(kAnn);
+         },
+         [&] {
+             conf().shareSim().setUserSharing(kAnn, true);
+             registry()->startReceivingShareWithUserId(kAnn);
+         }},
+        {"the share without the videos beside it",
+         [&] {
+             KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(true);
+             main()->switchSplitViewFromMenu();
+             ASSERT_TRUE(main()->isShowSharingWithSplitView());
+         },
+         [&] {
+             KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(false);
+             main()->switchSplitViewFromMenu();
+             ASSERT_FALSE(main()->isShowSharingWithSplitView());
+         }},
+        {"somebody sending video", [&] { core().setAnswer("IRnxConfMgrAPI", 0, 126, 1); },
+         [&] { core().setAnswer("IRnxConfMgrAPI", 0, 126, 0); }},
+        {"one monitor",
+         [&] {
+             Rnx::SetPolicyValue(kPolicyDualMonitorMode, 1);
+             screens(2);
+             ASSERT_TRUE(registry()->isDualMode());
+         },
+         [&] {
+             screens(1);
+             ASSERT_FALSE(registry()->isDualMode());
+         }},
+        {"an attendee choosing between share and videos",
+         [&] {
+             hostLayout(true, 1 | 4);
+             ASSERT_TRUE(main()->shouldAttendeeFollowSharingViewSwitchLayout());
+         },
+         [&] { hostLayout(false, 0); }},
+    };
+    bar()->updateButtons();
+    ASSERT_FALSE(swap->isHidden());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("without ") + row.missing);
+        row.apply();
+        bar()->updateButtons();
+        EXPECT_TRUE(swap->isHidden());
+        row.undo();
+        bar()->updateButtons();
+        EXPECT_FALSE(swap->isHidden());
+    }
+}
+
+TEST_F(FloatingWindowBarTest, MeetingControlsKeptVisibleBringTheBarBack)
+{
+    floatTheList();
+    floatingWindow()->updateWindowBarShowing(false);
+    ASSERT_EQ(bar()->superview(), nullptr);
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloAccessibilityNotAllowAutoHidden, true);
+    registry()->toggleMeetingControls();
+    EXPECT_NE(bar()->superview(), nullptr);
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloAccessibilityNotAllowAutoHidden, false);
 }
 
 // --- The window -------------------------------------------------------------------------------------------

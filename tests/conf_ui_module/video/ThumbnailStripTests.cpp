@@ -343,6 +343,32 @@ TEST_F(ThumbnailStripTest, RecordingBlocksAreTheVisibleVideosFromTheWindowsTop)
     EXPECT_FALSE(strip()->getVideosArrayForRecording().has_value());
 }
 
+TEST_F(ThumbnailStripTest, AStripHoldsAtLeastOneVideoAndAtMostSix)
+{
+    // 160-wide videos with 2 padding each side, arrows of 44 with 20 beside
+    // them: a strip too narrow for one video still holds one, a wide one no
+    // more than six. The meeting window is never that narrow, so the strip
+    // sits in a window of that width.
+    struct Case {
+        double width;
+        int perPage;
+    };
+    const Case cases[] = {{100, 1}, {3000, 6}};
+    auto strip = ns::protect(panel());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto holder = ns::make<ns::Window>(ns::Rect(0, 0, c.width, 300), ns::WindowStyleMask::Borderless);
+        holder->contentView()->addSubview(strip);
+        panel()->relayoutUI();
+        ASSERT_EQ(layout()->getThumbViewResizingRect(holder.get()).size.width, c.width);
+        ASSERT_EQ(layout()->getThumbViewResizingSingleVideoSize(holder.get()).width, 160);
+        EXPECT_EQ(panel()->maxNumberOfVideo(), c.perPage);
+        EXPECT_EQ(mgr()->pageSize(), c.perPage);
+    }
+    mgr()->restoreUserList();
+    ASSERT_EQ(panel()->window(), window());
+}
+
 TEST_F(ThumbnailStripTest, TheFirstPageKeepsUsersInTheirCells)
 {
     ASSERT_TRUE(mgr()->isFirstPage());
@@ -364,6 +390,41 @@ TEST_F(ThumbnailStripTest, TheFirstPageKeepsUsersInTheirCells)
     const Ids after = shownUsers();
     EXPECT_EQ(after, expected);
     EXPECT_EQ(drawnUsers(), after);
+}
+
+// Two users with video on the strip's first page, which keeps them in their
+// cells as the page changes.
+class StripOrderTest : public ThumbnailStripTest {
+protected:
+    void SetUp() override
+    {
+        VideoTest::SetUp();
+        startWithVideoUsers(0);
+    }
+};
+
+TEST_F(StripOrderTest, TheFirstCellTakesTheManagersFirstUserAndTheOthersKeepTheirCells)
+{
+    // Participants without video hidden and my own video off: the strip
+    // shows Ann and Bob, in the order they joined.
+    conf().videoSim().SetHideNoVideoUsers(1);
+    setVideo(kMe, false);
+    strip()->updateVideoUsers();
+    ASSERT_EQ(shownUsers(), (Ids{int(kAnn), int(kBob)}));
+    // Ann drops out and joins again, now after Bob, and Cy starts video:
+    // the manager's page is [Bob, Ann, Cy].
+    const uint32_t cy = 30;
+    conf().removeUser(kAnn);
+    conf().addUser(kAnn, "Ann");
+    setVideo(kAnn, true, k720p);
+    conf().addUser(cy, "Cy");
+    setVideo(cy, true, k720p);
+    strip()->updateVideoUsers();
+    ASSERT_EQ(mgr()->getDisplayingUserIDs(), (Ids{int(kBob), int(kAnn), int(cy)}));
+    // The first cell takes Bob; Ann finds her old cell taken and takes the
+    // free one; Cy comes last.
+    EXPECT_EQ(shownUsers(), (Ids{int(kBob), int(kAnn), int(cy)}));
+    EXPECT_EQ(drawnUsers(), shownUsers());
 }
 
 } // namespace thumbnailstrip

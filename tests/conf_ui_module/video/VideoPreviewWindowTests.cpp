@@ -13,12 +13,18 @@
 #include "KCommonUI/KLBlockView.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
+#include "KCommonUI/KLUtil.h"
 #include "av/SimulatedCaptureDeviceBackend.h"
+#include "ns/AttributedString.h"
 #include "ns/Button.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Window.h"
+
+#include <cmath>
 
 namespace confuitest {
 namespace videopreview {
@@ -101,6 +107,19 @@ TEST_F(VideoPreviewTest, ShowingPreviewsTheDefaultCameraInTheWindowsLayout)
     EXPECT_DOUBLE_EQ(ns::maxX(ok), 640 - 16);
     EXPECT_DOUBLE_EQ(ns::maxX(cancel) + 16, ok.origin.x);
     EXPECT_DOUBLE_EQ(ns::midY(cancel), ns::midY(ok));
+    // Each button is its title with 16 points left and right and 8 above
+    // and below.
+    for (KLButton* button : {preview()->okButton(), preview()->cancelButton()}) {
+        SCOPED_TRACE(button->title());
+        const ns::Size title =
+            ns::AttributedString::create(button->title(), ns::Dict{{ns::FontAttributeName, ns::Font::systemFont(14)}})
+                ->size();
+        EXPECT_DOUBLE_EQ(button->frame().size.width, std::ceil(title.width) + 32);
+        EXPECT_DOUBLE_EQ(button->frame().size.height, std::ceil(title.height) + 16);
+    }
+    // The window's own background is the framework's.
+    ASSERT_NE(w->backgroundColor(), nullptr);
+    EXPECT_EQ(w->backgroundColor()->hexString(), klBackgroundColor()->hexString());
 
     // The corners are painted in the window's colour, even-odd, so only the
     // pieces outside the rounding cover the preview.

@@ -21,7 +21,9 @@
 #include "share/KXConfSendingSharingController.h"
 #include "recording/KLLiveStreamMgr.h"
 #include "share/KLShareMgr.h"
+#include "toolbar/KLQuickStartHelper.h"
 #include "toolbar/KLQuickStartMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
@@ -65,8 +67,16 @@ public:
         out_.calls.push_back(on ? "toolbar minimal on" : "toolbar minimal off");
     }
     void onSwitchSilentMode(bool on) override { out_.calls.push_back(on ? "toolbar silent on" : "toolbar silent off"); }
-    void updateCameraButton() override { out_.calls.push_back("toolbar camera"); }
     void resetMeetingInfoTopic() override { out_.calls.push_back("toolbar topic"); }
+
+private:
+    ModeCalls& out_;
+};
+
+class ModeButtons : public KXConfButtonContainer {
+public:
+    explicit ModeButtons(ModeCalls& out) : out_(out) {}
+    void updateShowSelfView() override { out_.calls.push_back("buttons self view"); }
 
 private:
     ModeCalls& out_;
@@ -182,7 +192,9 @@ protected:
     void startModes()
     {
         startReadyMeeting();
-        main()->setToolbarController(ns::make<ModeToolbar>(modes));
+        auto toolbar = ns::make<ModeToolbar>(modes);
+        toolbar->setButtonContainer(ns::make<ModeButtons>(modes));
+        main()->setToolbarController(toolbar);
         registry()->setLiveStreamMgr(ns::make<ModeLiveStream>(modes));
         registry()->setRecordMgr(ns::make<ModeRecord>(modes));
         speaker(kAnn);
@@ -335,7 +347,7 @@ TEST_F(ViewModeTest, SpeakerAndGallerySwitchThroughTheRegistry)
     EXPECT_EQ(window()->minSize(), ns::Size(160, 100));
     EXPECT_TRUE(gallery()->isShowVideoAsWallView());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"toolbar wall", "live 1", "toolbar camera"}));
+              (std::vector<std::string>{"toolbar wall", "live 1", "buttons self view"}));
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
 
     // Entering again changes nothing.
@@ -359,6 +371,26 @@ TEST_F(ViewModeTest, SpeakerAndGallerySwitchThroughTheRegistry)
     main()->setWindowContentType(KLMainUIMgr::kContentQuickStart);
     main()->exitTypeGalleryVideo();
     EXPECT_TRUE(main()->isWindowShowQuickStart());
+}
+
+TEST_F(ViewModeTest, TheSpeakerViewKeepsQuickStartWhileAShareOnlyMeetingMayShowIt)
+{
+    // A meeting for sharing only in which nobody sends video: quick start
+    // is the content and the speaker view starts under it.
+    startModes();
+    core().setAnswer("IRnxConfContext", 0, 58, 1);
+    setVideo(kAnn, false);
+    setVideo(kBob, false);
+    ASSERT_TRUE(main()->quickStartHelper()->isAble2ShowContentQS());
+    main()->setWindowContentType(KLMainUIMgr::kContentQuickStart);
+    main()->startNormalViewMode();
+    EXPECT_TRUE(main()->isWindowShowQuickStart());
+    EXPECT_TRUE(speakerShown());
+    // Once somebody sends video, the speaker view is the content.
+    setVideo(kBob, true, k720p);
+    ASSERT_FALSE(main()->quickStartHelper()->isAble2ShowContentQS());
+    main()->startNormalViewMode();
+    EXPECT_EQ(main()->windowContentType(), KLMainUIMgr::kContentActiveVideo);
 }
 
 TEST_F(ViewModeTest, OnTwoMonitorsTheGalleryPreferenceIsKept)
@@ -939,6 +971,24 @@ TEST_F(ViewModeTest, CompanionModeCoversTheVideosAndReturnsToThePreferredGallery
     EXPECT_TRUE(main()->isWallViewMode());
     // The registry tells the recording at each switch (the strip may too).
     EXPECT_GE(std::count(modes.calls.begin(), modes.calls.end(), "record 0"), 3);
+}
+
+TEST_F(ViewModeTest, LeavingCompanionModeBesideAShareBringsTheSplitViewBack)
+{
+    startModes();
+    KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(true);
+    setCompanion(true);
+    registry()->onSwitch2VideoCompanionMode(true);
+    // A share arrives while the companion view covers the window.
+    setReceiving(true);
+    conf().shareSim().setUserSharing(kAnn, true);
+    ASSERT_FALSE(main()->isShowSharingWithSplitView());
+    setCompanion(false);
+    ASSERT_TRUE(main()->shouldShowSplitView());
+    registry()->onSwitch2VideoCompanionMode(false);
+    EXPECT_TRUE(main()->isShowSharingWithSplitView());
+    EXPECT_TRUE(main()->isWindowShowingVideo());
+    KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(false);
 }
 
 } // namespace
