@@ -283,6 +283,28 @@ bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error)
     return true;
 }
 
+bool scenarioResize(ns::Window& window, double dx, double dy, std::string& error)
+{
+    if (!(window.styleMask() & ns::WindowStyleMask::Resizable)) {
+        error = "the window cannot be resized";
+        return false;
+    }
+    if (!window.isVisible()) {
+        error = "the window is not on screen";
+        return false;
+    }
+    // Inside the corner, clear of its edges.
+    const double inset = ns::Window::kResizeCornerSize / 2;
+    const ns::Point corner = window.convertPointToScreen(ns::Point(window.frame().size.width - inset, inset));
+    ns::Application& app = ns::Application::shared();
+    app.moveMouseTo(corner);
+    app.postMouseEvent(ns::EventType::LeftMouseDown, corner, 0, 1);
+    for (int step = 1; step <= kScenarioDragSteps; ++step)
+        app.moveMouseTo(ns::Point(corner.x + dx * step / kScenarioDragSteps, corner.y + dy * step / kScenarioDragSteps));
+    app.postMouseEvent(ns::EventType::LeftMouseUp, ns::Point(corner.x + dx, corner.y + dy), 0, 1);
+    return true;
+}
+
 namespace {
 
 bool parseKeyPresses(const std::string& keys, std::vector<ScenarioKey>& presses, std::string& error)

@@ -161,6 +161,7 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"right-click", 2, 2, "right-click WINDOW TARGET", "click the view with the right button"},
         {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},
         {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
+        {"resize", 3, 3, "resize WINDOW DX DY", "drag the window's bottom-right corner by DX, DY points (y up)"},
         {"type", 3, 3, "type WINDOW TARGET TEXT", "click the view and type the text into it"},
         {"key", 2, 2, "key WINDOW KEYS", "press keys in the window: cmd+w, esc, shift+tab, \"cmd+a delete\""},
         {"menu", 1, 1, "menu PATH", "choose a main-menu item: menu \"Corvane/Sign Out\""},
@@ -280,11 +281,14 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     // A step written wrong fails the same whatever is on screen.
     double dx = 0;
     double dy = 0;
-    if (name == "drag" && (!parseScenarioDecimal(words[3], dx) || !parseScenarioDecimal(words[4], dy) ||
-                           std::abs(dx) > kScenarioMaxDrag || std::abs(dy) > kScenarioMaxDrag)) {
-        error = "drag takes two decimal numbers of points from -100000 to 100000, not " + quoteScenarioWord(words[3]) +
-                " " + quoteScenarioWord(words[4]);
-        return false;
+    if (name == "drag" || name == "resize") {
+        const size_t first = name == "drag" ? 3 : 2;
+        if (!parseScenarioDecimal(words[first], dx) || !parseScenarioDecimal(words[first + 1], dy) ||
+            std::abs(dx) > kScenarioMaxDrag || std::abs(dy) > kScenarioMaxDrag) {
+            error = name + " takes two decimal numbers of points from -100000 to 100000, not " +
+                    quoteScenarioWord(words[first]) + " " + quoteScenarioWord(words[first + 1]);
+            return false;
+        }
     }
     if (name == "key" && !scenarioKeysAreValid(words[2], error))
         return false;
@@ -294,6 +298,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     auto protectWindow = ns::protect(window);
     if (name == "key")
         return scenarioKeys(*window, words[2], error);
+    if (name == "resize")
+        return scenarioResize(*window, dx, dy, error);
     ns::View* view = findScenarioView(*window, words[2], error);
     if (!view)
         return false;

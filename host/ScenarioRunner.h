@@ -44,6 +44,8 @@
 //   hover WINDOW TARGET         move the pointer onto it
 //   drag WINDOW TARGET DX DY    press on it, move by DX, DY points (y up, as
 //                               frames are) and let go
+//   resize WINDOW DX DY         drag the window's bottom-right corner by DX,
+//                               DY points: the platform's live resize
 //   type WINDOW TARGET TEXT     click it, check it took the focus, type TEXT
 //   key WINDOW KEYS             make the window key (as clicking its title
 //                               bar) and press KEYS: "cmd+w", "esc",

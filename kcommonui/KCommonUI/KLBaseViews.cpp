@@ -9,6 +9,20 @@
 
 KLBaseView::KLBaseView(ns::Rect frame) : ns::View(frame)
 {
+    KLBaseView::commonInit();
+}
+
+void KLBaseView::commonInit()
+{
+    syncLayer();
+}
+
+void KLBaseView::cleanUp()
+{
+    if (!backgroundColor_)
+        return;
+    backgroundColor_.reset();
+    setNeedsDisplay(true);
 }
 
 void KLBaseView::setBackgroundColor(ns::Ref<ns::Color> color)
@@ -54,6 +68,12 @@ void KLDrawingView::setDrawingHandler(DrawingHandler handler)
     setNeedsDisplay(true);
 }
 
+void KLDrawingView::cleanUp()
+{
+    KLBaseView::cleanUp();
+    handler_ = nullptr;
+}
+
 void KLDrawingView::drawRect(ns::Rect dirtyRect)
 {
     KLBaseView::drawRect(dirtyRect);
@@ -63,6 +83,12 @@ void KLDrawingView::drawRect(ns::Rect dirtyRect)
 
 KLAccessibleView::KLAccessibleView(ns::Rect frame) : KLBaseView(frame)
 {
+    KLAccessibleView::commonInit();
+}
+
+void KLAccessibleView::commonInit()
+{
+    KLBaseView::commonInit();
     setAccessibilityElement(true);
 }
 

@@ -28,6 +28,14 @@ class KLBaseView : public ns::View {
 public:
     explicit KLBaseView(ns::Rect frame = {});
 
+    // The set-up every initialiser ends in; the constructor runs the
+    // base's, subclasses run theirs from their constructors and call the
+    // base first. It may run more than once.
+    virtual void commonInit();
+    // Lets go of what the view holds (its background and any handler of a
+    // subclass); the view stays usable. Subclasses call the base first.
+    virtual void cleanUp();
+
     ns::Ref<ns::Color> backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(ns::Ref<ns::Color> color);
     double cornerRadius() const { return cornerRadius_; }
@@ -55,6 +63,8 @@ public:
 
     // The background first, then the handler.
     void drawRect(ns::Rect dirtyRect) override;
+    // The base's clean-up, then the drawing handler goes.
+    void cleanUp() override;
 
 private:
     DrawingHandler handler_;
@@ -63,6 +73,9 @@ private:
 class KLAccessibleView : public KLBaseView {
 public:
     explicit KLAccessibleView(ns::Rect frame = {});
+
+    // The base's, then the view becomes one accessibility element.
+    void commonInit() override;
 };
 
 class KLTrackingBaseView : public KLBaseView {

@@ -3,6 +3,7 @@
 #include "av/CaptureDevice.h"
 
 #include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Appearance.h"
 #include "ns/Color.h"
@@ -35,7 +36,23 @@ ns::Ref<ns::Color> klRed()
     return KLHexColor(0xE02828, 0xF04B4B);
 }
 
+ns::Ref<ns::Color> kl_CGColor(const ns::Ref<ns::Color>& color)
+{
+    if (!color)
+        return nullptr;
+    return color->resolved();
+}
+
 } // namespace kl_color
+
+namespace kl_string {
+
+ns::Ref<ns::Image> resourceImage(const std::string& name)
+{
+    return KXBundleHelper::getImageByName(name);
+}
+
+} // namespace kl_string
 
 namespace kl_image {
 

@@ -25,7 +25,17 @@ ns::Ref<ns::Color> klBlue();
 ns::Ref<ns::Color> klGrey();
 ns::Ref<ns::Color> klDark();
 ns::Ref<ns::Color> klRed();
+// The colour as a layer takes it: fixed components, resolved for the
+// appearance in force now (a layer does not follow appearance changes).
+// Null for null.
+ns::Ref<ns::Color> kl_CGColor(const ns::Ref<ns::Color>& color);
 } // namespace kl_color
+
+// --- Strings ----------------------------------------------------------------
+namespace kl_string {
+// The framework's resource image of that name (KXBundleHelper::getImageByName).
+ns::Ref<ns::Image> resourceImage(const std::string& name);
+} // namespace kl_string
 
 // --- Images -----------------------------------------------------------------
 namespace kl_image {

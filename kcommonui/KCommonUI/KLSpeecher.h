@@ -3,6 +3,8 @@
 // goes to the system's accessibility announcer; this stand-in keeps every
 // text announced, in order, so the host can print it and tests can read it.
 // An empty text announces nothing. Main thread only.
+// The announcement goes to the platform's announcer (heard while the screen
+// reader runs) with high priority.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,10 @@
 #include "KCommonUI/KLViewExtensions.h"
 
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Button.h"
 #include "ns/TableView.h"
+#include "ns/TextField.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -20,6 +24,57 @@ ns::Point mouseLocationInView(const ns::View* view)
         return {};
     const ns::Point inWindow = view->window()->mouseLocationOutsideOfEventStream();
     return view->convertPointFromView(inWindow, nullptr);
+}
+
+bool isFirstResponder(const ns::View* view)
+{
+    const ns::Window* window = view ? view->window() : nullptr;
+    return window && window->firstResponder() == view;
+}
+
+namespace {
+
+// The localised text of a key; empty when the text is no key.
+std::string localizedKey(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const std::string localized = KXBundleHelper::localizedString(text);
+    return localized == text ? std::string() : localized;
+}
+
+} // namespace
+
+void localizingUI(ns::View* view)
+{
+    if (!view)
+        return;
+    if (auto* field = dynamic_cast<ns::TextField*>(view)) {
+        if (std::string text = localizedKey(field->stringValue()); !text.empty())
+            field->setStringValue(text);
+        if (std::string text = localizedKey(field->placeholderString()); !text.empty())
+            field->setPlaceholderString(text);
+    } else if (auto* button = dynamic_cast<ns::Button*>(view)) {
+        if (std::string text = localizedKey(button->title()); !text.empty())
+            button->setTitle(text);
+    }
+    if (std::string tip = localizedKey(view->toolTip()); !tip.empty())
+        view->setToolTip(tip);
+    // A copy: a field may change its tree as its text changes.
+    const auto subviews = view->subviews();
+    for (const auto& subview : subviews)
+        localizingUI(subview.get());
+}
+
+ns::Ref<ns::TextField> createTextField()
+{
+    auto field = ns::TextField::labelWithString("");
+    field->setBezeled(false);
+    field->setBordered(false);
+    field->setDrawsBackground(false);
+    field->setEditable(false);
+    field->setSelectable(false);
+    return field;
 }
 
 bool isTableViewFirstResponse(const ns::View* view)

@@ -33,7 +33,9 @@
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/FileManager.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "ns/String.h"
+#include "ns/Thread.h"
 #include "ns/Timer.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
@@ -326,6 +328,13 @@ int CCVPTUI::OnProxyAuthenticationRequest(const CString& strHost, uint32_t nPort
         info[kParam_ProxyServerAuthenticationHost] = std::string(strHost);
     if (!strDescription.empty())
         info[kParam_ProxyServerAuthenticationDescription] = std::string(strDescription);
+    // The core asks from a thread of its own, and notifications are posted
+    // on the main thread only: the request goes there first.
+    if (!ns::Thread::isMainThread()) {
+        ns::RunLoop::main().async(
+            [info] { KXPTSinkEventHandler::notifyInfo(kNoti_ProxyServerAuthenticationRequest, info); });
+        return 1;
+    }
     KXPTSinkEventHandler::notifyInfo(kNoti_ProxyServerAuthenticationRequest, info);
     return 1;
 }

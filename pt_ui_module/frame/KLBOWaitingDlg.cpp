@@ -34,6 +34,8 @@ ns::Ref<KLBOLabelView> boLabel(const ns::Rect& frame, const std::string& text, n
 KLBOTransitionWindow::KLBOTransitionWindow() : ns::Window(ns::Rect(0, 0, kWidth, kHeight), kBOWindowStyle)
 {
     setOpaque(false);
+    // Only the rounded panel shows; its corners let the desktop through.
+    setBackgroundColor(ns::Color::clear());
     setAlphaValue(0.99);
     setAcceptsMouseMovedEvents(false);
     setReleasedWhenClosed(false);

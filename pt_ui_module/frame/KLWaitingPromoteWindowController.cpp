@@ -42,6 +42,7 @@ void KLWaitingPromoteWindowController::manualLoadWindow()
     auto window = ns::make<ns::Window>(ns::Rect(0, 0, kWaitingWidth, kWaitingHeight), ns::WindowStyleMask::Borderless);
     window->setClassName(kWindowClassName);
     window->setOpaque(false);
+    window->setBackgroundColor(ns::Color::clear());
     window->setMovableByWindowBackground(true);
     auto content = ns::make<KLWaitingPromoteBgView>(ns::Rect(0, 0, kWaitingWidth, kWaitingHeight));
     content->setWantsLayer(true);

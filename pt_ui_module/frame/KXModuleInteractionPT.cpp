@@ -3,6 +3,8 @@
 #include "frame/KLPTUIMgr.h"
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
+#include "phone/KLSIPCallHelper.h"
+#include "phone/KLSipWarningDlgMgr.h"
 
 #include "ns/Application.h"
 #include "ns/NotificationCenter.h"
@@ -33,5 +35,11 @@ void KXModuleInteractionPT::init()
 void KXModuleInteractionPT::cleanUp()
 {
     pttrace::record("KXModuleInteractionPT.cleanUp");
+    // A phone-call warning asked on this object's behalf must not answer it
+    // once it is gone.
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLSIPCallHelper* phone = loader ? loader->sipCallHelper() : nullptr;
+    if (KLSipWarningDlgMgr* warning = phone ? phone->existingSipWarningDlgMgr() : nullptr)
+        warning->closeWhenDelegateRelease(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
 }

@@ -5,6 +5,7 @@
 
 #include "ns/Application.h"
 #include "ns/NotificationCenter.h"
+#include "ns/ProcessInfo.h"
 #include "ns/WorkspaceNotifications.h"
 
 KXPTSystemHelper::KXPTSystemHelper()
@@ -39,6 +40,8 @@ void KXPTSystemHelper::systemWillPowerOff()
     if (loader && loader->isInMeeting())
         return;
     isSystemShuttingDown_ = true;
+    // The system is ending the session: nothing left to save may hold it up.
+    ns::ProcessInfo::processInfo().enableSuddenTermination();
     if (loader)
         loader->cleanBeforeShuttingDown();
     ns::Application::shared().terminate();

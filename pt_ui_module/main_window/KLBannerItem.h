@@ -25,7 +25,8 @@ public:
 
     ns::View* contentView() const { return contentView_.get(); }
     ns::Ref<ns::View> contentViewRef() const { return contentView_; }
-    void setContentView(ns::Ref<ns::View> view) { contentView_ = std::move(view); }
+    // A new view is put in the user's language (kl_view::localizingUI).
+    void setContentView(ns::Ref<ns::View> view);
     uint64_t priority() const { return priority_; }
     void setPriority(uint64_t priority) { priority_ = priority; }
     // The explicit height, or (when 0 or less) the content view's height.

@@ -357,8 +357,8 @@ void KLMainTabsMgr::setupTabItems()
             auto bundle = ns::Bundle::mainBundle();
             item = KLTabItem::itemWithText(bundle->localizedString(tab.titleKey), ns::Font::systemFont(11),
                                            kl_color::klDark(), kl_color::klBlue(),
-                                           KXBundleHelper::getImageByName(tab.image),
-                                           KXBundleHelper::getImageByName(tab.selectedImage));
+                                           kl_string::resourceImage(tab.image),
+                                           kl_string::resourceImage(tab.selectedImage));
             item->setContentViewMgr(ns::refOf(static_cast<KLViewMgr*>(mgr)));
             item->setTag(static_cast<int64_t>(tab.type));
         }

@@ -252,12 +252,13 @@ bool KLMasterWindow::atLeastSystem(int64_t minor)
     return ns::ProcessInfo::processInfo().isOperatingSystemAtLeastVersion({10, minor, 0});
 }
 
-void KLMasterWindow::resizeWithEvent(ns::Event*)
+void KLMasterWindow::resizeWithEvent(ns::Event& event)
 {
+    auto protect = ns::protect(this);
     if (!compressed_ && frame().size.width > kCompressedWidth + 1)
         originWidth_ = frame().size.width;
-    // The platform's live resize itself happens in setFrame as the pointer
-    // moves; what is left here is the snap at the limits.
+    ns::Window::resizeWithEvent(event);
+    // Dragged to a size limit, the window takes the other form.
     if (atLeastSystem(12))
         checkCompress();
 }

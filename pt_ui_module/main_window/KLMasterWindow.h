@@ -131,9 +131,9 @@ public:
     bool isCompressable() const { return alertWindow() == nullptr; }
     bool isToggling() const { return toggling_; }
     double originWidth() const { return originWidth_; }
-    // The platform's live-resize step: remembers the full-form width, then
-    // snaps the form at the size limits.
-    void resizeWithEvent(ns::Event* event);
+    // The platform's live-resize step: remembers the full-form width, lets
+    // the frame follow the pointer, then snaps the form at the size limits.
+    void resizeWithEvent(ns::Event& event) override;
     void checkCompress();
     // Seconds of an animated switch to frame: the larger size change / 2600.
     double animationResizeTime(ns::Rect frame) const override;

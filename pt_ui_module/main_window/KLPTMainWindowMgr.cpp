@@ -119,7 +119,11 @@ std::string localized(const char* key)
 
 // --- Lifecycle ---------------------------------------------------------------------------
 
-KLPTMainWindowMgr::KLPTMainWindowMgr() = default;
+KLPTMainWindowMgr::KLPTMainWindowMgr()
+{
+    // The main menu's next-tab item finds this manager as the window's delegate.
+    registerAction(kSelectNextTabAction, [this](const ns::Value& sender) { onSelectNextTab(sender.objectValue().get()); });
+}
 
 KLPTMainWindowMgr::~KLPTMainWindowMgr()
 {

@@ -54,8 +54,9 @@ ns::Ref<KLButton> cmdMakeCallButton(const CMDButtonLook& look, ns::Rect frame, n
     button->setTitle(KXBundleHelper::localizedString(look.titleKey));
     button->setFont(ns::Font::systemFont(12));
     button->setTitleColor(ns::Color::calibratedWhite(1.0));
+    button->setBezelStyle(ns::BezelStyle::RegularSquare);
     button->setBackgroundColor(cmdCalibrated(look.background));
-    button->setHoverBackgroundColor(cmdCalibrated(look.pressed));
+    button->setPressBackgoundColor(cmdCalibrated(look.pressed));
     button->setBorder(cmdCalibrated(look.border), 1);
     button->setActionHandler(std::move(action));
     return button;

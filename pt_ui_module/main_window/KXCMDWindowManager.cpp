@@ -130,14 +130,27 @@ void KXCMDWindowManager::showWithCMDWindowModel(ns::Ref<KXCMDWindowModel> model)
     const auto screen = ns::Screen::mainScreen();
     const ns::Rect visible = screen ? screen->visibleFrame() : ns::Rect();
     const ns::Rect frame = window->frame();
-    const double n = double(controllers_.size());
     const float x = float(visible.origin.x + (visible.size.width - frame.size.width) * 0.5f);
     const float y = float(visible.origin.y + (visible.size.height - frame.size.height) * 0.5f);
-    window->setFrameOrigin(ns::Point(x + n * kCascadeOffset, y - n * kCascadeOffset));
+    window->setFrameOrigin(cascadedOrigin(ns::Point(x, y), frame.size, visible, controllers_.size()));
     window->makeKeyAndOrderFront();
     controller->updateUI();
     controllers_.push_back(controller);
     startRing();
+}
+
+ns::Point KXCMDWindowManager::cascadedOrigin(ns::Point first, ns::Size size, ns::Rect visible, size_t steps)
+{
+    ns::Point origin = first;
+    for (size_t step = 0; step < steps; ++step) {
+        origin = ns::Point(origin.x + kCascadeOffset, origin.y - kCascadeOffset);
+        // A window that would leave the visible area starts again at its
+        // top-left corner, as the toolkit's cascade does.
+        const bool outside = origin.y < visible.origin.y || origin.x + size.width > visible.origin.x + visible.size.width;
+        if (outside && !ns::isEmpty(visible))
+            origin = ns::Point(visible.origin.x, visible.origin.y + visible.size.height - size.height);
+    }
+    return origin;
 }
 
 void KXCMDWindowManager::startRing()

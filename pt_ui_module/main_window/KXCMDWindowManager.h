@@ -13,6 +13,7 @@
 
 #include "main_window/KXCMDWindowController.h"
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -28,6 +29,10 @@ class KXCMDWindowManager : public ns::Object {
 public:
     // The cascade step between windows, in points.
     static constexpr double kCascadeOffset = 50;
+    // Where the window after `steps` others goes: each one 50 points right
+    // and down from the last, from first on; one that would leave the
+    // visible area starts again at its top-left corner.
+    static ns::Point cascadedOrigin(ns::Point first, ns::Size size, ns::Rect visible, size_t steps);
     static constexpr double kRingSeconds = 60;
     static constexpr double kStopRingDelay = double(0.2f);
     // Group names longer than this are shortened in the window.

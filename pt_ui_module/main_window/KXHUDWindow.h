@@ -11,7 +11,10 @@ public:
     explicit KXHUDWindow(ns::Rect contentRect);
 
     bool canBecomeKeyWindow() const override { return true; }
+    // Assistive technology passes the notice by: what it says is announced
+    // by whoever asked for it.
     bool accessibilityIsIgnored() const { return true; }
+    bool isAccessibilityElement() const override { return !accessibilityIsIgnored(); }
     // Marker of the windows left out of screen sharing.
     void invisibleInSharing() {}
 };

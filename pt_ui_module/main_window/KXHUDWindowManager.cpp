@@ -60,8 +60,14 @@ void KXHUDWindowManager::releaseShared()
         return;
     const ns::Ref<KXHUDWindowManager> manager = std::move(*box);
     delete std::exchange(box, nullptr);
-    if (manager)
-        manager->cleanUp();
+    if (!manager)
+        return;
+    manager->cleanUp();
+    // Nothing of the module may outlive it, untracked notices included.
+    const auto untracked = manager->untracked_;
+    for (const auto& controller : untracked)
+        controller->cleanUp();
+    manager->untracked_.clear();
 }
 
 void KXHUDWindowManager::showWithHUDWindowModel(ns::Ref<KXHUDWindowModel> model)
@@ -97,6 +103,8 @@ void KXHUDWindowManager::showWithHUDWindowModel(ns::Ref<KXHUDWindowModel> model)
     }
     if (hasList_)
         controllers_.push_back(controller);
+    else
+        untracked_.push_back(controller);
 }
 
 void KXHUDWindowManager::place(KXHUDWindowController& controller) const
@@ -166,11 +174,15 @@ void KXHUDWindowManager::removeHudWindowItem(KXHUDWindowController* controller)
 {
     using namespace hud_manager_detail;
     std::erase_if(controllers_, [controller](const auto& item) { return item.get() == controller; });
+    std::erase_if(untracked_, [controller](const auto& item) { return item.get() == controller; });
 }
 
 KXHUDWindowController* KXHUDWindowManager::hudWindowControllerWithFriendId(const std::string& friendId) const
 {
     using namespace hud_manager_detail;
+    // An empty id is no sender: it must not pick up another notice without one.
+    if (friendId.empty())
+        return nullptr;
     for (const auto& controller : controllers_) {
         if (controller->model() && controller->model()->friendId == friendId)
             return controller.get();

@@ -50,12 +50,16 @@ public:
 
     bool ignoreNormalMessage() const { return ignoreNormalMessage_; }
     const std::vector<ns::Ref<KXHUDWindowController>>& controllers() const { return controllers_; }
+    size_t untrackedCount() const { return untracked_.size(); }
     bool hasList() const { return hasList_; }
 
 private:
     void place(KXHUDWindowController& controller) const;
 
     std::vector<ns::Ref<KXHUDWindowController>> controllers_;
+    // HUDs shown while there is no list: kept alive until they close
+    // themselves, but never placed against, looked up or closed by a reset.
+    std::vector<ns::Ref<KXHUDWindowController>> untracked_;
     bool hasList_ = true;
     ns::Ref<ns::Timer> timer_;
     bool ignoreNormalMessage_ = true;

@@ -23,6 +23,7 @@
 
 #include "ns/Application.h"
 #include "ns/Bundle.h"
+#include "ns/Event.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/RunningApplication.h"
@@ -49,6 +50,21 @@ constexpr const char* kFindAction = "performFindPanelAction:";
 constexpr const char* kToggleCompressAction = "toggleCompress:";
 constexpr const char* kFeedbackSettingPage = "kKLSettingItemIdentifierFeedback";
 constexpr const char* kHelpSiteKey = "https://support.kelo.example/hc";
+// Where giveFeedback: sends the user, by edition.
+constexpr const char* kFeedbackPageQWD = "https://support.qwd.example/kelo";
+constexpr const char* kFeedbackPageHalcyra = "https://support.halcyra.example/kelo";
+constexpr const char* kFeedbackPageSocial = "https://social.kelo.example/kelo";
+// The page of navWebWithDefaultBrowser that invites friends.
+constexpr int32_t kRecommendWebPage = 4;
+// Tags the module looks items up by.
+constexpr int64_t kCopyItemTag = 1001;
+constexpr int64_t kSelectAllItemTag = 1002;
+// The find panel's operations, as the items' tags tell them.
+constexpr int64_t kFindPanelShow = 1;
+constexpr int64_t kFindPanelNext = 2;
+constexpr int64_t kFindPanelPrevious = 3;
+constexpr int64_t kFindPanelSetFindString = 7;
+constexpr int64_t kFindPanelReplace = 12;
 
 // Windows the platform puts up around full screen; never candidates.
 constexpr const char* kFullScreenHelperClasses[] = {"_NSFullScreenTransitionOverlayWindow",
@@ -93,6 +109,18 @@ KLChatsMgr* menuChats()
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     return ui ? ui->chatMgr() : nullptr;
+}
+
+// An item of the platform's own: no target, so its action goes along the
+// responder chain and the application validates it.
+ns::MenuItem* addStandardItem(ns::Menu* menu, const std::string& titleKey, const std::string& action,
+                              const std::string& key = {}, uint64_t modifiers = ns::EventModifier::Command)
+{
+    auto item = ns::make<ns::MenuItem>(menuLocalized(titleKey), action, key);
+    if (!key.empty())
+        item->setKeyEquivalentModifierMask(modifiers);
+    menu->addItem(item);
+    return item.get();
 }
 
 bool setShown(ns::MenuItem* item, bool shown, bool enabled)
@@ -201,16 +229,53 @@ void KXPTMainMenuMgr::buildMenu()
     addItem(app.get(), menuLocalized("LN_ScreenShare_Main_MenuTitle_NewIM_28490"), "screenShare:")
         ->setActionHandler([](ns::Object*) { KLPTUIApi::screenShare(); });
     addItem(app.get(), menuLocalized("Hide Kelo"), "onHideKelo:", &KXPTMainMenuMgr::onHideKelo);
+    addStandardItem(app.get(), "Hide Others", "hideOtherApplications:", "h",
+                    ns::EventModifier::Command | ns::EventModifier::Option);
+    addStandardItem(app.get(), "Show All", "unhideAllApplications:");
     addItem(app.get(), menuLocalized("Switch Account"), "switchAccount:", &KXPTMainMenuMgr::switchAccount);
     addItem(app.get(), menuLocalized("LN_SignOut_NewIM"), "signFB:", &KXPTMainMenuMgr::signFB);
+    {
+        // The system fills the services menu; the item only holds it.
+        auto services = ns::make<ns::MenuItem>(menuLocalized("Services"));
+        app->addItem(services);
+        app->setSubmenu(ns::make<ns::Menu>(menuLocalized("Services")), services.get());
+    }
     addItem(app.get(), menuLocalized("LN_Menu_Uninstall_Kelo_95001"), "uninstallKelo:", &KXPTMainMenuMgr::uninstallKelo);
     addItem(app.get(), menuLocalized("Quit Kelo"), "onQuitKelo:", &KXPTMainMenuMgr::onQuitKelo);
 
     auto edit = submenu(menuLocalized("Edit"));
+    addStandardItem(edit.get(), "Undo", "undo:", "z");
+    addStandardItem(edit.get(), "Redo", "redo:", "z", ns::EventModifier::Command | ns::EventModifier::Shift);
+    addStandardItem(edit.get(), "Cut", "cut:", "x");
+    addStandardItem(edit.get(), "Copy", "copy:", "c")->setTag(kCopyItemTag);
+    addStandardItem(edit.get(), "Paste", "paste:", "v");
+    addStandardItem(edit.get(), "Paste and Match Style", "pasteAsPlainText:", "v",
+                    ns::EventModifier::Command | ns::EventModifier::Option | ns::EventModifier::Shift);
+    addStandardItem(edit.get(), "Delete", "delete:");
+    addStandardItem(edit.get(), "Select All", "selectAll:", "a")->setTag(kSelectAllItemTag);
     // The find panel belongs to whoever has the focus.
-    addItem(edit.get(), menuLocalized("Find"), kFindAction)->setActionHandler([](ns::Object* sender) {
-        ns::Application::shared().sendAction(kFindAction, nullptr, sender);
-    });
+    ns::MenuItem* find = addItem(edit.get(), menuLocalized("Find"), kFindAction);
+    find->setActionHandler([](ns::Object* sender) { ns::Application::shared().sendAction(kFindAction, nullptr, sender); });
+    {
+        auto findMenu = ns::make<ns::Menu>(menuLocalized("Find"));
+        struct FindRow {
+            const char* title;
+            const char* action;
+            int64_t tag;
+            const char* key;
+        };
+        static constexpr FindRow kFindRows[] = {
+            {"Find...", kFindAction, kFindPanelShow, "f"},
+            {"Find and Replace...", kFindAction, kFindPanelReplace, ""},
+            {"Find Next", kFindAction, kFindPanelNext, "g"},
+            {"Find Previous", kFindAction, kFindPanelPrevious, ""},
+            {"Use Selection for Find", kFindAction, kFindPanelSetFindString, "e"},
+            {"Jump to Selection", "centerSelectionInVisibleArea:", 0, "j"},
+        };
+        for (const FindRow& row : kFindRows)
+            addStandardItem(findMenu.get(), row.title, row.action, row.key)->setTag(row.tag);
+        edit->setSubmenu(findMenu, find);
+    }
     addItem(edit.get(), menuLocalized("Jump to Chat"), "startJumpToChat:")
         ->setActionHandler([](ns::Object*) { KLPTUIApi::startSearchChat(); });
     addItem(edit.get(), "Screenshot", "startScreenshot:")->setActionHandler([](ns::Object*) {
@@ -221,7 +286,13 @@ void KXPTMainMenuMgr::buildMenu()
     });
 
     auto window = submenu(menuLocalized("Window"));
+    addStandardItem(window.get(), "Minimize", "performMiniaturize:", "m");
+    addStandardItem(window.get(), "Close", "performClose:", "w");
+    addStandardItem(window.get(), "Zoom", "performZoom:");
+    addStandardItem(window.get(), "Bring All to Front", "arrangeInFront:");
     addItem(window.get(), menuLocalized("Move focus to next window"), "onSwitchWindow:", &KXPTMainMenuMgr::onSwitchWindow);
+    // The main window's manager titles, validates and performs it.
+    addStandardItem(window.get(), "LN_SwitchToNextTab_31518", "onSelectNextTab:");
     // The main window titles, validates and performs the form switch.
     window->addItem(ns::make<ns::MenuItem>(menuLocalized("LN_Home_SwitchToPortrait_NewIM"), kToggleCompressAction));
     addItem(window.get(), menuLocalized("Always show meeting controls"), "onToggleMeetingControls:",
@@ -235,7 +306,9 @@ void KXPTMainMenuMgr::buildMenu()
     auto helpMenu = submenu(menuLocalized("LN_Help_String_40539"));
     addItem(helpMenu.get(), menuLocalized("Help"), "help:", &KXPTMainMenuMgr::help);
     KXPTAppHelperAdapter* appHelper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
-    addItem(helpMenu.get(), menuLocalized("Recommend Kelo to Friends"), "tellYourFriends:")
+    addItem(helpMenu.get(), menuLocalized("Give Feedback"), "giveFeedback:", &KXPTMainMenuMgr::giveFeedback);
+    addItem(helpMenu.get(), menuLocalized("Recommend Kelo to Friends"), "tellYourFriends:",
+            &KXPTMainMenuMgr::tellYourFriends)
         ->setHidden(!(appHelper && appHelper->isLoginFacebook()));
     addItem(helpMenu.get(), menuLocalized("Clean Up"), "onCleanUp:", &KXPTMainMenuMgr::onCleanUp)->setHidden(true);
     addItem(helpMenu.get(), menuLocalized("Open Log Folder"), "onOpenLogFolder:", &KXPTMainMenuMgr::onOpenLogFolder)
@@ -453,6 +526,21 @@ void KXPTMainMenuMgr::startMeeting()
         KLStartMeetingHelper::startVideoMeeting();
     else
         KLStartMeetingHelper::startNoVideoMeeting();
+}
+
+void KXPTMainMenuMgr::giveFeedback()
+{
+    const char* page = KLProductBuildMgr::isBuildForQWD()       ? kFeedbackPageQWD
+                       : KLProductBuildMgr::isBuildForHalcyra() ? kFeedbackPageHalcyra
+                                                                : kFeedbackPageSocial;
+    ns::Workspace::shared().openURL(page);
+    menuLog(kMenuLogFeedback);
+}
+
+void KXPTMainMenuMgr::tellYourFriends()
+{
+    if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
+        app->navWebWithDefaultBrowser(kRecommendWebPage, "");
 }
 
 void KXPTMainMenuMgr::help()

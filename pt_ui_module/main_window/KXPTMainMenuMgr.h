@@ -62,6 +62,10 @@ public:
     void joinVideoCall();
     void startMeeting();
     void help();
+    // Opens the edition's feedback page in the browser.
+    void giveFeedback();
+    // Opens the invite-your-friends page in the browser.
+    void tellYourFriends();
     // Meeting controls always shown, or hidden after a while.
     void onToggleMeetingControls();
     void onHideKelo();

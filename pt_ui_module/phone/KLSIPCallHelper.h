@@ -79,6 +79,8 @@ public:
     // The warning shown before a meeting while a phone call goes on, made
     // on first use.
     KLSipWarningDlgMgr* sipWarningDlgMgr();
+    // The warning when it was made, else null (for clean-ups, which must not make it).
+    KLSipWarningDlgMgr* existingSipWarningDlgMgr() const { return sipWarningDlgMgr_.get(); }
     void setSipWarningDlgMgr(ns::Ref<KLSipWarningDlgMgr> mgr);
     // A meeting changed the audio devices; joins with the phone feature.
     virtual void onAudioDeviceUpdated() {}

@@ -52,6 +52,25 @@ TEST_F(KLViewsTest, DrawingViewDrawsThroughItsHandlerAfterTheBackground)
     EXPECT_EQ(fills[1].color->hexString(), "#FF0000");
 }
 
+TEST_F(KLViewsTest, CleanUpLetsGoOfTheBackgroundAndTheDrawingHandler)
+{
+    auto view = add(ns::make<KLDrawingView>(), ns::Rect(0, 0, 50, 50));
+    view->setBackgroundColor(NSColorFromHex(0xFFFFFF));
+    int calls = 0;
+    view->setDrawingHandler([&calls](KLDrawingView*, ns::Rect) { ++calls; });
+    KLBaseView* base = view.get();
+    base->cleanUp();
+    EXPECT_FALSE(view->hasDrawingHandler());
+    EXPECT_EQ(view->backgroundColor(), nullptr);
+    EXPECT_TRUE(payloadsOf<ns::DrawOp::FillPath>(*view).empty());
+    EXPECT_EQ(calls, 0);
+    // Set up again through the hook, the accessible view is still one element.
+    auto accessible = add(ns::make<KLAccessibleView>(), ns::Rect(0, 0, 10, 10));
+    accessible->setAccessibilityElement(false);
+    accessible->commonInit();
+    EXPECT_TRUE(accessible->isAccessibilityElement());
+}
+
 TEST_F(KLViewsTest, AccessibleViewIsOneElementWithLabelAndRole)
 {
     auto view = ns::make<KLAccessibleView>();

@@ -41,6 +41,7 @@ struct Loader {
 
 constexpr Loader kLoaders[] = {
     {"getImageByName", 0, nullptr, Wanted::NamedImage},
+    {"resourceImage", 0, nullptr, Wanted::NamedImage},
     {"Image::named", 0, nullptr, Wanted::NamedImage},
     {"pathForImageNamed", 0, nullptr, Wanted::NamedImage},
     {"getConfImage", 0, nullptr, Wanted::NamedImage},

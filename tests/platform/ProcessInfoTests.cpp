@@ -136,3 +136,18 @@ TEST(ProcessInfoTest, GloballyUniqueStringsAreUniqueAndCarryTheProcessId)
 }
 
 } // namespace
+
+TEST(ProcessInfoTest, SuddenTerminationCountsDisablesAgainstEnables)
+{
+    auto& info = ns::ProcessInfo::processInfo();
+    info.resetSuddenTerminationForTesting();
+    EXPECT_TRUE(info.isSuddenTerminationEnabled());
+    info.disableSuddenTermination();
+    info.disableSuddenTermination();
+    EXPECT_FALSE(info.isSuddenTerminationEnabled());
+    info.enableSuddenTermination();
+    EXPECT_FALSE(info.isSuddenTerminationEnabled()) << "one disable is still outstanding";
+    info.enableSuddenTermination();
+    EXPECT_TRUE(info.isSuddenTerminationEnabled());
+    info.resetSuddenTerminationForTesting();
+}

@@ -18,6 +18,7 @@
 #include "ns/NotificationQueue.h"
 #include "ns/Pasteboard.h"
 #include "ns/PowerAssertions.h"
+#include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/ScreenReader.h"
@@ -78,6 +79,7 @@ void resetProcessState()
     ns::Image::setResourceDirectory({});
 
     ns::UserDefaults::resetForTesting();
+    ns::ProcessInfo::processInfo().resetSuddenTerminationForTesting();
     ns::PowerAssertions::resetForTesting();
     ns::Bundle::resetForTesting();
     ns::Locale::setCurrent(std::nullopt);

@@ -258,4 +258,28 @@ std::string ProcessInfo::globallyUniqueString() const
     return text;
 }
 
+void ProcessInfo::disableSuddenTermination()
+{
+    std::lock_guard lock(mutex_);
+    ++suddenTerminationDisables_;
+}
+
+void ProcessInfo::enableSuddenTermination()
+{
+    std::lock_guard lock(mutex_);
+    --suddenTerminationDisables_;
+}
+
+bool ProcessInfo::isSuddenTerminationEnabled() const
+{
+    std::lock_guard lock(mutex_);
+    return suddenTerminationDisables_ <= 0;
+}
+
+void ProcessInfo::resetSuddenTerminationForTesting()
+{
+    std::lock_guard lock(mutex_);
+    suddenTerminationDisables_ = 0;
+}
+
 } // namespace ns

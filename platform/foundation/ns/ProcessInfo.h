@@ -67,12 +67,21 @@ public:
     // identifier name: a random UUID, the process id and a counter.
     std::string globallyUniqueString() const;
 
+    // Sudden termination: whether the system may end the process without
+    // asking it (at power-off, log-out). Disabling counts: each disable needs
+    // its enable, and termination is allowed while the count is zero or less.
+    void disableSuddenTermination();
+    void enableSuddenTermination();
+    bool isSuddenTerminationEnabled() const;
+    void resetSuddenTerminationForTesting();
+
 private:
     void loadSystemVersion() const;  // under mutex_
 
     mutable std::mutex mutex_;
     std::optional<std::vector<std::string>> arguments_;
     std::optional<std::string> processName_;
+    int64_t suddenTerminationDisables_ = 0;
     mutable bool versionLoaded_ = false;
     mutable OperatingSystemVersion version_;
     mutable std::string versionString_;

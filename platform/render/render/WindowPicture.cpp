@@ -71,7 +71,7 @@ Picture WindowPicture::of(ns::Window& window, double scale, std::string* error)
         {store ? &store->ops() : &nothing, ns::WindowTitleBar::contentRect(window)},
         {&bar->ops(), ns::Rect(ns::Point(), frame)},
     };
-    auto background = ns::Color::windowBackgroundColor();
+    auto background = window.backgroundColor();
     std::string reason;
     Picture picture = PictureRenderer::renderLayers(layers, frame, drawn, background.get(), &reason);
     if (picture.isEmpty() && error)

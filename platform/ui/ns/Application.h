@@ -94,6 +94,10 @@ public:
     std::vector<Ref<Window>> windows() const;
     // Visible windows, front to back.
     std::vector<Ref<Window>> orderedWindows() const;
+    // Brings every visible window of the application in front of the other
+    // applications' windows, keeping their order (the standard
+    // "arrangeInFront:" action).
+    void arrangeInFront();
     Window* keyWindow() const;
     // The system look changed: makes it current and tells every view of
     // every window (viewDidChangeEffectiveAppearance), which then redraws.

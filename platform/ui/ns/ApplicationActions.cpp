@@ -39,6 +39,15 @@ Application::Application()
     registerAction("unhideAllApplications:", [this](const Value&) { unhide(); });
     registerAction("hideOtherApplications:", [](const Value&) {});
     registerAction("terminate:", [this](const Value&) { terminate(); });
+    registerAction("arrangeInFront:", [this](const Value&) { arrangeInFront(); });
+}
+
+void Application::arrangeInFront()
+{
+    // Back to front, so the windows keep their order among themselves.
+    const auto ordered = orderedWindows();
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it)
+        (*it)->orderFront();
 }
 
 void Application::setMainMenu(Ref<Menu> menu)

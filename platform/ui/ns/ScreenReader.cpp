@@ -2,6 +2,7 @@
 
 #include "ns/Accessibility.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Window.h"
 
 #include <utility>
 
@@ -91,6 +92,9 @@ void ScreenReader::hearFocus(Object* element)
 {
     const Accessibility* ax = accessibilityOf(element);
     if (!ax || element == focused_.lock().get())
+        return;
+    // A window that hides itself from assistive technology is passed by.
+    if (dynamic_cast<const Window*>(element) && !ax->isAccessibilityElement())
         return;
     focused_ = weakRef(element);
     lastValue_.clear();

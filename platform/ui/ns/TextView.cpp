@@ -54,6 +54,7 @@ TextView::TextView(Rect frame)
     // The manager may outlive the view (whoever keeps the storage keeps
     // it); the destructor unhooks this.
     layoutManager_->setDidProcessEditingHandler([this](const TextEditInfo& info) { storageDidProcessEditing(info); });
+    registerEditMenuActions();
 }
 
 TextView::~TextView()

@@ -41,6 +41,7 @@
 
 #include "ns/AttributedString.h"
 #include "ns/Delegate.h"
+#include "ns/MenuItem.h"
 #include "ns/Range.h"
 #include "ns/TextStorage.h"
 #include "ns/View.h"
@@ -117,7 +118,7 @@ public:
     virtual UndoManager* undoManagerForTextView(TextView*) { return nullptr; }
 };
 
-class TextView : public View {
+class TextView : public View, public MenuItemValidation {
 public:
     explicit TextView(Rect frame = {});
     ~TextView() override;
@@ -288,6 +289,15 @@ public:
     // The undo manager's undo and redo, when the view allows undo.
     void undo();
     void redo();
+    // The Edit menu's Delete: removes a non-empty selection.
+    void deleteSelection();
+    // Text is pasted without its styles anyway.
+    void pasteAsPlainText() { paste(); }
+    void centerSelectionInVisibleArea() { scrollRangeToVisible(selectedRange()); }
+    // The Edit menu's items ask the view they would act on: copying needs a
+    // selection, cutting, deleting and pasting an editable view (and
+    // something to paste), undo and redo a step to take.
+    bool validateMenuItem(MenuItem* item) override;
 
     // Marked text (input methods) -----------------------------------------------------
     // Replaces the marked text (or replacementRange when its location is
@@ -334,6 +344,7 @@ public:
     std::string description() const override;
 
 private:
+    void registerEditMenuActions();
     // How a change is recorded for undo.
     enum class EditKind { Typing, Delete, Cut, Paste, Program };
     // One replacement: at location, before became after.

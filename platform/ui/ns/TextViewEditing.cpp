@@ -72,6 +72,19 @@ constexpr TextViewCommand kTextViewCommands[] = {
     {"redo:", &TextView::redo},
 };
 
+// The Edit menu's actions, which reach the view along the responder chain.
+constexpr TextViewCommand kTextViewMenuActions[] = {
+    {"copy:", &TextView::copy},
+    {"cut:", &TextView::cut},
+    {"paste:", &TextView::paste},
+    {"pasteAsPlainText:", &TextView::pasteAsPlainText},
+    {"delete:", &TextView::deleteSelection},
+    {"selectAll:", &TextView::selectAll},
+    {"undo:", &TextView::undo},
+    {"redo:", &TextView::redo},
+    {"centerSelectionInVisibleArea:", &TextView::centerSelectionInVisibleArea},
+};
+
 const char* textViewActionName(int kind)
 {
     // Indexed by EditKind.
@@ -758,6 +771,40 @@ void TextView::paste()
     if (hasMarkedText())
         unmarkText();
     replaceSelection(*text, EditKind::Paste);
+}
+
+void TextView::deleteSelection()
+{
+    if (selectedRange().length == 0)
+        return;
+    deleteBackward();
+}
+
+void TextView::registerEditMenuActions()
+{
+    for (const TextViewCommand& command : kTextViewMenuActions) {
+        auto method = command.method;
+        registerAction(command.selector, [this, method](const Value&) { (this->*method)(); });
+    }
+}
+
+bool TextView::validateMenuItem(MenuItem* item)
+{
+    if (!item)
+        return false;
+    const std::string& action = item->action();
+    const bool hasSelection = selectedRange().length > 0;
+    if (action == "copy:")
+        return selectable_ && hasSelection;
+    if (action == "cut:" || action == "delete:")
+        return editable_ && hasSelection;
+    if (action == "paste:" || action == "pasteAsPlainText:")
+        return editable_ && Pasteboard::general().stringForType().has_value();
+    if (action == "undo:" || action == "redo:") {
+        UndoManager* undo = allowsUndo_ ? undoManager() : nullptr;
+        return undo && (action == "undo:" ? undo->canUndo() : undo->canRedo());
+    }
+    return true;
 }
 
 // Commands ---------------------------------------------------------------------------------------------------------

@@ -266,6 +266,10 @@ public:
     // Mouse behaviour ------------------------------------------------------------
     virtual bool mouseDownCanMoveWindow() const { return !opaque_; }
     virtual bool acceptsFirstMouse(Event*) const { return false; }
+    // Whether a click on the view makes a panel that becomes key only if
+    // needed (Panel::becomesKeyOnlyIfNeeded) the key window: views that take
+    // the keyboard focus need it, unless they say otherwise.
+    virtual bool needsPanelToBecomeKey() const { return acceptsFirstResponder(); }
     // Offers a key equivalent to the visible subviews, front to back; true
     // as soon as one consumes it.
     bool performKeyEquivalent(Event& event) override;

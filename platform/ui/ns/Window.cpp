@@ -3,6 +3,7 @@
 #include "ns/Accessibility.h"
 #include "ns/AnimationContext.h"
 #include "ns/Application.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/FiniteValues.h"
 #include "ns/FocusRing.h"
@@ -32,6 +33,8 @@ const char* const WindowDidBecomeMainNotification = "NSWindowDidBecomeMainNotifi
 const char* const WindowDidResignMainNotification = "NSWindowDidResignMainNotification";
 const char* const WindowWillCloseNotification = "NSWindowWillCloseNotification";
 const char* const WindowDidResizeNotification = "NSWindowDidResizeNotification";
+const char* const WindowWillStartLiveResizeNotification = "NSWindowWillStartLiveResizeNotification";
+const char* const WindowDidEndLiveResizeNotification = "NSWindowDidEndLiveResizeNotification";
 const char* const WindowDidMoveNotification = "NSWindowDidMoveNotification";
 const char* const WindowWillMiniaturizeNotification = "NSWindowWillMiniaturizeNotification";
 const char* const WindowDidMiniaturizeNotification = "NSWindowDidMiniaturizeNotification";
@@ -1172,6 +1175,18 @@ std::vector<Ref<Object>> Window::accessibilityChildren() const
     if (contentView_->isAccessibilityElement())
         return {contentView_};
     return contentView_->accessibilityChildren();
+}
+
+Ref<Color> Window::backgroundColor() const
+{
+    return backgroundColor_ ? backgroundColor_ : Color::windowBackgroundColor();
+}
+
+void Window::setBackgroundColor(Ref<Color> color)
+{
+    backgroundColor_ = std::move(color);
+    if (contentView_)
+        contentView_->setNeedsDisplay(true);
 }
 
 } // namespace ns

@@ -120,6 +120,8 @@ extern const char* const WindowDidBecomeMainNotification;
 extern const char* const WindowDidResignMainNotification;
 extern const char* const WindowWillCloseNotification;
 extern const char* const WindowDidResizeNotification;
+extern const char* const WindowWillStartLiveResizeNotification;  // "NSWindowWillStartLiveResizeNotification"
+extern const char* const WindowDidEndLiveResizeNotification;     // "NSWindowDidEndLiveResizeNotification"
 extern const char* const WindowDidMoveNotification;
 extern const char* const WindowWillMiniaturizeNotification;
 extern const char* const WindowDidMiniaturizeNotification;
@@ -204,9 +206,10 @@ public:
     uint64_t shadowInvalidations() const { return shadowInvalidations_; }
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
-    // The colour behind the content view; null: the system's window colour.
-    const Ref<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(Ref<Color> color) { backgroundColor_ = std::move(color); }
+    // What shows where no view draws: the system's window background unless
+    // set (a clear colour lets what lies behind a non-opaque window through).
+    Ref<Color> backgroundColor() const;
+    void setBackgroundColor(Ref<Color> color);
     bool isMovable() const { return movable_; }
     void setMovable(bool movable) { movable_ = movable; }
     bool isMovableByWindowBackground() const { return movableByBackground_; }
@@ -262,6 +265,17 @@ public:
     void setBackingScaleFactorForTesting(double scale);
     bool inLiveResize() const { return inLiveResize_; }
     void setInLiveResize(bool on) { inLiveResize_ = on; }
+    // Live resize: a left press in the bottom-right corner of a resizable
+    // window (the kResizeCornerSize square, before any view is hit) starts
+    // it: inLiveResize, WindowWillStartLiveResizeNotification; each drag and
+    // the release go to resizeWithEvent; the release ends it with
+    // WindowDidEndLiveResizeNotification.
+    static constexpr double kResizeCornerSize = 8;
+    bool isInResizeCorner(Point pointInWindow) const;
+    // The live-resize handler: the frame follows the pointer from where the
+    // press began, the top-left corner staying put, within the size limits
+    // and what the delegate allows (windowWillResize). Subclasses call it.
+    virtual void resizeWithEvent(Event& event);
 
     // Content ---------------------------------------------------------------------
     // The root of the window's views; attached to the window on first use.
@@ -553,6 +567,9 @@ private:
     bool keyViewLoopDirty_ = true;
     int responderChangeDepth_ = 0;
     Weak<View> mouseDownView_;
+    // Where a live resize began: the frame then and the press on screen.
+    std::optional<Rect> liveResizeStartFrame_;
+    Point liveResizeStartPoint_;
     uint64_t unhandledKeys_ = 0;
     bool acceptsMouseMoved_ = false;
     std::vector<ViewTreeNode> trackingNodes_;

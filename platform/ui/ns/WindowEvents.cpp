@@ -113,23 +113,63 @@ void Window::dispatchKeyDown(Event& event)
     responder->keyDown(event);
 }
 
+bool Window::isInResizeCorner(Point pointInWindow) const
+{
+    if (!(styleMask_ & WindowStyleMask::Resizable))
+        return false;
+    return pointInWindow.x >= frame_.size.width - kResizeCornerSize && pointInWindow.x <= frame_.size.width &&
+           pointInWindow.y >= 0 && pointInWindow.y <= kResizeCornerSize;
+}
+
+void Window::resizeWithEvent(Event& event)
+{
+    if (!liveResizeStartFrame_)
+        return;
+    const Rect start = *liveResizeStartFrame_;
+    const Point now = convertPointToScreen(event.locationInWindow());
+    Size size(start.size.width + (now.x - liveResizeStartPoint_.x),
+              start.size.height - (now.y - liveResizeStartPoint_.y));
+    size.width = std::clamp(size.width, minSize_.width, std::max(minSize_.width, maxSize_.width));
+    size.height = std::clamp(size.height, minSize_.height, std::max(minSize_.height, maxSize_.height));
+    if (WindowDelegate* d = delegate())
+        size = d->windowWillResize(this, size);
+    // The corner follows the pointer; the top-left corner stays put.
+    setFrame(Rect(start.origin.x, maxY(start) - size.height, size.width, size.height), true);
+}
+
 void Window::dispatchMouseDown(Event& event)
 {
     auto& app = Application::shared();
     const bool left = event.type() == EventType::LeftMouseDown;
     const bool wasFrontmost = isKeyWindow() && app.isActive();
-    auto hit = refOf(contentView_ ? contentView_->hitTest(event.locationInWindow()) : nullptr);
-    // Only a left click activates; right and other clicks work in
-    // background windows.
-    if (left) {
+    if (left && isInResizeCorner(event.locationInWindow())) {
         if (!app.isActive() && !(styleMask_ & WindowStyleMask::NonactivatingPanel))
             app.activateIgnoringOtherApps();
         if (!isKeyWindow() && canBecomeKeyWindow())
             makeKeyAndOrderFront();
+        liveResizeStartFrame_ = frame_;
+        liveResizeStartPoint_ = convertPointToScreen(event.locationInWindow());
+        inLiveResize_ = true;
+        postWindowNotification(WindowWillStartLiveResizeNotification);
+        return;
+    }
+    auto hit = refOf(contentView_ ? contentView_->hitTest(event.locationInWindow()) : nullptr);
+    // Only a left click activates; right and other clicks work in
+    // background windows.
+    // A panel that becomes key only if needed asks the view clicked, and a
+    // click that leaves it as it was is not a first click.
+    const auto* panel = dynamic_cast<const Panel*>(this);
+    const bool keyOnlyIfNeeded = panel && panel->becomesKeyOnlyIfNeeded();
+    if (left) {
+        if (!app.isActive() && !(styleMask_ & WindowStyleMask::NonactivatingPanel))
+            app.activateIgnoringOtherApps();
+        if (!isKeyWindow() && canBecomeKeyWindow() && (!keyOnlyIfNeeded || (hit && hit->needsPanelToBecomeKey())))
+            makeKeyAndOrderFront();
     }
     if (!hit)
         return;
-    if (left && !wasFrontmost && canBecomeKeyWindow() && !hit->acceptsFirstMouse(&event))
+    const bool clickedThrough = keyOnlyIfNeeded && !isKeyWindow();
+    if (left && !wasFrontmost && canBecomeKeyWindow() && !clickedThrough && !hit->acceptsFirstMouse(&event))
         return;
     if (left && hit->acceptsFirstResponder())
         makeFirstResponder(hit.get());
@@ -155,8 +195,18 @@ void Window::trackPressInView(View* view)
 
 void Window::dispatchToMouseDownView(Event& event)
 {
-    auto target = mouseDownView_.lock();
     const EventType type = event.type();
+    if (liveResizeStartFrame_ && (type == EventType::LeftMouseDragged || type == EventType::LeftMouseUp)) {
+        auto protect = ns::protect(this);
+        resizeWithEvent(event);
+        if (type == EventType::LeftMouseUp) {
+            liveResizeStartFrame_.reset();
+            inLiveResize_ = false;
+            postWindowNotification(WindowDidEndLiveResizeNotification);
+        }
+        return;
+    }
+    auto target = mouseDownView_.lock();
     if (type == EventType::LeftMouseUp || type == EventType::RightMouseUp || type == EventType::OtherMouseUp)
         mouseDownView_.reset();
     if (!target)

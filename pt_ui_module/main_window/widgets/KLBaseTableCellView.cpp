@@ -5,6 +5,7 @@
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
+#include "ns/Value.h"
 
 namespace {
 // One shared white, as the platform's, so that "the colour changed" is an
@@ -20,6 +21,7 @@ KLBaseTableCellView::KLBaseTableCellView(ns::Rect frame)
     : ns::TableCellView(frame), selectedBackgroundColor_(klBaseTableCellWhite()),
       hoverSelectedBackgroundColor_(klBaseTableCellWhite())
 {
+    registerAction(kKLSetSelectedAction, [this](const ns::Value& selected) { setSelected(selected.toBool()); });
 }
 
 void KLBaseTableCellView::setSelected(bool selected)

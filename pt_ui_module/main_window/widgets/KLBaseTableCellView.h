@@ -14,6 +14,9 @@ namespace ns {
 class Color;
 } // namespace ns
 
+// The action a row view sends to a cell that shows its selection.
+inline constexpr char kKLSetSelectedAction[] = "setSelected:";
+
 class KLBaseTableCellView : public ns::TableCellView {
 public:
     explicit KLBaseTableCellView(ns::Rect frame = {});

@@ -1,5 +1,6 @@
 #include "main_window/widgets/KLCSearchTextFieldCell.h"
 
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/GraphicsContext.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr double kKLCSearchIconLeft = 16;
 } // namespace
 
-KLCSearchTextFieldCell::KLCSearchTextFieldCell() : searchIcon_(KXBundleHelper::getImageByName(KLCSearchTextFieldIconName))
+KLCSearchTextFieldCell::KLCSearchTextFieldCell() : searchIcon_(kl_string::resourceImage(KLCSearchTextFieldIconName))
 {
 }
 

@@ -43,6 +43,8 @@ bool KLChatsTrackingDrawingView::isCurrentMouseOnView() const
 
 void KLChatsTrackingDrawingView::cleanUp()
 {
+    // The base drops the drawing handler, which may hold the owner.
+    KLDrawingView::cleanUp();
     mouseLocationChange_ = nullptr;
 }
 

@@ -25,8 +25,8 @@ public:
     // Whether the pointer is over the view; false when its location in the
     // view is exactly the zero point (no location known).
     bool isCurrentMouseOnView() const;
-    // Drops the handler.
-    void cleanUp();
+    // Drops the drawing handler and the pointer handler.
+    void cleanUp() override;
 
     void updateTrackingAreas() override;
     void viewWillMoveToWindow(ns::Window* newWindow) override;

@@ -1,5 +1,7 @@
 #include "main_window/widgets/KLCommonScrollView.h"
 
+#include "KCommonUI/KLExtensions.h"
+
 #include "ca/Layer.h"
 #include "ns/Color.h"
 #include "ns/Screen.h"
@@ -12,7 +14,7 @@ void KLCommonScrollView::updateLayer()
     ca::Layer* layer = this->layer();
     if (!layer)
         return;
-    layer->setBorderColor(ns::Color::fromHex(0x0E71EB));
+    layer->setBorderColor(kl_color::kl_CGColor(ns::Color::fromHex(0x0E71EB)));
     layer->setBackgroundColor(ns::Color::white());
     layer->setCornerRadius(10);
     layer->setBorderWidth(1);

@@ -4,6 +4,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLPTCenterImageAttachmentCell.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -20,6 +21,7 @@
 #include "ns/LayoutManager.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/ProcessInfo.h"
 #include "ns/Shadow.h"
 #include "ns/String.h"
 #include "ns/TextContainer.h"
@@ -32,7 +34,7 @@
 namespace {
 
 constexpr double kContainerHeight = 500;
-constexpr double kCornerRadius = 8;
+constexpr double kBannerCornerRadius = 8;
 constexpr double kIconSide = 16;
 
 ns::Ref<ns::Color> grey()
@@ -100,12 +102,12 @@ void KLNotifyBanner::viewWillLoad()
     if (closeButton_)
         return;
     const ns::Rect b = bounds();
-    iconView_ = ns::ImageView::imageViewWithImage(KXBundleHelper::getImageByName("NewUI_warning"));
+    iconView_ = ns::ImageView::imageViewWithImage(kl_string::resourceImage("NewUI_warning"));
     iconView_->setFrame(ns::Rect(kTextTop, kTextTop, kIconSide, kIconSide));
     addSubview(iconView_);
     closeButton_ = ns::make<KLIMOnlyImageButton>(
         ns::Rect(b.size.width - kTextTop - kIconSide, kTextTop, kIconSide, kIconSide));
-    closeButton_->setImage(KXBundleHelper::getImageByName("NewUI_close16"));
+    closeButton_->setImage(kl_string::resourceImage("NewUI_close16"));
     closeButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
     ns::Weak<KLNotifyBanner> weak = std::static_pointer_cast<KLNotifyBanner>(shared_from_this());
     closeButton_->setActionHandler([weak](ns::Object* sender) {
@@ -198,15 +200,7 @@ void KLNotifyBanner::buildText()
         const std::string trailing = notifyType_ == 11 ? "    " : "  ";
         const std::string body = fill(loc("LN_Msg_Removed_%@_33477"), retention) + trailing;
         text->append(*styled(body, 13, grey()));
-        const std::string all = text->string();
-        for (const char* key : {"LN_Msg_Learn_More_33477", "LN_Changed_Settings_33477"}) {
-            const ns::Range link = ns::str::rangeOf(all, loc(key));
-            if (link.location == ns::NotFound || link.length == 0)
-                continue;
-            text->addAttribute(ns::ForegroundColorAttributeName,
-                               ns::Value(ns::Color::srgb(222 / 255.0, 170 / 255.0, 0)), link);
-            text->addAttribute(kURLAttributeName, ns::Value(std::string()), link);
-        }
+        markRetentionLinks(*text);
         break;
     }
     case 12:
@@ -259,6 +253,28 @@ void KLNotifyBanner::updateLayout()
     setNeedsDisplay(true);
 }
 
+void KLNotifyBanner::markRetentionLinks(ns::AttributedString& text)
+{
+    const std::string all = text.string();
+    const size_t length = text.length();
+    for (const char* key : {"LN_Msg_Learn_More_33477", "LN_Changed_Settings_33477"}) {
+        const std::string link = KXBundleHelper::localizedString(key);
+        if (link.empty())
+            continue;
+        // Every occurrence: a translation may name a link twice.
+        size_t from = 0;
+        while (from < length) {
+            const ns::Range found = ns::str::rangeOf(all, link, ns::str::NoOptions, ns::Range{from, length - from});
+            if (found.location == ns::NotFound || found.length == 0)
+                break;
+            text.addAttribute(ns::ForegroundColorAttributeName,
+                              ns::Value(ns::Color::srgb(222 / 255.0, 170 / 255.0, 0)), found);
+            text.addAttribute(kURLAttributeName, ns::Value(std::string()), found);
+            from = found.location + found.length;
+        }
+    }
+}
+
 void KLNotifyBanner::drawRect(ns::Rect)
 {
     ns::GraphicsContext* context = ns::GraphicsContext::current();
@@ -267,8 +283,14 @@ void KLNotifyBanner::drawRect(ns::Rect)
     context->saveGraphicsState();
     ns::Color::white()->setFill();
     shadow_->set();
-    ns::BezierPath::withRoundedRect(ns::insetRect(bounds(), 1, 1), kCornerRadius, kCornerRadius)->fill();
+    auto card = ns::BezierPath::withRoundedRect(ns::insetRect(bounds(), 1, 1), kBannerCornerRadius, kBannerCornerRadius);
+    card->fill();
     context->restoreGraphicsState();
+    // Older systems draw no shadow under the card: a light grey edge instead.
+    if (!ns::ProcessInfo::processInfo().isOperatingSystemAtLeastVersion({10, 12, 0})) {
+        ns::Color::lightGray()->setStroke();
+        card->stroke();
+    }
     if (!content_ || content_->length() == 0)
         return;
     // After a retention notice without its text the range may describe the

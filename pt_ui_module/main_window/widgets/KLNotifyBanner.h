@@ -15,6 +15,7 @@
 #include <string>
 
 namespace ns {
+class AttributedString;
 class ImageView;
 class LayoutConstraint;
 class LayoutManager;
@@ -34,6 +35,9 @@ public:
     static constexpr double kMinHeight = 40;
     static constexpr double kVerticalPadding = 24;
     static constexpr const char* kURLAttributeName = "url";
+    // Colours every occurrence of the retention notice's link texts and
+    // gives it the empty "url" attribute.
+    static void markRetentionLinks(ns::AttributedString& text);
 
     explicit KLNotifyBanner(ns::Rect frame = {});
     ~KLNotifyBanner() override;

@@ -18,7 +18,7 @@ public:
     // Null clears it.
     void setInterceptKeyDownBlock(InterceptKeyDownBlock block) { interceptKeyDownBlock_ = std::move(block); }
 
-    bool needsPanelToBecomeKey() const { return false; }
+    bool needsPanelToBecomeKey() const override { return false; }
     bool acceptsFirstResponder() const override { return true; }
     ns::Ref<ns::Menu> menuForEvent(ns::Event& event) override;
     void keyDown(ns::Event& event) override;

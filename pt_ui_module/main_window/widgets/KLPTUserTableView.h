@@ -12,7 +12,7 @@ class KLPTUserTableView : public KLInnerFocusRingTableView {
 public:
     explicit KLPTUserTableView(ns::Rect frame = {});
 
-    bool needsPanelToBecomeKey() const { return false; }
+    bool needsPanelToBecomeKey() const override { return false; }
     bool acceptsFirstResponder() const override { return true; }
     ns::Ref<ns::Menu> menuForEvent(ns::Event& event) override;
     void keyDown(ns::Event& event) override;

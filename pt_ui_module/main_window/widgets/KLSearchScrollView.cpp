@@ -2,6 +2,8 @@
 
 #include "main_window/widgets/KLSearchTextView.h"
 
+#include "KCommonUI/KLViewExtensions.h"
+
 #include "ca/Layer.h"
 #include "ca/TextLayer.h"
 
@@ -108,7 +110,7 @@ void KLSearchScrollView::updatePlaceHolderLayer()
 {
     KLSearchTextView* text = textView();
     ns::Window* w = window();
-    const bool shows = hasFloatingPlaceHolder_ && text && text->length() > 0 && w && w->firstResponder() == text;
+    const bool shows = hasFloatingPlaceHolder_ && text && text->length() > 0 && w && kl_view::isFirstResponder(text);
     if (!shows) {
         if (containerLayer_) {
             const ns::Rect rest = restFrame();

@@ -3,6 +3,7 @@
 #include "main_window/widgets/KLSearchScrollView.h"
 #include "main_window/widgets/KLTokenTextAttachmentCell.h"
 
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -86,6 +87,10 @@ void KLSearchTextView::setup()
                        [this](const ns::Notification&) { colourSelection(); });
     center.addObserver(this, ns::TextDidChangeNotification, this,
                        [this](const ns::Notification&) { textDidChangeByUser(); });
+    // Text the owner sets in code tells no one; the spoken placeholder must
+    // still follow whether the view is empty.
+    center.addObserver(this, ns::TextStorageDidProcessEditingNotification, &textStorage(),
+                       [this](const ns::Notification&) { updateAccessibilityValue(); });
 }
 
 void KLSearchTextView::cleanUp()
@@ -155,7 +160,7 @@ void KLSearchTextView::setSearchPlaceholderAttributedString(const ns::Ref<ns::At
 ns::ImageView* KLSearchTextView::searchIconImageView()
 {
     if (!searchIcon_) {
-        ns::Ref<ns::Image> image = KXBundleHelper::getImageByName(kSearchIconImageName);
+        ns::Ref<ns::Image> image = kl_string::resourceImage(kSearchIconImageName);
         searchIcon_ = ns::make<ns::ImageView>(ns::Rect(ns::Point(), image ? image->size() : ns::Size()));
         searchIcon_->setImage(image);
     }

@@ -3,6 +3,7 @@
 #include "main_window/widgets/KLTableViewUtilInfo.h"
 
 #include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KLViewExtensions.h"
 
 #include "ns/Color.h"
 #include "ns/LayoutAnchor.h"
@@ -38,7 +39,7 @@ void KLTableViewUtilCellView::initWithFrame()
     animation_->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(animation_);
 
-    theTextField_ = ns::TextField::wrappingLabelWithString("");
+    theTextField_ = kl_view::createTextField();
     theTextField_->setLineBreakMode(ns::LineBreakMode::WordWrapping);
     theTextField_->setTextColor(ns::Color::fromHex(0x232333, 0.85));
     theTextField_->setHidden(true);

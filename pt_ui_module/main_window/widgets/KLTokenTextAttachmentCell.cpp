@@ -125,16 +125,17 @@ bool KLTokenTextAttachmentCell::trackMouse(ns::Event& event, const ns::Rect& cel
     const ns::Point point = textView->convertPointFromView(event.locationInWindow(), nullptr);
     const ns::Range token{charIndex, 1};
     if (remove_ && ns::pointInRect(point, removeAreaForFrame(cellFrame))) {
+        // The owner hears of the removal only once the text view let it
+        // happen: a refused change keeps the token, and its item with it.
+        if (!textView->shouldChangeTextInRange(token, "  "))
+            return true;
         RemoveHandler handler = remove_;
         handler(this);
-        // The handler has run whatever the text view answers.
-        if (textView->shouldChangeTextInRange(token, "  ")) {
-            ns::TextStorage& storage = textView->textStorage();
-            storage.beginEditing();
-            storage.replaceCharacters(token, std::string_view());
-            storage.endEditing();
-            textView->didChangeText();
-        }
+        ns::TextStorage& storage = textView->textStorage();
+        storage.beginEditing();
+        storage.replaceCharacters(token, std::string_view());
+        storage.endEditing();
+        textView->didChangeText();
         return true;
     }
     textView->setSelectedRange(token);

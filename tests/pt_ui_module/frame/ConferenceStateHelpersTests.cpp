@@ -11,10 +11,14 @@
 #include "home/KLMeetingErrorWindowController.h"
 #include "login/KXProxyAuthenticationController.h"
 #include "updates/KLCheckUpdateManager.h"
+#include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KXBundleHelper.h"
+#include "core/ICVPTAppSink.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Window.h"
+
+#include <thread>
 
 namespace ptuitest {
 namespace {
@@ -104,6 +108,38 @@ TEST_F(ConferenceStateHelpersTest, AMeetingFailureShowsTheErrorWindowOrTheNewVer
     EXPECT_EQ(errorWindow()->leaveReason(), std::optional<int32_t>(3));
 }
 
+TEST_F(ConferenceStateHelpersTest, OnlyCode23WithANewVersionForcesLeavingTheMeetingBeforeTheNewVersionWindow)
+{
+    int forcedLeaves = 0;
+    std::optional<std::string> infoWhenForced;
+    KLCheckUpdateManager* updates = KLCheckUpdateManager::shareInstance();
+    ASSERT_NE(updates, nullptr);
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        KXPTUtilKeys::kNotiPTForceToLeaveCurConf, nullptr, [&](const ns::Notification&) {
+            ++forcedLeaves;
+            infoWhenForced = updates->newVersionInfo();
+        });
+    const auto fail = [](int32_t code) {
+        post(kNoti_Conf_Fail, {{kNoti_Conf_Param, code}, {kNoti_Conf_ErrorNumber, 0}});
+    };
+    // Without a new version code 23 goes to the error window like any other.
+    fail(23);
+    EXPECT_EQ(forcedLeaves, 0);
+    ASSERT_TRUE(errorWindow()->isWindowLoaded());
+    EXPECT_TRUE(errorWindow()->window()->isVisible());
+    errorWindow()->close();
+
+    updates->setNewVersionAvailable(true);
+    fail(8);
+    EXPECT_EQ(forcedLeaves, 0);
+    fail(23);
+    EXPECT_EQ(forcedLeaves, 1);
+    EXPECT_NE(infoWhenForced, updates->newVersionInfo()) << "the meeting is left before the window shows";
+    EXPECT_EQ(updates->newVersionInfo(), std::optional<std::string>(KXCVPTUIHelper::getInfoFromErrorCode(23, 0, 0)));
+    EXPECT_FALSE(errorWindow()->window()->isVisible());
+    ns::NotificationCenter::defaultCenter().removeObserver(token.get());
+}
+
 TEST_F(ConferenceStateHelpersTest, TheMeetingInterfaceFollowsTheMeetingObject)
 {
     ASSERT_NE(KLPTHelper::getConfApi(), nullptr);
@@ -156,6 +192,23 @@ TEST_F(ConferenceStateHelpersTest, TheProxyWindowOpensOnTheMainLoopNotInThePoste
     KLCheckUpdateManager* updates = KLCheckUpdateManager::shareInstance();
     post(kNoti_IPC_Event_WebstartNeedForceUpdate);
     EXPECT_TRUE(updates->checkStarted());
+}
+
+TEST_F(ConferenceStateHelpersTest, AProxyRequestFromTheCoresThreadOpensTheWindowOnTheMainLoop)
+{
+    KXProxyAuthenticationController* proxy = loader()->ptEventsHelper()->proxyAuth();
+    ASSERT_NE(proxy, nullptr);
+    // The core calls its sink on a thread of its own.
+    ICVPTAppSink* sink = core().appSink();
+    ASSERT_NE(sink, nullptr);
+    std::thread coreThread([sink] { sink->OnProxyAuthenticationRequest("proxy.example", 3128, "Branch proxy"); });
+    coreThread.join();
+    EXPECT_FALSE(proxy->isWindowLoaded()) << "nothing of the window is touched off the main thread";
+    runUntilIdle();
+    ASSERT_TRUE(proxy->isWindowLoaded());
+    EXPECT_TRUE(proxy->window()->isVisible());
+    EXPECT_EQ(proxy->proxyText(), "proxy.example:3128");
+    EXPECT_EQ(proxy->descriptionText(), "Branch proxy");
 }
 
 } // namespace

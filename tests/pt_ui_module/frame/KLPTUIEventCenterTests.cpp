@@ -16,20 +16,26 @@
 #include "home/KLJoinMeetingViewController.h"
 #include "home/KLStartMeetingHelper.h"
 #include "home/KXMeetingItemAdapter.h"
+#include "main_window/KLPTAlertMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
 #include "main_window/KXHUDWindowController.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "main_window/KXHUDWindowModel.h"
 #include "phone/KLSipWarningDlgMgr.h"
+#include "schedule/KLScheduleMgr.h"
 #include "settings/KLSettingMgr.h"
 #include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KXAlert.h"
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/Button.h"
 #include "ns/TextField.h"
 #include "ns/NotificationCenter.h"
 #include "ns/StringObject.h"
+#include "ns/UserDefaults.h"
 #include "ns/WorkspaceNotifications.h"
 #include "simcore/SimMeetingItem.h"
 
@@ -426,6 +432,48 @@ TEST_F(KLPTUIEventCenterTest, PairsThatOpenWindowsAndReachTheCore)
     const size_t records = core().recorder().calls().size();
     pair(5, 18, ns::Value(ns::Dict{}));
     EXPECT_GT(core().recorder().calls().size(), records);
+}
+
+TEST_F(KLPTUIEventCenterTest, TheLastRowsReachWhatTheyName)
+{
+    ui()->didLogin();
+    auto* main = dynamic_cast<KLInvisiblePlainWindow*>(ui()->responsibleWindow());
+    ASSERT_NE(main, nullptr);
+
+    // A phone call the account may not place: the pop-up alert in the main window.
+    ns::Application::shared().deactivate();
+    post(kNoti_PT_URLAction_PBXCall_NoCapabiltite);
+    EXPECT_TRUE(ns::Application::shared().isActive());
+    KLPTAlertMgr* alerts = KLPTAlertMgr::sharedAlertMgr();
+    ASSERT_NE(alerts, nullptr);
+    ASSERT_NE(alerts->popupAlertController(), nullptr);
+    EXPECT_EQ(alerts->popupAlertController()->titleString(),
+              KXBundleHelper::localizedString("LN_Phone_Call_Denied_Error_Title_82864"));
+    EXPECT_EQ(alerts->popupAlertController()->contentString(),
+              KXBundleHelper::localizedString("LN_Phone_Contact_Admin_Error_82864"));
+    EXPECT_EQ(main->alertView(), alerts->popupAlertController()->view());
+    main->setAlertView(nullptr);
+
+    // The session list's look: the manager reads the setting again and the chats redraw.
+    auto chats = ns::make<KLChatsMgr>();
+    ui()->setChatMgr(chats);
+    ns::UserDefaults::standardUserDefaults()->setBool(false, kSettingShowDarkSessionList);
+    post(kSettingShowDarkSessionList);
+    EXPECT_FALSE(ui()->isDark());
+    EXPECT_EQ(chats->darkLightChangeCount(), 1);
+
+    // (6, any): a new meeting is scheduled in the main window.
+    KLScheduleMgr* schedule = ui()->ptMainWindowMgr()->scheduleMgr();
+    ASSERT_NE(schedule, nullptr);
+    ui()->ptMainWindowMgr()->editMeetingWithID(42);
+    EXPECT_EQ(schedule->editingMeetingNumber(), 42);
+    pair(6, 3);
+    EXPECT_EQ(schedule->editingMeetingNumber(), 0) << "a new meeting, not the one being edited";
+
+    // (4, any): the application quits.
+    EXPECT_FALSE(ns::Application::shared().isTerminating() || ns::Application::shared().hasTerminated());
+    pair(4, 1);
+    EXPECT_TRUE(ns::Application::shared().isTerminating() || ns::Application::shared().hasTerminated());
 }
 
 TEST_F(KLPTUIEventCenterTest, QueriesAreAnsweredFromTheCore)

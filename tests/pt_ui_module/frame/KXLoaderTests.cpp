@@ -9,6 +9,8 @@
 #include "frame/KXModuleInteractionPT.h"
 #include "frame/KXPTSystemHelper.h"
 #include "main_window/KLNormalInfoWindowController.h"
+#include "phone/KLSIPCallHelper.h"
+#include "phone/KLSipWarningDlgMgr.h"
 #include "updates/FeedBackWindowController.h"
 #include "updates/KLCheckUpdateManager.h"
 #include "updates/KLDownloadMgr.h"
@@ -253,12 +255,36 @@ TEST_F(KXLoaderTest, LaterSystemsUseADispatchTimerSource)
     ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
 }
 
+TEST_F(KXLoaderTest, TheModuleInteractionsCleanUpClosesAPhoneWarningAskedOnItsBehalfUnanswered)
+{
+    startSignedOut();
+    KLSIPCallHelper* sip = loader()->sipCallHelper();
+    ASSERT_NE(sip, nullptr);
+    // Cleaning up before any warning was asked makes none.
+    loader()->moduleInteraction()->cleanUp();
+    EXPECT_EQ(sip->existingSipWarningDlgMgr(), nullptr);
+
+    sip->setInSIPCall(true);
+    int answers = 0;
+    KLSipWarningDlgMgr* warning = sip->sipWarningDlgMgr();
+    ASSERT_TRUE(warning->try2ShowDlgBeforeEnterMeeting(
+        loader()->moduleInteraction(), [&answers] { ++answers; }, [&answers] { ++answers; }, true));
+    ASSERT_TRUE(warning->isShowing());
+    // Someone else's question stays; this object's closes without an answer.
+    warning->closeWhenDelegateRelease(loader()->confStatus());
+    EXPECT_TRUE(warning->isShowing());
+    loader()->moduleInteraction()->cleanUp();
+    EXPECT_FALSE(warning->isShowing());
+    EXPECT_EQ(answers, 0);
+}
+
 // --- Queries ----------------------------------------------------------------------------------------
 
 TEST_F(KXLoaderTest, QuittingAsksTheMeetingModuleOnlyDuringACallAndNotWhileTheSystemShutsDown)
 {
     startSignedOut();
     EXPECT_FALSE(loader()->needsConfirmWhenClosingPT());
+    ns::ProcessInfo::processInfo().disableSuddenTermination();
     core().setAnswer("ICVPTAppAPI", 3, 0, ns::Value(int64_t{2}));
     EXPECT_TRUE(loader()->isInMeeting());
     EXPECT_FALSE(loader()->canJoinByIDNow());
@@ -266,12 +292,14 @@ TEST_F(KXLoaderTest, QuittingAsksTheMeetingModuleOnlyDuringACallAndNotWhileTheSy
     // Power-off during a meeting leaves the quit confirmation in place.
     ns::fireWorkspaceEvent(ns::NSWorkspaceWillPowerOffNotification);
     EXPECT_FALSE(loader()->systemHelper()->isSystemShuttingDown());
+    EXPECT_FALSE(ns::ProcessInfo::processInfo().isSuddenTerminationEnabled());
     EXPECT_FALSE(ns::Application::shared().isTerminating() || ns::Application::shared().hasTerminated());
     // Outside a meeting the application quits without asking.
     core().setAnswer("ICVPTAppAPI", 3, 0, ns::Value(int64_t{0}));
     ui()->showInvite();
     ns::fireWorkspaceEvent(ns::NSWorkspaceWillPowerOffNotification);
     EXPECT_TRUE(loader()->systemHelper()->isSystemShuttingDown());
+    EXPECT_TRUE(ns::ProcessInfo::processInfo().isSuddenTerminationEnabled());
     EXPECT_EQ(ui()->inviteMgr(), nullptr);
     EXPECT_TRUE(ns::Application::shared().isTerminating() || ns::Application::shared().hasTerminated());
     core().setAnswer("ICVPTAppAPI", 3, 0, ns::Value(int64_t{2}));

@@ -71,6 +71,7 @@ TEST_F(WaitingWindowsTest, TheJoiningWindowNamesTheRoomOrTheHostsMove)
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->frame().size, ns::MakeSize(480, 270));
         EXPECT_FALSE(window->isOpaque());
+        EXPECT_EQ(window->backgroundColor()->alphaComponent(), 0) << "the panel's rounded corners show through";
         ASSERT_NE(window->titleLabel(), nullptr);
         EXPECT_EQ(window->titleLabel()->title(), c.title);
         EXPECT_DOUBLE_EQ(middleY(window->titleLabel()), c.titleMiddle);
@@ -186,6 +187,7 @@ TEST_F(WaitingWindowsTest, TheRoleChangeWindowSaysWhatTheHostDidAndSpinsOnce)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMovableByWindowBackground());
     EXPECT_FALSE(window->isOpaque());
+    EXPECT_EQ(window->backgroundColor()->alphaComponent(), 0);
     EXPECT_EQ(waiting->textField()->stringValue(), loc(KLWaitingPromoteWindowController::kPromotedText));
     EXPECT_EQ(waiting->rejoinTextField()->stringValue(), loc(KLWaitingPromoteWindowController::kRejoiningText));
 

@@ -9,10 +9,16 @@
 #include "chats/KLChatsMgr.h"
 #include "main_window/KLBannerItem.h"
 #include "main_window/KLMainTabsMgr.h"
+#include "main_window/widgets/KLNotifyBanner.h"
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
+#include "ns/Color.h"
+#include "ns/LayoutConstraint.h"
+#include "ns/TextStorage.h"
 #include "ns/Format.h"
 #include "ns/NotificationQueue.h"
 #include "ns/Event.h"
@@ -272,6 +278,55 @@ TEST_F(GlobalNotifyBarTest, ClicksOnTheBannersLinkedWordsOpenOnlyWebLinks)
     // Past the end of the text: no word.
     EXPECT_EQ(field->linkAtPoint(ns::Point(field->bounds().size.width - 0.5, field->bounds().size.height / 2)), "");
     ns::Workspace::shared().resetForTesting();
+}
+
+TEST_F(GlobalNotifyBarTest, TheRemovedMessagesNoticeNamesTheRetentionAndLinksLearnMore)
+{
+    retention(0, 1, 0);
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    ASSERT_NE(messenger, nullptr);
+    const std::string period = messenger->localStorageTimeString();
+    ASSERT_FALSE(period.empty());
+    auto banner = ns::make<KLNotifyBanner>(ns::Rect(0, 0, 400, 40));
+    banner->viewWillLoad();
+    const std::string body = ns::str::formatv(KXBundleHelper::localizedString("LN_Msg_Removed_%@_33477"), period);
+    const std::string learn = KXBundleHelper::localizedString("LN_Msg_Learn_More_33477");
+    const std::string gold = ns::Color::srgb(222 / 255.0, 170 / 255.0, 0)->hexString();
+    struct Case {
+        unsigned long kind;
+        const char* trailing;
+    };
+    for (const Case c : {Case{10, "  "}, Case{11, "    "}}) {
+        SCOPED_TRACE(c.kind);
+        banner->setNotifyType(c.kind);
+        ASSERT_NE(banner->content(), nullptr);
+        // The clock image, then the notice and its trailing blanks.
+        const std::string text = banner->content()->string();
+        EXPECT_TRUE(text.ends_with(body + c.trailing)) << text;
+        EXPECT_EQ(banner->content()->length(), 1 + body.size() + std::string(c.trailing).size());
+        const size_t link = 1 + ns::str::rangeOf(body, learn).location;
+        auto colour = banner->content()->attributeAt(ns::ForegroundColorAttributeName, link).objectAs<ns::Color>();
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(colour->hexString(), gold);
+        EXPECT_EQ(banner->content()->attributeAt(KLNotifyBanner::kURLAttributeName, link), ns::Value(std::string()));
+        EXPECT_GT(banner->viewHeightConstraint()->constant(), 0);
+    }
+    banner->cleanUp();
+}
+
+TEST_F(GlobalNotifyBarTest, ABannerItemsViewIsPutInTheUsersLanguage)
+{
+    auto view = ns::make<ns::View>(ns::Rect(0, 0, 300, 40));
+    auto label = ns::TextField::labelWithString("LN_SignOut_NewIM");
+    view->addSubview(label);
+    auto item = KLBannerItem::itemWithContentView(view, 10);
+    EXPECT_EQ(label->stringValue(), KXBundleHelper::localizedString("LN_SignOut_NewIM"));
+    auto other = ns::make<ns::View>(ns::Rect(0, 0, 300, 40));
+    auto button = ns::Button::buttonWithTitle("LN_Try_Again_33447");
+    other->addSubview(button);
+    item->setContentView(other);
+    EXPECT_EQ(button->title(), KXBundleHelper::localizedString("LN_Try_Again_33447"));
+    EXPECT_EQ(item->contentView(), other.get());
 }
 
 } // namespace

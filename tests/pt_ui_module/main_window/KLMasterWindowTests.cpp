@@ -219,18 +219,28 @@ TEST_F(KLMasterWindowTest, LiveResizeSnapsAtTheSizeLimitsOnNewerSystems)
     KLMasterWindow& w = makeWindow(ns::Rect(100, 100, 1000, 700));
     w.setMinSize({700, 500});
     w.setMaxSize({1200, 900});
-    w.setFrame(ns::Rect(100, 100, 700, 700), true);
+    // The user drags the bottom-right corner: the platform's live resize
+    // calls the window at every step.
+    auto resize = [&w](double dx, double dy) {
+        const ns::Point corner(w.frame().size.width - 2, 2);
+        const ns::Point end(corner.x + dx / 2, corner.y + dy / 2);
+        w.sendEvent(*ns::Event::mouseEvent(ns::EventType::LeftMouseDown, corner, &w));
+        EXPECT_TRUE(w.inLiveResize());
+        w.sendEvent(*ns::Event::mouseEvent(ns::EventType::LeftMouseDragged, end, &w));
+        w.sendEvent(*ns::Event::mouseEvent(ns::EventType::LeftMouseUp, ns::Point(end.x + dx / 2, end.y + dy / 2), &w));
+        EXPECT_FALSE(w.inLiveResize());
+    };
     ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 11, 0});
-    w.resizeWithEvent(nullptr);
+    resize(-300, 0);
+    EXPECT_EQ(w.frame(), ns::Rect(100, 100, 700, 700)) << "the top-left corner stays, the size stops at the limit";
     EXPECT_FALSE(w.isCompressed());
-    EXPECT_EQ(w.originWidth(), 700);
+    EXPECT_EQ(w.originWidth(), 850) << "the width before the last step";
 
+    w.setFrame(ns::Rect(100, 100, 1000, 700), true);
     ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 15, 0});
-    w.resizeWithEvent(nullptr);
+    resize(-400, -100);
     EXPECT_TRUE(w.isCompressed());
-    w.setFrame(ns::Rect(100, 100, 1200, 700), true);
-    // The setFrame of a live resize already switched back at 650 or more.
-    EXPECT_FALSE(w.isCompressed());
+    EXPECT_EQ(w.originWidth(), 800);
 }
 
 TEST_F(KLMasterWindowTest, AlertWindowBlocksResizingAndTheFormSwitch)

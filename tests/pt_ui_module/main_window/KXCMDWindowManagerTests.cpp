@@ -22,6 +22,8 @@
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/ButtonCell.h"
+#include "ns/Color.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/NotificationCenter.h"
@@ -160,6 +162,46 @@ TEST_F(IncomingCallTest, WindowsCascadeFromTheCentreAndAllEndAsMissedAfterSixtyS
                                       ns::str::formatv(log, "bob@corvane.example", "Bob", line)}));
     EXPECT_EQ(headset_->states.back(), 2);
     EXPECT_FALSE(KXPTMediaHelper::sharedMediaHelper()->ringHelper()->isRingingStarted());
+}
+
+TEST_F(IncomingCallTest, ManyCallsCascadeWithinTheVisibleAreaWrappingToItsTopLeft)
+{
+    const size_t count = 12;
+    for (size_t i = 0; i < count; ++i)
+        invite("caller" + std::to_string(i) + "@corvane.example", int64_t(1000 + i), "Caller");
+    ASSERT_EQ(calls()->controllers().size(), count);
+    const ns::Rect visible = ns::Screen::mainScreen()->visibleFrame();
+    bool wrapped = false;
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const ns::Rect frame = call(i)->window()->frame();
+        EXPECT_TRUE(ns::containsRect(visible, frame)) << ns::toString(frame);
+        if (i == 0)
+            continue;
+        const ns::Point before = call(i - 1)->window()->frame().origin;
+        if (frame.origin.x == visible.origin.x && ns::maxY(frame) == ns::maxY(visible)) {
+            wrapped = true;
+            continue;
+        }
+        EXPECT_EQ(frame.origin.x - before.x, 50);
+        EXPECT_EQ(before.y - frame.origin.y, 50);
+    }
+    EXPECT_TRUE(wrapped) << "twelve windows from the centre cannot all fit below one another";
+}
+
+TEST_F(IncomingCallTest, TheCallButtonsDarkenWhilePressedNotWhileHovered)
+{
+    invite("bob@corvane.example", 111, "Bob");
+    ASSERT_NE(call(0), nullptr);
+    for (KLButton* button : {call(0)->acceptButton(), call(0)->cancelButton()}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->bezelStyle(), ns::BezelStyle::RegularSquare);
+        ASSERT_NE(button->pressBackgoundColor(), nullptr);
+        EXPECT_NE(button->pressBackgoundColor()->hexString(), button->backgroundColor()->hexString());
+        EXPECT_EQ(button->hoverBackgroundColor(), nullptr);
+    }
+    EXPECT_EQ(call(0)->acceptButton()->pressBackgoundColor()->hexString(),
+              ns::Color::calibratedRGB(0.25, 0.66, 0.11, 1.0)->hexString());
 }
 
 TEST_F(IncomingCallTest, AcceptingOneCallJoinsItAndEndsTheOtherAsMissed)

@@ -10,9 +10,12 @@
 
 #include "support/VirtualTime.h"
 
+#include "ns/Accessibility.h"
+#include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/Screen.h"
+#include "ns/ScreenReader.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
@@ -238,6 +241,51 @@ TEST_F(KXHUDWindowManagerTest, AChatNoticeUpdatesItsSendersNoticeOrClicksThrough
     runFor(0.1);
     EXPECT_EQ(clicked, (std::vector<std::optional<std::string>>{std::string("dave")}));
     EXPECT_TRUE(unseen->inFadeoutProcess());
+}
+
+TEST_F(KXHUDWindowManagerTest, AChatNoticeWithoutSenderNeverTakesOverAnotherNoticeWithoutSender)
+{
+    KXHUDWindowController* plain = show(notice("Meeting locked"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(manager()->hudWindowControllerWithFriendId(""), nullptr);
+    auto chat = notice("hello", "someone");
+    chat->isPTChatMessage = true;
+    manager()->showWithHUDWindowModel(chat);
+    EXPECT_EQ(plain->descField()->stringValue(), "Meeting locked");
+    EXPECT_EQ(manager()->controllers().size(), 2u);
+}
+
+TEST_F(KXHUDWindowManagerTest, ANoticeShownAfterTheManagersCleanUpStillFadesAndClosesUntracked)
+{
+    manager()->cleanUp();
+    manager()->showWithHUDWindowModel(notice("After clean-up"));
+    EXPECT_TRUE(manager()->controllers().empty());
+    ASSERT_EQ(manager()->untrackedCount(), 1u);
+    ns::Window* window = nullptr;
+    for (const auto& candidate : ns::Application::shared().windows()) {
+        if (candidate->className() == "KXHUDWindow" && candidate->isVisible())
+            window = candidate.get();
+    }
+    ASSERT_NE(window, nullptr);
+    ns::Ref<ns::Window> keep = ns::refOf(window);
+    // The first of a column, since nothing is placed against it.
+    EXPECT_EQ(window->frame().origin,
+              ns::Point(1440 - window->frame().size.width - 10, 875 - window->frame().size.height - 5));
+    runFor(5.0 + 0.8);
+    EXPECT_FALSE(keep->isVisible());
+    EXPECT_EQ(manager()->untrackedCount(), 0u);
+}
+
+TEST_F(KXHUDWindowManagerTest, TheNoticeIsNoElementForAssistiveTechnology)
+{
+    KXHUDWindowController* hud = show(notice("Quiet"));
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->window()->isAccessibilityElement());
+    ns::ScreenReader::shared().setRunning(true);
+    hud->window()->makeKeyAndOrderFront();
+    ns::accessibilityPostNotification(hud->window(), ns::AccessibilityFocusedUIElementChangedNotification);
+    EXPECT_TRUE(ns::ScreenReader::shared().heard().empty());
+    ns::ScreenReader::shared().resetForTesting();
 }
 
 } // namespace

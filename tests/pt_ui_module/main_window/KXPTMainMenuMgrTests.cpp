@@ -242,6 +242,7 @@ TEST_F(MainMenuTest, CommandsReachTheirEntryPointsAndTheCommandLog)
     const Case cases[] = {
         {"about:", 7},   {"check4Updates:", 7}, {"provideKeloFeedback:", 11}, {"setting:", 5},
         {"joinVideoCall:", 2}, {"help:", 6},   {"signFB:", 0},  {"switchAccount:", -1},
+        {"giveFeedback:", 11}, {"tellYourFriends:", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -256,10 +257,87 @@ TEST_F(MainMenuTest, CommandsReachTheirEntryPointsAndTheCommandLog)
             EXPECT_EQ(logged.front().arguments.at(1).toString(), "");
         }
     }
-    // The settings open on the audio page; help opens the help site.
+    // The settings open on the audio page; help opens the help site and
+    // feedback the maker's page; recommending asks the core for its page.
     EXPECT_EQ(uiMgr()->settingMgr()->selectedIdentifier(), KLPTUIApi::kKLSettingItemIdentifierAudio);
-    EXPECT_EQ(recorder().openedURLs().size(), 1u);
+    EXPECT_EQ(recorder().openedURLs().size(), 2u);
+    const auto recommended = core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 1, 107);
+    ASSERT_EQ(recommended.size(), 1u);
+    EXPECT_EQ(recommended[0].arguments, (ns::Array{ns::Value(int64_t{4}), ns::Value(std::string())}));
 }
+
+TEST_F(MainMenuTest, FeedbackOpensTheEditionsPage)
+{
+    for (const auto edition : {KLProductBuildMgr::Edition::QWD, KLProductBuildMgr::Edition::Halcyra,
+                               KLProductBuildMgr::Edition::KeloApp}) {
+        KLProductBuildMgr::setEdition(edition);
+        menu()->giveFeedback();
+    }
+    const auto& urls = recorder().openedURLs();
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_NE(urls[0], urls[1]);
+    EXPECT_NE(urls[1], urls[2]);
+    EXPECT_NE(urls[0], urls[2]);
+}
+
+TEST_F(MainMenuTest, TheStandardItemsAreThereAndGoAlongTheResponderChain)
+{
+    struct Case {
+        const char* menuTitle;
+        const char* titleKey;
+        const char* action;
+        int64_t tag;
+    };
+    const Case cases[] = {
+        {"Kelo", "Hide Others", "hideOtherApplications:", 0},
+        {"Kelo", "Show All", "unhideAllApplications:", 0},
+        {"Edit", "Undo", "undo:", 0},
+        {"Edit", "Redo", "redo:", 0},
+        {"Edit", "Cut", "cut:", 0},
+        {"Edit", "Copy", "copy:", 1001},
+        {"Edit", "Paste", "paste:", 0},
+        {"Edit", "Paste and Match Style", "pasteAsPlainText:", 0},
+        {"Edit", "Delete", "delete:", 0},
+        {"Edit", "Select All", "selectAll:", 1002},
+        {"Window", "Minimize", "performMiniaturize:", 0},
+        {"Window", "Close", "performClose:", 0},
+        {"Window", "Zoom", "performZoom:", 0},
+        {"Window", "Bring All to Front", "arrangeInFront:", 0},
+        {"Window", "LN_SwitchToNextTab_31518", "onSelectNextTab:", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        ns::MenuItem* item = menu()->itemWithAction(c.action);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->menu(), nullptr);
+        EXPECT_EQ(item->menu()->title(), loc(c.menuTitle));
+        EXPECT_EQ(item->title(), loc(c.titleKey));
+        EXPECT_EQ(item->tag(), c.tag);
+        EXPECT_EQ(item->target(), nullptr) << "the responder chain decides";
+    }
+    // The Find submenu and the services menu hang where the menu bar shows them.
+    ns::MenuItem* find = menu()->itemWithAction("performFindPanelAction:");
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(find->submenu(), nullptr);
+    EXPECT_EQ(find->submenu()->numberOfItems(), 6);
+    EXPECT_NE(menu()->mainMenu()->itemAtIndex(0)->submenu()->itemWithTitle(loc("Services")), nullptr);
+
+    // The main window answers the window items while it is key.
+    ASSERT_NE(mainMgr(), nullptr);
+    mainMgr()->showWindow(nullptr);
+    runUntilIdle();
+    ns::Window* main = mainMgr()->window();
+    ASSERT_NE(main, nullptr);
+    main->makeKeyAndOrderFront();
+    EXPECT_TRUE(validated("onSelectNextTab:")->isEnabled());
+    EXPECT_TRUE(validated("performMiniaturize:")->isEnabled());
+    ASSERT_TRUE(menu()->itemWithAction("performMiniaturize:")->sendAction());
+    EXPECT_TRUE(main->isMiniaturized());
+    main->deminiaturize();
+    // Nothing to copy without a text view holding a selection.
+    EXPECT_FALSE(validated("copy:")->isEnabled());
+}
+
 
 TEST_F(MainMenuTest, UninstallLaunchesTheUninstallerWithTheLanguageAsOneArgument)
 {

@@ -6,11 +6,13 @@
 #include "main_window/widgets/KLIMOnlyImageButton.h"
 #include "main_window/widgets/KLNotifyBanner.h"
 
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/LayoutManager.h"
+#include "ns/ProcessInfo.h"
 #include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
 
@@ -183,6 +185,48 @@ TEST_F(NotifyBannerTest, DrawsAWhiteRoundedCardAndStaysWithinTheTextAfterARetent
     texts = drawn<ns::DrawOp::Text>(*banner);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text->length(), 1u);
+}
+
+TEST_F(NotifyBannerTest, OlderSystemsOutlineTheCardInLightGrey)
+{
+    banner->setFileName("Saved");
+    banner->setNotifyType(15);
+    struct Case {
+        int64_t minor;
+        bool outlined;
+    };
+    for (const Case c : {Case{11, true}, Case{12, false}, Case{15, false}}) {
+        SCOPED_TRACE(c.minor);
+        ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, c.minor, 0});
+        const auto strokes = drawn<ns::DrawOp::StrokePath>(*banner);
+        ASSERT_EQ(strokes.size(), c.outlined ? 1u : 0u);
+        if (c.outlined) {
+            EXPECT_EQ(strokes[0].color->hexString(), ns::Color::lightGray()->hexString());
+            EXPECT_EQ(strokes[0].path->bounds(), ns::Rect(1, 1, 398, 38));
+        }
+    }
+    ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
+}
+
+TEST_F(NotifyBannerTest, EveryOccurrenceOfALinkTextIsColouredAndLinked)
+{
+    const std::string learn = KXBundleHelper::localizedString("LN_Msg_Learn_More_33477");
+    const std::string change = KXBundleHelper::localizedString("LN_Changed_Settings_33477");
+    auto text = ns::AttributedString::create(learn + ", or " + change + " and " + learn + ".");
+    KLNotifyBanner::markRetentionLinks(*text);
+    const std::string gold = ns::Color::srgb(222 / 255.0, 170 / 255.0, 0)->hexString();
+    const auto colourAt = [&text](size_t index) {
+        auto color = text->attributeAt(ns::ForegroundColorAttributeName, index).objectAs<ns::Color>();
+        return color ? color->hexString() : std::string();
+    };
+    const size_t second = learn.size() + 5 + change.size() + 5;
+    for (const size_t at : {size_t(0), learn.size() - 1, learn.size() + 5, second, second + learn.size() - 1}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(colourAt(at), gold);
+        EXPECT_FALSE(text->attributeAt(KLNotifyBanner::kURLAttributeName, at).isNil());
+    }
+    EXPECT_EQ(colourAt(learn.size() + 1), "") << "the words between stay as they were";
+    EXPECT_TRUE(text->attributeAt(KLNotifyBanner::kURLAttributeName, second - 1).isNil());
 }
 
 } // namespace

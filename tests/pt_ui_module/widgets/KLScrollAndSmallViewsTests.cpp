@@ -145,8 +145,10 @@ TEST_F(KLScrollAndSmallViewsTest, ChatsTrackingViewReportsThePointerWhileInAWind
     view->removeFromSuperview();
     EXPECT_EQ(view->area(), nullptr);
     EXPECT_TRUE(view->trackingAreas().empty());
+    view->setDrawingHandler([](KLDrawingView*, ns::Rect) {});
     view->cleanUp();
     EXPECT_FALSE(view->hasMouseLocationChange());
+    EXPECT_FALSE(view->hasDrawingHandler()) << "the base's clean-up runs first";
 }
 
 class ScrollHoverRecorder : public ns::Object, public KLMouseEventDelegate {

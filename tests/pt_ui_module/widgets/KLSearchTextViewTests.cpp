@@ -234,7 +234,7 @@ TEST_F(SearchTextViewTest, ClickingATokenSelectsItAndHighlightsItWhileTheWindowI
     other->close();
 }
 
-TEST_F(SearchTextViewTest, TheCrossRunsTheHandlerFirstAndRemovesTheTokenOnlyWhenAllowed)
+TEST_F(SearchTextViewTest, TheCrossRemovesTheTokenAndTellsTheOwnerOnlyWhenTheTextViewAccepts)
 {
     window->makeFirstResponder(text.get());
     insertToken("Ann");
@@ -244,13 +244,14 @@ TEST_F(SearchTextViewTest, TheCrossRunsTheHandlerFirstAndRemovesTheTokenOnlyWhen
 
     owner->allowChange = false;
     clickAt(ns::center(KLTokenTextAttachmentCell::removeAreaForFrame(cellFrame(0))));
-    EXPECT_EQ(owner->log, (std::vector<std::string>{"remove Ann len 2", "should 0+1 '  ' len 2"}));
-    EXPECT_EQ(text->length(), 2u) << "refused: the token stays";
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"should 0+1 '  ' len 2"}))
+        << "refused: the owner keeps its item, since the token stays";
+    EXPECT_EQ(text->length(), 2u);
 
     owner->log.clear();
     owner->allowChange = true;
     clickAt(ns::center(KLTokenTextAttachmentCell::removeAreaForFrame(cellFrame(0))));
-    EXPECT_EQ(owner->log, (std::vector<std::string>{"remove Ann len 2", "should 0+1 '  ' len 2", "changed"}));
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"should 0+1 '  ' len 2", "remove Ann len 2", "changed"}));
     EXPECT_EQ(text->string(), "q");
     EXPECT_FALSE(text->isContainAttatchment());
 }
@@ -298,6 +299,14 @@ TEST_F(SearchTextViewTest, ThePlaceholderShowsOnlyWhileTheTextIsEmpty)
     insertToken("Ann");
     drawn<ns::DrawOp::Text>(*text);
     EXPECT_FALSE(text->showPlaceHolder());
+
+    // Text the owner sets in code moves the spoken placeholder too.
+    text->setString("carol");
+    EXPECT_EQ(text->accessibilityLabel(), "");
+    text->setString("");
+    EXPECT_EQ(text->accessibilityLabel(), "Search people");
+    text->setString("dave");
+    EXPECT_EQ(text->accessibilityLabel(), "");
 
     text->setString("");
     text->setSearchPlaceholderString("");

@@ -20,6 +20,9 @@
 #include "ns/TableRowView.h"
 #include "ns/TableView.h"
 #include "ns/TextField.h"
+#include "ns/Value.h"
+
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,17 @@ public:
     int colourChanges = 0;
 };
 
+// A cell of the owner's own that shows a selection without being a
+// framework cell.
+class OwnSelectableCell : public ns::TableCellView {
+public:
+    OwnSelectableCell()
+    {
+        registerAction("setSelected:", [this](const ns::Value& value) { told.push_back(value.toBool()); });
+    }
+    std::vector<bool> told;
+};
+
 // RowsTableRows of KLBaseTableRowView (or KLSelectionTableRowView) with one
 // RowsCountingCell each.
 class RowsTableRows : public ns::Object, public ns::TableViewDataSource, public ns::TableViewDelegate {
@@ -50,6 +64,8 @@ public:
     }
     ns::Ref<ns::View> viewForTableColumn(ns::TableView* table, ns::TableColumn*, long) override
     {
+        if (ownCells)
+            return ns::make<OwnSelectableCell>();
         auto cell = std::dynamic_pointer_cast<RowsCountingCell>(table->makeViewWithIdentifier("cell", this));
         if (!cell) {
             cell = ns::make<RowsCountingCell>();
@@ -60,15 +76,17 @@ public:
     }
     long rows = 40;
     bool selectionRows = false;
+    bool ownCells = false;
     int made = 0;
 };
 
 class KLTableRowsTest : public widgets_test::WidgetsTest {
 protected:
-    void makeTable(bool selectionRows = false)
+    void makeTable(bool selectionRows = false, bool ownCells = false)
     {
         rows = ns::make<RowsTableRows>();
         rows->selectionRows = selectionRows;
+        rows->ownCells = ownCells;
         scroll = show(ns::make<ns::ScrollView>(), ns::Rect(10, 10, 300, 150));
         table = ns::make<ns::TableView>(ns::Rect(0, 0, 300, 150));
         table->addTableColumn(ns::make<ns::TableColumn>("name"));
@@ -165,6 +183,20 @@ TEST_F(KLTableRowsTest, SelectionRowViewsTellTheirFirstCellWhenTheyPaint)
     table->deselectAll();
     runUntilIdle();
     EXPECT_FALSE(cellAt(2)->isSelected());
+}
+
+TEST_F(KLTableRowsTest, SelectionRowViewsTellAnyCellThatShowsASelection)
+{
+    makeTable(true, true);
+    auto* cell = dynamic_cast<OwnSelectableCell*>(table->viewAtColumn(0, 2, false));
+    ASSERT_NE(cell, nullptr);
+    table->selectRowIndexes(ns::IndexSet(size_t(2)), false);
+    runUntilIdle();
+    ASSERT_FALSE(cell->told.empty());
+    EXPECT_TRUE(cell->told.back());
+    table->deselectAll();
+    runUntilIdle();
+    EXPECT_FALSE(cell->told.back());
 }
 
 TEST_F(KLTableRowsTest, CellsPaintTheirStateColour)

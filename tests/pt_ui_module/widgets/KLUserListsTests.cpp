@@ -10,12 +10,15 @@
 #include "main_window/widgets/KLPTUserOutlineView.h"
 #include "main_window/widgets/KLPTUserTableView.h"
 
+#include "ns/Event.h"
 #include "ns/IndexSet.h"
 #include "ns/ButtonCell.h"
 #include "ns/Menu.h"
 #include "ns/ScrollView.h"
 #include "ns/TableCellView.h"
 #include "ns/TableColumn.h"
+#include "ns/TextField.h"
+#include "ns/Window.h"
 
 #include <typeindex>
 
@@ -177,6 +180,39 @@ TEST_F(KLUserListsTest, SpaceOrReturnWithoutModifiersActivatesTheSelectedRowLate
     pressKey(ns::KeyCode::Space, " ");
     runUntilIdle();
     EXPECT_EQ(table->selectedRow(), 3);
+}
+
+TEST_F(KLUserListsTest, AClickInAPanelGivesTheListTheFocusWithoutMakingThePanelKey)
+{
+    auto panel = ns::make<ns::Panel>(ns::Rect(500, 100, 320, 220), ns::WindowStyleMask::Titled);
+    panel->setBecomesKeyOnlyIfNeeded(true);
+    model = ns::make<UserListModel>(5);
+    auto table = ns::make<KLPTUserTableView>(ns::Rect(0, 0, 300, 200));
+    table->addTableColumn(ns::make<ns::TableColumn>("name"));
+    table->setDataSource(model.get());
+    table->setDelegate(model.get());
+    auto field = ns::TextField::textFieldWithString("");
+    field->setFrame(ns::Rect(0, 200, 300, 20));
+    panel->contentView()->addSubview(table);
+    panel->contentView()->addSubview(field);
+    table->reloadData();
+    panel->orderFront();
+    window->makeKeyAndOrderFront();
+    runUntilIdle();
+
+    const auto click = [&panel](ns::View& view) {
+        const ns::Point at = view.convertPointToView(ns::center(view.bounds()), nullptr);
+        panel->sendEvent(*ns::Event::mouseEvent(ns::EventType::LeftMouseDown, at, panel.get()));
+        panel->sendEvent(*ns::Event::mouseEvent(ns::EventType::LeftMouseUp, at, panel.get()));
+    };
+    click(*table);
+    EXPECT_FALSE(panel->isKeyWindow()) << "the list does not need the panel to be key";
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(panel->firstResponder(), table.get());
+    // A text field does need it.
+    click(*field);
+    EXPECT_TRUE(panel->isKeyWindow());
+    panel->close();
 }
 
 TEST_F(KLUserListsTest, ContextMenusComeFromTheDelegateForTheRowUnderThePointer)
