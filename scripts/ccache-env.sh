@@ -10,8 +10,9 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 # The build folder is part of no object once paths are mapped.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 # The test programs' precompiled header is only usable from the cache with
-# these.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# these. Header times stay checked: a header edited while a build runs would
+# otherwise have an object of its old text stored under its new one.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # A bound on the cache: a size configured for ccache itself stands, else
 # 8 GB (about four copies of both builds' objects).
 if [ -z "${CCACHE_MAXSIZE:-}" ] && command -v ccache >/dev/null &&
