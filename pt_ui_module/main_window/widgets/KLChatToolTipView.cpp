@@ -6,7 +6,7 @@
 #include "ns/Font.h"
 
 namespace {
-constexpr double kCornerRadius = 3;
+constexpr double kToolTipCornerRadius = 3;
 constexpr double kArrowHalfBase = 3;
 constexpr double kArrowMargin = 6;
 } // namespace
@@ -33,8 +33,8 @@ void KLChatToolTipView::drawRect(ns::Rect)
     ns::BezierPath::fillRect(b);
 
     ns::Color::calibratedRGB(57 / 255.0, 57 / 255.0, 77 / 255.0, 1)->setFill();
-    auto bubble = ns::BezierPath::withRoundedRect(ns::Rect(0, kArrowHeight, w, h - kArrowHeight), kCornerRadius,
-                                                  kCornerRadius);
+    auto bubble = ns::BezierPath::withRoundedRect(ns::Rect(0, kArrowHeight, w, h - kArrowHeight), kToolTipCornerRadius,
+                                                  kToolTipCornerRadius);
     const double m = arrowBaseLeft(angleLocation_, w);
     bubble->appendPath(*ns::BezierPath::withPolygon(
         {{m, kArrowHeight}, {m + 2 * kArrowHalfBase, kArrowHeight}, {angleLocation_, 0}}));
