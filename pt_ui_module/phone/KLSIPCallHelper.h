@@ -76,6 +76,9 @@ public:
     // on first use.
     KLSipWarningDlgMgr* sipWarningDlgMgr();
     void setSipWarningDlgMgr(ns::Ref<KLSipWarningDlgMgr> mgr);
+    // The messaging link came up: the helper reads the link's state (it
+    // has nothing to act on yet).
+    virtual void onIMXmppConnect();
     // A meeting changed the audio devices; joins with the phone feature.
     virtual void onAudioDeviceUpdated() {}
 

@@ -219,7 +219,7 @@ TEST_F(KLBuddyAdapterTest, CloudPhoneAccountStateAndTextsAreCopied)
     EXPECT_EQ(buddy->extension + " " + buddy->companyNumber, "301 +1 555 0300");
     EXPECT_TRUE(buddy->isDeactivated);
     EXPECT_TRUE(buddy->isTerminated);
-    EXPECT_NE(buddy->buddyDeactivatedStatusString(), "");
+    EXPECT_EQ(buddy->buddyDeactivatedStatusString(), "Terminated");
     EXPECT_EQ(buddy->statusString + "|" + buddy->robotCmdPrefix + "|" + buddy->vanityUrl, "Away until Monday|/|cy.room");
     EXPECT_EQ(buddy->lastMatchScore, 7);
     EXPECT_EQ(buddy->buddyType, 4);
@@ -232,6 +232,7 @@ TEST_F(KLBuddyAdapterTest, CloudPhoneAccountStateAndTextsAreCopied)
     EXPECT_EQ(buddy->extension + buddy->companyNumber, "");
     EXPECT_TRUE(buddy->isDeactivated);
     EXPECT_FALSE(buddy->isTerminated);
+    EXPECT_EQ(buddy->buddyDeactivatedStatusString(), "Deactivated");
     cy.accountStatus = 0;
     buddy->updateAccountState();
     EXPECT_FALSE(buddy->isDeactivated);

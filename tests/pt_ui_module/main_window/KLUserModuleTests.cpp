@@ -10,7 +10,9 @@
 #include "channels/KLChannelModule.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "contacts/KLUserModule.h"
+#include "frame/KXLoader.h"
 #include "phone/KLNumberMatchedBuddyItem.h"
+#include "phone/KLSIPCallHelper.h"
 
 #include "ns/Perform.h"
 #include "simcore/SimMessenger.h"
@@ -135,6 +137,14 @@ TEST_F(KLUserModuleTest, ChannelsAreAskedOfTheMessengerAndCached)
     EXPECT_EQ(channels->getChannelById("", true), nullptr);
     // The messenger has no channels to give yet.
     EXPECT_EQ(channels->getChannelById("team@conference.x", true), nullptr);
+}
+
+TEST_F(KLUserModuleTest, ThePhoneHelperReadsTheLinkWhenItComesUp)
+{
+    KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
+    ASSERT_NE(sip, nullptr);
+    sip->onIMXmppConnect();
+    EXPECT_EQ(core().recorder().count(SimMessenger::kInterface, 0, 4), 1u);
 }
 
 } // namespace
