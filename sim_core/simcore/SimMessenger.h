@@ -23,6 +23,7 @@
 
 #include "core/IKeloBuddy.h"
 #include "core/IKeloMessenger.h"
+#include "ns/Value.h"
 
 #include <map>
 #include <memory>
