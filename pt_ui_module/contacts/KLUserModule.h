@@ -12,7 +12,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -74,5 +74,6 @@ private:
 
     size_t myBuddyUpdates_ = 0;
     ns::Ref<KLCallbackImpl> listeners_;
-    std::map<std::string, ns::Ref<KLBuddyAdapter>> buddies_;
+    // Hashed by JID: a look-up costs the same whatever the number of contacts.
+    std::unordered_map<std::string, ns::Ref<KLBuddyAdapter>> buddies_;
 };

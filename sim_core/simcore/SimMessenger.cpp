@@ -365,7 +365,7 @@ void SimMessenger::unindex(SimBuddy& buddy)
     if (&buddy == myself_.get())
         return;
     const std::string jid = buddy.jid;
-    auto drop = [&jid](std::map<std::string, std::set<std::string>>& index, const std::string& key) {
+    auto drop = [&jid](Index& index, const std::string& key) {
         const auto it = index.find(key);
         if (it == index.end())
             return;
@@ -513,7 +513,7 @@ IKeloBuddy* SimMessenger::GetBuddyByJid(const Rnx::CStringT<char>& jid, bool fla
     return nullptr;
 }
 
-SimBuddy* SimMessenger::byIndex(const std::map<std::string, std::set<std::string>>& index, const std::string& key)
+SimBuddy* SimMessenger::byIndex(const Index& index, const std::string& key)
 {
     const auto it = index.find(key);
     if (it == index.end() || it->second.empty())
@@ -543,7 +543,7 @@ bool SimMessenger::GetBuddyWithNumber(const Rnx::CStringT<char>& number, std::ve
 {
     record(34, "GetBuddyWithNumber", {textValue(number)});
     matches.clear();
-    const std::pair<const std::map<std::string, std::set<std::string>>*, int32_t> indexes[] = {
+    const std::pair<const Index*, int32_t> indexes[] = {
         {&byPhone_, 1}, {&bySip_, 2}, {&byDirect_, 3}};
     for (const auto& [index, matchType] : indexes) {
         const auto it = index->find(number);

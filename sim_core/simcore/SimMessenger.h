@@ -25,10 +25,10 @@
 #include "core/IKeloMessenger.h"
 #include "ns/Value.h"
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ns_kelo_messager {
@@ -216,20 +216,23 @@ public:
     int32_t GetAddContactOption() override;
 
 private:
+    using Index = std::unordered_map<std::string, std::set<std::string>>;
+
     void record(int slot, const char* name, ns::Array arguments = {});
     bool askAbout(int slot, const char* name, const Rnx::CStringT<char>& jid, bool SimBuddy::*answer);
-    SimBuddy* byIndex(const std::map<std::string, std::set<std::string>>& index, const std::string& key);
+    SimBuddy* byIndex(const Index& index, const std::string& key);
     void index(SimBuddy& buddy);
     void unindex(SimBuddy& buddy);
     void relist(SimBuddy& buddy, bool wasListed);
 
     SimCore& core_;
     std::unique_ptr<SimBuddy> myself_;
-    std::map<std::string, std::unique_ptr<SimBuddy>> contacts_;
+    // Hashed: a look-up costs the same with 50 or 50,000 contacts.
+    std::unordered_map<std::string, std::unique_ptr<SimBuddy>> contacts_;
     // The listed contacts in the order they were added or listed.
     std::vector<SimBuddy*> buddyList_;
     // Number or lower-cased address -> the JIDs that have it.
-    std::map<std::string, std::set<std::string>> byPhone_, bySip_, byDirect_, byEmail_;
+    Index byPhone_, bySip_, byDirect_, byEmail_;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
 };
 
