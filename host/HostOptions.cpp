@@ -81,7 +81,10 @@ std::string hostUsage()
            "frame, class, number, level, key, main, visible, miniaturized, fullscreen. KEYS: presses\n"
            "separated by spaces, each [cmd+][shift+][ctrl+][alt+][fn+]KEY, KEY a character or return,\n"
            "enter, tab, space, delete, forward-delete, esc, up, down, left, right, home, end, page-up,\n"
-           "page-down, plus. A failing step of a file ends the scenario (exit 1) unless --keep-going.\n";
+           "page-down, plus. A failing step of a file ends the scenario (exit 1) unless --keep-going.\n"
+           "Messaging lines of \"core\": im-set buddy JID FIELD=VALUE..., im-set me FIELD=VALUE...,\n"
+           "im-set messenger KEY=VALUE..., im-buddy JID FIELD=VALUE..., im-presence JID P [S],\n"
+           "im-connect CODE, im-callback SLOT [ARG...] (sim_core/simcore/SimMessengerEvents.h).\n";
 }
 
 } // namespace host

@@ -64,17 +64,20 @@ public:
     virtual bool HasKeloIM() = 0;
     // Slot 20: the messenger (IKeloMessenger.h); null when the core has none.
     virtual class IKeloMessenger* GetMessenger() = 0;
-    CV_RESERVED_SLOT(21)
+    // Slot 21: the file-content manager (web files); null when the core has none.
+    virtual class FileContentMgr* GetFileContentMgr() = 0;
     CV_RESERVED_SLOT(22)
     CV_RESERVED_SLOT(23)
     CV_RESERVED_SLOT(24)
     CV_RESERVED_SLOT(25)
     CV_RESERVED_SLOT(26)
-    CV_RESERVED_SLOT(27)
+    // Slot 27: the link-preview crawler; null when the core has none.
+    virtual class LinkCrawler* GetLinkCrawler() = 0;
     CV_RESERVED_SLOT(28)
     CV_RESERVED_SLOT(29)
     CV_RESERVED_SLOT(30)
-    CV_RESERVED_SLOT(31)
+    // Slot 31: the server search manager; null when the core has none.
+    virtual class ISearchMgr* GetSearchMgr() = 0;
     CV_RESERVED_SLOT(32)
     CV_RESERVED_SLOT(33)
     // Slot 34: the web-domain settings; null when the core has none.

@@ -2,13 +2,22 @@
 // IKeloMessenger: the core's messenger (contacts, presence, groups,
 // sessions, messages, files), handed out by operation 20 of the app
 // interface's first base (null when the core has none). Objects it hands
-// out belong to the core. One slot per line.
+// out belong to the core: read during the call, never kept. One slot per
+// line.
 
 #include "core/CoreSlots.h"
 
+#include "rnx/CStringT.h"
+
 #include <cstdint>
+#include <set>
+#include <vector>
 
 class IKeloBuddy;
+
+namespace ns_kelo_messager {
+class IKeloMessengerUI;
+}
 
 // Messenger slot 210: the local message retention; messages older than the
 // erase time stamp are erased.
@@ -19,25 +28,40 @@ struct LocalStoragePolicy_s {
     int64_t nEraseTimeStamp = 0;
 };
 
+// Messenger slot 34: one contact a number matched, and how.
+struct NumberMatchedBuddy_s {
+    IKeloBuddy* pBuddy = nullptr;
+    int32_t nMatchType = 0;
+};
+
 class IKeloMessenger {
 public:
-    CV_RESERVED_SLOT(0)
+    // Slot 0: registers the callback object; null withdraws it.
+    virtual void RegisterUISink(ns_kelo_messager::IKeloMessengerUI* sink) = 0;
     CV_RESERVED_SLOT(1)
     CV_RESERVED_SLOT(2)
     CV_RESERVED_SLOT(3)
-    CV_RESERVED_SLOT(4)
+    // Slot 4: the messaging connection is up.
+    virtual bool IsConnectionGood() = 0;
     CV_RESERVED_SLOT(5)
     CV_RESERVED_SLOT(6)
     CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8)
-    CV_RESERVED_SLOT(9)
+    // Slot 8: another sign-in took over the messaging stream.
+    virtual bool IsStreamConflict() = 0;
+    // Slot 9: the server forced this client to sign out.
+    virtual bool IsForceSignout() = 0;
     CV_RESERVED_SLOT(10)
-    CV_RESERVED_SLOT(11)
-    CV_RESERVED_SLOT(12)
-    CV_RESERVED_SLOT(13)
-    CV_RESERVED_SLOT(14)
+    // Slot 11: sets the signed-in user's presence; true when accepted.
+    virtual bool SetPresence(int32_t presence) = 0;
+    // Slot 12: the signed-in user's presence; slot 13: its sub-status.
+    virtual int32_t GetMyPresence() = 0;
+    virtual int32_t GetMyPresenceStatus() = 0;
+    // Slot 14: asks for (and with subscribe, subscribes to) the contacts'
+    // presence; 0 when the request went out.
+    virtual int32_t GetBuddiesPresence(const std::vector<Rnx::CStringT<char>>& jids, bool subscribe) = 0;
     CV_RESERVED_SLOT(15)
-    CV_RESERVED_SLOT(16)
+    // Slot 16: a temporary presence subscription; 0 when it went out.
+    virtual int32_t SubBuddyTempPresence(const std::vector<Rnx::CStringT<char>>& jids) = 0;
     CV_RESERVED_SLOT(17)
     CV_RESERVED_SLOT(18)
     CV_RESERVED_SLOT(19)
@@ -48,14 +72,51 @@ public:
     // Slot 24: the signed-in user's own contact; null when nobody is signed in.
     virtual IKeloBuddy* GetMyself() = 0;
     CV_RESERVED_SLOT(25)
-    CV_RESERVED_SLOT(26)
+    // Slot 26: the e-mail address to use when adding contacts.
+    virtual Rnx::CStringT<char> GetAddBuddyEmail() = 0;
     CV_RESERVED_SLOT(27)
-    CV_RESERVED_SLOT(28)
-    CV_RESERVED_SLOT(29)
-    CV_RESERVED_SLOTS_10(3)
+    // Slot 28: the number of contacts; slot 29: the contact at an index
+    // (null past the end).
+    virtual uint32_t GetBuddyCount() = 0;
+    virtual IKeloBuddy* GetBuddyAt(uint32_t index) = 0;
+    // Slot 30: the contact of a JID; the flags choose where the core looks.
+    virtual IKeloBuddy* GetBuddyByJid(const Rnx::CStringT<char>& jid, bool flag1, bool flag2) = 0;
+    // Slots 31 to 33: the contact of a phone, cloud-phone or exchange number.
+    virtual IKeloBuddy* GetBuddyByPhoneNumber(const Rnx::CStringT<char>& number) = 0;
+    virtual IKeloBuddy* GetBuddyBySipPhone(const Rnx::CStringT<char>& number) = 0;
+    virtual IKeloBuddy* GetBuddyByCloudPBXNumber(const Rnx::CStringT<char>& number) = 0;
+    // Slot 34: every contact a number matches, with how it matched.
+    virtual bool GetBuddyWithNumber(const Rnx::CStringT<char>& number, std::vector<NumberMatchedBuddy_s>& matches) = 0;
+    // Slot 35: the JIDs of the contacts with that e-mail address.
+    virtual bool GetJidsByEmail(const Rnx::CStringT<char>& email, std::vector<Rnx::CStringT<char>>& jids) = 0;
+    CV_RESERVED_SLOT(36)
+    CV_RESERVED_SLOT(37)
+    CV_RESERVED_SLOT(38)
+    CV_RESERVED_SLOT(39)
     CV_RESERVED_SLOTS_10(4)
-    CV_RESERVED_SLOTS_10(5)
-    CV_RESERVED_SLOTS_10(6)
+    CV_RESERVED_SLOT(50)
+    // Slots 51 to 59: questions about one contact.
+    virtual bool CanRemoveBuddy(const Rnx::CStringT<char>& jid) = 0;
+    virtual bool IsFavoriteBuddy(const Rnx::CStringT<char>& jid) = 0;
+    CV_RESERVED_SLOT(53)
+    virtual bool IsMyContact(const Rnx::CStringT<char>& jid, bool flag1, bool flag2) = 0;
+    CV_RESERVED_SLOT(55)
+    virtual bool IsCompanyContact(const Rnx::CStringT<char>& jid) = 0;
+    virtual bool IsPhoneContact(const Rnx::CStringT<char>& jid) = 0;
+    virtual bool IsAutoAcceptBuddy(const Rnx::CStringT<char>& jid) = 0;
+    virtual bool IsKeloRoomContact(const Rnx::CStringT<char>& jid) = 0;
+    // Slots 60 and 61: refresh contact cards (now, or when convenient).
+    virtual bool RefreshBuddyVCard(const Rnx::CStringT<char>& jid, bool rightNow) = 0;
+    virtual int32_t RefreshBuddyVCards(const std::vector<Rnx::CStringT<char>>& jids, bool rightNow) = 0;
+    CV_RESERVED_SLOT(62)
+    CV_RESERVED_SLOT(63)
+    CV_RESERVED_SLOT(64)
+    CV_RESERVED_SLOT(65)
+    // Slot 66: the JIDs of the user's company contacts.
+    virtual bool GetCompanyBuddies(std::set<Rnx::CStringT<char>>& jids) = 0;
+    CV_RESERVED_SLOT(67)
+    CV_RESERVED_SLOT(68)
+    CV_RESERVED_SLOT(69)
     CV_RESERVED_SLOTS_10(7)
     CV_RESERVED_SLOTS_10(8)
     CV_RESERVED_SLOTS_10(9)
@@ -101,6 +162,18 @@ public:
     CV_RESERVED_SLOT(214)
     // Slot 215: 2 when adding contacts is disabled by policy.
     virtual int32_t GetAddContactOption() = 0;
+    CV_RESERVED_SLOT(216)
+    CV_RESERVED_SLOT(217)
+    CV_RESERVED_SLOT(218)
+    CV_RESERVED_SLOT(219)
+    CV_RESERVED_SLOTS_10(22)
+    CV_RESERVED_SLOTS_10(23)
+    CV_RESERVED_SLOTS_10(24)
+    CV_RESERVED_SLOTS_10(25)
+    CV_RESERVED_SLOT(260)
+    CV_RESERVED_SLOT(261)
+    // Slot 262: whether the JID belongs to the user's own organisation.
+    virtual bool IsRealSameOrgWithJid(const Rnx::CStringT<char>& jid) = 0;
 
 protected:
     ~IKeloMessenger() = default;

@@ -1,28 +1,57 @@
 #include "adapters/KLMessengerAdapter.h"
 
-#include "im_bridge/KLMessageSessionAdapter.h"
-
-#include "core/ICVPTAppAPI.h"
-#include "core/IKeloMessenger.h"
-
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserModule.h"
+#include "contacts/KXFriend.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLSessionGroupAdapter.h"
+#include "phone/KLNumberMatchedBuddyItem.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/ICVPTAppAPI.h"
+#include "core/IKeloBuddy.h"
 #include "core/IKeloMessenger.h"
 #include "ns/Format.h"
 #include "ns/String.h"
 
-namespace {
+#include <algorithm>
+#include <set>
 
-IKeloMessenger* messengerOfCore()
-{
-    ICVPTAppAPI* app = KXAppAdapterBase::getptAppAPI();
-    return app ? app->GetMessenger() : nullptr;
-}
+namespace {
 
 constexpr int32_t kMessengerOptionOn = 1;
 constexpr int32_t kMessengerOptionDisabled = 2;
+
+using CoreString = Rnx::CStringT<char>;
+
+std::vector<CoreString> toCoreList(const std::vector<std::string>& items)
+{
+    std::vector<CoreString> list;
+    list.reserve(items.size());
+    for (const std::string& item : items)
+        list.push_back(KXAppAdapterBase::toCoreString(item));
+    return list;
+}
+
+ns::Ref<KLBuddyAdapter> wrapBuddy(IKeloBuddy* buddy)
+{
+    if (!buddy)
+        return nullptr;
+    auto adapter = ns::make<KLBuddyAdapter>();
+    adapter->initWithKeloBuddy(buddy);
+    return adapter;
+}
+
+// A question about one contact: NO for a refused JID or without a messenger.
+// (A nil and an empty JID are one here: both are refused.)
+template <class Ask>
+bool askAboutContact(const std::string& jid, Ask ask)
+{
+    if (jid.empty())
+        return false;
+    IKeloMessenger* messenger = KLMessengerAdapter::getMessenger();
+    return messenger && ask(*messenger, KXAppAdapterBase::toCoreString(jid));
+}
 
 } // namespace
 
@@ -32,44 +61,393 @@ KLMessengerAdapter::~KLMessengerAdapter() = default;
 
 void KLMessengerAdapter::cleanup()
 {
-    // The contacts are the signed-in user's: the next user starts afresh.
-    cachedMyUserId_.clear();
-    buddies_.clear();
-    myself_.reset();
+    // The next user starts afresh.
+    myJID_.clear();
     sessions_.clear();
     myNotesEnabled_ = true;
     subscribeRequestCount_ = 0;
 }
 
-ns::Ref<KLBuddyAdapter> KLMessengerAdapter::getBuddyByJID(const std::string& jid) const
+// --- Access ---------------------------------------------------------------------------------
+
+IKeloMessenger* KLMessengerAdapter::getMessenger()
 {
-    auto found = buddies_.find(jid);
-    return found == buddies_.end() ? nullptr : found->second;
+    ICVPTAppAPI* app = getptAppAPI();
+    return app ? app->GetMessenger() : nullptr;
 }
 
-std::vector<std::string> KLMessengerAdapter::getJidsByEmail(const std::string& email) const
+void* KLMessengerAdapter::getIMMessager()
+{
+    return getMessenger();
+}
+
+FileContentMgr* KLMessengerAdapter::getFileContentMgr()
+{
+    ICVPTAppAPI* app = getptAppAPI();
+    return app ? app->GetFileContentMgr() : nullptr;
+}
+
+LinkCrawler* KLMessengerAdapter::getLinkCrawler()
+{
+    ICVPTAppAPI* app = getptAppAPI();
+    return app ? app->GetLinkCrawler() : nullptr;
+}
+
+ISearchMgr* KLMessengerAdapter::getSearchMgr()
+{
+    ICVPTAppAPI* app = getptAppAPI();
+    return app ? app->GetSearchMgr() : nullptr;
+}
+
+// --- Connection state -------------------------------------------------------------------------
+
+bool KLMessengerAdapter::isConnectionGood()
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->IsConnectionGood();
+}
+
+bool KLMessengerAdapter::isStreamConflict()
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->IsStreamConflict();
+}
+
+bool KLMessengerAdapter::isForceSignout()
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->IsForceSignout();
+}
+
+// --- Myself and presence ------------------------------------------------------------------------
+
+ns::Ref<KLBuddyAdapter> KLMessengerAdapter::getMyself()
+{
+    IKeloMessenger* messenger = getMessenger();
+    ns::Ref<KLBuddyAdapter> me = wrapBuddy(messenger ? messenger->GetMyself() : nullptr);
+    if (!me)
+        return nullptr;
+    me->imPresence = messenger->GetMyPresence();
+    me->imPresenceStatus = messenger->GetMyPresenceStatus();
+    me->isDesktopOnline = true;
+    me->isMobileOnline = false;
+    return me;
+}
+
+int32_t KLMessengerAdapter::getMyPresence()
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger ? messenger->GetMyPresence() : 0;
+}
+
+int32_t KLMessengerAdapter::getMyPresenceStatus()
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger ? messenger->GetMyPresenceStatus() : 0;
+}
+
+bool KLMessengerAdapter::setPresenct(int64_t presence)
+{
+    IKeloMessenger* messenger = getMessenger();
+    if (!messenger || !messenger->SetPresence(static_cast<int32_t>(presence)))
+        return false;
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->didBuddyPresenceUpdate(getMySelfJID());
+    return true;
+}
+
+bool KLMessengerAdapter::isMyJID(const std::string& jid)
+{
+    if (jid.empty())
+        return false;
+    const std::string mine = getMySelfJID();
+    return !mine.empty() && mine == jid;
+}
+
+std::string KLMessengerAdapter::getMySelfJID()
+{
+    if (!myJID_.empty())
+        return myJID_;
+    IKeloMessenger* messenger = getMessenger();
+    IKeloBuddy* me = messenger ? messenger->GetMyself() : nullptr;
+    if (!me)
+        return {};
+    myJID_ = fromCoreString(me->GetJid());
+    return myJID_;
+}
+
+std::optional<std::string> KLMessengerAdapter::getMyStatusInfo()
+{
+    IKeloMessenger* messenger = getMessenger();
+    IKeloBuddy* me = messenger ? messenger->GetMyself() : nullptr;
+    if (!me)
+        return std::nullopt;
+    return fromCoreString(me->GetStatusText());
+}
+
+bool KLMessengerAdapter::isRealSameOrgWithJid(const std::string& jid, bool* hasError)
+{
+    IKeloMessenger* messenger = getMessenger();
+    if (!messenger) {
+        if (hasError)
+            *hasError = true;
+        return false;
+    }
+    return messenger->IsRealSameOrgWithJid(toCoreString(jid));
+}
+
+// --- Contacts by position and identity -------------------------------------------------------
+
+uint32_t KLMessengerAdapter::getBuddyCount()
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger ? messenger->GetBuddyCount() : 0;
+}
+
+uint32_t KLMessengerAdapter::getLocalContactsNumber()
+{
+    return getBuddyCount();
+}
+
+ns::Ref<KLBuddyAdapter> KLMessengerAdapter::getBuddyAt(uint32_t index)
+{
+    IKeloMessenger* messenger = getMessenger();
+    return wrapBuddy(messenger ? messenger->GetBuddyAt(index) : nullptr);
+}
+
+ns::Ref<KLBuddyAdapter> KLMessengerAdapter::getBuddyByJID(const std::string& jid)
+{
+    ns::Ref<KLBuddyAdapter> adapter = wrapBuddy(getRawDataOfBuddyByID(jid));
+    IKeloMessenger* messenger = adapter ? getMessenger() : nullptr;
+    if (!messenger)
+        return nullptr;
+    if (messenger->IsConnectionGood() && jid == getMySelfJID()) {
+        adapter->imPresence = messenger->GetMyPresence();
+        adapter->imPresenceStatus = messenger->GetMyPresenceStatus();
+        adapter->isMobileOnline = false;
+        adapter->isDesktopOnline = true;
+    }
+    return adapter;
+}
+
+ns::Ref<KLBuddyAdapter> KLMessengerAdapter::getBuddyByPhoneNumber(const std::string& number)
+{
+    IKeloMessenger* messenger = number.empty() ? nullptr : getMessenger();
+    return wrapBuddy(messenger ? messenger->GetBuddyByPhoneNumber(toCoreString(number)) : nullptr);
+}
+
+ns::Ref<KLBuddyAdapter> KLMessengerAdapter::getBuddyBySipPhone(const std::string& number, bool isCloudPBX)
+{
+    IKeloMessenger* messenger = number.empty() ? nullptr : getMessenger();
+    if (!messenger)
+        return nullptr;
+    const CoreString coreNumber = toCoreString(number);
+    return wrapBuddy(isCloudPBX ? messenger->GetBuddyByCloudPBXNumber(coreNumber)
+                                : messenger->GetBuddyBySipPhone(coreNumber));
+}
+
+std::vector<ns::Ref<KLNumberMatchedBuddyItem>> KLMessengerAdapter::getBuddyWithNumber(const std::string& number)
+{
+    std::vector<ns::Ref<KLNumberMatchedBuddyItem>> items;
+    IKeloMessenger* messenger = number.empty() ? nullptr : getMessenger();
+    if (!messenger)
+        return items;
+    std::vector<NumberMatchedBuddy_s> matches;
+    messenger->GetBuddyWithNumber(toCoreString(number), matches);
+    KLUserModule* users = KLUserModule::shareInstance();
+    for (const NumberMatchedBuddy_s& match : matches) {
+        auto item = ns::make<KLNumberMatchedBuddyItem>();
+        item->setBuddyType(match.nMatchType);
+        item->setBuddy(users ? users->getBuddyByKeloBuddy(match.pBuddy) : nullptr);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<std::string> KLMessengerAdapter::getJidsByEmail(const std::string& email)
 {
     std::vector<std::string> jids;
-    if (email.empty())
+    IKeloMessenger* messenger = email.empty() ? nullptr : getMessenger();
+    if (!messenger)
         return jids;
-    const std::string wanted = ns::str::lowercase(email);
-    for (const auto& [jid, buddy] : buddies_) {
-        if (buddy && !buddy->email.empty() && ns::str::lowercase(buddy->email) == wanted)
-            jids.push_back(jid);
+    std::vector<CoreString> found;
+    messenger->GetJidsByEmail(toCoreString(email), found);
+    for (const CoreString& jid : found)
+        jids.push_back(fromCoreString(jid));
+    return jids;
+}
+
+std::string KLMessengerAdapter::getAddBuddyEmail()
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger ? fromCoreString(messenger->GetAddBuddyEmail()) : std::string();
+}
+
+IKeloBuddy* KLMessengerAdapter::getRawDataOfBuddyByID(const std::string& jid)
+{
+    IKeloMessenger* messenger = jid.empty() ? nullptr : getMessenger();
+    if (!messenger)
+        return nullptr;
+    const CoreString coreJid = toCoreString(jid);
+    IKeloBuddy* buddy = messenger->GetBuddyByJid(coreJid, false, false);
+    return buddy ? buddy : messenger->GetBuddyByJid(coreJid, true, true);
+}
+
+// --- Contact lists ------------------------------------------------------------------------------
+
+std::vector<ns::Ref<KXFriend>> KLMessengerAdapter::getAllFriends()
+{
+    std::vector<ns::Ref<KXFriend>> friends;
+    // The count is read again after each step: the list may change under us.
+    for (uint32_t i = 0; i < getBuddyCount(); ++i) {
+        ns::Ref<KLBuddyAdapter> buddy = getBuddyAt(i);
+        if (!buddy || buddy->isKeloRoom || !buddy->isBuddy || buddy->isPending || buddy->m_jID.empty())
+            continue;
+        if (ns::Ref<KXFriend> person = KXFriend::initWithBuddy(buddy.get()))
+            friends.push_back(std::move(person));
+    }
+    return friends;
+}
+
+std::vector<ns::Ref<KXFriend>> KLMessengerAdapter::getAllFriendsSortWithAlphabet()
+{
+    std::vector<std::pair<std::string, ns::Ref<KXFriend>>> keyed;
+    for (uint32_t i = 0; i < getBuddyCount(); ++i) {
+        ns::Ref<KLBuddyAdapter> buddy = getBuddyAt(i);
+        if (!buddy || buddy->isKeloRoom || buddy->isRoomDevice || !buddy->isBuddy || buddy->isPending ||
+            buddy->m_jID.empty())
+            continue;
+        if (ns::Ref<KXFriend> person = KXFriend::initWithBuddy(buddy.get()))
+            keyed.emplace_back(ns::str::lowercase(person->friendName()), std::move(person));
+    }
+    // One key per friend, compared once: a strict weak order, stable for equals.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ns::Ref<KXFriend>> friends;
+    friends.reserve(keyed.size());
+    for (auto& [key, person] : keyed)
+        friends.push_back(std::move(person));
+    return friends;
+}
+
+std::vector<std::string> KLMessengerAdapter::getCompanyBuddies()
+{
+    std::vector<std::string> jids;
+    IKeloMessenger* messenger = getMessenger();
+    std::set<CoreString> found;
+    if (!messenger || !messenger->GetCompanyBuddies(found))
+        return jids;
+    for (const CoreString& jid : found) {
+        if (!jid.empty())
+            jids.push_back(fromCoreString(jid));
     }
     return jids;
 }
 
-void KLMessengerAdapter::setBuddy(ns::Ref<KLBuddyAdapter> buddy)
+// --- Presence subscriptions and contact cards ------------------------------------------------
+
+bool KLMessengerAdapter::getBuddiesPresence(const std::vector<std::string>& jids, bool shouldSubscribe)
 {
-    if (buddy && !buddy->m_jID.empty())
-        buddies_[buddy->m_jID] = std::move(buddy);
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->GetBuddiesPresence(toCoreList(jids), shouldSubscribe) == 0;
 }
+
+bool KLMessengerAdapter::subBuddyTempPresence(const std::vector<std::string>& jids)
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->SubBuddyTempPresence(toCoreList(jids)) == 0;
+}
+
+bool KLMessengerAdapter::refreshBuddyVCard(const std::string& jid, bool rightNow)
+{
+    if (jid.empty() || isGroupID(jid))
+        return false;
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->RefreshBuddyVCard(toCoreString(jid), rightNow);
+}
+
+bool KLMessengerAdapter::refreshBuddyVCards(const std::vector<std::string>& jids, bool rightNow)
+{
+    if (jids.empty())
+        return false;
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->RefreshBuddyVCards(toCoreList(jids), rightNow) == 1;
+}
+
+// --- Questions about one contact -------------------------------------------------------------
+
+bool KLMessengerAdapter::isMyContact(const std::string& jid)
+{
+    if (jid.empty())
+        return false;
+    // My own JID, once known, is answered without the core.
+    if (!myJID_.empty() && jid == myJID_)
+        return true;
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->IsMyContact(toCoreString(jid), true, true);
+}
+
+bool KLMessengerAdapter::canRemoveBuddy(const std::string& jid)
+{
+    return askAboutContact(jid, [](IKeloMessenger& m, const CoreString& j) { return m.CanRemoveBuddy(j); });
+}
+
+bool KLMessengerAdapter::isFavoriteBuddy(const std::string& jid)
+{
+    return askAboutContact(jid, [](IKeloMessenger& m, const CoreString& j) { return m.IsFavoriteBuddy(j); });
+}
+
+bool KLMessengerAdapter::isCompanyContact(const std::string& jid)
+{
+    return askAboutContact(jid, [](IKeloMessenger& m, const CoreString& j) { return m.IsCompanyContact(j); });
+}
+
+bool KLMessengerAdapter::isPhoneContact(const std::string& jid)
+{
+    return askAboutContact(jid, [](IKeloMessenger& m, const CoreString& j) { return m.IsPhoneContact(j); });
+}
+
+bool KLMessengerAdapter::isAutoAcceptBuddy(const std::string& jid)
+{
+    return askAboutContact(jid, [](IKeloMessenger& m, const CoreString& j) { return m.IsAutoAcceptBuddy(j); });
+}
+
+bool KLMessengerAdapter::isKeloRoomContact(const std::string& jid)
+{
+    return askAboutContact(jid, [](IKeloMessenger& m, const CoreString& j) { return m.IsKeloRoomContact(j); });
+}
+
+bool KLMessengerAdapter::isRoomDeviceContact(const std::string& jid)
+{
+    if (jid.empty())
+        return false;
+    ns::Ref<KLBuddyAdapter> buddy = getBuddyByJID(jid);
+    return buddy && buddy->isRoomDevice;
+}
+
+// --- Channels ------------------------------------------------------------------------------------
+
+bool KLMessengerAdapter::isGroupID(const std::string& identifier)
+{
+    return identifier.find("@conference") != std::string::npos;
+}
+
+ns::Ref<KLSessionGroupAdapter> KLMessengerAdapter::getGroupByID(const std::string&)
+{
+    // Least form: answers no group until channels and group chats are built.
+    return nullptr;
+}
+
+bool KLMessengerAdapter::refreshGroupInfo(const std::string&)
+{
+    // Least form: asks nothing of the core until channels are built.
+    return false;
+}
+
+// --- Policies, counts and calls -----------------------------------------------------------------
 
 bool KLMessengerAdapter::notifyMissedCall(int64_t meetingNumber)
 {
-    ICVPTAppAPI* app = getptAppAPI();
-    IKeloMessenger* messenger = app ? app->GetMessenger() : nullptr;
+    IKeloMessenger* messenger = getMessenger();
     if (!messenger)
         return false;
     messenger->NotifyMissedCall(meetingNumber);
@@ -90,19 +468,19 @@ void KLMessengerAdapter::setSession(ns::Ref<KLMessageSessionAdapter> session)
 
 bool KLMessengerAdapter::isAddContactDisable()
 {
-    IKeloMessenger* messenger = messengerOfCore();
+    IKeloMessenger* messenger = getMessenger();
     return messenger && messenger->GetAddContactOption() == kMessengerOptionDisabled;
 }
 
 bool KLMessengerAdapter::isCanEditIMSettingOption()
 {
-    IKeloMessenger* messenger = messengerOfCore();
+    IKeloMessenger* messenger = getMessenger();
     return messenger && messenger->GetEditIMSettingOption() == kMessengerOptionOn;
 }
 
 bool KLMessengerAdapter::localStorageTimeOutYear(uint64_t* years, uint64_t* months, uint64_t* days)
 {
-    IKeloMessenger* messenger = messengerOfCore();
+    IKeloMessenger* messenger = getMessenger();
     if (!messenger)
         return false;
     LocalStoragePolicy_s policy;
@@ -119,19 +497,19 @@ bool KLMessengerAdapter::localStorageTimeOutYear(uint64_t* years, uint64_t* mont
 
 uint32_t KLMessengerAdapter::getTotalUnreadMessageCount()
 {
-    IKeloMessenger* messenger = messengerOfCore();
+    IKeloMessenger* messenger = getMessenger();
     return messenger ? messenger->GetUnreadMessageCount() + messenger->GetMarkedUnreadMessageCount() : 0;
 }
 
 uint32_t KLMessengerAdapter::getTotalUnreadMessageCountBySetting()
 {
-    IKeloMessenger* messenger = messengerOfCore();
+    IKeloMessenger* messenger = getMessenger();
     return messenger ? messenger->GetUnreadMessageCountBySetting() : 0;
 }
 
 uint32_t KLMessengerAdapter::getTotalMarkedUnreadMsgCount()
 {
-    IKeloMessenger* messenger = messengerOfCore();
+    IKeloMessenger* messenger = getMessenger();
     return messenger ? messenger->GetMarkedUnreadMessageCount() : 0;
 }
 

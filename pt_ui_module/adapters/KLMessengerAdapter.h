@@ -1,8 +1,14 @@
 #pragma once
-// KLMessengerAdapter: the core's messenger (chat sessions, contacts,
-// presence). Created once by KXPTAppInterfaceAdapter and held for the
-// process's life; cleanup drops what it caches about the signed-in user,
-// so the next user starts afresh.
+// KLMessengerAdapter: the one object through which the module asks the
+// messaging core for anything. Created once by KXPTAppInterfaceAdapter and
+// held for the process's life. Every operation fetches its core interface
+// afresh (almost always the messenger, app interface slot 20) and, when it
+// is missing or an argument is refused, gives its neutral result: NO, 0,
+// nil (an empty string or list, a null adapter), unless the operation says
+// otherwise. Core objects are read during the call and wrapped into new
+// data adapters; nothing of the core is kept between calls but the cached
+// own JID, which cleanup forgets so that the next user starts afresh.
+// Main thread only.
 
 #include "adapters/KXAppAdapterBase.h"
 
@@ -10,33 +16,112 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+class FileContentMgr;
+class IKeloBuddy;
+class IKeloMessenger;
+class ISearchMgr;
 class KLBuddyAdapter;
 class KLMessageSessionAdapter;
+class KLNumberMatchedBuddyItem;
+class KLSessionGroupAdapter;
+class KXFriend;
+class LinkCrawler;
 
 class KLMessengerAdapter : public KXAppAdapterBase {
 public:
     KLMessengerAdapter();
     ~KLMessengerAdapter() override;
 
-    // Forgets the cached own user id; safe to repeat.
+    // --- Life cycle and access ---------------------------------------------------------
+
+    // Forgets the cached own JID (and what the bridge keeps); safe to repeat.
     virtual void cleanup();
+    // The core's interfaces, asked afresh; null without the app interface.
+    static IKeloMessenger* getMessenger();
+    // The same messenger, untyped (the composer's form).
+    static void* getIMMessager();
+    static FileContentMgr* getFileContentMgr();
+    static LinkCrawler* getLinkCrawler();
+    static ISearchMgr* getSearchMgr();
 
-    // The signed-in user's messaging id as last cached; empty when none.
-    const std::string& cachedMyUserId() const { return cachedMyUserId_; }
-    void setCachedMyUserId(std::string userId) { cachedMyUserId_ = std::move(userId); }
+    // The own JID as cached (see getMySelfJID); empty before.
+    const std::string& cachedMyUserId() const { return myJID_; }
+    void setCachedMyUserId(std::string userId) { myJID_ = std::move(userId); }
 
-    // The contacts the messenger knows, by id, and the signed-in user's
-    // own entry; the messenger bridge keeps them.
-    ns::Ref<KLBuddyAdapter> getBuddyByJID(const std::string& jid) const;
-    void setBuddy(ns::Ref<KLBuddyAdapter> buddy);
-    ns::Ref<KLBuddyAdapter> getMyself() const { return myself_; }
-    // The ids of the contacts with that e-mail address (compared ignoring
-    // case), in id order; empty when none.
-    std::vector<std::string> getJidsByEmail(const std::string& email) const;
-    void setMyself(ns::Ref<KLBuddyAdapter> buddy) { myself_ = std::move(buddy); }
+    // --- Connection state (NO without a messenger) -----------------------------------
+    bool isConnectionGood();
+    bool isStreamConflict();
+    bool isForceSignout();
+
+    // --- Myself and presence ---------------------------------------------------------
+    // A new adapter of my own contact, with my presence, desktop online.
+    ns::Ref<KLBuddyAdapter> getMyself();
+    int32_t getMyPresence();
+    int32_t getMyPresenceStatus();
+    // The core's answer; on YES the contacts cache hears of my presence.
+    bool setPresenct(int64_t presence);
+    // NO for an empty JID or before my JID is known; else string equality.
+    bool isMyJID(const std::string& jid);
+    // The first non-empty JID the core gave, kept until cleanup; empty
+    // while the core has none.
+    std::string getMySelfJID();
+    // My status text; nullopt without my own contact.
+    std::optional<std::string> getMyStatusInfo();
+    // The core's answer; without a messenger NO with *hasError set.
+    bool isRealSameOrgWithJid(const std::string& jid, bool* hasError);
+
+    // --- Contacts by position and identity ---------------------------------------------
+    uint32_t getBuddyCount();
+    uint32_t getLocalContactsNumber();
+    ns::Ref<KLBuddyAdapter> getBuddyAt(uint32_t index);
+    // The contact of a JID: the core's narrow look-up, then its wide one;
+    // my own contact carries my presence while connected.
+    ns::Ref<KLBuddyAdapter> getBuddyByJID(const std::string& jid);
+    ns::Ref<KLBuddyAdapter> getBuddyByPhoneNumber(const std::string& number);
+    ns::Ref<KLBuddyAdapter> getBuddyBySipPhone(const std::string& number, bool isCloudPBX);
+    // Every contact the number matches, with how; empty when none.
+    std::vector<ns::Ref<KLNumberMatchedBuddyItem>> getBuddyWithNumber(const std::string& number);
+    // The contacts with that e-mail address, in the core's order.
+    std::vector<std::string> getJidsByEmail(const std::string& email);
+    std::string getAddBuddyEmail();
+    // The core contact of a JID, for a data adapter's refresh.
+    IKeloBuddy* getRawDataOfBuddyByID(const std::string& jid);
+
+    // --- Contact lists -----------------------------------------------------------------
+    // My contacts (no room systems, pending requests or contacts without a JID).
+    std::vector<ns::Ref<KXFriend>> getAllFriends();
+    // The same without room devices, by name ignoring case (stable).
+    std::vector<ns::Ref<KXFriend>> getAllFriendsSortWithAlphabet();
+    // The company's contacts in ascending byte order; empty when none.
+    std::vector<std::string> getCompanyBuddies();
+
+    // --- Presence subscriptions and contact cards -----------------------------------
+    bool getBuddiesPresence(const std::vector<std::string>& jids, bool shouldSubscribe);
+    bool subBuddyTempPresence(const std::vector<std::string>& jids);
+    // NO for an empty JID and for a group's identifier.
+    bool refreshBuddyVCard(const std::string& jid, bool rightNow);
+    bool refreshBuddyVCards(const std::vector<std::string>& jids, bool rightNow);
+
+    // --- Questions about one contact (NO for a refused JID) -------------------------
+    bool isMyContact(const std::string& jid);
+    bool canRemoveBuddy(const std::string& jid);
+    bool isFavoriteBuddy(const std::string& jid);
+    bool isCompanyContact(const std::string& jid);
+    bool isPhoneContact(const std::string& jid);
+    bool isAutoAcceptBuddy(const std::string& jid);
+    bool isKeloRoomContact(const std::string& jid);
+    bool isRoomDeviceContact(const std::string& jid);
+
+    // --- Channels ----------------------------------------------------------------------
+    // Whether the identifier names a group rather than a person.
+    static bool isGroupID(const std::string& identifier);
+    ns::Ref<KLSessionGroupAdapter> getGroupByID(const std::string& groupId);
+    bool refreshGroupInfo(const std::string& groupId);
+
     // --- Policies and counts from the core (NO or 0 without a messenger) ---
 
     // The service demands a new sign-in.
@@ -84,9 +169,11 @@ public:
     void setSession(ns::Ref<KLMessageSessionAdapter> session);
 
 private:
-    std::string cachedMyUserId_;
-    std::map<std::string, ns::Ref<KLBuddyAdapter>> buddies_;
-    ns::Ref<KLBuddyAdapter> myself_;
+    // The signed-in user's JID once the core gave one.
+    std::string myJID_;
+    // Least form: conversations, the notes switch, the screen-capture
+    // switch and the request count are still kept here as the bridge puts
+    // them, not asked of the core.
     std::map<std::string, ns::Ref<KLMessageSessionAdapter>> sessions_;
     bool myNotesEnabled_ = true;
     bool screenCaptureEnabled_ = false;

@@ -6,9 +6,11 @@
 // its core-absent value while the core is not bound.
 //
 // The conventions every adapter method follows: a platform string crosses
-// as UTF-8 (an empty string stays empty); a core string comes back as an
-// empty std::string when empty (the design's nil); records are filled field
-// by field, unnamed fields left empty or zero; numbers keep their width.
+// as UTF-8 (an empty string stays empty); a core string comes back through
+// fromCoreString, the one conversion of core text for the whole bridge, as
+// an empty std::string when empty (the design's nil); records are filled
+// field by field, unnamed fields left empty or zero; numbers keep their
+// width.
 
 #include "ns/Object.h"
 
@@ -26,5 +28,8 @@ public:
 
     // String crossings.
     static Rnx::CStringT<char> toCoreString(const std::string& text) { return Rnx::CStringT<char>(text.c_str()); }
-    static std::string fromCoreString(const Rnx::CStringT<char>& text) { return std::string(text.GetString()); }
+    // Core text as well-formed UTF-8: each malformed byte becomes U+FFFD, so
+    // a damaged name still shows (and never turns into no text at all). The
+    // whole length counts, bytes after a NUL included.
+    static std::string fromCoreString(const Rnx::CStringT<char>& text);
 };

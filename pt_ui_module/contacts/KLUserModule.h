@@ -2,19 +2,21 @@
 // KLUserModule: the contacts data module, owned by the UI manager (its
 // userModule). It keeps the signed-in user's own buddy entry up to date.
 //
-// It looks contacts up by id through its cache, else the messenger, and
-// tells its listeners which contacts were updated (the own entry's refresh
-// among them).
+// It caches contacts by JID (filled from the messenger or from the core's
+// contacts it is handed) and tells its listeners which contacts were
+// updated (the own entry's refresh among them). A presence change is
+// handled on a later pass of the run loop.
 
 #include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
 #include <cstddef>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
+class IKeloBuddy;
 class KLBuddyAdapter;
 class KLCallbackImpl;
 
@@ -35,8 +37,29 @@ public:
     virtual void didMyBuddyUpdate();
     size_t myBuddyUpdateCount() const { return myBuddyUpdates_; }
 
-    // The contact with that id; null for an empty id or an unknown contact.
+    // --- The buddy cache ---------------------------------------------------------------
+    // The contact with that id: the cached one, else the messenger's (then
+    // cached); null for an empty id or an unknown contact. A contact without
+    // a name has its card refreshed.
     ns::Ref<KLBuddyAdapter> getBuddyByJId(const std::string& jid);
+    // The cached adapter of a core contact as it is, else a new one made
+    // from it and cached; null for a null contact or one without a JID.
+    ns::Ref<KLBuddyAdapter> getBuddyByKeloBuddy(IKeloBuddy* buddy);
+    // As getBuddyByKeloBuddy, but a cached adapter is refilled from it.
+    ns::Ref<KLBuddyAdapter> getCallQueueBuddyByKeloBuddy(IKeloBuddy* buddy);
+    size_t cachedBuddyCount() const { return buddies_.size(); }
+
+    // --- What the messenger reports ------------------------------------------------------
+    // Schedules the handling of that contact's presence change: the cached
+    // adapter takes the messenger's presence and the listeners hear of it.
+    // Nothing for an empty JID.
+    void didBuddyPresenceUpdate(const std::string& jid);
+    // Those contacts changed: cached ones are refilled, listeners told.
+    void didBuddiesUpdate(const std::vector<std::string>& jids);
+    // The whole list changed: the "buddyUpdateAll" listeners are told.
+    void didAllBuddyListUpdate();
+    static constexpr const char* kBuddyUpdateAll = "buddyUpdateAll";
+    void addListenAllBuddiesUpdateByTarget(const ns::Object* target, std::function<void()> completion);
 
     // --- Listeners ----------------------------------------------------------------
     // Ignored for a null target or handler; one handler per target.
@@ -46,7 +69,11 @@ public:
     void notifyBuddiesUpdate(const std::vector<std::string>& jids);
 
 private:
+    void handleBuddyPresenceUpdate(const std::string& jid);
+    void refreshCardWhenNameless(KLBuddyAdapter& buddy);
+
     size_t myBuddyUpdates_ = 0;
     ns::Ref<KLCallbackImpl> listeners_;
-    std::map<std::string, ns::Ref<KLBuddyAdapter>> buddies_;
+    // Hashed by JID: a look-up costs the same whatever the number of contacts.
+    std::unordered_map<std::string, ns::Ref<KLBuddyAdapter>> buddies_;
 };

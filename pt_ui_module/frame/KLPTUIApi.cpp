@@ -232,7 +232,7 @@ void KLPTUIApi::startChatByUserId(const std::string& userId)
     ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(userId) : nullptr;
     if (!buddy)
         return;
-    if (buddy->canChat())
+    if (buddy->canChat)
         startChatBySessionId(userId);
     else if (buddy->isRoomDevice)
         KLStartMeetingHelper::startVideoMeetingWithBuddy(buddy.get());

@@ -284,6 +284,9 @@ void KLPTUIMgr::didLogout()
         settingMgr_->close();
     contactModule_.reset();
     channelModule_.reset();
+    // A presence change not yet handled would keep the module alive.
+    if (userModule_)
+        ns::cancelPerforms(userModule_.get());
     userModule_.reset();
     uiMgrCleanUpAndRelease(userManager_);
     searchManager_.reset();

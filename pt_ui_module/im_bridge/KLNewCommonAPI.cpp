@@ -96,9 +96,9 @@ ns::Ref<ns::Image> KLNewCommonAPI::getUserAvatarByID(const std::string& jid)
 {
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     ns::Ref<KLBuddyAdapter> buddy = messenger && !jid.empty() ? messenger->getBuddyByJID(jid) : nullptr;
-    if (!buddy || !buddy->isPictureDownloaded())
+    if (!buddy || !buddy->m_isPictureDownloaded)
         return nullptr;
-    return KXAvatarLoader::imageWithPath(buddy->localPicturePath);
+    return KXAvatarLoader::imageWithPath(buddy->m_localPicturePath);
 }
 
 ns::Ref<KLMessageSessionAdapter> KLNewCommonAPI::chatSessionWithID(const std::string& sessionId)

@@ -288,16 +288,16 @@ void KLNotificationMgr::notifySubscribeRequestWithPeerJid(const std::string& jid
     if (!contact)
         return;
     const std::string text = notificationLocalized(kSubscribeTexts[actionType]);
-    if (contact->email.empty() || contact->m_screenName.empty())
+    if (contact->m_email.empty() || contact->m_screenName.empty())
         contact->update();
     KLContactsModule* contacts = KLContactsModule::shareInstance();
     std::string name = contact->m_screenName;
     if (name.empty() && contacts)
         name = contacts->getLastSubscribeByJid(jid);
     if (actionType == kSubscribeDeclined && !(contacts && contacts->isMyContact(jid)))
-        name = contact->email;
+        name = contact->m_email;
     if (name.empty())
-        name = contact->email;
+        name = contact->m_email;
     auto note = ns::make<ns::UserNotification>();
     note->informativeText = name.empty() ? text : ns::str::formatv("%@ %@", name, text);
     note->userInfo = {{kJidKey, jid}, {kActionTypeKey, int64_t{actionType}}};

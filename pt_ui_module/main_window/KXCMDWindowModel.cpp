@@ -44,8 +44,8 @@ std::string KXCMDWindowModel::getUserAvatarPathById(const std::string& jid)
     if (app && app->isLoginKeloapp()) {
         KLUserModule* users = KLUserModule::shareInstance();
         ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr;
-        if (buddy && buddy->isPictureDownloaded())
-            return buddy->localPicturePath;
+        if (buddy && buddy->m_isPictureDownloaded)
+            return buddy->m_localPicturePath;
         return KXAvatarLoader::defaultAvatarPath();
     }
     KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();

@@ -142,8 +142,8 @@ void KXIncomingVideoCallView::updateUI(const std::string& jid, const std::string
     if (!buddy)
         return;
     ns::Ref<ns::Image> avatar;
-    if (buddy->isPictureDownloaded())
-        avatar = KXAvatarLoader::imageWithPath(buddy->localPicturePath);
+    if (buddy->m_isPictureDownloaded)
+        avatar = KXAvatarLoader::imageWithPath(buddy->m_localPicturePath);
     if (!avatar && !name.empty())
         avatar = KLPTRoundImageView::generateFixedSizeImageWithName(name, jid);
     avatarImageView_->setImage(avatar);

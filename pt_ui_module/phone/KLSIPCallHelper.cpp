@@ -1,5 +1,8 @@
 #include "phone/KLSIPCallHelper.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+
 #include "contacts/KLBuddyAdapter.h"
 
 #include "frame/KXPTMediaHelper.h"
@@ -131,4 +134,10 @@ bool KLSIPCallHelper::isInCallWithAdapter(const KLBuddyAdapter* buddy) const
             return true;
     }
     return false;
+}
+
+void KLSIPCallHelper::onIMXmppConnect()
+{
+    if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
+        messenger->isConnectionGood();
 }

@@ -82,6 +82,9 @@ public:
     // The warning when it was made, else null (for clean-ups, which must not make it).
     KLSipWarningDlgMgr* existingSipWarningDlgMgr() const { return sipWarningDlgMgr_.get(); }
     void setSipWarningDlgMgr(ns::Ref<KLSipWarningDlgMgr> mgr);
+    // The messaging link came up: the helper reads the link's state (it
+    // has nothing to act on yet).
+    virtual void onIMXmppConnect();
     // A meeting changed the audio devices; joins with the phone feature.
     virtual void onAudioDeviceUpdated() {}
 

@@ -237,6 +237,10 @@ public:
     // Each helper object is present unless its slot answers false.
     ICVPTSettingHelper* GetSettingHelper() override;
     IKeloMessenger* GetMessenger() override;
+    // Recorded; the simulated core has none of these three (null).
+    FileContentMgr* GetFileContentMgr() override;
+    LinkCrawler* GetLinkCrawler() override;
+    ISearchMgr* GetSearchMgr() override;
     IFBAuthHelper* GetFBAuthHelper() override;
     IKeloUserService* GetUserService() override;
     void RefreshCalendarConfig() override;

@@ -26,6 +26,24 @@ IKeloMessenger* SimCVPTAppAPI::GetMessenger()
     return core_.answerFor(kInterface, 1, 20, ns::Value(true)).toBool() ? &profileHelpers().messenger : nullptr;
 }
 
+FileContentMgr* SimCVPTAppAPI::GetFileContentMgr()
+{
+    core_.recorder().record({kInterface, 1, 21, "GetFileContentMgr", {}});
+    return nullptr;
+}
+
+LinkCrawler* SimCVPTAppAPI::GetLinkCrawler()
+{
+    core_.recorder().record({kInterface, 1, 27, "GetLinkCrawler", {}});
+    return nullptr;
+}
+
+ISearchMgr* SimCVPTAppAPI::GetSearchMgr()
+{
+    core_.recorder().record({kInterface, 1, 31, "GetSearchMgr", {}});
+    return nullptr;
+}
+
 IFBAuthHelper* SimCVPTAppAPI::GetFBAuthHelper()
 {
     core_.recorder().record({kInterface, 1, 35, "GetFBAuthHelper", {}});

@@ -3,6 +3,8 @@
 #include "simcore/SimAppSinkEvents.h"
 #include "simcore/SimConfUIEvents.h"
 #include "simcore/SimDeviceEvents.h"
+#include "simcore/SimMessengerEvents.h"
+#include "simcore/SimProfileHelpers.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
@@ -44,6 +46,7 @@ SimCore::SimCore()
     installConfUIEvents(*this);
     installDeviceEvents(*this);
     installVideoEvents(*this);
+    installMessengerEvents(*this);
 }
 
 SimCore::~SimCore()
@@ -140,6 +143,11 @@ ns::Value SimCore::answerFor(const std::string& interface, int base, int slot, c
 ICVPTAppAPI* SimCore::appAPI()
 {
     return appAPI_.get();
+}
+
+SimMessenger& SimCore::messenger()
+{
+    return appAPI_->profileHelpers().messenger;
 }
 
 IRnxConfMgrAPI* SimCore::confMgrAPI()

@@ -34,6 +34,7 @@ class CRnxMQServiceImp;
 namespace simcore {
 
 class SimCVPTAppAPI;
+class SimMessenger;
 class SimCoreModule;
 class SimRnxConfMgrAPI;
 
@@ -90,6 +91,8 @@ public:
     // The meeting core itself: its participants, sub-interfaces and the
     // meeting module it talks to.
     SimRnxConfMgrAPI& confApp();
+    // The messenger and its messaging model (contacts, myself, connection).
+    SimMessenger& messenger();
     // The service attached to; null while detached.
     Rnx::CRnxMQServiceImp* service() const { return service_; }
 

@@ -2,9 +2,9 @@
 // The simulated core's helper objects behind the app interface's profile,
 // settings, social sign-in and user-service operations: the setting helper,
 // the social sign-in helper, the user service, the feature options and the
-// messenger with the signed-in user's own contact. Each records every call
-// and answers from the core's answer table (interface name, base 0, slot),
-// falling back to the demo account's values. SimCVPTAppAPI owns them.
+// messenger (SimMessenger.h, which answers from its messaging model). The
+// others record every call and answer from the core's answer table
+// (interface name, base 0, slot), falling back to the demo account's values. SimCVPTAppAPI owns them.
 // Main thread only.
 //
 // Answers that are records: the user service's slot 0 takes an array of
@@ -13,10 +13,9 @@
 #include "core/ICVPTFeatureOption.h"
 #include "core/ICVPTSettingHelper.h"
 #include "core/IFBAuthHelper.h"
-#include "core/IKeloBuddy.h"
-#include "core/IKeloMessenger.h"
 #include "core/IKeloUserService.h"
 #include "ns/Value.h"
+#include "simcore/SimMessenger.h"
 
 namespace simcore {
 
@@ -95,48 +94,6 @@ public:
 
 private:
     SimCore& core_;
-};
-
-class SimBuddy final : public IKeloBuddy {
-public:
-    static constexpr const char* kInterface = "IKeloBuddy";
-
-    explicit SimBuddy(SimCore& core) : core_(core) {}
-
-    // The answer set for slot 0, else the demo account's messaging id.
-    const Rnx::CStringT<char>& GetJid() override;
-
-private:
-    SimCore& core_;
-    Rnx::CStringT<char> jid_;
-};
-
-class SimMessenger final : public IKeloMessenger {
-public:
-    static constexpr const char* kInterface = "IKeloMessenger";
-    // The demo account's messaging id.
-    static constexpr const char* kDemoJid = "demo.user@xmpp.corvane.example";
-
-    explicit SimMessenger(SimCore& core) : core_(core), myself_(core) {}
-
-    // The demo user's own contact unless slot 24 answers false.
-    IKeloBuddy* GetMyself() override;
-    // Recorded.
-    void NotifyMissedCall(int64_t meetingNumber) override;
-    // Counts: the answers set for slots 116 to 118, else none unread.
-    uint32_t GetUnreadMessageCount() override;
-    uint32_t GetUnreadMessageCountBySetting() override;
-    uint32_t GetMarkedUnreadMessageCount() override;
-    // Slot 210's answer is a {"years", "months", "days", "erase"} dictionary
-    // (local storage enabled, returns 1) or anything else (no limit, 0).
-    int32_t GetLocalStoragePolicy(LocalStoragePolicy_s& policy) override;
-    // Policies: the answers set for slots 211 and 215, else 0.
-    int32_t GetEditIMSettingOption() override;
-    int32_t GetAddContactOption() override;
-
-private:
-    SimCore& core_;
-    SimBuddy myself_;
 };
 
 struct SimProfileHelpers {

@@ -5,7 +5,9 @@
 #include "core/ICVMeetingItem.h"
 #include "core/ICVPTAppSink.h"
 #include "core/ICVPTMeetingHelper.h"
+#include "core/IKeloBuddy.h"
 #include "core/IKeloMessenger.h"
+#include "core/IKeloMessengerUI.h"
 #include "core/IKeloUserServiceSink.h"
 #include "core/IRnxDeviceUIAPI.h"
 #include "core/ISCVPTUserProfile.h"
@@ -80,6 +82,52 @@ TEST(CoreApiSlotTest, AppInterfaceHasSevenDistinctBases)
     EXPECT_EQ(bases[0], self);
     for (size_t i = 1; i < std::size(bases); ++i)
         EXPECT_EQ(bases[i] - bases[i - 1], static_cast<ptrdiff_t>(sizeof(void*))) << "base " << i + 1;
+}
+
+TEST(CoreApiSlotTest, MessengerContactsAndPresence)
+{
+    rnxtest::expectSlots({
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetMessenger, 20),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetFileContentMgr, 21),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetLinkCrawler, 27),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetSearchMgr, 31),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RegisterUISink, 0),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsConnectionGood, 4),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsStreamConflict, 8),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsForceSignout, 9),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SetPresence, 11),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetMyPresenceStatus, 13),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddiesPresence, 14),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SubBuddyTempPresence, 16),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetAddBuddyEmail, 26),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyCount, 28),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyByJid, 30),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetJidsByEmail, 35),
+        RNX_EXPECTED_SLOT(IKeloMessenger, CanRemoveBuddy, 51),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsMyContact, 54),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsKeloRoomContact, 59),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RefreshBuddyVCards, 61),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetCompanyBuddies, 66),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsRealSameOrgWithJid, 262),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetCloudPhoneInfo, 3),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetPresence, 11),
+        RNX_EXPECTED_SLOT(IKeloBuddy, IsMobileOnline, 14),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetLocalBigPicturePath, 22),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetE2EAbility, 24),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetLastMatchScore, 30),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetRobotCmdPrefix, 33),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetStatusText, 40),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetRoomDeviceInfo, 44),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetBuddyType, 47),
+        RNX_EXPECTED_SLOT(IKeloBuddyCloudPhone, GetCompanyNumber, 2),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, OnConnectReturn, 2),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, OnBuddyInfoUpdated, 6),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, OnBuddyPresenceUpdated, 10),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, reserved159, 159),
+        // 160 and 161 are the destructor pair.
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, reserved162, 162),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, reserved182, 182),
+    });
 }
 
 TEST(CoreApiSlotTest, MessengerCountsAndPolicies)

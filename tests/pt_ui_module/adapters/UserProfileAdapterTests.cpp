@@ -13,6 +13,7 @@
 #include "ns/Locale.h"
 #include "rnx/CFileName.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimMessenger.h"
 
 #include <functional>
 
@@ -421,7 +422,7 @@ TEST_F(UserProfileAdapterTest, HomeBackgroundPathLiesInTheUsersDataFolder)
         core().clearAnswers();
         if (!c.messaging.isNil())
             core().setAnswer(kAppAPI, 1, 20, c.messaging);
-        core().setAnswer("IKeloBuddy", 0, 0, ns::Value(c.jid));
+        core().messenger().myself().jid = c.jid;
         EXPECT_EQ(profile().homeBackgroundPath(), c.expected);
     }
     core().clearAnswers();

@@ -21,6 +21,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "simcore/SimMessenger.h"
 
 namespace ptuitest {
 namespace {
@@ -46,16 +47,14 @@ protected:
     }
 
     static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
-    // A contact the messenger knows, made by `fill`.
-    static ns::Ref<KLBuddyAdapter> addBuddy(const std::string& jid,
-                                           const std::function<void(KLBuddyAdapter&)>& fill = {})
+    // A person the simulated messenger knows (not a contact unless `fill`
+    // makes it one).
+    void addBuddy(const std::string& jid, const std::function<void(simcore::SimBuddy&)>& fill = {})
     {
-        auto buddy = ns::make<KLBuddyAdapter>();
-        buddy->m_jID = jid;
+        simcore::SimBuddy& buddy = core().messenger().contact(jid);
+        buddy.myContact = false;
         if (fill)
-            fill(*buddy);
-        messenger()->setBuddy(buddy);
-        return buddy;
+            fill(buddy);
     }
 
     ns::Ref<ns::Object> token_;
@@ -148,9 +147,9 @@ TEST_F(KLPTUIApiTest, ChatsByUserOpenTheSessionOrCallARoomDeviceIn)
     ui()->didLogin();
     ASSERT_NE(messenger(), nullptr);
     addBuddy("alice@x");
-    addBuddy("bot@x", [](KLBuddyAdapter& b) { b.isRobot = true; });
-    addBuddy("botfriend@x", [](KLBuddyAdapter& b) { b.isRobot = b.isBuddy = true; });
-    addBuddy("room@x", [](KLBuddyAdapter& b) { b.isRoomDevice = b.isBuddy = true; });
+    addBuddy("bot@x", [](simcore::SimBuddy& b) { b.robot = true; });
+    addBuddy("botfriend@x", [](simcore::SimBuddy& b) { b.robot = b.myContact = true; });
+    addBuddy("room@x", [](simcore::SimBuddy& b) { b.roomDevice = b.myContact = true; });
     struct Case {
         const char* userId;
         std::vector<std::string> posted;
@@ -207,9 +206,9 @@ TEST_F(KLPTUIApiTest, OwnNotesNeedTheNotesSessionAndUndockedChatsComeForward)
 TEST_F(KLPTUIApiTest, AContactIsDialledAtTheNumberItsCompanyAndPhoneGive)
 {
     ui()->didLogin();
-    auto me = ns::make<KLBuddyAdapter>();
-    me->companyNumber = "+1 555 0000";
-    messenger()->setMyself(me);
+    simcore::SimBuddy& me = core().messenger().myself();
+    me.hasCloudPhone = true;
+    me.companyNumber = "+1 555 0000";
     struct Numbers {
         std::string company, extension;
         std::vector<std::string> direct;
@@ -249,7 +248,7 @@ TEST_F(KLPTUIApiTest, AContactIsDialledAtTheNumberItsCompanyAndPhoneGive)
     }
 
     // Without the own entry nobody is a colleague.
-    messenger()->setMyself(nullptr);
+    core().messenger().myselfPresent = false;
     sip->setCloudPBXEnable(true);
     posted_.clear();
     auto colleague = contact(colleagueNumbers);

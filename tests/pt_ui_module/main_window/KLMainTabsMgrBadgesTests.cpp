@@ -24,6 +24,7 @@
 #include "ns/Format.h"
 #include "ns/Error.h"
 #include "ns/Image.h"
+#include "simcore/SimMessenger.h"
 
 namespace ptuitest {
 namespace {
@@ -341,10 +342,7 @@ TEST_F(GroupToastTest, GroupChangesOfTheUserShowToastsForCustomGroupsOnly)
 
 TEST_F(GroupToastTest, MemberChangesNameOneContactCountSeveralAndTellCopiesAndMoves)
 {
-    auto ann = ns::make<KLBuddyAdapter>();
-    ann->m_jID = "ann@xmpp.example";
-    ann->m_screenName = "Ann Lee";
-    KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setBuddy(ann);
+    core().messenger().contact("ann@xmpp.example").screenName = "Ann Lee";
     const ns::Value one(ns::Array{"ann@xmpp.example"});
     const ns::Value three(ns::Array{"ann@xmpp.example", "bo@xmpp.example", "cy@xmpp.example"});
 

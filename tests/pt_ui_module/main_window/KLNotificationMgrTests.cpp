@@ -24,6 +24,7 @@
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimMessenger.h"
 
 namespace ptuitest {
 namespace {
@@ -76,18 +77,16 @@ protected:
     {
         mgr()->showMsgNotificationWithMsgId("m1", kBob, session, locked, sound);
     }
-    static ns::Ref<KLBuddyAdapter> addContact(const std::string& jid, const std::string& name,
-                                              const std::string& email = "", bool isBuddy = true,
-                                              const std::string& picture = "")
+    // A person the simulated messenger knows; a picture counts as downloaded.
+    void addContact(const std::string& jid, const std::string& name, const std::string& email = "",
+                    bool isBuddy = true, const std::string& picture = "")
     {
-        auto buddy = ns::make<KLBuddyAdapter>();
-        buddy->m_jID = jid;
-        buddy->m_screenName = name;
-        buddy->email = email;
-        buddy->isBuddy = isBuddy;
-        buddy->localPicturePath = picture;
-        messenger()->setBuddy(buddy);
-        return buddy;
+        simcore::SimBuddy& buddy = core().messenger().contact(jid);
+        core().messenger().change(buddy, [&](simcore::SimBuddy& b) { b.email = email; });
+        buddy.screenName = name;
+        buddy.myContact = isBuddy;
+        buddy.picturePath = picture;
+        buddy.pictureDownloaded = !picture.empty();
     }
     // The core's calls of one slot of the app interface's calls base.
     size_t callsOf(int slot) { return core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, slot).size(); }
@@ -373,8 +372,9 @@ TEST_F(NotificationMgrTest, ContactRequestsAndTheirAnswersAreAnnouncedWithTheBes
          false, "", "carol@corvane.example " + declined, 2},
         {"declined by a contact", KLContactsModule::kSubscribeDenied, "Carol", "carol@corvane.example", true, "",
          "Carol " + declined, 2},
-        {"no name: the request's message", KLContactsModule::kSubscribeRequest, "", "carol@corvane.example", false,
-         "It's Carol", "It's Carol " + request, 0},
+        // A contact with an address but no name goes by the address.
+        {"no name: the request's message", KLContactsModule::kSubscribeRequest, "", "", false, "It's Carol",
+         "It's Carol " + request, 0},
         {"no name, no message: the address", KLContactsModule::kSubscribeRequest, "", "carol@corvane.example", false, "",
          "carol@corvane.example " + request, 0},
         {"nothing known but the id", KLContactsModule::kSubscribeRequest, "", "", false, "", request, 0},

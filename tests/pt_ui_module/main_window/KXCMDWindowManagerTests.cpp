@@ -30,6 +30,7 @@
 #include "ns/TextField.h"
 #include "simcore/SimAudioAPI.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimMessenger.h"
 
 namespace ptuitest {
 namespace {
@@ -102,16 +103,18 @@ protected:
     }
 
     static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
-    static ns::Ref<KLBuddyAdapter> addContact(const std::string& jid, const std::string& name,
-                                              const std::string& email = "", const std::string& picture = "")
+    // A person the simulated messenger knows; a picture counts as downloaded.
+    void addContact(const std::string& jid, const std::string& name, const std::string& email = "",
+                    const std::string& picture = "")
     {
-        auto buddy = ns::make<KLBuddyAdapter>();
-        buddy->m_jID = jid;
-        buddy->m_screenName = name;
-        buddy->email = email;
-        buddy->localPicturePath = picture;
-        messenger()->setBuddy(buddy);
-        return buddy;
+        simcore::SimMessenger& model = core().messenger();
+        simcore::SimBuddy& buddy = model.contact(jid);
+        model.change(buddy, [&](simcore::SimBuddy& b) {
+            b.screenName = name;
+            b.email = email;
+            b.picturePath = picture;
+            b.pictureDownloaded = !picture.empty();
+        });
     }
 
     std::shared_ptr<FakeHeadset> headset_;

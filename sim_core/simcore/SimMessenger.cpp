@@ -1,0 +1,692 @@
+#include "simcore/SimMessenger.h"
+
+#include "simcore/CallRecorder.h"
+#include "simcore/SimCore.h"
+
+#include "core/IKeloMessengerUI.h"
+#include "ns/String.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+namespace simcore {
+
+namespace {
+
+ns::Value textValue(const Rnx::CStringT<char>& text)
+{
+    return ns::Value(std::string(text));
+}
+
+ns::Value listValue(const std::vector<Rnx::CStringT<char>>& list)
+{
+    ns::Array values;
+    for (const auto& item : list)
+        values.push_back(textValue(item));
+    return ns::Value(std::move(values));
+}
+
+// --- Fields a scenario sets by name ---------------------------------------------------------
+
+enum class FieldKind { Text, Flag, Int32, UInt32, List, Device };
+
+struct FieldValue {
+    std::string text;
+    int64_t number = 0;
+    bool flag = false;
+    std::vector<Rnx::CStringT<char>> list;
+    roomdevice_s device;
+};
+
+struct FieldSpec {
+    const char* name;
+    FieldKind kind;
+    void (*apply)(SimBuddy& buddy, const FieldValue& value);
+};
+
+#define SIM_TEXT(name, member) {name, FieldKind::Text, [](SimBuddy& b, const FieldValue& v) { b.member = v.text; }}
+#define SIM_FLAG(name, member) {name, FieldKind::Flag, [](SimBuddy& b, const FieldValue& v) { b.member = v.flag; }}
+#define SIM_INT(name, member) \
+    {name, FieldKind::Int32, [](SimBuddy& b, const FieldValue& v) { b.member = int32_t(v.number); }}
+
+const FieldSpec kFields[] = {
+    SIM_TEXT("name", screenName),
+    SIM_TEXT("first", firstName),
+    SIM_TEXT("last", lastName),
+    SIM_TEXT("email", email),
+    SIM_TEXT("phone", phoneNumber),
+    SIM_TEXT("sip", sipPhoneNumber),
+    SIM_TEXT("picture", picturePath),
+    SIM_TEXT("big-picture", bigPicturePath),
+    SIM_TEXT("prefix", robotCmdPrefix),
+    SIM_TEXT("vanity", vanityUrl),
+    SIM_TEXT("country", profileCountryCode),
+    SIM_TEXT("profile-phone", profilePhoneNumber),
+    SIM_TEXT("status-text", statusText),
+    SIM_TEXT("intro", introduction),
+    SIM_TEXT("extension", extension),
+    SIM_TEXT("company-number", companyNumber),
+    SIM_FLAG("downloaded", pictureDownloaded),
+    SIM_FLAG("mobile", mobileOnline),
+    SIM_FLAG("desktop", desktopOnline),
+    SIM_FLAG("pending", pending),
+    SIM_FLAG("available", available),
+    SIM_FLAG("non-friend", nonFriend),
+    SIM_FLAG("alert", availableAlert),
+    SIM_FLAG("e2e", supportE2E),
+    SIM_FLAG("room", keloRoom),
+    SIM_FLAG("robot", robot),
+    SIM_FLAG("room-device", roomDevice),
+    SIM_FLAG("cloud-phone", hasCloudPhone),
+    SIM_FLAG("listed", listed),
+    SIM_FLAG("contact", myContact),
+    SIM_FLAG("removable", removable),
+    SIM_FLAG("favorite", favorite),
+    SIM_FLAG("company", companyContact),
+    SIM_FLAG("phone-contact", phoneContact),
+    SIM_FLAG("auto-accept", autoAccept),
+    SIM_FLAG("room-contact", keloRoomContact),
+    SIM_FLAG("same-org", sameOrg),
+    SIM_INT("presence", presence),
+    SIM_INT("status", presenceStatus),
+    SIM_INT("account", accountStatus),
+    SIM_INT("type", buddyType),
+    {"score", FieldKind::UInt32, [](SimBuddy& b, const FieldValue& v) { b.lastMatchScore = uint32_t(v.number); }},
+    {"direct", FieldKind::List,
+     [](SimBuddy& b, const FieldValue& v) {
+         b.directNumbers = v.list;
+         b.hasCloudPhone = true;
+     }},
+    {"device", FieldKind::Device, [](SimBuddy& b, const FieldValue& v) { b.roomDeviceInfo = v.device; }},
+};
+
+#undef SIM_TEXT
+#undef SIM_FLAG
+#undef SIM_INT
+
+const FieldSpec* findField(const std::string& name)
+{
+    for (const FieldSpec& spec : kFields) {
+        if (name == spec.name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+bool parseNumber(const std::string& word, int64_t low, int64_t high, int64_t& value)
+{
+    if (word.empty() || !(std::isdigit(uint8_t(word[0])) || word[0] == '-'))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end != word.c_str() + word.size() || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::vector<std::string> splitColons(const std::string& word)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t colon = word.find(':', start);
+        parts.push_back(word.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos)
+            return parts;
+        start = colon + 1;
+    }
+}
+
+bool parseField(const FieldSpec& spec, const std::string& word, FieldValue& value, std::string& error)
+{
+    const std::string text = word == "-" ? std::string() : word;
+    switch (spec.kind) {
+    case FieldKind::Text:
+        value.text = text;
+        return true;
+    case FieldKind::Flag:
+        if (word == "1" || word == "yes") {
+            value.flag = true;
+            return true;
+        }
+        if (word == "0" || word == "no") {
+            value.flag = false;
+            return true;
+        }
+        error = std::string(spec.name) + " takes 1, 0, yes or no, not \"" + word + "\"";
+        return false;
+    case FieldKind::Int32:
+        if (parseNumber(word, INT32_MIN, INT32_MAX, value.number))
+            return true;
+        error = std::string(spec.name) + " takes a signed 32-bit number, not \"" + word + "\"";
+        return false;
+    case FieldKind::UInt32:
+        if (parseNumber(word, 0, UINT32_MAX, value.number))
+            return true;
+        error = std::string(spec.name) + " takes an unsigned 32-bit number, not \"" + word + "\"";
+        return false;
+    case FieldKind::List:
+        if (!text.empty()) {
+            for (const std::string& part : splitColons(text))
+                value.list.emplace_back(part);
+        }
+        return true;
+    case FieldKind::Device: {
+        const std::vector<std::string> parts = splitColons(word);
+        int64_t type = 0, encrypt = 0;
+        if (parts.size() != 5 || !parseNumber(parts[3], INT32_MIN, INT32_MAX, type) ||
+            !parseNumber(parts[4], INT32_MIN, INT32_MAX, encrypt)) {
+            error = "device takes NAME:IP:E164:TYPE:ENCRYPT (numbers for the last two), not \"" + word + "\"";
+            return false;
+        }
+        auto part = [](const std::string& p) { return p == "-" ? std::string() : p; };
+        value.device.strName = part(parts[0]);
+        value.device.strIP = part(parts[1]);
+        value.device.strE164Num = part(parts[2]);
+        value.device.nType = int32_t(type);
+        value.device.nEncrypt = int32_t(encrypt);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool readField(const std::string& field, const std::string& word, const FieldSpec*& spec, FieldValue& value,
+               std::string& error)
+{
+    spec = findField(field);
+    if (!spec) {
+        error = "no contact field \"" + field + "\" (fields: " + SimMessenger::fieldNames() + ")";
+        return false;
+    }
+    return parseField(*spec, word, value, error);
+}
+
+} // namespace
+
+// --- A contact -------------------------------------------------------------------------------
+
+SimBuddy::SimBuddy(SimCore& core, std::string jidText) : jid(std::move(jidText)), core_(core) {}
+
+template <class T>
+const T& SimBuddy::answer(int slot, const char* name, const T& value)
+{
+    core_.recorder().record({kInterface, 0, slot, name, {}});
+    return value;
+}
+
+const Rnx::CStringT<char>& SimBuddy::GetJid() { return answer(0, "GetJid", jid); }
+const Rnx::CStringT<char>& SimBuddy::GetPhoneNumber() { return answer(1, "GetPhoneNumber", phoneNumber); }
+const Rnx::CStringT<char>& SimBuddy::GetSipPhoneNumber() { return answer(2, "GetSipPhoneNumber", sipPhoneNumber); }
+IKeloBuddyCloudPhone* SimBuddy::GetCloudPhoneInfo()
+{
+    core_.recorder().record({kInterface, 0, 3, "GetCloudPhoneInfo", {}});
+    return hasCloudPhone ? this : nullptr;
+}
+const Rnx::CStringT<char>& SimBuddy::GetScreenName() { return answer(4, "GetScreenName", screenName); }
+const Rnx::CStringT<char>& SimBuddy::GetFirstName() { return answer(5, "GetFirstName", firstName); }
+const Rnx::CStringT<char>& SimBuddy::GetLastName() { return answer(6, "GetLastName", lastName); }
+const Rnx::CStringT<char>& SimBuddy::GetEmail() { return answer(7, "GetEmail", email); }
+bool SimBuddy::IsPictureDownloaded() { return answer(8, "IsPictureDownloaded", pictureDownloaded); }
+const Rnx::CStringT<char>& SimBuddy::GetLocalPicturePath() { return answer(9, "GetLocalPicturePath", picturePath); }
+int32_t SimBuddy::GetPresence() { return answer(11, "GetPresence", presence); }
+int32_t SimBuddy::GetPresenceStatus() { return answer(12, "GetPresenceStatus", presenceStatus); }
+bool SimBuddy::IsMobileOnline() { return answer(14, "IsMobileOnline", mobileOnline); }
+bool SimBuddy::IsDesktopOnline() { return answer(15, "IsDesktopOnline", desktopOnline); }
+bool SimBuddy::IsPending() { return answer(17, "IsPending", pending); }
+bool SimBuddy::IsAvailable() { return answer(18, "IsAvailable", available); }
+bool SimBuddy::IsNonFriend() { return answer(19, "IsNonFriend", nonFriend); }
+bool SimBuddy::IsAvailableAlert() { return answer(20, "IsAvailableAlert", availableAlert); }
+const Rnx::CStringT<char>& SimBuddy::GetLocalBigPicturePath()
+{
+    return answer(22, "GetLocalBigPicturePath", bigPicturePath);
+}
+bool SimBuddy::GetE2EAbility(int32_t kind)
+{
+    core_.recorder().record({kInterface, 0, 24, "GetE2EAbility", {ns::Value(int64_t{kind})}});
+    return supportE2E;
+}
+bool SimBuddy::IsSupportE2E() { return answer(25, "IsSupportE2E", supportE2E); }
+bool SimBuddy::IsKeloRoom() { return answer(27, "IsKeloRoom", keloRoom); }
+uint32_t SimBuddy::GetLastMatchScore() { return answer(30, "GetLastMatchScore", lastMatchScore); }
+bool SimBuddy::IsRobot() { return answer(31, "IsRobot", robot); }
+const Rnx::CStringT<char>& SimBuddy::GetRobotCmdPrefix() { return answer(33, "GetRobotCmdPrefix", robotCmdPrefix); }
+const Rnx::CStringT<char>& SimBuddy::GetVanityUrl() { return answer(36, "GetVanityUrl", vanityUrl); }
+const Rnx::CStringT<char>& SimBuddy::GetProfileCountryCode()
+{
+    return answer(37, "GetProfileCountryCode", profileCountryCode);
+}
+const Rnx::CStringT<char>& SimBuddy::GetProfilePhoneNumber()
+{
+    return answer(38, "GetProfilePhoneNumber", profilePhoneNumber);
+}
+const Rnx::CStringT<char>& SimBuddy::GetStatusText() { return answer(40, "GetStatusText", statusText); }
+int32_t SimBuddy::GetAccountStatus() { return answer(42, "GetAccountStatus", accountStatus); }
+const Rnx::CStringT<char>& SimBuddy::GetIntroduction() { return answer(43, "GetIntroduction", introduction); }
+const roomdevice_s& SimBuddy::GetRoomDeviceInfo() { return answer(44, "GetRoomDeviceInfo", roomDeviceInfo); }
+bool SimBuddy::IsRoomDevice() { return answer(46, "IsRoomDevice", roomDevice); }
+int32_t SimBuddy::GetBuddyType() { return answer(47, "GetBuddyType", buddyType); }
+
+const std::vector<Rnx::CStringT<char>>& SimBuddy::GetDirectNumbers()
+{
+    core_.recorder().record({kCloudPhoneInterface, 0, 0, "GetDirectNumbers", {}});
+    return directNumbers;
+}
+const Rnx::CStringT<char>& SimBuddy::GetExtension()
+{
+    core_.recorder().record({kCloudPhoneInterface, 0, 1, "GetExtension", {}});
+    return extension;
+}
+const Rnx::CStringT<char>& SimBuddy::GetCompanyNumber()
+{
+    core_.recorder().record({kCloudPhoneInterface, 0, 2, "GetCompanyNumber", {}});
+    return companyNumber;
+}
+
+// --- The model ---------------------------------------------------------------------------------
+
+SimMessenger::SimMessenger(SimCore& core) : core_(core), myself_(std::make_unique<SimBuddy>(core, kDemoJid))
+{
+    myself_->screenName = "Demo User";
+    myself_->email = "demo.user@corvane.example";
+    myself_->presence = myPresence;
+    myself_->desktopOnline = true;
+    myself_->listed = false;
+}
+
+SimMessenger::~SimMessenger() = default;
+
+SimBuddy& SimMessenger::contact(const std::string& jid, bool* created)
+{
+    if (SimBuddy* found = findContact(jid)) {
+        if (created)
+            *created = false;
+        return *found;
+    }
+    auto made = std::make_unique<SimBuddy>(core_, jid);
+    SimBuddy& buddy = *made;
+    contacts_.emplace(jid, std::move(made));
+    index(buddy);
+    buddyList_.push_back(&buddy);
+    if (created)
+        *created = true;
+    return buddy;
+}
+
+SimBuddy* SimMessenger::findContact(const std::string& jid)
+{
+    if (!jid.empty() && jid == myself_->jid)
+        return myself_.get();
+    const auto it = contacts_.find(jid);
+    return it == contacts_.end() ? nullptr : it->second.get();
+}
+
+void SimMessenger::index(SimBuddy& buddy)
+{
+    // The own contact is not in the buddy list, nor found by number.
+    if (&buddy == myself_.get())
+        return;
+    const std::string jid = buddy.jid;
+    if (!buddy.phoneNumber.empty())
+        byPhone_[buddy.phoneNumber].insert(jid);
+    if (!buddy.profilePhoneNumber.empty())
+        byPhone_[buddy.profilePhoneNumber].insert(jid);
+    if (!buddy.sipPhoneNumber.empty())
+        bySip_[buddy.sipPhoneNumber].insert(jid);
+    for (const auto& number : buddy.directNumbers) {
+        if (!number.empty())
+            byDirect_[number].insert(jid);
+    }
+    if (!buddy.email.empty())
+        byEmail_[ns::str::lowercase(buddy.email)].insert(jid);
+}
+
+void SimMessenger::relist(SimBuddy& buddy, bool wasListed)
+{
+    if (&buddy == myself_.get() || buddy.listed == wasListed)
+        return;
+    if (buddy.listed) {
+        buddyList_.push_back(&buddy);
+        return;
+    }
+    for (auto it = buddyList_.begin(); it != buddyList_.end(); ++it) {
+        if (*it == &buddy) {
+            buddyList_.erase(it);
+            return;
+        }
+    }
+}
+
+void SimMessenger::unindex(SimBuddy& buddy)
+{
+    if (&buddy == myself_.get())
+        return;
+    const std::string jid = buddy.jid;
+    auto drop = [&jid](Index& index, const std::string& key) {
+        const auto it = index.find(key);
+        if (it == index.end())
+            return;
+        it->second.erase(jid);
+        if (it->second.empty())
+            index.erase(it);
+    };
+    drop(byPhone_, buddy.phoneNumber);
+    drop(byPhone_, buddy.profilePhoneNumber);
+    drop(bySip_, buddy.sipPhoneNumber);
+    for (const auto& number : buddy.directNumbers)
+        drop(byDirect_, number);
+    drop(byEmail_, ns::str::lowercase(buddy.email));
+}
+
+bool SimMessenger::checkField(const std::string& field, const std::string& value, std::string& error)
+{
+    const FieldSpec* spec = nullptr;
+    FieldValue parsed;
+    return readField(field, value, spec, parsed, error);
+}
+
+bool SimMessenger::setField(SimBuddy& buddy, const std::string& field, const std::string& value,
+                            std::string& error)
+{
+    const FieldSpec* spec = nullptr;
+    FieldValue parsed;
+    if (!readField(field, value, spec, parsed, error))
+        return false;
+    change(buddy, [&](SimBuddy& b) { spec->apply(b, parsed); });
+    return true;
+}
+
+std::string SimMessenger::fieldNames()
+{
+    std::string names;
+    for (const FieldSpec& spec : kFields) {
+        if (!names.empty())
+            names += ", ";
+        names += spec.name;
+    }
+    return names;
+}
+
+// --- IKeloMessenger -------------------------------------------------------------------------
+
+void SimMessenger::record(int slot, const char* name, ns::Array arguments)
+{
+    core_.recorder().record({kInterface, 0, slot, name, std::move(arguments)});
+}
+
+void SimMessenger::RegisterUISink(ns_kelo_messager::IKeloMessengerUI* sink)
+{
+    record(0, "RegisterUISink", {sinkValue(sink, "IKeloMessengerUI")});
+    uiSink_ = sink;
+}
+
+bool SimMessenger::IsConnectionGood()
+{
+    record(4, "IsConnectionGood");
+    return connectionGood;
+}
+
+bool SimMessenger::IsStreamConflict()
+{
+    record(8, "IsStreamConflict");
+    return streamConflict;
+}
+
+bool SimMessenger::IsForceSignout()
+{
+    record(9, "IsForceSignout");
+    return forceSignout;
+}
+
+bool SimMessenger::SetPresence(int32_t presence)
+{
+    record(11, "SetPresence", {ns::Value(int64_t{presence})});
+    if (!acceptsPresence)
+        return false;
+    myPresence = presence;
+    myself_->presence = presence;
+    return true;
+}
+
+int32_t SimMessenger::GetMyPresence()
+{
+    record(12, "GetMyPresence");
+    return myPresence;
+}
+
+int32_t SimMessenger::GetMyPresenceStatus()
+{
+    record(13, "GetMyPresenceStatus");
+    return myPresenceStatus;
+}
+
+int32_t SimMessenger::GetBuddiesPresence(const std::vector<Rnx::CStringT<char>>& jids, bool subscribe)
+{
+    record(14, "GetBuddiesPresence", {listValue(jids), ns::Value(subscribe)});
+    return 0;
+}
+
+int32_t SimMessenger::SubBuddyTempPresence(const std::vector<Rnx::CStringT<char>>& jids)
+{
+    record(16, "SubBuddyTempPresence", {listValue(jids)});
+    return 0;
+}
+
+IKeloBuddy* SimMessenger::GetMyself()
+{
+    record(24, "GetMyself");
+    // The answer table's false still hides the own contact, as before the model.
+    if (!core_.answerFor(kInterface, 0, 24, ns::Value(true)).toBool())
+        return nullptr;
+    return myselfPresent ? myself_.get() : nullptr;
+}
+
+Rnx::CStringT<char> SimMessenger::GetAddBuddyEmail()
+{
+    record(26, "GetAddBuddyEmail");
+    return addBuddyEmail;
+}
+
+uint32_t SimMessenger::GetBuddyCount()
+{
+    record(28, "GetBuddyCount");
+    return uint32_t(buddyList_.size());
+}
+
+IKeloBuddy* SimMessenger::GetBuddyAt(uint32_t index)
+{
+    record(29, "GetBuddyAt", {ns::Value(uint64_t{index})});
+    return index < buddyList_.size() ? buddyList_[index] : nullptr;
+}
+
+IKeloBuddy* SimMessenger::GetBuddyByJid(const Rnx::CStringT<char>& jid, bool flag1, bool flag2)
+{
+    record(30, "GetBuddyByJid", {textValue(jid), ns::Value(flag1), ns::Value(flag2)});
+    SimBuddy* buddy = findContact(jid);
+    if (!buddy)
+        return nullptr;
+    if (buddy == myself_.get() || buddy->listed || flag1 || flag2)
+        return buddy;
+    return nullptr;
+}
+
+SimBuddy* SimMessenger::byIndex(const Index& index, const std::string& key)
+{
+    const auto it = index.find(key);
+    if (it == index.end() || it->second.empty())
+        return nullptr;
+    return findContact(*it->second.begin());
+}
+
+IKeloBuddy* SimMessenger::GetBuddyByPhoneNumber(const Rnx::CStringT<char>& number)
+{
+    record(31, "GetBuddyByPhoneNumber", {textValue(number)});
+    return byIndex(byPhone_, number);
+}
+
+IKeloBuddy* SimMessenger::GetBuddyBySipPhone(const Rnx::CStringT<char>& number)
+{
+    record(32, "GetBuddyBySipPhone", {textValue(number)});
+    return byIndex(bySip_, number);
+}
+
+IKeloBuddy* SimMessenger::GetBuddyByCloudPBXNumber(const Rnx::CStringT<char>& number)
+{
+    record(33, "GetBuddyByCloudPBXNumber", {textValue(number)});
+    return byIndex(byDirect_, number);
+}
+
+bool SimMessenger::GetBuddyWithNumber(const Rnx::CStringT<char>& number, std::vector<NumberMatchedBuddy_s>& matches)
+{
+    record(34, "GetBuddyWithNumber", {textValue(number)});
+    matches.clear();
+    const std::pair<const Index*, int32_t> indexes[] = {
+        {&byPhone_, 1}, {&bySip_, 2}, {&byDirect_, 3}};
+    for (const auto& [index, matchType] : indexes) {
+        const auto it = index->find(number);
+        if (it == index->end())
+            continue;
+        for (const std::string& jid : it->second)
+            matches.push_back({findContact(jid), matchType});
+    }
+    return !matches.empty();
+}
+
+bool SimMessenger::GetJidsByEmail(const Rnx::CStringT<char>& email, std::vector<Rnx::CStringT<char>>& jids)
+{
+    record(35, "GetJidsByEmail", {textValue(email)});
+    jids.clear();
+    const auto it = byEmail_.find(ns::str::lowercase(email));
+    if (it != byEmail_.end()) {
+        for (const std::string& jid : it->second)
+            jids.emplace_back(jid);
+    }
+    return !jids.empty();
+}
+
+bool SimMessenger::askAbout(int slot, const char* name, const Rnx::CStringT<char>& jid, bool SimBuddy::*answer)
+{
+    record(slot, name, {textValue(jid)});
+    SimBuddy* buddy = findContact(jid);
+    return buddy && buddy != myself_.get() && buddy->*answer;
+}
+
+bool SimMessenger::CanRemoveBuddy(const Rnx::CStringT<char>& jid)
+{
+    return askAbout(51, "CanRemoveBuddy", jid, &SimBuddy::removable);
+}
+
+bool SimMessenger::IsFavoriteBuddy(const Rnx::CStringT<char>& jid)
+{
+    return askAbout(52, "IsFavoriteBuddy", jid, &SimBuddy::favorite);
+}
+
+bool SimMessenger::IsMyContact(const Rnx::CStringT<char>& jid, bool flag1, bool flag2)
+{
+    record(54, "IsMyContact", {textValue(jid), ns::Value(flag1), ns::Value(flag2)});
+    SimBuddy* buddy = findContact(jid);
+    return buddy && buddy != myself_.get() && buddy->myContact;
+}
+
+bool SimMessenger::IsCompanyContact(const Rnx::CStringT<char>& jid)
+{
+    return askAbout(56, "IsCompanyContact", jid, &SimBuddy::companyContact);
+}
+
+bool SimMessenger::IsPhoneContact(const Rnx::CStringT<char>& jid)
+{
+    return askAbout(57, "IsPhoneContact", jid, &SimBuddy::phoneContact);
+}
+
+bool SimMessenger::IsAutoAcceptBuddy(const Rnx::CStringT<char>& jid)
+{
+    return askAbout(58, "IsAutoAcceptBuddy", jid, &SimBuddy::autoAccept);
+}
+
+bool SimMessenger::IsKeloRoomContact(const Rnx::CStringT<char>& jid)
+{
+    return askAbout(59, "IsKeloRoomContact", jid, &SimBuddy::keloRoomContact);
+}
+
+bool SimMessenger::RefreshBuddyVCard(const Rnx::CStringT<char>& jid, bool rightNow)
+{
+    record(60, "RefreshBuddyVCard", {textValue(jid), ns::Value(rightNow)});
+    return findContact(jid) != nullptr;
+}
+
+int32_t SimMessenger::RefreshBuddyVCards(const std::vector<Rnx::CStringT<char>>& jids, bool rightNow)
+{
+    record(61, "RefreshBuddyVCards", {listValue(jids), ns::Value(rightNow)});
+    return 1;
+}
+
+bool SimMessenger::GetCompanyBuddies(std::set<Rnx::CStringT<char>>& jids)
+{
+    record(66, "GetCompanyBuddies");
+    jids.clear();
+    for (const auto& [jid, buddy] : contacts_) {
+        if (buddy->companyContact)
+            jids.insert(Rnx::CStringT<char>(jid));
+    }
+    return !jids.empty();
+}
+
+bool SimMessenger::IsRealSameOrgWithJid(const Rnx::CStringT<char>& jid)
+{
+    record(262, "IsRealSameOrgWithJid", {textValue(jid)});
+    SimBuddy* buddy = findContact(jid);
+    return buddy && buddy->sameOrg;
+}
+
+void SimMessenger::NotifyMissedCall(int64_t meetingNumber)
+{
+    record(182, "NotifyMissedCall", {meetingNumber});
+}
+
+uint32_t SimMessenger::GetUnreadMessageCount()
+{
+    record(116, "GetUnreadMessageCount");
+    return uint32_t(core_.answerFor(kInterface, 0, 116, ns::Value(int64_t(0))).toInt64());
+}
+
+uint32_t SimMessenger::GetUnreadMessageCountBySetting()
+{
+    record(117, "GetUnreadMessageCountBySetting");
+    return uint32_t(core_.answerFor(kInterface, 0, 117, ns::Value(int64_t(0))).toInt64());
+}
+
+uint32_t SimMessenger::GetMarkedUnreadMessageCount()
+{
+    record(118, "GetMarkedUnreadMessageCount");
+    return uint32_t(core_.answerFor(kInterface, 0, 118, ns::Value(int64_t(0))).toInt64());
+}
+
+int32_t SimMessenger::GetLocalStoragePolicy(LocalStoragePolicy_s& policy)
+{
+    record(210, "GetLocalStoragePolicy");
+    const ns::Value answer = core_.answerFor(kInterface, 0, 210, ns::Value());
+    if (!answer.isDict())
+        return 0;
+    policy.nYears = answer["years"].toUInt64();
+    policy.nMonths = answer["months"].toUInt64();
+    policy.nDays = answer["days"].toUInt64();
+    policy.nEraseTimeStamp = answer["erase"].toInt64();
+    return 1;
+}
+
+int32_t SimMessenger::GetEditIMSettingOption()
+{
+    record(211, "GetEditIMSettingOption");
+    return int32_t(core_.answerFor(kInterface, 0, 211, ns::Value(int64_t(0))).toInt64());
+}
+
+int32_t SimMessenger::GetAddContactOption()
+{
+    record(215, "GetAddContactOption");
+    return int32_t(core_.answerFor(kInterface, 0, 215, ns::Value(int64_t(0))).toInt64());
+}
+
+} // namespace simcore

@@ -1,0 +1,239 @@
+#pragma once
+// SimMessenger: the simulated core's messenger (IKeloMessenger) and the
+// messaging model it answers from: the contacts by JID (indexed by phone
+// number, cloud-phone number, exchange number and e-mail address), the
+// signed-in user's own contact and presence, and the connection flags.
+// Every call a module makes on the messenger, on a contact and on a
+// contact's cloud-phone record is recorded; the model itself is changed
+// by tests and by the scenario lines of SimMessengerEvents.h without being
+// recorded. Contacts are never deleted while the core lives, so a pointer
+// handed out stays valid, as the core's own would for the call.
+//
+// The model's own rules (a real core's are its own business):
+// - The buddy list is the contacts that are "listed" (the default), in the
+//   order they were added; GetBuddyCount/GetBuddyAt walk it.
+// - GetBuddyByJid with both flags false finds listed contacts only; with a
+//   flag set it also finds the unlisted people the core knows (listed=0).
+//   The own JID finds the own contact either way.
+// - Number look-ups match the phone (slot 1) and profile phone (slot 38)
+//   numbers (match type 1), the cloud-phone number (2) and the direct
+//   numbers (3); e-mail look-ups ignore case.
+// The policies and counts (slots 116 to 118, 210, 211, 215) still answer
+// from the core's answer table. Main thread only.
+
+#include "core/IKeloBuddy.h"
+#include "core/IKeloMessenger.h"
+#include "ns/Value.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ns_kelo_messager {
+class IKeloMessengerUI;
+}
+
+namespace simcore {
+
+class SimCore;
+
+// One contact: what its IKeloBuddy slots answer, and what the messenger
+// answers about it.
+class SimBuddy final : public IKeloBuddy, public IKeloBuddyCloudPhone {
+public:
+    static constexpr const char* kInterface = "IKeloBuddy";
+    static constexpr const char* kCloudPhoneInterface = "IKeloBuddyCloudPhone";
+
+    SimBuddy(SimCore& core, std::string jid);
+
+    // --- What the contact's slots answer ------------------------------------------
+    Rnx::CStringT<char> jid, phoneNumber, sipPhoneNumber, screenName, firstName, lastName, email, picturePath,
+        bigPicturePath, robotCmdPrefix, vanityUrl, profileCountryCode, profilePhoneNumber, statusText, introduction;
+    bool pictureDownloaded = false, mobileOnline = false, desktopOnline = false, pending = false,
+         available = false, nonFriend = false, availableAlert = false, supportE2E = false, keloRoom = false,
+         robot = false, roomDevice = false;
+    int32_t presence = 0, presenceStatus = 0, accountStatus = 0, buddyType = 0;
+    uint32_t lastMatchScore = 0;
+    roomdevice_s roomDeviceInfo;
+    // The cloud-phone record (slot 3) exists only when hasCloudPhone.
+    bool hasCloudPhone = false;
+    std::vector<Rnx::CStringT<char>> directNumbers;
+    Rnx::CStringT<char> extension, companyNumber;
+
+    // --- What the messenger answers about it ----------------------------------------
+    // In the buddy list (see the header comment).
+    bool listed = true;
+    bool myContact = true, removable = true, favorite = false, companyContact = false, phoneContact = false,
+         autoAccept = false, keloRoomContact = false, sameOrg = false;
+
+    // --- IKeloBuddy (recorded) ---------------------------------------------------------
+    const Rnx::CStringT<char>& GetJid() override;
+    const Rnx::CStringT<char>& GetPhoneNumber() override;
+    const Rnx::CStringT<char>& GetSipPhoneNumber() override;
+    IKeloBuddyCloudPhone* GetCloudPhoneInfo() override;
+    const Rnx::CStringT<char>& GetScreenName() override;
+    const Rnx::CStringT<char>& GetFirstName() override;
+    const Rnx::CStringT<char>& GetLastName() override;
+    const Rnx::CStringT<char>& GetEmail() override;
+    bool IsPictureDownloaded() override;
+    const Rnx::CStringT<char>& GetLocalPicturePath() override;
+    int32_t GetPresence() override;
+    int32_t GetPresenceStatus() override;
+    bool IsMobileOnline() override;
+    bool IsDesktopOnline() override;
+    bool IsPending() override;
+    bool IsAvailable() override;
+    bool IsNonFriend() override;
+    bool IsAvailableAlert() override;
+    const Rnx::CStringT<char>& GetLocalBigPicturePath() override;
+    // Whether the contact supports end-to-end encryption, whatever the kind.
+    bool GetE2EAbility(int32_t kind) override;
+    bool IsSupportE2E() override;
+    bool IsKeloRoom() override;
+    uint32_t GetLastMatchScore() override;
+    bool IsRobot() override;
+    const Rnx::CStringT<char>& GetRobotCmdPrefix() override;
+    const Rnx::CStringT<char>& GetVanityUrl() override;
+    const Rnx::CStringT<char>& GetProfileCountryCode() override;
+    const Rnx::CStringT<char>& GetProfilePhoneNumber() override;
+    const Rnx::CStringT<char>& GetStatusText() override;
+    int32_t GetAccountStatus() override;
+    const Rnx::CStringT<char>& GetIntroduction() override;
+    const roomdevice_s& GetRoomDeviceInfo() override;
+    bool IsRoomDevice() override;
+    int32_t GetBuddyType() override;
+
+    // --- IKeloBuddyCloudPhone (recorded) ----------------------------------------------
+    const std::vector<Rnx::CStringT<char>>& GetDirectNumbers() override;
+    const Rnx::CStringT<char>& GetExtension() override;
+    const Rnx::CStringT<char>& GetCompanyNumber() override;
+
+private:
+    template <class T>
+    const T& answer(int slot, const char* name, const T& value);
+    SimCore& core_;
+};
+
+class SimMessenger final : public IKeloMessenger {
+public:
+    static constexpr const char* kInterface = "IKeloMessenger";
+    // The demo account's messaging id.
+    static constexpr const char* kDemoJid = "demo.user@xmpp.corvane.example";
+
+    explicit SimMessenger(SimCore& core);
+    ~SimMessenger();
+
+    // --- The model (not recorded) --------------------------------------------------------
+
+    // The contact of that JID, made (listed, with that JID only) when there
+    // is none; created says which. The own JID gives the own contact.
+    SimBuddy& contact(const std::string& jid, bool* created = nullptr);
+    // The contact of that JID or the own contact; null when neither.
+    SimBuddy* findContact(const std::string& jid);
+    size_t contactCount() const { return contacts_.size(); }
+    // The own contact; its JID is the demo account's until changed.
+    SimBuddy& myself() { return *myself_; }
+    // Whether slot 24 hands out the own contact (yes by default).
+    bool myselfPresent = true;
+    // What slots 12 and 13 answer; SetPresence changes the first.
+    int32_t myPresence = 3, myPresenceStatus = 0;
+    // Connection flags (slots 4, 8, 9).
+    bool connectionGood = true, streamConflict = false, forceSignout = false;
+    // Whether SetPresence is accepted; what GetAddBuddyEmail answers.
+    bool acceptsPresence = true;
+    std::string addBuddyEmail;
+
+    // Changes a contact through fn and keeps the look-up indexes and the
+    // buddy list right: every change to a number, an e-mail address or
+    // "listed" goes here.
+    template <class Fn>
+    void change(SimBuddy& buddy, Fn&& fn)
+    {
+        unindex(buddy);
+        const bool wasListed = buddy.listed;
+        fn(buddy);
+        index(buddy);
+        relist(buddy, wasListed);
+    }
+    // Sets one field by its scenario name ("name", "presence", ...) from
+    // its text; false with a reason, and nothing changed, for an unknown
+    // field or a value of the wrong form. fieldNames() lists them.
+    bool setField(SimBuddy& buddy, const std::string& field, const std::string& value, std::string& error);
+    // Checks a field without setting it.
+    static bool checkField(const std::string& field, const std::string& value, std::string& error);
+    static std::string fieldNames();
+
+    // The callback object a module registered (slot 0); null when none.
+    ns_kelo_messager::IKeloMessengerUI* uiSink() const { return uiSink_; }
+
+    // --- IKeloMessenger (recorded) ---------------------------------------------------------
+    void RegisterUISink(ns_kelo_messager::IKeloMessengerUI* sink) override;
+    bool IsConnectionGood() override;
+    bool IsStreamConflict() override;
+    bool IsForceSignout() override;
+    bool SetPresence(int32_t presence) override;
+    int32_t GetMyPresence() override;
+    int32_t GetMyPresenceStatus() override;
+    int32_t GetBuddiesPresence(const std::vector<Rnx::CStringT<char>>& jids, bool subscribe) override;
+    int32_t SubBuddyTempPresence(const std::vector<Rnx::CStringT<char>>& jids) override;
+    // The own contact unless myselfPresent is false.
+    IKeloBuddy* GetMyself() override;
+    Rnx::CStringT<char> GetAddBuddyEmail() override;
+    uint32_t GetBuddyCount() override;
+    IKeloBuddy* GetBuddyAt(uint32_t index) override;
+    IKeloBuddy* GetBuddyByJid(const Rnx::CStringT<char>& jid, bool flag1, bool flag2) override;
+    IKeloBuddy* GetBuddyByPhoneNumber(const Rnx::CStringT<char>& number) override;
+    IKeloBuddy* GetBuddyBySipPhone(const Rnx::CStringT<char>& number) override;
+    IKeloBuddy* GetBuddyByCloudPBXNumber(const Rnx::CStringT<char>& number) override;
+    bool GetBuddyWithNumber(const Rnx::CStringT<char>& number, std::vector<NumberMatchedBuddy_s>& matches) override;
+    bool GetJidsByEmail(const Rnx::CStringT<char>& email, std::vector<Rnx::CStringT<char>>& jids) override;
+    bool CanRemoveBuddy(const Rnx::CStringT<char>& jid) override;
+    bool IsFavoriteBuddy(const Rnx::CStringT<char>& jid) override;
+    bool IsMyContact(const Rnx::CStringT<char>& jid, bool flag1, bool flag2) override;
+    bool IsCompanyContact(const Rnx::CStringT<char>& jid) override;
+    bool IsPhoneContact(const Rnx::CStringT<char>& jid) override;
+    bool IsAutoAcceptBuddy(const Rnx::CStringT<char>& jid) override;
+    bool IsKeloRoomContact(const Rnx::CStringT<char>& jid) override;
+    // A known contact's card is refreshed (true); an unknown one's is not.
+    bool RefreshBuddyVCard(const Rnx::CStringT<char>& jid, bool rightNow) override;
+    int32_t RefreshBuddyVCards(const std::vector<Rnx::CStringT<char>>& jids, bool rightNow) override;
+    // The company contacts; true with them (false when there are none).
+    bool GetCompanyBuddies(std::set<Rnx::CStringT<char>>& jids) override;
+    bool IsRealSameOrgWithJid(const Rnx::CStringT<char>& jid) override;
+    // Recorded.
+    void NotifyMissedCall(int64_t meetingNumber) override;
+    // Counts: the answers set for slots 116 to 118, else none unread.
+    uint32_t GetUnreadMessageCount() override;
+    uint32_t GetUnreadMessageCountBySetting() override;
+    uint32_t GetMarkedUnreadMessageCount() override;
+    // Slot 210's answer is a {"years", "months", "days", "erase"} dictionary
+    // (local storage enabled, returns 1) or anything else (no limit, 0).
+    int32_t GetLocalStoragePolicy(LocalStoragePolicy_s& policy) override;
+    // Policies: the answers set for slots 211 and 215, else 0.
+    int32_t GetEditIMSettingOption() override;
+    int32_t GetAddContactOption() override;
+
+private:
+    using Index = std::unordered_map<std::string, std::set<std::string>>;
+
+    void record(int slot, const char* name, ns::Array arguments = {});
+    bool askAbout(int slot, const char* name, const Rnx::CStringT<char>& jid, bool SimBuddy::*answer);
+    SimBuddy* byIndex(const Index& index, const std::string& key);
+    void index(SimBuddy& buddy);
+    void unindex(SimBuddy& buddy);
+    void relist(SimBuddy& buddy, bool wasListed);
+
+    SimCore& core_;
+    std::unique_ptr<SimBuddy> myself_;
+    // Hashed: a look-up costs the same with 50 or 50,000 contacts.
+    std::unordered_map<std::string, std::unique_ptr<SimBuddy>> contacts_;
+    // The listed contacts in the order they were added or listed.
+    std::vector<SimBuddy*> buddyList_;
+    // Number or lower-cased address -> the JIDs that have it.
+    Index byPhone_, bySip_, byDirect_, byEmail_;
+    ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
+};
+
+} // namespace simcore

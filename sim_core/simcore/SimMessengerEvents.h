@@ -1,0 +1,40 @@
+#pragma once
+// The simulated core's messaging lines, for scenarios (the host's "core
+// EVENT" step) and tests. "im-set" changes the messaging model silently;
+// the others change it as the event says and then call the messenger's
+// callback object (IKeloMessengerUI) as a real core would, when a module
+// has registered one:
+//
+//   im-set buddy JID FIELD=VALUE...  a contact (made when new); no callback
+//   im-set me FIELD=VALUE...         the own contact (jid=... changes my JID)
+//   im-set messenger KEY=VALUE...    connected, conflict, force-signout,
+//                                    myself, accept-presence (0|1), add-email
+//   im-connect CODE                  begin connect (slot 1), then the result
+//                                    (slot 2); the link is up when CODE is 0
+//   im-presence JID P [S]            a contact's presence and sub-status
+//                                    (slot 10); for my own JID, my presence
+//                                    (slot 3)
+//   im-buddy JID FIELD=VALUE...      a contact's information (slot 6); a new
+//                                    contact also changes the list (slot 4)
+//   im-callback SLOT [ARG...]        any callback slot whose arguments are
+//                                    known (messengerCallbackUsage())
+//
+// Texts are words, "-" for the empty text; flags 1, 0, yes or no. A bad
+// line fails with a reason and changes nothing.
+
+#include <string>
+#include <vector>
+
+namespace simcore {
+
+class SimCore;
+
+// Adds the lines to the core (SimCore's constructor does).
+void installMessengerEvents(SimCore& core);
+
+// "name arguments" lines, one per line of the family.
+std::vector<std::string> messengerEventUsage();
+// "SLOT arguments" lines, one per callback slot im-callback can fire.
+std::vector<std::string> messengerCallbackUsage();
+
+} // namespace simcore

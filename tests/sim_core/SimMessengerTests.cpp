@@ -1,0 +1,205 @@
+// The simulated messenger answers from its messaging model and records
+// every call; the messaging lines change the model and call the registered
+// callback object as a core would, and a bad line changes nothing.
+#include "simcore/SimCore.h"
+#include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerEvents.h"
+
+#include "core/ICVPTAppAPI.h"
+#include "core/IKeloMessengerUI.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using simcore::SimBuddy;
+using simcore::SimCore;
+using simcore::SimMessenger;
+
+// Records "slot[:argument]" for each callback.
+class RecordingMessengerUI final : public ns_kelo_messager::IKeloMessengerUI {
+public:
+    std::vector<std::string> calls;
+
+    void OnDataReady() override { calls.push_back("0"); }
+    void OnBeginConnect() override { calls.push_back("1"); }
+    void OnConnectReturn(int32_t error) override { calls.push_back("2:" + std::to_string(error)); }
+    void OnMyPresenceChanged() override { calls.push_back("3"); }
+    void OnBuddyListUpdated() override { calls.push_back("4"); }
+    void OnBuddyInfoUpdated(const Rnx::CStringT<char>& jid) override { calls.push_back("6:" + jid); }
+    void OnBuddyPresenceUpdated(const Rnx::CStringT<char>& jid) override { calls.push_back("10:" + jid); }
+};
+
+class SimMessengerTest : public ::testing::Test {
+protected:
+    void SetUp() override { messenger().RegisterUISink(&sink_); }
+
+    SimMessenger& messenger() { return core_.messenger(); }
+    bool fire(const std::string& name, std::vector<std::string> words)
+    {
+        error_.clear();
+        return core_.fireEvent(name, words, error_);
+    }
+    std::vector<std::string> takeCallbacks() { return std::exchange(sink_.calls, {}); }
+
+    SimCore core_;
+    RecordingMessengerUI sink_;
+    std::string error_;
+};
+
+TEST_F(SimMessengerTest, AppInterfaceHandsOutTheMessengerThatKeepsItsCallbackObject)
+{
+    EXPECT_EQ(core_.appAPI()->GetMessenger(), &messenger());
+    EXPECT_EQ(messenger().uiSink(), &sink_);
+    const auto calls = core_.recorder().callsTo(SimMessenger::kInterface, 0, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].description(), "IKeloMessenger slot 0 RegisterUISink(<IKeloMessengerUI>)");
+    messenger().RegisterUISink(nullptr);
+    EXPECT_TRUE(fire("im-buddy", {"ann@x"}));
+    EXPECT_TRUE(takeCallbacks().empty());
+}
+
+TEST_F(SimMessengerTest, LinesChangeTheModelAndCallWhatACoreCalls)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> line;
+        std::vector<std::string> callbacks;
+    };
+    const Case cases[] = {
+        {"silent contact", {"im-set", "buddy", "ann@x", "name=Ann Lee", "email=Ann@X.example", "phone=555"}, {}},
+        {"contact info", {"im-buddy", "ann@x", "first=Ann"}, {"6:ann@x"}},
+        {"new contact", {"im-buddy", "bo@x", "name=Bo"}, {"6:bo@x", "4"}},
+        {"presence", {"im-presence", "ann@x", "2", "3"}, {"10:ann@x"}},
+        {"my presence", {"im-presence", SimMessenger::kDemoJid, "1"}, {"3"}},
+        {"connect failed", {"im-connect", "5"}, {"1", "2:5"}},
+        {"connected", {"im-connect", "0"}, {"1", "2:0"}},
+        {"raw callback", {"im-callback", "10", "bo@x"}, {"10:bo@x"}},
+        {"raw callback without arguments", {"im-callback", "0"}, {"0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> words(c.line.begin() + 1, c.line.end());
+        EXPECT_TRUE(fire(c.line[0], words)) << error_;
+        EXPECT_EQ(takeCallbacks(), c.callbacks);
+    }
+    SimBuddy* ann = messenger().findContact("ann@x");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(std::string(ann->screenName) + "/" + std::string(ann->firstName), "Ann Lee/Ann");
+    EXPECT_EQ(ann->presence, 2);
+    EXPECT_EQ(ann->presenceStatus, 3);
+    EXPECT_EQ(messenger().myPresence, 1);
+    EXPECT_TRUE(messenger().connectionGood);
+    EXPECT_EQ(messenger().GetBuddyCount(), 2u);
+    // The indexes follow the fields: e-mail ignoring case, phone.
+    std::vector<Rnx::CStringT<char>> jids;
+    EXPECT_TRUE(messenger().GetJidsByEmail("ann@x.EXAMPLE", jids));
+    EXPECT_EQ(jids, std::vector<Rnx::CStringT<char>>{"ann@x"});
+    EXPECT_EQ(messenger().GetBuddyByPhoneNumber("555"), ann);
+    ASSERT_TRUE(fire("im-set", {"buddy", "ann@x", "phone=556", "email=-"}));
+    EXPECT_EQ(messenger().GetBuddyByPhoneNumber("555"), nullptr);
+    EXPECT_EQ(messenger().GetBuddyByPhoneNumber("556"), ann);
+    EXPECT_FALSE(messenger().GetJidsByEmail("ann@x.example", jids));
+}
+
+TEST_F(SimMessengerTest, BadLinesFailWithAReasonAndChangeNothing)
+{
+    ASSERT_TRUE(fire("im-set", {"buddy", "ann@x", "name=Ann", "presence=3"}));
+    struct Case {
+        std::vector<std::string> line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"im-set", "buddy", "ann@x", "name=Changed", "presence=high"}, "presence takes a signed 32-bit number"},
+        {{"im-set", "buddy", "ann@x", "name=Changed", "colour=red"}, "no contact field \"colour\""},
+        {{"im-set", "buddy", "ann@x", "name"}, "expected FIELD=VALUE"},
+        {{"im-set", "buddy", "-", "name=X"}, "a contact needs a JID"},
+        {{"im-set", "friend", "ann@x"}, "expected \"im-set buddy JID"},
+        {{"im-set", "buddy", "ann@x", "name=Changed", "robot=maybe"}, "robot takes 1, 0, yes or no"},
+        {{"im-set", "buddy", "ann@x", "device=a:b"}, "device takes NAME:IP:E164:TYPE:ENCRYPT"},
+        {{"im-set", "me", "jid=ann@x"}, "already a contact's JID"},
+        {{"im-set", "messenger", "online=1"}, "no messenger setting \"online\""},
+        {{"im-buddy", "ann@x", "score=-1"}, "score takes an unsigned 32-bit number"},
+        {{"im-presence", "nobody@x", "3"}, "no contact nobody@x"},
+        {{"im-presence", "ann@x", "3", "4", "5"}, "expected \"im-presence JID PRESENCE [SUB-STATUS]\""},
+        {{"im-presence", "ann@x", "99999999999"}, "not a signed 32-bit number"},
+        {{"im-connect"}, "expected \"im-connect CODE\""},
+        {{"im-connect", "x"}, "not a signed 32-bit number: x"},
+        {{"im-callback", "77"}, "slot 77 has no argument form yet"},
+        {{"im-callback", "6"}, "expected \"im-callback 6 JID\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::vector<std::string> words(c.line.begin() + 1, c.line.end());
+        EXPECT_FALSE(fire(c.line[0], words));
+        EXPECT_NE(error_.find(c.reason), std::string::npos) << error_;
+    }
+    EXPECT_TRUE(takeCallbacks().empty());
+    SimBuddy* ann = messenger().findContact("ann@x");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(std::string(ann->screenName), "Ann");
+    EXPECT_EQ(ann->presence, 3);
+    EXPECT_EQ(messenger().contactCount(), 1u);
+    EXPECT_EQ(std::string(messenger().myself().jid), SimMessenger::kDemoJid);
+
+    // Without a callback object a raw callback has nowhere to go.
+    messenger().RegisterUISink(nullptr);
+    EXPECT_FALSE(fire("im-callback", {"4"}));
+    EXPECT_EQ(error_, "no module registered a messenger callback object");
+}
+
+TEST_F(SimMessengerTest, LookUpsFollowTheModelsRules)
+{
+    SimMessenger& m = messenger();
+    ASSERT_TRUE(fire("im-set", {"buddy", "ann@x", "sip=s-1", "direct=d-1:d-2", "company=1"}));
+    ASSERT_TRUE(fire("im-set", {"buddy", "guest@x", "listed=0", "contact=0", "phone=d-1"}));
+    ASSERT_TRUE(fire("im-set", {"buddy", "bo@x", "company=1"}));
+    // The buddy list is the listed contacts in order; the narrow look-up
+    // finds only them, the wide one also the others.
+    EXPECT_EQ(m.GetBuddyCount(), 2u);
+    EXPECT_EQ(m.GetBuddyAt(1), m.findContact("bo@x"));
+    EXPECT_EQ(m.GetBuddyAt(2), nullptr);
+    EXPECT_EQ(m.GetBuddyByJid("guest@x", false, false), nullptr);
+    EXPECT_EQ(m.GetBuddyByJid("guest@x", true, true), m.findContact("guest@x"));
+    EXPECT_EQ(m.GetBuddyByJid(SimMessenger::kDemoJid, false, false), &m.myself());
+    EXPECT_TRUE(m.IsMyContact("ann@x", true, true));
+    EXPECT_FALSE(m.IsMyContact("guest@x", true, true));
+    EXPECT_EQ(m.GetBuddyBySipPhone("s-1"), m.findContact("ann@x"));
+    EXPECT_EQ(m.GetBuddyByCloudPBXNumber("d-2"), m.findContact("ann@x"));
+    std::vector<NumberMatchedBuddy_s> matches;
+    ASSERT_TRUE(m.GetBuddyWithNumber("d-1", matches));
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].pBuddy, m.findContact("guest@x"));
+    EXPECT_EQ(matches[0].nMatchType, 1);
+    EXPECT_EQ(matches[1].nMatchType, 3);
+    std::set<Rnx::CStringT<char>> company;
+    ASSERT_TRUE(m.GetCompanyBuddies(company));
+    EXPECT_EQ(company, (std::set<Rnx::CStringT<char>>{"ann@x", "bo@x"}));
+    // Listing again puts the contact at the end of the list.
+    ASSERT_TRUE(fire("im-set", {"buddy", "ann@x", "listed=0"}));
+    ASSERT_TRUE(fire("im-set", {"buddy", "ann@x", "listed=1"}));
+    EXPECT_EQ(m.GetBuddyAt(0), m.findContact("bo@x"));
+    EXPECT_EQ(m.GetBuddyAt(1), m.findContact("ann@x"));
+    const auto calls = core_.recorder().callsTo(SimMessenger::kInterface, 0, 30);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(ns::Value(calls.front().arguments), ns::Value(ns::Array{ns::Value("guest@x"), false, false}));
+}
+
+TEST(SimMessengerUsageTest, EveryLineAndCallbackSlotIsListed)
+{
+    SimCore core;
+    for (const std::string& line : simcore::messengerEventUsage()) {
+        const std::string name = line.substr(0, line.find(' '));
+        const auto names = core.eventNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << line;
+    }
+    EXPECT_EQ(simcore::messengerCallbackUsage().front(), "0");
+}
+
+} // namespace
