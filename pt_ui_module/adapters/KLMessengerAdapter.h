@@ -124,13 +124,6 @@ public:
 
     // --- Policies and counts from the core (NO or 0 without a messenger) ---
 
-    // The service demands a new sign-in.
-    // Least form: the messenger's slot is not known yet; answers NO.
-    bool isForceSignout() { return false; }
-    // Another sign-in of the same account took the connection over.
-    // Least form: the messenger's slot is not known yet; answers NO.
-    bool isStreamConflict() { return false; }
-
     // Adding contacts is disabled by policy.
     virtual bool isAddContactDisable();
     // The signed-in user may change the message retention setting.
