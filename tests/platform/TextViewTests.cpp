@@ -410,6 +410,18 @@ TEST_F(TextViewTest, OptionArrowsMoveByWordsAndShiftExtends)
     EXPECT_EQ(selection(), (Range{4, 9}));
     pressLeft(ns::EventModifier::Option | ns::EventModifier::Shift);
     EXPECT_EQ(selection(), (Range{4, 4}));
+
+    // Numbers are words: moves and word deletes stop at "42".
+    view->setString("pay 42, now");
+    const Case numberCases[] = {{3, true, 6}, {7, false, 4}, {11, false, 8}, {8, false, 4}};
+    for (const Case& c : numberCases) {
+        view->setSelectedRange(Range{c.from, 0});
+        c.right ? pressRight(ns::EventModifier::Option) : pressLeft(ns::EventModifier::Option);
+        EXPECT_EQ(selection().location, c.to) << "pay 42, now: " << c.from << (c.right ? " right" : " left");
+    }
+    view->setSelectedRange(Range{6, 0});
+    key(ns::KeyCode::Delete, "\x7f", ns::EventModifier::Option);
+    EXPECT_EQ(view->string(), "pay , now");
 }
 
 TEST_F(TextViewTest, WordDeletionRemovesWholeWordsAsItsOwnUndoGroup)
