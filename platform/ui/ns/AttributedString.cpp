@@ -1,5 +1,6 @@
 #include "ns/AttributedString.h"
 
+#include "ns/FileWrapper.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/String.h"
@@ -114,6 +115,23 @@ void TextAttachmentCell::drawWithFrame(const Rect& frame) const
     auto a = attachment();
     if (a && a->image())
         a->image()->drawInRect(frame);
+}
+
+const std::string& TextAttachment::fileName() const
+{
+    static const std::string none;
+    return fileWrapper_ ? fileWrapper_->preferredFilename() : none;
+}
+
+const Data& TextAttachment::fileContents() const
+{
+    static const Data none;
+    return fileWrapper_ ? fileWrapper_->regularFileContents() : none;
+}
+
+void TextAttachment::setFile(std::string name, Data contents)
+{
+    fileWrapper_ = FileWrapper::regularFile(std::move(contents), std::move(name));
 }
 
 void TextAttachment::setAttachmentCell(Ref<TextAttachmentCell> cell)

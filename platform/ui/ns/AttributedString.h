@@ -34,6 +34,7 @@
 namespace ns {
 
 class Event;
+class FileWrapper;
 class Font;
 class Image;
 class View;
@@ -158,15 +159,15 @@ public:
     void setAttachmentCell(Ref<TextAttachmentCell> cell);
     Rect bounds() const { return bounds_; }
     void setBounds(const Rect& bounds) { bounds_ = bounds; }
-    // The file the attachment stands for (rich text packages carry it):
-    // its name and bytes; empty when it has none.
-    const std::string& fileName() const { return fileName_; }
-    const Data& fileContents() const { return fileContents_; }
-    void setFile(std::string name, Data contents)
-    {
-        fileName_ = std::move(name);
-        fileContents_ = std::move(contents);
-    }
+    // The file the attachment stands for (rich text packages and pasted
+    // images carry it); null when it has none.
+    const Ref<FileWrapper>& fileWrapper() const { return fileWrapper_; }
+    void setFileWrapper(Ref<FileWrapper> wrapper) { fileWrapper_ = std::move(wrapper); }
+    // The file wrapper's preferred name and bytes; empty without one.
+    const std::string& fileName() const;
+    const Data& fileContents() const;
+    // A file wrapper of these contents under that name.
+    void setFile(std::string name, Data contents);
 
     // Room the attachment takes in a line: the bounds when they have a
     // size, else the cell's size, else the image's size, else zero.
@@ -176,8 +177,7 @@ private:
     Ref<Image> image_;
     Ref<TextAttachmentCell> cell_;
     Rect bounds_;
-    std::string fileName_;
-    Data fileContents_;
+    Ref<FileWrapper> fileWrapper_;
 };
 
 // What changed in an edit (masks as the platform's text storage).
