@@ -1009,4 +1009,63 @@ TEST_F(TextViewTest, ADropGoesInWhereItLands)
     EXPECT_EQ(view->string(), "one two three");
 }
 
+// ---- Attachment cells sized per line ----
+
+namespace {
+
+// A card half as wide as the line it is proposed, drawn for its view, that
+// copies as a name.
+class CardCell : public ns::TextAttachmentCell {
+public:
+    Rect cellFrameForTextContainer(const ns::TextContainer*, Rect proposed, ns::Point, size_t index) const override
+    {
+        asked.push_back(index);
+        return Rect(0, -2, proposed.size.width / 2, 20);
+    }
+    void drawWithFrame(const Rect& frame, ns::View* view, size_t index) const override
+    {
+        drawn.push_back(std::to_string(index) + (dynamic_cast<ns::TextView*>(view) ? " TextView " : " none ") +
+                        ns::toString(frame.size));
+    }
+    std::string stringValue() const override { return "@Ann"; }
+    mutable std::vector<size_t> asked;
+    mutable std::vector<std::string> drawn;
+};
+
+} // namespace
+
+TEST_F(TextViewTest, AttachmentCellsTakeTheirWidthFromTheLineAndMoveOnWhenTheyDoNotFit)
+{
+    view->setDrawsBackground(false);
+    // Container 300 wide with a padding of 5: lines of 290, cards of 145.
+    auto card = ns::make<CardCell>();
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(card);
+    view->setString("x\nab");
+    view->textStorage().append(*ns::AttributedString::withAttachment(attachment));
+    view->textStorage().append(*ns::AttributedString::withAttachment(attachment));
+    view->textStorage().append(ns::AttributedString("!"));
+
+    const Rect first = view->cellFrameForCharacterAtIndex(4);
+    const Rect second = view->cellFrameForCharacterAtIndex(5);
+    EXPECT_EQ(first.size, (ns::Size{145, 20}));
+    EXPECT_EQ(second.size, (ns::Size{145, 20}));
+    // "ab" and one card fill most of the line; the second card goes below.
+    Range line;
+    view->layoutManager()->lineFragmentRectForGlyphAtIndex(4, &line);
+    EXPECT_EQ(line, (Range{2, 3}));
+    EXPECT_GT(second.origin.y, first.origin.y);
+    EXPECT_LT(second.origin.x, first.origin.x);
+    // The cell was asked about its characters in the storage.
+    EXPECT_NE(std::find(card->asked.begin(), card->asked.end(), 5u), card->asked.end());
+
+    // Drawn for the view; copied as its own text.
+    card->drawn.clear();
+    drawingOf(*view);
+    EXPECT_EQ(card->drawn, (std::vector<std::string>{"4 TextView {145, 20}", "5 TextView {145, 20}"}));
+    view->setSelectedRange(Range{2, 5});
+    command("c");
+    EXPECT_EQ(ns::Pasteboard::general().stringForType(), "ab@Ann@Ann!");
+}
+
 } // namespace

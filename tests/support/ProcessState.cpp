@@ -17,6 +17,7 @@
 #include "ns/ModalResponder.h"
 #include "ns/NotificationQueue.h"
 #include "ns/Pasteboard.h"
+#include "ns/TextInputContext.h"
 #include "ns/PowerAssertions.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
@@ -99,6 +100,7 @@ void resetProcessState()
     ns::AnimationContext::resetForTesting();
 
     ns::Pasteboard::resetForTesting();
+    ns::TextInputContext::resetForTesting();
     av::CaptureDevice::resetForTesting();
     av::AudioDeviceManager::shared().resetForTesting();
     hid::Manager::resetForTesting();

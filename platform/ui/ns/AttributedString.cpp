@@ -110,6 +110,26 @@ Size TextAttachmentCell::cellSize() const
     return a->image()->size();
 }
 
+Rect TextAttachmentCell::cellFrameForTextContainer(const TextContainer*, Rect, Point, size_t) const
+{
+    return Rect(cellBaselineOffset(), cellSize());
+}
+
+void TextAttachmentCell::drawWithFrame(const Rect& frame, View*, size_t) const
+{
+    drawWithFrame(frame);
+}
+
+Rect TextAttachment::cellFrame(const TextContainer* container, Rect proposedLineFragment, Point glyphPosition,
+                               size_t characterIndex) const
+{
+    if (bounds_.size.width > 0 || bounds_.size.height > 0)
+        return bounds_;
+    if (cell_)
+        return cell_->cellFrameForTextContainer(container, proposedLineFragment, glyphPosition, characterIndex);
+    return Rect({}, displaySize());
+}
+
 void TextAttachmentCell::drawWithFrame(const Rect& frame) const
 {
     auto a = attachment();

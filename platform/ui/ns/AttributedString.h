@@ -35,6 +35,7 @@ namespace ns {
 
 class Event;
 class FileWrapper;
+class TextContainer;
 class Font;
 class Image;
 class View;
@@ -129,8 +130,23 @@ class TextAttachmentCell : public Object {
 public:
     virtual Size cellSize() const;
     virtual Point cellBaselineOffset() const { return {}; }
+    // Where the cell goes in a line: its size, and its origin as the offset
+    // from the glyph's baseline position (y up). proposedLineFragment is the
+    // line's full width (zero: unlimited); glyphPosition is the glyph's x
+    // (layout asks before it breaks lines: its x were the paragraph one
+    // line); characterIndex is its character in the storage; container may
+    // be null.
+    // By default the cell's baseline offset and size, whatever the line.
+    virtual Rect cellFrameForTextContainer(const TextContainer* container, Rect proposedLineFragment,
+                                           Point glyphPosition, size_t characterIndex) const;
     // Draws into the current graphics context.
     virtual void drawWithFrame(const Rect& frame) const;
+    // Draws the cell for a view showing it (a text view); by default as
+    // drawWithFrame(frame).
+    virtual void drawWithFrame(const Rect& frame, View* controlView, size_t characterIndex) const;
+    // The text that stands for the cell when its text is copied as plain
+    // text (a mention's name); empty keeps the attachment character.
+    virtual std::string stringValue() const { return {}; }
     // Whether a click on the cell in a text view goes to trackMouse first.
     virtual bool wantsToTrackMouse() const { return true; }
     // A click on the cell in a text view (cellFrame in the view's
@@ -172,6 +188,11 @@ public:
     // Room the attachment takes in a line: the bounds when they have a
     // size, else the cell's size, else the image's size, else zero.
     Size displaySize() const;
+    // Its frame in a line (see TextAttachmentCell::cellFrameForTextContainer):
+    // the bounds when they have a size, else the cell's answer, else the
+    // image's size on the baseline.
+    Rect cellFrame(const TextContainer* container, Rect proposedLineFragment, Point glyphPosition,
+                   size_t characterIndex) const;
 
 private:
     Ref<Image> image_;

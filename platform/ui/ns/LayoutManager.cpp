@@ -221,6 +221,8 @@ std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index) const
         return std::make_shared<TextLayout>(AttributedString(), TextLayout::Options{});
     TextLayout::Options options;
     options.width = lineWidth();
+    options.container = containers_.empty() ? nullptr : containers_.front().get();
+    options.characterOffset = paragraphStart(index);
     return std::make_shared<TextLayout>(*storage->attributedSubstring({paragraphStart(index), paragraphs_[index].length}),
                                         options);
 }

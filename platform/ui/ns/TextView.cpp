@@ -8,6 +8,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
 #include "ns/TextContainer.h"
+#include "ns/TextInputContext.h"
 #include "ns/TextStorage.h"
 #include "ns/UndoManager.h"
 #include "ns/Window.h"
@@ -113,6 +114,13 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
     removeUndoRecords();
     if (selection_.end() > length())
         changeSelection(selection_, true);
+}
+
+TextInputContext* TextView::inputContext()
+{
+    if (!inputContext_)
+        inputContext_ = make<TextInputContext>(this);
+    return inputContext_.get();
 }
 
 // Selection ----------------------------------------------------------------------------------------------
@@ -449,8 +457,11 @@ Rect TextView::cellFrameForCharacterAtIndex(size_t index)
     Display shown = display();
     const Rect line = shown.manager->lineFragmentRectForGlyphAtIndex(index);
     const Point location = shown.manager->locationForGlyphAtIndex(index);
-    const Size size = attachment->displaySize();
-    const Point offset = attachment->attachmentCell() ? attachment->attachmentCell()->cellBaselineOffset() : Point{};
+    // The fragment proposed as layout proposed it: the line's width.
+    const Rect proposed(line.origin.x, line.origin.y, shown.container->lineWidth(), line.size.height);
+    const Rect cell = attachment->cellFrame(shown.container, proposed, location, index);
+    const Size size = cell.size;
+    const Point offset = cell.origin;
     const Point origin = textContainerOrigin();
     // The cell stands on the baseline; its offset moves it (y up).
     return Rect(origin.x + line.origin.x + location.x + offset.x,
@@ -534,7 +545,7 @@ void TextView::drawRect(Rect dirtyRect)
                     if (frame.size.width <= 0 && frame.size.height <= 0)
                         continue;
                     if (auto cell = attachment->attachmentCell()) {
-                        cell->drawWithFrame(frame);
+                        cell->drawWithFrame(frame, this, i);
                         continue;
                     }
                     auto cell = make<TextAttachmentCell>();

@@ -68,6 +68,7 @@ class Font;
 class Formatter;
 class LayoutManager;
 class Pasteboard;
+class TextInputContext;
 class Notification;
 class TextContainer;
 class TextStorage;
@@ -407,6 +408,9 @@ public:
     // starts past the end.
     Ref<AttributedString> attributedSubstringForProposedRange(Range range, Range* actualRange = nullptr) const;
 
+    // The context typing reaches the view through (made on first use).
+    TextInputContext* inputContext();
+
     // Responder ---------------------------------------------------------------------------
     bool acceptsFirstResponder() const override { return selectable_; }
     // A field editor losing the status ends its session (Other movement);
@@ -486,6 +490,7 @@ private:
     void drawMarkedTextUnderline(Display shown);
 
     Ref<TextStorage> storage_;
+    Ref<TextInputContext> inputContext_;
     Ref<LayoutManager> layoutManager_;
     Ref<TextContainer> textContainer_;
     // The bullets shown in secure entry, laid out like the text.

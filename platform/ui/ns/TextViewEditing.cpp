@@ -743,9 +743,24 @@ void TextView::copy()
         copied->append(*storage_->attributedSubstring(range));
     }
     const Range all{0, copied->length()};
+    // As plain text, an attachment whose cell has text of its own is that text.
+    auto plain = copied->copy();
+    std::vector<std::pair<Range, std::string>> cellTexts;
+    plain->enumerateAttribute(AttachmentAttributeName, all, [&](const Value& value, Range range, bool&) {
+        auto attachment = value.objectAs<TextAttachment>();
+        auto cell = attachment ? attachment->attachmentCell() : nullptr;
+        if (!cell || cell->stringValue().empty())
+            return;
+        for (size_t i = range.location; i < range.end(); ++i) {
+            if (plain->utf16()[i] == AttachmentCharacter)
+                cellTexts.emplace_back(Range{i, 1}, cell->stringValue());
+        }
+    });
+    for (auto it = cellTexts.rbegin(); it != cellTexts.rend(); ++it)
+        plain->replaceCharacters(it->first, it->second);
     auto& board = Pasteboard::general();
     board.clearContents();
-    board.setString(copied->string());
+    board.setString(plain->string());
     board.setString(RichText::toRTF(*copied, all), PasteboardTypeRTF);
     bool hasAttachments = false;
     copied->enumerateAttribute(AttachmentAttributeName, all, [&](const Value& value, Range, bool& stop) {
