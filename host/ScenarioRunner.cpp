@@ -8,6 +8,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
+#include "ns/TextInputContext.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 #include "ns/WindowTreeDump.h"
@@ -155,6 +156,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"notifications", 0, 0, "notifications", "print the notifications posted since the last \"notifications\""},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
+        {"input-source", 1, -1, "input-source ID | input-source enable ID...",
+         "switch the machine's keyboard input source, or set the enabled ones"},
         {"quit", 0, 0, "quit", "end the scenario"},
         {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button"},
         {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
@@ -263,12 +266,35 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             return false;
         }
         ns::ScreenReader::shared().setRunning(words[1] == "on");
+    } else if (name == "input-source") {
+        return switchInputSource(words, error);
     } else if (name == "quit") {
         quit_ = true;
     } else if (name.rfind("expect", 0) == 0) {
         return runCheck(words, error);
     } else {
         return runAction(words, error);
+    }
+    return true;
+}
+
+bool ScenarioRunner::switchInputSource(const std::vector<std::string>& words, std::string& error)
+{
+    if (words[1] == "enable") {
+        if (words.size() < 3 || !ns::TextInputContext::setEnabledMachineInputSources(
+                                    std::vector<std::string>(words.begin() + 2, words.end()))) {
+            error = "input-source enable takes one or more source identifiers";
+            return false;
+        }
+        return true;
+    }
+    if (words.size() != 2) {
+        error = "input-source takes one source identifier, or enable and identifiers";
+        return false;
+    }
+    if (!ns::TextInputContext::selectMachineInputSource(words[1])) {
+        error = "input source " + quoteScenarioWord(words[1]) + " is not enabled";
+        return false;
     }
     return true;
 }

@@ -139,6 +139,8 @@ private:
     struct Step;
     static const std::vector<Step>& steps();
     bool runWords(const std::vector<std::string>& words, const std::string& line, std::string& error);
+    // "input-source ID" and "input-source enable ID...".
+    bool switchInputSource(const std::vector<std::string>& words, std::string& error);
     // The user-action steps (click, type, key, menu, ...).
     bool runAction(const std::vector<std::string>& words, std::string& error);
     // The expect-... steps.

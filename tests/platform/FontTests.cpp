@@ -1,8 +1,12 @@
 #include "ns/Font.h"
+#include "ns/String.h"
 #include "ns/Value.h"
 #include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -161,6 +165,50 @@ TEST_F(FontTest, EqualityBySizeAndFace)
     EXPECT_EQ(ns::Font::systemFont(12.5)->description(), ".SystemUIFont 12.5");
     const auto families = ns::Font::availableFamilies();
     EXPECT_NE(std::find(families.begin(), families.end(), "Lucida Grande"), families.end());
+}
+
+TEST_F(FontTest, EmojiQueriesAreAnsweredFromTheInstalledFaces)
+{
+    EXPECT_TRUE(ns::Font::emojiFontExists(13));
+    EXPECT_EQ(ns::Font::emojiFont(0)->pointSize(), 12);
+    EXPECT_FALSE(ns::Font::emojiFontExists(std::nan("")));
+    auto emoji = ns::Font::emojiFont(20);
+    auto text = ns::Font::systemFont(20);
+
+    struct Case {
+        std::u16string text;
+        bool emojiHas;
+        bool textHas;
+        size_t glyphs;
+        double emojiWidth;
+    };
+    const Case cases[] = {
+        {u"\U0001F600", true, false, 1, 20},                                  // grinning face
+        {u"\U0001F468\u200D\U0001F469\u200D\U0001F467", true, false, 1, 20},  // a joined family
+        {u"\U0001F1EB\U0001F1F7", true, false, 1, 20},                         // a flag
+        {u"\U0001F44D\U0001F3FD", true, false, 1, 20},                         // a toned thumb
+        {u"1\uFE0F\u20E3", true, true, 1, 12},                                // a keycap
+        {u"\U0001F1EB\U0001F1F7\U0001F1E9", true, false, 2, 40},               // a flag and a lone indicator
+        {u"ab", false, true, 2, 20},
+        {u"a\U0001F600", false, false, 2, 30},
+        {u"", true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string utf8 = ns::str::fromUtf16(c.text);
+        EXPECT_EQ(emoji->hasGlyphsForString(c.text), c.emojiHas) << utf8;
+        EXPECT_EQ(text->hasGlyphsForString(c.text), c.textHas) << utf8;
+        EXPECT_EQ(ns::Font::glyphCountOfString(utf8), c.glyphs) << utf8;
+        EXPECT_DOUBLE_EQ(emoji->widthOfString(utf8), c.emojiWidth) << utf8;
+    }
+    // Half a surrogate pair has no glyph anywhere.
+    const std::u16string broken{char16_t(0xD83D), u'a'};
+    EXPECT_FALSE(emoji->hasGlyphsForString(broken));
+    EXPECT_FALSE(text->hasGlyphsForString(broken));
+
+    // A machine without the emoji face.
+    ns::Font::removeFaceForTesting(ns::Font::EmojiFontName);
+    EXPECT_FALSE(ns::Font::emojiFontExists(13));
+    EXPECT_EQ(ns::Font::emojiFont(13), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/GraphicsContext.h"
 #include "ns/LayoutManager.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
@@ -265,3 +267,46 @@ TEST_F(LayoutManagerTest, StorageReportsEachBatchOfEdits)
 }
 
 } // namespace
+
+namespace {
+
+// Draws backgrounds its own way: logs what it is asked to fill.
+class RoundedBackgroundManager : public ns::LayoutManager {
+public:
+    void fillBackgroundRectArray(const std::vector<ns::Rect>& rects, ns::Range range, ns::Color* color) override
+    {
+        fills.push_back(ns::toString(range) + " " + std::to_string(rects.size()) + " " + color->hexString());
+    }
+    std::vector<std::string> fills;
+};
+
+} // namespace
+
+TEST(LayoutManagerBackgroundTest, BackgroundsOfTheTextAndTemporaryOnesGoThroughTheFillHook)
+{
+    auto font = ns::Font::systemFont(10);
+    // "aaaaaaa bbbb" breaks after the space at a width of 40.
+    auto storage = ns::TextStorage::create("aaaaaaa bbbb cc", {{ns::FontAttributeName, font}});
+    storage->addAttribute(ns::BackgroundColorAttributeName, ns::Value(ns::Color::red()), ns::Range{0, 2});
+    auto manager = ns::make<RoundedBackgroundManager>();
+    manager->addTextContainer(ns::make<ns::TextContainer>(ns::Size{50, 1000}));
+    storage->addLayoutManager(manager);
+    // A temporary colour over stored text wins while drawn, and one over
+    // two lines is filled as one box per line.
+    manager->addTemporaryAttribute(ns::BackgroundColorAttributeName, ns::Value(ns::Color::blue()), ns::Range{1, 9});
+
+    auto context = ns::GraphicsContext::create({100, 100}, true);
+    ns::GraphicsContext::Scope scope(context);
+    manager->drawBackgroundForGlyphRange(ns::Range{0, storage->length()}, {0, 0});
+    EXPECT_EQ(manager->fills, (std::vector<std::string>{"{0, 1} 1 " + ns::Color::red()->hexString(),
+                                                        "{1, 9} 2 " + ns::Color::blue()->hexString()}));
+    // Stored text keeps its own colours.
+    EXPECT_EQ(storage->attributeAt(ns::BackgroundColorAttributeName, 1).objectAs<ns::Color>()->hexString(),
+              ns::Color::red()->hexString());
+
+    // A new storage starts without temporary attributes.
+    auto other = ns::TextStorage::create("xyz");
+    storage->removeLayoutManager(manager.get());
+    other->addLayoutManager(manager);
+    EXPECT_TRUE(manager->temporaryAttributesAtCharacterIndex(1).empty());
+}

@@ -2,14 +2,18 @@
 
 #include "ns/ClipView.h"
 #include "ns/Color.h"
+#include "ns/FileWrapper.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
+#include "ns/ImageCodec.h"
 #include "ns/LayoutManager.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/Pasteboard.h"
 #include "ns/NotificationCenter.h"
+#include "ns/PixelBuffer.h"
 #include "ns/RecordingWorkspaceBackend.h"
+#include "ns/RichText.h"
 #include "ns/ScrollView.h"
 #include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
@@ -18,6 +22,8 @@
 #include "ns/Workspace.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -413,6 +419,18 @@ TEST_F(TextViewTest, OptionArrowsMoveByWordsAndShiftExtends)
     EXPECT_EQ(selection(), (Range{4, 9}));
     pressLeft(ns::EventModifier::Option | ns::EventModifier::Shift);
     EXPECT_EQ(selection(), (Range{4, 4}));
+
+    // Numbers are words: moves and word deletes stop at "42".
+    view->setString("pay 42, now");
+    const Case numberCases[] = {{3, true, 6}, {7, false, 4}, {11, false, 8}, {8, false, 4}};
+    for (const Case& c : numberCases) {
+        view->setSelectedRange(Range{c.from, 0});
+        c.right ? pressRight(ns::EventModifier::Option) : pressLeft(ns::EventModifier::Option);
+        EXPECT_EQ(selection().location, c.to) << "pay 42, now: " << c.from << (c.right ? " right" : " left");
+    }
+    view->setSelectedRange(Range{6, 0});
+    key(ns::KeyCode::Delete, "\x7f", ns::EventModifier::Option);
+    EXPECT_EQ(view->string(), "pay , now");
 }
 
 TEST_F(TextViewTest, WordDeletionRemovesWholeWordsAsItsOwnUndoGroup)
@@ -590,7 +608,6 @@ TEST_F(TextViewClickTest, ALinkClickGoesToTheDelegateElseTheWorkspace)
     EXPECT_EQ(recorder->openedURLs(), (std::vector<std::string>{"https://a.test/"}));
 }
 
-} // namespace
 
 namespace {
 
@@ -695,6 +712,418 @@ TEST_F(TextViewTest, TheEditMenusItemsFindTheViewAlongTheResponderChainAndAskItF
     EXPECT_FALSE(cut->isEnabled());
     EXPECT_FALSE(del->isEnabled());
     EXPECT_FALSE(paste->isEnabled());
+// ---- Temporary attributes, several selected ranges, completion ----
+
+namespace {
+
+ns::Ref<ns::Color> temporaryBackgroundAt(ns::LayoutManager& manager, size_t index, Range* range = nullptr)
+{
+    return ns::valueFor(manager.temporaryAttributesAtCharacterIndex(index, range), ns::BackgroundColorAttributeName)
+        .objectAs<ns::Color>();
+}
+
+} // namespace
+
+TEST_F(TextViewTest, TemporaryAttributesAreDrawnNeverStoredAndFollowEdits)
+{
+    view->setDrawsBackground(false);
+    view->setString("hello brave world");
+    view->setSelectedRange(Range{0, 0});
+    auto* manager = view->layoutManager();
+    // What is filled in red (the caret is filled too, in the text colour).
+    const auto redFills = [&] {
+        std::vector<ns::DrawOp::FillRect> red;
+        for (const auto& fill : payloadsOf<ns::DrawOp::FillRect>(*view))
+            if (fill.color->hexString() == ns::Color::red()->hexString())
+                red.push_back(fill);
+        return red;
+    };
+    manager->addTemporaryAttribute(ns::BackgroundColorAttributeName, ns::Value(ns::Color::red()), Range{6, 5});
+    manager->addTemporaryAttribute(ns::ForegroundColorAttributeName, ns::Value(ns::Color::blue()), Range{6, 5});
+    // A font changes layout: never temporary.
+    manager->addTemporaryAttribute(ns::FontAttributeName, ns::Value(ns::Font::systemFont(30)), Range{0, 5});
+
+    EXPECT_TRUE(manager->temporaryAttributesAtCharacterIndex(0).empty());
+    EXPECT_TRUE(view->textStorage().attributeAt(ns::BackgroundColorAttributeName, 7).isNil());
+    Range run;
+    ASSERT_NE(temporaryBackgroundAt(*manager, 7, &run), nullptr);
+    EXPECT_EQ(run, (Range{6, 5}));
+
+    // Drawn: the background through the fill hook behind the word, the
+    // colour on the drawn text.
+    auto fills = redFills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].rect, view->boundingRectForRange(Range{6, 5}));
+    auto texts = payloadsOf<ns::DrawOp::Text>(*view);
+    ASSERT_EQ(texts.size(), 1u);
+    auto drawnColor = texts[0].text->attributeAt(ns::ForegroundColorAttributeName, 7).objectAs<ns::Color>();
+    ASSERT_NE(drawnColor, nullptr);
+    EXPECT_EQ(drawnColor->hexString(), ns::Color::blue()->hexString());
+    EXPECT_TRUE(texts[0].text->attributeAt(ns::BackgroundColorAttributeName, 7).isNil());
+
+    // Typing before and inside the marked word: the marks move with the
+    // text, and typed characters have none.
+    type("Oh ");
+    EXPECT_NE(temporaryBackgroundAt(*manager, 9, &run), nullptr);
+    EXPECT_EQ(run, (Range{9, 5}));
+    view->setSelectedRange(Range{11, 0});
+    type("X");
+    EXPECT_EQ(temporaryBackgroundAt(*manager, 11), nullptr);
+    EXPECT_NE(temporaryBackgroundAt(*manager, 12), nullptr);
+    EXPECT_EQ(redFills().size(), 2u);
+
+    manager->removeTemporaryAttribute(ns::BackgroundColorAttributeName, Range{0, view->length()});
+    EXPECT_TRUE(redFills().empty());
+    // setTemporaryAttributes replaces what the range had.
+    manager->setTemporaryAttributes(ns::Dict{{ns::UnderlineStyleAttributeName, ns::Value(int64_t(1))}}, Range{0, 2});
+    auto attributes = manager->temporaryAttributesAtCharacterIndex(0);
+    EXPECT_EQ(attributes.size(), 1u);
+    EXPECT_TRUE(manager->temporaryAttributesAtCharacterIndex(9).count(ns::ForegroundColorAttributeName));
+}
+
+namespace {
+
+// A composer that shows its own selection: logs every change of the
+// selection and fills only the first range.
+class LoggingTextView : public ns::TextView {
+public:
+    using ns::TextView::setSelectedRanges;
+    void setSelectedRanges(const std::vector<Range>& ranges, ns::SelectionAffinity affinity,
+                           bool stillSelecting) override
+    {
+        changes.push_back(ranges.empty() ? "none" : ns::toString(ranges.front()));
+        ns::TextView::setSelectedRanges(ranges, affinity, stillSelecting);
+    }
+    ns::Ref<ns::Color> selectionBackgroundColorForRange(Range range) const override
+    {
+        return range == selectedRange() ? ns::Color::green() : nullptr;
+    }
+    void paste() override
+    {
+        changes.push_back("paste");
+        ns::TextView::paste();
+    }
+    std::vector<std::string> changes;
+};
+
+// Keeps the first selected range only, and picks completions.
+class SelectionDelegate : public ns::Object, public ns::TextViewDelegate {
+public:
+    std::vector<Range> textViewWillChangeSelectionFromCharacterRangesToCharacterRanges(
+        ns::TextView*, const std::vector<Range>& oldRanges, const std::vector<Range>& newRanges) override
+    {
+        asked.push_back(std::to_string(oldRanges.size()) + "->" + std::to_string(newRanges.size()));
+        return firstOnly ? std::vector<Range>{newRanges.front()} : newRanges;
+    }
+    std::vector<std::string> textViewCompletions(ns::TextView*, const std::vector<std::string>& words, Range range,
+                                                 long* index) override
+    {
+        offered = words;
+        offeredFor = range;
+        *index = pick;
+        return words;
+    }
+    bool firstOnly = false;
+    long pick = 0;
+    std::vector<std::string> asked;
+    std::vector<std::string> offered;
+    Range offeredFor;
+};
+
+} // namespace
+
+TEST_F(TextViewTest, SeveralRangesAreSelectedDrawnCopiedAndLetGoByAnEdit)
+{
+    auto composer = add(ns::make<LoggingTextView>(), Rect(20, 20, 300, 200));
+    composer->setDrawsBackground(false);
+    window->makeFirstResponder(composer.get());
+    auto selectionDelegate = ns::make<SelectionDelegate>();
+    composer->setDelegate(selectionDelegate.get());
+    composer->setString("alpha beta gamma delta");
+    int notes = 0;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::TextViewDidChangeSelectionNotification, composer.get(), [&](const ns::Notification&) { ++notes; });
+
+    // Sorted, overlaps merged, clamped.
+    composer->setSelectedRanges({Range{11, 5}, Range{0, 5}, Range{3, 4}, Range{20, 99}});
+    EXPECT_EQ(composer->selectedRanges(), (std::vector<Range>{{0, 7}, {11, 5}, {20, 2}}));
+    EXPECT_EQ(composer->selectedRange(), (Range{0, 7}));
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(selectionDelegate->asked.back(), "1->3");
+
+    // Each range's background comes from the per-range hook.
+    auto fills = payloadsOf<ns::DrawOp::FillRect>(*composer);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].color->hexString(), ns::Color::green()->hexString());
+    EXPECT_EQ(fills[0].rect, composer->boundingRectForRange(Range{0, 7}));
+
+    command("c");
+    EXPECT_EQ(ns::Pasteboard::general().stringForType(), "alpha b\ngamma\nta");
+
+    // Still selecting (a drag under way): no notification, no delegate.
+    const size_t asked = selectionDelegate->asked.size();
+    composer->setSelectedRanges({Range{1, 1}, Range{4, 1}}, ns::SelectionAffinity::Downstream, true);
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(selectionDelegate->asked.size(), asked);
+    EXPECT_EQ(composer->selectedRanges().size(), 2u);
+
+    // The delegate has the last word.
+    selectionDelegate->firstOnly = true;
+    composer->setSelectedRanges({Range{0, 5}, Range{11, 5}});
+    EXPECT_EQ(composer->selectedRanges(), (std::vector<Range>{{0, 5}}));
+    selectionDelegate->firstOnly = false;
+
+    // Typing replaces the first range and lets the others go.
+    composer->setSelectedRanges({Range{0, 6}, Range{11, 6}});
+    type("X");
+    EXPECT_EQ(composer->string(), "Xbeta gamma delta");
+    EXPECT_EQ(composer->selectedRanges(), (std::vector<Range>{{1, 0}}));
+
+    // The user's moves go through the overridable hook too.
+    composer->changes.clear();
+    pressLeft();
+    EXPECT_EQ(composer->changes, (std::vector<std::string>{"{0, 0}"}));
+}
+
+TEST_F(TextViewTest, OptionEscapeCompletesTheWordBeforeTheInsertionPoint)
+{
+    auto selectionDelegate = ns::make<SelectionDelegate>();
+    view->setDelegate(selectionDelegate.get());
+    type("hello help helium he");
+    EXPECT_EQ(view->rangeForUserCompletion(), (Range{18, 2}));
+    selectionDelegate->pick = 1;
+    key(ns::KeyCode::Escape, "\x1b", ns::EventModifier::Option);
+    EXPECT_EQ(selectionDelegate->offered, (std::vector<std::string>{"helium", "hello", "help"}));
+    EXPECT_EQ(selectionDelegate->offeredFor, (Range{18, 2}));
+    EXPECT_EQ(view->string(), "hello help helium hello");
+    EXPECT_EQ(selection(), (Range{23, 0}));
+
+    // While not final, the completed part stays selected and the next
+    // completion replaces it.
+    type(" hel");
+    view->insertCompletion("help", Range{24, 3}, ns::TextMovement::Other, false);
+    EXPECT_EQ(view->string(), "hello help helium hello help");
+    EXPECT_EQ(selection(), (Range{27, 1}));
+    view->insertCompletion("helium", Range{24, 3}, ns::TextMovement::Other, true);
+    EXPECT_EQ(view->string(), "hello help helium hello helium");
+    EXPECT_EQ(selection(), (Range{30, 0}));
+
+    // No word before the caret, or no word that completes it: a beep and
+    // nothing changes.
+    type(" ");
+    EXPECT_EQ(view->rangeForUserCompletion().location, ns::NotFound);
+    type("zz");
+    key(ns::KeyCode::Escape, "\x1b", ns::EventModifier::Option);
+    EXPECT_EQ(view->string(), "hello help helium hello helium zz");
+    long index = 0;
+    EXPECT_TRUE(view->completionsForPartialWordRange(Range{31, 2}, &index).empty());
+    EXPECT_EQ(index, -1);
+}
+
+TEST_F(TextViewTest, CheckingAndSubstitutionSwitchesAreKept)
+{
+    struct Switch {
+        bool (ns::TextView::*get)() const;
+        void (ns::TextView::*set)(bool);
+    };
+    const Switch switches[] = {
+        {&ns::TextView::isContinuousSpellCheckingEnabled, &ns::TextView::setContinuousSpellCheckingEnabled},
+        {&ns::TextView::isGrammarCheckingEnabled, &ns::TextView::setGrammarCheckingEnabled},
+        {&ns::TextView::isAutomaticSpellingCorrectionEnabled, &ns::TextView::setAutomaticSpellingCorrectionEnabled},
+        {&ns::TextView::isAutomaticQuoteSubstitutionEnabled, &ns::TextView::setAutomaticQuoteSubstitutionEnabled},
+        {&ns::TextView::isAutomaticDashSubstitutionEnabled, &ns::TextView::setAutomaticDashSubstitutionEnabled},
+        {&ns::TextView::isAutomaticTextReplacementEnabled, &ns::TextView::setAutomaticTextReplacementEnabled},
+        {&ns::TextView::isAutomaticLinkDetectionEnabled, &ns::TextView::setAutomaticLinkDetectionEnabled},
+    };
+    for (size_t i = 0; i < std::size(switches); ++i) {
+        EXPECT_FALSE(((*view).*switches[i].get)()) << i;
+        ((*view).*switches[i].set)(true);
+        // Each switch is its own.
+        for (size_t j = 0; j < std::size(switches); ++j)
+            EXPECT_EQ(((*view).*switches[j].get)(), i == j) << i << " " << j;
+        ((*view).*switches[i].set)(false);
+    }
+}
+
+// ---- Rich paste and drop ----
+
+namespace {
+
+ns::Data pngBytes(int width, int height)
+{
+    const std::string png = ns::ImageCodec::encodePNG(ns::PixelBuffer(width, height, ns::Rgba{255, 0, 0, 255}));
+    return ns::Data(png.begin(), png.end());
+}
+
+ns::Ref<ns::TextAttachment> attachmentAt(const ns::TextView& view, size_t index)
+{
+    return view.textStorage().attributeAt(ns::AttachmentAttributeName, index).objectAs<ns::TextAttachment>();
+}
+
+} // namespace
+
+TEST_F(TextViewTest, PasteTakesTheRichestTextThePasteboardHas)
+{
+    auto& board = ns::Pasteboard::general();
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+        std::string text;
+        bool bold;
+        bool image;
+    };
+    const Case cases[] = {
+        {"rtf", [&] { board.setString("{\\rtf1 {\\b Bold} then}", ns::PasteboardTypeRTF); }, "Bold then", true,
+         false},
+        {"rtf over plain", [&] {
+             board.setString("plain");
+             board.setString("{\\rtf1 {\\b Rich}}", ns::PasteboardTypeRTF);
+         }, "Rich", true, false},
+        {"png", [&] { board.setData(pngBytes(4, 3), ns::PasteboardTypePNG); }, "\xef\xbf\xbc", false, true},
+        {"tiff", [&] {
+             const std::string tiff = ns::ImageCodec::encodeTIFF(ns::PixelBuffer(2, 2, ns::Rgba{0, 0, 255, 255}));
+             board.setData(ns::Data(tiff.begin(), tiff.end()), ns::PasteboardTypeTIFF);
+         }, "\xef\xbf\xbc", false, true},
+        {"rtfd", [&] {
+             auto text = ns::AttributedString::create("see ");
+             auto photo = ns::make<ns::TextAttachment>();
+             photo->setFile("photo.png", pngBytes(5, 5));
+             text->append(*ns::AttributedString::withAttachment(photo));
+             board.setData(ns::RichText::flatten(ns::RichText::toRTFD(*text, Range{0, text->length()})),
+                           ns::PasteboardTypeRTFD);
+         }, "see \xef\xbf\xbc", false, true},
+        // Damaged rich data falls back to what else is there.
+        {"damaged png", [&] {
+             board.setString("words");
+             board.setData(ns::Data{0x89, 'P', 'N', 'G'}, ns::PasteboardTypePNG);
+         }, "words", false, false},
+    };
+    for (const Case& c : cases) {
+        view->setString("");
+        board.clearContents();
+        c.put();
+        command("v");
+        EXPECT_EQ(view->string(), c.text) << c.name;
+        auto font = view->textStorage().attributeAt(ns::FontAttributeName, 0).objectAs<ns::Font>();
+        EXPECT_EQ(font && font->isBold(), c.bold) << c.name;
+        auto attachment = view->length() ? attachmentAt(*view, view->length() - 1) : nullptr;
+        EXPECT_EQ(attachment && attachment->image(), c.image) << c.name;
+        if (c.image) {
+            EXPECT_FALSE(attachment->fileWrapper()->regularFileContents().empty()) << c.name;
+        }
+    }
+
+    // Nothing the view takes: a beep and no change.
+    board.clearContents();
+    board.setData(ns::Data{1, 2}, "com.example.unknown");
+    view->setString("kept");
+    command("v");
+    EXPECT_EQ(view->string(), "kept");
+}
+
+TEST_F(TextViewTest, CopyWritesRichTextThatPasteBringsBackAndSubclassesMayOverride)
+{
+    auto composer = add(ns::make<LoggingTextView>(), Rect(20, 240, 300, 40));
+    view->setString("plain ");
+    auto bold = ns::Font::systemFont(0)->convertToHaveTrait(ns::BoldFontMask);
+    view->textStorage().append(ns::AttributedString("bold", ns::Dict{{ns::FontAttributeName, ns::Value(bold)}}));
+    view->setSelectedRange(Range{0, view->length()});
+    command("c");
+    auto& board = ns::Pasteboard::general();
+    EXPECT_EQ(board.stringForType(), "plain bold");
+    EXPECT_TRUE(board.stringForType(ns::PasteboardTypeRTF).has_value());
+    EXPECT_FALSE(board.dataForType(ns::PasteboardTypeRTFD).has_value());
+
+    window->makeFirstResponder(composer.get());
+    command("v");
+    EXPECT_EQ(composer->changes.back(), "paste");
+    EXPECT_EQ(composer->string(), "plain bold");
+    auto font = composer->textStorage().attributeAt(ns::FontAttributeName, 7).objectAs<ns::Font>();
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->isBold());
+
+    // A field editor takes one line of plain text.
+    composer->setFieldEditor(true);
+    composer->setString("");
+    board.clearContents();
+    board.setString("two\nlines");
+    board.setString("{\\rtf1 {\\b rich}}", ns::PasteboardTypeRTF);
+    command("v");
+    EXPECT_EQ(composer->string(), "two lines");
+}
+
+TEST_F(TextViewTest, ADropGoesInWhereItLands)
+{
+    view->setString("one three");
+    auto drag = ns::make<ns::Pasteboard>(ns::PasteboardNameDrag);
+    drag->setString("two ");
+    const Rect three = view->boundingRectForRange(Range{4, 1});
+    EXPECT_TRUE(view->performDragOperation(*drag, ns::Point(three.origin.x + 1, ns::midY(three))));
+    EXPECT_EQ(view->string(), "one two three");
+    EXPECT_EQ(selection(), (Range{8, 0}));
+
+    view->setEditable(false);
+    EXPECT_FALSE(view->performDragOperation(*drag, ns::Point(1, 1)));
+    EXPECT_EQ(view->string(), "one two three");
+}
+
+// ---- Attachment cells sized per line ----
+
+namespace {
+
+// A card half as wide as the line it is proposed, drawn for its view, that
+// copies as a name.
+class CardCell : public ns::TextAttachmentCell {
+public:
+    Rect cellFrameForTextContainer(const ns::TextContainer*, Rect proposed, ns::Point, size_t index) const override
+    {
+        asked.push_back(index);
+        return Rect(0, -2, proposed.size.width / 2, 20);
+    }
+    void drawWithFrame(const Rect& frame, ns::View* view, size_t index) const override
+    {
+        drawn.push_back(std::to_string(index) + (dynamic_cast<ns::TextView*>(view) ? " TextView " : " none ") +
+                        ns::toString(frame.size));
+    }
+    std::string stringValue() const override { return "@Ann"; }
+    mutable std::vector<size_t> asked;
+    mutable std::vector<std::string> drawn;
+};
+
+} // namespace
+
+TEST_F(TextViewTest, AttachmentCellsTakeTheirWidthFromTheLineAndMoveOnWhenTheyDoNotFit)
+{
+    view->setDrawsBackground(false);
+    // Container 300 wide with a padding of 5: lines of 290, cards of 145.
+    auto card = ns::make<CardCell>();
+    auto attachment = ns::make<ns::TextAttachment>();
+    attachment->setAttachmentCell(card);
+    view->setString("x\nab");
+    view->textStorage().append(*ns::AttributedString::withAttachment(attachment));
+    view->textStorage().append(*ns::AttributedString::withAttachment(attachment));
+    view->textStorage().append(ns::AttributedString("!"));
+
+    const Rect first = view->cellFrameForCharacterAtIndex(4);
+    const Rect second = view->cellFrameForCharacterAtIndex(5);
+    EXPECT_EQ(first.size, (ns::Size{145, 20}));
+    EXPECT_EQ(second.size, (ns::Size{145, 20}));
+    // "ab" and one card fill most of the line; the second card goes below.
+    Range line;
+    view->layoutManager()->lineFragmentRectForGlyphAtIndex(4, &line);
+    EXPECT_EQ(line, (Range{2, 3}));
+    EXPECT_GT(second.origin.y, first.origin.y);
+    EXPECT_LT(second.origin.x, first.origin.x);
+    // The cell was asked about its characters in the storage.
+    EXPECT_NE(std::find(card->asked.begin(), card->asked.end(), 5u), card->asked.end());
+
+    // Drawn for the view; copied as its own text.
+    card->drawn.clear();
+    drawingOf(*view);
+    EXPECT_EQ(card->drawn, (std::vector<std::string>{"4 TextView {145, 20}", "5 TextView {145, 20}"}));
+    view->setSelectedRange(Range{2, 5});
+    command("c");
+    EXPECT_EQ(ns::Pasteboard::general().stringForType(), "ab@Ann@Ann!");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ns/ModalResponder.h"
 #include "ns/NotificationQueue.h"
 #include "ns/Pasteboard.h"
+#include "ns/TextInputContext.h"
 #include "ns/PowerAssertions.h"
 #include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
@@ -101,6 +102,7 @@ void resetProcessState()
     ns::AnimationContext::resetForTesting();
 
     ns::Pasteboard::resetForTesting();
+    ns::TextInputContext::resetForTesting();
     av::CaptureDevice::resetForTesting();
     av::AudioDeviceManager::shared().resetForTesting();
     hid::Manager::resetForTesting();

@@ -1,5 +1,6 @@
 #include "ns/AttributedString.h"
 
+#include "ns/FileWrapper.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/String.h"
@@ -109,11 +110,48 @@ Size TextAttachmentCell::cellSize() const
     return a->image()->size();
 }
 
+Rect TextAttachmentCell::cellFrameForTextContainer(const TextContainer*, Rect, Point, size_t) const
+{
+    return Rect(cellBaselineOffset(), cellSize());
+}
+
+void TextAttachmentCell::drawWithFrame(const Rect& frame, View*, size_t) const
+{
+    drawWithFrame(frame);
+}
+
+Rect TextAttachment::cellFrame(const TextContainer* container, Rect proposedLineFragment, Point glyphPosition,
+                               size_t characterIndex) const
+{
+    if (bounds_.size.width > 0 || bounds_.size.height > 0)
+        return bounds_;
+    if (cell_)
+        return cell_->cellFrameForTextContainer(container, proposedLineFragment, glyphPosition, characterIndex);
+    return Rect({}, displaySize());
+}
+
 void TextAttachmentCell::drawWithFrame(const Rect& frame) const
 {
     auto a = attachment();
     if (a && a->image())
         a->image()->drawInRect(frame);
+}
+
+const std::string& TextAttachment::fileName() const
+{
+    static const std::string none;
+    return fileWrapper_ ? fileWrapper_->preferredFilename() : none;
+}
+
+const Data& TextAttachment::fileContents() const
+{
+    static const Data none;
+    return fileWrapper_ ? fileWrapper_->regularFileContents() : none;
+}
+
+void TextAttachment::setFile(std::string name, Data contents)
+{
+    fileWrapper_ = FileWrapper::regularFile(std::move(contents), std::move(name));
 }
 
 void TextAttachment::setAttachmentCell(Ref<TextAttachmentCell> cell)

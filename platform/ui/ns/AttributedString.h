@@ -34,6 +34,8 @@
 namespace ns {
 
 class Event;
+class FileWrapper;
+class TextContainer;
 class Font;
 class Image;
 class View;
@@ -128,8 +130,23 @@ class TextAttachmentCell : public Object {
 public:
     virtual Size cellSize() const;
     virtual Point cellBaselineOffset() const { return {}; }
+    // Where the cell goes in a line: its size, and its origin as the offset
+    // from the glyph's baseline position (y up). proposedLineFragment is the
+    // line's full width (zero: unlimited); glyphPosition is the glyph's x
+    // (layout asks before it breaks lines: its x were the paragraph one
+    // line); characterIndex is its character in the storage; container may
+    // be null.
+    // By default the cell's baseline offset and size, whatever the line.
+    virtual Rect cellFrameForTextContainer(const TextContainer* container, Rect proposedLineFragment,
+                                           Point glyphPosition, size_t characterIndex) const;
     // Draws into the current graphics context.
     virtual void drawWithFrame(const Rect& frame) const;
+    // Draws the cell for a view showing it (a text view); by default as
+    // drawWithFrame(frame).
+    virtual void drawWithFrame(const Rect& frame, View* controlView, size_t characterIndex) const;
+    // The text that stands for the cell when its text is copied as plain
+    // text (a mention's name); empty keeps the attachment character.
+    virtual std::string stringValue() const { return {}; }
     // Whether a click on the cell in a text view goes to trackMouse first.
     virtual bool wantsToTrackMouse() const { return true; }
     // A click on the cell in a text view (cellFrame in the view's
@@ -158,26 +175,30 @@ public:
     void setAttachmentCell(Ref<TextAttachmentCell> cell);
     Rect bounds() const { return bounds_; }
     void setBounds(const Rect& bounds) { bounds_ = bounds; }
-    // The file the attachment stands for (rich text packages carry it):
-    // its name and bytes; empty when it has none.
-    const std::string& fileName() const { return fileName_; }
-    const Data& fileContents() const { return fileContents_; }
-    void setFile(std::string name, Data contents)
-    {
-        fileName_ = std::move(name);
-        fileContents_ = std::move(contents);
-    }
+    // The file the attachment stands for (rich text packages and pasted
+    // images carry it); null when it has none.
+    const Ref<FileWrapper>& fileWrapper() const { return fileWrapper_; }
+    void setFileWrapper(Ref<FileWrapper> wrapper) { fileWrapper_ = std::move(wrapper); }
+    // The file wrapper's preferred name and bytes; empty without one.
+    const std::string& fileName() const;
+    const Data& fileContents() const;
+    // A file wrapper of these contents under that name.
+    void setFile(std::string name, Data contents);
 
     // Room the attachment takes in a line: the bounds when they have a
     // size, else the cell's size, else the image's size, else zero.
     Size displaySize() const;
+    // Its frame in a line (see TextAttachmentCell::cellFrameForTextContainer):
+    // the bounds when they have a size, else the cell's answer, else the
+    // image's size on the baseline.
+    Rect cellFrame(const TextContainer* container, Rect proposedLineFragment, Point glyphPosition,
+                   size_t characterIndex) const;
 
 private:
     Ref<Image> image_;
     Ref<TextAttachmentCell> cell_;
     Rect bounds_;
-    std::string fileName_;
-    Data fileContents_;
+    Ref<FileWrapper> fileWrapper_;
 };
 
 // What changed in an edit (masks as the platform's text storage).

@@ -516,4 +516,68 @@ std::string Font::description() const
     return face_.postScriptName + " " + str::fromDouble(size_);
 }
 
+// ---- Emoji ----------------------------------------------------------------------
+
+const char* const Font::EmojiFontName = "AppleColorEmoji";
+
+namespace {
+
+// What the emoji face draws besides emoji: the marks that join or modify
+// them and the bases of keycaps.
+bool emojiFaceCovers(char32_t c)
+{
+    return isEmojiCodePoint(c) || extendsCluster(c) || c == 0x20E3 || (c >= '0' && c <= '9') || c == '#'
+        || c == '*' || c == 0xA9 || c == 0xAE;
+}
+
+} // namespace
+
+void Font::removeFaceForTesting(std::string_view postScriptName)
+{
+    auto& faces = installedFontFaces();
+    faces.erase(std::remove_if(faces.begin(), faces.end(),
+                               [&](const FontFace& f) { return f.postScriptName == postScriptName; }),
+                faces.end());
+}
+
+Ref<Font> Font::emojiFont(double size)
+{
+    if (!std::isfinite(size))
+        return {};
+    return withName(EmojiFontName, size);
+}
+
+bool Font::hasGlyphsForString(std::u16string_view text) const
+{
+    const bool emojiFace = face_.postScriptName == EmojiFontName;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+        const bool covered = emojiFace ? emojiFaceCovers(c)
+                                       : !isEmojiCodePoint(c) && !(c >= 0xE0020 && c <= 0xE007F);
+        if (!covered)
+            return false;
+    }
+    return true;
+}
+
+size_t Font::glyphCountOfString(std::string_view utf8)
+{
+    FontClusterBreaks clusters;
+    size_t count = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = str::decodeUtf8(utf8, i);
+        if (clusters.startsCluster(c))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace ns

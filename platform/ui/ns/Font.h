@@ -157,6 +157,25 @@ public:
     // Menlo, Monaco, Courier, Courier New, Arial, Verdana, Georgia, Times,
     // Times New Roman, PingFang SC, Apple Color Emoji).
     static void resetFacesForTesting();
+    // Takes a face out of the registry, as a machine without it would be.
+    static void removeFaceForTesting(std::string_view postScriptName);
+
+    // ---- Emoji (answered from the registry of installed faces) ----
+    // The colour emoji face's PostScript name.
+    static const char* const EmojiFontName;
+    // The emoji face at that size (0 or less: 12); null when it is not
+    // installed or the size is not finite.
+    static Ref<Font> emojiFont(double size);
+    static bool emojiFontExists(double size) { return emojiFont(size) != nullptr; }
+    // Whether this font has a glyph for every UTF-16 unit of the text (true
+    // for empty text): the emoji face for emoji and what joins or marks
+    // them (joiners, variation selectors, skin tones, tags, keycap bases
+    // and the keycap mark), every other face for everything but emoji. An
+    // unpaired surrogate never has one.
+    bool hasGlyphsForString(std::u16string_view text) const;
+    // How many glyphs the text draws: one per cluster of the model, so a
+    // joined sequence, a flag and a skin-toned emoji are one each.
+    static size_t glyphCountOfString(std::string_view utf8);
 
     // ---- Derived fonts ----
     Ref<Font> withSize(double size) const;

@@ -1,7 +1,9 @@
 #include "ns/LayoutManager.h"
 
 #include "ns/AttributedString.h"
+#include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/GraphicsContext.h"
 #include "ns/TextContainer.h"
 #include "ns/TextLayout.h"
 #include "ns/TextStorage.h"
@@ -26,6 +28,7 @@ LayoutManager::~LayoutManager() = default;
 void LayoutManager::setTextStorage(TextStorage* storage)
 {
     storage_ = storage ? refOf(storage) : Ref<TextStorage>();
+    temporary_.reset();
     rebuildAll();
 }
 
@@ -116,6 +119,7 @@ void LayoutManager::processEditingForTextStorage(TextStorage* storage, const Tex
     if (!storage || storage != storage_.lock().get())
         return;
     applyEdit(info);
+    applyEditToTemporaryAttributes(info);
     if (didProcessEditing_) {
         auto protect = ns::protect(this);
         auto handler = didProcessEditing_;
@@ -217,6 +221,8 @@ std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index) const
         return std::make_shared<TextLayout>(AttributedString(), TextLayout::Options{});
     TextLayout::Options options;
     options.width = lineWidth();
+    options.container = containers_.empty() ? nullptr : containers_.front().get();
+    options.characterOffset = paragraphStart(index);
     return std::make_shared<TextLayout>(*storage->attributedSubstring({paragraphStart(index), paragraphs_[index].length}),
                                         options);
 }
@@ -506,6 +512,163 @@ Point LayoutManager::locationForGlyphAtIndex(size_t glyphIndex)
     const TextLine& line = layout.lines()[std::min(layout.lineIndexForCharacter(local), layout.lineCount() - 1)];
     const Rect caret = layout.rectForRange({local, 0});
     return Point(caret.origin.x + padding(), line.baseline - line.rect.origin.y);
+}
+
+} // namespace ns
+
+namespace ns {
+
+// ---- Temporary attributes ----------------------------------------------------------
+
+namespace {
+
+constexpr const char* kTemporaryAttributeNames[] = {
+    ForegroundColorAttributeName, BackgroundColorAttributeName, UnderlineStyleAttributeName,
+    UnderlineColorAttributeName,  StrikethroughStyleAttributeName, StrikethroughColorAttributeName,
+    ToolTipAttributeName,         CursorAttributeName,
+};
+
+Dict onlyTemporaryAttributes(const Dict& attributes)
+{
+    Dict kept;
+    for (const auto& [name, value] : attributes) {
+        if (LayoutManager::isTemporaryAttribute(name))
+            kept[name] = value;
+    }
+    return kept;
+}
+
+} // namespace
+
+bool LayoutManager::isTemporaryAttribute(std::string_view name)
+{
+    return std::any_of(std::begin(kTemporaryAttributeNames), std::end(kTemporaryAttributeNames),
+                       [&](const char* known) { return name == known; });
+}
+
+AttributedString& LayoutManager::temporaryText()
+{
+    auto storage = storage_.lock();
+    const size_t length = storage ? storage->length() : 0;
+    if (!temporary_)
+        temporary_ = make<AttributedString>(std::u16string(length, u' '));
+    return *temporary_;
+}
+
+void LayoutManager::applyEditToTemporaryAttributes(const TextEditInfo& info)
+{
+    if (!temporary_ || !(info.editedMask & TextStorageEditedCharacters))
+        return;
+    const long oldLength = long(info.editedRange.length) - info.changeInLength;
+    const Range old{std::min(info.editedRange.location, temporary_->length()), size_t(std::max(0L, oldLength))};
+    // Inserted text has no temporary attributes.
+    temporary_->replaceCharacters(Range{old.location, std::min(old.length, temporary_->length() - old.location)},
+                                  AttributedString(std::u16string(info.editedRange.length, u' ')));
+}
+
+void LayoutManager::setTemporaryAttributes(const Dict& attributes, Range characterRange)
+{
+    temporaryText().setAttributes(onlyTemporaryAttributes(attributes), characterRange);
+}
+
+void LayoutManager::addTemporaryAttributes(const Dict& attributes, Range characterRange)
+{
+    temporaryText().addAttributes(onlyTemporaryAttributes(attributes), characterRange);
+}
+
+void LayoutManager::addTemporaryAttribute(std::string_view name, Value value, Range characterRange)
+{
+    if (!isTemporaryAttribute(name) || value.isNil())
+        return;
+    temporaryText().addAttribute(name, std::move(value), characterRange);
+}
+
+void LayoutManager::removeTemporaryAttribute(std::string_view name, Range characterRange)
+{
+    if (temporary_)
+        temporary_->removeAttribute(name, characterRange);
+}
+
+Dict LayoutManager::temporaryAttributesAtCharacterIndex(size_t index, Range* effectiveRange) const
+{
+    if (!temporary_) {
+        auto storage = storage_.lock();
+        const size_t length = storage ? storage->length() : 0;
+        if (effectiveRange)
+            *effectiveRange = index < length ? Range{0, length} : Range{length, 0};
+        return {};
+    }
+    return temporary_->attributesAt(index, effectiveRange);
+}
+
+Ref<AttributedString> LayoutManager::attributedStringForDrawing(Range characterRange) const
+{
+    auto storage = storage_.lock();
+    if (!storage)
+        return make<AttributedString>();
+    auto text = storage->attributedSubstring(characterRange);
+    if (!temporary_ || text->length() == 0)
+        return text;
+    const size_t from = std::min(characterRange.location, temporary_->length());
+    temporary_->enumerateAttributes(Range{from, text->length()}, [&](const Dict& attributes, Range run, bool&) {
+        if (!attributes.empty())
+            text->addAttributes(attributes, Range{run.location - from, run.length});
+    });
+    return text;
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+std::vector<Rect> LayoutManager::rectsForCharacterRange(Range characterRange, Point containerOrigin)
+{
+    std::vector<Rect> rects;
+    if (containers_.empty())
+        return rects;
+    const TextContainer* container = containers_.front().get();
+    if (characterRange.length == 0) {
+        rects.push_back(offsetRect(boundingRectForGlyphRange(characterRange, container), containerOrigin.x,
+                                   containerOrigin.y));
+        return rects;
+    }
+    std::vector<Range> parts;
+    enumerateLineFragments(characterRange, [&](Rect, Rect, Range line, bool&) {
+        const size_t from = std::max(line.location, characterRange.location);
+        const size_t to = std::min(line.end(), characterRange.end());
+        if (to > from)
+            parts.push_back(Range{from, to - from});
+    });
+    for (Range part : parts)
+        rects.push_back(
+            offsetRect(boundingRectForGlyphRange(part, container), containerOrigin.x, containerOrigin.y));
+    return rects;
+}
+
+void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point containerOrigin)
+{
+    auto storage = storage_.lock();
+    if (!storage || !GraphicsContext::current())
+        return;
+    auto protect = ns::protect(this);
+    auto shown = attributedStringForDrawing(glyphRange);
+    const size_t from = std::min(glyphRange.location, storage->length());
+    std::vector<std::pair<Range, Ref<Color>>> fills;
+    shown->enumerateAttribute(BackgroundColorAttributeName, Range{0, shown->length()},
+                              [&](const Value& value, Range run, bool&) {
+        if (auto color = value.objectAs<Color>())
+            fills.emplace_back(Range{from + run.location, run.length}, color);
+    });
+    for (const auto& [range, color] : fills)
+        fillBackgroundRectArray(rectsForCharacterRange(range, containerOrigin), range, color.get());
+}
+
+void LayoutManager::fillBackgroundRectArray(const std::vector<Rect>& rects, Range, Color* color)
+{
+    auto* context = GraphicsContext::current();
+    if (!context || !color)
+        return;
+    context->setFillColor(refOf(color));
+    for (const Rect& rect : rects)
+        context->fillRect(rect);
 }
 
 } // namespace ns

@@ -16,11 +16,21 @@
 // Coordinates are the container's: origin at its top left, y downward;
 // lines start after the line fragment padding. Text flows into the first
 // container only.
+//
+// Temporary attributes (a spell checker's marks, a search's highlights)
+// are laid over the text only when it is drawn: they are never stored in
+// the text storage, follow its edits (inserted text has none) and only
+// those that do not change layout (colours, underline, strikethrough, tool
+// tips, cursors) are kept. Backgrounds, the text's and the temporary
+// ones, are filled through fillBackgroundRectArray, which subclasses
+// override to draw them their own way.
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/PrefixSumTree.h"
 #include "ns/Range.h"
+
+#include "ns/Value.h"
 
 #include <functional>
 #include <map>
@@ -29,6 +39,8 @@
 
 namespace ns {
 
+class AttributedString;
+class Color;
 class TextContainer;
 class TextLayout;
 class TextStorage;
@@ -96,6 +108,34 @@ public:
     // edge (padding included), y at the line's baseline from its top.
     Point locationForGlyphAtIndex(size_t glyphIndex);
 
+    // ---- Temporary attributes (drawn, never stored) ----
+    // Replaces the range's temporary attributes.
+    void setTemporaryAttributes(const Dict& attributes, Range characterRange);
+    void addTemporaryAttributes(const Dict& attributes, Range characterRange);
+    void addTemporaryAttribute(std::string_view name, Value value, Range characterRange);
+    void removeTemporaryAttribute(std::string_view name, Range characterRange);
+    // The temporary attributes at index; effectiveRange receives the run
+    // holding them. None past the end.
+    Dict temporaryAttributesAtCharacterIndex(size_t index, Range* effectiveRange = nullptr) const;
+    // Whether an attribute may be temporary (it does not change layout).
+    static bool isTemporaryAttribute(std::string_view name);
+    // The storage's text of the range with its temporary attributes laid
+    // over it: what drawing shows.
+    Ref<AttributedString> attributedStringForDrawing(Range characterRange) const;
+
+    // ---- Drawing ----
+    // Fills the background colours (the text's and the temporary ones) of
+    // the glyphs in range, one call of fillBackgroundRectArray per run and
+    // colour; origin is the container's origin in the view.
+    void drawBackgroundForGlyphRange(Range glyphRange, Point containerOrigin);
+    // Fills rects (view coordinates) for the characters of range with
+    // color in the current graphics context. The text view's selection is
+    // filled through it too.
+    virtual void fillBackgroundRectArray(const std::vector<Rect>& rects, Range characterRange, Color* color);
+    // One rect per line the range touches (view coordinates, the caret box
+    // for an empty range).
+    std::vector<Rect> rectsForCharacterRange(Range characterRange, Point containerOrigin);
+
     // ---- Listening ----
     // Called at the end of each processed edit, once layout knows of it
     // (the text view owning the manager keeps its selection in the text).
@@ -129,6 +169,9 @@ private:
     void applyEdit(const TextEditInfo& info);
     void rebuildAll();
     void rebuildTrees();
+    // The temporary attributes' text, in step with the storage's length.
+    AttributedString& temporaryText();
+    void applyEditToTemporaryAttributes(const TextEditInfo& info);
     // Forgets a paragraph's layout until the next query lays it out.
     void markInvalid(size_t index);
     // Paragraphs of text[start, end) (end at a paragraph boundary).
@@ -155,6 +198,9 @@ private:
     std::map<double, size_t> widths_;  // used widths of valid paragraphs, counted
     std::function<void(const TextEditInfo&)> didProcessEditing_;
     std::vector<CachedLayout> recentLayouts_;  // most recent last
+    // Made on first use: one placeholder unit per character of the storage,
+    // carrying the temporary attributes; edits of the storage are replayed on it.
+    Ref<AttributedString> temporary_;
 };
 
 } // namespace ns

@@ -11,6 +11,7 @@ const char* const PasteboardTypeURL = "public.url";
 const char* const PasteboardTypeFileURL = "public.file-url";
 const char* const PasteboardTypeHTML = "public.html";
 const char* const PasteboardTypeRTF = "public.rtf";
+const char* const PasteboardTypeRTFD = "com.apple.flat-rtfd";
 const char* const PasteboardTypePNG = "public.png";
 const char* const PasteboardTypeTIFF = "public.tiff";
 const char* const PasteboardNameGeneral = "Apple CFPasteboard general";

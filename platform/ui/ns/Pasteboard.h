@@ -19,6 +19,7 @@ extern const char* const PasteboardTypeURL;      // "public.url"
 extern const char* const PasteboardTypeFileURL;  // "public.file-url"
 extern const char* const PasteboardTypeHTML;     // "public.html"
 extern const char* const PasteboardTypeRTF;      // "public.rtf"
+extern const char* const PasteboardTypeRTFD;     // "com.apple.flat-rtfd" (RichText::flatten's form)
 extern const char* const PasteboardTypePNG;      // "public.png"
 extern const char* const PasteboardTypeTIFF;     // "public.tiff"
 

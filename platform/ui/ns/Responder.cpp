@@ -106,7 +106,7 @@ std::string commandForKeyEvent(const Event& event)
     case KeyCode::ForwardDelete:
         return option ? "deleteWordForward:" : "deleteForward:";
     case KeyCode::Escape:
-        return "cancelOperation:";
+        return option ? "complete:" : "cancelOperation:";
     case KeyCode::LeftArrow:
         if (command)
             return shift ? "moveToBeginningOfLineAndModifySelection:" : "moveToBeginningOfLine:";

@@ -62,6 +62,7 @@ void TextLayout::measureUnits(const AttributedString& text)
     fontAt_.assign(n, nullptr);
     defaultFont_ = Font::defaultTextFont();
     FontClusterBreaks clusters;
+    double paragraphX = 0;  // x of the unit were its paragraph one line
     text.enumerateAttributes({0, n}, [&](const Dict& attributes, Range range, bool&) {
         Ref<Font> font = layoutFontForAttributes(attributes);
         if (!font)
@@ -89,11 +90,16 @@ void TextLayout::measureUnits(const AttributedString& text)
             // A cluster advances as its first code point (the metrics model).
             u.advance = u.clusterStart ? font->advanceOfCharacter(c) + kern : 0;
             if (c == AttachmentCharacter && attachment) {
-                const Size s = attachment->displaySize();
+                const Rect proposed(0, 0, std::max(options_.width, 0.0), u.lineHeight);
+                const Size s = attachment->cellFrame(options_.container, proposed, Point(paragraphX, 0),
+                                                     options_.characterOffset + i)
+                                   .size;
                 u.advance = s.width;
+                u.breakBoth = true;
                 u.lineHeight = std::max(u.lineHeight, s.height);
                 u.ascent = std::max(u.ascent, s.height);
             }
+            paragraphX = layoutIsLineBreak(text_[i]) ? 0 : paragraphX + u.advance;
         }
     });
 }

@@ -36,6 +36,10 @@
 //   height.
 // - Superscript and baseline offset move glyphs when drawn but do not change
 //   layout.
+// - An attachment takes the width its cell's frame asks for the line (the
+//   proposed fragment is the line's full width; the glyph position is its
+//   x were the paragraph one line) and lines break before and after it, so
+//   one that does not fit the rest of a line moves to the next.
 
 #include "ns/AttributedString.h"
 #include "ns/Geometry.h"
@@ -48,6 +52,7 @@
 namespace ns {
 
 class Font;
+class TextContainer;
 
 struct TextLine {
     Range range;            // characters of the line, its line break included
@@ -66,6 +71,11 @@ public:
         double height = 0;  // 0 or less: unlimited
         size_t maximumNumberOfLines = 0;
         bool truncatesLastVisibleLine = false;
+        // Told to attachment cells sizing themselves: the container laid
+        // out into (may be null) and the index of the text's first
+        // character in its storage.
+        const TextContainer* container = nullptr;
+        size_t characterOffset = 0;
     };
 
     TextLayout(const AttributedString& text, const Options& options);

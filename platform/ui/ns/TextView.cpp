@@ -8,6 +8,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
 #include "ns/TextContainer.h"
+#include "ns/TextInputContext.h"
 #include "ns/TextStorage.h"
 #include "ns/UndoManager.h"
 #include "ns/Window.h"
@@ -100,6 +101,10 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
     secureStale_ = true;
     setNeedsDisplay(true);
     sizeToFit();
+    // Any change of the characters lets the further selected ranges go:
+    // they would no longer cover what the user chose.
+    if (info.editedMask & TextStorageEditedCharacters)
+        moreSelectedRanges_.clear();
     if (editing_ || !(info.editedMask & TextStorageEditedCharacters))
         return;
     auto protect = ns::protect(this);
@@ -112,32 +117,110 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
         changeSelection(selection_, true);
 }
 
+TextInputContext* TextView::inputContext()
+{
+    if (!inputContext_)
+        inputContext_ = make<TextInputContext>(this);
+    return inputContext_.get();
+}
+
 // Selection ----------------------------------------------------------------------------------------------
 
 void TextView::setSelectedRange(Range range)
 {
-    changeSelection(range, false);
+    setSelectedRanges({range}, SelectionAffinity::Upstream, false);
+}
+
+std::vector<Range> TextView::selectedRanges() const
+{
+    std::vector<Range> ranges{selection_};
+    ranges.insert(ranges.end(), moreSelectedRanges_.begin(), moreSelectedRanges_.end());
+    return ranges;
+}
+
+std::vector<Range> TextView::normalizedRanges(std::vector<Range> ranges) const
+{
+    const size_t n = length();
+    for (Range& range : ranges) {
+        range.location = std::min(range.location, n);
+        range.length = std::min(range.length, n - range.location);
+    }
+    std::stable_sort(ranges.begin(), ranges.end(),
+                     [](Range a, Range b) { return a.location < b.location; });
+    std::vector<Range> merged;
+    for (Range range : ranges) {
+        if (!merged.empty() && range.location <= merged.back().end() && range.length > 0 &&
+            merged.back().length > 0) {
+            const size_t end = std::max(merged.back().end(), range.end());
+            merged.back().length = end - merged.back().location;
+            continue;
+        }
+        merged.push_back(range);
+    }
+    if (merged.size() > 1)
+        merged.erase(std::remove_if(merged.begin(), merged.end(), [](Range r) { return r.length == 0; }),
+                     merged.end());
+    if (merged.empty() && !ranges.empty())
+        merged.push_back(ranges.front());
+    return merged;
+}
+
+void TextView::setSelectedRanges(const std::vector<Range>& proposed, SelectionAffinity affinity, bool stillSelecting)
+{
+    std::vector<Range> ranges = normalizedRanges(proposed);
+    if (ranges.empty())
+        return;
+    auto protect = ns::protect(this);
+    if (!stillSelecting) {
+        if (auto d = ns::protect(delegate_)) {
+            ranges = normalizedRanges(
+                d->textViewWillChangeSelectionFromCharacterRangesToCharacterRanges(this, selectedRanges(), ranges));
+            if (ranges.empty())
+                return;
+            if (ranges.size() == 1)
+                ranges = normalizedRanges(
+                    {d->textViewWillChangeSelectionFromCharacterRangeToCharacterRange(this, selection_, ranges[0])});
+        }
+    }
+    affinity_ = affinity;
+    changeSelection(std::move(ranges), false, !stillSelecting);
 }
 
 void TextView::changeSelection(Range range, bool ownEdit)
 {
-    const size_t n = length();
-    range.location = std::min(range.location, n);
-    range.length = std::min(range.length, n - range.location);
+    changeSelection(std::vector<Range>{range}, ownEdit, true);
+}
+
+void TextView::changeSelection(std::vector<Range> ranges, bool ownEdit, bool notify)
+{
+    ranges = normalizedRanges(std::move(ranges));
+    if (ranges.empty())
+        return;
+    const Range range = ranges.front();
+    const std::vector<Range> more(ranges.begin() + 1, ranges.end());
     if (!ownEdit) {
         typingRun_.reset();
         goalX_ = -1;
-        if (hasMarkedText() && range != selection_)
+        if (hasMarkedText() && range != selection_ && notify)
             unmarkText();
     }
     anchor_ = range.location;
-    if (range == selection_)
+    if (range == selection_ && more == moreSelectedRanges_)
         return;
     selection_ = range;
+    moreSelectedRanges_ = more;
     if (!ownEdit)
         updateTypingAttributesFromSelection();
     setNeedsDisplay(true);
-    postTextNotification(TextViewDidChangeSelectionNotification);
+    if (notify)
+        postTextNotification(TextViewDidChangeSelectionNotification);
+}
+
+Ref<Color> TextView::selectionBackgroundColorForRange(Range) const
+{
+    if (!isFirstResponderOfWindow())
+        return Color::unemphasizedSelectedTextBackgroundColor();
+    return valueFor(selectedTextAttributes_, BackgroundColorAttributeName).objectAs<Color>();
 }
 
 // Attributes of typed text -----------------------------------------------------------------------------------
@@ -375,8 +458,11 @@ Rect TextView::cellFrameForCharacterAtIndex(size_t index)
     Display shown = display();
     const Rect line = shown.manager->lineFragmentRectForGlyphAtIndex(index);
     const Point location = shown.manager->locationForGlyphAtIndex(index);
-    const Size size = attachment->displaySize();
-    const Point offset = attachment->attachmentCell() ? attachment->attachmentCell()->cellBaselineOffset() : Point{};
+    // The fragment proposed as layout proposed it: the line's width.
+    const Rect proposed(line.origin.x, line.origin.y, shown.container->lineWidth(), line.size.height);
+    const Rect cell = attachment->cellFrame(shown.container, proposed, location, index);
+    const Size size = cell.size;
+    const Point offset = cell.origin;
     const Point origin = textContainerOrigin();
     // The cell stands on the baseline; its offset moves it (y up).
     return Rect(origin.x + line.origin.x + location.x + offset.x,
@@ -411,26 +497,17 @@ void TextView::drawRect(Rect dirtyRect)
     const Point origin = textContainerOrigin();
     const size_t n = text->length();
     const bool focused = isFirstResponderOfWindow();
-
     // A selection stays in view while the text takes no keystrokes, in the
-    // unfocused colour.
-    auto selectionColor = focused ? valueFor(selectedTextAttributes_, BackgroundColorAttributeName).objectAs<Color>()
-                                  : Color::unemphasizedSelectedTextBackgroundColor();
-    if (selection_.length > 0 && selectionColor) {
-        context->setFillColor(selectionColor);
-        // One box per line, so that a selection over lines follows them.
-        std::vector<Range> parts;
-        shown.manager->enumerateLineFragments(selection_, [&](Rect, Rect, Range line, bool&) {
-            const size_t from = std::max(line.location, selection_.location);
-            const size_t to = std::min(line.end(), selection_.end());
-            if (to > from)
-                parts.push_back(Range{from, to - from});
-        });
-        for (Range part : parts)
-            context->fillRect(offsetRect(shown.manager->boundingRectForGlyphRange(part, shown.container), origin.x,
-                                         origin.y));
+    // unfocused colour; each range is filled through the layout manager,
+    // one box per line it covers.
+    for (Range range : selectedRanges()) {
+        if (range.length == 0)
+            continue;
+        auto color = selectionBackgroundColorForRange(range);
+        if (color)
+            shown.manager->fillBackgroundRectArray(shown.manager->rectsForCharacterRange(range, origin), range,
+                                                   color.get());
     }
-
     if (n > 0) {
         // Only the paragraphs the dirty rect reaches are drawn.
         const Rect local = offsetRect(intersectionRect(dirtyRect, b).size.width > 0 ? dirtyRect : b, -origin.x,
@@ -451,8 +528,12 @@ void TextView::drawRect(Rect dirtyRect)
         const double lineWidth = shown.container->lineWidth();
         const double width = lineWidth > 0 ? lineWidth : std::max(used.size.width - 2 * padding, b.size.width);
         const double top = origin.y + firstLine.origin.y;
-        text->attributedSubstring(Range{from, to - from})
-            ->drawWithRect(Rect(origin.x + padding, top, width, std::max(maxY(used) + origin.y - top, 0.0)),
+        // Backgrounds, the temporary ones included, go through the layout
+        // manager's fill hook; the text is drawn over them without them.
+        shown.manager->drawBackgroundForGlyphRange(Range{from, to - from}, origin);
+        auto drawn = shown.manager->attributedStringForDrawing(Range{from, to - from});
+        drawn->removeAttribute(BackgroundColorAttributeName, Range{0, drawn->length()});
+        drawn->drawWithRect(Rect(origin.x + padding, top, width, std::max(maxY(used) + origin.y - top, 0.0)),
                            StringDrawingUsesLineFragmentOrigin);
         if (!secure_) {
             storage_->enumerateAttribute(AttachmentAttributeName, Range{from, to - from},
@@ -465,7 +546,7 @@ void TextView::drawRect(Rect dirtyRect)
                     if (frame.size.width <= 0 && frame.size.height <= 0)
                         continue;
                     if (auto cell = attachment->attachmentCell()) {
-                        cell->drawWithFrame(frame);
+                        cell->drawWithFrame(frame, this, i);
                         continue;
                     }
                     auto cell = make<TextAttachmentCell>();

@@ -38,6 +38,16 @@
 //
 // Secure entry (set by secure cells) shows one bullet per character in
 // drawing, the dump and the description, and refuses copy and cut.
+//
+// Several ranges may be selected at once (setSelectedRanges): they are
+// kept sorted and apart, drawn each with its own background, copied joined
+// by line breaks; an edit replaces the first and lets the others go.
+// Every selection change, the user's included, goes through the virtual
+// setSelectedRanges, so a subclass sees them all.
+//
+// Copy writes plain text and RTF (RTFD when the text has attachments);
+// paste and drop read the richest of RTFD, RTF, a TIFF or PNG image (an
+// image attachment) and plain text. A field editor takes plain text only.
 
 #include "ns/AttributedString.h"
 #include "ns/Delegate.h"
@@ -58,6 +68,8 @@ class Color;
 class Font;
 class Formatter;
 class LayoutManager;
+class Pasteboard;
+class TextInputContext;
 class Notification;
 class TextContainer;
 class TextStorage;
@@ -71,6 +83,9 @@ extern const char* const TextDidEndEditingNotification;       // "NSTextDidEndEd
 extern const char* const TextViewDidChangeSelectionNotification;  // "NSTextViewDidChangeSelectionNotification"
 // User-info key of the end notification: how editing ended (TextMovement).
 extern const char* const TextMovementUserInfoKey;  // "NSTextMovement"
+
+// Which side of a line end the caret belongs to (the platform's values).
+enum class SelectionAffinity : int { Upstream = 0, Downstream = 1 };
 
 // How editing ended, with the platform's values.
 namespace TextMovement {
@@ -112,6 +127,26 @@ public:
     // A click on a link; true when the delegate handled it, false lets the
     // workspace open it.
     virtual bool textViewClickedOnLink(TextView*, const Value& /*link*/, size_t /*charIndex*/) { return false; }
+    // Asked before the selection changes (not while the user is still
+    // dragging): the ranges to select instead of the proposed ones. The
+    // single-range form is asked next when one range is left.
+    virtual std::vector<Range> textViewWillChangeSelectionFromCharacterRangesToCharacterRanges(
+        TextView*, const std::vector<Range>& /*oldRanges*/, const std::vector<Range>& newRanges)
+    {
+        return newRanges;
+    }
+    virtual Range textViewWillChangeSelectionFromCharacterRangeToCharacterRange(TextView*, Range /*oldRange*/,
+                                                                                 Range newRange)
+    {
+        return newRange;
+    }
+    // The completions to offer for a partial word, given the view's own;
+    // index receives the one selected first (-1: none). Empty offers none.
+    virtual std::vector<std::string> textViewCompletions(TextView*, const std::vector<std::string>& words,
+                                                         Range /*charRange*/, long* /*index*/)
+    {
+        return words;
+    }
     // The undo manager the view records into and undoes from (a document's,
     // shared by its views); null lets the view use its own. Asked each time
     // the view needs one.
@@ -137,9 +172,28 @@ public:
     std::string displayedString() const;
 
     // Selection, in UTF-16 units; clamped to the text. Setting it ends the
-    // typing run and commits marked text.
+    // typing run and commits marked text. selectedRange is the first of
+    // the selected ranges.
     Range selectedRange() const { return selection_; }
     void setSelectedRange(Range range);
+    // Every selected range, in text order (at least one; only a lone range
+    // may be empty).
+    std::vector<Range> selectedRanges() const;
+    void setSelectedRanges(const std::vector<Range>& ranges)
+    {
+        setSelectedRanges(ranges, SelectionAffinity::Downstream, false);
+    }
+    // The selection-change hook every change goes through: clamps, sorts
+    // and merges the ranges, asks the delegate (unless stillSelecting) and
+    // posts the selection notification (unless stillSelecting). An empty
+    // list changes nothing.
+    virtual void setSelectedRanges(const std::vector<Range>& ranges, SelectionAffinity affinity,
+                                   bool stillSelecting);
+    SelectionAffinity selectionAffinity() const { return affinity_; }
+    // The colour a selected range's background is filled with; null draws
+    // none. By default the selected text attributes' background while the
+    // view has the focus, the unemphasised selection colour otherwise.
+    virtual Ref<Color> selectionBackgroundColorForRange(Range range) const;
 
     // Geometry -----------------------------------------------------------------------------
     // The text container follows the new width.
@@ -216,6 +270,39 @@ public:
     // Ends the typing run: the next keystroke starts a new undo group.
     void breakUndoCoalescing();
 
+    // Checking and substitution switches, as the Edit menu's items set
+    // them. All are off by default.
+    bool isContinuousSpellCheckingEnabled() const { return continuousSpellChecking_; }
+    void setContinuousSpellCheckingEnabled(bool on) { continuousSpellChecking_ = on; }
+    bool isGrammarCheckingEnabled() const { return grammarChecking_; }
+    void setGrammarCheckingEnabled(bool on) { grammarChecking_ = on; }
+    bool isAutomaticSpellingCorrectionEnabled() const { return spellingCorrection_; }
+    void setAutomaticSpellingCorrectionEnabled(bool on) { spellingCorrection_ = on; }
+    bool isAutomaticQuoteSubstitutionEnabled() const { return quoteSubstitution_; }
+    void setAutomaticQuoteSubstitutionEnabled(bool on) { quoteSubstitution_ = on; }
+    bool isAutomaticDashSubstitutionEnabled() const { return dashSubstitution_; }
+    void setAutomaticDashSubstitutionEnabled(bool on) { dashSubstitution_ = on; }
+    bool isAutomaticTextReplacementEnabled() const { return textReplacement_; }
+    void setAutomaticTextReplacementEnabled(bool on) { textReplacement_ = on; }
+    bool isAutomaticLinkDetectionEnabled() const { return linkDetection_; }
+    void setAutomaticLinkDetectionEnabled(bool on) { linkDetection_ = on; }
+
+    // Word completion ------------------------------------------------------------
+    // From the start of the word before the insertion point up to it;
+    // {NotFound, 0} when a range is selected or no word ends there.
+    Range rangeForUserCompletion() const;
+    // The words of the text that start with the partial word (it excluded),
+    // sorted and without repeats, as the delegate then adjusts them; index
+    // receives the one to select first.
+    virtual std::vector<std::string> completionsForPartialWordRange(Range charRange, long* index);
+    // Replaces the partial word with word; while not final the completed
+    // part stays selected, when final the insertion point follows it.
+    virtual void insertCompletion(const std::string& word, Range charRange, int movement, bool isFinal);
+    // Option-Escape: completes the word before the insertion point with the
+    // selected completion (a beep when there is none).
+    // Least form: no list of the completions is shown to pick from.
+    void complete();
+
     // The formatter whose partial validation every typed change goes
     // through (a field's, while the view edits it); null for none.
     Formatter* formatter() const { return formatter_.get(); }
@@ -283,9 +370,22 @@ public:
     void insertTab();
     void insertTabIgnoringFieldEditor();
     void insertBacktab();
-    void copy();
+    // Overridable: a subclass may put more on the pasteboard or read it
+    // its own way.
+    virtual void copy();
     void cut();
-    void paste();
+    virtual void paste();
+    // Reads the richest text the pasteboard has (see the class comment)
+    // and puts it in place of the selection as the user's change; false,
+    // and nothing changes, when it has none the view can take.
+    bool readSelectionFromPasteboard(Pasteboard& pasteboard);
+    // A drop of the pasteboard at a point of the view: the text goes in at
+    // the insertion point nearest it. False when the view is not editable
+    // or the pasteboard holds nothing it takes.
+    bool performDragOperation(Pasteboard& pasteboard, Point point);
+    // The pasteboard's richest text as the view would insert it; null when
+    // there is none it takes.
+    Ref<AttributedString> attributedStringFromPasteboard(const Pasteboard& pasteboard) const;
     // The undo manager's undo and redo, when the view allows undo.
     void undo();
     void redo();
@@ -317,6 +417,9 @@ public:
     // The text of a range (clamped; actualRange receives it); null when it
     // starts past the end.
     Ref<AttributedString> attributedSubstringForProposedRange(Range range, Range* actualRange = nullptr) const;
+
+    // The context typing reaches the view through (made on first use).
+    TextInputContext* inputContext();
 
     // Responder ---------------------------------------------------------------------------
     bool acceptsFirstResponder() const override { return selectable_; }
@@ -375,6 +478,10 @@ private:
     // Changes the selection; a user's or the program's change ends the
     // typing run and commits marked text, the view's own does not.
     void changeSelection(Range range, bool ownEdit);
+    void changeSelection(std::vector<Range> ranges, bool ownEdit, bool notify);
+    // Clamped to the text, sorted, overlapping ranges merged; empty ranges
+    // dropped unless one range is all there is.
+    std::vector<Range> normalizedRanges(std::vector<Range> ranges) const;
     void updateTypingAttributesFromSelection();
     Dict attributesForTyping() const;
     // The character boundary before/after index (clusters stay whole).
@@ -394,6 +501,7 @@ private:
     void drawMarkedTextUnderline(Display shown);
 
     Ref<TextStorage> storage_;
+    Ref<TextInputContext> inputContext_;
     Ref<LayoutManager> layoutManager_;
     Ref<TextContainer> textContainer_;
     // The bullets shown in secure entry, laid out like the text.
@@ -408,6 +516,8 @@ private:
     Size minSize_;
     Size maxSize_{1e7, 1e7};
     Range selection_;
+    std::vector<Range> moreSelectedRanges_;  // after the first, in order
+    SelectionAffinity affinity_ = SelectionAffinity::Downstream;
     size_t anchor_ = 0;  // the fixed end when a selection is extended
     Dict typingAttributes_;
     Dict selectedTextAttributes_;
@@ -437,6 +547,13 @@ private:
     Ref<Formatter> formatter_;
     bool begunEditing_ = false;
     bool ending_ = false;
+    bool continuousSpellChecking_ = false;
+    bool grammarChecking_ = false;
+    bool spellingCorrection_ = false;
+    bool quoteSubstitution_ = false;
+    bool dashSubstitution_ = false;
+    bool textReplacement_ = false;
+    bool linkDetection_ = false;
 };
 
 } // namespace ns

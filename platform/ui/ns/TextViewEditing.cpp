@@ -3,9 +3,12 @@
 
 #include "ns/Application.h"
 #include "ns/Event.h"
+#include "ns/FileWrapper.h"
 #include "ns/Formatter.h"
+#include "ns/Image.h"
 #include "ns/LayoutManager.h"
 #include "ns/Pasteboard.h"
+#include "ns/RichText.h"
 #include "ns/Sound.h"
 #include "ns/String.h"
 #include "ns/TextBoundary.h"
@@ -15,6 +18,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <set>
 
 namespace ns {
 
@@ -59,6 +63,7 @@ constexpr TextViewCommand kTextViewCommands[] = {
     {"moveToBeginningOfDocumentAndModifySelection:", &TextView::moveToBeginningOfDocumentAndModifySelection},
     {"moveToEndOfDocumentAndModifySelection:", &TextView::moveToEndOfDocumentAndModifySelection},
     {"selectWord:", &TextView::selectWord},
+    {"complete:", &TextView::complete},
     {"selectAll:", &TextView::selectAll},
     {"insertNewline:", &TextView::insertNewline},
     {"insertNewlineIgnoringFieldEditor:", &TextView::insertNewlineIgnoringFieldEditor},
@@ -741,9 +746,41 @@ void TextView::copy()
         beep();
         return;
     }
+    // Several ranges are copied one after another, a line break between.
+    auto copied = make<AttributedString>();
+    for (Range range : selectedRanges()) {
+        if (range.length == 0)
+            continue;
+        if (copied->length() > 0)
+            copied->append(AttributedString("\n"));
+        copied->append(*storage_->attributedSubstring(range));
+    }
+    const Range all{0, copied->length()};
+    // As plain text, an attachment whose cell has text of its own is that text.
+    auto plain = copied->copy();
+    std::vector<std::pair<Range, std::string>> cellTexts;
+    plain->enumerateAttribute(AttachmentAttributeName, all, [&](const Value& value, Range range, bool&) {
+        auto attachment = value.objectAs<TextAttachment>();
+        auto cell = attachment ? attachment->attachmentCell() : nullptr;
+        if (!cell || cell->stringValue().empty())
+            return;
+        for (size_t i = range.location; i < range.end(); ++i) {
+            if (plain->utf16()[i] == AttachmentCharacter)
+                cellTexts.emplace_back(Range{i, 1}, cell->stringValue());
+        }
+    });
+    for (auto it = cellTexts.rbegin(); it != cellTexts.rend(); ++it)
+        plain->replaceCharacters(it->first, it->second);
     auto& board = Pasteboard::general();
     board.clearContents();
-    board.setString(str::substring(string(), selection_));
+    board.setString(plain->string());
+    board.setString(RichText::toRTF(*copied, all), PasteboardTypeRTF);
+    bool hasAttachments = false;
+    copied->enumerateAttribute(AttachmentAttributeName, all, [&](const Value& value, Range, bool& stop) {
+        hasAttachments = stop = !value.isNil();
+    });
+    if (hasAttachments)
+        board.setData(RichText::flatten(RichText::toRTFD(*copied, all)), PasteboardTypeRTFD);
 }
 
 void TextView::cut()
@@ -758,19 +795,189 @@ void TextView::cut()
 
 void TextView::paste()
 {
-    auto text = Pasteboard::general().stringForType();
-    if (!text) {
+    if (!readSelectionFromPasteboard(Pasteboard::general()))
+        beep();
+}
+
+namespace {
+
+// An attachment of an image file: it shows the image and carries the file.
+Ref<AttributedString> textViewImageAttachment(const Data& bytes, const char* fileName)
+{
+    auto image = Image::fromData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!image)
+        return {};
+    auto attachment = make<TextAttachment>();
+    attachment->setImage(image);
+    attachment->setFileWrapper(FileWrapper::regularFile(bytes, fileName));
+    return AttributedString::withAttachment(attachment);
+}
+
+// Attachments read from a package show their file when it is an image.
+void textViewShowAttachedImages(AttributedString& text)
+{
+    text.enumerateAttribute(AttachmentAttributeName, Range{0, text.length()}, [](const Value& value, Range, bool&) {
+        auto attachment = value.objectAs<TextAttachment>();
+        if (!attachment || attachment->image() || attachment->fileContents().empty())
+            return;
+        const Data& bytes = attachment->fileContents();
+        if (auto image = Image::fromData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+            attachment->setImage(image);
+    });
+}
+
+} // namespace
+
+Ref<AttributedString> TextView::attributedStringFromPasteboard(const Pasteboard& board) const
+{
+    if (!fieldEditor_) {
+        if (auto flat = board.dataForType(PasteboardTypeRTFD)) {
+            if (auto package = RichText::unflatten(*flat)) {
+                if (auto text = RichText::fromRTFD(*package)) {
+                    textViewShowAttachedImages(*text);
+                    return text;
+                }
+            }
+        }
+        if (auto rtf = board.stringForType(PasteboardTypeRTF)) {
+            if (auto text = RichText::fromRTF(*rtf))
+                return text;
+        }
+        if (auto tiff = board.dataForType(PasteboardTypeTIFF)) {
+            if (auto text = textViewImageAttachment(*tiff, "image.tiff"))
+                return text;
+        }
+        if (auto png = board.dataForType(PasteboardTypePNG)) {
+            if (auto text = textViewImageAttachment(*png, "image.png"))
+                return text;
+        }
+    }
+    auto plain = board.stringForType();
+    if (!plain)
+        return {};
+    if (fieldEditor_) {
+        // A field keeps one line.
+        std::replace(plain->begin(), plain->end(), '\n', ' ');
+        std::replace(plain->begin(), plain->end(), '\r', ' ');
+    }
+    return make<AttributedString>(*plain, attributesForTyping());
+}
+
+bool TextView::readSelectionFromPasteboard(Pasteboard& board)
+{
+    auto protect = ns::protect(this);
+    auto text = attributedStringFromPasteboard(board);
+    if (!text)
+        return false;
+    if (hasMarkedText())
+        unmarkText();
+    if (fieldEditor_) {
+        // Plain text keeps the formatter's say over the change.
+        replaceSelection(text->string(), EditKind::Paste);
+        return true;
+    }
+    const Range range = selection_;
+    if (!shouldChangeTextInRange(range, text->string())) {
+        beep();
+        return true;
+    }
+    replaceRangeAttributed(range, *text, EditKind::Paste);
+    didChangeText();
+    return true;
+}
+
+bool TextView::performDragOperation(Pasteboard& board, Point point)
+{
+    if (!editable_ || !attributedStringFromPasteboard(board))
+        return false;
+    auto protect = ns::protect(this);
+    setSelectedRange(Range{characterIndexForInsertionAtPoint(point), 0});
+    return readSelectionFromPasteboard(board);
+}
+
+// Completion ---------------------------------------------------------------------------------------------------------
+
+Range TextView::rangeForUserCompletion() const
+{
+    if (selection_.length > 0 || selection_.location == 0)
+        return Range{NotFound, 0};
+    const auto& text = storage_->utf16();
+    const size_t caret = selection_.location;
+    const size_t start = text_boundary::previousWordStart(text, caret);
+    // The word found must end at the insertion point, not before it.
+    if (start >= caret || text_boundary::nextWordEnd(text, start) != caret)
+        return Range{NotFound, 0};
+    return Range{start, caret - start};
+}
+
+std::vector<std::string> TextView::completionsForPartialWordRange(Range charRange, long* index)
+{
+    std::vector<std::string> words;
+    long selected = 0;
+    const auto& text = storage_->utf16();
+    if (charRange.location != NotFound && charRange.end() <= text.size() && charRange.length > 0) {
+        const std::u16string partial = text.substr(charRange.location, charRange.length);
+        // Least form: no dictionary; the text's own words are the candidates.
+        std::set<std::u16string> found;
+        size_t position = 0;
+        while (position < text.size()) {
+            const size_t end = text_boundary::nextWordEnd(text, position);
+            if (end <= position)
+                break;
+            const size_t start = text_boundary::previousWordStart(text, end);
+            const std::u16string word = text.substr(start, end - start);
+            if (start != charRange.location && word.size() > partial.size() && word.compare(0, partial.size(), partial) == 0)
+                found.insert(word);
+            position = end;
+        }
+        for (const auto& word : found)
+            words.push_back(str::fromUtf16(word));
+        if (auto d = ns::protect(delegate_))
+            words = d->textViewCompletions(this, words, charRange, &selected);
+    }
+    if (words.empty())
+        selected = -1;
+    else if (selected >= long(words.size()))
+        selected = 0;
+    if (index)
+        *index = selected;
+    return words;
+}
+
+void TextView::insertCompletion(const std::string& word, Range charRange, int, bool isFinal)
+{
+    auto protect = ns::protect(this);
+    if (charRange.location == NotFound || charRange.end() > length())
+        return;
+    // What was typed after the partial word's start goes too (a previous
+    // completion still selected).
+    const Range replaced{charRange.location, std::max(charRange.end(), selection_.end()) - charRange.location};
+    if (!shouldChangeTextInRange(replaced, word)) {
         beep();
         return;
     }
-    if (fieldEditor_) {
-        // A field keeps one line.
-        std::replace(text->begin(), text->end(), '\n', ' ');
-        std::replace(text->begin(), text->end(), '\r', ' ');
+    replaceRange(replaced, word, EditKind::Typing);
+    didChangeText();
+    const size_t end = charRange.location + str::utf16Length(word);
+    if (!isFinal && end > charRange.end())
+        changeSelection(Range{charRange.end(), end - charRange.end()}, true);
+}
+
+void TextView::complete()
+{
+    if (!editable_) {
+        beep();
+        return;
     }
-    if (hasMarkedText())
-        unmarkText();
-    replaceSelection(*text, EditKind::Paste);
+    const Range range = rangeForUserCompletion();
+    long index = 0;
+    const auto words = range.location == NotFound ? std::vector<std::string>{}
+                                                  : completionsForPartialWordRange(range, &index);
+    if (words.empty()) {
+        beep();
+        return;
+    }
+    insertCompletion(words[size_t(std::max(0L, index))], range, TextMovement::Other, true);
 }
 
 void TextView::deleteSelection()
