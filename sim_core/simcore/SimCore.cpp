@@ -3,6 +3,7 @@
 #include "simcore/SimAppSinkEvents.h"
 #include "simcore/SimConfUIEvents.h"
 #include "simcore/SimDeviceEvents.h"
+#include "simcore/SimSystemEvents.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
@@ -43,6 +44,7 @@ SimCore::SimCore()
     installAppSinkEvents(*this);
     installConfUIEvents(*this);
     installDeviceEvents(*this);
+    installSystemEvents(*this);
     installVideoEvents(*this);
 }
 
