@@ -10,6 +10,7 @@
 // another view or window would take the press there.
 
 #include <string>
+#include <vector>
 
 namespace ns {
 class View;
@@ -26,6 +27,12 @@ bool scenarioHover(ns::View& view, std::string& error);
 // Presses the view, moves the pointer by dx, dy points in a few steps (y up,
 // as frames are) and lets go.
 bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error);
+// Drops the files (absolute paths of existing files) on the view as the
+// desktop does when they are dragged from the file viewer: a drag from
+// another application enters at the view's middle, moves a little over it
+// and is let go there. Fails, naming what happened, when nothing there
+// accepts the drop.
+bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error);
 
 // KEYS: one or more presses separated by spaces, each a key with optional
 // modifiers joined by "+": "cmd+w", "shift+tab", "esc", "a". Keys: a

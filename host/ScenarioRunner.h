@@ -44,6 +44,12 @@
 //   hover WINDOW TARGET         move the pointer onto it
 //   drag WINDOW TARGET DX DY    press on it, move by DX, DY points (y up, as
 //                               frames are) and let go
+//   drag-files WINDOW TARGET PATH...  drop the files on it as the desktop
+//                               does when they are dragged from the file
+//                               viewer (a drag from another application);
+//                               a relative PATH is found beside the
+//                               scenario file; fails when a file does not
+//                               exist or nothing there accepts the drop
 //   type WINDOW TARGET TEXT     click it, check it took the focus, type TEXT
 //   key WINDOW KEYS             make the window key (as clicking its title
 //                               bar) and press KEYS: "cmd+w", "esc",
@@ -141,6 +147,10 @@ private:
     bool runAction(const std::vector<std::string>& words, std::string& error);
     // The expect-... steps.
     bool runCheck(const std::vector<std::string>& words, std::string& error);
+    // The files of a drag-files step made absolute (relative ones are found
+    // beside the scenario file); false naming one that does not exist.
+    bool resolveFiles(const std::vector<std::string>& paths, std::vector<std::string>& files,
+                      std::string& error) const;
     bool expectProperty(const std::vector<std::string>& words, std::string& error);
     bool expectCall(const std::string& text, std::string& error);
     bool expectNotification(const std::string& name, std::string& error);
@@ -167,6 +177,7 @@ private:
     size_t failures_ = 0;
     long stepNumber_ = 0;
     std::string picturesDir_;
+    std::string baseDir_;  // the scenario file's folder; empty: the working folder
 };
 
 } // namespace host
