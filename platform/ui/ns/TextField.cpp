@@ -46,7 +46,7 @@ bool TextField::performDragOperation(DraggingInfo& info)
     TextView* editor = currentEditor();
     if (!editor)
         return false;
-    editor->setSelectedRange(Range(editor->length(), 0));
+    editor->setSelectedRange(makeRange(editor->length(), 0));
     editor->insertText(text);
     return true;
 }
