@@ -4,11 +4,13 @@
 #include "ScenarioWords.h"
 
 #include "ns/Application.h"
+#include "ns/DraggingSession.h"
 #include "ns/Event.h"
 #include "ns/Geometry.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
+#include "ns/Pasteboard.h"
 #include "ns/Screen.h"
 #include "ns/TextView.h"
 #include "ns/View.h"
@@ -303,6 +305,33 @@ bool scenarioResize(ns::Window& window, double dx, double dy, std::string& error
         app.moveMouseTo(ns::Point(corner.x + dx * step / kScenarioDragSteps, corner.y + dy * step / kScenarioDragSteps));
     app.postMouseEvent(ns::EventType::LeftMouseUp, ns::Point(corner.x + dx, corner.y + dy), 0, 1);
     return true;
+}
+
+bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+{
+    ns::Point point;
+    if (!pressPoint(view, point, error))
+        return false;
+    auto files = ns::make<ns::Pasteboard>("scenario files");
+    if (!files->writeFilePaths(paths)) {
+        error = "files to drop are absolute paths";
+        return false;
+    }
+    // The desktop offers its files to be copied, linked or moved.
+    auto drag = ns::DraggingSession::beginExternal(files->items(), point,
+                                                   ns::DragOperationCopy | ns::DragOperationLink |
+                                                       ns::DragOperationGeneric | ns::DragOperationMove);
+    if (!drag) {
+        error = "another drag is under way";
+        return false;
+    }
+    for (int step = 1; step < kScenarioDragSteps; ++step)
+        drag->moveTo(ns::Point(point.x + step, point.y));
+    const bool offered = drag->currentDestination() && drag->currentOperation() != ns::DragOperationNone;
+    if (drag->dropAt(point) != ns::DragOperationNone)
+        return true;
+    error = offered ? "the view refused the dropped files" : "nothing there accepts dropped files";
+    return false;
 }
 
 namespace {

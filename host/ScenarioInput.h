@@ -10,6 +10,7 @@
 // another view or window would take the press there.
 
 #include <string>
+#include <vector>
 
 namespace ns {
 class View;
@@ -30,6 +31,12 @@ bool scenarioDrag(ns::View& view, double dx, double dy, std::string& error);
 // in a few steps and lets go: the platform's live resize. Fails for a window
 // that cannot be resized or is not on screen.
 bool scenarioResize(ns::Window& window, double dx, double dy, std::string& error);
+// Drops the files (absolute paths of existing files) on the view as the
+// desktop does when they are dragged from the file viewer: a drag from
+// another application enters at the view's middle, moves a little over it
+// and is let go there. Fails, naming what happened, when nothing there
+// accepts the drop.
+bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error);
 
 // KEYS: one or more presses separated by spaces, each a key with optional
 // modifiers joined by "+": "cmd+w", "shift+tab", "esc", "a". Keys: a

@@ -105,6 +105,9 @@ bool ScenarioRunner::readFile(const std::string& path, std::vector<std::string>&
 
 bool ScenarioRunner::run(const std::vector<std::string>& lines, const std::string& source)
 {
+    // Files a scenario names are found beside it.
+    const auto slash = source.find_last_of('/');
+    baseDir_ = slash == std::string::npos ? std::string() : source.substr(0, slash);
     printWindowTreeIfChanged();
     for (size_t i = 0; i < lines.size() && !quit_; ++i) {
         std::string error;
@@ -165,6 +168,7 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},
         {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
         {"resize", 3, 3, "resize WINDOW DX DY", "drag the window's bottom-right corner by DX, DY points (y up)"},
+        {"drag-files", 3, -1, "drag-files WINDOW TARGET PATH...", "drop files on the view as the desktop does"},
         {"type", 3, 3, "type WINDOW TARGET TEXT", "click the view and type the text into it"},
         {"key", 2, 2, "key WINDOW KEYS", "press keys in the window: cmd+w, esc, shift+tab, \"cmd+a delete\""},
         {"menu", 1, 1, "menu PATH", "choose a main-menu item: menu \"Corvane/Sign Out\""},
@@ -318,6 +322,9 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     }
     if (name == "key" && !scenarioKeysAreValid(words[2], error))
         return false;
+    std::vector<std::string> files;
+    if (name == "drag-files" && !resolveFiles(std::vector<std::string>(words.begin() + 3, words.end()), files, error))
+        return false;
     ns::Window* window = findScenarioWindow(words[1], error);
     if (!window)
         return false;
@@ -340,7 +347,25 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return scenarioHover(*view, error);
     if (name == "type")
         return scenarioType(*view, words[3], error);
+    if (name == "drag-files")
+        return scenarioDropFiles(*view, files, error);
     return scenarioDrag(*view, dx, dy, error);
+}
+
+bool ScenarioRunner::resolveFiles(const std::vector<std::string>& paths, std::vector<std::string>& files,
+                                  std::string& error) const
+{
+    for (const auto& path : paths) {
+        std::string full = path.empty() || path[0] == '/' || baseDir_.empty() ? path : baseDir_ + "/" + path;
+        std::error_code failure;
+        auto canonical = std::filesystem::canonical(full, failure);
+        if (path.empty() || path.find('\0') != std::string::npos || failure) {
+            error = "no file " + quoteScenarioWord(path) + " to drag";
+            return false;
+        }
+        files.push_back(canonical.string());
+    }
+    return true;
 }
 
 bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string& error)

@@ -46,6 +46,12 @@
 //                               frames are) and let go
 //   resize WINDOW DX DY         drag the window's bottom-right corner by DX,
 //                               DY points: the platform's live resize
+//   drag-files WINDOW TARGET PATH...  drop the files on it as the desktop
+//                               does when they are dragged from the file
+//                               viewer (a drag from another application);
+//                               a relative PATH is found beside the
+//                               scenario file; fails when a file does not
+//                               exist or nothing there accepts the drop
 //   type WINDOW TARGET TEXT     click it, check it took the focus, type TEXT
 //   key WINDOW KEYS             make the window key (as clicking its title
 //                               bar) and press KEYS: "cmd+w", "esc",
@@ -145,6 +151,10 @@ private:
     bool runAction(const std::vector<std::string>& words, std::string& error);
     // The expect-... steps.
     bool runCheck(const std::vector<std::string>& words, std::string& error);
+    // The files of a drag-files step made absolute (relative ones are found
+    // beside the scenario file); false naming one that does not exist.
+    bool resolveFiles(const std::vector<std::string>& paths, std::vector<std::string>& files,
+                      std::string& error) const;
     bool expectProperty(const std::vector<std::string>& words, std::string& error);
     bool expectCall(const std::string& text, std::string& error);
     bool expectNotification(const std::string& name, std::string& error);
@@ -171,6 +181,7 @@ private:
     size_t failures_ = 0;
     long stepNumber_ = 0;
     std::string picturesDir_;
+    std::string baseDir_;  // the scenario file's folder; empty: the working folder
 };
 
 } // namespace host

@@ -7,6 +7,7 @@
 
 #include "hid/HIDManager.h"
 #include "hid/HidrawHIDBackend.h"
+#include "ns/SystemState.h"
 #include "ns/Workspace.h"
 
 #include <cstdio>
@@ -45,6 +46,9 @@ int main(int argc, char** argv)
     }
 
     ns::Workspace::shared().setBackend(ns::Workspace::makeSystemBackend());
+    // The machine's time zone and clock changes reach the modules; the
+    // scenario's "core" events change the same state.
+    ns::SystemState::shared().startWatchingHost();
     if (options.systemHID)
         hid::Manager::setBackend(std::make_shared<hid::HidrawHIDBackend>());
     host::HostApp app(std::cout);
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
     const bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
     app.shutdown();
+    ns::SystemState::shared().stopWatchingHost();
     // What the modules told the core on their way out.
     runner.printNewCalls();
     std::cout << "host: done" << std::endl;

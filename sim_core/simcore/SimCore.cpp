@@ -5,6 +5,7 @@
 #include "simcore/SimDeviceEvents.h"
 #include "simcore/SimMessengerEvents.h"
 #include "simcore/SimProfileHelpers.h"
+#include "simcore/SimSystemEvents.h"
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
@@ -45,6 +46,7 @@ SimCore::SimCore()
     installAppSinkEvents(*this);
     installConfUIEvents(*this);
     installDeviceEvents(*this);
+    installSystemEvents(*this);
     installVideoEvents(*this);
     installMessengerEvents(*this);
 }

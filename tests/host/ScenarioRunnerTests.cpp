@@ -11,15 +11,18 @@
 #include "ns/Accessibility.h"
 #include "ns/Application.h"
 #include "ns/Button.h"
+#include "ns/DraggingSession.h"
 #include "ns/Event.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Pasteboard.h"
 #include "ns/ScreenReader.h"
 #include "ns/TextField.h"
 #include "ns/TrackingArea.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "support/TempFolder.h"
 
 #include <vector>
 
@@ -626,6 +629,67 @@ TEST_F(ScenarioRunnerTest, TheDemoScenarioPlaysThrough)
     // A folder is no scenario, though it opens as a stream.
     EXPECT_FALSE(host::ScenarioRunner::readFile("/", lines, error));
     EXPECT_EQ(error, "cannot read the scenario /: it is a folder");
+}
+
+} // namespace
+} // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+// Starts a drag of its name on the first mouse-dragged event.
+class ScenarioDragSource : public ns::View, public ns::DraggingSource {
+public:
+    using ns::View::View;
+    void mouseDown(ns::Event&) override {}
+    void mouseDragged(ns::Event& event) override
+    {
+        ns::PasteboardItem item;
+        item.set(ns::PasteboardTypeString, ns::Data{'A', 'n', 'n'});
+        beginDraggingSession({ns::DraggingItem{item, bounds(), nullptr}}, event, *this);
+    }
+    ns::DragOperation sourceOperationMaskForDraggingContext(ns::DraggingSession*, ns::DraggingContext) override
+    {
+        return ns::DragOperationCopy;
+    }
+    void draggingSessionEndedAtPoint(ns::DraggingSession*, ns::Point, ns::DragOperation operation) override
+    {
+        ended.push_back(operation);
+    }
+    std::vector<ns::DragOperation> ended;
+};
+
+TEST_F(ScenarioRunnerTest, DragStepsDropFilesFromTheDesktopAndReachDragSources)
+{
+    ScenarioPanel panel;
+    testsupport::TempFolder folder;
+    const std::string first = folder.write("agenda one.txt", "x");
+    const std::string second = folder.write("notes.txt", "x");
+
+    ASSERT_TRUE(step("drag-files \"Test Panel\" name \"" + first + "\" \"" + second + "\"")) << error_;
+    EXPECT_EQ(panel.field->stringValue(), first + " " + second);
+
+    // A relative path is found beside the scenario file.
+    const std::string scenario = folder.path() + "/drop.txt";
+    panel.field->setStringValue("");
+    EXPECT_TRUE(runner_->run({"drag-files \"Test Panel\" name notes.txt"}, scenario)) << out_.str();
+    EXPECT_EQ(panel.field->stringValue(), second);
+
+    EXPECT_FALSE(step("drag-files \"Test Panel\" name \"" + folder.path() + "/missing.txt\""));
+    EXPECT_NE(error_.find("no file"), std::string::npos) << error_;
+    EXPECT_FALSE(step("drag-files \"Test Panel\" pad \"" + first + "\""));
+    EXPECT_EQ(error_, "nothing there accepts dropped files");
+    EXPECT_FALSE(step("drag-files \"Test Panel\" name"));
+
+    // The drag step presses a source, which drags its text into the field.
+    auto source = ns::make<ScenarioDragSource>(ns::Rect(260, 100, 40, 40));
+    source->setAccessibilityLabel("source");
+    panel.window->contentView()->addSubview(source);
+    panel.field->setStringValue("");
+    // From the source's middle (280, 120) to the field's (175, 22).
+    ASSERT_TRUE(step("drag \"Test Panel\" source -105 -98")) << error_;
+    EXPECT_EQ(source->ended, std::vector<ns::DragOperation>{ns::DragOperationCopy});
+    EXPECT_EQ(panel.field->stringValue(), "Ann");
 }
 
 } // namespace

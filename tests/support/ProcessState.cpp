@@ -10,6 +10,7 @@
 #include "ns/Clock.h"
 #include "ns/DistributedNotificationCenter.h"
 #include "ns/DownloadStorage.h"
+#include "ns/DraggingSession.h"
 #include "ns/Font.h"
 #include "ns/HTTPCookieStorage.h"
 #include "ns/Image.h"
@@ -25,6 +26,7 @@
 #include "ns/ScreenReader.h"
 #include "ns/Scroller.h"
 #include "ns/StatusBar.h"
+#include "ns/SystemState.h"
 #include "ns/TimeZone.h"
 #include "ns/URLDownload.h"
 #include "ns/URLTransport.h"
@@ -85,6 +87,7 @@ void resetProcessState()
     ns::Bundle::resetForTesting();
     ns::Locale::setCurrent(std::nullopt);
     ns::Locale::setPreferredLanguages(std::nullopt);
+    ns::SystemState::shared().resetForTesting();
     ns::TimeZone::setSystem(std::nullopt);
     ns::TimeZone::setDefault(std::nullopt);
 
@@ -101,6 +104,7 @@ void resetProcessState()
     ns::RunLoop::main().resetForTesting(clock);
     ns::AnimationContext::resetForTesting();
 
+    ns::DraggingSession::resetForTesting();
     ns::Pasteboard::resetForTesting();
     ns::TextInputContext::resetForTesting();
     av::CaptureDevice::resetForTesting();

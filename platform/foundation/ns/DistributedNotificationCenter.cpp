@@ -99,9 +99,9 @@ void DistributedNotificationCenter::postNotificationName(std::string name, std::
 }
 
 void DistributedNotificationCenter::postFromOtherProcess(std::string name, std::optional<std::string> object,
-                                                         Dict userInfo)
+                                                         Dict userInfo, std::optional<PeerCredentials> sender)
 {
-    enqueue({std::move(name), std::move(object), std::move(userInfo)}, false);
+    enqueue({std::move(name), std::move(object), std::move(userInfo), std::move(sender)}, false);
 }
 
 void DistributedNotificationCenter::enqueue(DistributedNotification notification, bool deliverImmediately)

@@ -12,6 +12,7 @@
 // except those posted to be delivered immediately.
 
 #include "ns/Object.h"
+#include "ns/PeerCredentials.h"
 #include "ns/Value.h"
 
 #include <cstdint>
@@ -28,6 +29,9 @@ struct DistributedNotification {
     std::string name;
     std::optional<std::string> object;
     Dict userInfo;
+    // The process it came from, when it came over a local connection (or a
+    // test says so); none for this process's own.
+    std::optional<PeerCredentials> sender = {};
 };
 
 class DistributedNotificationCenter : public Object {
@@ -58,7 +62,8 @@ public:
     void postNotificationName(std::string name, std::optional<std::string> object = {}, Dict userInfo = {},
                               bool deliverImmediately = false);
     // A notification arriving from another process.
-    void postFromOtherProcess(std::string name, std::optional<std::string> object = {}, Dict userInfo = {});
+    void postFromOtherProcess(std::string name, std::optional<std::string> object = {}, Dict userInfo = {},
+                              std::optional<PeerCredentials> sender = {});
 
     void setSuspended(bool suspended);
     bool suspended() const { return suspended_; }

@@ -22,6 +22,9 @@ struct Error {
     std::string domain;
     int64_t code = 0;
     std::string message;
+    // What the user can do about it (shown under the message when the
+    // error is presented); empty when there is no advice.
+    std::string recoverySuggestion = {};
 
     // An error of the POSIX domain for errno value code; the message is
     // "<context>: <system text>" (just the system text when context is empty).

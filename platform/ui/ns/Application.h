@@ -33,6 +33,7 @@ class Window;
 class View;
 class Menu;
 class ModalSession;
+struct Error;
 enum class CursorKind;
 
 extern const char* const ApplicationWillBecomeActiveNotification;
@@ -221,6 +222,10 @@ public:
     // loop in the modal-panel mode until stopModal*, abortModal or the
     // modal responder ends it (see ModalSession); returns the code.
     int64_t runModalForWindow(Window* window);
+    // Shows the error as an application-modal alert: its message, then its
+    // recovery suggestion, with an OK button. Answers whether the error
+    // was recovered from (never: no recovery is offered).
+    bool presentError(const Error& error);
     // Ends the innermost session: ModalResponse::Stop, code, Abort.
     void stopModal();
     void stopModalWithCode(int64_t code);

@@ -3,6 +3,7 @@
 #include "ns/Application.h"
 
 #include "ns/Clock.h"
+#include "ns/DraggingSession.h"
 #include "ns/Event.h"
 #include "ns/Window.h"
 
@@ -122,6 +123,19 @@ void Application::postMouseEvent(EventType type, Point screenPoint, uint64_t mod
     const bool down = appEventIsDown(type);
     const bool up = appEventIsUp(type);
 
+    // A drag under way takes the pointer until the button is let go.
+    if (auto drag = DraggingSession::current(); drag && (up || appEventIsDrag(type))) {
+        if (!up) {
+            drag->moveTo(screenPoint);
+            return;
+        }
+        pressedButtons_ &= ~(1ull << button);
+        if (!pressedButtons_)
+            mouseCaptureWindow_.reset();
+        drag->dropAt(screenPoint);
+        tracker_->refresh();
+        return;
+    }
     Ref<Window> target = ns::protect(windowUnderPoint(screenPoint));
     if (auto capture = mouseCaptureWindow_.lock(); capture && (up || appEventIsDrag(type)))
         target = capture;
@@ -174,6 +188,11 @@ void Application::postKeyEvent(EventType type, uint16_t keyCode, std::string cha
                                bool isARepeat)
 {
     modifierFlags_ = modifiers;
+    // Escape ends a drag under way without a drop.
+    if (auto drag = DraggingSession::current(); drag && type == EventType::KeyDown && characters == "\x1b") {
+        drag->cancel();
+        return;
+    }
     Ref<Window> target = active_ ? ns::protect(keyWindow()) : nullptr;
     auto event = Event::keyEvent(type, keyCode, std::move(characters), target.get(), modifiers, isARepeat);
     if (!target) {

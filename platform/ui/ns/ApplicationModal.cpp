@@ -1,6 +1,8 @@
 // ns::Application: modal sessions and the events they let through.
 #include "ns/Application.h"
 
+#include "ns/Alert.h"
+#include "ns/Error.h"
 #include "ns/Event.h"
 #include "ns/Log.h"
 #include "ns/ModalSession.h"
@@ -128,6 +130,17 @@ bool Application::modalSessionAllowsEvent(const Event& event) const
         return true;
     auto* panel = dynamic_cast<Panel*>(target);
     return panel && panel->worksWhenModal();
+}
+
+bool Application::presentError(const Error& error)
+{
+    auto alert = make<Alert>();
+    alert->setMessageText(error.message);
+    alert->setInformativeText(error.recoverySuggestion);
+    alert->setAlertStyle(AlertStyle::Warning);
+    alert->addButtonWithTitle("OK");
+    alert->runModal();
+    return false;
 }
 
 } // namespace ns

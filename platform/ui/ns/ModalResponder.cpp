@@ -128,6 +128,8 @@ const char* modalKindName(ModalKind kind)
         return "sheet";
     case ModalKind::Menu:
         return "menu";
+    case ModalKind::Panel:
+        return "panel";
     }
     return "?";
 }

@@ -28,6 +28,7 @@ namespace ns {
 class Alert;
 class Menu;
 class MenuItem;
+class SavePanel;
 class View;
 class Window;
 
@@ -37,6 +38,7 @@ enum class ModalKind {
     Alert,    // Alert::runModal
     Sheet,    // a sheet waiting for its answer (alerts begun as sheets)
     Menu,     // a pop-up or context menu
+    Panel,    // an open or save panel run modally (as a sheet: Sheet, with savePanel set)
 };
 
 const char* modalKindName(ModalKind kind);
@@ -46,6 +48,10 @@ struct ModalRequest {
     Window* window = nullptr;        // the modal window, alert panel or sheet
     Window* parentWindow = nullptr;  // sheets: the window it is attached to
     Alert* alert = nullptr;          // alerts, run modally or as a sheet
+    // Open and save panels, run modally or as a sheet: the handler picks
+    // files as the user would (SavePanel::setNameFieldStringValue,
+    // OpenPanel::selectPaths) and answers ModalResponse::OK or Cancel.
+    SavePanel* savePanel = nullptr;
     Menu* menu = nullptr;            // menus
     View* view = nullptr;            // menus: the view it pops up in (may be null)
     Point location;                  // menus: where it pops up, on the screen

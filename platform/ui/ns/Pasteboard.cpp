@@ -1,5 +1,10 @@
 #include "ns/Pasteboard.h"
 
+#include "ns/CharacterSet.h"
+#include "ns/Image.h"
+#include "ns/ImageCodec.h"
+#include "ns/String.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -14,6 +19,8 @@ const char* const PasteboardTypeRTF = "public.rtf";
 const char* const PasteboardTypeRTFD = "com.apple.flat-rtfd";
 const char* const PasteboardTypePNG = "public.png";
 const char* const PasteboardTypeTIFF = "public.tiff";
+const char* const PasteboardTypeJPEG = "public.jpeg";
+const char* const PasteboardTypeFilePromise = "public.file-promise";
 const char* const PasteboardNameGeneral = "Apple CFPasteboard general";
 const char* const PasteboardNameDrag = "Apple CFPasteboard drag";
 
@@ -124,6 +131,79 @@ bool Pasteboard::writeURLs(const std::vector<std::string>& urls)
         items.push_back(std::move(item));
     }
     return writeItems(std::move(items));
+}
+
+bool Pasteboard::writeFilePaths(const std::vector<std::string>& paths)
+{
+    std::vector<PasteboardItem> items;
+    for (const auto& path : paths) {
+        if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
+            return false;
+        PasteboardItem item;
+        std::string url = "file://" + str::percentEncode(path, CharacterSet::URLPathAllowed());
+        item.set(PasteboardTypeFileURL, pasteboardBytes(url));
+        item.set(PasteboardTypeString, pasteboardBytes(path));
+        items.push_back(std::move(item));
+    }
+    return writeItems(std::move(items));
+}
+
+bool Pasteboard::writeImage(const Image& image)
+{
+    auto frames = image.frames();
+    if (!frames || frames->frames.empty())
+        return false;
+    PasteboardItem item;
+    std::string tiff = image.TIFFRepresentation();
+    if (!tiff.empty())
+        item.set(PasteboardTypeTIFF, pasteboardBytes(tiff));
+    std::string png = ImageCodec::encodePNG(frames->frames.front().pixels);
+    if (!png.empty())
+        item.set(PasteboardTypePNG, pasteboardBytes(png));
+    if (item.representations.empty())
+        return false;
+    return writeItems({std::move(item)});
+}
+
+std::vector<std::string> Pasteboard::readFilePaths() const
+{
+    std::vector<std::string> out;
+    for (const auto& item : items_) {
+        const Data* d = item.dataFor(PasteboardTypeFileURL);
+        if (!d)
+            continue;
+        std::string_view url(reinterpret_cast<const char*>(d->data()), d->size());
+        // "file://" then an empty host or "localhost", then the path.
+        constexpr std::string_view scheme = "file://";
+        if (url.substr(0, scheme.size()) != scheme)
+            continue;
+        url.remove_prefix(scheme.size());
+        if (url.substr(0, 9) == "localhost")
+            url.remove_prefix(9);
+        auto path = str::percentDecode(url);
+        if (!path || path->empty() || (*path)[0] != '/' || path->find('\0') != std::string::npos)
+            continue;
+        bool dotPart = false;
+        for (const auto& part : str::split(*path, "/"))
+            dotPart = dotPart || part == "." || part == "..";
+        if (!dotPart)
+            out.push_back(std::move(*path));
+    }
+    return out;
+}
+
+Ref<Image> Pasteboard::readImage() const
+{
+    for (const char* type : {PasteboardTypePNG, PasteboardTypeTIFF, PasteboardTypeJPEG}) {
+        for (const auto& item : items_) {
+            const Data* d = item.dataFor(type);
+            if (!d)
+                continue;
+            if (auto image = Image::fromData(std::string_view(reinterpret_cast<const char*>(d->data()), d->size())))
+                return image;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<std::string> Pasteboard::stringForType(const std::string& type) const

@@ -22,6 +22,10 @@ extern const char* const PasteboardTypeRTF;      // "public.rtf"
 extern const char* const PasteboardTypeRTFD;     // "com.apple.flat-rtfd" (RichText::flatten's form)
 extern const char* const PasteboardTypePNG;      // "public.png"
 extern const char* const PasteboardTypeTIFF;     // "public.tiff"
+extern const char* const PasteboardTypeJPEG;     // "public.jpeg"
+// An item whose file its provider writes only when a destination asks
+// (ns::FilePromiseProvider); the data is the promised file's type.
+extern const char* const PasteboardTypeFilePromise;  // "public.file-promise"
 
 extern const char* const PasteboardNameGeneral;  // "Apple CFPasteboard general"
 extern const char* const PasteboardNameDrag;     // "Apple CFPasteboard drag"
@@ -29,11 +33,16 @@ extern const char* const PasteboardNameDrag;     // "Apple CFPasteboard drag"
 // One item on the pasteboard: data under one or more types.
 struct PasteboardItem {
     std::vector<std::pair<std::string, Data>> representations;
+    // What writes the item's contents later (a file promise); null for
+    // plain data.
+    Ref<Object> provider;
 
     void set(const std::string& type, Data data);
     const Data* dataFor(const std::string& type) const;
     std::vector<std::string> types() const;
 };
+
+class Image;
 
 class Pasteboard : public Object {
 public:
@@ -56,12 +65,24 @@ public:
     bool writeItems(std::vector<PasteboardItem> items);
     // Writes URLs as items: a "file://" URL as a file URL, anything else as a URL.
     bool writeURLs(const std::vector<std::string>& urls);
+    // Writes absolute paths as file URLs, percent-encoded; false (nothing
+    // written) when one is not an absolute path or holds a NUL.
+    bool writeFilePaths(const std::vector<std::string>& paths);
+    // Writes the image as TIFF and PNG in one item; false without pixels.
+    bool writeImage(const Image& image);
 
     // Reading from the first item that has the type.
     std::optional<std::string> stringForType(const std::string& type = PasteboardTypeString) const;
     std::optional<Data> dataForType(const std::string& type) const;
     // Every URL and file URL on the pasteboard, in item order.
     std::vector<std::string> readURLs() const;
+    // The local paths of the file URLs, in item order. Data from another
+    // process is not trusted: a URL that is not "file://" with an absolute,
+    // well-encoded path free of NULs and of "." or ".." parts is skipped.
+    std::vector<std::string> readFilePaths() const;
+    // The first image the codecs accept (PNG, TIFF, then JPEG); null when
+    // there is none or the data is damaged.
+    Ref<Image> readImage() const;
     // The types of all items, first seen first.
     std::vector<std::string> types() const;
     const std::vector<PasteboardItem>& items() const { return items_; }

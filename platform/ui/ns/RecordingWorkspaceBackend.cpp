@@ -236,4 +236,14 @@ bool RecordingWorkspaceBackend::terminateApplication(SimulatedApplication* appli
     return true;
 }
 
+bool RecordingWorkspaceBackend::showInFileViewer(const std::string& folder, const std::vector<std::string>& selection,
+                                                 Error* error)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (failing(error))
+        return false;
+    record(WorkspaceEvent{WorkspaceEvent::Kind::ShowInFileViewer, folder, "", selection, {}, 0});
+    return true;
+}
+
 } // namespace ns

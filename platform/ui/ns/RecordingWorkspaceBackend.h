@@ -18,9 +18,11 @@
 namespace ns {
 
 struct WorkspaceEvent {
-    enum class Kind { OpenURL, OpenFile, Launch, Activate, Hide, Terminate, ForceTerminate };
+    enum class Kind { OpenURL, OpenFile, Launch, Activate, Hide, Terminate, ForceTerminate, ShowInFileViewer };
     Kind kind;
-    // The URL or file for the open requests; the executable otherwise.
+    // The URL or file for the open requests, the folder shown in the file
+    // viewer (with the selected files as arguments); the executable
+    // otherwise.
     std::string target;
     // The application: for OpenFile with an application, Launch and the
     // requests to a running application.
@@ -38,6 +40,7 @@ public:
     Ref<RunningApplication> launchApplication(const LaunchRequest& request, Error* error) override;
     std::vector<Ref<RunningApplication>> runningApplications(const ApplicationInfo& application) override;
     Ref<RunningApplication> frontmostApplication() override;
+    bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection, Error* error) override;
 
     // What was requested, oldest first.
     std::vector<WorkspaceEvent> events() const;

@@ -1,22 +1,43 @@
 #pragma once
-// ns::SavePanel and ns::OpenPanel: the file panels, kept to what callers
-// configure before showing one: title, prompt (the OK button's title),
-// allowed file types, starting directory and the OK button itself, which
-// callers may enable or disable. The panel owns its OK button. Showing the
-// panel is not modelled yet.
+// ns::SavePanel and ns::OpenPanel: the file panels. Callers configure one
+// (title, prompt, the OK button's title, allowed file types, the starting
+// folder, the OK button itself) and run it modally (runModal) or as a sheet
+// on a window (beginSheetModalForWindow, with a completion), or modelessly
+// (begin). The answer is ModalResponse::OK or ModalResponse::Cancel.
+//
+// Nothing blocks: the panel asks ns::ModalResponder, whose handler picks
+// files as a user would (a name typed in the save panel, files selected in
+// the open panel) and answers. The host's default answer is OK when the
+// panel has a choice to confirm (a folder and a valid name, or a selection),
+// Cancel otherwise. Any other answer cancels.
+//
+// What the user picks stays where the panel shows: a save name is one file
+// name in the panel's folder (no "/", no NUL, not "." or ".."; OK is
+// disabled otherwise), and an open panel selects only existing absolute
+// paths of the kinds and types it allows. The panel owns its window and
+// buttons; while shown as a sheet it is kept alive until the sheet ends.
 
 #include "ns/Button.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ns {
 
+class ModalSession;
+class Panel;
+class TextField;
+class Window;
+struct ModalRequest;
+
 class SavePanel : public Object {
 public:
     SavePanel();
+    ~SavePanel() override;
     static Ref<SavePanel> savePanel() { return make<SavePanel>(); }
 
+    // Configuration ---------------------------------------------------------------
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     const std::string& prompt() const { return prompt_; }
@@ -26,16 +47,53 @@ public:
     void setAllowedFileTypes(std::vector<std::string> types) { allowedFileTypes_ = std::move(types); }
     const std::string& directory() const { return directory_; }
     void setDirectory(std::string path) { directory_ = std::move(path); }
+    bool canCreateDirectories() const { return canCreateDirectories_; }
+    void setCanCreateDirectories(bool on) { canCreateDirectories_ = on; }
 
     Button* okButton() const { return okButton_.get(); }
     void enableOKButton(bool enabled);
 
+    // The choice -----------------------------------------------------------------------
+    // The name typed in the save panel's field.
+    const std::string& nameFieldStringValue() const { return name_; }
+    void setNameFieldStringValue(std::string name);
+    // The chosen file: the folder joined with the name; empty while the
+    // choice is not valid.
+    virtual std::string URL() const;
+    static bool isValidFileName(const std::string& name);
+
+    // Running ------------------------------------------------------------------------------
+    int64_t runModal();
+    void beginSheetModalForWindow(Window* window, std::function<void(int64_t)> completionHandler);
+    // Shown without blocking anything; the handler gets the answer.
+    void begin(std::function<void(int64_t)> completionHandler);
+    bool isRunning() const { return running_; }
+    Window* window();
+
+protected:
+    // Whether OK may be pressed now.
+    virtual bool hasChoice() const;
+    void updateOKButton();
+
 private:
+    ModalRequest makeRequest(bool sheet);
+    void answer(int64_t code);
+    void finish(int64_t code);
+
     std::string title_;
     std::string prompt_;
     std::vector<std::string> allowedFileTypes_;
     std::string directory_;
+    std::string name_;
+    bool canCreateDirectories_ = false;
+    bool okDisabledByCaller_ = false;
     Ref<Button> okButton_;
+    Ref<Button> cancelButton_;
+    Ref<Panel> panel_;
+    bool running_ = false;
+    Ref<ModalSession> session_;
+    Weak<Window> sheetParent_;
+    std::function<void(int64_t)> modelessHandler_;
 };
 
 class OpenPanel : public SavePanel {
@@ -50,10 +108,22 @@ public:
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool on) { allowsMultipleSelection_ = on; }
 
+    // What the user selects: false, selecting nothing, when a path is not
+    // an existing absolute path of an allowed kind and type, or when more
+    // than one is given without multiple selection.
+    bool selectPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& URLs() const { return selection_; }
+    // The first selected path.
+    std::string URL() const override { return selection_.empty() ? std::string() : selection_.front(); }
+
+protected:
+    bool hasChoice() const override { return !selection_.empty(); }
+
 private:
     bool canChooseFiles_ = true;
     bool canChooseDirectories_ = false;
     bool allowsMultipleSelection_ = false;
+    std::vector<std::string> selection_;
 };
 
 } // namespace ns

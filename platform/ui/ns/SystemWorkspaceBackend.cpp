@@ -329,4 +329,15 @@ Ref<RunningApplication> SystemWorkspaceBackend::frontmostApplication()
     return nullptr;
 }
 
+bool SystemWorkspaceBackend::showInFileViewer(const std::string& folder, const std::vector<std::string>&, Error* error)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapOpeners();
+    pid_t pid = 0;
+    if (!spawn({opener_, folder}, {}, &pid, error))
+        return false;
+    openers_.push_back(pid);
+    return true;
+}
+
 } // namespace ns

@@ -2,7 +2,7 @@
 // The workspace backend of the running host: real processes, started with
 // posix_spawn and an argument vector, never through a shell.
 //
-// Opening a URL or a file runs the opener program (xdg-open unless given)
+// Opening a URL or a file, or showing a folder, runs the opener program (xdg-open unless given)
 // with the target as its only argument, and does not wait for it: success
 // means the opener started. Launching runs the executable with the given
 // arguments and the caller's environment plus the additions.
@@ -37,6 +37,8 @@ public:
     Ref<RunningApplication> launchApplication(const LaunchRequest& request, Error* error) override;
     std::vector<Ref<RunningApplication>> runningApplications(const ApplicationInfo& application) override;
     Ref<RunningApplication> frontmostApplication() override;
+    // Runs the opener on the folder (desktop openers take no selection).
+    bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection, Error* error) override;
 
 private:
     class ProcessApplication;

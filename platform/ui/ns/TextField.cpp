@@ -6,6 +6,7 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Pasteboard.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 
@@ -21,6 +22,33 @@ TextField::TextField(Rect frame) : Control(frame)
     cell->setDrawsBackground(true);
     cell->setScrollable(true);
     setCell(std::move(cell));
+    setEditable(true);
+}
+
+DragOperation TextField::draggingEntered(DraggingInfo& info)
+{
+    if (!isEditable() || !isEnabled())
+        return DragOperationNone;
+    return info.draggingSourceOperationMask() & DragOperationCopy ? DragOperationCopy : DragOperationGeneric;
+}
+
+bool TextField::performDragOperation(DraggingInfo& info)
+{
+    if (!isEditable() || !isEnabled())
+        return false;
+    auto paths = info.draggingPasteboard().readFilePaths();
+    std::string text = paths.empty() ? info.draggingPasteboard().stringForType().value_or("") : str::join(paths, " ");
+    if (text.empty())
+        return false;
+    auto protect = ns::protect(this);
+    if (!currentEditor())
+        selectText();
+    TextView* editor = currentEditor();
+    if (!editor)
+        return false;
+    editor->setSelectedRange(makeRange(editor->length(), 0));
+    editor->insertText(text);
+    return true;
 }
 
 namespace {
@@ -28,8 +56,8 @@ namespace {
 Ref<TextField> makeLabelField(Ref<AttributedString> text, bool wrapping)
 {
     auto field = make<TextField>();
+    field->setEditable(false);
     TextFieldCell* cell = field->textFieldCell();
-    cell->setEditable(false);
     cell->setSelectable(wrapping);
     cell->setBezeled(false);
     cell->setBordered(false);
@@ -127,6 +155,12 @@ void TextField::setEditable(bool editable)
 {
     if (TextFieldCell* c = textFieldCell())
         c->setEditable(editable);
+    // Only a field that can take text is a drop destination, so a label
+    // never hides a destination below it.
+    if (editable)
+        registerForDraggedTypes({PasteboardTypeString, PasteboardTypeFileURL});
+    else
+        unregisterDraggedTypes();
     if (TextView* editor = currentEditor())
         editor->setEditable(editable);
 }

@@ -134,6 +134,14 @@ public:
     void textDidEndEditing(const Notification& notification) override;
     bool textViewDoCommandBySelector(TextView* textView, const std::string& selector) override;
 
+    // Drops ------------------------------------------------------------------------------------------------------
+    // An editable, enabled field takes dropped text, or dropped files as
+    // their paths separated by spaces: editing begins and the text goes in
+    // at the end, through the field editor as if typed (the delegate hears
+    // the change).
+    DragOperation draggingEntered(DraggingInfo& info) override;
+    bool performDragOperation(DraggingInfo& info) override;
+
     std::string dumpSummary() const override;
 
 protected:

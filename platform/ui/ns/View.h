@@ -13,6 +13,7 @@
 
 #include "ns/Accessibility.h"
 #include "ns/Animator.h"
+#include "ns/DraggingDestination.h"
 #include "ns/Geometry.h"
 #include "ns/Responder.h"
 #include "ns/Value.h"
@@ -70,10 +71,13 @@ struct CursorRect {
 // An intrinsic size dimension that the view does not have.
 inline constexpr double ViewNoIntrinsicMetric = -1;
 
+class DraggingSession;
+struct DraggingItem;
+
 extern const char* const ViewFrameDidChangeNotification;   // "NSViewFrameDidChangeNotification"
 extern const char* const ViewBoundsDidChangeNotification;  // "NSViewBoundsDidChangeNotification"
 
-class View : public Responder, public Accessibility {
+class View : public Responder, public Accessibility, public DraggingDestination {
 public:
     explicit View(Rect frame = {});
     ~View() override;
@@ -262,6 +266,17 @@ public:
     // the tree); the rects were discarded just before.
     virtual void resetCursorRects() {}
     const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
+
+    // Drag and drop (ns/DraggingSession.h) --------------------------------------
+    // The pasteboard types this view accepts as a drop destination; a drag
+    // carrying none of them passes it by.
+    void registerForDraggedTypes(std::vector<std::string> types);
+    void unregisterDraggedTypes() { draggedTypes_.clear(); }
+    const std::vector<std::string>& registeredDraggedTypes() const { return draggedTypes_; }
+    // Starts a drag of items with this view's source, from the event's
+    // place (called from mouseDown or mouseDragged); null when a drag is
+    // already under way or there are no items.
+    Ref<DraggingSession> beginDraggingSession(std::vector<DraggingItem> items, Event& event, DraggingSource& source);
 
     // Mouse behaviour ------------------------------------------------------------
     virtual bool mouseDownCanMoveWindow() const { return !opaque_; }
@@ -510,6 +525,7 @@ private:
     bool postsFrameChanged_ = true;
     bool postsBoundsChanged_ = true;
     bool opaque_ = false;
+    std::vector<std::string> draggedTypes_;
     bool translatesMask_ = true;
     bool needsUpdateConstraints_ = false;
     float hugging_[2] = {250, 250};

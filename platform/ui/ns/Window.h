@@ -15,6 +15,7 @@
 #include "ns/Accessibility.h"
 #include "ns/Animator.h"
 #include "ns/Delegate.h"
+#include "ns/DraggingDestination.h"
 #include "ns/Geometry.h"
 #include "ns/PointerTracker.h"
 #include "ns/Responder.h"
@@ -170,7 +171,7 @@ public:
     virtual Size windowWillUseFullScreenContentSize(Window*, Size proposed) { return proposed; }
 };
 
-class Window : public Responder, public Accessibility {
+class Window : public Responder, public Accessibility, public DraggingDestination {
 public:
     // contentRect is in screen coordinates; the frame adds the title bar.
     Window(Rect contentRect, uint64_t styleMask);
@@ -459,6 +460,21 @@ public:
     // visible area are looked at again by the next display.
     void viewGeometryDidChange() { ++geometryEpoch_; }
 
+    // Drag and drop --------------------------------------------------------------------
+    // Types the window accepts where none of its views does; the window
+    // hands the drag to its delegate when the delegate is a
+    // DraggingDestination (else answers as a destination without methods).
+    void registerForDraggedTypes(std::vector<std::string> types);
+    void unregisterDraggedTypes() { draggedTypes_.clear(); }
+    const std::vector<std::string>& registeredDraggedTypes() const { return draggedTypes_; }
+    DragOperation draggingEntered(DraggingInfo& info) override;
+    DragOperation draggingUpdated(DraggingInfo& info) override;
+    void draggingExited(DraggingInfo* info) override;
+    bool prepareForDragOperation(DraggingInfo& info) override;
+    bool performDragOperation(DraggingInfo& info) override;
+    void concludeDragOperation(DraggingInfo* info) override;
+    void draggingEnded(DraggingInfo& info) override;
+
     // Delegate ---------------------------------------------------------------------------
     WindowDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(WindowDelegate* delegate) { delegate_.set(delegate); }
@@ -581,6 +597,7 @@ private:
     std::vector<Weak<View>> invalidCursorViews_;
     bool registered_ = false;
     WeakDelegate<WindowDelegate> delegate_;
+    std::vector<std::string> draggedTypes_;
     // Made from backingRecording_ when first asked for.
     mutable Ref<GraphicsContext> backing_;
     std::shared_ptr<const ViewRecording> backingRecording_;

@@ -1,9 +1,13 @@
 #include "ns/Workspace.h"
 
+#include "ns/Color.h"
 #include "ns/FileManager.h"
+#include "ns/GraphicsContext.h"
+#include "ns/Image.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/SystemWorkspaceBackend.h"
 
+#include <array>
 #include <cerrno>
 
 namespace ns {
@@ -218,6 +222,105 @@ std::vector<Ref<RunningApplication>> Workspace::runningApplicationsWithBundleIde
 Ref<RunningApplication> Workspace::frontmostApplication()
 {
     return backend()->frontmostApplication();
+}
+
+bool Workspace::activateFileViewerSelectingURLs(const std::vector<std::string>& paths, Error* error)
+{
+    if (paths.empty()) {
+        setError(error, Error::fromErrno(EINVAL, "No files to show"));
+        return false;
+    }
+    for (const auto& path : paths)
+        if (!checkFile(path, error))
+            return false;
+    const auto slash = paths.front().find_last_of('/');
+    const std::string folder = slash == 0 ? "/" : paths.front().substr(0, slash);
+    std::vector<std::string> selection;
+    for (const auto& path : paths)
+        if (path.rfind(folder + "/", 0) == 0 || (folder == "/" && path.find('/', 1) == std::string::npos))
+            selection.push_back(path);
+    return backend()->showInFileViewer(folder, selection, error);
+}
+
+bool Workspace::selectFile(const std::string& path, const std::string& rootedAtPath, Error* error)
+{
+    if (!path.empty())
+        return activateFileViewerSelectingURLs({path}, error);
+    bool isDirectory = false;
+    if (!checkFile(rootedAtPath, error))
+        return false;
+    FileManager::defaultManager().fileExists(rootedAtPath, &isDirectory);
+    if (!isDirectory) {
+        setError(error, Error::fromErrno(ENOTDIR, "Not a folder: " + rootedAtPath));
+        return false;
+    }
+    return backend()->showInFileViewer(rootedAtPath, {}, error);
+}
+
+namespace {
+
+// The families icons are drawn for, with the band colour each shows.
+struct IconFamily {
+    const char* conformsTo;
+    double red, green, blue;
+};
+
+constexpr std::array<IconFamily, 7> kIconFamilies = {{
+    {UTTypeFolder, 0.35, 0.65, 0.95},
+    {UTTypeImage, 0.30, 0.75, 0.40},
+    {UTTypeMovie, 0.85, 0.35, 0.30},
+    {UTTypeAudio, 0.90, 0.55, 0.20},
+    {UTTypeArchive, 0.55, 0.45, 0.35},
+    {UTTypeText, 0.45, 0.45, 0.55},
+    {UTTypeItem, 0.80, 0.80, 0.80},
+}};
+
+Ref<Image> drawnIcon(const IconFamily& family)
+{
+    return Image::withSize(Size(32, 32), false, [family](const Rect& destination) {
+        GraphicsContext* context = GraphicsContext::current();
+        if (!context)
+            return false;
+        const double sx = destination.size.width / 32;
+        const double sy = destination.size.height / 32;
+        auto at = [&](double x, double y, double w, double h) {
+            return Rect(destination.origin.x + x * sx, destination.origin.y + y * sy, w * sx, h * sy);
+        };
+        Color::white()->setFill();
+        context->fillRect(at(6, 2, 20, 28));
+        Color::srgb(family.red, family.green, family.blue)->setFill();
+        context->fillRect(at(6, 4, 20, 7));
+        Color::black()->setStroke();
+        context->strokeRect(at(6, 2, 20, 28), 1);
+        return true;
+    });
+}
+
+} // namespace
+
+Ref<Image> Workspace::iconForFileType(const std::string& type)
+{
+    auto uti = UTType::typeWithIdentifier(type);
+    if (!uti)
+        uti = UTType::typeWithFilenameExtension(type);
+    static std::array<Ref<Image>, kIconFamilies.size()>& icons = *new std::array<Ref<Image>, kIconFamilies.size()>;
+    size_t index = kIconFamilies.size() - 1;
+    for (size_t i = 0; uti && i < kIconFamilies.size(); ++i) {
+        if (uti->conformsTo(kIconFamilies[i].conformsTo)) {
+            index = i;
+            break;
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!icons[index])
+        icons[index] = drawnIcon(kIconFamilies[index]);
+    return icons[index];
+}
+
+Ref<Image> Workspace::iconForFile(const std::string& path)
+{
+    auto type = UTType::typeOfFile(path);
+    return iconForFileType(type ? type->identifier() : std::string(UTTypeData));
 }
 
 } // namespace ns

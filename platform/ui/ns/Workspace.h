@@ -19,6 +19,7 @@
 
 #include "ns/Error.h"
 #include "ns/Object.h"
+#include "ns/UTType.h"
 #include "ns/RunningApplication.h"
 
 #include <map>
@@ -28,6 +29,8 @@
 #include <vector>
 
 namespace ns {
+
+class Image;
 
 // A validated launch: the application resolved to an executable.
 struct LaunchRequest {
@@ -47,6 +50,10 @@ public:
     // empty when the registry does not know it.
     virtual std::vector<Ref<RunningApplication>> runningApplications(const ApplicationInfo& application) = 0;
     virtual Ref<RunningApplication> frontmostApplication() = 0;
+    // Shows folder in the file viewer with the files of `selection` (in
+    // that folder) selected; none selects nothing.
+    virtual bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection,
+                                  Error* error) = 0;
 };
 
 class Workspace : public Object {
@@ -74,6 +81,22 @@ public:
     bool openFile(const std::string& path, Error* error = nullptr);
     // application: an absolute executable path or a registered identifier.
     bool openFile(const std::string& path, const std::string& application, Error* error = nullptr);
+
+    // The file viewer. Each path must be an existing absolute path (else
+    // false with an error, nothing shown); the files' folder opens with
+    // them selected. Files in several folders show the first file's folder.
+    bool activateFileViewerSelectingURLs(const std::vector<std::string>& paths, Error* error = nullptr);
+    // Shows path selected in the viewer; with an empty path, the folder
+    // rootedAtPath itself (which must then be an existing folder).
+    bool selectFile(const std::string& path, const std::string& rootedAtPath, Error* error = nullptr);
+
+    // Icons: a document icon of 32 by 32 points marked with the type's
+    // family (folder, image, movie, audio, archive, text, other), one image
+    // per family shared by every caller. A type is an identifier or a file
+    // name extension; an unknown one gets the plain document icon.
+    Ref<Image> iconForFileType(const std::string& type);
+    // By the file's type (its extension, else its contents).
+    Ref<Image> iconForFile(const std::string& path);
 
     // Starts a new instance of application (an absolute executable path or a
     // registered identifier) with arguments and environment additions.
