@@ -657,61 +657,6 @@ TEST_F(TextViewScrollingTest, ARangeScrollsIntoViewByTheLeastMoveAndTheCaretFoll
 
 } // namespace
 
-namespace {
-
-// ---- The Edit menu --------------------------------------------------------------------------------------
-
-TEST_F(TextViewTest, TheEditMenusItemsFindTheViewAlongTheResponderChainAndAskItFirst)
-{
-    auto menu = ns::make<ns::Menu>("Edit");
-    const auto item = [&menu](const std::string& action) {
-        auto made = ns::make<ns::MenuItem>(action, action);
-        menu->addItem(made);
-        return made;
-    };
-    auto copy = item("copy:"), cut = item("cut:"), paste = item("paste:"), plain = item("pasteAsPlainText:"),
-         del = item("delete:"), all = item("selectAll:"), undo = item("undo:"), redo = item("redo:");
-    view->setAllowsUndo(true);
-    view->setString("hello world");
-    view->setSelectedRange(Range{0, 0});
-    ns::Pasteboard::general().clearContents();
-    menu->update();
-    EXPECT_FALSE(copy->isEnabled());
-    EXPECT_FALSE(cut->isEnabled());
-    EXPECT_FALSE(del->isEnabled());
-    EXPECT_FALSE(paste->isEnabled());
-    EXPECT_FALSE(undo->isEnabled());
-    EXPECT_TRUE(all->isEnabled());
-
-    ASSERT_TRUE(all->sendAction());
-    EXPECT_EQ(selection(), (Range{0, 11}));
-    view->setSelectedRange(Range{6, 5});
-    menu->update();
-    EXPECT_TRUE(copy->isEnabled());
-    ASSERT_TRUE(cut->sendAction());
-    EXPECT_EQ(view->string(), "hello ");
-    menu->update();
-    EXPECT_TRUE(undo->isEnabled());
-    EXPECT_TRUE(paste->isEnabled());
-    EXPECT_TRUE(plain->isEnabled());
-    ASSERT_TRUE(plain->sendAction());
-    EXPECT_EQ(view->string(), "hello world");
-    view->setSelectedRange(Range{0, 6});
-    ASSERT_TRUE(del->sendAction());
-    EXPECT_EQ(view->string(), "world");
-    ASSERT_TRUE(undo->sendAction());
-    EXPECT_EQ(view->string(), "hello world");
-    menu->update();
-    EXPECT_TRUE(redo->isEnabled());
-
-    // A view that cannot be edited still copies, but cuts nothing.
-    view->setEditable(false);
-    view->setSelectedRange(Range{0, 5});
-    menu->update();
-    EXPECT_TRUE(copy->isEnabled());
-    EXPECT_FALSE(cut->isEnabled());
-    EXPECT_FALSE(del->isEnabled());
-    EXPECT_FALSE(paste->isEnabled());
 // ---- Temporary attributes, several selected ranges, completion ----
 
 namespace {
@@ -1125,5 +1070,64 @@ TEST_F(TextViewTest, AttachmentCellsTakeTheirWidthFromTheLineAndMoveOnWhenTheyDo
     command("c");
     EXPECT_EQ(ns::Pasteboard::general().stringForType(), "ab@Ann@Ann!");
 }
+
+namespace {
+
+// ---- The Edit menu --------------------------------------------------------------------------------------
+
+TEST_F(TextViewTest, TheEditMenusItemsFindTheViewAlongTheResponderChainAndAskItFirst)
+{
+    auto menu = ns::make<ns::Menu>("Edit");
+    const auto item = [&menu](const std::string& action) {
+        auto made = ns::make<ns::MenuItem>(action, action);
+        menu->addItem(made);
+        return made;
+    };
+    auto copy = item("copy:"), cut = item("cut:"), paste = item("paste:"), plain = item("pasteAsPlainText:"),
+         del = item("delete:"), all = item("selectAll:"), undo = item("undo:"), redo = item("redo:");
+    view->setAllowsUndo(true);
+    view->setString("hello world");
+    view->setSelectedRange(Range{0, 0});
+    ns::Pasteboard::general().clearContents();
+    menu->update();
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(cut->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(all->isEnabled());
+
+    ASSERT_TRUE(all->sendAction());
+    EXPECT_EQ(selection(), (Range{0, 11}));
+    view->setSelectedRange(Range{6, 5});
+    menu->update();
+    EXPECT_TRUE(copy->isEnabled());
+    ASSERT_TRUE(cut->sendAction());
+    EXPECT_EQ(view->string(), "hello ");
+    menu->update();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(paste->isEnabled());
+    EXPECT_TRUE(plain->isEnabled());
+    ASSERT_TRUE(plain->sendAction());
+    EXPECT_EQ(view->string(), "hello world");
+    view->setSelectedRange(Range{0, 6});
+    ASSERT_TRUE(del->sendAction());
+    EXPECT_EQ(view->string(), "world");
+    ASSERT_TRUE(undo->sendAction());
+    EXPECT_EQ(view->string(), "hello world");
+    menu->update();
+    EXPECT_TRUE(redo->isEnabled());
+
+    // A view that cannot be edited still copies, but cuts nothing.
+    view->setEditable(false);
+    view->setSelectedRange(Range{0, 5});
+    menu->update();
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_FALSE(cut->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
+}
+
+} // namespace
 
 } // namespace
