@@ -805,26 +805,5 @@ void KLLoginMgr::onErrorRetryButton()
             updates->checkUpdate();
         return;
     }
-    KXPTAppHelperAdapter* helper = flowAppHelper();
-    if (!helper)
-        return;
-    switch (helper->GetPTLoginType()) {
-    case KXPTAppHelperAdapter::kLoginTypeFacebook:
-        loginFB();
-        break;
-    case KXPTAppHelperAdapter::kLoginTypeGoogle:
-        loginGoogle();
-        break;
-    case KXPTAppHelperAdapter::kLoginTypeKeloapp:
-        loginKeloapp(true);
-        break;
-    case KXPTAppHelperAdapter::kLoginTypeSSO:
-        loginSSOWithLocalToken();
-        break;
-    case KXPTAppHelperAdapter::kLoginTypeBrontel:
-        loginBrontel(true);
-        break;
-    default:
-        break;
-    }
+    performLoginAction();
 }

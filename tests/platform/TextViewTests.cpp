@@ -2,6 +2,7 @@
 
 #include "ns/ClipView.h"
 #include "ns/Color.h"
+#include "ns/DraggingSession.h"
 #include "ns/FileWrapper.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
@@ -1010,6 +1011,19 @@ TEST_F(TextViewTest, ADropGoesInWhereItLands)
     view->setEditable(false);
     EXPECT_FALSE(view->performDragOperation(*drag, ns::Point(1, 1)));
     EXPECT_EQ(view->string(), "one two three");
+
+    // The same drop as a drag from another application delivers it.
+    view->setEditable(true);
+    view->registerForDraggedTypes({ns::PasteboardTypeString});
+    auto other = ns::make<ns::Pasteboard>("dropped text");
+    other->setString("really ");
+    const Rect two = view->boundingRectForRange(Range{4, 1});
+    const ns::Point at = view->convertPointToScreen(ns::Point(two.origin.x + 1, ns::midY(two)));
+    auto session = ns::DraggingSession::beginExternal(other->items(), at, ns::DragOperationCopy);
+    ASSERT_TRUE(session);
+    session->moveTo(at);
+    EXPECT_EQ(session->dropAt(at), ns::DragOperationCopy);
+    EXPECT_EQ(view->string(), "one really two three");
 }
 
 // ---- Attachment cells sized per line ----

@@ -1,5 +1,6 @@
 #include "ns/Task.h"
 
+#include "ns/Pidfd.h"
 #include "ns/RunLoop.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -74,17 +74,6 @@ void Pipe::close()
 namespace {
 
 constexpr double kKillGrace = 2.0;
-
-int openPidfd(pid_t pid)
-{
-#ifdef SYS_pidfd_open
-    return int(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    errno = ENOSYS;
-    return -1;
-#endif
-}
 
 bool hasNul(const std::string& s)
 {

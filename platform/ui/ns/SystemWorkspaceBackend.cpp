@@ -1,5 +1,7 @@
 #include "ns/SystemWorkspaceBackend.h"
 
+#include "ns/Pidfd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -12,7 +14,6 @@
 #include <iterator>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,29 +22,6 @@ extern char** environ;
 namespace ns {
 
 namespace sysworkspace_detail {
-
-int openPidfd(pid_t pid)
-{
-#ifdef SYS_pidfd_open
-    return int(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
-int sendSignalThroughPidfd(int pidfd, int signal)
-{
-#ifdef SYS_pidfd_send_signal
-    return int(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
-#else
-    (void)pidfd;
-    (void)signal;
-    errno = ENOSYS;
-    return -1;
-#endif
-}
 
 // Field 22 of /proc/<pid>/stat (start time in clock ticks since boot), and
 // whether the process is a zombie; 0 when the process is gone.
@@ -153,7 +131,7 @@ private:
         if (pollLocked())
             return false;
         if (pidfd_ >= 0)
-            return sysworkspace_detail::sendSignalThroughPidfd(pidfd_, sig) == 0;
+            return sendSignalThroughPidfd(pidfd_, sig) == 0;
         return ::kill(pid_t(processIdentifier()), sig) == 0;
     }
 
@@ -309,7 +287,7 @@ std::vector<Ref<RunningApplication>> SystemWorkspaceBackend::runningApplications
         unsigned long long started = sysworkspace_detail::processStartTime(pid, &zombie);
         if (started == 0 || zombie)
             continue;
-        int pidfd = sysworkspace_detail::openPidfd(pid);
+        int pidfd = openPidfd(pid);
         // The id could have been recycled between reading /proc and opening
         // the pidfd; the start time tells the same process apart.
         if (pidfd >= 0 && sysworkspace_detail::processStartTime(pid, nullptr) != started) {

@@ -383,6 +383,10 @@ public:
     // the insertion point nearest it. False when the view is not editable
     // or the pasteboard holds nothing it takes.
     bool performDragOperation(Pasteboard& pasteboard, Point point);
+    // The same, as a drag session delivers it (once the view registers for
+    // the dragged types).
+    DragOperation draggingEntered(DraggingInfo& info) override;
+    bool performDragOperation(DraggingInfo& info) override;
     // The pasteboard's richest text as the view would insert it; null when
     // there is none it takes.
     Ref<AttributedString> attributedStringFromPasteboard(const Pasteboard& pasteboard) const;

@@ -4,6 +4,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/FileWrapper.h"
+#include "ns/DraggingDestination.h"
 #include "ns/Formatter.h"
 #include "ns/Image.h"
 #include "ns/LayoutManager.h"
@@ -893,6 +894,17 @@ bool TextView::performDragOperation(Pasteboard& board, Point point)
     auto protect = ns::protect(this);
     setSelectedRange(Range{characterIndexForInsertionAtPoint(point), 0});
     return readSelectionFromPasteboard(board);
+}
+
+DragOperation TextView::draggingEntered(DraggingInfo& info)
+{
+    return editable_ && attributedStringFromPasteboard(info.draggingPasteboard()) ? DragOperationCopy
+                                                                                 : DragOperationNone;
+}
+
+bool TextView::performDragOperation(DraggingInfo& info)
+{
+    return performDragOperation(info.draggingPasteboard(), convertPointFromView(info.draggingLocation(), nullptr));
 }
 
 // Completion ---------------------------------------------------------------------------------------------------------
