@@ -107,9 +107,9 @@ const FieldSpec kFields[] = {
 
 const FieldSpec* findField(const std::string& name)
 {
-    for (const FieldSpec& spec : kFields) {
-        if (name == spec.name)
-            return &spec;
+    for (const FieldSpec& entry : kFields) {
+        if (name == entry.name)
+            return &entry;
     }
     return nullptr;
 }
@@ -140,10 +140,10 @@ std::vector<std::string> splitColons(const std::string& word)
     }
 }
 
-bool parseField(const FieldSpec& spec, const std::string& word, FieldValue& value, std::string& error)
+bool parseField(const FieldSpec& entry, const std::string& word, FieldValue& value, std::string& error)
 {
     const std::string text = word == "-" ? std::string() : word;
-    switch (spec.kind) {
+    switch (entry.kind) {
     case FieldKind::Text:
         value.text = text;
         return true;
@@ -156,17 +156,17 @@ bool parseField(const FieldSpec& spec, const std::string& word, FieldValue& valu
             value.flag = false;
             return true;
         }
-        error = std::string(spec.name) + " takes 1, 0, yes or no, not \"" + word + "\"";
+        error = std::string(entry.name) + " takes 1, 0, yes or no, not \"" + word + "\"";
         return false;
     case FieldKind::Int32:
         if (parseNumber(word, INT32_MIN, INT32_MAX, value.number))
             return true;
-        error = std::string(spec.name) + " takes a signed 32-bit number, not \"" + word + "\"";
+        error = std::string(entry.name) + " takes a signed 32-bit number, not \"" + word + "\"";
         return false;
     case FieldKind::UInt32:
         if (parseNumber(word, 0, UINT32_MAX, value.number))
             return true;
-        error = std::string(spec.name) + " takes an unsigned 32-bit number, not \"" + word + "\"";
+        error = std::string(entry.name) + " takes an unsigned 32-bit number, not \"" + word + "\"";
         return false;
     case FieldKind::List:
         if (!text.empty()) {
@@ -194,15 +194,15 @@ bool parseField(const FieldSpec& spec, const std::string& word, FieldValue& valu
     return false;
 }
 
-bool readField(const std::string& field, const std::string& word, const FieldSpec*& spec, FieldValue& value,
+bool readField(const std::string& field, const std::string& word, const FieldSpec*& entry, FieldValue& value,
                std::string& error)
 {
-    spec = findField(field);
-    if (!spec) {
+    entry = findField(field);
+    if (!entry) {
         error = "no contact field \"" + field + "\" (fields: " + SimMessenger::fieldNames() + ")";
         return false;
     }
-    return parseField(*spec, word, value, error);
+    return parseField(*entry, word, value, error);
 }
 
 } // namespace
@@ -383,29 +383,29 @@ void SimMessenger::unindex(SimBuddy& buddy)
 
 bool SimMessenger::checkField(const std::string& field, const std::string& value, std::string& error)
 {
-    const FieldSpec* spec = nullptr;
+    const FieldSpec* entry = nullptr;
     FieldValue parsed;
-    return readField(field, value, spec, parsed, error);
+    return readField(field, value, entry, parsed, error);
 }
 
 bool SimMessenger::setField(SimBuddy& buddy, const std::string& field, const std::string& value,
                             std::string& error)
 {
-    const FieldSpec* spec = nullptr;
+    const FieldSpec* entry = nullptr;
     FieldValue parsed;
-    if (!readField(field, value, spec, parsed, error))
+    if (!readField(field, value, entry, parsed, error))
         return false;
-    change(buddy, [&](SimBuddy& b) { spec->apply(b, parsed); });
+    change(buddy, [&](SimBuddy& b) { entry->apply(b, parsed); });
     return true;
 }
 
 std::string SimMessenger::fieldNames()
 {
     std::string names;
-    for (const FieldSpec& spec : kFields) {
+    for (const FieldSpec& entry : kFields) {
         if (!names.empty())
             names += ", ";
-        names += spec.name;
+        names += entry.name;
     }
     return names;
 }

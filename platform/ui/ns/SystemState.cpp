@@ -65,9 +65,9 @@ private:
     // A timer far in the future that the kernel cancels when the clock is set.
     bool armClock()
     {
-        struct itimerspec spec {};
-        spec.it_value.tv_sec = std::time(nullptr) + 10 * 365 * 24 * 3600L;
-        return ::timerfd_settime(clockFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+        struct itimerspec timer {};
+        timer.it_value.tv_sec = std::time(nullptr) + 10 * 365 * 24 * 3600L;
+        return ::timerfd_settime(clockFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0;
     }
 
     void run()
