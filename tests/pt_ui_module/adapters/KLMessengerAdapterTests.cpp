@@ -139,7 +139,8 @@ protected:
              [=](M& a) { return flag(a.getBuddiesPresence({"ann@x", "room@x"}, true)); },
              {ns::Array{"ann@x", "room@x"}, true}, true, false},
             // An empty list still reaches the core.
-            {"subBuddyTempPresence:", 16, [=](M& a) { return flag(a.subBuddyTempPresence({})); }, {ns::Array{}},
+            {"subBuddyTempPresence:", 16, [=](M& a) { return flag(a.subBuddyTempPresence({})); },
+             {ns::Value(ns::Array{})},
              true, false},
             {"refreshBuddyVCard:rightNow:", 60, [=](M& a) { return flag(a.refreshBuddyVCard("ann@x", true)); },
              {"ann@x", true}, true, false},
