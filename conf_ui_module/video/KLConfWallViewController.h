@@ -19,6 +19,8 @@ class Window;
 
 class KLConfWallViewController : public KXViewController {
 public:
+    // The identifier of the gallery's root view.
+    static constexpr const char* kGalleryViewID = "galleryView";
     // The meeting window's base content size.
     static ns::Size getBaseViewSize();
     // The window of the controller's view; null while the view is in none.

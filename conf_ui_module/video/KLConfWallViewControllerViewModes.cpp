@@ -16,6 +16,7 @@ void KLConfWallViewController::initWithParentView(ns::View* parent)
 {
     auto root = ns::make<KXConfView>();
     root->initWithController(this);
+    root->setIdentifier(kGalleryViewID);
     root->setHidden(true);
     setView(root);
     if (parent)

@@ -454,6 +454,8 @@ public:
     // Whether I may steer the participant's camera: set when the core hears
     // that the participant approved my request, cleared when I give it up.
     void setCameraControllable(uint32_t userId, bool controllable);
+    // The user's last choice of the gallery (slot 4), as the core keeps it.
+    void setShowVideoAsWallView(bool wall) { showVideoAsWallView_ = wall; }
     // Default: the simulated machine's default camera; empty without one.
     void GetDefaultCameraId(Rnx::CStringT<char>& cameraId) override;
     void SwitchCamera(int32_t next, const char* cameraId) override;

@@ -3,6 +3,7 @@
 
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "rnx/AppContext.h"
 #include "rnx/MessageQueue.h"
 #include "rnx/Policy.h"
 
@@ -46,6 +47,21 @@ void SimCore::addConfAppEvents()
             return false;
         }
         core.setAnswer("IRnxConfContext", 0, 242, words[0] == "on" ? 1 : 0);
+        return true;
+    });
+    // A setting of the user's, as the core's settings store keeps it (the
+    // main window's settings write it there).
+    addEvent("setting", [](SimCore&, const std::vector<std::string>& words, std::string& error) {
+        Rnx::IAppContext* context = Rnx::GetAppContext();
+        if (words.size() != 3 || words[0].empty() || words[1].empty() || (words[2] != "on" && words[2] != "off")) {
+            error = "expected \"setting SECTION KEY on|off\"";
+            return false;
+        }
+        if (!context) {
+            error = "no settings store";
+            return false;
+        }
+        context->SetBool(Rnx::CStringT<char>(words[1]), words[2] == "on" ? 1 : 0, Rnx::CStringT<char>(words[0]));
         return true;
     });
     // The administrator sets a policy of the common library (for example 24,

@@ -92,6 +92,16 @@ void installVideoEvents(SimCore& core)
         participant->set(16, fields);
         return userEvent(c, kUserEventVideoStatus, uint32_t(user), error);
     });
+    // The layout the user chose last, as the core keeps it for the next
+    // meeting.
+    core.addEvent("video-layout", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        if (words.size() != 1 || (words[0] != "gallery" && words[0] != "speaker")) {
+            error = "expected \"video-layout gallery|speaker\"";
+            return false;
+        }
+        c.confApp().videoSim().setShowVideoAsWallView(words[0] == "gallery");
+        return true;
+    });
     core.addEvent("bandwidth", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         const bool off = words.size() == 1 && words[0] == "off";
         int64_t values[4] = {0, 0, 0, 0};

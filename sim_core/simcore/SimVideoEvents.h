@@ -20,6 +20,9 @@
 //                            user, and its name my screen name. The module
 //                            learns of it through the participant's later
 //                            events.
+//   video-layout gallery|speaker
+//                            the layout the user chose last, as the core
+//                            keeps it for the next meeting (tells nothing)
 
 namespace simcore {
 

@@ -6,6 +6,7 @@
 #include "core/ICVPTAppAPI.h"
 #include "core/ICVPTAppSink.h"
 #include "core/IRnxConfMgrAPI.h"
+#include "rnx/AppContext.h"
 #include "rnx/MessageQueue.h"
 #include "support/ProcessState.h"
 
@@ -208,6 +209,32 @@ TEST_F(SimCoreTest, ShareOnlyTurnsTheMeetingsAnswerOnAndOff)
         EXPECT_EQ(error, "expected \"share-only on|off\"");
     }
     EXPECT_EQ(core_.answerFor("IRnxConfContext", 0, 58, ns::Value(1)).toInt64(), 0);
+}
+
+TEST_F(SimCoreTest, ASettingLineWritesTheSettingsStoreAndBadWordsWriteNothing)
+{
+    Rnx::IAppContext* context = Rnx::GetAppContext();
+    ASSERT_NE(context, nullptr);
+    auto read = [context](const char* key) {
+        int32_t value = -1;
+        context->GetBool(Rnx::CStringT<char>(key), value, Rnx::CStringT<char>("Section"));
+        return value;
+    };
+    std::string error;
+    ASSERT_TRUE(core_.fireEvent("setting", {"Section", "Split", "on"}, error)) << error;
+    EXPECT_EQ(read("Split"), 1);
+    ASSERT_TRUE(core_.fireEvent("setting", {"Section", "Split", "off"}, error)) << error;
+    EXPECT_EQ(read("Split"), 0);
+    const std::vector<std::string> bad[] = {
+        {}, {"Section", "Other"}, {"Section", "Other", "yes"}, {"", "Other", "on"}, {"Section", "", "on"},
+        {"Section", "Other", "on", "now"},
+    };
+    for (const auto& words : bad) {
+        error.clear();
+        EXPECT_FALSE(core_.fireEvent("setting", words, error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(read("Other"), -1);
 }
 
 } // namespace

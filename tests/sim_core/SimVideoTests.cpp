@@ -81,6 +81,7 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
         {"bandwidth", {"1", "0", "-1", "5"}},
         {"participant", {"7", "Ann"}},  {"participant", {"0", "Nobody"}}, {"participant", {"8"}},
         {"participant", {"8", "Bo", "you"}},
+        {"video-layout", {}},      {"video-layout", {"grid"}},  {"video-layout", {"gallery", "now"}},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -89,8 +90,21 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
     }
     // Nothing reached the core's state.
     EXPECT_EQ(video().activeUser(), 0u);
+    EXPECT_EQ(video().IsShowVideoAsWallView(), 0);
     EXPECT_TRUE(core.confApp().user(7)->get(16).isNil());
     EXPECT_EQ(core.confApp().user(8), nullptr);
+}
+
+TEST_F(SimVideoTest, TheLayoutTheUserChoseLastIsTheCoresAnswerUntilTheModuleSetsAnother)
+{
+    std::string error;
+    ASSERT_TRUE(core.fireEvent("video-layout", {"gallery"}, error)) << error;
+    EXPECT_EQ(video().IsShowVideoAsWallView(), 1);
+    video().SetShowVideoAsWallView(0);
+    EXPECT_EQ(video().IsShowVideoAsWallView(), 0);
+    ASSERT_TRUE(core.fireEvent("video-layout", {"gallery"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("video-layout", {"speaker"}, error)) << error;
+    EXPECT_EQ(video().IsShowVideoAsWallView(), 0);
 }
 
 TEST_F(SimVideoTest, AUserIdOutOfRangeGetsTheRangeAndAnythingElseTheUsage)
