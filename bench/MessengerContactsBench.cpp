@@ -7,6 +7,16 @@
 // its entry points over the simulated core, signed in, in virtual time; the
 // core's call record keeps only the latest calls so that it costs the same
 // at every size.
+//
+// The flat operations ask for the contacts of a working set: 64 JIDs spread
+// evenly over the whole list (so they fall in buckets all over the maps),
+// asked in turn, as a window of visible rows asks for its people again and
+// again. That measures the work an operation does. The _ScatteredKeys forms
+// ask for a different contact each time, over the whole list: at 50,000
+// contacts (tens of megabytes of adapters, model and keys) nearly every
+// step misses every cache level, so they show the memory's latency rather
+// than the operation's cost, and carry no limit. Each size runs 5 times;
+// read the median.
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
@@ -26,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -81,8 +92,19 @@ public:
 
     simcore::SimCore& core() { return *core_; }
     static KLMessengerAdapter& messenger() { return *KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
-    // Spread over the list, so no size gets only warm entries.
-    const std::string& jid(size_t step) const { return jids_[(step * 104729) % jids_.size()]; }
+    // A different contact each step, spread over the whole list.
+    const std::string& scatteredJid(size_t step) const { return jids_[(step * 104729) % jids_.size()]; }
+    // One of kWorkingSet contacts spread evenly over the list, in turn.
+    static constexpr size_t kWorkingSet = 64;
+    const std::string& workingJid(size_t step) const
+    {
+        const size_t stride = std::max<size_t>(1, jids_.size() / kWorkingSet);
+        return jids_[((step % kWorkingSet) * stride) % jids_.size()];
+    }
+    const std::string& jid(size_t step, bool scattered) const
+    {
+        return scattered ? scatteredJid(step) : workingJid(step);
+    }
 
 private:
     template <class Message>
@@ -100,12 +122,18 @@ private:
     std::vector<std::string> jids_;
 };
 
+// Keys as the benchmark's name says: the working set, or scattered.
+bool scattered(const benchmark::State& state)
+{
+    return state.range(1) != 0;
+}
+
 void BM_GetBuddyByJID(benchmark::State& state)
 {
     Contacts contacts(state.range(0));
     size_t step = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Contacts::messenger().getBuddyByJID(contacts.jid(step++)));
+        benchmark::DoNotOptimize(Contacts::messenger().getBuddyByJID(contacts.jid(step++, scattered(state))));
     state.SetComplexityN(state.range(0));
 }
 
@@ -114,7 +142,7 @@ void BM_IsMyContact(benchmark::State& state)
     Contacts contacts(state.range(0));
     size_t step = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Contacts::messenger().isMyContact(contacts.jid(step++)));
+        benchmark::DoNotOptimize(Contacts::messenger().isMyContact(contacts.jid(step++, scattered(state))));
     state.SetComplexityN(state.range(0));
 }
 
@@ -129,11 +157,11 @@ void BM_PresenceEvent(benchmark::State& state)
         return;
     }
     for (long i = 0; i < state.range(0); ++i)
-        users->getBuddyByJId(contacts.jid(size_t(i)));
+        users->getBuddyByJId(contacts.scatteredJid(size_t(i)));
     size_t step = 0;
     std::string error;
     for (auto _ : state) {
-        const std::string& jid = contacts.jid(step);
+        const std::string& jid = contacts.jid(step, scattered(state));
         contacts.core().fireEvent("im-presence", {jid, std::to_string(step % 5)}, error);
         users->didBuddyPresenceUpdate(jid);
         ns::RunLoop::main().runFor(0);
@@ -151,10 +179,10 @@ void BM_CacheLookup(benchmark::State& state)
         return;
     }
     for (long i = 0; i < state.range(0); ++i)
-        users->getBuddyByJId(contacts.jid(size_t(i)));
+        users->getBuddyByJId(contacts.scatteredJid(size_t(i)));
     size_t step = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(users->getBuddyByJId(contacts.jid(step++)));
+        benchmark::DoNotOptimize(users->getBuddyByJId(contacts.jid(step++, scattered(state))));
     state.counters["cached"] = double(users->cachedBuddyCount());
     state.SetComplexityN(state.range(0));
 }
@@ -171,10 +199,22 @@ void BM_AllFriendsSortWithAlphabet(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GetBuddyByJID)->Arg(1000)->Arg(10000)->Arg(50000)->Complexity(benchmark::oLogN);
-BENCHMARK(BM_IsMyContact)->Arg(1000)->Arg(10000)->Arg(50000)->Complexity(benchmark::oLogN);
-BENCHMARK(BM_PresenceEvent)->Arg(1000)->Arg(10000)->Arg(50000)->Complexity(benchmark::oLogN);
-BENCHMARK(BM_CacheLookup)->Arg(1000)->Arg(10000)->Arg(50000)->Complexity(benchmark::oLogN);
+// The flat operations: the working set (limit N^0.2), then scattered keys
+// (memory latency, no limit).
+static void flatSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"contacts", "scattered"});
+    for (long scatteredKeys : {0, 1}) {
+        for (long contacts : {1000, 10000, 50000})
+            bench->Args({contacts, scatteredKeys});
+    }
+    bench->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_GetBuddyByJID)->Apply(flatSizes);
+BENCHMARK(BM_IsMyContact)->Apply(flatSizes);
+BENCHMARK(BM_PresenceEvent)->Apply(flatSizes);
+BENCHMARK(BM_CacheLookup)->Apply(flatSizes);
 BENCHMARK(BM_AllFriendsSortWithAlphabet)
     ->Arg(1000)
     ->Arg(10000)

@@ -34,6 +34,22 @@ struct NumberMatchedBuddy_s {
     int32_t nMatchType = 0;
 };
 
+// One result of a public-channel search (the search object's slot 5), in
+// the core's field order. Fields whose meaning the module does not read
+// are named by position.
+struct PublicRoom_s {
+    Rnx::CStringT<char> strName;
+    Rnx::CStringT<char> strJid;
+    Rnx::CStringT<char> strThird;
+    int64_t nFlag = 0;
+    Rnx::CStringT<char> strFourth;
+    Rnx::CStringT<char> strFifth;
+    Rnx::CStringT<char> strSixth;
+    int64_t nAfterSixth = 0;
+    int64_t nMemberCount = 0;
+    Rnx::CStringT<char> strOwnerName;
+};
+
 class IKeloMessenger {
 public:
     // Slot 0: registers the callback object; null withdraws it.

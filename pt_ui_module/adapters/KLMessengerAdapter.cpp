@@ -160,19 +160,19 @@ bool KLMessengerAdapter::isMyJID(const std::string& jid)
 {
     if (jid.empty())
         return false;
-    const std::string mine = getMySelfJID();
+    const std::string& mine = getMySelfJID();
     return !mine.empty() && mine == jid;
 }
 
-std::string KLMessengerAdapter::getMySelfJID()
+const std::string& KLMessengerAdapter::getMySelfJID()
 {
     if (!myJID_.empty())
         return myJID_;
     IKeloMessenger* messenger = getMessenger();
     IKeloBuddy* me = messenger ? messenger->GetMyself() : nullptr;
-    if (!me)
-        return {};
-    myJID_ = fromCoreString(me->GetJid());
+    // Still empty without my own contact, or when its JID is.
+    if (me)
+        myJID_ = fromCoreString(me->GetJid());
     return myJID_;
 }
 

@@ -67,8 +67,9 @@ public:
     // NO for an empty JID or before my JID is known; else string equality.
     bool isMyJID(const std::string& jid);
     // The first non-empty JID the core gave, kept until cleanup; empty
-    // while the core has none.
-    std::string getMySelfJID();
+    // while the core has none. The reference lives until the next cleanup:
+    // comparing with it costs no copy.
+    const std::string& getMySelfJID();
     // My status text; nullopt without my own contact.
     std::optional<std::string> getMyStatusInfo();
     // The core's answer; without a messenger NO with *hasError set.

@@ -3,13 +3,34 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserProfileInfo.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
+#include "KCommonUI/KXBundleHelper.h"
+
 #include "core/IKeloBuddy.h"
 #include "ns/Error.h"
 #include "ns/Perform.h"
+
+#include <functional>
+
+namespace {
+
+// Presence type and value of a contact shown offline.
+constexpr uint64_t kOfflinePresenceType = 2;
+
+ns::Value jidList(const std::vector<std::string>& jids)
+{
+    ns::Array ids;
+    ids.reserve(jids.size());
+    for (const std::string& jid : jids)
+        ids.push_back(ns::Value(jid));
+    return ns::Value(std::move(ids));
+}
+
+} // namespace
 
 KLUserModule::KLUserModule() : listeners_(ns::make<KLCallbackImpl>())
 {
@@ -53,10 +74,39 @@ void KLUserModule::removeAllListenByTarget(const ns::Object* target)
 void KLUserModule::notifyBuddiesUpdate(const std::vector<std::string>& jids)
 {
     auto protect = ns::protect(this);
-    ns::Array ids;
+    listeners_->callbackListenByTypekey(kBuddyUpdate, {}, jidList(jids), nullptr);
+}
+
+void KLUserModule::addListenBlockUsersUpdateByTarget(const ns::Object* target, BlockUsersUpdateListener completion)
+{
+    if (!target || !completion)
+        return;
+    listeners_->addListenCallbakByTarget(
+        target, kBlockUpdate,
+        [completion = std::move(completion)](const std::string&, const ns::Value& param, const ns::Error*) {
+            if (param.isNil())
+                return completion(nullptr);
+            std::vector<std::string> jids;
+            for (size_t i = 0; i < param.count(); ++i)
+                jids.push_back(param.at(i).toString());
+            completion(&jids);
+        });
+}
+
+// --- Callback keys ------------------------------------------------------------------------
+
+std::string KLUserModule::getCallBackKey(const std::string& identifier, const std::string& type)
+{
+    return type.empty() ? identifier : type + "-" + identifier;
+}
+
+std::string KLUserModule::identifierOfJids(const std::vector<std::string>& jids)
+{
+    // A wrapping sum, so the order of the JIDs does not matter.
+    uint64_t sum = 0;
     for (const std::string& jid : jids)
-        ids.push_back(ns::Value(jid));
-    listeners_->callbackListenByTypekey(kBuddyUpdate, {}, ns::Value(std::move(ids)), nullptr);
+        sum += std::hash<std::string>{}(jid);
+    return std::to_string(jids.size()) + "-" + std::to_string(sum);
 }
 
 KLUserModule* KLUserModule::shareInstance()
@@ -84,6 +134,28 @@ ns::Ref<KLBuddyAdapter> KLUserModule::getBuddyByJId(const std::string& jid)
     buddies_[jid] = buddy;
     refreshCardWhenNameless(*buddy);
     return buddy;
+}
+
+ns::Ref<KLBuddyAdapter> KLUserModule::getBuddyCreateIfNotExistByJID(const std::string& jid)
+{
+    if (jid.empty())
+        return nullptr;
+    if (auto cached = buddies_.find(jid); cached != buddies_.end())
+        return cached->second;
+    if (ns::Ref<KLBuddyAdapter> known = getBuddyByJId(jid))
+        return known;
+    // A placeholder until the core knows the person; its card is asked for.
+    auto buddy = ns::make<KLBuddyAdapter>();
+    buddy->m_jID = jid;
+    buddies_[jid] = buddy;
+    buddy->refreshVCard(true);
+    return buddy;
+}
+
+ns::Ref<KLUserProfileInfo> KLUserModule::cachedUserProfile(const std::string& jid) const
+{
+    const auto found = profiles_.find(jid);
+    return found == profiles_.end() ? nullptr : found->second;
 }
 
 ns::Ref<KLBuddyAdapter> KLUserModule::getBuddyByKeloBuddy(IKeloBuddy* core)
@@ -123,12 +195,103 @@ void KLUserModule::didBuddyPresenceUpdate(const std::string& jid)
 void KLUserModule::handleBuddyPresenceUpdate(const std::string& jid)
 {
     auto protect = ns::protect(this);
-    const auto cached = buddies_.find(jid);
-    if (cached == buddies_.end())
-        return;
-    ns::Ref<KLBuddyAdapter> buddy = cached->second;
-    if (buddy->updatePrensence())
+    bool changed = false;
+    if (const auto cached = buddies_.find(jid); cached != buddies_.end()) {
+        ns::Ref<KLBuddyAdapter> buddy = cached->second;
+        changed = buddy->updatePrensence();
+    }
+    // My own presence is always told: the views showing me read it afresh.
+    if (changed || jid == KLNewCommonAPI::myJID())
         notifyBuddiesUpdate({jid});
+}
+
+void KLUserModule::didBuddyRemove(const std::string& jid)
+{
+    if (!jid.empty())
+        buddies_.erase(jid);
+}
+
+void KLUserModule::didConnectChange(int32_t result)
+{
+    ns::perform(this, "didConnectChange", 0, [this, result] { handleConnectChange(result); });
+}
+
+void KLUserModule::handleConnectChange(int32_t result)
+{
+    if (result == 0)
+        return;
+    auto protect = ns::protect(this);
+    // Without the link nobody's presence is known.
+    for (auto& [jid, buddy] : buddies_) {
+        buddy->presenceType = kOfflinePresenceType;
+        buddy->imPresence = 0;
+    }
+    didAllBuddyListUpdate();
+}
+
+void KLUserModule::didBlockChange(const char* word, const std::vector<std::string>& jids)
+{
+    if (jids.empty())
+        return;
+    auto protect = ns::protect(this);
+    const ns::Value param = jidList(jids);
+    listeners_->callBackByKey(getCallBackKey(identifierOfJids(jids), word), {}, param, nullptr);
+    listeners_->callbackListenByTypekey(kBlockUpdate, {}, param, nullptr);
+    didBuddiesUpdate(jids);
+}
+
+void KLUserModule::didBlockUsers(const std::vector<std::string>& jids)
+{
+    didBlockChange(kBlockUser, jids);
+}
+
+void KLUserModule::didUnBlockUsers(const std::vector<std::string>& jids)
+{
+    didBlockChange(kUnblockUser, jids);
+}
+
+void KLUserModule::didBlockUsersUpdate()
+{
+    auto protect = ns::protect(this);
+    listeners_->callbackListenByTypekey(kBlockUpdate, {}, ns::Value(), nullptr);
+}
+
+void KLUserModule::didFetchProfile(uint32_t result, const ns::Ref<KLUserProfileInfo>& profile)
+{
+    if (!profile)
+        return;
+    auto protect = ns::protect(this);
+    const std::string key = getCallBackKey(profile->peerJid, kQueryProfile);
+    if (result != 0) {
+        listeners_->removeCallbakByKey(key);
+        return;
+    }
+    profiles_[profile->peerJid] = profile;
+    listeners_->callBackByKey(key, profile->peerJid, ns::Value(ns::Ref<ns::Object>(profile)), nullptr);
+}
+
+ns::Error KLUserModule::searchError(uint32_t result)
+{
+    return ns::Error{kSearchErrorDomain, int64_t{result}, KXBundleHelper::localizedString(kSearchFailureKey)};
+}
+
+void KLUserModule::didSearchBuddyKeyJids(uint32_t result, const std::string& key, const std::vector<std::string>& jids)
+{
+    auto protect = ns::protect(this);
+    const ns::Error failure = searchError(result);
+    listeners_->callBackByKey(getCallBackKey(key, kSearchBuddy), key, jidList(jids), result ? &failure : nullptr);
+}
+
+void KLUserModule::didSearchBuddyEmailJids(uint32_t result, const std::string& email,
+                                           const std::vector<std::string>& jids)
+{
+    auto protect = ns::protect(this);
+    if (result == 0 && !jids.empty()) {
+        if (ns::Ref<KLBuddyAdapter> found = getBuddyCreateIfNotExistByJID(jids.front()))
+            found->m_email = email;
+    }
+    const ns::Error failure = searchError(result);
+    listeners_->callBackByKey(getCallBackKey(email, kSearchEmail), email, jidList(jids), result ? &failure : nullptr);
 }
 
 void KLUserModule::didBuddiesUpdate(const std::vector<std::string>& jids)

@@ -96,6 +96,7 @@ protected:
             {"getMyPresence", 12, [](M& a) { return ns::Value(a.getMyPresence()); }, {}, 2, 0},
             {"getMyPresenceStatus", 13, [](M& a) { return ns::Value(a.getMyPresenceStatus()); }, {}, 3, 0},
             {"setPresenct:", 11, [=](M& a) { return flag(a.setPresenct(3)); }, {3}, true, false},
+            {"getMyself", 24, [](M& a) { return jidOf(a.getMyself()); }, {}, SimMessenger::kDemoJid, ns::Value()},
             {"getMySelfJID", 24, [](M& a) { return ns::Value(a.getMySelfJID()); }, {}, SimMessenger::kDemoJid, ""},
             {"getMyStatusInfo", 24,
              [](M& a) {

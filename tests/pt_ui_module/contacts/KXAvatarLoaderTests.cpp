@@ -1,0 +1,118 @@
+// Avatar pictures from files: the cache serves a picture while its file is
+// unchanged and reads it again when the file changed; pictures without an
+// area or beyond 4000 by 2500, unreadable files and empty paths give none.
+#include "contacts/KXAvatarLoader.h"
+
+#include "ns/Image.h"
+#include "ns/ImageCodec.h"
+#include "ns/PixelBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace {
+
+class KXAvatarLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KXAvatarLoader::resetForTesting();
+        std::string pattern = (std::filesystem::temp_directory_path() / "avatar-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        KXAvatarLoader::resetForTesting();
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
+    }
+
+    // Writes a PNG of that size and answers its path.
+    std::string picture(const std::string& name, int width, int height)
+    {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << ns::ImageCodec::encodePNG(ns::PixelBuffer(width, height, ns::Rgba{0, 128, 255, 255}));
+        return path;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(KXAvatarLoaderTest, AnUnchangedFileIsServedFromTheCacheAndAChangedOneIsReadAgain)
+{
+    const std::string path = picture("ann.png", 32, 32);
+    ns::Ref<ns::Image> first = KXAvatarLoader::imageWithPath(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(KXAvatarLoader::imageWithPath(path), first);
+    EXPECT_EQ(KXAvatarLoader::cachedImageCount(), 1u);
+
+    // Replaced in place by a new picture: the new one shows.
+    picture("ann.png", 48, 40);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    ns::Ref<ns::Image> second = KXAvatarLoader::imageWithPath(path);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->size().width, 48);
+    EXPECT_EQ(KXAvatarLoader::cachedImageCount(), 1u);
+
+    // Gone: none, and the cache forgets it.
+    std::filesystem::remove(path);
+    EXPECT_EQ(KXAvatarLoader::imageWithPath(path), nullptr);
+    EXPECT_EQ(KXAvatarLoader::cachedImageCount(), 0u);
+}
+
+TEST_F(KXAvatarLoaderTest, PicturesOutsideTheLimitsAndUnreadableFilesGiveNone)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"largest.png", 4000, 2500, true},
+        {"too-wide.png", 4001, 10, false},
+        {"too-high.png", 10, 2501, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KXAvatarLoader::imageWithPath(picture(c.name, c.width, c.height)) != nullptr, c.shown);
+    }
+    EXPECT_EQ(KXAvatarLoader::cachedImageCount(), 1u);
+
+    const std::string text = (dir_ / "not-a-picture.png").string();
+    std::ofstream(text) << "hello";
+    EXPECT_EQ(KXAvatarLoader::imageWithPath(text), nullptr);
+    EXPECT_EQ(KXAvatarLoader::imageWithPath((dir_ / "missing.png").string()), nullptr);
+    EXPECT_EQ(KXAvatarLoader::imageWithPath(""), nullptr);
+}
+
+TEST_F(KXAvatarLoaderTest, TheCacheKeepsTheMostRecentlyAskedPictures)
+{
+    const std::string first = picture("p0.png", 8, 8);
+    ns::Ref<ns::Image> kept = KXAvatarLoader::imageWithPath(first);
+    ns::Ref<ns::Image> oldest;
+    for (size_t i = 1; i <= KXAvatarLoader::kCacheCapacity; ++i) {
+        ns::Ref<ns::Image> image = KXAvatarLoader::imageWithPath(picture("p" + std::to_string(i) + ".png", 8, 8));
+        ASSERT_NE(image, nullptr);
+        if (i == 1)
+            oldest = image;
+        // The first stays the most recently asked until the last round.
+        if (i < KXAvatarLoader::kCacheCapacity) {
+            EXPECT_EQ(KXAvatarLoader::imageWithPath(first), kept);
+        }
+    }
+    EXPECT_EQ(KXAvatarLoader::cachedImageCount(), KXAvatarLoader::kCacheCapacity);
+    // p1 was the least recently asked and went; the first is still cached.
+    EXPECT_EQ(KXAvatarLoader::imageWithPath(first), kept);
+    EXPECT_NE(KXAvatarLoader::imageWithPath((dir_ / "p1.png").string()), oldest);
+}
+
+} // namespace
