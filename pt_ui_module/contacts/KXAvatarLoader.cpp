@@ -1,35 +1,31 @@
 #include "contacts/KXAvatarLoader.h"
 
+#include "ns/Cache.h"
 #include "ns/Image.h"
 
-#include <list>
-#include <unordered_map>
 #include <utility>
 
 namespace {
 
 constexpr const char* kAvatarLoaderDefaultImage = "Avatar_Default";
 
-// Most recently used first.
-struct AvatarCache {
-    std::list<std::pair<std::string, ns::Ref<ns::Image>>> entries;
-    std::unordered_map<std::string, decltype(entries)::iterator> index;
-};
-
 // Never destroyed at exit (windows closing while the process exits may
 // still ask), but freed when the module terminates (releaseCache).
-AvatarCache*& avatarCacheBox()
+ns::Ref<ns::Cache>*& avatarCacheBox()
 {
-    static AvatarCache* cache = nullptr;
+    static ns::Ref<ns::Cache>* cache = nullptr;
     return cache;
 }
 
-AvatarCache& avatarCache()
+ns::Cache& avatarCache()
 {
-    auto*& cache = avatarCacheBox();
-    if (!cache)
-        cache = new AvatarCache();
-    return *cache;
+    auto*& box = avatarCacheBox();
+    if (!box) {
+        box = new ns::Ref<ns::Cache>(ns::make<ns::Cache>());
+        (*box)->setName("KXAvatarLoader");
+        (*box)->setCountLimit(KXAvatarLoader::kCacheCapacity);
+    }
+    return **box;
 }
 
 } // namespace
@@ -38,21 +34,21 @@ ns::Ref<ns::Image> KXAvatarLoader::imageWithPath(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    AvatarCache& cache = avatarCache();
-    if (auto found = cache.index.find(path); found != cache.index.end()) {
-        cache.entries.splice(cache.entries.begin(), cache.entries, found->second);
-        return found->second->second;
-    }
+    ns::Cache& cache = avatarCache();
+    if (auto cached = std::dynamic_pointer_cast<ns::Image>(cache.objectForKey(path)))
+        return cached;
     auto image = ns::Image::fromFile(path);
     if (!image || !image->isValid())
         return nullptr;
-    cache.entries.emplace_front(path, image);
-    cache.index[path] = cache.entries.begin();
-    if (cache.entries.size() > kCacheCapacity) {
-        cache.index.erase(cache.entries.back().first);
-        cache.entries.pop_back();
-    }
+    cache.setObject(image, path);
     return image;
+}
+
+ns::Ref<ns::Image> KXAvatarLoader::normalImage(const std::string& path)
+{
+    if (auto image = imageWithPath(path))
+        return image;
+    return imageWithPath(defaultAvatarPath());
 }
 
 std::string KXAvatarLoader::defaultAvatarPath()
@@ -62,7 +58,7 @@ std::string KXAvatarLoader::defaultAvatarPath()
 
 size_t KXAvatarLoader::cachedImageCount()
 {
-    return avatarCache().entries.size();
+    return avatarCache().count();
 }
 
 void KXAvatarLoader::releaseCache()

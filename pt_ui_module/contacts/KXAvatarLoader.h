@@ -1,6 +1,6 @@
 #pragma once
 // KXAvatarLoader: avatar images read from files, kept in a cache of the
-// 200 most recently asked paths so that lists and windows showing the same
+// 200 most recently asked paths (an ns::Cache) so that lists and windows showing the same
 // people do not read their pictures again. A file that cannot be read is
 // not cached, so a picture downloaded later shows. Main thread only.
 
@@ -19,6 +19,8 @@ public:
 
     // The picture at that path; null for an empty path or an unreadable file.
     static ns::Ref<ns::Image> imageWithPath(const std::string& path);
+    // The picture at that path, else the built-in one.
+    static ns::Ref<ns::Image> normalImage(const std::string& path);
     // The built-in picture of a person without one.
     static std::string defaultAvatarPath();
 
