@@ -1,6 +1,7 @@
 #include "ns/DatePicker.h"
 
 #include "ns/Accessibility.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/String.h"
 #include "ns/Window.h"

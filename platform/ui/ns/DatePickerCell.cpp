@@ -6,6 +6,7 @@
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 
 #include <algorithm>
 #include <cmath>
