@@ -1,7 +1,9 @@
 // The bounded cache's hot paths at 1k to 100k entries: a hit (the read that
 // moves its entry to the front) and a store into a full cache (which evicts
-// the least recently used entry and tells the delegate). Both should read
-// O(1) in the Big-O lines.
+// the least recently used entry and tells the delegate). The work per
+// operation is constant; reads spread over 100k entries also pay for memory
+// the processor's caches no longer hold, which the recent-keys hit leaves
+// out.
 #include "ns/Cache.h"
 #include "ns/StringObject.h"
 
@@ -46,6 +48,26 @@ void BM_CacheHit(benchmark::State& state)
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_CacheHit)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+
+// The same hit where the reads stay among 64 recently used keys, so what it
+// costs is the cache's own work, not the memory the spread reads miss.
+void BM_CacheHitRecentKeys(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    const auto keys = keysFor(n);
+    auto cache = ns::make<ns::Cache>();
+    cache->setCountLimit(uint64_t(n));
+    auto object = ns::make<ns::StringObject>("profile");
+    for (const auto& key : keys)
+        cache->setObject(object, key);
+    int64_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cache->objectForKey(keys[size_t(n - 1 - i)]));
+        i = (i + 1) % 64;
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_CacheHitRecentKeys)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
 
 void BM_CacheEviction(benchmark::State& state)
 {
