@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include "HostApp.h"
+#include "HostControlsWindow.h"
 #include "ScenarioInput.h"
 #include "ScenarioTargets.h"
 #include "ScenarioWords.h"
@@ -79,6 +80,8 @@ ScenarioRunner::ScenarioRunner(HostApp& app, std::ostream& out) : app_(app), out
 
 ScenarioRunner::~ScenarioRunner()
 {
+    if (controlsWindow_)
+        controlsWindow_->close();
     ns::RunLoop::main().removeObserver(passObserver_.get());
     ns::NotificationCenter::defaultCenter().removeObserver(notificationObserver_.get());
 }
@@ -161,6 +164,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
         {"input-source", 1, -1, "input-source ID | input-source enable ID...",
          "switch the machine's keyboard input source, or set the enabled ones"},
+        {"controls-window", 0, 0, "controls-window",
+         "open the host's window of platform controls (date fields, calendar, combo box)"},
         {"quit", 0, 0, "quit", "end the scenario"},
         {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button"},
         {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
@@ -272,6 +277,12 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         ns::ScreenReader::shared().setRunning(words[1] == "on");
     } else if (name == "input-source") {
         return switchInputSource(words, error);
+    } else if (name == "controls-window") {
+        if (!controlsWindow_) {
+            controlsWindow_ = ns::make<HostControlsWindow>();
+            controlsWindow_->initControls();
+        }
+        controlsWindow_->makeKeyAndOrderFront();
     } else if (name == "quit") {
         quit_ = true;
     } else if (name.rfind("expect", 0) == 0) {

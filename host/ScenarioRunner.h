@@ -29,6 +29,12 @@
 //                       is named in a line and has no picture
 //   screen-reader on|off  start or stop the screen reader (what it hears is
 //                       what expect-said checks)
+//   controls-window     open the host's own window of platform controls that
+//                       no module window offers yet ("Controls": the date
+//                       field dateField, which pops a calendar up, the time
+//                       field timeField, the calendar, the combo box
+//                       comboBox and the labels dateStatus and comboStatus
+//                       that show what the controls told their delegate)
 //   quit                end the scenario here
 //
 // Acting as a user (real events through the application and the window:
@@ -101,6 +107,7 @@
 namespace host {
 
 class HostApp;
+class HostControlsWindow;
 
 class ScenarioRunner {
 public:
@@ -182,6 +189,7 @@ private:
     long stepNumber_ = 0;
     std::string picturesDir_;
     std::string baseDir_;  // the scenario file's folder; empty: the working folder
+    ns::Ref<HostControlsWindow> controlsWindow_;  // opened by "controls-window"
 };
 
 } // namespace host

@@ -7,6 +7,7 @@
 #include "ns/ButtonCell.h"
 #include "ns/Cell.h"
 #include "ns/CollectionView.h"
+#include "ns/ComboBox.h"
 #include "ns/Control.h"
 #include "ns/PopUpButton.h"
 #include "ns/SegmentedControl.h"
@@ -393,6 +394,8 @@ bool scenarioViewProperty(ns::View& view, const std::string& property, std::stri
             value = std::to_string(popUp->indexOfSelectedItem());
         else if (auto* table = dynamic_cast<ns::TableView*>(&view))
             value = std::to_string(table->selectedRow());
+        else if (auto* combo = dynamic_cast<ns::ComboBox*>(&view))
+            value = std::to_string(combo->indexOfSelectedItem());
         else if (summaryField(summary, "selected", value))
             ;  // a view that shows its selection marks it in its dump
         else if (button && button->buttonCell() && button->buttonCell()->changesStateOnClick())
@@ -402,6 +405,8 @@ bool scenarioViewProperty(ns::View& view, const std::string& property, std::stri
     } else if (property == "rows") {
         if (auto* table = dynamic_cast<ns::TableView*>(&view)) {
             value = std::to_string(table->numberOfRows());
+        } else if (auto* combo = dynamic_cast<ns::ComboBox*>(&view)) {
+            value = std::to_string(combo->numberOfItems());
         } else if (auto* collection = dynamic_cast<ns::CollectionView*>(&view)) {
             size_t items = 0;
             for (size_t section = 0; section < collection->numberOfSections(); ++section)

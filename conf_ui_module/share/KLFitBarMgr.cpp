@@ -1,54 +1,29 @@
 #include "share/KLFitBarMgr.h"
 
 #include "share/KLFitBar.h"
-#include "share/KLFitStatusWindow.h"
 
 #include "ns/Window.h"
 
-namespace {
+KLFitBarMgr::~KLFitBarMgr() = default;
 
-constexpr int kFitBarSendingSound = 1;
-
-} // namespace
-
-KLFitBarMgr::~KLFitBarMgr()
+void KLFitBarMgr::addViewingFitBar(ns::Window* window, int type)
 {
-    cleanUp();
+    if (window)
+        bars_.push_back(ns::make<KLFitBar>(window, type, false));
 }
 
-bool KLFitBarMgr::addViewingFitBar(ns::Window* window, int type)
+void KLFitBarMgr::addSharingFitBar(ns::Window* window)
 {
-    if (!window)
-        return false;
-    viewing_.push_back(ns::make<KLFitBar>(window, type));
-    return true;
-}
-
-bool KLFitBarMgr::addSharingFitBar(ns::Window* window)
-{
-    if (!window)
-        return false;
-    sharing_.push_back(ns::make<KLFitBar>(window, kFitBarSendingSound));
-    return true;
-}
-
-std::vector<KLFitBar*> KLFitBarMgr::registrations() const
-{
-    std::vector<KLFitBar*> bars;
-    for (const auto& bar : viewing_)
-        bars.push_back(bar.get());
-    for (const auto& bar : sharing_)
-        bars.push_back(bar.get());
-    return bars;
+    if (window)
+        bars_.push_back(ns::make<KLFitBar>(window, 0, true));
 }
 
 KLFitBar* KLFitBarMgr::getViewingFitBar(ns::Window* window, int type) const
 {
     if (!window)
         return nullptr;
-    for (const auto& bar : viewing_) {
-        KLFitStatusWindow* status = bar->fitWindow();
-        if (status && status->attachedWindow() == window && bar->type() == type)
+    for (const auto& bar : bars_) {
+        if (!bar->isSharing() && bar->type() == type && bar->parentWindow() == window)
             return bar.get();
     }
     return nullptr;
@@ -58,36 +33,14 @@ KLFitBar* KLFitBarMgr::getSharingFitBar(ns::Window* window) const
 {
     if (!window)
         return nullptr;
-    for (const auto& bar : sharing_) {
-        KLFitStatusWindow* status = bar->fitWindow();
-        if (status && status->attachedWindow() == window)
+    for (const auto& bar : bars_) {
+        if (bar->isSharing() && bar->parentWindow() == window)
             return bar.get();
     }
     return nullptr;
 }
 
-void KLFitBarMgr::try2ShowAllStatusWnd()
-{
-    const std::vector<KLFitBar*> bars = registrations();
-    auto keep = ns::protect(this);
-    for (KLFitBar* bar : bars)
-        bar->showStatusWnd();
-}
-
-void KLFitBarMgr::try2HideAllStatusWnd()
-{
-    const std::vector<KLFitBar*> bars = registrations();
-    auto keep = ns::protect(this);
-    for (KLFitBar* bar : bars)
-        bar->hideStatusWnd();
-}
-
 void KLFitBarMgr::cleanUp()
 {
-    auto viewing = std::move(viewing_);
-    auto sharing = std::move(sharing_);
-    for (const auto& bar : viewing)
-        bar->cleanUp();
-    for (const auto& bar : sharing)
-        bar->cleanUp();
+    bars_.clear();
 }

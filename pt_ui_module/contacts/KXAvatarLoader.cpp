@@ -1,12 +1,11 @@
 #include "contacts/KXAvatarLoader.h"
 
+#include "ns/Cache.h"
 #include "ns/Image.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <list>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -20,25 +19,12 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-struct CachedAvatar {
-    std::string path;
+// A picture with the file it was read from, as the cache keeps it.
+class CachedAvatar : public ns::Object {
+public:
+    CachedAvatar(ns::Ref<ns::Image> image, FileStamp stamp) : image(std::move(image)), stamp(stamp) {}
     ns::Ref<ns::Image> image;
     FileStamp stamp;
-};
-
-// Most recently used first.
-struct AvatarCache {
-    std::list<CachedAvatar> entries;
-    std::unordered_map<std::string, std::list<CachedAvatar>::iterator> index;
-
-    void drop(const std::string& path)
-    {
-        const auto found = index.find(path);
-        if (found == index.end())
-            return;
-        entries.erase(found->second);
-        index.erase(found);
-    }
 };
 
 bool stampOf(const std::string& path, FileStamp& stamp)
@@ -60,18 +46,21 @@ bool withinLimits(const ns::Image& image)
 
 // Never destroyed at exit (windows closing while the process exits may
 // still ask), but freed when the module terminates (releaseCache).
-AvatarCache*& avatarCacheBox()
+ns::Ref<ns::Cache>*& avatarCacheBox()
 {
-    static AvatarCache* cache = nullptr;
+    static ns::Ref<ns::Cache>* cache = nullptr;
     return cache;
 }
 
-AvatarCache& avatarCache()
+ns::Cache& avatarCache()
 {
-    auto*& cache = avatarCacheBox();
-    if (!cache)
-        cache = new AvatarCache();
-    return *cache;
+    auto*& box = avatarCacheBox();
+    if (!box) {
+        box = new ns::Ref<ns::Cache>(ns::make<ns::Cache>());
+        (*box)->setName("KXAvatarLoader");
+        (*box)->setCountLimit(KXAvatarLoader::kCacheCapacity);
+    }
+    return **box;
 }
 
 } // namespace
@@ -80,30 +69,30 @@ ns::Ref<ns::Image> KXAvatarLoader::imageWithPath(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    AvatarCache& cache = avatarCache();
+    ns::Cache& cache = avatarCache();
     FileStamp stamp;
     if (!stampOf(path, stamp)) {
-        cache.drop(path);
+        cache.removeObjectForKey(path);
         return nullptr;
     }
-    if (auto found = cache.index.find(path); found != cache.index.end()) {
-        if (found->second->stamp == stamp) {
-            cache.entries.splice(cache.entries.begin(), cache.entries, found->second);
-            return found->second->image;
-        }
+    if (auto cached = std::dynamic_pointer_cast<CachedAvatar>(cache.objectForKey(path))) {
+        if (cached->stamp == stamp)
+            return cached->image;
         // The file changed since: read it again.
-        cache.drop(path);
+        cache.removeObjectForKey(path);
     }
     auto image = ns::Image::fromFile(path);
     if (!image || !image->isValid() || !withinLimits(*image))
         return nullptr;
-    cache.entries.push_front({path, image, stamp});
-    cache.index[path] = cache.entries.begin();
-    if (cache.entries.size() > kCacheCapacity) {
-        cache.index.erase(cache.entries.back().path);
-        cache.entries.pop_back();
-    }
+    cache.setObject(ns::make<CachedAvatar>(image, stamp), path);
     return image;
+}
+
+ns::Ref<ns::Image> KXAvatarLoader::normalImage(const std::string& path)
+{
+    if (auto image = imageWithPath(path))
+        return image;
+    return imageWithPath(defaultAvatarPath());
 }
 
 std::string KXAvatarLoader::defaultAvatarPath()
@@ -113,7 +102,7 @@ std::string KXAvatarLoader::defaultAvatarPath()
 
 size_t KXAvatarLoader::cachedImageCount()
 {
-    return avatarCache().entries.size();
+    return avatarCache().count();
 }
 
 void KXAvatarLoader::releaseCache()

@@ -1,7 +1,7 @@
 #pragma once
-// KXAvatarLoader: avatar images read from files, kept in a cache of the
-// 200 most recently asked paths so that lists and windows showing the same
-// people do not read their pictures again. A cached picture is served only
+// KXAvatarLoader: avatar images read from files, kept in a cache (ns::Cache)
+// of the 200 most recently asked paths so that lists and windows showing
+// the same people do not read their pictures again. A cached picture is served only
 // while its file keeps its size and modification time, so a picture
 // replaced in place shows. A file that cannot be read, and a picture with
 // no area or larger than 4000 by 2500, give none and are not cached, so a
@@ -25,6 +25,8 @@ public:
     // The picture at that path; null for an empty path, an unreadable file
     // or a picture outside the size limits.
     static ns::Ref<ns::Image> imageWithPath(const std::string& path);
+    // The picture at that path, else the built-in one.
+    static ns::Ref<ns::Image> normalImage(const std::string& path);
     // The built-in picture of a person without one.
     static std::string defaultAvatarPath();
 

@@ -2,6 +2,7 @@
 
 #include "chats/KLChatAlertWindowController.h"
 #include "contacts/KXAvatarLoader.h"
+#include "contacts/KXFriendAvatarTransformer.h"
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/CNotifyIconMgr.h"
 #include "frame/KXLoader.h"
@@ -53,6 +54,7 @@ void ReleasePTUIModuleSingletons()
     KLChatToolTipMgr::releaseSharedInstance();
     KLChatToolTipWindowCtrl::releaseShared();
     KXAvatarLoader::releaseCache();
+    KXFriendAvatarTransformer::unregisterTransformer();
 }
 
 } // namespace
@@ -70,6 +72,7 @@ Rnx::IRnxMessageQueueClient* InitModule()
     module->SetNotifyIconMgr(std::move(iconMgr));
 
     module->RegisterHandler();
+    KXFriendAvatarTransformer::registerTransformer();
 
     if (KXPTAppSinkWrapper::sharedInstance())
         KXLoader::initPTLoader();

@@ -8,7 +8,6 @@
 #include "rnx/ArchiveTree.h"
 #include "rnx/MessageQueue.h"
 #include "support/FreshDataDir.h"
-#include "support/TestPaths.h"
 #include "support/VirtualTime.h"
 
 #include <optional>
@@ -18,7 +17,7 @@ namespace hosttest {
 
 inline const char* realModulePath()
 {
-    return testpaths::ptModule();
+    return CORVANE_TEST_MODULE_PATH;
 }
 
 class HostTest : public testsupport::VirtualTimeTest {

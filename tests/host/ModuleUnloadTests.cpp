@@ -12,7 +12,6 @@
 #include "ns/HeldObjects.h"
 #include "ns/RunLoop.h"
 #include "ns/UserNotificationCenter.h"
-#include "support/TestPaths.h"
 
 #include <dlfcn.h>
 #include <map>
@@ -104,7 +103,7 @@ TEST_F(ModuleUnloadTest, TheHUDQuietTimerOfRosterReadyGoesWithTheModule)
 TEST_F(ModuleUnloadTest, AModuleThatLeavesThingsBehindIsNamedAndStaysLoaded)
 {
     host::HostOptions options = realModuleOptions();
-    options.modulePaths = {testpaths::leakyModule()};
+    options.modulePaths = {CORVANE_TEST_LEAKY_MODULE_PATH};
     std::string error;
     ASSERT_TRUE(app().start(options, error)) << error;
     app().loader().setHeldCheck(true);
@@ -112,7 +111,7 @@ TEST_F(ModuleUnloadTest, AModuleThatLeavesThingsBehindIsNamedAndStaysLoaded)
     ASSERT_FALSE(app().leftNothingBehind());
     ASSERT_EQ(app().loader().leftBehind().size(), 1u);
     const auto& left = app().loader().leftBehind().front();
-    EXPECT_EQ(left.path, testpaths::leakyModule());
+    EXPECT_EQ(left.path, CORVANE_TEST_LEAKY_MODULE_PATH);
     const std::vector<std::string> expected = {
         "default notification centre: observer of \"LeakyModuleNotification\" (its handler)",
         "run loop: timer's block",
@@ -120,7 +119,7 @@ TEST_F(ModuleUnloadTest, AModuleThatLeavesThingsBehindIsNamedAndStaysLoaded)
     EXPECT_EQ(left.holders, expected);
     EXPECT_NE(output().find("left behind after TermModule:\n  default notification centre"), std::string::npos)
         << output();
-    void* still = ::dlopen(testpaths::leakyModule(), RTLD_NOW | RTLD_NOLOAD);
+    void* still = ::dlopen(CORVANE_TEST_LEAKY_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
     EXPECT_NE(still, nullptr);
     if (still)
         ::dlclose(still);

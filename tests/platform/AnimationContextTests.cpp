@@ -1,6 +1,7 @@
 #include "ca/BasicAnimation.h"
 #include "ca/Layer.h"
 #include "ns/AnimationContext.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -51,6 +52,57 @@ TEST_F(AnimationContextTest, TheGroupCompletesExactlyAfterItsDurationNotBefore)
     EXPECT_FALSE(done);
     runFor(0.0625);
     EXPECT_TRUE(done);
+}
+
+TEST_F(AnimationContextTest, AConstraintsConstantAnimatesWithTheGroupsDurationAndTiming)
+{
+    using ns::View;
+    // A panel whose width a constraint holds, widened as a drawer opens.
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 400, 100), ns::WindowStyleMask::Borderless);
+    window->orderFront();
+    View* parent = window->contentView();
+    auto panel = ns::make<ns::View>();
+    parent->addSubview(panel);
+    panel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto pin = [&](ns::LayoutAttribute attribute, View* other, double constant) {
+        auto c = ns::LayoutConstraint::constraintWithItem(panel.get(), attribute, ns::LayoutRelation::Equal, other,
+                                                          other ? attribute : ns::LayoutAttribute::NotAnAttribute,
+                                                          1, constant);
+        c->setActive(true);
+        return c;
+    };
+    pin(ns::LayoutAttribute::Left, parent, 0);
+    pin(ns::LayoutAttribute::Top, parent, 0);
+    pin(ns::LayoutAttribute::Height, nullptr, 100);
+    auto width = pin(ns::LayoutAttribute::Width, nullptr, 120);
+    parent->layoutSubtreeIfNeeded();
+    ASSERT_EQ(panel->frame().size.width, 120);
+
+    bool done = false;
+    ns::AnimationContext::runAnimationGroup(
+        [&](ns::AnimationContext& context) {
+            context.setDuration(0.3);
+            context.setTimingFunction(ca::MediaTimingFunction::easeOut());
+            width->animator().setConstant(260);
+            // A non-finite constant is refused and animates nothing.
+            width->animator().setConstant(NAN);
+        },
+        [&] { done = true; });
+    EXPECT_EQ(width->constant(), 260);
+    const auto changes = ns::AnimationContext::recordedChangesOf(width.get());
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].property, "constant");
+    EXPECT_EQ(changes[0].from, ns::Value(120.0));
+    EXPECT_EQ(changes[0].to, ns::Value(260.0));
+    EXPECT_EQ(changes[0].duration, 0.3);
+    EXPECT_EQ(changes[0].timing.name(), ca::MediaTimingFunctionEaseOut);
+    parent->layoutSubtreeIfNeeded();
+    EXPECT_EQ(panel->frame().size.width, 260);
+    runFor(0.25);
+    EXPECT_FALSE(done);
+    runFor(0.05);
+    EXPECT_TRUE(done);
+    window->close();
 }
 
 TEST_F(AnimationContextTest, TheCompletionWaitsForTheLongestChange)

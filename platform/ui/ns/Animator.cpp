@@ -1,6 +1,7 @@
 #include "ns/Animator.h"
 
 #include "ns/AnimationContext.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -86,6 +87,20 @@ void WindowAnimator::setAlphaValue(double alpha)
     double from = window_->alphaValue();
     window_->setAlphaValue(alpha);
     AnimationContext::recordAnimatedChange(window_, "alphaValue", from, window_->alphaValue());
+}
+
+// LayoutConstraintAnimator -----------------------------------------------------------------
+
+void LayoutConstraintAnimator::setConstant(double constant)
+{
+    if (!constraint_)
+        return;
+    const double from = constraint_->constant();
+    constraint_->setConstant(constant);
+    // A refused constant changed nothing, so nothing was animated.
+    if (constraint_->constant() == from && from != constant)
+        return;
+    AnimationContext::recordAnimatedChange(constraint_, "constant", from, constraint_->constant());
 }
 
 } // namespace ns

@@ -1,5 +1,6 @@
 #pragma once
-// Animator proxies: what `view->animator()` and `window->animator()` return.
+// Animator proxies: what `view->animator()`, `window->animator()` and
+// `constraint->animator()` return.
 // Each setter sets the final value at once (through the object's own setter,
 // so subclass overrides run) and records the animated change with the
 // current animation context's duration and timing function
@@ -11,6 +12,7 @@
 
 namespace ns {
 
+class LayoutConstraint;
 class View;
 class Window;
 
@@ -42,6 +44,19 @@ public:
 
 private:
     Window* window_;
+};
+
+// A constraint's constant set through its animator: the layout follows on
+// its next pass, and the change is recorded as "constant".
+class LayoutConstraintAnimator {
+public:
+    explicit LayoutConstraintAnimator(LayoutConstraint* constraint) : constraint_(constraint) {}
+    LayoutConstraint* target() const { return constraint_; }
+
+    void setConstant(double constant);
+
+private:
+    LayoutConstraint* constraint_;
 };
 
 } // namespace ns

@@ -9,6 +9,7 @@
 // weakly, so a constraint never keeps a view alive; a dead item reads as
 // null.
 
+#include "ns/Animator.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
 
@@ -96,6 +97,8 @@ public:
     double constant() const { return constant_; }
     // A non-finite constant or priority is refused (logged); the old one stays.
     void setConstant(double constant);
+    // A proxy whose setConstant animates (see ns::LayoutConstraintAnimator).
+    LayoutConstraintAnimator animator() { return LayoutConstraintAnimator(this); }
     float priority() const { return priority_; }
     // Kept within 1...1000, as the platform allows.
     void setPriority(float priority);

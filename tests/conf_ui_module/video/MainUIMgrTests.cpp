@@ -14,7 +14,6 @@
 
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "share/KLFitBar.h"
-#include "share/KLFitStatusWindow.h"
 
 #include "ns/View.h"
 
@@ -202,9 +201,8 @@ TEST_F(MainUIMgrTest, ShareBarsAreTheMeetingWindowsOwn)
     EXPECT_EQ(main()->receiveAudioFitBar()->type(), 3);
     ASSERT_NE(main()->sendingFitBar(), nullptr);
     EXPECT_TRUE(main()->sendingFitBar()->isSharing());
-    // Each bar has its status window, hidden while no share runs.
-    ASSERT_NE(main()->fitWindow(), nullptr);
-    EXPECT_FALSE(main()->fitWindow()->isVisible());
+    // No status window yet.
+    EXPECT_EQ(main()->fitWindow(), nullptr);
 }
 
 TEST_F(MainUIMgrTest, TheStripFollowsTheSpeakerAndTheThumbnailList)

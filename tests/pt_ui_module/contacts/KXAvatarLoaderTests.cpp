@@ -1,11 +1,16 @@
 // Avatar pictures from files: the cache serves a picture while its file is
 // unchanged and reads it again when the file changed; pictures without an
-// area or beyond 4000 by 2500, unreadable files and empty paths give none.
+// area or beyond 4000 by 2500, unreadable files and empty paths give none;
+// the module registers the friend avatar transformer while it is loaded.
 #include "contacts/KXAvatarLoader.h"
+#include "contacts/KXFriendAvatarTransformer.h"
+
+#include "pt_ui_module/PTUIModuleFixture.h"
 
 #include "ns/Image.h"
 #include "ns/ImageCodec.h"
 #include "ns/PixelBuffer.h"
+#include "ns/ValueTransformer.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,40 @@ TEST_F(KXAvatarLoaderTest, TheCacheKeepsTheMostRecentlyAskedPictures)
     // p1 was the least recently asked and went; the first is still cached.
     EXPECT_EQ(KXAvatarLoader::imageWithPath(first), kept);
     EXPECT_NE(KXAvatarLoader::imageWithPath((dir_ / "p1.png").string()), oldest);
+}
+
+class AvatarLoaderTest : public ptuitest::PTUIModuleTest {
+protected:
+    // Copies of the built-in picture, as downloaded avatars are.
+    static std::string picture(int n)
+    {
+        const std::filesystem::path folder = std::filesystem::path(std::getenv("CORVANE_DATA_DIR")) / "avatars";
+        std::filesystem::create_directories(folder);
+        const auto path = folder / ("p" + std::to_string(n) + ".png");
+        if (!std::filesystem::exists(path))
+            std::filesystem::copy_file(KXAvatarLoader::defaultAvatarPath(), path);
+        return path.string();
+    }
+};
+
+TEST_F(AvatarLoaderTest, TheFriendAvatarTransformerIsRegisteredWhileTheModuleIsLoaded)
+{
+    start();
+    auto transformer = ns::ValueTransformer::valueTransformerForName("KXFriendAvatarTransformer");
+    ASSERT_NE(transformer, nullptr);
+    EXPECT_EQ(transformer->transformedValueClass(), "NSImage");
+    EXPECT_TRUE(transformer->transformedValue(ns::Value()).isNil());
+    // A path gives the cached picture; an image stays itself.
+    const auto image = KXAvatarLoader::imageWithPath(picture(7));
+    EXPECT_EQ(transformer->transformedValue(ns::Value(picture(7))).objectAs<ns::Image>(), image);
+    EXPECT_EQ(transformer->transformedValue(ns::Value(image)).objectAs<ns::Image>(), image);
+    // A path without a picture falls back to the built-in one.
+    EXPECT_EQ(transformer->transformedValue(ns::Value("/no/such/picture.png")).objectAs<ns::Image>(),
+              KXAvatarLoader::imageWithPath(KXAvatarLoader::defaultAvatarPath()));
+    EXPECT_FALSE(transformer->allowsReverseTransformation());
+    transformer.reset();
+    terminate();
+    EXPECT_EQ(ns::ValueTransformer::valueTransformerForName("KXFriendAvatarTransformer"), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#include "HostControlsWindow.h"
+
+#include "ns/Calendar.h"
+#include "ns/Color.h"
+#include "ns/DateFormatter.h"
+#include "ns/Locale.h"
+#include "ns/TextField.h"
+#include "ns/TimeZone.h"
+
+namespace {
+
+constexpr double kStartSeconds = 1797244200;  // 2026-12-14 10:30:00 UTC
+constexpr double kDay = 86400;
+
+ns::Ref<ns::DatePicker> makePicker(ns::Rect frame, const char* identifier, ns::DatePickerStyle style,
+                                   ns::DatePickerElementFlags elements)
+{
+    auto picker = ns::make<ns::DatePicker>(frame);
+    picker->setIdentifier(identifier);
+    picker->setTimeZone(ns::TimeZone::gmt());
+    picker->setCalendar(ns::Calendar(ns::TimeZone::gmt(), ns::Locale("en_US")));
+    picker->setDatePickerStyle(style);
+    picker->setDatePickerElements(elements);
+    picker->setBezeled(style != ns::DatePickerStyle::ClockAndCalendar);
+    picker->setDrawsBackground(true);
+    picker->setBackgroundColor(ns::Color::textBackgroundColor());
+    picker->setDateValue(ns::Date(kStartSeconds));
+    return picker;
+}
+
+ns::Ref<ns::TextField> makeStatus(ns::Rect frame, const char* identifier)
+{
+    auto label = ns::TextField::labelWithString("");
+    label->setFrame(frame);
+    label->setIdentifier(identifier);
+    return label;
+}
+
+} // namespace
+
+namespace host {
+
+HostControlsWindow::HostControlsWindow()
+    : ns::Window(ns::Rect(200, 200, 420, 260), ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable)
+{
+}
+
+void HostControlsWindow::initControls()
+{
+    setTitle("Controls");
+    setReleasedWhenClosed(false);
+    ns::View* content = contentView();
+    dateField_ = makePicker(ns::Rect(20, 220, 110, 22), "dateField", ns::DatePickerStyle::TextField,
+                            ns::DatePickerElementFlagYearMonthDay);
+    dateField_->setPresentsCalendarOverlay(true);
+    dateField_->setMinDate(ns::Date(kStartSeconds - 4 * kDay));
+    timeField_ = makePicker(ns::Rect(140, 220, 100, 22), "timeField", ns::DatePickerStyle::TextFieldAndStepper,
+                            ns::DatePickerElementFlagHourMinute);
+    calendar_ = makePicker(ns::Rect(20, 60, 139, 148), "calendar", ns::DatePickerStyle::ClockAndCalendar,
+                           ns::DatePickerElementFlagYearMonthDay);
+    comboBox_ = ns::make<ns::ComboBox>(ns::Rect(200, 186, 180, 22));
+    comboBox_->setIdentifier("comboBox");
+    comboBox_->addItemsWithObjectValues(
+        {ns::Value("Engineering"), ns::Value("Design"), ns::Value("Marketing"), ns::Value("Sales"),
+         ns::Value("Support"), ns::Value("Finance")});
+    comboBox_->setCompletes(true);
+    comboBox_->setPlaceholderString("Department");
+    dateStatus_ = makeStatus(ns::Rect(20, 20, 380, 17), "dateStatus");
+    comboStatus_ = makeStatus(ns::Rect(200, 150, 200, 17), "comboStatus");
+    for (const auto& picker : {dateField_, timeField_, calendar_}) {
+        picker->setDelegate(this);
+        content->addSubview(picker);
+    }
+    comboBox_->setDelegate(this);
+    content->addSubview(comboBox_);
+    content->addSubview(dateStatus_);
+    content->addSubview(comboStatus_);
+}
+
+void HostControlsWindow::datePickerCell(ns::DatePickerCell* cell, ns::Date& proposedDateValue, double*)
+{
+    const auto* picker = dynamic_cast<const ns::DatePicker*>(cell ? cell->controlView() : nullptr);
+    if (!picker || !dateStatus_)
+        return;
+    auto format = ns::make<ns::DateFormatter>();
+    format->setLocale(ns::Locale("en_US"));
+    format->setTimeZone(ns::TimeZone::gmt());
+    format->setDateFormat("M/d/yyyy h:mm a");
+    dateStatus_->setStringValue(picker->identifier() + " proposed " + format->stringFromDate(proposedDateValue));
+}
+
+void HostControlsWindow::comboBoxSelectionDidChange(const ns::Notification&)
+{
+    if (comboStatus_ && comboBox_)
+        comboStatus_->setStringValue("selected " + std::to_string(comboBox_->indexOfSelectedItem()));
+}
+
+void HostControlsWindow::comboBoxWillPopUp(const ns::Notification&)
+{
+    if (comboStatus_)
+        comboStatus_->setStringValue("list shown");
+}
+
+void HostControlsWindow::comboBoxWillDismiss(const ns::Notification&)
+{
+    if (comboStatus_)
+        comboStatus_->setStringValue("list dismissed");
+}
+
+void HostControlsWindow::controlTextDidChange(const ns::Notification&)
+{
+    if (comboStatus_ && comboBox_)
+        comboStatus_->setStringValue("typed " + comboBox_->stringValue());
+}
+
+} // namespace host

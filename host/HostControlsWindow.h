@@ -1,0 +1,45 @@
+#pragma once
+// HostControlsWindow: a window of the host's own that holds platform
+// controls no module window offers yet (a date field that pops a calendar
+// up, a time field with a stepper, a calendar and a combo box), so that a
+// scenario can drive them as a person would and check them. Two labels
+// show what the controls told their delegate last. Dates are shown in UTC
+// and start at 14 December 2026, 10:30, so that scenarios read the same
+// everywhere. Opened by the scenario step "controls-window".
+
+#include "ns/ComboBox.h"
+#include "ns/DatePicker.h"
+#include "ns/Window.h"
+
+namespace ns {
+class TextField;
+}
+
+namespace host {
+
+class HostControlsWindow : public ns::Window, public ns::ComboBoxDelegate, public ns::DatePickerCellDelegate {
+public:
+    HostControlsWindow();
+    // Builds the controls; call once right after make.
+    void initControls();
+
+    std::string className() const override { return "HostControlsWindow"; }
+
+    // The date controls' delegate: the proposal is shown, not changed.
+    void datePickerCell(ns::DatePickerCell* cell, ns::Date& proposedDateValue, double* proposedTimeInterval) override;
+    // The combo box's delegate.
+    void comboBoxSelectionDidChange(const ns::Notification& notification) override;
+    void comboBoxWillPopUp(const ns::Notification& notification) override;
+    void comboBoxWillDismiss(const ns::Notification& notification) override;
+    void controlTextDidChange(const ns::Notification& notification) override;
+
+private:
+    ns::Ref<ns::DatePicker> dateField_;
+    ns::Ref<ns::DatePicker> timeField_;
+    ns::Ref<ns::DatePicker> calendar_;
+    ns::Ref<ns::ComboBox> comboBox_;
+    ns::Ref<ns::TextField> dateStatus_;
+    ns::Ref<ns::TextField> comboStatus_;
+};
+
+} // namespace host
