@@ -12,6 +12,7 @@
 #include "ns/Pasteboard.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/RichText.h"
+#include "ns/Sound.h"
 #include "ns/TextContainer.h"
 #include "ns/TextInputClient.h"
 #include "ns/TextInputContext.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -258,6 +260,15 @@ TEST_F(TextViewServicesTest, TheContextMenuOffersCutCopyPasteAndSharingTheSelect
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, ns::WorkspaceEvent::Kind::OpenURL);
     EXPECT_EQ(events[0].target, "mailto:?body=world%20%26%20more");
+
+    // A mail client that cannot be opened: the user hears it.
+    auto recorder = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(recorder);
+    recorder->setFailure(ns::Error::fromErrno(ENOENT, "no mail client"));
+    ns::SoundLog::clear();
+    rightClick(*view, 8, "Email");
+    EXPECT_EQ(ns::SoundLog::entries(), (std::vector<std::string>{"beep"}));
+    recorder->setFailure(std::nullopt);
 
     // Copy from the menu works on the selection.
     rightClick(*view, 8, "Copy");

@@ -8,6 +8,7 @@
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
+#include "ns/ImageCodec.h"
 #include "ns/PixelBuffer.h"
 #include "ns/Screen.h"
 #include "ns/SimulatedWindowListBackend.h"

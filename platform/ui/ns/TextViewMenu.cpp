@@ -1,10 +1,13 @@
 // The text view's context menu.
 #include "ns/TextView.h"
 
+#include "ns/Error.h"
 #include "ns/Event.h"
+#include "ns/Log.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/SharingService.h"
+#include "ns/Sound.h"
 
 namespace ns {
 
@@ -32,7 +35,14 @@ Ref<Menu> TextView::menuForEvent(Event&)
     auto share = make<Menu>("Share");
     for (const auto& service : services) {
         auto item = share->addItemWithTitle(service->title());
-        item->setActionHandler([service, items](Object*) { service->performWithItems(items); });
+        item->setActionHandler([service, items](Object*) {
+            // The user hears that nothing was shared, and the log says why.
+            Error error;
+            if (service->performWithItems(items, &error))
+                return;
+            Log::write(LogSeverity::Error, "TextView", service->title() + " could not share: " + error.message);
+            beep();
+        });
     }
     menu->addItem(MenuItem::separatorItem());
     menu->addItemWithTitle("Share")->setSubmenu(share);
