@@ -302,6 +302,8 @@ TEST_F(ImageHeaderTest, AnAnimatedGifFileAnimatesInItsViewBeforeItIsDecoded)
     auto* cell = dynamic_cast<ns::ImageCell*>(view->cell());
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->animationFrameCount(), 2);
+    // The animation asks for the frames' delays: that is their first use.
+    EXPECT_DOUBLE_EQ(image->frameDuration(0), 0.5);
 
     // A file damaged past its header fails at first use, with the reason.
     const std::string cut = folder / "cut.gif";

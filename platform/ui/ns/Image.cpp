@@ -494,6 +494,10 @@ void Image::setCurrentFrame(int frame)
 
 double Image::frameDuration(int frame) const
 {
+    // An animation showing a file's frames needs their delays: the file is
+    // decoded then, as for its first draw.
+    if (!frames_ && !framesTried_ && !path_.empty() && headerFrames_ > 1)
+        frames();
     if (frames_)
         return frame >= 0 && size_t(frame) < frames_->frames.size() ? frames_->frames[size_t(frame)].delay : 0;
     return base_ ? base_->frameDuration(frame) : 0;
