@@ -12,6 +12,8 @@
 #include "ns/ModalResponder.h"
 #include "ns/Pasteboard.h"
 #include "ns/Screen.h"
+#include "ns/TextInputClient.h"
+#include "ns/TextInputContext.h"
 #include "ns/TextView.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -381,9 +383,17 @@ bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& erro
     return true;
 }
 
-bool scenarioType(ns::View& view, const std::string& text, std::string& error)
+bool scenarioType(ns::View& view, const std::string& text, bool marked, std::string& error)
 {
     auto protect = ns::protect(&view);
+    // Marked text needs an input method to compose it: checked before
+    // anything is typed, so a wrong scenario changes nothing.
+    const std::string source = ns::TextInputContext::selectedMachineInputSource();
+    if (marked && !ns::TextInputContext::isInputMethodSource(source)) {
+        error = "the input source " + quoteScenarioWord(source) +
+                " composes no marked text; switch to an input method first (input-source ID)";
+        return false;
+    }
     if (!scenarioClick(view, ScenarioClick::Left, error))
         return false;
     ns::Window* window = view.window();
@@ -395,6 +405,13 @@ bool scenarioType(ns::View& view, const std::string& text, std::string& error)
         const size_t length = std::min(utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
         pressKey(characterKey(text.substr(i, length)));
         i += length;
+    }
+    if (!marked)
+        return true;
+    auto* client = dynamic_cast<ns::TextInputClient*>(window->firstResponder());
+    if (!client || !client->hasMarkedText()) {
+        error = describeScenarioView(view) + " shows no marked text after typing " + quoteScenarioWord(text);
+        return false;
     }
     return true;
 }

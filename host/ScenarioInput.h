@@ -49,7 +49,7 @@ bool scenarioKeys(ns::Window& window, const std::string& keys, std::string& erro
 bool scenarioKeysAreValid(const std::string& keys, std::string& error);
 // Clicks the view, checks that it took the keyboard focus and types the
 // text one character at a time.
-bool scenarioType(ns::View& view, const std::string& text, std::string& error);
+bool scenarioType(ns::View& view, const std::string& text, bool marked, std::string& error);
 
 // PATH: titles from the main menu's top ("Corvane/Sign Out"). The top
 // menu opens as a click in the menu bar opens it (its delegate fills it,

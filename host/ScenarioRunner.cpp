@@ -174,7 +174,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
         {"resize", 3, 3, "resize WINDOW DX DY", "drag the window's bottom-right corner by DX, DY points (y up)"},
         {"drag-files", 3, -1, "drag-files WINDOW TARGET PATH...", "drop files on the view as the desktop does"},
-        {"type", 3, 3, "type WINDOW TARGET TEXT", "click the view and type the text into it"},
+        {"type", 3, 4, "type WINDOW TARGET TEXT [marked]",
+         "click the view and type the text (marked: as an input method's composition, left marked)"},
         {"key", 2, 2, "key WINDOW KEYS", "press keys in the window: cmd+w, esc, shift+tab, \"cmd+a delete\""},
         {"menu", 1, 1, "menu PATH", "choose a main-menu item: menu \"Corvane/Sign Out\""},
         {"expect", 4, 4, "expect WINDOW TARGET|- PROPERTY VALUE", "check a property of a view (or, with -, of the window)"},
@@ -333,6 +334,10 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     }
     if (name == "key" && !scenarioKeysAreValid(words[2], error))
         return false;
+    if (name == "type" && words.size() == 5 && words[4] != "marked") {
+        error = "type takes \"marked\" after the text, not " + quoteScenarioWord(words[4]);
+        return false;
+    }
     std::vector<std::string> files;
     if (name == "drag-files" && !resolveFiles(std::vector<std::string>(words.begin() + 3, words.end()), files, error))
         return false;
@@ -357,7 +362,7 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     if (name == "hover")
         return scenarioHover(*view, error);
     if (name == "type")
-        return scenarioType(*view, words[3], error);
+        return scenarioType(*view, words[3], words.size() == 5, error);
     if (name == "drag-files")
         return scenarioDropFiles(*view, files, error);
     return scenarioDrag(*view, dx, dy, error);

@@ -59,6 +59,9 @@
 //                               scenario file; fails when a file does not
 //                               exist or nothing there accepts the drop
 //   type WINDOW TARGET TEXT     click it, check it took the focus, type TEXT
+//   type WINDOW TARGET TEXT marked
+//                               the same through the selected input method, whose
+//                               composition must be left marked (Return commits it)
 //   key WINDOW KEYS             make the window key (as clicking its title
 //                               bar) and press KEYS: "cmd+w", "esc",
 //                               "shift+tab", several separated by spaces;

@@ -423,10 +423,23 @@ bool scenarioViewProperty(ns::View& view, const std::string& property, std::stri
         value = view.identifier();
     } else if (property == "focused") {
         value = yesNo(viewIsFocused(view));
+    } else if (property == "marked") {
+        // What an input method is composing in the view (or its field's
+        // editor); empty when nothing is.
+        ns::TextView* text = dynamic_cast<ns::TextView*>(&view);
+        if (!text && control)
+            text = control->currentEditor();
+        if (!text && !control)
+            return missing("marked text (it is no control or text view)");
+        value.clear();
+        if (text && text->hasMarkedText()) {
+            if (auto marked = text->attributedSubstringForProposedRange(text->markedRange()))
+                value = marked->string();
+        }
     } else if (!summaryField(summary, property, value)) {
         const std::string fields = summaryFieldNames(summary);
         error = "unknown property " + quoteScenarioWord(property) +
-                " (title, text, label, value, hidden, enabled, state, selected, rows, frame, class, id, focused" +
+                " (title, text, label, value, hidden, enabled, state, selected, rows, frame, class, id, focused, marked" +
                 (fields.empty() ? std::string() : "; this " + view.className() + "'s dump also has " + fields) + ")";
         return false;
     }

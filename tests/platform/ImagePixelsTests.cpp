@@ -95,20 +95,29 @@ TEST_F(ImagePixelsTest, UndecodableInputGivesNoImage)
     EXPECT_FALSE(ns::Image::fromData("GIF89a\x10\x00", &error));
     EXPECT_EQ(error.code, int64_t(ns::ImageCodecErrorCode::Damaged));
     EXPECT_FALSE(ns::Image::fromData("plain text"));
-    std::string jpeg = ImageCodec::encodeJPEG(halves(8, 8), 0.8);
-    EXPECT_FALSE(ns::Image::fromFile(write("cut.jpg", jpeg.substr(0, jpeg.size() / 2))));
-    std::string gif = ImageCodec::encodeGIF(halves(8, 8));
-    EXPECT_FALSE(ns::Image::fromFile(write("cut.gif", gif.substr(0, gif.size() - 1))));
+    EXPECT_FALSE(ns::Image::fromFile(write("cut.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF", 10))));
 
-    // A PNG is known by its header first; when its data then fails to
+    // A file is known by its header first; when its data then fails to
     // decode it has no pixels, says why, and gives no bitmap.
-    std::string png = ImageCodec::encodePNG(halves(8, 8));
-    auto damaged = ns::Image::fromFile(write("cut.png", png.substr(0, png.size() - 20)));
-    ASSERT_TRUE(damaged);
-    EXPECT_EQ(damaged->size(), (ns::Size{8, 8}));
-    EXPECT_FALSE(damaged->frames());
-    EXPECT_FALSE(damaged->decodeError().empty());
-    EXPECT_FALSE(ns::BitmapImageRep::imageRepWithImage(damaged.get()));
+    const std::string jpeg = ImageCodec::encodeJPEG(halves(8, 8), 0.8);
+    const std::string gif = ImageCodec::encodeGIF(halves(8, 8));
+    const std::string png = ImageCodec::encodePNG(halves(8, 8));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cut[] = {
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 2)},
+        {"cut.gif", gif.substr(0, gif.size() - 1)},
+        {"cut.png", png.substr(0, png.size() - 20)},
+    };
+    for (const auto& c : cut) {
+        auto damaged = ns::Image::fromFile(write(c.name, c.bytes));
+        ASSERT_TRUE(damaged) << c.name;
+        EXPECT_EQ(damaged->size(), (ns::Size{8, 8})) << c.name;
+        EXPECT_FALSE(damaged->frames()) << c.name;
+        EXPECT_FALSE(damaged->decodeError().empty()) << c.name;
+        EXPECT_FALSE(ns::BitmapImageRep::imageRepWithImage(damaged.get())) << c.name;
+    }
 }
 
 TEST_F(ImagePixelsTest, ThumbnailsShrinkProportionallyWithTheNamedInterpolation)

@@ -4,10 +4,13 @@
 // length, and a proxy challenge answered from a credential look-up.
 #include "ns/DownloadStorage.h"
 #include "ns/FileManager.h"
+#include "ns/FileOrigin.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/RunLoop.h"
 #include "ns/SimulatedURLTransport.h"
 #include "ns/URLAuthenticationChallenge.h"
 #include "ns/URLDownload.h"
+#include "ns/Workspace.h"
 
 #include "support/TempFolder.h"
 #include "support/VirtualTime.h"
@@ -192,6 +195,53 @@ TEST_F(URLDownloadTest, CompleteTransferReportsEachStepOnTheRunLoopAndPutsTheFil
     EXPECT_EQ(folderContents(), std::vector<std::string>{"Installer.pkg"});
     EXPECT_EQ(download->state(), ns::URLDownload::State::Finished);
     EXPECT_EQ(transport->activeTaskCount(), 0u);
+}
+
+TEST_F(URLDownloadTest, ADownloadedFileCarriesWhereItCameFromAndAnOpenerReadsIt)
+{
+    // A credential in the address and a token in its query are never kept.
+    const std::string secretURL = "https://ann:pa55@download.example.test/client/5.1/Installer.pkg?token=s3cr3t#x";
+    transport->route(secretURL, ns::SimulatedResponse::withBody("0123456789", 4));
+    ns::URLRequest request(secretURL);
+    request.headers["Referer"] = "https://www.example.test/downloads?session=abc";
+    ns::URLDownload::start(request, delegate.get());
+    runUntilIdle();
+    ASSERT_EQ(delegate->events.back(), "finish");
+    const auto mark = ns::FileOrigin::read(delegate->savePath);
+    ASSERT_TRUE(mark) << "the file system keeps no user attributes here";
+    EXPECT_EQ(mark->originURL, "https://download.example.test/client/5.1/Installer.pkg");
+    EXPECT_EQ(mark->referrerURL, "https://www.example.test/downloads");
+
+    // What opens the file later reads it (and a file that never came from
+    // the network has none).
+    ns::Workspace::shared().resetForTesting();
+    folder.write("local.txt", "mine");
+    ASSERT_TRUE(ns::Workspace::shared().openFile(delegate->savePath));
+    ASSERT_TRUE(ns::Workspace::shared().openFile(folder / "local.txt"));
+    auto recorder = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_TRUE(recorder);
+    const auto events = recorder->events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].origin, "https://download.example.test/client/5.1/Installer.pkg");
+    EXPECT_EQ(events[1].origin, "");
+    ns::Workspace::shared().resetForTesting();
+
+    // A mark asks for a URL, and keeps only its parts that hold no secret.
+    ns::Error error;
+    EXPECT_FALSE(ns::FileOrigin::mark(folder / "local.txt", "not a url", {}, &error));
+    EXPECT_FALSE(ns::FileOrigin::read(folder / "local.txt"));
+    EXPECT_FALSE(ns::FileOrigin::read(folder / "missing"));
+    const struct {
+        const char* url;
+        const char* marked;
+    } cases[] = {
+        {"http://[::1]:8080/a/b?q=1", "http://[::1]:8080/a/b"},
+        {"HTTPS://Example.TEST", "https://example.test/"},
+        {"ftp://user@files.example.test/pub/x.zip", "ftp://files.example.test/pub/x.zip"},
+        {"/just/a/path", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ns::FileOrigin::markedURL(c.url), c.marked) << c.url;
 }
 
 TEST_F(URLDownloadTest, WithoutContentLengthNoProgressButTheFinishStillComes)

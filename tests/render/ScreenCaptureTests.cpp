@@ -7,6 +7,9 @@
 #include "ns/Application.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Image.h"
+#include "ns/ImageCodec.h"
+#include "ns/PixelBuffer.h"
 #include "ns/Screen.h"
 #include "ns/SimulatedWindowListBackend.h"
 #include "ns/View.h"
@@ -118,6 +121,38 @@ TEST_F(ScreenCaptureTest, AWindowImageFollowsTheWindowAndIsDoubledAtScaleTwo)
     ASSERT_EQ(screen.height(), 300) << error;
     EXPECT_EQ(rgbAt(screen, 330, 300 - 220), 0x336699u);
     EXPECT_NE(rgbAt(screen, 40, 300 - 30), 0x336699u);
+}
+
+TEST_F(ScreenCaptureTest, TheWindowServerHandsOutTheImagesAsImagesWithEachWindowsOpacity)
+{
+    // The modules ask the window list, which never links the renderer.
+    ASSERT_TRUE(ns::WindowList::hasImageCapturer());
+    auto back = showSolidWindow(Rect(0, 0, 400, 300), 0x0000FF);
+    auto veil = showSolidWindow(Rect(100, 100, 100, 100), 0xFF0000);
+    veil->setAlphaValue(0.5);
+    std::string error;
+    auto windowImage = ns::WindowList::createWindowImage(number(veil), 2, &error);
+    ASSERT_TRUE(windowImage) << error;
+    EXPECT_EQ(windowImage->size(), (ns::Size{100, 100}));
+    EXPECT_EQ(windowImage->pixelsWide(), 200);
+    const auto frames = windowImage->frames();
+    ASSERT_TRUE(frames);
+    const ns::Rgba alone = frames->frames.front().pixels.pixelAt(100, 100);
+    EXPECT_NEAR(alone.red, 255, 2);
+    EXPECT_NEAR(alone.alpha, 128, 1);
+
+    auto displayImage = ns::WindowList::createDisplayImage(ns::WindowList::mainDisplayID(), 1, &error);
+    ASSERT_TRUE(displayImage) << error;
+    EXPECT_EQ(displayImage->size(), (ns::Size{400, 300}));
+    // Half red over the blue window behind it.
+    const ns::Rgba mixed = displayImage->frames()->frames.front().pixels.pixelAt(150, 300 - 150);
+    EXPECT_NEAR(mixed.red, 128, 2);
+    EXPECT_NEAR(mixed.blue, 127, 2);
+    EXPECT_EQ(mixed.alpha, 255);
+
+    error.clear();
+    EXPECT_FALSE(ns::WindowList::createWindowImage(987654, 1, &error));
+    EXPECT_NE(error.find("no window 987654"), std::string::npos) << error;
 }
 
 TEST_F(ScreenCaptureTest, OtherApplicationsNeedTheScreenRecordingPermission)

@@ -61,6 +61,16 @@ struct DecodedImage {
     int height() const { return frames.empty() ? 0 : frames.front().pixels.height(); }
 };
 
+// What a file's header says, read without decoding any pixel.
+struct ImageHeader {
+    ImageFileType type = ImageFileType::Unknown;
+    // The size as shown: a JPEG's EXIF orientation 5 to 8 swaps the sides.
+    int width = 0;
+    int height = 0;
+    int orientation = 1;  // JPEG: the EXIF orientation, 1 to 8
+    int frameCount = 1;   // GIF: the images the file holds
+};
+
 // One animation frame as the GIF encoder takes it.
 struct EncodeFrame {
     const PixelBuffer* pixels = nullptr;
@@ -79,6 +89,14 @@ public:
     static ImageFileType typeOfFile(std::string_view fileName, std::string_view bytes);
     // Whether a picture of that size (and frame count) is within the limits.
     static bool allowsSize(int64_t width, int64_t height, int64_t frames = 1);
+
+    // ---- Headers ----
+    // The size of a PNG, JPEG or GIF from its header alone (a GIF's blocks
+    // are walked to count its frames, skipping their data); false, with
+    // error filled, for a TIFF or an unknown format (Unrecognised), a header
+    // that is damaged or cut short (Damaged), or a size over the limits
+    // (TooLarge), so a picture too large is refused before any decode.
+    static bool readHeader(std::string_view bytes, ImageHeader& out, Error* error = nullptr);
 
     // ---- Decoding: false with error filled on failure; out is untouched
     // unless the decode succeeds. ----

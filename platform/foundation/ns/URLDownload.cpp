@@ -2,6 +2,7 @@
 
 #include "ns/DownloadStorage.h"
 #include "ns/FileManager.h"
+#include "ns/FileOrigin.h"
 #include "ns/Perform.h"
 #include "ns/URLAuthenticationChallenge.h"
 
@@ -239,6 +240,8 @@ void URLDownload::transportDidReceiveResponse(const URLResponse& response)
         return;
     auto protect = ns::protect(this);
     expectedLength_ = response.expectedContentLength();
+    // Where the bytes come from, after any redirection.
+    originURL_ = response.url;
     if (auto delegate = ns::protect(delegate_))
         delegate->downloadDidReceiveResponse(this, response);
     if (state_ != State::Running)
@@ -310,17 +313,32 @@ void URLDownload::transportDidComplete(const std::optional<Error>& error)
             return;
         }
     }
+    // The mark goes on before the file is put in place, so the file never
+    // shows without it; a file system without attributes gets it after, or
+    // not at all (the file is no less complete).
+    const bool marked = file_ && markOrigin(file_->temporaryPath());
     Error commitError;
     if (!file_ || !file_->commit(&commitError)) {
         fail(file_ ? commitError : urlError(kURLErrorCannotCreateFile, "The download has no file."));
         return;
     }
     file_.reset();
+    if (!marked)
+        markOrigin(destination_);
     reserved_ = false;
     state_ = State::Finished;
     releaseTask();
     if (auto delegate = ns::protect(delegate_))
         delegate->downloadDidFinish(this);
+}
+
+bool URLDownload::markOrigin(const std::string& path) const
+{
+    if (path.empty())
+        return false;
+    const auto referrer = request_.headers.find("Referer");
+    return FileOrigin::mark(path, originURL_.empty() ? request_.url : originURL_,
+                            referrer == request_.headers.end() ? std::string() : referrer->second);
 }
 
 void URLDownload::fail(const Error& error)

@@ -22,7 +22,9 @@
 // Complete means whole: a body shorter than its Content-Length fails with
 // kURLErrorNetworkConnectionLost, one longer with kURLErrorBadServerResponse,
 // and a body whose SHA-256 is not the expected one (setExpectedSHA256) with
-// kURLErrorCannotDecodeContentData; none of them is put in place.
+// kURLErrorCannotDecodeContentData; none of them is put in place. A file
+// put in place carries its origin mark (ns::FileOrigin): the response's
+// URL and the request's referrer.
 //
 // A running download keeps itself alive until it ends; its delegate is held
 // weakly. Main thread only.
@@ -114,6 +116,8 @@ public:
     ~URLDownload() override;
 
 private:
+    // Marks the file with where it came from (ns::FileOrigin).
+    bool markOrigin(const std::string& path) const;
     void begin();
     void fail(const Error& error);
     void releaseTask();
@@ -127,6 +131,7 @@ private:
     Ref<URLDownload> keepAlive_;
     std::unique_ptr<DownloadFile> file_;
     std::string destination_;
+    std::string originURL_;  // the response's URL
     bool allowOverwrite_ = false;
     bool destinationOpen_ = false;
     State state_ = State::Pending;

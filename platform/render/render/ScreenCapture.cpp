@@ -3,6 +3,8 @@
 #include "render/WindowPicture.h"
 
 #include "ns/Application.h"
+#include "ns/Image.h"
+#include "ns/PixelBuffer.h"
 #include "ns/Window.h"
 #include "ns/WindowList.h"
 
@@ -73,6 +75,7 @@ struct Entry {
     uint32_t number = 0;
     ns::Rect bounds;  // global, top-left origin
     bool onScreen = false;
+    double alpha = 1;
 };
 
 bool findEntry(uint32_t number, Entry& out)
@@ -87,6 +90,7 @@ bool findEntry(uint32_t number, Entry& out)
     out.number = number;
     out.bounds = *rect;
     out.onScreen = d[ns::kCGWindowIsOnscreen].toBool();
+    out.alpha = d[ns::kCGWindowAlpha].isNumber() ? std::clamp(d[ns::kCGWindowAlpha].toDouble(), 0.0, 1.0) : 1.0;
     return true;
 }
 
@@ -102,9 +106,32 @@ bool fits(const ns::Rect& area, double scale)
            area.size.height * scale <= kMaxSide;
 }
 
+void drawOpaqueWindow(Canvas& canvas, const Entry& entry, ns::Point origin, double scale);
+
 // Draws the window whose global frame is entry.bounds onto the canvas whose
-// top left is at `origin` (global).
+// top left is at `origin` (global), as translucent as the window is.
 void drawWindow(Canvas& canvas, const Entry& entry, ns::Point origin, double scale)
+{
+    if (entry.alpha >= 1) {
+        drawOpaqueWindow(canvas, entry, origin, scale);
+        return;
+    }
+    const int w = int(std::lround(entry.bounds.size.width * scale));
+    const int h = int(std::lround(entry.bounds.size.height * scale));
+    Canvas alone(w, h, 0);
+    drawOpaqueWindow(alone, entry, entry.bounds.origin, scale);
+    // Premultiplied: every component scales with the opacity.
+    for (uint32_t& pixel : alone.pixels) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= uint32_t(std::lround(((pixel >> shift) & 0xFF) * entry.alpha)) << shift;
+        pixel = out;
+    }
+    canvas.draw(alone.take(), int(std::lround((entry.bounds.origin.x - origin.x) * scale)),
+                int(std::lround((entry.bounds.origin.y - origin.y) * scale)));
+}
+
+void drawOpaqueWindow(Canvas& canvas, const Entry& entry, ns::Point origin, double scale)
 {
     const int x = int(std::lround((entry.bounds.origin.x - origin.x) * scale));
     const int y = int(std::lround((entry.bounds.origin.y - origin.y) * scale));
@@ -169,5 +196,38 @@ Picture ScreenCapture::displayImage(uint32_t displayID, double scale, std::strin
     }
     return canvas.take();
 }
+
+namespace {
+
+ns::Ref<ns::Image> imageOfPicture(const Picture& picture, double scale)
+{
+    if (picture.isEmpty())
+        return {};
+    ns::PixelBuffer pixels(picture.width(), picture.height());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const Picture::Pixel p = picture.pixelAt(x, y);
+            pixels.setPixel(x, y, {uint8_t(p.red), uint8_t(p.green), uint8_t(p.blue), uint8_t(p.alpha)});
+        }
+    auto image = ns::Image::withPixels(std::move(pixels));
+    if (image)
+        image->setSize(ns::Size{picture.width() / scale, picture.height() / scale});
+    return image;
+}
+
+ns::Ref<ns::Image> captureImage(ns::WindowList::ImageSubject subject, uint32_t number, double scale,
+                                std::string* error)
+{
+    scale = usableScale(scale);
+    const Picture picture = subject == ns::WindowList::ImageSubject::Window
+                                ? ScreenCapture::windowImage(number, scale, error)
+                                : ScreenCapture::displayImage(number, scale, error);
+    return imageOfPicture(picture, scale);
+}
+
+// Loading the renderer is what gives the window server its images.
+[[maybe_unused]] const bool kCapturerInstalledAtLoad = (ns::WindowList::setImageCapturer(&captureImage), true);
+
+} // namespace
 
 } // namespace render

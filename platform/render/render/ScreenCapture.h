@@ -8,7 +8,9 @@
 // under a plain title bar; other applications' windows, known only by their
 // list entries, are flat panels. Without the screen-recording permission
 // other applications' windows are left out, as the platform leaves their
-// content out. Main thread.
+// content out. A window is as translucent as its alpha. Loading this
+// library installs these as ns::WindowList's image capturer, so code that
+// never links the renderer gets them as ns::Image. Main thread.
 
 #include "render/Picture.h"
 

@@ -175,42 +175,56 @@ Ref<Image> Image::named(std::string_view name)
     return image;
 }
 
-Ref<Image> Image::fromFile(const std::string& path)
+Ref<Image> Image::fromFile(const std::string& path, Error* error)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    char start[24];
+    in.read(start, sizeof start);
+    const std::streamsize got = in.gcount();
+    if (got <= 0) {
+        setError(error, ImageCodec::makeError(ImageCodecErrorCode::Damaged, "cannot read " + path));
         return {};
-    char header[24];
-    in.read(header, sizeof header);
-    if (in.gcount() != std::streamsize(sizeof header))
-        return {};
-    int width = 0;
-    int height = 0;
+    }
+    in.close();
     const std::string stem = std::filesystem::path(path).stem().string();
     const double scale = imageNameEndsWith(stem, "@2x") ? 2.0 : 1.0;
     // The contents decide the format, and must be what the name says.
-    const ImageFileType type = ImageCodec::typeOfFile(path, std::string_view(header, sizeof header));
-    if (type == ImageFileType::Unknown)
+    const ImageFileType type = ImageCodec::typeOfFile(path, std::string_view(start, size_t(got)));
+    if (type == ImageFileType::Unknown) {
+        setError(error, ImageCodec::makeError(ImageCodecErrorCode::Unrecognised, "not an image file: " + path));
         return {};
-    if (type != ImageFileType::PNG || !readPngSize(std::string_view(header, sizeof header), width, height)) {
-        // Other formats are decoded now: their headers are not read alone.
-        if (type == ImageFileType::PNG)
+    }
+    // A PNG's size is in its first bytes; a JPEG's or a GIF's may come later.
+    std::string bytes(start, size_t(got));
+    std::string failure;
+    if (type != ImageFileType::PNG && !readImageFile(path, bytes, failure)) {
+        const bool tooLarge = failure.rfind("file too large", 0) == 0;
+        setError(error, ImageCodec::makeError(tooLarge ? ImageCodecErrorCode::TooLarge : ImageCodecErrorCode::Damaged,
+                                              failure));
+        return {};
+    }
+    ImageHeader header;
+    Error headerError;
+    if (!ImageCodec::readHeader(bytes, header, &headerError)) {
+        if (headerError.code == int64_t(ImageCodecErrorCode::TooLarge) || type == ImageFileType::PNG) {
+            setError(error, headerError);
             return {};
-        std::string bytes;
-        std::string ignored;
-        if (!readImageFile(path, bytes, ignored))
-            return {};
-        auto image = fromData(bytes);
+        }
+        // Only the decoder reads a TIFF's size, and it has the last word on
+        // a header the reader found odd.
+        auto image = fromData(bytes, error);
         if (!image)
             return {};
         image->size_ = Size{image->pixelsWide_ / scale, image->pixelsHigh_ / scale};
         image->path_ = path;
         return image;
     }
-    auto image = make<Image>(Size{width / scale, height / scale});
+    // The pixels wait for the first time they are needed.
+    auto image = make<Image>(Size{header.width / scale, header.height / scale});
     image->path_ = path;
-    image->pixelsWide_ = width;
-    image->pixelsHigh_ = height;
+    image->pixelsWide_ = header.width;
+    image->pixelsHigh_ = header.height;
+    image->headerFrames_ = header.frameCount;
     return image;
 }
 
@@ -230,6 +244,14 @@ Ref<Image> Image::withSize(Size size, bool flipped, DrawingHandler handler)
 
 Ref<Image> Image::fromData(std::string_view bytes, Error* error)
 {
+    // Refused before the decoder allocates anything for it.
+    ImageHeader header;
+    Error headerError;
+    if (!ImageCodec::readHeader(bytes, header, &headerError)
+        && headerError.code == int64_t(ImageCodecErrorCode::TooLarge)) {
+        setError(error, std::move(headerError));
+        return {};
+    }
     auto decoded = std::make_shared<DecodedImage>();
     if (!ImageCodec::decode(bytes, *decoded, error))
         return {};
@@ -269,6 +291,7 @@ Ref<Image> Image::copy() const
     image->path_ = path_;
     image->pixelsWide_ = pixelsWide_;
     image->pixelsHigh_ = pixelsHigh_;
+    image->headerFrames_ = headerFrames_;
     image->template_ = template_;
     image->flipped_ = flipped_;
     image->tint_ = tint_;
@@ -459,7 +482,9 @@ int Image::frameCount() const
     // Only decoded frames and bases count: asking must not render.
     if (frames_)
         return int(frames_->frames.size());
-    return base_ ? base_->frameCount() : 1;
+    if (base_)
+        return base_->frameCount();
+    return framesTried_ ? 1 : headerFrames_;
 }
 
 void Image::setCurrentFrame(int frame)
@@ -469,6 +494,10 @@ void Image::setCurrentFrame(int frame)
 
 double Image::frameDuration(int frame) const
 {
+    // An animation showing a file's frames needs their delays: the file is
+    // decoded then, as for its first draw.
+    if (!frames_ && !framesTried_ && !path_.empty() && headerFrames_ > 1)
+        frames();
     if (frames_)
         return frame >= 0 && size_t(frame) < frames_->frames.size() ? frames_->frames[size_t(frame)].delay : 0;
     return base_ ? base_->frameDuration(frame) : 0;

@@ -23,8 +23,11 @@
 //
 // Pixels: an image made from PNG, JPEG or GIF bytes holds its decoded
 // frames (an animated GIF several, with delays, and a current frame that
-// drawing shows). A PNG file's pixels are decoded on first use; a file
-// that fails to decode then has none, and its error is kept. A drawn image
+// drawing shows). A PNG, JPEG or GIF file is known by its header alone
+// (size, photo orientation, a GIF's frame count) and its pixels are
+// decoded on first use; a file that fails to decode then has none, and its
+// error is kept. A picture whose header declares a size over the codecs'
+// limits is refused before any decode. A drawn image
 // (handler or lockFocus) gets pixels from the rasterizer the renderer
 // installs, and a tinted copy has its base's pixels in the tint colour.
 
@@ -54,7 +57,9 @@ public:
 
     // ---- Making images ----
     static Ref<Image> named(std::string_view name);
-    static Ref<Image> fromFile(const std::string& path);
+    // Null (error filled) for a file that cannot be read, is no image, or
+    // declares a size over the limits.
+    static Ref<Image> fromFile(const std::string& path, Error* error = nullptr);
     static Ref<Image> withSize(Size size, bool flipped, DrawingHandler handler);
     // A copy that draws this image tinted with color (kept on the copy and
     // recorded with each draw). Null color: a plain copy.
@@ -163,6 +168,7 @@ private:
     std::string path_;
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
+    int headerFrames_ = 1;  // a file's frames, by its header, until decoded
     bool template_ = false;
     bool flipped_ = false;
     bool focused_ = false;

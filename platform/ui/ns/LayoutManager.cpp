@@ -455,6 +455,33 @@ Rect LayoutManager::boundingRectForGlyphRange(Range glyphRange, const TextContai
     return out;
 }
 
+Range LayoutManager::glyphRangeForBoundingRect(Rect bounds, const TextContainer* container)
+{
+    if (containers_.empty() || containers_.front().get() != container)
+        return {0, 0};
+    const size_t glyphs = numberOfGlyphs();
+    if (glyphs == 0 || bounds.size.width < 0 || bounds.size.height < 0)
+        return {0, 0};
+    // Lines run down the container, so the lines at the rect's top and
+    // bottom edges bound the ones between.
+    Range first;
+    Range last;
+    const Rect top = lineFragmentRectForGlyphAtIndex(
+        std::min(characterIndexForPoint(Point(minX(bounds), minY(bounds)), container), glyphs - 1), &first);
+    const Rect bottom = lineFragmentRectForGlyphAtIndex(
+        std::min(characterIndexForPoint(Point(minX(bounds), maxY(bounds)), container), glyphs - 1), &last);
+    const bool meetsTop = minY(bounds) < maxY(top) && maxY(bounds) > minY(top);
+    const bool meetsBottom = minY(bounds) < maxY(bottom) && maxY(bounds) > minY(bottom);
+    const bool across = maxX(bounds) > minX(top) && minX(bounds) < maxX(top);
+    if (!across || (!meetsTop && !meetsBottom))
+        return {minY(bounds) >= maxY(bottom) ? glyphs : 0, 0};
+    if (!meetsTop)
+        first = last;
+    if (!meetsBottom)
+        last = first;
+    return {first.location, std::max(last.end(), first.location) - first.location};
+}
+
 size_t LayoutManager::characterIndexForPoint(Point point, const TextContainer* container, double* fraction)
 {
     if (fraction)

@@ -91,6 +91,10 @@ public:
     // The box around the glyphs of the range (its lines' parts); an empty
     // range gives the caret box at its location.
     Rect boundingRectForGlyphRange(Range glyphRange, const TextContainer* container);
+    // The glyphs of the lines whose fragments meet bounds (container
+    // coordinates), as one range: what would be drawn in that rect. Empty
+    // (at the nearer end of the text) when no line meets it.
+    Range glyphRangeForBoundingRect(Rect bounds, const TextContainer* container);
     // The character under the point (nearest line by y, then by x);
     // fraction receives how far across that character the point lies
     // (0 to 1). NotFound for empty text.

@@ -7,6 +7,7 @@
 #include "ns/MenuWindow.h"
 #include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -368,6 +369,35 @@ bool Menu::popUpMenuPositioningItem(MenuItem* item, Point location, View* view)
     if (owner)
         owner->performActionForItemAtIndex(owner->indexOfItem(chosen.get()));
     return true;
+}
+
+namespace {
+
+bool& menuBarShown()
+{
+    static bool shown = true;
+    return shown;
+}
+
+} // namespace
+
+bool Menu::menuBarVisible()
+{
+    return menuBarShown();
+}
+
+void Menu::setMenuBarVisible(bool visible)
+{
+    menuBarShown() = visible;
+}
+
+double Menu::menuBarHeight() const
+{
+    auto* application = Application::sharedIfExists();
+    if (!application || application->mainMenu() != this)
+        return 0;
+    const auto screens = Screen::screens();
+    return screens.empty() ? 0 : screens.front()->menuBarHeight();
 }
 
 bool Menu::popUpContextMenu(const Ref<Menu>& menu, Event& event, View* view)

@@ -123,6 +123,15 @@ public:
     bool popUpMenuPositioningItem(MenuItem* item, Point location, View* view);
     // A context menu at the event's location.
     static bool popUpContextMenu(const Ref<Menu>& menu, Event& event, View* view);
+
+    // The menu bar --------------------------------------------------------------------------
+    // Whether the application shows the menu bar at all (Screen says on
+    // which screens); shown unless hidden here. Screens' reset shows it.
+    static bool menuBarVisible();
+    static void setMenuBarVisible(bool visible);
+    // The menu bar's height for the application's main menu (the first
+    // screen's, shown or not); 0 for any other menu.
+    double menuBarHeight() const;
     // Closes the menu while it shows: nothing is chosen.
     void cancelTracking();
     void cancelTrackingWithoutAnimation() { cancelTracking(); }

@@ -1,5 +1,7 @@
 #include "ns/RecordingWorkspaceBackend.h"
 
+#include "ns/FileOrigin.h"
+
 #include <algorithm>
 
 namespace ns {
@@ -85,6 +87,9 @@ bool RecordingWorkspaceBackend::openFile(const std::string& path, const Applicat
     if (failing(error))
         return false;
     WorkspaceEvent event{WorkspaceEvent::Kind::OpenFile, path, "", {}, {}, 0};
+    // As the desktop's openers do, it looks for where the file came from.
+    if (auto mark = FileOrigin::read(path))
+        event.origin = mark->originURL;
     if (application) {
         event.bundleIdentifier = application->bundleIdentifier;
         event.arguments = {application->executablePath};

@@ -30,6 +30,9 @@ struct WorkspaceEvent {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;
     int processIdentifier = 0;
+    // OpenFile: the origin mark the file carried when it was opened (the
+    // URL it was downloaded from), empty for a file without one.
+    std::string origin = {};
 };
 
 class RecordingWorkspaceBackend : public WorkspaceBackend {

@@ -1,8 +1,11 @@
 #include "ns/Screen.h"
 
 #include "ns/Application.h"
+#include "ns/Menu.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Window.h"
+
+#include <algorithm>
 
 namespace ns {
 
@@ -71,10 +74,37 @@ void Screen::configure(const std::vector<ScreenDescription>& screens)
                                                              &Application::shared());
 }
 
+double Screen::menuBarHeight() const
+{
+    return std::max(0.0, maxY(d_.frame) - maxY(d_.visibleFrame));
+}
+
+bool Screen::isMenuBarVisible(double* height) const
+{
+    if (height)
+        *height = 0;
+    const double room = menuBarHeight();
+    if (room <= 0 || !Menu::menuBarVisible())
+        return false;
+    const auto& list = screenList();
+    if (!screensHaveSeparateSpaces() && (list.empty() || list.front().get() != this))
+        return false;
+    if (auto* application = Application::sharedIfExists()) {
+        for (const auto& window : application->windows()) {
+            if (window->isVisible() && window->isFullScreen() && window->screen().get() == this)
+                return false;
+        }
+    }
+    if (height)
+        *height = room;
+    return true;
+}
+
 void Screen::resetForTesting()
 {
     screenList() = defaultScreens();
     separateSpaces() = true;
+    Menu::setMenuBarVisible(true);
 }
 
 } // namespace ns

@@ -3,6 +3,12 @@
 // left of the first screen (the one with the menu bar), y grows upwards.
 // Tests and the host describe the displays with configure(); the default is
 // one 1440 x 900 screen with a 25-point menu bar.
+//
+// The menu bar: a screen's menu bar height is the room its description
+// leaves above the visible frame. It shows on the first screen, and on
+// every screen when screens have separate spaces, unless the application
+// hides it (Menu::setMenuBarVisible) or a full-screen window of the
+// application covers that screen.
 
 #include "ns/Geometry.h"
 #include "ns/Object.h"
@@ -47,6 +53,13 @@ public:
     const std::string& localizedName() const { return d_.name; }
     // The display number ("NSScreenNumber" of the device description).
     uint32_t screenNumber() const { return number_; }
+
+    // ---- Menu bar ----
+    // The height of this screen's menu bar where it has one (0 otherwise).
+    double menuBarHeight() const;
+    // Whether the menu bar shows on this screen now (see the class comment);
+    // height receives its height then, else 0.
+    bool isMenuBarVisible(double* height = nullptr) const;
 
 private:
     ScreenDescription d_;

@@ -1,6 +1,7 @@
 #include "ns/SimulatedWindowListBackend.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ns {
 
@@ -16,6 +17,7 @@ bool SimulatedWindowListBackend::requestScreenCaptureAccess()
 uint32_t SimulatedWindowListBackend::openWindow(WindowListEntry entry)
 {
     entry.number = nextNumber_++;
+    entry.alpha = std::clamp(std::isfinite(entry.alpha) ? entry.alpha : 0.0, 0.0, 1.0);
     windows_.insert(windows_.begin(), entry);
     return entry.number;
 }
@@ -41,6 +43,15 @@ bool SimulatedWindowListBackend::setOnScreen(uint32_t number, bool onScreen)
     if (!entry)
         return false;
     entry->onScreen = onScreen;
+    return true;
+}
+
+bool SimulatedWindowListBackend::setAlpha(uint32_t number, double alpha)
+{
+    auto* entry = find(number);
+    if (!entry)
+        return false;
+    entry->alpha = std::clamp(std::isfinite(alpha) ? alpha : 0.0, 0.0, 1.0);
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
     // False when the window is not there.
     bool moveWindow(uint32_t number, Rect bounds);
     bool setOnScreen(uint32_t number, bool onScreen);
+    // Clamped to 0...1; false when the window is not there.
+    bool setAlpha(uint32_t number, double alpha);
     bool closeWindow(uint32_t number);
     // The permission as the system's settings hold it.
     void setScreenCaptureAccess(bool allowed) { access_ = allowed; }

@@ -117,11 +117,22 @@ void TextView::storageDidProcessEditing(const TextEditInfo& info)
         changeSelection(selection_, true);
 }
 
-TextInputContext* TextView::inputContext()
+size_t TextView::characterIndexForPoint(Point screenPoint)
 {
-    if (!inputContext_)
-        inputContext_ = make<TextInputContext>(this);
-    return inputContext_.get();
+    Window* window = this->window();
+    if (!window || length() == 0)
+        return NotFound;
+    const Point inWindow = window->convertPointFromScreen(screenPoint);
+    const Point local = convertPointFromView(inWindow, nullptr);
+    if (!pointInRect(local, bounds()))
+        return NotFound;
+    return characterIndexForInsertionAtPoint(local);
+}
+
+int TextView::windowLevel() const
+{
+    Window* window = this->window();
+    return window ? window->level() : 0;
 }
 
 // Selection ----------------------------------------------------------------------------------------------
@@ -481,6 +492,15 @@ size_t TextView::characterIndexForInsertionAtPoint(Point point)
 
 // Drawing ---------------------------------------------------------------------------------------------------
 
+void TextView::drawViewBackgroundInRect(Rect rect)
+{
+    auto* context = GraphicsContext::current();
+    if (!context || !drawsBackground_ || !backgroundColor_)
+        return;
+    context->setFillColor(backgroundColor_);
+    context->fillRect(intersectionRect(rect, bounds()));
+}
+
 void TextView::drawRect(Rect dirtyRect)
 {
     auto* context = GraphicsContext::current();
@@ -488,10 +508,7 @@ void TextView::drawRect(Rect dirtyRect)
         return;
     auto protect = ns::protect(this);
     const Rect b = bounds();
-    if (drawsBackground_ && backgroundColor_) {
-        context->setFillColor(backgroundColor_);
-        context->fillRect(b);
-    }
+    drawViewBackgroundInRect(intersectionRect(dirtyRect, b).size.width > 0 ? dirtyRect : b);
     Display shown = display();
     auto text = refOf(static_cast<AttributedString*>(secure_ ? secureStorage_.get() : storage_.get()));
     const Point origin = textContainerOrigin();

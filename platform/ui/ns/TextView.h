@@ -20,9 +20,11 @@
 // delegate. Text changed by the program (setString, edits of the storage)
 // drops the view's undo records, whose ranges would no longer fit.
 //
-// Marked text (an input method's composition) lives in the storage, is
-// drawn underlined and is committed by insertText, unmarkText or a
-// selection change; the composition is one undo record when committed.
+// Keys reach the commands through the view's text input context, whose
+// input method may compose them first (never in secure entry). Marked text
+// (an input method's composition) lives in the storage, is drawn
+// underlined and is committed by insertText, unmarkText or a selection
+// change; the composition is one undo record when committed.
 //
 // A click on an attachment's cell goes to the cell (trackMouse) and, when
 // the cell does not take it, to the delegate; a click on a link goes to
@@ -46,13 +48,20 @@
 // setSelectedRanges, so a subclass sees them all.
 //
 // Copy writes plain text and RTF (RTFD when the text has attachments);
-// paste and drop read the richest of RTFD, RTF, a TIFF or PNG image (an
-// image attachment) and plain text. A field editor takes plain text only.
+// paste and drop read the first of the readable pasteboard types the
+// pasteboard holds: by default the richest of RTFD, RTF, a TIFF or PNG image
+// (an image attachment) and plain text. A field editor takes plain text
+// only.
+//
+// A right click shows the context menu (menuForEvent): Cut, Copy, Paste
+// and, for selected text, Share with the sharing services for it, which
+// the delegate may narrow or withhold.
 
 #include "ns/AttributedString.h"
 #include "ns/Delegate.h"
 #include "ns/MenuItem.h"
 #include "ns/Range.h"
+#include "ns/TextInputClient.h"
 #include "ns/TextStorage.h"
 #include "ns/View.h"
 
@@ -68,6 +77,7 @@ class Color;
 class Font;
 class Formatter;
 class LayoutManager;
+class Menu;
 class Pasteboard;
 class TextInputContext;
 class Notification;
@@ -151,9 +161,16 @@ public:
     // shared by its views); null lets the view use its own. Asked each time
     // the view needs one.
     virtual UndoManager* undoManagerForTextView(TextView*) { return nullptr; }
+    // Before the context menu offers sharing services for items (the
+    // selected text): the items to share instead. None offers no Share
+    // item at all.
+    virtual std::vector<Value> textViewWillShowSharingServicePicker(TextView*, const std::vector<Value>& items)
+    {
+        return items;
+    }
 };
 
-class TextView : public View, public MenuItemValidation {
+class TextView : public View, public MenuItemValidation, public TextInputClient {
 public:
     explicit TextView(Rect frame = {});
     ~TextView() override;
@@ -174,7 +191,7 @@ public:
     // Selection, in UTF-16 units; clamped to the text. Setting it ends the
     // typing run and commits marked text. selectedRange is the first of
     // the selected ranges.
-    Range selectedRange() const { return selection_; }
+    Range selectedRange() const override { return selection_; }
     void setSelectedRange(Range range);
     // Every selected range, in text order (at least one; only a lone range
     // may be empty).
@@ -320,7 +337,7 @@ public:
     void insertText(const std::string& text) override;
     // Replaces replacementRange (when its location is not NotFound), else
     // the marked text, else the selection; marked text is committed.
-    void insertText(const std::string& text, Range replacementRange);
+    void insertText(const std::string& text, Range replacementRange) override;
     // Runs an editing command: the delegate first, then the view's own
     // table, then the responder chain.
     void doCommandBySelector(const std::string& selector) override;
@@ -387,9 +404,15 @@ public:
     // the dragged types).
     DragOperation draggingEntered(DraggingInfo& info) override;
     bool performDragOperation(DraggingInfo& info) override;
-    // The pasteboard's richest text as the view would insert it; null when
-    // there is none it takes.
+    // The pasteboard's text as the view would insert it, of the first of
+    // readablePasteboardTypes the pasteboard has; null when there is none
+    // it takes.
     Ref<AttributedString> attributedStringFromPasteboard(const Pasteboard& pasteboard) const;
+    // The types paste and drop read, in the order they are preferred: by
+    // default RTFD, RTF, TIFF, PNG and plain text (a field editor plain text
+    // only). A subclass narrows or reorders them; a URL type listed is read
+    // as its text.
+    virtual std::vector<std::string> readablePasteboardTypes() const;
     // The undo manager's undo and redo, when the view allows undo.
     void undo();
     void redo();
@@ -408,22 +431,23 @@ public:
     // not NotFound, else the selection) with text, marks it and selects
     // selectedRange within it. Empty text removes the marked text.
     void setMarkedText(const AttributedString& text, Range selectedRange, Range replacementRange);
-    void setMarkedText(const std::string& text, Range selectedRange, Range replacementRange);
+    void setMarkedText(const std::string& text, Range selectedRange, Range replacementRange) override;
     // Keeps the marked text as typed text.
-    void unmarkText();
-    bool hasMarkedText() const { return marked_.location != NotFound; }
+    void unmarkText() override;
+    bool hasMarkedText() const override { return marked_.location != NotFound; }
     // {NotFound, 0} without marked text.
-    Range markedRange() const { return marked_; }
+    Range markedRange() const override { return marked_; }
     // Where an input method shows its candidates: the box of the range's
     // part on its first line, in screen coordinates; actualRange receives
     // that part.
-    Rect firstRectForCharacterRange(Range range, Range* actualRange = nullptr);
+    Rect firstRectForCharacterRange(Range range, Range* actualRange = nullptr) override;
     // The text of a range (clamped; actualRange receives it); null when it
     // starts past the end.
-    Ref<AttributedString> attributedSubstringForProposedRange(Range range, Range* actualRange = nullptr) const;
+    Ref<AttributedString> attributedSubstringForProposedRange(Range range, Range* actualRange = nullptr) const override;
 
-    // The context typing reaches the view through (made on first use).
-    TextInputContext* inputContext();
+    // The character at a point on the screen (NotFound off the text).
+    size_t characterIndexForPoint(Point screenPoint) override;
+    int windowLevel() const override;
 
     // Responder ---------------------------------------------------------------------------
     bool acceptsFirstResponder() const override { return selectable_; }
@@ -440,13 +464,24 @@ public:
     void mouseDown(Event& event) override;
     // Command-A, C, X, V, Z and Shift-Command-Z while first responder.
     bool performKeyEquivalent(Event& event) override;
+    // The context menu: Cut, Copy and Paste (each enabled as the Edit
+    // menu's), then, for selected text the delegate lets be shared, Share
+    // with the services that take it. Overridable.
+    virtual Ref<Menu> menuForEvent(Event& event);
+    // Puts the insertion point at a click outside the selection, then
+    // shows the context menu there.
+    void rightMouseDown(Event& event) override;
 
     // The caret position nearest a point in the view's coordinates.
     size_t characterIndexForInsertionAtPoint(Point point);
 
-    // Drawing: background, selection, text (or bullets) and the caret when
-    // first responder.
+    // Drawing: the view's background (drawViewBackgroundInRect), then the
+    // selection, the text (or bullets) and the caret when first responder.
     void drawRect(Rect dirtyRect) override;
+    // Draws what lies behind the text in rect (view coordinates): by default
+    // the background colour when drawsBackground. A subclass draws its own
+    // decorations here, over or instead of the colour.
+    virtual void drawViewBackgroundInRect(Rect rect);
     std::string dumpSummary() const override;
     std::string description() const override;
 
@@ -505,7 +540,6 @@ private:
     void drawMarkedTextUnderline(Display shown);
 
     Ref<TextStorage> storage_;
-    Ref<TextInputContext> inputContext_;
     Ref<LayoutManager> layoutManager_;
     Ref<TextContainer> textContainer_;
     // The bullets shown in secure entry, laid out like the text.

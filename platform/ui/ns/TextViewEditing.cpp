@@ -829,39 +829,50 @@ void textViewShowAttachedImages(AttributedString& text)
 
 } // namespace
 
+std::vector<std::string> TextView::readablePasteboardTypes() const
+{
+    if (fieldEditor_)
+        return {PasteboardTypeString};
+    return {PasteboardTypeRTFD, PasteboardTypeRTF, PasteboardTypeTIFF, PasteboardTypePNG, PasteboardTypeString};
+}
+
 Ref<AttributedString> TextView::attributedStringFromPasteboard(const Pasteboard& board) const
 {
-    if (!fieldEditor_) {
-        if (auto flat = board.dataForType(PasteboardTypeRTFD)) {
-            if (auto package = RichText::unflatten(*flat)) {
-                if (auto text = RichText::fromRTFD(*package)) {
-                    textViewShowAttachedImages(*text);
-                    return text;
+    // The view's own order decides; a type it does not list is never read.
+    for (const std::string& type : readablePasteboardTypes()) {
+        if (type == PasteboardTypeRTFD) {
+            if (auto flat = board.dataForType(PasteboardTypeRTFD)) {
+                if (auto package = RichText::unflatten(*flat)) {
+                    if (auto text = RichText::fromRTFD(*package)) {
+                        textViewShowAttachedImages(*text);
+                        return text;
+                    }
                 }
             }
-        }
-        if (auto rtf = board.stringForType(PasteboardTypeRTF)) {
-            if (auto text = RichText::fromRTF(*rtf))
-                return text;
-        }
-        if (auto tiff = board.dataForType(PasteboardTypeTIFF)) {
-            if (auto text = textViewImageAttachment(*tiff, "image.tiff"))
-                return text;
-        }
-        if (auto png = board.dataForType(PasteboardTypePNG)) {
-            if (auto text = textViewImageAttachment(*png, "image.png"))
-                return text;
+        } else if (type == PasteboardTypeRTF) {
+            if (auto rtf = board.stringForType(PasteboardTypeRTF)) {
+                if (auto text = RichText::fromRTF(*rtf))
+                    return text;
+            }
+        } else if (type == PasteboardTypeTIFF || type == PasteboardTypePNG) {
+            if (auto image = board.dataForType(type)) {
+                if (auto text = textViewImageAttachment(*image, type == PasteboardTypeTIFF ? "image.tiff" : "image.png"))
+                    return text;
+            }
+        } else if (type == PasteboardTypeString || type == PasteboardTypeURL) {
+            // A URL goes in as its text.
+            auto plain = board.stringForType(type);
+            if (!plain)
+                continue;
+            if (fieldEditor_) {
+                // A field keeps one line.
+                std::replace(plain->begin(), plain->end(), '\n', ' ');
+                std::replace(plain->begin(), plain->end(), '\r', ' ');
+            }
+            return make<AttributedString>(*plain, attributesForTyping());
         }
     }
-    auto plain = board.stringForType();
-    if (!plain)
-        return {};
-    if (fieldEditor_) {
-        // A field keeps one line.
-        std::replace(plain->begin(), plain->end(), '\n', ' ');
-        std::replace(plain->begin(), plain->end(), '\r', ' ');
-    }
-    return make<AttributedString>(*plain, attributesForTyping());
+    return {};
 }
 
 bool TextView::readSelectionFromPasteboard(Pasteboard& board)

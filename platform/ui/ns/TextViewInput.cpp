@@ -6,6 +6,7 @@
 #include "ns/String.h"
 #include "ns/TextBoundary.h"
 #include "ns/TextContainer.h"
+#include "ns/TextInputContext.h"
 #include "ns/TextStorage.h"
 #include "ns/Window.h"
 #include "ns/Workspace.h"
@@ -207,7 +208,13 @@ void TextView::keyDown(Event& event)
         View::keyDown(event);
         return;
     }
-    interpretKeyEvents(event);
+    // Through the input method, which may compose the key first; secure
+    // entry never composes, so what is typed is never shown.
+    if (secure_) {
+        interpretKeyEvents(event);
+        return;
+    }
+    inputContext()->handleEvent(event);
 }
 
 bool TextView::performKeyEquivalent(Event& event)

@@ -36,6 +36,7 @@ class ScrollView;
 class Window;
 class Event;
 class TrackingArea;
+class TextInputContext;
 class GraphicsContext;
 class BezierPath;
 class LayoutConstraint;
@@ -391,6 +392,10 @@ public:
     // is then made again whenever the tree's generation is asked for.
     virtual bool dumpSummaryReadsOtherObjects() const { return false; }
 
+    // Text input: the context key events go through when the view is a
+    // TextInputClient (made on first use); null for other views.
+    virtual TextInputContext* inputContext();
+
     // Internal: attaches the view tree to a window (content view only).
     void attachToWindow(Window* window);
 
@@ -513,6 +518,7 @@ private:
     Ref<BezierPath> drawingClip_;
     Rect drawingClipRect_;
     Ref<ca::Layer> layer_;
+    Ref<TextInputContext> inputContext_;
     mutable size_t indexHint_ = 0;
     size_t offscreenWaiting_ = 0;          // subviews that are offscreenListed_
     std::vector<View*> layoutWaiting_;

@@ -67,7 +67,16 @@ constexpr int MainMenu = 24;
 constexpr int StatusBar = 25;
 constexpr int PopUpMenu = 101;
 constexpr int ScreenSaver = 1000;
+// The level of the shield a display capture puts over a display: above
+// every window, so a window meant to show over a capture sits one above it.
+constexpr int Shielding = 2147483628;
 } // namespace WindowLevel
+
+// The display-shielding window level (WindowLevel::Shielding).
+inline int shieldingWindowLevel()
+{
+    return WindowLevel::Shielding;
+}
 
 // Whether other processes may read the window's contents (screen capture
 // and the window list's sharing state). None keeps it out of captures.

@@ -1,12 +1,14 @@
 #include "ns/WindowList.h"
 
 #include "ns/Application.h"
+#include "ns/Image.h"
 #include "ns/ProcessInfo.h"
 #include "ns/Screen.h"
 #include "ns/SimulatedWindowListBackend.h"
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ns {
 
@@ -42,6 +44,7 @@ std::vector<WindowListEntry> ownWindows()
         e.onScreen = window->isVisible();
         e.name = window->title();
         e.sharingState = static_cast<int32_t>(window->sharingType());
+        e.alpha = std::clamp(std::isfinite(window->alphaValue()) ? window->alphaValue() : 0.0, 0.0, 1.0);
         out.push_back(std::move(e));
     }
     return out;
@@ -74,6 +77,7 @@ Dict describe(const WindowListEntry& e, bool withName)
         {kCGWindowLayer, Value(static_cast<int>(e.layer))},
         {kCGWindowBounds, WindowList::dictionaryRepresentation(e.bounds)},
         {kCGWindowSharingState, Value(static_cast<int>(e.sharingState))},
+        {kCGWindowAlpha, Value(e.alpha)},
     };
     // The platform leaves the on-screen key out for windows that are not.
     if (e.onScreen)
@@ -83,12 +87,53 @@ Dict describe(const WindowListEntry& e, bool withName)
     return d;
 }
 
+WindowList::ImageCapturer& imageCapturer()
+{
+    static auto* capturer = new WindowList::ImageCapturer;
+    return *capturer;
+}
+
+Ref<Image> captureImage(WindowList::ImageSubject subject, uint32_t number, double scale, std::string* error)
+{
+    const auto& capturer = imageCapturer();
+    if (!capturer) {
+        if (error)
+            *error = "no window server images in this process (nothing renders here)";
+        return {};
+    }
+    std::string reason;
+    Ref<Image> image = capturer(subject, number, scale, &reason);
+    if (!image && error)
+        *error = reason.empty() ? "no image" : reason;
+    return image;
+}
+
 bool othersNamed()
 {
     return backendSlot()->screenCaptureAccess();
 }
 
 } // namespace
+
+Ref<Image> WindowList::createWindowImage(uint32_t windowNumber, double scale, std::string* error)
+{
+    return captureImage(ImageSubject::Window, windowNumber, scale, error);
+}
+
+Ref<Image> WindowList::createDisplayImage(uint32_t displayID, double scale, std::string* error)
+{
+    return captureImage(ImageSubject::Display, displayID, scale, error);
+}
+
+void WindowList::setImageCapturer(ImageCapturer capturer)
+{
+    imageCapturer() = std::move(capturer);
+}
+
+bool WindowList::hasImageCapturer()
+{
+    return bool(imageCapturer());
+}
 
 Array WindowList::copyWindowInfo(WindowListOption option)
 {

@@ -10,18 +10,22 @@
 // y growing downwards. Main thread.
 //
 // A window whose sharing type is None stays in the list (with sharing state
-// 0) but is left out of what a capture of the screen would show.
+// 0) but is left out of what a capture of the screen would show. Each
+// description carries the window's opacity (kCGWindowAlpha).
 
 #include "ns/Geometry.h"
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ns {
 
+class Image;
 class SimulatedWindowListBackend;
 class WindowListBackend;
 
@@ -34,6 +38,7 @@ inline constexpr const char* kCGWindowBounds = "kCGWindowBounds";
 inline constexpr const char* kCGWindowIsOnscreen = "kCGWindowIsOnscreen";
 inline constexpr const char* kCGWindowName = "kCGWindowName";
 inline constexpr const char* kCGWindowSharingState = "kCGWindowSharingState";
+inline constexpr const char* kCGWindowAlpha = "kCGWindowAlpha";
 
 // No window / no display.
 inline constexpr uint32_t kCGNullWindowID = 0;
@@ -68,6 +73,23 @@ public:
     // The displays a global rect overlaps, in display order, at most
     // maxDisplays of them; none for an empty rect.
     static std::vector<uint32_t> displaysWithRect(const Rect& globalRect, uint32_t maxDisplays);
+
+    // --- Images --------------------------------------------------------------
+
+    // One window's image (its frame), or a display's with the windows a
+    // capture of it shows, at scale (1 or 2): an image whose size is in
+    // points and whose pixels are at the scale. Other applications' windows
+    // need the screen-recording permission. Drawn by the capturer the
+    // renderer installs when it is loaded, so that callers never link it;
+    // without one, or for an unknown or unusable window or display, null
+    // with the reason in error.
+    static Ref<Image> createWindowImage(uint32_t windowNumber, double scale = 1, std::string* error = nullptr);
+    static Ref<Image> createDisplayImage(uint32_t displayID, double scale = 1, std::string* error = nullptr);
+    enum class ImageSubject { Window, Display };
+    using ImageCapturer =
+        std::function<Ref<Image>(ImageSubject subject, uint32_t number, double scale, std::string* error)>;
+    static void setImageCapturer(ImageCapturer capturer);
+    static bool hasImageCapturer();
 
     // --- Screen recording ----------------------------------------------------
 

@@ -25,6 +25,7 @@ struct WindowListEntry {
     bool onScreen = true;
     std::string name;
     int32_t sharingState = 1;  // a WindowSharingType value
+    double alpha = 1.0;        // the window's opacity, 0 to 1
 };
 
 class WindowListBackend {
