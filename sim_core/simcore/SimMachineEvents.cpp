@@ -189,14 +189,14 @@ bool serviceManager(const Words& words, std::string& error)
 
 void installMachineEvents(SimCore& core)
 {
-    const std::pair<const char*, bool (*)(const Words&, std::string&)> events[] = {
+    const std::pair<const char*, bool (*)(const machine_events_detail::Words&, std::string&)> events[] = {
         {"process", machine_events_detail::process},
         {"account", machine_events_detail::account},
         {"permission", machine_events_detail::permission},
         {"service-manager", machine_events_detail::serviceManager},
     };
     for (const auto& [name, handler] : events)
-        core.addEvent(name, [handler = handler](SimCore&, const Words& words, std::string& error) {
+        core.addEvent(name, [handler = handler](SimCore&, const machine_events_detail::Words& words, std::string& error) {
             return handler(words, error);
         });
 }
