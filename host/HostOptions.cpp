@@ -40,6 +40,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             parsed.interactive = true;
         } else if (argument == "--system-hid") {
             parsed.systemHID = true;
+        } else if (argument == "--system-machine") {
+            parsed.systemMachine = true;
         } else if (argument == "--help" || argument == "-h") {
             parsed.help = true;
         } else if (!argument.empty() && argument[0] == '-') {
@@ -63,7 +65,7 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 std::string hostUsage()
 {
     return "usage: corvane_host [--modules DIR | --module PATH ...] [--scenario FILE | --interactive]\n"
-           "                    [--pictures DIR] [--keep-going] [--system-hid]\n"
+           "                    [--pictures DIR] [--keep-going] [--system-hid] [--system-machine]\n"
            "  --modules DIR     load every *.so module in DIR\n"
            "  --module PATH     load this module (repeatable; replaces --modules)\n"
            "  --scenario FILE   play the steps of FILE (default: the demo scenario)\n"
@@ -71,6 +73,8 @@ std::string hostUsage()
            "  --pictures DIR    save each visible window's picture into DIR when the tree changes\n"
            "  --keep-going      play on after a failing step; count the failures\n"
            "  --system-hid      use the machine's HID devices (hidraw) instead of simulated ones\n"
+           "  --system-machine  use the machine's processes, accounts, accessibility trust and session\n"
+           "                    service manager instead of simulated ones\n"
            "  --help            show this text\n"
            "Scenario steps, one per line (\"#\" starts a comment; \"quotes\" keep spaces in one word;\n"
            "WINDOW is a window number, class or title; TARGET a view identifier, accessibility label\n"
@@ -84,7 +88,11 @@ std::string hostUsage()
            "page-down, plus. A failing step of a file ends the scenario (exit 1) unless --keep-going.\n"
            "Messaging lines of \"core\": im-set buddy JID FIELD=VALUE..., im-set me FIELD=VALUE...,\n"
            "im-set messenger KEY=VALUE..., im-buddy JID FIELD=VALUE..., im-presence JID P [S],\n"
-           "im-connect CODE, im-callback SLOT [ARG...] (sim_core/simcore/SimMessengerEvents.h).\n";
+           "im-connect CODE, im-callback SLOT [ARG...] (sim_core/simcore/SimMessengerEvents.h).\n"
+           "Machine lines of \"core\": process start PID NAME EXECUTABLE [USER], process end PID,\n"
+           "account add UID NAME GID, permission accessibility|screen-recording|camera|microphone\n"
+           "allow|deny|ask, service-manager present|absent|succeed|fail TEXT\n"
+           "(sim_core/simcore/SimMachineEvents.h).\n";
 }
 
 } // namespace host

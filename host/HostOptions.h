@@ -26,6 +26,8 @@ struct HostOptions {
     std::string picturesDir;  // empty: no pictures
     bool keepGoing = false;
     bool systemHID = false;
+    // The machine's processes, accounts, trust and service manager.
+    bool systemMachine = false;
     bool help = false;
 };
 

@@ -8,6 +8,9 @@
 #include "hid/HIDManager.h"
 #include "hid/HidrawHIDBackend.h"
 #include "ns/SystemState.h"
+#include "ns/Permissions.h"
+#include "ns/ProcessTable.h"
+#include "ns/ServiceManager.h"
 #include "ns/Workspace.h"
 
 #include <cstdio>
@@ -51,6 +54,11 @@ int main(int argc, char** argv)
     ns::SystemState::shared().startWatchingHost();
     if (options.systemHID)
         hid::Manager::setBackend(std::make_shared<hid::HidrawHIDBackend>());
+    if (options.systemMachine) {
+        ns::ProcessTable::shared().setBackend(ns::ProcessTable::makeSystemBackend());
+        ns::Permissions::setBackend(ns::Permissions::makeSystemBackend());
+        ns::ServiceManager::shared().setBackend(ns::ServiceManager::makeSystemBackend());
+    }
     host::HostApp app(std::cout);
     if (!app.start(options, error)) {
         std::fprintf(stderr, "corvane_host: %s\n", error.c_str());

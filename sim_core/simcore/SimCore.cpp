@@ -3,6 +3,7 @@
 #include "simcore/SimAppSinkEvents.h"
 #include "simcore/SimConfUIEvents.h"
 #include "simcore/SimDeviceEvents.h"
+#include "simcore/SimMachineEvents.h"
 #include "simcore/SimMessengerEvents.h"
 #include "simcore/SimProfileHelpers.h"
 #include "simcore/SimSystemEvents.h"
@@ -47,6 +48,7 @@ SimCore::SimCore()
     installConfUIEvents(*this);
     installDeviceEvents(*this);
     installSystemEvents(*this);
+    installMachineEvents(*this);
     installVideoEvents(*this);
     installMessengerEvents(*this);
 }

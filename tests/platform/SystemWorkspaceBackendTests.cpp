@@ -205,7 +205,7 @@ TEST_F(SystemWorkspaceBackendTest, WindowRequestsAreRefused)
     EXPECT_FALSE(app->activate());
     EXPECT_FALSE(app->hide());
     EXPECT_FALSE(app->isActive());
-    EXPECT_FALSE(workspace.frontmostApplication());
+    EXPECT_NE(workspace.frontmostApplication(), app) << "only this process can be frontmost";
 }
 
 } // namespace

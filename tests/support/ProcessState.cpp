@@ -19,10 +19,13 @@
 #include "ns/NotificationQueue.h"
 #include "ns/Pasteboard.h"
 #include "ns/TextInputContext.h"
+#include "ns/Permissions.h"
 #include "ns/PowerAssertions.h"
 #include "ns/ProcessInfo.h"
+#include "ns/ProcessTable.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
+#include "ns/ServiceManager.h"
 #include "ns/ScreenReader.h"
 #include "ns/Scroller.h"
 #include "ns/StatusBar.h"
@@ -44,6 +47,7 @@
 #endif
 
 #if CORVANE_TEST_LINKS_KCOMMONUI
+#include "KCommonUI/KLAuthentication.h"
 #include "KCommonUI/KLBlockAlert.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
@@ -77,6 +81,9 @@ void resetProcessState()
     ns::Screen::resetForTesting();
     ns::Scroller::setPreferredScrollerStyleForTesting(ns::ScrollerStyle::Legacy);
     ns::WindowList::resetForTesting();
+    ns::Permissions::resetForTesting();
+    ns::ProcessTable::shared().resetForTesting();
+    ns::ServiceManager::shared().resetForTesting();
     ns::Appearance::setCurrent(nullptr);
     ns::Font::resetFacesForTesting();
     ns::Image::setResourceDirectory({});
@@ -122,6 +129,7 @@ void resetProcessState()
 #if CORVANE_TEST_LINKS_KCOMMONUI
     KLUIInterfaceBridge::sharedBridge()->resetForTesting();
     KLSpeecher::resetForTesting();
+    KLAuthentication::sharedInstance()->setDelegate(nullptr);
     KLBlockAlert::resetForTesting();
 #endif
 }

@@ -1,6 +1,7 @@
 #include "ns/RecordingWorkspaceBackend.h"
 
 #include "ns/FileOrigin.h"
+#include "ns/WorkspaceNotifications.h"
 
 #include <algorithm>
 
@@ -24,7 +25,10 @@ public:
     }
     bool isHidden() const override { return read([&] { return hidden_; }); }
 
-    bool activate() override { return call([&](RecordingWorkspaceBackend& b) { return b.activateApplication(this); }); }
+    bool activateWithOptions(ApplicationActivationOptions options) override
+    {
+        return call([&](RecordingWorkspaceBackend& b) { return b.activateApplication(this, options); });
+    }
     bool hide() override { return call([&](RecordingWorkspaceBackend& b) { return b.hideApplication(this); }); }
     bool terminate() override
     {
@@ -109,6 +113,7 @@ Ref<RunningApplication> RecordingWorkspaceBackend::launchApplication(const Launc
     frontmost_ = app.get();
     record({WorkspaceEvent::Kind::Launch, request.application.executablePath, request.application.bundleIdentifier,
             request.arguments, request.environment, app->processIdentifier()});
+    postApplicationNotification(NSWorkspaceDidLaunchApplicationNotification, app);
     return app;
 }
 
@@ -121,6 +126,16 @@ std::vector<Ref<RunningApplication>> RecordingWorkspaceBackend::runningApplicati
             out.push_back(app);
     }
     return out;
+}
+
+Ref<RunningApplication> RecordingWorkspaceBackend::runningApplicationWithProcessIdentifier(int processIdentifier,
+                                                                                          const ApplicationResolver&)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (const auto& app : running_)
+        if (app->processIdentifier() == processIdentifier)
+            return app;
+    return nullptr;
 }
 
 Ref<RunningApplication> RecordingWorkspaceBackend::frontmostApplication()
@@ -177,6 +192,7 @@ Ref<RunningApplication> RecordingWorkspaceBackend::addRunningApplication(Applica
     running_.push_back(app);
     if (active)
         frontmost_ = app.get();
+    postApplicationNotification(NSWorkspaceDidLaunchApplicationNotification, app);
     return app;
 }
 
@@ -189,6 +205,7 @@ void RecordingWorkspaceBackend::removeRunningApplication(const Ref<RunningApplic
     (*it)->terminated_ = true;
     if (frontmost_ == it->get())
         frontmost_ = nullptr;
+    postApplicationNotification(NSWorkspaceDidTerminateApplicationNotification, *it);
     running_.erase(it);
 }
 
@@ -204,13 +221,14 @@ void RecordingWorkspaceBackend::setFailure(std::optional<Error> failure)
     failure_ = std::move(failure);
 }
 
-bool RecordingWorkspaceBackend::activateApplication(SimulatedApplication* application)
+bool RecordingWorkspaceBackend::activateApplication(SimulatedApplication* application,
+                                                    ApplicationActivationOptions options)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (application->terminated_)
         return false;
     record({WorkspaceEvent::Kind::Activate, application->executablePath(), application->bundleIdentifier(), {}, {},
-            application->processIdentifier()});
+            application->processIdentifier(), unsigned(options)});
     application->hidden_ = false;
     frontmost_ = application;
     return true;

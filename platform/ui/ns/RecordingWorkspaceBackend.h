@@ -8,7 +8,9 @@
 // frontmost. Activating one makes it frontmost (and unhides it); hiding the
 // frontmost one leaves no frontmost application; terminating one (either
 // way) ends it at once and removes it from the running list. Simulated
-// process ids start at 50000 and never repeat.
+// process ids start at 50000 and never repeat. Launching or adding an
+// application posts NSWorkspaceDidLaunchApplicationNotification, ending one
+// NSWorkspaceDidTerminateApplicationNotification, on the main run loop.
 
 #include "ns/Workspace.h"
 
@@ -33,6 +35,8 @@ struct WorkspaceEvent {
     // OpenFile: the origin mark the file carried when it was opened (the
     // URL it was downloaded from), empty for a file without one.
     std::string origin = {};
+    // Activate: the ApplicationActivationOptions asked for.
+    unsigned options = 0;
 };
 
 class RecordingWorkspaceBackend : public WorkspaceBackend {
@@ -43,6 +47,8 @@ public:
     Ref<RunningApplication> launchApplication(const LaunchRequest& request, Error* error) override;
     std::vector<Ref<RunningApplication>> runningApplications(const ApplicationInfo& application) override;
     Ref<RunningApplication> frontmostApplication() override;
+    Ref<RunningApplication> runningApplicationWithProcessIdentifier(int processIdentifier,
+                                                                    const ApplicationResolver& resolve) override;
     bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection, Error* error) override;
 
     // What was requested, oldest first.
@@ -68,7 +74,7 @@ private:
 
     void record(WorkspaceEvent event);
     // Application requests, called by SimulatedApplication.
-    bool activateApplication(SimulatedApplication* application);
+    bool activateApplication(SimulatedApplication* application, ApplicationActivationOptions options);
     bool hideApplication(SimulatedApplication* application);
     bool terminateApplication(SimulatedApplication* application, bool force);
     bool failing(Error* error) const;  // under mutex_

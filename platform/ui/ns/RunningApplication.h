@@ -16,6 +16,13 @@
 
 namespace ns {
 
+// How activate reaches an application's windows (the values combine).
+enum ApplicationActivationOptions : unsigned {
+    ApplicationActivateNone = 0,
+    ApplicationActivateAllWindows = 1u << 0,
+    ApplicationActivateIgnoringOtherApps = 1u << 1,
+};
+
 // What the workspace knows of an application before it runs.
 struct ApplicationInfo {
     std::string bundleIdentifier;
@@ -42,7 +49,10 @@ public:
     virtual bool isHidden() const = 0;
 
     // Requests.
-    virtual bool activate() = 0;
+    bool activate() { return activateWithOptions(ApplicationActivateNone); }
+    // Brings the application to the front with its windows as the options
+    // say.
+    virtual bool activateWithOptions(ApplicationActivationOptions options) = 0;
     virtual bool hide() = 0;
     // Asks the application to quit (SIGTERM for a real process).
     virtual bool terminate() = 0;

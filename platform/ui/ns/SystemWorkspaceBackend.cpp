@@ -1,6 +1,12 @@
 #include "ns/SystemWorkspaceBackend.h"
 
+#include "ns/Application.h"
+#include "ns/Bundle.h"
 #include "ns/Pidfd.h"
+#include "ns/ProcessInfo.h"
+#include "ns/ProcessTableParser.h"
+#include "ns/SystemProcessTableBackend.h"
+#include "ns/WorkspaceNotifications.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +21,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -73,8 +80,8 @@ std::string executableOf(pid_t pid)
 // (held through a pidfd).
 class SystemWorkspaceBackend::ProcessApplication : public RunningApplication {
 public:
-    ProcessApplication(ApplicationInfo info, pid_t pid, bool child, int pidfd)
-        : RunningApplication(std::move(info), int(pid)), child_(child), pidfd_(pidfd)
+    ProcessApplication(ApplicationInfo info, pid_t pid, bool child, int pidfd, bool own = false)
+        : RunningApplication(std::move(info), int(pid)), child_(child), own_(own), pidfd_(pidfd)
     {
     }
     ~ProcessApplication() override
@@ -88,14 +95,41 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return pollLocked();
     }
-    bool isActive() const override { return false; }
+    bool isActive() const override
+    {
+        const Application* application = own_ ? Application::sharedIfExists() : nullptr;
+        return application && application->isActive();
+    }
     bool isHidden() const override { return false; }
-    bool activate() override { return false; }
+    bool activateWithOptions(ApplicationActivationOptions options) override
+    {
+        Application* application = own_ ? Application::sharedIfExists() : nullptr;
+        if (!application)
+            return false;
+        application->activateIgnoringOtherApps((options & ApplicationActivateIgnoringOtherApps) != 0);
+        return true;
+    }
     bool hide() override { return false; }
     bool terminate() override { return signal(SIGTERM); }
     bool forceTerminate() override { return signal(SIGKILL); }
 
     bool isChild() const { return child_; }
+    bool isOwn() const { return own_; }
+
+    // Posts the termination notice once the process ends, from a watcher
+    // thread that keeps the application alive until then. Nothing without a
+    // pidfd.
+    static void watchForEnd(const Ref<ProcessApplication>& application)
+    {
+        if (application->pidfd_ < 0)
+            return;
+        std::thread([application] {
+            struct pollfd pfd {application->pidfd_, POLLIN, 0};
+            while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+            }
+            postApplicationNotification(NSWorkspaceDidTerminateApplicationNotification, application);
+        }).detach();
+    }
 
 private:
     // True once the process has ended; reaps a child. Under mutex_.
@@ -136,6 +170,7 @@ private:
     }
 
     bool child_;
+    bool own_;
     int pidfd_;
     mutable std::mutex mutex_;
     mutable bool terminated_ = false;
@@ -244,8 +279,10 @@ Ref<RunningApplication> SystemWorkspaceBackend::launchApplication(const LaunchRe
     pid_t pid = 0;
     if (!spawn(argv, request.environment, &pid, error))
         return nullptr;
-    auto app = make<ProcessApplication>(request.application, pid, true, -1);
+    auto app = make<ProcessApplication>(request.application, pid, true, openPidfd(pid));
     launched_.push_back(app);
+    ProcessApplication::watchForEnd(app);
+    postApplicationNotification(NSWorkspaceDidLaunchApplicationNotification, app);
     return app;
 }
 
@@ -296,6 +333,7 @@ std::vector<Ref<RunningApplication>> SystemWorkspaceBackend::runningApplications
         }
         auto app = make<ProcessApplication>(application, pid, false, pidfd);
         observed_.push_back(app);
+        ProcessApplication::watchForEnd(app);
         out.push_back(app);
     }
     ::closedir(proc);
@@ -304,7 +342,78 @@ std::vector<Ref<RunningApplication>> SystemWorkspaceBackend::runningApplications
 
 Ref<RunningApplication> SystemWorkspaceBackend::frontmostApplication()
 {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto own = ownApplication();
+    return own->isActive() ? own : nullptr;
+}
+
+Ref<SystemWorkspaceBackend::ProcessApplication> SystemWorkspaceBackend::trackedApplication(pid_t pid) const
+{
+    for (const auto* list : {&launched_, &observed_})
+        for (const auto& app : *list)
+            if (app->processIdentifier() == int(pid) && !app->isTerminated())
+                return app;
     return nullptr;
+}
+
+Ref<SystemWorkspaceBackend::ProcessApplication> SystemWorkspaceBackend::ownApplication()
+{
+    if (own_)
+        return own_;
+    ApplicationInfo info;
+    info.bundleIdentifier = Bundle::mainBundle()->bundleIdentifier();
+    info.executablePath = sysworkspace_detail::executableOf(::getpid());
+    info.localizedName = ProcessInfo::processInfo().processName();
+    own_ = make<ProcessApplication>(std::move(info), ::getpid(), false, -1, true);
+    return own_;
+}
+
+Ref<RunningApplication> SystemWorkspaceBackend::runningApplicationWithProcessIdentifier(int processIdentifier,
+                                                                                       const ApplicationResolver& resolve)
+{
+    if (processIdentifier <= 0)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapOpeners();
+    const pid_t pid = pid_t(processIdentifier);
+    if (pid == ::getpid())
+        return ownApplication();
+    if (auto tracked = trackedApplication(pid))
+        return tracked;
+
+    bool zombie = false;
+    const unsigned long long started = sysworkspace_detail::processStartTime(pid, &zombie);
+    if (started == 0 || zombie)
+        return nullptr;
+    const auto process = SystemProcessTableBackend().process(processIdentifier);
+    if (!process)
+        return nullptr;
+    ApplicationInfo info;
+    if (auto registered = resolve ? resolve(process->executablePath) : std::nullopt) {
+        info = std::move(*registered);
+    } else {
+        // The desktop names the entry it launched from; its id is the
+        // application's identifier there. Display data only: never opened.
+        const auto environment = SystemProcessTableBackend::environmentOfProcess(processIdentifier);
+        if (auto entry = environmentValue(environment, "GIO_LAUNCHED_DESKTOP_FILE")) {
+            std::string id = entry->substr(entry->find_last_of('/') + 1);
+            if (id.size() > 8 && id.compare(id.size() - 8, 8, ".desktop") == 0)
+                id.resize(id.size() - 8);
+            info.bundleIdentifier = id;
+        }
+        info.localizedName = process->name;
+    }
+    info.executablePath = process->executablePath;
+    const int pidfd = openPidfd(pid);
+    // The id could have been recycled while /proc was read.
+    if (pidfd >= 0 && sysworkspace_detail::processStartTime(pid, nullptr) != started) {
+        ::close(pidfd);
+        return nullptr;
+    }
+    auto app = make<ProcessApplication>(std::move(info), pid, false, pidfd);
+    observed_.push_back(app);
+    ProcessApplication::watchForEnd(app);
+    return app;
 }
 
 bool SystemWorkspaceBackend::showInFileViewer(const std::string& folder, const std::vector<std::string>&, Error* error)

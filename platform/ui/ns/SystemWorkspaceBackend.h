@@ -14,9 +14,17 @@
 // are found through /proc by the executable registered for an identifier,
 // and held by a pidfd so that a recycled process id is never signalled.
 //
+// Any process is found by its id through /proc: its executable, its
+// registered identifier (else the desktop entry its launcher named in its
+// environment, where this account may read it) and its name. Launches post
+// NSWorkspaceDidLaunchApplicationNotification; the end of a process the
+// backend tracks posts NSWorkspaceDidTerminateApplicationNotification,
+// noticed through its pidfd by a watcher thread.
+//
 // Linux offers no window-system-neutral way to raise or hide another
-// process's windows, so activate() and hide() are refused and there is no
-// frontmost application.
+// process's windows, so activate and hide are refused for them; this
+// process itself activates through the application object, and is the
+// frontmost application while it is active.
 
 #include "ns/Workspace.h"
 
@@ -37,6 +45,8 @@ public:
     Ref<RunningApplication> launchApplication(const LaunchRequest& request, Error* error) override;
     std::vector<Ref<RunningApplication>> runningApplications(const ApplicationInfo& application) override;
     Ref<RunningApplication> frontmostApplication() override;
+    Ref<RunningApplication> runningApplicationWithProcessIdentifier(int processIdentifier,
+                                                                    const ApplicationResolver& resolve) override;
     // Runs the opener on the folder (desktop openers take no selection).
     bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection, Error* error) override;
 
@@ -48,12 +58,17 @@ private:
                pid_t* pid, Error* error);
     // Reaps opener processes that have finished (under mutex_).
     void reapOpeners();
+    // The tracked application with the id (under mutex_).
+    Ref<ProcessApplication> trackedApplication(pid_t pid) const;
+    // This process's application, made on first use (under mutex_).
+    Ref<ProcessApplication> ownApplication();
 
     std::string opener_;
     std::mutex mutex_;
     std::vector<pid_t> openers_;
     std::vector<Ref<ProcessApplication>> launched_;
     std::vector<Ref<ProcessApplication>> observed_;
+    Ref<ProcessApplication> own_;
 };
 
 } // namespace ns

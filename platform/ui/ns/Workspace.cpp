@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace ns {
 
@@ -222,6 +224,25 @@ std::vector<Ref<RunningApplication>> Workspace::runningApplicationsWithBundleIde
 Ref<RunningApplication> Workspace::frontmostApplication()
 {
     return backend()->frontmostApplication();
+}
+
+Ref<RunningApplication> Workspace::runningApplicationWithProcessIdentifier(int processIdentifier)
+{
+    if (processIdentifier <= 0)
+        return nullptr;
+    const auto resolve = [this](const std::string& executablePath) -> std::optional<ApplicationInfo> {
+        if (executablePath.empty())
+            return std::nullopt;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [identifier, info] : registry_) {
+            char resolved[PATH_MAX];
+            if (info.executablePath == executablePath ||
+                (::realpath(info.executablePath.c_str(), resolved) && executablePath == resolved))
+                return info;
+        }
+        return std::nullopt;
+    };
+    return backend()->runningApplicationWithProcessIdentifier(processIdentifier, resolve);
 }
 
 bool Workspace::activateFileViewerSelectingURLs(const std::vector<std::string>& paths, Error* error)

@@ -22,6 +22,7 @@
 #include "ns/UTType.h"
 #include "ns/RunningApplication.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,10 @@ struct LaunchRequest {
     std::map<std::string, std::string> environment;  // added to the caller's, replacing equal names
 };
 
+// Finds the registered application of an executable path, for a backend
+// that meets a process it did not start.
+using ApplicationResolver = std::function<std::optional<ApplicationInfo>(const std::string& executablePath)>;
+
 // The part of the workspace that touches the outside world.
 class WorkspaceBackend : public Object {
 public:
@@ -50,6 +55,10 @@ public:
     // empty when the registry does not know it.
     virtual std::vector<Ref<RunningApplication>> runningApplications(const ApplicationInfo& application) = 0;
     virtual Ref<RunningApplication> frontmostApplication() = 0;
+    // The application of a running process; null when no process has the id
+    // (or the backend does not know it).
+    virtual Ref<RunningApplication> runningApplicationWithProcessIdentifier(int processIdentifier,
+                                                                            const ApplicationResolver& resolve) = 0;
     // Shows folder in the file viewer with the files of `selection` (in
     // that folder) selected; none selects nothing.
     virtual bool showInFileViewer(const std::string& folder, const std::vector<std::string>& selection,
@@ -109,6 +118,9 @@ public:
     std::vector<Ref<RunningApplication>> runningApplicationsWithBundleIdentifier(const std::string& bundleIdentifier);
     // Null when there is none, or the backend cannot know.
     Ref<RunningApplication> frontmostApplication();
+    // The application of the process with that id, the same object for as
+    // long as the backend tracks it; null for an id of no running process.
+    Ref<RunningApplication> runningApplicationWithProcessIdentifier(int processIdentifier);
 
     // True for "scheme:rest" with a scheme of a letter then letters, digits,
     // '+', '-' or '.', and no spaces or control characters anywhere.

@@ -1,6 +1,7 @@
 #include "ns/WorkspaceNotifications.h"
 
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 
 namespace ns {
 
@@ -15,6 +16,17 @@ NotificationCenter& workspaceNotificationCenter()
 void fireWorkspaceEvent(std::string name, Dict userInfo)
 {
     workspaceNotificationCenter().postNotificationName(std::move(name), nullptr, std::move(userInfo));
+}
+
+void postApplicationNotification(std::string name, Ref<Object> application)
+{
+    if (!application)
+        return;
+    RunLoop::main().async([name = std::move(name), application = std::move(application)] {
+        Dict userInfo;
+        userInfo[NSWorkspaceApplicationKey] = Value(application);
+        fireWorkspaceEvent(name, std::move(userInfo));
+    });
 }
 
 } // namespace ns

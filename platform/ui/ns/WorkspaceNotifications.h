@@ -26,6 +26,14 @@ inline constexpr const char* NSWorkspaceSessionDidBecomeActiveNotification =
 inline constexpr const char* NSWorkspaceActiveSpaceDidChangeNotification =
     "NSWorkspaceActiveSpaceDidChangeNotification";
 
+// An application started or ended; the user info holds it under
+// NSWorkspaceApplicationKey. Posted by the workspace backend on the main run
+// loop, after the call or event that caused it.
+inline constexpr const char* NSWorkspaceDidLaunchApplicationNotification = "NSWorkspaceDidLaunchApplicationNotification";
+inline constexpr const char* NSWorkspaceDidTerminateApplicationNotification =
+    "NSWorkspaceDidTerminateApplicationNotification";
+inline constexpr const char* NSWorkspaceApplicationKey = "NSWorkspaceApplicationKey";
+
 // Every system event above, for callers that handle them uniformly.
 inline constexpr std::array<const char*, 8> kWorkspaceEventNames = {
     NSWorkspaceWillSleepNotification,
@@ -42,5 +50,9 @@ NotificationCenter& workspaceNotificationCenter();
 
 // Posts the named event on the workspace centre, synchronously.
 void fireWorkspaceEvent(std::string name, Dict userInfo = {});
+
+// Posts a launch or termination notice for the application on the
+// workspace centre at a later pass of the main run loop. Any thread.
+void postApplicationNotification(std::string name, Ref<Object> application);
 
 } // namespace ns
