@@ -83,7 +83,8 @@ public:
     // The meeting is ready: the regions learn it in order, then the monitor
     // starts.
     virtual void onConfReady();
-    // Leaving starts: the window is hidden.
+    // Leaving starts: the tips the user closes by hand close, the
+    // participants' own window closes and the meeting window is hidden.
     virtual void keloMeetingWillLeave();
     // The preview stops before leaving.
     void preLeavingMeeting();
@@ -94,6 +95,8 @@ public:
     // Every region's video again (flags as forceUpdateAllVideos of the
     // active speaker).
     void forceUpdateAllVideos(uint64_t reason);
+    // The speaker, gallery and minimal video drop their renderers, the share
+    // area its own.
     void destroyAllRenders();
     void updateMainWindowContent();
     // The split view's panes were resized: the regions in them follow.
