@@ -26,6 +26,10 @@ public:
     // The meeting window moved or resized: the caption viewer follows it
     // (nothing while the caption windows are not built).
     virtual void updateCCRecvWndPosition() {}
+    // The meeting window was shown or hidden: the caption viewer is placed
+    // again beside the window of the moment (re-parenting comes with the
+    // caption windows).
+    virtual void try2UpdateCCRecvWndPosAndParentWnd() { updateCCRecvWndPosition(); }
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

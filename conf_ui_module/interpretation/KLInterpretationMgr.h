@@ -15,4 +15,8 @@ public:
     // The meeting window entered or left full screen.
     virtual void mainWindowDidEnterFullScreen() {}
     virtual void mainWindowDidExitFullScreen() {}
+    // The meeting window showed or resized. Least form: the language
+    // switcher window that follows it comes with interpretation.
+    virtual void mainWindowDidShow() {}
+    virtual void mainWindowDidResize() {}
 };

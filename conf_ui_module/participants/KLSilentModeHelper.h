@@ -38,6 +38,8 @@ public:
     virtual void showSilentModeView();
     virtual void hideSilentModeView();
     ns::View* silentView() const { return silentView_.get(); }
+    // The waiting view fills its parent again.
+    virtual void relayoutUI();
 
     // --- Lifecycle the registry calls ----------------------------------------------
 

@@ -46,3 +46,10 @@ void KLSilentModeHelper::cleanUp()
     if (auto view = std::move(silentView_))
         view->removeFromSuperview();
 }
+
+void KLSilentModeHelper::relayoutUI()
+{
+    ns::View* parent = silentView_ ? silentView_->superview() : nullptr;
+    if (parent)
+        silentView_->setFrame(parent->bounds());
+}

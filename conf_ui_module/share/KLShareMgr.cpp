@@ -86,6 +86,8 @@ void KLShareMgr::initObjects()
     if (shareEventSink_)
         return;
     shareEventSink_ = std::make_unique<KLShareEventSink>();
+    if (!fitMgr_)
+        fitMgr_ = ns::make<KLFitMgr>();
     if (IRnxShareAPI* share = KLConfHelper::getShareApi())
         share->SetEventSink(shareEventSink_.get());
 }

@@ -83,19 +83,39 @@ void KXConfSharingMainViewController::stopSharingView()
         root->setHidden(true);
 }
 
+std::optional<ns::Rect> KXConfSharingMainViewController::getSharingViewRect() const
+{
+    ns::View* root = view();
+    if (!root)
+        return std::nullopt;
+    ns::View* parent = root->superview();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KLSplitViewOnMainViewController* split = main ? main->sharingVideoSplitViewController() : nullptr;
+    if (parent && split && parent == static_cast<ns::View*>(split->sharingViewSuperView()))
+        return parent->bounds();
+    if (KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr())
+        return layout->getSharingViewResizingRect(root->window());
+    return std::nullopt;
+}
+
+void KXConfSharingMainViewController::adjustSharingViewSize(bool)
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (main && main->isFullScreen())
+        return;
+    const std::optional<ns::Rect> rect = getSharingViewRect();
+    ns::View* root = view();
+    if (root && rect && root->bounds().size != rect->size)
+        relayoutUI();
+}
+
 void KXConfSharingMainViewController::relayoutUI()
 {
     ns::View* root = view();
     if (!root)
         return;
-    ns::View* parent = root->superview();
-    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
-    KLSplitViewOnMainViewController* split = main ? main->sharingVideoSplitViewController() : nullptr;
-    if (parent && split && parent == static_cast<ns::View*>(split->sharingViewSuperView())) {
-        root->setFrame(parent->bounds());
-    } else if (KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr()) {
-        root->setFrame(layout->getSharingViewResizingRect(root->window()));
-    }
+    if (const std::optional<ns::Rect> rect = getSharingViewRect())
+        root->setFrame(*rect);
     if (sharingVideo_)
         sharingVideo_->setFrame(ns::Rect(0, 0, root->frame().size.width, root->frame().size.height));
 }

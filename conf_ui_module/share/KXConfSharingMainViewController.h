@@ -12,11 +12,13 @@
 #include "frame/layout/KXViewController.h"
 
 #include <cstdint>
+#include <optional>
 
 class KLRemoteControlMgr;
 
 namespace ns {
 class View;
+class Window;
 }
 
 class KXConfSharingMainViewController : public KXViewController {
@@ -67,7 +69,18 @@ public:
     }
     bool isVideoLocked() const { return lockCount_ > 0; }
     virtual void updateShareViewFrameRate() {}
+    // The area's rectangle: the split view's share pane when it sits there,
+    // else the layout manager's for its window; none without a view.
+    std::optional<ns::Rect> getSharingViewRect() const;
+    // The main view switched between full-window and below-the-strip sizes:
+    // outside full screen the area lays out again when its size is not its
+    // rectangle's.
+    virtual void adjustSharingViewSize(bool fullWindow);
     virtual void updateSharingContentSize() { relayoutUI(); }
+    // The meeting window is about to move or resize. Least form: the share
+    // view has no drawing of its own to hold while the window moves.
+    virtual void windowWillMove() {}
+    virtual void windowWillResize(ns::Window*, ns::Size) {}
     // The meeting window moved: the area lays out again while the strip
     // can be shown beside it.
     virtual void windowDidMove();

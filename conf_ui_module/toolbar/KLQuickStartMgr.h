@@ -4,10 +4,12 @@
 // facts are not built yet: its view is an empty region that is shown while
 // quick start is the window's content.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 namespace ns {
 class View;
+class Window;
 }
 
 class KLQuickStartMgr : public ns::Object {
@@ -28,6 +30,9 @@ public:
     virtual void showQuickStart();
     virtual void hideQuickStart();
     virtual void relayoutUI();
+    // The meeting window resizes: the panel follows its new size.
+    virtual void windowWillResize(ns::Window*, ns::Size) {}
+    virtual void windowDidResize(ns::Size) { relayoutUI(); }
 
 private:
     ns::Ref<ns::View> view_;

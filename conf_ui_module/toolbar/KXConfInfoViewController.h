@@ -4,12 +4,14 @@
 // line of an invited room device, which the core's room-system call result
 // clears; its view is not built yet.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <string>
 
 namespace ns {
 class View;
+class Window;
 }
 
 class KXConfInfoViewController : public ns::Object {
@@ -32,6 +34,11 @@ public:
     // Clears the line and takes its view out of the window.
     virtual void cleanUp();
     virtual void userVideoStatusChanged() {}
+    // Least form: the line has no text of its own to lay out yet.
+    virtual void relayoutUI() {}
+    // The meeting window resizes: the line lays out again for the new size.
+    virtual void windowWillResize(ns::Window*, ns::Size) {}
+    virtual void windowDidResize(ns::Size) { relayoutUI(); }
 
 private:
     ns::Ref<ns::View> view_;

@@ -15,6 +15,17 @@ void KXConfToolbarController::updateBacktoSharingButton(bool)
         backToSharingShown_ = false;
 }
 
+void KXConfToolbarController::init()
+{
+    if (!tipsMgr_)
+        tipsMgr_ = ns::make<KXConfToolbarTipsMgr>();
+}
+
+void KXConfToolbarController::mainWindowWillHide()
+{
+    isMainWindowShown_ = false;
+}
+
 void KXConfToolbarController::setButtonContainer(ns::Ref<KXConfButtonContainer> container)
 {
     buttonContainer_ = std::move(container);

@@ -12,6 +12,7 @@
 
 namespace ns {
 class Screen;
+class Window;
 }
 
 namespace ns {
@@ -104,6 +105,22 @@ public:
     virtual void windowDidEnterFullScreen() {}
     virtual void windowWillExitFullScreen() {}
     virtual void windowDidExitFullScreen() {}
+    // The meeting window moves or resizes. Least form: the tip windows that
+    // follow a move come with the toolbar; a move's end and a resize's start
+    // need nothing here.
+    virtual void windowWillMove() {}
+    virtual void windowDidMove() {}
+    virtual void windowWillResize(ns::Window*, ns::Size) {}
+    // Resized: the toolbar lays out again.
+    virtual void windowDidResize(ns::Size) { relayoutUI(); }
+    // The meeting window is about to show, showed, or is about to hide. Once
+    // the meeting is ready the toolbar view shows and hides with it (the view
+    // comes with the toolbar).
+    virtual void mainWindowWillShow() { isMainWindowShown_ = true; }
+    virtual void mainWindowDidShow() { isMainWindowShown_ = true; }
+    virtual void mainWindowWillHide();
+    bool isMainWindowShown() const { return isMainWindowShown_; }
+
     // The tips manager's notices on a screen (the tips come with the toolbar).
     virtual void showWithTip(const std::string&, const std::string& /*fontName*/, double /*fontSize*/, ns::Screen*) {}
     virtual void closeTipWithString(const std::string&) {}
@@ -112,6 +129,10 @@ public:
     // coordinates. Least form: the button container has no such button
     // view yet, so the zero rectangle at the container's origin.
     virtual ns::Rect getNoVideUserButtonFrame() const { return {}; }
+
+    // Called right after make: creates the tips manager (the toolbar's items
+    // and views come with the toolbar).
+    void init();
 
     // --- Parts of the toolbar the meeting's events reach (null until built) ---
     KXConfButtonContainer* buttonContainer() const { return buttonContainer_.get(); }
@@ -138,4 +159,5 @@ private:
     ns::Ref<KXConfToolbarView> toolbarView_;
     ns::Ref<KXConfToolbarTipsMgr> tipsMgr_;
     bool closedCaptionButtonOn_ = false;
+    bool isMainWindowShown_ = false;
 };

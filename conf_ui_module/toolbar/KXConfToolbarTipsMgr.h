@@ -7,6 +7,7 @@
 #include "ns/Object.h"
 
 #include <string>
+#include <vector>
 
 namespace ns {
 class Font;
@@ -19,10 +20,17 @@ public:
     // A tip that closes by itself, in the font, on the screen (either may
     // be null).
     virtual void showWithTip(const std::string&, ns::Font*, ns::Screen*) {}
-    // A tip that stays until the user closes it.
-    virtual void showManualCloseTip(const std::string&, ns::Font*, ns::Screen*) {}
+    // A tip that stays until the user closes it (kept by its text; its
+    // window comes with the toolbar).
+    virtual void showManualCloseTip(const std::string& tip, ns::Font*, ns::Screen*);
+    // Closes every tip that the user must close by hand.
+    virtual void closeAllManualCloseTip() { manualCloseTips_.clear(); }
+    const std::vector<std::string>& manualCloseTips() const { return manualCloseTips_; }
     // The cloud recording's tip (connecting, failed) closes.
     virtual void hideCMRTip() {}
     // The user clicked a tip window: the tip it shows closes.
     virtual void tipWindowShouldCloseWithWindow(ns::Window*) {}
+
+private:
+    std::vector<std::string> manualCloseTips_;
 };

@@ -54,6 +54,9 @@ public:
     bool isVideoLocked() const { return videoLocks_ > 0; }
     // The gallery's view follows the layout manager's rectangle.
     void relayoutUI() override;
+    // The meeting window resizes: the gallery follows its new size.
+    virtual void windowWillResize(ns::Window*, ns::Size) {}
+    virtual void windowDidResize(ns::Size) { relayoutUI(); }
     virtual void forceUpdateAllVideos(uint64_t) {}
     virtual void destroyAllRenders() {}
     // Registry video updates and toggles (the gallery's videos come with the

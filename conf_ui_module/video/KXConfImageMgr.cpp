@@ -167,6 +167,22 @@ ns::Ref<ns::Image> KXConfImageMgr::getImageRepFromString(const std::string& text
     });
 }
 
+ns::Ref<ns::Image> KXConfImageMgr::getImageRepFromAttriString(const ns::AttributedString* text, double maxLength)
+{
+    if (!text || text->length() == 0)
+        return nullptr;
+    auto string = ns::protect(text);
+    const ns::Size textSize = string->size();
+    double width = textSize.width;
+    if (maxLength > 0 && width > maxLength)
+        width = maxLength;
+    const double height = textSize.height;
+    return ns::Image::withSize(ns::Size(width + 8, height), true, [string, width, height](const ns::Rect&) {
+        string->drawInRect(ns::Rect(4, 0, width, height));
+        return true;
+    });
+}
+
 ns::Size KXConfImageMgr::getMaxScreenSize()
 {
     ns::Size widest;

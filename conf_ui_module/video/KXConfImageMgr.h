@@ -15,6 +15,7 @@
 #include <string>
 
 namespace ns {
+class AttributedString;
 class Image;
 }
 
@@ -51,6 +52,10 @@ public:
     // to maxLength when that is positive (the text then truncates at its
     // tail); null for an empty text.
     static ns::Ref<ns::Image> getImageRepFromString(const std::string& text, double maxLength);
+    // An already attributed text the same way, without the band: a
+    // (width + 8) x text-height picture with the text at x 4; null for no
+    // or an empty text.
+    static ns::Ref<ns::Image> getImageRepFromAttriString(const ns::AttributedString* text, double maxLength);
     // The confidential watermark: the text in a bold font sized by its
     // length (24 to 256 points), blue-grey with a white outline, no wider
     // than the widest screen, turned by 30 degrees in a picture just large

@@ -11,6 +11,7 @@
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLCameraControlHelper.h"
+#include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXActiveVideoSizeHelper.h"
 #include "video/KXConfVideoActiveFrameView.h"
@@ -187,6 +188,9 @@ void KXConfVideoActiveFrameViewController::updateFloatingWindowVideo()
         return;
     if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
         strip->updateFloatVideoUser();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto minimal = ns::protect(main ? main->minimalVideoMgr() : nullptr))
+        minimal->updateMinimalVideoUser();
 }
 
 void KXConfVideoActiveFrameViewController::updateActiveVideoID(uint32_t userId)

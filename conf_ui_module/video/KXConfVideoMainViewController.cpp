@@ -5,6 +5,8 @@
 #include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "interpretation/KLClosedCaptionMgr.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainView.h"
 #include "video/KXConfVideoMgr.h"
@@ -68,6 +70,8 @@ void KXConfVideoMainViewController::updateMainViewContents()
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     if (auto active = ns::protect(main ? main->activeVideoController() : nullptr))
         active->adjustVideoSize(!thumbnails);
+    if (auto sharing = ns::protect(main ? main->sharingViewController() : nullptr))
+        sharing->adjustSharingViewSize(!thumbnails);
     if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
         strip->updateVideoListStatus();
 }
@@ -78,6 +82,10 @@ void KXConfVideoMainViewController::relayoutUI()
     KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
     if (root && layout)
         root->setFrame(layout->getMainViewResizingRect(root->window()));
+    // The caption viewer sits against the video area.
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto captions = ns::protect(registry ? registry->closedCaptionMgr() : nullptr))
+        captions->updateCCRecvWndPosition();
 }
 
 void KXConfVideoMainViewController::cleanUp()

@@ -6,6 +6,10 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLFitMgr.h"
+#include "share/KLShareMgr.h"
+#include "video/KLConfWallViewController.h"
 #include "participants/KLUserHelper.h"
 #include "recording/KLRecordMgr.h"
 #include "toolbar/KXConfToolbarController.h"
@@ -159,6 +163,10 @@ void KXConfVideoMgr::p_checkCameraAuthorization()
                                                               std::string("isAuthorized = ") + (granted ? "1" : "0"));
             if (auto toolbar = ns::protect(videoMgrToolbar()))
                 toolbar->updateVideoButton(false);
+            KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+            KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+            if (auto fit = ns::protect(share ? share->getFitMgr() : nullptr))
+                fit->updateVideo();
         });
     });
 }
@@ -329,6 +337,9 @@ void KXConfVideoMgr::toggleShowOrNotMyVideo()
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     if (auto strip = ns::protect(KXConfUIMgr::sharedThumbnailController()))
         strip->updateVideoUsers();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto gallery = ns::protect(main ? main->wallViewController() : nullptr))
+        gallery->updateWallViewList();
     if (auto record = ns::protect(registry ? registry->recordMgr() : nullptr))
         record->setRecordContent(0);
     if (auto toolbar = ns::protect(videoMgrToolbar()))
@@ -384,6 +395,10 @@ void KXConfVideoMgr::updateActiveVideo()
         return;
     auto controller = ns::protect(main->activeVideoController());
     controller->activeVideoChangedByUserId(video->GetActiveUserForMainWindow());
+    // With two monitors the second window shows its own speaker.
+    KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
+    if (auto second = ns::protect(aux ? aux->activeVideoController() : nullptr))
+        second->activeVideoChangedByUserId(video->GetActiveUserFor2ndScreen());
 }
 
 uint32_t KXConfVideoMgr::originalSelfUserID() const

@@ -27,6 +27,7 @@
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/Perform.h"
+#include "ns/VideoSurfaceView.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -119,6 +120,20 @@ void KXConfVideoRender::resetForRecycleUse()
     isPreviewing_ = false;
     hovered_ = false;
     showUserNameAtTop_ = false;
+    // The core's surface forgets the previous participant's pictures too.
+    auto surface = ns::protect(findNSOpenGLViewInTheSubviews(view()));
+    if (surface && surface->respondsTo(ns::VideoSurfaceView::kResetForRecycleUseAction))
+        surface->perform(ns::VideoSurfaceView::kResetForRecycleUseAction);
+}
+
+ns::View* KXConfVideoRender::findNSOpenGLViewInTheSubviews(ns::View* view)
+{
+    for (ns::View* level = view; level;) {
+        if (dynamic_cast<ns::VideoSurfaceView*>(level))
+            return level;
+        level = level->subviews().empty() ? nullptr : level->subviews().front().get();
+    }
+    return nullptr;
 }
 
 // --- Core access ------------------------------------------------------------------------

@@ -56,6 +56,9 @@ public:
     void detachView();
     // Stops and clears the video and forgets everything about the participant.
     void resetForRecycleUse();
+    // The core's drawing surface within a render view: the view itself when
+    // it is one, else the first subview on each level down; null for none.
+    static ns::View* findNSOpenGLViewInTheSubviews(ns::View* view);
 
     // --- Binding -------------------------------------------------------------------
 

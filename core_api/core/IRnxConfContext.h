@@ -6,8 +6,16 @@
 #include "rnx/CStringT.h"
 
 #include <cstdint>
+#include <vector>
 
 class ICVMeetingItem;
+
+// One meeting a personal link (vanity URL) may lead to.
+struct RnxVanityURLInfo {
+    Rnx::CStringT<char> vanityURL;
+    Rnx::CStringT<char> meetingNO;
+    uint8_t sameAccount = 0;  // the link is the signed-in user's own
+};
 
 class IRnxConfContext {
 public:
@@ -219,6 +227,11 @@ public:
     virtual int IsAutoShowJoinAudioDialog() = 0;
     // Slot 247.
     virtual int IsAudioForceDisabled() = 0;
+    CV_RESERVED_SLOT(248) CV_RESERVED_SLOT(249) CV_RESERVED_SLOT(250) CV_RESERVED_SLOT(251)
+    CV_RESERVED_SLOT(252)
+    // Slot 253: the meetings the personal link being joined matches, in the
+    // core's order; empty when it asks for no choice.
+    virtual std::vector<RnxVanityURLInfo> GetVanityURLList() = 0;
 
 protected:
     ~IRnxConfContext() = default;

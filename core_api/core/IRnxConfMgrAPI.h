@@ -198,7 +198,9 @@ public:
     virtual bool SendPairingCode(const Rnx::CStringT<char>& code) = 0;
     CV_RESERVED_SLOT(197)
     CV_RESERVED_SLOT(198) CV_RESERVED_SLOT(199) CV_RESERVED_SLOT(200) CV_RESERVED_SLOT(201)
-    CV_RESERVED_SLOT(202) CV_RESERVED_SLOT(203) CV_RESERVED_SLOT(204)
+    CV_RESERVED_SLOT(202) CV_RESERVED_SLOT(203)
+    // Slot 204: joins the meeting of the personal link the user chose.
+    virtual void SelectVanityURLMeeting(const Rnx::CStringT<char>& meetingNO) = 0;
     // Slot 205: the main window's sign-in state into three empty strings and a
     // value that starts at 0 (signed in: first string set and value not 99).
     virtual void GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second,

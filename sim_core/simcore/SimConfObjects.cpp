@@ -709,6 +709,25 @@ int SimConfContext::IsAudioForceDisabled()
 {
     return site_.answerInt(247, "IsAudioForceDisabled", {}, 0);
 }
+
+std::vector<RnxVanityURLInfo> SimConfContext::GetVanityURLList()
+{
+    site_.record(253, "GetVanityURLList");
+    const ns::Value answer = site_.answer(253, ns::Value());
+    std::vector<RnxVanityURLInfo> list;
+    if (!answer.isArray())
+        return list;
+    for (const ns::Value& entry : answer.arrayValue()) {
+        if (!entry.isArray())
+            continue;
+        RnxVanityURLInfo info;
+        info.vanityURL = Rnx::CStringT<char>(entry.at(0).toString());
+        info.meetingNO = Rnx::CStringT<char>(entry.at(1).toString());
+        info.sameAccount = uint8_t(entry.at(2).toInt32() != 0);
+        list.push_back(std::move(info));
+    }
+    return list;
+}
 int SimConfStatus::AmIHost()
 {
     return site_.answerInt(2, "AmIHost", {}, 0);

@@ -285,6 +285,8 @@ public:
     int IsAudioWatermarkEnabled() override;
     int IsAutoShowJoinAudioDialog() override;
     int IsAudioForceDisabled() override;
+    // Answered from [[link, meeting number, same account]...]; none by default.
+    std::vector<RnxVanityURLInfo> GetVanityURLList() override;
     // Default 2: a member without the owner's or an admin's role.
     int32_t GetMyAccountRole() override;
 

@@ -432,6 +432,11 @@ bool SimRnxConfMgrAPI::SendPairingCode(const Rnx::CStringT<char>& code)
     return site_.answer(196, true).toBool();
 }
 
+void SimRnxConfMgrAPI::SelectVanityURLMeeting(const Rnx::CStringT<char>& meetingNO)
+{
+    site_.record(204, "SelectVanityURLMeeting", {confStringArgument(meetingNO)});
+}
+
 void SimRnxConfMgrAPI::GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second,
                                         Rnx::CStringT<char>& third, int32_t& status)
 {

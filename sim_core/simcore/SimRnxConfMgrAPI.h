@@ -141,6 +141,7 @@ public:
                          const Rnx::CStringT<char>& param) override;
     void GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second, Rnx::CStringT<char>& third,
                           int32_t& status) override;
+    void SelectVanityURLMeeting(const Rnx::CStringT<char>& meetingNO) override;
     // Slot 196: true (sent) unless the answer says otherwise.
     bool SendPairingCode(const Rnx::CStringT<char>& code) override;
     void AdmitAllSilentModeUsers() override;

@@ -53,6 +53,15 @@ TEST_F(VideoSurfaceViewTest, EachSurfaceShowsTheParticipantItWasLastFed)
     EXPECT_EQ(right->shownSourceID(), 0u);
     EXPECT_EQ(right->pictureRect(), Rect());
     EXPECT_EQ(right->framesReceived(), 2u) << "the record stays after the video stops";
+
+    // Recycled for another participant, by name as the renderer asks: the
+    // record goes too.
+    ASSERT_TRUE(left->respondsTo("resetForRecycleUse"));
+    EXPECT_TRUE(left->perform("resetForRecycleUse"));
+    EXPECT_EQ(left->shownSourceID(), 0u);
+    EXPECT_EQ(left->framesReceived(), 0u);
+    EXPECT_TRUE(left->history().empty());
+    EXPECT_EQ(left->lastFrame(), VideoFrame());
 }
 
 TEST_F(VideoSurfaceViewTest, PictureRectFollowsContentModeAndRotation)

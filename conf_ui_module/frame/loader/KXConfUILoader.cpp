@@ -3,6 +3,7 @@
 #include "alerts/KXConfTipNotifications.h"
 #include "alerts/KLGDPRConfirmDlg.h"
 #include "alerts/KLJBHWindowController.h"
+#include "alerts/KLVanityURLSelectWindowController.h"
 #include "alerts/KLJoinMeetingWindowController.h"
 #include "alerts/KXAlertManager.h"
 #include "alerts/KXConfJoinByIDController.h"
@@ -192,6 +193,8 @@ void KXConfUILoader::cleanUp()
         join->cleanUp();
     if (auto preview = std::move(videoPreviewController_))
         preview->cleanUp();
+    if (auto vanity = std::move(vanityURLSelectWindowController_))
+        vanity->cleanUp();
     if (auto dialog = std::move(gdprDlg_))
         dialog->orderOut();
     if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr())) {

@@ -35,6 +35,7 @@ class IRnxConfContext;
 class IRnxConfMgrAPI;
 class KLGDPRConfirmDlg;
 class KLJBHWindowController;
+class KLVanityURLSelectWindowController;
 class KLJoinMeetingWindowController;
 class KLVideoPreviewWindowController;
 class KXConfJoinByIDController;
@@ -92,7 +93,13 @@ public:
     // The core asks which of the host's personal links to join: the waiting
     // window closes and the choice opens (it comes with the join windows).
     virtual void onVanityURLSelect();
-    virtual void showVanityURLSelectWindow() {}
+    // The personal-link choice, refilled from the core, centred on the main
+    // screen, key and front.
+    virtual void showVanityURLSelectWindow();
+    KLVanityURLSelectWindowController* vanityURLSelectWindowController() const
+    {
+        return vanityURLSelectWindowController_.get();
+    }
     void showConnectingUIBeforeMeeting() { showWaitingUIBeforeMeeting(); }
     void showJoinMeetingLoadingWindow();
     void showJoinMeetingInfoWindow(bool needPassword, bool passwordValid);
@@ -217,6 +224,7 @@ private:
     ns::Ref<KLVideoPreviewWindowController> videoPreviewController_;
     ns::Ref<KLJoinMeetingWindowController> joinMeetingController_;
     ns::Ref<KLJBHWindowController> jbhWindowController_;
+    ns::Ref<KLVanityURLSelectWindowController> vanityURLSelectWindowController_;
     ns::Ref<KXConfJoinByWebController> joinByWebController_;
     ns::Ref<KLGDPRConfirmDlg> gdprDlg_;
     ns::Ref<KXConfTipNotifications> confTipNotification_;

@@ -26,6 +26,10 @@
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
+#include "video/KXConfVideoThumbnailViewBarController.h"
+#include "participants/KLSilentModeHelper.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
+#include "rnx/Logging.h"
 
 #include "KCommonUI/KLBackgroundView.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
@@ -65,6 +69,38 @@ void with(const ns::Ref<T>& object, F step)
         step(*kept);
 }
 
+// A step of a fan-out, named in the log (verbose) so the order the parts
+// heard of a window event can be read back.
+template <class T, class F>
+void fanOut(const char* sequence, const char* name, const ns::Ref<T>& object, F step)
+{
+    logging::LogMessage("KLMainUIMgr", __LINE__, logging::LOG_VERBOSE) << sequence << ": " << name;
+    with(object, step);
+}
+
+template <class T, class F>
+void fanOut(const char* sequence, const char* name, T* object, F step)
+{
+    fanOut(sequence, name, ns::protect(object), step);
+}
+
+KXConfVideoThumbnailViewBarController* mainUIMgrFanOutStrip()
+{
+    return KXConfUIMgr::sharedThumbnailController();
+}
+
+KLClosedCaptionMgr* mainUIMgrFanOutCaptions()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->closedCaptionMgr() : nullptr;
+}
+
+KLInterpretationMgr* mainUIMgrFanOutInterpretation()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->interpretationMgr() : nullptr;
+}
+
 } // namespace
 
 KLMainUIMgr::~KLMainUIMgr() = default;
@@ -99,7 +135,9 @@ void KLMainUIMgr::createConfWindow()
     createQuickStartHelper();
     createSilentModeAndCompanionViews(parent);
     confInfoViewController_ = ns::make<KXConfInfoViewController>();
-    toolbarController_ = ns::make<KXConfToolbarController>();
+    auto toolbar = ns::make<KXConfToolbarController>();
+    toolbarController_ = toolbar;
+    toolbar->init();
     createSharingVideoSplitViewController(parent);
     if (!plistMgr_)
         plistMgr_ = ns::make<KXHCWindowController>();
@@ -208,12 +246,23 @@ void KLMainUIMgr::showMainWindow(bool show)
         lockMainVideo();
     else
         lockFullscreenVideo();
+    const char* s = show ? "showMainWindow YES" : "showMainWindow NO";
     if (show) {
-        window->makeKeyAndOrderFront();
+        fanOut(s, "toolbarController mainWindowWillShow", toolbarController_,
+               [](auto& c) { c.mainWindowWillShow(); });
+        fanOut(s, "window makeKeyAndOrderFront", window, [](auto& w) { w.makeKeyAndOrderFront(); });
+        fanOut(s, "toolbarController mainWindowDidShow", toolbarController_, [](auto& c) { c.mainWindowDidShow(); });
+        fanOut(s, "interpretationMgr mainWindowDidShow", mainUIMgrFanOutInterpretation(),
+               [](auto& i) { i.mainWindowDidShow(); });
     } else {
-        window->close();
+        fanOut(s, "try2CloseAnnoToolWindow", protect, [](auto& m) { m.try2CloseAnnoToolWindow(); });
+        fanOut(s, "toolbarController mainWindowWillHide", toolbarController_,
+               [](auto& c) { c.mainWindowWillHide(); });
+        fanOut(s, "window close", window, [](auto& w) { w.close(); });
         windowContentType_ = kContentNone;
     }
+    fanOut(s, "closedCaptionMgr try2UpdateCCRecvWndPosAndParentWnd", mainUIMgrFanOutCaptions(),
+           [](auto& c) { c.try2UpdateCCRecvWndPosAndParentWnd(); });
     if (ready)
         unlockMainVideo();
     else
@@ -222,12 +271,22 @@ void KLMainUIMgr::showMainWindow(bool show)
 
 void KLMainUIMgr::lockMainVideo()
 {
-    with(activeVideoController_, [](auto& c) { c.lockVideo(); });
+    const char* s = "lockMainVideo";
+    fanOut(s, "activeVideoController lockVideo", activeVideoController_, [](auto& c) { c.lockVideo(); });
+    fanOut(s, "sharingViewController lockVideo", sharingViewController_, [](auto& c) { c.lockVideo(); });
+    fanOut(s, "wallViewController lockVideo", wallViewController_, [](auto& c) { c.lockVideo(); });
+    fanOut(s, "thumbnail lockThumbnailVideosOnMainWindow", mainUIMgrFanOutStrip(),
+           [](auto& c) { c.lockThumbnailVideosOnMainWindow(); });
 }
 
 void KLMainUIMgr::unlockMainVideo()
 {
-    with(activeVideoController_, [](auto& c) { c.unlockVideo(); });
+    const char* s = "unlockMainVideo";
+    fanOut(s, "activeVideoController unlockVideo", activeVideoController_, [](auto& c) { c.unlockVideo(); });
+    fanOut(s, "sharingViewController unlockVideo", sharingViewController_, [](auto& c) { c.unlockVideo(); });
+    fanOut(s, "wallViewController unlockVideo", wallViewController_, [](auto& c) { c.unlockVideo(); });
+    fanOut(s, "thumbnail unlockThumbnailVideosOnMainWindow", mainUIMgrFanOutStrip(),
+           [](auto& c) { c.unlockThumbnailVideosOnMainWindow(); });
 }
 
 void KLMainUIMgr::lockFullscreenVideo()
@@ -291,7 +350,12 @@ void KLMainUIMgr::onConfReady()
 
 void KLMainUIMgr::keloMeetingWillLeave()
 {
-    showMainWindow(false);
+    auto protect = ns::protect(this);
+    const char* s = "keloMeetingWillLeave";
+    fanOut(s, "tipsMgr closeAllManualCloseTip", toolbarController_ ? toolbarController_->tipsMgr() : nullptr,
+           [](auto& t) { t.closeAllManualCloseTip(); });
+    fanOut(s, "plistMgr close", plistMgr_, [](auto& c) { c.close(); });
+    fanOut(s, "showMainWindow NO", protect, [](auto& m) { m.showMainWindow(false); });
 }
 
 void KLMainUIMgr::preLeavingMeeting()
@@ -302,9 +366,16 @@ void KLMainUIMgr::preLeavingMeeting()
 void KLMainUIMgr::relayoutUI()
 {
     auto protect = ns::protect(this);
-    with(mainViewController_, [](auto& c) { c.relayoutUI(); });
-    with(toolbarController_, [](auto& c) { c.relayoutUI(); });
-    with(activeVideoController_, [](auto& c) { c.relayoutUI(); });
+    const char* s = "relayoutUI";
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    fanOut(s, "mainViewController", mainViewController_, [](auto& c) { c.relayoutUI(); });
+    fanOut(s, "silentModeHelper", registry ? registry->silentModeHelper() : nullptr,
+           [](auto& h) { h.relayoutUI(); });
+    fanOut(s, "confInfoViewController", confInfoViewController_, [](auto& c) { c.relayoutUI(); });
+    fanOut(s, "toolbarController", toolbarController_, [](auto& c) { c.relayoutUI(); });
+    fanOut(s, "activeVideoController", activeVideoController_, [](auto& c) { c.relayoutUI(); });
+    fanOut(s, "sharingViewController", sharingViewController_, [](auto& c) { c.relayoutUI(); });
+    fanOut(s, "wallViewController", wallViewController_, [](auto& c) { c.relayoutUI(); });
 }
 
 void KLMainUIMgr::relayoutForNormalWindowsResized()
@@ -312,8 +383,10 @@ void KLMainUIMgr::relayoutForNormalWindowsResized()
     if (isFullScreen_)
         return;
     auto protect = ns::protect(this);
-    with(activeVideoController_, [](auto& c) { c.relayoutUI(); });
-    with(toolbarController_, [](auto& c) { c.relayoutUI(); });
+    const char* s = "relayoutForNormalWindowsResized";
+    fanOut(s, "activeVideoController", activeVideoController_, [](auto& c) { c.relayoutUI(); });
+    fanOut(s, "sharingViewController", sharingViewController_, [](auto& c) { c.relayoutUI(); });
+    fanOut(s, "toolbarController", toolbarController_, [](auto& c) { c.relayoutUI(); });
 }
 
 void KLMainUIMgr::forceUpdateAllVideos(uint64_t reason)
@@ -325,9 +398,12 @@ void KLMainUIMgr::forceUpdateAllVideos(uint64_t reason)
 
 void KLMainUIMgr::destroyAllRenders()
 {
-    with(activeVideoController_, [](auto& c) { c.destroyAllRenders(); });
-    with(wallViewController_, [](auto& c) { c.destroyAllRenders(); });
-    with(minimalVideoMgr_, [](auto& c) { c.destroyAllRenders(); });
+    auto protect = ns::protect(this);
+    const char* s = "destroyAllRenders";
+    fanOut(s, "activeVideoController", activeVideoController_, [](auto& c) { c.destroyAllRenders(); });
+    fanOut(s, "wallViewController", wallViewController_, [](auto& c) { c.destroyAllRenders(); });
+    fanOut(s, "minimalVideoMgr", minimalVideoMgr_, [](auto& c) { c.destroyAllRenders(); });
+    fanOut(s, "sharingViewController destroyRender", sharingViewController_, [](auto& c) { c.destroyRender(); });
 }
 
 uint64_t KLMainUIMgr::getWallViewAttendeesCount() const
@@ -550,7 +626,11 @@ KLFitBar* KLMainUIMgr::sendingFitBar() const
 
 void KLMainUIMgr::windowWillMove()
 {
-    with(activeVideoController_, [](auto& c) { c.windowWillMove(); });
+    auto protect = ns::protect(this);
+    const char* s = "windowWillMove";
+    fanOut(s, "toolbarController", toolbarController_, [](auto& c) { c.windowWillMove(); });
+    fanOut(s, "activeVideoController", activeVideoController_, [](auto& c) { c.windowWillMove(); });
+    fanOut(s, "sharingViewController", sharingViewController_, [](auto& c) { c.windowWillMove(); });
 }
 
 void KLMainUIMgr::windowDidMove()
@@ -563,8 +643,10 @@ void KLMainUIMgr::windowDidMove()
     const ns::Rect f = window->frame();
     const ns::Size m = layout->getMainWindowMinSize(window.get());
     if (!(m.width > f.size.width || m.height > f.size.height)) {
-        with(activeVideoController_, [](auto& c) { c.windowDidMove(); });
-        with(sharingViewController_, [](auto& c) { c.windowDidMove(); });
+        const char* s = "windowDidMove";
+        fanOut(s, "toolbarController", toolbarController_, [](auto& c) { c.windowDidMove(); });
+        fanOut(s, "activeVideoController", activeVideoController_, [](auto& c) { c.windowDidMove(); });
+        fanOut(s, "sharingViewController", sharingViewController_, [](auto& c) { c.windowDidMove(); });
         updateFitBarsPosition();
         return;
     }
@@ -577,7 +659,17 @@ void KLMainUIMgr::windowDidMove()
 
 void KLMainUIMgr::windowWillResize(ns::Size size)
 {
-    with(activeVideoController_, [&size](auto& c) { c.windowWillResize(nullptr, size); });
+    auto protect = ns::protect(this);
+    ns::Window* w = confWindow_.get();
+    const char* s = "windowWillResize";
+    fanOut(s, "mainViewController", mainViewController_, [w, size](auto& c) { c.windowWillResize(w, size); });
+    fanOut(s, "activeVideoController", activeVideoController_, [w, size](auto& c) { c.windowWillResize(w, size); });
+    fanOut(s, "wallViewController", wallViewController_, [w, size](auto& c) { c.windowWillResize(w, size); });
+    fanOut(s, "sharingViewController", sharingViewController_, [w, size](auto& c) { c.windowWillResize(w, size); });
+    fanOut(s, "confInfoViewController", confInfoViewController_,
+           [w, size](auto& c) { c.windowWillResize(w, size); });
+    fanOut(s, "quickStartMgr", quickStartMgr_, [w, size](auto& c) { c.windowWillResize(w, size); });
+    fanOut(s, "toolbarController", toolbarController_, [w, size](auto& c) { c.windowWillResize(w, size); });
 }
 
 void KLMainUIMgr::windowDidResize()
@@ -587,8 +679,16 @@ void KLMainUIMgr::windowDidResize()
         return;
     auto protect = ns::protect(this);
     const ns::Size size = window->contentRectForFrameRect(window->frame()).size;
-    with(mainViewController_, [size](auto& c) { c.windowDidResize(size); });
-    with(activeVideoController_, [size](auto& c) { c.windowDidResize(size); });
+    const char* s = "windowDidResize";
+    fanOut(s, "mainViewController", mainViewController_, [size](auto& c) { c.windowDidResize(size); });
+    fanOut(s, "activeVideoController", activeVideoController_, [size](auto& c) { c.windowDidResize(size); });
+    fanOut(s, "wallViewController", wallViewController_, [size](auto& c) { c.windowDidResize(size); });
+    fanOut(s, "sharingViewController", sharingViewController_, [size](auto& c) { c.windowDidResize(size); });
+    fanOut(s, "confInfoViewController", confInfoViewController_, [size](auto& c) { c.windowDidResize(size); });
+    fanOut(s, "quickStartMgr", quickStartMgr_, [size](auto& c) { c.windowDidResize(size); });
+    fanOut(s, "toolbarController", toolbarController_, [size](auto& c) { c.windowDidResize(size); });
+    fanOut(s, "interpretationMgr mainWindowDidResize", mainUIMgrFanOutInterpretation(),
+           [](auto& i) { i.mainWindowDidResize(); });
     updateFitBarsPosition();
 }
 

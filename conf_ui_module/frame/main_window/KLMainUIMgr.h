@@ -9,12 +9,12 @@
 // through it and is fanned out to the regions in a fixed order; a region that
 // is missing is skipped, and the geometry queries answer the zero rectangle.
 //
-// Regions built so far: the main video area, the received-share controller,
-// the gallery, the minimal-video window, the silent-mode view (the
-// registry's helper keeps it), the active speaker, the companion view, the
-// information line, the toolbar and the split view beside a share. Quick
-// start, the participants panel and the side panel come with their own
-// features. The view modes (speaker, gallery, minimal video, silent mode,
+// Regions: the main video area, the received-share controller, the
+// gallery, the minimal-video window, the active speaker, quick start and its
+// helper, the silent-mode view (the registry's helper keeps it), the
+// companion view, the information line, the toolbar, the split view beside a
+// share, the participants panel and the side panel. Each fan-out step is
+// logged (verbose) by name. The view modes (speaker, gallery, minimal video, silent mode,
 // full screen, float on top) are in KLMainUIMgrViewModes.cpp. Main thread
 // only.
 
@@ -83,7 +83,8 @@ public:
     // The meeting is ready: the regions learn it in order, then the monitor
     // starts.
     virtual void onConfReady();
-    // Leaving starts: the window is hidden.
+    // Leaving starts: the tips the user closes by hand close, the
+    // participants' own window closes and the meeting window is hidden.
     virtual void keloMeetingWillLeave();
     // The preview stops before leaving.
     void preLeavingMeeting();
@@ -94,6 +95,8 @@ public:
     // Every region's video again (flags as forceUpdateAllVideos of the
     // active speaker).
     void forceUpdateAllVideos(uint64_t reason);
+    // The speaker, gallery and minimal video drop their renderers, the share
+    // area its own.
     void destroyAllRenders();
     void updateMainWindowContent();
     // The split view's panes were resized: the regions in them follow.

@@ -10,6 +10,16 @@ namespace ns {
 VideoSurfaceView::VideoSurfaceView(Rect frame)
     : View(frame)
 {
+    registerAction(kResetForRecycleUseAction, [this](const Value&) { resetForRecycleUse(); });
+}
+
+void VideoSurfaceView::resetForRecycleUse()
+{
+    clear();
+    current_ = VideoFrame();
+    received_ = 0;
+    dropped_ = 0;
+    history_.clear();
 }
 
 void VideoSurfaceView::renderFrame(const VideoFrame& frame)

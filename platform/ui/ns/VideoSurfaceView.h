@@ -40,6 +40,11 @@ public:
     void renderFrame(const VideoFrame& frame);
     // Shows nothing (the participant's video stopped); the record stays.
     void clear();
+    // The view serves another participant: nothing shown and the record of
+    // what it received forgotten. Also answered by name
+    // ("resetForRecycleUse"), as the renderer finds it among its views.
+    void resetForRecycleUse();
+    static constexpr const char* kResetForRecycleUseAction = "resetForRecycleUse";
 
     // --- Presentation --------------------------------------------------------
 

@@ -490,6 +490,21 @@ TEST_F(SecondWindowTest, ShowsTheSecondScreenSpeakerThenAReceivedShareThenTheSpe
     EXPECT_EQ(auxSpeaker()->getDisplayingUserID(), kAnn);
 }
 
+TEST_F(SecondWindowTest, TheCoresActiveVideoUpdateGivesEachWindowItsOwnSpeaker)
+{
+    startOnTwoScreens();
+    speaker(kAnn);
+    aux()->startNormalViewMode();
+    ASSERT_EQ(auxSpeaker()->getDisplayingUserID(), kAnn);
+    // The core keeps Ann for the meeting window and Bob for the second screen.
+    core().setAnswer("IRnxVideoAPI", 1, 8, int(kAnn));
+    core().setAnswer("IRnxVideoAPI", 1, 7, int(kBob));
+    confUI({"8", "103", "0"});
+    runFor(0.2);
+    EXPECT_EQ(auxSpeaker()->getDisplayingUserID(), kBob);
+    EXPECT_EQ(main()->activeVideoController()->getDisplayingUserID(), kAnn);
+}
+
 TEST_F(SecondWindowTest, AVideoPinnedToTheSecondScreenShowsItsUnpinButtonThere)
 {
     startOnTwoScreens();

@@ -5,6 +5,8 @@
 // window once the meeting is ready.
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
+#include "alerts/KLVanityURLSelectWindowController.h"
+
 #include "alerts/KLGDPRConfirmDlg.h"
 #include "alerts/KLJBHWindowController.h"
 #include "alerts/KLJoinMeetingWindowController.h"
@@ -21,6 +23,7 @@
 #include "ns/Button.h"
 
 #include "ns/Application.h"
+#include "ns/Event.h"
 #include "ns/Window.h"
 
 #include <functional>
@@ -265,6 +268,47 @@ TEST_F(LoaderTest, TheVideoPreviewIsCentredOnItsScreen)
     EXPECT_EQ(w->contentView()->bounds().size, ns::Size(640, 478));
     loader()->closeVideoPreviewWindow();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(LoaderTest, APersonalLinkOfSeveralMeetingsIsChosenFromTheCoresListCentredAndKey)
+{
+    startMeeting();
+    core().setAnswer("IRnxConfContext", 0, 253,
+                     ns::Array{ns::Array{"corvane.example/my/ann.lee", "8451234567", 0},
+                               ns::Array{"", "111", 0}, ns::Array{"corvane.example/my/ann.lee", "", 1},
+                               ns::Array{"corvane.example/my/ann.lee", "8459876543", 1}});
+    waiting();
+    // The core asks which meeting the link means (slot 46).
+    confUI({"46"});
+    KLVanityURLSelectWindowController* vanity = loader()->vanityURLSelectWindowController();
+    ASSERT_NE(vanity, nullptr);
+    ns::Window* w = vanity->window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(visibleWindows(), std::vector<std::string>{"KLVanityURLSelectWindow"});
+    EXPECT_TRUE(w->isKeyWindow());
+    EXPECT_DOUBLE_EQ(ns::midX(w->frame()), ns::midX(ns::Screen::mainScreen()->frame()));
+    EXPECT_DOUBLE_EQ(ns::midY(w->frame()), ns::midY(ns::Screen::mainScreen()->frame()));
+    // Records without a link or a meeting number are left out; the own
+    // account's row says so; the title names the link's last piece.
+    ASSERT_EQ(vanity->vanityURLButtons().size(), 2u);
+    EXPECT_EQ(vanity->vanityURLButtons()[0]->title(), "corvane.example/my/ann.lee");
+    EXPECT_EQ(vanity->vanityURLButtons()[1]->title(), "corvane.example/my/ann.lee (your account)");
+    EXPECT_EQ(vanity->title(), "Choose the meeting of ann.lee to join");
+
+    // The user picks the second and presses Return: the core joins it.
+    clearCalls();
+    vanity->vanityURLButtons()[1]->performClick();
+    ns::Application::shared().postKeyEvent(ns::EventType::KeyDown, ns::KeyCode::Return, "\r");
+    const auto chosen = core().recorder().callsTo("IRnxConfMgrAPI", 0, 204);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].arguments.at(0).toString(), "8459876543");
+    EXPECT_FALSE(w->isVisible());
+
+    // The meeting's UI goes: the window is retired with it.
+    auto kept = ns::protect(vanity);
+    loader()->cleanUp();
+    EXPECT_EQ(loader()->vanityURLSelectWindowController(), nullptr);
+    EXPECT_EQ(kept->window(), nullptr);
 }
 
 TEST_F(LoaderTest, MeetingEventsBecomePopUpTips)

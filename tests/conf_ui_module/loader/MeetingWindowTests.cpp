@@ -298,11 +298,12 @@ TEST_F(MeetingWindowTest, WindowEventsReachTheShareManagerStripAndCaptions)
     delegate->setShouldRelayoutOnResize(true);
 
     // A resize: the strip hears the size raised to the minimum, then the
-    // captions follow and the strip relays out.
+    // captions follow the window and again the video area laid out anew,
+    // and the strip relays out.
     log.clear();
     EXPECT_EQ(delegate->windowWillResize(window(), ns::Size(300, 500)), ns::Size(360, 500));
     window()->setFrame(ns::Rect(160, 90, 1100, 720), false);
-    EXPECT_EQ(log, (EventLog{"strip will resize 360x500", "captions follow", "strip did resize"}));
+    EXPECT_EQ(log, (EventLog{"strip will resize 360x500", "captions follow", "captions follow", "strip did resize"}));
 
     registry()->setShareMgr(realShare);
     registry()->setClosedCaptionMgr(realCaptions);

@@ -65,6 +65,27 @@ TEST_F(ImageMgrTest, NamePictureIsLimitedToItsMaximumWidth)
     EXPECT_EQ(KXConfImageMgr::getImageRepFromString("", 100), nullptr);
 }
 
+TEST_F(ImageMgrTest, AttributedTextPictureHasNoBandAndKeepsTheTextsHeight)
+{
+    auto text = ns::AttributedString::create(
+        "Bartholomew Montgomery-Fitzwilliam", ns::Dict{{ns::FontAttributeName, ns::Font::systemFont(18)}});
+    const ns::Size size = text->size();
+    ns::Ref<ns::Image> full = KXConfImageMgr::getImageRepFromAttriString(text.get(), 0);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->size(), ns::Size(size.width + 8, size.height));
+    ns::Ref<ns::Image> limited = KXConfImageMgr::getImageRepFromAttriString(text.get(), 100);
+    ASSERT_NE(limited, nullptr);
+    EXPECT_EQ(limited->size(), ns::Size(108, size.height));
+    // Only the text is drawn, 4 points in, no band behind it.
+    auto ops = limited->recordedOps();
+    ASSERT_NE(ops, nullptr);
+    ASSERT_EQ(ops->size(), 1u);
+    ASSERT_EQ(ops->front().kind(), ns::DrawOp::Kind::Text);
+    EXPECT_EQ(std::get<ns::DrawOp::Text>(ops->front().payload).rect, ns::Rect(4, 0, 100, size.height));
+    EXPECT_EQ(KXConfImageMgr::getImageRepFromAttriString(nullptr, 100), nullptr);
+    EXPECT_EQ(KXConfImageMgr::getImageRepFromAttriString(ns::AttributedString::create("").get(), 100), nullptr);
+}
+
 TEST_F(ImageMgrTest, CleanUpDropsTheCacheAndImagesLoadAgain)
 {
     KXConfImageMgr* images = KXConfImageMgr::sharedImageMgr();

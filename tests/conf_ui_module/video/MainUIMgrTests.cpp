@@ -225,5 +225,24 @@ TEST_F(MainUIMgrTest, TheStripFollowsTheSpeakerAndTheThumbnailList)
     EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"strip status"}));
 }
 
+TEST_F(MainUIMgrTest, TheShareAreaTakesItsSizeWhenTheThumbnailListComesOrGoes)
+{
+    startReadyMeeting();
+    main()->mainViewController()->updateMainViewContents();
+    KXConfSharingMainViewController* share = main()->sharingViewController();
+    ns::View* area = share->view();
+    ASSERT_NE(area, nullptr);
+    // The list stays: the core's active-video update leaves the area alone.
+    area->setFrame(ns::Rect(0, 0, 10, 10));
+    confUI({"8", "103", "0"});
+    EXPECT_EQ(area->frame().size, ns::Size(10, 10));
+    // The list goes: the area takes its rectangle again.
+    core().setAnswer("IRnxConfContext", 0, 224, 1);
+    confUI({"8", "103", "0"});
+    ASSERT_TRUE(share->getSharingViewRect().has_value());
+    EXPECT_EQ(area->frame().size, share->getSharingViewRect()->size);
+    EXPECT_NE(area->frame().size, ns::Size(10, 10));
+}
+
 } // namespace mainuimgr
 } // namespace confuitest

@@ -79,6 +79,19 @@ TEST_F(MinimalVideoTest, TheMinimalWindowShowsTheSpeakerAndFollowsWhoTalks)
     EXPECT_EQ(minimal()->shownUserId(), 0u);
 }
 
+TEST_F(MinimalVideoTest, TheMinimalWindowFollowsTheActiveVideoBeforeAnybodyTalks)
+{
+    startReadyMeeting();
+    speaker(kAnn);
+    enterMinimalVideo();
+    ASSERT_EQ(minimal()->shownUserId(), kAnn);
+    // The core's active video moves to Bob; no talking event comes.
+    speaker(kBob);
+    EXPECT_EQ(minimal()->shownUserId(), kBob);
+    ASSERT_NE(minimalSurface(), nullptr);
+    EXPECT_EQ(minimalSurface()->userId, kBob);
+}
+
 TEST_F(MinimalVideoTest, WithoutASpeakerMyOwnVideoShows)
 {
     startReadyMeeting();

@@ -6,12 +6,16 @@
 #include "alerts/KXAlertManager.h"
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "share/KLFitMgr.h"
+#include "share/KLShareMgr.h"
 #include "video/KLBandWidthLimitMgr.h"
+#include "video/KLConfWallViewController.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
 
 #include "KCommonUI/KLBandWidthInfo.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "av/SimulatedCaptureDeviceBackend.h"
 #include "ns/Alert.h"
 
 namespace confuitest {
@@ -251,10 +255,51 @@ TEST_F(VideoMgrTest, AutoStartStartsMyVideoAndShowsTheSpeakerWithMeActive)
     EXPECT_EQ(videoMgr()->originalActiveUserID(), 0);
 }
 
+// The gallery's and the floating share toolbar's refreshes (their views come
+// with them), recorded beside the others.
+class RefreshedGallery : public KLConfWallViewController {
+public:
+    explicit RefreshedGallery(Refreshes& out) : out_(out) {}
+    void updateWallViewList() override { out_.calls.push_back("gallery list"); }
+
+private:
+    Refreshes& out_;
+};
+
+class RefreshedFitMgr : public KLFitMgr {
+public:
+    explicit RefreshedFitMgr(Refreshes& out) : out_(out) {}
+    void updateVideo() override { out_.calls.push_back("fit video"); }
+
+private:
+    Refreshes& out_;
+};
+
+TEST_F(VideoMgrTest, AnsweringTheCameraPromptRefreshesTheToolbarAndTheShareToolbarsVideo)
+{
+    av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeVideo, av::AuthorizationStatus::NotDetermined);
+    av::CaptureDevice::simulated()->setPromptAnswer(av::AVMediaTypeVideo, true);
+    startMeeting();
+    setMyVideo(true);
+    ASSERT_NE(registry()->shareMgr()->getFitMgr(), nullptr);
+    recordRefreshes();
+    registry()->shareMgr()->setFitMgr(ns::make<RefreshedFitMgr>(refreshes));
+    meetingReady();
+    runFor(1.6);
+    EXPECT_EQ(av::CaptureDevice::simulated()->promptsShown(av::AVMediaTypeVideo), 1);
+    const auto& calls = refreshes.calls;
+    const auto toolbar = std::find(calls.begin(), calls.end(), "toolbar video");
+    ASSERT_NE(toolbar, calls.end());
+    ASSERT_NE(toolbar + 1, calls.end());
+    EXPECT_EQ(*(toolbar + 1), "fit video");
+}
+
 TEST_F(VideoMgrTest, HidingMyOwnVideoReachesTheCoreAndEveryViewOfIt)
 {
     startReadyMeeting();
     recordRefreshes();
+    main()->wallViewController()->cleanUp();
+    main()->setWallViewController(ns::make<RefreshedGallery>(refreshes));
     ASSERT_TRUE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
     videoMgr()->toggleShowOrNotMyVideo();
     EXPECT_FALSE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
@@ -264,7 +309,7 @@ TEST_F(VideoMgrTest, HidingMyOwnVideoReachesTheCoreAndEveryViewOfIt)
     ASSERT_EQ(hides.size(), 2u);
     EXPECT_EQ(hides[0].arguments.at(0).toInt32(), 1);
     EXPECT_EQ(hides[1].arguments.at(0).toInt32(), 0);
-    const std::vector<std::string> once = {"strip users", "record 0", "toolbar myself"};
+    const std::vector<std::string> once = {"strip users", "gallery list", "record 0", "toolbar myself"};
     std::vector<std::string> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(refreshes.calls, twice);

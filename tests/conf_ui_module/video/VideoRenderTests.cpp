@@ -401,6 +401,13 @@ TEST_F(VideoRenderTest, RecycledItemForgetsItsParticipantAndServesAnother)
     EXPECT_EQ(tile->userID(), kAnn);
     EXPECT_TRUE(tile->isShowingVideo());
     EXPECT_EQ(tile->shownSourceID(), kAnn);
+
+    // Recycled again: the core's surface forgets what it drew for Ann.
+    ASSERT_GT(tile->framesReceived(), 0u);
+    tile->resetVideoItem();
+    EXPECT_EQ(tile->framesReceived(), 0u);
+    EXPECT_TRUE(tile->history().empty());
+    EXPECT_EQ(tile->shownSourceID(), 0u);
 }
 
 TEST_F(VideoRenderTest, ResizingLocksTheVideoAndTellsTheCore)

@@ -652,9 +652,11 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
               (std::vector<std::string>{"toolbar will enter", "side will enter",
-                                        // The window's delegate: the frame moved and resized.
-                                        "captions", "captions", "side did enter", "toolbar did enter", "plist",
-                                        "captions",
+                                        // The window's delegate: the frame moved and
+                                        // resized, the video area laid out anew.
+                                        "captions", "captions", "captions", "side did enter",
+                                        // The registry's relayout.
+                                        "captions", "toolbar did enter", "plist", "captions",
                                         "interpretation enter", "captions",
                                         "tip " + tip + " / Lucida Grande 22 on screen"}));
     modes.calls.clear();
@@ -662,8 +664,9 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     ASSERT_FALSE(main()->isFullScreen());
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"toolbar will exit", "captions", "captions", "captions", "side did exit",
-                                        "toolbar did exit", "interpretation exit", "plist", "close tip " + tip}));
+              (std::vector<std::string>{"toolbar will exit", "captions", "captions", "captions", "captions",
+                                        "side did exit", "captions", "toolbar did exit", "interpretation exit",
+                                        "plist", "close tip " + tip}));
 }
 
 TEST_F(ViewModeTest, QuickStartTakesTheContentUntilTheVideosReturn)
