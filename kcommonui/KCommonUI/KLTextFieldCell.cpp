@@ -11,6 +11,15 @@
 
 KLTextFieldCell::KLTextFieldCell() = default;
 
+ns::Rect KLTextFieldCell::accessibilityFrame() const
+{
+    const ns::Rect proposed = ns::TextFieldCell::accessibilityFrame();
+    auto delegate = delegate_.lock();
+    if (!delegate || !delegate->answersCellAccessibilityFrame())
+        return proposed;
+    return delegate->cellAccessibilityAdjustedFrameInScreenCoordinate(const_cast<KLTextFieldCell*>(this), proposed);
+}
+
 void KLTextFieldCell::setBorderColor(ns::Ref<ns::Color> color)
 {
     borderColor_ = std::move(color);

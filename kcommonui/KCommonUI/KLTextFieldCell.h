@@ -7,7 +7,22 @@
 // horizontal padding. With no border width it draws as the platform cell.
 // Owned by its control.
 
+#include "ns/Delegate.h"
 #include "ns/TextFieldCell.h"
+
+// Lets the owner of a text field place the frame assistive technology
+// reports for its cell. The cell asks only a delegate that answers the
+// question (answersCellAccessibilityFrame).
+class KLAccessibilityTextFieldCellDelegate {
+public:
+    virtual ~KLAccessibilityTextFieldCellDelegate() = default;
+    virtual bool answersCellAccessibilityFrame() const { return false; }
+    // The frame to report, given the cell's own (screen coordinates).
+    virtual ns::Rect cellAccessibilityAdjustedFrameInScreenCoordinate(ns::TextFieldCell*, ns::Rect proposedFrame)
+    {
+        return proposedFrame;
+    }
+};
 
 class KLTextFieldCell : public ns::TextFieldCell {
 public:
@@ -29,6 +44,13 @@ public:
     void setHorizontalPadding(double padding);
     bool hasCustomBorder() const { return borderWidth_ > 0; }
 
+    // Accessibility -------------------------------------------------------------------------------
+    // Weak.
+    KLAccessibilityTextFieldCellDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(KLAccessibilityTextFieldCellDelegate* delegate) { delegate_.set(delegate); }
+    // The delegate's answer when it gives one, else the cell's usual frame.
+    ns::Rect accessibilityFrame() const override;
+
     // Cell ----------------------------------------------------------------------------------------
     void drawWithFrame(ns::Rect frame, ns::View* view) override;
     ns::Rect drawingRectForBounds(ns::Rect bounds) const override;
@@ -39,4 +61,5 @@ private:
     double borderWidth_ = 0;
     double cornerRadius_ = 0;
     double horizontalPadding_ = 8;
+    ns::WeakDelegate<KLAccessibilityTextFieldCellDelegate> delegate_;
 };

@@ -9,6 +9,7 @@
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
 #include "login/KLLoginMutilLineTextField.h"
+#include "login/KLLoignAccessibilityTextFieldCell.h"
 #include "login/KLThirdPartLoginButton.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "utility/KXPTUtilHelper.h"
@@ -57,6 +58,25 @@ constexpr double kGoogleOffsetDefault = -10;
 constexpr double kFacebookOffsetDefault = 36;
 constexpr double kMethodButtonWidth = 220;
 constexpr double kMethodButtonHeight = 36;
+// Accessibility frames of the login page's cells: a square per tag, down
+// the window's left edge.
+constexpr double kAccessibilitySide = 40;
+constexpr double kAccessibilityLeft = 10;
+constexpr double kAccessibilityTop = 85;
+constexpr double kAccessibilityStep = 45;
+// Tags of the login page's controls, in reading order.
+constexpr long kTagTitle = 0;
+constexpr long kTagEmail = 1;
+constexpr long kTagPassword = 2;
+constexpr long kTagErrorLine = 3;
+constexpr long kTagRememberMe = 4;
+constexpr long kTagLogin = 5;
+constexpr long kTagSignUp = 6;
+constexpr long kTagOr = 7;
+constexpr long kTagFirstMethod = 8;  // single sign-on, Google, Facebook
+constexpr long kTagBack = 11;
+// Kits after this version need the spinner stopped before it starts again.
+constexpr double kKitRestartsSpinner = 1343;
 // Page kinds of the core's web pages.
 constexpr int32_t kWebPageSignUp = 6;
 constexpr int32_t kWebPageForgotPassword = 7;
@@ -98,10 +118,22 @@ void applyBackStyle(KLButton* button)
     button->setPressBackgoundColor(loginRGB(0.973, 0.973, 0.973));
 }
 
+// Gives the button a cell that asks the manager for its accessibility
+// frame. Called first: the cell keeps the title, type and action.
+void giveAccessibleCell(ns::Button* button, KLLoginMgr* owner)
+{
+    auto cell = ns::make<KLAccessibilityButtonCell>();
+    cell->setBordered(button->isBordered());
+    cell->setDelegate(owner);
+    button->setCell(cell);
+}
+
 ns::Ref<KLButton> makeLoginButton(ns::View* parent, ns::Rect frame, const char* identifier,
-                                  std::function<void(KLLoginMgr*)> action, KLLoginMgr* owner)
+                                  std::function<void(KLLoginMgr*)> action, KLLoginMgr* owner, bool accessible = false)
 {
     auto button = ns::make<KLButton>(frame);
+    if (accessible)
+        giveAccessibleCell(button.get(), owner);
     button->setIdentifier(identifier);
     ns::Weak<KLLoginMgr> weak = std::static_pointer_cast<KLLoginMgr>(owner->self());
     button->setActionHandler([weak, action](ns::Object*) {
@@ -116,6 +148,26 @@ ns::Ref<ns::TextField> makeLabel(ns::View* parent, ns::Rect frame, const char* i
 {
     auto label = ns::TextField::labelWithString("");
     label->setFrame(frame);
+    label->setIdentifier(identifier);
+    parent->addSubview(label);
+    return label;
+}
+
+// A label whose cell asks the manager for its accessibility frame.
+ns::Ref<ns::TextField> makeAccessibleLabel(ns::View* parent, ns::Rect frame, const char* identifier, KLLoginMgr* owner)
+{
+    auto label = ns::make<ns::TextField>(frame);
+    auto cell = ns::make<KLLoignAccessibilityTextFieldCell>();
+    cell->setDelegate(owner);
+    label->setCell(cell);
+    label->setEditable(false);
+    label->setSelectable(false);
+    label->setBezeled(false);
+    label->setBordered(false);
+    label->setDrawsBackground(false);
+    cell->setScrollable(false);
+    cell->setTextColor(ns::Color::labelColor());
+    cell->setLineBreakMode(ns::LineBreakMode::Clipping);
     label->setIdentifier(identifier);
     parent->addSubview(label);
     return label;
@@ -188,7 +240,8 @@ void KLLoginMgr::buildPreLoginPage(ns::View* page)
 
 void KLLoginMgr::buildLoginPage(ns::View* page)
 {
-    loginTitleField_ = makeLabel(page, {40, 540, 320, 24}, "loginTitleField");
+    loginTitleField_ = makeAccessibleLabel(page, {40, 540, 320, 24}, "loginTitleField", this);
+    loginTitleField_->setTag(kTagTitle);
     signInWithEmailView_ = ns::make<ns::View>(ns::Rect(40, 250, 320, 280));
     signInWithEmailView_->setIdentifier("signInWithEmailView");
     page->addSubview(signInWithEmailView_);
@@ -196,26 +249,36 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
 
     loginUserNameField_ = KLTextField::createActiveBuleInputTextField(ns::Rect(0, 230, 320, 32));
     loginUserNameField_->setIdentifier("loginUserNameField");
-    loginUserNameField_->setTag(1);
+    loginUserNameField_->setTag(kTagEmail);
+    if (KLTextFieldCell* cell = loginUserNameField_->klCell())
+        cell->setDelegate(this);
     email->addSubview(loginUserNameField_);
     loginPasswordField_ = ns::make<ns::SecureTextField>(ns::Rect(0, 185, 320, 32));
+    auto passwordCell = ns::make<KLSecureTextFieldCell>();
+    passwordCell->setDelegate(this);
+    loginPasswordField_->setCell(passwordCell);
     loginPasswordField_->setIdentifier("loginPasswordField");
-    loginPasswordField_->setTag(2);
+    loginPasswordField_->setTag(kTagPassword);
     email->addSubview(loginPasswordField_);
     forgotPassWordButton_ = makeLoginButton(email, {250, 191, 66, 20}, "forgotPassWordButton",
                                             [](KLLoginMgr* m) { m->onForgetPasswordButton(); }, this);
-    loginErrorMessage_ = ns::make<KLLoginMutilLineTextField>(ns::Rect(0, 150, 320, 30));
+    auto errorLineCell = ns::make<KLLoignAccessibilityTextFieldCell>();
+    errorLineCell->setDelegate(this);
+    loginErrorMessage_ = ns::make<KLLoginMutilLineTextField>(ns::Rect(0, 150, 320, 30), errorLineCell);
     loginErrorMessage_->setIdentifier("loginErrorMessage");
+    loginErrorMessage_->setTag(kTagErrorLine);
     email->addSubview(loginErrorMessage_);
 
     loginRememberMeField_ = ns::make<ns::Button>(ns::Rect(0, 120, 200, 18));
+    giveAccessibleCell(loginRememberMeField_.get(), this);
     loginRememberMeField_->setButtonType(ns::ButtonType::Switch);
     loginRememberMeField_->setIdentifier("loginRememberMeField");
-    loginRememberMeField_->setTag(3);
+    loginRememberMeField_->setTag(kTagRememberMe);
     loginRememberMeField_->setTranslatesAutoresizingMaskIntoConstraints(false);
     email->addSubview(loginRememberMeField_);
-    loginButton_ = makeLoginButton(email, {0, 60, 320, 40}, "loginButton", [](KLLoginMgr* m) { m->onLogin(); }, this);
-    loginButton_->setTag(4);
+    loginButton_ =
+        makeLoginButton(email, {0, 60, 320, 40}, "loginButton", [](KLLoginMgr* m) { m->onLogin(); }, this, true);
+    loginButton_->setTag(kTagLogin);
     loginButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
     rememberTop_ = pin(loginRememberMeField_.get(), ns::LayoutAttribute::Top, loginPasswordField_.get(),
                        ns::LayoutAttribute::Bottom, kRememberTopReset);
@@ -228,9 +291,11 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
                            pin(loginButton_.get(), ns::LayoutAttribute::Trailing, email, ns::LayoutAttribute::Trailing,
                                0)});
     loginSignUpButton_ = makeLoginButton(email, {0, 10, 320, 24}, "loginSignUpButton",
-                                         [](KLLoginMgr* m) { m->onSignUpButton(); }, this);
+                                         [](KLLoginMgr* m) { m->onSignUpButton(); }, this, true);
+    loginSignUpButton_->setTag(kTagSignUp);
 
-    loginRightOr_ = makeLabel(page, {190, 200, 20, 16}, "loginRightOr");
+    loginRightOr_ = makeAccessibleLabel(page, {190, 200, 20, 16}, "loginRightOr", this);
+    loginRightOr_->setTag(kTagOr);
     topVerticalLine_ = ns::make<ns::Box>(ns::Rect(199, 220, 1, 20));
     topVerticalLine_->setBoxType(ns::BoxType::Separator);
     page->addSubview(topVerticalLine_);
@@ -250,9 +315,10 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
             {&loginFacebookButton_, &facebookCenterY_, "loginFacebookButton", kFacebookOffsetDefault,
              &KLLoginMgr::onLognFBButtonClick},
         };
-    long tag = 5;
+    long tag = kTagFirstMethod;
     for (const auto& [button, centerY, identifier, offset, action] : methods) {
         *button = ns::make<KLThirdPartLoginButton>(ns::Rect(50, 0, kMethodButtonWidth, kMethodButtonHeight));
+        giveAccessibleCell(button->get(), this);
         (*button)->setIdentifier(identifier);
         (*button)->setTag(tag++);
         (*button)->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -278,7 +344,9 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
     }
     methodsView_->addConstraints({ssoCenterY_, googleCenterY_, facebookCenterY_});
 
-    backButton_ = makeLoginButton(page, {20, 20, 80, 24}, "backButton", [](KLLoginMgr* m) { m->onBackButton(); }, this);
+    backButton_ =
+        makeLoginButton(page, {20, 20, 80, 24}, "backButton", [](KLLoginMgr* m) { m->onBackButton(); }, this, true);
+    backButton_->setTag(kTagBack);
     backButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
     backButtonLeading_ = pin(backButton_.get(), ns::LayoutAttribute::Leading, page, ns::LayoutAttribute::Leading, 20);
     backButtonBottom_ = pin(page, ns::LayoutAttribute::Bottom, backButton_.get(), ns::LayoutAttribute::Bottom, 20);
@@ -456,7 +524,9 @@ void KLLoginMgr::switchToLoadingTabAction()
     selectPage(kLoadingPage);
     if (!progressBar_)
         return;
-    progressBar_->stopAnimation();
+    // Newer kits restart a running spinner only from stopped.
+    if (ns::Application::appKitVersionNumber() > kKitRestartsSpinner)
+        progressBar_->stopAnimation();
     progressBar_->startAnimation();
 }
 
@@ -750,6 +820,35 @@ bool KLLoginMgr::windowShouldClose(ns::Window*)
     return true;
 }
 
+ns::Rect KLLoginMgr::accessibilityFrameForControl(const ns::View* control, ns::Rect proposedFrame)
+{
+    ns::Window* win = isWindowLoaded() ? window() : nullptr;
+    if (!win || !control)
+        return proposedFrame;
+    const ns::Rect frame = win->frame();
+    const double tag = static_cast<double>(control->tag());
+    return {frame.origin.x + kAccessibilityLeft,
+            frame.origin.y + frame.size.height - kAccessibilityTop - kAccessibilityStep * tag, kAccessibilitySide,
+            kAccessibilitySide};
+}
+
+ns::Rect KLLoginMgr::cellAccessibilityAdjustedFrameInScreenCoordinate(KLAccessibilityButtonCell* cell,
+                                                                      ns::Rect proposedFrame)
+{
+    return accessibilityFrameForControl(cell ? cell->controlView() : nullptr, proposedFrame);
+}
+
+ns::Rect KLLoginMgr::cellAccessibilityAdjustedFrameInScreenCoordinate(ns::SecureTextFieldCell* cell,
+                                                                      ns::Rect proposedFrame)
+{
+    return accessibilityFrameForControl(cell ? cell->controlView() : nullptr, proposedFrame);
+}
+
+ns::Rect KLLoginMgr::cellAccessibilityAdjustedFrameInScreenCoordinate(ns::TextFieldCell* cell, ns::Rect proposedFrame)
+{
+    return accessibilityFrameForControl(cell ? cell->controlView() : nullptr, proposedFrame);
+}
+
 void KLLoginMgr::cleanUp()
 {
     if (cleanedUp_)
@@ -759,6 +858,23 @@ void KLLoginMgr::cleanUp()
         loginUserNameField_->setDelegate(nullptr);
     if (loginPasswordField_)
         loginPasswordField_->setDelegate(nullptr);
+    if (auto* cell = loginTitleField_ ? dynamic_cast<KLLoignAccessibilityTextFieldCell*>(loginTitleField_->cell()) : nullptr)
+        cell->setDelegate(nullptr);
+    // The accessible cells stop asking the manager.
+    for (ns::Control* control : std::initializer_list<ns::Control*>{
+             loginSignUpButton_.get(), loginUserNameField_.get(), loginPasswordField_.get(), loginErrorMessage_.get(),
+             loginRememberMeField_.get(), loginButton_.get(), loginRightOr_.get(), loginSSOButton_.get(),
+             loginGoogleButton_.get(), loginFacebookButton_.get(), backButton_.get()}) {
+        ns::Cell* cell = control ? control->cell() : nullptr;
+        if (auto* button = dynamic_cast<KLAccessibilityButtonCell*>(cell); button && button->delegate())
+            button->setDelegate(nullptr);
+        else if (auto* text = dynamic_cast<KLTextFieldCell*>(cell); text && text->delegate())
+            text->setDelegate(nullptr);
+        else if (auto* secure = dynamic_cast<KLSecureTextFieldCell*>(cell); secure && secure->delegate())
+            secure->setDelegate(nullptr);
+        else if (auto* label = dynamic_cast<KLLoignAccessibilityTextFieldCell*>(cell); label && label->delegate())
+            label->setDelegate(nullptr);
+    }
     if (ns::Window* win = isWindowLoaded() ? window() : nullptr)
         win->setDelegate(nullptr);
     if (popupAlertViewController_)
