@@ -55,6 +55,14 @@ public:
     void drawWithFrame(ns::Rect frame, ns::View* view) override;
     ns::Rect drawingRectForBounds(ns::Rect bounds) const override;
 
+    // The framework's rounded field frame, drawn for any text cell: the
+    // background inside a rounded border of that width, stroked in the
+    // active colour while the field is edited and in the border colour
+    // otherwise, then the cell's interior.
+    static void drawRoundedFieldFrame(ns::TextFieldCell& cell, ns::Rect frame, ns::View* view,
+                                      const ns::Ref<ns::Color>& border, const ns::Ref<ns::Color>& active,
+                                      double width, double radius);
+
 private:
     ns::Ref<ns::Color> borderColor_;
     ns::Ref<ns::Color> activeBorderColor_;

@@ -17,12 +17,14 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KLProductBuildMgr.h"
+#include "KCommonUI/KLSecureTextField.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Application.h"
+#include "ns/AttributedString.h"
 #include "ns/Box.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -77,6 +79,9 @@ constexpr long kTagFirstMethod = 8;  // single sign-on, Google, Facebook
 constexpr long kTagBack = 11;
 // Kits after this version need the spinner stopped before it starts again.
 constexpr double kKitRestartsSpinner = 1343;
+// Room between the forgot-password link and the password field's text.
+constexpr double kForgotButtonGap = 3;
+constexpr double kForgotButtonInset = 8;
 // Page kinds of the core's web pages.
 constexpr int32_t kWebPageSignUp = 6;
 constexpr int32_t kWebPageForgotPassword = 7;
@@ -253,10 +258,9 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
     if (KLTextFieldCell* cell = loginUserNameField_->klCell())
         cell->setDelegate(this);
     email->addSubview(loginUserNameField_);
-    loginPasswordField_ = ns::make<ns::SecureTextField>(ns::Rect(0, 185, 320, 32));
-    auto passwordCell = ns::make<KLSecureTextFieldCell>();
-    passwordCell->setDelegate(this);
-    loginPasswordField_->setCell(passwordCell);
+    loginPasswordField_ = KLSecureTextField::createActiveBuleInputTextField(ns::Rect(0, 185, 320, 32));
+    if (KLSecureTextFieldCell* cell = loginPasswordField_->klCell())
+        cell->setDelegate(this);
     loginPasswordField_->setIdentifier("loginPasswordField");
     loginPasswordField_->setTag(kTagPassword);
     email->addSubview(loginPasswordField_);
@@ -461,9 +465,21 @@ void KLLoginMgr::initLooks()
     errorLabel_->setTextColor(loginRGB(0.14, 0.14, 0.20));
     forgotPassWordButton_->setBordered(false);
     forgotPassWordButton_->setTitleColor(loginRGB(0.451, 0.451, 0.529));
-    forgotPassWordButton_->setFont(ns::Font::systemFont(11));
+    forgotPassWordButton_->setFont(ns::Font::systemFont(11)->convertToHaveTrait(ns::ItalicFontMask));
+    // The link sits inside the password field at its right end, clear of
+    // the typed text.
+    const double forgotWidth = forgotPassWordButton_->intrinsicContentSize().width;
+    const ns::Rect passwordFrame = loginPasswordField_->frame();
+    forgotPassWordButton_->setFrame({passwordFrame.origin.x + passwordFrame.size.width - forgotWidth - kForgotButtonInset,
+                                     forgotPassWordButton_->frame().origin.y, forgotWidth,
+                                     forgotPassWordButton_->frame().size.height});
+    loginPasswordField_->setPaddingX(forgotWidth + kForgotButtonGap);
     loginUserNameField_->setDelegate(this);
     loginPasswordField_->setDelegate(this);
+    for (ns::TextField* field : {static_cast<ns::TextField*>(loginUserNameField_.get()),
+                                 static_cast<ns::TextField*>(loginPasswordField_.get())})
+        field->setPlaceholderAttributedString(ns::AttributedString::create(
+            field->placeholderString(), {{ns::ForegroundColorAttributeName, ns::Value(grey)}}));
     loginSignUpButton_->setBordered(false);
     loginSignUpButton_->setTitleColor(loginRGB(0.051, 0.439, 0.929));
     loginSignUpButton_->setNormalBackgroundColor(ns::Color::white(1));
@@ -472,6 +488,9 @@ void KLLoginMgr::initLooks()
     loginErrorMessage_->setTextColor(loginRGB(0.878, 0.161, 0.161));
     loginRightOr_->setTextColor(grey);
     loginRememberMeField_->setFont(ns::Font::systemFont(13));
+    loginRememberMeField_->setAttributedTitle(ns::AttributedString::create(
+        loginRememberMeField_->title(), {{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
+                                         {ns::ForegroundColorAttributeName, ns::Value(grey)}}));
 }
 
 // --- Pages ---------------------------------------------------------------------------
@@ -606,8 +625,8 @@ void KLLoginMgr::updateTextFieldBorderColor(bool error)
     loginUserNameField_->setBorderColor(border);
     loginUserNameField_->setActiveBorderColor(focused);
     loginUserNameField_->setNeedsDisplay(true);
-    // The platform's secure field draws the system border; its colour
-    // follows the error through the same look on redisplay.
+    loginPasswordField_->setBorderColor(border);
+    loginPasswordField_->setActiveBorderColor(focused);
     loginPasswordField_->setNeedsDisplay(true);
 }
 

@@ -38,6 +38,7 @@ class TabView;
 class View;
 } // namespace ns
 class KLButton;
+class KLSecureTextField;
 class KLLoginMutilLineTextField;
 class KLPopupAlertViewController;
 class KLTextField;
@@ -202,7 +203,7 @@ public:
 
     ns::TabView* tabView() const { return tabView_.get(); }
     KLTextField* loginUserNameField() const { return loginUserNameField_.get(); }
-    ns::SecureTextField* loginPasswordField() const { return loginPasswordField_.get(); }
+    KLSecureTextField* loginPasswordField() const { return loginPasswordField_.get(); }
     KLButton* loginButton() const { return loginButton_.get(); }
     KLButton* joinMeetingButton() const { return joinMeetingButton_.get(); }
     KLLoginMutilLineTextField* loginErrorMessage() const { return loginErrorMessage_.get(); }
@@ -289,7 +290,7 @@ private:
     ns::Ref<ns::TextField> loginVersionField_;
     ns::Ref<ns::TextField> loginTitleField_;
     ns::Ref<KLTextField> loginUserNameField_;
-    ns::Ref<ns::SecureTextField> loginPasswordField_;
+    ns::Ref<KLSecureTextField> loginPasswordField_;
     ns::Ref<KLButton> forgotPassWordButton_;
     ns::Ref<ns::Button> loginRememberMeField_;
     ns::Ref<KLButton> loginButton_;

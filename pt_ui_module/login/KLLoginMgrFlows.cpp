@@ -33,6 +33,7 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
+#include "KCommonUI/KLSecureTextField.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXBundleHelper.h"
 

@@ -3,6 +3,9 @@
 // what is left behind after many sign-ins and sign-outs.
 #include "pt_ui_module/LoaderFixture.h"
 
+#include "adapters/KXFBAuthHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/KLPTUIEventCenter.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "contacts/KLUserModule.h"
@@ -17,8 +20,12 @@
 #include "updates/KLCheckUpdateManager.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLSecureTextField.h"
+#include "KCommonUI/KLSecureTextFieldCell.h"
+#include "KCommonUI/KLTextFieldCell.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/HTTPCookieStorage.h"
 #include "ns/HeldObjects.h"
@@ -27,10 +34,12 @@
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ProgressIndicator.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
 #include "ns/SecureTextField.h"
 #include "ns/TabView.h"
+#include "ns/Workspace.h"
 
 #include <algorithm>
 #include <iterator>
@@ -128,6 +137,11 @@ TEST_F(LoginMgrTest, ThePasswordReachesTheCoreExactlyAsTypedAndIsNeverShown)
     EXPECT_EQ(calls[0].arguments[1].toString(), password);
     ns::RunLoop::main().runFor(0.1);
     EXPECT_TRUE(windowShown("KLMasterWindow")) << "the simulated core signs in";
+    // The finished sign-in is written to the core's command log.
+    const auto logged = core().recorder().callsTo(kApp, 2, 8);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].arguments[0].toInt64(), 2);
+    EXPECT_EQ(logged[0].arguments[1].toString(), "");
 }
 
 TEST_F(LoginMgrTest, EachStartCodeOfTheOwnAccountGivesItsPageOrNotice)
@@ -628,6 +642,156 @@ TEST_F(LoginMgrTest, AForcedSignOutOrATakeoverOnTheMessagingLinkSignsOutWithItsR
     loader()->imMessageHelper()->cleanup();
     EXPECT_EQ(core().messenger().uiSink(), nullptr);
     EXPECT_EQ(loader()->imMessageHelper()->imSinkWrapper(), nullptr);
+}
+
+TEST_F(LoginMgrTest, EachSavedLoginTypeTriesItsTokenAndElseOffersItsOwnWayIn)
+{
+    startOnLoginWindow();
+    KXFBAuthHelperAdapter* auth = KXPTAppInterfaceAdapter::sharedFBAuthHelperInstance();
+    ASSERT_NE(auth, nullptr);
+    const std::string facebookPage = auth->generateFBLoginURL();
+    const std::string googlePage = auth->generateGoogleLoginURL();
+    struct Case {
+        int type;
+        int slot;
+        int code;
+        const char* page;
+        std::string opened;
+    } cases[] = {
+        // The token cannot start: the provider's page in the browser, the
+        // window where it was.
+        {0, 59, 5, KLLoginMgr::kPreLoginPage, facebookPage},
+        {2, 76, 5, KLLoginMgr::kPreLoginPage, googlePage},
+        {101, 90, 5, KLLoginMgr::kSSOPage, ""},
+        {0, 59, 0, KLLoginMgr::kLoadingPage, ""},
+        {101, 90, 0, KLLoginMgr::kLoadingPage, ""},
+        // Restricted domains: a notice; no page and no browser.
+        {2, 76, 6001, KLLoginMgr::kPreLoginPage, ""},
+        // An unknown type signs nothing in.
+        {7, 0, 0, KLLoginMgr::kPreLoginPage, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.code));
+        ns::Workspace::shared().resetForTesting();
+        login()->switchToPreLogTab();
+        core().setAnswer(kApp, 1, kSlotLoginType, ns::Value(c.type));
+        if (c.slot)
+            core().setAnswer(kApp, 1, c.slot, ns::Value(c.code));
+        core().recorder().clear();
+        // The meeting module asks for the sign-in window after a meeting.
+        ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_ConfStartLoginWindow);
+        ns::RunLoop::main().runFor(0);
+        if (c.slot) {
+            EXPECT_EQ(callsTo(c.slot).size(), 1u);
+        }
+        EXPECT_EQ(login()->selectedPage(), c.page);
+        auto backend = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(backend->openedURLs(),
+                  c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+    }
+}
+
+TEST_F(LoginMgrTest, AProviderResultForAnotherAccountSignsTheCurrentOneOutFirst)
+{
+    start();
+    ns::RunLoop::main().runFor(0.1);
+    ASSERT_TRUE(windowShown("KLMasterWindow"));
+    core().setAnswer(kApp, 1, kSlotCanAccessWeb, ns::Value(true));
+    core().recorder().clear();
+    std::string reason;
+    ASSERT_TRUE(core().fireEvent("google-login", {"g-code", "0"}, reason)) << reason;
+    const auto& calls = core().recorder().calls();
+    const auto logout = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "Logout"; });
+    const auto code =
+        std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.name == "LoginGoogleWithAuthCode"; });
+    ASSERT_NE(logout, calls.end());
+    ASSERT_NE(code, calls.end());
+    EXPECT_LT(logout - calls.begin(), code - calls.begin()) << "signed out before the code goes to the core";
+    EXPECT_EQ(logout->arguments[0].toInt64(), 0) << "a plain sign-out, not a switch";
+    EXPECT_EQ(code->arguments[0].toString(), "g-code");
+    ns::RunLoop::main().runFor(0);
+    EXPECT_EQ(login()->selectedPage(), KLLoginMgr::kLoadingPage);
+
+    // A provider failure while signed in is dropped.
+    core().recorder().clear();
+    ASSERT_TRUE(core().fireEvent("google-login", {"-", "3", "Denied"}, reason)) << reason;
+    EXPECT_EQ(coreCalls("Logout"), 0u);
+    EXPECT_EQ(coreCalls("LoginGoogleWithAuthCode"), 0u);
+}
+
+TEST_F(LoginMgrTest, MessagingResultsWhileSignedInChangeNoPageUnlessTheyAskForASignOut)
+{
+    start();
+    ns::RunLoop::main().runFor(0.1);
+    ASSERT_TRUE(windowShown("KLMasterWindow"));
+    core().setAnswer(kApp, 1, kSlotCanAccessWeb, ns::Value(true));
+    std::string reason;
+    for (const char* result : {"1", "0", "5"}) {
+        SCOPED_TRACE(result);
+        ASSERT_TRUE(core().fireEvent("app-event", {"8", result}, reason)) << reason;
+        EXPECT_TRUE(windowShown("KLMasterWindow"));
+        EXPECT_FALSE(windowShown(KLLoginMgr::kWindowClassName));
+        EXPECT_NE(login()->selectedPage(), KLLoginMgr::kErrorPage);
+    }
+    core().recorder().clear();
+    ASSERT_TRUE(core().fireEvent("app-event", {"8", "3"}, reason)) << reason;
+    EXPECT_EQ(callsTo(kSlotLogout).size(), 1u);
+    EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
+}
+
+TEST_F(LoginMgrTest, ClaimingHostWithASingleSignOnAccountSignsNothingIn)
+{
+    startOnLoginWindow();
+    login()->window()->close();
+    core().recorder().clear();
+    KXPTSinkEventHandler::notify(kNoti_IPC_ClaimHost, ns::Value(101));
+    EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
+    for (int slot : {59, 76, kSlotOwnToken, kSlotLoginWithEmail, kSlotSSOToken})
+        EXPECT_TRUE(callsTo(slot).empty()) << slot;
+    ns::RunLoop::main().runFor(0);
+    EXPECT_NE(login()->selectedPage(), KLLoginMgr::kLoadingPage);
+}
+
+TEST_F(LoginMgrTest, BothFieldBordersTurnRedWithTheErrorLineAndThePasswordLeavesRoomForItsLink)
+{
+    startOnLoginWindow();
+    KLTextFieldCell* email = login()->loginUserNameField()->klCell();
+    KLSecureTextFieldCell* password = login()->loginPasswordField()->klCell();
+    ASSERT_NE(email, nullptr);
+    ASSERT_NE(password, nullptr);
+    const auto red = ns::Color::srgb(0.878, 0.157, 0.157);
+    const auto checkBorders = [&](bool error) {
+        SCOPED_TRACE(error ? "error" : "normal");
+        const auto border = error ? red : ns::Color::srgb(0.729, 0.729, 0.800);
+        const auto focused = error ? red : ns::Color::srgb(0.051, 0.439, 0.922);
+        for (const auto& [color, active] : {std::pair{email->borderColor(), email->activeBorderColor()},
+                                           std::pair{password->borderColor(), password->activeBorderColor()}}) {
+            ASSERT_NE(color, nullptr);
+            ASSERT_NE(active, nullptr);
+            EXPECT_TRUE(color->isEqual(border.get()));
+            EXPECT_TRUE(active->isEqual(focused.get()));
+        }
+    };
+    std::string reason;
+    core().fireEvent("app-event", {"8", "2"}, reason);
+    ASSERT_TRUE(errorLineShown());
+    checkBorders(true);
+    login()->onBackButton();
+    checkBorders(false);
+
+    // The forgot-password link inside the field: typed text stops short of it.
+    ns::SecureTextField* field = login()->loginPasswordField();
+    KLButton* forgot = nullptr;
+    for (const auto& view : field->superview()->subviews()) {
+        if (view->identifier() == "forgotPassWordButton")
+            forgot = dynamic_cast<KLButton*>(view.get());
+    }
+    ASSERT_NE(forgot, nullptr);
+    EXPECT_EQ(password->paddingX(), forgot->intrinsicContentSize().width + 3);
+    const ns::Rect text = password->drawingRectForBounds(field->bounds());
+    EXPECT_LE(field->frame().origin.x + text.origin.x + text.size.width, forgot->frame().origin.x + 3);
+    EXPECT_TRUE(forgot->font()->isItalic());
 }
 
 TEST_F(LoginMgrTest, AThousandSignInsAndOutsLeaveNothingBehind)
