@@ -7,21 +7,10 @@
 // weak delegate; the typed text never leaves the cell through
 // accessibility. Owned by its control.
 
+#include "KCommonUI/KLAccessibilitySecureTextFieldCellDelegate.h"
+
 #include "ns/Delegate.h"
 #include "ns/SecureTextFieldCell.h"
-
-// The cell asks only a delegate that answers the question
-// (answersCellAccessibilityFrame).
-class KLAccessibilitySecureTextFieldCellDelegate {
-public:
-    virtual ~KLAccessibilitySecureTextFieldCellDelegate() = default;
-    virtual bool answersCellAccessibilityFrame() const { return false; }
-    // The frame to report, given the cell's own (screen coordinates).
-    virtual ns::Rect cellAccessibilityAdjustedFrameInScreenCoordinate(ns::SecureTextFieldCell*, ns::Rect proposedFrame)
-    {
-        return proposedFrame;
-    }
-};
 
 class KLSecureTextFieldCell : public ns::SecureTextFieldCell {
 public:

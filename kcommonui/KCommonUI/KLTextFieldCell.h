@@ -7,22 +7,10 @@
 // horizontal padding. With no border width it draws as the platform cell.
 // Owned by its control.
 
+#include "KCommonUI/KLAccessibilityTextFieldCellDelegate.h"
+
 #include "ns/Delegate.h"
 #include "ns/TextFieldCell.h"
-
-// Lets the owner of a text field place the frame assistive technology
-// reports for its cell. The cell asks only a delegate that answers the
-// question (answersCellAccessibilityFrame).
-class KLAccessibilityTextFieldCellDelegate {
-public:
-    virtual ~KLAccessibilityTextFieldCellDelegate() = default;
-    virtual bool answersCellAccessibilityFrame() const { return false; }
-    // The frame to report, given the cell's own (screen coordinates).
-    virtual ns::Rect cellAccessibilityAdjustedFrameInScreenCoordinate(ns::TextFieldCell*, ns::Rect proposedFrame)
-    {
-        return proposedFrame;
-    }
-};
 
 class KLTextFieldCell : public ns::TextFieldCell {
 public:

@@ -18,8 +18,10 @@
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KLSecureTextField.h"
+#include "KCommonUI/KLSecureTextFieldCell.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLTextField.h"
+#include "KCommonUI/KLTextFieldCell.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 

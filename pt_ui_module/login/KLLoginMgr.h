@@ -17,8 +17,8 @@
 #include "frame/KLWindowMgr.h"
 #include "main_window/widgets/KLAccessibilityButtonCell.h"
 
-#include "KCommonUI/KLSecureTextFieldCell.h"
-#include "KCommonUI/KLTextFieldCell.h"
+#include "KCommonUI/KLAccessibilitySecureTextFieldCellDelegate.h"
+#include "KCommonUI/KLAccessibilityTextFieldCellDelegate.h"
 #include "ns/TextField.h"
 #include "ns/Value.h"
 #include "ns/Window.h"

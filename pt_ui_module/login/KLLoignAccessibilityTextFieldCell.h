@@ -5,7 +5,7 @@
 // that does not answer, the cell reports its usual frame. Owned by its
 // control; main thread only.
 
-#include "KCommonUI/KLTextFieldCell.h"
+#include "KCommonUI/KLAccessibilityTextFieldCellDelegate.h"
 
 #include "ns/Delegate.h"
 #include "ns/TextFieldCell.h"

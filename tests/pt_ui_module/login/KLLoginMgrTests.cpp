@@ -14,6 +14,7 @@
 #include "login/KLLoginMutilLineTextField.h"
 #include "login/KLLoignAccessibilityTextFieldCell.h"
 #include "main_window/KLPTAlertMgr.h"
+#include "main_window/widgets/KLAccessibilityButtonCell.h"
 #include "login/KLThirdPartLoginButton.h"
 #include "schedule/KLCalendarUtilHelper.h"
 #include "simcore/SimMessenger.h"
