@@ -377,7 +377,8 @@ public:
     CV_RESERVED_SLOT(5)
     CV_RESERVED_SLOT(6)
     CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8)
+    // Slot 8: a sign-in window command with its text.
+    virtual void LoginWindow(int32_t command, const Rnx::CStringT<char>& text) = 0;
     CV_RESERVED_SLOT(9)
     // Slot 10: an incoming-call window action (0 accept, 1 decline, 3 back
     // to the meeting) with its text.

@@ -11,6 +11,15 @@
 
 KLTextFieldCell::KLTextFieldCell() = default;
 
+ns::Rect KLTextFieldCell::accessibilityFrame() const
+{
+    const ns::Rect proposed = ns::TextFieldCell::accessibilityFrame();
+    auto delegate = delegate_.lock();
+    if (!delegate || !delegate->answersCellAccessibilityFrame())
+        return proposed;
+    return delegate->cellAccessibilityAdjustedFrameInScreenCoordinate(const_cast<KLTextFieldCell*>(this), proposed);
+}
+
 void KLTextFieldCell::setBorderColor(ns::Ref<ns::Color> color)
 {
     borderColor_ = std::move(color);
@@ -47,21 +56,28 @@ void KLTextFieldCell::drawWithFrame(ns::Rect frame, ns::View* view)
         ns::TextFieldCell::drawWithFrame(frame, view);
         return;
     }
+    drawRoundedFieldFrame(*this, frame, view, borderColor_, activeBorderColor_, borderWidth_, cornerRadius_);
+}
+
+void KLTextFieldCell::drawRoundedFieldFrame(ns::TextFieldCell& cell, ns::Rect frame, ns::View* view,
+                                            const ns::Ref<ns::Color>& border, const ns::Ref<ns::Color>& active,
+                                            double width, double radius)
+{
     auto* context = ns::GraphicsContext::current();
     if (!context)
         return;
     const bool flipped = view && view->isFlipped();
-    auto path = kl_path::getBezierPath(frame, kl_path::KLBezierPathStyleRoundedRect, cornerRadius_, borderWidth_, flipped);
-    if (drawsBackground() && backgroundColor()) {
-        context->setFillColor(backgroundColor());
+    auto path = kl_path::getBezierPath(frame, kl_path::KLBezierPathStyleRoundedRect, radius, width, flipped);
+    if (cell.drawsBackground() && cell.backgroundColor()) {
+        context->setFillColor(cell.backgroundColor());
         context->fillPath(*path);
     }
-    ns::Ref<ns::Color> stroke = isEditingIn(view) && activeBorderColor_ ? activeBorderColor_ : borderColor_;
+    ns::Ref<ns::Color> stroke = isEditingIn(view) && active ? active : border;
     if (stroke) {
         context->setStrokeColor(stroke);
         context->strokePath(*path);
     }
-    drawInteriorWithFrame(frame, view);
+    cell.drawInteriorWithFrame(frame, view);
 }
 
 ns::Rect KLTextFieldCell::drawingRectForBounds(ns::Rect bounds) const

@@ -7,6 +7,9 @@
 // horizontal padding. With no border width it draws as the platform cell.
 // Owned by its control.
 
+#include "KCommonUI/KLAccessibilityTextFieldCellDelegate.h"
+
+#include "ns/Delegate.h"
 #include "ns/TextFieldCell.h"
 
 class KLTextFieldCell : public ns::TextFieldCell {
@@ -29,9 +32,24 @@ public:
     void setHorizontalPadding(double padding);
     bool hasCustomBorder() const { return borderWidth_ > 0; }
 
+    // Accessibility -------------------------------------------------------------------------------
+    // Weak.
+    KLAccessibilityTextFieldCellDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(KLAccessibilityTextFieldCellDelegate* delegate) { delegate_.set(delegate); }
+    // The delegate's answer when it gives one, else the cell's usual frame.
+    ns::Rect accessibilityFrame() const override;
+
     // Cell ----------------------------------------------------------------------------------------
     void drawWithFrame(ns::Rect frame, ns::View* view) override;
     ns::Rect drawingRectForBounds(ns::Rect bounds) const override;
+
+    // The framework's rounded field frame, drawn for any text cell: the
+    // background inside a rounded border of that width, stroked in the
+    // active colour while the field is edited and in the border colour
+    // otherwise, then the cell's interior.
+    static void drawRoundedFieldFrame(ns::TextFieldCell& cell, ns::Rect frame, ns::View* view,
+                                      const ns::Ref<ns::Color>& border, const ns::Ref<ns::Color>& active,
+                                      double width, double radius);
 
 private:
     ns::Ref<ns::Color> borderColor_;
@@ -39,4 +57,5 @@ private:
     double borderWidth_ = 0;
     double cornerRadius_ = 0;
     double horizontalPadding_ = 8;
+    ns::WeakDelegate<KLAccessibilityTextFieldCellDelegate> delegate_;
 };

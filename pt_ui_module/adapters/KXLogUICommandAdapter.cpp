@@ -22,9 +22,10 @@ void KXLogUICommandAdapter::iconTray(int32_t command, const std::string& param)
         log->IconTray(command, toCoreString(param));
 }
 
-void KXLogUICommandAdapter::loginWindow(int32_t, const std::string&)
+void KXLogUICommandAdapter::loginWindow(int32_t command, const std::string& param)
 {
-    // Least form: records nothing until the core's slot is known.
+    if (ICVPTUICommandLogAPI* log = logUICommand())
+        log->LoginWindow(command, toCoreString(param));
 }
 
 void KXLogUICommandAdapter::CallingWindow(int32_t command, const std::string& param)

@@ -19,7 +19,5 @@ public:
     // meeting.
     void CallingWindow(int32_t command, const std::string& param);
     // A sign-in window command (2: a sign-in finished).
-    // Least form: the core's slot for sign-in window commands is not known
-    // yet, so nothing reaches the core's log.
     void loginWindow(int32_t command, const std::string& param);
 };

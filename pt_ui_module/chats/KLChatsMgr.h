@@ -32,6 +32,10 @@ public:
     virtual void changedDarkLightMode();
     // Opens the session once the messenger is online.
     virtual void openSessionWithId(const std::string& sessionId, const std::string& email);
+    // The messaging link's outcome (0: connected), told only on a change.
+    // Least form: the online state, the header tip and the deep link it
+    // retries join with the chat list.
+    virtual void onConnectReturn(int32_t) {}
     // Asked when the main window becomes key: after a sleep the Chat tab
     // wakes up here.
     void windowDidBecomeKey() { ++becameKeyCount_; }

@@ -133,6 +133,7 @@ void KXLoader::init()
     m_ptEventsHelper->init();
     m_meetingListController = ns::make<KXMeetingListHelper>();
     m_imMessageHelper = ns::make<KLIMMessageHelper>();
+    m_imMessageHelper->init();
     m_normalInfoWindow = ns::make<KLNormalInfoWindowController>();
     m_ptUIMgr = ns::make<KLPTUIMgr>();
     m_ptUIMgr->init();

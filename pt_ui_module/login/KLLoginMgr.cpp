@@ -9,6 +9,7 @@
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
 #include "login/KLLoginMutilLineTextField.h"
+#include "login/KLLoignAccessibilityTextFieldCell.h"
 #include "login/KLThirdPartLoginButton.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "utility/KXPTUtilHelper.h"
@@ -16,12 +17,16 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KLProductBuildMgr.h"
+#include "KCommonUI/KLSecureTextField.h"
+#include "KCommonUI/KLSecureTextFieldCell.h"
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KLTextField.h"
+#include "KCommonUI/KLTextFieldCell.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Application.h"
+#include "ns/AttributedString.h"
 #include "ns/Box.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -57,6 +62,28 @@ constexpr double kGoogleOffsetDefault = -10;
 constexpr double kFacebookOffsetDefault = 36;
 constexpr double kMethodButtonWidth = 220;
 constexpr double kMethodButtonHeight = 36;
+// Accessibility frames of the login page's cells: a square per tag, down
+// the window's left edge.
+constexpr double kAccessibilitySide = 40;
+constexpr double kAccessibilityLeft = 10;
+constexpr double kAccessibilityTop = 85;
+constexpr double kAccessibilityStep = 45;
+// Tags of the login page's controls, in reading order.
+constexpr long kTagTitle = 0;
+constexpr long kTagEmail = 1;
+constexpr long kTagPassword = 2;
+constexpr long kTagErrorLine = 3;
+constexpr long kTagRememberMe = 4;
+constexpr long kTagLogin = 5;
+constexpr long kTagSignUp = 6;
+constexpr long kTagOr = 7;
+constexpr long kTagFirstMethod = 8;  // single sign-on, Google, Facebook
+constexpr long kTagBack = 11;
+// Kits after this version need the spinner stopped before it starts again.
+constexpr double kKitRestartsSpinner = 1343;
+// Room between the forgot-password link and the password field's text.
+constexpr double kForgotButtonGap = 3;
+constexpr double kForgotButtonInset = 8;
 // Page kinds of the core's web pages.
 constexpr int32_t kWebPageSignUp = 6;
 constexpr int32_t kWebPageForgotPassword = 7;
@@ -98,10 +125,22 @@ void applyBackStyle(KLButton* button)
     button->setPressBackgoundColor(loginRGB(0.973, 0.973, 0.973));
 }
 
+// Gives the button a cell that asks the manager for its accessibility
+// frame. Called first: the cell keeps the title, type and action.
+void giveAccessibleCell(ns::Button* button, KLLoginMgr* owner)
+{
+    auto cell = ns::make<KLAccessibilityButtonCell>();
+    cell->setBordered(button->isBordered());
+    cell->setDelegate(owner);
+    button->setCell(cell);
+}
+
 ns::Ref<KLButton> makeLoginButton(ns::View* parent, ns::Rect frame, const char* identifier,
-                                  std::function<void(KLLoginMgr*)> action, KLLoginMgr* owner)
+                                  std::function<void(KLLoginMgr*)> action, KLLoginMgr* owner, bool accessible = false)
 {
     auto button = ns::make<KLButton>(frame);
+    if (accessible)
+        giveAccessibleCell(button.get(), owner);
     button->setIdentifier(identifier);
     ns::Weak<KLLoginMgr> weak = std::static_pointer_cast<KLLoginMgr>(owner->self());
     button->setActionHandler([weak, action](ns::Object*) {
@@ -116,6 +155,26 @@ ns::Ref<ns::TextField> makeLabel(ns::View* parent, ns::Rect frame, const char* i
 {
     auto label = ns::TextField::labelWithString("");
     label->setFrame(frame);
+    label->setIdentifier(identifier);
+    parent->addSubview(label);
+    return label;
+}
+
+// A label whose cell asks the manager for its accessibility frame.
+ns::Ref<ns::TextField> makeAccessibleLabel(ns::View* parent, ns::Rect frame, const char* identifier, KLLoginMgr* owner)
+{
+    auto label = ns::make<ns::TextField>(frame);
+    auto cell = ns::make<KLLoignAccessibilityTextFieldCell>();
+    cell->setDelegate(owner);
+    label->setCell(cell);
+    label->setEditable(false);
+    label->setSelectable(false);
+    label->setBezeled(false);
+    label->setBordered(false);
+    label->setDrawsBackground(false);
+    cell->setScrollable(false);
+    cell->setTextColor(ns::Color::labelColor());
+    cell->setLineBreakMode(ns::LineBreakMode::Clipping);
     label->setIdentifier(identifier);
     parent->addSubview(label);
     return label;
@@ -188,7 +247,8 @@ void KLLoginMgr::buildPreLoginPage(ns::View* page)
 
 void KLLoginMgr::buildLoginPage(ns::View* page)
 {
-    loginTitleField_ = makeLabel(page, {40, 540, 320, 24}, "loginTitleField");
+    loginTitleField_ = makeAccessibleLabel(page, {40, 540, 320, 24}, "loginTitleField", this);
+    loginTitleField_->setTag(kTagTitle);
     signInWithEmailView_ = ns::make<ns::View>(ns::Rect(40, 250, 320, 280));
     signInWithEmailView_->setIdentifier("signInWithEmailView");
     page->addSubview(signInWithEmailView_);
@@ -196,26 +256,35 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
 
     loginUserNameField_ = KLTextField::createActiveBuleInputTextField(ns::Rect(0, 230, 320, 32));
     loginUserNameField_->setIdentifier("loginUserNameField");
-    loginUserNameField_->setTag(1);
+    loginUserNameField_->setTag(kTagEmail);
+    if (KLTextFieldCell* cell = loginUserNameField_->klCell())
+        cell->setDelegate(this);
     email->addSubview(loginUserNameField_);
-    loginPasswordField_ = ns::make<ns::SecureTextField>(ns::Rect(0, 185, 320, 32));
+    loginPasswordField_ = KLSecureTextField::createActiveBuleInputTextField(ns::Rect(0, 185, 320, 32));
+    if (KLSecureTextFieldCell* cell = loginPasswordField_->klCell())
+        cell->setDelegate(this);
     loginPasswordField_->setIdentifier("loginPasswordField");
-    loginPasswordField_->setTag(2);
+    loginPasswordField_->setTag(kTagPassword);
     email->addSubview(loginPasswordField_);
     forgotPassWordButton_ = makeLoginButton(email, {250, 191, 66, 20}, "forgotPassWordButton",
                                             [](KLLoginMgr* m) { m->onForgetPasswordButton(); }, this);
-    loginErrorMessage_ = ns::make<KLLoginMutilLineTextField>(ns::Rect(0, 150, 320, 30));
+    auto errorLineCell = ns::make<KLLoignAccessibilityTextFieldCell>();
+    errorLineCell->setDelegate(this);
+    loginErrorMessage_ = ns::make<KLLoginMutilLineTextField>(ns::Rect(0, 150, 320, 30), errorLineCell);
     loginErrorMessage_->setIdentifier("loginErrorMessage");
+    loginErrorMessage_->setTag(kTagErrorLine);
     email->addSubview(loginErrorMessage_);
 
     loginRememberMeField_ = ns::make<ns::Button>(ns::Rect(0, 120, 200, 18));
+    giveAccessibleCell(loginRememberMeField_.get(), this);
     loginRememberMeField_->setButtonType(ns::ButtonType::Switch);
     loginRememberMeField_->setIdentifier("loginRememberMeField");
-    loginRememberMeField_->setTag(3);
+    loginRememberMeField_->setTag(kTagRememberMe);
     loginRememberMeField_->setTranslatesAutoresizingMaskIntoConstraints(false);
     email->addSubview(loginRememberMeField_);
-    loginButton_ = makeLoginButton(email, {0, 60, 320, 40}, "loginButton", [](KLLoginMgr* m) { m->onLogin(); }, this);
-    loginButton_->setTag(4);
+    loginButton_ =
+        makeLoginButton(email, {0, 60, 320, 40}, "loginButton", [](KLLoginMgr* m) { m->onLogin(); }, this, true);
+    loginButton_->setTag(kTagLogin);
     loginButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
     rememberTop_ = pin(loginRememberMeField_.get(), ns::LayoutAttribute::Top, loginPasswordField_.get(),
                        ns::LayoutAttribute::Bottom, kRememberTopReset);
@@ -228,9 +297,11 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
                            pin(loginButton_.get(), ns::LayoutAttribute::Trailing, email, ns::LayoutAttribute::Trailing,
                                0)});
     loginSignUpButton_ = makeLoginButton(email, {0, 10, 320, 24}, "loginSignUpButton",
-                                         [](KLLoginMgr* m) { m->onSignUpButton(); }, this);
+                                         [](KLLoginMgr* m) { m->onSignUpButton(); }, this, true);
+    loginSignUpButton_->setTag(kTagSignUp);
 
-    loginRightOr_ = makeLabel(page, {190, 200, 20, 16}, "loginRightOr");
+    loginRightOr_ = makeAccessibleLabel(page, {190, 200, 20, 16}, "loginRightOr", this);
+    loginRightOr_->setTag(kTagOr);
     topVerticalLine_ = ns::make<ns::Box>(ns::Rect(199, 220, 1, 20));
     topVerticalLine_->setBoxType(ns::BoxType::Separator);
     page->addSubview(topVerticalLine_);
@@ -250,9 +321,10 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
             {&loginFacebookButton_, &facebookCenterY_, "loginFacebookButton", kFacebookOffsetDefault,
              &KLLoginMgr::onLognFBButtonClick},
         };
-    long tag = 5;
+    long tag = kTagFirstMethod;
     for (const auto& [button, centerY, identifier, offset, action] : methods) {
         *button = ns::make<KLThirdPartLoginButton>(ns::Rect(50, 0, kMethodButtonWidth, kMethodButtonHeight));
+        giveAccessibleCell(button->get(), this);
         (*button)->setIdentifier(identifier);
         (*button)->setTag(tag++);
         (*button)->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -278,7 +350,9 @@ void KLLoginMgr::buildLoginPage(ns::View* page)
     }
     methodsView_->addConstraints({ssoCenterY_, googleCenterY_, facebookCenterY_});
 
-    backButton_ = makeLoginButton(page, {20, 20, 80, 24}, "backButton", [](KLLoginMgr* m) { m->onBackButton(); }, this);
+    backButton_ =
+        makeLoginButton(page, {20, 20, 80, 24}, "backButton", [](KLLoginMgr* m) { m->onBackButton(); }, this, true);
+    backButton_->setTag(kTagBack);
     backButton_->setTranslatesAutoresizingMaskIntoConstraints(false);
     backButtonLeading_ = pin(backButton_.get(), ns::LayoutAttribute::Leading, page, ns::LayoutAttribute::Leading, 20);
     backButtonBottom_ = pin(page, ns::LayoutAttribute::Bottom, backButton_.get(), ns::LayoutAttribute::Bottom, 20);
@@ -393,9 +467,21 @@ void KLLoginMgr::initLooks()
     errorLabel_->setTextColor(loginRGB(0.14, 0.14, 0.20));
     forgotPassWordButton_->setBordered(false);
     forgotPassWordButton_->setTitleColor(loginRGB(0.451, 0.451, 0.529));
-    forgotPassWordButton_->setFont(ns::Font::systemFont(11));
+    forgotPassWordButton_->setFont(ns::Font::systemFont(11)->convertToHaveTrait(ns::ItalicFontMask));
+    // The link sits inside the password field at its right end, clear of
+    // the typed text.
+    const double forgotWidth = forgotPassWordButton_->intrinsicContentSize().width;
+    const ns::Rect passwordFrame = loginPasswordField_->frame();
+    forgotPassWordButton_->setFrame({passwordFrame.origin.x + passwordFrame.size.width - forgotWidth - kForgotButtonInset,
+                                     forgotPassWordButton_->frame().origin.y, forgotWidth,
+                                     forgotPassWordButton_->frame().size.height});
+    loginPasswordField_->setPaddingX(forgotWidth + kForgotButtonGap);
     loginUserNameField_->setDelegate(this);
     loginPasswordField_->setDelegate(this);
+    for (ns::TextField* field : {static_cast<ns::TextField*>(loginUserNameField_.get()),
+                                 static_cast<ns::TextField*>(loginPasswordField_.get())})
+        field->setPlaceholderAttributedString(ns::AttributedString::create(
+            field->placeholderString(), {{ns::ForegroundColorAttributeName, ns::Value(grey)}}));
     loginSignUpButton_->setBordered(false);
     loginSignUpButton_->setTitleColor(loginRGB(0.051, 0.439, 0.929));
     loginSignUpButton_->setNormalBackgroundColor(ns::Color::white(1));
@@ -404,6 +490,9 @@ void KLLoginMgr::initLooks()
     loginErrorMessage_->setTextColor(loginRGB(0.878, 0.161, 0.161));
     loginRightOr_->setTextColor(grey);
     loginRememberMeField_->setFont(ns::Font::systemFont(13));
+    loginRememberMeField_->setAttributedTitle(ns::AttributedString::create(
+        loginRememberMeField_->title(), {{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))},
+                                         {ns::ForegroundColorAttributeName, ns::Value(grey)}}));
 }
 
 // --- Pages ---------------------------------------------------------------------------
@@ -456,7 +545,9 @@ void KLLoginMgr::switchToLoadingTabAction()
     selectPage(kLoadingPage);
     if (!progressBar_)
         return;
-    progressBar_->stopAnimation();
+    // Newer kits restart a running spinner only from stopped.
+    if (ns::Application::appKitVersionNumber() > kKitRestartsSpinner)
+        progressBar_->stopAnimation();
     progressBar_->startAnimation();
 }
 
@@ -536,8 +627,8 @@ void KLLoginMgr::updateTextFieldBorderColor(bool error)
     loginUserNameField_->setBorderColor(border);
     loginUserNameField_->setActiveBorderColor(focused);
     loginUserNameField_->setNeedsDisplay(true);
-    // The platform's secure field draws the system border; its colour
-    // follows the error through the same look on redisplay.
+    loginPasswordField_->setBorderColor(border);
+    loginPasswordField_->setActiveBorderColor(focused);
     loginPasswordField_->setNeedsDisplay(true);
 }
 
@@ -750,6 +841,35 @@ bool KLLoginMgr::windowShouldClose(ns::Window*)
     return true;
 }
 
+ns::Rect KLLoginMgr::accessibilityFrameForControl(const ns::View* control, ns::Rect proposedFrame)
+{
+    ns::Window* win = isWindowLoaded() ? window() : nullptr;
+    if (!win || !control)
+        return proposedFrame;
+    const ns::Rect frame = win->frame();
+    const double tag = static_cast<double>(control->tag());
+    return {frame.origin.x + kAccessibilityLeft,
+            frame.origin.y + frame.size.height - kAccessibilityTop - kAccessibilityStep * tag, kAccessibilitySide,
+            kAccessibilitySide};
+}
+
+ns::Rect KLLoginMgr::cellAccessibilityAdjustedFrameInScreenCoordinate(KLAccessibilityButtonCell* cell,
+                                                                      ns::Rect proposedFrame)
+{
+    return accessibilityFrameForControl(cell ? cell->controlView() : nullptr, proposedFrame);
+}
+
+ns::Rect KLLoginMgr::cellAccessibilityAdjustedFrameInScreenCoordinate(ns::SecureTextFieldCell* cell,
+                                                                      ns::Rect proposedFrame)
+{
+    return accessibilityFrameForControl(cell ? cell->controlView() : nullptr, proposedFrame);
+}
+
+ns::Rect KLLoginMgr::cellAccessibilityAdjustedFrameInScreenCoordinate(ns::TextFieldCell* cell, ns::Rect proposedFrame)
+{
+    return accessibilityFrameForControl(cell ? cell->controlView() : nullptr, proposedFrame);
+}
+
 void KLLoginMgr::cleanUp()
 {
     if (cleanedUp_)
@@ -759,6 +879,23 @@ void KLLoginMgr::cleanUp()
         loginUserNameField_->setDelegate(nullptr);
     if (loginPasswordField_)
         loginPasswordField_->setDelegate(nullptr);
+    if (auto* cell = loginTitleField_ ? dynamic_cast<KLLoignAccessibilityTextFieldCell*>(loginTitleField_->cell()) : nullptr)
+        cell->setDelegate(nullptr);
+    // The accessible cells stop asking the manager.
+    for (ns::Control* control : std::initializer_list<ns::Control*>{
+             loginSignUpButton_.get(), loginUserNameField_.get(), loginPasswordField_.get(), loginErrorMessage_.get(),
+             loginRememberMeField_.get(), loginButton_.get(), loginRightOr_.get(), loginSSOButton_.get(),
+             loginGoogleButton_.get(), loginFacebookButton_.get(), backButton_.get()}) {
+        ns::Cell* cell = control ? control->cell() : nullptr;
+        if (auto* button = dynamic_cast<KLAccessibilityButtonCell*>(cell); button && button->delegate())
+            button->setDelegate(nullptr);
+        else if (auto* text = dynamic_cast<KLTextFieldCell*>(cell); text && text->delegate())
+            text->setDelegate(nullptr);
+        else if (auto* secure = dynamic_cast<KLSecureTextFieldCell*>(cell); secure && secure->delegate())
+            secure->setDelegate(nullptr);
+        else if (auto* label = dynamic_cast<KLLoignAccessibilityTextFieldCell*>(cell); label && label->delegate())
+            label->setDelegate(nullptr);
+    }
     if (ns::Window* win = isWindowLoaded() ? window() : nullptr)
         win->setDelegate(nullptr);
     if (popupAlertViewController_)

@@ -15,11 +15,16 @@
 // Main thread only.
 
 #include "frame/KLWindowMgr.h"
+#include "main_window/widgets/KLAccessibilityButtonCell.h"
+
+#include "KCommonUI/KLAccessibilitySecureTextFieldCellDelegate.h"
+#include "KCommonUI/KLAccessibilityTextFieldCellDelegate.h"
 #include "ns/TextField.h"
 #include "ns/Value.h"
 #include "ns/Window.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ns {
@@ -33,6 +38,7 @@ class TabView;
 class View;
 } // namespace ns
 class KLButton;
+class KLSecureTextField;
 class KLLoginMutilLineTextField;
 class KLPopupAlertViewController;
 class KLTextField;
@@ -52,7 +58,12 @@ inline constexpr char kAuthNewTypeKey[] = "newType";
 inline constexpr char kAuthSSOTokenKey[] = "ssoToken";
 inline constexpr char kAuthErrorKey[] = "error";
 
-class KLLoginMgr : public KLWindowMgr, public ns::TextFieldDelegate, public ns::WindowDelegate {
+class KLLoginMgr : public KLWindowMgr,
+                   public KLAccessibilityButtonCellDelegate,
+                   public KLAccessibilitySecureTextFieldCellDelegate,
+                   public KLAccessibilityTextFieldCellDelegate,
+                   public ns::TextFieldDelegate,
+                   public ns::WindowDelegate {
 public:
     // Page identifiers of the tab view.
     static constexpr const char* kPreLoginPage = "prelogin";
@@ -152,6 +163,9 @@ public:
                                              int32_t errorCode, const std::string& errorString);
     virtual void loginFaceBook(const std::string& token, uint32_t expiresIn, int32_t errorCode,
                                const std::string& errorString);
+    // The provider's user id, from the last "c_user" cookie the shared
+    // cookie store keeps for its sign-in page; nullopt when there is none.
+    static std::optional<std::string> facebookUserIDFromCookie();
     // Queues the single-sign-on result; an empty token does nothing.
     virtual void sinkLoginSSO(const std::string& token);
 
@@ -189,7 +203,7 @@ public:
 
     ns::TabView* tabView() const { return tabView_.get(); }
     KLTextField* loginUserNameField() const { return loginUserNameField_.get(); }
-    ns::SecureTextField* loginPasswordField() const { return loginPasswordField_.get(); }
+    KLSecureTextField* loginPasswordField() const { return loginPasswordField_.get(); }
     KLButton* loginButton() const { return loginButton_.get(); }
     KLButton* joinMeetingButton() const { return joinMeetingButton_.get(); }
     KLLoginMutilLineTextField* loginErrorMessage() const { return loginErrorMessage_.get(); }
@@ -204,6 +218,11 @@ public:
     ns::LayoutConstraint* facebookCenterY() const { return facebookCenterY_.get(); }
     ns::LayoutConstraint* rememberTop() const { return rememberTop_.get(); }
     ns::LayoutConstraint* loginTop() const { return loginTop_.get(); }
+    ns::TextField* loginTitleField() const { return loginTitleField_.get(); }
+    ns::TextField* loginRightOr() const { return loginRightOr_.get(); }
+    KLButton* loginSignUpButton() const { return loginSignUpButton_.get(); }
+    KLButton* backButton() const { return backButton_.get(); }
+    ns::Button* loginRememberMeField() const { return loginRememberMeField_.get(); }
     // The e-mail field's text; empty before the window exists.
     std::string userNameField() const;
 
@@ -211,6 +230,16 @@ public:
 
     void controlTextDidChange(const ns::Notification& notification) override;
     bool windowShouldClose(ns::Window* window) override;
+    // Accessibility frames of the login page's cells: 40 by 40, down the
+    // window's left edge in the order of their controls' tags; the proposed
+    // frame is ignored. No cell is hidden from assistive technology.
+    bool answersCellAccessibilityFrame() const override { return true; }
+    ns::Rect cellAccessibilityAdjustedFrameInScreenCoordinate(KLAccessibilityButtonCell* cell,
+                                                              ns::Rect proposedFrame) override;
+    ns::Rect cellAccessibilityAdjustedFrameInScreenCoordinate(ns::SecureTextFieldCell* cell,
+                                                              ns::Rect proposedFrame) override;
+    ns::Rect cellAccessibilityAdjustedFrameInScreenCoordinate(ns::TextFieldCell* cell, ns::Rect proposedFrame) override;
+    bool cellAccessibilityIsIgnored(KLAccessibilityButtonCell*) override { return false; }
 
     // --- Control actions -------------------------------------------------------------------
 
@@ -230,6 +259,8 @@ private:
     void buildLoginPage(ns::View* page);
     void buildLoadingPage(ns::View* page);
     void buildErrorPage(ns::View* page);
+    // The accessibility frame of a cell whose control is `control`.
+    ns::Rect accessibilityFrameForControl(const ns::View* control, ns::Rect proposedFrame);
     void initLocalStrings();
     void initLooks();
     void hideEmailView();
@@ -259,7 +290,7 @@ private:
     ns::Ref<ns::TextField> loginVersionField_;
     ns::Ref<ns::TextField> loginTitleField_;
     ns::Ref<KLTextField> loginUserNameField_;
-    ns::Ref<ns::SecureTextField> loginPasswordField_;
+    ns::Ref<KLSecureTextField> loginPasswordField_;
     ns::Ref<KLButton> forgotPassWordButton_;
     ns::Ref<ns::Button> loginRememberMeField_;
     ns::Ref<KLButton> loginButton_;

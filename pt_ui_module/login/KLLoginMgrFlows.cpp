@@ -33,10 +33,13 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
+#include "KCommonUI/KLSecureTextField.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Format.h"
+#include "ns/HTTPCookie.h"
+#include "ns/HTTPCookieStorage.h"
 #include "ns/Perform.h"
 #include "ns/SecureTextField.h"
 #include "ns/String.h"
@@ -47,6 +50,8 @@
 namespace {
 
 constexpr char kLoginUnableToConnectKey[] = "LN_Login_UnableConnect_NewIM_56043";
+// The cookie in which the provider's sign-in page keeps its user id.
+constexpr char kFacebookUserCookieName[] = "c_user";
 // Web sign-in codes.
 constexpr int32_t kWebLoginSuccess = 0;
 constexpr int32_t kWebLoginUpdateRequired = 407;
@@ -356,9 +361,24 @@ void KLLoginMgr::sinkLoginGoogleRefreshToken(const std::string& accessToken, con
     KXPTSinkEventHandler::notifyInfo(kNoti_AuthSuccessful, result);
 }
 
+std::optional<std::string> KLLoginMgr::facebookUserIDFromCookie()
+{
+    KXFBAuthHelperAdapter* auth = KXPTAppInterfaceAdapter::sharedFBAuthHelperInstance();
+    const std::string address = auth ? auth->generateFBLoginURL() : std::string();
+    if (address.empty())
+        return std::nullopt;
+    std::optional<std::string> userID;
+    for (const ns::HTTPCookie& cookie : ns::HTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(address)) {
+        if (cookie.name == kFacebookUserCookieName)
+            userID = cookie.value;
+    }
+    return userID;
+}
+
 void KLLoginMgr::loginFaceBook(const std::string& token, uint32_t expiresIn, int32_t errorCode,
                                const std::string& errorString)
 {
+    const std::optional<std::string> userID = facebookUserIDFromCookie();
     if (errorCode != 0 && isUserSignedIn())
         return;
     const bool complete = errorCode == 0 && !token.empty();
@@ -369,9 +389,8 @@ void KLLoginMgr::loginFaceBook(const std::string& token, uint32_t expiresIn, int
     if (complete) {
         result[kAuthAccessTokenKey] = token;
         result[kAuthExpiresInKey] = ns::Value(expiresIn);
-        // The provider's user id comes from its cookie once the web sign-in
-        // window exists; unknown is a single space.
-        result[kAuthFacebookUserIDKey] = " ";
+        // Unknown (no cookie, or an empty one) is a single space.
+        result[kAuthFacebookUserIDKey] = userID && !userID->empty() ? *userID : std::string(" ");
     }
     KXPTSinkEventHandler::notifyInfo(kNoti_AuthSuccessful, result);
 }

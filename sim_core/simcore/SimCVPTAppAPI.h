@@ -37,6 +37,7 @@ public:
 
     // --- UI-command log (SimCVPTAppAPICalls.cpp): recorded, base 2 ------------------
     void IconTray(int32_t command, const Rnx::CStringT<char>& text) override;
+    void LoginWindow(int32_t command, const Rnx::CStringT<char>& text) override;
     void CallingWindow(int32_t command, const Rnx::CStringT<char>& text) override;
 
     // --- Sign-in and account (SimCVPTAppAPIAccount.cpp) ---------------------------

@@ -120,6 +120,11 @@ void SimCVPTAppAPI::IconTray(int32_t command, const Rnx::CStringT<char>& text)
     core_.recorder().record({kInterface, 2, 0, "IconTray", {command, simCallText(text)}});
 }
 
+void SimCVPTAppAPI::LoginWindow(int32_t command, const Rnx::CStringT<char>& text)
+{
+    core_.recorder().record({kInterface, 2, 8, "LoginWindow", {command, simCallText(text)}});
+}
+
 void SimCVPTAppAPI::CallingWindow(int32_t command, const Rnx::CStringT<char>& text)
 {
     core_.recorder().record({kInterface, 2, 10, "CallingWindow", {command, simCallText(text)}});

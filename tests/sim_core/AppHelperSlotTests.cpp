@@ -18,8 +18,12 @@ using rnxtest::VtableSlot;
 TEST(AppHelperSlotTest, SignInAndAccount)
 {
     using B1 = ICVPTAppHelperAPI;
+    using B2 = ICVPTUICommandLogAPI;
     using B6 = ICVPTAccountAPI;
     rnxtest::expectSlots({
+        RNX_EXPECTED_SLOT(B2, IconTray, 0),
+        RNX_EXPECTED_SLOT(B2, LoginWindow, 8),
+        RNX_EXPECTED_SLOT(B2, CallingWindow, 10),
         RNX_EXPECTED_SLOT(B1, HasKeloIM, 19),
         RNX_EXPECTED_SLOT(B1, LoginFacebookWithLocalToken, 59),
         RNX_EXPECTED_SLOT(B1, LoginFacebookWithUserIDAndToken, 60),

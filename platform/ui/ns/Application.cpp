@@ -48,8 +48,23 @@ Application& Application::shared()
     return *slot;
 }
 
+namespace {
+double gAppKitVersionNumber = Application::kAppKitVersionNumberCurrent;
+} // namespace
+
+double Application::appKitVersionNumber()
+{
+    return gAppKitVersionNumber;
+}
+
+void Application::setAppKitVersionNumber(double version)
+{
+    gAppKitVersionNumber = version;
+}
+
 void Application::resetForTesting()
 {
+    gAppKitVersionNumber = kAppKitVersionNumberCurrent;
     // The old windows keep pointing at nothing of the new application.
     applicationSlot().reset();
     shared();

@@ -86,8 +86,17 @@ public:
     static Application& shared();
     // The application when one was made; never makes one.
     static Application* sharedIfExists();
-    // Forgets every window and request and returns to the launch state.
+    // Forgets every window and request and returns to the launch state
+    // (the kit version number included).
     static void resetForTesting();
+
+    // The version number of the UI kit the platform stands in for
+    // (kAppKitVersionNumberCurrent: its controls size themselves as current
+    // kits do). Code that works around older kits branches on it; a test
+    // may set an older one to play such a system.
+    static constexpr double kAppKitVersionNumberCurrent = 2299;
+    static double appKitVersionNumber();
+    static void setAppKitVersionNumber(double version);
 
     // Windows ---------------------------------------------------------------------
     // Every live window that has been shown, front to back for the visible

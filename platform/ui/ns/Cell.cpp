@@ -543,6 +543,12 @@ std::string Cell::accessibilityRoleDescription() const
     return "unknown";
 }
 
+Rect Cell::accessibilityFrame() const
+{
+    // The view's own answer, not the control's: that one asks this cell.
+    return controlView_ ? controlView_->View::accessibilityFrame() : Rect{};
+}
+
 Value Cell::accessibilityValue() const
 {
     if (type_ == CellType::Text)

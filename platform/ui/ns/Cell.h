@@ -257,6 +257,10 @@ public:
     virtual std::string accessibilityLabel() const { return {}; }
     virtual Value accessibilityValue() const;
     virtual bool isAccessibilityElement() const { return type_ != CellType::Null; }
+    // In screen coordinates: the control view's frame on screen (its set
+    // frame when one was set); zero without a control view. A control
+    // reports its cell's answer, so a cell may place itself elsewhere.
+    virtual Rect accessibilityFrame() const;
 
     std::string description() const override;
 

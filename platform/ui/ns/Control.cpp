@@ -577,6 +577,13 @@ bool Control::isAccessibilityEnabled() const
     return set.isNil() ? isEnabled() : set.toBool();
 }
 
+Rect Control::accessibilityFrame() const
+{
+    if (accessibility(AccessibilityAttribute::Frame).isNil() && cell_)
+        return cell_->accessibilityFrame();
+    return View::accessibilityFrame();
+}
+
 bool Control::accessibilityPerformPress()
 {
     if (!cell_ || !isEnabled())

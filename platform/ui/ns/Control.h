@@ -161,15 +161,17 @@ public:
     void drawRect(Rect dirtyRect) override;
 
     // Accessibility: what was set on the view (AXElement, AXRole,
-    // AXRoleDescription, AXDescription, AXValue, AXEnabled), else the cell's
-    // answer (enabled: the control's). A value set by the program or changed
-    // by a click is posted as a value change. A press clicks the control.
+    // AXRoleDescription, AXDescription, AXValue, AXEnabled, AXFrame), else
+    // the cell's answer (enabled: the control's). A value set by the program
+    // or changed by a click is posted as a value change. A press clicks the
+    // control.
     bool isAccessibilityElement() const override;
     std::string accessibilityRole() const override;
     std::string accessibilityRoleDescription() const override;
     std::string accessibilityLabel() const override;
     Value accessibilityValue() const override;
     bool isAccessibilityEnabled() const override;
+    Rect accessibilityFrame() const override;
     bool accessibilityPerformPress() override;
 
     std::string dumpSummary() const override;

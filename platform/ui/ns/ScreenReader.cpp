@@ -41,6 +41,7 @@ void ScreenReader::setRunning(bool running)
         return;
     running_ = running;
     focused_.reset();
+    cursorFrame_ = {};
     lastValue_.clear();
     NotificationCenter::defaultCenter().postNotificationName(AccessibilityVoiceOverStatusChangedNotification, nullptr);
 }
@@ -98,6 +99,7 @@ void ScreenReader::hearFocus(Object* element)
         return;
     focused_ = weakRef(element);
     lastValue_.clear();
+    cursorFrame_ = ax->accessibilityFrame();
     Utterance said;
     said.kind = Utterance::Kind::Focus;
     said.role = ax->accessibilityRole();
@@ -125,6 +127,7 @@ void ScreenReader::resetForTesting()
     running_ = false;
     heard_.clear();
     focused_.reset();
+    cursorFrame_ = {};
     lastValue_.clear();
 }
 

@@ -13,6 +13,7 @@
 // While it is off nothing is heard and nothing is kept. Modules ask only
 // isRunning(); tests read heard().
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
 
@@ -53,6 +54,10 @@ public:
     std::vector<std::string> heardLines() const;
     // Returns what was heard so far and forgets it.
     std::vector<Utterance> takeHeard();
+    // Where the screen reader's cursor is drawn: the accessibility frame
+    // (screen coordinates) of the element focus last arrived on, read as it
+    // arrived; zero before any.
+    Rect cursorFrame() const { return cursorFrame_; }
 
     // Internal: a notification about element (see accessibilityPostNotification).
     void elementPosted(Object* element, const std::string& name, const Dict& userInfo);
@@ -69,6 +74,7 @@ private:
     std::vector<Utterance> heard_;
     Weak<Object> focused_;
     std::string lastValue_;  // last read for the focused element
+    Rect cursorFrame_;
 };
 
 } // namespace ns

@@ -1,11 +1,8 @@
 #include "main_window/widgets/KLAccessibilityButtonCell.h"
 
-#include "ns/View.h"
-
 ns::Rect KLAccessibilityButtonCell::accessibilityFrame() const
 {
-    ns::View* view = controlView();
-    const ns::Rect proposed = view ? view->accessibilityFrame() : ns::Rect{};
+    const ns::Rect proposed = ns::ButtonCell::accessibilityFrame();
     if (auto delegate = ns::protect(delegate_))
         return delegate->cellAccessibilityAdjustedFrameInScreenCoordinate(const_cast<KLAccessibilityButtonCell*>(this),
                                                                           proposed);

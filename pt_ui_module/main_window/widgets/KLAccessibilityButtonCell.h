@@ -25,9 +25,10 @@ public:
     KLAccessibilityButtonCellDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(KLAccessibilityButtonCellDelegate* delegate) { delegate_.set(delegate); }
 
-    // The delegate's answer, else the control view's frame on screen (zero
-    // without one).
-    ns::Rect accessibilityFrame() const;
+    // The delegate's answer, given the cell's usual frame, else that frame
+    // (the control view's on screen; zero without one). The control reports
+    // this to assistive technology.
+    ns::Rect accessibilityFrame() const override;
     // The delegate's answer, else the cell's usual one.
     bool accessibilityIsIgnored() const;
     bool isAccessibilityElement() const override;
