@@ -116,9 +116,6 @@ public:
     void didBuddiesUpdate(const std::vector<std::string>& jids);
     // The whole list changed: the "buddyUpdateAll" listeners are told.
     void didAllBuddyListUpdate();
-    // The messaging link's outcome (0: connected), told only on a change.
-    // Least form: a lost link does not yet mark the cached contacts offline.
-    void didConnectChange(int32_t) {}
     static constexpr const char* kBuddyUpdateAll = "buddyUpdateAll";
     void addListenAllBuddiesUpdateByTarget(const ns::Object* target, std::function<void()> completion);
 

@@ -228,7 +228,7 @@ bool RecordingWorkspaceBackend::activateApplication(SimulatedApplication* applic
     if (application->terminated_)
         return false;
     record({WorkspaceEvent::Kind::Activate, application->executablePath(), application->bundleIdentifier(), {}, {},
-            application->processIdentifier(), unsigned(options)});
+            application->processIdentifier(), {}, unsigned(options)});
     application->hidden_ = false;
     frontmost_ = application;
     return true;
