@@ -110,7 +110,9 @@ public:
     CV_RESERVED_SLOT(38)
     CV_RESERVED_SLOT(39)
     CV_RESERVED_SLOTS_10(4)
-    CV_RESERVED_SLOT(50)
+    // Slot 50: removes the contact; the second string is the core's
+    // (empty from the user interface). True when the request went out.
+    virtual bool RemoveBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& extra) = 0;
     // Slots 51 to 59: questions about one contact.
     virtual bool CanRemoveBuddy(const Rnx::CStringT<char>& jid) = 0;
     virtual bool IsFavoriteBuddy(const Rnx::CStringT<char>& jid) = 0;

@@ -386,6 +386,14 @@ bool KLMessengerAdapter::isMyContact(const std::string& jid)
     return messenger && messenger->IsMyContact(toCoreString(jid), true, true);
 }
 
+bool KLMessengerAdapter::removeBuddy(const std::string& jid)
+{
+    if (jid.empty())
+        return false;
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->RemoveBuddy(toCoreString(jid), CoreString());
+}
+
 bool KLMessengerAdapter::canRemoveBuddy(const std::string& jid)
 {
     return askAboutContact(jid, [](IKeloMessenger& m, const CoreString& j) { return m.CanRemoveBuddy(j); });

@@ -110,6 +110,9 @@ public:
     // --- Questions about one contact (NO for a refused JID) -------------------------
     bool isMyContact(const std::string& jid);
     bool canRemoveBuddy(const std::string& jid);
+    // Asks the core to remove the contact; false for an empty JID, without
+    // a messenger or when the core refuses.
+    bool removeBuddy(const std::string& jid);
     bool isFavoriteBuddy(const std::string& jid);
     bool isCompanyContact(const std::string& jid);
     bool isPhoneContact(const std::string& jid);

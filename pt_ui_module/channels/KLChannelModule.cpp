@@ -2,17 +2,28 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLUserModule.h"
+#include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
 
-KLChannelModule::KLChannelModule()
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "ns/Error.h"
+#include "ns/Value.h"
+
+#include <algorithm>
+#include <optional>
+
+KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>())
 {
     pttrace::record("new KLChannelModule");
 }
 
 KLChannelModule::~KLChannelModule()
 {
+    callbacks_->cleanUp();
     pttrace::record("delete KLChannelModule");
 }
 
@@ -38,4 +49,204 @@ ns::Ref<KLSessionGroupAdapter> KLChannelModule::getChannelById(const std::string
     if (group)
         channels_[groupId] = group;
     return group;
+}
+
+// --- Waiting operations and listeners ------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kChannelErrorDomain = "KLChannelOperateDomain";
+constexpr const char* kMaxAllowedKey = "LN_Group_MaxAllowed_Failed_%u_50730";
+
+std::optional<ns::Error> channelFailure(int64_t result, const char* text)
+{
+    if (result == 0)
+        return std::nullopt;
+    return ns::Error{kChannelErrorDomain, 0, text};
+}
+
+const ns::Error* errorOrNull(const std::optional<ns::Error>& error)
+{
+    return error ? &*error : nullptr;
+}
+
+ns::Value memberList(const std::vector<std::string>& jids)
+{
+    return ns::Value(ns::Array(jids.begin(), jids.end()));
+}
+
+bool hasMember(const std::vector<std::string>& jids, const std::string& jid)
+{
+    return !jid.empty() && std::find(jids.begin(), jids.end(), jid) != jids.end();
+}
+
+const std::string& ownJID()
+{
+    static const std::string none;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    return messenger ? messenger->getMySelfJID() : none;
+}
+
+} // namespace
+
+void KLChannelModule::addCallBackByKey(const std::string& key, Completion completion)
+{
+    if (key.empty() || !completion)
+        return;
+    callbacks_->addCallBackKey(key, {}, std::move(completion));
+}
+
+void KLChannelModule::cancelRequestByKey(const std::string& key)
+{
+    if (!key.empty())
+        callbacks_->removeCallbakByKey(key);
+}
+
+void KLChannelModule::addListenByTarget(const ns::Object* target, const std::string& typeKey, Completion completion)
+{
+    if (!target || typeKey.empty() || !completion)
+        return;
+    callbacks_->addListenCallbakByTarget(target, typeKey, std::move(completion));
+}
+
+void KLChannelModule::removeAllListenByTarget(const ns::Object* target)
+{
+    callbacks_->removeListenCallbakByTarget(target);
+}
+
+void KLChannelModule::notify(const char* listenerType, const std::string& channelId, const ns::Value& param)
+{
+    callbacks_->callbackListenByTypekey(listenerType, channelId, param, nullptr);
+}
+
+void KLChannelModule::complete(const std::string& key, const char* listenerType, const std::string& channelId,
+                               const ns::Value& param, const ns::Error* error)
+{
+    auto protect = ns::protect(this);
+    if (!key.empty())
+        callbacks_->callBackByKey(key, channelId, param, error);
+    if (!error && listenerType)
+        notify(listenerType, channelId, param);
+}
+
+// --- What the core reports -----------------------------------------------------------------------
+
+void KLChannelModule::didCreateGroup(int32_t result, const std::string&, const std::string& groupID, int64_t,
+                                     const std::string& requestID)
+{
+    getChannelById(groupID, false);
+    complete(kCreate + requestID, kCreate, groupID, nullptr,
+             errorOrNull(channelFailure(result, "create channel failure,please try again later")));
+}
+
+void KLChannelModule::didModifyGroup(int32_t result, const std::string&, const std::string& groupID,
+                                     const std::string&, int64_t, int64_t, const std::string& reqId)
+{
+    complete(reqId, kInfoUpdate, groupID, nullptr,
+             errorOrNull(channelFailure(result, "edit channel failure,please try again later")));
+}
+
+void KLChannelModule::didModifyGroupName(int32_t result, const std::string&, const std::string& groupID,
+                                         const std::string& newName, int64_t)
+{
+    std::string key = kModifyName + groupID;
+    if (!newName.empty())
+        key += "-" + newName;
+    complete(key, kInfoUpdate, groupID, newName, errorOrNull(channelFailure(result, "edit channel failure,please try again later")));
+}
+
+void KLChannelModule::didModifyGroupFlag(int32_t result, const std::string&, const std::string& groupID, int64_t flag,
+                                         int64_t)
+{
+    complete(kModifyFlag + groupID + "-" + std::to_string(flag), kInfoUpdate, groupID, nullptr,
+             errorOrNull(channelFailure(result, "edit channel failure,please try again later")));
+}
+
+void KLChannelModule::didLeaveGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t,
+                                    const std::string& name)
+{
+    const int reason = !owner.empty() && owner == ownJID() ? 0 : 2;
+    if (groupID.empty())
+        return;
+    auto protect = ns::protect(this);
+    complete(kLeave + groupID, kLeave, groupID, ns::Dict{{kReasonKey, reason}, {kNameKey, name}},
+             errorOrNull(channelFailure(result, "leave channel failure,please try again later")));
+    forget(groupID);
+}
+
+void KLChannelModule::didAddGroupMember(int32_t result, const std::string&, const std::string& groupID,
+                                        const std::vector<std::string>& buddyJids, const std::vector<std::string>&,
+                                        int64_t, uint64_t maxAllow, const std::string& requestId)
+{
+    auto protect = ns::protect(this);
+    if (result == 0 && hasMember(buddyJids, ownJID())) {
+        notify(kJoin, groupID, nullptr);
+        getChannelById(groupID, false);
+        return;
+    }
+    std::optional<ns::Error> error = channelFailure(result, "add channel members failure,please try again later");
+    if (result == 40) {
+        std::string text = KXBundleHelper::localizedString(kMaxAllowedKey);
+        if (const size_t at = text.find("%u"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(maxAllow));
+        error = ns::Error{kChannelErrorDomain, 40, text};
+    }
+    complete(requestId, kInfoUpdate, groupID, memberList(buddyJids), errorOrNull(error));
+}
+
+void KLChannelModule::didRemoveGroupMember(int32_t result, const std::string&, const std::string& groupID,
+                                           const std::vector<std::string>& buddies, int64_t)
+{
+    auto protect = ns::protect(this);
+    notify(kMembersRemove, groupID, memberList(buddies));
+    if (result == 0 && hasMember(buddies, ownJID())) {
+        notify(kLeave, groupID, ns::Dict{{kReasonKey, 3}});
+        forget(groupID);
+        return;
+    }
+    if (groupID.empty())
+        return;
+    complete(kRemoveMembers + groupID + "-" + KLUserModule::identifierOfJids(buddies), kInfoUpdate, groupID,
+             memberList(buddies), errorOrNull(channelFailure(result, "remove channel members failure,please try again later")));
+}
+
+void KLChannelModule::didChannelInfoUpdate(const std::string& groupID)
+{
+    if (auto cached = channels_.find(groupID); cached != channels_.end())
+        cached->second->update();
+    notify(kInfoUpdate, groupID, nullptr);
+}
+
+void KLChannelModule::didSearchPublicChannel(uint32_t result, uint32_t, uint32_t)
+{
+    const ns::Error error{kChannelErrorDomain, int64_t{result}, "search channel failure,please try again later"};
+    callbacks_->callBackByKey(kPublicSearch, {}, nullptr, result == 0 ? nullptr : &error);
+}
+
+void KLChannelModule::didJoinPublicChannel(int32_t result, const std::string& channelId)
+{
+    getChannelById(channelId, false);
+    complete(kJoin + channelId, kJoin, channelId, nullptr,
+             errorOrNull(channelFailure(result, "join channel failure,please try again later")));
+}
+
+void KLChannelModule::didAssignChannelAdmins(int32_t result, const std::string& channelId,
+                                             const std::vector<std::string>& buddyIds)
+{
+    if (result == 0) {
+        if (auto cached = channels_.find(channelId); cached != channels_.end())
+            cached->second->update();
+    }
+    complete(kAssignAdmin + channelId, kInfoUpdate, channelId, memberList(buddyIds),
+             errorOrNull(channelFailure(result, "assign admin failure,please try again later")));
+}
+
+void KLChannelModule::didDisbandChannel(int32_t result, const std::string& channelId)
+{
+    if (channelId.empty())
+        return;
+    auto protect = ns::protect(this);
+    complete(kDisband + channelId, kLeave, channelId, ns::Dict{{kReasonKey, 1}},
+             errorOrNull(channelFailure(result, "disband channel failure,please try again later")));
+    forget(channelId);
 }

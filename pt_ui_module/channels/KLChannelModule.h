@@ -2,12 +2,26 @@
 // KLChannelModule: the channels data module, owned by the UI manager (its
 // channelModule); made at start, again at sign-in with messaging, released
 // at sign-out and teardown. It caches the channels it was asked for, by id.
+//
+// The core's channel events (the did... calls, result first, 0 success)
+// complete the operation waiting under the event's key once and, on
+// success, tell the listeners of the event's type; a failure reaches the
+// waiting operation with its error and no listener. Releasing the module
+// drops whatever waits, uncalled. Main thread only.
 
 #include "ns/Object.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+namespace ns {
+struct Error;
+class Value;
+}
+class KLCallbackImpl;
 class KLSessionGroupAdapter;
 
 class KLChannelModule : public ns::Object {
@@ -24,6 +38,69 @@ public:
     // updated when it did.
     ns::Ref<KLSessionGroupAdapter> getChannelById(const std::string& groupId, bool refersh);
 
+    // --- Waiting operations and listeners -------------------------------------------
+    // (channel id, param, error or null).
+    using Completion = std::function<void(const std::string& channelId, const ns::Value& param, const ns::Error* error)>;
+    // Keys of waiting operations: the word and the channel id ("ChannelJoin"
+    // + id); a create, rename or member addition waits under its request id.
+    static constexpr const char* kCreate = "ChannelCreate";
+    static constexpr const char* kJoin = "ChannelJoin";
+    static constexpr const char* kLeave = "ChannelLeave";
+    static constexpr const char* kDisband = "ChannelDisband";
+    static constexpr const char* kAssignAdmin = "ChannelAssignAdmin";
+    static constexpr const char* kModifyName = "ChannelModifyName";
+    static constexpr const char* kModifyFlag = "ChannelModifyFlag";
+    static constexpr const char* kRemoveMembers = "ChannelRemoveMembers";
+    // Listener types besides kCreate, kJoin and kLeave.
+    static constexpr const char* kInfoUpdate = "ChannelInfoUpdate";
+    static constexpr const char* kMembersRemove = "ChannelMembersRemove";
+    // Keys of a leave's parameter: why (0 I left, 1 disbanded, 2 someone
+    // else made me leave or unknown, 3 I was removed) and the channel name.
+    static constexpr const char* kReasonKey = "reason";
+    static constexpr const char* kNameKey = "name";
+
+    // A waiting operation; called once, by the first event of its key.
+    // Nothing for an empty key or handler.
+    void addCallBackByKey(const std::string& key, Completion completion);
+    void cancelRequestByKey(const std::string& key);
+    // Ignored for a null target or handler; one handler per target and type.
+    void addListenByTarget(const ns::Object* target, const std::string& typeKey, Completion completion);
+    void removeAllListenByTarget(const ns::Object* target);
+
+    // --- What the core reports ----------------------------------------------------------
+    void didCreateGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t time,
+                        const std::string& requestID);
+    void didModifyGroup(int32_t result, const std::string& owner, const std::string& groupID,
+                        const std::string& newName, int64_t flag, int64_t time, const std::string& reqId);
+    void didModifyGroupName(int32_t result, const std::string& owner, const std::string& groupID,
+                            const std::string& newName, int64_t time);
+    void didModifyGroupFlag(int32_t result, const std::string& owner, const std::string& groupID, int64_t flag,
+                            int64_t time);
+    void didLeaveGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t time,
+                       const std::string& name);
+    void didAddGroupMember(int32_t result, const std::string& owner, const std::string& groupID,
+                           const std::vector<std::string>& buddyJids, const std::vector<std::string>& notAllowBuddyJids,
+                           int64_t time, uint64_t maxAllow, const std::string& requestId);
+    void didRemoveGroupMember(int32_t result, const std::string& owner, const std::string& groupID,
+                              const std::vector<std::string>& buddies, int64_t time);
+    void didChannelInfoUpdate(const std::string& groupID);
+    // A public-channel search ended; the waiting search gets the rooms.
+    // Least form: the search request and its rooms join with channels;
+    // a waiting search under kPublicSearch gets the result as its error.
+    static constexpr const char* kPublicSearch = "PublicChannelSearch";
+    void didSearchPublicChannel(uint32_t result, uint32_t count, uint32_t fromIndex);
+    void didJoinPublicChannel(int32_t result, const std::string& channelId);
+    void didAssignChannelAdmins(int32_t result, const std::string& channelId, const std::vector<std::string>& buddyIds);
+    void didDisbandChannel(int32_t result, const std::string& channelId);
+
 private:
+    // Completes the operation waiting under the key, then, without an
+    // error, tells the listeners of the type.
+    void complete(const std::string& key, const char* listenerType, const std::string& channelId,
+                  const ns::Value& param, const ns::Error* error);
+    void notify(const char* listenerType, const std::string& channelId, const ns::Value& param);
+    void forget(const std::string& channelId) { channels_.erase(channelId); }
+
+    ns::Ref<KLCallbackImpl> callbacks_;
     std::map<std::string, ns::Ref<KLSessionGroupAdapter>> channels_;
 };

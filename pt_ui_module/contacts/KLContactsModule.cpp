@@ -3,11 +3,15 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLUserModule.h"
 #include "frame/KLCallbackImpl.h"
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 
 #include "ns/Error.h"
+
+#include <algorithm>
+#include <optional>
 
 KLContactsModule::KLContactsModule() : listeners_(ns::make<KLCallbackImpl>())
 {
@@ -141,4 +145,225 @@ bool KLContactsModule::checkType(int type, const std::string& groupId, const std
 void KLContactsModule::recordOperation(int type, const std::string& groupId, std::vector<std::string> jids)
 {
     operations_.insert({type, groupId, std::move(jids)});
+}
+
+void KLContactsModule::addListenBuddyGroupMembersUpdateByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kGroupMembersUpdate, target, std::move(completion));
+}
+
+void KLContactsModule::addListenContactRemoveByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kContactRemove, target, std::move(completion));
+}
+
+void KLContactsModule::addListenAddContactByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kAddContact, target, std::move(completion));
+}
+
+void KLContactsModule::addListenAddPengingBuddyByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kAddPendingBuddy, target, std::move(completion));
+}
+
+// --- Contacts (what the core reports) -------------------------------------------------------------
+
+namespace {
+
+ns::Value jidsValue(const std::vector<std::string>& jids)
+{
+    return ns::Value(ns::Array(jids.begin(), jids.end()));
+}
+
+} // namespace
+
+void KLContactsModule::refreshCard(const std::string& jid)
+{
+    if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
+        messenger->refreshBuddyVCard(jid, true);
+}
+
+void KLContactsModule::didContactRemove(const std::string& jid)
+{
+    if (jid.empty())
+        return;
+    auto protect = ns::protect(this);
+    KLUserModule* users = KLUserModule::shareInstance();
+    if (users)
+        users->didBuddiesUpdate({jid});
+    int reason = 0;
+    if (auto asked = std::find(prepareRemoveBuddyJids_.begin(), prepareRemoveBuddyJids_.end(), jid);
+        asked != prepareRemoveBuddyJids_.end()) {
+        prepareRemoveBuddyJids_.erase(asked);
+        reason = 1;
+    } else if (ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr) {
+        reason = buddy->isPending ? 0 : 1;
+    }
+    notifyListeners(kContactRemove, jid, reason, nullptr);
+}
+
+bool KLContactsModule::removeBuddyByJID(const std::string& jid)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (jid.empty() || !messenger || !messenger->removeBuddy(jid))
+        return false;
+    prepareRemoveBuddyJids_.push_back(jid);
+    return true;
+}
+
+void KLContactsModule::didBuddySubscribeRequest(const std::string& jid)
+{
+    if (jid.empty())
+        return;
+    refreshCard(jid);
+    notifyListeners(kSubscribeRequest, jid, nullptr, nullptr);
+}
+
+void KLContactsModule::didBuddySubscriptionAccepted(const std::string& jid)
+{
+    if (jid.empty())
+        return;
+    refreshCard(jid);
+    notifyListeners(kSubscribeAccepted, jid, nullptr, nullptr);
+}
+
+void KLContactsModule::didBuddySubscriptionDenied(const std::string& jid)
+{
+    if (jid.empty())
+        return;
+    refreshCard(jid);
+    notifyListeners(kSubscribeDenied, jid, nullptr, nullptr);
+}
+
+void KLContactsModule::didBuddySubscriptionUpdate(const std::string& jid)
+{
+    notifyListeners(kSubscribeUpdate, jid, nullptr, nullptr);
+}
+
+void KLContactsModule::didAddLocalPendingBuddy(const std::string& jid)
+{
+    if (!jid.empty())
+        notifyListeners(kAddPendingBuddy, jid, nullptr, nullptr);
+}
+
+void KLContactsModule::didAddContact(const std::string& jid, bool result, bool isRestrictByMe)
+{
+    if (jid.empty())
+        return;
+    notifyListeners(kAddContact, jid, ns::Dict{{"result", result}, {"isRestrictByMe", isRestrictByMe}}, nullptr);
+}
+
+// --- Groups (what the core reports) ---------------------------------------------------------------
+
+void KLContactsModule::didBuddyGroupsRemove(const std::vector<std::string>& groupIds)
+{
+    auto protect = ns::protect(this);
+    for (const std::string& groupId : groupIds) {
+        if (groupId.empty())
+            continue;
+        groups_.erase(groupId);
+        notifyListeners(kGroupsRemove, groupId, nullptr, nullptr);
+    }
+}
+
+void KLContactsModule::didBuddyGroupAdd(const std::string& groupId)
+{
+    if (!groupId.empty())
+        notifyListeners(kGroupAdd, groupId, nullptr, nullptr);
+}
+
+void KLContactsModule::didBuddyGroupUpdate(const std::string& groupId)
+{
+    if (!groupId.empty())
+        notifyListeners(kGroupUpdate, groupId, nullptr, nullptr);
+}
+
+void KLContactsModule::didBuddyGroupMembersAdd(const std::vector<std::string>& jids, const std::string& groupId)
+{
+    if (groupId.empty() || jids.empty())
+        return;
+    notifyListeners(kGroupMembersAdd, groupId, jidsValue(jids), nullptr);
+}
+
+void KLContactsModule::didBuddyGroupMembersRemove(const std::vector<std::string>& jids, const std::string& groupId)
+{
+    if (groupId.empty() || jids.empty())
+        return;
+    auto protect = ns::protect(this);
+    notifyListeners(kGroupMembersRemove, groupId, jidsValue(jids), nullptr);
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->didBuddiesUpdate(jids);
+}
+
+void KLContactsModule::didBuddyGroupMembersUpdate(const std::string& groupId)
+{
+    if (!groupId.empty())
+        notifyListeners(kGroupMembersUpdate, groupId, nullptr, nullptr);
+}
+
+const char* KLContactsModule::listenerTypeOfAction(int32_t actionType)
+{
+    switch (actionType) {
+    case kActionCreate:
+        return kGroupAdd;
+    case kActionRename:
+        return kGroupUpdate;
+    case kActionDelete:
+        return kGroupsRemove;
+    case kActionAdd:
+        return kGroupMembersAdd;
+    case kActionRemove:
+        return kGroupMembersRemove;
+    case kActionMove:
+        return kGroupMembersMove;
+    default:
+        return nullptr;
+    }
+}
+
+void KLContactsModule::didCallbackBuddyGroup(int32_t result, const std::string& groupId,
+                                             const std::string& fromGroupId, int32_t actionType,
+                                             const std::vector<std::string>& jids, const std::string& requestId,
+                                             uint64_t maxAllowCount)
+{
+    if (groupId.empty())
+        return;
+    auto protect = ns::protect(this);
+    const char* type = listenerTypeOfAction(actionType);
+    std::optional<ns::Error> error;
+    if (type && result != 0) {
+        const bool groupsLimit = actionType == kActionCreate && result == 41;
+        const bool membersLimit = (actionType == kActionAdd || actionType == kActionMove) && result == 40;
+        const int64_t code = groupsLimit || membersLimit ? result : 0;
+        std::string message = "The contact group operation failed (" + std::to_string(result) + ")";
+        if (code != 0)
+            message += "; at most " + std::to_string(maxAllowCount) + " allowed";
+        error = ns::Error{kGroupErrorDomain, code, std::move(message)};
+    }
+    currentRequestId_ = requestId;
+    const ns::Error* failure = error ? &*error : nullptr;
+    if (!requestId.empty())
+        listeners_->callBackByKey(requestId, groupId, jidsValue(jids), failure);
+    if (type) {
+        const ns::Value param = actionType == kActionMove
+                                    ? ns::Value(ns::Dict{{kMoveJidsKey, jidsValue(jids)}, {kMoveFromGroupKey, fromGroupId}})
+                                    : jidsValue(jids);
+        notifyListeners(type, groupId, param, failure);
+    }
+    if (actionType == kActionDelete && !failure)
+        groups_.erase(groupId);
+    currentRequestId_.clear();
+}
+
+void KLContactsModule::didNotifyBuddyGroup(const std::string& groupId, int32_t actionType,
+                                           const std::vector<std::string>& jids)
+{
+    const char* type = actionType == kActionMove ? nullptr : listenerTypeOfAction(actionType);
+    if (groupId.empty() || !type)
+        return;
+    auto protect = ns::protect(this);
+    notifyListeners(type, groupId, jidsValue(jids), nullptr);
+    if (actionType == kActionDelete)
+        groups_.erase(groupId);
 }

@@ -6,8 +6,10 @@
 // It keeps the listeners of contact and group changes (per target, through
 // a callback registry) and what the contacts feature reports: the unread
 // contact-request counts, the groups, the user's last group request and
-// the group operations recorded for it. The feature itself (requests to
-// the core, the group list) joins with the contacts work. Main thread.
+// the group operations recorded for it. The core's contact, request and
+// group events (the did... calls) reach the listeners and complete the
+// group request waiting under its request id. The requests themselves and
+// the request list join with the contacts work. Main thread.
 
 #include "ns/Object.h"
 #include "ns/Value.h"
@@ -48,6 +50,18 @@ public:
     static constexpr const char* kGroupAdd = "BuddyGroupAdd";
     static constexpr const char* kGroupsRemove = "BuddyGroupsRemove";
     static constexpr const char* kGroupUpdate = "BuddyGroupUpdate";
+    static constexpr const char* kGroupMembersUpdate = "buddyGroupMemberUpdate";
+    // (JID, reason: 1 removed, 0 otherwise).
+    static constexpr const char* kContactRemove = "contactRemove";
+    // (JID, {"result", "isRestrictByMe"}).
+    static constexpr const char* kAddContact = "addContact";
+    static constexpr const char* kAddPendingBuddy = "addPengdingBuddy";
+    // Errors of group operations the core reports as failed; code 40 or 41
+    // for the members' or groups' limit, else 0.
+    static constexpr const char* kGroupErrorDomain = "KLBuddyGroupOpreateDomian";
+    // The members of a move, with the group they left.
+    static constexpr const char* kMoveJidsKey = "jids";
+    static constexpr const char* kMoveFromGroupKey = "fromGroupId";
     // Operation type of a copy into a group (checkType).
     static constexpr int kOperationCopy = 5;
 
@@ -69,6 +83,10 @@ public:
     void addListenBuddyGroupAddByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupsRemoveByTarget(const ns::Object* target, Listener completion);
     void addListenBuddyGroupUpdateByTarget(const ns::Object* target, Listener completion);
+    void addListenBuddyGroupMembersUpdateByTarget(const ns::Object* target, Listener completion);
+    void addListenContactRemoveByTarget(const ns::Object* target, Listener completion);
+    void addListenAddContactByTarget(const ns::Object* target, Listener completion);
+    void addListenAddPengingBuddyByTarget(const ns::Object* target, Listener completion);
     void removeAllListenByTarget(const ns::Object* target);
     // An event of that type reached the module: every listener hears it.
     void notifyListeners(const std::string& type, const std::string& key, const ns::Value& param,
@@ -104,7 +122,55 @@ public:
     bool checkType(int type, const std::string& groupId, const std::vector<std::string>& jids) const;
     void recordOperation(int type, const std::string& groupId, std::vector<std::string> jids);
 
+    // --- Contacts (what the core reports) ----------------------------------------------
+    // The core removed a contact: the user module refreshes it and the
+    // listeners hear the reason. Nothing for an empty JID.
+    void didContactRemove(const std::string& jid);
+    // Asks the core to remove the contact; false for an empty JID or when
+    // the core refuses. Its removal event then counts as the user's.
+    bool removeBuddyByJID(const std::string& jid);
+    // A contact request came, was accepted, declined or changed: the
+    // contact's card is refreshed (not for a change) and the listeners hear
+    // the JID. Nothing for an empty JID, except that a change is always heard.
+    void didBuddySubscribeRequest(const std::string& jid);
+    void didBuddySubscriptionAccepted(const std::string& jid);
+    void didBuddySubscriptionDenied(const std::string& jid);
+    void didBuddySubscriptionUpdate(const std::string& jid);
+    // The core added a pending contact locally.
+    void didAddLocalPendingBuddy(const std::string& jid);
+    // The core answered an add-contact request: result true is a request
+    // sent, false a contact that cannot be added.
+    void didAddContact(const std::string& jid, bool result, bool isRestrictByMe);
+
+    // --- Groups (what the core reports) -----------------------------------------------
+    // Each listener hears every removed group, in order; the groups go.
+    void didBuddyGroupsRemove(const std::vector<std::string>& groupIds);
+    void didBuddyGroupAdd(const std::string& groupId);
+    void didBuddyGroupUpdate(const std::string& groupId);
+    // Members joined or left a group; those who left are refreshed in the
+    // user module. Nothing for an empty group or no members.
+    void didBuddyGroupMembersAdd(const std::vector<std::string>& jids, const std::string& groupId);
+    void didBuddyGroupMembersRemove(const std::vector<std::string>& jids, const std::string& groupId);
+    // A group's member list was reloaded.
+    void didBuddyGroupMembersUpdate(const std::string& groupId);
+    // Action types of group operations and notifications.
+    enum GroupAction : int32_t { kActionCreate = 1, kActionRename, kActionDelete, kActionAdd, kActionRemove, kActionMove };
+    // The core finished a group operation: the request waiting under
+    // requestId gets (group, members, error) and the action's listeners
+    // hear it; while they run, currentRequestId() is requestId. A move
+    // reports the members with the group they left. Nothing for an empty
+    // group.
+    void didCallbackBuddyGroup(int32_t result, const std::string& groupId, const std::string& fromGroupId,
+                               int32_t actionType, const std::vector<std::string>& jids,
+                               const std::string& requestId, uint64_t maxAllowCount);
+    // A group change that no request of this client made (actions 1 to 5).
+    void didNotifyBuddyGroup(const std::string& groupId, int32_t actionType, const std::vector<std::string>& jids);
+    // Handlers waiting for group requests, under their request ids.
+    KLCallbackImpl& callbackImpl() { return *listeners_; }
+
 private:
+    static const char* listenerTypeOfAction(int32_t actionType);
+    void refreshCard(const std::string& jid);
     void addListen(const char* type, const ns::Object* target, Listener completion);
 
     ns::Ref<KLCallbackImpl> listeners_;
@@ -114,4 +180,6 @@ private:
     std::string currentRequestId_;
     std::map<std::string, std::string> lastSubscribes_;
     std::set<std::tuple<int, std::string, std::vector<std::string>>> operations_;
+    // Contacts the user asked to remove, until the core's removal event.
+    std::vector<std::string> prepareRemoveBuddyJids_;
 };

@@ -15,4 +15,15 @@ KLCallHistoryHelper::~KLCallHistoryHelper()
 void KLCallHistoryHelper::cleanUp()
 {
     pttrace::record("KLCallHistoryHelper.cleanUp");
+    meetingCalls_.clear();
+}
+
+bool KLCallHistoryHelper::addMeetingCallHistory(const std::string& peer, const std::string& meetingId,
+                                                bool isIncoming, int32_t status, bool isOnlyAudio,
+                                                const std::string& callId, const ns::Date& dateTime)
+{
+    if (peer.empty() || meetingId.empty())
+        return false;
+    meetingCalls_.push_back({peer, meetingId, isIncoming, status, isOnlyAudio, callId, dateTime});
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include "main_window/KLTabItemMgr.h"
 
+#include <cstddef>
+
 class KLCallMgr : public KLTabItemMgr {
 public:
     static constexpr unsigned kType = KLTabType::Phone;
@@ -17,6 +19,12 @@ public:
     virtual void navigateToSIPDialPanel() { dialPanelShown_ = true; }
     bool isDialPanelShown() const { return dialPanelShown_; }
 
+    // The meeting was really left, so the phone's own audio may resume.
+    // Least form: the tab has no call views to resume yet; it counts.
+    virtual void confRealLeave() { ++confLeaves_; }
+    size_t confLeaveCount() const { return confLeaves_; }
+
 private:
+    size_t confLeaves_ = 0;
     bool dialPanelShown_ = false;
 };

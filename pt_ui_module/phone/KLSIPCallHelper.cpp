@@ -29,6 +29,7 @@ void KLSIPCallHelper::hangUpAllCalls()
         tones->playOnceHangUpRinging();
     inCall_ = false;
     activeCallNumber_.clear();
+    activeCallJid_.clear();
 }
 
 void KLSIPCallHelper::acceptFromRevolabsDevice()
@@ -73,6 +74,7 @@ void KLSIPCallHelper::onKeloLogoutFinished()
 void KLSIPCallHelper::resetCallState()
 {
     inCall_ = false;
+    activeCallJid_.clear();
     lastAnswer_.reset();
     minimizedShown_ = false;
     dtmfDigits_.clear();
@@ -140,4 +142,31 @@ void KLSIPCallHelper::onIMXmppConnect()
 {
     if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
         messenger->isConnectionGood();
+}
+
+bool KLSIPCallHelper::isHideCallButtonInIM(const KLBuddyAdapter* buddy) const
+{
+    if (!buddy || !isSIPRegistered())
+        return true;
+    if (!isCloudPBXEnable())
+        return buddy->sipPhoneNumber.empty();
+    if (!buddy->directNumbers.empty())
+        return false;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    ns::Ref<KLBuddyAdapter> me = messenger ? messenger->getMyself() : nullptr;
+    const bool sameCompany = me && !me->companyNumber.empty() && me->companyNumber == buddy->companyNumber;
+    return !(sameCompany && !buddy->extension.empty());
+}
+
+bool KLSIPCallHelper::isCallButtonEnable(const KLBuddyAdapter* buddy) const
+{
+    if (!buddy || !isSIPRegistered() || getSipCallCount() > 4)
+        return false;
+    return !(isInSIPCall() && !buddy->m_jID.empty() && buddy->m_jID == activeCallJid_);
+}
+
+void KLSIPCallHelper::confRealLeave()
+{
+    if (callUIMgr_)
+        callUIMgr_->confRealLeave();
 }

@@ -35,6 +35,27 @@ public:
         int32_t result = 0;
     };
 
+    // Whether the phone line is registered.
+    // Least form: the phone engine that registers the line joins with the
+    // phone feature; until then this is what that feature last set.
+    virtual bool isSIPRegistered() const { return sipRegistered_; }
+    void setSIPRegistered(bool registered) { sipRegistered_ = registered; }
+    // Whether a contact's card hides the call button: always for none or
+    // while the line is not registered; without the cloud exchange unless
+    // the contact has a phone number; with it, unless the contact has a
+    // direct number or an extension in the user's own company.
+    bool isHideCallButtonInIM(const KLBuddyAdapter* buddy) const;
+    // Whether the call button may be pressed: not for none, while the line
+    // is not registered, with more than 4 calls, or while a call with that
+    // contact is connected.
+    bool isCallButtonEnable(const KLBuddyAdapter* buddy) const;
+    // The meeting was really left: the Phone tab, when made, hears it.
+    void confRealLeave();
+    // The messaging id of the peer of the active call; empty when the call
+    // is with a number alone.
+    const std::string& activeCallJid() const { return activeCallJid_; }
+    void setActiveCallJid(std::string jid) { activeCallJid_ = std::move(jid); }
+
     // True while the active phone call is connected or held.
     virtual bool isInSIPCall() const { return inCall_; }
     void setInSIPCall(bool inCall) { inCall_ = inCall; }
@@ -153,6 +174,8 @@ private:
     uint32_t missedCallInCount_ = 0;
     uint32_t vmMsgCount_ = 0;
     bool cloudPBXEnabled_ = false;
+    bool sipRegistered_ = false;
+    std::string activeCallJid_;
     std::string activeCallNumber_;
     std::optional<SDKUpdateAnswer> lastAnswer_;
     std::string errorString_;

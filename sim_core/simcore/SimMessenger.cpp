@@ -1,7 +1,9 @@
 #include "simcore/SimMessenger.h"
 
 #include "simcore/CallRecorder.h"
+#include "simcore/SimBuddyGroup.h"
 #include "simcore/SimCore.h"
+#include "simcore/SimSubscribeRequest.h"
 
 #include "core/IKeloMessengerUI.h"
 #include "ns/String.h"
@@ -572,6 +574,31 @@ bool SimMessenger::askAbout(int slot, const char* name, const Rnx::CStringT<char
     record(slot, name, {textValue(jid)});
     SimBuddy* buddy = findContact(jid);
     return buddy && buddy != myself_.get() && buddy->*answer;
+}
+
+SimBuddyGroup& SimMessenger::buddyGroup(const std::string& id)
+{
+    std::unique_ptr<SimBuddyGroup>& group = groups_[id];
+    if (!group)
+        group = std::make_unique<SimBuddyGroup>(core_, id);
+    return *group;
+}
+
+SimSubscribeRequest& SimMessenger::addSubscribeRequest(const std::string& jid)
+{
+    const auto index = static_cast<uint32_t>(requests_.size());
+    requests_.push_back(std::make_unique<SimSubscribeRequest>(core_, index, jid));
+    return *requests_.back();
+}
+
+bool SimMessenger::RemoveBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& extra)
+{
+    record(50, "RemoveBuddy", {textValue(jid), textValue(extra)});
+    SimBuddy* buddy = findContact(jid);
+    if (!buddy || buddy == myself_.get() || !buddy->myContact)
+        return false;
+    change(*buddy, [](SimBuddy& b) { b.myContact = false; });
+    return true;
 }
 
 bool SimMessenger::CanRemoveBuddy(const Rnx::CStringT<char>& jid)

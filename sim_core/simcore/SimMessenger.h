@@ -37,7 +37,9 @@ class IKeloMessengerUI;
 
 namespace simcore {
 
+class SimBuddyGroup;
 class SimCore;
+class SimSubscribeRequest;
 
 // One contact: what its IKeloBuddy slots answer, and what the messenger
 // answers about it.
@@ -165,6 +167,12 @@ public:
     static bool checkField(const std::string& field, const std::string& value, std::string& error);
     static std::string fieldNames();
 
+    // The contact group of that identifier, made (empty) on first use; and
+    // a new contact request from that JID, indexed in the order added. Like
+    // contacts, they live as long as the core.
+    SimBuddyGroup& buddyGroup(const std::string& id);
+    SimSubscribeRequest& addSubscribeRequest(const std::string& jid);
+
     // The callback object a module registered (slot 0); null when none.
     ns_kelo_messager::IKeloMessengerUI* uiSink() const { return uiSink_; }
 
@@ -189,6 +197,8 @@ public:
     IKeloBuddy* GetBuddyByCloudPBXNumber(const Rnx::CStringT<char>& number) override;
     bool GetBuddyWithNumber(const Rnx::CStringT<char>& number, std::vector<NumberMatchedBuddy_s>& matches) override;
     bool GetJidsByEmail(const Rnx::CStringT<char>& email, std::vector<Rnx::CStringT<char>>& jids) override;
+    // A listed contact stops being the user's contact.
+    bool RemoveBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& extra) override;
     bool CanRemoveBuddy(const Rnx::CStringT<char>& jid) override;
     bool IsFavoriteBuddy(const Rnx::CStringT<char>& jid) override;
     bool IsMyContact(const Rnx::CStringT<char>& jid, bool flag1, bool flag2) override;
@@ -233,6 +243,8 @@ private:
     std::vector<SimBuddy*> buddyList_;
     // Number or lower-cased address -> the JIDs that have it.
     Index byPhone_, bySip_, byDirect_, byEmail_;
+    std::unordered_map<std::string, std::unique_ptr<SimBuddyGroup>> groups_;
+    std::vector<std::unique_ptr<SimSubscribeRequest>> requests_;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
 };
 

@@ -6,8 +6,10 @@
 #include "core/ICVPTAppSink.h"
 #include "core/ICVPTMeetingHelper.h"
 #include "core/IKeloBuddy.h"
+#include "core/IKeloBuddyGroup.h"
 #include "core/IKeloMessenger.h"
 #include "core/IKeloMessengerUI.h"
+#include "core/IKeloSubscribeRequest.h"
 #include "core/IKeloUserServiceSink.h"
 #include "core/IRnxDeviceUIAPI.h"
 #include "core/ISCVPTUserProfile.h"
@@ -103,6 +105,7 @@ TEST(CoreApiSlotTest, MessengerContactsAndPresence)
         RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyCount, 28),
         RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyByJid, 30),
         RNX_EXPECTED_SLOT(IKeloMessenger, GetJidsByEmail, 35),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RemoveBuddy, 50),
         RNX_EXPECTED_SLOT(IKeloMessenger, CanRemoveBuddy, 51),
         RNX_EXPECTED_SLOT(IKeloMessenger, IsMyContact, 54),
         RNX_EXPECTED_SLOT(IKeloMessenger, IsKeloRoomContact, 59),
@@ -120,6 +123,13 @@ TEST(CoreApiSlotTest, MessengerContactsAndPresence)
         RNX_EXPECTED_SLOT(IKeloBuddy, GetRoomDeviceInfo, 44),
         RNX_EXPECTED_SLOT(IKeloBuddy, GetBuddyType, 47),
         RNX_EXPECTED_SLOT(IKeloBuddyCloudPhone, GetCompanyNumber, 2),
+        RNX_EXPECTED_SLOT(IKeloBuddyGroup, GetID, 0),
+        RNX_EXPECTED_SLOT(IKeloBuddyGroup, GetXmppID, 2),
+        RNX_EXPECTED_SLOT(IKeloBuddyGroup, GetBuddyAt, 6),
+        RNX_EXPECTED_SLOT(IKeloBuddyGroup, CanEdit, 7),
+        RNX_EXPECTED_SLOT(IKeloSubscribeRequest, GetIndex, 0),
+        RNX_EXPECTED_SLOT(IKeloSubscribeRequest, GetTimeStamp, 5),
+        RNX_EXPECTED_SLOT(IKeloSubscribeRequest, IsRead, 6),
         RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, OnConnectReturn, 2),
         RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, OnBuddyInfoUpdated, 6),
         RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, OnBuddyPresenceUpdated, 10),

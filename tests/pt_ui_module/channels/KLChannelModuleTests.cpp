@@ -1,0 +1,192 @@
+// The channel module hears what the core reports about channels: each event
+// completes the operation waiting under its key once, with the core's
+// failure as an error, and on success tells the listeners of its type; an
+// event about the user (joined, removed) reaches the user's listeners.
+#include "pt_ui_module/main_window/MainWindowFixture.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "channels/KLChannelModule.h"
+#include "contacts/KLUserModule.h"
+
+#include "ns/Error.h"
+#include "simcore/SimMessenger.h"
+
+#include <functional>
+
+namespace ptuitest {
+namespace {
+
+using simcore::SimMessenger;
+
+constexpr const char* kMe = SimMessenger::kDemoJid;
+
+class KLChannelModuleTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_NE(signIn(), nullptr);
+        ASSERT_NE(channels(), nullptr);
+        for (const char* type : {KLChannelModule::kCreate, KLChannelModule::kJoin, KLChannelModule::kLeave,
+                                 KLChannelModule::kInfoUpdate, KLChannelModule::kMembersRemove}) {
+            channels()->addListenByTarget(&listener_, type,
+                                          [this, type](const std::string& id, const ns::Value& param,
+                                                       const ns::Error* error) {
+                                              heard.push_back(describe(type, id, param, error));
+                                          });
+        }
+    }
+    void TearDown() override
+    {
+        if (KLChannelModule* module = channels())
+            module->removeAllListenByTarget(&listener_);
+        KXPTAppInterfaceAdapter::sharedMessengerAdapter()->cleanup();
+        MainWindowTest::TearDown();
+    }
+
+    static KLChannelModule* channels() { return KLChannelModule::shareInstance(); }
+    static std::string describe(const std::string& what, const std::string& id, const ns::Value& param,
+                                const ns::Error* error)
+    {
+        std::string line = what + " " + id;
+        if (!param.isNil())
+            line += " " + param.description();
+        if (error)
+            line += " " + std::to_string(error->code) + " \"" + error->message + "\"";
+        return line;
+    }
+    // Waits under the key, as an operation would.
+    void await(const std::string& key)
+    {
+        channels()->addCallBackByKey(key, [this, key](const std::string& id, const ns::Value& param,
+                                                      const ns::Error* error) {
+            completed.push_back(describe(key, id, param, error));
+        });
+    }
+    std::vector<std::string> take(std::vector<std::string>& lines) { return std::exchange(lines, {}); }
+
+    std::vector<std::string> heard;
+    std::vector<std::string> completed;
+    ns::Object listener_;
+};
+
+TEST_F(KLChannelModuleTest, EventsCompleteTheirOperationAndTellTheListeners)
+{
+    struct Case {
+        const char* name;
+        std::string key; // the waiting operation's key
+        std::function<void(KLChannelModule&, int32_t result)> event;
+        std::string completedOnSuccess, heardOnSuccess, failureText;
+    };
+    const Case cases[] = {
+        {"create", "ChannelCreatereq-1",
+         [](KLChannelModule& m, int32_t r) { m.didCreateGroup(r, "bo@x", "c1@conf", 0, "req-1"); },
+         "ChannelCreatereq-1 c1@conf", "ChannelCreate c1@conf", "create channel failure,please try again later"},
+        {"modify", "req-2",
+         [](KLChannelModule& m, int32_t r) { m.didModifyGroup(r, "bo@x", "c1@conf", "Team", 4, 0, "req-2"); },
+         "req-2 c1@conf", "ChannelInfoUpdate c1@conf", "edit channel failure,please try again later"},
+        {"rename", "ChannelModifyNamec1@conf-Team",
+         [](KLChannelModule& m, int32_t r) { m.didModifyGroupName(r, "bo@x", "c1@conf", "Team", 0); },
+         "ChannelModifyNamec1@conf-Team c1@conf \"Team\"", "ChannelInfoUpdate c1@conf \"Team\"",
+         "edit channel failure,please try again later"},
+        {"flag", "ChannelModifyFlagc1@conf-64",
+         [](KLChannelModule& m, int32_t r) { m.didModifyGroupFlag(r, "bo@x", "c1@conf", 64, 0); },
+         "ChannelModifyFlagc1@conf-64 c1@conf", "ChannelInfoUpdate c1@conf",
+         "edit channel failure,please try again later"},
+        {"leave", "ChannelLeavec1@conf",
+         [](KLChannelModule& m, int32_t r) { m.didLeaveGroup(r, kMe, "c1@conf", 0, "Team"); },
+         "ChannelLeavec1@conf c1@conf {name = \"Team\"; reason = 0}", "ChannelLeave c1@conf {name = \"Team\"; reason = 0}",
+         "leave channel failure,please try again later"},
+        {"join", "ChannelJoinc1@conf", [](KLChannelModule& m, int32_t r) { m.didJoinPublicChannel(r, "c1@conf"); },
+         "ChannelJoinc1@conf c1@conf", "ChannelJoin c1@conf", "join channel failure,please try again later"},
+        {"admins", "ChannelAssignAdminc1@conf",
+         [](KLChannelModule& m, int32_t r) { m.didAssignChannelAdmins(r, "c1@conf", {"ann@x"}); },
+         "ChannelAssignAdminc1@conf c1@conf (\"ann@x\")", "ChannelInfoUpdate c1@conf (\"ann@x\")",
+         "assign admin failure,please try again later"},
+        {"disband", "ChannelDisbandc1@conf", [](KLChannelModule& m, int32_t r) { m.didDisbandChannel(r, "c1@conf"); },
+         "ChannelDisbandc1@conf c1@conf {reason = 1}", "ChannelLeave c1@conf {reason = 1}",
+         "disband channel failure,please try again later"},
+        {"add members", "req-3",
+         [](KLChannelModule& m, int32_t r) {
+             m.didAddGroupMember(r, "bo@x", "c1@conf", {"ann@x"}, {"cy@x"}, 0, 200, "req-3");
+         },
+         "req-3 c1@conf (\"ann@x\")", "ChannelInfoUpdate c1@conf (\"ann@x\")",
+         "add channel members failure,please try again later"},
+    };
+    for (const Case& c : cases) {
+        await(c.key);
+        c.event(*channels(), 0);
+        EXPECT_EQ(take(completed), std::vector<std::string>{c.completedOnSuccess}) << c.name;
+        EXPECT_EQ(take(heard), std::vector<std::string>{c.heardOnSuccess}) << c.name;
+        // Completed once: a second event finds nothing waiting.
+        c.event(*channels(), 0);
+        EXPECT_TRUE(take(completed).empty()) << c.name;
+        take(heard);
+
+        // A failure reaches the operation with its error, and no listener.
+        await(c.key);
+        c.event(*channels(), 7);
+        const std::vector<std::string> failed = take(completed);
+        ASSERT_EQ(failed.size(), 1u) << c.name;
+        EXPECT_NE(failed[0].find("0 \"" + c.failureText + "\""), std::string::npos) << failed[0];
+        EXPECT_TRUE(take(heard).empty()) << c.name;
+    }
+}
+
+TEST_F(KLChannelModuleTest, EventsAboutTheUserReachTheUsersListeners)
+{
+    // Someone else made the user leave; the user was added; the user was
+    // removed.
+    channels()->didLeaveGroup(0, "bo@x", "c1@conf", 0, "");
+    await("req-9");
+    channels()->didAddGroupMember(0, "bo@x", "c2@conf", {"ann@x", kMe}, {}, 0, 0, "req-9");
+    channels()->didRemoveGroupMember(0, "bo@x", "c3@conf", {kMe}, 0);
+    EXPECT_EQ(take(heard), (std::vector<std::string>{
+                               "ChannelLeave c1@conf {name = \"\"; reason = 2}",
+                               "ChannelJoin c2@conf",
+                               "ChannelMembersRemove c3@conf (\"" + std::string(kMe) + "\")",
+                               "ChannelLeave c3@conf {reason = 3}",
+                           }));
+    // The user's own addition is no answer to an operation.
+    EXPECT_TRUE(completed.empty());
+}
+
+TEST_F(KLChannelModuleTest, MemberRemovalsAndLimitsAndSearches)
+{
+    // Removed members are heard first, whatever the result; the operation
+    // waits under the members' key.
+    const std::string key = "ChannelRemoveMembersc1@conf-" + KLUserModule::identifierOfJids({"ann@x", "bo@x"});
+    await(key);
+    channels()->didRemoveGroupMember(0, "cy@x", "c1@conf", {"bo@x", "ann@x"}, 0);
+    EXPECT_EQ(take(completed), std::vector<std::string>{key + " c1@conf (\"bo@x\", \"ann@x\")"});
+    EXPECT_EQ(take(heard), (std::vector<std::string>{"ChannelMembersRemove c1@conf (\"bo@x\", \"ann@x\")",
+                                                     "ChannelInfoUpdate c1@conf (\"bo@x\", \"ann@x\")"}));
+    channels()->didRemoveGroupMember(5, "cy@x", "", {"ann@x"}, 0);
+    EXPECT_EQ(take(heard), std::vector<std::string>{"ChannelMembersRemove  (\"ann@x\")"});
+
+    // The members' limit names the limit.
+    await("req-4");
+    channels()->didAddGroupMember(40, "bo@x", "c1@conf", {"ann@x"}, {}, 0, 200, "req-4");
+    EXPECT_EQ(take(completed),
+              std::vector<std::string>{"req-4 c1@conf (\"ann@x\") 40 \"A group can have at most 200 members.\""});
+
+    // The waiting search hears how it ended.
+    await(KLChannelModule::kPublicSearch);
+    channels()->didSearchPublicChannel(3, 0, 0);
+    EXPECT_EQ(take(completed),
+              std::vector<std::string>{"PublicChannelSearch  3 \"search channel failure,please try again later\""});
+    channels()->didSearchPublicChannel(0, 0, 0);
+    EXPECT_TRUE(completed.empty());
+
+    // An info change is heard; a cancelled operation never completes.
+    channels()->didChannelInfoUpdate("c1@conf");
+    await("ChannelJoinc9@conf");
+    channels()->cancelRequestByKey("ChannelJoinc9@conf");
+    channels()->didJoinPublicChannel(0, "c9@conf");
+    EXPECT_TRUE(completed.empty());
+    EXPECT_EQ(take(heard), (std::vector<std::string>{"ChannelInfoUpdate c1@conf", "ChannelJoin c9@conf"}));
+}
+
+} // namespace
+} // namespace ptuitest
