@@ -9,7 +9,7 @@
 #include "ns/WindowList.h"
 #include "av/SimulatedCaptureDeviceBackend.h"
 
-#include "support/ProcessState.h"
+#include "support/VirtualTime.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@ using av::AuthorizationStatus;
 using ns::PermissionKind;
 using ns::Permissions;
 
-class PermissionsTest : public testsupport::ProcessStateTest {
+// In virtual time, so that a run until idle waits for the answers the
+// capture devices give from their own threads.
+class PermissionsTest : public testsupport::VirtualTimeTest {
 protected:
     ns::SimulatedPermissionsBackend& twin()
     {
