@@ -277,6 +277,19 @@ TEST_F(RunLoopTest, WithARealClockRunSleepsUntilDueWorkOrAWakeUpFromAnotherThrea
     EXPECT_FALSE(timer->isValid());
 }
 
+TEST_F(RunLoopTest, WithARealClockRunUntilIdleReturnsWhenBackgroundWorkEndsAtAnyMoment)
+{
+    ns::Clock::setCurrent(std::make_shared<ns::RealClock>());
+    // The end may come between the loop's look at the count and its sleep;
+    // a wake-up lost there would keep it asleep for good.
+    for (int i = 0; i < 3000; ++i) {
+        loop().beginBackgroundWork();
+        std::thread worker([&] { loop().endBackgroundWork(); });
+        EXPECT_TRUE(loop().runUntilIdle());
+        worker.join();
+    }
+}
+
 TEST_F(RunLoopTest, ResetDropsEverythingPending)
 {
     auto target = ns::make<Target>();

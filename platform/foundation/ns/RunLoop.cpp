@@ -365,6 +365,9 @@ void RunLoop::endBackgroundWork()
         std::lock_guard<std::mutex> lock(impl_->mutex);
         if (impl_->background > 0)
             --impl_->background;
+        // A loop that saw the work still running and is about to sleep must
+        // not miss its end.
+        impl_->wakeRequested = true;
     }
     impl_->backgroundDone.notify_all();
     impl_->wake.notify_all();
