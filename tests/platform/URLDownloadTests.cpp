@@ -647,6 +647,9 @@ TEST(URLResponseTest, SafeFilenamesAreAPlainNameAndNothingElse)
         {"../..", "Unknown"},
         {std::string(300, 'x') + ".pkg", std::string(251, 'x') + ".pkg"},
         {std::string(254, 'x') + "\xc3\xa9\xc3\xa9", std::string(254, 'x')},
+        // Stray continuation bytes are no character to keep whole: the cut
+        // must not run back to the start and leave the bare extension.
+        {std::string(300, '\xac') + ". n", std::string(249, '\xac') + ". n"},
     };
     for (const auto& [raw, safe] : names)
         EXPECT_EQ(ns::safeFilename(raw), safe) << raw;

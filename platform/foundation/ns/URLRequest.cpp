@@ -75,7 +75,9 @@ size_t utf8Boundary(std::string_view text, size_t limit)
 {
     if (limit >= text.size())
         return text.size();
-    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+    // A character is at most four bytes; a longer run of continuation bytes
+    // is no character, and cutting into it is as good as anywhere.
+    for (int back = 0; back < 3 && limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80; ++back)
         --limit;
     return limit;
 }
