@@ -1,12 +1,17 @@
 #include "KCommonUI/KLViewExtensions.h"
 
 #include "KCommonUI/KXBundleHelper.h"
+#include "KCommonUI/KLkeyViewProtocal.h"
 
 #include "ns/Button.h"
 #include "ns/TableView.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
+#include "ns/TextView.h"
 #include "ns/Window.h"
+
+#include <algorithm>
+#include <map>
 
 namespace kl_view {
 
@@ -86,6 +91,190 @@ bool isTableViewFirstResponse(const ns::View* view)
         }
     }
     return false;
+}
+
+namespace {
+
+// One stop of the walk: a view, or the subviews a container names, placed
+// where the view (the container) is.
+struct KeyStop {
+    ns::View* anchor = nullptr;
+    std::vector<ns::Ref<ns::View>> views;
+};
+
+void collectKeyStops(ns::View* view, std::vector<KeyStop>& stops)
+{
+    if (view->isHidden())
+        return;
+    if (auto* container = dynamic_cast<KLkeyViewProtocal*>(view)) {
+        std::vector<ns::Ref<ns::View>> named;
+        for (auto& sub : container->canBecomeKeySubViews())
+            if (sub && sub->window() == view->window() && !sub->isHiddenOrHasHiddenAncestor())
+                named.push_back(sub);
+        if (!named.empty()) {
+            stops.push_back({view, std::move(named)});
+            return;
+        }
+    }
+    if (view->canBecomeKeyView())
+        stops.push_back({view, {ns::protect(view)}});
+    for (const auto& sub : view->subviews())
+        collectKeyStops(sub.get(), stops);
+}
+
+std::vector<ns::Ref<ns::View>> keyViewsInOrder(ns::View* root)
+{
+    std::vector<KeyStop> stops;
+    collectKeyStops(root, stops);
+    // The window's own order: top to bottom, then left to right.
+    std::stable_sort(stops.begin(), stops.end(), [](const KeyStop& a, const KeyStop& b) {
+        const ns::Rect ra = a.anchor->convertRectToView(a.anchor->bounds(), nullptr);
+        const ns::Rect rb = b.anchor->convertRectToView(b.anchor->bounds(), nullptr);
+        const double topA = ra.origin.y + ra.size.height, topB = rb.origin.y + rb.size.height;
+        if (topA != topB)
+            return topA > topB;
+        return ra.origin.x < rb.origin.x;
+    });
+    std::vector<ns::Ref<ns::View>> views;
+    for (auto& stop : stops)
+        for (auto& view : stop.views)
+            views.push_back(std::move(view));
+    return views;
+}
+
+// The named subview that last took the focus through an ancestor, per
+// window, so that the walk goes on from it.
+std::map<const ns::Window*, std::pair<ns::Weak<ns::Window>, ns::Weak<ns::View>>>& focusedKeySubviews()
+{
+    static std::map<const ns::Window*, std::pair<ns::Weak<ns::Window>, ns::Weak<ns::View>>> subviews;
+    return subviews;
+}
+
+ns::View* rememberedKeySubview(ns::Window* window)
+{
+    auto& map = focusedKeySubviews();
+    auto it = map.find(window);
+    if (it == map.end())
+        return nullptr;
+    if (it->second.first.lock().get() != window) {
+        map.erase(it);
+        return nullptr;
+    }
+    return it->second.second.lock().get();
+}
+
+void rememberKeySubview(ns::Window* window, ns::View* view)
+{
+    auto& map = focusedKeySubviews();
+    std::erase_if(map, [](const auto& entry) { return entry.second.first.expired(); });
+    if (view)
+        map[window] = {ns::weakRef(window), ns::weakRef(view)};
+    else
+        map.erase(window);
+}
+
+// What takes the focus for a key view: itself, or its nearest ancestor that
+// may.
+ns::View* focusTaker(ns::View* view)
+{
+    for (ns::View* v = view; v; v = v->superview())
+        if (v->canBecomeKeyView())
+            return v;
+    return nullptr;
+}
+
+// The place of the focused view (or of `from`) in the walk; -1 when it is
+// not on it.
+long currentKeyIndex(const std::vector<ns::Ref<ns::View>>& views, ns::Window* window, ns::View* from, bool forward)
+{
+    ns::View* focused = from;
+    if (!focused) {
+        ns::Responder* first = window->firstResponder();
+        focused = dynamic_cast<ns::View*>(first);
+        // A text field being edited hands the keys to the field editor.
+        if (auto* editor = dynamic_cast<ns::TextView*>(first); editor && editor->isFieldEditor())
+            if (auto* field = dynamic_cast<ns::View*>(editor->delegate()))
+                focused = field;
+        if (ns::View* remembered = rememberedKeySubview(window); remembered && focused == focusTaker(remembered))
+            focused = remembered;
+    }
+    if (!focused)
+        return -1;
+    for (size_t i = 0; i < views.size(); ++i)
+        if (views[i].get() == focused)
+            return long(i);
+    // Focus inside a key view (a control in a row) stands at that view.
+    for (size_t i = 0; i < views.size(); ++i)
+        if (focused->isDescendantOf(views[i].get()))
+            return long(i);
+    // A container focused as a whole (a list clicked) is left as a whole:
+    // Tab goes on after its last named subview, Shift-Tab before its first.
+    long first = -1, last = -1;
+    for (size_t i = 0; i < views.size(); ++i)
+        if (views[i]->isDescendantOf(focused)) {
+            if (first < 0)
+                first = long(i);
+            last = long(i);
+        }
+    return forward ? last : first;
+}
+
+bool selectKeyView(ns::View* root, ns::View* from, bool forward)
+{
+    ns::Window* window = root ? root->window() : nullptr;
+    if (!window)
+        return false;
+    auto protect = ns::protect(window);
+    const auto views = keyViewsInOrder(root);
+    const long count = long(views.size());
+    if (count == 0)
+        return false;
+    const long current = currentKeyIndex(views, window, from, forward);
+    const long start = current >= 0 ? current : (forward ? -1 : count);
+    for (long step = 1; step <= count; ++step) {
+        const long index = ((start + (forward ? step : -step)) % count + count) % count;
+        if (index == current)
+            break;
+        ns::View* candidate = views[size_t(index)].get();
+        ns::View* taker = focusTaker(candidate);
+        if (!taker || !window->makeFirstResponder(taker))
+            continue;
+        rememberKeySubview(window, taker == candidate ? nullptr : candidate);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool klSelectNextKeyView(ns::View* view)
+{
+    return selectKeyView(view, nullptr, true);
+}
+
+bool klSelectPreviousKeyView(ns::View* view)
+{
+    return selectKeyView(view, nullptr, false);
+}
+
+bool klSelectKeyViewFollowingView(ns::View* view, ns::View* from)
+{
+    return selectKeyView(view, from, true);
+}
+
+bool klSelectKeyViewPrecedingView(ns::View* view, ns::View* from)
+{
+    return selectKeyView(view, from, false);
+}
+
+ns::View* klFocusedKeyView(ns::Window* window)
+{
+    if (!window)
+        return nullptr;
+    auto* focused = dynamic_cast<ns::View*>(window->firstResponder());
+    if (ns::View* remembered = rememberedKeySubview(window); remembered && focused && focused == focusTaker(remembered))
+        return remembered;
+    return focused;
 }
 
 } // namespace kl_view

@@ -8,6 +8,7 @@
 namespace ns {
 class TextField;
 class View;
+class Window;
 } // namespace ns
 
 namespace kl_view {
@@ -32,4 +33,23 @@ ns::Ref<ns::TextField> createTextField();
 // Whether the table or outline view the view sits in (the view itself when
 // it is one) is its window's first responder; false outside a table.
 bool isTableViewFirstResponse(const ns::View* view);
+
+// Keyboard navigation inside the view's tree (the window's content view,
+// usually): the views that may take the focus, top to bottom then left to
+// right as the window orders its key views, except that a container adopting
+// KLkeyViewProtocal stands for the subviews it names, in its order. The one
+// after (before) the focused view becomes first responder, wrapping around;
+// a named subview that takes no focus itself has it given to the nearest
+// ancestor that does, and the walk goes on from the subview. False when
+// nothing else could take the focus (so the key may go elsewhere).
+bool klSelectNextKeyView(ns::View* view);
+bool klSelectPreviousKeyView(ns::View* view);
+// The same, starting from `from` rather than the focused view (a text field
+// handing the focus on as its editing ends).
+bool klSelectKeyViewFollowingView(ns::View* view, ns::View* from);
+bool klSelectKeyViewPrecedingView(ns::View* view, ns::View* from);
+// Where the walk stands in the window: the named subview that took the focus
+// through its ancestor while that ancestor keeps it, else the first
+// responder (a view) itself; null when no view has the focus.
+ns::View* klFocusedKeyView(ns::Window* window);
 } // namespace kl_view

@@ -2,6 +2,7 @@
 
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KLViewExtensions.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "ca/Layer.h"
@@ -390,13 +391,10 @@ void KLMasterWindow::deminiaturize()
 void KLMasterWindow::keyDown(ns::Event& event)
 {
     if (event.keyCode() == ns::KeyCode::Tab) {
-        // Moves the focus along the key-view loop; consumed only when it moved.
-        ns::Responder* before = firstResponder();
-        if (event.modifierFlags() & ns::EventModifier::Shift)
-            selectPreviousKeyView();
-        else
-            selectNextKeyView();
-        if (firstResponder() != before)
+        const bool moved = (event.modifierFlags() & ns::EventModifier::Shift)
+                               ? kl_view::klSelectPreviousKeyView(contentView())
+                               : kl_view::klSelectNextKeyView(contentView());
+        if (moved)
             return;
     }
     if (ns::Responder* next = nextResponder()) {
@@ -404,6 +402,20 @@ void KLMasterWindow::keyDown(ns::Event& event)
         return;
     }
     KLInvisiblePlainWindow::keyDown(event);
+}
+
+// A text field ending its editing with Tab walks the same key views as a Tab
+// the window gets.
+void KLMasterWindow::selectKeyViewFollowingView(ns::View* view)
+{
+    if (!kl_view::klSelectKeyViewFollowingView(contentView(), view))
+        KLInvisiblePlainWindow::selectKeyViewFollowingView(view);
+}
+
+void KLMasterWindow::selectKeyViewPrecedingView(ns::View* view)
+{
+    if (!kl_view::klSelectKeyViewPrecedingView(contentView(), view))
+        KLInvisiblePlainWindow::selectKeyViewPrecedingView(view);
 }
 
 void KLMasterWindow::noResponderForKeyDown(ns::Event& event)

@@ -154,9 +154,12 @@ public:
     ns::Dict shadowParameters() const override;
     ns::Rect startRectForSheet(ns::Window* sheet) const override;
     void deminiaturize() override;
-    // Tab moves the focus; other keys go to the next responder (the window
-    // controller) when there is one.
+    // Tab (Shift-Tab) moves the focus along the framework's key views of the
+    // content view; other keys, and a Tab with nowhere to go, go to the next
+    // responder (the window controller) when there is one.
     void keyDown(ns::Event& event) override;
+    void selectKeyViewFollowingView(ns::View* view) override;
+    void selectKeyViewPrecedingView(ns::View* view) override;
     // The platform window's own handling of a key nobody took.
     void noResponderForKeyDown(ns::Event& event);
     void sendEvent(ns::Event& event) override;

@@ -1,6 +1,7 @@
 #include "ControlFixture.h"
 
 #include "ns/AnimationContext.h"
+#include "ns/Button.h"
 #include "ns/ClipView.h"
 #include "ns/IndexSet.h"
 #include "ns/Notification.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -260,6 +262,54 @@ TEST_F(OutlineViewTest, ClicksOnTheTriangleAndArrowKeysExpandAndCollapse)
     EXPECT_TRUE(outline->isItemExpanded(item("a1")));
     key(ns::KeyCode::DownArrow, "");
     EXPECT_EQ(outline->itemAtRow(outline->selectedRow()), item("a1x"));
+}
+
+// An outline that makes no disclosure buttons, and notes what it was asked
+// to make.
+class NoTrianglesOutline : public ns::OutlineView {
+public:
+    ns::Ref<ns::View> makeViewWithIdentifier(const std::string& identifier, ns::Object* owner) override
+    {
+        asked.push_back(identifier);
+        if (identifier == ns::OutlineViewDisclosureButtonKey)
+            return {};
+        return ns::OutlineView::makeViewWithIdentifier(identifier, owner);
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(OutlineViewTest, TheTriangleIsADisclosureButtonTheOutlineMakesAndNoneShowsNoTriangle)
+{
+    // Rows a and b expand, c does not: a button at each triangle's place.
+    auto* button = dynamic_cast<ns::Button*>(outline->disclosureButtonAtRow(0));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->superview(), outline->rowViewAtRow(0, false));
+    EXPECT_EQ(outline->convertRectFromView(button->frame(), button->superview()), outline->frameOfOutlineCellAtRow(0));
+    EXPECT_NE(outline->disclosureButtonAtRow(1), nullptr);
+    EXPECT_EQ(outline->disclosureButtonAtRow(2), nullptr);
+    clickAt(ns::center(outline->frameOfOutlineCellAtRow(0)));
+    EXPECT_TRUE(outline->isItemExpanded(item("a")));
+    EXPECT_EQ(button->state(), 1);
+    // The row that became a1 (expandable) has a button; a2, a leaf, none.
+    EXPECT_NE(outline->disclosureButtonAtRow(outline->rowForItem(item("a1"))), nullptr);
+    EXPECT_EQ(outline->disclosureButtonAtRow(outline->rowForItem(item("a2"))), nullptr);
+
+    // An outline that answers none for the button's identifier shows no
+    // triangle: a click at its place selects the row and opens nothing.
+    auto plain = ns::make<NoTrianglesOutline>();
+    plain->setRowHeight(20);
+    plain->setIntercellSpacing(ns::Size(0, 0));
+    plain->addTableColumn(ns::make<ns::TableColumn>("name"));
+    plain->setDataSource(tree.get());
+    plain->setDelegate(tree.get());
+    scroll->setDocumentView(plain);
+    outline = plain;
+    outline->reloadData();
+    EXPECT_NE(std::find(plain->asked.begin(), plain->asked.end(), ns::OutlineViewDisclosureButtonKey), plain->asked.end());
+    EXPECT_EQ(outline->disclosureButtonAtRow(0), nullptr);
+    clickAt(ns::center(outline->frameOfOutlineCellAtRow(0)));
+    EXPECT_FALSE(outline->isItemExpanded(item("a")));
+    EXPECT_EQ(outline->selectedRow(), 0);
 }
 
 TEST_F(OutlineViewTest, CollapsingDropsTheSelectionUnderTheItemAndMovesTheRest)

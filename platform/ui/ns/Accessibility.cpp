@@ -11,6 +11,7 @@ namespace ns {
 const char* const AccessibilityAnnouncementRequestedNotification = "AXAnnouncementRequested";
 const char* const AccessibilityFocusedUIElementChangedNotification = "AXFocusedUIElementChanged";
 const char* const AccessibilityValueChangedNotification = "AXValueChanged";
+const char* const AccessibilitySelectedRowsChangedNotification = "AXSelectedRowsChanged";
 const char* const AccessibilityAnnouncementKey = "AXAnnouncementKey";
 const char* const AccessibilityPriorityKey = "AXPriorityKey";
 const char* const AccessibilityVoiceOverStatusChangedNotification = "NSAccessibilityVoiceOverStatusChanged";

@@ -81,6 +81,7 @@ inline constexpr const char* Frame = "AXFrame";
 extern const char* const AccessibilityAnnouncementRequestedNotification;   // "AXAnnouncementRequested"
 extern const char* const AccessibilityFocusedUIElementChangedNotification; // "AXFocusedUIElementChanged"
 extern const char* const AccessibilityValueChangedNotification;            // "AXValueChanged"
+extern const char* const AccessibilitySelectedRowsChangedNotification;     // "AXSelectedRowsChanged"
 extern const char* const AccessibilityAnnouncementKey;                     // "AXAnnouncementKey"
 extern const char* const AccessibilityPriorityKey;                         // "AXPriorityKey"
 // Posted on the default notification centre when the screen reader starts or
@@ -139,6 +140,15 @@ public:
     // The element above, null at the top. What was set, else the object's own.
     virtual Object* accessibilityParent() const;
     void setAccessibilityParent(Object* parent);
+
+    // Tables ---------------------------------------------------------------------------------------------
+    // What assistive technology asks a table (or outline) to read its rows:
+    // the number of columns, the selected rows in order, and the cell element
+    // at a column and row (null where there is none or it is hidden from
+    // assistive technology). Not a table by default.
+    virtual long accessibilityColumnCount() const { return 0; }
+    virtual std::vector<long> accessibilitySelectedRows() const { return {}; }
+    virtual Object* accessibilityCellForColumn(long /*column*/, long /*row*/) { return nullptr; }
 
     // Actions ----------------------------------------------------------------------------------------
     // What a screen-reader user's "press" does; false when the element has no

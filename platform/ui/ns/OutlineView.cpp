@@ -1,9 +1,12 @@
 #include "ns/OutlineView.h"
 
+#include "ns/Application.h"
+#include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/TableColumn.h"
+#include "ns/TableRowView.h"
 #include "ns/UserDefaults.h"
 
 #include <algorithm>
@@ -17,6 +20,7 @@ const char* const OutlineViewItemWillExpandNotification = "NSOutlineViewItemWill
 const char* const OutlineViewItemDidExpandNotification = "NSOutlineViewItemDidExpandNotification";
 const char* const OutlineViewItemWillCollapseNotification = "NSOutlineViewItemWillCollapseNotification";
 const char* const OutlineViewItemDidCollapseNotification = "NSOutlineViewItemDidCollapseNotification";
+const char* const OutlineViewDisclosureButtonKey = "NSOutlineViewDisclosureButtonKey";
 
 namespace {
 
@@ -541,10 +545,89 @@ Rect OutlineView::cellFrameInRowView(long column, long row) const
     return frame;
 }
 
+Ref<View> OutlineView::makeViewWithIdentifier(const std::string& identifier, Object* owner)
+{
+    Ref<View> view = TableView::makeViewWithIdentifier(identifier, owner);
+    if (view || identifier != OutlineViewDisclosureButtonKey)
+        return view;
+    auto button = make<Button>();
+    button->setButtonType(ButtonType::PushOnPushOff);
+    button->setBezelStyle(BezelStyle::Disclosure);
+    button->setTitle("");
+    button->setIdentifier(OutlineViewDisclosureButtonKey);
+    return button;
+}
+
+namespace {
+
+View* disclosureButtonIn(const TableRowView* rowView)
+{
+    if (!rowView)
+        return nullptr;
+    for (const auto& sub : rowView->subviews())
+        if (sub->identifier() == OutlineViewDisclosureButtonKey)
+            return sub.get();
+    return nullptr;
+}
+
+} // namespace
+
+View* OutlineView::disclosureButtonAtRow(long row) const
+{
+    return disclosureButtonIn(const_cast<OutlineView*>(this)->rowViewAtRow(row, false));
+}
+
+void OutlineView::didPlaceRow(long row, TableRowView* rowView)
+{
+    const Rect place = frameOfOutlineCellAtRow(row);
+    View* button = disclosureButtonIn(rowView);
+    if (place.size.width <= 0) {
+        if (button)
+            button->removeFromSuperview();
+        return;
+    }
+    if (!button) {
+        Ref<View> made = makeViewWithIdentifier(OutlineViewDisclosureButtonKey, dynamic_cast<Object*>(outlineDelegate()));
+        if (!made)
+            return;
+        made->setIdentifier(OutlineViewDisclosureButtonKey);
+        if (auto* control = dynamic_cast<Button*>(made.get())) {
+            Weak<OutlineView> weakSelf = weakRef(this);
+            control->setActionHandler([weakSelf](Object* sender) {
+                auto self = weakSelf.lock();
+                auto* view = dynamic_cast<View*>(sender);
+                if (self && view)
+                    self->toggleItemOfDisclosureButton(*view);
+            });
+        }
+        rowView->addSubview(made);
+        button = made.get();
+    }
+    const Rect rowRect = rectOfRow(row);
+    button->setFrame(Rect(place.origin.x - rowRect.origin.x, 0, place.size.width, place.size.height));
+    if (auto* control = dynamic_cast<Button*>(button))
+        control->setState(isItemExpanded(itemAtRow(row)) ? 1 : 0);
+}
+
+void OutlineView::toggleItemOfDisclosureButton(View& button)
+{
+    auto protect = ns::protect(this);
+    Ref<Object> item = refOf(itemAtRow(rowForView(&button)));
+    if (!item)
+        return;
+    Event* event = Application::shared().currentEvent();
+    const bool all = event && (event->modifierFlags() & EventModifier::Option);
+    if (isItemExpanded(item.get()))
+        collapseItem(item.get(), all);
+    else
+        expandItem(item.get(), all);
+}
+
 bool OutlineView::takeMouseDownInRow(long row, Point point, Event& event)
 {
     const Rect disclosure = frameOfOutlineCellAtRow(row);
-    if (disclosure.size.width <= 0 || !pointInRect(point, disclosure))
+    // Only a row that shows its disclosure button opens and closes there.
+    if (disclosure.size.width <= 0 || !pointInRect(point, disclosure) || !disclosureButtonAtRow(row))
         return false;
     Object* item = itemAtRow(row);
     const bool all = event.modifierFlags() & EventModifier::Option;
@@ -758,6 +841,7 @@ void OutlineView::postSelectionDidChange()
     if (auto d = ns::protect(outlineDelegate_))
         d->outlineViewSelectionDidChange(note);
     NotificationCenter::defaultCenter().postNotification(note);
+    accessibilityPostNotification(this, AccessibilitySelectedRowsChangedNotification);
 }
 
 void OutlineView::post(const char* name, Object* item)

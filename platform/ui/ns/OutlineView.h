@@ -4,9 +4,13 @@
 // says which items can expand; the rows are the root's children and, under
 // each expanded item, its children, depth first, each at its level. The
 // outline column indents its cell views by the level and keeps room for
-// the disclosure triangle of expandable items (frameOfOutlineCellAtRow; a
-// click there expands or collapses, with option the children too; the
-// right and left arrows do the same for the selected item).
+// the disclosure triangle of expandable items (frameOfOutlineCellAtRow).
+// The triangle is a button asked for with makeViewWithIdentifier and
+// OutlineViewDisclosureButtonKey, with the delegate as owner (a disclosure
+// button unless a subclass or a registered view says otherwise; none: the
+// row shows no triangle); a click on it expands or collapses, with option
+// the children too. The right and left arrows do the same for the selected
+// item.
 //
 // Expanding asks the data source for the item's children and inserts their
 // rows (again for children that were expanded before); collapsing removes
@@ -40,6 +44,8 @@ extern const char* const OutlineViewItemWillExpandNotification;    // "NSOutline
 extern const char* const OutlineViewItemDidExpandNotification;     // "NSOutlineViewItemDidExpandNotification"
 extern const char* const OutlineViewItemWillCollapseNotification;  // "NSOutlineViewItemWillCollapseNotification"
 extern const char* const OutlineViewItemDidCollapseNotification;   // "NSOutlineViewItemDidCollapseNotification"
+// The identifier under which an expandable row's disclosure button is made.
+extern const char* const OutlineViewDisclosureButtonKey;  // "NSOutlineViewDisclosureButtonKey"
 
 class OutlineViewDataSource {
 public:
@@ -145,6 +151,11 @@ public:
     // Where an expandable row's disclosure triangle is; the zero rect for
     // other rows. Subclasses return the zero rect to show none.
     virtual Rect frameOfOutlineCellAtRow(long row) const;
+    // A disclosure button for OutlineViewDisclosureButtonKey when nothing
+    // registered gives one; otherwise the table's answer.
+    Ref<View> makeViewWithIdentifier(const std::string& identifier, Object* owner) override;
+    // The disclosure button shown in the row; null when it shows none.
+    View* disclosureButtonAtRow(long row) const;
 
     // Autosave -----------------------------------------------------------------------------------
     const std::string& autosaveName() const { return autosaveName_; }
@@ -176,8 +187,10 @@ protected:
     void postSelectionDidChange() override;
     Rect cellFrameInRowView(long column, long row) const override;
     bool takeMouseDownInRow(long row, Point point, Event& event) override;
+    void didPlaceRow(long row, TableRowView* rowView) override;
 
 private:
+    void toggleItemOfDisclosureButton(View& button);
     // The shown items at level 0, held: expanding or collapsing them changes the rows.
     std::vector<Ref<Object>> topLevelItems() const;
     struct Node {

@@ -24,6 +24,7 @@ std::string Utterance::describe() const
     case Kind::Announcement: return "announce(" + std::to_string(priority) + ") " + quoted(text);
     case Kind::Focus: return "focus " + role + " " + quoted(label);
     case Kind::Value: return "value " + quoted(text);
+    case Kind::Cell: return "cell " + quoted(text);
     }
     return {};
 }
@@ -80,6 +81,11 @@ void ScreenReader::elementPosted(Object* element, const std::string& name, const
         hearFocus(element);
         return;
     }
+    if (name == AccessibilitySelectedRowsChangedNotification && element == focused_.lock().get()) {
+        if (Accessibility* ax = accessibilityOf(element))
+            hearSelectedRow(*ax);
+        return;
+    }
     if (name == AccessibilityValueChangedNotification && element == focused_.lock().get()) {
         const Accessibility* ax = accessibilityOf(element);
         const Value value = ax ? ax->accessibilityValue() : Value();
@@ -109,6 +115,54 @@ void ScreenReader::hearFocus(Object* element)
     const Value value = ax->accessibilityValue();
     if (!value.isNil() && !value.toString().empty())
         hearValue(value);
+    // Arriving on a table reads its selected row.
+    hearSelectedRow(*const_cast<Accessibility*>(ax));
+}
+
+namespace {
+
+// What a cell says: its spoken name, else that of its first child that has
+// one, else that child's value (a cell's text field).
+std::string cellText(const Accessibility& cell)
+{
+    std::string text = cell.accessibilitySpokenName();
+    if (!text.empty())
+        return text;
+    for (const auto& child : cell.accessibilityChildren()) {
+        const Accessibility* ax = accessibilityOf(child.get());
+        if (!ax)
+            continue;
+        text = ax->accessibilitySpokenName();
+        if (text.empty() && !ax->accessibilityValue().isNil())
+            text = ax->accessibilityValue().toString();
+        if (!text.empty())
+            return text;
+    }
+    return {};
+}
+
+} // namespace
+
+void ScreenReader::hearSelectedRow(Accessibility& table)
+{
+    const std::vector<long> rows = table.accessibilitySelectedRows();
+    if (rows.empty())
+        return;
+    // Each cell of the first selected row, asked of the table as a reader
+    // moving along the row asks; a cell the table withholds says nothing.
+    const long columns = table.accessibilityColumnCount();
+    for (long column = 0; column < columns; ++column) {
+        const Accessibility* cell = accessibilityOf(table.accessibilityCellForColumn(column, rows.front()));
+        if (!cell)
+            continue;
+        std::string text = cellText(*cell);
+        if (text.empty())
+            continue;
+        Utterance said;
+        said.kind = Utterance::Kind::Cell;
+        said.text = std::move(text);
+        heard_.push_back(std::move(said));
+    }
 }
 
 void ScreenReader::hearValue(const Value& value)

@@ -9,7 +9,9 @@
 //   its value when it has a non-empty one; focus staying on the same element
 //   says nothing again;
 // - a value change of the focused element: its new value, when it differs
-//   from the value last read for it.
+//   from the value last read for it;
+// - arriving on a table, or its selection changing while it has the focus:
+//   the text of each cell of its first selected row that the table gives.
 // While it is off nothing is heard and nothing is kept. Modules ask only
 // isRunning(); tests read heard().
 
@@ -23,17 +25,19 @@
 
 namespace ns {
 
+class Accessibility;
+
 // One thing the screen reader spoke.
 struct Utterance {
-    enum class Kind { Announcement, Focus, Value };
+    enum class Kind { Announcement, Focus, Value, Cell };
     Kind kind = Kind::Announcement;
-    std::string text;      // the announcement, or the value read
+    std::string text;      // the announcement, the value or the cell read
     int64_t priority = 0;  // announcements only (ns::AccessibilityPriority)
     std::string role;      // focus only
     std::string label;     // focus only: the element's spoken name
 
     // One line for test expectations: `announce(90) "Saved"`,
-    // `focus AXButton "OK"`, `value "50"`.
+    // `focus AXButton "OK"`, `value "50"`, `cell "Alice"`.
     std::string describe() const;
     bool operator==(const Utterance&) const = default;
 };
@@ -69,6 +73,7 @@ private:
     ScreenReader() = default;
     void hearFocus(Object* element);
     void hearValue(const Value& value);
+    void hearSelectedRow(Accessibility& table);
 
     bool running_ = false;
     std::vector<Utterance> heard_;

@@ -932,6 +932,7 @@ void TableView::placeRow(long row, TableRowView* rowView)
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i])
             slots[i]->setFrame(cellFrameInRowView(group ? -1 : long(i), row));
+    didPlaceRow(row, rowView);
 }
 
 void TableView::recycleRow(long row, LiveRow& live)

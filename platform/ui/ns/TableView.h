@@ -218,7 +218,7 @@ public:
     // A view of that identifier from the reuse pool, or one made by a
     // factory registered for it; null otherwise (the caller makes one and
     // gives it the identifier so that it can come back).
-    Ref<View> makeViewWithIdentifier(const std::string& identifier, Object* owner);
+    virtual Ref<View> makeViewWithIdentifier(const std::string& identifier, Object* owner);
     // Registers how views of an identifier are made (a nib registered for
     // an identifier); an empty factory removes it.
     void registerViewFactory(const std::string& identifier, std::function<Ref<View>()> factory);
@@ -302,6 +302,13 @@ public:
     // row under it. The default is menu().
     virtual Ref<Menu> menuForEvent(Event& event);
 
+    // Accessibility: a table (an outline) of its columns and rows; a cell is
+    // the view shown at the place, none being made for the question.
+    std::string accessibilityRole() const override;
+    long accessibilityColumnCount() const override { return numberOfColumns(); }
+    std::vector<long> accessibilitySelectedRows() const override;
+    Object* accessibilityCellForColumn(long column, long row) override;
+
     // Events -----------------------------------------------------------------------------------
     bool acceptsFirstResponder() const override { return true; }
     bool becomeFirstResponder() override;
@@ -345,6 +352,9 @@ protected:
     // A press at a point of a row before selection handling; true when it
     // was taken (the outline view's disclosure triangles).
     virtual bool takeMouseDownInRow(long row, Point point, Event& event);
+    // After a row view was given its place and its cells theirs (on loading,
+    // reloading and every layout).
+    virtual void didPlaceRow(long /*row*/, TableRowView* /*rowView*/) {}
 
     // The height of a row, asked and clamped (a negative answer means the
     // table's rowHeight).

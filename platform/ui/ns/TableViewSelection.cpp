@@ -6,6 +6,7 @@
 #include "ns/Menu.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/OutlineView.h"
 #include "ns/Window.h"
 
 #include <algorithm>
@@ -351,6 +352,29 @@ void TableView::postSelectionDidChange()
     if (auto d = ns::protect(delegate_))
         d->tableViewSelectionDidChange(note);
     NotificationCenter::defaultCenter().postNotification(note);
+    accessibilityPostNotification(this, AccessibilitySelectedRowsChangedNotification);
+}
+
+std::string TableView::accessibilityRole() const
+{
+    Value set = accessibility(AccessibilityAttribute::Role);
+    if (!set.isNil())
+        return set.toString();
+    return dynamic_cast<const OutlineView*>(this) ? AccessibilityRole::Outline : AccessibilityRole::Table;
+}
+
+std::vector<long> TableView::accessibilitySelectedRows() const
+{
+    std::vector<long> rows;
+    for (size_t row : selection_)
+        if (long(row) < numberOfRows())
+            rows.push_back(long(row));
+    return rows;
+}
+
+Object* TableView::accessibilityCellForColumn(long column, long row)
+{
+    return viewAtColumn(column, row, false);
 }
 
 } // namespace ns

@@ -368,8 +368,8 @@ public:
     void selectPreviousKeyView();
     // The next (previous) view of the loop after view that can become key
     // is made first responder; nothing happens when there is none.
-    void selectKeyViewFollowingView(View* view);
-    void selectKeyViewPrecedingView(View* view);
+    virtual void selectKeyViewFollowingView(View* view);
+    virtual void selectKeyViewPrecedingView(View* view);
     // The window's text view that edits text fields, one field at a time;
     // created on first request when createFlag is set, else null until then.
     TextView* fieldEditor(bool createFlag, Object* forObject);

@@ -5,8 +5,6 @@
 
 #include <typeinfo>
 
-const char* const KLOutlineViewDisclosureButtonKey = "NSOutlineViewDisclosureButtonKey";
-
 KLNOutlineView::KLNOutlineView(ns::Rect frame) : ns::OutlineView(frame) {}
 
 KLNOutlineView::~KLNOutlineView()
@@ -21,7 +19,7 @@ KLNOutlineViewDelegate* KLNOutlineView::klDelegate() const
 
 ns::Ref<ns::View> KLNOutlineView::makeViewWithIdentifier(const std::string& identifier, ns::Object* owner)
 {
-    if (identifier == KLOutlineViewDisclosureButtonKey)
+    if (identifier == ns::OutlineViewDisclosureButtonKey)
         return {};
     return ns::OutlineView::makeViewWithIdentifier(identifier, owner);
 }

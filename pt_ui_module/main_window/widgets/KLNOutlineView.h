@@ -7,6 +7,8 @@
 // It makes no disclosure buttons. Delegate and data source are weak; owned
 // by its superview; main thread only.
 
+#include "KCommonUI/KLkeyViewProtocal.h"
+
 #include "ns/OutlineView.h"
 
 #include <functional>
@@ -15,13 +17,6 @@
 #include <vector>
 
 class KLNOutlineView;
-
-// A container that names the subviews keyboard navigation may focus.
-class KLkeyViewProtocal {
-public:
-    virtual ~KLkeyViewProtocal() = default;
-    virtual std::vector<ns::Ref<ns::View>> canBecomeKeySubViews() = 0;
-};
 
 // The outline delegate's further questions; all optional.
 class KLNOutlineViewDelegate : public ns::OutlineViewDelegate {
@@ -40,8 +35,6 @@ public:
     virtual bool respondsToShouldBecomeKeyView() const { return false; }
     virtual bool outlineViewShouldBecomeKeyView(KLNOutlineView*, ns::Object* /*item*/) { return false; }
 };
-
-extern const char* const KLOutlineViewDisclosureButtonKey;  // "NSOutlineViewDisclosureButtonKey"
 
 class KLNOutlineView : public ns::OutlineView, public KLkeyViewProtocal {
 public:
@@ -62,11 +55,12 @@ public:
     std::vector<std::type_index>& accessibilityIgnoredClasses() { return ignoredClasses_; }
 
     // Views --------------------------------------------------------------------------------------
-    // Null for the disclosure button's identifier, else the table's answer.
-    ns::Ref<ns::View> makeViewWithIdentifier(const std::string& identifier, ns::Object* owner);
+    // Null for the disclosure button's identifier (ns::OutlineViewDisclosureButtonKey),
+    // so rows show no triangle; else the outline's answer.
+    ns::Ref<ns::View> makeViewWithIdentifier(const std::string& identifier, ns::Object* owner) override;
     // The cell view at a column and row (none made), or null when its class
     // is ignored.
-    ns::View* accessibilityCellForColumn(long column, long row);
+    ns::View* accessibilityCellForColumn(long column, long row) override;
     std::vector<ns::Ref<ns::View>> canBecomeKeySubViews() override;
 
     // Events ---------------------------------------------------------------------------------------

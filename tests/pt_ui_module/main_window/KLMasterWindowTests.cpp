@@ -4,6 +4,8 @@
 #include "support/VirtualTime.h"
 
 #include "main_window/KLMasterWindow.h"
+#include "main_window/widgets/KLNOutlineView.h"
+#include "KCommonUI/KLViewExtensions.h"
 
 #include "ns/AnimationContext.h"
 #include "ns/Application.h"
@@ -13,6 +15,10 @@
 #include "ns/NotificationCenter.h"
 #include "ns/ProcessInfo.h"
 #include "ns/Screen.h"
+#include "ns/ScrollView.h"
+#include "ns/TableCellView.h"
+#include "ns/TableColumn.h"
+#include "ns/TextField.h"
 #include "ns/WindowTreeDump.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "ns/TextView.h"
@@ -35,6 +41,34 @@ public:
     void windowDidCompress(ns::Object*) override { events.push_back("delegate didCompress"); }
     void windowWillDecompress(ns::Object*) override { events.push_back("delegate willDecompress"); }
     void windowDidDecompress(ns::Object*) override { events.push_back("delegate didDecompress"); }
+};
+
+// A flat list whose delegate lets the rows of its `focusable` items take
+// the focus.
+class KeyRowsModel : public ns::Object, public ns::OutlineViewDataSource, public KLNOutlineViewDelegate {
+public:
+    explicit KeyRowsModel(long count)
+    {
+        for (long i = 0; i < count; ++i)
+            items.push_back(ns::make<ns::Object>());
+    }
+    long numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item) override { return item ? 0 : long(items.size()); }
+    ns::Ref<ns::Object> child(ns::OutlineView*, long index, ns::Object*) override { return items[size_t(index)]; }
+    ns::Ref<ns::View> viewForTableColumn(ns::OutlineView*, ns::TableColumn*, ns::Object*) override
+    {
+        return ns::make<ns::TableCellView>();
+    }
+    double heightOfRowByItem(ns::OutlineView*, ns::Object*) override { return 20; }
+    bool respondsToShouldBecomeKeyView() const override { return true; }
+    bool outlineViewShouldBecomeKeyView(KLNOutlineView*, ns::Object* item) override
+    {
+        for (long index : focusable)
+            if (items[size_t(index)].get() == item)
+                return true;
+        return false;
+    }
+    std::vector<ns::Ref<ns::Object>> items;
+    std::vector<long> focusable;
 };
 
 class KLMasterWindowTest : public testsupport::VirtualTimeTest {
@@ -317,6 +351,88 @@ TEST_F(KLMasterWindowTest, TabWithNothingToFocusFallsThrough)
     auto tab = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::Tab, "\t", &w);
     w.keyDown(*tab);
     EXPECT_EQ(w.unhandledKeyEvents(), before + 1);
+}
+
+TEST_F(KLMasterWindowTest, TabWalksTheKeyViewsAListNamesInPlaceOfTheList)
+{
+    KLMasterWindow& w = makeWindow(ns::Rect(100, 100, 1000, 700));
+    // A field above a list and one below it.
+    auto body = ns::make<ns::View>();
+    auto top = ns::make<ns::TextField>(ns::Rect(10, 560, 200, 24));
+    auto bottom = ns::make<ns::TextField>(ns::Rect(10, 10, 200, 24));
+    auto scroll = ns::make<ns::ScrollView>(ns::Rect(10, 100, 300, 400));
+    auto list = ns::make<KLNOutlineView>(ns::Rect(0, 0, 300, 400));
+    auto model = ns::make<KeyRowsModel>(4);
+    model->focusable = {0, 2};
+    list->addTableColumn(ns::make<ns::TableColumn>("name"));
+    list->setDataSource(model.get());
+    list->setDelegate(model.get());
+    scroll->setDocumentView(list);
+    body->addSubview(top);
+    body->addSubview(scroll);
+    body->addSubview(bottom);
+    w.setContainarContentView(body);
+    list->reloadData();
+    runUntilIdle();
+
+    // Which key view has the focus: a field being edited, or the row the
+    // list took it for.
+    auto focus = [&]() -> std::string {
+        auto* editor = dynamic_cast<ns::TextView*>(w.firstResponder());
+        if (editor && editor->delegate() == static_cast<ns::TextViewDelegate*>(top.get()))
+            return "top";
+        if (editor && editor->delegate() == static_cast<ns::TextViewDelegate*>(bottom.get()))
+            return "bottom";
+        if (w.firstResponder() == list.get()) {
+            for (long row = 0; row < list->numberOfRows(); ++row)
+                if (kl_view::klFocusedKeyView(&w) == list->rowViewAtRow(row, false))
+                    return "row " + std::to_string(row);
+            return "list";
+        }
+        return "none";
+    };
+    auto press = [&](uint64_t modifiers) {
+        ns::Application::shared().postKeyEvent(ns::EventType::KeyDown, ns::KeyCode::Tab, "\t", modifiers);
+        ns::Application::shared().postKeyEvent(ns::EventType::KeyUp, ns::KeyCode::Tab, "\t", modifiers);
+        return focus();
+    };
+    const auto before = w.unhandledKeyEvents();
+    // Tab from nothing starts at the top; in the list only the rows its
+    // delegate names take the focus; from the last it wraps around. Tabs in
+    // a field go the same way as Tabs the window gets.
+    EXPECT_EQ(press(0), "top");
+    EXPECT_EQ(press(0), "row 0");
+    EXPECT_EQ(press(0), "row 2");
+    EXPECT_EQ(press(0), "bottom");
+    EXPECT_EQ(press(0), "top");
+    // Shift-Tab walks back.
+    EXPECT_EQ(press(ns::EventModifier::Shift), "bottom");
+    EXPECT_EQ(press(ns::EventModifier::Shift), "row 2");
+    EXPECT_EQ(press(ns::EventModifier::Shift), "row 0");
+    EXPECT_EQ(press(ns::EventModifier::Shift), "top");
+    EXPECT_EQ(w.unhandledKeyEvents(), before);
+
+    // A list clicked (focused as a whole) is left as a whole.
+    ASSERT_TRUE(w.makeFirstResponder(list.get()));
+    EXPECT_EQ(press(0), "bottom");
+    ASSERT_TRUE(w.makeFirstResponder(list.get()));
+    EXPECT_EQ(press(ns::EventModifier::Shift), "top");
+
+    // A list that names no row (none it may focus) is one key view itself.
+    model->focusable.clear();
+    ASSERT_TRUE(w.makeFirstResponder(bottom.get()));
+    EXPECT_EQ(press(ns::EventModifier::Shift), "list");
+    EXPECT_EQ(press(ns::EventModifier::Shift), "top");
+
+    // With the fields hidden and the list focused, nothing else is left:
+    // the Tab is not consumed.
+    top->setHidden(true);
+    bottom->setHidden(true);
+    ASSERT_TRUE(w.makeFirstResponder(list.get()));
+    const auto unhandled = w.unhandledKeyEvents();
+    press(0);
+    EXPECT_EQ(w.firstResponder(), list.get());
+    EXPECT_GT(w.unhandledKeyEvents(), unhandled);
 }
 
 TEST_F(KLMasterWindowTest, ResizeTimeIsTheLargerChangeOver2600)

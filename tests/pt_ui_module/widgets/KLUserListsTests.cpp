@@ -14,6 +14,7 @@
 #include "ns/IndexSet.h"
 #include "ns/ButtonCell.h"
 #include "ns/Menu.h"
+#include "ns/ScreenReader.h"
 #include "ns/ScrollView.h"
 #include "ns/TableCellView.h"
 #include "ns/TableColumn.h"
@@ -371,10 +372,33 @@ TEST_F(KLUserListsTest, NOutlineNamesTheRowViewsKeyboardNavigationMayFocus)
     EXPECT_TRUE(outline->canBecomeKeySubViews().empty());
 }
 
+TEST_F(KLUserListsTest, TheScreenReaderReadsTheSelectedRowButNotCellsOfIgnoredClasses)
+{
+    auto outline = makeList<KLNOutlineView>(4);
+    for (long row = 0; row < 4; ++row)
+        outline->viewAtColumn(0, row, false)->setAccessibilityLabel("Person " + std::to_string(row));
+    // Row 1's cell is of the ignored class, row 2's of a subclass of it.
+    outline->accessibilityIgnoredClasses().push_back(std::type_index(typeid(UserListSpecialCell)));
+    outline->selectRowIndexes(ns::IndexSet(size_t(0)), false);
+    auto& reader = ns::ScreenReader::shared();
+    reader.resetForTesting();
+    reader.setRunning(true);
+
+    // Arriving on the list reads its selected row; moving down reads each
+    // row the list gives a cell for.
+    click(*outline->rowViewAtRow(0, false));
+    pressKey(ns::KeyCode::DownArrow, "");
+    pressKey(ns::KeyCode::DownArrow, "");
+    EXPECT_EQ(outline->selectedRow(), 2);
+    EXPECT_EQ(reader.heardLines(), (std::vector<std::string>{"focus AXOutline \"\"", "cell \"Person 0\"",
+                                                             "cell \"Person 2\""}));
+    reader.resetForTesting();
+}
+
 TEST_F(KLUserListsTest, NOutlineHidesCellsOfExactlyTheIgnoredClasses)
 {
     auto outline = makeList<KLNOutlineView>(4);
-    EXPECT_EQ(outline->makeViewWithIdentifier(KLOutlineViewDisclosureButtonKey, nullptr), nullptr);
+    EXPECT_EQ(outline->makeViewWithIdentifier(ns::OutlineViewDisclosureButtonKey, nullptr), nullptr);
     ASSERT_NE(outline->accessibilityCellForColumn(0, 1), nullptr);
     outline->accessibilityIgnoredClasses().push_back(std::type_index(typeid(UserListSpecialCell)));
     EXPECT_EQ(outline->accessibilityCellForColumn(0, 1), nullptr);
