@@ -4,7 +4,11 @@
 // thumbnail strip's hide and show. Both show one page, so the cost must not
 // grow with the meeting: the exponent log(t1000 / t10) / log(100) at most
 // 0.2. The module runs through its entry points over the simulated core, in
-// virtual time.
+// virtual time. Measured (clang, optimised, medians of 3): 239 / 224 / 234 us
+// for a round trip at 10 / 100 / 1,000 participants, exponent about 0, with
+// 925 core calls at every size; when the strip rebuilt its list on each
+// return it was 266 / 400 / 1,460 us (exponent 0.37) and 1,180 / 2,710 /
+// 18,010 core calls.
 #include "ConfBenchModule.h"
 
 #include "frame/loader/KXConfUIMgr.h"
