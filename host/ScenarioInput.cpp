@@ -4,6 +4,7 @@
 #include "ScenarioWords.h"
 
 #include "ns/Application.h"
+#include "ns/Button.h"
 #include "ns/DraggingSession.h"
 #include "ns/Event.h"
 #include "ns/Geometry.h"
@@ -306,6 +307,61 @@ bool scenarioResize(ns::Window& window, double dx, double dy, std::string& error
     for (int step = 1; step <= kScenarioDragSteps; ++step)
         app.moveMouseTo(ns::Point(corner.x + dx * step / kScenarioDragSteps, corner.y + dy * step / kScenarioDragSteps));
     app.postMouseEvent(ns::EventType::LeftMouseUp, ns::Point(corner.x + dx, corner.y + dy), 0, 1);
+    return true;
+}
+
+namespace {
+
+struct ScenarioWindowButton {
+    const char* name;
+    ns::WindowButton kind;
+};
+
+constexpr ScenarioWindowButton kScenarioWindowButtons[] = {
+    {"close", ns::WindowButton::Close},
+    {"minimize", ns::WindowButton::Miniaturize},
+    {"zoom", ns::WindowButton::Zoom},
+    {"full-screen", ns::WindowButton::FullScreen},
+};
+
+const ScenarioWindowButton* scenarioWindowButtonNamed(const std::string& which)
+{
+    for (const ScenarioWindowButton& button : kScenarioWindowButtons) {
+        if (which == button.name)
+            return &button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool scenarioWindowButtonIsValid(const std::string& which, std::string& error)
+{
+    if (scenarioWindowButtonNamed(which))
+        return true;
+    error = "no title-bar button " + quoteScenarioWord(which) + " (close, minimize, zoom, full-screen)";
+    return false;
+}
+
+bool scenarioPressWindowButton(ns::Window& window, const std::string& which, std::string& error)
+{
+    const ScenarioWindowButton* named = scenarioWindowButtonNamed(which);
+    if (!named)
+        return scenarioWindowButtonIsValid(which, error);
+    if (!window.isVisible()) {
+        error = "the window is not on screen";
+        return false;
+    }
+    auto button = ns::protect(window.standardWindowButton(named->kind));
+    if (!button) {
+        error = "the window has no title bar";
+        return false;
+    }
+    if (!button->isEnabled()) {
+        error = "the window's " + which + " button is disabled";
+        return false;
+    }
+    button->performClick(nullptr);
     return true;
 }
 

@@ -38,6 +38,16 @@ bool scenarioResize(ns::Window& window, double dx, double dy, std::string& error
 // accepts the drop.
 bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error);
 
+// WHICH: close, minimize, zoom or full-screen. The window's title-bar
+// button of that kind is pressed as the platform presses a button (its
+// click runs the window's close, miniaturize, zoom or full-screen action,
+// which asks the delegate as a real press does): the title bar lies outside
+// the window's view tree, where pointer events cannot reach it. Fails for a
+// window off screen, without a title bar, or whose button is disabled.
+bool scenarioPressWindowButton(ns::Window& window, const std::string& which, std::string& error);
+// Whether WHICH names a title-bar button; false with the reason.
+bool scenarioWindowButtonIsValid(const std::string& which, std::string& error);
+
 // KEYS: one or more presses separated by spaces, each a key with optional
 // modifiers joined by "+": "cmd+w", "shift+tab", "esc", "a". Keys: a
 // character, or return, enter, tab, space, delete (backspace),

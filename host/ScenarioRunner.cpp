@@ -173,6 +173,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"hover", 2, 2, "hover WINDOW TARGET", "move the pointer onto the view"},
         {"drag", 4, 4, "drag WINDOW TARGET DX DY", "press on the view, move by DX, DY points (y up), let go"},
         {"resize", 3, 3, "resize WINDOW DX DY", "drag the window's bottom-right corner by DX, DY points (y up)"},
+        {"window-button", 2, 2, "window-button WINDOW close|minimize|zoom|full-screen",
+         "press a button of the window's title bar"},
         {"drag-files", 3, -1, "drag-files WINDOW TARGET PATH...", "drop files on the view as the desktop does"},
         {"type", 3, 4, "type WINDOW TARGET TEXT [marked]",
          "click the view and type the text (marked: as an input method's composition, left marked)"},
@@ -334,6 +336,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     }
     if (name == "key" && !scenarioKeysAreValid(words[2], error))
         return false;
+    if (name == "window-button" && !scenarioWindowButtonIsValid(words[2], error))
+        return false;
     if (name == "type" && words.size() == 5 && words[4] != "marked") {
         error = "type takes \"marked\" after the text, not " + quoteScenarioWord(words[4]);
         return false;
@@ -349,6 +353,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return scenarioKeys(*window, words[2], error);
     if (name == "resize")
         return scenarioResize(*window, dx, dy, error);
+    if (name == "window-button")
+        return scenarioPressWindowButton(*window, words[2], error);
     ns::View* view = findScenarioView(*window, words[2], error);
     if (!view)
         return false;

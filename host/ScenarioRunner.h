@@ -52,6 +52,10 @@
 //                               frames are) and let go
 //   resize WINDOW DX DY         drag the window's bottom-right corner by DX,
 //                               DY points: the platform's live resize
+//   window-button WINDOW close|minimize|zoom|full-screen
+//                               press that button of the window's title bar
+//                               (outside its views, so not a TARGET); fails
+//                               when the window has none or it is disabled
 //   drag-files WINDOW TARGET PATH...  drop the files on it as the desktop
 //                               does when they are dragged from the file
 //                               viewer (a drag from another application);

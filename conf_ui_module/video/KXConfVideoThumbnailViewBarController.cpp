@@ -151,6 +151,11 @@ void KXConfVideoThumbnailViewBarController::updateVideoUsers()
     KX_THUMBNAIL_FORWARD(updateVideoUsers());
 }
 
+void KXConfVideoThumbnailViewBarController::refreshVideoUsers()
+{
+    KX_THUMBNAIL_FORWARD(refreshVideoUsers());
+}
+
 void KXConfVideoThumbnailViewBarController::toggleNoVideoUsers()
 {
     KX_THUMBNAIL_FORWARD(toggleNoVideoUsers());
@@ -250,7 +255,7 @@ void KXConfVideoThumbnailViewBarController::onSwitch2WallView(bool isWallView)
 {
     auto protect = ns::protect(this);
     if (!isWallView)
-        updateVideoUsers();
+        refreshVideoUsers();
     KX_THUMBNAIL_FORWARD(onSwitch2WallView(isWallView));
 }
 

@@ -84,6 +84,9 @@ public:
     virtual void switch2Sharing(bool sharing, bool sending);
     // Also when my own video was hidden or shown.
     virtual void updateVideoUsers();
+    // updateVideoUsers where the users are out of date (the manager's
+    // refreshVideoUsers).
+    virtual void refreshVideoUsers();
     virtual void toggleNoVideoUsers();
     virtual void cleanSelectedUser();
     // The active speaker changed: the floating single video follows.
@@ -105,7 +108,8 @@ public:
     virtual void onSwitchIsShowedWithSplitView(bool split);
     virtual void onSwitchShowVideoWhenSharing(bool show);
     virtual void onSharingStopped(bool fromSending);
-    // Leaving the gallery refreshes the strip's users first.
+    // Leaving the gallery refreshes the strip's users first (where they are
+    // out of date).
     virtual void onSwitch2WallView(bool isWallView);
     virtual void onConfReady();
     void onSharingOnlyVideoUpdated() override;

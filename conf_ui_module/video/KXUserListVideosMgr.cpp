@@ -1,5 +1,6 @@
 #include "video/KXUserListVideosMgr.h"
 
+#include "breakout/KLBreakoutSessionMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -14,6 +15,8 @@
 #include "video/KXConfVideoMgr.h"
 #include "video/KXFloatVideoPanel.h"
 
+#include "core/IRnxUser.h"
+#include "core/IRnxVideoAPI.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -97,6 +100,7 @@ void KXUserListVideosMgr::cleanUp()
     if (auto floating = std::move(floatingVideoMgr_))
         floating->cleanup();
     users_.clear();
+    usersBuiltFor_.reset();
     recomputePages();
     selectedUserID_ = 0;
 }
@@ -235,9 +239,45 @@ std::vector<int> KXUserListVideosMgr::videoUserList() const
 
 void KXUserListVideosMgr::updateVideoUsers()
 {
+    usersBuiltFor_ = currentVideoUsersInputs();
     users_ = videoUserList();
     recomputePages();
     onUserUpdated();
+}
+
+void KXUserListVideosMgr::refreshVideoUsers()
+{
+    if (usersBuiltFor_ == currentVideoUsersInputs())
+        return;
+    updateVideoUsers();
+}
+
+KXUserListVideosMgr::VideoUsersInputs KXUserListVideosMgr::currentVideoUsersInputs()
+{
+    KXConfHelper& helper = userListVideosHelper();
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KXConfVideoMgr* video = registry ? registry->videoMgr() : nullptr;
+    IRnxVideoAPI* videoApi = helper.getVideoApi();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    VideoUsersInputs inputs;
+    inputs.activeId = video ? int(video->activeVideoID()) : 0;
+    inputs.mainWindowActiveId = videoApi ? videoApi->GetActiveUserForMainWindow() : 0;
+    inputs.myId = helper.getMyUserID();
+    inputs.showNoVideoUser = helper.isShowNoVideoUser();
+    inputs.showMySelfVideo = helper.isShowMySelfVideo();
+    IRnxUser* me = helper.getUserByID(inputs.myId);
+    const RnxUserVideoStatus* myVideo = me ? me->GetVideoStatus() : nullptr;
+    inputs.mySelfSending = myVideo && myVideo->isSending != 0;
+    inputs.spotlightSelf = helper.amISpotlightSelf();
+    inputs.windowShowingVideo = main && main->isWindowShowingVideo();
+    inputs.sendingShare = helper.isSendingSharing();
+    inputs.receivingShare = helper.isReceivingSharing();
+    inputs.dualMode = registry && registry->isDualMode();
+    inputs.silentMode = registry && helper.isInSilentMode();
+    inputs.viewOnly = helper.isViewOnly();
+    inputs.breakoutSession = breakout && breakout->isBOSession();
+    return inputs;
 }
 
 void KXUserListVideosMgr::onUserUpdated()

@@ -78,6 +78,12 @@ public:
     // user, with users without video and myself as the settings say, and
     // lays the strip out again.
     void updateVideoUsers();
+    // As updateVideoUsers, unless the users were built for the speaker,
+    // settings and sharing state that hold now. The roster's own changes
+    // (joins, departures, videos started or stopped) rebuild the users as
+    // they come, so that a strip shown again where nothing else changed
+    // keeps its users instead of walking the whole meeting.
+    void refreshVideoUsers();
     void toggleNoVideoUsers() { updateVideoUsers(); }
     void updateFloatVideoUser() { onUserUpdated(); }
     // The users, the selectable and the fixed states.
@@ -170,6 +176,26 @@ public:
     std::vector<int> filterDisplayingUserIDs(std::vector<int> ids) const;
 
 private:
+    // What the users depend on besides the roster.
+    struct VideoUsersInputs {
+        int activeId = 0;
+        uint32_t mainWindowActiveId = 0;
+        int myId = 0;
+        bool showNoVideoUser = false;
+        bool showMySelfVideo = false;
+        bool mySelfSending = false;
+        bool spotlightSelf = false;
+        bool windowShowingVideo = false;
+        bool sendingShare = false;
+        bool receivingShare = false;
+        bool dualMode = false;
+        bool silentMode = false;
+        bool viewOnly = false;
+        bool breakoutSession = false;
+        bool operator==(const VideoUsersInputs&) const = default;
+    };
+    static VideoUsersInputs currentVideoUsersInputs();
+
     void recomputePages();
     void onUserUpdated();
     void updateUserListItemSelectableStatus();
@@ -180,6 +206,8 @@ private:
     ns::Ref<KXFloatVideoPanel> userList_;
     ns::Ref<KLFloatingVideoMgr> floatingVideoMgr_;
     std::vector<int> users_;
+    // What users_ was last built for; none before the first build.
+    std::optional<VideoUsersInputs> usersBuiltFor_;
     int pageSize_ = kDefaultPageSize;
     int pageCount_ = 0;
     int currentPage_ = 0;

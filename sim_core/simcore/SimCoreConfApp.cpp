@@ -39,6 +39,20 @@ void SimCore::addConfAppEvents()
         core.setAnswer("IRnxConfContext", 0, 58, words[0] == "on" ? 1 : 0);
         return true;
     });
+    // From now on the core reports this client inside a breakout room (or
+    // back in the main session), moderating the room when "moderator" follows.
+    addEvent("breakout-room", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {
+        const bool moderator = words.size() == 2 && words[1] == "moderator";
+        if ((words.size() != 1 && !moderator) || (words[0] != "in" && words[0] != "out") ||
+            (moderator && words[0] == "out")) {
+            error = "expected \"breakout-room in [moderator]\" or \"breakout-room out\"";
+            return false;
+        }
+        const bool in = words[0] == "in";
+        core.setAnswer("IRnxBOMgrAPI", 0, 8, in ? 1 : 0);
+        core.setAnswer("IRnxBOMgrAPI", 0, 15, moderator ? 1 : 0);
+        return true;
+    });
     // From now on the core asks for the camera preview before joining (or
     // not), as the user's setting to always show it does.
     addEvent("video-preview", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {

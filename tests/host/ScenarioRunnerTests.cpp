@@ -168,6 +168,9 @@ TEST_F(ScenarioRunnerTest, BadStepsAreRejectedWithAReason)
         {"key KLMasterWindow cmd+", "no key cmd+ (a character, return, enter, tab, space, delete, forward-delete, esc, up, "
                                     "down, left, right, home, end, page-up, page-down, plus)"},
         {"menu Corvane", "menu Corvane names no item: a path is MENU/ITEM"},
+        {"window-button KLMasterWindow", "too few arguments to window-button: expected \"window-button WINDOW "
+                                         "close|minimize|zoom|full-screen\""},
+        {"window-button KLMasterWindow shade", "no title-bar button shade (close, minimize, zoom, full-screen)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -404,6 +407,55 @@ TEST_F(ScenarioRunnerTest, PointerStepsSendRealEventsThroughTheWindow)
         << error_;
     EXPECT_EQ(panel.presses, 2);
     cover->close();
+}
+
+// Keeps its window open while `refusals` lasts, as a window that asks first.
+struct RefusingDelegate : ns::WindowDelegate {
+    bool windowShouldClose(ns::Window*) override
+    {
+        ++asked;
+        return refusals-- <= 0;
+    }
+    int asked = 0;
+    int refusals = 1;
+};
+
+TEST_F(ScenarioRunnerTest, WindowButtonStepsPressTheTitleBarsButtons)
+{
+    RefusingDelegate delegate;
+    auto window = ns::make<ns::Window>(ns::Rect(100, 100, 400, 300), ns::WindowStyleMask::Titled |
+                                                                           ns::WindowStyleMask::Closable |
+                                                                           ns::WindowStyleMask::Resizable);
+    window->setTitle("Buttons");
+    window->setDelegate(&delegate);
+    window->makeKeyAndOrderFront();
+
+    ASSERT_TRUE(step("window-button Buttons full-screen")) << error_;
+    EXPECT_TRUE(step("expect Buttons - fullscreen yes")) << error_;
+    ASSERT_TRUE(step("window-button Buttons full-screen")) << error_;
+    EXPECT_TRUE(step("expect Buttons - fullscreen no")) << error_;
+    ASSERT_TRUE(step("window-button Buttons zoom")) << error_;
+    EXPECT_TRUE(window->isZoomed());
+
+    // Closing asks the delegate: the first press is refused, the second closes.
+    ASSERT_TRUE(step("window-button Buttons close")) << error_;
+    EXPECT_EQ(delegate.asked, 1);
+    EXPECT_TRUE(step("expect-window Buttons")) << error_;
+    ASSERT_TRUE(step("window-button Buttons close")) << error_;
+    EXPECT_EQ(delegate.asked, 2);
+    EXPECT_TRUE(step("expect-window Buttons absent")) << error_;
+    window->setDelegate(nullptr);
+
+    // A button the style leaves out, and a window without a title bar.
+    ScenarioPanel panel;
+    EXPECT_FALSE(step("window-button \"Test Panel\" close"));
+    EXPECT_EQ(error_, "the window's close button is disabled");
+    auto bare = ns::make<ns::Window>(ns::Rect(0, 0, 50, 50), ns::WindowStyleMask::Borderless);
+    bare->setTitle("Bare");
+    bare->orderFront();
+    EXPECT_FALSE(step("window-button Bare zoom"));
+    EXPECT_EQ(error_, "the window has no title bar");
+    bare->close();
 }
 
 TEST_F(ScenarioRunnerTest, KeyStepsTypeThroughTheFirstResponder)

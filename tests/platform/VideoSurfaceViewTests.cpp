@@ -45,12 +45,15 @@ TEST_F(VideoSurfaceViewTest, EachSurfaceShowsTheParticipantItWasLastFed)
 
     EXPECT_EQ(left->shownSourceID(), 16779264u);
     EXPECT_EQ(right->shownSourceID(), 16778240u);
+    // The window-tree dump names whose video is shown.
+    EXPECT_EQ(left->dumpSummary(), "video=16779264");
     ASSERT_EQ(left->history().size(), 2u);
     EXPECT_EQ(left->history()[0].sourceID, 16778240u);
     EXPECT_EQ(left->history()[1].timestamp, 2u);
 
     right->clear();
     EXPECT_EQ(right->shownSourceID(), 0u);
+    EXPECT_EQ(right->dumpSummary(), "");
     EXPECT_EQ(right->pictureRect(), Rect());
     EXPECT_EQ(right->framesReceived(), 2u) << "the record stays after the video stops";
 

@@ -211,6 +211,28 @@ TEST_F(SimCoreTest, ShareOnlyTurnsTheMeetingsAnswerOnAndOff)
     EXPECT_EQ(core_.answerFor("IRnxConfContext", 0, 58, ns::Value(1)).toInt64(), 0);
 }
 
+TEST_F(SimCoreTest, BreakoutRoomLinesSetTheRoomAndModeratorAnswers)
+{
+    std::string error;
+    auto inRoom = [&] { return core_.answerFor("IRnxBOMgrAPI", 0, 8, ns::Value(-1)).toInt64(); };
+    auto moderating = [&] { return core_.answerFor("IRnxBOMgrAPI", 0, 15, ns::Value(-1)).toInt64(); };
+    ASSERT_TRUE(core_.fireEvent("breakout-room", {"in", "moderator"}, error)) << error;
+    EXPECT_EQ(inRoom(), 1);
+    EXPECT_EQ(moderating(), 1);
+    ASSERT_TRUE(core_.fireEvent("breakout-room", {"in"}, error)) << error;
+    EXPECT_EQ(inRoom(), 1);
+    EXPECT_EQ(moderating(), 0);
+    ASSERT_TRUE(core_.fireEvent("breakout-room", {"out"}, error)) << error;
+    EXPECT_EQ(inRoom(), 0);
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{}, {"inside"}, {"out", "moderator"}, {"in", "host"}, {"in", "moderator", "x"}}) {
+        error.clear();
+        EXPECT_FALSE(core_.fireEvent("breakout-room", bad, error));
+        EXPECT_EQ(error, "expected \"breakout-room in [moderator]\" or \"breakout-room out\"");
+    }
+    EXPECT_EQ(inRoom(), 0);
+}
+
 TEST_F(SimCoreTest, ASettingLineWritesTheSettingsStoreAndBadWordsWriteNothing)
 {
     Rnx::IAppContext* context = Rnx::GetAppContext();

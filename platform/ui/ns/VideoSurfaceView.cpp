@@ -4,6 +4,7 @@
 #include "ns/GraphicsContext.h"
 
 #include <algorithm>
+#include <string>
 
 namespace ns {
 
@@ -40,6 +41,11 @@ void VideoSurfaceView::renderFrame(const VideoFrame& frame)
         history_.pop_front();
     if (moved)
         setNeedsDisplay(true);
+}
+
+std::string VideoSurfaceView::dumpSummary() const
+{
+    return showing_ ? "video=" + std::to_string(current_.sourceID) : std::string();
 }
 
 void VideoSurfaceView::clear()

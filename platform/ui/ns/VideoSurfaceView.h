@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 namespace ns {
 
@@ -55,6 +56,9 @@ public:
     void setMirrored(bool mirrored);
 
     // --- Queries -------------------------------------------------------------
+    // The window-tree dump names the participant shown: "video=7"; nothing
+    // while no video is shown.
+    std::string dumpSummary() const override;
 
     // The participant shown now; 0 when nothing is.
     uint32_t shownSourceID() const { return showing_ ? current_.sourceID : 0; }

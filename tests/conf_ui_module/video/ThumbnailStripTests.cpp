@@ -4,6 +4,7 @@
 // each command the controller passes on reaching the strip.
 #include "conf_ui_module/video/StripFixture.h"
 
+#include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "video/KLConfRenderViewInfoTipView.h"
 #include "video/KLFloatingVideoMgr.h"
@@ -266,16 +267,20 @@ TEST_F(ThumbnailStripTest, EachCommandReachesTheStrip)
              const auto& all = mgr()->getTotalUsersIDs();
              EXPECT_EQ(std::find(all.begin(), all.end(), 41), all.end());
          }},
-        {"onSwitch2WallView no: the strip's users again, then shown",
+        {"onSwitch2WallView no after a new speaker: the strip's users again, then shown",
          [&] {
              conf().addUser(40, "Late");
              setVideo(40, true, k720p);
+             speaker(40);
              strip()->onSwitch2WallView(false);
          },
          [&] {
              EXPECT_FALSE(panel()->isHidden());
              const auto& all = mgr()->getTotalUsersIDs();
-             EXPECT_NE(std::find(all.begin(), all.end(), 40), all.end());
+             EXPECT_NE(std::find(all.begin(), all.end(), 41), all.end());
+             // The new speaker goes to the end of the list.
+             ASSERT_FALSE(all.empty());
+             EXPECT_EQ(all.back(), 40);
              expectPageDrawn();
          }},
         {"userLeftById drops the user and a selection of them",
@@ -390,6 +395,47 @@ TEST_F(ThumbnailStripTest, TheFirstPageKeepsUsersInTheirCells)
     const Ids after = shownUsers();
     EXPECT_EQ(after, expected);
     EXPECT_EQ(drawnUsers(), after);
+}
+
+TEST_F(ThumbnailStripTest, AGalleryRoundTripKeepsTheStripsUsersUntilTheMeetingChanges)
+{
+    const Ids users = mgr()->getTotalUsersIDs();
+    const Ids shown = shownUsers();
+    // Building the strip's list reads every participant's grade.
+    auto gradesRead = [&] {
+        const auto names = callNames();
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string& name) { return name.ends_with(" GetUserGrade"); });
+    };
+    // Into the gallery and back, as the gallery button does: the strip
+    // hides and comes back with the same videos, without building its list
+    // of the meeting again.
+    clearCalls();
+    main()->toggleWallViewMode();
+    runFor(0.05);
+    EXPECT_TRUE(panel()->isHidden());
+    main()->toggleWallViewMode();
+    runFor(0.05);
+    EXPECT_FALSE(panel()->isHidden());
+    EXPECT_EQ(mgr()->getTotalUsersIDs(), users);
+    EXPECT_EQ(shownUsers(), shown);
+    expectPageDrawn();
+    EXPECT_EQ(gradesRead(), 0);
+
+    // A newcomer starts video while the gallery is on: the strip has them
+    // when it comes back.
+    main()->toggleWallViewMode();
+    conf().addUser(50, "Zoe");
+    fire("video", {"50", "on"});
+    runFor(1.0);
+    clearCalls();
+    main()->toggleWallViewMode();
+    runFor(0.05);
+    EXPECT_EQ(gradesRead(), 0);
+    const Ids& after = mgr()->getTotalUsersIDs();
+    EXPECT_NE(std::find(after.begin(), after.end(), 50), after.end());
+    EXPECT_FALSE(panel()->isHidden());
+    expectPageDrawn();
 }
 
 // Two users with video on the strip's first page, which keeps them in their
