@@ -6,7 +6,9 @@
 #include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/DraggingSession.h"
+#include "ns/Error.h"
 #include "ns/Event.h"
+#include "ns/FilePromiseProvider.h"
 #include "ns/Geometry.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
@@ -16,11 +18,15 @@
 #include "ns/TextInputClient.h"
 #include "ns/TextInputContext.h"
 #include "ns/TextView.h"
+#include "ns/UTType.h"
+#include "ns/Value.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -365,18 +371,16 @@ bool scenarioPressWindowButton(ns::Window& window, const std::string& which, std
     return true;
 }
 
-bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+namespace {
+
+// Enters at the view's middle, moves a little over it and lets go there.
+bool dropItems(ns::View& view, std::vector<ns::PasteboardItem> items, std::string& error)
 {
     ns::Point point;
     if (!pressPoint(view, point, error))
         return false;
-    auto files = ns::make<ns::Pasteboard>("scenario files");
-    if (!files->writeFilePaths(paths)) {
-        error = "files to drop are absolute paths";
-        return false;
-    }
     // The desktop offers its files to be copied, linked or moved.
-    auto drag = ns::DraggingSession::beginExternal(files->items(), point,
+    auto drag = ns::DraggingSession::beginExternal(std::move(items), point,
                                                    ns::DragOperationCopy | ns::DragOperationLink |
                                                        ns::DragOperationGeneric | ns::DragOperationMove);
     if (!drag) {
@@ -390,6 +394,68 @@ bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, st
         return true;
     error = offered ? "the view refused the dropped files" : "nothing there accepts dropped files";
     return false;
+}
+
+// Another application that promises files and writes each, a copy of a
+// file of the machine under its own name, once the destination asks.
+class CopyingPromiseSource : public ns::FilePromiseProviderDelegate {
+public:
+    std::string filePromiseProviderFileNameForType(ns::FilePromiseProvider& provider, const std::string&) override
+    {
+        return std::filesystem::path(provider.userInfo().stringValue()).filename().string();
+    }
+    void filePromiseProviderWritePromiseToURL(ns::FilePromiseProvider& provider, const std::string& path,
+                                              std::function<void(std::optional<ns::Error>)> completion) override
+    {
+        ++asked;
+        std::error_code failure;
+        std::filesystem::copy_file(provider.userInfo().stringValue(), path,
+                                   std::filesystem::copy_options::overwrite_existing, failure);
+        if (failure)
+            completion(ns::Error::fromErrno(failure.value(), "Cannot copy " + provider.userInfo().stringValue()));
+        else
+            completion(std::nullopt);
+    }
+
+    size_t asked = 0;
+};
+
+} // namespace
+
+bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+{
+    auto files = ns::make<ns::Pasteboard>("scenario files");
+    if (!files->writeFilePaths(paths)) {
+        error = "files to drop are absolute paths";
+        return false;
+    }
+    return dropItems(view, files->items(), error);
+}
+
+bool scenarioDropPromisedFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error)
+{
+    CopyingPromiseSource source;
+    std::vector<ns::Ref<ns::FilePromiseProvider>> providers;
+    std::vector<ns::PasteboardItem> items;
+    for (const auto& path : paths) {
+        auto type = ns::UTType::typeOfFile(path);
+        auto provider = ns::make<ns::FilePromiseProvider>(type ? type->identifier() : std::string("public.data"), &source);
+        provider->setUserInfo(ns::Value(path));
+        items.push_back(provider->pasteboardItem());
+        providers.push_back(provider);
+    }
+    const bool dropped = dropItems(view, std::move(items), error);
+    // The source is gone once the step ends: later asks find no one.
+    for (const auto& provider : providers)
+        provider->setDelegate(nullptr);
+    if (!dropped)
+        return false;
+    if (source.asked < paths.size()) {
+        error = "the view took the drop but asked for " + std::to_string(source.asked) + " of " +
+                std::to_string(paths.size()) + " promised files";
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -37,6 +37,11 @@ bool scenarioResize(ns::Window& window, double dx, double dy, std::string& error
 // and is let go there. Fails, naming what happened, when nothing there
 // accepts the drop.
 bool scenarioDropFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error);
+// The same drop from another application that promises the files: each is
+// written (a copy of the file at PATH, under its name) only once the view
+// has taken the drop and asks for it. Fails as above, and when the view
+// took the drop without asking for every file.
+bool scenarioDropPromisedFiles(ns::View& view, const std::vector<std::string>& paths, std::string& error);
 
 // WHICH: close, minimize, zoom or full-screen. The window's title-bar
 // button of that kind is pressed as the platform presses a button (its

@@ -176,6 +176,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"window-button", 2, 2, "window-button WINDOW close|minimize|zoom|full-screen",
          "press a button of the window's title bar"},
         {"drag-files", 3, -1, "drag-files WINDOW TARGET PATH...", "drop files on the view as the desktop does"},
+        {"drag-promised-files", 3, -1, "drag-promised-files WINDOW TARGET PATH...",
+         "drop files another application writes only when the view asks (copies of PATH...)"},
         {"type", 3, 4, "type WINDOW TARGET TEXT [marked]",
          "click the view and type the text (marked: as an input method's composition, left marked)"},
         {"key", 2, 2, "key WINDOW KEYS", "press keys in the window: cmd+w, esc, shift+tab, \"cmd+a delete\""},
@@ -343,7 +345,7 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return false;
     }
     std::vector<std::string> files;
-    if (name == "drag-files" && !resolveFiles(std::vector<std::string>(words.begin() + 3, words.end()), files, error))
+    if ((name == "drag-files" || name == "drag-promised-files") && !resolveFiles(std::vector<std::string>(words.begin() + 3, words.end()), files, error))
         return false;
     ns::Window* window = findScenarioWindow(words[1], error);
     if (!window)
@@ -371,6 +373,8 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
         return scenarioType(*view, words[3], words.size() == 5, error);
     if (name == "drag-files")
         return scenarioDropFiles(*view, files, error);
+    if (name == "drag-promised-files")
+        return scenarioDropPromisedFiles(*view, files, error);
     return scenarioDrag(*view, dx, dy, error);
 }
 

@@ -10,6 +10,7 @@
 #include "ns/SystemState.h"
 #include "ns/Permissions.h"
 #include "ns/ProcessTable.h"
+#include "ns/Task.h"
 #include "ns/ServiceManager.h"
 #include "ns/Workspace.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
         ns::ProcessTable::shared().setBackend(ns::ProcessTable::makeSystemBackend());
         ns::Permissions::setBackend(ns::Permissions::makeSystemBackend());
         ns::ServiceManager::shared().setBackend(ns::ServiceManager::makeSystemBackend());
+        ns::Task::setBackend(ns::Task::makeSystemBackend());
     }
     host::HostApp app(std::cout);
     if (!app.start(options, error)) {

@@ -17,6 +17,7 @@
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Pasteboard.h"
+#include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
 #include "ns/TextField.h"
 #include "ns/TrackingArea.h"
@@ -24,6 +25,10 @@
 #include "ns/Window.h"
 #include "support/TempFolder.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace hosttest {
@@ -742,6 +747,32 @@ TEST_F(ScenarioRunnerTest, DragStepsDropFilesFromTheDesktopAndReachDragSources)
     ASSERT_TRUE(step("drag \"Test Panel\" source -105 -98")) << error_;
     EXPECT_EQ(source->ended, std::vector<ns::DragOperation>{ns::DragOperationCopy});
     EXPECT_EQ(panel.field->stringValue(), "Ann");
+}
+
+TEST_F(ScenarioRunnerTest, PromisedFilesAreWrittenWhenTheViewAsksAndArriveAsTheirPaths)
+{
+    ScenarioPanel panel;
+    testsupport::TempFolder folder;
+    const std::string first = folder.write("minutes.txt", "first");
+    const std::string second = folder.write("slides.pdf", "second");
+
+    ASSERT_TRUE(step("drag-promised-files \"Test Panel\" name \"" + first + "\" \"" + second + "\"")) << error_;
+    ns::RunLoop::main().runUntilIdle();
+    const std::string text = panel.field->stringValue();
+    const size_t space = text.find(' ');
+    ASSERT_NE(space, std::string::npos) << text;
+    const std::string written[] = {text.substr(0, space), text.substr(space + 1)};
+    EXPECT_EQ(std::filesystem::path(written[0]).filename(), "minutes.txt");
+    EXPECT_EQ(std::filesystem::path(written[1]).filename(), "slides.pdf");
+    EXPECT_NE(written[0], first) << "a copy, written where the field asked";
+    std::ifstream copy(written[1]);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "second");
+    std::filesystem::remove_all(std::filesystem::path(written[0]).parent_path());
+
+    EXPECT_FALSE(step("drag-promised-files \"Test Panel\" pad \"" + first + "\""));
+    EXPECT_EQ(error_, "nothing there accepts dropped files");
+    EXPECT_FALSE(step("drag-promised-files \"Test Panel\" name \"" + folder.path() + "/missing.txt\""));
+    EXPECT_NE(error_.find("no file"), std::string::npos) << error_;
 }
 
 } // namespace

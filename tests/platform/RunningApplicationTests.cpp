@@ -153,6 +153,7 @@ TEST_F(RunningApplicationTest, TheMachineTellsAProcessLaunchAndEndAndNamesItByTh
     const std::string sleeper = dir / "bin/sleeper";
     ASSERT_TRUE(fm.copyItem("/usr/bin/sleep", sleeper));
     workspace.setBackend(ns::Workspace::makeSystemBackend());
+    ns::Task::setBackend(ns::Task::makeSystemBackend());
     workspace.registerApplication({"org.example.sleeper", sleeper, "Sleeper"});
     NoticeLog log;
 

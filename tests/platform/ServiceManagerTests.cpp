@@ -9,6 +9,7 @@
 #include "ns/SimulatedProcessTableBackend.h"
 #include "ns/SimulatedServiceManagerBackend.h"
 #include "ns/SystemServiceManagerBackend.h"
+#include "ns/Task.h"
 
 #include "support/ProcessState.h"
 #include "support/TempFolder.h"
@@ -114,6 +115,13 @@ TEST_F(ServiceManagerTest, TheTwinRecordsTheRequestAndAnswersAsScripted)
 
 class SystemServiceManagerTest : public ServiceManagerTest {
 protected:
+    // The tool runs for real.
+    void SetUp() override
+    {
+        ServiceManagerTest::SetUp();
+        ns::Task::setBackend(ns::Task::makeSystemBackend());
+    }
+
     // A stand-in "systemctl" that writes its arguments, one a line, into a file.
     void installTool(int exitStatus)
     {

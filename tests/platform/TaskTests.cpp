@@ -1,20 +1,34 @@
 // Processes through the real backend: exit status and reason, pipes that
 // hold more than the kernel buffers, signals and time-outs, the
 // termination handler on the main loop, and arguments that no shell reads.
+// Then the simulated machine's scripted programs, and waiting with the main
+// loop turning.
 #include "ns/RunLoop.h"
+#include "ns/SimulatedTaskBackend.h"
 #include "ns/Task.h"
+#include "ns/Timer.h"
 #include "support/TempFolder.h"
 #include "support/VirtualTime.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cctype>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-using TaskTest = testsupport::VirtualTimeTest;
+class TaskTest : public testsupport::VirtualTimeTest {
+protected:
+    void SetUp() override
+    {
+        VirtualTimeTest::SetUp();
+        ns::Task::setBackend(ns::Task::makeSystemBackend());
+    }
+};
 
 std::string text(const ns::Data& data)
 {
@@ -38,9 +52,9 @@ TEST_F(TaskTest, ExitStatusAndTheHandlerOnTheMainLoop)
         EXPECT_FALSE(task->isRunning());
         EXPECT_EQ(task->terminationStatus(), c.status) << c.executable;
         EXPECT_EQ(task->terminationReason(), ns::TaskTerminationReason::Exit);
-        EXPECT_TRUE(heard.empty()) << "the handler runs on the main loop, not in the watcher";
+        EXPECT_EQ(heard, std::vector<int>{c.status}) << "the main thread's wait ran the handler: " << c.executable;
         ns::RunLoop::main().runUntilIdle();
-        EXPECT_EQ(heard, std::vector<int>{c.status}) << c.executable;
+        EXPECT_EQ(heard.size(), 1u) << c.executable;
     }
 }
 
@@ -154,6 +168,161 @@ TEST_F(TaskTest, ABadConfigurationIsRefusedBeforeAnythingStarts)
     EXPECT_FALSE(once->launch());
     once->waitUntilExit();
     ns::RunLoop::main().runUntilIdle();
+}
+
+// --- The simulated machine ------------------------------------------------------------
+
+class SimulatedTaskTest : public testsupport::VirtualTimeTest {
+protected:
+    ns::SimulatedTaskBackend& machine()
+    {
+        auto* simulated = ns::Task::simulated();
+        EXPECT_TRUE(simulated) << "the simulated backend is the default";
+        return *simulated;
+    }
+};
+
+ns::SimulatedProgramRun program(int status, double duration, bool ignoresTerminate = false)
+{
+    ns::SimulatedProgramRun run;
+    run.status = status;
+    run.duration = duration;
+    run.ignoresTerminate = ignoresTerminate;
+    return run;
+}
+
+ns::Data bytes(const std::string& text)
+{
+    return ns::Data(text.begin(), text.end());
+}
+
+TEST_F(SimulatedTaskTest, AScriptedProgramSeesWhatItWasGivenAndAnswersOnTheMainLoop)
+{
+    // It answers its input upper-cased and exits with the number of arguments.
+    ASSERT_TRUE(machine().setProgram("/usr/bin/shout", [](const ns::SimulatedProgramLaunch& launch) {
+        ns::SimulatedProgramRun run;
+        for (uint8_t c : launch.standardInput)
+            run.standardOutput.push_back(uint8_t(std::toupper(c)));
+        run.standardError = bytes("warned\n");
+        run.status = int(launch.arguments.size());
+        run.duration = 2;
+        return run;
+    }));
+    EXPECT_FALSE(machine().setProgram("shout", ns::SimulatedProgramRun{})) << "an executable is a full path";
+
+    std::vector<std::string> heard;
+    auto task = ns::make<ns::Task>();
+    task->setExecutablePath("/usr/bin/shout");
+    task->setArguments({"$(rm -rf ~)", "two"});
+    task->setEnvironment(std::map<std::string, std::string>{{"LANG", "C"}});
+    task->setCurrentDirectoryPath("/tmp");
+    auto in = ns::Pipe::pipe();
+    in->writeData(bytes("hello"));
+    auto out = ns::Pipe::pipe();
+    auto err = ns::Pipe::pipe();
+    task->setStandardInput(in);
+    task->setStandardOutput(out);
+    task->setStandardError(err);
+    task->setTerminationHandler([&heard](ns::Task* ended) { heard.push_back(text(ended->standardOutput()->availableData())); });
+    ASSERT_TRUE(task->launch());
+    EXPECT_TRUE(task->isRunning());
+    EXPECT_GE(task->processIdentifier(), 40000);
+
+    EXPECT_EQ(text(out->readDataToEndOfFile()), "HELLO") << "the read turned the loop until the program ended";
+    EXPECT_DOUBLE_EQ(elapsed(), 2);
+    EXPECT_EQ(text(err->availableData()), "warned\n");
+    task->waitUntilExit();
+    EXPECT_EQ(task->terminationStatus(), 2);
+    EXPECT_EQ(task->terminationReason(), ns::TaskTerminationReason::Exit);
+    EXPECT_EQ(heard, std::vector<std::string>{"HELLO"});
+
+    const auto launches = machine().launches();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].executablePath, "/usr/bin/shout");
+    EXPECT_EQ(launches[0].arguments, (std::vector<std::string>{"$(rm -rf ~)", "two"}));
+    EXPECT_EQ(launches[0].environment, (std::map<std::string, std::string>{{"LANG", "C"}}));
+    EXPECT_EQ(launches[0].currentDirectoryPath, "/tmp");
+    EXPECT_EQ(text(launches[0].standardInput), "hello");
+    EXPECT_FALSE(launches[0].running);
+    EXPECT_EQ(machine().runningCount(), 0u);
+
+    // A program the machine does not have cannot start, and nothing runs.
+    ns::Error missing;
+    EXPECT_FALSE(ns::Task::launchedTask("/usr/bin/absent", {}, {}, &missing));
+    EXPECT_NE(missing.message.find("/usr/bin/absent"), std::string::npos) << missing.message;
+    EXPECT_EQ(machine().launches().size(), 1u);
+    EXPECT_TRUE(machine().removeProgram("/usr/bin/shout"));
+    EXPECT_FALSE(ns::Task::launchedTask("/usr/bin/shout", {}));
+}
+
+TEST_F(SimulatedTaskTest, WaitingOnTheMainThreadTurnsTheLoopAndElsewhereBlocks)
+{
+    machine().setProgram("/usr/bin/slow", program(0, 5));
+    std::vector<double> ticks;
+    auto timer = ns::Timer::scheduledTimer(1, true, [&](ns::Timer&) { ticks.push_back(elapsed()); });
+    bool handled = false;
+    auto task = ns::Task::launchedTask("/usr/bin/slow", {}, [&handled](ns::Task*) { handled = true; });
+    ASSERT_TRUE(task);
+    task->waitUntilExit();
+    EXPECT_EQ(ticks, (std::vector<double>{1, 2, 3, 4, 5})) << "timers fired while the main thread waited";
+    EXPECT_TRUE(handled);
+    timer->invalidate();
+
+    // Another thread's wait blocks until the main loop has ended the program.
+    auto other = ns::Task::launchedTask("/usr/bin/slow", {});
+    ASSERT_TRUE(other);
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        other->waitUntilExit();
+        returned = true;
+    });
+    runFor(4);
+    EXPECT_FALSE(returned) << "the program still runs";
+    runFor(1);
+    waiter.join();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(other->isRunning());
+}
+
+TEST_F(SimulatedTaskTest, SignalsAndTimeOutsEndAProgramAsTheRealOneWould)
+{
+    machine().setProgram("/usr/bin/daemon", program(0, 600));
+    machine().setProgram("/usr/bin/stubborn", program(0, 600, true));
+    machine().setProgram("/usr/bin/quick", program(4, 1));
+
+    auto daemon = ns::Task::launchedTask("/usr/bin/daemon", {});
+    ASSERT_TRUE(daemon);
+    daemon->terminate();
+    daemon->waitUntilExit();
+    EXPECT_EQ(daemon->terminationReason(), ns::TaskTerminationReason::UncaughtSignal);
+    EXPECT_EQ(daemon->terminationStatus(), SIGTERM);
+    EXPECT_FALSE(daemon->didTimeOut());
+    EXPECT_DOUBLE_EQ(elapsed(), 0) << "it ended as it was told";
+
+    // A time-out's SIGTERM goes unheeded, the SIGKILL two seconds later not.
+    auto stubborn = ns::make<ns::Task>();
+    stubborn->setExecutablePath("/usr/bin/stubborn");
+    stubborn->setTimeout(10);
+    ASSERT_TRUE(stubborn->launch());
+    stubborn->interrupt();
+    stubborn->waitUntilExit();
+    EXPECT_DOUBLE_EQ(elapsed(), 12);
+    EXPECT_TRUE(stubborn->didTimeOut());
+    EXPECT_EQ(stubborn->terminationReason(), ns::TaskTerminationReason::UncaughtSignal);
+    EXPECT_EQ(stubborn->terminationStatus(), SIGKILL);
+    EXPECT_EQ(machine().launches()[1].signals, (std::vector<int>{SIGINT, SIGTERM, SIGKILL}));
+
+    // A program that ends before its time-out leaves nothing scheduled.
+    auto quick = ns::make<ns::Task>();
+    quick->setExecutablePath("/usr/bin/quick");
+    quick->setTimeout(30);
+    ASSERT_TRUE(quick->launch());
+    runUntilIdle();
+    EXPECT_DOUBLE_EQ(elapsed(), 13);
+    EXPECT_FALSE(quick->didTimeOut());
+    EXPECT_EQ(quick->terminationStatus(), 4);
+    quick->terminate();
+    EXPECT_TRUE(machine().launches()[2].signals.empty()) << "an ended program is not signalled";
 }
 
 } // namespace

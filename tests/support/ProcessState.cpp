@@ -23,6 +23,7 @@
 #include "ns/PowerAssertions.h"
 #include "ns/ProcessInfo.h"
 #include "ns/ProcessTable.h"
+#include "ns/Task.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/ServiceManager.h"
@@ -84,6 +85,7 @@ void resetProcessState()
     ns::Permissions::resetForTesting();
     ns::ProcessTable::shared().resetForTesting();
     ns::ServiceManager::shared().resetForTesting();
+    ns::Task::resetForTesting();
     ns::Appearance::setCurrent(nullptr);
     ns::Font::resetFacesForTesting();
     ns::Image::setResourceDirectory({});

@@ -8,31 +8,39 @@
 // working folder given (the caller's when none is), and standard streams
 // connected to pipes or, where none is set, to this process's own.
 //
-// Once launched, a watcher thread feeds the input pipe's data, reads the
-// output and error pipes as they fill (so a program that writes more than a
-// pipe holds never blocks on a caller that waits before it reads) and waits
-// for the end. It then records the status and the reason (an exit, or the
-// signal that ended the program), wakes waitUntilExit(), and runs the
+// The program runs on the backend installed with setBackend() (see
+// ns/TaskBackend.h): the simulated one unless the host chose the system's.
+// Once the program has ended, the task records the status and the reason
+// (an exit, or the signal that ended it), wakes waiters and runs the
 // termination handler on the main run loop, at a later pass. A time-out
 // sends SIGTERM once it has passed, then SIGKILL two seconds later.
 //
+// Waiting on the main thread turns the main run loop (timers, performs and
+// other tasks' handlers go on meanwhile); on another thread it blocks.
+//
 // The task keeps itself alive until it has ended and its handler has run.
-// Everything but the watcher is the caller's thread's; a task is launched
-// once.
+// Everything but the backend's end report is the caller's thread's; a task
+// is launched once.
 
 #include "ns/Error.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace ns {
+
+class SimulatedTaskBackend;
+class TaskBackend;
+class TaskProcess;
 
 enum class TaskTerminationReason : int { Exit = 1, UncaughtSignal = 2 };
 
@@ -46,12 +54,13 @@ public:
     // Input: data the task reads from its standard input.
     void writeData(const Data& data);
     // Output: waits for the task to end (when the pipe is attached to a
-    // launched task), then answers everything it wrote.
+    // launched task), then answers everything it wrote. On the main thread
+    // the main run loop turns while it waits.
     Data readDataToEndOfFile();
     // What arrived so far, without waiting.
     Data availableData() const;
 
-    // The watcher's side.
+    // The backend's side.
     Data takeInput();
     void append(const char* bytes, size_t count);
     void close();
@@ -69,6 +78,16 @@ class Task : public Object {
 public:
     Task();
     ~Task() override;
+
+    // --- Backend (process-wide) ---------------------------------------------
+    // Replaces the backend that launches run on (null: a fresh simulated
+    // one). Tasks already launched stay on theirs.
+    static void setBackend(std::shared_ptr<TaskBackend> backend);
+    static std::shared_ptr<TaskBackend> backend();
+    static std::shared_ptr<TaskBackend> makeSystemBackend();
+    // The simulated backend in use, for scripting; null when another is.
+    static SimulatedTaskBackend* simulated();
+    static void resetForTesting() { setBackend(nullptr); }
 
     // --- Configuration (before launch) --------------------------------------
     const std::string& executablePath() const { return executable_; }
@@ -95,15 +114,18 @@ public:
 
     // --- Running ----------------------------------------------------------------
     // Starts the program; false with the reason (a relative or missing
-    // executable, an argument or variable holding a NUL, a missing
-    // folder, a second launch).
+    // executable, an argument or variable holding a NUL, a relative or
+    // missing folder, a second launch).
     bool launch(Error* error = nullptr);
     // A task made, configured and launched; null with the reason.
     static Ref<Task> launchedTask(std::string executablePath, std::vector<std::string> arguments,
                                   std::function<void(Task*)> terminationHandler = {}, Error* error = nullptr);
     bool isRunning() const;
     int processIdentifier() const { return pid_; }
-    // Blocks until the task has ended (the handler may run later).
+    // Returns once the task has ended. On the main thread it turns the main
+    // run loop in its current mode meanwhile, and returns after the
+    // termination handler has run; elsewhere it blocks (the handler may run
+    // later). Returns at once for a task never launched.
     void waitUntilExit();
     // Sends SIGTERM / SIGINT while it runs.
     void terminate();
@@ -116,8 +138,12 @@ public:
     // Whether the time-out ended it.
     bool didTimeOut() const;
 
+    // --- The backend's side -------------------------------------------------
+    // The program has ended: records the outcome, closes the output pipes,
+    // wakes waiters and queues the handler on the main run loop. Any thread.
+    void processEnded(int status, TaskTerminationReason reason, bool timedOut);
+
 private:
-    void watch(Ref<Task> self, int inFd, int outFd, int errFd, int pidfd);
     void signal(int sig);
 
     std::string executable_;
@@ -132,6 +158,10 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable ended_;
+    std::unique_ptr<TaskProcess> process_;
+    // Set from launch until the termination handler has run or been
+    // dropped with the main loop's pending work.
+    std::atomic<bool> handlerPending_{false};
     int pid_ = 0;
     bool launched_ = false;
     bool running_ = false;

@@ -4,9 +4,8 @@
 #include "ns/FileManager.h"
 #include "ns/FileOrigin.h"
 #include "ns/Perform.h"
+#include "ns/SHA256.h"
 #include "ns/URLAuthenticationChallenge.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,33 +23,6 @@ std::vector<Weak<URLDownload>>& runningDownloads()
 {
     static auto* running = new std::vector<Weak<URLDownload>>;
     return *running;
-}
-
-std::shared_ptr<void> newSHA256()
-{
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    if (!context)
-        return nullptr;
-    if (EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(context);
-        return nullptr;
-    }
-    return std::shared_ptr<void>(context, [](void* c) { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(c)); });
-}
-
-std::string finishSHA256(void* context)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context), digest, &length) != 1)
-        return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
-    return hex;
 }
 
 } // namespace
@@ -264,7 +236,7 @@ void URLDownload::transportDidReceiveResponse(const URLResponse& response)
     }
     destinationOpen_ = true;
     if (!expectedDigest_.empty())
-        digest_ = newSHA256();
+        digest_ = std::make_shared<SHA256>();
     if (auto delegate = ns::protect(delegate_))
         delegate->downloadDidCreateDestination(this, destination_);
 }
@@ -282,7 +254,7 @@ void URLDownload::transportDidReceiveData(const std::string& bytes)
     }
     received_ += bytes.size();
     if (digest_)
-        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(digest_.get()), bytes.data(), bytes.size());
+        digest_->update(bytes.data(), bytes.size());
     if (expectedLength_ >= 0 && received_ > uint64_t(expectedLength_)) {
         task_->cancel();
         fail(*incompleteBody());
@@ -306,7 +278,7 @@ void URLDownload::transportDidComplete(const std::optional<Error>& error)
         return;
     }
     if (!expectedDigest_.empty()) {
-        const std::string actual = digest_ ? finishSHA256(digest_.get()) : std::string();
+        const std::string actual = digest_ ? digest_->finishHex() : std::string();
         if (actual != expectedDigest_) {
             fail(urlError(kURLErrorCannotDecodeContentData,
                           "The downloaded file's SHA-256 is not the expected one."));

@@ -43,6 +43,7 @@
 namespace ns {
 
 class DownloadFile;
+class SHA256;
 class URLAuthenticationChallenge;
 class URLDownload;
 
@@ -139,7 +140,7 @@ private:
     int64_t expectedLength_ = -1;
     bool reserved_ = false;
     std::string expectedDigest_;  // lower-case hex; empty: none expected
-    std::shared_ptr<void> digest_;  // the running hash while one is expected
+    std::shared_ptr<SHA256> digest_;  // the running hash while one is expected
 };
 
 } // namespace ns

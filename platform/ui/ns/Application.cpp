@@ -10,6 +10,7 @@
 #include "ns/WindowTreeDump.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace ns {
 
@@ -125,10 +126,17 @@ void Application::windowDestroyed(const Weak<Object>& window)
 std::vector<Ref<Window>> Application::windows() const
 {
     std::vector<Ref<Window>> out = visible_;
+    out.reserve(all_.size());
+    // Every ordered window is registered too: one look-up per window, not
+    // a walk of the list for each.
+    std::unordered_set<const Window*> listed;
+    listed.reserve(visible_.size());
+    for (const auto& w : visible_)
+        listed.insert(w.get());
     for (auto& weak : all_) {
         auto w = weak.lock();
-        if (w && std::find(out.begin(), out.end(), w) == out.end())
-            out.push_back(w);
+        if (w && !listed.count(w.get()))
+            out.push_back(std::move(w));
     }
     return out;
 }

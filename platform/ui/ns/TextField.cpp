@@ -3,14 +3,20 @@
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
+#include "ns/Error.h"
 #include "ns/Event.h"
+#include "ns/FileManager.h"
+#include "ns/FilePromiseProvider.h"
 #include "ns/Font.h"
+#include "ns/Log.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Pasteboard.h"
+#include "ns/Sound.h"
 #include "ns/String.h"
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ns {
 
@@ -37,9 +43,17 @@ bool TextField::performDragOperation(DraggingInfo& info)
     if (!isEditable() || !isEnabled())
         return false;
     auto paths = info.draggingPasteboard().readFilePaths();
+    if (paths.empty()) {
+        auto promises = FilePromiseReceiver::receiversFromPasteboard(info.draggingPasteboard());
+        if (!promises.empty())
+            return receivePromisedFiles(promises);
+    }
     std::string text = paths.empty() ? info.draggingPasteboard().stringForType().value_or("") : str::join(paths, " ");
-    if (text.empty())
-        return false;
+    return !text.empty() && appendDroppedText(text);
+}
+
+bool TextField::appendDroppedText(const std::string& text)
+{
     auto protect = ns::protect(this);
     if (!currentEditor())
         selectText();
@@ -48,6 +62,35 @@ bool TextField::performDragOperation(DraggingInfo& info)
         return false;
     editor->setSelectedRange(makeRange(editor->length(), 0));
     editor->insertText(text);
+    return true;
+}
+
+bool TextField::receivePromisedFiles(const std::vector<Ref<FilePromiseReceiver>>& promises)
+{
+    // Each drop gets a folder of its own, readable only by this user, so
+    // the dropped files' names never meet another drop's.
+    std::string folder = FileManager::defaultManager().temporaryDirectory() + "/corvane-drop-XXXXXX";
+    if (!::mkdtemp(folder.data())) {
+        Log::write(LogSeverity::Error, "Drop", Error::fromLastErrno("Cannot make a folder for the dropped files").description());
+        beep();
+        return false;
+    }
+    // The paths go in as the files arrive, one word each, like dropped files.
+    Weak<TextField> weak = weakRef(this);
+    for (const auto& promise : promises) {
+        promise->receivePromisedFilesAtDestination(folder, [weak](const std::string& path, std::optional<Error> error) {
+            auto field = weak.lock();
+            if (!field)
+                return;
+            if (error) {
+                Log::write(LogSeverity::Error, "Drop", "A dropped file was not written: " + error->description());
+                beep();
+                return;
+            }
+            const std::string current = field->stringValue();
+            field->appendDroppedText(current.empty() || current.back() == ' ' ? path : " " + path);
+        });
+    }
     return true;
 }
 
@@ -158,7 +201,7 @@ void TextField::setEditable(bool editable)
     // Only a field that can take text is a drop destination, so a label
     // never hides a destination below it.
     if (editable)
-        registerForDraggedTypes({PasteboardTypeString, PasteboardTypeFileURL});
+        registerForDraggedTypes({PasteboardTypeString, PasteboardTypeFileURL, PasteboardTypeFilePromise});
     else
         unregisterDraggedTypes();
     if (TextView* editor = currentEditor())

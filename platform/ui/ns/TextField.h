@@ -27,9 +27,11 @@
 #include "ns/TextView.h"
 
 #include <string>
+#include <vector>
 
 namespace ns {
 
+class FilePromiseReceiver;
 class Notification;
 class TextField;
 
@@ -140,6 +142,8 @@ public:
     // at the end, through the field editor as if typed (the delegate hears
     // the change).
     DragOperation draggingEntered(DraggingInfo& info) override;
+    // Dropped file paths (or promised files, as they are written) and text
+    // go at the end of the field's text, with editing begun.
     bool performDragOperation(DraggingInfo& info) override;
 
     std::string dumpSummary() const override;
@@ -157,6 +161,9 @@ protected:
     TextView* lastEditor() const { return lastEditor_.lock().get(); }
 
 private:
+    bool appendDroppedText(const std::string& text);
+    bool receivePromisedFiles(const std::vector<Ref<FilePromiseReceiver>>& promises);
+
     WeakDelegate<TextFieldDelegate> delegate_;
     Weak<TextView> lastEditor_;
     double preferredMaxLayoutWidth_ = 0;
