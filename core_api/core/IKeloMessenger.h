@@ -14,6 +14,8 @@
 #include <vector>
 
 class IKeloBuddy;
+class IKeloChatSession;
+class IKeloGroup;
 
 namespace ns_kelo_messager {
 class IKeloMessengerUI;
@@ -137,14 +139,26 @@ public:
     CV_RESERVED_SLOT(69)
     CV_RESERVED_SLOTS_10(7)
     CV_RESERVED_SLOTS_10(8)
-    CV_RESERVED_SLOTS_10(9)
+    // Slot 90: the group or channel of that id; null when the core has none.
+    virtual IKeloGroup* GetGroupByID(const Rnx::CStringT<char>& groupId) = 0;
+    CV_RESERVED_SLOT(91)
+    CV_RESERVED_SLOT(92)
+    CV_RESERVED_SLOT(93)
+    CV_RESERVED_SLOT(94)
+    CV_RESERVED_SLOT(95)
+    CV_RESERVED_SLOT(96)
+    CV_RESERVED_SLOT(97)
+    CV_RESERVED_SLOT(98)
+    CV_RESERVED_SLOT(99)
     CV_RESERVED_SLOTS_10(10)
     CV_RESERVED_SLOT(110)
     CV_RESERVED_SLOT(111)
     CV_RESERVED_SLOT(112)
     CV_RESERVED_SLOT(113)
-    CV_RESERVED_SLOT(114)
-    CV_RESERVED_SLOT(115)
+    // Slot 114: the conversation of that id, made by the core when needed.
+    virtual IKeloChatSession* GetSessionByID(const Rnx::CStringT<char>& sessionId) = 0;
+    // Slot 115: the conversation of that id; null when there is none.
+    virtual IKeloChatSession* GetSessionByIDRaw(const Rnx::CStringT<char>& sessionId) = 0;
     // Slot 116: unread messages of all sessions.
     virtual uint32_t GetUnreadMessageCount() = 0;
     // Slot 117: unread messages as the user's notification settings count them.

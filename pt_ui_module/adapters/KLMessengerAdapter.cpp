@@ -6,10 +6,14 @@
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
 #include "phone/KLNumberMatchedBuddyItem.h"
+#include "search/KLChatFileItem.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/ICVPTAppAPI.h"
 #include "core/IKeloBuddy.h"
+#include "core/IKeloChatSession.h"
+#include "core/IKeloGroup.h"
+#include "core/IKeloMessage.h"
 #include "core/IKeloMessenger.h"
 #include "ns/Format.h"
 #include "ns/String.h"
@@ -66,6 +70,7 @@ void KLMessengerAdapter::cleanup()
     sessions_.clear();
     myNotesEnabled_ = true;
     subscribeRequestCount_ = 0;
+    memberListRequests_.clear();
 }
 
 // --- Access ---------------------------------------------------------------------------------
@@ -439,10 +444,50 @@ bool KLMessengerAdapter::isGroupID(const std::string& identifier)
     return identifier.find("@conference") != std::string::npos;
 }
 
-ns::Ref<KLSessionGroupAdapter> KLMessengerAdapter::getGroupByID(const std::string&)
+ns::Ref<KLSessionGroupAdapter> KLMessengerAdapter::getGroupByID(const std::string& groupId)
 {
-    // Least form: answers no group until channels and group chats are built.
-    return nullptr;
+    IKeloGroup* group = getRawDataOfChannelById(groupId);
+    return group ? KLSessionGroupAdapter::initWithSessionGroup(group) : nullptr;
+}
+
+IKeloGroup* KLMessengerAdapter::getRawDataOfChannelById(const std::string& groupId)
+{
+    IKeloMessenger* messenger = groupId.empty() ? nullptr : getMessenger();
+    return messenger ? messenger->GetGroupByID(groupId) : nullptr;
+}
+
+IKeloChatSession* KLMessengerAdapter::getRawDataOfMessageSession(const std::string& sessionId)
+{
+    IKeloMessenger* messenger = sessionId.empty() ? nullptr : getMessenger();
+    return messenger ? messenger->GetSessionByIDRaw(sessionId) : nullptr;
+}
+
+bool KLMessengerAdapter::refreshGroupMemberList(const std::string& groupId)
+{
+    // Least form: the group-member reader of the core is not reached yet;
+    // the request is only remembered.
+    if (groupId.empty())
+        return false;
+    memberListRequests_.push_back(groupId);
+    return false;
+}
+
+ns::Ref<KLChatFileItem> KLMessengerAdapter::getFileWithMessageID(const std::string& messageId,
+                                                                 const std::string& sessionId)
+{
+    // Least form: the file-content manager is not asked first; the file
+    // comes from the message itself.
+    IKeloChatSession* session = messageId.empty() ? nullptr : getRawDataOfMessageSession(sessionId);
+    IKeloMessage* message = session ? session->GetMessageByID(messageId) : nullptr;
+    IKeloFileInterface* file = message ? message->GetFileInterface() : nullptr;
+    return file ? KLChatFileItem::initWithFileInfo(file) : nullptr;
+}
+
+bool KLMessengerAdapter::isFileTransferResumeEnabledWithSessionID(const std::string&)
+{
+    // Least form: resuming transfers joins with the chat's file views; no
+    // conversation offers it yet.
+    return false;
 }
 
 bool KLMessengerAdapter::refreshGroupInfo(const std::string&)

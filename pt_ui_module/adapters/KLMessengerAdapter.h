@@ -22,6 +22,9 @@
 
 class FileContentMgr;
 class IKeloBuddy;
+class IKeloChatSession;
+class IKeloGroup;
+class KLChatFileItem;
 class IKeloMessenger;
 class ISearchMgr;
 class KLBuddyAdapter;
@@ -123,7 +126,19 @@ public:
     // --- Channels ----------------------------------------------------------------------
     // Whether the identifier names a group rather than a person.
     static bool isGroupID(const std::string& identifier);
+    // A new copy of the core's group; null for an empty id or none.
     ns::Ref<KLSessionGroupAdapter> getGroupByID(const std::string& groupId);
+    // The core's group (slot 90) and conversation (slot 115) of an id, for
+    // a data adapter's refresh; null for an empty id or none.
+    IKeloGroup* getRawDataOfChannelById(const std::string& groupId);
+    IKeloChatSession* getRawDataOfMessageSession(const std::string& sessionId);
+    // Asks the core to load a group's members; whether it went out.
+    bool refreshGroupMemberList(const std::string& groupId);
+    const std::vector<std::string>& memberListRequests() const { return memberListRequests_; }
+    // The file of a message; null when the conversation, the message or
+    // its file is missing.
+    ns::Ref<KLChatFileItem> getFileWithMessageID(const std::string& messageId, const std::string& sessionId);
+    bool isFileTransferResumeEnabledWithSessionID(const std::string& sessionId);
     bool refreshGroupInfo(const std::string& groupId);
 
     // --- Policies and counts from the core (NO or 0 without a messenger) ---
@@ -175,4 +190,5 @@ private:
     bool myNotesEnabled_ = true;
     bool screenCaptureEnabled_ = false;
     uint32_t subscribeRequestCount_ = 0;
+    std::vector<std::string> memberListRequests_;
 };

@@ -6,10 +6,15 @@ void KXDropBoxDeepLink::initWithDeepLinkInfo(const DataLunchRequest_s& info, int
 {
     chatEvent_ = chatEvent;
     snsType_ = info.nSnsType;
-    email_ = info.strEmail;
-    targetEmail_ = info.strTargetEmail;
-    sessionId_ = info.strSessionID;
-    uid_ = info.strUserID;
+    // Only non-empty texts are taken: an empty one leaves the field as it was.
+    if (!info.strEmail.empty())
+        email_ = info.strEmail;
+    if (!info.strTargetEmail.empty())
+        targetEmail_ = info.strTargetEmail;
+    if (!info.strSessionID.empty())
+        sessionId_ = info.strSessionID;
+    if (!info.strUserID.empty())
+        uid_ = info.strUserID;
 }
 
 void KXDropBoxDeepLink::cleanUp()

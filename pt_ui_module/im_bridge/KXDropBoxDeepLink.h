@@ -1,8 +1,10 @@
 #pragma once
 // KXDropBoxDeepLink: a deep-link request as the app sink receives it from
 // the core: the link's account, sign-in type, session and contact, and the
-// chat event that says what to do with it. A value object; the UI manager
-// keeps one while it waits for a sign-in.
+// chat event that says what to do with it (0 open the conversation, 1 sign
+// in, 2 switch accounts). A value object holding its own copies, so the
+// core may free its record once the event returns; the UI manager keeps
+// one while it waits for a sign-in.
 
 #include "ns/Object.h"
 
@@ -13,7 +15,7 @@ struct DataLunchRequest_s;
 
 class KXDropBoxDeepLink : public ns::Object {
 public:
-    // Copies the core's record (its texts as UTF-8) and the chat event.
+    // Copies the core's record (its non-empty texts, as UTF-8) and the chat event.
     void initWithDeepLinkInfo(const DataLunchRequest_s& info, int32_t chatEvent);
     // Empties every field.
     void cleanUp();

@@ -111,8 +111,10 @@ std::string notificationPreviewText(const KLMessageAdapter& message, bool group,
 {
     std::string preview = message.m_msgBody;
     const bool decrypted = message.m_msgState == KLMessageAdapter::kStateDecrypted;
-    if (message.messageExtention && (!message.isE2EMessage || decrypted))
-        preview = notificationPreviewWithEmoji(preview, *message.messageExtention);
+    if (!message.isE2EMessage || decrypted) {
+        if (const std::optional<KLMessageExtension> extension = message.messageExtention())
+            preview = notificationPreviewWithEmoji(preview, *extension);
+    }
     if (!message.m_isSupportedMessage)
         return preview;
     if (screenLocked)

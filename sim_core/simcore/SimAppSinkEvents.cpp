@@ -27,7 +27,27 @@ namespace simcore {
 namespace {
 
 struct SimEventBuddyItem final : ICVBuddyItem {};
-struct SimEventIMMessage final : ISCVIMMessage {};
+// The older instant-message record the message event carries; its setters
+// change it, as the core's own record would.
+struct SimEventIMMessage final : ISCVIMMessage {
+    Rnx::CStringT<char> from, to, text;
+    int64_t time = 0;
+    int32_t type = 0;
+    bool unread = false, offline = false;
+
+    Rnx::CStringT<char> GetFromScreenName() override { return from; }
+    Rnx::CStringT<char> GetToScreenName() override { return to; }
+    Rnx::CStringT<char> GetMessage() override { return text; }
+    int64_t GetMessageTime() override { return time; }
+    int32_t GetMessageType() override { return type; }
+    void SetUnread(bool value) override { unread = value; }
+    void SetFromScreenName(const char* name) override { from = name; }
+    void SetToScreenName(const char* name) override { to = name; }
+    void SetMessage(const char* value) override { text = value; }
+    void SetMessageTime(int64_t seconds) override { time = seconds; }
+    void SetMessageType(int32_t value) override { type = value; }
+    int32_t IsOfflineMessage() override { return offline ? 1 : 0; }
+};
 struct SimEventIMSubscription final : ICVIMSubscription {};
 
 // The words of one event, read by position.
@@ -221,6 +241,10 @@ bool simSinkReadRecord(SimSinkRecordFamily family, int32_t event, const std::str
     if (kind == "buddy") {
         record.pointer = &record.buddy;
     } else if (kind == "message") {
+        // Optional: the sender's and receiver's screen names, the text.
+        record.message.from = simSinkPartText(parts, 1);
+        record.message.to = simSinkPartText(parts, 2);
+        record.message.text = simSinkPartText(parts, 3);
         record.pointer = &record.message;
     } else if (kind == "subscription") {
         record.pointer = &record.subscription;
@@ -232,6 +256,7 @@ bool simSinkReadRecord(SimSinkRecordFamily family, int32_t event, const std::str
         record.invitation.groupInfo.strGroupName = simSinkPartText(parts, 4);
         record.invitation.groupInfo.nGroupCount = uint32_t(simSinkPartNumber(parts, 5, args));
         record.invitation.nMeetingOption = simSinkPartNumber(parts, 6, args);
+        record.invitation.groupInfo.strGroupID = simSinkPartText(parts, 7);
         record.pointer = &record.invitation;
     } else if (kind == "reminder") {
         record.reminder.strMeetingTitle = simSinkPartText(parts, 1);
@@ -333,7 +358,7 @@ const SimSinkEvent kSimSinkEvents[] = {
          if (!a.failed())
              simSink(core)->OnPTAppEvent(event, value);
      }},
-    {"im-event", "EVENT [none|NUMBER|buddy|message|subscription|invitation:SENDER:NUMBER[:NAME:GROUP:COUNT:OPTION]|reminder:TITLE:NUMBER]", 1,
+    {"im-event", "EVENT [none|NUMBER|buddy|message[:FROM:TO:TEXT]|subscription|invitation:SENDER:NUMBER[:NAME:GROUP:COUNT:OPTION:GROUP-ID]|reminder:TITLE:NUMBER]", 1,
      2,
      [](SimCore& core, SimSinkArgs& a) {
          SimSinkRecord record;

@@ -2,6 +2,7 @@
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimBuddyGroup.h"
+#include "simcore/SimChat.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimSubscribeRequest.h"
 
@@ -574,6 +575,52 @@ bool SimMessenger::askAbout(int slot, const char* name, const Rnx::CStringT<char
     record(slot, name, {textValue(jid)});
     SimBuddy* buddy = findContact(jid);
     return buddy && buddy != myself_.get() && buddy->*answer;
+}
+
+SimGroup& SimMessenger::group(const std::string& id)
+{
+    auto& slot = chatGroups_[id];
+    if (!slot)
+        slot = std::make_unique<SimGroup>(core_, id);
+    return *slot;
+}
+
+SimGroup* SimMessenger::findGroup(const std::string& id)
+{
+    const auto it = chatGroups_.find(id);
+    return it == chatGroups_.end() ? nullptr : it->second.get();
+}
+
+SimChatSession& SimMessenger::session(const std::string& id)
+{
+    auto& slot = sessions_[id];
+    if (!slot)
+        slot = std::make_unique<SimChatSession>(core_, id);
+    return *slot;
+}
+
+SimChatSession* SimMessenger::findSession(const std::string& id)
+{
+    const auto it = sessions_.find(id);
+    return it == sessions_.end() ? nullptr : it->second.get();
+}
+
+IKeloGroup* SimMessenger::GetGroupByID(const Rnx::CStringT<char>& groupId)
+{
+    record(90, "GetGroupByID", {textValue(groupId)});
+    return findGroup(groupId);
+}
+
+IKeloChatSession* SimMessenger::GetSessionByID(const Rnx::CStringT<char>& sessionId)
+{
+    record(114, "GetSessionByID", {textValue(sessionId)});
+    return sessionId.empty() ? nullptr : &session(sessionId);
+}
+
+IKeloChatSession* SimMessenger::GetSessionByIDRaw(const Rnx::CStringT<char>& sessionId)
+{
+    record(115, "GetSessionByIDRaw", {textValue(sessionId)});
+    return findSession(sessionId);
 }
 
 SimBuddyGroup& SimMessenger::buddyGroup(const std::string& id)

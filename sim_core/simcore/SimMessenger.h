@@ -38,7 +38,9 @@ class IKeloMessengerUI;
 namespace simcore {
 
 class SimBuddyGroup;
+class SimChatSession;
 class SimCore;
+class SimGroup;
 class SimSubscribeRequest;
 
 // One contact: what its IKeloBuddy slots answer, and what the messenger
@@ -173,6 +175,14 @@ public:
     SimBuddyGroup& buddyGroup(const std::string& id);
     SimSubscribeRequest& addSubscribeRequest(const std::string& jid);
 
+    // The group (slot 90) and the conversation (slots 114, 115) of that
+    // id, made (empty) on first use; the find forms give null when there
+    // is none. Like contacts, they live as long as the core.
+    SimGroup& group(const std::string& id);
+    SimGroup* findGroup(const std::string& id);
+    SimChatSession& session(const std::string& id);
+    SimChatSession* findSession(const std::string& id);
+
     // The callback object a module registered (slot 0); null when none.
     ns_kelo_messager::IKeloMessengerUI* uiSink() const { return uiSink_; }
 
@@ -214,6 +224,10 @@ public:
     bool IsRealSameOrgWithJid(const Rnx::CStringT<char>& jid) override;
     // Recorded.
     void NotifyMissedCall(int64_t meetingNumber) override;
+    IKeloGroup* GetGroupByID(const Rnx::CStringT<char>& groupId) override;
+    // Makes an empty conversation for an unknown id, as the core does.
+    IKeloChatSession* GetSessionByID(const Rnx::CStringT<char>& sessionId) override;
+    IKeloChatSession* GetSessionByIDRaw(const Rnx::CStringT<char>& sessionId) override;
     // Counts: the answers set for slots 116 to 118, else none unread.
     uint32_t GetUnreadMessageCount() override;
     uint32_t GetUnreadMessageCountBySetting() override;
@@ -245,6 +259,8 @@ private:
     Index byPhone_, bySip_, byDirect_, byEmail_;
     std::unordered_map<std::string, std::unique_ptr<SimBuddyGroup>> groups_;
     std::vector<std::unique_ptr<SimSubscribeRequest>> requests_;
+    std::unordered_map<std::string, std::unique_ptr<SimGroup>> chatGroups_;
+    std::unordered_map<std::string, std::unique_ptr<SimChatSession>> sessions_;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "simcore/SimMessengerEvents.h"
 
+#include "simcore/SimChat.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimMessenger.h"
 
@@ -177,6 +178,36 @@ bool setMessenger(SimMessenger& messenger, const Words& words, std::string& erro
     return true;
 }
 
+// im-set group GID FIELD=VALUE...: the group is made only for a good line.
+bool setGroup(SimCore& core, const Words& words, std::string& error)
+{
+    const std::string id = words.size() > 1 ? textWord(words[1]) : std::string();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (id.empty()) {
+        error = "a group needs an id";
+        return false;
+    }
+    if (!readPairs(words, 2, pairs, error) || !checkGroupFields(pairs, error))
+        return false;
+    return setGroupFields(core, core.messenger().group(id), pairs, error);
+}
+
+// im-set message SESSION MSGID FIELD=VALUE...: the conversation and the
+// message are made only for a good line.
+bool setMessage(SimCore& core, const Words& words, std::string& error)
+{
+    const std::string session = words.size() > 1 ? textWord(words[1]) : std::string();
+    const std::string id = words.size() > 2 ? textWord(words[2]) : std::string();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (session.empty() || id.empty()) {
+        error = "a message needs a conversation id and a message id";
+        return false;
+    }
+    if (!readPairs(words, 3, pairs, error) || !checkMessageFields(pairs, error))
+        return false;
+    return setMessageFields(core.messenger().session(session).message(id), pairs, error);
+}
+
 bool imSet(SimCore& core, const Words& words, std::string& error)
 {
     const std::string family = words.empty() ? std::string() : words[0];
@@ -186,8 +217,13 @@ bool imSet(SimCore& core, const Words& words, std::string& error)
         return setMe(core.messenger(), words, error);
     if (family == "messenger")
         return setMessenger(core.messenger(), words, error);
-    error = "expected \"im-set buddy JID FIELD=VALUE...\", \"im-set me FIELD=VALUE...\" or "
-            "\"im-set messenger KEY=VALUE...\"";
+    if (family == "group")
+        return setGroup(core, words, error);
+    if (family == "message")
+        return setMessage(core, words, error);
+    error = "expected \"im-set buddy JID FIELD=VALUE...\", \"im-set me FIELD=VALUE...\", "
+            "\"im-set messenger KEY=VALUE...\", \"im-set group GID FIELD=VALUE...\" or "
+            "\"im-set message SESSION MSGID FIELD=VALUE...\"";
     return false;
 }
 
@@ -343,7 +379,9 @@ std::vector<std::string> messengerEventUsage()
             "im-presence JID PRESENCE [SUB-STATUS]",
             "im-set buddy JID FIELD=VALUE...",
             "im-set me FIELD=VALUE...",
-            "im-set messenger KEY=VALUE..."};
+            "im-set messenger KEY=VALUE...",
+            "im-set group GID FIELD=VALUE... (" + groupFieldNames() + ")",
+            "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")"};
 }
 
 std::vector<std::string> messengerCallbackUsage()

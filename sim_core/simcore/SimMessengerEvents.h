@@ -9,6 +9,15 @@
 //   im-set me FIELD=VALUE...         the own contact (jid=... changes my JID)
 //   im-set messenger KEY=VALUE...    connected, conflict, force-signout,
 //                                    myself, accept-presence (0|1), add-email
+//   im-set group GID FIELD=VALUE...  a group (made when new): name, owner,
+//                                    admins and members (JIDs separated by
+//                                    ","; members are contacts, made when
+//                                    new), in-group, channel, named-channel,
+//                                    flag
+//   im-set message SESSION MSGID FIELD=VALUE...
+//                                    a message of a conversation (both made
+//                                    when new): type, state, body, sender,
+//                                    ... (messageFieldNames() in SimChat.h)
 //   im-connect CODE                  begin connect (slot 1), then the result
 //                                    (slot 2); the link is up when CODE is 0
 //   im-presence JID P [S]            a contact's presence and sub-status

@@ -7,6 +7,9 @@
 #include "core/ICVPTMeetingHelper.h"
 #include "core/IKeloBuddy.h"
 #include "core/IKeloBuddyGroup.h"
+#include "core/IKeloChatSession.h"
+#include "core/IKeloGroup.h"
+#include "core/IKeloMessage.h"
 #include "core/IKeloMessenger.h"
 #include "core/IKeloMessengerUI.h"
 #include "core/IKeloSubscribeRequest.h"
@@ -16,6 +19,7 @@
 #include "core/ICVUIProvider.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxMessageQueueClient.h"
+#include "core/ISCVIMMessage.h"
 #include "core/MainboardMessages.h"
 
 #include "rnxlib/RnxTestSupport.h"
@@ -137,6 +141,59 @@ TEST(CoreApiSlotTest, MessengerContactsAndPresence)
         // 160 and 161 are the destructor pair.
         RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, reserved162, 162),
         RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, reserved182, 182),
+    });
+}
+
+TEST(CoreApiSlotTest, MessengerGroupsConversationsAndMessages)
+{
+    rnxtest::expectSlots({
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetGroupByID, 90),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetSessionByID, 114),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetSessionByIDRaw, 115),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetUnreadMessageCount, 116),
+        RNX_EXPECTED_SLOT(IKeloGroup, GetGroupID, 0),
+        RNX_EXPECTED_SLOT(IKeloGroup, GetGroupAdmins, 3),
+        RNX_EXPECTED_SLOT(IKeloGroup, GetBuddyCount, 4),
+        RNX_EXPECTED_SLOT(IKeloGroup, GetBuddyAt, 6),
+        RNX_EXPECTED_SLOT(IKeloGroup, AmIInGroup, 8),
+        RNX_EXPECTED_SLOT(IKeloGroup, IsNamedChannel, 22),
+        RNX_EXPECTED_SLOT(IKeloGroup, IsChannel, 23),
+        RNX_EXPECTED_SLOT(IKeloGroup, GetGroupFlag, 27),
+        RNX_EXPECTED_SLOT(IKeloChatSession, GetMessageByID, 44),
+        RNX_EXPECTED_SLOT(IKeloChatSession, GetLastMatchScore, 73),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetMessageID, 0),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetSessionID, 3),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetMessageState, 4),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsPending, 6),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsHistorySyncMessage, 9),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsUnread, 11),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsPlayed, 13),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetReceiverID, 15),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetSenderName, 17),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetTimeStamp, 19),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetEditTime, 22),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetBody, 23),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetAtList, 25),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsAtEveryone, 27),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsAtMe, 28),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetFileInterface, 33),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetPreviewPicState, 38),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetFileSizeAndName, 41),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetUploadProgress, 43),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetFileIntegration, 45),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetMessageExtension, 46),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsE2EMessage, 47),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsStickerMessage, 51),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsSupportedMessage, 54),
+        RNX_EXPECTED_SLOT(IKeloMessage, IsNeedTriggerUpdate, 55),
+        RNX_EXPECTED_SLOT(IKeloMessage, GetFilterType, 58),
+        RNX_EXPECTED_SLOT(IKeloFileInterface, GetOwner, 18),
+        RNX_EXPECTED_SLOT(IKeloFileInterface, GetFileTransferState, 20),
+        RNX_EXPECTED_SLOT(IKeloFileInterface, GetFileIntegrationInfo, 41),
+        RNX_EXPECTED_SLOT(ISCVIMMessage, GetFromScreenName, 1),
+        RNX_EXPECTED_SLOT(ISCVIMMessage, GetMessageType, 5),
+        RNX_EXPECTED_SLOT(ISCVIMMessage, SetMessageType, 11),
+        RNX_EXPECTED_SLOT(ISCVIMMessage, IsOfflineMessage, 12),
     });
 }
 

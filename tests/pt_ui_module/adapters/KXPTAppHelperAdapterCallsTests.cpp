@@ -67,7 +67,8 @@ struct AppHelperCallObjects {
 
     Value buddy1Ptr() const { return pointerValue(&buddy1); }
     Value buddy2Ptr() const { return pointerValue(&buddy2); }
-    Value invitationPtr() const { return pointerValue(&invitation); }
+    // The adapter hands the core its own copy of the invitation.
+    Value invitationPtr() const { return pointerValue(invite->getInvitationItem()); }
 };
 
 std::vector<AdapterCase> oneToOneCases(AppHelperCallObjects& o)

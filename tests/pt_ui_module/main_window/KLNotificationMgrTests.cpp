@@ -24,6 +24,7 @@
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
 
 namespace ptuitest {
@@ -59,7 +60,8 @@ protected:
                                          std::optional<std::string> title = "Team")
     {
         auto conversation = ns::make<KLMessageSessionAdapter>(session, group, std::move(title));
-        auto message = ns::make<KLMessageAdapter>();
+        auto message = KLMessageAdapter::init();
+        message->m_msgID = "m1";
         message->sessionID = session;
         message->m_senderID = kBob;
         message->m_senderName = "Bob";
@@ -67,6 +69,14 @@ protected:
         conversation->addMessage("m1", message);
         messenger()->setSession(conversation);
         return message;
+    }
+    // The emoji ranges the core's message "m1" of the conversation carries.
+    void setEmojiRanges(const std::string& session, const std::vector<KLMessageEmojiRange>& ranges)
+    {
+        MessageExtension_s extension;
+        for (const KLMessageEmojiRange& r : ranges)
+            extension.emojiRanges.push_back({r.start, r.end, r.emojiIndex});
+        core().messenger().session(session).message("m1").data.extension = extension;
     }
     ns::Ref<ns::UserNotification> only()
     {
@@ -134,7 +144,7 @@ TEST_F(NotificationMgrTest, EmojiRangesFromAnotherUsersMessageAreUsedOnlyInsideT
         SCOPED_TRACE(c.name);
         auto message = addMessage("s1");
         message->m_msgBody = c.body;
-        message->messageExtention = KLMessageExtension{c.ranges};
+        setEmojiRanges("s1", c.ranges);
         show("s1");
         ASSERT_NE(only(), nullptr);
         EXPECT_EQ(only()->informativeText, c.shown);
@@ -146,7 +156,7 @@ TEST_F(NotificationMgrTest, EmojiRangesFromAnotherUsersMessageAreUsedOnlyInsideT
     message->m_msgBody = "hi :)";
     message->m_isSupportedMessage = false;
     message->isE2EMessage = true;
-    message->messageExtention = KLMessageExtension{{{3, 5, 0}}};
+    setEmojiRanges("s1", {{3, 5, 0}});
     show("s1");
     ASSERT_NE(only(), nullptr);
     EXPECT_EQ(only()->informativeText, "hi :)");

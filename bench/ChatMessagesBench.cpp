@@ -1,0 +1,159 @@
+// Conversations of 1,000, 10,000 and 100,000 messages and groups of up to
+// 10,000 members in the simulated messaging core. Finding a message by id
+// and copying it (the message adapter's refresh: the conversation, then
+// the message by id, then its fields) must stay nearly flat as the
+// conversation grows (the model keeps a map by id: at most N^0.2); copying
+// a group (the session group adapter: every member through the contacts
+// cache) must grow linearly with its members. The main-window module runs
+// through its entry points over the simulated core, signed in, in virtual
+// time; the core's call record keeps only the latest calls so that it
+// costs the same at every size. Each size runs 5 times; read the median.
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/CCVPTUIModuleClient.h"
+#include "frame/ModuleEntry.h"
+#include "frame/PTUIModuleTesting.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLSessionGroupAdapter.h"
+
+#include "core/MainboardMessages.h"
+#include "ns/Clock.h"
+#include "ns/RunLoop.h"
+#include "rnx/MessageQueue.h"
+#include "rnx/RnxMessage.h"
+#include "simcore/SimChat.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimMessenger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kSession = "team@conference.corvane.example";
+
+// The module signed in over a core with one conversation of `messages`
+// messages and one group of `members` members.
+class Chat {
+public:
+    Chat(long messages, long members)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "chat-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            dataDir_ = pattern;
+        ::setenv("CORVANE_DATA_DIR", dataDir_.c_str(), 1);
+        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
+        ResetPTUIModuleForTesting();
+        core_ = std::make_unique<simcore::SimCore>();
+        core_->attach();
+        core_->recorder().setLimit(4096);
+        simcore::SimMessenger& model = core_->messenger();
+        simcore::SimChatSession& session = model.session(kSession);
+        for (long i = 0; i < messages; ++i) {
+            simcore::SimMessageData& data = session.message(messageId(size_t(i))).data;
+            data.type = int32_t(i % 3);
+            data.body = "message number " + std::to_string(i);
+            data.sender = "user" + std::to_string(i % 50) + "@xmpp.corvane.example";
+            data.localTime = 1700000000000 + i;
+        }
+        simcore::SimGroup& group = model.group(kSession);
+        group.data.name = "Team";
+        group.data.owner = "user0@xmpp.corvane.example";
+        for (long i = 0; i < members; ++i) {
+            const std::string jid = "user" + std::to_string(i) + "@xmpp.corvane.example";
+            simcore::SimBuddy& buddy = model.contact(jid);
+            buddy.screenName = "User " + std::to_string(i);
+            group.data.members.push_back(&buddy);
+        }
+        client_ = InitModule();
+        Rnx::CRnxMQServiceImp::GetImp()->RegisterModule(client_->GetClientName(), client_);
+        send<CCVMBMessage_NotifyClientRegistry>(CCVPTUIModuleClient::kClientName);
+        send<CCVMBMessage_NotifyAfterInit>("Corvane");
+        ns::RunLoop::main().runFor(1.0);
+    }
+    ~Chat()
+    {
+        Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(CCVPTUIModuleClient::kClientName);
+        TermModule(client_);
+        ResetPTUIModuleForTesting();
+        core_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    Chat(const Chat&) = delete;
+    Chat& operator=(const Chat&) = delete;
+
+    static std::string messageId(size_t i) { return "msg-" + std::to_string(i); }
+
+private:
+    template <class Message>
+    void send(const char* value)
+    {
+        Message message;
+        message.SetValue(value);
+        std::unique_ptr<Rnx::IRnxMessage> encoded(message.Flatten(-1));
+        client_->HandleMessage(Message::kMessageName, nullptr, encoded.get());
+    }
+
+    std::string dataDir_;
+    std::unique_ptr<simcore::SimCore> core_;
+    Rnx::IRnxMessageQueueClient* client_ = nullptr;
+};
+
+// A message of a working set of 64 spread over the conversation, refreshed
+// from the core by its id.
+void BM_MessageByID(benchmark::State& state)
+{
+    const auto messages = size_t(state.range(0));
+    Chat chat(long(messages), 0);
+    auto adapter = KLMessageAdapter::init();
+    adapter->sessionID = kSession;
+    const size_t stride = std::max<size_t>(1, messages / 64);
+    size_t step = 0;
+    for (auto _ : state) {
+        adapter->m_msgID = Chat::messageId(((step++ % 64) * stride) % messages);
+        adapter->update();
+        benchmark::DoNotOptimize(adapter->m_msgBody);
+    }
+    if (adapter->m_msgBody.empty())
+        state.SkipWithError("no message was found");
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_GroupCopy(benchmark::State& state)
+{
+    Chat chat(0, state.range(0));
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    size_t members = 0;
+    for (auto _ : state) {
+        ns::Ref<KLSessionGroupAdapter> group = messenger ? messenger->getGroupByID(kSession) : nullptr;
+        members = group ? group->getBuddyCount() : 0;
+    }
+    if (members != size_t(state.range(0)))
+        state.SkipWithError("the group lost members");
+    state.counters["members"] = double(members);
+    state.SetComplexityN(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_MessageByID)
+    ->ArgName("messages")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GroupCopy)
+    ->ArgName("members")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);

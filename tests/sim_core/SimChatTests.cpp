@@ -1,0 +1,131 @@
+// The simulated messenger's groups and conversations: the "im-set group"
+// and "im-set message" lines set what the slots answer, a bad line changes
+// nothing (and makes no group, conversation, message or contact), and the
+// messenger finds them by id, recording every call.
+#include "simcore/SimChat.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimMessenger.h"
+
+#include "core/IKeloBuddy.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using simcore::SimCore;
+
+class SimChatTest : public ::testing::Test {
+protected:
+    bool fire(std::vector<std::string> words)
+    {
+        error_.clear();
+        return core_.fireEvent("im-set", words, error_);
+    }
+    simcore::SimMessenger& messenger() { return core_.messenger(); }
+
+    SimCore core_;
+    std::string error_;
+};
+
+TEST_F(SimChatTest, GroupLinesSetWhatTheGroupAnswers)
+{
+    ASSERT_TRUE(fire({"group", "g@conference.x", "name=Team", "owner=b@x", "admins=b@x,a@x", "members=a@x,b@x",
+                      "in-group=1", "channel=1", "named-channel=0", "flag=24"}))
+        << error_;
+    IKeloGroup* group = messenger().GetGroupByID("g@conference.x");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetGroupID(), "g@conference.x");
+    EXPECT_EQ(group->GetGroupName(), "Team");
+    EXPECT_EQ(group->GetGroupOwner(), "b@x");
+    EXPECT_EQ(group->GetGroupAdmins().size(), 2u);
+    ASSERT_EQ(group->GetBuddyCount(), 2u);
+    EXPECT_EQ(group->GetBuddyAt(1)->GetJid(), "b@x");
+    EXPECT_EQ(group->GetBuddyAt(2), nullptr);
+    EXPECT_TRUE(group->AmIInGroup() && group->IsChannel());
+    EXPECT_FALSE(group->IsNamedChannel());
+    EXPECT_EQ(group->GetGroupFlag(), 24u);
+    EXPECT_NE(messenger().findContact("a@x"), nullptr);
+    EXPECT_EQ(messenger().GetGroupByID("other@conference.x"), nullptr);
+    EXPECT_EQ(core_.recorder().callsTo(simcore::SimMessenger::kInterface, 0, 90).size(), 2u);
+    EXPECT_EQ(core_.recorder().callsTo(simcore::SimGroup::kInterface, 0, 6).size(), 2u);
+}
+
+TEST_F(SimChatTest, MessageLinesSetWhatTheMessageAnswers)
+{
+    ASSERT_TRUE(fire({"message", "s@x", "m1", "type=10", "state=4", "body=two words", "sender=a@x", "time=1500",
+                      "at=a@x,b@x", "audio=7", "file=9:f.txt", "upload=1:2:3:4", "transfer=18", "file-owner=a@x",
+                      "integration=3:99", "emoji=0:1:2,3:4:5", "supported=0", "filter=-2"}))
+        << error_;
+    EXPECT_EQ(messenger().GetSessionByIDRaw("none@x"), nullptr);
+    IKeloChatSession* session = messenger().GetSessionByIDRaw("s@x");
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->GetMessageByID("m2"), nullptr);
+    IKeloMessage* m = session->GetMessageByID("m1");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetMessageType(), 10);
+    EXPECT_EQ(m->GetMessageState(), 4);
+    EXPECT_EQ(m->GetBody(), "two words");
+    EXPECT_EQ(m->GetSessionID(), "s@x");
+    EXPECT_EQ(m->GetTimeStamp().GetValue(), 1500);
+    EXPECT_EQ(m->GetAtList().size(), 2u);
+    uint32_t length = 0, size = 0;
+    Rnx::CStringT<char> name;
+    EXPECT_EQ(m->GetAudioLength(length), 1);
+    EXPECT_EQ(length, 7u);
+    EXPECT_EQ(m->GetVideoLength(length), 0);
+    EXPECT_EQ(m->GetFileSizeAndName(size, name), 1);
+    EXPECT_EQ(name, "f.txt");
+    FileUploadProgress_s progress;
+    EXPECT_EQ(m->GetUploadProgress(progress), 1);
+    EXPECT_EQ(progress.nErrorID, 4u);
+    IKeloFileInterface* file = m->GetFileInterface();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetFileTransferState(), 18);
+    EXPECT_EQ(file->GetOwner(), "a@x");
+    EXPECT_EQ(file->GetFileIntegrationInfo().nFileSize, 99u);
+    ASSERT_NE(m->GetMessageExtension(), nullptr);
+    EXPECT_EQ(m->GetMessageExtension()->emojiRanges.size(), 2u);
+    EXPECT_FALSE(m->IsSupportedMessage());
+    EXPECT_EQ(m->GetFilterType(), -2);
+    // Slot 114 makes a conversation the core did not have.
+    EXPECT_NE(messenger().GetSessionByID("new@x"), nullptr);
+    EXPECT_NE(messenger().findSession("new@x"), nullptr);
+}
+
+TEST_F(SimChatTest, ABadLineChangesNothing)
+{
+    ASSERT_TRUE(fire({"message", "s@x", "m1", "body=kept"}));
+    struct Case {
+        std::vector<std::string> words;
+        const char* reason;
+    } const cases[] = {
+        {{"message", "s@x", "m1", "body=changed", "type=x"}, "type takes"},
+        {{"message", "s@x", "m1", "colour=red"}, "no message field"},
+        {{"message", "s@x", "m2", "state=99999999999"}, "state takes"},
+        {{"message", "s@x", "m2", "upload=1:2"}, "upload takes"},
+        {{"message", "s@x", "m2", "file=big:a"}, "file takes"},
+        {{"message", "s@x", "m2", "emoji=1:2"}, "emoji takes"},
+        {{"message", "s@x", "m2", "audio=-1"}, "audio takes"},
+        {{"message", "other@x", "m1", "body"}, "expected FIELD=VALUE"},
+        {{"message", "s@x"}, "needs a conversation id and a message id"},
+        {{"group", "g@conference.x", "members=new@x", "flag=-1"}, "flag takes"},
+        {{"group", "g@conference.x", "members=a@x,,b@x"}, "members takes"},
+        {{"group", "-"}, "needs an id"},
+        {{"group", "g@conference.x", "in-group=maybe"}, "in-group takes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_FALSE(fire(c.words));
+        EXPECT_NE(error_.find(c.reason), std::string::npos) << error_;
+    }
+    EXPECT_EQ(messenger().session("s@x").findMessage("m1")->data.body, "kept");
+    EXPECT_EQ(messenger().session("s@x").findMessage("m2"), nullptr);
+    EXPECT_EQ(messenger().findSession("other@x"), nullptr);
+    EXPECT_EQ(messenger().findGroup("g@conference.x"), nullptr);
+    EXPECT_EQ(messenger().findContact("new@x"), nullptr);
+}
+
+} // namespace
