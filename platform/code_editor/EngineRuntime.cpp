@@ -16,7 +16,9 @@ namespace {
 
 void logEngineMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    auto severity = type == QtDebugMsg || type == QtInfoMsg ? ns::LogSeverity::Debug : ns::LogSeverity::Warning;
+    // Qt's warnings are about its own set-up (no runtime folder in the
+    // environment, say); only its errors concern the editor.
+    auto severity = type == QtCriticalMsg || type == QtFatalMsg ? ns::LogSeverity::Error : ns::LogSeverity::Debug;
     ns::Log::write(severity, "CodeEditor", "engine: " + message.toStdString());
 }
 
