@@ -23,12 +23,14 @@ constexpr std::array kMessages = {
     MessageInfo{2001, L},  // add text
     MessageInfo{2003, T},  // insert text
     MessageInfo{2004, N},  // clear all
+    MessageInfo{2005, N},  // clear document style
     MessageInfo{2006, N},  // length
     MessageInfo{2007, N},  // char at
     MessageInfo{2008, N},  // current position
     MessageInfo{2009, N},  // anchor
     MessageInfo{2010, N},  // style at
     MessageInfo{2011, N},  // redo
+    MessageInfo{2012, N},  // set undo collection
     MessageInfo{2013, N},  // select all
     MessageInfo{2014, N},  // set save point
     MessageInfo{2016, N},  // can redo
@@ -96,6 +98,7 @@ constexpr std::array kMessages = {
     MessageInfo{2159, N},  // modified
     MessageInfo{2160, N},  // set selection
     MessageInfo{2161, N},  // selected text (buffer)
+    MessageInfo{2162, N},  // text range (buffer)
     MessageInfo{2166, N},  // line from position
     MessageInfo{2167, N},  // position from line
     MessageInfo{2170, T},  // replace selection

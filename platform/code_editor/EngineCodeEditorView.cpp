@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QPixmap>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -39,6 +38,9 @@ constexpr unsigned kPositionFromPoint = 2022;
 constexpr unsigned kGoToPosition = 2025;
 constexpr unsigned kGetLexer = 4002;
 constexpr unsigned kGetLineCount = 2154;
+constexpr int kModInsertText = 0x1, kModDeleteText = 0x2, kModBeforeInsert = 0x400, kModBeforeDelete = 0x800;
+constexpr int kPerformedAndSteps = 0x10 | 0x20 | 0x40 | 0x80 | 0x100;
+constexpr unsigned kGetModEventMask = 2378, kSetModEventMask = 2359, kGetTextRange = 2162;
 constexpr unsigned kGetStyleAt = 2010;
 constexpr unsigned kClearDocumentStyle = 2005;
 constexpr unsigned kSetLexer = 4001;
@@ -114,8 +116,14 @@ EngineCodeEditorView::EngineCodeEditorView(ns::Rect frame)
     engine_->widget.setAttribute(Qt::WA_DontShowOnScreen);
     engine_->widget.resize(clampedSide(frame.size.width), clampedSide(frame.size.height));
     connectSignals();
+    requestedMask_ = engine_->widget.SendScintilla(kGetModEventMask);
+    engine_->widget.SendScintilla(kSetModEventMask, static_cast<unsigned long>(engineMask(requestedMask_)));
     registerForDraggedTypes({ns::PasteboardTypeFileURL});
-    pump_ = pumpEngineFromMainRunLoop();
+    pump_ = pumpEngineFromMainRunLoop([weak = weakSelf()] {
+        // Changes the engine made on its own (timers) are reported now.
+        if (auto self = std::static_pointer_cast<EngineCodeEditorView>(weak.lock()))
+            self->flushChange();
+    });
 }
 
 EngineCodeEditorView::~EngineCodeEditorView()
@@ -140,27 +148,7 @@ void EngineCodeEditorView::connectSignals()
     });
     QObject::connect(w, &QsciScintillaBase::SCN_MODIFIED,
                      [this](int position, int type, const char* text, int length, int linesAdded, int line, int, int,
-                            int, int) {
-                         // The engine's text is not terminated; the record's is.
-                         // Its Qt port leaves out the text of an insertion about
-                         // to happen, which is the one being sent or typed.
-                         std::string copy = text && length > 0 ? std::string(text, size_t(length)) : std::string();
-                         if (!text && (type & ns::kCodeEditorModInsertCheck) && pendingInsertion_ &&
-                             int64_t(pendingInsertion_->size()) == length) {
-                             copy = *pendingInsertion_;
-                             text = copy.c_str();
-                         }
-                         ns::SCNotification n;
-                         n.nmhdr.code = ns::kCodeEditorModified;
-                         n.position = position;
-                         n.modificationType = type;
-                         n.text = text ? copy.c_str() : nullptr;
-                         n.length = length;
-                         n.linesAdded = linesAdded;
-                         n.line = line;
-                         deliver(n);
-                         setNeedsDisplay(true);
-                     });
+                            int, int) { engineModified(position, type, text, length, linesAdded, line); });
     QObject::connect(w, &QsciScintillaBase::SCN_URIDROPPED, [this](const QUrl& url) {
         // A file comes as its path, anything else as the URI.
         std::string uri = (url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString();
@@ -188,8 +176,91 @@ void EngineCodeEditorView::connectSignals()
     });
 }
 
+// The engine's Qt port counts the characters from the start of the
+// document up to every insertion and deletion it reports, for screen
+// readers: a keystroke in the middle of a large file cost milliseconds.
+// So the engine is asked only for the reports before each change, which it
+// sends without counting, and the reports after it are made here, in the
+// same order, once the change is in place (at the next report, or when the
+// call that made it returns).
+
+int64_t EngineCodeEditorView::engineMask(int64_t requested)
+{
+    int64_t mask = requested & ~int64_t(kModInsertText | kModDeleteText);
+    if (requested & kModInsertText)
+        mask |= kModBeforeInsert;
+    if (requested & kModDeleteText)
+        mask |= kModBeforeDelete;
+    return mask;
+}
+
+std::string EngineCodeEditorView::textRange(int64_t start, int64_t length)
+{
+    if (length <= 0)
+        return {};
+    std::string text(size_t(length) + 1, '\0');
+    engine_->widget.SendScintilla(kGetTextRange, long(start), long(start + length), text.data());
+    text.resize(size_t(length));
+    return text;
+}
+
+void EngineCodeEditorView::engineModified(int position, int type, const char* text, int length, int linesAdded,
+                                          int line)
+{
+    flushChange();
+    if (type & (kModBeforeInsert | kModBeforeDelete)) {
+        bool insert = type & kModBeforeInsert;
+        pendingChange_ = Change{insert ? kModInsertText : kModDeleteText, type & kPerformedAndSteps, position, length,
+                                engine_->widget.SendScintilla(kGetLineCount),
+                                insert ? std::string() : textRange(position, length)};
+        // Delivered as well when the caller asked for it.
+        if (!(requestedMask_ & type & (kModBeforeInsert | kModBeforeDelete)))
+            return;
+    }
+    // The engine's text is not terminated; the record's is. Its Qt port
+    // leaves out the text of an insertion about to happen, which is the one
+    // being sent or typed.
+    std::string copy = text && length > 0 ? std::string(text, size_t(length)) : std::string();
+    if (!text && (type & ns::kCodeEditorModInsertCheck) && pendingInsertion_ &&
+        int64_t(pendingInsertion_->size()) == length) {
+        copy = *pendingInsertion_;
+        text = copy.c_str();
+    }
+    ns::SCNotification n;
+    n.nmhdr.code = ns::kCodeEditorModified;
+    n.position = position;
+    n.modificationType = type;
+    n.text = text ? copy.c_str() : nullptr;
+    n.length = length;
+    n.linesAdded = linesAdded;
+    n.line = line;
+    deliver(n);
+    setNeedsDisplay(true);
+}
+
+void EngineCodeEditorView::flushChange()
+{
+    if (!pendingChange_)
+        return;
+    Change change = std::move(*pendingChange_);
+    pendingChange_.reset();
+    if (change.type == kModInsertText)
+        change.text = textRange(change.position, change.length);
+    ns::SCNotification n;
+    n.nmhdr.code = ns::kCodeEditorModified;
+    n.position = change.position;
+    n.modificationType = change.type | change.flags;
+    n.text = change.text.c_str();
+    n.length = change.length;
+    n.linesAdded = engine_->widget.SendScintilla(kGetLineCount) - change.lineCountBefore;
+    deliver(n);
+    setNeedsDisplay(true);
+}
+
 void EngineCodeEditorView::deliver(ns::SCNotification& notification)
 {
+    if (notification.nmhdr.code != ns::kCodeEditorModified)
+        flushChange();
     notification.nmhdr.hwndFrom = this;
     auto self = ns::protect(this);
     notifyDelegate(notification);
@@ -206,6 +277,13 @@ int64_t EngineCodeEditorView::send(unsigned message, uint64_t wParam, int64_t lP
         // An integer where the message reads a text: the text is absent.
         return sendPointer(message, wParam, nullptr);
     }
+    if (message == kGetModEventMask)
+        return requestedMask_;
+    if (message == kSetModEventMask) {
+        requestedMask_ = int64_t(wParam);
+        wParam = uint64_t(engineMask(requestedMask_));
+    }
+    ChangeFlush flush(*this);
     int64_t result =
         engine_->widget.SendScintilla(message, static_cast<unsigned long>(wParam), static_cast<long>(lParam));
     if (message == kGetStyleAt)
@@ -231,6 +309,7 @@ int64_t EngineCodeEditorView::sendPointer(unsigned message, uint64_t wParam, con
         return 0;
     }
     auto& w = engine_->widget;
+    ChangeFlush flush(*this);
     // The Qt port leaves this to its platform layer, which answers nothing;
     // the document is UTF-8, so the target's text is its UTF-8.
     if (message == kTargetAsUtf8)
@@ -298,6 +377,7 @@ void EngineCodeEditorView::setEditable(bool editable)
 void EngineCodeEditorView::setString(std::string_view text)
 {
     std::string checked = checkedText(std::string(text).c_str(), int64_t(text.size()));
+    ChangeFlush flush(*this);
     PendingInsertion pending(pendingInsertion_, checked);
     engine_->widget.SendScintilla(kSetText, uintptr_t(0), checked.c_str());
     setNeedsDisplay(true);
@@ -320,10 +400,15 @@ void EngineCodeEditorView::setFrame(ns::Rect frame)
 
 void EngineCodeEditorView::drawRect(ns::Rect)
 {
-    // The engine paints itself, styling what it shows as it goes.
-    QImage image = engine_->widget.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    // The engine paints itself, styling what it shows as it goes, straight
+    // into pixels laid out as the picture's (it is opaque, so premultiplied
+    // and straight alpha agree).
+    auto& w = engine_->widget;
+    QImage image(w.size(), QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull())
         return;
+    image.fill(Qt::white);
+    w.render(&image);
     ns::PixelBuffer pixels(image.width(), image.height());
     size_t rowBytes = size_t(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y)
@@ -383,6 +468,7 @@ void EngineCodeEditorView::keyDown(ns::Event& event)
         long mode = engine_->widget.SendScintilla(kGetEolMode);
         typed = mode == 0 ? "\r\n" : mode == 1 ? "\r" : "\n";
     }
+    ChangeFlush flush(*this);
     PendingInsertion pending(pendingInsertion_, typed);
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(&engine_->widget, &press);
@@ -397,6 +483,7 @@ void EngineCodeEditorView::mouseDown(ns::Event& event)
     ns::Point p = convertPointFromView(event.locationInWindow(), nullptr);
     long position = engine_->widget.SendScintilla(kPositionFromPoint, static_cast<unsigned long>(std::max(0.0, p.x)),
                                                   static_cast<long>(std::max(0.0, p.y)));
+    ChangeFlush flush(*this);
     engine_->widget.SendScintilla(kGoToPosition, static_cast<unsigned long>(position));
     setNeedsDisplay(true);
 }

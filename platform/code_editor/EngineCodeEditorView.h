@@ -53,6 +53,30 @@ private:
     void connectSignals();
     void deliver(ns::SCNotification& notification);
     void restyleFromScratch();
+    void engineModified(int position, int type, const char* text, int length, int linesAdded, int line);
+    void flushChange();
+    std::string textRange(int64_t start, int64_t length);
+    static int64_t engineMask(int64_t requested);
+
+    // An insertion or deletion the engine announced, reported once made.
+    struct Change {
+        int type = 0;
+        int flags = 0;
+        int64_t position = 0;
+        int64_t length = 0;
+        int64_t lineCountBefore = 0;
+        std::string text;
+    };
+    // Reports the change under way when the call that made it returns.
+    struct ChangeFlush {
+        explicit ChangeFlush(EngineCodeEditorView& view) : view_(view) {}
+        ~ChangeFlush() { view_.flushChange(); }
+        ChangeFlush(const ChangeFlush&) = delete;
+        ChangeFlush& operator=(const ChangeFlush&) = delete;
+
+    private:
+        EngineCodeEditorView& view_;
+    };
 
     // The text an insertion being made will insert, while it is made.
     struct PendingInsertion {
@@ -73,6 +97,8 @@ private:
     std::unique_ptr<Engine> engine_;
     ns::Ref<ns::Object> pump_;
     std::optional<std::string> pendingInsertion_;
+    std::optional<Change> pendingChange_;
+    int64_t requestedMask_ = 0;
 };
 
 } // namespace code_editor

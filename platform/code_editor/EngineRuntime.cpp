@@ -57,10 +57,14 @@ void pumpEngineEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-ns::Ref<ns::Object> pumpEngineFromMainRunLoop()
+ns::Ref<ns::Object> pumpEngineFromMainRunLoop(std::function<void()> after)
 {
     return ns::RunLoop::main().addObserver(ns::RunLoopActivity::EndOfPass,
-                                           [](ns::RunLoopActivity) { pumpEngineEvents(); });
+                                           [after = std::move(after)](ns::RunLoopActivity) {
+                                               pumpEngineEvents();
+                                               if (after)
+                                                   after();
+                                           });
 }
 
 } // namespace code_editor

@@ -5,6 +5,8 @@
 
 #include "ns/Object.h"
 
+#include <functional>
+
 namespace code_editor {
 
 // Makes the application when there is none yet; main thread only.
@@ -15,7 +17,7 @@ void ensureEngineRuntime();
 void pumpEngineEvents();
 
 // An observer of the main run loop that pumps the engine at the end of each
-// pass, for as long as the token lives.
-[[nodiscard]] ns::Ref<ns::Object> pumpEngineFromMainRunLoop();
+// pass, then calls after, for as long as the token lives.
+[[nodiscard]] ns::Ref<ns::Object> pumpEngineFromMainRunLoop(std::function<void()> after);
 
 } // namespace code_editor
