@@ -276,16 +276,18 @@ TEST_F(CodeEditorTest, UnknownMessagesAnswerZeroAndAreLoggedOnce)
             lines.push_back(line.message);
     });
     editor->setString("abc");
-    EXPECT_EQ(get(9999), 0);
-    EXPECT_EQ(set(9999, 1, 2), 0);
-    EXPECT_EQ(text(9999, 0, "x"), 0);
+    // A number nothing else in the process sent, so its one line falls here.
+    static unsigned nextUnknown = 9000;
+    const unsigned unknown = nextUnknown++;
+    EXPECT_EQ(get(unknown), 0);
+    EXPECT_EQ(set(unknown, 1, 2), 0);
+    EXPECT_EQ(text(unknown, 0, "x"), 0);
     EXPECT_EQ(get(2184), 0) << "the engine's direct function is not handed out";
     ns::Log::setSink(previous);
-    size_t mentions9999 = 0;
+    size_t mentions = 0;
     for (const auto& l : lines)
-        mentions9999 += l.find("9999") != std::string::npos;
-    // Once per process: an earlier test in this process may have logged it.
-    EXPECT_LE(mentions9999, 1u);
+        mentions += l.find(std::to_string(unknown)) != std::string::npos;
+    EXPECT_EQ(mentions, 1u);
     EXPECT_EQ(editor->string(), "abc");
 }
 
