@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include "HostApp.h"
+#include "HostCodeEditorWindow.h"
 #include "HostControlsWindow.h"
 #include "ScenarioInput.h"
 #include "ScenarioTargets.h"
@@ -82,6 +83,8 @@ ScenarioRunner::~ScenarioRunner()
 {
     if (controlsWindow_)
         controlsWindow_->close();
+    if (codeEditorWindow_)
+        codeEditorWindow_->close();
     ns::RunLoop::main().removeObserver(passObserver_.get());
     ns::NotificationCenter::defaultCenter().removeObserver(notificationObserver_.get());
 }
@@ -166,6 +169,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "switch the machine's keyboard input source, or set the enabled ones"},
         {"controls-window", 0, 0, "controls-window",
          "open the host's window of platform controls (date fields, calendar, combo box)"},
+        {"code-editor-window", 0, 0, "code-editor-window",
+         "open the host's window of the source-code editor component, loaded from the install root"},
         {"quit", 0, 0, "quit", "end the scenario"},
         {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button"},
         {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
@@ -288,6 +293,12 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             controlsWindow_->initControls();
         }
         controlsWindow_->makeKeyAndOrderFront();
+    } else if (name == "code-editor-window") {
+        if (!codeEditorWindow_) {
+            codeEditorWindow_ = ns::make<HostCodeEditorWindow>();
+            codeEditorWindow_->initEditor();
+        }
+        codeEditorWindow_->makeKeyAndOrderFront();
     } else if (name == "quit") {
         quit_ = true;
     } else if (name.rfind("expect", 0) == 0) {

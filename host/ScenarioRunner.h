@@ -114,6 +114,7 @@
 namespace host {
 
 class HostApp;
+class HostCodeEditorWindow;
 class HostControlsWindow;
 
 class ScenarioRunner {
@@ -197,6 +198,7 @@ private:
     std::string picturesDir_;
     std::string baseDir_;  // the scenario file's folder; empty: the working folder
     ns::Ref<HostControlsWindow> controlsWindow_;  // opened by "controls-window"
+    ns::Ref<HostCodeEditorWindow> codeEditorWindow_;  // opened by "code-editor-window"
 };
 
 } // namespace host

@@ -21,10 +21,18 @@
 #include <vector>
 
 // fontconfig keeps what it parses of its configuration for the life of the
-// process where the leak checker cannot see it; pictures load it.
+// process where the leak checker cannot see it; pictures load it. The code
+// editor's Qt application lives as long as the process, and Qt's offscreen
+// platform leaves its screen objects behind at exit.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libqoffscreen.so\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QScreen::QScreen\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+           "leak:QObject::QObject\n";
 }
 extern "C" const char* __lsan_default_options()
 {

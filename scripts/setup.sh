@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-noto-color-emoji
   libpng-dev libjpeg-dev libgif-dev libtiff-dev libexif-dev
   libhidapi-dev libssl-dev
+  libqscintilla2-qt5-dev
   clang libclang-rt-14-dev lld mold
 )
 
