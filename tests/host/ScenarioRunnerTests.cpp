@@ -417,6 +417,11 @@ TEST_F(ScenarioRunnerTest, KeyStepsTypeThroughTheFirstResponder)
     // Return in a field sends the field's action; the text stays.
     ASSERT_TRUE(step("key \"Test Panel\" return")) << error_;
     EXPECT_TRUE(step("expect \"Test Panel\" name text \"Ann LB\"")) << error_;
+    // A part of the text.
+    EXPECT_TRUE(step("expect \"Test Panel\" name contains \"n L\"")) << error_;
+    EXPECT_FALSE(step("expect \"Test Panel\" name contains Lee"));
+    EXPECT_NE(error_.find("expected: Lee"), std::string::npos) << error_;
+    EXPECT_NE(error_.find("actual:   \"Ann LB\""), std::string::npos) << error_;
 
     // A view that takes no focus cannot be typed into.
     EXPECT_FALSE(step("type \"Test Panel\" pad hello"));
