@@ -237,7 +237,7 @@ public:
     // The company part of a typed domain or address.
     std::string getCompanyDomain(const std::string& text);
     // A sign-on address: blanks trimmed, always https, a scheme added only
-    // when none is there.
+    // when none is there, trailing slashes dropped.
     virtual std::string makeSSODomain(const std::string& url);
     std::string getSSOUrlOEX(const std::string& scheme, const std::string& company);
     void updateSSOUrlString(bool gov);

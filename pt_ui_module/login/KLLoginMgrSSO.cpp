@@ -234,7 +234,11 @@ std::string KLLoginMgr::getCompanyDomain(const std::string& text)
 
 std::string KLLoginMgr::makeSSODomain(const std::string& url)
 {
-    return KLSSOLoginWindowController::makeSSODomain(url);
+    std::string domain = KLSSOLoginWindowController::makeSSODomain(url);
+    // The sign-on path is appended to it: no empty path segment between.
+    while (domain.size() > std::string_view("https://").size() && domain.back() == '/')
+        domain.pop_back();
+    return domain;
 }
 
 std::string KLLoginMgr::getSSOUrlOEX(const std::string& scheme, const std::string& company)

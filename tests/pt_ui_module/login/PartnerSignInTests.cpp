@@ -62,7 +62,11 @@ protected:
     // The partner's page sends the user to address, which loads.
     static void pageGoesTo(KLSSOLoginWindowController* sso, const std::string& address)
     {
-        sso->webView()->redirectNavigation(address);
+        // A redirect of the load under way, or a navigation of the page shown.
+        if (!sso->webView()->redirectNavigation(address)) {
+            sso->webView()->pageNavigates({ns::URLRequest(address), wk::NavigationType::FormSubmitted, {}, {}});
+            ns::RunLoop::main().runFor(0);
+        }
         sso->webView()->finishNavigation({});
         ns::RunLoop::main().runFor(0);
     }

@@ -233,7 +233,12 @@ TEST_F(SignInPromptsTest, ThePrivacyConfirmationRecordsTheAnswerAndLinksOnlyTheS
 
     fire("privacy-confirmation", {"privacy", "terms"});
     ASSERT_TRUE(windowShown("KXGDPRConfirmDlg"));
-    auto second = std::dynamic_pointer_cast<KXGDPRConfirmDlg>(ns::Application::shared().windowsOfClass("KXGDPRConfirmDlg").back());
+    ns::Ref<ns::Window> second;
+    for (const auto& window : ns::Application::shared().windowsOfClass("KXGDPRConfirmDlg")) {
+        if (window->isVisible())
+            second = window;
+    }
+    ASSERT_NE(second, nullptr);
     second->performClose();
     ASSERT_EQ(consents().size(), 2u);
     EXPECT_FALSE(consents()[1].arguments[0].toBool());
