@@ -81,7 +81,8 @@ std::string hostUsage()
            "or title, or a /-path of them):\n" +
            ScenarioRunner::stepHelp() +
            "PROPERTY of a view: title, text, label, value, hidden, enabled, state, selected, rows, frame,\n"
-           "class, id, focused, or a NAME=VALUE field of its dump line; of a window (TARGET -): title,\n"
+           "class, id, focused, or a NAME=VALUE field of its dump line (contains VALUE: its text holds\n"
+           "VALUE); of a window (TARGET -): title,\n"
            "frame, class, number, level, key, main, visible, miniaturized, fullscreen. KEYS: presses\n"
            "separated by spaces, each [cmd+][shift+][ctrl+][alt+][fn+]KEY, KEY a character or return,\n"
            "enter, tab, space, delete, forward-delete, esc, up, down, left, right, home, end, page-up,\n"

@@ -446,7 +446,10 @@ bool ScenarioRunner::expectProperty(const std::vector<std::string>& words, std::
     ns::Window* window = findScenarioWindow(words[1], error);
     if (!window)
         return false;
-    const std::string& property = words[3];
+    // "contains" checks a part of the text: a text of several lines or with
+    // parts of its own (a name, a number) is checked by the part that matters.
+    const bool contains = words[3] == "contains" && words[2] != "-";
+    const std::string property = contains ? std::string("text") : words[3];
     std::string actual;
     if (words[2] == "-") {
         if (!scenarioWindowProperty(*window, property, actual, error))
@@ -456,7 +459,9 @@ bool ScenarioRunner::expectProperty(const std::vector<std::string>& words, std::
         if (!view || !scenarioViewProperty(*view, property, actual, error))
             return false;
     }
-    const std::string expected = normalisedExpectation(words[4], actual);
+    if (contains && actual.find(words[4]) != std::string::npos)
+        return true;
+    const std::string expected = contains ? words[4] : normalisedExpectation(words[4], actual);
     if (actual == expected)
         return true;
     error = "expectation failed: " + joinWords(words) + "\n  expected: " + quoteScenarioWord(expected) +

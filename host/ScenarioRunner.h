@@ -79,7 +79,8 @@
 // was found and the window's dump; see "Failures" below):
 //   expect WINDOW TARGET PROPERTY VALUE   a view's property: title, text,
 //       label, value, hidden, enabled, state, selected, rows, frame, class,
-//       id, focused, or any NAME=VALUE field of the view's dump line
+//       id, focused, or any NAME=VALUE field of the view's dump line;
+//       contains VALUE: the view's text contains VALUE
 //   expect WINDOW - PROPERTY VALUE        the window's own: title, frame,
 //       class, number, level, key, main, visible, miniaturized, fullscreen
 //   expect-window CLASS|TITLE [absent]    a window of that class or title is

@@ -1,5 +1,7 @@
 #include "alerts/KLGDPRConfirmDlg.h"
 
+#include "GDPRConfirmNotifications.h"
+#include "ns/NotificationCenter.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
 
@@ -31,12 +33,23 @@ KLGDPRConfirmDlg::KLGDPRConfirmDlg()
 
 KLGDPRConfirmDlg::~KLGDPRConfirmDlg()
 {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
     --dialogCount();
 }
 
 bool KLGDPRConfirmDlg::isConfirmDlgAlreadyShowed()
 {
     return dialogCount() > 0;
+}
+
+void KLGDPRConfirmDlg::announceOpened()
+{
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.removeObserver(this, kGDPRSendNotificationToMeeintGDPRConfirmDlg);
+    center.addObserver(this, kGDPRSendNotificationToMeeintGDPRConfirmDlg, nullptr, [](const ns::Notification&) {
+        ns::NotificationCenter::defaultCenter().postNotificationName(kGDPRSendNotificationToPTGDPRConfirmDlg);
+    });
+    center.postNotificationName(kGDPRSendNotificationToPTGDPRConfirmDlg);
 }
 
 void KLGDPRConfirmDlg::setGDPRStringValue(const std::string& consent, const std::string& privacy)

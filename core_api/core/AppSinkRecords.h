@@ -37,19 +37,21 @@ struct SearchDomainUser_s {
 };
 
 // The certificate the core could not verify (slot 33): six texts of the
-// certificate, then two more.
-struct CertificateItem_s {
-    Rnx::CStringT<char> strIssuedTo;
-    Rnx::CStringT<char> strIssuedBy;
-    Rnx::CStringT<char> strSerialNumber;
-    Rnx::CStringT<char> strValidFrom;
-    Rnx::CStringT<char> strValidTo;
-    Rnx::CStringT<char> strFingerprint;
+// certificate, then the request that waits for the user's decision. Every
+// text is UTF-8.
+struct KeloCertItem_s {
+    Rnx::CStringT<char> serial_number_;
+    Rnx::CStringT<char> finger_print_;
+    Rnx::CStringT<char> ca_finger_print_;
+    Rnx::CStringT<char> dns_name_;
+    Rnx::CStringT<char> issuer_;
+    Rnx::CStringT<char> host_name_;
 };
 struct CertificateEvent_s {
-    CertificateItem_s certItem;
-    Rnx::CStringT<char> strHost;
-    Rnx::CStringT<char> strReason;
+    KeloCertItem_s cert_item_;
+    // The core's id of the request waiting for the decision, and its address.
+    Rnx::CStringT<char> pending_requestid_;
+    Rnx::CStringT<char> request_url_;
 };
 
 // A forced update (slot 55).

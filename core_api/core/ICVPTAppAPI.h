@@ -26,6 +26,7 @@ class ISCVPTUserProfile;
 struct CVScheduleForHostRecord;
 struct CVTrackingFieldRecord;
 struct CVPTDirectShareRequest;
+struct CertificateEvent_s;
 
 inline constexpr const char kCVPTAppModuleName[] = "com.keloapp.module.DARav";
 inline constexpr const char kCVPTAppAPIClassName[] = "keloapp.class.ICVPTAppAPI";
@@ -316,8 +317,13 @@ public:
     virtual bool QuerySSOVanityURL(const Rnx::CStringT<char>& vanityName, const Rnx::CStringT<char>& requestId,
                                    int32_t kind) = 0;
     CV_RESERVED_SLOT(184)
-    CV_RESERVED_SLOT(185)
-    CV_RESERVED_SLOT(186)
+    // Slot 185: the user's decision on a certificate the core could not
+    // verify, for the event it reported; both flags true trust it, both
+    // false refuse it.
+    virtual void VerifyCertificateEvent(const CertificateEvent_s& event, bool trust, bool remember) = 0;
+    // Slot 186: where the user's privacy consent is recorded; null when the
+    // core has none.
+    virtual class ICVPTPrivacyConsent* GetPrivacyConsent() = 0;
     CV_RESERVED_SLOT(187)
     CV_RESERVED_SLOT(188)
     CV_RESERVED_SLOT(189)

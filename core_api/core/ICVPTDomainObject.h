@@ -4,6 +4,8 @@
 
 #include "core/CoreSlots.h"
 
+#include "rnx/CStringT.h"
+
 #include <cstdint>
 
 class ICVPTDomainObject {
@@ -15,6 +17,9 @@ public:
     CV_RESERVED_SLOT(3)
     // Slot 4: 1 when the current locale's country is China, else 0.
     virtual void SetChinaLocale(int32_t isChina) = 0;
+    // Slot 5: the server domain of an on-premises installation, used from
+    // the next start on.
+    virtual void SetOnPremDomain(const Rnx::CStringT<char>& domain) = 0;
 
 protected:
     ~ICVPTDomainObject() = default;

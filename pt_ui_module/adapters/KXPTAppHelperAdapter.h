@@ -16,6 +16,7 @@
 #include <vector>
 
 class KLRoomCalloutDevice;
+struct CertificateEvent_s;
 class KXInvitationItemAdapter;
 class KXMeetingItemAdapter;
 class KXPTBuddyItemAdapter;
@@ -118,6 +119,14 @@ public:
     // cancelled.
     void userInputUsernamePasswordForProxy(const std::string& proxy, uint64_t port, const std::string& userName,
                                            const std::string& password, int32_t cancel);
+    // The user's decision on a certificate event the core reported.
+    void verifyCertificateEvent(const CertificateEvent_s& event, bool trust);
+    // Records the user's answer to the privacy confirmation; false when the
+    // core keeps no consent.
+    bool setPrivacyConsent(bool agreed);
+    // Stores the server domain of an on-premises installation; false when
+    // the core cannot take it.
+    bool setOnPremDomain(const std::string& domain);
 
     // Partner sign-in by phone number or e-mail.
     int32_t LoginHalcyraWithLocalToken();

@@ -1,7 +1,10 @@
 // Sign-in and account.
 #include "adapters/KXPTAppHelperAdapter.h"
 
+#include "core/AppSinkRecords.h"
 #include "core/ICVPTAppAPI.h"
+#include "core/ICVPTDomainObject.h"
+#include "core/ICVPTPrivacyConsent.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Format.h"
 
@@ -387,6 +390,32 @@ void KXPTAppHelperAdapter::userInputUsernamePasswordForProxy(const std::string& 
     app->UserInputUsernamePasswordForProxy(toCoreString(proxy), port, toCoreString(userName), corePassword,
                                            cancel == 1);
     wipeAccountPasswordCopy(corePassword);
+}
+
+void KXPTAppHelperAdapter::verifyCertificateEvent(const CertificateEvent_s& event, bool trust)
+{
+    if (ICVPTAppAPI* app = getptAppHelper())
+        app->VerifyCertificateEvent(event, trust, trust);
+}
+
+bool KXPTAppHelperAdapter::setPrivacyConsent(bool agreed)
+{
+    ICVPTAppAPI* app = getptAppHelper();
+    ICVPTPrivacyConsent* consent = app ? app->GetPrivacyConsent() : nullptr;
+    if (!consent)
+        return false;
+    consent->SetUserConsent(agreed);
+    return true;
+}
+
+bool KXPTAppHelperAdapter::setOnPremDomain(const std::string& domain)
+{
+    ICVPTAppAPI* app = getptAppHelper();
+    ICVPTDomainObject* domains = app ? app->GetDomainObject() : nullptr;
+    if (!domains)
+        return false;
+    domains->SetOnPremDomain(toCoreString(domain));
+    return true;
 }
 
 // --- Partner sign-in by phone number or e-mail --------------------------------------------

@@ -30,6 +30,7 @@
 #include "im_bridge/KLNewCommonAPI.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "login/KLLoginMgr.h"
+#include "login/KLSSOLoginWindowController.h"
 #include "login/KLSecurityMgr.h"
 #include "main_window/KLNotificationMgr.h"
 #include "ns/UserNotificationCenter.h"

@@ -380,14 +380,19 @@ void KXLoader::closeFeedbackWindow()
         m_feedbackWindowController->close();
 }
 
-void KXLoader::ShowPrivacyDialog(const std::string& privacy, const std::string& text)
+void KXLoader::ShowPrivacyDialog(const std::string& privacy, const std::string& terms)
 {
-    if (KXGDPRConfirmDlg::meetingGDPRlgHasOpened())
+    // One confirmation at a time: the core's repeat of the question waits
+    // for the answer to the one on screen.
+    if (KXGDPRConfirmDlg::isAnyDialogVisible())
         return;
-    // Once shown, the application's window list keeps it.
     auto dialog = ns::make<KXGDPRConfirmDlg>();
-    dialog->setGDPRStringValue(text, privacy);
+    dialog->initWithFrame();
+    if (dialog->meetingGDPRlgHasOpened())
+        return;
+    dialog->setGDPRStringValue(terms, privacy);
     dialog->center();
+    // Once shown, the application's window list keeps it until it closes.
     dialog->makeKeyAndOrderFront();
 }
 

@@ -149,9 +149,9 @@ public:
     void closeFeedbackWindow();
     // The certificate window's controller, made once.
     void createSSLVerifyWindowController();
-    // The privacy consent window (the privacy text first); nothing when one
-    // is already open.
-    void ShowPrivacyDialog(const std::string& privacy, const std::string& text);
+    // The privacy confirmation for the core's privacy-policy and terms
+    // addresses; nothing while one of either module is on screen.
+    void ShowPrivacyDialog(const std::string& privacy, const std::string& terms);
 
     // --- Owned helpers; each is null after cleanUp. -------------------------------------
 

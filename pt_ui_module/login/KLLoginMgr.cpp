@@ -9,6 +9,7 @@
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
 #include "login/KLLoginMutilLineTextField.h"
+#include "login/KLSSOWebLoginMgr.h"
 #include "login/KLLoignAccessibilityTextFieldCell.h"
 #include "login/KLThirdPartLoginButton.h"
 #include "main_window/KLPTAlertMgr.h"
@@ -28,12 +29,15 @@
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
 #include "ns/Box.h"
+#include "ns/Button.h"
+#include "ns/ButtonCell.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/LayoutConstraint.h"
+#include "ns/Matrix.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
@@ -215,7 +219,7 @@ void KLLoginMgr::manualLoadWindow()
         {kPreLoginPage, &KLLoginMgr::buildPreLoginPage},
         {kSignInPage, &KLLoginMgr::buildLoginPage},
         {kLoadingPage, &KLLoginMgr::buildLoadingPage},
-        {kSSOPage, nullptr},
+        {kSSOPage, &KLLoginMgr::buildSSOPage},
         {kErrorPage, &KLLoginMgr::buildErrorPage},
     };
     for (const auto& [identifier, build] : pages) {
@@ -238,10 +242,8 @@ void KLLoginMgr::buildPreLoginPage(ns::View* page)
     page->addSubview(logoImage_);
     joinMeetingButton_ = makeLoginButton(page, {80, 250, 240, 40}, "joinMeetingButton",
                                          [](KLLoginMgr* m) { m->onJoinMeetingButton(); }, this);
-    // The partner sign-in behind this button opens the partner's page; until
-    // it is built the button leads to the e-mail and password page.
     hostMeetingButton_ = makeLoginButton(page, {80, 200, 240, 40}, "hostMeetingButton",
-                                         [](KLLoginMgr* m) { m->switchToLoginTab(); }, this);
+                                         [](KLLoginMgr* m) { m->onHostMeetingButtonClick(); }, this);
     loginVersionField_ = makeLabel(page, {80, 20, 240, 16}, "loginVersionField");
 }
 
@@ -379,6 +381,116 @@ void KLLoginMgr::buildErrorPage(ns::View* page)
                                         [](KLLoginMgr* m) { m->onErrorRetryButton(); }, this);
 }
 
+void KLLoginMgr::buildSSOPage(ns::View* page)
+{
+    labelSSO_ = makeLabel(page, {40, 520, 320, 24}, "labelSSO");
+    ssoURL_ = ns::make<KLTextField>(ns::Rect(40, 440, 320, 36));
+    ssoURL_->setIdentifier("ssoURL");
+    page->addSubview(ssoURL_);
+    moreDomainButton_ = makeLoginButton(page, {250, 444, 106, 28}, "moreDomainButton",
+                                        [](KLLoginMgr* m) { m->onDomainSwitchToGov(); }, this);
+    ssoEmail_ = ns::make<KLTextField>(ns::Rect(40, 440, 320, 36));
+    ssoEmail_->setIdentifier("ssoEmail");
+    page->addSubview(ssoEmail_);
+    auto productCell = ns::make<ns::ButtonCell>("");
+    productCell->setButtonType(ns::ButtonType::Radio);
+    productCell->setTag(kProductDomainTag);
+    auto govCell = ns::make<ns::ButtonCell>("");
+    govCell->setButtonType(ns::ButtonType::Radio);
+    govCell->setTag(kGovDomainTag);
+    domianSelectMatrix_ = ns::make<ns::Matrix>(ns::Rect(40, 400, 320, 24), ns::MatrixMode::Radio, nullptr, 1, 2);
+    domianSelectMatrix_->setIdentifier("domainSelectMatrix");
+    domianSelectMatrix_->putCell(productCell, 0, 0);
+    domianSelectMatrix_->putCell(govCell, 0, 1);
+    ns::Weak<KLLoginMgr> weak = std::static_pointer_cast<KLLoginMgr>(self());
+    domianSelectMatrix_->setActionHandler([weak](ns::Object*) {
+        if (auto self = weak.lock())
+            self->onDomainMatrixClicked();
+    });
+    page->addSubview(domianSelectMatrix_);
+    buttonDontKnowDomain_ = ns::Button::buttonWithTitle("", [weak](ns::Object*) {
+        if (auto self = weak.lock())
+            self->onClickDontKnowDomainLink();
+    });
+    buttonDontKnowDomain_->setIdentifier("buttonDontKnowDomain");
+    buttonDontKnowDomain_->setBordered(false);
+    buttonDontKnowDomain_->setFrame(ns::Rect(40, 370, 320, 20));
+    page->addSubview(buttonDontKnowDomain_);
+    labelErrorMessage_ = makeLabel(page, {40, 344, 320, 20}, "labelErrorMessage");
+    buttonContinue_ = makeLoginButton(page, {40, 290, 320, 40}, "buttonContinue",
+                                      [](KLLoginMgr* m) { m->onContinue(); }, this);
+    openDefaultBrowserButton_ = ns::Button::checkboxWithTitle("");
+    openDefaultBrowserButton_->setIdentifier("openDefaultBrowserButton");
+    openDefaultBrowserButton_->setFrame(ns::Rect(40, 256, 320, 20));
+    page->addSubview(openDefaultBrowserButton_);
+    buttonBack_ = makeLoginButton(page, {20, 20, 100, 32}, "buttonBack", [](KLLoginMgr* m) { m->onSSOBackAction(); },
+                                  this);
+}
+
+void KLLoginMgr::initSSOitems()
+{
+    if (!ssoURL_)
+        return;
+    ssoEmail_->setDelegate(this);
+    ssoURL_->setDelegate(this);
+    labelSSO_->setStringValue(loginLoc("LN_Sign_In_SSO_34670"));
+    buttonContinue_->setTitle(loginLoc("Continue"));
+    ssoURL_->setPlaceholderString(loginLoc("LN_Company_Domain_34670"));
+    ssoEmail_->setPlaceholderString(loginLoc("LN_Company_Email_34670"));
+    buttonBack_->setTitle(loginLoc("Back"));
+    labelErrorMessage_->setStringValue(loginLoc("LN_Couldn_Not_Find_Domain_34670"));
+    openDefaultBrowserButton_->setTitle(loginLoc("LN_Open_SSO_In_Browser"));
+    moreDomainButton_->setImage(ns::Image::named("dropdown_normal"));
+    moreDomainButton_->setImagePosition(ns::CellImagePosition::ImageRight);
+    moreDomainButton_->setTitle(getLocalString().substr(1));
+    applyBackStyle(buttonBack_.get());
+    buttonBack_->setButtonStyle(1);
+    applyPrimaryStyle(buttonContinue_.get());
+    initInputEmailMode();
+    KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    const std::string address = helper ? helper->getSSOURL() : std::string();
+    const bool gov = helper && helper->isGovDomain();
+    if (inputEmailMode_) {
+        ssoEmail_->setStringValue(helper ? helper->getSavedKeloUserName() : std::string());
+    } else if (!address.empty()) {
+        std::string company = address;
+        if (isPrefillHost()) {
+            company = policyPrefillHost();
+            ssoURL_->setEditable(false);
+            if (helper)
+                helper->setCurrentDomain(false);
+        }
+        const std::string prefill = helper ? helper->getSSOPrefillString() : std::string();
+        ssoURL_->setStringValue(!gov && !prefill.empty() ? prefill : getCompanyDomain(company));
+    }
+    labelErrorMessage_->setTextColor(loginRGB(0.878, 0.161, 0.161));
+    ssoURL_->setBorderColor(loginRGB(0.729, 0.729, 0.800));
+    ssoURL_->setActiveBorderColor(loginRGB(0.051, 0.439, 0.922));
+    const bool cloudSwitch = helper && helper->enableCloudSwitch();
+    const bool product = !gov || isPrefillHost();
+    auto label = [](const char* suffix) { return std::string(suffix).substr(1); };
+    if (!cloudSwitch || isPrefillHost()) {
+        domianSelectMatrix_->setHidden(true);
+        moreDomainButton_->setImage(nullptr);
+        moreDomainButton_->setEnabled(false);
+        moreDomainButton_->setTitle(product ? label(getLocalString().c_str()) : label(kSSOSuffixGov));
+    } else {
+        moreDomainButton_->setImage(ns::Image::named("dropdown_normal"));
+        moreDomainButton_->setEnabled(true);
+        domianSelectMatrix_->setHidden(false);
+        if (ns::Cell* cell = domianSelectMatrix_->cellWithTag(kProductDomainTag))
+            cell->setTitle(label(helper->isSSOPostCN() ? kSSOSuffixAlternative : kSSOSuffixProduct));
+        if (ns::Cell* cell = domianSelectMatrix_->cellWithTag(kGovDomainTag))
+            cell->setTitle(label(kSSOSuffixGov));
+        domianSelectMatrix_->selectCellWithTag(product ? kProductDomainTag : kGovDomainTag);
+        moreDomainButton_->setTitle(product ? label(getLocalString().c_str()) : label(kSSOSuffixGov));
+    }
+    const bool embedded = helper && helper->enableEmbedBrowserForSSO();
+    openDefaultBrowserButton_->setHidden(!embedded);
+    openDefaultBrowserButton_->setState(embedded ? ns::ControlStateValue::On : ns::ControlStateValue::Off);
+    updateUIItemsWithUIMode(inputEmailMode_);
+}
+
 void KLLoginMgr::windowDidLoad()
 {
     ns::Window* win = window();
@@ -399,7 +511,10 @@ void KLLoginMgr::windowDidLoad()
     showE2EInfo_ = false;
     showSSOInfo_ = false;
     logoutMinutes_ = 0;
+    initSSOitems();
     switchToPreLogTab();
+    initOEXUI();
+    initOEX();
 }
 
 void KLLoginMgr::initLocalStrings()
@@ -551,10 +666,6 @@ void KLLoginMgr::switchToLoadingTabAction()
     progressBar_->startAnimation();
 }
 
-void KLLoginMgr::switchToLoginSSOTab()
-{
-    selectPage(kSSOPage);
-}
 
 void KLLoginMgr::showErrorMessage(const std::string& message)
 {
@@ -646,6 +757,8 @@ void KLLoginMgr::controlTextDidChange(const ns::Notification& notification)
     }
     if (field && field == loginUserNameField_.get())
         updateLoginButtonStatus();
+    if (field && (field == ssoURL_.get() || field == ssoEmail_.get()))
+        updateContinueButtonStatus();
 }
 
 void KLLoginMgr::updateLoginButtonStatus()
@@ -901,5 +1014,12 @@ void KLLoginMgr::cleanUp()
     if (popupAlertViewController_)
         popupAlertViewController_->cleanUp();
     popupAlertViewController_.reset();
-    cleanupOEXSSOLoginWindow();
+    if (ssoEmail_)
+        ssoEmail_->setDelegate(nullptr);
+    if (ssoURL_)
+        ssoURL_->setDelegate(nullptr);
+    if (ssoWebLoginMgr_)
+        ssoWebLoginMgr_->cleanUp();
+    ssoWebLoginMgr_.reset();
+    cleanUpOEX();
 }

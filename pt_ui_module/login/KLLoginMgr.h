@@ -44,6 +44,13 @@ class KLPopupAlertViewController;
 class KLTextField;
 class KLThirdPartLoginButton;
 class KXDropBoxDeepLink;
+class KLOnpremChangeDomainWindowController;
+class KLSSOLoginWindowController;
+class KLSSOWebLoginMgr;
+class KLWebOperationsHelper;
+namespace ns {
+class Matrix;
+}
 
 inline constexpr char kNoti_AuthSuccessful[] = "Noti_AuthSuccessful";
 // Keys of the sign-in result.
@@ -177,18 +184,81 @@ public:
     // The text of the restricted-domain notice; empty for no or an empty list.
     static std::string restrictedLoginDomainText(const std::vector<std::string>& domains);
 
-    // --- Single sign-on page hooks (the page joins with its own feature) ------------
+    // --- Partner sign-in --------------------------------------------------------------
 
-    virtual void showSSOErrorMessage(int32_t) {}
-    // The single-sign-on domain typed by the user as an address: blanks
-    // trimmed, "https://" added when no scheme is given, trailing slashes
-    // dropped.
+    // The partner account service and the client's registration with it.
+    static constexpr const char* kPartnerAccountService = "https://passport.brontel.example";
+    static constexpr const char* kPartnerClientId = "a9e0b2d4-5f1c-4e7a-9b3d-2c6e8f0a1b47";
+    // The partner's support line named in its error texts.
+    static constexpr const char* kPartnerSupportPhone = "400 800 0100";
+    // The authorisation address of one attempt, carrying its state.
+    static std::string partnerAuthorizeURL(const std::string& state);
+    // The pre-login page's "Sign In": the partner's page in a fresh
+    // single-sign-on window in place of this one.
+    void onHostMeetingButtonClick();
+    void createSSOLoginWindow();
+    void cleanupSSOLoginWindow();
+    // The text of the core's last partner sign-in error; empty for a code
+    // without a text.
+    std::string getLastloginError4Brontel();
+    static std::string partnerErrorText(int32_t code);
+    void initOEXUI();
+    void initOEX();
+    void cleanUpOEX();
+    void onpremChangeDomain();
+    KLSSOLoginWindowController* loginSSOController() const { return loginSSOController_.get(); }
+    void setLoginSSOController(ns::Ref<KLSSOLoginWindowController> controller);
+    KLOnpremChangeDomainWindowController* onpremChangeDomainController() const { return onpremController_.get(); }
+    KLWebOperationsHelper* webOperationsHelper() const { return webOperationsHelper_.get(); }
+
+    // --- Single sign-on page -------------------------------------------------------------
+
+    // The domain suffixes of the service: the product's, its two
+    // alternatives and the government's.
+    static constexpr const char* kSSOSuffixProduct = ".corvane.com";
+    static constexpr const char* kSSOSuffixAlternative = ".corvane.cn";
+    static constexpr const char* kSSOSuffixAlternative2 = ".corvane.com.cn";
+    static constexpr const char* kSSOSuffixGov = ".corvanegov.com";
+    static constexpr const char* kSSOLoginPath = "/saml/login?from=desktop";
+    static constexpr int kProductDomainTag = 12;
+    static constexpr int kGovDomainTag = 13;
+    static constexpr int32_t kNoMatchingDomainCode = 2014;
+
+    void initSSOitems();
+    void initInputEmailMode();
+    void updateUIItemsWithUIMode(bool emailMode);
+    void updateContinueButtonStatus();
+    void onContinue();
+    void onSSOBackAction();
+    void onClickDontKnowDomainLink();
+    void onDomainSwitchToKelo();
+    void onDomainSwitchToGov();
+    void onDomainMatrixClicked();
+    // The company part of a typed domain or address.
+    std::string getCompanyDomain(const std::string& text);
+    // A sign-on address: blanks trimmed, always https, a scheme added only
+    // when none is there, trailing slashes dropped.
     virtual std::string makeSSODomain(const std::string& url);
-    virtual void updateSSOPostString() {}
-    virtual void openSSOUrl(const std::string&) {}
-    virtual void openSSOLoginWithBaseUrl(const ns::Value&) {}
-    KLWindowMgr* loginSSOController() const { return loginSSOController_.get(); }
-    void setLoginSSOController(ns::Ref<KLWindowMgr> controller) { loginSSOController_ = std::move(controller); }
+    std::string getSSOUrlOEX(const std::string& scheme, const std::string& company);
+    void updateSSOUrlString(bool gov);
+    virtual void updateSSOPostString();
+    virtual void showSSOErrorMessage(int32_t code);
+    // Opens a sign-on page in the web sign-in window or the browser; only
+    // https addresses on the service's sign-on domains.
+    virtual void openSSOUrl(const std::string& url);
+    virtual void openSSOLoginWithBaseUrl(const ns::Value& base);
+    bool isPrefillHost();
+    std::string getLocalString();
+    // Whether the address is https on a host below one of the suffixes.
+    static bool isSSOAddress(const std::string& url);
+    bool inputEmailMode() const { return inputEmailMode_; }
+    KLSSOWebLoginMgr* ssoWebLoginMgr() const { return ssoWebLoginMgr_.get(); }
+    KLTextField* ssoURLField() const { return ssoURL_.get(); }
+    KLTextField* ssoEmailField() const { return ssoEmail_.get(); }
+    KLButton* ssoContinueButton() const { return buttonContinue_.get(); }
+    ns::Button* openDefaultBrowserButton() const { return openDefaultBrowserButton_.get(); }
+    ns::TextField* ssoErrorLabel() const { return labelErrorMessage_.get(); }
+    KLButton* moreDomainButton() const { return moreDomainButton_.get(); }
 
     // --- Sign-out reason ----------------------------------------------------------------
 
@@ -259,6 +329,11 @@ private:
     void buildLoginPage(ns::View* page);
     void buildLoadingPage(ns::View* page);
     void buildErrorPage(ns::View* page);
+    void buildSSOPage(ns::View* page);
+    // The administrator's pre-filled service host (text policy 2); empty
+    // when none is set.
+    static std::string policyPrefillHost();
+    void ssoPageError(bool shown);
     // The accessibility frame of a cell whose control is `control`.
     ns::Rect accessibilityFrameForControl(const ns::View* control, ns::Rect proposedFrame);
     void initLocalStrings();
@@ -278,7 +353,6 @@ private:
     void openProviderPageInBrowser(bool google);
     void switchToLoadingTabAction();
     void closeAnyAlert();
-    void cleanupOEXSSOLoginWindow();
     static std::string unableToConnectText();
     static bool isUserSignedIn();
 
@@ -323,7 +397,22 @@ private:
     bool usesSavedPassword_ = false;
     bool cleanedUp_ = false;
     ns::Ref<KLPopupAlertViewController> popupAlertViewController_;
-    ns::Ref<KLWindowMgr> loginSSOController_;
+    ns::Ref<KLSSOLoginWindowController> loginSSOController_;
+    ns::Ref<KLOnpremChangeDomainWindowController> onpremController_;
+    ns::Ref<KLWebOperationsHelper> webOperationsHelper_;
+    ns::Ref<KLSSOWebLoginMgr> ssoWebLoginMgr_;
+    bool inputEmailMode_ = false;
+    // The single sign-on page.
+    ns::Ref<ns::TextField> labelSSO_;
+    ns::Ref<KLTextField> ssoURL_;
+    ns::Ref<KLButton> moreDomainButton_;
+    ns::Ref<ns::Matrix> domianSelectMatrix_;
+    ns::Ref<KLTextField> ssoEmail_;
+    ns::Ref<ns::Button> buttonDontKnowDomain_;
+    ns::Ref<ns::TextField> labelErrorMessage_;
+    ns::Ref<KLButton> buttonContinue_;
+    ns::Ref<KLButton> buttonBack_;
+    ns::Ref<ns::Button> openDefaultBrowserButton_;
     int64_t logoutMinutes_ = 0;
     bool showE2EInfo_ = false;
     bool showSSOInfo_ = false;

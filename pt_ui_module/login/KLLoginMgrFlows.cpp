@@ -21,6 +21,7 @@
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "login/KLLoginMutilLineTextField.h"
+#include "login/KLSSOWebLoginMgr.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -399,21 +400,16 @@ void KLLoginMgr::sinkLoginSSO(const std::string& token)
 {
     if (token.empty())
         return;
+    // The company's pages are done: the web sign-in window goes.
+    if (ssoWebLoginMgr_)
+        ssoWebLoginMgr_->closeWebWindow();
     KXPTSinkEventHandler::asynNotifyDict(kNoti_AuthSuccessful,
                                          {{kAuthLoggedKey, true}, {kAuthTypeKey, "sso"}, {kAuthSSOTokenKey, token}});
 }
 
-void KLLoginMgr::cleanupOEXSSOLoginWindow()
-{
-    if (!loginSSOController_)
-        return;
-    loginSSOController_->close();
-    loginSSOController_.reset();
-}
-
 void KLLoginMgr::authSuccessfulWithInfo(const ns::Dict& info)
 {
-    cleanupOEXSSOLoginWindow();
+    cleanupSSOLoginWindow();
     showWindow();
     const auto value = [&info](const char* key) {
         const auto found = info.find(key);
@@ -455,7 +451,14 @@ void KLLoginMgr::authSuccessfulWithInfo(const ns::Dict& info)
         haveInput = !text(kAuthSSOTokenKey).empty();
         code = helper->loginWithSSOToken(text(kAuthSSOTokenKey));
     } else if (type == "brontel") {
-        helper->LoginBrontelWithAuthCode(ns::str::percentDecode(text(kAuthSSOTokenKey)).value_or(""));
+        // A code that does not decode is no code; the core refusing the
+        // code is a failed sign-in the user must see.
+        const std::optional<std::string> authCode = ns::str::percentDecode(text(kAuthSSOTokenKey));
+        if (!authCode || authCode->empty() || !helper->LoginBrontelWithAuthCode(*authCode)) {
+            const std::string reason = getLastloginError4Brontel();
+            showErrorMessage(reason.empty() ? flowLoc("LN_Incorrect_Email_Or_Password_34670") : reason);
+            return;
+        }
         switchToLoadingTab();
         return;
     } else {
@@ -550,10 +553,9 @@ void KLLoginMgr::imLoginFinishedWithResultOEX(const std::string& message)
         return;
     }
     if (type == KXPTAppHelperAdapter::kLoginTypeBrontel) {
-        // Least form: the partner's error texts join with the partner
-        // sign-in; until then its refusal reads as a wrong e-mail or password.
         switchToLoginTab();
-        showErrorMessage(flowLoc("LN_Incorrect_Email_Or_Password_34670"));
+        const std::string reason = getLastloginError4Brontel();
+        showErrorMessage(reason.empty() ? flowLoc("LN_Incorrect_Email_Or_Password_34670") : reason);
         return;
     }
     showErrorMessage(message);
@@ -574,7 +576,7 @@ void KLLoginMgr::createMainWindow()
         log->loginWindow(kLoginWindowCommandSignedIn, "");
     if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr())
         ui->didLogin();
-    cleanupOEXSSOLoginWindow();
+    cleanupSSOLoginWindow();
     ns::Weak<KLLoginMgr> weak = std::static_pointer_cast<KLLoginMgr>(self());
     ns::perform(this, "popupSettingsAcountAtFirstTimeLogin", kSettingsAccountDelay, [weak] {
         if (auto strong = weak.lock())

@@ -121,6 +121,11 @@ void KLPTAlertMgr::closeAlertWithType(int32_t alertType)
         closeAlert();
 }
 
+int KLPTAlertMgr::visibleAlertType() const
+{
+    return alert_ && alert_->isVisible() ? alert_->type() : -1;
+}
+
 ns::Window* KLPTAlertMgr::alertWindow() const
 {
     using namespace alert_mgr_detail;
@@ -272,7 +277,18 @@ void KLPTAlertMgr::buttonDidClickedWithAlertType(int type, int tag)
     // A press on one of these alerts is no answer to a waiting sheet.
 }
 
-void KLPTAlertMgr::alertCancelWithAlertType(int) {}
+void KLPTAlertMgr::alertCancelWithAlertType(int type)
+{
+    using namespace alert_mgr_detail;
+    // Dismissing a certificate prompt is no trust; the core still gets its
+    // answer.
+    if (type != CertificateNotVerified && type != CertificateBlocked)
+        return;
+    auto protect = ns::protect(this);
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    if (KLSecurityMgr* security = ui ? ui->getSecurityMgr() : nullptr)
+        security->onNotTrust();
+}
 
 void KLPTAlertMgr::onAlertConfirmed(KLChatAlertWindowController*)
 {

@@ -63,6 +63,8 @@ public:
     // Closes the general alert and drops a pending automatic close.
     virtual void closeAlert();
     void closeAlertWithType(int32_t alertType);
+    // The type of the general alert on screen; -1 when none is.
+    int visibleAlertType() const;
 
     // --- Permission alerts ---------------------------------------------------------
 

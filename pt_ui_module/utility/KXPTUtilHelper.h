@@ -244,6 +244,9 @@ public:
     // checked; false for anything else, so a redirect can be matched to the
     // request that caused it.
     bool checkPartnerSignInState(const std::string& state);
+    // A fresh random state, kept as outstanding; empty when the system has
+    // no random source.
+    std::string newPartnerSignInState();
     // Outstanding states are kept up to this number; older ones expire.
     static constexpr size_t kMaxPendingSignInStates = 16;
 
@@ -300,7 +303,6 @@ public:
 
 private:
     std::optional<std::string> partnerSignInURL(int partner, int kind, bool byNumber);
-    std::string newPartnerSignInState();
 
     std::deque<std::string> m_pendingSignInStates;
 };

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace Rnx {
 
@@ -15,6 +16,7 @@ struct RnxPolicyEntry {
 struct RnxPolicyTable {
     std::mutex mutex;
     std::map<int32_t, RnxPolicyEntry> entries;
+    std::map<int32_t, std::string> strings;
 };
 
 RnxPolicyTable& rnxPolicies()
@@ -63,6 +65,24 @@ int UpdateUserSettingAsBoolean(int32_t nSettingId, bool bValue, int32_t nFlags, 
     return UpdateUserSettingAsInt32(nSettingId, bValue ? 1 : 0, nFlags, pObserver);
 }
 
+int QueryStringPolicyValueFromMemory(int32_t nPolicyId, CStringT<char>& strValue)
+{
+    auto& table = rnxPolicies();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto it = table.strings.find(nPolicyId);
+    if (it == table.strings.end())
+        return 0;
+    strValue = it->second;
+    return 1;
+}
+
+void SetStringPolicyValue(int32_t nPolicyId, const std::string& strValue)
+{
+    auto& table = rnxPolicies();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.strings[nPolicyId] = strValue;
+}
+
 int QueryUserSettingAsInt32(int32_t nSettingId, int32_t& nValue)
 {
     return QueryBooleanPolicyValueFromMemory(nSettingId, nValue);
@@ -80,6 +100,7 @@ void ClearPolicyValue(int32_t nPolicyId)
     auto& table = rnxPolicies();
     std::lock_guard<std::mutex> lock(table.mutex);
     table.entries.erase(nPolicyId);
+    table.strings.erase(nPolicyId);
 }
 
 void ResetPoliciesForTesting()
@@ -87,6 +108,7 @@ void ResetPoliciesForTesting()
     auto& table = rnxPolicies();
     std::lock_guard<std::mutex> lock(table.mutex);
     table.entries.clear();
+    table.strings.clear();
 }
 
 } // namespace Rnx

@@ -4,7 +4,10 @@
 // set it and lock it. User settings write the same values, except where the
 // policy is locked.
 
+#include "rnx/CStringT.h"
+
 #include <cstdint>
+#include <string>
 
 namespace Rnx {
 
@@ -23,6 +26,10 @@ protected:
 int QueryBooleanPolicyValueFromMemory(int32_t nPolicyId, int32_t& nValue, bool* pbLocked = nullptr,
                                       void* pReserved = nullptr);
 
+// A text policy (an administrator's pre-filled value): answers 1 and stores
+// the text when the policy is known, else 0 and leaves it untouched.
+int QueryStringPolicyValueFromMemory(int32_t nPolicyId, CStringT<char>& strValue);
+
 // The user's own setting; refused (0) when the policy is locked. nFlags is
 // accepted as the callers pass it (1). The observer, when given, is told the
 // outcome before the call returns.
@@ -35,6 +42,7 @@ int QueryUserSettingAsInt32(int32_t nSettingId, int32_t& nValue);
 
 // For the host and tests.
 void SetPolicyValue(int32_t nPolicyId, int32_t nValue, bool bLocked = false);
+void SetStringPolicyValue(int32_t nPolicyId, const std::string& strValue);
 void ClearPolicyValue(int32_t nPolicyId);
 void ResetPoliciesForTesting();
 

@@ -54,7 +54,7 @@ struct SecretArgument {
     const char* operation;
     size_t index;
 };
-constexpr SecretArgument kSecretArguments[] = {{"LoginKeloWithEmail", 1}};
+constexpr SecretArgument kSecretArguments[] = {{"LoginKeloWithEmail", 1}, {"UserInputUsernamePasswordForProxy", 3}};
 
 bool isSecretArgument(const std::string& operation, size_t index)
 {
@@ -73,7 +73,9 @@ std::string RecordedCall::description() const
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0)
             text += ", ";
-        text += isSecretArgument(name, i) ? std::string("<secret>") : arguments[i].description();
+        // An empty password hides nothing, and shows that none was sent.
+        const bool hidden = isSecretArgument(name, i) && !(arguments[i].isString() && arguments[i].toString().empty());
+        text += hidden ? std::string("<secret>") : arguments[i].description();
     }
     return text + ")";
 }

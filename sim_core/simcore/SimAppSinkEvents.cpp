@@ -26,6 +26,27 @@ namespace simcore {
 
 namespace {
 
+// A stable stand-in for a certificate's fingerprint: eight bytes of the
+// FNV-1a hash of the text, as colon-separated hexadecimal pairs.
+std::string simFingerprint(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= uint8_t(c);
+        hash *= 1099511628211ull;
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int i = 7; i >= 0; --i) {
+        const uint8_t byte = uint8_t(hash >> (i * 8));
+        if (!out.empty())
+            out += ':';
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+    return out;
+}
+
 struct SimEventBuddyItem final : ICVBuddyItem {};
 // The older instant-message record the message event carries; its setters
 // change it, as the core's own record would.
@@ -442,10 +463,18 @@ const SimSinkEvent kSimSinkEvents[] = {
          if (!a.failed())
              simSink(core)->OnQuerySSOVanityURL(0, result, a.text(1));
      }},
-    {"certificate-warning", "HOST", 1, 1,
+    {"certificate-warning", "HOST [REQUEST-ID [ISSUER]]", 1, 3,
      [](SimCore& core, SimSinkArgs& a) {
+         const std::string host = a.text(0);
          CertificateEvent_s event;
-         event.strHost = a.text(0);
+         event.cert_item_.host_name_ = host;
+         event.cert_item_.dns_name_ = host;
+         event.cert_item_.issuer_ = a.has(2) ? a.text(2) : "Simulated Test CA";
+         event.cert_item_.serial_number_ = "01";
+         event.cert_item_.finger_print_ = simFingerprint(host);
+         event.cert_item_.ca_finger_print_ = simFingerprint("ca:" + host);
+         event.pending_requestid_ = a.has(1) ? a.text(1) : "cert-" + host;
+         event.request_url_ = "https://" + host + "/";
          simSink(core)->OnCertificateWarning(&event);
      }},
     {"direct-share-status", "STATUS", 1, 1,

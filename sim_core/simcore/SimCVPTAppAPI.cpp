@@ -4,7 +4,9 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimMeetingItem.h"
 
+#include "core/AppSinkRecords.h"
 #include "core/ICVPTDomainObject.h"
+#include "core/ICVPTPrivacyConsent.h"
 
 namespace simcore {
 
@@ -22,6 +24,25 @@ public:
     {
         core_.recorder().record({kInterface, 0, 4, "SetChinaLocale", {ns::Value(int64_t{isChina})}});
     }
+    void SetOnPremDomain(const Rnx::CStringT<char>& domain) override
+    {
+        core_.recorder().record({kInterface, 0, 5, "SetOnPremDomain", {ns::Value(std::string(domain))}});
+    }
+
+private:
+    SimCore& core_;
+};
+
+// Where the user's privacy consent goes; records each answer.
+class SimPrivacyConsent final : public ICVPTPrivacyConsent {
+public:
+    static constexpr const char* kInterface = "ICVPTPrivacyConsent";
+
+    explicit SimPrivacyConsent(SimCore& core) : core_(core) {}
+    void SetUserConsent(bool agreed) override
+    {
+        core_.recorder().record({kInterface, 0, 0, "SetUserConsent", {ns::Value(agreed)}});
+    }
 
 private:
     SimCore& core_;
@@ -31,7 +52,8 @@ SimCVPTAppAPI::SimCVPTAppAPI(SimCore& core)
     : core_(core),
       meetingHelper_(std::make_unique<SimMeetingHelper>(core)),
       userProfile_(std::make_unique<SimUserProfile>(core)),
-      domainObject_(std::make_unique<SimDomainObject>(core))
+      domainObject_(std::make_unique<SimDomainObject>(core)),
+      privacyConsent_(std::make_unique<SimPrivacyConsent>(core))
 {
 }
 
@@ -59,6 +81,21 @@ ICVPTDomainObject* SimCVPTAppAPI::GetDomainObject()
 {
     core_.recorder().record({kInterface, 1, 34, "GetDomainObject", {}});
     return core_.answerFor(kInterface, 1, 34, ns::Value(true)).toBool() ? domainObject_.get() : nullptr;
+}
+
+ICVPTPrivacyConsent* SimCVPTAppAPI::GetPrivacyConsent()
+{
+    core_.recorder().record({kInterface, 1, 186, "GetPrivacyConsent", {}});
+    return core_.answerFor(kInterface, 1, 186, ns::Value(true)).toBool() ? privacyConsent_.get() : nullptr;
+}
+
+void SimCVPTAppAPI::VerifyCertificateEvent(const CertificateEvent_s& event, bool trust, bool remember)
+{
+    core_.recorder().record({kInterface, 1, 185, "VerifyCertificateEvent",
+                             {ns::Value(std::string(event.pending_requestid_)),
+                              ns::Value(std::string(event.cert_item_.host_name_)),
+                              ns::Value(std::string(event.cert_item_.finger_print_)), ns::Value(trust),
+                              ns::Value(remember)}});
 }
 
 } // namespace simcore

@@ -16,6 +16,7 @@ namespace simcore {
 class SimCore;
 class SimHALCountryInfo;
 class SimDomainObject;
+class SimPrivacyConsent;
 class SimMeetingHelper;
 class SimUserProfile;
 
@@ -34,6 +35,11 @@ public:
     ICVPTMeetingHelper* GetMeetingHelper() override;
     ISCVPTUserProfile* GetUserProfile() override;
     ICVPTDomainObject* GetDomainObject() override;
+    // Records the answer; an answer of false for base 1 slot 186 makes the
+    // consent object missing.
+    ICVPTPrivacyConsent* GetPrivacyConsent() override;
+    // Recorded with the event's request id, host and fingerprint.
+    void VerifyCertificateEvent(const CertificateEvent_s& event, bool trust, bool remember) override;
 
     // --- UI-command log (SimCVPTAppAPICalls.cpp): recorded, base 2 ------------------
     void IconTray(int32_t command, const Rnx::CStringT<char>& text) override;
@@ -320,6 +326,7 @@ private:
     std::unique_ptr<SimMeetingHelper> meetingHelper_;
     std::unique_ptr<SimUserProfile> userProfile_;
     std::unique_ptr<SimDomainObject> domainObject_;
+    std::unique_ptr<SimPrivacyConsent> privacyConsent_;
     // Expires with this object, so work it queued on the run loop can tell.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     // Made on first use; shared so this header needs no complete type.

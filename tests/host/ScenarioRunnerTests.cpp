@@ -272,6 +272,17 @@ TEST_F(ScenarioRunnerTest, StepsDriveTheHostAndTheModule)
         "core: ICVPTSettingHelper slot 22 IsGoogleLoginDisabled()\n"
         "core: ICVPTAppAPI base 1 slot 11 GetSettingHelper()\n"
         "core: ICVPTSettingHelper slot 23 IsFacebookLoginDisabled()\n"
+        // The single sign-on page: the address, the input mode, the domain
+        // choice and the browser choice.
+        "core: ICVPTAppAPI base 1 slot 91 GetSSOURL(1, 1, 1)\n"
+        "core: ICVPTAppAPI base 1 slot 85 GetSavedKeloUserInfo()\n"
+        "core: ICVPTAppAPI base 1 slot 91 GetSSOURL(0, 0, 0)\n"
+        "core: ICVPTAppAPI base 1 slot 91 GetSSOURL(1, 0, 0)\n"
+        "core: ICVPTAppAPI base 1 slot 85 GetSavedKeloUserInfo()\n"
+        "core: ICVPTAppAPI base 1 slot 93 EnableCloudSwitch()\n"
+        "core: ICVPTAppAPI base 1 slot 91 GetSSOURL(1, 1, 1) (x2)\n"
+        "core: ICVPTAppAPI base 1 slot 94 EnableEmbedBrowserForSSO()\n"
+        "core: ICVPTAppAPI base 1 slot 93 EnableCloudSwitch()\n"
         "core: ICVPTAppAPI base 3 slot 0 GetCallStatus()\n"
         "core: ICVPTAppAPI base 1 slot 72 GetPTLoginType()\n"
         "core: ICVPTAppAPI base 1 slot 84 LoginKeloWithLocalToken()\n"
@@ -474,6 +485,11 @@ TEST_F(ScenarioRunnerTest, KeyStepsTypeThroughTheFirstResponder)
     // Return in a field sends the field's action; the text stays.
     ASSERT_TRUE(step("key \"Test Panel\" return")) << error_;
     EXPECT_TRUE(step("expect \"Test Panel\" name text \"Ann LB\"")) << error_;
+    // A part of the text.
+    EXPECT_TRUE(step("expect \"Test Panel\" name contains \"n L\"")) << error_;
+    EXPECT_FALSE(step("expect \"Test Panel\" name contains Lee"));
+    EXPECT_NE(error_.find("expected: Lee"), std::string::npos) << error_;
+    EXPECT_NE(error_.find("actual:   \"Ann LB\""), std::string::npos) << error_;
 
     // A view that takes no focus cannot be typed into.
     EXPECT_FALSE(step("type \"Test Panel\" pad hello"));

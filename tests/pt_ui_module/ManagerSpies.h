@@ -94,11 +94,11 @@ class SpySecurityMgr : public KLSecurityMgr {
 public:
     void showSecurityCertAlertWithEvent(const CertificateEvent_s* event) override
     {
-        spyRecord("security.showSecurityCertAlertWithEvent", event ? std::string(event->strHost) : std::string("null"));
+        spyRecord("security.showSecurityCertAlertWithEvent", event ? std::string(event->cert_item_.host_name_) : std::string("null"));
     }
     void showSecurityCertBlockAlertWithWithEvent(const CertificateEvent_s* event) override
     {
-        spyRecord("security.showSecurityCertBlockAlertWithWithEvent", event ? std::string(event->strHost) : std::string("null"));
+        spyRecord("security.showSecurityCertBlockAlertWithWithEvent", event ? std::string(event->cert_item_.host_name_) : std::string("null"));
     }
 };
 

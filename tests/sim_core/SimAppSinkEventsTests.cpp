@@ -72,7 +72,7 @@ public:
     void OnQuerySSOVanityURL(int32_t, int32_t r, const CString&) override { add("30", r); }
     int OnCertificateWarning(CertificateEvent_s* e) override
     {
-        add("33"), last = e->strHost;
+        add("33"), last = e->cert_item_.host_name_ + "/" + e->pending_requestid_;
         return 1;
     }
     void OnDirectShareStatus(int32_t s) override { add("34", s); }
@@ -189,7 +189,8 @@ TEST_F(SimAppSinkEventsTest, EveryCallbackHasAnEvent)
         {"release-note", {"5.0", "-"}, "22", "5.0/"},
         {"proxy-auth", {"proxy", "8080", "-"}, "23 8080", ""},
         {"sso-vanity-url", {"0", "https://x"}, "30 0", ""},
-        {"certificate-warning", {"host.example"}, "33", "host.example"},
+        {"certificate-warning", {"host.example"}, "33", "host.example/cert-host.example"},
+        {"certificate-warning", {"b.example", "r7", "Issuer"}, "33", "b.example/r7"},
         {"direct-share-status", {"50"}, "34 50", ""},
         {"google-login", {"code", "0"}, "36 0", ""},
         {"google-login-refresh", {"a", "r", "3"}, "37 3", ""},

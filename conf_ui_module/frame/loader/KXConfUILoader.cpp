@@ -412,6 +412,7 @@ void KXConfUILoader::onConfConfirmMeetingStatus(const ns::Notification& notifica
         if (!consent.empty() && !privacy.empty()) {
             hideWaitingUIBeforeMeeting();
             gdprDlg_ = ns::make<KLGDPRConfirmDlg>();
+            gdprDlg_->announceOpened();
             gdprDlg_->setGDPRStringValue(consent, privacy);
             gdprDlg_->center();
             gdprDlg_->makeKeyAndOrderFront();

@@ -113,7 +113,7 @@ TEST_F(AppSinkSlotTest, SlotsThatCallAManager)
     forced.strMinClientVersion = "5.0";
     forced.strMeetingPassword = "pw";
     CertificateEvent_s certificate;
-    certificate.strHost = "host.example";
+    certificate.cert_item_.host_name_ = "host.example";
     const std::string emailDisabled = ns::Bundle::mainBundle()->localizedString("LN_Email_Sign_In_Disabled_47270");
     struct Case {
         const char* slot;
@@ -182,7 +182,7 @@ TEST_F(AppSinkSlotTest, ACertificateWarningBlocksWhenThePolicySaysSo)
 {
     installSpies();
     CertificateEvent_s certificate;
-    certificate.strHost = "host.example";
+    certificate.cert_item_.host_name_ = "host.example";
     Rnx::SetPolicyValue(CCVPTUI::kCertBlockPolicyId, 1);
     EXPECT_EQ(sink()->OnCertificateWarning(&certificate), 1);
     EXPECT_EQ(spyLog(), std::vector<std::string>{"security.showSecurityCertBlockAlertWithWithEvent(\"host.example\")"});
@@ -380,8 +380,8 @@ TEST_F(AppSinkSlotTest, PrivacyConfirmationShowsTheConsentWindowInsteadOfTheSign
     auto consent = std::dynamic_pointer_cast<KXGDPRConfirmDlg>(shown[0]);
     ASSERT_NE(consent, nullptr);
     EXPECT_TRUE(consent->isVisible());
-    EXPECT_EQ(consent->gdprString(), "terms");
-    EXPECT_EQ(consent->privacyString(), "privacy");
+    EXPECT_EQ(consent->termsURL(), "terms");
+    EXPECT_EQ(consent->privacyURL(), "privacy");
     EXPECT_FALSE(login->window()->isVisible());
     // Only one consent window at a time.
     sink()->OnPrivacyConfirmation("privacy 2", "terms 2");

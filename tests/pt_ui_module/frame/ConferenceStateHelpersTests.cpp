@@ -186,8 +186,8 @@ TEST_F(ConferenceStateHelpersTest, TheProxyWindowOpensOnTheMainLoopNotInThePoste
     runFor(0);
     ASSERT_TRUE(proxy->isWindowLoaded());
     EXPECT_TRUE(proxy->window()->isVisible());
-    EXPECT_EQ(proxy->proxyText(), "proxy.example:8080");
-    EXPECT_EQ(proxy->descriptionText(), "Corporate proxy");
+    EXPECT_EQ(proxy->infoLabel()->stringValue(), "The proxy proxy.example:8080 is requesting a username and password. "
+                                                 "The site says: \"Corporate proxy\"");
 
     KLCheckUpdateManager* updates = KLCheckUpdateManager::shareInstance();
     post(kNoti_IPC_Event_WebstartNeedForceUpdate);
@@ -207,8 +207,9 @@ TEST_F(ConferenceStateHelpersTest, AProxyRequestFromTheCoresThreadOpensTheWindow
     runUntilIdle();
     ASSERT_TRUE(proxy->isWindowLoaded());
     EXPECT_TRUE(proxy->window()->isVisible());
-    EXPECT_EQ(proxy->proxyText(), "proxy.example:3128");
-    EXPECT_EQ(proxy->descriptionText(), "Branch proxy");
+    EXPECT_EQ(proxy->hostAddress(), "proxy.example");
+    EXPECT_EQ(proxy->hostPort(), 3128u);
+    EXPECT_EQ(proxy->hostDescription(), "Branch proxy");
 }
 
 } // namespace

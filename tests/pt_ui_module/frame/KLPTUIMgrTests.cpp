@@ -16,6 +16,7 @@
 #include "home/KLMeetingListHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
+#include "login/KLSSOLoginWindowController.h"
 #include "main_window/KLNotificationMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "home/KLH323CallViewController.h"
@@ -358,7 +359,7 @@ TEST_F(UIMgrReopenTest, SignedOutTheSignInWindowReturnsUnlessASingleSignOnWindow
 TEST_F(UIMgrReopenTest, SignedOutASingleSignOnSignInComesBackInsteadOfTheSignInWindow)
 {
     startSignedOut();
-    auto sso = ns::make<KLWindowMgr>();
+    auto sso = ns::make<KLSSOLoginWindowController>();
     auto ssoWindow = openWindow("KLSSOLoginWindow");
     sso->setWindow(ssoWindow);
     login()->setLoginSSOController(sso);

@@ -89,7 +89,8 @@ TEST_F(ScheduleEventTableTest, EventsThatPost)
         {22, 0, nullptr, {}},
         {23, 0, nullptr, {"queued Noti_OpenInviteSip"}},
         {26, 0, &ssoAddress, {"queued Noti_OpenSSOLogin {param = \"https://sso.example\"}"}},
-        {26, 0, nullptr, {"queued Noti_OpenSSOLogin {param = \"\"}"}},
+        // Without a base address the single sign-on starts over, signed out.
+        {26, 0, nullptr, {"queued Noti_SignOut {param = NO}", "queued Noti_OpenSSOLogin {param = \"\"}"}},
         {27, 0, nullptr, {"queued Noti_OpenLoginUI"}},
         {28, 0, nullptr, {"queued kNoti_PT_MeetingExtInfoChanged"}},
         {1, 0, nullptr, {}},

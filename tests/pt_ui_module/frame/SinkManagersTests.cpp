@@ -3,6 +3,8 @@
 // updates, the phone state and the audio devices.
 #include "pt_ui_module/AppSinkFixture.h"
 
+#include "login/KLSecurityMgr.h"
+#include "main_window/KLPTAlertMgr.h"
 #include "updates/KLForceUpdateParam.h"
 
 #include "core/AppSinkRecords.h"
@@ -92,12 +94,12 @@ TEST_F(SinkManagersTest, SharesCertificatesAndForcedUpdatesReachTheirManagers)
     EXPECT_EQ(ui->directShareMgr()->shareStatus(), 50);
 
     CertificateEvent_s certificate;
-    certificate.certItem.strIssuedTo = "host.example";
-    certificate.strHost = "host.example";
+    certificate.cert_item_.host_name_ = "host.example";
+    certificate.pending_requestid_ = "r1";
     EXPECT_EQ(sink()->OnCertificateWarning(&certificate), 1);
-    ASSERT_TRUE(ui->getSecurityMgr()->pendingEvent().has_value());
-    EXPECT_EQ(ui->getSecurityMgr()->pendingEvent()->strHost, "host.example");
-    EXPECT_FALSE(ui->getSecurityMgr()->isBlockingAlert());
+    ASSERT_TRUE(ui->getSecurityMgr()->verifyEvent().has_value());
+    EXPECT_EQ(ui->getSecurityMgr()->verifyEvent()->cert_item_.host_name_, "host.example");
+    EXPECT_EQ(ui->getSecurityMgr()->verifyAlertType(), KLPTAlertMgr::CertificateNotVerified);
 
     ForceUpdate_s forced;
     forced.nMeetingNumber = 845123456;

@@ -15,6 +15,7 @@
 #include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "av/CaptureDevice.h"
+#include "core/AppSinkRecords.h"
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
 #include "ns/ModalResponder.h"
@@ -122,13 +123,24 @@ TEST_F(KLPTAlertMgrTest, CertificateQuestionsStayOpenPerTypeAndAnswerTheSecurity
         {KLPTAlertMgr::CertificateNotVerified, 1, true},
         {KLPTAlertMgr::CertificateBlocked, 0, false},
     };
+    CertificateEvent_s event;
+    event.cert_item_.host_name_ = "host.example";
+    event.pending_requestid_ = "r1";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " button " + std::to_string(c.button));
         ui()->setSecurityMgr(ns::make<KLSecurityMgr>());
+        core().recorder().clear();
         ns::ModalResponder::Scope answer(ns::ModalResponder::always(ns::ModalResponse::FirstButton + c.button));
-        alerts()->showSecurityAlertWithAttributeInfo(text, c.type);
+        if (c.type == KLPTAlertMgr::CertificateNotVerified)
+            ui()->getSecurityMgr()->showSecurityCertAlertWithEvent(&event);
+        else
+            ui()->getSecurityMgr()->showSecurityCertBlockAlertWithWithEvent(&event);
         EXPECT_EQ(alerts()->alertWindow(), nullptr);
-        EXPECT_EQ(ui()->getSecurityMgr()->lastAnswer(), std::optional<bool>(c.trusted));
+        const auto decisions = core().recorder().callsTo("ICVPTAppAPI", 1, 185);
+        ASSERT_EQ(decisions.size(), 1u);
+        EXPECT_EQ(decisions[0].arguments[0].toString(), "r1");
+        EXPECT_EQ(decisions[0].arguments[3].toBool(), c.trusted);
+        EXPECT_EQ(decisions[0].arguments[4].toBool(), c.trusted);
     }
 }
 
