@@ -224,10 +224,13 @@ public:
     virtual void EnergizeIdleProcess() = 0;
     // Slot 115: sends a feedback text (flag 1 from the leave-meeting window) with extra fields (AppAdapterRecords.h).
     virtual bool SendFeedback(const Rnx::CStringT<char>& text, int32_t fromConfLeaveDialog, const struct CVFeedbackExtras& extras) = 0;
-    CV_RESERVED_SLOT(116)
-    CV_RESERVED_SLOT(117)
-    CV_RESERVED_SLOT(118)
-    CV_RESERVED_SLOT(119)
+    // Slot 116: opens a page of the vendor's web site for the action.
+    virtual bool NavigateVendorURL(const Rnx::CStringT<char>& url, int32_t action) = 0;
+    // Slots 117-119: a meeting's invitation e-mail body, e-mail subject and
+    // join address; the text counts only when the answer is true.
+    virtual bool GetEmailInvitationBody(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text) = 0;
+    virtual bool GetEmailInvitationTitle(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text) = 0;
+    virtual bool GetJoinURL(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text) = 0;
     // Slot 120: the client's version text.
     virtual Rnx::CStringT<char> GetVersionString() = 0;
     // Slot 121: the latest released version text.
@@ -371,7 +374,8 @@ protected:
     ~ICVPTAppHelperAPI() = default;
 };
 
-// Base 2: the user-interface command log.
+// Base 2: the user-interface command log, and the start of scheduled
+// meetings.
 class ICVPTUICommandLogAPI {
 public:
     // Slot 0: a tray-icon or menu command with its text.
@@ -389,6 +393,44 @@ public:
     // Slot 10: an incoming-call window action (0 accept, 1 decline, 3 back
     // to the meeting) with its text.
     virtual void CallingWindow(int32_t command, const Rnx::CStringT<char>& text) = 0;
+    CV_RESERVED_SLOT(11)
+    CV_RESERVED_SLOT(12)
+    CV_RESERVED_SLOT(13)
+    CV_RESERVED_SLOT(14)
+    CV_RESERVED_SLOT(15)
+    CV_RESERVED_SLOT(16)
+    CV_RESERVED_SLOT(17)
+    CV_RESERVED_SLOT(18)
+    CV_RESERVED_SLOT(19)
+    CV_RESERVED_SLOT(20)
+    CV_RESERVED_SLOT(21)
+    CV_RESERVED_SLOT(22)
+    CV_RESERVED_SLOT(23)
+    CV_RESERVED_SLOT(24)
+    CV_RESERVED_SLOT(25)
+    CV_RESERVED_SLOT(26)
+    CV_RESERVED_SLOT(27)
+    CV_RESERVED_SLOT(28)
+    CV_RESERVED_SLOT(29)
+    CV_RESERVED_SLOT(30)
+    CV_RESERVED_SLOT(31)
+    CV_RESERVED_SLOT(32)
+    CV_RESERVED_SLOT(33)
+    CV_RESERVED_SLOT(34)
+    // Slot 35: starts the user's scheduled meeting of that number.
+    virtual bool StartMeeting(int64_t meetingNumber) = 0;
+    // Slot 36: the user's answer to the core's start confirmation.
+    virtual void StartScheduleConfirm(int64_t meetingNumber, int32_t join) = 0;
+    CV_RESERVED_SLOT(37)
+    CV_RESERVED_SLOT(38)
+    CV_RESERVED_SLOT(39)
+    CV_RESERVED_SLOT(40)
+    CV_RESERVED_SLOT(41)
+    CV_RESERVED_SLOT(42)
+    CV_RESERVED_SLOT(43)
+    CV_RESERVED_SLOT(44)
+    // Slot 45: the meeting's extended information; 0 once it is ready.
+    virtual int32_t GetMeetingExtInfoState(int32_t reserved) = 0;
 
 protected:
     ~ICVPTUICommandLogAPI() = default;

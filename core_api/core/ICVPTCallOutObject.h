@@ -98,6 +98,24 @@ public:
     CV_RESERVED_SLOT(144)
     // Slot 145: a copy of the call-out country list, in the core's order.
     virtual std::vector<CVPTCallOutCountry> GetCallOutCountries() = 0;
+    CV_RESERVED_SLOT(146)
+    CV_RESERVED_SLOT(147)
+    CV_RESERVED_SLOT(148)
+    CV_RESERVED_SLOT(149)
+    CV_RESERVED_SLOT(150)
+    CV_RESERVED_SLOT(151)
+    CV_RESERVED_SLOT(152)
+    CV_RESERVED_SLOT(153)
+    CV_RESERVED_SLOT(154)
+    CV_RESERVED_SLOT(155)
+    CV_RESERVED_SLOT(156)
+    CV_RESERVED_SLOT(157)
+    CV_RESERVED_SLOT(158)
+    CV_RESERVED_SLOT(159)
+    CV_RESERVED_SLOT(160)
+    // Slot 161: the password of the meeting in progress (this object is
+    // that meeting's item); empty without one.
+    virtual Rnx::CStringT<char> GetMeetingPassword() = 0;
 
 protected:
     ~ICVPTCallOutObject() = default;

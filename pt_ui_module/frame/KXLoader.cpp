@@ -132,6 +132,7 @@ void KXLoader::init()
     m_ptEventsHelper = ns::make<KXPTEventsHelper>();
     m_ptEventsHelper->init();
     m_meetingListController = ns::make<KXMeetingListHelper>();
+    m_meetingListController->init();
     m_imMessageHelper = ns::make<KLIMMessageHelper>();
     m_imMessageHelper->init();
     m_normalInfoWindow = ns::make<KLNormalInfoWindowController>();

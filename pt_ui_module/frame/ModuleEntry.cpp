@@ -8,6 +8,7 @@
 #include "frame/KXLoader.h"
 #include "frame/KXPTAppSinkWrapper.h"
 #include "frame/KXPTMediaHelper.h"
+#include "home/KLMeetingListHelper.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "main_window/widgets/KLChatToolTipMgr.h"
 #include "main_window/widgets/KLChatToolTipWindowCtrl.h"
@@ -55,6 +56,7 @@ void ReleasePTUIModuleSingletons()
     KLChatToolTipWindowCtrl::releaseShared();
     KXAvatarLoader::releaseCache();
     KXFriendAvatarTransformer::unregisterTransformer();
+    KLMeetingListHelper::releaseShared();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 class KLBuddyAdapter;
 class KLMeetingListItem;
+class KXStartMeetingConfirmWindowController;
 
 inline constexpr char kKLUserDefaultMeetingStartWithVideo[] = "kKLUserDefaultMeetingStartWithVideo";
 
@@ -21,16 +22,31 @@ public:
     ~KLStartMeetingHelper() override;
 
     // An instant meeting with or without video, through the UI manager's
-    // helper; nothing without one.
+    // helper (nothing without one); while scheduled meetings are about to
+    // begin, the confirmation comes first.
     static void startVideoMeeting();
     static void startNoVideoMeeting();
     // Whether instant meetings start with video: the user default, YES
     // when it was never set.
     static bool defaultMeetStartWithVideo();
 
-    // The instant-meeting flows; they join with the meetings feature.
-    virtual void onStartVideoMeeting() {}
-    virtual void onStartNoVideoMeeting() {}
+    // Shows the confirmation (type 1 video, 0 without) when scheduled
+    // meetings are about to begin and the user is in no meeting; true when
+    // it is showing. The user's choice starts the instant meeting or the
+    // chosen one.
+    bool tryShowStartMeetingConfirmWithType(int32_t type);
+    // Detaches the confirmation from the main window and drops it.
+    void removeAndCleanStartMeetingConfirm();
+    KXStartMeetingConfirmWindowController* startMeetingConfirmWindowController() const
+    {
+        return startMeetingConfirmWindowController_.get();
+    }
+
+    // The instant start itself.
+    // Least form: only traced; the start through the core comes with the
+    // rest of the start meeting helper.
+    virtual void onStartVideoMeeting();
+    virtual void onStartNoVideoMeeting();
 
     // An instant video meeting with a contact (a room device is called in).
     static void startVideoMeetingWithBuddy(KLBuddyAdapter* buddy);
@@ -51,4 +67,5 @@ public:
 
 private:
     std::string lastBuddyMeetingJid_;
+    ns::Ref<KXStartMeetingConfirmWindowController> startMeetingConfirmWindowController_;
 };

@@ -6,7 +6,12 @@
 
 #include "ns/Object.h"
 
+#include "core/MeetingRecords.h"
+
 #include <cstdint>
+#include <vector>
+
+class KLCalendarItemAdapter;
 
 class KLCalendarUtilHelper : public ns::Object {
 public:
@@ -21,6 +26,15 @@ public:
     void setCalendarType(int32_t type) { calendarType_ = type; }
     int32_t calendarType() const { return calendarType_; }
 
+    // The events the calendar source delivered last (result 0 keeps them),
+    // then "Noti_PT_List_CalendarMeeting" with the result.
+    // Least form: stands for the calendar sources and their helper, which
+    // read the events from the core and join with the scheduling feature.
+    void onCalendarEventsReady(int32_t result, const std::vector<GOOGCalendarEvent_s>& events);
+    // One adapter per stored event, in order.
+    std::vector<ns::Ref<KLCalendarItemAdapter>> getCalendarMeetingList() const;
+
 private:
     int32_t calendarType_ = 0;
+    std::vector<GOOGCalendarEvent_s> events_;
 };

@@ -33,6 +33,8 @@ public:
     // --- The sink and the helper objects (SimCVPTAppAPI.cpp) ---------------------
     void RegisterAppSink(ICVPTAppSink* pSink) override;
     ICVPTMeetingHelper* GetMeetingHelper() override;
+    // The meeting helper itself, whatever slot 9 answers.
+    SimMeetingHelper& meetingHelper() { return *meetingHelper_; }
     ISCVPTUserProfile* GetUserProfile() override;
     ICVPTDomainObject* GetDomainObject() override;
     // Records the answer; an answer of false for base 1 slot 186 makes the
@@ -45,6 +47,19 @@ public:
     void IconTray(int32_t command, const Rnx::CStringT<char>& text) override;
     void LoginWindow(int32_t command, const Rnx::CStringT<char>& text) override;
     void CallingWindow(int32_t command, const Rnx::CStringT<char>& text) override;
+    // Base 2 slots 35, 36, 45 (SimCVPTAppAPICalls.cpp): recorded; a start
+    // answers true, the extended information is ready (0), unless answers
+    // are set.
+    bool StartMeeting(int64_t meetingNumber) override;
+    void StartScheduleConfirm(int64_t meetingNumber, int32_t join) override;
+    int32_t GetMeetingExtInfoState(int32_t reserved) override;
+    // Base 1 slots 116-119: recorded; the text answer set for the slot (by
+    // default one made from the meeting ID) and true; false for an answer
+    // that is not a text.
+    bool NavigateVendorURL(const Rnx::CStringT<char>& url, int32_t action) override;
+    bool GetEmailInvitationBody(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text) override;
+    bool GetEmailInvitationTitle(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text) override;
+    bool GetJoinURL(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text) override;
 
     // --- Sign-in and account (SimCVPTAppAPIAccount.cpp) ---------------------------
     // Sign-ins answer 0 (started) unless the answer says otherwise; the

@@ -446,3 +446,60 @@ void SimCVPTAppAPI::StartVideoCallWithRoomSystem(const roomdevice_s& device, int
 }
 
 } // namespace simcore
+
+namespace simcore {
+
+bool SimCVPTAppAPI::StartMeeting(int64_t meetingNumber)
+{
+    core_.recorder().record({kInterface, 2, 35, "StartMeeting", {ns::Value(meetingNumber)}});
+    return core_.answerFor(kInterface, 2, 35, ns::Value(true)).toBool();
+}
+
+void SimCVPTAppAPI::StartScheduleConfirm(int64_t meetingNumber, int32_t join)
+{
+    core_.recorder().record({kInterface, 2, 36, "StartScheduleConfirm", {ns::Value(meetingNumber), join}});
+}
+
+int32_t SimCVPTAppAPI::GetMeetingExtInfoState(int32_t reserved)
+{
+    core_.recorder().record({kInterface, 2, 45, "GetMeetingExtInfoState", {reserved}});
+    return core_.answerFor(kInterface, 2, 45, ns::Value(int64_t{0})).toInt32();
+}
+
+bool SimCVPTAppAPI::NavigateVendorURL(const Rnx::CStringT<char>& url, int32_t action)
+{
+    core_.recorder().record({kInterface, 1, 116, "NavigateVendorURL", {simCallText(url), action}});
+    return core_.answerFor(kInterface, 1, 116, ns::Value(true)).toBool();
+}
+
+namespace {
+
+bool simMeetingText(SimCore& core, int slot, const char* name, const std::string& fallback,
+                    const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text)
+{
+    core.recorder().record({"ICVPTAppAPI", 1, slot, name, {ns::Value(std::string(meetingID))}});
+    const ns::Value answer = core.answerFor("ICVPTAppAPI", 1, slot, ns::Value(fallback));
+    if (!answer.isString())
+        return false;
+    text = answer.toString();
+    return true;
+}
+
+} // namespace
+
+bool SimCVPTAppAPI::GetEmailInvitationBody(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text)
+{
+    return simMeetingText(core_, 117, "GetEmailInvitationBody", "Join meeting " + meetingID, meetingID, text);
+}
+
+bool SimCVPTAppAPI::GetEmailInvitationTitle(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text)
+{
+    return simMeetingText(core_, 118, "GetEmailInvitationTitle", "Invitation: " + meetingID, meetingID, text);
+}
+
+bool SimCVPTAppAPI::GetJoinURL(const Rnx::CStringT<char>& meetingID, Rnx::CStringT<char>& text)
+{
+    return simMeetingText(core_, 119, "GetJoinURL", "https://corvane.example/j/" + meetingID, meetingID, text);
+}
+
+} // namespace simcore

@@ -66,6 +66,11 @@ public:
         }
         return countries;
     }
+    // Not recorded: the answer is a secret.
+    Rnx::CStringT<char> GetMeetingPassword() override
+    {
+        return core_.answerFor(kInterface, 0, 161, ns::Value("")).toString();
+    }
 
 private:
     SimCore& core_;

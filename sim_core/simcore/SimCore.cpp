@@ -8,6 +8,7 @@
 #include "simcore/SimProfileHelpers.h"
 #include "simcore/SimSystemEvents.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimMeetingItem.h"
 #include "simcore/SimCoreModule.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "simcore/SimVideoEvents.h"
@@ -51,6 +52,7 @@ SimCore::SimCore()
     installMachineEvents(*this);
     installVideoEvents(*this);
     installMessengerEvents(*this);
+    installMeetingEvents(*this);
 }
 
 SimCore::~SimCore()
@@ -147,6 +149,11 @@ ns::Value SimCore::answerFor(const std::string& interface, int base, int slot, c
 ICVPTAppAPI* SimCore::appAPI()
 {
     return appAPI_.get();
+}
+
+SimMeetingHelper& SimCore::meetingHelper()
+{
+    return appAPI_->meetingHelper();
 }
 
 SimMessenger& SimCore::messenger()

@@ -35,6 +35,7 @@ namespace simcore {
 
 class SimCVPTAppAPI;
 class SimMessenger;
+class SimMeetingHelper;
 class SimCoreModule;
 class SimRnxConfMgrAPI;
 
@@ -91,6 +92,8 @@ public:
     // The meeting core itself: its participants, sub-interfaces and the
     // meeting module it talks to.
     SimRnxConfMgrAPI& confApp();
+    // The meeting helper: its meetings, history and room devices.
+    SimMeetingHelper& meetingHelper();
     // The messenger and its messaging model (contacts, myself, connection).
     SimMessenger& messenger();
     // The service attached to; null while detached.

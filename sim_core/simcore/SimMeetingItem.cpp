@@ -29,7 +29,14 @@ SimMeetingItem::SimMeetingItem(const SimMeetingItem& other)
       hostID(other.hostID),
       personalMeetingID(other.personalMeetingID),
       userName(other.userName),
-      password(other.password)
+      password(other.password),
+      texts(other.texts),
+      numbers(other.numbers),
+      attendees(other.attendees),
+      trackingFields(other.trackingFields),
+      alternateHosts(other.alternateHosts),
+      interpreters(other.interpreters),
+      dialinCountries(other.dialinCountries)
 {
     simMeetingItemsAlive().insert(this);
 }
@@ -47,41 +54,6 @@ bool SimMeetingItem::isAlive(const ICVMeetingItem* item)
 size_t SimMeetingItem::aliveCount()
 {
     return simMeetingItemsAlive().size();
-}
-
-ICVMeetingItem* SimMeetingHelper::CreateMeetingItem(int32_t reserved1, int32_t reserved2)
-{
-    core_.recorder().record(
-        {kInterface, 0, 8, "CreateMeetingItem", {ns::Value(int64_t{reserved1}), ns::Value(int64_t{reserved2})}});
-    if (!core_.answerFor(kInterface, 0, 8, ns::Value(true)).toBool())
-        return nullptr;
-    return new SimMeetingItem();
-}
-
-void SimMeetingHelper::DestroyMeetingItem(ICVMeetingItem* pItem)
-{
-    core_.recorder().record({kInterface, 0, 9, "DestroyMeetingItem", {pointerValue(pItem)}});
-    delete pItem;
-}
-
-ICVMeetingItem* SimMeetingHelper::CloneMeetingItem(ICVMeetingItem* pItem)
-{
-    core_.recorder().record({kInterface, 0, 74, "CloneMeetingItem", {pointerValue(pItem)}});
-    if (!SimMeetingItem::isAlive(pItem))
-        return nullptr;
-    return new SimMeetingItem(*static_cast<SimMeetingItem*>(pItem));
-}
-
-int SimMeetingHelper::ShouldAlwaysUsePMI()
-{
-    core_.recorder().record({kInterface, 0, 37, "ShouldAlwaysUsePMI", {}});
-    return core_.answerFor(kInterface, 0, 37, ns::Value(int64_t{alwaysUsePMI_})).toInt32();
-}
-
-void SimMeetingHelper::EnableAlwaysUsePMI(int32_t enable)
-{
-    core_.recorder().record({kInterface, 0, 38, "EnableAlwaysUsePMI", {ns::Value(int64_t{enable})}});
-    alwaysUsePMI_ = enable;
 }
 
 Rnx::CStringT<char> SimUserProfile::GetUserID()

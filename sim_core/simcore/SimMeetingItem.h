@@ -12,12 +12,18 @@
 
 #include "core/ICVMeetingItem.h"
 #include "core/ICVPTMeetingHelper.h"
+#include "core/IKLMeetingHistory.h"
+#include "core/MeetingRecords.h"
 #include "core/ISCVPTUserProfile.h"
 
 #include "core/AppAdapterRecords.h"
+#include "core/AppHelperRecords.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace simcore {
 
@@ -40,6 +46,120 @@ public:
     void SetMeetingNumber(int64_t number) override { meetingNumber = number; }
     void SetPassword(const Rnx::CStringT<char>& text) override { password = text; }
     void SetUserName(const Rnx::CStringT<char>& text) override { userName = text; }
+    Rnx::CStringT<char> GetTopic() override { return text(20); }
+    Rnx::CStringT<char> GetHostName() override { return text(26); }
+    const Rnx::CStringT<char>& GetJoinMeetingURL() override { return texts[28]; }
+
+    // Every other field is kept under the slot of its getter: a setter
+    // writes what that getter reads (slot 89 sets slot 90's flag).
+    void SetTopic(const Rnx::CStringT<char>& value) override { texts[20] = value; }
+    void SetMeetingID(const Rnx::CStringT<char>& value) override { texts[21] = value; }
+    void SetMeetingHostID(const Rnx::CStringT<char>& value) override { hostID = value; }
+    void SetHostName(const Rnx::CStringT<char>& value) override { texts[26] = value; }
+    void SetDurationInMinutes(uint32_t value) override { numbers[29] = static_cast<int64_t>(value); }
+    void SetStartTime(const int64_t& value) override { numbers[30] = value; }
+    void SetMeetingOption(uint64_t value) override { numbers[31] = static_cast<int64_t>(value); }
+    void SetToken(const char* value) override { texts[33] = value ? value : ""; }
+    void SetAddress(const Rnx::CStringT<char>& value) override { texts[36] = value; }
+    void AddAttendeeInfo(const Rnx::CStringT<char>& name, const Rnx::CStringT<char>& email, const Rnx::CStringT<char>& userID, const Rnx::CStringT<char>& url) override { attendees.push_back({name, email, userID, url}); }
+    void SetPhoneID(int32_t value) override { numbers[39] = static_cast<int64_t>(value); }
+    void SetCallInNumber(const Rnx::CStringT<char>& value) override { texts[40] = value; }
+    Rnx::CStringT<char> GetMeetingID() override { return text(21); }
+    Rnx::CStringT<char> GetPassword() override { return password; }
+    uint32_t GetDurationInMinutes() override { return static_cast<uint32_t>(number(29)); }
+    int64_t GetStartTime() override { return static_cast<int64_t>(number(30)); }
+    uint64_t GetMeetingOption() override { return static_cast<uint64_t>(number(31)); }
+    Rnx::CStringT<char> GetToken() override { return text(33); }
+    Rnx::CStringT<char> GetPingServer() override { return text(35); }
+    Rnx::CStringT<char> GetAddress() override { return text(36); }
+    uint32_t GetCount() override { return static_cast<uint32_t>(number(37)); }
+    int32_t GetPhoneID() override { return static_cast<int32_t>(number(39)); }
+    Rnx::CStringT<char> GetCallInNumber() override { return text(40); }
+    int32_t GetMeetingStatus() override { return static_cast<int32_t>(number(43)); }
+    void SetScheduleType(int32_t value) override { numbers[45] = static_cast<int64_t>(value); }
+    int32_t GetScheduleType() override { return static_cast<int32_t>(number(45)); }
+    void SetHasPassword(int32_t value) override { numbers[47] = static_cast<int64_t>(value); }
+    int HasPassword() override { return static_cast<int>(number(47)); }
+    void SetGoogleCalendarUrl(const Rnx::CStringT<char>& value) override { texts[49] = value; }
+    Rnx::CStringT<char> GetGoogleCalendarUrl() override { return text(49); }
+    void SetInviteEmailContent(const Rnx::CStringT<char>& value) override { texts[51] = value; }
+    Rnx::CStringT<char> GetInviteEmailContent() override { return text(51); }
+    void SetGmailInviteUrl(const Rnx::CStringT<char>& value) override { texts[53] = value; }
+    Rnx::CStringT<char> GetGmailInviteUrl() override { return text(53); }
+    void SetYahooInviteUrl(const Rnx::CStringT<char>& value) override { texts[55] = value; }
+    Rnx::CStringT<char> GetYahooInviteUrl() override { return text(55); }
+    void SetInviteEmailContentWithTime(const Rnx::CStringT<char>& value) override { texts[57] = value; }
+    Rnx::CStringT<char> GetInviteEmailContentWithTime() override { return text(57); }
+    void SetCanJoinBeforeHost(int32_t value) override { numbers[66] = static_cast<int64_t>(value); }
+    int CanJoinBeforeHost() override { return static_cast<int>(number(66)); }
+    int IsTodayMeeting() override { return static_cast<int>(number(67)); }
+    Rnx::CStringT<char> GetTimeZoneID() override { return text(76); }
+    void SetSharingOnlyMeeting(int32_t value) override { numbers[80] = static_cast<int64_t>(value); }
+    int IsSharingOnlyMeeting() override { return static_cast<int>(number(80)); }
+    void TurnOffVideoForHost(int32_t value) override { numbers[82] = static_cast<int64_t>(value); }
+    int IsHostVideoOff() override { return static_cast<int>(number(82)); }
+    void TurnOffVideoForAttendee(int32_t value) override { numbers[84] = static_cast<int64_t>(value); }
+    int IsAttendeeVideoOff() override { return static_cast<int>(number(84)); }
+    void TurnOffVoip(int32_t value) override { numbers[86] = static_cast<int64_t>(value); }
+    int IsVoipOff() override { return static_cast<int>(number(86)); }
+    void TurnOffTelephony(int32_t value) override { numbers[88] = static_cast<int64_t>(value); }
+    int IsTelephonyOff() override { return static_cast<int>(number(88)); }
+    void TurnOnSelfTelephony(int32_t value) override { numbers[90] = static_cast<int64_t>(value); }
+    int IsSelfTelephonyOn() override { return static_cast<int>(number(90)); }
+    void TurnOnCNMeeting(int32_t value) override { numbers[92] = static_cast<int64_t>(value); }
+    int IsCNMeetingOn() override { return static_cast<int>(number(92)); }
+    void TurnOnSignedInUserMeeting(int32_t value) override { numbers[94] = static_cast<int64_t>(value); }
+    int IsSignedInUserMeetingOn() override { return static_cast<int>(number(94)); }
+    int IsWebinar() override { return static_cast<int>(number(96)); }
+    int IsWebRecurring() override { return static_cast<int>(number(97)); }
+    void SetUsePMIAsMeetingID(int32_t value) override { numbers[101] = static_cast<int64_t>(value); }
+    int IsUsePMIAsMeetingID() override { return static_cast<int>(number(101)); }
+    Rnx::CStringT<char> GetInviteEmailSubject() override { return text(131); }
+    void SetInviteEmailSubject(const Rnx::CStringT<char>& value) override { texts[131] = value; }
+    Rnx::CStringT<char> GetOtherTeleConfInfo() override { return text(157); }
+    void SetOtherTeleConfInfo(const Rnx::CStringT<char>& value) override { texts[157] = value; }
+    Rnx::CStringT<char> GetMeetingPassword() override { return text(161); }
+    Rnx::CStringT<char> GetRestrictJoinUserDomains() override { return text(168); }
+    void SetRestrictJoinUserDomains(const Rnx::CStringT<char>& value) override { texts[168] = value; }
+    std::vector<MeetingAlternateHost_s> GetAlternateHosts() override { return alternateHosts; }
+    void SetAlternateHosts(const std::vector<MeetingAlternateHost_s>& value) override { alternateHosts = value; }
+    std::vector<MeetingTrackingField_s> GetTrackingFields() override { return trackingFields; }
+    void SetTrackingFields(const std::vector<MeetingTrackingField_s>& value) override { trackingFields = value; }
+    void SetEnableAutoRecordingMtgLevelFirst(int32_t value) override { numbers[197] = static_cast<int64_t>(value); }
+    int IsEnableLocalRecording() override { return static_cast<int>(number(198)); }
+    void SetEnableLocalRecording(int32_t value) override { numbers[198] = static_cast<int64_t>(value); }
+    int IsEnableCloudRecording() override { return static_cast<int>(number(200)); }
+    void SetEnableCloudRecording(int32_t value) override { numbers[200] = static_cast<int64_t>(value); }
+    void SetEnableMuteOnEntry(int32_t value) override { numbers[207] = static_cast<int64_t>(value); }
+    int IsEnableMuteOnEntry() override { return static_cast<int>(number(207)); }
+    void SetEnableMeetingToPublic(int32_t value) override { numbers[209] = static_cast<int64_t>(value); }
+    int IsEnableMeetingToPublic() override { return static_cast<int>(number(209)); }
+    void SetEnableAudioWatermark(int32_t value) override { numbers[211] = static_cast<int64_t>(value); }
+    int IsEnableAudioWatermark() override { return static_cast<int>(number(211)); }
+    void SetAvailableDialinCountries(const MeetingDialinCountries_s& value) override { dialinCountries = value; }
+    MeetingDialinCountries_s GetAvailableDialinCountries() override { return dialinCountries; }
+    void SetSelectedTspAccount(const Rnx::CStringT<char>& value) override { texts[228] = value; }
+    Rnx::CStringT<char> GetSelectedTspAccount() override { return text(228); }
+    void SetEnableLanguageInterpretation(int32_t value) override { numbers[253] = static_cast<int64_t>(value); }
+    int IsEnableLanguageInterpretation() override { return static_cast<int>(number(253)); }
+    std::vector<MeetingInterpreter_s> GetInterpreters() override { return interpreters; }
+    void SetInterpreters(const std::vector<MeetingInterpreter_s>& value) override { interpreters = value; }
+    int IsAllDayEvent() override { return static_cast<int>(number(258)); }
+
+    std::string text(int getterSlot) const
+    {
+        auto found = texts.find(getterSlot);
+        return found == texts.end() ? std::string() : std::string(found->second);
+    }
+    int64_t number(int getterSlot) const
+    {
+        auto found = numbers.find(getterSlot);
+        return found == numbers.end() ? 0 : found->second;
+    }
+
+    struct Attendee {
+        std::string name, email, userID, url;
+    };
 
     int64_t meetingNumber = 0;
     int64_t originalMeetingNumber = 0;
@@ -47,34 +167,141 @@ public:
     bool personalMeetingID = false;
     std::string userName;
     std::string password;
+    std::map<int, Rnx::CStringT<char>> texts;
+    std::map<int, int64_t> numbers;
+    std::vector<Attendee> attendees;
+    std::vector<MeetingTrackingField_s> trackingFields;
+    std::vector<MeetingAlternateHost_s> alternateHosts;
+    std::vector<MeetingInterpreter_s> interpreters;
+    MeetingDialinCountries_s dialinCountries;
+};
+
+// One entry of the simulated meeting history.
+class SimMeetingHistory final : public IKLMeetingHistory {
+public:
+    Rnx::CStringT<char> GetMeetingTopic() override { return topic; }
+    int64_t GetJoinedTime() override { return joinedTime; }
+    uint32_t GetDurationInMinutes() override { return durationInMinutes; }
+    int64_t GetMeetingNumber() override { return meetingNumber; }
+    int64_t GetHistoryID() override { return historyID; }
+    int IsCMR() override { return cmr ? 1 : 0; }
+    std::vector<Rnx::CStringT<char>> GetRecordingPath() override { return recordingPaths; }
+
+    std::string topic;
+    int64_t joinedTime = 0;
+    uint32_t durationInMinutes = 0;
+    int64_t meetingNumber = 0;
+    int64_t historyID = 0;
+    bool cmr = false;
+    std::vector<Rnx::CStringT<char>> recordingPaths;
 };
 
 class SimMeetingHelper final : public ICVPTMeetingHelper {
 public:
     static constexpr const char* kInterface = "ICVPTMeetingHelper";
 
-    explicit SimMeetingHelper(SimCore& core) : core_(core) {}
+    // The list starts with the demo account's personal meeting.
+    explicit SimMeetingHelper(SimCore& core);
     ~SimMeetingHelper() = default;
 
+    ICVMeetingItem* GetMeetingItemByID(const Rnx::CStringT<char>& meetingID) override;
+    ICVMeetingItem* GetMeetingItemByNumber(const Rnx::CStringT<char>& number) override;
+    ICVMeetingItem* GetMeetingItemByNO(int64_t number) override;
+    // Slot 7: the listed meetings (not the personal one, none without a
+    // fixed time) that begin within the next 15 minutes or are under way.
+    int CheckCloseUpcomingMeeting(std::vector<ICVMeetingItem*>& items) override;
     // Slot 8: a new empty item, unless the answer for slot 8 is false.
     ICVMeetingItem* CreateMeetingItem(int32_t reserved1, int32_t reserved2) override;
     // Slot 9: deletes the item.
     void DestroyMeetingItem(ICVMeetingItem* pItem) override;
-    // Slot 74: a copy of a simulated item; null for null or for an item the
-    // simulated core did not make.
-    ICVMeetingItem* CloneMeetingItem(ICVMeetingItem* pItem) override;
+    // Slots 10, 11, 15: a copy of the item joins the list (a new number when
+    // it has none), replaces the listed one of its number, or the listed one
+    // goes. Each answers the answer set for it, else 1 (0 for an unknown
+    // meeting or item).
+    int ScheduleMeeting(ICVMeetingItem* item, const Rnx::CStringT<char>& timeZoneID,
+                        const Rnx::CStringT<char>& hostID, const Rnx::CStringT<char>& reserved1,
+                        int32_t reserved2) override;
+    int UpdateMeeting(ICVMeetingItem* item, const Rnx::CStringT<char>& timeZoneID,
+                      const Rnx::CStringT<char>& reserved) override;
+    int DeleteMeeting(int64_t number) override;
+    int RequestMeetingInfo(const Rnx::CStringT<char>& text1, const Rnx::CStringT<char>& text2) override;
+    int RequestMeetingStatus(const Rnx::CStringT<char>& number, const Rnx::CStringT<char>& password) override;
+    // Slot 18: the answer's path (default "/tmp/meeting-NUMBER.ics").
+    int CreateIcsFile(ICVMeetingItem* item, Rnx::CStringT<char>& path, const Rnx::CStringT<char>& timeZoneID) override;
+    int AddToCalendar(ICVMeetingItem* item) override;
+    // Slots 20 and 22 answer at once and, on the next pass of the run loop,
+    // fire schedule event 4 (the upcoming list) or 5 (the history).
+    int ListMeetingUpcoming(int32_t kind) override;
+    int IsLoadingMeetingList() override;
+    int ListMeetingHistory() override;
+    void AppendKXKToURL(const Rnx::CStringT<char>& url) override;
+    int ModifyPersonalMeetingID(int64_t oldID, int64_t newID) override;
     // Slots 37, 38: the always-use-PMI choice, kept as set (off at first);
     // an answer set for slot 37 overrides it.
     int ShouldAlwaysUsePMI() override;
     void EnableAlwaysUsePMI(int32_t enable) override;
+    // Slot 39: the personal meeting's number.
+    int64_t GetPMINumber() override;
+    int DeleteHistory(int64_t historyID) override;
+    int ClearAllHistories() override;
+    void EditWebinar(int64_t number) override;
+    int32_t GetHistoryCount() override;
+    IKLMeetingHistory* GetHistoryAt(uint32_t index) override;
+    IKLMeetingHistory* GetHistoryByID(int64_t historyID) override;
+    void CheckIfNeedToListUpcomingMeeting() override;
+    int SendMeetingParingCode(int64_t number, const Rnx::CStringT<char>& code, int32_t inMeeting) override;
+    void SetL10String(const Rnx::CStringT<char>& text, const Rnx::CStringT<char>& from,
+                      const Rnx::CStringT<char>& reserved1, const Rnx::CStringT<char>& reserved2,
+                      const Rnx::CStringT<char>& to, const Rnx::CStringT<char>& panelists,
+                      const Rnx::CStringT<char>& ccPanelists) override;
     // Slots 56 and 12: recorded with the topic, and in order.
     void SetDefaultMeetingTopic(const Rnx::CStringT<char>& topic) override;
     void CommitDefaultMeetingTopic() override;
+    void SetFilterPerson(const Rnx::CStringT<char>& hostID) override;
+    int32_t GetMeetingCount() override;
+    ICVMeetingItem* GetMeetingItemAt(uint32_t index) override;
+    // Slot 74: a copy of a simulated item; null for null or for an item the
+    // simulated core did not make.
+    ICVMeetingItem* CloneMeetingItem(ICVMeetingItem* pItem) override;
+    // Slots 75-79: the room devices (roomDevices()), a call to one of them
+    // (status 1 while calling, kept until cancelled).
+    int GetRoomDevices(std::vector<roomdevice_s>& devices) override;
+    int CallRoomDevice(const roomdevice_s& device) override;
+    int CancelCallRoomDevice() override;
+    int IsCallingRoomDevice() override;
+    int32_t GetCallingRoomDeviceStatus() override;
+
+    // --- The core's data, for tests and scenario events -----------------------
+
+    // Adds a meeting to the upcoming list (after the personal one); the
+    // list owns it.
+    SimMeetingItem& addMeeting(int64_t number, const std::string& topic, int64_t startTime, uint32_t minutes);
+    std::vector<std::unique_ptr<SimMeetingItem>>& meetings() { return meetings_; }
+    std::vector<std::unique_ptr<SimMeetingHistory>>& history() { return history_; }
+    std::vector<roomdevice_s>& roomDevices() { return roomDevices_; }
+    // Fires schedule event 4 (value 0) at the app sink now.
+    void announceMeetingList();
 
 private:
+    SimMeetingItem* find(int64_t number) const;
+    int flagAnswer(int slot, int fallback) const;
+
     SimCore& core_;
     int32_t alwaysUsePMI_ = 0;
+    int64_t nextNumber_ = 81000000001;
+    bool callingRoom_ = false;
+    std::vector<std::unique_ptr<SimMeetingItem>> meetings_;
+    std::vector<std::unique_ptr<SimMeetingHistory>> history_;
+    std::vector<roomdevice_s> roomDevices_;
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
+
+// "meeting add NUMBER TOPIC START-IN-SECONDS MINUTES [pmi|recurring|allday]",
+// "meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]" and
+// "meeting clear": change the helper's lists; "meeting add" and "meeting
+// clear" then fire schedule event 4 (the upcoming list changed), "meeting
+// history" event 5. SimCore's constructor adds them.
+void installMeetingEvents(SimCore& core);
 
 // The simulated profile's plain answers: (operation, slot, the demo
 // account's value). Records are answered as SimUserProfile says.

@@ -135,7 +135,7 @@ TEST(AppHelperSlotTest, CallsMeetingsAndJoining)
         RNX_EXPECTED_SLOT(ICVPTMeetingHelper, DestroyMeetingItem, 9),
         RNX_EXPECTED_SLOT(ICVMeetingItem, SetMeetingNumber, 4),
         RNX_EXPECTED_SLOT(ICVMeetingItem, SetPassword, 9),
-        RNX_EXPECTED_SLOT(ICVMeetingItem, reserved10, 10),
+        RNX_EXPECTED_SLOT(ICVMeetingItem, SetDurationInMinutes, 10),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetMeetingNumber, 22),
         RNX_EXPECTED_SLOT(ICVMeetingItem, SetUserName, 58),
         RNX_EXPECTED_SLOT(ICVMeetingItem, IsPersonalMeetingID, 68),

@@ -277,7 +277,7 @@ TEST(CoreApiSlotTest, AppSinkCallbacks)
 
 TEST(CoreApiSlotTest, MeetingItemHelperAndProfile)
 {
-    EXPECT_EQ(VtableSlot(&ICVMeetingItem::reserved2), 2u);
+    EXPECT_EQ(VtableSlot(&ICVMeetingItem::SetTopic), 2u);
     EXPECT_EQ(VtableSlot(&ICVMeetingItem::GetMeetingNumber), 22u);
     EXPECT_EQ(VtableSlot(&ICVMeetingItem::GetOriginalMeetingNumber), 23u);
     EXPECT_EQ(VtableSlot(&ICVMeetingItem::GetMeetingHostID), 25u);

@@ -1,0 +1,492 @@
+#include "simcore/SimMeetingItem.h"
+
+#include "simcore/CallRecorder.h"
+#include "simcore/SimCore.h"
+
+#include "core/ICVPTAppSink.h"
+
+#include "ns/Date.h"
+#include "ns/RunLoop.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace simcore {
+
+namespace {
+
+constexpr int64_t kDemoPersonalMeetingNumber = 5550001234;
+// A meeting is about to begin this long before its start.
+constexpr int64_t kCloseUpcomingWindowSeconds = 15 * 60;
+constexpr int32_t kScheduleTypeRecurringNoFixedTime = 3;
+constexpr int32_t kScheduleEventMeetingList = 4;
+constexpr int32_t kScheduleEventHistoryList = 5;
+
+ns::Value text(const Rnx::CStringT<char>& value)
+{
+    return ns::Value(std::string(value));
+}
+
+ns::Value number(int64_t value)
+{
+    return ns::Value(value);
+}
+
+} // namespace
+
+SimMeetingHelper::SimMeetingHelper(SimCore& core) : core_(core)
+{
+    auto personal = std::make_unique<SimMeetingItem>();
+    personal->meetingNumber = kDemoPersonalMeetingNumber;
+    personal->personalMeetingID = true;
+    personal->texts[20] = "Demo User's Personal Meeting Room";
+    personal->texts[26] = "Demo User";
+    meetings_.push_back(std::move(personal));
+}
+
+int SimMeetingHelper::flagAnswer(int slot, int fallback) const
+{
+    return core_.answerFor(kInterface, 0, slot, ns::Value(int64_t{fallback})).toInt32();
+}
+
+SimMeetingItem* SimMeetingHelper::find(int64_t meetingNumber) const
+{
+    for (const auto& item : meetings_) {
+        if (item->meetingNumber == meetingNumber)
+            return item.get();
+    }
+    return nullptr;
+}
+
+SimMeetingItem& SimMeetingHelper::addMeeting(int64_t meetingNumber, const std::string& topic, int64_t startTime,
+                                             uint32_t minutes)
+{
+    auto item = std::make_unique<SimMeetingItem>();
+    item->meetingNumber = meetingNumber;
+    item->texts[20] = topic;
+    item->texts[26] = "Demo User";
+    item->numbers[30] = startTime;
+    item->numbers[29] = minutes;
+    meetings_.push_back(std::move(item));
+    return *meetings_.back();
+}
+
+void SimMeetingHelper::announceMeetingList()
+{
+    if (ICVPTAppSink* sink = core_.appSink())
+        sink->OnScheduleEvent(kScheduleEventMeetingList, 0, nullptr);
+}
+
+ICVMeetingItem* SimMeetingHelper::GetMeetingItemByID(const Rnx::CStringT<char>& meetingID)
+{
+    core_.recorder().record({kInterface, 0, 2, "GetMeetingItemByID", {text(meetingID)}});
+    for (const auto& item : meetings_) {
+        if (!meetingID.empty() && item->text(21) == meetingID)
+            return item.get();
+    }
+    return nullptr;
+}
+
+ICVMeetingItem* SimMeetingHelper::GetMeetingItemByNumber(const Rnx::CStringT<char>& numberText)
+{
+    core_.recorder().record({kInterface, 0, 3, "GetMeetingItemByNumber", {text(numberText)}});
+    int64_t value = 0;
+    const char* end = numberText.data() + numberText.size();
+    auto [last, failure] = std::from_chars(numberText.data(), end, value);
+    if (failure != std::errc() || last != end || value == 0)
+        return nullptr;
+    return find(value);
+}
+
+ICVMeetingItem* SimMeetingHelper::GetMeetingItemByNO(int64_t meetingNumber)
+{
+    core_.recorder().record({kInterface, 0, 4, "GetMeetingItemByNO", {number(meetingNumber)}});
+    return meetingNumber ? find(meetingNumber) : nullptr;
+}
+
+int SimMeetingHelper::CheckCloseUpcomingMeeting(std::vector<ICVMeetingItem*>& items)
+{
+    core_.recorder().record({kInterface, 0, 7, "CheckCloseUpcomingMeeting", {}});
+    const auto now = static_cast<int64_t>(ns::Date::now().timeIntervalSince1970());
+    for (const auto& item : meetings_) {
+        if (item->personalMeetingID || item->number(45) == kScheduleTypeRecurringNoFixedTime)
+            continue;
+        const int64_t start = item->number(30);
+        const int64_t end = start + item->number(29) * 60;
+        if (start - now <= kCloseUpcomingWindowSeconds && now < end)
+            items.push_back(item.get());
+    }
+    return flagAnswer(7, 1);
+}
+
+ICVMeetingItem* SimMeetingHelper::CreateMeetingItem(int32_t reserved1, int32_t reserved2)
+{
+    core_.recorder().record({kInterface, 0, 8, "CreateMeetingItem", {number(reserved1), number(reserved2)}});
+    if (!core_.answerFor(kInterface, 0, 8, ns::Value(true)).toBool())
+        return nullptr;
+    return new SimMeetingItem();
+}
+
+void SimMeetingHelper::DestroyMeetingItem(ICVMeetingItem* pItem)
+{
+    core_.recorder().record({kInterface, 0, 9, "DestroyMeetingItem", {pointerValue(pItem)}});
+    delete pItem;
+}
+
+int SimMeetingHelper::ScheduleMeeting(ICVMeetingItem* item, const Rnx::CStringT<char>& timeZoneID,
+                                      const Rnx::CStringT<char>& hostID, const Rnx::CStringT<char>& reserved1,
+                                      int32_t reserved2)
+{
+    core_.recorder().record({kInterface, 0, 10, "ScheduleMeeting",
+                             {pointerValue(item), text(timeZoneID), text(hostID), text(reserved1), number(reserved2)}});
+    if (!SimMeetingItem::isAlive(item))
+        return 0;
+    const int answer = flagAnswer(10, 1);
+    if (!answer)
+        return answer;
+    auto copy = std::make_unique<SimMeetingItem>(*static_cast<SimMeetingItem*>(item));
+    if (copy->meetingNumber == 0)
+        copy->meetingNumber = nextNumber_++;
+    copy->texts[76] = timeZoneID;
+    if (!hostID.empty())
+        copy->hostID = hostID;
+    meetings_.push_back(std::move(copy));
+    return answer;
+}
+
+int SimMeetingHelper::UpdateMeeting(ICVMeetingItem* item, const Rnx::CStringT<char>& timeZoneID,
+                                    const Rnx::CStringT<char>& reserved)
+{
+    core_.recorder().record({kInterface, 0, 11, "UpdateMeeting", {pointerValue(item), text(timeZoneID), text(reserved)}});
+    if (!SimMeetingItem::isAlive(item))
+        return 0;
+    auto* source = static_cast<SimMeetingItem*>(item);
+    auto listed = std::find_if(meetings_.begin(), meetings_.end(),
+                               [source](const auto& each) { return each->meetingNumber == source->meetingNumber; });
+    if (listed == meetings_.end())
+        return 0;
+    if (listed->get() != source) {
+        *listed = std::make_unique<SimMeetingItem>(*source);
+        (*listed)->texts[76] = timeZoneID;
+    }
+    return flagAnswer(11, 1);
+}
+
+int SimMeetingHelper::DeleteMeeting(int64_t meetingNumber)
+{
+    core_.recorder().record({kInterface, 0, 15, "DeleteMeeting", {number(meetingNumber)}});
+    auto listed = std::find_if(meetings_.begin(), meetings_.end(), [meetingNumber](const auto& each) {
+        return each->meetingNumber == meetingNumber && !each->personalMeetingID;
+    });
+    if (listed == meetings_.end())
+        return 0;
+    meetings_.erase(listed);
+    return flagAnswer(15, 1);
+}
+
+int SimMeetingHelper::RequestMeetingInfo(const Rnx::CStringT<char>& text1, const Rnx::CStringT<char>& text2)
+{
+    core_.recorder().record({kInterface, 0, 16, "RequestMeetingInfo", {text(text1), text(text2)}});
+    return flagAnswer(16, 1);
+}
+
+int SimMeetingHelper::RequestMeetingStatus(const Rnx::CStringT<char>& numberText, const Rnx::CStringT<char>& password)
+{
+    // The password is a secret: only its length is recorded.
+    core_.recorder().record(
+        {kInterface, 0, 17, "RequestMeetingStatus", {text(numberText), number(int64_t(password.size()))}});
+    return flagAnswer(17, 1);
+}
+
+int SimMeetingHelper::CreateIcsFile(ICVMeetingItem* item, Rnx::CStringT<char>& path, const Rnx::CStringT<char>& timeZoneID)
+{
+    core_.recorder().record({kInterface, 0, 18, "CreateIcsFile", {pointerValue(item), text(timeZoneID)}});
+    if (!item)
+        return 0;
+    const std::string fallback = "/tmp/meeting-" + std::to_string(item->GetMeetingNumber()) + ".ics";
+    path = core_.answerFor(kInterface, 0, 18, ns::Value(fallback)).toString();
+    return path.empty() ? 0 : 1;
+}
+
+int SimMeetingHelper::AddToCalendar(ICVMeetingItem* item)
+{
+    core_.recorder().record({kInterface, 0, 19, "AddToCalendar", {pointerValue(item)}});
+    return item ? flagAnswer(19, 1) : 0;
+}
+
+int SimMeetingHelper::ListMeetingUpcoming(int32_t kind)
+{
+    core_.recorder().record({kInterface, 0, 20, "ListMeetingUpcoming", {number(kind)}});
+    const int answer = flagAnswer(20, 1);
+    if (!answer)
+        return answer;
+    SimCore* core = &core_;
+    std::weak_ptr<int> alive = lifeToken_;
+    ns::RunLoop::main().async([core, alive] {
+        if (alive.expired())
+            return;
+        if (ICVPTAppSink* sink = core->appSink())
+            sink->OnScheduleEvent(kScheduleEventMeetingList, 0, nullptr);
+    });
+    return answer;
+}
+
+int SimMeetingHelper::IsLoadingMeetingList()
+{
+    core_.recorder().record({kInterface, 0, 21, "IsLoadingMeetingList", {}});
+    return flagAnswer(21, 0);
+}
+
+int SimMeetingHelper::ListMeetingHistory()
+{
+    core_.recorder().record({kInterface, 0, 22, "ListMeetingHistory", {}});
+    const int answer = flagAnswer(22, 1);
+    if (!answer)
+        return answer;
+    SimCore* core = &core_;
+    std::weak_ptr<int> alive = lifeToken_;
+    ns::RunLoop::main().async([core, alive] {
+        if (alive.expired())
+            return;
+        if (ICVPTAppSink* sink = core->appSink())
+            sink->OnScheduleEvent(kScheduleEventHistoryList, 0, nullptr);
+    });
+    return answer;
+}
+
+void SimMeetingHelper::AppendKXKToURL(const Rnx::CStringT<char>& url)
+{
+    core_.recorder().record({kInterface, 0, 24, "AppendKXKToURL", {text(url)}});
+}
+
+int SimMeetingHelper::ModifyPersonalMeetingID(int64_t oldID, int64_t newID)
+{
+    core_.recorder().record({kInterface, 0, 36, "ModifyPersonalMeetingID", {number(oldID), number(newID)}});
+    const int answer = flagAnswer(36, 1);
+    SimMeetingItem* personal = find(oldID);
+    if (answer && personal && personal->personalMeetingID && newID > 0)
+        personal->meetingNumber = newID;
+    return answer;
+}
+
+int SimMeetingHelper::ShouldAlwaysUsePMI()
+{
+    core_.recorder().record({kInterface, 0, 37, "ShouldAlwaysUsePMI", {}});
+    return flagAnswer(37, alwaysUsePMI_);
+}
+
+void SimMeetingHelper::EnableAlwaysUsePMI(int32_t enable)
+{
+    core_.recorder().record({kInterface, 0, 38, "EnableAlwaysUsePMI", {number(enable)}});
+    alwaysUsePMI_ = enable;
+}
+
+int64_t SimMeetingHelper::GetPMINumber()
+{
+    core_.recorder().record({kInterface, 0, 39, "GetPMINumber", {}});
+    for (const auto& item : meetings_) {
+        if (item->personalMeetingID)
+            return item->meetingNumber;
+    }
+    return 0;
+}
+
+int SimMeetingHelper::DeleteHistory(int64_t historyID)
+{
+    core_.recorder().record({kInterface, 0, 45, "DeleteHistory", {number(historyID)}});
+    auto found = std::find_if(history_.begin(), history_.end(),
+                              [historyID](const auto& each) { return each->historyID == historyID; });
+    if (found == history_.end())
+        return 0;
+    history_.erase(found);
+    return 1;
+}
+
+int SimMeetingHelper::ClearAllHistories()
+{
+    core_.recorder().record({kInterface, 0, 46, "ClearAllHistories", {}});
+    history_.clear();
+    return 1;
+}
+
+void SimMeetingHelper::EditWebinar(int64_t meetingNumber)
+{
+    core_.recorder().record({kInterface, 0, 47, "EditWebinar", {number(meetingNumber)}});
+}
+
+int32_t SimMeetingHelper::GetHistoryCount()
+{
+    core_.recorder().record({kInterface, 0, 49, "GetHistoryCount", {}});
+    return static_cast<int32_t>(history_.size());
+}
+
+IKLMeetingHistory* SimMeetingHelper::GetHistoryAt(uint32_t index)
+{
+    core_.recorder().record({kInterface, 0, 50, "GetHistoryAt", {number(index)}});
+    return index < history_.size() ? history_[index].get() : nullptr;
+}
+
+IKLMeetingHistory* SimMeetingHelper::GetHistoryByID(int64_t historyID)
+{
+    core_.recorder().record({kInterface, 0, 51, "GetHistoryByID", {number(historyID)}});
+    for (const auto& each : history_) {
+        if (each->historyID == historyID)
+            return each.get();
+    }
+    return nullptr;
+}
+
+void SimMeetingHelper::CheckIfNeedToListUpcomingMeeting()
+{
+    core_.recorder().record({kInterface, 0, 53, "CheckIfNeedToListUpcomingMeeting", {}});
+}
+
+int SimMeetingHelper::SendMeetingParingCode(int64_t meetingNumber, const Rnx::CStringT<char>& code, int32_t inMeeting)
+{
+    core_.recorder().record(
+        {kInterface, 0, 54, "SendMeetingParingCode", {number(meetingNumber), text(code), number(inMeeting)}});
+    return flagAnswer(54, 1);
+}
+
+void SimMeetingHelper::SetL10String(const Rnx::CStringT<char>& textValue, const Rnx::CStringT<char>& from,
+                                    const Rnx::CStringT<char>& reserved1, const Rnx::CStringT<char>& reserved2,
+                                    const Rnx::CStringT<char>& to, const Rnx::CStringT<char>& panelists,
+                                    const Rnx::CStringT<char>& ccPanelists)
+{
+    core_.recorder().record({kInterface, 0, 55, "SetL10String",
+                             {text(textValue), text(from), text(reserved1), text(reserved2), text(to), text(panelists),
+                              text(ccPanelists)}});
+}
+
+void SimMeetingHelper::SetFilterPerson(const Rnx::CStringT<char>& hostID)
+{
+    core_.recorder().record({kInterface, 0, 67, "SetFilterPerson", {text(hostID)}});
+}
+
+int32_t SimMeetingHelper::GetMeetingCount()
+{
+    core_.recorder().record({kInterface, 0, 68, "GetMeetingCount", {}});
+    return static_cast<int32_t>(meetings_.size());
+}
+
+ICVMeetingItem* SimMeetingHelper::GetMeetingItemAt(uint32_t index)
+{
+    core_.recorder().record({kInterface, 0, 69, "GetMeetingItemAt", {number(index)}});
+    return index < meetings_.size() ? meetings_[index].get() : nullptr;
+}
+
+ICVMeetingItem* SimMeetingHelper::CloneMeetingItem(ICVMeetingItem* pItem)
+{
+    core_.recorder().record({kInterface, 0, 74, "CloneMeetingItem", {pointerValue(pItem)}});
+    if (!SimMeetingItem::isAlive(pItem))
+        return nullptr;
+    return new SimMeetingItem(*static_cast<SimMeetingItem*>(pItem));
+}
+
+int SimMeetingHelper::GetRoomDevices(std::vector<roomdevice_s>& devices)
+{
+    core_.recorder().record({kInterface, 0, 75, "GetRoomDevices", {}});
+    devices = roomDevices_;
+    return flagAnswer(75, 1);
+}
+
+int SimMeetingHelper::CallRoomDevice(const roomdevice_s& device)
+{
+    core_.recorder().record({kInterface, 0, 76, "CallRoomDevice",
+                             {text(device.strName), text(device.strIP), text(device.strE164Num), number(device.nType),
+                              number(device.nEncrypt)}});
+    const int answer = flagAnswer(76, 1);
+    callingRoom_ = answer != 0;
+    return answer;
+}
+
+int SimMeetingHelper::CancelCallRoomDevice()
+{
+    core_.recorder().record({kInterface, 0, 77, "CancelCallRoomDevice", {}});
+    const bool wasCalling = callingRoom_;
+    callingRoom_ = false;
+    return wasCalling ? 1 : 0;
+}
+
+int SimMeetingHelper::IsCallingRoomDevice()
+{
+    core_.recorder().record({kInterface, 0, 78, "IsCallingRoomDevice", {}});
+    return callingRoom_ ? 1 : 0;
+}
+
+int32_t SimMeetingHelper::GetCallingRoomDeviceStatus()
+{
+    core_.recorder().record({kInterface, 0, 79, "GetCallingRoomDeviceStatus", {}});
+    return flagAnswer(79, callingRoom_ ? 1 : 0);
+}
+
+} // namespace simcore
+
+namespace simcore {
+
+namespace {
+
+bool meetingWord(const std::string& word, int64_t& value)
+{
+    const char* end = word.data() + word.size();
+    auto [last, failure] = std::from_chars(word.data(), end, value);
+    return failure == std::errc() && last == end;
+}
+
+bool meetingEvent(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    SimMeetingHelper& helper = core.meetingHelper();
+    const auto now = static_cast<int64_t>(ns::Date::now().timeIntervalSince1970());
+    int64_t values[3] = {};
+    if (words.size() == 1 && words[0] == "clear") {
+        auto& meetings = helper.meetings();
+        meetings.erase(std::remove_if(meetings.begin(), meetings.end(),
+                                      [](const auto& each) { return !each->personalMeetingID; }),
+                       meetings.end());
+        helper.announceMeetingList();
+        return true;
+    }
+    if ((words.size() == 5 || words.size() == 6) && words[0] == "add" && meetingWord(words[1], values[0]) &&
+        meetingWord(words[3], values[1]) && meetingWord(words[4], values[2]) && values[0] > 0 && values[2] >= 0 &&
+        values[2] <= UINT32_MAX) {
+        const std::string flag = words.size() == 6 ? words[5] : std::string();
+        if (!flag.empty() && flag != "pmi" && flag != "recurring" && flag != "allday") {
+            error = "unknown meeting flag " + flag + " (pmi, recurring or allday)";
+            return false;
+        }
+        SimMeetingItem& item = helper.addMeeting(values[0], words[2], now + values[1], uint32_t(values[2]));
+        item.numbers[101] = flag == "pmi";
+        item.numbers[45] = flag == "recurring" ? kScheduleTypeRecurringNoFixedTime : 0;
+        item.numbers[258] = flag == "allday";
+        helper.announceMeetingList();
+        return true;
+    }
+    int64_t historyID = 0;
+    if ((words.size() == 6 || words.size() == 7) && words[0] == "history" && meetingWord(words[1], historyID) &&
+        meetingWord(words[2], values[0]) && meetingWord(words[4], values[1]) && meetingWord(words[5], values[2]) &&
+        values[2] >= 0 && values[2] <= UINT32_MAX && (words.size() == 6 || words[6] == "cmr")) {
+        auto entry = std::make_unique<SimMeetingHistory>();
+        entry->historyID = historyID;
+        entry->meetingNumber = values[0];
+        entry->topic = words[3];
+        entry->joinedTime = now - values[1];
+        entry->durationInMinutes = uint32_t(values[2]);
+        entry->cmr = words.size() == 7;
+        helper.history().push_back(std::move(entry));
+        if (ICVPTAppSink* sink = core.appSink())
+            sink->OnScheduleEvent(kScheduleEventHistoryList, 0, nullptr);
+        return true;
+    }
+    error = "expected \"meeting add NUMBER TOPIC START-IN-SECONDS MINUTES [pmi|recurring|allday]\", "
+            "\"meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]\" or \"meeting clear\"";
+    return false;
+}
+
+} // namespace
+
+void installMeetingEvents(SimCore& core)
+{
+    core.addEvent("meeting", meetingEvent);
+}
+
+} // namespace simcore
