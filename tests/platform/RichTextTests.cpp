@@ -184,6 +184,30 @@ TEST_F(RichTextTest, RTFDPackagesCarryAttachmentsAndFlattenWhole)
     EXPECT_NE(error.find("TXT.rtf"), std::string::npos);
 }
 
+TEST_F(RichTextTest, AttachmentNamesNoPackageCouldHoldAreNotCarriedIntoCopies)
+{
+    // Read from a damaged package, or made by hand: either way a copy
+    // written from the text must read back.
+    const char raw[] = "{\\rtf1 {{\\NeXTGraphic dir/to.png\x01\0x}\\'ac} here}";
+    const std::string rtf(raw, sizeof raw - 1);
+    auto read = RichText::fromRTFD(RichText::Package{{"TXT.rtf", ns::Data(rtf.begin(), rtf.end())}});
+    ASSERT_TRUE(read);
+    auto odd = ns::make<ns::TextAttachment>();
+    odd->setFile(std::string("a\0b", 3), ns::Data{7});
+    read->append(*AttributedString::withAttachment(odd));
+
+    std::string error;
+    auto copy = RichText::unflatten(RichText::flatten(RichText::toRTFD(*read, all(*read))), &error);
+    ASSERT_TRUE(copy) << error;
+    auto again = RichText::fromRTFD(*copy, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->utf16(), read->utf16());
+    auto last = again->attributesAt(again->length() - 1)[ns::AttachmentAttributeName].objectAs<ns::TextAttachment>();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->fileName(), "Attachment 2");
+    EXPECT_EQ(last->fileContents(), ns::Data{7});
+}
+
 TEST_F(RichTextTest, DamagedFlatPackagesAreRefusedWithAReason)
 {
     const ns::Data whole = RichText::flatten(RichText::Package{{"TXT.rtf", {'{', '}'}}, {"a", {1, 2}}});

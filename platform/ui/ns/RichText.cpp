@@ -437,7 +437,9 @@ private:
         if (!RichText::isPackageFileName(name)) {
             const size_t slash = name.find_last_of("/\\");
             name = slash == std::string::npos ? std::string() : name.substr(slash + 1);
-            if (name == "." || name == "..")
+            // What is left must be a name the package could hold, or a copy
+            // written from this text could not be read back.
+            if (!RichText::isPackageFileName(name))
                 name.clear();
         } else if (package_) {
             if (auto it = package_->find(name); it != package_->end())
@@ -688,8 +690,7 @@ std::string attachmentFileName(const TextAttachment& attachment, std::set<std::s
 {
     std::string base = attachment.fileName();
     // Only a plain name can be a file of the package.
-    if (base.empty() || base == kRTFDText || base.find_first_of("/\\{}") != std::string::npos || base == "." ||
-        base == "..")
+    if (base == kRTFDText || !RichText::isPackageFileName(base) || base.find_first_of("{}") != std::string::npos)
         base = "Attachment";
     std::string name = base;
     for (int n = 2; used.count(name); ++n) {
