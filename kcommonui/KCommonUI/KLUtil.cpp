@@ -3,6 +3,7 @@
 #include "ns/Color.h"
 #include "ns/Locale.h"
 #include "ns/ProcessInfo.h"
+#include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -139,6 +140,22 @@ ns::Rect adjustedFrame(ns::Rect frame, ns::Rect boundary, KLDistance distance)
     frame.origin.x = std::clamp(frame.origin.x, inner.origin.x, inner.origin.x + inner.size.width - frame.size.width);
     frame.origin.y = std::clamp(frame.origin.y, inner.origin.y, inner.origin.y + inner.size.height - frame.size.height);
     return frame;
+}
+
+void adjustFrameInBoundary(ns::Window& window, ns::Rect boundary, KLDistance safeDistance, bool animate)
+{
+    const ns::Rect fitted = adjustedFrame(window.frame(), boundary, safeDistance);
+    if (fitted != window.frame())
+        window.setFrame(fitted, true, animate);
+}
+
+void adjustFrameInScreen(ns::Window& window)
+{
+    auto screen = window.screen();
+    if (!screen)
+        screen = ns::Screen::mainScreen();
+    if (screen)
+        adjustFrameInBoundary(window, screen->visibleFrame(), KLDistance{}, false);
 }
 
 void addSubview(ns::View* superview, ns::Ref<ns::View> view, unsigned layoutPolicies)

@@ -14,6 +14,7 @@
 namespace ns {
 class Color;
 class View;
+class Window;
 } // namespace ns
 
 class KLUtil {
@@ -88,6 +89,12 @@ constexpr KLDistance KLMakeEvenDistance(double distance)
 // inset by `distance`. An empty boundary, or one the distance leaves empty,
 // gives the frame back unchanged: there is nothing sensible to fit into.
 ns::Rect adjustedFrame(ns::Rect frame, ns::Rect boundary, KLDistance distance);
+
+// Moves the window as `adjustedFrame` says; nothing when it already lies there.
+void adjustFrameInBoundary(ns::Window& window, ns::Rect boundary, KLDistance safeDistance, bool animate);
+// Moves the window wholly onto the visible part of its screen (of the main
+// screen when it is on none), at once.
+void adjustFrameInScreen(ns::Window& window);
 
 // --- Layout policies --------------------------------------------------------
 

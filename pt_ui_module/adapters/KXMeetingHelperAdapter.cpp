@@ -1,4 +1,5 @@
 #include "adapters/KXMeetingHelperAdapter.h"
+#include "adapters/KXPTAppHelperAdapter.h"
 
 #include "home/KLHistoryItemAdapter.h"
 #include "home/KLRoomCalloutDevice.h"
@@ -494,16 +495,6 @@ ns::Ref<KLRoomCalloutDevice> KXMeetingHelperAdapter::getRoomCallDeviceByDevice(c
 
 roomdevice_s KXMeetingHelperAdapter::getRoomDeviceByDevice(const KLRoomCalloutDevice* device)
 {
-    roomdevice_s record;
-    if (!device)
-        return record;
-    if (device->name() && !device->name()->empty())
-        record.strName = toCoreString(*device->name());
-    if (device->ip() && !device->ip()->empty())
-        record.strIP = toCoreString(*device->ip());
-    if (device->e164num() && !device->e164num()->empty())
-        record.strE164Num = toCoreString(*device->e164num());
-    record.nType = device->type();
-    record.nEncrypt = device->encrypt();
-    return record;
+    // The record the room-system calls take, one shape for both helpers.
+    return KXPTAppHelperAdapter::getRoomDeviceByDevice(device);
 }

@@ -27,6 +27,18 @@ bool KLOpenPageConfirmation::isOpenableAddress(const std::string& url)
            std::string::npos;
 }
 
+void KLOpenPageConfirmation::decideNewWindow(KLOpenPageConfirmation* confirmation, const wk::NavigationAction& action,
+                                             const std::function<void(wk::NavigationActionPolicy)>& decisionHandler)
+{
+    if (!action.fromClickedElement()) {
+        decisionHandler(wk::NavigationActionPolicy::Allow);
+        return;
+    }
+    decisionHandler(wk::NavigationActionPolicy::Cancel);
+    if (confirmation && !action.request.url.empty())
+        confirmation->ask(action.request.url);
+}
+
 bool KLOpenPageConfirmation::ask(const std::string& url)
 {
     if (!isOpenableAddress(url))

@@ -10,7 +10,9 @@
 #include "ns/Object.h"
 
 #include "KCommonUI/KXAlert.h"
+#include "wk/Navigation.h"
 
+#include <functional>
 #include <string>
 
 class KLOpenPageConfirmation : public ns::Object, public KXAlertDelegate {
@@ -23,6 +25,10 @@ public:
     // Shows the question for an openable address; false (and nothing shown)
     // for any other.
     bool ask(const std::string& url);
+    // A page's own scripts may open windows; a window the user's click
+    // opens goes to the browser, after asking, and never into the web view.
+    static void decideNewWindow(KLOpenPageConfirmation* confirmation, const wk::NavigationAction& action,
+                                const std::function<void(wk::NavigationActionPolicy)>& decisionHandler);
     // The address waiting for the user's answer; empty when none.
     const std::string& pendingURL() const { return pendingURL_; }
     KXAlert* alert() const { return alert_.get(); }

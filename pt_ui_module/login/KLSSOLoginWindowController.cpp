@@ -254,13 +254,7 @@ void KLSSOLoginWindowController::decidePolicyForNewWindowAction(
     wk::WebView*, const wk::NavigationAction& action, const std::string&,
     std::function<void(wk::NavigationActionPolicy)> decisionHandler)
 {
-    if (!action.fromClickedElement()) {
-        decisionHandler(wk::NavigationActionPolicy::Allow);
-        return;
-    }
-    decisionHandler(wk::NavigationActionPolicy::Cancel);
-    if (!action.request.url.empty() && openConfirmation_)
-        openConfirmation_->ask(action.request.url);
+    KLOpenPageConfirmation::decideNewWindow(openConfirmation_.get(), action, decisionHandler);
 }
 
 ns::Ref<wk::WebView> KLSSOLoginWindowController::createWebView(wk::WebView*, const ns::Ref<wk::WebViewConfiguration>&,

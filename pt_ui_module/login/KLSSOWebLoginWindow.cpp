@@ -211,11 +211,5 @@ void KLSSOWebLoginWindow::decidePolicyForNewWindowAction(
     wk::WebView*, const wk::NavigationAction& action, const std::string&,
     std::function<void(wk::NavigationActionPolicy)> decisionHandler)
 {
-    if (!action.fromClickedElement()) {
-        decisionHandler(wk::NavigationActionPolicy::Allow);
-        return;
-    }
-    decisionHandler(wk::NavigationActionPolicy::Cancel);
-    if (openConfirmation_ && !action.request.url.empty())
-        openConfirmation_->ask(action.request.url);
+    KLOpenPageConfirmation::decideNewWindow(openConfirmation_.get(), action, decisionHandler);
 }

@@ -90,19 +90,6 @@ bool rectLiesInside(const ns::Rect& inner, const ns::Rect& outer)
            inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
 }
 
-// Keeps a window wholly on its screen (the main screen when it is on none).
-void adjustMainWindowFrameInScreen(ns::Window& window)
-{
-    auto screen = window.screen();
-    if (!screen)
-        screen = ns::Screen::mainScreen();
-    if (!screen)
-        return;
-    const ns::Rect fitted = adjustedFrame(window.frame(), screen->visibleFrame(), KLDistance{});
-    if (fitted != window.frame())
-        window.setFrame(fitted, true);
-}
-
 std::string lowerCasedId(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -245,7 +232,7 @@ void KLPTMainWindowMgr::windowDidLoad()
     restoreForm(*window);
     restoreFrame(*window, savedFrame);
 
-    main_window_mgr_detail::adjustMainWindowFrameInScreen(*window);
+    adjustFrameInScreen(*window);
     window->makeKeyAndOrderFront();
     switchToMgr(mainTabsMgr_.get());
     // No Touch Bar on this platform.

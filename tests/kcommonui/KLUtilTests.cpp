@@ -4,7 +4,9 @@
 #include "ns/Appearance.h"
 #include "ns/Color.h"
 #include "ns/Locale.h"
+#include "ns/Screen.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,21 @@ TEST(KLUtilTest, FramesAreFittedInsideTheBoundaryKeepingTheDistance)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(adjustedFrame(c.frame, c.boundary, KLMakeEvenDistance(2.0)), c.expected);
     }
+}
+
+TEST(KLUtilTest, AWindowIsMovedOntoItsOwnScreenOrTheMainOneOrIntoABoundary)
+{
+    ns::Screen::configure({{{0, 0, 1440, 900}, {0, 0, 1440, 875}, 1.0, "Main"},
+                           {{1440, 0, 1280, 800}, {1440, 0, 1280, 800}, 1.0, "Side"}});
+    auto window = ns::make<ns::Window>(ns::Rect(2600, 700, 400, 300), ns::WindowStyleMask::Borderless);
+    adjustFrameInScreen(*window);
+    EXPECT_EQ(window->frame(), ns::Rect(2320, 500, 400, 300)) << "kept on the side screen it was mostly on";
+    window->setFrame(ns::Rect(5000, 5000, 400, 300), false);
+    adjustFrameInScreen(*window);
+    EXPECT_EQ(window->frame(), ns::Rect(1040, 575, 400, 300)) << "on no screen: onto the main one";
+    adjustFrameInBoundary(*window, ns::Rect(0, 0, 600, 400), KLMakeEvenDistance(2.0), false);
+    EXPECT_EQ(window->frame(), ns::Rect(198, 98, 400, 300));
+    ns::Screen::resetForTesting();
 }
 
 TEST(KLUtilTest, FillPolicyKeepsTheSubviewFillingItsSuperview)

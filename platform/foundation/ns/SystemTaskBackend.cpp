@@ -3,6 +3,7 @@
 #include "ns/Error.h"
 #include "ns/Pidfd.h"
 #include "ns/RunLoop.h"
+#include "ns/SpawnAttributes.h"
 #include "ns/Task.h"
 
 #include <algorithm>
@@ -214,17 +215,8 @@ std::unique_ptr<TaskProcess> SystemTaskBackend::launch(const TaskLaunch& launch,
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     if (!launch.currentDirectoryPath.empty())
         posix_spawn_file_actions_addchdir_np(&actions, launch.currentDirectoryPath.c_str());
-    // The program starts with default signal handling and nothing blocked,
-    // whatever this process has set up.
     posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    initCleanSpawnAttributes(attr);
 
     std::vector<char*> argv{const_cast<char*>(launch.executablePath.c_str())};
     for (const auto& a : launch.arguments)

@@ -5,6 +5,7 @@
 #include "ns/Pidfd.h"
 #include "ns/ProcessInfo.h"
 #include "ns/ProcessTableParser.h"
+#include "ns/SpawnAttributes.h"
 #include "ns/SystemProcessTableBackend.h"
 #include "ns/WorkspaceNotifications.h"
 
@@ -218,17 +219,8 @@ bool SystemWorkspaceBackend::spawn(const std::vector<std::string>& argv,
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    // The new process starts with default signal handling and nothing
-    // blocked, whatever this process has set up.
     posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    initCleanSpawnAttributes(attr);
     bool searchPath = argv[0].find('/') == std::string::npos;
     int rc = searchPath ? ::posix_spawnp(pid, args[0], nullptr, &attr, args.data(), envp.data())
                         : ::posix_spawn(pid, args[0], nullptr, &attr, args.data(), envp.data());
