@@ -104,9 +104,11 @@ TEST_F(PartnerSignInTest, TheAuthorisationPageOpensInItsOwnWindowWithAFreshState
     EXPECT_TRUE(sso->webView()->isHidden());
     EXPECT_TRUE(sso->loadingAnimation()->isAnimating());
 
-    // Every attempt has its own window and state.
+    // Every attempt has its own window and state. The first is held, so
+    // that a new one cannot take its freed place and compare equal.
+    const auto first = ns::protect(sso);
     KLSSOLoginWindowController* second = startPartnerSignIn();
-    EXPECT_NE(second, sso);
+    EXPECT_NE(second, first.get());
     EXPECT_NE(stateOf(second), state);
 }
 
