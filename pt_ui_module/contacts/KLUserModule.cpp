@@ -160,14 +160,17 @@ ns::Ref<KLUserProfileInfo> KLUserModule::cachedUserProfile(const std::string& ji
 
 ns::Ref<KLBuddyAdapter> KLUserModule::getBuddyByKeloBuddy(IKeloBuddy* core)
 {
-    const std::string jid = core ? KXAppAdapterBase::fromCoreString(core->GetJid()) : std::string();
+    if (!core)
+        return nullptr;
+    // Looked up in the core's own text: a group copy asks once per member.
+    const std::string_view jid = core->GetJid();
     if (jid.empty())
         return nullptr;
     if (auto cached = buddies_.find(jid); cached != buddies_.end())
         return cached->second;
     auto buddy = ns::make<KLBuddyAdapter>();
     buddy->initWithKeloBuddy(core);
-    buddies_[jid] = buddy;
+    buddies_.emplace(jid, buddy);
     refreshCardWhenNameless(*buddy);
     return buddy;
 }

@@ -12,6 +12,7 @@
 
 #include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
+#include "ns/String.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -137,6 +138,6 @@ private:
     size_t myBuddyUpdates_ = 0;
     ns::Ref<KLCallbackImpl> listeners_;
     // Hashed by JID: a look-up costs the same whatever the number of contacts.
-    std::unordered_map<std::string, ns::Ref<KLBuddyAdapter>> buddies_;
+    std::unordered_map<std::string, ns::Ref<KLBuddyAdapter>, ns::str::Hash, std::equal_to<>> buddies_;
     std::unordered_map<std::string, ns::Ref<KLUserProfileInfo>> profiles_;
 };

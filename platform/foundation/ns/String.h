@@ -22,6 +22,13 @@ class CharacterSet;
 
 namespace ns::str {
 
+// Hash for maps keyed by std::string that are searched with a string_view or
+// a C string too (with std::equal_to<>), sparing a copy of the key per search.
+struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
 // --- Encoding -------------------------------------------------------------
 
 // UTF-8 <-> UTF-16. Malformed UTF-8 sequences become U+FFFD, one per bad
