@@ -22,6 +22,7 @@
 #include "rnx/AppContext.h"
 
 #include <fstream>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -432,11 +433,20 @@ bool KXPTUtilHelper::isValidDomainName(const std::string& string)
 {
     if (string.size() > kPTUtilMaxDomainLength)
         return false;
+    // Compiled once: a settings page checks every domain of a list on each
+    // keystroke.
+    static const std::optional<std::regex> pattern = []() -> std::optional<std::regex> {
+        try {
+            return std::regex(kPTUtilDomainPattern, std::regex::ECMAScript | std::regex::icase);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }();
     try {
-        const std::regex pattern(kPTUtilDomainPattern, std::regex::ECMAScript | std::regex::icase);
-        return std::regex_search(string, pattern);
-    } catch (const std::exception&) {
         // A pattern that does not compile matches nothing.
+        return pattern && std::regex_search(string, *pattern);
+    } catch (const std::exception&) {
+        // Matching gave up (too complex for the engine): not a valid domain.
         return false;
     }
 }
