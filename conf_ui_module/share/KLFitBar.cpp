@@ -1,59 +1,138 @@
 #include "share/KLFitBar.h"
 
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
 #include "share/KLFitStatusWindow.h"
+#include "share/KXConfSharingMainViewController.h"
 
 #include "ns/Window.h"
 
-KLFitBar::KLFitBar(ns::Window* parent, int type, bool sharing)
-    : parent_(parent ? parent->weak_from_this() : std::weak_ptr<ns::Object>()), type_(type), sharing_(sharing)
+KLFitBar::KLFitBar(ns::Window* attachedWindow, int type) : type_(type)
 {
+    fitWindow_ = ns::make<KLFitStatusWindow>(type);
+    fitWindow_->setAttachedWindow(attachedWindow);
+}
+
+KLFitBar::~KLFitBar()
+{
+    cleanUp();
 }
 
 ns::Window* KLFitBar::parentWindow() const
 {
-    return static_cast<ns::Window*>(parent_.lock().get());
+    return fitWindow_ ? fitWindow_->attachedWindow() : nullptr;
+}
+
+void KLFitBar::setFitWindow(ns::Ref<KLFitStatusWindow> window)
+{
+    ns::Window* attached = parentWindow();
+    if (fitWindow_)
+        fitWindow_->cleanUp();
+    fitWindow_ = std::move(window);
+    if (fitWindow_)
+        fitWindow_->setAttachedWindow(attached);
+}
+
+bool KLFitBar::canAttachStatusWndWithType(int type) const
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (!fitWindow_ || !registry || !registry->shareMgr())
+        return false;
+    ns::Window* attached = fitWindow_->attachedWindow();
+    if (attached && fitWindow_->parentWindow() == attached)
+        return false;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    switch (type) {
+    case 3:
+        return helper->isReceivingComputerAudio();
+    case 1:
+        return helper->isSendingComputerAudio();
+    case 0: {
+        KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+        KXConfSharingMainViewController* controller = main ? main->sharingViewController() : nullptr;
+        return controller && controller->getShareViewUserId() != 0;
+    }
+    default:
+        return true;
+    }
+}
+
+void KLFitBar::attachStatusWnd()
+{
+    if (!fitWindow_ || !canAttachStatusWndWithType(fitWindow_->fitbarType()))
+        return;
+    auto keep = ns::protect(fitWindow_.get());
+    fitWindow_->setNeedAttachShareWnd(true);
+    fitWindow_->setFrame(getStatusWindowFrame(), false);
+    showStatusWnd();
+}
+
+void KLFitBar::detachStatusWnd()
+{
+    if (!fitWindow_)
+        return;
+    auto keep = ns::protect(fitWindow_.get());
+    fitWindow_->setNeedAttachShareWnd(false);
+    fitWindow_->hideAsChildWnd(true);
+}
+
+ns::Rect KLFitBar::getStatusWindowFrame() const
+{
+    ns::Window* attached = parentWindow();
+    if (!fitWindow_ || !attached)
+        return ns::Rect();
+    const ns::Rect parent = attached->frame();
+    const double width = fitWindow_->getWindowWidth();
+    const double height = fitWindow_->frame().size.height;
+    return ns::Rect(float(parent.origin.x + (parent.size.width - width) / 2),
+                    float(parent.origin.y + parent.size.height - height), float(width), float(height));
 }
 
 void KLFitBar::showStatusWnd()
 {
-    ns::Window* parent = parentWindow();
-    auto status = fitWindow_;
-    if (!parent || !status)
-        return;
-    auto keptParent = ns::protect(parent);
-    updateStatusWndLevel();
-    updatePositionByParentWnd();
-    // Ordered in with the meeting window, now or when it shows.
-    parent->addChildWindow(status, ns::WindowOrderingMode::Above);
+    if (fitWindow_)
+        fitWindow_->showAsChildWnd();
 }
 
 void KLFitBar::hideStatusWnd()
 {
-    auto status = fitWindow_;
-    if (!status)
-        return;
-    if (ns::Window* parent = parentWindow())
-        parent->removeChildWindow(status.get());
-    status->orderOut();
+    if (fitWindow_)
+        fitWindow_->hideAsChildWnd(false);
+}
+
+bool KLFitBar::isStatusWndVisible() const
+{
+    return fitWindow_ && fitWindow_->isStatusWndVisible();
+}
+
+bool KLFitBar::isStatusWndSyncWithToolbar() const
+{
+    return fitWindow_ && fitWindow_->isStatusWndSyncWithToolbar();
 }
 
 void KLFitBar::updatePositionByParentWnd()
 {
-    ns::Window* parent = parentWindow();
-    auto status = fitWindow_;
-    if (!parent || !status)
-        return;
-    const ns::Rect content = parent->contentRectForFrameRect(parent->frame());
-    const ns::Size size = status->frame().size;
-    const double x = content.origin.x + (content.size.width - size.width) / 2;
-    const double y = content.origin.y + content.size.height - size.height;
-    status->setFrame(ns::Rect(x, y, size.width, size.height), false);
+    if (fitWindow_)
+        fitWindow_->updatePositionByParentWnd();
 }
 
 void KLFitBar::updateStatusWndLevel()
 {
-    ns::Window* parent = parentWindow();
-    if (!parent || !fitWindow_)
+    if (fitWindow_)
+        fitWindow_->updateWindowLevel();
+}
+
+void KLFitBar::showNewViewShareTipByUserId(uint32_t)
+{
+    showStatusWnd();
+}
+
+void KLFitBar::cleanUp()
+{
+    if (!fitWindow_)
         return;
-    fitWindow_->setLevel(parent->level() + 1);
+    auto window = std::move(fitWindow_);
+    window->cleanUp();
+    window->close();
 }

@@ -1,15 +1,15 @@
 #pragma once
-// KLFitBar: one share bar registered for a meeting window: a viewing bar (2
-// for a received share, 3 for received computer audio) or the sending bar.
-// Its status window appears when the share shows it; until then there is
-// none. Shown, the status window is a child of the meeting window, centred
-// over the top of its content and one level above it, so it moves and
-// stacks with it. Owned by the FIT bar manager; the window is held weakly.
+// KLFitBar: one share bar of a meeting window: a viewing bar (2 for a
+// received share, 3 for received computer sound) or the sending bar (1,
+// computer sound only). It owns its status window, made with the bar, and
+// attaches it to the meeting window while its share or sound runs: a child
+// window hanging from the top edge, so it moves and stacks with the meeting
+// window. Owned by the FIT bar manager; cleanUp before release.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace ns {
 class Window;
@@ -19,36 +19,44 @@ class KLFitStatusWindow;
 
 class KLFitBar : public ns::Object {
 public:
-    KLFitBar(ns::Window* parent, int type, bool sharing);
+    // A bar of that type attached to that window (which must not be null).
+    KLFitBar(ns::Window* attachedWindow, int type);
+    ~KLFitBar() override;
 
     ns::Window* parentWindow() const;
-    // 2 or 3 for the viewing bars, 0 for the sending bar.
     int type() const { return type_; }
-    bool isSharing() const { return sharing_; }
+    bool isSharing() const { return type_ == 1; }
 
-    // The status window, or null while the share has not shown it.
+    // The status window; null once cleaned up.
     KLFitStatusWindow* fitWindow() const { return fitWindow_.get(); }
-    void setFitWindow(ns::Ref<KLFitStatusWindow> window) { fitWindow_ = std::move(window); }
+    // A status window of a caller's own size in place of the bar's (it
+    // takes the bar's attached window).
+    void setFitWindow(ns::Ref<KLFitStatusWindow> window);
 
-    // --- The status window over the meeting window (nothing without either) -----------
+    // Whether the status window may be attached now (its kind's share or
+    // sound runs, and it is not attached already).
+    bool canAttachStatusWndWithType(int type) const;
+    // Attaches and shows the status window over the meeting window.
+    void attachStatusWnd();
+    // Hides it for good until the next attach.
+    void detachStatusWnd();
+    // Centred on the top edge inside the meeting window.
+    ns::Rect getStatusWindowFrame() const;
 
-    // Attaches the status window to the meeting window as a child and places
-    // it.
     virtual void showStatusWnd();
-    // Detaches the status window and orders it out.
     virtual void hideStatusWnd();
-    // Centres the status window over the top edge of the meeting window's
-    // content.
+    bool isStatusWndVisible() const;
+    bool isStatusWndSyncWithToolbar() const;
     virtual void updatePositionByParentWnd();
-    // One level above the meeting window, whatever level that has now.
     virtual void updateStatusWndLevel();
     // Tells the user that another participant started sharing while this
-    // window shows a share. Least form: the status window has no tips yet.
-    virtual void showNewViewShareTipByUserId(uint32_t) {}
+    // window shows a share. Least form: the status window shows no tips yet,
+    // so it only shows itself.
+    virtual void showNewViewShareTipByUserId(uint32_t userId);
+
+    void cleanUp();
 
 private:
-    std::weak_ptr<ns::Object> parent_;
     int type_;
-    bool sharing_;
     ns::Ref<KLFitStatusWindow> fitWindow_;
 };

@@ -1,29 +1,54 @@
 #include "share/KLFitBarMgr.h"
 
 #include "share/KLFitBar.h"
+#include "share/KLFitStatusWindow.h"
 
 #include "ns/Window.h"
 
-KLFitBarMgr::~KLFitBarMgr() = default;
+namespace {
 
-void KLFitBarMgr::addViewingFitBar(ns::Window* window, int type)
+constexpr int kFitBarSendingSound = 1;
+
+} // namespace
+
+KLFitBarMgr::~KLFitBarMgr()
 {
-    if (window)
-        bars_.push_back(ns::make<KLFitBar>(window, type, false));
+    cleanUp();
 }
 
-void KLFitBarMgr::addSharingFitBar(ns::Window* window)
+bool KLFitBarMgr::addViewingFitBar(ns::Window* window, int type)
 {
-    if (window)
-        bars_.push_back(ns::make<KLFitBar>(window, 0, true));
+    if (!window)
+        return false;
+    viewing_.push_back(ns::make<KLFitBar>(window, type));
+    return true;
+}
+
+bool KLFitBarMgr::addSharingFitBar(ns::Window* window)
+{
+    if (!window)
+        return false;
+    sharing_.push_back(ns::make<KLFitBar>(window, kFitBarSendingSound));
+    return true;
+}
+
+std::vector<KLFitBar*> KLFitBarMgr::registrations() const
+{
+    std::vector<KLFitBar*> bars;
+    for (const auto& bar : viewing_)
+        bars.push_back(bar.get());
+    for (const auto& bar : sharing_)
+        bars.push_back(bar.get());
+    return bars;
 }
 
 KLFitBar* KLFitBarMgr::getViewingFitBar(ns::Window* window, int type) const
 {
     if (!window)
         return nullptr;
-    for (const auto& bar : bars_) {
-        if (!bar->isSharing() && bar->type() == type && bar->parentWindow() == window)
+    for (const auto& bar : viewing_) {
+        KLFitStatusWindow* status = bar->fitWindow();
+        if (status && status->attachedWindow() == window && bar->type() == type)
             return bar.get();
     }
     return nullptr;
@@ -33,14 +58,36 @@ KLFitBar* KLFitBarMgr::getSharingFitBar(ns::Window* window) const
 {
     if (!window)
         return nullptr;
-    for (const auto& bar : bars_) {
-        if (bar->isSharing() && bar->parentWindow() == window)
+    for (const auto& bar : sharing_) {
+        KLFitStatusWindow* status = bar->fitWindow();
+        if (status && status->attachedWindow() == window)
             return bar.get();
     }
     return nullptr;
 }
 
+void KLFitBarMgr::try2ShowAllStatusWnd()
+{
+    const std::vector<KLFitBar*> bars = registrations();
+    auto keep = ns::protect(this);
+    for (KLFitBar* bar : bars)
+        bar->showStatusWnd();
+}
+
+void KLFitBarMgr::try2HideAllStatusWnd()
+{
+    const std::vector<KLFitBar*> bars = registrations();
+    auto keep = ns::protect(this);
+    for (KLFitBar* bar : bars)
+        bar->hideStatusWnd();
+}
+
 void KLFitBarMgr::cleanUp()
 {
-    bars_.clear();
+    auto viewing = std::move(viewing_);
+    auto sharing = std::move(sharing_);
+    for (const auto& bar : viewing)
+        bar->cleanUp();
+    for (const auto& bar : sharing)
+        bar->cleanUp();
 }

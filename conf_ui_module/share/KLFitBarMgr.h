@@ -1,8 +1,9 @@
 #pragma once
-// KLFitBarMgr: the share bars (viewing and sending) attached to the meeting
-// windows, created by the registry. So far it keeps which windows
-// registered which bars and finds them again; what the bars show comes
-// with sharing.
+// KLFitBarMgr: the share bars attached to the meeting windows, made by the
+// registry as it builds each window's UI (viewing bars 2 and 3 and the
+// sending-sound bar 1 for the meeting window, a viewing bar 2 for the
+// second window) and kept until cleanUp. Look-ups find a bar by the window
+// its status window attaches to.
 
 #include "ns/Object.h"
 
@@ -18,21 +19,31 @@ class KLFitBarMgr : public ns::Object {
 public:
     ~KLFitBarMgr() override;
 
-    void addViewingFitBar(ns::Window* window, int type);
-    void addSharingFitBar(ns::Window* window);
-    // The bars in the order they were registered.
-    const std::vector<ns::Ref<KLFitBar>>& registrations() const { return bars_; }
-    // The viewing bar of that window and type; null when none.
+    // NO when no bar could be made (no window).
+    bool addViewingFitBar(ns::Window* window, int type);
+    bool addSharingFitBar(ns::Window* window);
+    // Every bar, viewing ones first, each list in the order added.
+    std::vector<KLFitBar*> registrations() const;
+    // The first viewing bar of that type whose status window attaches to
+    // that window; null when none.
     KLFitBar* getViewingFitBar(ns::Window* window, int type) const;
     // The viewing bar of a received share (type 2).
     KLFitBar* getFitBar(ns::Window* window) const { return getViewingFitBar(window, 2); }
     KLFitBar* getSharingFitBar(ns::Window* window) const;
-    // Forgets every bar.
+
+    // Only the received-share bars show the recording indicator. Least form:
+    // the status windows show no indicators yet, so these reach nothing.
+    void showRecordingIndicator() {}
+    void hideRecordingIndicator() {}
+
+    // Shows (hides) every viewing bar's status window that may show, then
+    // the sending bar's.
+    virtual void try2ShowAllStatusWnd();
+    void try2HideAllStatusWnd();
+    // Cleans up every bar and forgets them.
     void cleanUp();
-    // Minimal video was left: the bars' status windows may show again (what
-    // the bars show comes with sharing).
-    virtual void try2ShowAllStatusWnd() {}
 
 private:
-    std::vector<ns::Ref<KLFitBar>> bars_;
+    std::vector<ns::Ref<KLFitBar>> viewing_;
+    std::vector<ns::Ref<KLFitBar>> sharing_;
 };

@@ -1,6 +1,281 @@
 #include "share/KLFitStatusWindow.h"
 
-KLFitStatusWindow::KLFitStatusWindow(ns::Rect contentRect) : ns::Window(contentRect, ns::WindowStyleMask::Borderless)
+#include "annotation/KLRemoteControlMgr.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfMainWindow.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KXConfToolbarController.h"
+
+#include "ns/Color.h"
+#include "ns/Event.h"
+#include "ns/RunLoop.h"
+#include "ns/Timer.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kFitStatusShareHeight = 28;
+constexpr double kFitStatusAudioHeight = 22;
+constexpr double kFitStatusWidth = 100;
+constexpr double kFitStatusAutoHideInterval = 5.0;
+// One above the status bar's level, over a full-screen meeting window.
+constexpr int kFitStatusFullScreenLevel = 26;
+
+bool fitStatusIsAudioKind(int type)
+{
+    return (type | 2) == 3;
+}
+
+} // namespace
+
+KLFitStatusWindow::KLFitStatusWindow(int fitbarType)
+    : KLInvisibleWindow(ns::Rect(0, 0, kFitStatusWidth,
+                                 fitStatusIsAudioKind(fitbarType) ? kFitStatusAudioHeight : kFitStatusShareHeight),
+                        ns::WindowStyleMask::NonactivatingPanel),
+      fitbarType_(fitbarType)
 {
     setReleasedWhenClosed(false);
+    setBackgroundColor(ns::Color::clear());
+    setOpaque(false);
+}
+
+KLFitStatusWindow::KLFitStatusWindow(ns::Rect contentRect)
+    : KLInvisibleWindow(contentRect, ns::WindowStyleMask::NonactivatingPanel)
+{
+    setReleasedWhenClosed(false);
+    setBackgroundColor(ns::Color::clear());
+    setOpaque(false);
+}
+
+ns::Window* KLFitStatusWindow::attachedWindow() const
+{
+    return static_cast<ns::Window*>(attachedWindow_.lock().get());
+}
+
+void KLFitStatusWindow::setAttachedWindow(ns::Window* window)
+{
+    attachedWindow_ = window ? window->weak_from_this() : std::weak_ptr<ns::Object>();
+}
+
+void KLFitStatusWindow::setNeedAttachShareWnd(bool attach)
+{
+    needAttachShareWnd_ = attach;
+    if (attach)
+        relativePosition_ = 0.5;
+}
+
+KXConfSharingMainViewController* KLFitStatusWindow::getCurrentSharingViewController() const
+{
+    ns::Window* attached = attachedWindow();
+    if (!attached)
+        return nullptr;
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (main && attached == main->confWindow())
+        return main->sharingViewController();
+    KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
+    if (aux && attached == aux->auxWindow())
+        return aux->viewSharingController();
+    return nullptr;
+}
+
+bool KLFitStatusWindow::isViewSharingOnParentWnd() const
+{
+    KXConfSharingMainViewController* controller = getCurrentSharingViewController();
+    return needAttachShareWnd_ && controller && controller->getShareViewUserId() != 0;
+}
+
+bool KLFitStatusWindow::isStatusWndSyncWithToolbar() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (!needAttachShareWnd_ || !main || attachedWindow() != main->confWindow())
+        return false;
+    if (KXConfHelper::sharedConfHelper()->isViewOnly())
+        return false;
+    KXConfSharingMainViewController* controller = main->sharingViewController();
+    return controller && controller->getShareViewUserId() != 0;
+}
+
+bool KLFitStatusWindow::isInRemoteControl() const
+{
+    KXConfSharingMainViewController* controller = getCurrentSharingViewController();
+    KLRemoteControlMgr* remote = controller ? controller->remoteControlMgr() : nullptr;
+    if (!remote)
+        return false;
+    const uint32_t source = controller->getShareViewUserId();
+    return remote->amIHasPrivilegeWithShareSourceId(source) || remote->amIControllingShareSource(source);
+}
+
+bool KLFitStatusWindow::canShowAsChildWnd() const
+{
+    ns::Window* attached = attachedWindow();
+    if (!needAttachShareWnd_ || !attached || !attached->isVisible())
+        return false;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (helper->isInSilentMode())
+        return false;
+    switch (fitbarType_) {
+    case 1:
+        return helper->isSendingComputerAudio();
+    case 3:
+        return helper->isReceivingComputerAudio();
+    case 2:
+        // Least form: no annotation tool window exists yet to make way for.
+        return isViewSharingOnParentWnd();
+    default:
+        return true;
+    }
+}
+
+void KLFitStatusWindow::showAsChildWnd()
+{
+    if (!canShowAsChildWnd())
+        return;
+    auto keep = ns::protect(this);
+    attach2Parent(attachedWindow());
+    updatePositionByParentWnd();
+    if (fitStatusIsAudioKind(fitbarType_))
+        return;
+    if (isInRemoteControl())
+        stopTimer();
+    else
+        startTimer();
+}
+
+bool KLFitStatusWindow::keptByState() const
+{
+    if (isInRemoteControl())
+        return true;
+    if (dragging_ || ns::pointInRect(ns::Event::mouseLocation(), frame()))
+        return true;
+    if (isStatusWndSyncWithToolbar()) {
+        KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+        KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+        if (toolbar && !toolbar->isToolbarHidden())
+            return true;
+    }
+    return KXConfHelper::sharedConfHelper()->isAccessibilityNotAllowAutoHidden();
+}
+
+void KLFitStatusWindow::hideAsChildWnd(bool force)
+{
+    if (!force && keptByState())
+        return;
+    if (!isVisible())
+        return;
+    auto keep = ns::protect(this);
+    if (!force)
+        if (ns::Window* attached = attachedWindow())
+            saveLocation(attached->frame());
+    attach2Parent(nullptr);
+    orderOut();
+}
+
+void KLFitStatusWindow::attach2Parent(ns::Window* parent)
+{
+    ns::Window* current = parentWindow();
+    if (parent && current == parent)
+        return;
+    if (current)
+        current->removeChildWindow(this);
+    if (!parent)
+        return;
+    parent->addChildWindow(std::static_pointer_cast<ns::Window>(shared_from_this()), ns::WindowOrderingMode::Above);
+    updateWindowLevel();
+}
+
+void KLFitStatusWindow::updatePositionByParentWnd()
+{
+    ns::Window* attached = attachedWindow();
+    if (!attached || parentWindow() != attached)
+        return;
+    const ns::Rect parent = attached->frame();
+    const ns::Rect own = frame();
+    double x = parent.origin.x + relativePosition_ * parent.size.width - own.size.width / 2;
+    x = std::max(x, parent.origin.x);
+    if (x + own.size.width > parent.origin.x + parent.size.width)
+        x = parent.origin.x + parent.size.width - own.size.width;
+    const double y = parent.origin.y + parent.size.height - own.size.height;
+    setFrameOrigin(ns::Point(x, y));
+}
+
+void KLFitStatusWindow::updateWindowFrame()
+{
+    const ns::Rect own = frame();
+    const double width = getWindowWidth();
+    const double x = float(own.origin.x - (width - own.size.width) / 2);
+    setFrame(ns::Rect(x, own.origin.y, width, own.size.height), false);
+    updatePositionByParentWnd();
+}
+
+void KLFitStatusWindow::saveLocation(ns::Rect parentFrame)
+{
+    if (!needAttachShareWnd_ || parentFrame.size.width <= 0)
+        return;
+    const ns::Rect own = frame();
+    relativePosition_ = (own.origin.x + own.size.width / 2 - parentFrame.origin.x) / parentFrame.size.width;
+}
+
+void KLFitStatusWindow::updateWindowLevel()
+{
+    ns::Window* attached = attachedWindow();
+    if (!attached)
+        setLevel(ns::WindowLevel::Normal);
+    else if (attached->isFullScreen())
+        setLevel(kFitStatusFullScreenLevel);
+    else
+        setLevel(attached->level());
+}
+
+void KLFitStatusWindow::startTimer()
+{
+    if (autoHideTimer_ && autoHideTimer_->isValid())
+        return;
+    autoHideTimer_ = ns::Timer::timer(kFitStatusAutoHideInterval, true, this, [this](ns::Timer&) { handleTimer(); });
+    ns::RunLoop::main().addTimer(autoHideTimer_, ns::RunLoopMode::Common);
+}
+
+void KLFitStatusWindow::stopTimer()
+{
+    if (autoHideTimer_)
+        autoHideTimer_->invalidate();
+    autoHideTimer_.reset();
+}
+
+bool KLFitStatusWindow::hasAutoHideTimer() const
+{
+    return autoHideTimer_ && autoHideTimer_->isValid();
+}
+
+void KLFitStatusWindow::handleTimer()
+{
+    if (!parentWindow())
+        return;
+    auto keep = ns::protect(this);
+    hideAsChildWnd(false);
+    if (!isVisible())
+        stopTimer();
+}
+
+void KLFitStatusWindow::mouseDown(ns::Event& event)
+{
+    dragging_ = true;
+    KLInvisibleWindow::mouseDown(event);
+}
+
+void KLFitStatusWindow::mouseUp(ns::Event& event)
+{
+    dragging_ = false;
+    KLInvisibleWindow::mouseUp(event);
+}
+
+void KLFitStatusWindow::cleanUp()
+{
+    stopTimer();
+    needAttachShareWnd_ = false;
+    attach2Parent(nullptr);
+    attachedWindow_.reset();
 }

@@ -1,19 +1,97 @@
 #pragma once
-// KLFitStatusWindow: the small status window a share bar shows over a
-// meeting window. While it must stay attached to the share window, the
-// meeting window is kept at least its size.
+// KLFitStatusWindow: the small borderless status window of a share bar.
+// The kinds (the bar's type): 0 sending a share, 1 sending computer sound,
+// 2 viewing a share, 3 receiving computer sound; the audio kinds are
+// shorter. An attached kind hangs from the top edge of its meeting window
+// as a child window, keeps its horizontal place as a fraction of that
+// window's width, and hides itself after 5 s unless the pointer, a drag,
+// the meeting controls or the accessibility setting keep it. It is kept out
+// of the screen share. cleanUp before release.
 
-#include "ns/Window.h"
+#include "frame/loader/KLInvisibleWindow.h"
 
-class KLFitStatusWindow : public ns::Window {
+#include <memory>
+
+class KXConfSharingMainViewController;
+
+namespace ns {
+class Timer;
+}
+
+class KLFitStatusWindow : public KLInvisibleWindow {
 public:
+    // A status window of that kind, placed nowhere yet.
+    explicit KLFitStatusWindow(int fitbarType);
+    // A viewing status window with that frame (the content size a caller
+    // wants to lay out against).
     explicit KLFitStatusWindow(ns::Rect contentRect);
     std::string className() const override { return "KLFitStatusWindow"; }
+    bool canBecomeKeyWindow() const override { return true; }
 
-    // It must stay attached to the share window.
+    int fitbarType() const { return fitbarType_; }
+    // The meeting window it attaches to (held weakly).
+    ns::Window* attachedWindow() const;
+    void setAttachedWindow(ns::Window* window);
+    // It must stay attached to the share window. Setting it centres the
+    // window over its meeting window again.
     bool isNeedAttachShareWnd() const { return needAttachShareWnd_; }
-    void setNeedAttachShareWnd(bool attach) { needAttachShareWnd_ = attach; }
+    void setNeedAttachShareWnd(bool attach);
+    double relativePosition() const { return relativePosition_; }
+
+    // --- Showing as a child of the meeting window -------------------------------------
+
+    bool canShowAsChildWnd() const;
+    void showAsChildWnd();
+    // Unless forced, stays while the pointer, a drag, remote control, the
+    // shown meeting controls or the accessibility setting keep it.
+    void hideAsChildWnd(bool force);
+    // Becomes the child of that window (null: of none), at its level.
+    void attach2Parent(ns::Window* parent);
+    bool isStatusWndVisible() const { return isVisible(); }
+
+    // --- Placement and level ------------------------------------------------------
+
+    // Hangs from the parent's top edge at the remembered place, inside it.
+    void updatePositionByParentWnd();
+    // The width the content needs, kept centred where it was.
+    void updateWindowFrame();
+    // Remembers the horizontal place against that parent frame.
+    void saveLocation(ns::Rect parentFrame);
+    // Above the status bar over a full-screen meeting window, else the
+    // meeting window's own level.
+    void updateWindowLevel();
+    // The width the content needs. Least form: the content is not built yet,
+    // so the width it was made with.
+    double getWindowWidth() const { return frame().size.width; }
+
+    // --- Questions ------------------------------------------------------------------
+
+    // The received-share controller of the window it attaches to.
+    KXConfSharingMainViewController* getCurrentSharingViewController() const;
+    bool isViewSharingOnParentWnd() const;
+    // Hides and shows together with the meeting toolbar.
+    bool isStatusWndSyncWithToolbar() const;
+    bool isInRemoteControl() const;
+
+    // --- Auto-hide -------------------------------------------------------------------
+
+    void startTimer();
+    void stopTimer();
+    bool hasAutoHideTimer() const;
+    void handleTimer();
+
+    void mouseDown(ns::Event& event) override;
+    void mouseUp(ns::Event& event) override;
+
+    void cleanUp();
 
 private:
+    bool keptByState() const;
+
+    int fitbarType_ = 2;
     bool needAttachShareWnd_ = false;
+    std::weak_ptr<ns::Object> attachedWindow_;
+    double relativePosition_ = 0.5;
+    bool dragging_ = false;
+    ns::Ref<ns::Timer> autoHideTimer_;
 };

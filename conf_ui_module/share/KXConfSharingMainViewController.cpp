@@ -6,6 +6,8 @@
 #include "frame/layout/KXConfView.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
 #include "share/KLShareMgr.h"
 #include "video/KLSplitViewOnMainViewController.h"
 
@@ -70,6 +72,7 @@ void KXConfSharingMainViewController::startSharingViewWithUserId(uint32_t userId
 void KXConfSharingMainViewController::showUser(uint32_t userId)
 {
     shownUserId_ = userId;
+    updateAttachOrDetachFitWindow();
     if (ns::View* root = view())
         root->setHidden(false);
     relayoutUI();
@@ -79,8 +82,36 @@ void KXConfSharingMainViewController::stopSharingView()
 {
     lastSubscribedUserId_ = shownUserId_;
     shownUserId_ = 0;
+    updateAttachOrDetachFitWindow();
     if (ns::View* root = view())
         root->setHidden(true);
+}
+
+KLFitBar* KXConfSharingMainViewController::currentFitBar() const
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLFitBarMgr* bars = registry ? registry->fitbarMgr() : nullptr;
+    ns::View* root = view();
+    return bars && root ? bars->getFitBar(root->window()) : nullptr;
+}
+
+KLFitStatusWindow* KXConfSharingMainViewController::getCurrentFitStatusWindow() const
+{
+    if (shownUserId_ == 0)
+        return nullptr;
+    KLFitBar* bar = currentFitBar();
+    return bar ? bar->fitWindow() : nullptr;
+}
+
+void KXConfSharingMainViewController::updateAttachOrDetachFitWindow()
+{
+    auto bar = ns::protect(currentFitBar());
+    if (!bar)
+        return;
+    if (shownUserId_ != 0)
+        bar->attachStatusWnd();
+    else
+        bar->detachStatusWnd();
 }
 
 std::optional<ns::Rect> KXConfSharingMainViewController::getSharingViewRect() const

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 
+class KLFitBar;
+class KLFitStatusWindow;
 class KLRemoteControlMgr;
 
 namespace ns {
@@ -39,6 +41,12 @@ public:
     void startSharingViewWithUserId(uint32_t userId);
     // Remembers the shown user as the last one, shows none and hides.
     void stopSharingView();
+    // The status window of this window's received-share bar while a share
+    // is shown; null otherwise.
+    KLFitStatusWindow* getCurrentFitStatusWindow() const;
+    // The bar's status window attaches while a share is shown and detaches
+    // when none is.
+    void updateAttachOrDetachFitWindow();
     // The user whose share is shown; 0 when none.
     uint32_t getShareViewUserId() const { return shownUserId_; }
     uint32_t lastSubscribedUserId() const { return lastSubscribedUserId_; }
@@ -100,6 +108,7 @@ public:
 
 private:
     void showUser(uint32_t userId);
+    KLFitBar* currentFitBar() const;
 
     uint32_t shownUserId_ = 0;
     uint32_t lastSubscribedUserId_ = 0;

@@ -3,6 +3,7 @@
 // private frameworks with dlopen, its view class found by name. Records
 // what the component tells its delegate.
 
+#include "support/TestPaths.h"
 #include "support/VirtualTime.h"
 
 #include "ns/Bundle.h"
@@ -64,7 +65,7 @@ protected:
     void SetUp() override
     {
         VirtualTimeTest::SetUp();
-        ns::Bundle::setInstallRoot(std::string(CORVANE_TEST_INSTALL_ROOT));
+        ns::Bundle::setInstallRoot(std::string(testpaths::installRoot()));
         // The component stays loaded once opened; later opens only count.
         handle = ::dlopen(componentPath().c_str(), RTLD_NOW);
         ASSERT_NE(handle, nullptr) << ::dlerror();

@@ -5,6 +5,7 @@
 
 #include "render/GoldenPicture.h"
 #include "render/WindowPicture.h"
+#include "support/TestPaths.h"
 
 #include "ns/Application.h"
 #include "ns/DraggingSession.h"
@@ -128,7 +129,7 @@ TEST_F(CodeEditorWindowTest, APictureShowsAColouredCLikeSnippet)
 
     const render::Picture picture = render::WindowPicture::of(*window, 1);
     ASSERT_EQ(picture.width(), 420);
-    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_CODE_EDITOR_GOLDEN_DIR "/c-snippet.png"));
+    EXPECT_TRUE(rendertest::matchesGolden(picture, testpaths::source("tests/code_editor/golden/c-snippet.png")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 
 #include "render/Picture.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ constexpr const char* kReadmePicturesPrefix = "build/run/pictures/";
 // The picture file names the README names, in order.
 std::vector<std::string> readmePictures()
 {
-    std::ifstream in(std::string(CORVANE_TEST_SOURCE_DIR) + "/README.md");
+    std::ifstream in(testpaths::source("README.md"));
     std::stringstream text;
     text << in.rdbuf();
     const std::string readme = text.str();
@@ -53,7 +54,7 @@ std::vector<std::string> readmePictures()
 int playScenario(const std::string& scenario, const std::string& dataDir, const std::string& picturesDir,
                  const std::string& log)
 {
-    std::vector<std::string> arguments = {CORVANE_TEST_HOST_PROGRAM, "--modules", CORVANE_TEST_MODULES_DIR,
+    std::vector<std::string> arguments = {testpaths::hostProgram(), "--modules", testpaths::modulesDir(),
                                           "--pictures", picturesDir, "--scenario", scenario};
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
@@ -102,7 +103,7 @@ std::string contentsOf(const std::string& path)
     const render::Picture picture = render::Picture::readPNG(saved, &error);
     if (picture.isEmpty())
         return ::testing::AssertionFailure() << error << " (has the scenario changed?)";
-    return rendertest::matchesGolden(picture, std::string(CORVANE_TEST_HOST_GOLDEN_DIR) + "/" + golden);
+    return rendertest::matchesGolden(picture, testpaths::source("tests/host/golden/") + golden);
 }
 
 TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSignInWindowLooksAsStored)
@@ -110,7 +111,7 @@ TEST(DemoPicturesTest, TheReadmesPictureIsSavedAndTheSignInWindowLooksAsStored)
     testsupport::TempFolder folder;
     const std::string pictures = folder / "pictures";
     const std::string log = folder / "demo.log";
-    ASSERT_EQ(playScenario(std::string(CORVANE_TEST_SOURCE_DIR) + "/resources/scenarios/demo.txt", folder / "data",
+    ASSERT_EQ(playScenario(testpaths::source("resources/scenarios/demo.txt"), folder / "data",
                            pictures, log),
               0)
         << contentsOf(log);

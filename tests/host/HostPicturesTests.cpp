@@ -9,6 +9,7 @@
 
 #include "ns/Application.h"
 #include "ns/Window.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,7 +63,7 @@ TEST_F(HostPicturesTest, ThePicturesStepSavesTheMainWindowAfterTheDemoSignIn)
     EXPECT_EQ(names[0], "003-KLMasterWindow.png") << "the third step ran";
     const render::Picture picture = render::Picture::readPNG(dir + "/" + names[0], &error);
     ASSERT_FALSE(picture.isEmpty()) << error;
-    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_HOST_GOLDEN_DIR "/main-window.png"));
+    EXPECT_TRUE(rendertest::matchesGolden(picture, testpaths::source("tests/host/golden/main-window.png")));
 
     // A window with no area is named in a line and the step goes on.
     auto empty = ns::make<ns::Window>(ns::Rect(0, 0, 0, 0), ns::WindowStyleMask::Borderless);

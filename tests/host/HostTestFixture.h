@@ -8,6 +8,7 @@
 #include "rnx/ArchiveTree.h"
 #include "rnx/MessageQueue.h"
 #include "support/FreshDataDir.h"
+#include "support/TestPaths.h"
 #include "support/VirtualTime.h"
 
 #include <optional>
@@ -17,7 +18,7 @@ namespace hosttest {
 
 inline const char* realModulePath()
 {
-    return CORVANE_TEST_MODULE_PATH;
+    return testpaths::ptModule();
 }
 
 class HostTest : public testsupport::VirtualTimeTest {

@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 
 #include "core/ICVUIProvider.h"
+#include "support/TestPaths.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -106,7 +107,7 @@ TEST_F(ModuleLoaderTest, FailuresAreReportedAndLeaveNothingLoaded)
         {folder / "missing.so", "cannot load"},
         {notElf, "cannot load"},
         // A shared object that is not a module.
-        {CORVANE_TEST_PLATFORM_LIBRARY, "does not export InitModule and TermModule"},
+        {testpaths::platformLibrary(), "does not export InitModule and TermModule"},
     };
     host::ModuleLoader loader;
     for (const Case& c : cases) {

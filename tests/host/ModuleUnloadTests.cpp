@@ -12,6 +12,7 @@
 #include "ns/HeldObjects.h"
 #include "ns/RunLoop.h"
 #include "ns/UserNotificationCenter.h"
+#include "support/TestPaths.h"
 
 #include <dlfcn.h>
 #include <map>
@@ -103,7 +104,7 @@ TEST_F(ModuleUnloadTest, TheHUDQuietTimerOfRosterReadyGoesWithTheModule)
 TEST_F(ModuleUnloadTest, AModuleThatLeavesThingsBehindIsNamedAndStaysLoaded)
 {
     host::HostOptions options = realModuleOptions();
-    options.modulePaths = {CORVANE_TEST_LEAKY_MODULE_PATH};
+    options.modulePaths = {testpaths::leakyModule()};
     std::string error;
     ASSERT_TRUE(app().start(options, error)) << error;
     app().loader().setHeldCheck(true);
@@ -111,7 +112,7 @@ TEST_F(ModuleUnloadTest, AModuleThatLeavesThingsBehindIsNamedAndStaysLoaded)
     ASSERT_FALSE(app().leftNothingBehind());
     ASSERT_EQ(app().loader().leftBehind().size(), 1u);
     const auto& left = app().loader().leftBehind().front();
-    EXPECT_EQ(left.path, CORVANE_TEST_LEAKY_MODULE_PATH);
+    EXPECT_EQ(left.path, testpaths::leakyModule());
     const std::vector<std::string> expected = {
         "default notification centre: observer of \"LeakyModuleNotification\" (its handler)",
         "run loop: timer's block",
@@ -119,7 +120,7 @@ TEST_F(ModuleUnloadTest, AModuleThatLeavesThingsBehindIsNamedAndStaysLoaded)
     EXPECT_EQ(left.holders, expected);
     EXPECT_NE(output().find("left behind after TermModule:\n  default notification centre"), std::string::npos)
         << output();
-    void* still = ::dlopen(CORVANE_TEST_LEAKY_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+    void* still = ::dlopen(testpaths::leakyModule(), RTLD_NOW | RTLD_NOLOAD);
     EXPECT_NE(still, nullptr);
     if (still)
         ::dlclose(still);

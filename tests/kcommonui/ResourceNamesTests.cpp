@@ -8,6 +8,7 @@
 // be read from the source and are skipped.
 #include "ns/Json.h"
 #include "ns/Value.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -278,7 +279,7 @@ std::set<std::string> stringTableKeys(const fs::path& table)
 
 TEST(ResourceNamesTest, EveryImageAndStringKeyAskedForByNameExists)
 {
-    const fs::path source(CORVANE_TEST_SOURCE_DIR);
+    const fs::path source(testpaths::sourceDir());
     const fs::path images = source / "resources" / "images";
     std::vector<SourceFile> files;
     for (const char* folder : {"pt_ui_module", "conf_ui_module", "kcommonui", "shared"}) {

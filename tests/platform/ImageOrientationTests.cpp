@@ -12,6 +12,7 @@
 
 #include "support/ProcessState.h"
 #include "support/TempFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST_F(ImageOrientationTest, EveryOrientationOfAJpegAndATiffDecodesUpright)
         paste(sample, jpeg.frames[0].pixels, (orientation - 1) * kCell + 4, kCell + 4);
     }
 
-    const std::string golden = CORVANE_TEST_PLATFORM_GOLDEN_DIR "/exif-orientations.png";
+    const std::string golden = testpaths::source("tests/platform/golden/exif-orientations.png");
     if (const char* update = std::getenv("CORVANE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
         std::ofstream(golden, std::ios::binary) << ImageCodec::encodePNG(sample);
     }

@@ -5,6 +5,7 @@
 
 #include "render/GoldenPicture.h"
 
+#include "support/TestPaths.h"
 #include "support/VirtualTime.h"
 
 #include "ns/Application.h"
@@ -80,11 +81,11 @@ TEST_F(DatePickerComboBoxPictureTest, TheDateControlsAndAComboBoxWithItsListMatc
 
     const render::Picture picture = render::WindowPicture::of(*window, 1);
     ASSERT_EQ(picture.width(), 360);
-    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_GOLDEN_DIR "/date-picker-combo-box.png"));
+    EXPECT_TRUE(rendertest::matchesGolden(picture, testpaths::source("tests/render/golden/date-picker-combo-box.png")));
     const render::Picture list = render::WindowPicture::of(*combo->listWindow(), 1);
     ASSERT_EQ(list.width(), 160);
     ASSERT_EQ(list.height(), 48) << "three rows of 16 points";
-    EXPECT_TRUE(rendertest::matchesGolden(list, CORVANE_TEST_GOLDEN_DIR "/combo-box-list.png"));
+    EXPECT_TRUE(rendertest::matchesGolden(list, testpaths::source("tests/render/golden/combo-box-list.png")));
 }
 
 } // namespace

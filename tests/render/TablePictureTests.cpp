@@ -17,6 +17,7 @@
 #include "ns/TextField.h"
 #include "ns/Window.h"
 #include "ns/WindowTitleBar.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(TablePictureTest, TwoColumnsShowAtTheirSetWidthsAndTheSelectedRowsTextIsW
     // The picture is the window's frame: its title bar over the content.
     const int top = int(ns::WindowTitleBar::barRect(*window).size.height);
     ASSERT_EQ(picture.height(), 120 + top);
-    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_GOLDEN_DIR "/two-column-table.png"));
+    EXPECT_TRUE(rendertest::matchesGolden(picture, testpaths::source("tests/render/golden/two-column-table.png")));
 
     const int row1Top = top + int(kRowHeight);
     const int row1Bottom = top + int(2 * kRowHeight);

@@ -13,6 +13,7 @@
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Shadow.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +253,7 @@ TEST_F(TextDecorationRenderTest, TheTextSampleMatchesItsGoldenPicture)
         }
     }
     const Picture picture = render::PictureRenderer::render(context->ops(), size, 2, ns::Color::white().get());
-    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_GOLDEN_DIR "/text-sample.png"));
+    EXPECT_TRUE(rendertest::matchesGolden(picture, testpaths::source("tests/render/golden/text-sample.png")));
 }
 
 } // namespace

@@ -15,18 +15,19 @@
 #include "ns/BezierPath.h"
 #include "ns/Button.h"
 #include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/Gradient.h"
 #include "ns/GraphicsContext.h"
-#include "ns/Font.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
+#include "ns/Log.h"
 #include "ns/Shadow.h"
 #include "ns/TextField.h"
 #include "ns/TextView.h"
 #include "ns/View.h"
-#include "ns/Log.h"
 #include "ns/Window.h"
 #include "ns/WindowTitleBar.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F(WindowPictureTest, AWindowOfControlsMatchesItsGoldenPicture)
     const render::Picture picture = render::WindowPicture::of(*window, 1);
     ASSERT_EQ(picture.width(), 300);
     ASSERT_EQ(picture.height(), 222) << "the content and the title bar";
-    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_GOLDEN_DIR "/controls-window.png"));
+    EXPECT_TRUE(rendertest::matchesGolden(picture, testpaths::source("tests/render/golden/controls-window.png")));
 
     // The centre of the filled button, left of its title, is its colour
     // (content y runs up, picture rows down).
@@ -313,7 +314,7 @@ TEST_F(WindowPictureTest, AnAlertMatchesItsGoldenPicture)
     window->orderFront();
     ns::RunLoop::main().runUntilIdle();
     const render::Picture picture = render::WindowPicture::of(*window, 1);
-    EXPECT_TRUE(rendertest::matchesGolden(picture, CORVANE_TEST_GOLDEN_DIR "/alert.png"));
+    EXPECT_TRUE(rendertest::matchesGolden(picture, testpaths::source("tests/render/golden/alert.png")));
     window->orderOut();
 }
 

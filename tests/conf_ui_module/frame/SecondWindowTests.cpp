@@ -353,17 +353,18 @@ TEST_F(SecondWindowTest, FloatOnTopLiftsTheWindowOnlyWhileItIsWindowed)
     EXPECT_TRUE(aux()->isFloatOnTop());
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal + 1);
 
-    // The received-share bar's status window stays one level above.
+    // The received-share bar's status window is above the status bar over
+    // the full-screen window, else at the window's own level.
     KLFitBar* bar = registry()->fitbarMgr()->getFitBar(auxWindow());
     ASSERT_NE(bar, nullptr);
-    auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 30));
-    bar->setFitWindow(status);
+    KLFitStatusWindow* status = bar->fitWindow();
+    ASSERT_NE(status, nullptr);
     aux()->toggleFullScreen();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
-    EXPECT_EQ(status->level(), ns::WindowLevel::Normal + 1);
+    EXPECT_EQ(status->level(), 26);
     aux()->toggleFullScreen();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal + 1);
-    EXPECT_EQ(status->level(), ns::WindowLevel::Normal + 2);
+    EXPECT_EQ(status->level(), ns::WindowLevel::Normal + 1);
 
     auxWindow()->miniaturize();
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
@@ -379,25 +380,49 @@ TEST_F(SecondWindowTest, TheReceivedShareBarFollowsTheWindowAsItMovesAndResizes)
     startOnTwoScreens();
     KLFitBar* bar = registry()->fitbarMgr()->getFitBar(auxWindow());
     ASSERT_NE(bar, nullptr);
-    auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 30));
-    bar->setFitWindow(status);
-    bar->showStatusWnd();
-    // Centred over the top edge of the window's content.
-    auto expectOverTheTop = [&] {
-        const ns::Rect c = content();
-        EXPECT_EQ(status->frame(), ns::Rect(c.origin.x + (c.size.width - 200) / 2, ns::maxY(c) - 30, 200, 30));
+    KLFitStatusWindow* status = bar->fitWindow();
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->isVisible());
+
+    // A share shown in the second window brings its bar, a child of the
+    // window hanging from the middle of its top edge.
+    receiveShare(kBob);
+    ASSERT_EQ(auxShare(), kBob);
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_EQ(status->parentWindow(), auxWindow());
+    const ns::Size size = status->frame().size;
+    auto expectOverTheTop = [&](double fraction) {
+        const ns::Rect f = auxWindow()->frame();
+        EXPECT_EQ(status->frame(), ns::Rect(f.origin.x + fraction * f.size.width - size.width / 2,
+                                            ns::maxY(f) - size.height, size.width, size.height));
     };
-    expectOverTheTop();
+    expectOverTheTop(0.5);
     const ns::Rect frame = auxWindow()->frame();
     auxWindow()->setFrame(ns::Rect(frame.origin.x + 40, frame.origin.y + 20, frame.size.width, frame.size.height),
                           false);
-    expectOverTheTop();
+    expectOverTheTop(0.5);
     // Wider and taller from the same corner: the bar moves to the new top
     // centre.
     auxWindow()->setFrame(ns::Rect(frame.origin.x, frame.origin.y, frame.size.width + 200, frame.size.height + 100),
                           false);
-    expectOverTheTop();
-    bar->hideStatusWnd();
+    expectOverTheTop(0.5);
+
+    // Dragged to the right edge, hidden by its timer and shown again, it
+    // keeps that place as a share of the width after a resize.
+    const ns::Rect wide = auxWindow()->frame();
+    status->setFrameOrigin(ns::Point(ns::maxX(wide) - size.width, status->frame().origin.y));
+    runFor(5.5);
+    EXPECT_FALSE(status->isVisible());
+    auxWindow()->setFrame(ns::Rect(wide.origin.x, wide.origin.y, wide.size.width - 300, wide.size.height), false);
+    bar->showStatusWnd();
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_EQ(ns::maxX(status->frame()), ns::maxX(auxWindow()->frame()));
+
+    // The share ends: the bar goes and stays away.
+    shareEvent(kBob, false);
+    EXPECT_FALSE(status->isVisible());
+    bar->showStatusWnd();
+    EXPECT_FALSE(status->isVisible());
 }
 
 TEST_F(SecondWindowTest, KeyChangesAndResizesOfTheWindowReachTheShareManager)

@@ -10,15 +10,16 @@
 #include "core/IRnxConfUIAPI.h"
 #include "ns/Application.h"
 #include "ns/NotificationCenter.h"
-#include "ns/Window.h"
 #include "ns/UserDefaults.h"
+#include "ns/Window.h"
+#include "render/GoldenPicture.h"
+#include "render/WindowPicture.h"
 #include "rnx/AppContext.h"
 #include "rnx/ArchiveTree.h"
 #include "rnx/MessageQueue.h"
-#include "render/GoldenPicture.h"
-#include "render/WindowPicture.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 #include "support/FreshDataDir.h"
+#include "support/TestPaths.h"
 #include "support/VirtualTime.h"
 
 #include <dlfcn.h>
@@ -123,7 +124,7 @@ protected:
     {
         app_.emplace(out_);
         host::HostOptions options;
-        options.modulesDir = CORVANE_TEST_MODULES_DIR;
+        options.modulesDir = testpaths::modulesDir();
         std::string error;
         EXPECT_TRUE(app_->start(options, error)) << error;
         return *app_;
@@ -138,7 +139,7 @@ private:
 
 TEST_F(BothModulesTest, EachModuleExportsOnlyItsEntryPoints)
 {
-    for (const char* path : {CORVANE_TEST_PT_MODULE_PATH, CORVANE_TEST_CONF_MODULE_PATH}) {
+    for (const char* path : {testpaths::ptModule(), testpaths::confModule()}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(dynamicSymbolsOf(path, true), (std::set<std::string>{"InitModule", "TermModule"}));
     }
@@ -174,7 +175,7 @@ TEST_F(BothModulesTest, BothModulesShareTheProcessWideObjects)
 {
     host::HostApp& app = startHost();
     ASSERT_EQ(app.loader().modules().size(), 2u);
-    const std::set<std::string> confImports = dynamicSymbolsOf(CORVANE_TEST_CONF_MODULE_PATH, false);
+    const std::set<std::string> confImports = dynamicSymbolsOf(testpaths::confModule(), false);
     for (const SharedSingleton& singleton : sharedSingletons()) {
         SCOPED_TRACE(singleton.symbol);
         // The meeting module uses each of them, from the shared library.
@@ -200,7 +201,7 @@ TEST_F(BothModulesTest, TheMeetingWindowWithAParticipantLooksAsStored)
         host::ScenarioRunner runner(app, out_);
         std::vector<std::string> lines;
         std::string error;
-        const std::string scenario = CORVANE_TEST_SOURCE_DIR "/tests/host/scenarios/meeting-pictures.txt";
+        const std::string scenario = testpaths::source("tests/host/scenarios/meeting-pictures.txt");
         ASSERT_TRUE(host::ScenarioRunner::readFile(scenario, lines, error)) << error;
         ASSERT_TRUE(runner.run(lines, scenario)) << out_.str();
         ns::Window* meeting = nullptr;
@@ -209,7 +210,7 @@ TEST_F(BothModulesTest, TheMeetingWindowWithAParticipantLooksAsStored)
                 meeting = window.get();
         ASSERT_NE(meeting, nullptr) << out_.str();
         EXPECT_TRUE(rendertest::matchesGolden(render::WindowPicture::of(*meeting, 1),
-                                              CORVANE_TEST_HOST_GOLDEN_DIR "/meeting-window.png"));
+                                              testpaths::source("tests/host/golden/meeting-window.png")));
     }
     app.shutdown();
     ns::Application::resetForTesting();

@@ -115,7 +115,7 @@ TEST_F(LayoutMgrTest, AnAttachedShareStatusWindowRaisesTheMinimum)
         status->setNeedAttachShareWnd(c.attached);
         bar->setFitWindow(status);
         EXPECT_EQ(layout()->getMainViewMinSize(window()), c.minimum);
-        bar->setFitWindow(nullptr);
+        status->setNeedAttachShareWnd(false);
     }
     // Another window has no bar.
     auto other = windowWithContent(400, 300);

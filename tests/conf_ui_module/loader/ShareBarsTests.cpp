@@ -1,7 +1,8 @@
 // The meeting window's share bars and what follows the toolbar through the
 // real registry, windows and simulated core: the bars' status windows shown
-// and hidden with the toolbar, kept over the window as it moves and one
-// level above it in and out of full screen; the recording view's buttons,
+// with their share or sound and hidden with the toolbar, kept over the
+// window as it moves and at its level (above the status bar in full
+// screen); the recording view's buttons,
 // captions and the audio error tip following the toolbar; a received share
 // shown with the videos when full screen is entered and left.
 
@@ -108,8 +109,6 @@ protected:
         ASSERT_NE(main()->receiveShareFitBar(), nullptr);
         ASSERT_NE(main()->receiveAudioFitBar(), nullptr);
         ASSERT_NE(main()->sendingFitBar(), nullptr);
-        for (KLFitBar* bar : bars())
-            bar->setFitWindow(ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 30)));
     }
 
     std::vector<KLFitBar*> bars() const
@@ -122,12 +121,19 @@ protected:
         return std::any_of(children.begin(), children.end(),
                            [bar](const ns::Ref<ns::Window>& w) { return w.get() == bar->fitWindow(); });
     }
-    // Centred over the top edge of the meeting window's content.
-    ns::Rect expectedStatusFrame() const
+    // Centred on the meeting window's top edge, hanging inside it.
+    ns::Rect expectedStatusFrame(KLFitBar* bar) const
     {
-        const ns::Rect content = window()->contentRectForFrameRect(window()->frame());
-        return ns::Rect(content.origin.x + (content.size.width - 200) / 2,
-                        content.origin.y + content.size.height - 30, 200, 30);
+        const ns::Rect f = window()->frame();
+        const ns::Size size = bar->fitWindow()->frame().size;
+        return ns::Rect(f.origin.x + (f.size.width - size.width) / 2, ns::maxY(f) - size.height, size.width,
+                        size.height);
+    }
+    // Computer sound sent and received, each bar attached while it runs.
+    void computerSound(bool sending, bool receiving)
+    {
+        core().setAnswer("IRnxShareAPI", 0, 122, sending ? 1 : 0);
+        core().setAnswer("IRnxShareAPI", 0, 123, receiving ? 1 : 0);
     }
     void receiveShare(uint32_t user)
     {
@@ -161,20 +167,29 @@ TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
     main()->toolbarDidShowBeforeAnimation();
     EXPECT_EQ(out.calls, (std::vector<std::string>{"captions", "audio tip", "captions"}));
 
+    // Without a share or sound the toolbar shows no bar.
     main()->toolbarDidShow();
     KLFitBar* share = main()->receiveShareFitBar();
     KLFitBar* audio = main()->receiveAudioFitBar();
+    EXPECT_FALSE(attached(share));
+    EXPECT_FALSE(attached(audio));
+
+    receiveShare(kAnn);
+    computerSound(false, true);
+    audio->attachStatusWnd();
+    main()->toolbarDidShow();
     for (KLFitBar* bar : {share, audio}) {
         SCOPED_TRACE(bar->type());
         EXPECT_TRUE(attached(bar));
         EXPECT_TRUE(bar->fitWindow()->isVisible());
-        EXPECT_EQ(bar->fitWindow()->level(), window()->level() + 1);
-        EXPECT_EQ(bar->fitWindow()->frame(), expectedStatusFrame());
+        EXPECT_EQ(bar->fitWindow()->level(), window()->level());
+        EXPECT_EQ(bar->fitWindow()->frame(), expectedStatusFrame(bar));
     }
     // The sending bar is not the toolbar's to show.
     EXPECT_FALSE(attached(main()->sendingFitBar()));
     EXPECT_FALSE(stop->isHidden());
 
+    main()->toolbarController()->setToolbarHidden(true);
     out.calls.clear();
     main()->toolbarDidHide();
     for (KLFitBar* bar : {share, audio}) {
@@ -187,6 +202,7 @@ TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
 
     // A hidden recording view keeps its buttons as they are.
     recording->setHidden(true);
+    main()->toolbarController()->setToolbarHidden(false);
     main()->toolbarDidShow();
     EXPECT_TRUE(stop->isHidden());
     EXPECT_TRUE(attached(share));
@@ -194,7 +210,7 @@ TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
 
 TEST_F(ShareBarsTest, StatusWindowsFollowTheMeetingWindowsMovesAndLevel)
 {
-    main()->toolbarDidShow();
+    receiveShare(kAnn);
     KLFitBar* share = main()->receiveShareFitBar();
     ASSERT_TRUE(attached(share));
 
@@ -203,27 +219,26 @@ TEST_F(ShareBarsTest, StatusWindowsFollowTheMeetingWindowsMovesAndLevel)
     moved.origin.y -= 40;
     window()->setFrame(moved, true);
     main()->windowDidMove();
-    EXPECT_EQ(share->fitWindow()->frame(), expectedStatusFrame());
+    EXPECT_EQ(share->fitWindow()->frame(), expectedStatusFrame(share));
 
     ns::Rect grown = window()->frame();
     grown.size.width += 200;
     window()->setFrame(grown, true);
     main()->windowDidResize();
-    EXPECT_EQ(share->fitWindow()->frame(), expectedStatusFrame());
-    // Bars whose status windows are not shown are placed too, ready to show.
-    EXPECT_EQ(main()->sendingFitBar()->fitWindow()->frame(), expectedStatusFrame());
+    EXPECT_EQ(share->fitWindow()->frame(), expectedStatusFrame(share));
 
     toggleFullScreen();
     ASSERT_TRUE(main()->isFullScreen());
-    for (KLFitBar* bar : bars()) {
-        EXPECT_EQ(bar->fitWindow()->level(), window()->level() + 1);
-        EXPECT_EQ(bar->fitWindow()->frame(), expectedStatusFrame());
-    }
+    // Above the status bar over the full-screen window.
+    for (KLFitBar* bar : bars())
+        EXPECT_EQ(bar->fitWindow()->level(), 26);
+    EXPECT_EQ(share->fitWindow()->frame(), expectedStatusFrame(share));
     main()->toggleFloatOnTop();
     toggleFullScreen();
     ASSERT_FALSE(main()->isFullScreen());
-    // Kept on top after full screen: the window and its bars are one level up.
-    EXPECT_EQ(share->fitWindow()->level(), window()->level() + 1);
+    // Kept on top after full screen: the bars share the window's raised level.
+    EXPECT_GT(window()->level(), ns::WindowLevel::Normal);
+    EXPECT_EQ(share->fitWindow()->level(), window()->level());
 }
 
 TEST_F(ShareBarsTest, BackFromTheDockTheComputerAudioBarsShow)
@@ -234,12 +249,14 @@ TEST_F(ShareBarsTest, BackFromTheDockTheComputerAudioBarsShow)
         bool sending;
         bool receiving;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    computerSound(true, true);
+    main()->sendingFitBar()->attachStatusWnd();
+    main()->receiveAudioFitBar()->attachStatusWnd();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.sending) + std::to_string(c.receiving));
         for (KLFitBar* bar : bars())
             bar->hideStatusWnd();
-        core().setAnswer("IRnxShareAPI", 0, 122, c.sending ? 1 : 0);
-        core().setAnswer("IRnxShareAPI", 0, 123, c.receiving ? 1 : 0);
+        computerSound(c.sending, c.receiving);
         main()->windowDidDeminiaturize();
         EXPECT_EQ(attached(main()->sendingFitBar()), c.sending);
         EXPECT_EQ(attached(main()->receiveAudioFitBar()), c.receiving);

@@ -14,6 +14,7 @@
 
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "share/KLFitBar.h"
+#include "share/KLFitStatusWindow.h"
 
 #include "ns/View.h"
 
@@ -201,8 +202,9 @@ TEST_F(MainUIMgrTest, ShareBarsAreTheMeetingWindowsOwn)
     EXPECT_EQ(main()->receiveAudioFitBar()->type(), 3);
     ASSERT_NE(main()->sendingFitBar(), nullptr);
     EXPECT_TRUE(main()->sendingFitBar()->isSharing());
-    // No status window yet.
-    EXPECT_EQ(main()->fitWindow(), nullptr);
+    // Each bar has its status window, hidden while no share runs.
+    ASSERT_NE(main()->fitWindow(), nullptr);
+    EXPECT_FALSE(main()->fitWindow()->isVisible());
 }
 
 TEST_F(MainUIMgrTest, TheStripFollowsTheSpeakerAndTheThumbnailList)
