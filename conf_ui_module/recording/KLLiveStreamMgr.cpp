@@ -94,12 +94,13 @@ void KLLiveStreamMgr::startLiveStreamForChannelKey(const std::string& key)
     Rnx::CStringT<char> address;
     if (context->GetLiveStreamStartURL(&address, Rnx::CStringT<char>(key)) != 1 || address.empty())
         return;
-    // The address comes from the core: only a web page is opened from it.
+    // The address comes from the core: only a secure web page is opened
+    // from it.
     const std::string url(address);
     const auto parts = ns::parseURL(url);
-    if (!parts || (parts->scheme != "https" && parts->scheme != "http") || !ns::Workspace::isValidURL(url)) {
+    if (!parts || parts->scheme != "https" || !ns::Workspace::isValidURL(url)) {
         logging::LogMessage("KLLiveStreamMgr", __LINE__, logging::LOG_WARNING)
-            << "live stream start refused: not a web address";
+            << "live stream start refused: not a secure web address";
         return;
     }
     if (!ns::Workspace::shared().openURL(url))

@@ -160,7 +160,8 @@ public:
     virtual Rnx::CStringT<char> GetConfidentialWatermark() = 0;
     CV_RESERVED_SLOT(144)
     // Slot 145: a cloud recording needs the core's pre-check first.
-    virtual int IsCMRPreCheckNeeded() = 0; CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147) CV_RESERVED_SLOT(148)
+    virtual int IsCMRPreCheckNeeded() = 0;
+    CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147) CV_RESERVED_SLOT(148)
     CV_RESERVED_SLOT(149) CV_RESERVED_SLOT(150)
     // Slot 151: the core shows its own window before the meeting user interface.
     virtual int IsMeetingUIDeferred() = 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace confuitest {
+namespace bosessiontest {
 namespace {
 
 constexpr const char* kBO = "IRnxBOMgrAPI";
@@ -255,4 +256,5 @@ TEST_F(BreakoutSessionMgrTest, LeavingARoomHidesItsWindowsOnce)
 }
 
 } // namespace
+} // namespace bosessiontest
 } // namespace confuitest
