@@ -264,7 +264,6 @@ void KLRecordMgr::updateRecordUI()
     auto protect = ns::protect(this);
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     const bool recording = helper->amIRecordingNow();
-    const bool meetingRecording = helper->isMeetingRecording();
     KXConfToolbarController* toolbar = recordToolbarController();
     auto view = ns::protect(toolbar ? toolbar->toolbarView() : nullptr);
     if (recording) {
@@ -279,5 +278,4 @@ void KLRecordMgr::updateRecordUI()
         if (auto tips = ns::protect(toolbar ? toolbar->tipsMgr() : nullptr))
             tips->hideCMRTip();
     }
-    (void)meetingRecording;
 }
