@@ -29,7 +29,8 @@ constexpr int32_t kSignInSubEvent = 40;
 
 KXAlertManager::~KXAlertManager()
 {
-    for (const auto& alert : {normalAlert_, closeOtherMeetingAlert_, signToJoinAlert_}) {
+    for (const auto& alert : {normalAlert_, closeOtherMeetingAlert_, signToJoinAlert_, meetingLockedAlert_,
+                              spotlightUnmutedAlert_, multi2SingleShareAlert_}) {
         if (alert)
             alert->cleanUp();
     }
@@ -182,7 +183,8 @@ void KXAlertManager::closeAlert(Kind kind)
 
 void KXAlertManager::cleanUp()
 {
-    for (auto* alert : {&normalAlert_, &closeOtherMeetingAlert_, &signToJoinAlert_, &commonAlert_}) {
+    for (auto* alert : {&normalAlert_, &closeOtherMeetingAlert_, &signToJoinAlert_, &commonAlert_, &meetingLockedAlert_,
+                        &spotlightUnmutedAlert_, &multi2SingleShareAlert_}) {
         if (auto held = std::move(*alert))
             held->cleanUp();
     }

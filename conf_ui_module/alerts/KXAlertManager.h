@@ -28,6 +28,15 @@ public:
     // Alert types, handed back with each answer.
     static constexpr int kNormalAlertType = 0;
     static constexpr int kCloseOtherMeetingAlertType = 5;
+    static constexpr int kMeetingLockedAlertType = 11;
+    static constexpr int kMulti2SingleShareAlertType = 33;
+    // The common alert's types of the remote-support requests.
+    static constexpr int kFirstRequestControlAlertType = 28;
+    static constexpr int kLastRequestControlAlertType = 30;
+    static constexpr const char* kMeetingLockedText = "The meeting has been locked by the host";
+    static constexpr const char* kSpotlightedTip = "LN_Being_Spotlighted_Tip_98422";
+    static constexpr const char* kSpotlightedUnmutedTip = "LN_Being_Spotlighted_Unmuted_Tip_98422";
+    static constexpr const char* kSpotlightedJoinAudioTip = "LN_Being_Spotlighted_JoinAudio_Tip_98422";
     static constexpr int kSignToJoinAlertType = 1000;
     // Tags of the sign-in alert's buttons.
     static constexpr int kSignInTag = 0;
@@ -94,6 +103,27 @@ public:
     virtual void updateBindAudioBeforRaiseHandAlert() {}
     virtual void showNotSupportAnnotationUserJoinAlert() {}
 
+    // --- Alerts the toolbar raises and closes (KXAlertManagerMeeting.cpp) ---------------
+    // Inviting into a locked meeting: the host may unlock it, others are told.
+    void showMeetingLockedAlertWhenInvite();
+    KXAlert* meetingLockedAlert() const { return meetingLockedAlert_.get(); }
+    // A spotlighted participant who is not talking is asked to unmute (with
+    // audio joined) or to join audio; closed when no longer spotlighted.
+    void showSpotlightUnmutedAlert();
+    void closeSpotlightUnmutedAlert();
+    KXAlert* spotlightUnmutedAlert() const { return spotlightUnmutedAlert_.get(); }
+    // Closes the switch-to-single-share alert when it exists.
+    void closeMulti2SingleShareAlert();
+    // Closes the common alert when it is a remote-support request (types 28
+    // to 30).
+    void closeRequestControlAlert();
+    // Asks the host for the right to record. Least form: the recording
+    // alerts come with recording's alerts.
+    virtual void showRequestRecordPrivilegeAlert() {}
+    // Asks before my recording stops (the cloud kind or the local one).
+    // Least form: the recording alerts come with recording's alerts.
+    virtual void showStopRecordingAlert(bool /*isCMR*/) {}
+
     // --- The leave-breakout-room window (KXAlertManagerLeaveBO.cpp) ---------------------
     // Created once, refreshed for the user's role and shown in front.
     void showLeaveBOAlert();
@@ -115,6 +145,9 @@ private:
     ns::Ref<KXAlert> closeOtherMeetingAlert_;
     ns::Ref<KXAlert> signToJoinAlert_;
     ns::Ref<KXAlert> commonAlert_;
+    ns::Ref<KXAlert> meetingLockedAlert_;
+    ns::Ref<KXAlert> spotlightUnmutedAlert_;
+    ns::Ref<KXAlert> multi2SingleShareAlert_;
     std::map<Kind, ns::Ref<ns::Alert>> alerts_;
     ns::Ref<KLLeaveBOWindowController> leaveBOAlert_;
 };

@@ -25,6 +25,7 @@ void KXAlertManager::showCommonAlertWithUserId(uint32_t, int type, const std::op
 
 void KXAlertManager::closeAllAlertForSilentMode()
 {
+    closeSpotlightUnmutedAlert();
     for (auto* alert : {&normalAlert_, &commonAlert_}) {
         if (auto held = std::move(*alert))
             held->cleanUp();

@@ -71,6 +71,14 @@ void KLClosedCaptionMgr::closePanel()
 
 void KLClosedCaptionMgr::cleanUp()
 {
+    hasMessageReceived_ = false;
+    closeCCOptionWindow();
+    ccOptionWindow_.reset();
+    closeCCLiveTranscriptWindow();
+    for (auto* window : {&ccWindow_, &liveTranscriptWindow_}) {
+        if (auto held = std::move(*window))
+            held->close();
+    }
     if (transcriptView_)
         transcriptView_->removeFromSuperview();
     if (auto window = panelWindow_) {

@@ -82,7 +82,7 @@ void KLRecordMgr::stopRecording(bool flag)
                                             0, std::nullopt);
     }
     isCMRError_ = false;
-    helper->writeMonitorLog("Record", cloud ? "stop cloud record" : "stop local record");
+    helper->writeMonitorLog(kMonitorLogCategory, cloud ? "stop cloud record" : "stop local record");
     record->StopRecording(flag ? 1 : 0);
     cancelTrackingAudioStatusForRecord();
 }

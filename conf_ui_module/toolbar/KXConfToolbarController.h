@@ -148,6 +148,10 @@ public:
     virtual void hideCCTip() {}
     virtual void stopParticipantFlash() {}
     virtual void stopChatFlash() {}
+    // Least form: the breakout button's badge comes with the toolbar's
+    // buttons; until then the count is only kept.
+    virtual void setBOUnsignedUserCount(int count) { boUnsignedUserCount_ = count; }
+    int boUnsignedUserCount() const { return boUnsignedUserCount_; }
 
 private:
     bool toolbarHidden_ = false;
@@ -160,4 +164,5 @@ private:
     ns::Ref<KXConfToolbarTipsMgr> tipsMgr_;
     bool closedCaptionButtonOn_ = false;
     bool isMainWindowShown_ = false;
+    int boUnsignedUserCount_ = 0;
 };

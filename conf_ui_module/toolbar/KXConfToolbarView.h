@@ -27,4 +27,16 @@ public:
     virtual void activeSpeakerChanged() {}
     // My audio or its type changed: the audio button follows.
     virtual void updateAudio() {}
+    // My recording started or stopped: the record button follows. Least
+    // form: the record button comes with the toolbar's buttons; until then
+    // the state is only kept.
+    virtual void recordStarted() { recordStarted_ = true; }
+    virtual void recordStopped() { recordStarted_ = false; }
+    bool isRecordStarted() const { return recordStarted_; }
+    // The caption button redraws. Least form: it comes with the toolbar's
+    // buttons.
+    virtual void redisplayClosedCaptionButton() {}
+
+private:
+    bool recordStarted_ = false;
 };

@@ -101,8 +101,12 @@ public:
     CV_RESERVED_SLOT(93)
     // Slot 94.
     virtual int IsRecordDisabled() = 0;
-    CV_RESERVED_SLOT(95) CV_RESERVED_SLOT(96)
-    CV_RESERVED_SLOT(97) CV_RESERVED_SLOT(98) CV_RESERVED_SLOT(99)
+    // Slot 95: zero when this client may pause or stop a cloud recording by hand.
+    virtual int IsCMRManualPauseStopDisabled() = 0;
+    CV_RESERVED_SLOT(96)
+    // Slot 97.
+    virtual int IsLocalRecordDisabled() = 0;
+    CV_RESERVED_SLOT(98) CV_RESERVED_SLOT(99)
     // Slot 100.
     virtual int IsPrivateChatOff() = 0;
     CV_RESERVED_SLOT(101)
@@ -145,14 +149,19 @@ public:
     CV_RESERVED_SLOT(137)
     // Slot 138: invitations go only by the default e-mail program.
     virtual int IsInviteUserByDefaultEmailOnly() = 0;
-    CV_RESERVED_SLOT(139) CV_RESERVED_SLOT(140)
+    // Slot 139: the address that starts streaming to the channel into *url;
+    // 1 on success.
+    virtual int GetLiveStreamStartURL(Rnx::CStringT<char>* url, const Rnx::CStringT<char>& channelKey) = 0;
+    CV_RESERVED_SLOT(140)
     CV_RESERVED_SLOT(141)
     // Slot 142.
     virtual int IsConfidentialWatermarkSupported() = 0;
     // Slot 143: the confidential watermark text.
     virtual Rnx::CStringT<char> GetConfidentialWatermark() = 0;
     CV_RESERVED_SLOT(144)
-    CV_RESERVED_SLOT(145) CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147) CV_RESERVED_SLOT(148)
+    // Slot 145: a cloud recording needs the core's pre-check first.
+    virtual int IsCMRPreCheckNeeded() = 0;
+    CV_RESERVED_SLOT(146) CV_RESERVED_SLOT(147) CV_RESERVED_SLOT(148)
     CV_RESERVED_SLOT(149) CV_RESERVED_SLOT(150)
     // Slot 151: the core shows its own window before the meeting user interface.
     virtual int IsMeetingUIDeferred() = 0;
@@ -177,7 +186,12 @@ public:
     CV_RESERVED_SLOT(184) CV_RESERVED_SLOT(185) CV_RESERVED_SLOT(186) CV_RESERVED_SLOT(187)
     CV_RESERVED_SLOT(188) CV_RESERVED_SLOT(189) CV_RESERVED_SLOT(190) CV_RESERVED_SLOT(191)
     CV_RESERVED_SLOT(192) CV_RESERVED_SLOT(193) CV_RESERVED_SLOT(194) CV_RESERVED_SLOT(195)
-    CV_RESERVED_SLOT(196) CV_RESERVED_SLOT(197) CV_RESERVED_SLOT(198) CV_RESERVED_SLOT(199)
+    CV_RESERVED_SLOT(196) CV_RESERVED_SLOT(197)
+    // Slot 198: breakout rooms are enabled for this meeting.
+    virtual int IsBOEnabled() = 0;
+    // Slot 199: the name of the breakout room this client is in; empty in
+    // the main session.
+    virtual Rnx::CStringT<char> GetBOMeetingName() = 0;
     CV_RESERVED_SLOT(200)
     // Slot 201: 1 when this client was moved to another breakout room.
     virtual int32_t IsAssignedToNewBORoom() = 0;
@@ -202,7 +216,12 @@ public:
     virtual int CanSendVideo(int32_t reserved) = 0;
     virtual int CanReceiveVideo(int32_t reserved) = 0;
     CV_RESERVED_SLOT(230)
-    CV_RESERVED_SLOT(231) CV_RESERVED_SLOT(232) CV_RESERVED_SLOT(233) CV_RESERVED_SLOT(234)
+    CV_RESERVED_SLOT(231)
+    // Slot 232: 1 when closed captioning is enabled for this meeting.
+    virtual int IsClosedCaptionOn() = 0;
+    // Slot 233: 1 when live transcription is available in this meeting.
+    virtual int IsLiveTranscriptionOn() = 0;
+    CV_RESERVED_SLOT(234)
     // Slot 235: the reminder about a stopped cloud recording is enabled.
     virtual int IsCMRStopReminderEnabled() = 0;
     // Slot 236.

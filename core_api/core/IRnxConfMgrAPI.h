@@ -101,7 +101,8 @@ public:
     CV_RESERVED_SLOT(68) CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70)
     // Slot 71: I may start my video (the host did not stop it).
     virtual int CanUnmuteMyVideo() = 0;
-    CV_RESERVED_SLOT(72)
+    // Slot 72: the participant who holds the caption typist right, or null.
+    virtual IRnxUser* GetClosedCaptionEditor() = 0;
     // Slot 73.
     virtual int CanShowClosedCaptionButton() = 0;
     CV_RESERVED_SLOT(74) CV_RESERVED_SLOT(75)
@@ -212,7 +213,10 @@ public:
     CV_RESERVED_SLOT(222) CV_RESERVED_SLOT(223) CV_RESERVED_SLOT(224) CV_RESERVED_SLOT(225)
     CV_RESERVED_SLOT(226) CV_RESERVED_SLOT(227) CV_RESERVED_SLOT(228) CV_RESERVED_SLOT(229)
     CV_RESERVED_SLOT(230) CV_RESERVED_SLOT(231) CV_RESERVED_SLOT(232) CV_RESERVED_SLOT(233)
-    CV_RESERVED_SLOT(234) CV_RESERVED_SLOT(235) CV_RESERVED_SLOT(236) CV_RESERVED_SLOT(237)
+    // Slot 234: asks for the cloud recording's pre-check; the answer comes
+    // back through the meeting callback's slot 73.
+    virtual void RequestCMRPreCheck() = 0;
+    CV_RESERVED_SLOT(235) CV_RESERVED_SLOT(236) CV_RESERVED_SLOT(237)
     CV_RESERVED_SLOT(238)
     // Slot 239: admits every user held in silent mode.
     virtual void AdmitAllSilentModeUsers() = 0;

@@ -61,8 +61,10 @@ public:
     CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
     // Slot 24: a live stream of the meeting is on air.
     virtual int HasLiveOnStream() = 0;
-    CV_RESERVED_SLOT(25)
-    CV_RESERVED_SLOT(26)
+    // Slot 25: a live stream is being connected.
+    virtual int IsLiveConnecting() = 0;
+    // Slot 26: stops live streaming; non-zero on success.
+    virtual int StopLiveStream() = 0;
     // Slot 27.
     virtual int IsAttendeeRaiseHandAllowed() = 0;
     // Slot 28.
@@ -92,7 +94,9 @@ public:
     virtual int32_t GetFollowLayoutFlags() = 0;
     // Slot 47: fills the meeting's live-stream channels; 1 when it did.
     virtual int GetLiveStreamChannels(std::vector<RnxLiveChannel>& channels) = 0;
-    CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
+    // Slot 48: live transcription's status (0 off, 1 on, others in between).
+    virtual int32_t GetLiveTranscriptionStatus() = 0;
+    CV_RESERVED_SLOT(49)
     // Slot 50: what attendees see (0 active speaker, 1 gallery, 2 the host's layout).
     virtual int32_t GetAttendeeVideoMode() = 0;
     CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52) CV_RESERVED_SLOT(53)

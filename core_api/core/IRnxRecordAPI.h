@@ -19,13 +19,18 @@ public:
     // Slot 5.
     virtual int IsMeetingRecording() = 0;
     CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
-    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    // Slots 10, 11: pause / resume the local recording.
+    virtual void PauseLocalRecording() = 0;
+    virtual void ResumeLocalRecording() = 0;
     // Slot 12: the local recording status (1 while recording on this computer).
     virtual int32_t GetLocalRecordStatus() = 0;
-    CV_RESERVED_SLOT(13)
-    // Slot 14.
+    // Slot 13: the local recording is paused.
+    virtual int IsLocalRecordingPaused() = 0;
+    // Slot 14: this client may start a local recording.
     virtual int CanRecord() = 0;
-    CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16)
+    CV_RESERVED_SLOT(15)
+    // Slot 16: 1 while this client records locally.
+    virtual int32_t IsLocalRecordingInProgress() = 0;
     // Slot 17: the participant now shown in an active-speaker view.
     virtual void SetActiveVideoUser(uint32_t userId) = 0;
     CV_RESERVED_SLOT(18)
@@ -39,10 +44,23 @@ public:
     // hasAudioFile to 1 when the folder holds an audio file.
     virtual int IsTranscodeOK(const Rnx::CStringT<char>& folder, int32_t& hasAudioFile) = 0;
     CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26) CV_RESERVED_SLOT(27) CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29)
-    CV_RESERVED_SLOTS_10(3)
-    CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41) CV_RESERVED_SLOT(42)
+    CV_RESERVED_SLOT(30) CV_RESERVED_SLOT(31) CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
+    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36)
+    // Slots 37, 38: pause / resume the cloud recording.
+    virtual void PauseCloudRecording() = 0;
+    virtual void ResumeCloudRecording() = 0;
+    // Slot 39: the cloud recording's status (1 recording, 2 paused).
+    virtual int32_t GetCMRStatus() = 0;
+    // Slot 40: the cloud recording is paused.
+    virtual int IsCMRPaused() = 0;
+    // Slot 41: this client may start a cloud recording.
+    virtual int CanStartCMR() = 0;
+    CV_RESERVED_SLOT(42)
     // Slot 43: a cloud recording of mine is in progress.
     virtual int IsCMRInProgress() = 0;
+    CV_RESERVED_SLOT(44)
+    // Slot 45: a cloud recording of the meeting is in progress.
+    virtual int IsMeetingCMRInProgress() = 0;
 
 protected:
     ~IRnxRecordAPI() = default;

@@ -81,7 +81,9 @@ public:
     // Slots 37, 38.
     virtual int IsHost() = 0;
     virtual int IsCoHost() = 0;
-    CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40)
+    // Slot 39: the user holds the co-host role (also while it is not in force).
+    virtual int HasCoHostRole() = 0;
+    CV_RESERVED_SLOT(40)
     // Slot 41.
     virtual int CanRecord() = 0;
     // Slot 42: the user may type closed captions.

@@ -1094,15 +1094,6 @@ int SimAttentionTrackAPI::IsConfAttentionTrackEnabled()
 {
     return site_.answerInt(2, "IsConfAttentionTrackEnabled", {}, 0);
 }
-int SimBOMgrAPI::IsInBOSession()
-{
-    return site_.answerInt(8, "IsInBOSession", {}, 0);
-}
-
-int SimBOMgrAPI::IsBOModerator()
-{
-    return site_.answerInt(15, "IsBOModerator", {}, 0);
-}
 const Rnx::CStringT<char>& SimConfMeetingItem::text(int slot, const char* name)
 {
     site_.record(slot, name);

@@ -108,6 +108,7 @@ public:
     int MayRecord() override;
     int IsHost() override;
     int IsCoHost() override;
+    int HasCoHostRole() override;
     int CanRecord() override;
     int IsClosedCaptionTypist() override;
     int32_t GetSilentModeState() override;
@@ -204,6 +205,12 @@ public:
     // Answered by an array of channels, each an array of key, name, viewer
     // link, connecting and live; no answer fails the call.
     int GetLiveStreamChannels(std::vector<RnxLiveChannel>& channels) override;
+    // Default 0.
+    int IsLiveConnecting() override;
+    // Default 1 (stopped).
+    int StopLiveStream() override;
+    // Default 0 (off).
+    int32_t GetLiveTranscriptionStatus() override;
 
 private:
     SimAnswerSite site_;
@@ -289,6 +296,17 @@ public:
     std::vector<RnxVanityURLInfo> GetVanityURLList() override;
     // Default 2: a member without the owner's or an admin's role.
     int32_t GetMyAccountRole() override;
+    // Defaults 0.
+    int IsCMRManualPauseStopDisabled() override;
+    int IsCMRPreCheckNeeded() override;
+    int IsLocalRecordDisabled() override;
+    int IsBOEnabled() override;
+    int IsClosedCaptionOn() override;
+    int IsLiveTranscriptionOn() override;
+    // Default none.
+    Rnx::CStringT<char> GetBOMeetingName() override;
+    // Answer: the start address as a text (1 when it is one); default none.
+    int GetLiveStreamStartURL(Rnx::CStringT<char>* url, const Rnx::CStringT<char>& channelKey) override;
 
 private:
     Rnx::CStringT<char> text(int slot, const char* name);
@@ -512,6 +530,17 @@ public:
     int CanRecord() override;
     // Default 0 (no cloud recording of mine).
     int IsCMRInProgress() override;
+    // Defaults 0: nothing records, nothing may start, nothing is paused.
+    int32_t IsLocalRecordingInProgress() override;
+    int IsLocalRecordingPaused() override;
+    int32_t GetCMRStatus() override;
+    int IsCMRPaused() override;
+    int CanStartCMR() override;
+    int IsMeetingCMRInProgress() override;
+    void PauseLocalRecording() override;
+    void ResumeLocalRecording() override;
+    void PauseCloudRecording() override;
+    void ResumeCloudRecording() override;
 
 private:
     SimAnswerSite site_;
@@ -542,16 +571,72 @@ private:
     SimAnswerSite site_;
 };
 
+// The room and member record that GetMyBO hands out, made from its answer.
+class SimBOUser final : public IRnxBOUser {
+public:
+    Rnx::CStringT<char> GetGUID() override { return guid; }
+    int32_t GetUserStatus() override { return status; }
+
+    Rnx::CStringT<char> guid;
+    int32_t status = 0;
+};
+
+class SimBOObject final : public IRnxBOObject {
+public:
+    Rnx::CStringT<char> GetBID() override { return bid; }
+    Rnx::CStringT<char> GetBOName() override { return name; }
+
+    Rnx::CStringT<char> bid;
+    Rnx::CStringT<char> name;
+};
+
 class SimBOMgrAPI final : public IRnxBOMgrAPI {
 public:
     static constexpr const char* kInterface = "IRnxBOMgrAPI";
-    explicit SimBOMgrAPI(SimCore& core) : site_(core, kInterface) {}
+    SimBOMgrAPI(SimCore& core, IRnxUserList* masterList) : site_(core, kInterface), masterList_(masterList) {}
 
-    int IsInBOSession() override;
+    // Answer: [room id, room name, member GUID, member status]; default
+    // none. An answer without the member's fields gives the room alone.
+    IRnxBOObject* GetMyBO(IRnxBOUser** user) override;
+    int IsInBOMeeting() override;
     int IsBOModerator() override;
+    // Default 0 (no rooms).
+    int32_t GetBOControlStatus() override;
+    bool IsBOHost() override;
+    int IsCoHostBOControlAllowed() override;
+    // Default: the meeting's participants.
+    IRnxUserList* GetMasterConfUserList() override;
+    // Answer: an array of the six fields; numbers overwrite, other entries
+    // leave the caller's value.
+    void GetBOConfig(RnxBOConfigData* config) override;
+    // Answer: [elapsed, scheduled]; default [0, 0].
+    void GetBORunTime(uint32_t& elapsed, uint32_t& scheduled) override;
 
 private:
     SimAnswerSite site_;
+    IRnxUserList* masterList_;
+    SimBOObject room_;
+    SimBOUser member_;
+};
+
+class SimInterpretationMgr final : public IRnxInterpretationMgr {
+public:
+    static constexpr const char* kInterface = "IRnxInterpretationMgr";
+    explicit SimInterpretationMgr(SimCore& core) : site_(core, kInterface) {}
+
+    // Defaults 0.
+    int IsInterpretationEnabled() override;
+    int IsInterpretationStarted() override;
+    // Answer: an array of language ids; entries that are not numbers in
+    // range are left out. Default none.
+    void GetAvailableLanguageList(std::vector<uint32_t>& languages) override;
+    void SetParticipantActiveLanguage(uint32_t language) override;
+    // Default: what slot 12 last set (none at first).
+    uint32_t GetParticipantActiveLanguage() override;
+
+private:
+    SimAnswerSite site_;
+    uint32_t activeLanguage_ = kRnxInterpretLanguageNone;
 };
 
 // The meeting in progress as the conference context hands it out.

@@ -51,6 +51,18 @@ void SimCore::addConfAppEvents()
         const bool in = words[0] == "in";
         core.setAnswer("IRnxBOMgrAPI", 0, 8, in ? 1 : 0);
         core.setAnswer("IRnxBOMgrAPI", 0, 15, moderator ? 1 : 0);
+        if (!in)
+            core.setAnswer("IRnxConfContext", 0, 199, "");
+        return true;
+    });
+    // From now on the conference context names the breakout room this
+    // client is in ("-": none).
+    addEvent("breakout-name", [](SimCore& core, const std::vector<std::string>& words, std::string& error) {
+        if (words.size() != 1 || words[0].empty()) {
+            error = "expected \"breakout-name NAME\" (\"-\" for none)";
+            return false;
+        }
+        core.setAnswer("IRnxConfContext", 0, 199, words[0] == "-" ? "" : words[0]);
         return true;
     });
     // From now on the core asks for the camera preview before joining (or

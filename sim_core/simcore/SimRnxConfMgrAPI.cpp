@@ -47,8 +47,8 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       attention_(std::make_unique<SimAttentionTrackAPI>(core)),
       feedback_(makeOpaqueConfPart<IRnxFeedbackMgrAPI>()),
       poll_(makeOpaqueConfPart<IRnxPollAPI>()),
-      breakout_(std::make_unique<SimBOMgrAPI>(core)),
-      interpretation_(makeOpaqueConfPart<IRnxInterpretationMgr>())
+      breakout_(std::make_unique<SimBOMgrAPI>(core, userList_.get())),
+      interpretation_(std::make_unique<SimInterpretationMgr>(core))
 {
 }
 

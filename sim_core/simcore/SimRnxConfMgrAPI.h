@@ -87,6 +87,9 @@ public:
     int IsProjectMode() override;
     // Default 1.
     int CanUnmuteMyVideo() override;
+    // Default: the participant whose slot 42 (typist) is set, else none.
+    IRnxUser* GetClosedCaptionEditor() override;
+    void RequestCMRPreCheck() override;
     // Default 0.
     int ShouldPreviewWhileWaiting() override;
     // Remembered: slots 47 and 48 answer the last value set by 49 and 50.
@@ -181,7 +184,7 @@ private:
     std::unique_ptr<SimOpaqueInterface<IRnxFeedbackMgrAPI>> feedback_;
     std::unique_ptr<SimOpaqueInterface<IRnxPollAPI>> poll_;
     std::unique_ptr<SimBOMgrAPI> breakout_;
-    std::unique_ptr<SimOpaqueInterface<IRnxInterpretationMgr>> interpretation_;
+    std::unique_ptr<SimInterpretationMgr> interpretation_;
 };
 
 } // namespace simcore

@@ -211,6 +211,24 @@ TEST_F(SimCoreTest, ShareOnlyTurnsTheMeetingsAnswerOnAndOff)
     EXPECT_EQ(core_.answerFor("IRnxConfContext", 0, 58, ns::Value(1)).toInt64(), 0);
 }
 
+TEST_F(SimCoreTest, TheBreakoutNameLineNamesTheRoomUntilTheClientLeavesIt)
+{
+    std::string error;
+    auto name = [&] { return core_.answerFor("IRnxConfContext", 0, 199, ns::Value()).toString(); };
+    ASSERT_TRUE(core_.fireEvent("breakout-name", {"Design room"}, error)) << error;
+    EXPECT_EQ(name(), "Design room");
+    ASSERT_TRUE(core_.fireEvent("breakout-name", {"-"}, error)) << error;
+    EXPECT_EQ(name(), "");
+    ASSERT_TRUE(core_.fireEvent("breakout-name", {"Room 2"}, error)) << error;
+    ASSERT_TRUE(core_.fireEvent("breakout-room", {"out"}, error)) << error;
+    EXPECT_EQ(name(), "");
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{}, {""}, {"a", "b"}}) {
+        error.clear();
+        EXPECT_FALSE(core_.fireEvent("breakout-name", bad, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST_F(SimCoreTest, BreakoutRoomLinesSetTheRoomAndModeratorAnswers)
 {
     std::string error;

@@ -282,7 +282,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxRecordAPI, IsCMRInProgress, 43),
         RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, IsWebAttentionTrackEnabled, 1),
         RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, IsConfAttentionTrackEnabled, 2),
-        RNX_EXPECTED_SLOT(IRnxBOMgrAPI, IsInBOSession, 8),
+        RNX_EXPECTED_SLOT(IRnxBOMgrAPI, IsInBOMeeting, 8),
         RNX_EXPECTED_SLOT(IRnxBOMgrAPI, IsBOModerator, 15),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetTopic, 20),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetHostName, 26),

@@ -26,12 +26,6 @@
 namespace confuitest {
 namespace {
 
-// A room whose setting keeps its participants out of the main session.
-class NoReturnBreakout : public KLBreakoutSessionMgr {
-public:
-    bool canLeaveBOandReturnToMain() const override { return false; }
-};
-
 class LeaveBreakoutWindowTest : public MeetingUITest {
 protected:
     void SetUp() override
@@ -166,7 +160,8 @@ TEST_F(LeaveBreakoutWindowTest, ReturningToTheMainSessionLeavesTheRoomOnce)
 
 TEST_F(LeaveBreakoutWindowTest, AParticipantWithoutAWayBackLeavesTheMeetingFromIt)
 {
-    registry()->setBOMgr(ns::make<NoReturnBreakout>());
+    // The rooms' option keeps their participants out of the main session.
+    core().setAnswer("IRnxBOMgrAPI", 0, 16, ns::Array{0, 0});
     setModerator(false);
     registry()->alertManager()->showLeaveBOAlert();
     ASSERT_NE(room(), nullptr);

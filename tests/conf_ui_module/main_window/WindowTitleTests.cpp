@@ -51,7 +51,12 @@ protected:
     void setParticipantIDOffered(bool on) { core().setAnswer("IRnxConfContext", 0, 163, on ? 0 : 1); }
     void setDuration(int minutes) { core().setAnswer("IRnxConfStatus", 0, 31, minutes); }
     void setLocked(bool on) { core().setAnswer("IRnxConfStatus", 0, 15, on ? 1 : 0); }
-    void setBreakout(bool on) { core().setAnswer("IRnxBOMgrAPI", 0, 8, on ? 1 : 0); }
+    // Inside a room the context names it as the meeting's topic.
+    void setBreakout(bool on)
+    {
+        core().setAnswer("IRnxBOMgrAPI", 0, 8, on ? 1 : 0);
+        core().setAnswer("IRnxConfContext", 0, 199, on ? "Weekly" : "");
+    }
     void setViewOnly(bool on) { core().setAnswer("IRnxConfMgrAPI", 0, 34, on ? 1 : 0); }
 
     ns::Ref<WindowTitleAudioMgr> audio_;

@@ -1,0 +1,73 @@
+// KXAlertManager: the alerts the toolbar and its menus raise and close.
+#include "alerts/KXAlertManager.h"
+
+#include "Audio/KLAudioMgr.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+
+#include "KCommonUI/KXAlert.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+namespace {
+
+void closeKept(ns::Ref<KXAlert>& alert)
+{
+    if (auto held = std::move(alert))
+        held->cleanUp();
+}
+
+} // namespace
+
+void KXAlertManager::showMeetingLockedAlertWhenInvite()
+{
+    const std::string text = KXBundleHelper::localizedString(kMeetingLockedText);
+    if (!KXConfHelper::sharedConfHelper()->amIHost()) {
+        showNormalAlertWithString(text);
+        return;
+    }
+    // Least form: "Unlock Meeting" unlocks and opens the invitation with the
+    // host's alert answers; until then the alert offers it and closes.
+    closeKept(meetingLockedAlert_);
+    meetingLockedAlert_ = ns::make<KXAlert>();
+    meetingLockedAlert_->setType(kMeetingLockedAlertType);
+    meetingLockedAlert_->setAlertContent(text);
+    meetingLockedAlert_->addButton(KXBundleHelper::localizedString("Unlock Meeting"), KXAlert::kFirstButtonTag, true);
+    meetingLockedAlert_->addButton(KXBundleHelper::localizedString("Cancel"), KXAlert::kSecondButtonTag, false);
+    meetingLockedAlert_->showAlert();
+}
+
+void KXAlertManager::showSpotlightUnmutedAlert()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLAudioMgr* audio = registry ? registry->audioMgr() : nullptr;
+    const bool joined = audio && audio->isJoinAudio();
+    // Least form: "Unmute Myself" and "Join Audio" act with the audio alerts'
+    // answers; until then the alert offers them and closes.
+    closeKept(spotlightUnmutedAlert_);
+    spotlightUnmutedAlert_ = ns::make<KXAlert>();
+    spotlightUnmutedAlert_->setAlertContent(KXBundleHelper::localizedString(kSpotlightedTip) + " " +
+                                            KXBundleHelper::localizedString(joined ? kSpotlightedUnmutedTip
+                                                                                   : kSpotlightedJoinAudioTip));
+    spotlightUnmutedAlert_->addButton(KXBundleHelper::localizedString(joined ? "Unmute Myself" : "Join Audio"),
+                                      KXAlert::kFirstButtonTag, true);
+    spotlightUnmutedAlert_->addButton(KXBundleHelper::localizedString("Later"), KXAlert::kSecondButtonTag, false);
+    spotlightUnmutedAlert_->showAlert();
+}
+
+void KXAlertManager::closeSpotlightUnmutedAlert()
+{
+    closeKept(spotlightUnmutedAlert_);
+}
+
+void KXAlertManager::closeMulti2SingleShareAlert()
+{
+    closeKept(multi2SingleShareAlert_);
+}
+
+void KXAlertManager::closeRequestControlAlert()
+{
+    if (!commonAlert_ || commonAlert_->type() < kFirstRequestControlAlertType ||
+        commonAlert_->type() > kLastRequestControlAlertType)
+        return;
+    closeKept(commonAlert_);
+}
