@@ -87,6 +87,7 @@ public:
     int IsProjectMode() override;
     // Default 1.
     int CanUnmuteMyVideo() override;
+    int CanUnmuteMyself() override;
     // Default 0.
     int ShouldPreviewWhileWaiting() override;
     // Remembered: slots 47 and 48 answer the last value set by 49 and 50.
