@@ -6,6 +6,7 @@
 // missing. The join-audio window and the audio test wizard are not built
 // yet; the operations that would show them do nothing more than they can.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
 
@@ -116,6 +117,8 @@ public:
 
     virtual void userAudioTypeChangedWithId(uint32_t userId);
     virtual void userAudioStatusChangedWithId(uint32_t) {}
+    // Least form: the audio-error tip (indicator tag 8) comes with the
+    // toolbar's tips; until then there is no tip to show or hide.
     virtual void updateAudioErrorTipState() {}
     // The toolbar moved: a shown audio error tip follows it (the tip comes
     // with the audio controls).
@@ -131,6 +134,9 @@ public:
     virtual void showAudioInfoWindow() {}
     virtual void showAudioInfoWithTag(int) {}
     virtual void closeAudioInfoWindow() {}
+    // The join-by-computer button's screen rectangle; zero while there is
+    // no join-audio window.
+    ns::Rect joinComputerButtonFrame() const { return {}; }
     virtual bool isNeedShowAudioErrAlertAndTip() const { return false; }
     virtual void checkAudioDeviceState() {}
     // An audio setting or device changed in the main-window module.
