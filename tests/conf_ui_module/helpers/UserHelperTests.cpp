@@ -5,6 +5,10 @@
 #include "Audio/KLAudioMgr.h"
 #include "participants/KLUserHelper.h"
 #include "participants/KXHCWindowController.h"
+#include "participants/KXMenuWindowController.h"
+
+#include "ns/Perform.h"
+#include "ns/RunLoop.h"
 
 #include "simcore/SimConfObjects.h"
 
@@ -155,6 +159,31 @@ TEST_F(UserHelperTest, HandsAreRaisedAndLoweredThroughTheCore)
     EXPECT_EQ(userCommands(), (std::vector<std::string>{"IRnxConfMgrAPI slot 16 UserCommand(36, 0)",
                                                         "IRnxConfMgrAPI slot 16 UserCommand(37, 7)",
                                                         "IRnxConfMgrAPI slot 16 UserCommand(36, 0)"}));
+}
+
+TEST_F(UserHelperTest, TheUserMenuOpensAfterATenthOfASecondForTheLastRequest)
+{
+    KXMenuWindowController* menu = KXMenuWindowController::sharedMenuWindowController();
+    menu->setUserId(kAnn);
+    menu->postMenuEvent({10, 20});
+    menu->setUserId(kBo);
+    menu->postMenuEvent({30, 40});
+    ns::RunLoop::main().runFor(0.05);
+    EXPECT_FALSE(menu->isMenuShowing());
+    ns::RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(menu->isMenuOpeningForUser(kBo));
+    EXPECT_FALSE(menu->isMenuOpeningForUser(kAnn));
+    EXPECT_EQ(menu->menuPoint().x, 30);
+    // Cancelling closes it and drops a pending request.
+    menu->setUserId(kAnn);
+    menu->postMenuEvent({10, 20});
+    menu->cancelMenuEvent();
+    ns::RunLoop::main().runFor(0.2);
+    EXPECT_FALSE(menu->isMenuShowing());
+    EXPECT_FALSE(menu->isMenuOpeningForUser(kBo));
+    menu->postMenuEvent({10, 20});
+    menu->cleanUp();
+    EXPECT_EQ(ns::pendingPerformCount(menu), 0u);
 }
 
 } // namespace
