@@ -1,13 +1,29 @@
 #pragma once
-// KLAudioMgr: meeting audio of one meeting, owned by the registry. So far it
-// is the entry the core's audio callbacks reach; the audio windows and tips
-// are not built yet, so its operations do nothing.
+// KLAudioMgr: meeting audio of one meeting, owned by the registry. It keeps
+// no copy of the audio state: every answer is asked of the meeting core at
+// the moment of the question (its audio interface, my user record, the
+// context and the meeting item), and is NO, 0 or empty when what it reads is
+// missing. The join-audio window and the audio test wizard are not built
+// yet; the operations that would show them do nothing more than they can.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+// A microphone or speaker as the core lists it. Entries the core gave with a
+// field missing are left out of the lists.
+struct KLAudioDevice {
+    std::string deviceId;
+    std::string name;
+    bool selected = false;
+};
+
+// The event hub's tests record what reaches the manager through the
+// virtual entry points.
 class KLAudioMgr : public ns::Object {
 public:
     // The main client's phone call status changed.
@@ -15,29 +31,112 @@ public:
     // Shows the low-speaker-volume tip.
     virtual void lowSpeakerVolumeDetected();
 
+    // --- My audio, as the core reports it now (KLAudioMgrState.cpp) ----------------
+
+    // Joined by any audio (audio type not 2).
+    virtual bool isJoinAudio() const;
+    // Audio type 0.
+    virtual bool isJoinAudioByVoip() const;
+    // Audio type 1.
+    bool isJoinAudioByTelephone() const;
+    // The muted flag of my audio status record.
+    bool isSelfMuted() const;
+    // The meeting offers computer audio / telephone audio.
+    bool isSupportVoip() const;
+    bool isSupportTelephony() const;
+    // The meeting item says its audio is an outside provider's conference.
+    bool isJoin3rdPartyTele() const;
+    // The microphone level, 0 when silent.
+    int getMicLevel() const;
+
+    // --- Devices (KLAudioMgrDevices.cpp) ---------------------------------------------
+
+    // The core's lists in its order, without entries that miss a field.
+    std::vector<KLAudioDevice> getMicList() const;
+    std::vector<KLAudioDevice> getSpeakerList() const;
+    // The microphone / speaker follows the system's default device.
+    bool isMicSameAsSystem() const;
+    bool isSpeakerSameAsSystem() const;
+    // The core's names of the devices in use; empty without them.
+    std::string getCurrentMicName() const;
+    std::string getCurrentSpeakerName() const;
+    // The first selected entry of the list: YES with its name and id (each
+    // set only when not empty); NO at a damaged entry before it, or when none
+    // is selected.
+    bool getCurrentMicrophoneName(std::string* name, std::string* deviceId) const;
+    bool getCurrentSpeakerName(std::string* name, std::string* deviceId) const;
+    // The core's status number of the current device (0 fine, 1 or 2 not
+    // detected, 3 switched, 4 not working, microphone 5 no sound); name gets
+    // the name the core gave, else the current name. 0, name untouched,
+    // without the audio interface.
+    int getCurrentMicStatus(std::string* name) const;
+    int getCurrentSpeakerStatus(std::string* name) const;
+    // On computer audio only: YES when the microphone does not work or gives
+    // no sound, or the speaker does not work; text gets the localised reason.
+    bool checkAudioDeviceError(std::string* text) const;
+    // The original-sound control is offered: not view-only, the meeting
+    // allows it, the core lets it change, and joined to audio.
+    bool shouldShowOriginalSoundControl() const;
+    // That microphone is the one set to always use original sound.
+    bool doesMicAlwaysUseOriginalSoundWithDeviceId(const std::string& deviceId) const;
+    // YES unless the user denied or restricted the microphone.
+    bool isMicrophoneAuthorized() const;
+
+    // --- Joining, muting and push-to-talk (KLAudioMgrCommands.cpp) -------------------
+
+    // Joins computer audio, then tells the headset. onLeaveVoip leaves it.
+    void onJoinVoip();
+    void onLeaveVoip();
+    // The mute toggle of the audio button: not joined shows the join-audio
+    // window; else unmutes when muted, mutes when not.
+    void onAudio();
+    virtual void onMuteAudio();
+    virtual void onUnmuteAudio();
+    // I may mute / unmute everybody: host, co-host or breakout moderator,
+    // never in the waiting room.
+    bool canMuteAll() const;
+    bool canUnmuteAll() const { return canMuteAll(); }
+    // Unmute all at once (user command 50 for everybody); NO without the core.
+    bool onUnmuteAllAudio();
+    // The toggle for one participant: mine is onAudio; another's is muted or
+    // asked to unmute. Nothing for an unknown user or one without audio.
+    void onUserAudioById(uint32_t userId);
+    void onMuteUserById(uint32_t userId);
+    void onUnmuteUserById(uint32_t userId);
+    virtual bool isUsingPushToTalk() const { return usingPushToTalk_; }
+    bool hasUsedTempTalkFeature() const { return usedTempTalk_; }
+    // The push-to-talk key went down: unmutes me while it is held, when I am
+    // joined, muted and allowed to unmute.
+    void onStartPushToTalk();
+    // The key went up: mutes me again and ends push-to-talk.
+    virtual void onCancelPushToTalk();
+    // The toolbar's join-audio tip is due: never once audio was joined.
+    bool needShowJoinAudioTip() const;
+
     // --- Participant events and the main-window module's requests ----------------------
 
-    virtual bool isUsingPushToTalk() const { return false; }
-    virtual bool isJoinAudio() const { return false; }
-    virtual void onCancelPushToTalk() {}
-    virtual void userAudioTypeChangedWithId(uint32_t) {}
-    // The leave window: I joined audio by telephone (audio type 1).
-    bool isJoinAudioByTelephone() const;
+    virtual void userAudioTypeChangedWithId(uint32_t userId);
     virtual void userAudioStatusChangedWithId(uint32_t) {}
+    // Least form: the audio-error tip (indicator tag 8) comes with the
+    // toolbar's tips; until then there is no tip to show or hide.
     virtual void updateAudioErrorTipState() {}
     // The toolbar moved: a shown audio error tip follows it (the tip comes
     // with the audio controls).
     virtual void updateAudioErrorTip() {}
     virtual void showHostAskUnmuteAlert() {}
+    // Least form: the audio test wizard is not built yet; there is nothing
+    // to open.
     virtual void startAudioWizard() {}
     virtual void update() {}
-    virtual void onMuteAudio() {}
-    virtual void onUnmuteAudio() {}
     virtual bool isAudioInfoWindowVisible() const { return false; }
-    // Least form: the audio information window is not built yet, so there
-    // is none to close.
+    // Least form: the join-audio window is not built yet, so there is none
+    // to show or close.
+    virtual void showAudioInfoWindow() {}
+    virtual void showAudioInfoWithTag(int) {}
     virtual void closeAudioInfoWindow() {}
-    virtual bool isJoinAudioByVoip() const { return false; }
+    // The join-by-computer button's screen rectangle; zero while there is
+    // no join-audio window.
+    ns::Rect joinComputerButtonFrame() const { return {}; }
     virtual bool isNeedShowAudioErrAlertAndTip() const { return false; }
     virtual void checkAudioDeviceState() {}
     // An audio setting or device changed in the main-window module.
@@ -51,5 +150,14 @@ public:
     // --- Lifecycle the registry calls ----------------------------------------------
 
     virtual void onConfReady() {}
-    virtual void cleanUp() {}
+    // Ends push-to-talk's timer handler.
+    virtual void cleanUp();
+
+private:
+    void endPushToTalk();
+
+    bool usingPushToTalk_ = false;
+    bool usedTempTalk_ = false;
+    // Set the first time I am seen joined to audio; never cleared.
+    bool joinedAudioBefore_ = false;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // KLDialInPadMgr: the dial-in keypad of one meeting, created by the
-// registry. So far it has the lifecycle the registry calls.
+// registry. So far it has the lifecycle the registry calls. Least form: the
+// keypad window is not built yet, so it is never visible and showing,
+// closing or naming it changes nothing.
 
 #include "ns/Object.h"
 

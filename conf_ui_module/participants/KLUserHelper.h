@@ -3,7 +3,9 @@
 // meeting core's lists, fetched at the moment of use. Stateless; main thread
 // only.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class IRnxUser;
 
@@ -11,19 +13,48 @@ class KLUserHelper {
 public:
     // The core's user list's own user (list slot 5); null without it.
     static IRnxUser* getMySelf();
+    // My id; 0 without the user list or my user.
+    static int getMyUserId();
+    // The id is mine, as the core compares users.
+    static bool isMySelfForUserId(int userId);
     // Core slot 67 with the id (no user-list check); null without the core.
     static IRnxUser* getRnxUserById(int userId);
     // My user's host and co-host flags (user slots 37, 38); NO without it.
     static bool amIHost();
     static bool amICoHost();
+    static bool amIHostCoHost() { return amIHost() || amICoHost(); }
+    // My interpreter role is 1.
+    static bool amIInterpreter();
+
+    // --- Questions over the listed users (KLUserHelperQueries.cpp) ----------
+    // In a two-person meeting the other one's id; 0 otherwise.
+    static int getPeerUserId();
+    // Raised hands of the listed users.
+    static int getRaiseHandUserCount();
+    // The name of the only raised hand; empty unless exactly one is raised.
+    static std::string getTheOnlyRaiseHandUserName();
+    // The caption typist's record; null when none.
+    static IRnxUser* getClosedCaptionEditorUser();
+    // Telephone-only users in the list.
+    static int getPureTelephoneUserCount();
+    // The other participants (not view-only attendees and, from the main
+    // meeting, not in breakout rooms) whose client supports remote support
+    // by automatic share / by automatic restart; empty when none.
+    static std::vector<int> getSupportAutoShareUsersIdArray();
+    static std::vector<int> getSupportAutoRebootUsersIdArray();
+    // The user whose share I receive supports automatic share.
+    static bool isSendingShareUserSupportAutoShare();
+    // NO for an empty array or the id 0; else the array holds the same user.
+    static bool isContainUser(const std::vector<int>& userIds, int userId);
 
     // --- Counts over the listed users (outside a breakout session, users in
     // breakout rooms are not counted); 0 and zero counts without a list ----------
     // The total; the users sending video and those without.
     static int getAllUserCount(int& sendingVideo, int& noVideo);
-    // The total; co-hosts, users held in the waiting room and temporary
-    // talkers (none are told apart yet: 0).
-    static int getAllUserCount(int& coHost, int& waiting, int& tempTalk);
+    // The total, leaving out view-only users without temporary talk; each
+    // counted user also goes to the first that applies of: waiting room,
+    // host, co-host, temporary talk.
+    static int getAllUserCount(int& host, int& coHost, int& waiting, int& tempTalk);
     // A participant who has left (list slot 4); null without it.
     static IRnxUser* getLeftUserById(int userId);
     // The display name (user slot 19); empty when it has none or there is
@@ -44,4 +75,8 @@ public:
     // NO for a view-only attendee, with a telephony service provider or
     // without telephony; else YES.
     static bool isEnableParticipantID();
+
+private:
+    // The other listed users, not view-only, with the capability bit.
+    static std::vector<int> supportingUsers(uint32_t capability);
 };

@@ -8,6 +8,7 @@
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
+#include "frame/helpers/KXConfHelper.h"
 
 namespace {
 
@@ -52,18 +53,85 @@ int KLUserHelper::getAllUserCount(int& sendingVideo, int& noVideo)
     return total;
 }
 
-int KLUserHelper::getAllUserCount(int& coHost, int& waiting, int& tempTalk)
+int KLUserHelper::getAllUserCount(int& host, int& coHost, int& waiting, int& tempTalk)
 {
+    host = 0;
     coHost = 0;
     waiting = 0;
     tempTalk = 0;
     int total = 0;
     userHelperForEachCounted([&](IRnxUser& user) {
+        const bool viewOnly = user.IsViewOnlyUser() != 0;
+        const bool mayTalk = viewOnly && user.IsAllowedToTalk() != 0;
+        if (viewOnly && !mayTalk)
+            return;
         ++total;
-        if (user.IsCoHost() != 0)
-            ++coHost;
         if (user.GetSilentModeState() != 0)
             ++waiting;
+        else if (user.IsHost() != 0)
+            ++host;
+        else if (user.IsCoHost() != 0)
+            ++coHost;
+        else if (mayTalk)
+            ++tempTalk;
     });
     return total;
+}
+
+int KLUserHelper::getRaiseHandUserCount()
+{
+    int hands = 0;
+    userHelperForEachCounted([&](IRnxUser& user) {
+        if (user.IsHandRaised() != 0)
+            ++hands;
+    });
+    return hands;
+}
+
+std::string KLUserHelper::getTheOnlyRaiseHandUserName()
+{
+    int hands = 0;
+    std::string name;
+    userHelperForEachCounted([&](IRnxUser& user) {
+        if (user.IsHandRaised() == 0)
+            return;
+        if (++hands == 1)
+            name = getUserNameByRnxUser(&user);
+    });
+    return hands == 1 ? name : std::string();
+}
+
+IRnxUser* KLUserHelper::getClosedCaptionEditorUser()
+{
+    IRnxUser* typist = nullptr;
+    userHelperForEachCounted([&](IRnxUser& user) {
+        if (!typist && user.IsClosedCaptionTypist() != 0)
+            typist = &user;
+    });
+    return typist;
+}
+
+int KLUserHelper::getPureTelephoneUserCount()
+{
+    int phones = 0;
+    userHelperForEachCounted([&](IRnxUser& user) {
+        if (user.IsPureCallInUser() != 0)
+            ++phones;
+    });
+    return phones;
+}
+
+std::vector<int> KLUserHelper::supportingUsers(uint32_t capability)
+{
+    std::vector<int> ids;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    const int me = getMyUserId();
+    userHelperForEachCounted([&](IRnxUser& user) {
+        const int id = int(user.GetUserID());
+        if (user.IsViewOnlyUser() != 0 || helper->isSameUser(id, me))
+            return;
+        if ((user.GetCapabilities() & capability) != 0)
+            ids.push_back(id);
+    });
+    return ids;
 }

@@ -48,6 +48,23 @@ public:
     // The meeting window entered or left full screen: the docked list follows.
     virtual void updateUI() {}
 
+    // Least form: the list and its tab bar are not built yet, so the claim
+    // host button and the tabs have nothing to show or refresh.
+    virtual void showClaimHostButton() {}
+    virtual void hideClaimHostButton() {}
+    virtual void updateTabBar() {}
+    virtual void becomeHost() {}
+    virtual void loseHost() {}
+
+    // --- Hands (KXHCWindowControllerHands.cpp) -----------------------------------------
+    // Raises that user's hand (0: mine) by user command 36; when the meeting
+    // has telephone-only users and I have no audio, asks me to join audio
+    // instead. Nothing without the core.
+    void onRaiseHandForUser(uint32_t userId);
+    // Lowers that user's hand (0: mine) by user command 37; nothing without
+    // the core.
+    void onLowerHandForUser(uint32_t userId);
+
     // Least form: the list has no entries that wait for the ready meeting yet.
     virtual void onConfReady() {}
     // Closes the list's own window.

@@ -30,6 +30,12 @@ public:
     virtual void hideCMRTip() {}
     // The user clicked a tip window: the tip it shows closes.
     virtual void tipWindowShouldCloseWithWindow(ns::Window*) {}
+    // Least form: the indicator tips come with the toolbar; until then the
+    // temporary-unmute tip (tag 7) is not drawn, and following the toolbar
+    // has nothing to move.
+    virtual void showTempUnmuteTip() {}
+    virtual void hideTempUnmuteTip() {}
+    virtual void updateIndicatorTipWithTag(int) {}
 
 private:
     std::vector<std::string> manualCloseTips_;

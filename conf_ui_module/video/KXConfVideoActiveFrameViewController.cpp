@@ -50,7 +50,7 @@ void activeFrameUpdateKubiButton()
 
 uint32_t activeFrameUserParam(const ns::Notification& notification)
 {
-    return uint32_t(KXConfEventHandler::parseNotify(notification).toInt64());
+    return uint32_t(KXConfEventHandler::parseNotifyInt(notification));
 }
 
 } // namespace

@@ -107,7 +107,7 @@ void KXConfVideoMgr::init()
             main->forceUpdateAllVideos(7);
     });
     center.addObserver(this, kNotiAutoStartVideo, nullptr, [this](const ns::Notification& n) {
-        onAutoStartVideo(KXConfEventHandler::parseNotify(n).toInt64());
+        onAutoStartVideo(KXConfEventHandler::parseNotifyInt(n));
     });
     center.addObserver(this, kNotiConfStart, nullptr, [](const ns::Notification&) {
         if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr()))

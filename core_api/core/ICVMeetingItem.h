@@ -248,7 +248,9 @@ public:
     CV_RESERVED_SLOT(153)
     CV_RESERVED_SLOT(154)
     CV_RESERVED_SLOT(155)
-    CV_RESERVED_SLOT(156)
+    // Slot 156: the meeting's audio is an outside provider's telephone
+    // conference.
+    virtual int IsOtherTeleConfAudio() { return 0; }
     // Slot 157.
     virtual Rnx::CStringT<char> GetOtherTeleConfInfo() { return {}; }
     // Slot 158.

@@ -68,12 +68,15 @@ public:
     // Slot 58.
     virtual int IsShareOnlyMeeting() = 0;
     CV_RESERVED_SLOT(59) CV_RESERVED_SLOT(60)
-    CV_RESERVED_SLOT(61)
+    // Slot 61: non-zero when the meeting offers no computer audio (callers
+    // pass 0).
+    virtual int IsVoipNotSupported(int32_t which) = 0;
     // Slot 62.
     virtual int IsTelephonyNotSupported() = 0;
     // Slot 63.
     virtual int IsWebinar() = 0;
-    CV_RESERVED_SLOT(64)
+    // Slot 64: the meeting lets participants use original sound.
+    virtual int IsOriginalSoundEnabled() = 0;
     CV_RESERVED_SLOT(65) CV_RESERVED_SLOT(66)
     // Slot 67: joined from the web page of a test meeting.
     virtual int IsWebJoinFromTestMeeting() = 0;

@@ -98,7 +98,9 @@ public:
     virtual int IsMeetingNumberLegal(const Rnx::CStringT<char>& number) = 0;
     // Slot 67: the participant with that id, or null.
     virtual IRnxUser* GetUserById(uint32_t userId) = 0;
-    CV_RESERVED_SLOT(68) CV_RESERVED_SLOT(69) CV_RESERVED_SLOT(70)
+    CV_RESERVED_SLOT(68) CV_RESERVED_SLOT(69)
+    // Slot 70: I may unmute my audio now.
+    virtual int CanUnmuteMyself() = 0;
     // Slot 71: I may start my video (the host did not stop it).
     virtual int CanUnmuteMyVideo() = 0;
     // Slot 72: the participant who holds the caption typist right, or null.

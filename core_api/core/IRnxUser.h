@@ -40,7 +40,9 @@ public:
     CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
     CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
-    // Slot 12: capability flags; bit 0: the user's client supports remote control.
+    // Slot 12: capability flags; bit 0: the user's client supports remote
+    // control, bit 1 remote support by automatic share, bit 2 by automatic
+    // restart.
     virtual uint32_t GetCapabilities() = 0;
     // Slot 13.
     virtual uint32_t GetUserID() = 0;
@@ -112,8 +114,13 @@ public:
     // Slot 59: the user's camera is controlled through the meeting's own
     // camera-control support rather than by its capability bits.
     virtual int IsCameraControlByMeeting() = 0;
-    CV_RESERVED_SLOT(60) CV_RESERVED_SLOT(61)
-    CV_RESERVED_SLOT(62) CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64)
+    // Slot 60: a view-only (webinar attendee) participant.
+    virtual int IsViewOnlyUser() = 0;
+    // Slot 61: a view-only participant the host allowed to talk.
+    virtual int IsAllowedToTalk() = 0;
+    // Slot 62: the interpreter role (1: an interpreter).
+    virtual int32_t GetInterpreterRole() = 0;
+    CV_RESERVED_SLOT(63) CV_RESERVED_SLOT(64)
     // Slot 65: silent mode may be used for this user.
     virtual int CanUseSilentMode() = 0;
     CV_RESERVED_SLOT(66) CV_RESERVED_SLOT(67)

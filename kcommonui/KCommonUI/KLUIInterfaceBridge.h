@@ -38,6 +38,8 @@ public:
     // Tells the connected headset the call state: 0 an incoming call rings,
     // 1 a call is in progress, 2 no call.
     virtual void setDeviceCallState(uint8_t) {}
+    // Sets the headset's microphone mute to my meeting audio's.
+    virtual void syncMeetingAudioStatus2Device() {}
 };
 
 // The main-window module's window controller, as the meeting module reaches

@@ -53,7 +53,7 @@ public:
 
     // --- Requests to the device ------------------------------------------------
     // The meeting's own mute state to the device.
-    void syncMeetingAudioStatus2Device();
+    void syncMeetingAudioStatus2Device() override;
     // Sent only when it differs from what the device shows.
     void setDeviceMicMuted(bool muted);
     // NO without a device, a host or an answer.

@@ -51,4 +51,119 @@ Rnx::CStringT<char> SimAudioAPI::GetCurrentSpeakerName()
     return Rnx::CStringT<char>(site_.answer(87, "Built-in Output").toString().c_str());
 }
 
+int32_t SimAudioAPI::GetAudioType()
+{
+    return site_.answerInt(8, "GetAudioType", {}, 2);
+}
+
+int SimAudioAPI::JoinComputerAudio(int32_t join)
+{
+    return site_.answerInt(9, "JoinComputerAudio", {join}, 1);
+}
+
+int32_t SimAudioAPI::GetMicLevel()
+{
+    return site_.answerInt(10, "GetMicLevel", {}, 0);
+}
+
+int SimAudioAPI::IsMyAudioUnmuted()
+{
+    return site_.answerInt(17, "IsMyAudioUnmuted", {}, 1);
+}
+
+int SimAudioAPI::IsMyAudioMuted()
+{
+    return site_.answerInt(18, "IsMyAudioMuted", {}, 1);
+}
+
+const RnxAudioDeviceList* SimAudioAPI::deviceList(int slot, const char* name, const char* builtInId,
+                                                  const char* builtInName, KeptList& kept)
+{
+    site_.record(slot, name);
+    const ns::Value builtIn(ns::Array{ns::Value(
+        ns::Dict{{"id", ns::Value(builtInId)}, {"name", ns::Value(builtInName)}, {"selected", ns::Value(true)}})});
+    const ns::Value answer = site_.answer(slot, builtIn);
+    kept = KeptList();
+    auto keep = [&kept](const ns::Value& field) -> const char* {
+        if (!field.isString())
+            return nullptr;
+        kept.strings.push_back(std::make_unique<std::string>(field.toString()));
+        return kept.strings.back()->c_str();
+    };
+    if (answer.isArray()) {
+        for (const ns::Value& entry : answer.arrayValue()) {
+            if (!entry.isDict()) {
+                kept.entries.push_back(nullptr);
+                continue;
+            }
+            auto record = std::make_unique<RnxAudioDeviceInfo>();
+            record->deviceId = keep(entry["id"]);
+            record->deviceName = keep(entry["name"]);
+            record->isSelected = entry["selected"].toBool() ? 1 : 0;
+            kept.entries.push_back(record.get());
+            kept.records.push_back(std::move(record));
+        }
+    }
+    kept.list.count = int32_t(kept.entries.size());
+    kept.list.entries = kept.entries.empty() ? nullptr : kept.entries.data();
+    return &kept.list;
+}
+
+const RnxAudioDeviceList* SimAudioAPI::GetMicList()
+{
+    return deviceList(27, "GetMicList", "BuiltInMicrophoneDevice", "Built-in Microphone", mics_);
+}
+
+const RnxAudioDeviceList* SimAudioAPI::GetSpeakerList()
+{
+    return deviceList(28, "GetSpeakerList", "BuiltInSpeakerDevice", "Built-in Output", speakers_);
+}
+
+int SimAudioAPI::MuteMyAudio(int32_t mute)
+{
+    return site_.answerInt(37, "MuteMyAudio", {mute}, 1);
+}
+
+int SimAudioAPI::IsMicSameAsSystem()
+{
+    return site_.answerInt(38, "IsMicSameAsSystem", {}, 1);
+}
+
+int SimAudioAPI::IsSpeakerSameAsSystem()
+{
+    return site_.answerInt(39, "IsSpeakerSameAsSystem", {}, 1);
+}
+
+int32_t SimAudioAPI::deviceStatus(int slot, const char* name, Rnx::CStringT<char>& deviceName)
+{
+    site_.record(slot, name, {std::string(deviceName.GetString())});
+    const ns::Value answer = site_.answer(slot, 0);
+    if (!answer.isArray())
+        return answer.toInt32();
+    if (answer.at(1).isString())
+        deviceName = Rnx::CStringT<char>(answer.at(1).toString().c_str());
+    return answer.at(0).toInt32();
+}
+
+int32_t SimAudioAPI::GetSpeakerStatus(Rnx::CStringT<char>& name)
+{
+    return deviceStatus(88, "GetSpeakerStatus", name);
+}
+
+int32_t SimAudioAPI::GetMicrophoneStatus(Rnx::CStringT<char>& name)
+{
+    return deviceStatus(89, "GetMicrophoneStatus", name);
+}
+
+int SimAudioAPI::IsOriginalSoundChangeable(int32_t which)
+{
+    return site_.answerInt(95, "IsOriginalSoundChangeable", {which}, 0);
+}
+
+Rnx::CStringT<char> SimAudioAPI::GetOriginalSoundMicrophoneId(int32_t which)
+{
+    site_.record(96, "GetOriginalSoundMicrophoneId", {which});
+    return Rnx::CStringT<char>(site_.answer(96, "").toString().c_str());
+}
+
 } // namespace simcore

@@ -6,10 +6,22 @@
 // "Built-in Microphone" and "Built-in Output"; the speaker volume answers
 // 0.75 (slot 16 answers its value, a negative one failing the read). Owned
 // by SimRnxConfMgrAPI.
+//
+// My audio type (slot 8) answers 2, not joined, until the table says
+// otherwise; joining or leaving computer audio (slot 9) and muting (slot 37)
+// are recorded only: scenarios set what the core then reports. The device
+// lists (slots 27, 28) answer from the table as an array of dictionaries
+// {"id", "name", "selected"}; an entry that is not a dictionary comes out
+// null and a missing key a null field, as a damaged core list would. Without
+// an answer each list holds the built-in device, selected.
 
 #include "core/IRnxAudioAPI.h"
 
 #include "simcore/SimConfObjects.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace simcore {
 
@@ -25,9 +37,38 @@ public:
     int PlaySoundFile(const Rnx::CStringT<char>& path, uint32_t* handle) override;
     Rnx::CStringT<char> GetCurrentMicName() override;
     Rnx::CStringT<char> GetCurrentSpeakerName() override;
+    int32_t GetAudioType() override;
+    int JoinComputerAudio(int32_t join) override;
+    int32_t GetMicLevel() override;
+    int IsMyAudioUnmuted() override;
+    int IsMyAudioMuted() override;
+    const RnxAudioDeviceList* GetMicList() override;
+    const RnxAudioDeviceList* GetSpeakerList() override;
+    int MuteMyAudio(int32_t mute) override;
+    int IsMicSameAsSystem() override;
+    int IsSpeakerSameAsSystem() override;
+    int32_t GetSpeakerStatus(Rnx::CStringT<char>& name) override;
+    int32_t GetMicrophoneStatus(Rnx::CStringT<char>& name) override;
+    int IsOriginalSoundChangeable(int32_t which) override;
+    Rnx::CStringT<char> GetOriginalSoundMicrophoneId(int32_t which) override;
 
 private:
+    // A device list as the core keeps it: the strings and records live until
+    // the slot is asked again.
+    struct KeptList {
+        std::vector<std::unique_ptr<std::string>> strings;
+        std::vector<std::unique_ptr<RnxAudioDeviceInfo>> records;
+        std::vector<const RnxAudioDeviceInfo*> entries;
+        RnxAudioDeviceList list{0, nullptr};
+    };
+    const RnxAudioDeviceList* deviceList(int slot, const char* name, const char* builtInId,
+                                         const char* builtInName, KeptList& kept);
+    // The status slots: the table answers a number, or [status, name].
+    int32_t deviceStatus(int slot, const char* name, Rnx::CStringT<char>& deviceName);
+
     SimAnswerSite site_;
+    KeptList mics_;
+    KeptList speakers_;
     uint32_t nextHandle_ = 1;
 };
 

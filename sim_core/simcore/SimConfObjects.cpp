@@ -204,6 +204,21 @@ int SimConfUser::CanHostStopVideo()
     return flag(57, "CanHostStopVideo");
 }
 
+int SimConfUser::IsViewOnlyUser()
+{
+    return flag(60, "IsViewOnlyUser");
+}
+
+int SimConfUser::IsAllowedToTalk()
+{
+    return flag(61, "IsAllowedToTalk");
+}
+
+int32_t SimConfUser::GetInterpreterRole()
+{
+    return flag(62, "GetInterpreterRole");
+}
+
 int SimConfUser::CanUseSilentMode()
 {
     return flag(65, "CanUseSilentMode");
@@ -478,6 +493,16 @@ int32_t SimConfContext::GetMeetingExtInfoState(int32_t which)
 int SimConfContext::IsShareOnlyMeeting()
 {
     return site_.answerInt(58, "IsShareOnlyMeeting", {}, 0);
+}
+
+int SimConfContext::IsVoipNotSupported(int32_t which)
+{
+    return site_.answerInt(61, "IsVoipNotSupported", {which}, 0);
+}
+
+int SimConfContext::IsOriginalSoundEnabled()
+{
+    return site_.answerInt(64, "IsOriginalSoundEnabled", {}, 0);
 }
 
 int SimConfContext::IsTelephonyNotSupported()
@@ -1150,6 +1175,11 @@ int SimRecordAPI::IsCMRInProgress()
 int32_t SimConfMeetingItem::GetMeetingKind()
 {
     return site_.answerInt(105, "GetMeetingKind", {}, 0);
+}
+
+int SimConfMeetingItem::IsOtherTeleConfAudio()
+{
+    return site_.answerInt(156, "IsOtherTeleConfAudio", {}, 0);
 }
 
 } // namespace simcore

@@ -124,6 +124,9 @@ public:
 
     const Rnx::CStringT<char>& GetLocalAvatarPath() override;
     int IsKubiConnected() override;
+    int IsViewOnlyUser() override;
+    int IsAllowedToTalk() override;
+    int32_t GetInterpreterRole() override;
     int IsCameraControlByMeeting() override;
 
 private:
@@ -241,7 +244,9 @@ public:
     Rnx::CStringT<char> GetMeetingNumber() override;
     int32_t GetMeetingExtInfoState(int32_t which) override;
     int IsShareOnlyMeeting() override;
+    int IsVoipNotSupported(int32_t which) override;
     int IsTelephonyNotSupported() override;
+    int IsOriginalSoundEnabled() override;
     int IsWebinar() override;
     int IsWebJoinFromTestMeeting() override;
     // Default 0.
@@ -653,6 +658,8 @@ public:
     Rnx::CStringT<char> GetPluginIntegrationURL() override;
     // Default 0.
     int32_t GetMeetingKind() override;
+    // Default 0: the meeting's own audio.
+    int IsOtherTeleConfAudio() override;
 
 private:
     const Rnx::CStringT<char>& text(int slot, const char* name);

@@ -7,12 +7,89 @@
 #include "rnx/MessageQueue.h"
 #include "rnx/Policy.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace simcore {
+
+namespace {
+
+// A whole word of decimal digits with an optional minus sign, in range.
+// `numeric` tells whether the word looked like a number at all, so that an
+// out-of-range number is refused rather than taken as text.
+bool readWholeNumber(const std::string& word, int64_t low, int64_t high, int64_t& value, bool& numeric)
+{
+    const size_t digits = !word.empty() && word[0] == '-' ? 1 : 0;
+    numeric = word.size() > digits && word.find_first_not_of("0123456789", digits) == std::string::npos;
+    if (!numeric)
+        return false;
+    int64_t parsed = 0;
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, parsed);
+    if (ec != std::errc() || ptr != end || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool isInterfaceName(const std::string& word)
+{
+    if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0])))
+        return false;
+    for (const char c : word) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    }
+    return true;
+}
+
+// "answer INTERFACE BASE SLOT VALUE": what an operation answers from now on.
+// VALUE is a whole number, yes or no, "-" for the empty text, or any other
+// text; a bad line sets nothing.
+bool answerEvent(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    constexpr const char* kUsage = "expected \"answer INTERFACE BASE SLOT VALUE\"";
+    if (words.size() != 4) {
+        error = kUsage;
+        return false;
+    }
+    if (!isInterfaceName(words[0])) {
+        error = std::string(kUsage) + ": INTERFACE is a name such as IRnxAudioAPI, not " + words[0];
+        return false;
+    }
+    int64_t base = 0;
+    int64_t slot = 0;
+    bool numeric = false;
+    if (!readWholeNumber(words[1], 0, 15, base, numeric)) {
+        error = std::string(kUsage) + ": BASE is a number from 0 to 15, not " + words[1];
+        return false;
+    }
+    if (!readWholeNumber(words[2], 0, 999, slot, numeric)) {
+        error = std::string(kUsage) + ": SLOT is a number from 0 to 999, not " + words[2];
+        return false;
+    }
+    const std::string& word = words[3];
+    ns::Value value;
+    int64_t number = 0;
+    if (readWholeNumber(word, INT64_MIN, INT64_MAX, number, numeric)) {
+        value = ns::Value(number);
+    } else if (numeric) {
+        error = std::string(kUsage) + ": VALUE " + word + " is out of range";
+        return false;
+    } else if (word == "yes" || word == "no") {
+        value = ns::Value(word == "yes");
+    } else {
+        value = ns::Value(word == "-" ? std::string() : word);
+    }
+    core.setAnswer(words[0], static_cast<int>(base), static_cast<int>(slot), std::move(value));
+    return true;
+}
+
+} // namespace
 
 SimRnxConfMgrAPI& SimCore::confApp()
 {
@@ -21,6 +98,7 @@ SimRnxConfMgrAPI& SimCore::confApp()
 
 void SimCore::addConfAppEvents()
 {
+    addEvent("answer", &answerEvent);
     // The core asks the meeting module for its callback object and has its UI
     // provider create the meeting user interface.
     addEvent("meeting-ui", [](SimCore& core, const std::vector<std::string>& arguments, std::string& error) {

@@ -116,6 +116,7 @@ public:
     int IsUsePMIAsMeetingID() override { return static_cast<int>(number(101)); }
     Rnx::CStringT<char> GetInviteEmailSubject() override { return text(131); }
     void SetInviteEmailSubject(const Rnx::CStringT<char>& value) override { texts[131] = value; }
+    int IsOtherTeleConfAudio() override { return static_cast<int>(number(156)); }
     Rnx::CStringT<char> GetOtherTeleConfInfo() override { return text(157); }
     void SetOtherTeleConfInfo(const Rnx::CStringT<char>& value) override { texts[157] = value; }
     Rnx::CStringT<char> GetMeetingPassword() override { return text(161); }

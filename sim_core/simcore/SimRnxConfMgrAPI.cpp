@@ -183,6 +183,11 @@ int SimRnxConfMgrAPI::ShouldPreviewWhileWaiting()
     return site_.answerInt(25, "ShouldPreviewWhileWaiting", {}, 0);
 }
 
+int SimRnxConfMgrAPI::CanUnmuteMyself()
+{
+    return site_.answerInt(70, "CanUnmuteMyself", {}, 1);
+}
+
 int SimRnxConfMgrAPI::CanUnmuteMyVideo()
 {
     return site_.answerInt(71, "CanUnmuteMyVideo", {}, 1);

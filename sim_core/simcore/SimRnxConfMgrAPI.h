@@ -90,6 +90,7 @@ public:
     // Default: the participant whose slot 42 (typist) is set, else none.
     IRnxUser* GetClosedCaptionEditor() override;
     void RequestCMRPreCheck() override;
+    int CanUnmuteMyself() override;
     // Default 0.
     int ShouldPreviewWhileWaiting() override;
     // Remembered: slots 47 and 48 answer the last value set by 49 and 50.

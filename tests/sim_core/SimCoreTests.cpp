@@ -229,6 +229,53 @@ TEST_F(SimCoreTest, TheBreakoutNameLineNamesTheRoomUntilTheClientLeavesIt)
     }
 }
 
+TEST_F(SimCoreTest, AnAnswerLineSetsTheTableAndABadLineSetsNothing)
+{
+    std::string error;
+    struct Case {
+        const char* value;
+        ns::Value expected;
+    };
+    const Case cases[] = {
+        {"0", ns::Value(int64_t{0})},
+        {"-7", ns::Value(int64_t{-7})},
+        {"4294967295", ns::Value(int64_t{4294967295})},
+        {"yes", ns::Value(true)},
+        {"no", ns::Value(false)},
+        {"Desk Mic", ns::Value("Desk Mic")},
+        {"-", ns::Value(std::string())},
+        {"1.5", ns::Value("1.5")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(core_.fireEvent("answer", {"IRnxAudioAPI", "0", "8", c.value}, error)) << c.value << ": " << error;
+        const ns::Value answer = core_.answerFor("IRnxAudioAPI", 0, 8, ns::Value());
+        EXPECT_EQ(answer.type(), c.expected.type()) << c.value;
+        EXPECT_EQ(answer.toString(), c.expected.toString()) << c.value;
+    }
+    ASSERT_TRUE(core_.fireEvent("answer", {"IRnxAudioAPI", "0", "8", "1"}, error)) << error;
+    const struct {
+        std::vector<std::string> words;
+        const char* reason;
+    } bad[] = {
+        {{"IRnxAudioAPI", "0", "8"}, "expected \"answer INTERFACE BASE SLOT VALUE\""},
+        {{"IRnxAudioAPI", "0", "8", "1", "2"}, "expected \"answer INTERFACE BASE SLOT VALUE\""},
+        {{"", "0", "8", "2"}, "INTERFACE is a name"},
+        {{"IRnx;Audio", "0", "8", "2"}, "INTERFACE is a name"},
+        {{"IRnxAudioAPI", "-1", "8", "2"}, "BASE is a number from 0 to 15, not -1"},
+        {{"IRnxAudioAPI", "x", "8", "2"}, "BASE is a number"},
+        {{"IRnxAudioAPI", "0", "1000", "2"}, "SLOT is a number from 0 to 999, not 1000"},
+        {{"IRnxAudioAPI", "0", "8a", "2"}, "SLOT is a number"},
+        {{"IRnxAudioAPI", "0", "8", "99999999999999999999"}, "VALUE 99999999999999999999 is out of range"},
+    };
+    for (const auto& line : bad) {
+        error.clear();
+        EXPECT_FALSE(core_.fireEvent("answer", line.words, error));
+        EXPECT_NE(error.find(line.reason), std::string::npos) << error;
+    }
+    EXPECT_EQ(core_.answerFor("IRnxAudioAPI", 0, 8, ns::Value()).toInt64(), 1);
+    EXPECT_TRUE(core_.answerFor("IRnxAudioAPI", 0, 1000, ns::Value()).isNil());
+}
+
 TEST_F(SimCoreTest, BreakoutRoomLinesSetTheRoomAndModeratorAnswers)
 {
     std::string error;

@@ -139,7 +139,7 @@ constexpr unsigned long kHubForceUpdateRoles = 7;
 
 int hubId(const ns::Notification& notification)
 {
-    return KXConfEventHandler::parseNotify(notification).toInt32();
+    return int(KXConfEventHandler::parseNotifyInt(notification));
 }
 
 int hubRosterId(const ns::Notification& notification)
@@ -672,7 +672,7 @@ void KLNotificationCenter::annotationWhiteboardAutoSave(const ns::Notification&)
 
 void KLNotificationCenter::activeVideoChanged(const ns::Notification& n)
 {
-    const auto userId = uint32_t(KXConfEventHandler::parseNotify(n).toInt64());
+    const auto userId = uint32_t(KXConfEventHandler::parseNotifyInt(n));
     KLMainUIMgr* main = hubMain();
     hubWith(main ? main->activeVideoController() : nullptr,
             [userId](KXConfVideoActiveFrameViewController& controller) { controller.activeVideoChangedByUserId(userId); });

@@ -46,3 +46,9 @@ ns::Value KXConfEventHandler::parseNotify(const ns::Notification& notification)
 {
     return notification[kKXConfNotifyParamKey];
 }
+
+int64_t KXConfEventHandler::parseNotifyInt(const ns::Notification& notification)
+{
+    const ns::Value value = parseNotify(notification);
+    return value.isNumber() ? value.toInt64() : 0;
+}

@@ -9,6 +9,7 @@
 
 #include "ns/Value.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ns {
@@ -28,4 +29,8 @@ public:
     static void asynNotifyDict(const std::string& name, const ns::Dict& dict);
     // The value under "param"; nil when there is none.
     static ns::Value parseNotify(const ns::Notification& notification);
+    // The number under "param" (a user id, a code), as an integer. Posters
+    // outside this module can put anything there: a value that is not a
+    // number counts as missing, 0 as for no value at all.
+    static int64_t parseNotifyInt(const ns::Notification& notification);
 };

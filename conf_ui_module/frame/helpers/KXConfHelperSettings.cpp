@@ -345,6 +345,8 @@ void KXConfHelper::writeMonitorLog(const std::string& category, const std::strin
 
 void KXConfHelper::postMessage(const std::string& name, const ns::Dict& dict) const
 {
+    if (name.empty())
+        return;
     ns::NotificationCenter::defaultCenter().postNotification(ns::Notification(name, nullptr, dict));
 }
 

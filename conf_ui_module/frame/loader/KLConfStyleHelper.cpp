@@ -88,7 +88,7 @@ void KLConfStyleHelper::onVideoOnOffInSharingOnlyMeeting(const ns::Notification&
 void KLConfStyleHelper::onSharingSessionReady(const ns::Notification& notification)
 {
     if (auto action = action_)
-        action->onSharingSessionReady(KXConfEventHandler::parseNotify(notification).toInt32());
+        action->onSharingSessionReady(int(KXConfEventHandler::parseNotifyInt(notification)));
 }
 
 void KLConfStyleHelper::cleanup()

@@ -20,7 +20,7 @@ void KXConfUILoader::onLeave(const ns::Notification& notification)
 {
     auto protect = ns::protect(this);
     ns::Dict info;
-    info[kNotiConfParam] = ns::Value(int64_t(KXConfEventHandler::parseNotify(notification).toInt64()));
+    info[kNotiConfParam] = ns::Value(int64_t(KXConfEventHandler::parseNotifyInt(notification)));
     KXConfHelper::sharedConfHelper()->postMessage(kNotiConfEnd, info);
     leaveConfWithoutConfirm();
     if (auto headset = KLUIInterfaceBridge::sharedBridge()->klPExternalDeviceHelper())

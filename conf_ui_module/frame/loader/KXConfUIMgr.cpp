@@ -769,7 +769,7 @@ void KXConfUIMgr::endOtherMeetingNotification()
 void KXConfUIMgr::noHostJoinNotification(const ns::Notification& notification)
 {
     if (auto alerts = alertManager_)
-        alerts->showNoHostAlert(KXConfEventHandler::parseNotify(notification).toInt32());
+        alerts->showNoHostAlert(int(KXConfEventHandler::parseNotifyInt(notification)));
 }
 
 void KXConfUIMgr::pairCodeStatusChangedNotification(const ns::Notification& notification)
@@ -782,7 +782,7 @@ void KXConfUIMgr::pairCodeStatusChangedNotification(const ns::Notification& noti
         {3001, "This meeting is not existed or has expired."},
         {3021, "Invalid pairing code"},
     };
-    const int64_t code = KXConfEventHandler::parseNotify(notification).toInt64();
+    const int64_t code = KXConfEventHandler::parseNotifyInt(notification);
     std::string text = ns::str::formatv(KXBundleHelper::localizedString("Pair code failed. Error:%d"), code);
     for (const auto& entry : kPairCodeTexts) {
         if (entry.code == code)

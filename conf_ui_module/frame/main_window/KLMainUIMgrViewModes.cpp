@@ -179,10 +179,11 @@ bool KLMainUIMgr::isAble2EnterWallViewMode() const
         KLUserHelper::getAllUserCount(sendingVideo, withoutVideo);
         if (sendingVideo <= 0)
             return false;
+        int hosts = 0;
         int coHosts = 0;
         int waiting = 0;
         int tempTalk = 0;
-        const int all = KLUserHelper::getAllUserCount(coHosts, waiting, tempTalk);
+        const int all = KLUserHelper::getAllUserCount(hosts, coHosts, waiting, tempTalk);
         return all - waiting > 1;
     }
     if (!legal || !isWindowShowingVideo_ || !performance || isMinimalVideoMode_)

@@ -5,6 +5,9 @@
 #include "frame/entry/ConfUIDelayCallCMD.h"
 #include "frame/entry/KLConfEventLog.h"
 #include "frame/entry/KXConfEventHandler.h"
+#include "frame/helpers/KXConfHelper.h"
+
+#include "ns/NotificationCenter.h"
 
 #include "ns/Perform.h"
 
@@ -29,6 +32,42 @@ TEST_F(PostingTest, NotifyPostsAtOnceWithTheParamShape)
         EXPECT_FALSE(entry.hasObject);
     EXPECT_EQ(KXConfEventHandler::parseNotify(ns::Notification("n", nullptr, {{"param", "v"}})), ns::Value("v"));
     EXPECT_TRUE(KXConfEventHandler::parseNotify(ns::Notification("n")).isNil());
+}
+
+TEST_F(PostingTest, TheHelperPostsNamedMessagesAtOnceAndNothingWithoutAName)
+{
+    std::vector<std::string> seen;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        "", nullptr, [&seen](const ns::Notification& n) { seen.push_back(n.name()); });
+    KXConfHelper::sharedConfHelper()->postMessage("", ns::Dict{{"param", 1}});
+    KXConfHelper::sharedConfHelper()->postMessage("Noti_P", ns::Dict{{"param", 1}});
+    ns::NotificationCenter::defaultCenter().removeObserver(token.get());
+    EXPECT_EQ(seen, std::vector<std::string>{"Noti_P"});
+}
+
+TEST_F(PostingTest, AParamReadAsANumberMustBeOne)
+{
+    const struct {
+        ns::Value param;
+        int64_t read;
+    } cases[] = {
+        {ns::Value(7), 7},
+        {ns::Value(uint64_t{4294967295}), 4294967295},
+        {ns::Value(true), 1},
+        {ns::Value(12.9), 12},
+        // Anything else counts as missing, even text that begins with digits.
+        {ns::Value("7"), 0},
+        {ns::Value(ns::Array{7}), 0},
+        {ns::Value(ns::Dict{{"param", 7}}), 0},
+        {ns::Value(), 0},
+    };
+    for (const auto& c : cases) {
+        ns::Dict info;
+        if (!c.param.isNil())
+            info["param"] = c.param;
+        EXPECT_EQ(KXConfEventHandler::parseNotifyInt(ns::Notification("n", nullptr, info)), c.read)
+            << c.param.description();
+    }
 }
 
 TEST_F(PostingTest, AsynNotifyPostsAtTheEndOfThePassWithoutMerging)

@@ -42,6 +42,7 @@ protected:
     {
         core().setAnswer("IRnxConfStatus", 0, 9, 1);
         conf().user(kMe)->set(15, ns::Array{telephone ? 1 : 0, 0, 0, 0});
+        core().setAnswer("IRnxAudioAPI", 0, 8, telephone ? 1 : 0);
     }
     void setBreakout(bool breakout) { core().setAnswer("IRnxBOMgrAPI", 0, 8, breakout ? 1 : 0); }
     static void tick(ns::Button* button)

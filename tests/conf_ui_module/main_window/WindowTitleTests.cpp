@@ -3,7 +3,6 @@
 
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
-#include "Audio/KLAudioMgr.h"
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "toolbar/KXConfToolbarController.h"
 
@@ -15,13 +14,6 @@
 namespace confuitest {
 namespace {
 
-// Audio joined by computer or not, as the test says.
-class WindowTitleAudioMgr : public KLAudioMgr {
-public:
-    bool isJoinAudioByVoip() const override { return voip; }
-    bool voip = false;
-};
-
 class WindowTitleTest : public MeetingUITest {
 protected:
     void SetUp() override
@@ -29,8 +21,6 @@ protected:
         MeetingUITest::SetUp();
         edition_ = KLProductBuildMgr::edition();
         startMeeting();
-        audio_ = ns::make<WindowTitleAudioMgr>();
-        registry()->setAudioMgr(audio_);
         core().setAnswer("IRnxConfContext", 0, 40, "123456789");
         core().setAnswer("ICVMeetingItem", 0, 20, "Weekly");
         conf().user(kMe)->set(54, 4242);
@@ -46,7 +36,8 @@ protected:
         main()->updateWindowTitle();
         return window()->title();
     }
-    void setVoip(bool on) { audio_->voip = on; }
+    // My audio as the core reports it: computer audio, else telephone.
+    void setVoip(bool on) { core().setAnswer("IRnxAudioAPI", 0, 8, on ? 0 : 1); }
     // The participant ID is offered unless a telephony provider is on.
     void setParticipantIDOffered(bool on) { core().setAnswer("IRnxConfContext", 0, 163, on ? 0 : 1); }
     void setDuration(int minutes) { core().setAnswer("IRnxConfStatus", 0, 31, minutes); }
@@ -59,7 +50,6 @@ protected:
     }
     void setViewOnly(bool on) { core().setAnswer("IRnxConfMgrAPI", 0, 34, on ? 1 : 0); }
 
-    ns::Ref<WindowTitleAudioMgr> audio_;
     KLProductBuildMgr::Edition edition_ = KLProductBuildMgr::Edition::KeloApp;
 };
 

@@ -1,0 +1,254 @@
+// KLAudioMgr: joining and leaving computer audio, the mute toggles, muting
+// others and push-to-talk.
+#include "Audio/KLAudioMgr.h"
+
+#include "alerts/KXAlertManager.h"
+#include "breakout/KLBreakoutSessionMgr.h"
+#include "frame/entry/KLTimerMgr.h"
+#include "frame/helpers/KLConfHelper.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "participants/KLUserHelper.h"
+#include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
+
+#include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KLUIInterfaceBridge.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "core/IRnxAudioAPI.h"
+#include "core/IRnxConfMgrAPI.h"
+#include "core/IRnxUser.h"
+
+namespace {
+
+constexpr int32_t kCommandsUserCommandMute = 47;
+constexpr int32_t kCommandsUserCommandAskUnmute = 48;
+constexpr int32_t kCommandsUserCommandUnmuteAll = 50;
+constexpr uint32_t kCommandsAllUsers = 0xFFFFFFFF;
+constexpr int32_t kCommandsAudioTypeNone = 2;
+constexpr int kCommandsTempUnmuteTipTag = 7;
+constexpr const char* kCommandsPushToTalkTimer = "kKLTimerPushToTalk";
+
+KXConfToolbarTipsMgr* audioMgrTips()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    return toolbar ? toolbar->tipsMgr() : nullptr;
+}
+
+void audioMgrCloseAllowTalkAlertWhenViewOnly()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KXAlertManager* alerts = registry ? registry->alertManager() : nullptr;
+    if (alerts && KXConfHelper::sharedConfHelper()->isViewOnly())
+        alerts->closeAllowTemporaryTalkAlert();
+}
+
+void audioMgrSyncHeadset()
+{
+    if (auto headset = KLUIInterfaceBridge::sharedBridge()->klPExternalDeviceHelper())
+        headset->syncMeetingAudioStatus2Device();
+}
+
+bool audioMgrIsMine(uint32_t userId)
+{
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    return helper->isSameUser(int(userId), helper->getMyUserID());
+}
+
+} // namespace
+
+void KLAudioMgr::onJoinVoip()
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    if (!audio)
+        return;
+    audio->JoinComputerAudio(1);
+    audioMgrSyncHeadset();
+}
+
+void KLAudioMgr::onLeaveVoip()
+{
+    if (IRnxAudioAPI* audio = KLConfHelper::getAudioApi())
+        audio->JoinComputerAudio(0);
+}
+
+void KLAudioMgr::onAudio()
+{
+    audioMgrCloseAllowTalkAlertWhenViewOnly();
+    IRnxUser* me = KLUserHelper::getMySelf();
+    const RnxUserAudioStatus* status = me ? me->GetAudioStatus() : nullptr;
+    if (!status)
+        return;
+    if (status->audioType == kCommandsAudioTypeNone) {
+        showAudioInfoWindow();
+        return;
+    }
+    if ((status->isMuted & 0xFF) != 0)
+        onUnmuteAudio();
+    else
+        onMuteAudio();
+}
+
+void KLAudioMgr::onMuteAudio()
+{
+    if (usingPushToTalk_)
+        endPushToTalk();
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    if (!KLConfHelper::getConfApi() || !audio)
+        return;
+    audio->MuteMyAudio(1);
+    if (audio->IsMyAudioMuted() == 1)
+        KLSpeecher::speakString(KXBundleHelper::localizedString("LN_Audio_Muted_Accessibility"));
+}
+
+void KLAudioMgr::onUnmuteAudio()
+{
+    audioMgrCloseAllowTalkAlertWhenViewOnly();
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api || api->CanUnmuteMyself() == 0)
+        return;
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    if (!audio)
+        return;
+    audio->MuteMyAudio(0);
+    if (audio->IsMyAudioUnmuted() == 1)
+        KLSpeecher::speakString(KXBundleHelper::localizedString("LN_Audio_Unmuted_Accessibility"));
+}
+
+bool KLAudioMgr::canMuteAll() const
+{
+    if (KXConfHelper::sharedConfHelper()->isInSilentMode())
+        return false;
+    if (KLUserHelper::amIHost() || KLUserHelper::amICoHost())
+        return true;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    return breakout && breakout->isBOSession() && breakout->isBOModerator();
+}
+
+bool KLAudioMgr::onUnmuteAllAudio()
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api)
+        return false;
+    // The core's user command gives no answer: sent is as far as it tells.
+    api->UserCommand(kCommandsUserCommandUnmuteAll, kCommandsAllUsers);
+    return true;
+}
+
+void KLAudioMgr::onUserAudioById(uint32_t userId)
+{
+    IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
+    const RnxUserAudioStatus* status = user ? user->GetAudioStatus() : nullptr;
+    if (!status || status->audioType == kCommandsAudioTypeNone)
+        return;
+    if (audioMgrIsMine(userId)) {
+        onAudio();
+        return;
+    }
+    if ((status->isMuted & 0xFF) != 0)
+        onUnmuteUserById(userId);
+    else
+        onMuteUserById(userId);
+}
+
+void KLAudioMgr::onMuteUserById(uint32_t userId)
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api)
+        return;
+    if (audioMgrIsMine(userId))
+        onMuteAudio();
+    else
+        api->UserCommand(kCommandsUserCommandMute, userId);
+}
+
+void KLAudioMgr::onUnmuteUserById(uint32_t userId)
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api)
+        return;
+    if (audioMgrIsMine(userId))
+        onUnmuteAudio();
+    else
+        api->UserCommand(kCommandsUserCommandAskUnmute, userId);
+}
+
+void KLAudioMgr::onStartPushToTalk()
+{
+    if (usingPushToTalk_ || KXConfHelper::sharedConfHelper()->isInSilentMode())
+        return;
+    if (KXConfHelper::sharedConfHelper()->isViewOnly()) {
+        IRnxUser* me = KLUserHelper::getMySelf();
+        if (!me || me->IsAllowedToTalk() == 0)
+            return;
+    }
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api || api->CanUnmuteMyself() == 0 || !isJoinAudio() || !isSelfMuted())
+        return;
+    usingPushToTalk_ = true;
+    usedTempTalk_ = true;
+    onUnmuteAudio();
+    if (KXConfToolbarTipsMgr* tips = audioMgrTips())
+        tips->showTempUnmuteTip();
+    if (KLTimerMgr* timer = KLTimerMgr::shareTimer_0_1()) {
+        timer->addTimer(this, kCommandsPushToTalkTimer, 0.1, 0, [](bool*) {
+            if (KXConfToolbarTipsMgr* tips = audioMgrTips())
+                tips->updateIndicatorTipWithTag(kCommandsTempUnmuteTipTag);
+        });
+    }
+}
+
+void KLAudioMgr::onCancelPushToTalk()
+{
+    if (usingPushToTalk_ && isJoinAudio() && !isSelfMuted())
+        onMuteAudio();
+    if (usingPushToTalk_)
+        endPushToTalk();
+}
+
+void KLAudioMgr::endPushToTalk()
+{
+    usingPushToTalk_ = false;
+    if (KLTimerMgr* timer = KLTimerMgr::shareTimer_0_1())
+        timer->removeTimer(this, kCommandsPushToTalkTimer);
+    if (KXConfToolbarTipsMgr* tips = audioMgrTips())
+        tips->hideTempUnmuteTip();
+}
+
+bool KLAudioMgr::needShowJoinAudioTip() const
+{
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (joinedAudioBefore_ || helper->isViewOnly() || KLUserHelper::amIHost() || KLUserHelper::amICoHost())
+        return false;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
+    if (breakout && breakout->isBOSession() && breakout->isBOModerator())
+        return false;
+    return !isJoinAudio() && KLUserHelper::getPureTelephoneUserCount() <= 0 && !helper->isDirectShareClient();
+}
+
+void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
+{
+    IRnxUser* me = KLUserHelper::getMySelf();
+    if (!me || !KXConfHelper::sharedConfHelper()->isSameUser(int(userId), int(me->GetUserID())))
+        return;
+    auto protect = ns::protect(this);
+    update();
+    updateAudioErrorTipState();
+    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+        main->updateWindowTitle();
+    if (!isJoinAudio())
+        return;
+    joinedAudioBefore_ = true;
+    if (isJoinAudioByTelephone())
+        closeAudioInfoWindow();
+}
+
+void KLAudioMgr::cleanUp()
+{
+    usingPushToTalk_ = false;
+    KLTimerMgr::removeTimerWithTarget(this);
+}

@@ -1,0 +1,71 @@
+// KLAudioMgr: my audio as the meeting core reports it at the moment of asking.
+#include "Audio/KLAudioMgr.h"
+
+#include "frame/helpers/KLConfHelper.h"
+#include "participants/KLUserHelper.h"
+
+#include "core/ICVMeetingItem.h"
+#include "core/IRnxAudioAPI.h"
+#include "core/IRnxConfContext.h"
+#include "core/IRnxUser.h"
+
+namespace {
+
+constexpr int32_t kStateAudioTypeVoip = 0;
+constexpr int32_t kStateAudioTypeTelephone = 1;
+constexpr int32_t kStateAudioTypeNone = 2;
+
+// My audio type from the audio interface; "not joined" without it.
+int32_t audioMgrMyAudioType()
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    return audio ? audio->GetAudioType() : kStateAudioTypeNone;
+}
+
+} // namespace
+
+bool KLAudioMgr::isJoinAudio() const
+{
+    return audioMgrMyAudioType() != kStateAudioTypeNone;
+}
+
+bool KLAudioMgr::isJoinAudioByVoip() const
+{
+    return KLConfHelper::getAudioApi() && audioMgrMyAudioType() == kStateAudioTypeVoip;
+}
+
+bool KLAudioMgr::isJoinAudioByTelephone() const
+{
+    return audioMgrMyAudioType() == kStateAudioTypeTelephone;
+}
+
+bool KLAudioMgr::isSelfMuted() const
+{
+    IRnxUser* me = KLUserHelper::getMySelf();
+    const RnxUserAudioStatus* status = me ? me->GetAudioStatus() : nullptr;
+    return status && (status->isMuted & 0xFF) != 0;
+}
+
+bool KLAudioMgr::isSupportVoip() const
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    return context && context->IsVoipNotSupported(0) == 0;
+}
+
+bool KLAudioMgr::isSupportTelephony() const
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    return context && context->IsTelephonyNotSupported() == 0;
+}
+
+bool KLAudioMgr::isJoin3rdPartyTele() const
+{
+    ICVMeetingItem* item = KLConfHelper::getMeetingItem();
+    return item && item->IsOtherTeleConfAudio() != 0;
+}
+
+int KLAudioMgr::getMicLevel() const
+{
+    IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
+    return audio ? audio->GetMicLevel() : 0;
+}

@@ -1,0 +1,361 @@
+// The meeting's audio manager over the simulated core: what it answers about
+// my audio and the devices, what it sends the core, and what it answers when
+// the core's objects are missing.
+
+#include "conf_ui_module/loader/MeetingUIFixture.h"
+
+#include "Audio/KLAudioMgr.h"
+#include "frame/entry/KLTimerMgr.h"
+
+#include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "av/CaptureDevice.h"
+#include "simcore/SimConfObjects.h"
+
+#include <gtest/gtest.h>
+
+namespace confuitest {
+namespace {
+
+class AudioMgrTest : public MeetingUITest {
+protected:
+    void SetUp() override
+    {
+        MeetingUITest::SetUp();
+        startMeeting();
+        ASSERT_NE(audio(), nullptr);
+    }
+    KLAudioMgr* audio() const { return registry()->audioMgr(); }
+    void setAudioType(int type) { core().setAnswer("IRnxAudioAPI", 0, 8, type); }
+    // My own record: audio type and muted flag.
+    void setMyRecord(int type, bool muted) { conf().user(kMe)->set(15, ns::Array{type, 0, muted ? 1 : 0, 0}); }
+    void hide(int slot) { core().setAnswer("IRnxConfMgrAPI", 0, slot, false); }
+    std::vector<std::string> callsTo(const char* interface, int slot)
+    {
+        std::vector<std::string> out;
+        for (const auto& call : core().recorder().callsTo(interface, 0, slot))
+            out.push_back(call.description());
+        return out;
+    }
+    static ns::Value device(const char* id, const char* name, bool selected)
+    {
+        ns::Value entry(ns::Dict{});
+        if (id)
+            entry.set("id", id);
+        if (name)
+            entry.set("name", name);
+        entry.set("selected", selected);
+        return entry;
+    }
+};
+
+TEST_F(AudioMgrTest, TheAudioTypeAnswersTheJoinQuestions)
+{
+    struct Case {
+        int type;
+        bool joined, voip, telephone;
+    };
+    const Case cases[] = {{0, true, true, false}, {1, true, false, true}, {2, false, false, false},
+                          {5, true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        setAudioType(c.type);
+        EXPECT_EQ(audio()->isJoinAudio(), c.joined);
+        EXPECT_EQ(audio()->isJoinAudioByVoip(), c.voip);
+        EXPECT_EQ(audio()->isJoinAudioByTelephone(), c.telephone);
+    }
+    // The core's default: not joined.
+    core().clearAnswers();
+    EXPECT_FALSE(audio()->isJoinAudio());
+    // Without the audio interface: nothing joined, even with type 0 set.
+    setAudioType(0);
+    hide(77);
+    EXPECT_FALSE(audio()->isJoinAudio());
+    EXPECT_FALSE(audio()->isJoinAudioByVoip());
+    EXPECT_FALSE(audio()->isJoinAudioByTelephone());
+    EXPECT_EQ(audio()->getMicLevel(), 0);
+}
+
+TEST_F(AudioMgrTest, MeetingOffersAndMyMuteComeFromContextItemAndRecord)
+{
+    core().setAnswer("IRnxConfContext", 0, 61, 1);
+    core().setAnswer("IRnxConfContext", 0, 62, 0);
+    core().setAnswer("ICVMeetingItem", 0, 156, 1);
+    core().setAnswer("IRnxAudioAPI", 0, 10, 7);
+    setMyRecord(0, true);
+    EXPECT_FALSE(audio()->isSupportVoip());
+    EXPECT_TRUE(audio()->isSupportTelephony());
+    EXPECT_TRUE(audio()->isJoin3rdPartyTele());
+    EXPECT_TRUE(audio()->isSelfMuted());
+    EXPECT_EQ(audio()->getMicLevel(), 7);
+    // Only the low byte of the muted flag counts.
+    conf().user(kMe)->set(15, ns::Array{0, 0, 0x100, 0});
+    EXPECT_FALSE(audio()->isSelfMuted());
+    EXPECT_EQ(callsTo("IRnxConfContext", 61), std::vector<std::string>{"IRnxConfContext slot 61 IsVoipNotSupported(0)"});
+    // Missing context, item and my user answer NO.
+    hide(101);
+    conf().setMyUserId(0);
+    EXPECT_FALSE(audio()->isSupportVoip());
+    EXPECT_FALSE(audio()->isSupportTelephony());
+    EXPECT_FALSE(audio()->isJoin3rdPartyTele());
+    EXPECT_FALSE(audio()->isSelfMuted());
+}
+
+TEST_F(AudioMgrTest, DeviceListsSkipEntriesWithAMissingField)
+{
+    core().setAnswer("IRnxAudioAPI", 0, 27,
+                     ns::Array{device("m1", "Desk Mic", false), device(nullptr, "No Id", true), ns::Value(3),
+                               device("m3", nullptr, true), device("m4", "Headset", true)});
+    const std::vector<KLAudioDevice> mics = audio()->getMicList();
+    ASSERT_EQ(mics.size(), 2u);
+    EXPECT_EQ(mics[0].deviceId, "m1");
+    EXPECT_EQ(mics[0].name, "Desk Mic");
+    EXPECT_FALSE(mics[0].selected);
+    EXPECT_EQ(mics[1].deviceId, "m4");
+    EXPECT_TRUE(mics[1].selected);
+    // The current device stops at the first damaged entry before a selected one.
+    std::string name = "unset";
+    std::string id = "unset";
+    EXPECT_FALSE(audio()->getCurrentMicrophoneName(&name, &id));
+    EXPECT_EQ(name, "unset");
+    core().setAnswer("IRnxAudioAPI", 0, 27, ns::Array{device("m1", "Desk Mic", false), device("m4", "Headset", true)});
+    EXPECT_TRUE(audio()->getCurrentMicrophoneName(&name, &id));
+    EXPECT_EQ(name, "Headset");
+    EXPECT_EQ(id, "m4");
+    // The core's default speaker list: the built-in output, selected.
+    const std::vector<KLAudioDevice> speakers = audio()->getSpeakerList();
+    ASSERT_EQ(speakers.size(), 1u);
+    EXPECT_EQ(speakers[0].name, "Built-in Output");
+    EXPECT_TRUE(audio()->getCurrentSpeakerName(&name, &id));
+    EXPECT_EQ(name, "Built-in Output");
+    core().setAnswer("IRnxAudioAPI", 0, 28, ns::Array{});
+    EXPECT_TRUE(audio()->getSpeakerList().empty());
+    EXPECT_FALSE(audio()->getCurrentSpeakerName(&name, &id));
+    core().setAnswer("IRnxAudioAPI", 0, 38, 0);
+    EXPECT_FALSE(audio()->isMicSameAsSystem());
+    EXPECT_TRUE(audio()->isSpeakerSameAsSystem());
+    hide(77);
+    EXPECT_TRUE(audio()->getMicList().empty());
+    EXPECT_FALSE(audio()->isSpeakerSameAsSystem());
+    EXPECT_EQ(audio()->getCurrentMicName(), "");
+}
+
+TEST_F(AudioMgrTest, DeviceStatusAndTheToolbarDiagnosis)
+{
+    const std::string micNoSound = KXBundleHelper::localizedString("LN_Tip_Mic_No_Sound_82046");
+    const std::string micBroken = KXBundleHelper::localizedString("LN_Tip_Mic_Not_Work_82046");
+    const std::string speakerBroken = KXBundleHelper::localizedString("LN_Tip_Spk_Not_Work_82046");
+    const std::string bothBroken = KXBundleHelper::localizedString("LN_Tip_Mic_Spk_Not_Work_82046");
+    struct Case {
+        int speaker, mic;
+        bool error;
+        const std::string* text;
+    };
+    const Case cases[] = {
+        {0, 0, false, nullptr},      {1, 2, false, nullptr},     {3, 3, false, nullptr},
+        {0, 4, true, &micBroken},    {0, 5, true, &micNoSound},  {4, 0, true, &speakerBroken},
+        {4, 4, true, &bothBroken},   {4, 5, true, &bothBroken},  {5, 0, false, nullptr},
+    };
+    setAudioType(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speaker) + "/" + std::to_string(c.mic));
+        core().setAnswer("IRnxAudioAPI", 0, 88, c.speaker);
+        core().setAnswer("IRnxAudioAPI", 0, 89, c.mic);
+        std::string text;
+        EXPECT_EQ(audio()->checkAudioDeviceError(&text), c.error);
+        EXPECT_EQ(text, c.text ? *c.text : "");
+        EXPECT_EQ(audio()->checkAudioDeviceError(nullptr), c.error);
+    }
+    // Only on computer audio.
+    setAudioType(1);
+    EXPECT_FALSE(audio()->checkAudioDeviceError(nullptr));
+    // The status and the name the core gave, else the current device's name.
+    core().setAnswer("IRnxAudioAPI", 0, 89, ns::Array{3, "USB Mic"});
+    std::string name;
+    EXPECT_EQ(audio()->getCurrentMicStatus(&name), 3);
+    EXPECT_EQ(name, "USB Mic");
+    core().setAnswer("IRnxAudioAPI", 0, 88, 1);
+    EXPECT_EQ(audio()->getCurrentSpeakerStatus(&name), 1);
+    EXPECT_EQ(name, "Built-in Output");
+    hide(77);
+    name = "kept";
+    EXPECT_EQ(audio()->getCurrentMicStatus(&name), 0);
+    EXPECT_EQ(name, "kept");
+}
+
+TEST_F(AudioMgrTest, OriginalSoundAndMicrophonePermission)
+{
+    EXPECT_FALSE(audio()->shouldShowOriginalSoundControl());
+    core().setAnswer("IRnxConfContext", 0, 64, 1);
+    core().setAnswer("IRnxAudioAPI", 0, 95, 1);
+    EXPECT_FALSE(audio()->shouldShowOriginalSoundControl());  // not joined
+    setAudioType(0);
+    EXPECT_TRUE(audio()->shouldShowOriginalSoundControl());
+    core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);  // view-only
+    EXPECT_FALSE(audio()->shouldShowOriginalSoundControl());
+    core().setAnswer("IRnxAudioAPI", 0, 96, "m4");
+    EXPECT_TRUE(audio()->doesMicAlwaysUseOriginalSoundWithDeviceId("m4"));
+    EXPECT_FALSE(audio()->doesMicAlwaysUseOriginalSoundWithDeviceId("m1"));
+    core().setAnswer("IRnxAudioAPI", 0, 96, "");
+    EXPECT_FALSE(audio()->doesMicAlwaysUseOriginalSoundWithDeviceId(""));
+
+    const auto before = av::CaptureDevice::authorizationStatusForMediaType(av::AVMediaTypeAudio);
+    const struct {
+        av::AuthorizationStatus status;
+        bool authorized;
+    } permissions[] = {{av::AuthorizationStatus::NotDetermined, true},
+                       {av::AuthorizationStatus::Authorized, true},
+                       {av::AuthorizationStatus::Denied, false},
+                       {av::AuthorizationStatus::Restricted, false}};
+    for (const auto& p : permissions) {
+        av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeAudio, p.status);
+        EXPECT_EQ(audio()->isMicrophoneAuthorized(), p.authorized) << int(p.status);
+    }
+    av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeAudio, before);
+}
+
+TEST_F(AudioMgrTest, JoiningMutingAndMutingOthersReachTheCore)
+{
+    core().recorder().clear();
+    audio()->onJoinVoip();
+    audio()->onLeaveVoip();
+    EXPECT_EQ(callsTo("IRnxAudioAPI", 9), (std::vector<std::string>{"IRnxAudioAPI slot 9 JoinComputerAudio(1)",
+                                                                     "IRnxAudioAPI slot 9 JoinComputerAudio(0)"}));
+    // The toggle: not joined asks nothing of the core; muted unmutes; else mutes.
+    KLSpeecher::resetForTesting();
+    setMyRecord(2, false);
+    audio()->onAudio();
+    EXPECT_TRUE(callsTo("IRnxAudioAPI", 37).empty());
+    setMyRecord(0, true);
+    audio()->onAudio();
+    setMyRecord(0, false);
+    audio()->onAudio();
+    EXPECT_EQ(callsTo("IRnxAudioAPI", 37), (std::vector<std::string>{"IRnxAudioAPI slot 37 MuteMyAudio(0)",
+                                                                      "IRnxAudioAPI slot 37 MuteMyAudio(1)"}));
+    EXPECT_EQ(KLSpeecher::spokenStrings(),
+              (std::vector<std::string>{KXBundleHelper::localizedString("LN_Audio_Unmuted_Accessibility"),
+                                        KXBundleHelper::localizedString("LN_Audio_Muted_Accessibility")}));
+    // The core refuses my unmute: nothing is sent.
+    core().setAnswer("IRnxConfMgrAPI", 0, 70, 0);
+    audio()->onUnmuteAudio();
+    EXPECT_EQ(callsTo("IRnxAudioAPI", 37).size(), 2u);
+
+    // Others: Ann muted is asked to unmute, then mutes; a user without audio
+    // or unknown is left alone; mine goes through my own toggle.
+    conf().user(kAnn)->set(15, ns::Array{0, 0, 1, 0});
+    audio()->onUserAudioById(kAnn);
+    conf().user(kAnn)->set(15, ns::Array{1, 0, 0, 0});
+    audio()->onUserAudioById(kAnn);
+    conf().user(kAnn)->set(15, ns::Array{2, 0, 0, 0});
+    audio()->onUserAudioById(kAnn);
+    audio()->onUserAudioById(99);
+    EXPECT_TRUE(audio()->onUnmuteAllAudio());
+    EXPECT_EQ(callsTo("IRnxConfMgrAPI", 16),
+              (std::vector<std::string>{"IRnxConfMgrAPI slot 16 UserCommand(48, 7)",
+                                        "IRnxConfMgrAPI slot 16 UserCommand(47, 7)",
+                                        "IRnxConfMgrAPI slot 16 UserCommand(50, 4294967295)"}));
+    hide(77);
+    audio()->onJoinVoip();
+    EXPECT_EQ(callsTo("IRnxAudioAPI", 9).size(), 2u);
+}
+
+TEST_F(AudioMgrTest, MuteAllIsForHostsCoHostsAndBreakoutModerators)
+{
+    struct Case {
+        const char* name;
+        bool host, coHost, room, moderator, waiting;
+        bool can;
+    };
+    const Case cases[] = {
+        {"participant", false, false, false, false, false, false},
+        {"host", true, false, false, false, false, true},
+        {"co-host", false, true, false, false, false, true},
+        {"breakout moderator", false, false, true, true, false, true},
+        {"breakout participant", false, false, true, false, false, false},
+        {"host in the waiting room", true, false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conf().user(kMe)->set(37, c.host ? 1 : 0);
+        conf().user(kMe)->set(38, c.coHost ? 1 : 0);
+        core().setAnswer("IRnxBOMgrAPI", 0, 8, c.room ? 1 : 0);
+        core().setAnswer("IRnxBOMgrAPI", 0, 15, c.moderator ? 1 : 0);
+        core().setAnswer("IRnxConfContext", 0, 117, c.waiting ? 1 : 0);
+        EXPECT_EQ(audio()->canMuteAll(), c.can);
+        EXPECT_EQ(audio()->canUnmuteAll(), c.can);
+    }
+}
+
+TEST_F(AudioMgrTest, PushToTalkHoldsTheMicrophoneOpenUntilTheKeyIsReleased)
+{
+    setAudioType(0);
+    setMyRecord(0, true);
+    core().recorder().clear();
+    audio()->onStartPushToTalk();
+    EXPECT_TRUE(audio()->isUsingPushToTalk());
+    EXPECT_TRUE(audio()->hasUsedTempTalkFeature());
+    EXPECT_TRUE(KLTimerMgr::shareTimer_0_1()->isExistTimer(audio(), "kKLTimerPushToTalk"));
+    // A second press while held changes nothing.
+    audio()->onStartPushToTalk();
+    setMyRecord(0, false);
+    audio()->onCancelPushToTalk();
+    EXPECT_FALSE(audio()->isUsingPushToTalk());
+    EXPECT_FALSE(KLTimerMgr::shareTimer_0_1()->isExistTimer(audio(), "kKLTimerPushToTalk"));
+    EXPECT_EQ(callsTo("IRnxAudioAPI", 37), (std::vector<std::string>{"IRnxAudioAPI slot 37 MuteMyAudio(0)",
+                                                                      "IRnxAudioAPI slot 37 MuteMyAudio(1)"}));
+    // Not when unmuted already, not joined, in the waiting room or as a
+    // view-only attendee without permission to talk.
+    struct Case {
+        const char* name;
+        int type;
+        bool muted, waiting, viewOnly, mayTalk;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"unmuted", 0, false, false, false, false, false},
+        {"not joined", 2, true, false, false, false, false},
+        {"waiting room", 0, true, true, false, false, false},
+        {"view-only", 0, true, false, true, false, false},
+        {"view-only allowed to talk", 0, true, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setAudioType(c.type);
+        setMyRecord(c.type, c.muted);
+        core().setAnswer("IRnxConfContext", 0, 117, c.waiting ? 1 : 0);
+        core().setAnswer("IRnxConfMgrAPI", 0, 34, c.viewOnly ? 1 : 0);
+        conf().user(kMe)->set(61, c.mayTalk ? 1 : 0);
+        audio()->onStartPushToTalk();
+        EXPECT_EQ(audio()->isUsingPushToTalk(), c.starts);
+        audio()->onCancelPushToTalk();
+    }
+    // Muting by hand ends push-to-talk too; cleanUp removes the handler.
+    setAudioType(0);
+    setMyRecord(0, true);
+    core().setAnswer("IRnxConfMgrAPI", 0, 34, 0);
+    audio()->onStartPushToTalk();
+    ASSERT_TRUE(audio()->isUsingPushToTalk());
+    audio()->onMuteAudio();
+    EXPECT_FALSE(audio()->isUsingPushToTalk());
+    EXPECT_FALSE(KLTimerMgr::shareTimer_0_1()->isExistTimer(audio(), "kKLTimerPushToTalk"));
+}
+
+TEST_F(AudioMgrTest, TheJoinAudioTipStopsOnceAudioWasJoined)
+{
+    EXPECT_TRUE(audio()->needShowJoinAudioTip());
+    conf().user(kMe)->set(37, 1);
+    EXPECT_FALSE(audio()->needShowJoinAudioTip());
+    conf().user(kMe)->set(37, 0);
+    conf().user(kAnn)->set(28, 1);  // a telephone-only user
+    EXPECT_FALSE(audio()->needShowJoinAudioTip());
+    conf().user(kAnn)->set(28, 0);
+    // The core reports my audio joined (user event 21), then left again.
+    setAudioType(0);
+    confUI({"6", "21", std::to_string(kMe)});
+    setAudioType(2);
+    confUI({"6", "21", std::to_string(kMe)});
+    EXPECT_FALSE(audio()->needShowJoinAudioTip());
+}
+
+} // namespace
+} // namespace confuitest
