@@ -22,6 +22,7 @@ public:
     void addSharingFitBar(ns::Window* window);
     // The bars in the order they were registered.
     const std::vector<ns::Ref<KLFitBar>>& registrations() const { return bars_; }
+    const std::vector<ns::Ref<KLFitBar>>& fitBarArray() const { return bars_; }
     // The viewing bar of that window and type; null when none.
     KLFitBar* getViewingFitBar(ns::Window* window, int type) const;
     // The viewing bar of a received share (type 2).

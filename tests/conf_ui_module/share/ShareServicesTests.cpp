@@ -5,15 +5,20 @@
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
 #include "share/KLFitMgr.h"
+#include "share/KLFitStatusWindow.h"
 #include "share/KLFitToolbarWindow.h"
 #include "share/KLShareMgr.h"
 #include "share/KLShareSettingWnd.h"
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXShareSelectWindowController.h"
 #include "toolbar/KLShortcuts.h"
+#include "toolbar/KXConfMainTouchBar.h"
 
 #include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KLTouchBarSupport.h"
 #include "ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +264,31 @@ TEST_F(ShareServicesTest, MyShareIsPausedAsTheCoreSays)
     core().setAnswer("IRnxShareAPI", 0, 56, ns::Value(ns::Array{1, 1}));
     withoutShareApi();
     EXPECT_FALSE(fit->isSendingSharePaused());
+}
+
+TEST_F(ShareServicesTest, TheFloatingWindowsAnswerTheSharedTouchBarAndTheirStatusMenuIsClosed)
+{
+    for (bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        SetTouchBarAvailableForTesting(available);
+        auto toolbar = ns::make<KLFitToolbarWindow>();
+        auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 40));
+        tb::TouchBar* expected = available ? KXConfMainTouchBar::sharedMainTouchBar() : nullptr;
+        EXPECT_EQ(toolbar->touchBar(), expected);
+        EXPECT_EQ(status->touchBar(), expected);
+        ASSERT_NE(status->statusView(), nullptr);
+        EXPECT_EQ(status->statusView()->frame().size, ns::Size(200, 40));
+        EXPECT_FALSE(status->statusView()->isMenuShowing());
+    }
+    SetTouchBarAvailableForTesting(false);
+
+    // The bars registered for the meeting window are the share bars.
+    KLFitBarMgr* bars = registry()->fitbarMgr();
+    ASSERT_NE(bars, nullptr);
+    const size_t before = bars->fitBarArray().size();
+    bars->addViewingFitBar(window(), 2);
+    ASSERT_EQ(bars->fitBarArray().size(), before + 1);
+    EXPECT_EQ(bars->fitBarArray().back().get(), bars->getFitBar(window()));
 }
 
 } // namespace
