@@ -37,6 +37,13 @@ bool KLShareMgr::isEnableShareKeloWindows() const
     return helper->isEnabledShareKeloWindows();
 }
 
+KLRemoteControlMgr* KLShareMgr::getRemoteControlMgr() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfSharingMainViewController* sharing = main ? main->sharingViewController() : nullptr;
+    return sharing ? sharing->remoteControlMgr() : nullptr;
+}
+
 uint32_t KLShareMgr::getAvaliableViewShareUserId() const
 {
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();

@@ -39,8 +39,9 @@ public:
     // shows near the screen's top while the toolbar is hidden).
     virtual void receiveEvent(ns::Event&) {}
 
-    KLRemoteControlMgr* getRemoteControlMgr() const { return remoteControlMgr_.get(); }
-    void setRemoteControlMgr(ns::Ref<KLRemoteControlMgr> mgr) { remoteControlMgr_ = std::move(mgr); }
+    // The remote-control manager of the meeting window's received-share
+    // area; null without that area.
+    KLRemoteControlMgr* getRemoteControlMgr() const;
 
     // The floating sharing toolbar; null until a test or sharing sets one.
     KLFitMgr* getFitMgr() const { return fitMgr_.get(); }
@@ -148,7 +149,6 @@ public:
     virtual void cleanUp();
 
 private:
-    ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
     bool isManualExitFullscreen_ = false;
     bool isManualExitMaxWindow_ = false;
     int shareUserIdBeforeISend_ = 0;

@@ -50,8 +50,9 @@ public:
     // they are shown.
     virtual void SetShowAnnotatorName(int32_t show) = 0;
     virtual int IsShowAnnotatorName() = 0;
-    CV_RESERVED_SLOT(54)
-    CV_RESERVED_SLOT(55)
+    // Slots 54, 55: pauses / resumes my outgoing share.
+    virtual void PauseShare() = 0;
+    virtual void ResumeShare() = 0;
     // Slot 56: whether the sent share is paused; the answer says whether the flag was
     // set.
     virtual int GetSharePaused(uint8_t& paused) = 0;

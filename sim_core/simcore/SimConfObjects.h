@@ -357,6 +357,8 @@ public:
     int IsAttendeeAnnotateLocked() override;
     void SetShowAnnotatorName(int32_t show) override;
     int IsShowAnnotatorName() override;
+    void PauseShare() override;
+    void ResumeShare() override;
     void AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow) override;
     void GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab) override;
     // Default 0.

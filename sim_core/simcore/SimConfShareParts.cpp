@@ -67,6 +67,16 @@ int SimShareAPI::IsShowAnnotatorName()
     return site_.answerInt(53, "IsShowAnnotatorName", {}, showAnnotatorName_);
 }
 
+void SimShareAPI::PauseShare()
+{
+    site_.record(54, "PauseShare");
+}
+
+void SimShareAPI::ResumeShare()
+{
+    site_.record(55, "ResumeShare");
+}
+
 void SimShareAPI::AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow)
 {
     site_.record(112, "AssignRemoteControlPrivilege", {sourceUserId, userId, allow});

@@ -13,6 +13,7 @@
 #include "share/KLShareMgr.h"
 #include "share/KLShareSettingWnd.h"
 #include "share/KXConfSendingSharingController.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "share/KXShareSelectWindowController.h"
 #include "toolbar/KLShortcuts.h"
 #include "toolbar/KXConfMainTouchBar.h"
@@ -266,6 +267,32 @@ TEST_F(ShareServicesTest, MyShareIsPausedAsTheCoreSays)
     EXPECT_FALSE(fit->isSendingSharePaused());
 }
 
+TEST_F(ShareServicesTest, TheRemoteControlManagerIsTheMeetingWindowsReceivedShareAreas)
+{
+    ASSERT_NE(main()->sharingViewController(), nullptr);
+    EXPECT_NE(share()->getRemoteControlMgr(), nullptr);
+    EXPECT_EQ(share()->getRemoteControlMgr(), main()->sharingViewController()->remoteControlMgr());
+    auto sharing = ns::protect(main()->sharingViewController());
+    main()->setSharingViewController(nullptr);
+    EXPECT_EQ(share()->getRemoteControlMgr(), nullptr);
+    main()->setSharingViewController(sharing);
+}
+
+TEST_F(ShareServicesTest, PausingAndResumingMyShareGoToTheCore)
+{
+    auto sending = ns::protect(registry()->sharingSendingController());
+    sending->pauseShare();
+    EXPECT_TRUE(sending->isSharingPaused());
+    sending->resumeShare();
+    EXPECT_FALSE(sending->isSharingPaused());
+    EXPECT_EQ(core().recorder().count("IRnxShareAPI", 0, 54), 1u);
+    EXPECT_EQ(core().recorder().count("IRnxShareAPI", 0, 55), 1u);
+    withoutShareApi();
+    sending->pauseShare();
+    EXPECT_FALSE(sending->isSharingPaused());
+    EXPECT_EQ(core().recorder().count("IRnxShareAPI", 0, 54), 1u);
+}
+
 TEST_F(ShareServicesTest, TheFloatingWindowsAnswerTheSharedTouchBarAndTheirStatusMenuIsClosed)
 {
     for (bool available : {false, true}) {
@@ -288,7 +315,8 @@ TEST_F(ShareServicesTest, TheFloatingWindowsAnswerTheSharedTouchBarAndTheirStatu
     const size_t before = bars->fitBarArray().size();
     bars->addViewingFitBar(window(), 2);
     ASSERT_EQ(bars->fitBarArray().size(), before + 1);
-    EXPECT_EQ(bars->fitBarArray().back().get(), bars->getFitBar(window()));
+    EXPECT_EQ(bars->fitBarArray().back()->parentWindow(), window());
+    EXPECT_EQ(bars->fitBarArray().back()->type(), 2);
 }
 
 } // namespace
