@@ -1,5 +1,8 @@
 #include "annotation/KLAnnotationMgr.h"
 
+#include "frame/helpers/KLConfHelper.h"
+
+#include "core/IRnxShareAPI.h"
 #include "ns/View.h"
 
 void KLAnnotationMgr::initWithShareView(ns::View* shareView)
@@ -22,4 +25,28 @@ void KLAnnotationMgr::closeAnnoToolWindow()
 {
     isAnnotating_ = false;
     isAnnoToolWindowShowing_ = false;
+}
+
+bool KLAnnotationMgr::isAttendeeAnnotateLocked() const
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    return share && share->IsAttendeeAnnotateLocked() != 0;
+}
+
+void KLAnnotationMgr::onAttendeeAnnotateLock()
+{
+    if (IRnxShareAPI* share = KLConfHelper::getShareApi())
+        share->SetAttendeeAnnotateLock(share->IsAttendeeAnnotateLocked() != 0 ? 0 : 1);
+}
+
+bool KLAnnotationMgr::isShowAnnotatorName() const
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    return share && share->IsShowAnnotatorName() != 0;
+}
+
+void KLAnnotationMgr::onAnnotatorNameDisplayChanged()
+{
+    if (IRnxShareAPI* share = KLConfHelper::getShareApi())
+        share->SetShowAnnotatorName(share->IsShowAnnotatorName() != 0 ? 0 : 1);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // KLAnnotationMgr: annotation over one share view (or over none, for the
 // annotation of this client's own share), created by the registry, which
-// keeps every one in its annotationMgrArray. So far it keeps its share view
-// (not retained) and has the lifecycle the registry calls; the annotation
-// tools come with annotation.
+// keeps every one in its annotationMgrArray. It keeps its share view (not
+// retained), whether annotation and its tool window are on, and reads and
+// toggles the attendees' annotation lock and the annotators' names in the
+// core (NO without the share interface). The annotation tools come with
+// annotation.
 
 #include "ns/Object.h"
 
@@ -32,6 +34,12 @@ public:
     void setIsAnnoToolWindowShowing(bool showing) { isAnnoToolWindowShowing_ = showing; }
     // Closes the tool panel and stops annotating.
     virtual void closeAnnoToolWindow();
+    // The attendees may not annotate; the toggle sets the opposite.
+    bool isAttendeeAnnotateLocked() const;
+    void onAttendeeAnnotateLock();
+    // The annotators' names show beside their drawing; the toggle flips it.
+    bool isShowAnnotatorName() const;
+    void onAnnotatorNameDisplayChanged();
     // The core changed the annotation tool, or what can be undone or redone.
     virtual void annotationToolDidChanged() {}
     virtual void annotationUndoRedoDidChanged() {}

@@ -1,11 +1,50 @@
 #include "annotation/KLRemoteControlMgr.h"
 
 #include "annotation/KLRemoteControlUserListWindowController.h"
+#include "annotation/KLRemoteControlWindowController.h"
 
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "participants/KLUserHelper.h"
+#include "toolbar/KXConfMainTouchBar.h"
 
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "core/IRnxConfContext.h"
+#include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxShareAPI.h"
+#include "core/IRnxShareSource.h"
+#include "ns/Format.h"
+
+#include <string>
+
+namespace {
+
+// Support request types.
+constexpr int kSupportDesktopControl = 1;
+constexpr int kSupportRestart = 3;
+constexpr int kSupportStop = 4;
+
+uint32_t myUserId()
+{
+    return uint32_t(KXConfHelper::sharedConfHelper()->getMyUserID());
+}
+
+// The Touch Bar shows the control state.
+void updateTouchBar()
+{
+    if (auto bar = ns::protect(KXConfMainTouchBar::sharedMainTouchBar()))
+        bar->update();
+}
+
+} // namespace
+
+KLRemoteControlMgr::~KLRemoteControlMgr()
+{
+    closeRemoteControlWindow();
+    if (auto picker = remoteControlUserListWindowController_)
+        picker->cleanUp();
+}
 
 bool KLRemoteControlMgr::amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const
 {
@@ -16,6 +55,131 @@ bool KLRemoteControlMgr::amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId)
     if (!share)
         return false;
     return share->HasRemoteControlPrivilege(sourceUserId, uint32_t(helper->getMyUserID())) != 0;
+}
+
+uint32_t KLRemoteControlMgr::getHasPrivilegeUserForShareSourceId(uint32_t sourceUserId) const
+{
+    IRnxShareSource* source = KLConfHelper::getShareSourceById(int(sourceUserId));
+    return source ? source->GetRemoteControllerId() : 0;
+}
+
+bool KLRemoteControlMgr::isSomeoneHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const
+{
+    return getHasPrivilegeUserForShareSourceId(sourceUserId) != 0;
+}
+
+bool KLRemoteControlMgr::isSomeoneControllingShareSource(uint32_t sourceUserId) const
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    return share && share->IsSomeoneControlling(sourceUserId) != 0;
+}
+
+bool KLRemoteControlMgr::isSupportCenterEnabled() const
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    return context && context->IsSupportCenterEnabled() != 0;
+}
+
+// --- Taking and giving control ----------------------------------------------------------------
+
+void KLRemoteControlMgr::onGrabRemoteControlWithShareSourceId(uint32_t sourceUserId)
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    if (!share)
+        return;
+    share->GrabRemoteControl(sourceUserId, myUserId(), 1);
+    updateTouchBar();
+}
+
+void KLRemoteControlMgr::assignPrivilegeWithShareSourceId(uint32_t sourceUserId, uint32_t userId, bool allow)
+{
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    if (!share)
+        return;
+    share->AssignRemoteControlPrivilege(sourceUserId, userId, allow ? 1 : 0);
+    updateTouchBar();
+}
+
+void KLRemoteControlMgr::giveUpRemoteControlPrivilegeWithShareSourceId(uint32_t sourceUserId)
+{
+    assignPrivilegeWithShareSourceId(sourceUserId, myUserId(), false);
+}
+
+void KLRemoteControlMgr::presenterStopRemoteControl()
+{
+    const uint32_t me = myUserId();
+    const uint32_t controller = getHasPrivilegeUserForShareSourceId(me);
+    // Nobody to take it from.
+    if (controller == 0)
+        return;
+    assignPrivilegeWithShareSourceId(me, controller, false);
+}
+
+// --- The remote-control list window ------------------------------------------------------------
+
+KLRemoteControlWindowController* KLRemoteControlMgr::createRemoteControlWindow()
+{
+    if (!remoteControlWindow_)
+        remoteControlWindow_ = ns::make<KLRemoteControlWindowController>();
+    return remoteControlWindow_.get();
+}
+
+void KLRemoteControlMgr::closeRemoteControlWindow()
+{
+    auto window = std::move(remoteControlWindow_);
+    if (window)
+        window->cleanUp();
+}
+
+// --- Support centre -------------------------------------------------------------------------
+
+void KLRemoteControlMgr::onSupportCenterRequestRemoteControlWithType(int type)
+{
+    auto protect = ns::protect(this);
+    if (type >= kSupportDesktopControl && type <= kSupportRestart) {
+        // With two participants the one other supporting user is asked
+        // straight away; the list of supporting users comes with the
+        // participants' helper, so a picker is offered from three on only.
+        if (KLUserHelper::getAllUserCount() >= 3)
+            showUserListWindowWithType(type);
+        return;
+    }
+    if (type != kSupportStop)
+        return;
+    IRnxShareAPI* share = KLConfHelper::getShareApi();
+    const uint32_t sharer = share ? share->GetShareSenderId() : 0;
+    if (sharer != 0)
+        onSupportCenterRequestRemoteControlWithUserId(sharer, kSupportStop);
+}
+
+void KLRemoteControlMgr::onSupportCenterRequestRemoteControlWithUserId(uint32_t userId, int type)
+{
+    const std::string name = KLUserHelper::getUserNameById(int(userId));
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api)
+        return;
+    const bool sent = api->RequestSupportCenterRemoteControl(userId, type) != 0;
+    if (!sent || type < kSupportDesktopControl || type > kSupportRestart)
+        return;
+    const std::string text =
+        ns::str::formatv(KXBundleHelper::localizedString("Waiting for %@ to approve your request"), name);
+    KXConfHelper::sharedConfHelper()->poppingUpConfTipName(std::nullopt, text, 0, std::nullopt);
+}
+
+void KLRemoteControlMgr::showUserListWindowWithType(int type)
+{
+    if (!remoteControlUserListWindowController_)
+        remoteControlUserListWindowController_ = ns::make<KLRemoteControlUserListWindowController>();
+    auto picker = remoteControlUserListWindowController_;
+    picker->setType(type);
+    picker->updateUI();
+    picker->showWindow();
+}
+
+void KLRemoteControlMgr::hideUserListWindow()
+{
+    if (auto picker = remoteControlUserListWindowController_)
+        picker->close();
 }
 
 int KLRemoteControlMgr::supportCenterRequestRemoteControlReceivedWithUserId(uint32_t, int)

@@ -1,8 +1,11 @@
 #pragma once
-// KLRemoteControlMgr: remote control of a received share. So far it answers
-// whether this client holds remote-control privilege over a share and is the
-// entry the core's support-centre requests reach; the request, grant and
-// control windows are not built yet (their answers are 0).
+// KLRemoteControlMgr: remote control of a share, one per received-share
+// area. The state lives in the core: the manager asks who holds privilege
+// and who controls, asks the core to grant, give up or take control, sends
+// the support centre's requests and keeps the windows that choose users
+// (the remote-control list and the support centre's picker). Each change of
+// control it asks for refreshes the meeting's Touch Bar. The request and
+// grant alerts are not built yet.
 
 #include "ns/Object.h"
 
@@ -12,6 +15,7 @@ namespace ns {
 class Event;
 }
 class KLRemoteControlUserListWindowController;
+class KLRemoteControlWindowController;
 
 class KLRemoteControlMgr : public ns::Object {
 public:
@@ -21,9 +25,54 @@ public:
     virtual bool amIControllingShareSource(uint32_t) const { return false; }
     virtual void receiveEvent(ns::Event&) {}
 
-    // NO for a view-only client or without the core's share interface;
-    // otherwise the core's answer (share slot 114 with the source and my id).
+    ~KLRemoteControlMgr() override;
+
+    // --- Queries (NO, 0 or nil without the core's share interface) ------------------
+
+    // NO for a view-only client; otherwise the core's answer (share slot 114
+    // with the source and my id).
     bool amIHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const;
+    // Someone holds privilege on that share (its share source names a user).
+    bool isSomeoneHasPrivilegeWithShareSourceId(uint32_t sourceUserId) const;
+    // The user holding privilege on that share; 0 for none.
+    uint32_t getHasPrivilegeUserForShareSourceId(uint32_t sourceUserId) const;
+    // Someone controls that share now.
+    bool isSomeoneControllingShareSource(uint32_t sourceUserId) const;
+    // The meeting lets the host ask for remote support.
+    bool isSupportCenterEnabled() const;
+
+    // --- Taking and giving control --------------------------------------------------
+
+    // I take control of that share (a viewer starts, the presenter takes it
+    // back).
+    void onGrabRemoteControlWithShareSourceId(uint32_t sourceUserId);
+    // I give up my privilege on that share.
+    void giveUpRemoteControlPrivilegeWithShareSourceId(uint32_t sourceUserId);
+    // The presenter takes the privilege back from whoever holds it on my
+    // share.
+    void presenterStopRemoteControl();
+    // Gives or takes away the user's privilege on that share.
+    void assignPrivilegeWithShareSourceId(uint32_t sourceUserId, uint32_t userId, bool allow);
+
+    // --- The remote-control list window --------------------------------------------
+
+    // The open list window's controller; null when none.
+    KLRemoteControlWindowController* getRemoteControllUserList() const { return remoteControlWindow_.get(); }
+    KLRemoteControlWindowController* createRemoteControlWindow();
+    void closeRemoteControlWindow();
+
+    // --- Support centre ---------------------------------------------------------------
+
+    // The host's request from a menu: 1 desktop control, 2 application
+    // control, 3 restart (a picker with three or more participants), 4 stop
+    // the remote support of whoever shares.
+    void onSupportCenterRequestRemoteControlWithType(int type);
+    // Sends one request; the tip tells the host it waits for the answer.
+    void onSupportCenterRequestRemoteControlWithUserId(uint32_t userId, int type);
+    // Opens the support centre's participant picker for that type.
+    void showUserListWindowWithType(int type);
+    // Closes the picker when it exists.
+    void hideUserListWindow();
 
     // The support centre's participant picker; null until it is first shown.
     KLRemoteControlUserListWindowController* remoteControlUserListWindowController() const
@@ -45,4 +94,5 @@ public:
 
 private:
     ns::Ref<KLRemoteControlUserListWindowController> remoteControlUserListWindowController_;
+    ns::Ref<KLRemoteControlWindowController> remoteControlWindow_;
 };

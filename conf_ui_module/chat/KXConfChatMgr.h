@@ -1,7 +1,10 @@
 #pragma once
-// KXConfChatMgr: the meeting chat of one meeting, owned by the registry. So
-// far it is the entry the core's chat callbacks reach; the chat window it
-// forwards them to is not built yet, so its operations do nothing.
+// KXConfChatMgr: the meeting chat of one meeting, owned by the registry. It
+// keeps the unread count the toolbar, Touch Bar and floating share toolbar
+// badge, moves the chat view between the side panel and its own window and
+// answers whether chat shows. The messages and the chat window's contents
+// come with chat: the core's chat callbacks reach entries that do nothing
+// yet.
 
 #include "ns/Object.h"
 
@@ -59,8 +62,13 @@ public:
     // Selects the conversation and shows the chat window.
     virtual void showChatWindow(uint32_t chatId);
     virtual void closeChat();
-    virtual void setUnread(int count) { unread_ = count < 0 ? 0 : count; }
+    // A new count; clearing it (0 or less) refreshes every chat badge.
+    virtual void setUnread(int count);
     int unread() const { return unread_; }
+    int getUnreadChatCount() const { return unread_; }
+    // The participants changed: the chat's receiver list follows. Least
+    // form: the chat window has no receiver list yet.
+    virtual void onUserUpdated() {}
     virtual void reloadMessages() {}
     // The chat window, made on first ask.
     ns::Window* chatWindow();

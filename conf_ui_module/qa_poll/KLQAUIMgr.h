@@ -1,14 +1,52 @@
 #pragma once
-// KLQAUIMgr: the Q&A window of one meeting, created by the registry. So far
-// it has the lifecycle the registry calls; the window comes with Q&A.
+// KLQAUIMgr: Q&A of one meeting, created by the registry. It answers the
+// counts and conditions the toolbar and menus show from the core's Q&A
+// component (0, or YES for the blocking conditions, without it) and shows
+// the Q&A window, which marks everything read. The questions inside the
+// window come with Q&A.
 
 #include "ns/Object.h"
 
+#include <cstdint>
+
+namespace ns {
+class Window;
+}
+
 class KLQAUIMgr : public ns::Object {
 public:
+    ~KLQAUIMgr() override;
+
     // The Q&A settings or questions changed.
     virtual void reloadQAUI() {}
     virtual void resortAllQuestion() {}
-    virtual void closeQAWindow() {}
-    virtual void cleanUp() {}
+    virtual void closeQAWindow();
+    // Closes and releases the window.
+    virtual void cleanUp();
+
+    // --- What the toolbar and menus read ---------------------------------------------
+
+    int getOpenQuestionCount() const;
+    int getUnreadCount() const;
+    // The meeting switches Q&A off (NO without the conference context).
+    bool isQAOff() const;
+    // YES when the component is missing or reports the condition.
+    bool isStreamConflict() const;
+    bool isOldWebinar() const;
+    bool isWebinarAttendee() const;
+
+    // --- Commands ---------------------------------------------------------------------
+
+    // Shows the window at floating level, marks all Q&A read and refreshes
+    // the Q&A buttons of the toolbar and the floating share toolbar.
+    void showQAWindow();
+    bool isQAWindowVisible() const;
+    ns::Window* qaWindow() const { return qaWindow_.get(); }
+    // The host's controls of the window follow. Least form: the window has
+    // no host controls yet.
+    void becomeHost() {}
+    void loseHost() {}
+
+private:
+    ns::Ref<ns::Window> qaWindow_;
 };

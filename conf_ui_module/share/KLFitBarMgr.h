@@ -24,6 +24,7 @@ public:
     bool addSharingFitBar(ns::Window* window);
     // Every bar, viewing ones first, each list in the order added.
     std::vector<KLFitBar*> registrations() const;
+    std::vector<KLFitBar*> fitBarArray() const { return registrations(); }
     // The first viewing bar of that type whose status window attaches to
     // that window; null when none.
     KLFitBar* getViewingFitBar(ns::Window* window, int type) const;

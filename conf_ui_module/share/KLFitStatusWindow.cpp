@@ -7,7 +7,10 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KXConfMainTouchBar.h"
 #include "toolbar/KXConfToolbarController.h"
+
+#include "KCommonUI/KLTouchBarSupport.h"
 
 #include "ns/Color.h"
 #include "ns/Event.h"
@@ -38,17 +41,26 @@ KLFitStatusWindow::KLFitStatusWindow(int fitbarType)
                         ns::WindowStyleMask::NonactivatingPanel),
       fitbarType_(fitbarType)
 {
-    setReleasedWhenClosed(false);
-    setBackgroundColor(ns::Color::clear());
-    setOpaque(false);
+    setUpContent();
 }
 
 KLFitStatusWindow::KLFitStatusWindow(ns::Rect contentRect)
     : KLInvisibleWindow(contentRect, ns::WindowStyleMask::NonactivatingPanel)
 {
+    setUpContent();
+}
+
+void KLFitStatusWindow::setUpContent()
+{
     setReleasedWhenClosed(false);
     setBackgroundColor(ns::Color::clear());
     setOpaque(false);
+    const ns::Size size = contentView()->frame().size;
+    statusView_ = ns::make<KLFitStatusView>(ns::Rect(0, 0, size.width, size.height));
+    statusView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    contentView()->addSubview(statusView_);
+    if (NSTouchBarAvaliable())
+        setTouchBar(ns::protect(KXConfMainTouchBar::sharedMainTouchBar()));
 }
 
 ns::Window* KLFitStatusWindow::attachedWindow() const

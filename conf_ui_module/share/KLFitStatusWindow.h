@@ -6,9 +6,12 @@
 // as a child window, keeps its horizontal place as a fraction of that
 // window's width, and hides itself after 5 s unless the pointer, a drag,
 // the meeting controls or the accessibility setting keep it. It is kept out
-// of the screen share. cleanUp before release.
+// of the screen share. It answers the meeting's shared Touch Bar as its own
+// (where the computer has one). cleanUp before release.
 
 #include "frame/loader/KLInvisibleWindow.h"
+
+#include "ns/View.h"
 
 #include <memory>
 
@@ -17,6 +20,16 @@ class KXConfSharingMainViewController;
 namespace ns {
 class Timer;
 }
+
+// The status window's content: the share's status and its view-options
+// menu. Least form: the menu is not built yet, so it never shows.
+class KLFitStatusView : public ns::View {
+public:
+    using ns::View::View;
+    std::string className() const override { return "KLFitStatusView"; }
+    bool isMenuShowing() const { return false; }
+    void closeMoreMenu() {}
+};
 
 class KLFitStatusWindow : public KLInvisibleWindow {
 public:
@@ -27,6 +40,7 @@ public:
     explicit KLFitStatusWindow(ns::Rect contentRect);
     std::string className() const override { return "KLFitStatusWindow"; }
     bool canBecomeKeyWindow() const override { return true; }
+    KLFitStatusView* statusView() const { return statusView_.get(); }
 
     int fitbarType() const { return fitbarType_; }
     // The meeting window it attaches to (held weakly).
@@ -86,11 +100,13 @@ public:
     void cleanUp();
 
 private:
+    void setUpContent();
     bool keptByState() const;
 
     int fitbarType_ = 2;
     bool needAttachShareWnd_ = false;
     std::weak_ptr<ns::Object> attachedWindow_;
+    ns::Ref<KLFitStatusView> statusView_;
     double relativePosition_ = 0.5;
     bool dragging_ = false;
     ns::Ref<ns::Timer> autoHideTimer_;

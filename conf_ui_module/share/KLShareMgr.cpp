@@ -14,6 +14,7 @@
 #include "share/KLFitMgr.h"
 #include "share/KLShareCameraWindowController.h"
 #include "share/KLShareEventSink.h"
+#include "share/KLShareSettingWnd.h"
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
 #include "share/KXShareSelectWindowController.h"
@@ -26,7 +27,21 @@
 
 bool KLShareMgr::isEnableShareKeloWindows() const
 {
-    return false;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (helper->isDirectShareClient() || !helper->isSendingSharing())
+        return false;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KXConfSendingSharingController* sending = registry ? registry->sharingSendingController() : nullptr;
+    if (!sending || sending->sharingType() != KXConfSendingSharingController::kSharingTypeDesktop)
+        return false;
+    return helper->isEnabledShareKeloWindows();
+}
+
+KLRemoteControlMgr* KLShareMgr::getRemoteControlMgr() const
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfSharingMainViewController* sharing = main ? main->sharingViewController() : nullptr;
+    return sharing ? sharing->remoteControlMgr() : nullptr;
 }
 
 uint32_t KLShareMgr::getAvaliableViewShareUserId() const
@@ -94,6 +109,14 @@ void KLShareMgr::initObjects()
 
 void KLShareMgr::cleanUp()
 {
+    if (auto settings = shareSettingWindow_) {
+        settings->closeShareSettingWnd();
+        shareSettingWindow_.reset();
+    }
+    if (auto select = selectShareMgr_)
+        select->hideSelections();
+    if (auto fit = fitMgr_)
+        fit->cleanUp();
     if (!shareEventSink_)
         return;
     // The core must never call a deleted sink.

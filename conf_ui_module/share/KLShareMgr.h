@@ -3,9 +3,10 @@
 // registers the core's share event sink and hands the participants' shares
 // to the meeting windows as they start and stop; it holds the
 // remote-control manager the core's support-centre callbacks reach and
-// answers whether the app's own windows are shared. Starting my own share
-// is not built yet. The core's share sources are the list of shares: the
-// manager keeps none of its own.
+// answers whether the app's own windows are shared. What sharing allows
+// (disabled, multi-share, the setting type) is always asked of the core;
+// starting my own share is not built yet. The core's share sources are the
+// list of shares: the manager keeps none of its own.
 
 #include "ns/Object.h"
 
@@ -14,6 +15,7 @@
 
 class KLFitMgr;
 class KLRemoteControlMgr;
+class KLShareSettingWnd;
 class KLShareEventSink;
 class KLShareCameraWindowController;
 class KXShareSelectWindowController;
@@ -37,8 +39,9 @@ public:
     // shows near the screen's top while the toolbar is hidden).
     virtual void receiveEvent(ns::Event&) {}
 
-    KLRemoteControlMgr* getRemoteControlMgr() const { return remoteControlMgr_.get(); }
-    void setRemoteControlMgr(ns::Ref<KLRemoteControlMgr> mgr) { remoteControlMgr_ = std::move(mgr); }
+    // The remote-control manager of the meeting window's received-share
+    // area; null without that area.
+    KLRemoteControlMgr* getRemoteControlMgr() const;
 
     // The floating sharing toolbar; null until a test or sharing sets one.
     KLFitMgr* getFitMgr() const { return fitMgr_.get(); }
@@ -56,13 +59,27 @@ public:
     // participants may share at once.
     static constexpr int kShareSettingMultiShare = 3;
     virtual int getShareSettingType() const;
+    // Sets the type in the core; nothing without the share interface.
+    void setShareSettingType(int type);
+    // The user's change of the type: leaving multi-share while two or more
+    // shares would be stopped asks for confirmation first.
+    void checkAndSetShareSettingType(int type);
+    // What the meeting allows (NO without the conference context).
+    bool isScreenShareDisabled() const;
+    bool isMultiShareDisabled() const;
+    bool isSharSettingTypeLocked() const;
     // Moves the sharing toolbar back on screen when needed.
     virtual void resetFitLocationIfNeeded() {}
     // The captured content of my share changed.
     virtual void shareCaptureChanged() {}
 
-    // The app's own windows are shared too; NO until sharing is built.
+    // The app's own windows are shared too: NO for a direct-share client,
+    // while I send no share or a share that is not a desktop; otherwise the
+    // user's stored choice where the meeting allows it.
     virtual bool isEnableShareKeloWindows() const;
+    // The user's Stop Share: my screen share stops; a computer-sound-only
+    // share has no stop here yet.
+    void stopShare();
     // The user left the meeting window's full screen by hand (Esc); NO at
     // first.
     bool isManualExitFullscreen() const { return isManualExitFullscreen_; }
@@ -93,13 +110,23 @@ public:
     // that neither meeting window shows and that is not mine; 0 without one
     // (and for a client that shares straight to a room).
     virtual uint32_t getAvaliableViewShareUserId() const;
-    // The share selection window and the sharing toolbar; the windows come
-    // with sharing, so these change nothing yet.
-    virtual void showSelectShareWindow() {}
-    virtual void closeSelectShareWindow() {}
-    // Least form: the share settings window is not built yet.
-    virtual void closeShareSettingWindow() {}
-    virtual void hideFitBar() {}
+    // Every Share command: opens the selection window unless sharing is
+    // disabled or the selection controller refuses (a direct-share client
+    // skips both checks).
+    virtual void showSelectShareWindow();
+    virtual void closeSelectShareWindow();
+    // The selection window exists and is visible (asking creates nothing).
+    bool isSelectShareWindowShowing() const;
+    // The advanced sharing options window, created on first show.
+    void showShareSettingWindow();
+    virtual void closeShareSettingWindow();
+    bool isShareSettingWindowShowing() const;
+    KLShareSettingWnd* shareSettingWindow() const { return shareSettingWindow_.get(); }
+    // The floating share controls, through the FIT manager.
+    void showFitBar();
+    void showFitBarForNotify();
+    virtual void hideFitBar();
+    void updateBadge();
     // The screen of the floating share controls (their status window); null
     // without them.
     virtual ns::Ref<ns::Screen> getFITScreen() const;
@@ -122,12 +149,12 @@ public:
     virtual void cleanUp();
 
 private:
-    ns::Ref<KLRemoteControlMgr> remoteControlMgr_;
     bool isManualExitFullscreen_ = false;
     bool isManualExitMaxWindow_ = false;
     int shareUserIdBeforeISend_ = 0;
     ns::Ref<KLFitMgr> fitMgr_;
     ns::Ref<KLShareCameraWindowController> shareCameraMgr_;
     ns::Ref<KXShareSelectWindowController> selectShareMgr_;
+    ns::Ref<KLShareSettingWnd> shareSettingWindow_;
     std::unique_ptr<KLShareEventSink> shareEventSink_;
 };

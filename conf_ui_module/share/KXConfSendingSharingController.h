@@ -30,6 +30,12 @@ public:
     virtual void onSharingStopped();
     // Stops my share.
     virtual void stopSharing() { isSendingSharing_ = false; }
+    // The user pauses / resumes my share in the core (nothing without the
+    // share interface). Least form: resuming does not retarget the capture
+    // yet, which comes with starting a share from the module.
+    void pauseShare();
+    void resumeShare();
+    bool isSharingPaused() const { return isSharingPaused_; }
     bool isSendingSharing() const { return isSendingSharing_; }
     int sharingType() const { return sharingType_; }
     void setSharingType(int type) { sharingType_ = type; }
@@ -48,4 +54,5 @@ private:
     bool isSendingSharing_ = false;
     int sharingType_ = 0;
     bool isVideoShareEnabled_ = false;
+    bool isSharingPaused_ = false;
 };

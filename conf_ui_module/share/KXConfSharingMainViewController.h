@@ -54,6 +54,7 @@ public:
     ns::View* sharingVideo() const { return sharingVideo_.get(); }
 
     KLRemoteControlMgr* remoteControlMgr() const { return remoteControlMgr_.get(); }
+    void setRemoteControlMgr(ns::Ref<KLRemoteControlMgr> mgr) { remoteControlMgr_ = std::move(mgr); }
     void setSharingVideo(ns::Ref<ns::View> view) { sharingVideo_ = std::move(view); }
 
     // YES when this client holds remote-control privilege over the shown

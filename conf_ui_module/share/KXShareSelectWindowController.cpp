@@ -1,1 +1,53 @@
 #include "share/KXShareSelectWindowController.h"
+
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "share/KLShareMgr.h"
+
+#include "ns/Window.h"
+
+namespace {
+constexpr double kShareSelectWindowWidth = 800;
+constexpr double kShareSelectWindowHeight = 560;
+// Share setting type: only the host may share.
+constexpr int kShareSettingHostOnly = 1;
+}
+
+KXShareSelectWindowController::~KXShareSelectWindowController()
+{
+    if (window_)
+        window_->orderOut();
+}
+
+void KXShareSelectWindowController::showSelections(int tab)
+{
+    selectedTab_ = tab;
+    if (!window_) {
+        window_ = ns::make<ns::Window>(ns::Rect(0, 0, kShareSelectWindowWidth, kShareSelectWindowHeight),
+                                       ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable);
+        window_->setReleasedWhenClosed(false);
+        window_->center();
+    }
+    window_->makeKeyAndOrderFront();
+}
+
+void KXShareSelectWindowController::hideSelections()
+{
+    if (window_)
+        window_->orderOut();
+}
+
+bool KXShareSelectWindowController::isWindowShowing() const
+{
+    return window_ && window_->isVisible();
+}
+
+bool KXShareSelectWindowController::checkCanSendShare(bool) const
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLShareMgr* share = registry ? registry->shareMgr() : nullptr;
+    if (!share || share->isScreenShareDisabled())
+        return false;
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    return share->getShareSettingType() != kShareSettingHostOnly || helper->amIHost();
+}

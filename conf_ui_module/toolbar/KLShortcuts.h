@@ -11,4 +11,15 @@ public:
     virtual void resetShortcutRegistration() {}
     virtual void onConfReady() {}
     virtual void cleanUp() {}
+
+    // Esc hides the floating share controls while they are hidden from the
+    // meeting window (registered when they hide, withdrawn when they show).
+    // Least form: the global hot key itself comes with the shortcut table;
+    // so far only whether it is wanted is kept.
+    virtual void registerEscHKForFitWindows() { escHKForFitWindows_ = true; }
+    virtual void unregisterEscHKForFitWindows() { escHKForFitWindows_ = false; }
+    bool isEscHKForFitWindowsRegistered() const { return escHKForFitWindows_; }
+
+private:
+    bool escHKForFitWindows_ = false;
 };

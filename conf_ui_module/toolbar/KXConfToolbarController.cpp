@@ -2,12 +2,25 @@
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "share/KLShareMgr.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
 
 void KXConfToolbarController::updateAudioButton(bool) {}
+
+void KXConfToolbarController::cleanChatUnreadBadge()
+{
+    auto protect = ns::protect(this);
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto share = ns::protect(registry ? registry->shareMgr() : nullptr))
+        share->updateBadge();
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto window = ns::protect(main ? main->confWindow() : nullptr))
+        window->updateTouchBar();
+}
 
 void KXConfToolbarController::updateBacktoSharingButton(bool)
 {

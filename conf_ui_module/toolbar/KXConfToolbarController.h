@@ -64,6 +64,19 @@ public:
     virtual void updateHandButton(bool) {}
     virtual void updateParticipantButton(bool) {}
     virtual void updateHost() {}
+    // The Q&A and poll buttons follow their managers. Least form: the
+    // toolbar has no buttons yet, so only how often each was asked is kept.
+    virtual void updateQAButton(bool) { ++qaButtonUpdates_; }
+    virtual void updatePollButton(bool) { ++pollButtonUpdates_; }
+    int qaButtonUpdates() const { return qaButtonUpdates_; }
+    int pollButtonUpdates() const { return pollButtonUpdates_; }
+    // The unread chat count was cleared: the floating share toolbar's badge
+    // and the Touch Bar follow (the toolbar's own chat button comes with its
+    // view).
+    virtual void cleanChatUnreadBadge();
+    // Closes the chat message tip. Least form: the tips manager shows no
+    // chat tip yet, so there is nothing to close.
+    virtual void hideChatTip() {}
 
     // --- The toolbar's views in the main view (null until built) --------------------
 
@@ -154,6 +167,8 @@ public:
     int boUnsignedUserCount() const { return boUnsignedUserCount_; }
 
 private:
+    int qaButtonUpdates_ = 0;
+    int pollButtonUpdates_ = 0;
     bool toolbarHidden_ = false;
     ns::Ref<ns::View> topbarView_;
     bool isSharingShown_ = false;

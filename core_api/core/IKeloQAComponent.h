@@ -5,10 +5,36 @@
 // first call them.
 
 #include "core/CoreSlots.h"
+#include "rnx/CStringT.h"
+
+#include <cstdint>
 
 class IKeloQAComponent {
 public:
     CV_RESERVED_SLOT(0)
+    // Slot 1: the webinar's Q&A version text; empty for an older webinar.
+    virtual Rnx::CStringT<char> GetWebinarQAVersion() = 0;
+    CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3) CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5)
+    CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7) CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
+    CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
+    // Slot 12: marks every question and answer read.
+    virtual void MarkAllQARead() = 0;
+    CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15) CV_RESERVED_SLOT(16)
+    CV_RESERVED_SLOT(17) CV_RESERVED_SLOT(18) CV_RESERVED_SLOT(19) CV_RESERVED_SLOT(20)
+    // Slot 21: the local user attends the webinar as an attendee.
+    virtual int IsWebinarAttendee() = 0;
+    CV_RESERVED_SLOT(22) CV_RESERVED_SLOT(23)
+    // Slot 24: the number of open questions.
+    virtual int32_t GetOpenQuestionCount() = 0;
+    CV_RESERVED_SLOT(25) CV_RESERVED_SLOT(26)
+    // Slot 27: the number of unread questions and answers.
+    virtual int32_t GetUnreadCount() = 0;
+    CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30) CV_RESERVED_SLOT(31)
+    CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33) CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35)
+    CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37) CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
+    CV_RESERVED_SLOT(40)
+    // Slot 41: another sign-in took over this user's Q&A session.
+    virtual int IsStreamConflict() = 0;
 
 protected:
     ~IKeloQAComponent() = default;

@@ -115,7 +115,9 @@ public:
     CV_RESERVED_SLOT(101)
     // Slot 102.
     virtual int IsChatCopyEnabled() = 0;
-    CV_RESERVED_SLOT(103) CV_RESERVED_SLOT(104)
+    // Slot 103: Q&A is switched off for the meeting.
+    virtual int IsQAOff() = 0;
+    CV_RESERVED_SLOT(104)
     CV_RESERVED_SLOT(105)
     // Slot 106: the meeting has a waiting room.
     virtual int IsSilentModeSupported() = 0;
@@ -148,7 +150,8 @@ public:
     CV_RESERVED_SLOT(133) CV_RESERVED_SLOT(134)
     // Slot 135.
     virtual int IsFileTransferEnabled() = 0;
-    CV_RESERVED_SLOT(136)
+    // Slot 136: the host may ask participants for remote support.
+    virtual int IsSupportCenterEnabled() = 0;
     CV_RESERVED_SLOT(137)
     // Slot 138: invitations go only by the default e-mail program.
     virtual int IsInviteUserByDefaultEmailOnly() = 0;
@@ -186,7 +189,12 @@ public:
     CV_RESERVED_SLOT(172) CV_RESERVED_SLOT(173) CV_RESERVED_SLOT(174) CV_RESERVED_SLOT(175)
     CV_RESERVED_SLOT(176) CV_RESERVED_SLOT(177) CV_RESERVED_SLOT(178) CV_RESERVED_SLOT(179)
     CV_RESERVED_SLOT(180) CV_RESERVED_SLOT(181) CV_RESERVED_SLOT(182) CV_RESERVED_SLOT(183)
-    CV_RESERVED_SLOT(184) CV_RESERVED_SLOT(185) CV_RESERVED_SLOT(186) CV_RESERVED_SLOT(187)
+    // Slots 184 to 186: screen sharing is disabled; several participants may
+    // not share at once; the share setting type may not be changed here.
+    virtual int IsScreenShareDisabled() = 0;
+    virtual int IsMultiShareDisabled() = 0;
+    virtual int IsShareSettingTypeLocked() = 0;
+    CV_RESERVED_SLOT(187)
     CV_RESERVED_SLOT(188) CV_RESERVED_SLOT(189) CV_RESERVED_SLOT(190) CV_RESERVED_SLOT(191)
     CV_RESERVED_SLOT(192) CV_RESERVED_SLOT(193) CV_RESERVED_SLOT(194) CV_RESERVED_SLOT(195)
     CV_RESERVED_SLOT(196) CV_RESERVED_SLOT(197)

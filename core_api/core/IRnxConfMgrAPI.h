@@ -212,7 +212,12 @@ public:
     CV_RESERVED_SLOT(210) CV_RESERVED_SLOT(211) CV_RESERVED_SLOT(212) CV_RESERVED_SLOT(213)
     CV_RESERVED_SLOT(214) CV_RESERVED_SLOT(215) CV_RESERVED_SLOT(216) CV_RESERVED_SLOT(217)
     CV_RESERVED_SLOT(218) CV_RESERVED_SLOT(219) CV_RESERVED_SLOT(220) CV_RESERVED_SLOT(221)
-    CV_RESERVED_SLOT(222) CV_RESERVED_SLOT(223) CV_RESERVED_SLOT(224) CV_RESERVED_SLOT(225)
+    CV_RESERVED_SLOT(222) CV_RESERVED_SLOT(223)
+    // Slot 224: asks that user for remote support of the type (1 desktop
+    // control, 2 application control, 3 restart, 4 stop); whether it was sent.
+    virtual int RequestSupportCenterRemoteControl(uint32_t userId, int32_t type) = 0;
+    // Slot 225: answers the user's support request (approved 1 or 0).
+    virtual void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) = 0;
     CV_RESERVED_SLOT(226) CV_RESERVED_SLOT(227) CV_RESERVED_SLOT(228) CV_RESERVED_SLOT(229)
     CV_RESERVED_SLOT(230) CV_RESERVED_SLOT(231) CV_RESERVED_SLOT(232) CV_RESERVED_SLOT(233)
     // Slot 234: asks for the cloud recording's pre-check; the answer comes

@@ -13,7 +13,8 @@ public:
     CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1)
     // Slot 2: the object the core reports sharing events to; null removes it.
     virtual void SetEventSink(IRnxShareEventSink* sink) = 0;
-    CV_RESERVED_SLOT(3)
+    // Slot 3: sets the share setting type (0 to 3).
+    virtual void SetShareSettingType(int32_t type) = 0;
     // Slot 4: the share setting type, 0 to 3; 3 lets several participants
     // share at once.
     virtual int32_t GetShareSettingType() = 0;
@@ -40,9 +41,18 @@ public:
     CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37) CV_RESERVED_SLOT(38)
     CV_RESERVED_SLOT(39) CV_RESERVED_SLOT(40) CV_RESERVED_SLOT(41) CV_RESERVED_SLOT(42)
     CV_RESERVED_SLOT(43) CV_RESERVED_SLOT(44) CV_RESERVED_SLOT(45) CV_RESERVED_SLOT(46)
-    CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49) CV_RESERVED_SLOT(50)
-    CV_RESERVED_SLOT(51) CV_RESERVED_SLOT(52) CV_RESERVED_SLOT(53) CV_RESERVED_SLOT(54)
-    CV_RESERVED_SLOT(55)
+    CV_RESERVED_SLOT(47) CV_RESERVED_SLOT(48) CV_RESERVED_SLOT(49)
+    // Slots 50, 51: locks (1) or unlocks (0) the attendees' annotation; whether
+    // it is locked.
+    virtual void SetAttendeeAnnotateLock(int32_t locked) = 0;
+    virtual int IsAttendeeAnnotateLocked() = 0;
+    // Slots 52, 53: shows (1) or hides (0) the annotators' names; whether
+    // they are shown.
+    virtual void SetShowAnnotatorName(int32_t show) = 0;
+    virtual int IsShowAnnotatorName() = 0;
+    // Slots 54, 55: pauses / resumes my outgoing share.
+    virtual void PauseShare() = 0;
+    virtual void ResumeShare() = 0;
     // Slot 56: whether the sent share is paused; the answer says whether the flag was
     // set.
     virtual int GetSharePaused(uint8_t& paused) = 0;
@@ -62,11 +72,18 @@ public:
     // Slot 106: the user controls another's share.
     virtual int IsRemoteController(uint32_t userId) = 0;
     CV_RESERVED_SLOT(107) CV_RESERVED_SLOT(108) CV_RESERVED_SLOT(109) CV_RESERVED_SLOT(110)
-    CV_RESERVED_SLOT(111) CV_RESERVED_SLOT(112) CV_RESERVED_SLOT(113)
+    CV_RESERVED_SLOT(111)
+    // Slot 112: gives (allow 1) or takes away (0) the user's remote-control
+    // privilege on the share of sourceUserId.
+    virtual void AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow) = 0;
+    // Slot 113: the user takes control of that share (callers pass 1).
+    virtual void GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab) = 0;
     // Slot 114: non-zero when the user holds remote-control privilege over the
     // share of sourceUserId.
     virtual int HasRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId) = 0;
-    CV_RESERVED_SLOT(115) CV_RESERVED_SLOT(116) CV_RESERVED_SLOT(117) CV_RESERVED_SLOT(118)
+    // Slot 115: someone controls the share of sourceUserId now.
+    virtual int IsSomeoneControlling(uint32_t sourceUserId) = 0;
+    CV_RESERVED_SLOT(116) CV_RESERVED_SLOT(117) CV_RESERVED_SLOT(118)
     CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120) CV_RESERVED_SLOT(121)
     // Slots 122, 123.
     virtual int IsSendingComputerAudio() = 0;

@@ -292,6 +292,12 @@ public:
     int CanSaveClosedCaption() override;
     // Default 0.
     int IsCMRStopReminderEnabled() override;
+    // Defaults 0 (SimConfShareParts.cpp).
+    int IsQAOff() override;
+    int IsSupportCenterEnabled() override;
+    int IsScreenShareDisabled() override;
+    int IsMultiShareDisabled() override;
+    int IsShareSettingTypeLocked() override;
     int32_t GetMessageAndFeedbackNotify() override;
     int32_t GetPromptGuestLoginOnJoin() override;
     int IsAudioWatermarkEnabled() override;
@@ -328,6 +334,8 @@ public:
     uint32_t GetUserId() override;
     // Default: received.
     int GetReceivingStatus(int32_t& value) override;
+    // Default 0 (nobody holds control); the answer is a user id.
+    uint32_t GetRemoteControllerId() override;
 
 private:
     SimAnswerSite site_;
@@ -365,8 +373,24 @@ public:
     int IsSendingComputerAudio() override;
     int IsReceivingComputerAudio() override;
 
+    // SimConfShareParts.cpp. The setters are recorded; slots 51 and 53
+    // answer what slots 50 and 52 last set (0 at first).
+    void SetShareSettingType(int32_t type) override;
+    void SetAttendeeAnnotateLock(int32_t locked) override;
+    int IsAttendeeAnnotateLocked() override;
+    void SetShowAnnotatorName(int32_t show) override;
+    int IsShowAnnotatorName() override;
+    void PauseShare() override;
+    void ResumeShare() override;
+    void AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow) override;
+    void GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab) override;
+    // Default 0.
+    int IsSomeoneControlling(uint32_t sourceUserId) override;
+
 private:
     SimAnswerSite site_;
+    int32_t annotateLocked_ = 0;
+    int32_t showAnnotatorName_ = 0;
     std::map<uint32_t, std::unique_ptr<SimShareSource>> sources_;
     std::vector<uint32_t> order_;  // sharing users, in the order they started
     IRnxShareEventSink* sink_ = nullptr;

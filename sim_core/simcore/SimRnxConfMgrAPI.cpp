@@ -40,13 +40,13 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       audio_(std::make_unique<SimAudioAPI>(core)),
       annotation_(std::make_unique<SimAnnotationAPI>(core)),
       record_(std::make_unique<SimRecordAPI>(core)),
-      qa_(makeOpaqueConfPart<IKeloQAComponent>()),
+      qa_(std::make_unique<SimQAComponent>(core)),
       raiseHand_(makeOpaqueConfPart<IKeloRaiseHandInWebinar>()),
       webinarChat_(makeOpaqueConfPart<IKeloChatInWebinar>()),
       chat_(makeOpaqueConfPart<IRnxChatComponent>()),
       attention_(std::make_unique<SimAttentionTrackAPI>(core)),
       feedback_(makeOpaqueConfPart<IRnxFeedbackMgrAPI>()),
-      poll_(makeOpaqueConfPart<IRnxPollAPI>()),
+      poll_(std::make_unique<SimPollAPI>(core)),
       breakout_(std::make_unique<SimBOMgrAPI>(core, userList_.get())),
       interpretation_(std::make_unique<SimInterpretationMgr>(core))
 {

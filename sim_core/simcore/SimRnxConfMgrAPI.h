@@ -11,6 +11,7 @@
 
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimAudioAPI.h"
+#include "simcore/SimConfQAPoll.h"
 
 #include "core/IRnxConfMgrAPI.h"
 
@@ -150,6 +151,9 @@ public:
     bool SendPairingCode(const Rnx::CStringT<char>& code) override;
     void AdmitAllSilentModeUsers() override;
     IRnxInterpretationMgr* GetInterpretationMgr() override;
+    // Default 1 (sent).
+    int RequestSupportCenterRemoteControl(uint32_t userId, int32_t type) override;
+    void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) override;
 
 private:
     SimAnswerSite site_;
@@ -177,13 +181,13 @@ private:
     std::unique_ptr<SimAudioAPI> audio_;
     std::unique_ptr<SimAnnotationAPI> annotation_;
     std::unique_ptr<SimRecordAPI> record_;
-    std::unique_ptr<SimOpaqueInterface<IKeloQAComponent>> qa_;
+    std::unique_ptr<SimQAComponent> qa_;
     std::unique_ptr<SimOpaqueInterface<IKeloRaiseHandInWebinar>> raiseHand_;
     std::unique_ptr<SimOpaqueInterface<IKeloChatInWebinar>> webinarChat_;
     std::unique_ptr<SimOpaqueInterface<IRnxChatComponent>> chat_;
     std::unique_ptr<SimAttentionTrackAPI> attention_;
     std::unique_ptr<SimOpaqueInterface<IRnxFeedbackMgrAPI>> feedback_;
-    std::unique_ptr<SimOpaqueInterface<IRnxPollAPI>> poll_;
+    std::unique_ptr<SimPollAPI> poll_;
     std::unique_ptr<SimBOMgrAPI> breakout_;
     std::unique_ptr<SimInterpretationMgr> interpretation_;
 };

@@ -9,6 +9,9 @@
 #include "frame/entry/CCVConfUIModuleClient.h"
 #include "frame/entry/ConfUIModuleTesting.h"
 #include "frame/entry/ModuleEntry.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "share/KXConfSendingSharingController.h"
 
 #include "KCommonUI/KLAXHelper.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
@@ -178,6 +181,19 @@ protected:
     // --- What the core saw ----------------------------------------------------------
 
     simcore::SimCore& core() { return *core_; }
+
+    // My share as the core and the user make it: a desktop share (type 2)
+    // that the meeting allows to include the app's own windows, with the
+    // user's choice to include them on or off. Sending itself is the core's
+    // share status (slot 5), which the test sets.
+    void shareOwnWindows(bool on)
+    {
+        core().setAnswer("IRnxConfContext", 0, 210, 1);
+        KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloEnableShareKeloWindows, on);
+        KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+        if (auto* sending = registry ? registry->sharingSendingController() : nullptr)
+            sending->setSharingType(KXConfSendingSharingController::kSharingTypeDesktop);
+    }
     simcore::SimRnxConfMgrAPI& conf() { return core_->confApp(); }
     const std::vector<simcore::RecordedCall>& calls() const { return core_->recorder().calls(); }
     // "IRnxConfMgrAPI 0:79 GetShareAPI" for each recorded call.

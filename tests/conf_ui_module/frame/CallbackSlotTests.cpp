@@ -21,6 +21,7 @@
 #include "recording/KLRecordMgr.h"
 #include "share/KLGliderMgr.h"
 #include "share/KLShareMgr.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLCameraControlHelper.h"
@@ -264,15 +265,18 @@ protected:
         registry_->setGliderMgr(ns::make<RecordingGliderMgr>(calls_));
         registry_->setAudioMgr(ns::make<RecordingAudioMgr>(calls_));
         registry_->setRecordMgr(ns::make<RecordingRecordMgr>(calls_));
-        auto share = ns::make<KLShareMgr>();
-        share->setRemoteControlMgr(ns::make<RecordingRemoteControlMgr>(calls_));
-        registry_->setShareMgr(share);
+        registry_->setShareMgr(ns::make<KLShareMgr>());
         registry_->setSilentModeHelper(ns::make<RecordingSilentModeHelper>(calls_));
         registry_->setCameraRemoteController(ns::make<RecordingCameraControl>(calls_));
         registry_->setNotificationCenter(ns::make<KLNotificationCenter>());
         auto main = ns::make<KLMainUIMgr>();
         main->setToolbarController(ns::make<RecordingToolbar>(calls_));
         main->setConfInfoViewController(ns::make<RecordingInfoView>(calls_));
+        // The share manager's remote-control manager is the received-share
+        // area's.
+        auto sharing = ns::make<KXConfSharingMainViewController>();
+        sharing->setRemoteControlMgr(ns::make<RecordingRemoteControlMgr>(calls_));
+        main->setSharingViewController(sharing);
         registry_->setMainUIMgr(main);
         KXConfUIMgr::setSharedUIMgrForTesting(registry_);
         KXConfUILoader::setSharedInstanceForTesting(ns::make<RecordingLoader>(calls_));

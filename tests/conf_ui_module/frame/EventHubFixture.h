@@ -37,6 +37,7 @@
 #include "share/KLShareCameraWindowController.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "share/KXShareSelectWindowController.h"
 #include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KLShortcuts.h"
@@ -555,7 +556,6 @@ protected:
         auto share = ns::make<RecordingShare>(calls_, answers_);
         auto remote = ns::make<RecordingRemoteControl>(calls_);
         remote->setRemoteControlUserListWindowController(ns::make<RecordingRemoteControlList>(calls_));
-        share->setRemoteControlMgr(remote);
         share->setFitMgr(ns::make<RecordingFit>(calls_));
         share->setShareCameraMgr(ns::make<RecordingShareCamera>(calls_));
         share->setSelectShareMgr(ns::make<RecordingSelectShare>(calls_));
@@ -588,6 +588,11 @@ protected:
         main->setSidePanelMgr(ns::make<RecordingSidePanel>(calls_));
         main->setQuickStartMgr(ns::make<RecordingQuickStart>(calls_));
         main->setConfInfoViewController(ns::make<RecordingInfo>(calls_));
+        // The share manager's remote-control manager is the received-share
+        // area's.
+        auto sharing = ns::make<KXConfSharingMainViewController>();
+        sharing->setRemoteControlMgr(remote);
+        main->setSharingViewController(sharing);
         registry_->setMainUIMgr(main);
         hub_ = ns::make<KLNotificationCenter>();
         hub_->init();

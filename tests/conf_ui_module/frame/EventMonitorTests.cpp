@@ -11,6 +11,7 @@
 #include "participants/KXMenuWindowController.h"
 #include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
+#include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarView.h"
@@ -88,7 +89,6 @@ protected:
         auto registry = ns::make<KXConfUIMgr>();
         auto share = heard<Heard<KLShareMgr>>(route, "share");
         remote = heard<HeardRemoteControl>(route, "remote");
-        share->setRemoteControlMgr(remote);
         share->setFitMgr(heard<Heard<KLFitMgr>>(route, "fit"));
         registry->setShareMgr(share);
         registry->setAnnotationMgrArray(
@@ -99,6 +99,11 @@ protected:
         toolbar->setButtonContainer(heard<Heard<KXConfButtonContainer>>(route, "button container"));
         toolbar->setToolbarView(heard<Heard<KXConfToolbarView>>(route, "toolbar view"));
         main->setToolbarController(toolbar);
+        // The share manager's remote-control manager is the received-share
+        // area's.
+        auto sharing = ns::make<KXConfSharingMainViewController>();
+        sharing->setRemoteControlMgr(remote);
+        main->setSharingViewController(sharing);
         registry->setMainUIMgr(main);
         KXConfUIMgr::setSharedUIMgrForTesting(registry);
         KXMenuWindowController::setSharedMenuWindowControllerForTesting(

@@ -562,14 +562,6 @@ TEST_F(StateQueryTest, ConstantAnswersAndTheProductDomain)
 
 namespace statequeries {
 
-// The share manager whose answer about sharing the app's own windows the
-// test sets.
-class OwnWindowsShareMgr : public KLShareMgr {
-public:
-    bool isEnableShareKeloWindows() const override { return ownWindows; }
-    bool ownWindows = false;
-};
-
 // The meeting window whose split view the test shows or hides.
 class SplitViewMainUIMgr : public KLMainUIMgr {
 public:
@@ -597,7 +589,7 @@ protected:
         auxSharing_->init();
         aux_->setViewSharingController(auxSharing_);
         registry_->setAuxUIMgr(aux_);
-        share_ = ns::make<OwnWindowsShareMgr>();
+        share_ = ns::make<KLShareMgr>();
         registry_->setShareMgr(share_);
         registry_->setVideoMgr(ns::make<KXConfVideoMgr>());
     }
@@ -620,7 +612,7 @@ protected:
     ns::Ref<SplitViewMainUIMgr> main_;
     ns::Ref<KLAuxUIMgr> aux_;
     ns::Ref<KXConfSharingMainViewController> auxSharing_;
-    ns::Ref<OwnWindowsShareMgr> share_;
+    ns::Ref<KLShareMgr> share_;
 };
 
 } // namespace statequeries
@@ -668,7 +660,7 @@ TEST_F(WindowStateQueryTest, FloatingVideoModeFollowsTheWindowThatIsOutOfSight)
         SCOPED_TRACE(testing::Message() << c.shareStatus << c.ownWindows << c.dual << c.auxReceiving
                                         << c.auxFullScreen << c.mainFullScreen);
         core().setAnswer("IRnxShareAPI", 0, 5, c.shareStatus);
-        share_->ownWindows = c.ownWindows;
+        shareOwnWindows(c.ownWindows);
         setDualMode(c.dual);
         setAuxReceiving(c.auxReceiving);
         aux_->setIsFullScreen(c.auxFullScreen);
@@ -677,7 +669,7 @@ TEST_F(WindowStateQueryTest, FloatingVideoModeFollowsTheWindowThatIsOutOfSight)
     }
     // Sending on a second monitor without its manager.
     core().setAnswer("IRnxShareAPI", 0, 5, 2);
-    share_->ownWindows = false;
+    shareOwnWindows(false);
     setDualMode(true);
     registry_->setAuxUIMgr(nullptr);
     EXPECT_FALSE(helper().isFloatingVideoMode());
@@ -771,7 +763,7 @@ TEST_F(WindowStateQueryTest, ThumbnailStripShowsOnlyWithOtherVideosToShow)
         {"second window's gallery while sending own windows",
          [this] {
              setSending(true);
-             share_->ownWindows = true;
+             shareOwnWindows(true);
              setDualMode(true);
              // One other video on two monitors shows floating only beside a
              // received share.
@@ -799,7 +791,7 @@ TEST_F(WindowStateQueryTest, ThumbnailStripShowsOnlyWithOtherVideosToShow)
         // The other user sends video.
         core().setAnswer("IRnxConfMgrAPI", 0, 126, 0);
         conf().user(kUser)->set(43, 0);
-        share_->ownWindows = false;
+        shareOwnWindows(false);
         setDualMode(false);
         aux_->setIsShowingWallVideoWhenSendingSharing(false);
         main_->setIsWindowShowingVideo(true);

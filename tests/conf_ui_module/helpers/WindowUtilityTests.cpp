@@ -6,6 +6,8 @@
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "share/KLFitMgr.h"
+#include "share/KLFitStatusWindow.h"
 #include "share/KLShareCameraWindowController.h"
 #include "share/KLShareMgr.h"
 #include "share/KXConfSharingMainViewController.h"
@@ -23,13 +25,6 @@
 
 namespace confuitest {
 namespace {
-
-// The share manager with a shared screen.
-class ScreenShareMgr : public KLShareMgr {
-public:
-    ns::Ref<ns::Screen> getFITScreen() const override { return screen; }
-    ns::Ref<ns::Screen> screen;
-};
 
 class WindowUtilityTest : public MeetingUITest {
 protected:
@@ -188,13 +183,15 @@ TEST_F(WindowUtilityTest, NewWindowsStartCentredOnTheMeetingWindowOrOnTheScreenI
     EXPECT_EQ(helper().calcWindowInitialRect(panel.get()), ns::Rect(400, 200, 400, 300));
     EXPECT_EQ(helper().calcWindowInitialRect(nullptr), ns::Rect(600, 350, 0, 0));
 
-    // While I send, the shared screen is the reference: none named, none.
-    auto share = ns::make<ScreenShareMgr>();
-    registry()->setShareMgr(share);
+    // While I send, the screen of the floating share controls is the
+    // reference: none without their status window.
+    KLFitMgr* fit = registry()->shareMgr()->getFitMgr();
+    ASSERT_NE(fit, nullptr);
     core().setAnswer("IRnxShareAPI", 0, 5, 2);
     EXPECT_EQ(helper().getInitialReferenceRect(), ns::Rect());
     EXPECT_EQ(helper().calcWindowInitialRect(panel.get()), ns::Rect(-200, -150, 400, 300));
-    share->screen = secondScreen();
+    auto status = ns::make<KLFitStatusWindow>(ns::Rect(1600, 700, 200, 40));
+    fit->setStatusWindow(status);
     EXPECT_EQ(helper().getInitialReferenceRect(), ns::Rect(1440, 0, 1280, 800));
     EXPECT_EQ(helper().calcWindowInitialRect(panel.get()), ns::Rect(1880, 250, 400, 300));
 }

@@ -27,14 +27,6 @@
 namespace confuitest {
 namespace {
 
-// A share manager that shares the app's own windows as the test says (my
-// own sharing is not built, so the product's answer is always NO).
-class OwnWindowsShareMgr : public KLShareMgr {
-public:
-    bool isEnableShareKeloWindows() const override { return ownWindows; }
-    bool ownWindows = false;
-};
-
 class SharingLayoutTest : public VideoTest {
 protected:
     void SetUp() override
@@ -250,24 +242,20 @@ TEST_F(SharingLayoutTest, SendingMyShareHidesTheWindowAndStoppingBringsTheVideos
 
 TEST_F(SharingLayoutTest, SharingTheAppsOwnWindowsKeepsTheWindow)
 {
-    auto share = ns::make<OwnWindowsShareMgr>();
-    share->ownWindows = true;
-    registry()->setShareMgr(share);
+    shareOwnWindows(true);
     setSending(true);
     registry()->startSendingShare();
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(registry()->isVideoMode());
     EXPECT_TRUE(registry()->isThumbViewInWindow());
-    share->ownWindows = false;
+    shareOwnWindows(false);
     EXPECT_FALSE(registry()->isVideoMode());
     EXPECT_FALSE(registry()->isThumbViewInWindow());
 }
 
 TEST_F(SharingLayoutTest, StoppingMySharedOwnWindowsKeepsAReceivedShareAlone)
 {
-    auto share = ns::make<OwnWindowsShareMgr>();
-    share->ownWindows = true;
-    registry()->setShareMgr(share);
+    shareOwnWindows(true);
     receiveShare(kAnn);
     ASSERT_FALSE(main()->isWindowShowingVideo());
     setSending(true);

@@ -180,11 +180,6 @@ private:
     ModeCalls& out_;
 };
 
-class OwnWindowsShared : public KLShareMgr {
-public:
-    bool isEnableShareKeloWindows() const override { return true; }
-};
-
 class ViewModeTest : public VideoTest {
 protected:
     // A ready meeting whose toolbar, live streams and recording write down
@@ -285,7 +280,7 @@ TEST_F(ViewModeTest, GalleryEntryConditions)
         {"sending a share with my windows",
          [this] {
              setSending(true);
-             registry()->setShareMgr(ns::make<OwnWindowsShared>());
+             shareOwnWindows(true);
          },
          true},
         {"quick start is the content",
@@ -620,7 +615,7 @@ TEST_F(ViewModeTest, FullScreenNeedsAReadyMeetingAndRemembersTheUsersChoice)
     main()->enterFullScreen();
     runFor(2);
     EXPECT_FALSE(main()->isFullScreen());
-    registry()->setShareMgr(ns::make<OwnWindowsShared>());
+    shareOwnWindows(true);
     main()->enterFullScreen();
     runFor(2);
     EXPECT_TRUE(main()->isFullScreen());

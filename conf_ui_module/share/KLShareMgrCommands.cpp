@@ -1,0 +1,152 @@
+// The share manager's commands and the meeting's sharing rights: the share
+// selection and settings windows, the share setting type, the user's stop
+// and the floating controls' forwarders.
+#include "share/KLShareMgr.h"
+
+#include "frame/helpers/KLConfHelper.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "share/KLFitMgr.h"
+#include "share/KLShareSettingWnd.h"
+#include "share/KXShareSelectWindowController.h"
+
+#include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+#include "core/IRnxConfContext.h"
+#include "core/IRnxShareAPI.h"
+
+#include <string>
+
+namespace {
+
+bool contextFlag(int (IRnxConfContext::*query)())
+{
+    IRnxConfContext* context = KLConfHelper::getConfContext();
+    return context && (context->*query)() != 0;
+}
+
+} // namespace
+
+bool KLShareMgr::isScreenShareDisabled() const
+{
+    return contextFlag(&IRnxConfContext::IsScreenShareDisabled);
+}
+
+bool KLShareMgr::isMultiShareDisabled() const
+{
+    return contextFlag(&IRnxConfContext::IsMultiShareDisabled);
+}
+
+bool KLShareMgr::isSharSettingTypeLocked() const
+{
+    return contextFlag(&IRnxConfContext::IsShareSettingTypeLocked);
+}
+
+void KLShareMgr::setShareSettingType(int type)
+{
+    if (IRnxShareAPI* share = KLConfHelper::getShareApi())
+        share->SetShareSettingType(type);
+}
+
+void KLShareMgr::checkAndSetShareSettingType(int type)
+{
+    if (type != kShareSettingMultiShare && getShareSettingType() == kShareSettingMultiShare) {
+        // The shares that leaving multi-share would stop: every source, and
+        // mine counted once whether or not the core lists it.
+        int stopped = getShareSourceCount() + 1;
+        if (!KXConfHelper::sharedConfHelper()->isSendingSharing())
+            --stopped;
+        if (stopped >= 2) {
+            // Never switched silently: the multiple-to-single confirmation
+            // decides, and the alert manager has no such alert yet.
+            KXConfHelper::sharedConfHelper()->writeMonitorLog(
+                "UI", "SAS, setting type " + std::to_string(type) + " waits for confirmation");
+            return;
+        }
+    }
+    setShareSettingType(type);
+}
+
+void KLShareMgr::stopShare()
+{
+    auto protect = ns::protect(this);
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (!helper->isSendingSharing())
+        return;
+    if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr()))
+        registry->onStopSharing(false, true);
+    KLSpeecher::speakString(KXBundleHelper::localizedString("You have stopped screen share"));
+}
+
+// --- Selection and settings windows ------------------------------------------------------
+
+void KLShareMgr::showSelectShareWindow()
+{
+    auto protect = ns::protect(this);
+    if (KXConfHelper::sharedConfHelper()->isDirectShareClient()) {
+        selectShareMgr()->showSelections(0);
+        return;
+    }
+    if (isScreenShareDisabled())
+        return;
+    auto select = ns::protect(selectShareMgr());
+    if (!select->checkCanSendShare(false))
+        return;
+    select->showSelections(0);
+}
+
+void KLShareMgr::closeSelectShareWindow()
+{
+    if (auto select = selectShareMgr_)
+        select->hideSelections();
+}
+
+bool KLShareMgr::isSelectShareWindowShowing() const
+{
+    return selectShareMgr_ && selectShareMgr_->isWindowShowing();
+}
+
+void KLShareMgr::showShareSettingWindow()
+{
+    if (!shareSettingWindow_)
+        shareSettingWindow_ = ns::make<KLShareSettingWnd>();
+    shareSettingWindow_->showShareSettingWnd();
+}
+
+void KLShareMgr::closeShareSettingWindow()
+{
+    if (auto settings = shareSettingWindow_)
+        settings->closeShareSettingWnd();
+}
+
+bool KLShareMgr::isShareSettingWindowShowing() const
+{
+    return shareSettingWindow_ && shareSettingWindow_->isVisible();
+}
+
+// --- The floating share controls ----------------------------------------------------------
+
+void KLShareMgr::showFitBar()
+{
+    if (auto fit = fitMgr_)
+        fit->showToolbarWindow();
+}
+
+void KLShareMgr::showFitBarForNotify()
+{
+    if (auto fit = fitMgr_)
+        fit->showToolbarWindowForNotify();
+}
+
+void KLShareMgr::hideFitBar()
+{
+    if (auto fit = fitMgr_)
+        fit->hideToolbarWindow();
+}
+
+void KLShareMgr::updateBadge()
+{
+    if (auto fit = fitMgr_)
+        fit->updateBadge();
+}

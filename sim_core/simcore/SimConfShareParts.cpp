@@ -1,0 +1,185 @@
+// The simulated core's answers about remote control, annotation rights,
+// the share setting, support requests, Q&A and polls.
+#include "simcore/SimConfQAPoll.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimRnxConfMgrAPI.h"
+
+namespace simcore {
+
+// --- Conference context --------------------------------------------------------------
+
+int SimConfContext::IsQAOff()
+{
+    return site_.answerInt(103, "IsQAOff", {}, 0);
+}
+
+int SimConfContext::IsSupportCenterEnabled()
+{
+    return site_.answerInt(136, "IsSupportCenterEnabled", {}, 0);
+}
+
+int SimConfContext::IsScreenShareDisabled()
+{
+    return site_.answerInt(184, "IsScreenShareDisabled", {}, 0);
+}
+
+int SimConfContext::IsMultiShareDisabled()
+{
+    return site_.answerInt(185, "IsMultiShareDisabled", {}, 0);
+}
+
+int SimConfContext::IsShareSettingTypeLocked()
+{
+    return site_.answerInt(186, "IsShareSettingTypeLocked", {}, 0);
+}
+
+// --- Sharing ---------------------------------------------------------------------------
+
+uint32_t SimShareSource::GetRemoteControllerId()
+{
+    return uint32_t(site_.answerInt(12, "GetRemoteControllerId", {userId_}, 0));
+}
+
+void SimShareAPI::SetShareSettingType(int32_t type)
+{
+    site_.record(3, "SetShareSettingType", {type});
+}
+
+void SimShareAPI::SetAttendeeAnnotateLock(int32_t locked)
+{
+    site_.record(50, "SetAttendeeAnnotateLock", {locked});
+    annotateLocked_ = locked;
+}
+
+int SimShareAPI::IsAttendeeAnnotateLocked()
+{
+    return site_.answerInt(51, "IsAttendeeAnnotateLocked", {}, annotateLocked_);
+}
+
+void SimShareAPI::SetShowAnnotatorName(int32_t show)
+{
+    site_.record(52, "SetShowAnnotatorName", {show});
+    showAnnotatorName_ = show;
+}
+
+int SimShareAPI::IsShowAnnotatorName()
+{
+    return site_.answerInt(53, "IsShowAnnotatorName", {}, showAnnotatorName_);
+}
+
+void SimShareAPI::PauseShare()
+{
+    site_.record(54, "PauseShare");
+}
+
+void SimShareAPI::ResumeShare()
+{
+    site_.record(55, "ResumeShare");
+}
+
+void SimShareAPI::AssignRemoteControlPrivilege(uint32_t sourceUserId, uint32_t userId, int32_t allow)
+{
+    site_.record(112, "AssignRemoteControlPrivilege", {sourceUserId, userId, allow});
+}
+
+void SimShareAPI::GrabRemoteControl(uint32_t sourceUserId, uint32_t userId, int32_t grab)
+{
+    site_.record(113, "GrabRemoteControl", {sourceUserId, userId, grab});
+}
+
+int SimShareAPI::IsSomeoneControlling(uint32_t sourceUserId)
+{
+    return site_.answerInt(115, "IsSomeoneControlling", {sourceUserId}, 0);
+}
+
+// --- Support requests --------------------------------------------------------------------
+
+int SimRnxConfMgrAPI::RequestSupportCenterRemoteControl(uint32_t userId, int32_t type)
+{
+    return site_.answerInt(224, "RequestSupportCenterRemoteControl", {userId, type}, 1);
+}
+
+void SimRnxConfMgrAPI::RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved)
+{
+    site_.record(225, "RespondSupportCenterRequest", {userId, type, approved});
+}
+
+// --- Q&A ---------------------------------------------------------------------------------
+
+Rnx::CStringT<char> SimQAComponent::GetWebinarQAVersion()
+{
+    site_.record(1, "GetWebinarQAVersion");
+    const ns::Value value = site_.answer(1, ns::Value("2"));
+    return value.isString() ? Rnx::CStringT<char>(value.stringValue()) : Rnx::CStringT<char>();
+}
+
+void SimQAComponent::MarkAllQARead()
+{
+    site_.record(12, "MarkAllQARead");
+    site_.core().setAnswer(kInterface, 0, 27, ns::Value(0));
+}
+
+int SimQAComponent::IsWebinarAttendee()
+{
+    return site_.answerInt(21, "IsWebinarAttendee", {}, 0);
+}
+
+int32_t SimQAComponent::GetOpenQuestionCount()
+{
+    return site_.answerInt(24, "GetOpenQuestionCount", {}, 0);
+}
+
+int32_t SimQAComponent::GetUnreadCount()
+{
+    return site_.answerInt(27, "GetUnreadCount", {}, 0);
+}
+
+int SimQAComponent::IsStreamConflict()
+{
+    return site_.answerInt(41, "IsStreamConflict", {}, 0);
+}
+
+// --- Polls -------------------------------------------------------------------------------
+
+Rnx::CStringT<char> SimPollingDoc::GetPollingID()
+{
+    site_.record(2, "GetPollingID");
+    return Rnx::CStringT<char>(id_);
+}
+
+int32_t SimPollingDoc::GetPollingState()
+{
+    site_.record(3, "GetPollingState");
+    return state_;
+}
+
+int SimPollAPI::IsWebinarHost()
+{
+    return site_.answerInt(10, "IsWebinarHost", {}, 0);
+}
+
+int SimPollAPI::HasPollCapability()
+{
+    return site_.answerInt(13, "HasPollCapability", {}, 0);
+}
+
+int32_t SimPollAPI::GetPollingCount()
+{
+    const ns::Value polls = site_.answer(16, ns::Value());
+    return site_.answerInt(15, "GetPollingCount", {}, polls.isArray() ? int(polls.arrayValue().size()) : 0);
+}
+
+IKeloPollingDoc* SimPollAPI::GetPollingByIndex(int32_t index)
+{
+    site_.record(16, "GetPollingByIndex", {index});
+    const ns::Value polls = site_.answer(16, ns::Value());
+    if (!polls.isArray() || index < 0 || size_t(index) >= polls.arrayValue().size())
+        return nullptr;
+    const ns::Value& poll = polls.arrayValue()[size_t(index)];
+    if (!poll.isArray() || poll.arrayValue().size() < 2)
+        return nullptr;
+    docs_.push_back(std::make_unique<SimPollingDoc>(site_.core(), poll.at(0).toString(), poll.at(1).toInt32()));
+    return docs_.back().get();
+}
+
+} // namespace simcore

@@ -1,0 +1,323 @@
+// What the toolbar and menus use of screen sharing, through the simulated
+// core: the meeting's sharing rights, the share setting type, whether my
+// own windows are shared, the selection and settings windows, the user's
+// stop and the floating share controls.
+#include "conf_ui_module/loader/MeetingUIFixture.h"
+
+#include "frame/helpers/KXConfHelper.h"
+#include "share/KLFitBar.h"
+#include "share/KLFitBarMgr.h"
+#include "share/KLFitMgr.h"
+#include "share/KLFitStatusWindow.h"
+#include "share/KLFitToolbarWindow.h"
+#include "share/KLShareMgr.h"
+#include "share/KLShareSettingWnd.h"
+#include "share/KXConfSendingSharingController.h"
+#include "share/KXConfSharingMainViewController.h"
+#include "share/KXShareSelectWindowController.h"
+#include "toolbar/KLShortcuts.h"
+#include "toolbar/KXConfMainTouchBar.h"
+
+#include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KLTouchBarSupport.h"
+#include "ns/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace confuitest {
+namespace {
+
+class ShareServicesTest : public MeetingUITest {
+protected:
+    void SetUp() override
+    {
+        MeetingUITest::SetUp();
+        startMeeting();
+        ASSERT_NE(share(), nullptr);
+    }
+    void TearDown() override
+    {
+        KLSpeecher::resetForTesting();
+        MeetingUITest::TearDown();
+    }
+
+    KLShareMgr* share() const { return registry()->shareMgr(); }
+    void setSending(bool sending) { core().setAnswer("IRnxShareAPI", 0, 5, sending ? 2 : 0); }
+    // The meeting core hands out no share interface / no conference context.
+    void withoutShareApi() { core().setAnswer("IRnxConfMgrAPI", 0, 79, false); }
+    void withoutContext() { core().setAnswer("IRnxConfMgrAPI", 0, 101, false); }
+    std::vector<int64_t> settingTypesSet() const
+    {
+        std::vector<int64_t> types;
+        for (const auto& call : const_cast<ShareServicesTest*>(this)->core().recorder().callsTo("IRnxShareAPI", 0, 3))
+            types.push_back(call.arguments.at(0).toInt64());
+        return types;
+    }
+};
+
+TEST_F(ShareServicesTest, SharingRightsAreTheConferenceContextsAndNoWithoutIt)
+{
+    struct Case {
+        int slot;
+        std::function<bool(KLShareMgr&)> query;
+    };
+    const Case cases[] = {
+        {184, [](KLShareMgr& s) { return s.isScreenShareDisabled(); }},
+        {185, [](KLShareMgr& s) { return s.isMultiShareDisabled(); }},
+        {186, [](KLShareMgr& s) { return s.isSharSettingTypeLocked(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        core().clearAnswers();
+        EXPECT_FALSE(c.query(*share()));
+        core().setAnswer("IRnxConfContext", 0, c.slot, 1);
+        EXPECT_TRUE(c.query(*share()));
+        withoutContext();
+        EXPECT_FALSE(c.query(*share()));
+    }
+}
+
+TEST_F(ShareServicesTest, TheSettingTypeIsTheCoresAndLeavingMultiShareWithTwoSharesWaitsForConfirmation)
+{
+    core().setAnswer("IRnxShareAPI", 0, 4, 3);
+    EXPECT_EQ(share()->getShareSettingType(), 3);
+    struct Case {
+        const char* name;
+        int current;
+        bool othersShare;
+        bool sending;
+        int wanted;
+        bool setAtOnce;
+    };
+    const Case cases[] = {
+        {"multi-share, one other share and mine: two would stop", 3, true, true, 0, false},
+        {"multi-share, one other share only", 3, true, false, 0, true},
+        {"multi-share, only mine", 3, false, true, 0, true},
+        {"staying in multi-share", 3, true, true, 3, true},
+        {"not in multi-share", 2, true, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().recorder().clear();
+        core().setAnswer("IRnxShareAPI", 0, 4, c.current);
+        core().setAnswer("IRnxShareAPI", 0, 20, c.othersShare ? 1 : 0);
+        setSending(c.sending);
+        share()->checkAndSetShareSettingType(c.wanted);
+        EXPECT_EQ(settingTypesSet(), c.setAtOnce ? std::vector<int64_t>{c.wanted} : std::vector<int64_t>{});
+    }
+    withoutShareApi();
+    EXPECT_EQ(share()->getShareSettingType(), 0);
+    core().recorder().clear();
+    share()->checkAndSetShareSettingType(2);
+    EXPECT_TRUE(settingTypesSet().empty());
+}
+
+TEST_F(ShareServicesTest, MyOwnWindowsAreSharedOnlyInADesktopShareTheMeetingAllows)
+{
+    struct Case {
+        const char* name;
+        bool direct;
+        bool sending;
+        int type;
+        bool allowed;
+        bool choice;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"desktop share, allowed, chosen", false, true, 2, true, true, true},
+        {"not chosen", false, true, 2, true, false, false},
+        {"not allowed by the meeting", false, true, 2, false, true, false},
+        {"one window shared", false, true, 1, true, true, false},
+        {"not sending", false, false, 2, true, true, false},
+        {"direct-share client", true, true, 2, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shareOwnWindows(c.choice);
+        core().setAnswer("IRnxConfContext", 0, 210, c.allowed ? 1 : 0);
+        core().setAnswer("IRnxConfContext", 0, 160, c.direct ? 1 : 0);
+        registry()->sharingSendingController()->setSharingType(c.type);
+        setSending(c.sending);
+        EXPECT_EQ(share()->isEnableShareKeloWindows(), c.answer);
+    }
+    shareOwnWindows(false);
+}
+
+TEST_F(ShareServicesTest, TheSelectionWindowOpensUnlessSharingIsRefused)
+{
+    // Asking creates nothing.
+    EXPECT_FALSE(share()->isSelectShareWindowShowing());
+    struct Case {
+        const char* name;
+        bool direct;
+        bool disabled;
+        bool hostOnly;
+        bool host;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"allowed", false, false, false, false, true},
+        {"screen sharing disabled", false, true, false, false, false},
+        {"only the host may share, I am not", false, false, true, false, false},
+        {"only the host may share, I am", false, false, true, true, true},
+        {"a direct-share client skips the checks", true, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().clearAnswers();
+        core().setAnswer("IRnxConfContext", 0, 160, c.direct ? 1 : 0);
+        core().setAnswer("IRnxConfContext", 0, 184, c.disabled ? 1 : 0);
+        core().setAnswer("IRnxShareAPI", 0, 4, c.hostOnly ? 1 : 0);
+        core().setAnswer("IRnxConfStatus", 0, 2, c.host ? 1 : 0);
+        share()->showSelectShareWindow();
+        EXPECT_EQ(share()->isSelectShareWindowShowing(), c.opens);
+        share()->closeSelectShareWindow();
+        EXPECT_FALSE(share()->isSelectShareWindowShowing());
+    }
+}
+
+TEST_F(ShareServicesTest, TheSettingsWindowIsMadeOnFirstShowAndOnlyHiddenByClose)
+{
+    EXPECT_EQ(share()->shareSettingWindow(), nullptr);
+    share()->closeShareSettingWindow();
+    share()->showShareSettingWindow();
+    KLShareSettingWnd* window = share()->shareSettingWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(share()->isShareSettingWindowShowing());
+    share()->closeShareSettingWindow();
+    EXPECT_FALSE(share()->isShareSettingWindowShowing());
+    share()->showShareSettingWindow();
+    EXPECT_EQ(share()->shareSettingWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ShareServicesTest, StopShareStopsOnlyASendingShareAndSaysSo)
+{
+    auto sending = ns::protect(registry()->sharingSendingController());
+    sending->onStartSharingCapture();
+    share()->stopShare();
+    EXPECT_TRUE(sending->isSendingSharing()) << "the core says I send nothing";
+    EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
+    setSending(true);
+    share()->stopShare();
+    EXPECT_FALSE(sending->isSendingSharing());
+    EXPECT_EQ(KLSpeecher::spokenStrings(), std::vector<std::string>{"You have stopped screen share"});
+}
+
+TEST_F(ShareServicesTest, TheFloatingToolbarShowsAndHidesWithEscOnlyWhileHidden)
+{
+    KLFitMgr* fit = share()->getFitMgr();
+    ASSERT_NE(fit, nullptr);
+    KLShortcuts* shortcuts = registry()->shortCutsMgr();
+    ASSERT_NE(shortcuts, nullptr);
+    EXPECT_FALSE(fit->isToolbarShowing());
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool toolbarShown;
+        bool escRegistered;
+    };
+    const Step steps[] = {
+        {"shown for a notice", [this] { share()->showFitBarForNotify(); }, true, false},
+        {"hidden with the status window", [fit] { fit->hideFitWindow(); }, false, true},
+        {"shown with the status window", [fit] { fit->showFitWindow(); }, true, false},
+        {"hidden by the share manager", [this] { share()->hideFitBar(); }, false, false},
+        {"shown by the share manager", [this] { share()->showFitBar(); }, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(fit->isToolbarShowing(), step.toolbarShown);
+        EXPECT_EQ(shortcuts->isEscHKForFitWindowsRegistered(), step.escRegistered);
+    }
+    EXPECT_EQ(fit->toolbarWindow()->level(), ns::WindowLevel::Floating);
+    fit->hideFitWindow();
+    fit->cleanUp();
+    EXPECT_FALSE(shortcuts->isEscHKForFitWindowsRegistered());
+    EXPECT_FALSE(fit->isToolbarShowing());
+}
+
+TEST_F(ShareServicesTest, MyShareIsPausedAsTheCoreSays)
+{
+    KLFitMgr* fit = share()->getFitMgr();
+    struct Case {
+        const char* name;
+        ns::Value answer;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"no answer", ns::Value(), false},
+        {"answered paused", ns::Value(ns::Array{1, 1}), true},
+        {"answered running", ns::Value(ns::Array{1, 0}), false},
+        {"the call failed", ns::Value(ns::Array{0, 1}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().setAnswer("IRnxShareAPI", 0, 56, c.answer);
+        bool out = !c.paused;
+        EXPECT_EQ(fit->isSendingSharePaused(&out), c.paused);
+        EXPECT_EQ(out, c.paused);
+    }
+    core().setAnswer("IRnxShareAPI", 0, 56, ns::Value(ns::Array{1, 1}));
+    withoutShareApi();
+    EXPECT_FALSE(fit->isSendingSharePaused());
+}
+
+TEST_F(ShareServicesTest, TheRemoteControlManagerIsTheMeetingWindowsReceivedShareAreas)
+{
+    ASSERT_NE(main()->sharingViewController(), nullptr);
+    EXPECT_NE(share()->getRemoteControlMgr(), nullptr);
+    EXPECT_EQ(share()->getRemoteControlMgr(), main()->sharingViewController()->remoteControlMgr());
+    auto sharing = ns::protect(main()->sharingViewController());
+    main()->setSharingViewController(nullptr);
+    EXPECT_EQ(share()->getRemoteControlMgr(), nullptr);
+    main()->setSharingViewController(sharing);
+}
+
+TEST_F(ShareServicesTest, PausingAndResumingMyShareGoToTheCore)
+{
+    auto sending = ns::protect(registry()->sharingSendingController());
+    sending->pauseShare();
+    EXPECT_TRUE(sending->isSharingPaused());
+    sending->resumeShare();
+    EXPECT_FALSE(sending->isSharingPaused());
+    EXPECT_EQ(core().recorder().count("IRnxShareAPI", 0, 54), 1u);
+    EXPECT_EQ(core().recorder().count("IRnxShareAPI", 0, 55), 1u);
+    withoutShareApi();
+    sending->pauseShare();
+    EXPECT_FALSE(sending->isSharingPaused());
+    EXPECT_EQ(core().recorder().count("IRnxShareAPI", 0, 54), 1u);
+}
+
+TEST_F(ShareServicesTest, TheFloatingWindowsAnswerTheSharedTouchBarAndTheirStatusMenuIsClosed)
+{
+    for (bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        SetTouchBarAvailableForTesting(available);
+        auto toolbar = ns::make<KLFitToolbarWindow>();
+        auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 40));
+        tb::TouchBar* expected = available ? KXConfMainTouchBar::sharedMainTouchBar() : nullptr;
+        EXPECT_EQ(toolbar->touchBar(), expected);
+        EXPECT_EQ(status->touchBar(), expected);
+        ASSERT_NE(status->statusView(), nullptr);
+        EXPECT_EQ(status->statusView()->frame().size, ns::Size(200, 40));
+        EXPECT_FALSE(status->statusView()->isMenuShowing());
+    }
+    SetTouchBarAvailableForTesting(false);
+
+    // The bars registered for the meeting window are the share bars.
+    KLFitBarMgr* bars = registry()->fitbarMgr();
+    ASSERT_NE(bars, nullptr);
+    const size_t before = bars->fitBarArray().size();
+    bars->addViewingFitBar(window(), 2);
+    ASSERT_EQ(bars->fitBarArray().size(), before + 1);
+    EXPECT_EQ(bars->fitBarArray().back()->parentWindow(), window());
+    EXPECT_EQ(bars->fitBarArray().back()->type(), 2);
+}
+
+} // namespace
+} // namespace confuitest
