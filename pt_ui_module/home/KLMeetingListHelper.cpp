@@ -120,6 +120,14 @@ KLMeetingListHelper::~KLMeetingListHelper()
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (refreshTimer_)
         refreshTimer_->invalidate();
+    // The clock holds watchers weakly: an expired one is dropped, and the
+    // clock stops once it has none.
+    KLClock::sharedClock()->removeWatcher(nullptr);
+}
+
+ns::Ref<KLClockWatcher> KLMeetingListHelper::asClockWatcher()
+{
+    return std::static_pointer_cast<KLMeetingListHelper>(weak_from_this().lock());
 }
 
 // --- Lifecycle -----------------------------------------------------------------------------
@@ -131,8 +139,7 @@ void KLMeetingListHelper::validate()
     if (KXMeetingListHelper* listBridge = listBridgeOf())
         listBridge->setMeetingListController(this);
     PMIItem_.reset();
-    // Least form: the shared clock of the common UI framework does not exist
-    // yet; its day change would call dayChanged, which does nothing.
+    KLClock::sharedClock()->addWatcher(asClockWatcher());
     takeCalendarSnapshot();
     if (!observing_) {
         observing_ = true;
@@ -146,6 +153,7 @@ void KLMeetingListHelper::invalidate()
     pttrace::record("KLMeetingListHelper.invalidate");
     valid_ = false;
     stopCalendarRefresh();
+    KLClock::sharedClock()->removeWatcher(asClockWatcher());
     if (KXMeetingListHelper* listBridge = listBridgeOf(); listBridge && listBridge->meetingListController() == this)
         listBridge->setMeetingListController(nullptr);
     PMIItem_.reset();
@@ -235,28 +243,44 @@ void KLMeetingListHelper::onListMeetingFailed(int32_t)
 
 void KLMeetingListHelper::refreshAfterMeetingHistoryReady(const std::vector<ns::Ref<KLHistoryItemAdapter>>& history)
 {
-    const ListClock clock;
     std::vector<ns::Ref<KLMeetingListItem>> entries;
-    std::map<int64_t, ns::Ref<KLMeetingDay>, std::greater<>> days;
     entries.reserve(history.size());
     for (const auto& adapter : history) {
-        if (!adapter)
-            continue;
-        entries.push_back(adapter->item());
-        const int64_t number = clock.day(adapter->getJoinedTime());
-        if (!days.count(number))
-            days.emplace(number, KLMeetingDay::dayWithDayNumber(number));
-    }
-    for (const auto& entry : entries) {
-        auto day = days.find(clock.day(entry->dateStart));
-        if (day != days.end())
-            day->second->meetings().push_back(entry);
+        if (adapter)
+            entries.push_back(adapter->item());
     }
     historyMeetings_ = std::move(entries);
+    groupHistoryDays();
+}
+
+// The days of the history entries' starts (their joined times), the most
+// recent first.
+void KLMeetingListHelper::groupHistoryDays()
+{
+    const ListClock clock;
+    std::map<int64_t, ns::Ref<KLMeetingDay>, std::greater<>> days;
+    for (const auto& entry : historyMeetings_) {
+        auto& day = days[clock.day(entry->dateStart)];
+        if (!day)
+            day = KLMeetingDay::dayWithDayNumber(clock.day(entry->dateStart));
+        day->meetings().push_back(entry);
+    }
     historyMeetingDays_.clear();
+    historyMeetingDays_.reserve(days.size());
     for (auto& [number, day] : days)
         historyMeetingDays_.push_back(day);
     tellListeners(&KLMeetingListListener::historyListUpdated);
+}
+
+void KLMeetingListHelper::dayChanged()
+{
+    if (!valid_)
+        return;
+    auto protect = ns::protect(this);
+    if (!upcomingMeetingDays_.empty() || !upcomingMeetings_.empty())
+        combineUpcomingDays();
+    if (!historyMeetings_.empty())
+        groupHistoryDays();
 }
 
 void KLMeetingListHelper::onListCalendarReady(const std::vector<ns::Ref<KLCalendarItemAdapter>>& events)

@@ -13,13 +13,12 @@
 #include "home/KLMeetingListing.h"
 #include "home/KXMeetingItemAdapter.h"
 #include "schedule/KLCalendarUtilHelper.h"
+#include "schedule/KLKeloCalendarAdapter.h"
 
 #include "ns/NotificationCenter.h"
 #include "ns/Pasteboard.h"
 
 namespace {
-
-constexpr char kNoti_PT_List_CalendarMeeting[] = "Noti_PT_List_CalendarMeeting";
 
 int32_t resultOf(const ns::Notification& notification)
 {

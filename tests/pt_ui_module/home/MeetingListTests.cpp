@@ -14,6 +14,8 @@
 #include "home/KXMeetingItemAdapter.h"
 #include "schedule/KLCalendarUtilHelper.h"
 
+#include "KCommonUI/KLClock.h"
+
 #include "ns/Date.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RecordingWorkspaceBackend.h"
@@ -65,15 +67,19 @@ protected:
         return record;
     }
 
-    // The calendar connected, so that its events join the upcoming list.
+    // The Google calendar connected, so that its events join the upcoming
+    // list (the sign-in chose no calendar).
     void connectCalendar()
     {
         core().setAnswer(kProfile, 0, 106, ns::Value(int64_t{1}));
         core().setAnswer(kProfile, 0, 6, ns::Value(int64_t{1}));
+        KXLoader::sharedInstance()->calendarUtilHelper()->setCalendarType(simcore::SimMeetingHelper::kGoogleCalendar);
     }
+    // The core delivers the Google calendar's events.
     void deliverCalendar(const std::vector<GOOGCalendarEvent_s>& events)
     {
-        KXLoader::sharedInstance()->calendarUtilHelper()->onCalendarEventsReady(0, events);
+        helper().calendarEvents(simcore::SimMeetingHelper::kGoogleCalendar) = events;
+        helper().announceCalendarEvents(simcore::SimMeetingHelper::kGoogleCalendar, 0);
         runUntilIdle();
     }
 };
@@ -236,7 +242,7 @@ TEST_F(MeetingListTest, UpcomingMeetingsAreGroupedIntoDays)
         {"calendar events merged, an event without times today", "UTC",
          {{"Meeting", 3600, 30, ""}},
          {event("Event", "2026-01-06T10:00:00+01:00", "2026-01-06T11:00:00+01:00", 81000000099),
-          event("Untimed", "", "")},
+          event("Untimed", "soon", "later")},
          {"0: Untimed Meeting", "1: Event"}},
     };
     signIn();
@@ -391,6 +397,36 @@ TEST_F(MeetingListTest, DisconnectingTheCalendarRemovesItsEventsAtOnce)
     EXPECT_EQ(lists()->upcomingMeetings().size(), 1u);
     EXPECT_FALSE(lists()->calendarMeetings());
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"calendar", "list"}));
+}
+
+} // namespace
+} // namespace ptuitest
+
+namespace ptuitest {
+namespace {
+
+// Day numbers count from today: at midnight the shared clock tells the
+// helper, which groups both lists again, and at sign-out it stops watching.
+TEST_F(MeetingListTest, TheListsAreGroupedAgainWhenTheDayChanges)
+{
+    signIn();
+    lists()->validate();
+    fire("meeting", {"add", "81000000041", "Tomorrow", std::to_string(25 * 3600), "30"});
+    fire("meeting", {"history", "7", "81000000042", "Earlier", "3600", "30"});
+    runUntilIdle();
+    ASSERT_EQ(upcomingDays(), std::vector<std::string>{"1: Tomorrow"});
+    ASSERT_EQ(lists()->historyMeetingDays().front()->dayNumber(), 0);
+    auto listener = ns::make<Listener>();
+    lists()->addListener(listener);
+    EXPECT_EQ(KLClock::sharedClock()->watcherCount(), 1u);
+    runFor(14 * 3600);  // 23:00: still the same day
+    EXPECT_TRUE(listener->heard.empty());
+    runFor(3600);  // midnight
+    EXPECT_EQ(upcomingDays(), std::vector<std::string>{"0: Tomorrow"});
+    EXPECT_EQ(lists()->historyMeetingDays().front()->dayNumber(), -1);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"list", "history"}));
+    lists()->invalidate();
+    EXPECT_EQ(KLClock::sharedClock()->watcherCount(), 0u);
 }
 
 } // namespace
