@@ -19,6 +19,7 @@
 #include "ns/Date.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RecordingWorkspaceBackend.h"
+#include "ns/SystemState.h"
 #include "ns/Workspace.h"
 
 #include <algorithm>
@@ -419,9 +420,12 @@ TEST_F(MeetingListTest, TheListsAreGroupedAgainWhenTheDayChanges)
     auto listener = ns::make<Listener>();
     lists()->addListener(listener);
     EXPECT_EQ(KLClock::sharedClock()->watcherCount(), 1u);
-    runFor(14 * 3600);  // 23:00: still the same day
+    // The clock set to 23:59:30: still the same day.
+    clock().advanceBy(14 * 3600 + 59 * 60 + 30);
+    ns::SystemState::shared().systemClockDidChange();
+    runFor(0);
     EXPECT_TRUE(listener->heard.empty());
-    runFor(3600);  // midnight
+    runFor(30);  // midnight
     EXPECT_EQ(upcomingDays(), std::vector<std::string>{"0: Tomorrow"});
     EXPECT_EQ(lists()->historyMeetingDays().front()->dayNumber(), -1);
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"list", "history"}));
