@@ -333,7 +333,18 @@ private:
 // "meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]" and
 // "meeting clear": change the helper's lists; "meeting add" and "meeting
 // clear" then fire schedule event 4 (the upcoming list changed), "meeting
-// history" event 5. SimCore's constructor adds them.
+// history" event 5. SimCore's constructor adds them, and the connected
+// calendar's lines:
+// "calendar-event connect google|outlook EMAIL" (or "connect none"): the
+//   profile reports the calendar integration on and that calendar (with its
+//   address) connected, then the core fires app event 67 (configuration
+//   ready);
+// "calendar-event add google|outlook ID TOPIC START-IN-SECONDS MINUTES
+//   NUMBER [allday]": an event of that calendar (times in UTC, number 0 for
+//   none, organised by organizer@corvane.example), then the calendar's
+//   schedule event (11 Google, 17 Outlook) with result 0;
+// "calendar-event fail google|outlook RESULT": that event with the result;
+// "calendar-event clear google|outlook": no events, then the event.
 void installMeetingEvents(SimCore& core);
 
 // The simulated profile's plain answers: (operation, slot, the demo

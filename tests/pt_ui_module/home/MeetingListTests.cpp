@@ -12,12 +12,14 @@
 #include "home/KLMeetingListHelper.h"
 #include "home/KLMeetingListItem.h"
 #include "home/KXMeetingItemAdapter.h"
+#include "utility/KXPTUtilHelper.h"
 #include "schedule/KLCalendarUtilHelper.h"
 
 #include "KCommonUI/KLClock.h"
 
 #include "ns/Date.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Pasteboard.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/SystemState.h"
 #include "ns/Workspace.h"
@@ -431,6 +433,40 @@ TEST_F(MeetingListTest, TheListsAreGroupedAgainWhenTheDayChanges)
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"list", "history"}));
     lists()->invalidate();
     EXPECT_EQ(KLClock::sharedClock()->watcherCount(), 0u);
+}
+
+} // namespace
+} // namespace ptuitest
+
+namespace ptuitest {
+namespace {
+
+// Copying the personal meeting's number or invitation tells the user in a
+// tip: the number's at once, the invitation's 0.3 s later.
+TEST_F(MeetingListTest, CopyingThePersonalMeetingShowsATip)
+{
+    signIn();
+    lists()->validate();
+    fire("meeting", {"add", "81000000051", "Meeting", "3600", "30"});
+    runUntilIdle();
+    std::vector<std::string> tips;
+    auto observer = ns::make<ns::Object>();
+    ns::NotificationCenter::defaultCenter().addObserver(
+        observer.get(), KXPTUtilKeys::kNotiConfPoppingUpTipRequest, nullptr, [&tips](const ns::Notification& n) {
+            tips.push_back(n[KXPTUtilKeys::kParamConfPoppingUpTipMessage].toString() + "/" +
+                           std::to_string(n[KXPTUtilKeys::kParamConfPoppingUpTipType].toInt32()));
+        });
+    lists()->copyPMINumberToPasteBoard();
+    runFor(0);
+    EXPECT_EQ(ns::Pasteboard::general().stringForType(ns::PasteboardTypeString), "5550001234");
+    EXPECT_EQ(tips, std::vector<std::string>{"The PMI has been copied to the Clipboard./0"});
+    tips.clear();
+    lists()->copyPMIInvitationToPasteBoard();
+    runFor(0.2);
+    EXPECT_TRUE(tips.empty());
+    runFor(0.2);
+    EXPECT_EQ(tips, std::vector<std::string>{"The invitation has been copied to the Clipboard./0"});
+    ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
 }
 
 } // namespace
