@@ -21,6 +21,7 @@
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
 
+#include "ns/Date.h"
 #include "ns/RunLoop.h"
 #include "ns/TimeZone.h"
 #include "ns/Workspace.h"

@@ -20,11 +20,13 @@
 
 #include "ns/Calendar.h"
 #include "ns/NotificationCenter.h"
+#include "ns/TimeZone.h"
 #include "ns/Timer.h"
 #include "ns/URLRequest.h"
 #include "ns/Workspace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -56,18 +58,22 @@ bool isSignedIn()
     return ui && ui->isLogin();
 }
 
-// Day numbers and minutes of one pass: "now" and today's midnight are taken
-// once, so a long list is grouped against one moment. An entry without a
+// Day numbers and minutes of one pass: "now" and today are taken once, so
+// a long list is grouped against one moment. A day number is the
+// difference of the local dates (by the calendar's time zone offset at
+// each moment), which counts a day of 23 or 25 hours as one, as the
+// midnights do, without making a calendar per entry. An entry without a
 // date counts as today, starting now.
 struct ListClock {
-    ns::Calendar calendar = ns::Calendar::current();
+    ns::TimeZone zone = ns::Calendar::current().timeZone();
     ns::Date now = ns::Date::now();
-    ns::Date startOfToday = calendar.startOfDayForDate(now);
+    int64_t today = localDay(now);
 
-    int64_t day(const std::optional<ns::Date>& date) const
+    int64_t localDay(ns::Date date) const
     {
-        return date ? KLMeetingDay::daysLeft(*date, calendar, startOfToday) : 0;
+        return static_cast<int64_t>(std::floor((date.timeIntervalSince1970() + zone.secondsFromGMT(date)) / 86400.0));
     }
+    int64_t day(const std::optional<ns::Date>& date) const { return date ? localDay(*date) - today : 0; }
     int64_t minutes(const std::optional<ns::Date>& date) const
     {
         return date ? static_cast<int64_t>(date->timeIntervalSinceDate(now) / 60.0) : 0;

@@ -111,21 +111,26 @@ void KLKeloCalendarType::OnCalendarEvent(int32_t event, int32_t result, void*)
     ICVPTMeetingHelper* helper = app ? KXMeetingHelperAdapter::getMeetingHelper() : nullptr;
     std::vector<GOOGCalendarEvent_s> loaded;
     if (helper && !helper->IsCalendarListOff() && readEvents(loaded) == 1 && !loaded.empty()) {
-        // Byte order of the sort key; an empty key comes first.
-        std::stable_sort(loaded.begin(), loaded.end(), [](const GOOGCalendarEvent_s& a, const GOOGCalendarEvent_s& b) {
-            return std::string_view(a.lastModifiedTime.data(), a.lastModifiedTime.size()) <
-                   std::string_view(b.lastModifiedTime.data(), b.lastModifiedTime.size());
+        // Byte order of the sort key, an empty key first. The records are
+        // large: their places are sorted, and each kept one moves once.
+        std::vector<GOOGCalendarEvent_s*> order;
+        order.reserve(loaded.size());
+        for (GOOGCalendarEvent_s& each : loaded)
+            order.push_back(&each);
+        std::stable_sort(order.begin(), order.end(), [](const GOOGCalendarEvent_s* a, const GOOGCalendarEvent_s* b) {
+            return std::string_view(a->lastModifiedTime.data(), a->lastModifiedTime.size()) <
+                   std::string_view(b->lastModifiedTime.data(), b->lastModifiedTime.size());
         });
         listed.reserve(loaded.size());
-        for (GOOGCalendarEvent_s& each : loaded) {
-            if (each.startTime.empty() || each.endTime.empty())
+        for (GOOGCalendarEvent_s* each : order) {
+            if (each->startTime.empty() || each->endTime.empty())
                 continue;
-            ICVMeetingItem* meeting = each.meetingNumber ? helper->GetMeetingItemOfCalendarEvent(each) : nullptr;
-            if (meeting && coreTakesEvent(app, meeting, each)) {
-                helper->TakeCalendarEventOfMeeting(each, meeting);
+            ICVMeetingItem* meeting = each->meetingNumber ? helper->GetMeetingItemOfCalendarEvent(*each) : nullptr;
+            if (meeting && coreTakesEvent(app, meeting, *each)) {
+                helper->TakeCalendarEventOfMeeting(*each, meeting);
                 continue;
             }
-            listed.push_back(std::move(each));
+            listed.push_back(std::move(*each));
         }
     }
     // Cleared first: nothing of the source is touched after its sink ran.
@@ -183,10 +188,16 @@ void KLCalendarHelper::SetCalendarType(int32_t type)
         source_ = std::make_unique<KLKeloGoogleCalendar>(this);
 }
 
-void KLCalendarHelper::OnCalendarEventsReady(int32_t result, const std::vector<GOOGCalendarEvent_s>* events)
+void KLCalendarHelper::OnCalendarEventsReady(int32_t result, std::vector<GOOGCalendarEvent_s>* events)
 {
-    if (result == 0 && store_)
-        store_->events = events ? *events : std::vector<GOOGCalendarEvent_s>();
+    // The delivery's list becomes the stored one; the sink hears the same
+    // events from the store.
+    if (result == 0 && store_) {
+        store_->events.clear();
+        if (events)
+            store_->events.swap(*events);
+        events = &store_->events;
+    }
     if (sink_)
         sink_->OnCalendarEventsReady(result, events);
 }
@@ -217,7 +228,7 @@ void KLKeloCalendarWrapper::SetCalendarType(int32_t type)
         pointModuleAt(source);
 }
 
-void KLKeloCalendarWrapper::OnCalendarEventsReady(int32_t result, const std::vector<GOOGCalendarEvent_s>*)
+void KLKeloCalendarWrapper::OnCalendarEventsReady(int32_t result, std::vector<GOOGCalendarEvent_s>*)
 {
     if (adapter_)
         adapter_->onListCalendarReady(result);

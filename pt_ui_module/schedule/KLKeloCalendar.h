@@ -45,7 +45,9 @@ protected:
 
 class IKeloCalendarSinkInterface {
 public:
-    virtual void OnCalendarEventsReady(int32_t result, const std::vector<GOOGCalendarEvent_s>* events) = 0;
+    // The receiver may take the events (the list is the sender's, made for
+    // this delivery).
+    virtual void OnCalendarEventsReady(int32_t result, std::vector<GOOGCalendarEvent_s>* events) = 0;
 
 protected:
     ~IKeloCalendarSinkInterface() = default;
@@ -112,7 +114,7 @@ public:
     // type (none for 0 or an unknown type).
     void SetCalendarType(int32_t type) override;
     bool IsCalendarBusy() override;
-    void OnCalendarEventsReady(int32_t result, const std::vector<GOOGCalendarEvent_s>* events) override;
+    void OnCalendarEventsReady(int32_t result, std::vector<GOOGCalendarEvent_s>* events) override;
 
     KLKeloCalendarType* source() const { return source_.get(); }
     const std::vector<GOOGCalendarEvent_s>& storedEvents() const { return store_->events; }
@@ -128,7 +130,7 @@ public:
     explicit KLKeloCalendarWrapper(KLKeloCalendarAdapter* adapter) : adapter_(adapter) {}
     virtual ~KLKeloCalendarWrapper();
 
-    void OnCalendarEventsReady(int32_t result, const std::vector<GOOGCalendarEvent_s>* events) override;
+    void OnCalendarEventsReady(int32_t result, std::vector<GOOGCalendarEvent_s>* events) override;
     bool FetchCalendarEvents() override { return helper_.FetchCalendarEvents(); }
     // Also points the module object's calendar-event sink at the new source.
     void SetCalendarType(int32_t type) override;
