@@ -11,9 +11,10 @@
 
 KLClock* KLClock::sharedClock()
 {
-    // Never destroyed: watchers and the run loop may outlive any static.
-    static const ns::Ref<KLClock>* shared = new ns::Ref<KLClock>(ns::make<KLClock>());
-    return shared->get();
+    // Its watchers leave before the process ends, and with the last one the
+    // timer and the observations: its end touches nothing else.
+    static const ns::Ref<KLClock> shared = ns::make<KLClock>();
+    return shared.get();
 }
 
 KLClock::KLClock() = default;

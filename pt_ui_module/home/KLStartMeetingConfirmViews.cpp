@@ -180,12 +180,6 @@ KLStartMeetingConfirmTableRowView::KLStartMeetingConfirmTableRowView(ns::Rect fr
 void KLStartMeetingConfirmTableRowView::viewDidMoveToWindow()
 {
     ns::TableRowView::viewDidMoveToWindow();
-    if (!window()) {
-        if (area_)
-            removeTrackingArea(area_.get());
-        area_.reset();
-        return;
-    }
     makeTrackingArea();
 }
 
@@ -199,13 +193,15 @@ void KLStartMeetingConfirmTableRowView::makeTrackingArea()
 {
     if (area_)
         removeTrackingArea(area_.get());
+    area_.reset();
+    // Out of a window the row tracks nothing.
+    ns::Window* host = window();
+    if (!host)
+        return;
     namespace opt = ns::TrackingAreaOption;
     area_ = ns::make<ns::TrackingArea>(ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect,
                                        this);
     addTrackingArea(area_);
-    ns::Window* host = window();
-    if (!host)
-        return;
     // A row made under a resting pointer hears no entry of its own.
     const ns::Point inWindow = host->mouseLocationOutsideOfEventStream();
     const bool inside = ns::pointInRect(convertPointFromView(inWindow, nullptr), visibleRect());

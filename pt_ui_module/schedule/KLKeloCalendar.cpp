@@ -180,7 +180,7 @@ void KLCalendarHelper::SetCalendarType(int32_t type)
 {
     if (source_) {
         source_.reset();
-        store_->events.clear();
+        store_->events = std::make_shared<std::vector<GOOGCalendarEvent_s>>();
     }
     if (type == kKeloCalendarOutlook)
         source_ = std::make_unique<KLKeloOutlookCalendar>(this);
@@ -193,10 +193,11 @@ void KLCalendarHelper::OnCalendarEventsReady(int32_t result, std::vector<GOOGCal
     // The delivery's list becomes the stored one; the sink hears the same
     // events from the store.
     if (result == 0 && store_) {
-        store_->events.clear();
+        auto stored = std::make_shared<std::vector<GOOGCalendarEvent_s>>();
         if (events)
-            store_->events.swap(*events);
-        events = &store_->events;
+            stored->swap(*events);
+        store_->events = std::move(stored);
+        events = store_->events.get();
     }
     if (sink_)
         sink_->OnCalendarEventsReady(result, events);

@@ -53,11 +53,12 @@ protected:
     ~IKeloCalendarSinkInterface() = default;
 };
 
-// The last delivered list.
+// The last delivered list. Each delivery's list is a new one, so that the
+// adapters made from the previous one may share its records.
 class KLCalendarListDataHelper {
 public:
     virtual ~KLCalendarListDataHelper() = default;
-    std::vector<GOOGCalendarEvent_s> events;
+    std::shared_ptr<std::vector<GOOGCalendarEvent_s>> events = std::make_shared<std::vector<GOOGCalendarEvent_s>>();
 };
 
 // A calendar source: the module object's calendar-event sink while it is
@@ -117,7 +118,7 @@ public:
     void OnCalendarEventsReady(int32_t result, std::vector<GOOGCalendarEvent_s>* events) override;
 
     KLKeloCalendarType* source() const { return source_.get(); }
-    const std::vector<GOOGCalendarEvent_s>& storedEvents() const { return store_->events; }
+    const std::shared_ptr<std::vector<GOOGCalendarEvent_s>>& storedEvents() const { return store_->events; }
 
 private:
     std::unique_ptr<KLKeloCalendarType> source_;

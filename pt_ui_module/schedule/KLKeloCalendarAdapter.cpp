@@ -40,11 +40,13 @@ std::vector<ns::Ref<KLCalendarItemAdapter>> KLKeloCalendarAdapter::getCalendarMe
     std::vector<ns::Ref<KLCalendarItemAdapter>> list;
     if (!calendarWrapper_)
         return list;
-    const std::vector<GOOGCalendarEvent_s>& events = calendarWrapper_->helper().storedEvents();
-    list.reserve(events.size());
-    for (const GOOGCalendarEvent_s& event : events) {
+    // The stored list is never changed, only replaced: each adapter shares
+    // its record instead of copying it.
+    const std::shared_ptr<std::vector<GOOGCalendarEvent_s>>& events = calendarWrapper_->helper().storedEvents();
+    list.reserve(events->size());
+    for (const GOOGCalendarEvent_s& event : *events) {
         auto adapter = ns::make<KLCalendarItemAdapter>();
-        adapter->initWithCalendarItem(&event);
+        adapter->initWithCalendarItem(std::shared_ptr<const GOOGCalendarEvent_s>(events, &event));
         list.push_back(std::move(adapter));
     }
     return list;
