@@ -3,7 +3,8 @@
 // whether an event with that start begins today, with the local time zone
 // picked by the input. Besides not crashing: the dispatch answers what the
 // reader it chose answers, a UTC text reads the same in either case of its
-// "Z", and an event that begins today has a start that reads.
+// "Z", an event reads its start from its record's text, and an event that
+// begins today has a start that reads.
 #include "home/KLCalendarItemAdapter.h"
 
 #include "FuzzBytes.h"
@@ -59,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     adapter->initWithCalendarItem(&event);
     if (adapter->isTodayMeeting())
         check(adapter->getStartDate().has_value());
-    check(same(adapter->getStartDate(), either));
+    // The adapter reads its record's text as well-formed UTF-8 (a malformed
+    // byte becomes U+FFFD), which may read differently from the raw bytes.
+    check(same(adapter->getStartDate(), KLCalendarItemAdapter::getDateFromString(adapter->getStartTime())));
     return 0;
 }
