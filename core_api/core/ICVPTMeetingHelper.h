@@ -14,6 +14,7 @@
 
 class ICVMeetingItem;
 class IKLMeetingHistory;
+struct GOOGCalendarEvent_s;
 struct roomdevice_s;
 
 class ICVPTMeetingHelper {
@@ -115,6 +116,20 @@ public:
     virtual int CancelCallRoomDevice() = 0;
     virtual int IsCallingRoomDevice() = 0;
     virtual int32_t GetCallingRoomDeviceStatus() = 0;
+    // Slots 80-86: the connected calendars. Slots 80 and 81 ask the core to
+    // load the Google, respectively Outlook, events (1: accepted); the
+    // result arrives as schedule event 11, respectively 17. Slot 82 answers
+    // non-zero when the calendar list is switched off; slots 83 and 84 read
+    // the loaded events (1 on success). Slot 85 is the core's meeting of an
+    // event (null when none; the core's), and slot 86 takes an event the
+    // core keeps with its meeting instead of the list showing it.
+    virtual int RequestGoogleCalendarEvents() = 0;
+    virtual int RequestOutlookCalendarEvents() = 0;
+    virtual int IsCalendarListOff() = 0;
+    virtual int GetGoogleCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) = 0;
+    virtual int GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) = 0;
+    virtual ICVMeetingItem* GetMeetingItemOfCalendarEvent(const GOOGCalendarEvent_s& event) = 0;
+    virtual void TakeCalendarEventOfMeeting(const GOOGCalendarEvent_s& event, ICVMeetingItem* item) = 0;
 
 protected:
     ~ICVPTMeetingHelper() = default;

@@ -72,10 +72,29 @@ std::optional<ns::Date> readFixedForm(std::string_view text)
 
 } // namespace
 
+namespace {
+
+// The record of an adapter not given one yet: empty texts, zero numbers.
+const std::shared_ptr<const GOOGCalendarEvent_s>& emptyCalendarRecord()
+{
+    static const std::shared_ptr<const GOOGCalendarEvent_s> empty = std::make_shared<const GOOGCalendarEvent_s>();
+    return empty;
+}
+
+} // namespace
+
+KLCalendarItemAdapter::KLCalendarItemAdapter() : event_(emptyCalendarRecord()) {}
+
 void KLCalendarItemAdapter::initWithCalendarItem(const GOOGCalendarEvent_s* event)
 {
     if (event)
-        event_ = *event;
+        event_ = std::make_shared<const GOOGCalendarEvent_s>(*event);
+}
+
+void KLCalendarItemAdapter::initWithCalendarItem(std::shared_ptr<const GOOGCalendarEvent_s> event)
+{
+    if (event)
+        event_ = std::move(event);
 }
 
 ns::Ref<KLMeetingListItem> KLCalendarItemAdapter::item()
@@ -83,36 +102,36 @@ ns::Ref<KLMeetingListItem> KLCalendarItemAdapter::item()
     return KLMeetingListItem::itemWithAdapter(this);
 }
 
-std::string KLCalendarItemAdapter::getEventID() const { return calendarText(event_.eventID); }
-std::string KLCalendarItemAdapter::getEventChangeKey() const { return calendarText(event_.changeKey); }
-std::string KLCalendarItemAdapter::getSummary() const { return calendarText(event_.summary); }
-std::string KLCalendarItemAdapter::getStartTime() const { return calendarText(event_.startTime); }
-std::string KLCalendarItemAdapter::getEndTime() const { return calendarText(event_.endTime); }
-std::string KLCalendarItemAdapter::getCreatorEmail() const { return calendarText(event_.creatorEmail); }
-std::string KLCalendarItemAdapter::getCreatorName() const { return calendarText(event_.creatorName); }
-std::string KLCalendarItemAdapter::getMeetingPassword() const { return calendarText(event_.meetingPassword); }
-std::string KLCalendarItemAdapter::getPMIVanityMeetingID() const { return calendarText(event_.personalLink); }
-std::string KLCalendarItemAdapter::getOrganizerEmail() const { return calendarText(event_.organizerEmail); }
-std::string KLCalendarItemAdapter::getOrganizerName() const { return calendarText(event_.organizerName); }
+std::string KLCalendarItemAdapter::getEventID() const { return calendarText(event_->eventID); }
+std::string KLCalendarItemAdapter::getEventChangeKey() const { return calendarText(event_->changeKey); }
+std::string KLCalendarItemAdapter::getSummary() const { return calendarText(event_->summary); }
+std::string KLCalendarItemAdapter::getStartTime() const { return calendarText(event_->startTime); }
+std::string KLCalendarItemAdapter::getEndTime() const { return calendarText(event_->endTime); }
+std::string KLCalendarItemAdapter::getCreatorEmail() const { return calendarText(event_->creatorEmail); }
+std::string KLCalendarItemAdapter::getCreatorName() const { return calendarText(event_->creatorName); }
+std::string KLCalendarItemAdapter::getMeetingPassword() const { return calendarText(event_->meetingPassword); }
+std::string KLCalendarItemAdapter::getPMIVanityMeetingID() const { return calendarText(event_->personalLink); }
+std::string KLCalendarItemAdapter::getOrganizerEmail() const { return calendarText(event_->organizerEmail); }
+std::string KLCalendarItemAdapter::getOrganizerName() const { return calendarText(event_->organizerName); }
 
 std::string KLCalendarItemAdapter::getMeetingNumber() const
 {
-    return std::to_string(event_.meetingNumber);
+    return std::to_string(event_->meetingNumber);
 }
 
 int32_t KLCalendarItemAdapter::getScheduledFromFlag() const
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(event_.scheduledFrom) & 0xffffffffu));
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(event_->scheduledFrom) & 0xffffffffu));
 }
 
 bool KLCalendarItemAdapter::isPrivateMeeting() const
 {
-    return event_.isPrivate != 0;
+    return event_->isPrivate != 0;
 }
 
 bool KLCalendarItemAdapter::isAllDayEvent() const
 {
-    return event_.isAllDay != 0;
+    return event_->isAllDay != 0;
 }
 
 std::optional<ns::Date> KLCalendarItemAdapter::getStartDate() const

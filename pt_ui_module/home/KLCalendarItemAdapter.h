@@ -12,6 +12,7 @@
 
 #include "core/MeetingRecords.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,12 @@ class KLMeetingListItem;
 
 class KLCalendarItemAdapter : public ns::Object {
 public:
+    KLCalendarItemAdapter();
     void initWithCalendarItem(const GOOGCalendarEvent_s* event);
-    const GOOGCalendarEvent_s* getCalendarItem() const { return &event_; }
+    // The same for a record nobody changes any more: it is shared, not
+    // copied (a list of thousands of events is wrapped on every delivery).
+    void initWithCalendarItem(std::shared_ptr<const GOOGCalendarEvent_s> event);
+    const GOOGCalendarEvent_s* getCalendarItem() const { return event_.get(); }
     // A new meetings-list entry for this event.
     ns::Ref<KLMeetingListItem> item();
 
@@ -54,5 +59,5 @@ public:
     bool isTodayMeeting() const;
 
 private:
-    GOOGCalendarEvent_s event_;
+    std::shared_ptr<const GOOGCalendarEvent_s> event_;
 };

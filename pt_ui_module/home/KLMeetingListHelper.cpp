@@ -20,11 +20,13 @@
 
 #include "ns/Calendar.h"
 #include "ns/NotificationCenter.h"
+#include "ns/TimeZone.h"
 #include "ns/Timer.h"
 #include "ns/URLRequest.h"
 #include "ns/Workspace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -56,18 +58,22 @@ bool isSignedIn()
     return ui && ui->isLogin();
 }
 
-// Day numbers and minutes of one pass: "now" and today's midnight are taken
-// once, so a long list is grouped against one moment. An entry without a
+// Day numbers and minutes of one pass: "now" and today are taken once, so
+// a long list is grouped against one moment. A day number is the
+// difference of the local dates (by the calendar's time zone offset at
+// each moment), which counts a day of 23 or 25 hours as one, as the
+// midnights do, without making a calendar per entry. An entry without a
 // date counts as today, starting now.
 struct ListClock {
-    ns::Calendar calendar = ns::Calendar::current();
+    ns::TimeZone zone = ns::Calendar::current().timeZone();
     ns::Date now = ns::Date::now();
-    ns::Date startOfToday = calendar.startOfDayForDate(now);
+    int64_t today = localDay(now);
 
-    int64_t day(const std::optional<ns::Date>& date) const
+    int64_t localDay(ns::Date date) const
     {
-        return date ? KLMeetingDay::daysLeft(*date, calendar, startOfToday) : 0;
+        return static_cast<int64_t>(std::floor((date.timeIntervalSince1970() + zone.secondsFromGMT(date)) / 86400.0));
     }
+    int64_t day(const std::optional<ns::Date>& date) const { return date ? localDay(*date) - today : 0; }
     int64_t minutes(const std::optional<ns::Date>& date) const
     {
         return date ? static_cast<int64_t>(date->timeIntervalSinceDate(now) / 60.0) : 0;
@@ -120,6 +126,14 @@ KLMeetingListHelper::~KLMeetingListHelper()
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (refreshTimer_)
         refreshTimer_->invalidate();
+    // The clock holds watchers weakly: an expired one is dropped, and the
+    // clock stops once it has none.
+    KLClock::sharedClock()->removeWatcher(nullptr);
+}
+
+ns::Ref<KLClockWatcher> KLMeetingListHelper::asClockWatcher()
+{
+    return std::static_pointer_cast<KLMeetingListHelper>(weak_from_this().lock());
 }
 
 // --- Lifecycle -----------------------------------------------------------------------------
@@ -131,8 +145,7 @@ void KLMeetingListHelper::validate()
     if (KXMeetingListHelper* listBridge = listBridgeOf())
         listBridge->setMeetingListController(this);
     PMIItem_.reset();
-    // Least form: the shared clock of the common UI framework does not exist
-    // yet; its day change would call dayChanged, which does nothing.
+    KLClock::sharedClock()->addWatcher(asClockWatcher());
     takeCalendarSnapshot();
     if (!observing_) {
         observing_ = true;
@@ -146,6 +159,7 @@ void KLMeetingListHelper::invalidate()
     pttrace::record("KLMeetingListHelper.invalidate");
     valid_ = false;
     stopCalendarRefresh();
+    KLClock::sharedClock()->removeWatcher(asClockWatcher());
     if (KXMeetingListHelper* listBridge = listBridgeOf(); listBridge && listBridge->meetingListController() == this)
         listBridge->setMeetingListController(nullptr);
     PMIItem_.reset();
@@ -235,28 +249,44 @@ void KLMeetingListHelper::onListMeetingFailed(int32_t)
 
 void KLMeetingListHelper::refreshAfterMeetingHistoryReady(const std::vector<ns::Ref<KLHistoryItemAdapter>>& history)
 {
-    const ListClock clock;
     std::vector<ns::Ref<KLMeetingListItem>> entries;
-    std::map<int64_t, ns::Ref<KLMeetingDay>, std::greater<>> days;
     entries.reserve(history.size());
     for (const auto& adapter : history) {
-        if (!adapter)
-            continue;
-        entries.push_back(adapter->item());
-        const int64_t number = clock.day(adapter->getJoinedTime());
-        if (!days.count(number))
-            days.emplace(number, KLMeetingDay::dayWithDayNumber(number));
-    }
-    for (const auto& entry : entries) {
-        auto day = days.find(clock.day(entry->dateStart));
-        if (day != days.end())
-            day->second->meetings().push_back(entry);
+        if (adapter)
+            entries.push_back(adapter->item());
     }
     historyMeetings_ = std::move(entries);
+    groupHistoryDays();
+}
+
+// The days of the history entries' starts (their joined times), the most
+// recent first.
+void KLMeetingListHelper::groupHistoryDays()
+{
+    const ListClock clock;
+    std::map<int64_t, ns::Ref<KLMeetingDay>, std::greater<>> days;
+    for (const auto& entry : historyMeetings_) {
+        auto& day = days[clock.day(entry->dateStart)];
+        if (!day)
+            day = KLMeetingDay::dayWithDayNumber(clock.day(entry->dateStart));
+        day->meetings().push_back(entry);
+    }
     historyMeetingDays_.clear();
+    historyMeetingDays_.reserve(days.size());
     for (auto& [number, day] : days)
         historyMeetingDays_.push_back(day);
     tellListeners(&KLMeetingListListener::historyListUpdated);
+}
+
+void KLMeetingListHelper::dayChanged()
+{
+    if (!valid_)
+        return;
+    auto protect = ns::protect(this);
+    if (!upcomingMeetingDays_.empty() || !upcomingMeetings_.empty())
+        combineUpcomingDays();
+    if (!historyMeetings_.empty())
+        groupHistoryDays();
 }
 
 void KLMeetingListHelper::onListCalendarReady(const std::vector<ns::Ref<KLCalendarItemAdapter>>& events)

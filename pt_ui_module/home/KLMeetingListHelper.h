@@ -12,6 +12,8 @@
 
 #include "home/KLMeetingListing.h"
 
+#include "KCommonUI/KLClock.h"
+
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -39,7 +41,7 @@ public:
 
 inline constexpr char kNoti_Calendar_Account_Switch[] = "Noti_Calendar_Account_Switch";
 
-class KLMeetingListHelper : public ns::Object, public KLMeetingListing {
+class KLMeetingListHelper : public ns::Object, public KLMeetingListing, public KLClockWatcher {
 public:
     static KLMeetingListHelper* sharedHelper();
     // The module's end: the helper goes, and with it its observation.
@@ -106,10 +108,14 @@ public:
     void onListMeetingFailed(int32_t code) override;
     void refreshAfterMeetingHistoryReady(const std::vector<ns::Ref<KLHistoryItemAdapter>>& history) override;
     void onListCalendarReady(const std::vector<ns::Ref<KLCalendarItemAdapter>>& events) override;
-    void dayChanged() {}
+    // The shared clock's new day: day numbers count from today, so both
+    // lists are grouped again.
+    void dayChanged() override;
 
 private:
     void combineUpcomingDays();
+    void groupHistoryDays();
+    ns::Ref<KLClockWatcher> asClockWatcher();
     void removeCalendarMeetingsFromUpcoming();
     void onCalendarConfigReady();
     void stopCalendarRefresh();

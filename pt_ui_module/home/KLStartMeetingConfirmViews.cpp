@@ -4,12 +4,16 @@
 
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Event.h"
 #include "ns/DateFormatter.h"
 #include "ns/Font.h"
+#include "ns/Gradient.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
 #include "ns/TextField.h"
+#include "ns/TrackingArea.h"
 
 namespace {
 
@@ -90,6 +94,36 @@ void KLStartMeetingConfirmButton::sizeToTitle()
     setFrame(box);
 }
 
+void KLStartMeetingConfirmButton::setNormalBackgroundLayers(ns::Ref<ns::Color> edge, ns::Ref<ns::Color> top,
+                                                            ns::Ref<ns::Color> bottom)
+{
+    layerEdge_ = std::move(edge);
+    layerTop_ = std::move(top);
+    layerBottom_ = std::move(bottom);
+    setNeedsDisplay(true);
+}
+
+void KLStartMeetingConfirmButton::drawBackground()
+{
+    const bool normal = isEnabled() && !isHighlighted() && !hovered() && !isSelected();
+    if (!normal || !layerEdge_ || !layerTop_ || !layerBottom_) {
+        KLButton::drawBackground();
+        return;
+    }
+    const ns::Rect box = bounds();
+    const double radius = cornerRadius();
+    // Up is towards the larger y of an unflipped view.
+    const double up = isFlipped() ? -1 : 1;
+    layerEdge_->setFill();
+    ns::BezierPath::withRoundedRect(ns::Rect(box.origin.x, box.origin.y + up, box.size.width, box.size.height), radius,
+                                    radius)
+        ->fill();
+    const double coverY = isFlipped() ? box.origin.y + 1 : box.origin.y;
+    auto cover = ns::BezierPath::withRoundedRect(ns::Rect(box.origin.x, coverY, box.size.width, box.size.height - 1),
+                                                 radius, radius);
+    ns::Gradient::create(layerTop_, layerBottom_)->drawInBezierPath(*cover, -90);
+}
+
 // --- Row --------------------------------------------------------------------------------------------
 
 KLStartMeetingConfirmTableCellView::KLStartMeetingConfirmTableCellView(ns::Rect frame) : ns::TableCellView(frame) {}
@@ -137,4 +171,60 @@ void KLStartMeetingConfirmTableCellView::setObjectValue(ns::Value value)
     txtTitle_->setStringValue(meeting ? timeSpan(*meeting) : std::string());
     txtDetail_->setStringValue(meeting ? meeting->getMeetingTopic() : std::string());
     btnStart_->setTag(meeting ? meeting->getMeetingNumber() : 0);
+}
+
+// --- Row view -------------------------------------------------------------------------------------
+
+KLStartMeetingConfirmTableRowView::KLStartMeetingConfirmTableRowView(ns::Rect frame) : ns::TableRowView(frame) {}
+
+void KLStartMeetingConfirmTableRowView::viewDidMoveToWindow()
+{
+    ns::TableRowView::viewDidMoveToWindow();
+    makeTrackingArea();
+}
+
+void KLStartMeetingConfirmTableRowView::updateTrackingAreas()
+{
+    ns::TableRowView::updateTrackingAreas();
+    makeTrackingArea();
+}
+
+void KLStartMeetingConfirmTableRowView::makeTrackingArea()
+{
+    if (area_)
+        removeTrackingArea(area_.get());
+    area_.reset();
+    // Out of a window the row tracks nothing.
+    ns::Window* host = window();
+    if (!host)
+        return;
+    namespace opt = ns::TrackingAreaOption;
+    area_ = ns::make<ns::TrackingArea>(ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect,
+                                       this);
+    addTrackingArea(area_);
+    // A row made under a resting pointer hears no entry of its own.
+    const ns::Point inWindow = host->mouseLocationOutsideOfEventStream();
+    const bool inside = ns::pointInRect(convertPointFromView(inWindow, nullptr), visibleRect());
+    ns::Ref<ns::Event> event = ns::Event::trackingEvent(
+        inside ? ns::EventType::MouseEntered : ns::EventType::MouseExited, inWindow, host, area_.get());
+    if (inside)
+        mouseEntered(*event);
+    else
+        mouseExited(*event);
+}
+
+void KLStartMeetingConfirmTableRowView::mouseEntered(ns::Event&)
+{
+    setSelected(true);
+}
+
+void KLStartMeetingConfirmTableRowView::mouseExited(ns::Event&)
+{
+    setSelected(false);
+}
+
+void KLStartMeetingConfirmTableRowView::drawSelectionInRect(ns::Rect)
+{
+    confirmViewRGB(238, 238, 238)->setFill();
+    ns::BezierPath::fillRect(bounds());
 }

@@ -7,16 +7,23 @@
 //   points, 25 high.
 // - KLStartMeetingConfirmTableCellView: one meeting's row: its time span,
 //   its topic and a Start button whose tag is the meeting's number.
+// - KLStartMeetingConfirmTableRowView: a row that is selected while the
+//   pointer is over it, filled light grey then.
 
 #include "KCommonUI/KLButtons.h"
 
 #include "ns/TableCellView.h"
+#include "ns/TableRowView.h"
 #include "ns/Window.h"
 
 #include <functional>
 #include <string>
 
 class KXMeetingItemAdapter;
+
+namespace ns {
+class TrackingArea;
+}
 
 class KLStartMeetingConfirmWindow : public ns::Window {
 public:
@@ -42,6 +49,18 @@ public:
     explicit KLStartMeetingConfirmButton(ns::Rect frame = {});
     // Sizes the button to its title.
     void sizeToTitle();
+    // The normal state drawn in two layers instead of its colour: `edge`
+    // shifted up one point, covered, one point less high, by a gradient
+    // from `top` to `bottom` (all rounded by the corner radius).
+    void setNormalBackgroundLayers(ns::Ref<ns::Color> edge, ns::Ref<ns::Color> top, ns::Ref<ns::Color> bottom);
+
+protected:
+    void drawBackground() override;
+
+private:
+    ns::Ref<ns::Color> layerEdge_;
+    ns::Ref<ns::Color> layerTop_;
+    ns::Ref<ns::Color> layerBottom_;
 };
 
 class KLStartMeetingConfirmTableCellView : public ns::TableCellView {
@@ -64,4 +83,26 @@ private:
     ns::TextField* txtTitle_ = nullptr;
     ns::TextField* txtDetail_ = nullptr;
     KLStartMeetingConfirmButton* btnStart_ = nullptr;
+};
+
+class KLStartMeetingConfirmTableRowView : public ns::TableRowView {
+public:
+    explicit KLStartMeetingConfirmTableRowView(ns::Rect frame = {});
+
+    // The hover area is made again whenever the row enters a window or its
+    // tracking areas are updated; the row then asks itself whether the
+    // pointer is already inside.
+    void viewDidMoveToWindow() override;
+    void updateTrackingAreas() override;
+    void mouseEntered(ns::Event& event) override;
+    void mouseExited(ns::Event& event) override;
+    ns::BackgroundStyle interiorBackgroundStyle() const override { return ns::BackgroundStyle::Normal; }
+    void drawSelectionInRect(ns::Rect dirtyRect) override;
+
+    ns::TrackingArea* area() const { return area_.get(); }
+
+private:
+    void makeTrackingArea();
+
+    ns::Ref<ns::TrackingArea> area_;
 };

@@ -13,13 +13,29 @@
 #include "home/KLMeetingListing.h"
 #include "home/KXMeetingItemAdapter.h"
 #include "schedule/KLCalendarUtilHelper.h"
+#include "schedule/KLKeloCalendarAdapter.h"
+#include "utility/KXPTUtilHelper.h"
+
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/NotificationCenter.h"
 #include "ns/Pasteboard.h"
+#include "ns/Perform.h"
 
 namespace {
 
-constexpr char kNoti_PT_List_CalendarMeeting[] = "Noti_PT_List_CalendarMeeting";
+constexpr char kPMICopiedTip[] = "The PMI has been copied to the Clipboard.";
+constexpr char kInvitationCopiedTip[] = "LN_Invitation_CopiedToClipboard_21232";
+constexpr char kInvitationTipPerform[] = "showInvitationCopiedTip";
+constexpr double kInvitationTipDelay = 0.3;
+// The information icon of a tip.
+constexpr int32_t kTipTypeInformation = 0;
+
+void showCopyTip(const char* key)
+{
+    if (KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper())
+        util->requestPoppingUpTipName(std::nullopt, KXBundleHelper::localizedString(key), kTipTypeInformation);
+}
 
 int32_t resultOf(const ns::Notification& notification)
 {
@@ -67,6 +83,7 @@ void KXMeetingListHelper::init()
 void KXMeetingListHelper::cleanup()
 {
     pttrace::record("KXMeetingListHelper.cleanup");
+    ns::cancelPerforms(this, kInvitationTipPerform);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     controller_ = nullptr;
 }
@@ -147,6 +164,7 @@ void KXMeetingListHelper::onCopyMeetingID(int64_t meetingNumber)
     ns::Pasteboard& pasteboard = ns::Pasteboard::general();
     pasteboard.clearContents();
     pasteboard.setString(std::to_string(meetingNumber));
+    showCopyTip(kPMICopiedTip);
 }
 
 void KXMeetingListHelper::onCopyURL(int64_t meetingNumber)
@@ -158,6 +176,8 @@ void KXMeetingListHelper::onCopyURL(int64_t meetingNumber)
     ns::Pasteboard& pasteboard = ns::Pasteboard::general();
     pasteboard.clearContents();
     pasteboard.setString(meeting->getInviteEmailContentWithTime());
+    ns::cancelPerforms(this, kInvitationTipPerform);
+    ns::perform(this, kInvitationTipPerform, kInvitationTipDelay, [] { showCopyTip(kInvitationCopiedTip); });
 }
 
 bool KXMeetingListHelper::isInMeeting() const

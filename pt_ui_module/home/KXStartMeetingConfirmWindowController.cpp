@@ -84,6 +84,7 @@ void KXStartMeetingConfirmWindowController::manualLoadWindow()
     startNew->setTitleColor(confirmRGB(87, 87, 107));
     startNew->setDisableTitleColor(confirmRGB(135, 135, 135));
     startNew->setNormalBackgroundColor(confirmRGB(239, 239, 246));
+    startNew->setNormalBackgroundLayers(confirmRGB(223, 223, 233), confirmRGB(239, 239, 246), confirmRGB(243, 243, 248));
     startNew->setHoverBackgroundColor(confirmRGB(228, 228, 235));
     startNew->setPressBackgoundColor(confirmRGB(203, 203, 209));
     startNew->setDisableBackgroundColor(ns::Color::rgb(0, 0, 0, 0));
@@ -225,6 +226,11 @@ ns::Ref<ns::View> KXStartMeetingConfirmWindowController::makeRowView(long row)
     KLStartMeetingConfirmButton* start = cell->btnStart();
     start->setActionHandler([this, start](ns::Object*) { onStartMeetingFromCellButton(start); });
     return cell;
+}
+
+ns::Ref<ns::TableRowView> KXStartMeetingConfirmWindowController::rowViewForRow(ns::TableView*, long)
+{
+    return ns::make<KLStartMeetingConfirmTableRowView>();
 }
 
 ns::Ref<ns::View> KXStartMeetingConfirmWindowController::viewForTableColumn(ns::TableView*, ns::TableColumn*, long row)

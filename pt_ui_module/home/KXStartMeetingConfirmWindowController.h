@@ -63,6 +63,8 @@ public:
     long numberOfRowsInTableView(ns::TableView* tableView) override;
     static std::string cellViewIdentiferForRow(long row);
     ns::Ref<ns::View> viewForTableColumn(ns::TableView* tableView, ns::TableColumn* column, long row) override;
+    // Rows that are selected while the pointer is over them.
+    ns::Ref<ns::TableRowView> rowViewForRow(ns::TableView* tableView, long row) override;
     double heightOfRow(ns::TableView* tableView, long row) override;
 
     ns::TableView* tableViewMeetings() const { return tableViewMeetings_; }

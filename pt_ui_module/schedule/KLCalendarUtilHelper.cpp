@@ -1,10 +1,12 @@
 #include "schedule/KLCalendarUtilHelper.h"
 
-#include "frame/KXPTSinkEventHandler.h"
 #include "frame/PTModuleTrace.h"
 #include "home/KLCalendarItemAdapter.h"
+#include "schedule/KLCalendarMgr.h"
+#include "schedule/KLKeloCalendarAdapter.h"
 
 KLCalendarUtilHelper::KLCalendarUtilHelper()
+    : calendarAdapter_(ns::make<KLKeloCalendarAdapter>()), calendarMgr_(ns::make<KLCalendarMgr>())
 {
     pttrace::record("new KLCalendarUtilHelper");
 }
@@ -17,23 +19,27 @@ KLCalendarUtilHelper::~KLCalendarUtilHelper()
 void KLCalendarUtilHelper::cleanup()
 {
     pttrace::record("KLCalendarUtilHelper.cleanup");
+    if (calendarAdapter_)
+        calendarAdapter_->cleanup();
+    if (calendarMgr_)
+        calendarMgr_->cleanup();
+    calendarAdapter_.reset();
+    calendarMgr_.reset();
 }
 
-void KLCalendarUtilHelper::onCalendarEventsReady(int32_t result, const std::vector<GOOGCalendarEvent_s>& events)
+void KLCalendarUtilHelper::setCalendarType(int32_t type)
 {
-    if (result == 0)
-        events_ = events;
-    KXPTSinkEventHandler::asynNotify("Noti_PT_List_CalendarMeeting", ns::Value(result));
+    if (calendarAdapter_)
+        calendarAdapter_->setCalendarType(type);
+}
+
+void KLCalendarUtilHelper::refreshCalendarList()
+{
+    if (calendarAdapter_)
+        calendarAdapter_->refreshMeetingList();
 }
 
 std::vector<ns::Ref<KLCalendarItemAdapter>> KLCalendarUtilHelper::getCalendarMeetingList() const
 {
-    std::vector<ns::Ref<KLCalendarItemAdapter>> list;
-    list.reserve(events_.size());
-    for (const GOOGCalendarEvent_s& event : events_) {
-        auto adapter = ns::make<KLCalendarItemAdapter>();
-        adapter->initWithCalendarItem(&event);
-        list.push_back(std::move(adapter));
-    }
-    return list;
+    return calendarAdapter_ ? calendarAdapter_->getCalendarMeetingList() : std::vector<ns::Ref<KLCalendarItemAdapter>>();
 }

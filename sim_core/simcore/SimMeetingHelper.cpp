@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <string>
 
 namespace simcore {
 
@@ -21,6 +25,14 @@ constexpr int64_t kCloseUpcomingWindowSeconds = 15 * 60;
 constexpr int32_t kScheduleTypeRecurringNoFixedTime = 3;
 constexpr int32_t kScheduleEventMeetingList = 4;
 constexpr int32_t kScheduleEventHistoryList = 5;
+constexpr int32_t kScheduleEventGoogleCalendar = 11;
+constexpr int32_t kScheduleEventOutlookCalendar = 17;
+
+int32_t calendarEventNumber(int32_t calendar)
+{
+    return calendar == SimMeetingHelper::kOutlookCalendar ? kScheduleEventOutlookCalendar
+                                                          : kScheduleEventGoogleCalendar;
+}
 
 ns::Value text(const Rnx::CStringT<char>& value)
 {
@@ -51,9 +63,20 @@ int SimMeetingHelper::flagAnswer(int slot, int fallback) const
 
 SimMeetingItem* SimMeetingHelper::find(int64_t meetingNumber) const
 {
-    for (const auto& item : meetings_) {
-        if (item->meetingNumber == meetingNumber)
-            return item.get();
+    // An item's number may also change through its own setter: a hit that
+    // no longer carries the number rebuilds the index.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (indexStale_ || pass == 1) {
+            index_.clear();
+            for (const auto& item : meetings_)
+                index_.emplace(item->meetingNumber, item.get());
+            indexStale_ = false;
+        }
+        auto found = index_.find(meetingNumber);
+        if (found == index_.end())
+            return nullptr;
+        if (found->second->meetingNumber == meetingNumber)
+            return found->second;
     }
     return nullptr;
 }
@@ -68,6 +91,7 @@ SimMeetingItem& SimMeetingHelper::addMeeting(int64_t meetingNumber, const std::s
     item->numbers[30] = startTime;
     item->numbers[29] = minutes;
     meetings_.push_back(std::move(item));
+    indexStale_ = true;
     return *meetings_.back();
 }
 
@@ -151,6 +175,7 @@ int SimMeetingHelper::ScheduleMeeting(ICVMeetingItem* item, const Rnx::CStringT<
     if (!hostID.empty())
         copy->hostID = hostID;
     meetings_.push_back(std::move(copy));
+    indexStale_ = true;
     return answer;
 }
 
@@ -168,6 +193,7 @@ int SimMeetingHelper::UpdateMeeting(ICVMeetingItem* item, const Rnx::CStringT<ch
     if (listed->get() != source) {
         *listed = std::make_unique<SimMeetingItem>(*source);
         (*listed)->texts[76] = timeZoneID;
+        indexStale_ = true;
     }
     return flagAnswer(11, 1);
 }
@@ -181,6 +207,7 @@ int SimMeetingHelper::DeleteMeeting(int64_t meetingNumber)
     if (listed == meetings_.end())
         return 0;
     meetings_.erase(listed);
+    indexStale_ = true;
     return flagAnswer(15, 1);
 }
 
@@ -266,6 +293,7 @@ int SimMeetingHelper::ModifyPersonalMeetingID(int64_t oldID, int64_t newID)
     SimMeetingItem* personal = find(oldID);
     if (answer && personal && personal->personalMeetingID && newID > 0)
         personal->meetingNumber = newID;
+    indexStale_ = true;
     return answer;
 }
 
@@ -420,6 +448,70 @@ int32_t SimMeetingHelper::GetCallingRoomDeviceStatus()
     return flagAnswer(79, callingRoom_ ? 1 : 0);
 }
 
+void SimMeetingHelper::announceCalendarEvents(int32_t calendar, int32_t result)
+{
+    if (ICVPTAppSink* sink = core_.appSink())
+        sink->OnScheduleEvent(calendarEventNumber(calendar), result, nullptr);
+}
+
+int SimMeetingHelper::requestCalendarEvents(int slot, const char* name, int32_t calendar)
+{
+    core_.recorder().record({kInterface, 0, slot, name, {}});
+    const int answer = flagAnswer(slot, 1);
+    if (answer != 1)
+        return answer;
+    SimCore* core = &core_;
+    std::weak_ptr<int> alive = lifeToken_;
+    ns::RunLoop::main().async([core, alive, calendar] {
+        if (alive.expired())
+            return;
+        if (ICVPTAppSink* sink = core->appSink())
+            sink->OnScheduleEvent(calendarEventNumber(calendar), 0, nullptr);
+    });
+    return answer;
+}
+
+int SimMeetingHelper::RequestGoogleCalendarEvents()
+{
+    return requestCalendarEvents(80, "RequestGoogleCalendarEvents", kGoogleCalendar);
+}
+
+int SimMeetingHelper::RequestOutlookCalendarEvents()
+{
+    return requestCalendarEvents(81, "RequestOutlookCalendarEvents", kOutlookCalendar);
+}
+
+int SimMeetingHelper::IsCalendarListOff()
+{
+    core_.recorder().record({kInterface, 0, 82, "IsCalendarListOff", {}});
+    return flagAnswer(82, 0);
+}
+
+int SimMeetingHelper::GetGoogleCalendarEvents(std::vector<GOOGCalendarEvent_s>& events)
+{
+    core_.recorder().record({kInterface, 0, 83, "GetGoogleCalendarEvents", {}});
+    events = googleEvents_;
+    return flagAnswer(83, 1);
+}
+
+int SimMeetingHelper::GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent_s>& events)
+{
+    core_.recorder().record({kInterface, 0, 84, "GetOutlookCalendarEvents", {}});
+    events = outlookEvents_;
+    return flagAnswer(84, 1);
+}
+
+ICVMeetingItem* SimMeetingHelper::GetMeetingItemOfCalendarEvent(const GOOGCalendarEvent_s& event)
+{
+    core_.recorder().record({kInterface, 0, 85, "GetMeetingItemOfCalendarEvent", {text(event.eventID)}});
+    return event.meetingNumber ? find(event.meetingNumber) : nullptr;
+}
+
+void SimMeetingHelper::TakeCalendarEventOfMeeting(const GOOGCalendarEvent_s& event, ICVMeetingItem* item)
+{
+    core_.recorder().record({kInterface, 0, 86, "TakeCalendarEventOfMeeting", {text(event.eventID), pointerValue(item)}});
+}
+
 } // namespace simcore
 
 namespace simcore {
@@ -482,11 +574,98 @@ bool meetingEvent(SimCore& core, const std::vector<std::string>& words, std::str
     return false;
 }
 
+// A time as the calendar service writes it, in UTC: 2020-05-01T09:30:00Z.
+std::string calendarTime(int64_t seconds)
+{
+    const time_t value = static_cast<time_t>(seconds);
+    struct tm parts = {};
+    if (!gmtime_r(&value, &parts))
+        return {};
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+bool calendarWord(const std::string& word, int32_t& calendar)
+{
+    if (word == "google")
+        calendar = SimMeetingHelper::kGoogleCalendar;
+    else if (word == "outlook")
+        calendar = SimMeetingHelper::kOutlookCalendar;
+    else
+        return false;
+    return true;
+}
+
+// The account's calendar connection, as the profile reports it, then the
+// core's "calendar configuration ready" (app event 67).
+void connectCalendar(SimCore& core, int32_t calendar, const std::string& email)
+{
+    constexpr const char* kProfile = "ISCVPTUserProfile";
+    core.setAnswer(kProfile, 0, 106, ns::Value(int64_t{1}));
+    core.setAnswer(kProfile, 0, 6, ns::Value(int64_t{calendar == SimMeetingHelper::kGoogleCalendar}));
+    core.setAnswer(kProfile, 0, 9, ns::Value(int64_t{calendar == SimMeetingHelper::kOutlookCalendar}));
+    core.setAnswer(kProfile, 0, 23, ns::Value(calendar == SimMeetingHelper::kGoogleCalendar ? email : std::string()));
+    core.setAnswer(kProfile, 0, 3, ns::Value(calendar == SimMeetingHelper::kOutlookCalendar ? email : std::string()));
+    if (ICVPTAppSink* sink = core.appSink())
+        sink->OnPTAppEvent(67, 0);
+}
+
+bool calendarEvent(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    SimMeetingHelper& helper = core.meetingHelper();
+    int32_t calendar = 0;
+    int64_t values[4] = {};
+    if (words.size() >= 2 && words[0] == "connect" && words[1] == "none" && words.size() == 2) {
+        connectCalendar(core, 0, std::string());
+        return true;
+    }
+    if (words.size() == 3 && words[0] == "connect" && calendarWord(words[1], calendar)) {
+        connectCalendar(core, calendar, words[2]);
+        return true;
+    }
+    if (words.size() == 2 && words[0] == "clear" && calendarWord(words[1], calendar)) {
+        helper.calendarEvents(calendar).clear();
+        helper.announceCalendarEvents(calendar, 0);
+        return true;
+    }
+    if (words.size() == 3 && words[0] == "fail" && calendarWord(words[1], calendar) && meetingWord(words[2], values[0]) &&
+        values[0] >= INT32_MIN && values[0] <= INT32_MAX) {
+        helper.announceCalendarEvents(calendar, static_cast<int32_t>(values[0]));
+        return true;
+    }
+    if ((words.size() == 7 || words.size() == 8) && words[0] == "add" && calendarWord(words[1], calendar) &&
+        meetingWord(words[4], values[1]) && meetingWord(words[5], values[2]) && meetingWord(words[6], values[3]) &&
+        values[2] >= 0 && values[2] <= 100 * 365 * 24 * 60 && values[3] >= 0 &&
+        (words.size() == 7 || words[7] == "allday")) {
+        const auto now = static_cast<int64_t>(ns::Date::now().timeIntervalSince1970());
+        GOOGCalendarEvent_s event;
+        event.eventID = words[2];
+        event.summary = words[3];
+        event.startTime = calendarTime(now + values[1]);
+        event.endTime = calendarTime(now + values[1] + values[2] * 60);
+        event.meetingNumber = values[3];
+        event.organizerName = "Calendar Organizer";
+        event.organizerEmail = "organizer@corvane.example";
+        event.isAllDay = words.size() == 8;
+        // The calendar sources order by this key: the start, then the ID.
+        event.lastModifiedTime = std::string(event.startTime) + " " + words[2];
+        helper.calendarEvents(calendar).push_back(std::move(event));
+        helper.announceCalendarEvents(calendar, 0);
+        return true;
+    }
+    error = "expected \"calendar-event add google|outlook ID TOPIC START-IN-SECONDS MINUTES NUMBER [allday]\", "
+            "\"calendar-event fail google|outlook RESULT\", \"calendar-event clear google|outlook\" or "
+            "\"calendar-event connect google|outlook EMAIL\" (\"connect none\")";
+    return false;
+}
+
 } // namespace
 
 void installMeetingEvents(SimCore& core)
 {
     core.addEvent("meeting", meetingEvent);
+    core.addEvent("calendar-event", calendarEvent);
 }
 
 } // namespace simcore

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace simcore {
@@ -146,6 +147,7 @@ public:
     std::vector<MeetingInterpreter_s> GetInterpreters() override { return interpreters; }
     void SetInterpreters(const std::vector<MeetingInterpreter_s>& value) override { interpreters = value; }
     int IsAllDayEvent() override { return static_cast<int>(number(258)); }
+    int32_t GetMeetingKind() override { return static_cast<int32_t>(number(105)); }
 
     std::string text(int getterSlot) const
     {
@@ -271,21 +273,47 @@ public:
     int CancelCallRoomDevice() override;
     int IsCallingRoomDevice() override;
     int32_t GetCallingRoomDeviceStatus() override;
+    // Slots 80, 81: accepted unless answered otherwise; the core then fires
+    // schedule event 11 (Google) or 17 (Outlook) with result 0 on the next
+    // pass. Slots 83, 84 read calendarEvents(); slot 85 is the listed
+    // meeting of the event's number.
+    int RequestGoogleCalendarEvents() override;
+    int RequestOutlookCalendarEvents() override;
+    int IsCalendarListOff() override;
+    int GetGoogleCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) override;
+    int GetOutlookCalendarEvents(std::vector<GOOGCalendarEvent_s>& events) override;
+    ICVMeetingItem* GetMeetingItemOfCalendarEvent(const GOOGCalendarEvent_s& event) override;
+    void TakeCalendarEventOfMeeting(const GOOGCalendarEvent_s& event, ICVMeetingItem* item) override;
 
     // --- The core's data, for tests and scenario events -----------------------
 
     // Adds a meeting to the upcoming list (after the personal one); the
     // list owns it.
     SimMeetingItem& addMeeting(int64_t number, const std::string& topic, int64_t startTime, uint32_t minutes);
-    std::vector<std::unique_ptr<SimMeetingItem>>& meetings() { return meetings_; }
+    // For changes made at once: the look-up by number is rebuilt after them.
+    std::vector<std::unique_ptr<SimMeetingItem>>& meetings()
+    {
+        indexStale_ = true;
+        return meetings_;
+    }
     std::vector<std::unique_ptr<SimMeetingHistory>>& history() { return history_; }
     std::vector<roomdevice_s>& roomDevices() { return roomDevices_; }
     // Fires schedule event 4 (value 0) at the app sink now.
     void announceMeetingList();
+    // The loaded events of a calendar: 1 Google, 2 Outlook.
+    static constexpr int32_t kGoogleCalendar = 1;
+    static constexpr int32_t kOutlookCalendar = 2;
+    std::vector<GOOGCalendarEvent_s>& calendarEvents(int32_t calendar)
+    {
+        return calendar == kOutlookCalendar ? outlookEvents_ : googleEvents_;
+    }
+    // Fires the calendar's schedule event (11 Google, 17 Outlook) now.
+    void announceCalendarEvents(int32_t calendar, int32_t result);
 
 private:
     SimMeetingItem* find(int64_t number) const;
     int flagAnswer(int slot, int fallback) const;
+    int requestCalendarEvents(int slot, const char* name, int32_t calendar);
 
     SimCore& core_;
     int32_t alwaysUsePMI_ = 0;
@@ -294,6 +322,11 @@ private:
     std::vector<std::unique_ptr<SimMeetingItem>> meetings_;
     std::vector<std::unique_ptr<SimMeetingHistory>> history_;
     std::vector<roomdevice_s> roomDevices_;
+    std::vector<GOOGCalendarEvent_s> googleEvents_;
+    std::vector<GOOGCalendarEvent_s> outlookEvents_;
+    // Meetings by number, rebuilt on the first look-up after a change.
+    mutable std::unordered_map<int64_t, SimMeetingItem*> index_;
+    mutable bool indexStale_ = true;
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 
@@ -301,7 +334,18 @@ private:
 // "meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]" and
 // "meeting clear": change the helper's lists; "meeting add" and "meeting
 // clear" then fire schedule event 4 (the upcoming list changed), "meeting
-// history" event 5. SimCore's constructor adds them.
+// history" event 5. SimCore's constructor adds them, and the connected
+// calendar's lines:
+// "calendar-event connect google|outlook EMAIL" (or "connect none"): the
+//   profile reports the calendar integration on and that calendar (with its
+//   address) connected, then the core fires app event 67 (configuration
+//   ready);
+// "calendar-event add google|outlook ID TOPIC START-IN-SECONDS MINUTES
+//   NUMBER [allday]": an event of that calendar (times in UTC, number 0 for
+//   none, organised by organizer@corvane.example), then the calendar's
+//   schedule event (11 Google, 17 Outlook) with result 0;
+// "calendar-event fail google|outlook RESULT": that event with the result;
+// "calendar-event clear google|outlook": no events, then the event.
 void installMeetingEvents(SimCore& core);
 
 // The simulated profile's plain answers: (operation, slot, the demo

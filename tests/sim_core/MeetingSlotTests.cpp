@@ -35,7 +35,8 @@ TEST(MeetingSlotTest, MeetingHelper)
         RNX_EXPECTED_SLOT(H, GetMeetingItemAt, 69), RNX_EXPECTED_SLOT(H, CloneMeetingItem, 74),
         RNX_EXPECTED_SLOT(H, GetRoomDevices, 75), RNX_EXPECTED_SLOT(H, CallRoomDevice, 76),
         RNX_EXPECTED_SLOT(H, CancelCallRoomDevice, 77), RNX_EXPECTED_SLOT(H, IsCallingRoomDevice, 78),
-        RNX_EXPECTED_SLOT(H, GetCallingRoomDeviceStatus, 79),
+        RNX_EXPECTED_SLOT(H, GetCallingRoomDeviceStatus, 79), RNX_EXPECTED_SLOT(H, RequestGoogleCalendarEvents, 80),
+        RNX_EXPECTED_SLOT(H, GetOutlookCalendarEvents, 84), RNX_EXPECTED_SLOT(H, TakeCalendarEventOfMeeting, 86),
     });
 }
 

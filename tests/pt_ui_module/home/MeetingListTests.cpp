@@ -12,11 +12,16 @@
 #include "home/KLMeetingListHelper.h"
 #include "home/KLMeetingListItem.h"
 #include "home/KXMeetingItemAdapter.h"
+#include "utility/KXPTUtilHelper.h"
 #include "schedule/KLCalendarUtilHelper.h"
+
+#include "KCommonUI/KLClock.h"
 
 #include "ns/Date.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Pasteboard.h"
 #include "ns/RecordingWorkspaceBackend.h"
+#include "ns/SystemState.h"
 #include "ns/Workspace.h"
 
 #include <algorithm>
@@ -65,15 +70,19 @@ protected:
         return record;
     }
 
-    // The calendar connected, so that its events join the upcoming list.
+    // The Google calendar connected, so that its events join the upcoming
+    // list (the sign-in chose no calendar).
     void connectCalendar()
     {
         core().setAnswer(kProfile, 0, 106, ns::Value(int64_t{1}));
         core().setAnswer(kProfile, 0, 6, ns::Value(int64_t{1}));
+        KXLoader::sharedInstance()->calendarUtilHelper()->setCalendarType(simcore::SimMeetingHelper::kGoogleCalendar);
     }
+    // The core delivers the Google calendar's events.
     void deliverCalendar(const std::vector<GOOGCalendarEvent_s>& events)
     {
-        KXLoader::sharedInstance()->calendarUtilHelper()->onCalendarEventsReady(0, events);
+        helper().calendarEvents(simcore::SimMeetingHelper::kGoogleCalendar) = events;
+        helper().announceCalendarEvents(simcore::SimMeetingHelper::kGoogleCalendar, 0);
         runUntilIdle();
     }
 };
@@ -236,7 +245,7 @@ TEST_F(MeetingListTest, UpcomingMeetingsAreGroupedIntoDays)
         {"calendar events merged, an event without times today", "UTC",
          {{"Meeting", 3600, 30, ""}},
          {event("Event", "2026-01-06T10:00:00+01:00", "2026-01-06T11:00:00+01:00", 81000000099),
-          event("Untimed", "", "")},
+          event("Untimed", "soon", "later")},
          {"0: Untimed Meeting", "1: Event"}},
     };
     signIn();
@@ -391,6 +400,73 @@ TEST_F(MeetingListTest, DisconnectingTheCalendarRemovesItsEventsAtOnce)
     EXPECT_EQ(lists()->upcomingMeetings().size(), 1u);
     EXPECT_FALSE(lists()->calendarMeetings());
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"calendar", "list"}));
+}
+
+} // namespace
+} // namespace ptuitest
+
+namespace ptuitest {
+namespace {
+
+// Day numbers count from today: at midnight the shared clock tells the
+// helper, which groups both lists again, and at sign-out it stops watching.
+TEST_F(MeetingListTest, TheListsAreGroupedAgainWhenTheDayChanges)
+{
+    signIn();
+    lists()->validate();
+    fire("meeting", {"add", "81000000041", "Tomorrow", std::to_string(25 * 3600), "30"});
+    fire("meeting", {"history", "7", "81000000042", "Earlier", "3600", "30"});
+    runUntilIdle();
+    ASSERT_EQ(upcomingDays(), std::vector<std::string>{"1: Tomorrow"});
+    ASSERT_EQ(lists()->historyMeetingDays().front()->dayNumber(), 0);
+    auto listener = ns::make<Listener>();
+    lists()->addListener(listener);
+    EXPECT_EQ(KLClock::sharedClock()->watcherCount(), 1u);
+    // The clock set to 23:59:30: still the same day.
+    clock().advanceBy(14 * 3600 + 59 * 60 + 30);
+    ns::SystemState::shared().systemClockDidChange();
+    runFor(0);
+    EXPECT_TRUE(listener->heard.empty());
+    runFor(30);  // midnight
+    EXPECT_EQ(upcomingDays(), std::vector<std::string>{"0: Tomorrow"});
+    EXPECT_EQ(lists()->historyMeetingDays().front()->dayNumber(), -1);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"list", "history"}));
+    lists()->invalidate();
+    EXPECT_EQ(KLClock::sharedClock()->watcherCount(), 0u);
+}
+
+} // namespace
+} // namespace ptuitest
+
+namespace ptuitest {
+namespace {
+
+// Copying the personal meeting's number or invitation tells the user in a
+// tip: the number's at once, the invitation's 0.3 s later.
+TEST_F(MeetingListTest, CopyingThePersonalMeetingShowsATip)
+{
+    signIn();
+    lists()->validate();
+    fire("meeting", {"add", "81000000051", "Meeting", "3600", "30"});
+    runUntilIdle();
+    std::vector<std::string> tips;
+    auto observer = ns::make<ns::Object>();
+    ns::NotificationCenter::defaultCenter().addObserver(
+        observer.get(), KXPTUtilKeys::kNotiConfPoppingUpTipRequest, nullptr, [&tips](const ns::Notification& n) {
+            tips.push_back(n[KXPTUtilKeys::kParamConfPoppingUpTipMessage].toString() + "/" +
+                           std::to_string(n[KXPTUtilKeys::kParamConfPoppingUpTipType].toInt32()));
+        });
+    lists()->copyPMINumberToPasteBoard();
+    runFor(0);
+    EXPECT_EQ(ns::Pasteboard::general().stringForType(ns::PasteboardTypeString), "5550001234");
+    EXPECT_EQ(tips, std::vector<std::string>{"The PMI has been copied to the Clipboard./0"});
+    tips.clear();
+    lists()->copyPMIInvitationToPasteBoard();
+    runFor(0.2);
+    EXPECT_TRUE(tips.empty());
+    runFor(0.2);
+    EXPECT_EQ(tips, std::vector<std::string>{"The invitation has been copied to the Clipboard./0"});
+    ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "home/KXStartMeetingConfirmWindowController.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
+#include "ns/Application.h"
 #include "ns/Button.h"
+#include "ns/Event.h"
 #include "ns/TableView.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
@@ -162,6 +164,50 @@ TEST_F(StartMeetingConfirmTest, NoConfirmationInAMeetingOrWithoutMeetingsAboutTo
     KLStartMeetingHelper::startNoVideoMeeting();
     EXPECT_EQ(confirm(), nullptr);
     EXPECT_TRUE(traced("KLStartMeetingHelper.onStartNoVideoMeeting"));
+}
+
+} // namespace
+} // namespace ptuitest
+
+namespace ptuitest {
+namespace {
+
+// A meeting row is selected while the pointer rests on it, also when the
+// row appears under a pointer that does not move.
+TEST_F(StartMeetingConfirmTest, TheRowUnderThePointerIsSelected)
+{
+    signIn();
+    addCloseMeetings(2);
+    KLStartMeetingHelper::startVideoMeeting();
+    ASSERT_NE(confirm(), nullptr);
+    runFor(0);
+    ns::TableView* table = confirm()->tableViewMeetings();
+    auto* first = dynamic_cast<KLStartMeetingConfirmTableRowView*>(table->rowViewAtRow(0, true));
+    auto* second = dynamic_cast<KLStartMeetingConfirmTableRowView*>(table->rowViewAtRow(1, true));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->interiorBackgroundStyle(), ns::BackgroundStyle::Normal);
+    auto middleOf = [](ns::View* view) {
+        return view->convertPointToScreen(ns::Point(ns::midX(view->bounds()), ns::midY(view->bounds())));
+    };
+    const ns::Point overFirst = middleOf(first);
+    ns::Application::shared().postMouseEvent(ns::EventType::MouseMoved, overFirst);
+    runFor(0);
+    EXPECT_TRUE(first->isSelected());
+    EXPECT_FALSE(second->isSelected());
+    ns::Application::shared().postMouseEvent(ns::EventType::MouseMoved, middleOf(second));
+    runFor(0);
+    EXPECT_FALSE(first->isSelected());
+    EXPECT_TRUE(second->isSelected());
+    // A row made again under the resting pointer selects itself.
+    ns::Application::shared().postMouseEvent(ns::EventType::MouseMoved, overFirst);
+    runFor(0);
+    auto fresh = ns::make<KLStartMeetingConfirmTableRowView>(first->frame());
+    first->superview()->addSubview(fresh);
+    EXPECT_TRUE(fresh->isSelected());
+    EXPECT_NE(fresh->area(), nullptr);
+    // Out of the window, the row drops its area.
+    fresh->removeFromSuperview();
+    EXPECT_EQ(fresh->area(), nullptr);
 }
 
 } // namespace
