@@ -10,6 +10,7 @@
 #include "ns/SystemState.h"
 #include "ns/Permissions.h"
 #include "ns/ProcessTable.h"
+#include "ns/ScreenCaptureTool.h"
 #include "ns/Task.h"
 #include "ns/ServiceManager.h"
 #include "ns/Workspace.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
         ns::Permissions::setBackend(ns::Permissions::makeSystemBackend());
         ns::ServiceManager::shared().setBackend(ns::ServiceManager::makeSystemBackend());
         ns::Task::setBackend(ns::Task::makeSystemBackend());
+    } else {
+        // The simulated machine's capture tool, which "core screen-capture" scripts.
+        ns::ScreenCaptureTool::install();
     }
     host::HostApp app(std::cout);
     if (!app.start(options, error)) {

@@ -6,6 +6,7 @@
 #include "av/SimulatedCaptureDeviceBackend.h"
 #include "ns/Permissions.h"
 #include "ns/ProcessTable.h"
+#include "ns/ScreenCaptureTool.h"
 #include "ns/ServiceManager.h"
 #include "ns/SimulatedPermissionsBackend.h"
 #include "ns/SimulatedProcessTableBackend.h"
@@ -185,6 +186,33 @@ bool serviceManager(const Words& words, std::string& error)
     return fail(error, "expected \"service-manager present|absent|succeed|fail ...\"");
 }
 
+// --- screen-capture --------------------------------------------------------------------
+
+constexpr uint32_t kLargestCoordinate = 100000;
+constexpr uint32_t kLongestChoice = 3600;  // seconds
+
+bool screenCapture(const Words& words, std::string& error)
+{
+    constexpr const char* kUsage = "screen-capture select X Y WIDTH HEIGHT [SECONDS] | screen-capture cancel [SECONDS]";
+    const std::string verb = words.empty() ? "" : words[0];
+    const size_t counted = verb == "select" ? 5 : 1;
+    if ((verb != "select" && verb != "cancel") || (words.size() != counted && words.size() != counted + 1))
+        return fail(error, std::string("expected \"") + kUsage + "\"");
+    std::optional<uint32_t> seconds = 1;
+    if (words.size() == counted + 1 && !(seconds = number(words.back(), 0, kLongestChoice)))
+        return fail(error, "SECONDS must be a whole number from 0 to 3600");
+    if (verb == "cancel") {
+        ns::ScreenCaptureTool::cancel(*seconds);
+        return true;
+    }
+    std::optional<uint32_t> values[4];
+    for (size_t i = 0; i < 4; ++i)
+        if (!(values[i] = number(words[i + 1], 0, kLargestCoordinate)))
+            return fail(error, "X, Y, WIDTH and HEIGHT must be whole numbers from 0 to 100000");
+    ns::ScreenCaptureTool::selectRegion(ns::Rect(*values[0], *values[1], *values[2], *values[3]), *seconds);
+    return true;
+}
+
 } // namespace machine_events_detail
 
 void installMachineEvents(SimCore& core)
@@ -194,6 +222,7 @@ void installMachineEvents(SimCore& core)
         {"account", machine_events_detail::account},
         {"permission", machine_events_detail::permission},
         {"service-manager", machine_events_detail::serviceManager},
+        {"screen-capture", machine_events_detail::screenCapture},
     };
     for (const auto& [name, handler] : events)
         core.addEvent(name, [handler = handler](SimCore&, const machine_events_detail::Words& words, std::string& error) {
@@ -210,6 +239,9 @@ std::vector<std::string> machineEventUsage()
         "permission accessibility|screen-recording|camera|microphone allow|deny|ask",
         "service-manager present|absent|succeed (restarts of the user's services work, or fail as without a manager)",
         "service-manager fail TEXT (the next restarts fail with TEXT)",
+        "screen-capture select X Y WIDTH HEIGHT [SECONDS] (at the next captures the user picks that region, "
+        "in screen points, taking SECONDS, 1 unless given)",
+        "screen-capture cancel [SECONDS] (at the next captures the user presses Escape)",
     };
 }
 

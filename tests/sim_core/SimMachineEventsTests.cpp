@@ -6,11 +6,15 @@
 #include "av/CaptureDevice.h"
 #include "ns/Permissions.h"
 #include "ns/ProcessTable.h"
+#include "ns/Pasteboard.h"
 #include "ns/RunLoop.h"
+#include "ns/Screen.h"
+#include "ns/ScreenCaptureTool.h"
 #include "ns/ServiceManager.h"
 #include "ns/SimulatedPermissionsBackend.h"
 #include "ns/SimulatedServiceManagerBackend.h"
 #include "ns/SystemPermissionsBackend.h"
+#include "ns/Task.h"
 #include "support/VirtualTime.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +115,10 @@ TEST_F(SimMachineEventsTest, WrongLinesFailWithTheirReasonAndChangeNothing)
         {"permission", {"screen-recording", "ask"}, "not asked"},
         {"service-manager", {"restart"}, "present|absent|succeed|fail"},
         {"service-manager", {"fail"}, "service-manager fail TEXT"},
+        {"screen-capture", {"select", "1", "2", "3"}, "screen-capture select X Y WIDTH HEIGHT"},
+        {"screen-capture", {"select", "1", "2", "3", "-4"}, "whole numbers from 0 to 100000"},
+        {"screen-capture", {"cancel", "0x10"}, "SECONDS must be"},
+        {"screen-capture", {"click"}, "screen-capture cancel"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -123,6 +131,32 @@ TEST_F(SimMachineEventsTest, WrongLinesFailWithTheirReasonAndChangeNothing)
     std::string error;
     EXPECT_FALSE(fire("permission", {"accessibility", "allow"}, &error));
     EXPECT_EQ(error, "the permissions are not simulated");
+}
+
+TEST_F(SimMachineEventsTest, TheUserPicksARegionOrCancelsAtTheNextCapture)
+{
+    ns::Screen::configure({{ns::Rect(0, 0, 1440, 900), ns::Rect(0, 0, 1440, 875), 1.0, "Main"}});
+    ASSERT_TRUE(ns::ScreenCaptureTool::install());
+    const auto capture = [] {
+        ns::Pasteboard::general().clearContents();
+        auto task = ns::make<ns::Task>();
+        task->setExecutablePath(ns::ScreenCaptureTool::kPath);
+        task->setArguments({"-i", "-c"});
+        EXPECT_TRUE(task->launch());
+        task->waitUntilExit();
+        return task->terminationStatus();
+    };
+
+    ASSERT_TRUE(fire("screen-capture", {"select", "40", "50", "200", "100", "3"}));
+    const double before = now();
+    EXPECT_EQ(capture(), 0);
+    EXPECT_NEAR(now() - before, 3, 1e-6);
+    EXPECT_EQ(ns::ScreenCaptureTool::lastCapturedRegion(), ns::Rect(40, 50, 200, 100));
+    EXPECT_NE(ns::Pasteboard::general().readImage(), nullptr);
+
+    ASSERT_TRUE(fire("screen-capture", {"cancel"}));
+    EXPECT_EQ(capture(), 1);
+    EXPECT_TRUE(ns::Pasteboard::general().types().empty());
 }
 
 } // namespace simmachine_tests

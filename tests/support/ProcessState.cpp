@@ -18,6 +18,8 @@
 #include "ns/ModalResponder.h"
 #include "ns/NotificationQueue.h"
 #include "ns/Pasteboard.h"
+#include "ns/ScreenCaptureTool.h"
+#include "tb/ControlStrip.h"
 #include "ns/TextInputContext.h"
 #include "ns/Permissions.h"
 #include "ns/PowerAssertions.h"
@@ -115,6 +117,8 @@ void resetProcessState()
 
     ns::DraggingSession::resetForTesting();
     ns::Pasteboard::resetForTesting();
+    ns::ScreenCaptureTool::resetForTesting();
+    tb::ControlStrip::resetForTesting();
     ns::TextInputContext::resetForTesting();
     av::CaptureDevice::resetForTesting();
     av::AudioDeviceManager::shared().resetForTesting();

@@ -44,7 +44,6 @@ void KXConfMainWindow::initWindow()
     setCollectionBehavior(ns::WindowCollectionBehavior::FullScreenPrimary);
     registerAction("cancelOperation:", [this](const ns::Value&) { cancelOperation(); });
     registerAction(kOnFullscreenClicked, [this](const ns::Value&) { onFullscreenClicked(); });
-    makeTouchBar();
     if (KXConfHelper::sharedConfHelper()->useOwnFullScreenMode())
         redirectFullscreenButtonAction();
 }
@@ -208,10 +207,11 @@ void KXConfMainWindow::resignKeyWindow()
     updateTouchBar();
 }
 
-KXConfMainTouchBar* KXConfMainWindow::makeTouchBar()
+ns::Ref<tb::TouchBar> KXConfMainWindow::makeTouchBar()
 {
-    setTouchBar(NSTouchBarAvaliable() ? ns::protect(KXConfMainTouchBar::sharedMainTouchBar()) : nullptr);
-    return meetingTouchBar();
+    if (!NSTouchBarAvaliable())
+        return {};
+    return ns::protect(KXConfMainTouchBar::sharedMainTouchBar());
 }
 
 KXConfMainTouchBar* KXConfMainWindow::meetingTouchBar() const

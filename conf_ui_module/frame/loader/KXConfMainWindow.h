@@ -102,8 +102,9 @@ public:
 
     // --- Touch Bar (nothing without one on the computer) ------------------------------
 
-    // The meeting's shared Touch Bar, now the window's; null without one.
-    KXConfMainTouchBar* makeTouchBar();
+    // The meeting's shared Touch Bar, made the window's when first asked
+    // for; null without one.
+    ns::Ref<tb::TouchBar> makeTouchBar() override;
     // The window's Touch Bar when it is the meeting's (silent mode gives the
     // window the waiting view's bar instead); else null.
     KXConfMainTouchBar* meetingTouchBar() const;

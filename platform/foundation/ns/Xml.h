@@ -1,15 +1,13 @@
 #pragma once
-// A small XML document reader for the short answers the meeting core sends
-// as XML: elements, attributes, text, the five named entities and numeric
-// character references, comments, CDATA, declarations and processing
-// instructions (skipped). No namespaces, DTDs or external entities: a
-// document type declaration is skipped unread, so nothing in the input can
-// make the reader open a file or expand an entity.
-//
-// Reading is defensive: malformed text, mismatched or unclosed tags, an
-// unknown entity and nesting deeper than kMaxDepth are errors, and a failed
-// parse leaves no root.
+// A small reader for the short answers the meeting core sends as XML:
+// elements, attributes and first texts, copied out of an ns::XMLDocument
+// (libxml2), so it reads exactly what the document reads and refuses what
+// it refuses: malformed text, an unknown entity, a reference to an entity
+// the text declares (nothing is expanded, nothing is loaded: a document
+// type declaration opens no file), more than kMaxBytes of text or nesting
+// deeper than kMaxDepth. A failed parse leaves no root.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +19,7 @@
 namespace ns::xml {
 
 inline constexpr int kMaxDepth = 256;
+inline constexpr size_t kMaxBytes = 256 * 1024;
 
 class Element {
 public:

@@ -157,6 +157,10 @@ public:
     // window. Tracking areas are brought up to date when the outermost
     // dispatch returns.
     void sendEvent(Event& event);
+    // Queues a made (synthetic) event: it is dispatched as sendEvent does on
+    // the next pass of the run loop, in any mode, after the events posted
+    // before it, or before them when atStart.
+    void postEvent(Ref<Event> event, bool atStart = false);
     // mask: EventMask bits. The handler returns the event to pass it on,
     // another event to replace it, or null to swallow it.
     Ref<EventMonitor> addLocalMonitorForEvents(uint64_t mask, EventMonitor::LocalHandler handler);
@@ -306,6 +310,8 @@ private:
     Ref<Menu> mainMenu_;
     std::vector<Ref<ModalSession>> modalSessions_;  // innermost last
     std::vector<Ref<Event>> dispatchStack_;  // the current event of each enclosing dispatch
+    std::vector<Ref<Event>> postedEvents_;   // postEvent's queue, oldest first
+    bool postedEventsScheduled_ = false;
     std::unique_ptr<PointerTracker> tracker_ = std::make_unique<PointerTracker>(*this);
 };
 

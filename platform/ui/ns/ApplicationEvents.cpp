@@ -5,6 +5,7 @@
 #include "ns/Clock.h"
 #include "ns/DraggingSession.h"
 #include "ns/Event.h"
+#include "ns/RunLoop.h"
 #include "ns/Window.h"
 
 namespace ns {
@@ -70,6 +71,27 @@ void Application::sendEvent(Event& event)
             PointerTracker::sendToOwner(*routed);  // its window is gone; the owner still hears the exit
     }
     endEventDispatch(*keep);
+}
+
+void Application::postEvent(Ref<Event> event, bool atStart)
+{
+    if (!event)
+        return;
+    postedEvents_.insert(atStart ? postedEvents_.begin() : postedEvents_.end(), std::move(event));
+    if (postedEventsScheduled_)
+        return;
+    postedEventsScheduled_ = true;
+    RunLoop::main().async([weak = weakSelf()] {
+        auto self = std::static_pointer_cast<Application>(weak.lock());
+        if (!self)
+            return;
+        self->postedEventsScheduled_ = false;
+        // Events posted while these are dispatched wait for the next pass.
+        auto events = std::move(self->postedEvents_);
+        self->postedEvents_.clear();
+        for (auto& event : events)
+            self->sendEvent(*event);
+    });
 }
 
 Ref<EventMonitor> Application::addLocalMonitorForEvents(uint64_t mask, EventMonitor::LocalHandler handler)

@@ -103,7 +103,29 @@ NS_BUTTON_SETTER(Ref<AttributedString>, setAttributedTitle)
 NS_BUTTON_GETTER(Ref<AttributedString>, attributedAlternateTitle, make<AttributedString>())
 NS_BUTTON_SETTER(Ref<AttributedString>, setAttributedAlternateTitle)
 NS_BUTTON_GETTER(Ref<Image>, image, nullptr)
-NS_BUTTON_SETTER(Ref<Image>, setImage)
+void Button::setImage(Ref<Image> image)
+{
+    if (ButtonCell* c = buttonCell())
+        c->setImage(std::move(image));
+    invalidateIntrinsicContentSize();
+    didChangeBindableValue("image");
+}
+
+std::optional<Value> Button::valueForBindingKey(std::string_view key) const
+{
+    if (key == "image")
+        return Value(Ref<Object>(image()));
+    return Control::valueForBindingKey(key);
+}
+
+bool Button::setValueForBindingKey(std::string_view key, const Value& value)
+{
+    if (key != "image")
+        return Control::setValueForBindingKey(key, value);
+    setImage(value.objectAs<Image>());
+    return true;
+}
+
 NS_BUTTON_GETTER(Ref<Image>, alternateImage, nullptr)
 NS_BUTTON_SETTER(Ref<Image>, setAlternateImage)
 NS_BUTTON_GETTER(CellImagePosition, imagePosition, CellImagePosition::NoImage)

@@ -64,6 +64,9 @@ public:
     void setAttributedAlternateTitle(Ref<AttributedString> title);
     Ref<Image> image() const;
     void setImage(Ref<Image> image);
+    // "image" is bindable (View::bind), besides the control's.
+    std::optional<Value> valueForBindingKey(std::string_view key) const override;
+    bool setValueForBindingKey(std::string_view key, const Value& value) override;
     Ref<Image> alternateImage() const;
     void setAlternateImage(Ref<Image> image);
     CellImagePosition imagePosition() const;

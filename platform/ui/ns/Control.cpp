@@ -312,6 +312,22 @@ void Control::setEnabled(bool enabled)
         abortEditing();
     cell_->setEnabled(enabled);
     setNeedsDisplay(true);
+    didChangeBindableValue("enabled");
+}
+
+std::optional<Value> Control::valueForBindingKey(std::string_view key) const
+{
+    if (key == "enabled")
+        return Value(isEnabled());
+    return View::valueForBindingKey(key);
+}
+
+bool Control::setValueForBindingKey(std::string_view key, const Value& value)
+{
+    if (key != "enabled")
+        return View::setValueForBindingKey(key, value);
+    setEnabled(value.toBool());
+    return true;
 }
 
 bool Control::isHighlighted() const

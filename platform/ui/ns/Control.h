@@ -117,6 +117,9 @@ public:
     void setUsesSingleLineMode(bool on);
     bool isEnabled() const;
     virtual void setEnabled(bool enabled);
+    // "enabled" is bindable (View::bind).
+    std::optional<Value> valueForBindingKey(std::string_view key) const override;
+    bool setValueForBindingKey(std::string_view key, const Value& value) override;
     bool isHighlighted() const;
     void setHighlighted(bool highlighted);
     ControlSize controlSize() const;

@@ -2,8 +2,24 @@
 
 #include "ns/Event.h"
 #include "ns/Value.h"
+#include "tb/TouchBar.h"
 
 namespace ns {
+
+tb::TouchBar* Responder::touchBar() const
+{
+    // A bar whose making asks for the bar again gets none for that ask.
+    if (touchBar_ || makingTouchBar_)
+        return touchBar_.get();
+    auto* self = const_cast<Responder*>(this);
+    auto protect = ns::protect(self);
+    makingTouchBar_ = true;
+    auto bar = self->makeTouchBar();
+    makingTouchBar_ = false;
+    if (!touchBar_)
+        touchBar_ = std::move(bar);
+    return touchBar_.get();
+}
 
 Responder* Responder::nextResponder() const
 {

@@ -68,14 +68,19 @@ public:
     void interpretKeyEvents(Event& event);
     virtual void insertText(const std::string& text);
 
-    // The Touch Bar this responder offers; null when it offers none. Set
-    // again, the new bar replaces the old one.
-    tb::TouchBar* touchBar() const { return touchBar_.get(); }
+    // The Touch Bar this responder offers: the one set, else the one
+    // makeTouchBar makes when first asked for (asked again while it makes
+    // none); null when it offers none. Set again, the new bar replaces the
+    // old one; set to null, the next ask makes a new one.
+    tb::TouchBar* touchBar() const;
     void setTouchBar(Ref<tb::TouchBar> bar) { touchBar_ = std::move(bar); }
+    // Makes the responder's Touch Bar; none by default.
+    virtual Ref<tb::TouchBar> makeTouchBar() { return {}; }
 
 private:
     Weak<Responder> next_;
-    Ref<tb::TouchBar> touchBar_;
+    mutable Ref<tb::TouchBar> touchBar_;
+    mutable bool makingTouchBar_ = false;
 };
 
 // The editing command of a key event, or "" when it inserts text; the same

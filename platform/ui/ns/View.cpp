@@ -627,6 +627,7 @@ void View::setHidden(bool hidden)
     if (Window* w = window())
         w->viewHierarchyDidChange();
     updateTrackingAreas();
+    didChangeBindableValue("hidden");
 }
 
 void View::subviewDidChangeHidden(View*) {}

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ca {
@@ -399,10 +400,29 @@ public:
     // Internal: attaches the view tree to a window (content view only).
     void attachToWindow(Window* window);
 
+    // Bindings -----------------------------------------------------------------------------
+    // Keeps a property of this view equal to a property of another view: set
+    // now and again after every change of the source's, until unbound or
+    // either view goes. Bindable: "hidden" (views), "enabled" (controls),
+    // "image" (buttons). False, and nothing bound, for a property either
+    // view lacks or the view itself as its source.
+    bool bind(const std::string& binding, View* source, const std::string& keyPath);
+    void unbind(const std::string& binding);
+    // The view bound as the binding's source, or null.
+    View* bindingSource(const std::string& binding) const;
+    // A bindable property's value; none for a property the view lacks.
+    // Subclasses add theirs.
+    virtual std::optional<Value> valueForBindingKey(std::string_view key) const;
+    // Sets a bindable property; false for one the view lacks.
+    virtual bool setValueForBindingKey(std::string_view key, const Value& value);
+
     // Observers get one call per frame or bounds change, before the
     // notification.
 protected:
     void frameDidChange(Rect oldFrame);
+    // Setters of bindable properties call this after each set, so views
+    // bound to the property follow it.
+    void didChangeBindableValue(std::string_view key);
     // The label is shown in the window-tree dump.
     void accessibilityAttributeDidChange(const std::string& attribute) override;
 
@@ -545,6 +565,8 @@ private:
     // Constraints held by other views that name this one (entries of
     // constraints since deactivated or gone are dropped as they are met).
     std::vector<Weak<LayoutConstraint>> namedBy_;
+    struct Bindings;
+    std::shared_ptr<Bindings> bindings_;  // made by the first bind, as target or source
 };
 
 } // namespace ns

@@ -397,6 +397,9 @@ public:
     // A window that ignores mouse events drops mouse events (but still lets
     // its areas exit).
     virtual void sendEvent(Event& event);
+    // Queues a made event of this window in the application's queue
+    // (Application::postEvent); make it with this window so it comes here.
+    void postEvent(Ref<Event> event, bool atStart = false);
     // Sends the drags and the release of the press under way to view, as a
     // view that tracks the mouse itself would take them (a table pressed
     // through a label in one of its cells).

@@ -34,6 +34,11 @@ bool windowViewHasCursorRects(const View& view)
 
 // Dispatch ----------------------------------------------------------------------------------------
 
+void Window::postEvent(Ref<Event> event, bool atStart)
+{
+    Application::shared().postEvent(std::move(event), atStart);
+}
+
 void Window::sendEvent(Event& event)
 {
     ensureRegistered();

@@ -1,0 +1,171 @@
+#include "ns/TreeNode.h"
+
+#include "ns/Range.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace ns {
+
+TreeNode::TreeNode(Value representedObject) : representedObject_(std::move(representedObject)) {}
+
+TreeNode::~TreeNode()
+{
+    // Children held elsewhere outlive us as roots.
+    for (auto& child : children_)
+        child->parent_ = nullptr;
+}
+
+Ref<TreeNode> TreeNode::treeNodeWithRepresentedObject(Value representedObject)
+{
+    return make<TreeNode>(std::move(representedObject));
+}
+
+IndexPath TreeNode::indexPath() const
+{
+    std::vector<size_t> indexes;
+    for (const TreeNode* node = this; node->parent_; node = node->parent_)
+        indexes.push_back(node->parent_->indexOfChild(node));
+    std::reverse(indexes.begin(), indexes.end());
+    return IndexPath(indexes);
+}
+
+TreeNode* TreeNode::childAt(size_t index) const
+{
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+size_t TreeNode::indexOfChild(const TreeNode* child) const
+{
+    if (!child || child->parent_ != this)
+        return NotFound;
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child)
+            return i;
+    return NotFound;
+}
+
+TreeNode* TreeNode::descendantNodeAtIndexPath(const IndexPath& path) const
+{
+    auto* node = const_cast<TreeNode*>(this);
+    for (size_t position = 0; node && position < path.length(); ++position)
+        node = node->childAt(path.indexAtPosition(position));
+    return node;
+}
+
+bool TreeNode::mayAdopt(const TreeNode* child) const
+{
+    if (!child)
+        return false;
+    for (const TreeNode* node = this; node; node = node->parent_)
+        if (node == child)
+            return false;
+    return true;
+}
+
+void TreeNode::adopt(TreeNode* child)
+{
+    if (auto* old = child->parent_)
+        old->removeChild(child);
+    child->parent_ = this;
+}
+
+bool TreeNode::insertChild(Ref<TreeNode> child, size_t index)
+{
+    if (!mayAdopt(child.get()))
+        return false;
+    const size_t count = children_.size() - (child->parent_ == this ? 1 : 0);
+    if (index > count)
+        return false;
+    adopt(child.get());
+    children_.insert(children_.begin() + long(index), std::move(child));
+    return true;
+}
+
+bool TreeNode::addChild(Ref<TreeNode> child)
+{
+    if (!mayAdopt(child.get()))
+        return false;
+    adopt(child.get());
+    children_.push_back(std::move(child));
+    return true;
+}
+
+Ref<TreeNode> TreeNode::removeChildAtIndex(size_t index)
+{
+    if (index >= children_.size())
+        return {};
+    auto child = std::move(children_[index]);
+    children_.erase(children_.begin() + long(index));
+    child->parent_ = nullptr;
+    return child;
+}
+
+bool TreeNode::removeChild(const TreeNode* child)
+{
+    const size_t index = indexOfChild(child);
+    if (index == NotFound)
+        return false;
+    removeChildAtIndex(index);
+    return true;
+}
+
+void TreeNode::removeAllChildren()
+{
+    auto children = std::move(children_);
+    children_.clear();
+    for (auto& child : children)
+        child->parent_ = nullptr;
+}
+
+bool TreeNode::moveChild(size_t from, size_t to)
+{
+    if (from >= children_.size() || to >= children_.size())
+        return false;
+    auto child = std::move(children_[from]);
+    children_.erase(children_.begin() + long(from));
+    children_.insert(children_.begin() + long(to), std::move(child));
+    return true;
+}
+
+bool TreeNode::setChildNodes(std::vector<Ref<TreeNode>> children)
+{
+    std::unordered_set<const TreeNode*> seen;
+    for (const auto& child : children)
+        if (!mayAdopt(child.get()) || !seen.insert(child.get()).second)
+            return false;
+    removeAllChildren();
+    for (auto& child : children)
+        addChild(std::move(child));
+    return true;
+}
+
+void TreeNode::sortChildren(const Comparator& less, bool recursively)
+{
+    if (!less)
+        return;
+    auto protect = ns::protect(this);
+    // Sorting a copy keeps the nodes alive and the list whole whatever the
+    // comparator does; its result is taken only if the children are still
+    // the ones it sorted.
+    auto original = children_;
+    auto sorted = original;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&less](const Ref<TreeNode>& a, const Ref<TreeNode>& b) { return less(*a, *b); });
+    if (children_ == original)
+        children_ = std::move(sorted);
+    if (!recursively)
+        return;
+    auto children = children_;
+    for (auto& child : children)
+        if (child->parent_ == this)
+            child->sortChildren(less, true);
+}
+
+std::string TreeNode::description() const
+{
+    return "<TreeNode " + representedObject_.description() + ", " + std::to_string(children_.size()) +
+           (children_.size() == 1 ? " child>" : " children>");
+}
+
+} // namespace ns

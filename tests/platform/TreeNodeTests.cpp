@@ -1,0 +1,292 @@
+// SampleTree nodes: represented objects, parents and index paths, the child list
+// changed in every way a controller changes it, sorting, lifetimes, and an
+// outline view that shows the nodes as its items.
+
+#include "ControlFixture.h"
+
+#include "ns/IndexSet.h"
+#include "ns/OutlineView.h"
+#include "ns/Range.h"
+#include "ns/ScrollView.h"
+#include "ns/TableCellView.h"
+#include "ns/TableColumn.h"
+#include "ns/TreeNode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ns::TreeNode;
+
+ns::Ref<TreeNode> treeNode(const std::string& name)
+{
+    return TreeNode::treeNodeWithRepresentedObject(ns::Value(name));
+}
+
+std::string treeNodeName(const TreeNode* node)
+{
+    return node ? node->representedObject().stringValue() : "(none)";
+}
+
+// The children's names, and below each child in brackets its own.
+std::string treeShape(const TreeNode& parent)
+{
+    std::string out;
+    for (const auto& child : parent.childNodes()) {
+        if (!out.empty())
+            out += " ";
+        out += treeNodeName(child.get());
+        if (!child->isLeaf())
+            out += "(" + treeShape(*child) + ")";
+    }
+    return out;
+}
+
+// Root "Root" over a (a1, a2), b (b1), c.
+struct SampleTree {
+    SampleTree()
+    {
+        root->addChild(a);
+        root->addChild(b);
+        root->addChild(c);
+        a->addChild(a1);
+        a->addChild(a2);
+        b->addChild(b1);
+    }
+    ns::Ref<TreeNode> root = treeNode("Root");
+    ns::Ref<TreeNode> a = treeNode("a"), b = treeNode("b"), c = treeNode("c");
+    ns::Ref<TreeNode> a1 = treeNode("a1"), a2 = treeNode("a2"), b1 = treeNode("b1");
+};
+
+class TreeNodeTest : public testsupport::ProcessStateTest {};
+
+TEST_F(TreeNodeTest, NodesKnowTheirObjectParentAndPlace)
+{
+    SampleTree t;
+    // A row model as represented object, as the message list keeps.
+    auto model = ns::make<ns::Object>();
+    auto row = TreeNode::treeNodeWithRepresentedObject(ns::Value(ns::Ref<ns::Object>(model)));
+    t.a2->addChild(row);
+    EXPECT_EQ(row->representedObject().objectValue(), model);
+    EXPECT_EQ(treeNodeName(t.root.get()), "Root");
+
+    EXPECT_EQ(t.root->parentNode(), nullptr);
+    EXPECT_EQ(t.a1->parentNode(), t.a.get());
+    EXPECT_EQ(row->parentNode(), t.a2.get());
+    EXPECT_EQ(t.root->indexPath(), ns::IndexPath());
+    EXPECT_EQ(t.c->indexPath(), (ns::IndexPath{2}));
+    EXPECT_EQ(row->indexPath(), (ns::IndexPath{0, 1, 0}));
+    EXPECT_EQ(t.root->descendantNodeAtIndexPath(ns::IndexPath{0, 1, 0}), row.get());
+    EXPECT_EQ(t.root->descendantNodeAtIndexPath(ns::IndexPath()), t.root.get());
+    EXPECT_EQ(t.root->descendantNodeAtIndexPath(ns::IndexPath{0, 5}), nullptr);
+    EXPECT_EQ(t.root->descendantNodeAtIndexPath(ns::IndexPath{2, 0}), nullptr);
+
+    EXPECT_TRUE(t.c->isLeaf());
+    EXPECT_FALSE(t.a->isLeaf());
+    EXPECT_EQ(t.a->childAt(1), t.a2.get());
+    EXPECT_EQ(t.a->childAt(2), nullptr);
+    EXPECT_EQ(t.root->indexOfChild(t.b.get()), 1u);
+    EXPECT_EQ(t.root->indexOfChild(t.b1.get()), ns::NotFound);
+    EXPECT_EQ(t.root->indexOfChild(nullptr), ns::NotFound);
+
+    // Identity, not the represented object, tells nodes apart.
+    auto twin = treeNode("a");
+    EXPECT_FALSE(twin->isEqual(t.a.get()));
+    EXPECT_EQ(t.root->indexOfChild(twin.get()), ns::NotFound);
+}
+
+TEST_F(TreeNodeTest, ChildrenAreInsertedRemovedAndMovedBetweenParents)
+{
+    SampleTree t;
+    EXPECT_EQ(treeShape(*t.root), "a(a1 a2) b(b1) c");
+
+    // A date row at the top, as the timed-chat line goes in at index 0.
+    auto top = treeNode("top");
+    EXPECT_TRUE(t.root->insertChild(top, 0));
+    EXPECT_EQ(treeShape(*t.root), "top a(a1 a2) b(b1) c");
+
+    // A child given to another parent leaves its old one.
+    EXPECT_TRUE(t.b->insertChild(t.a1, 0));
+    EXPECT_EQ(treeShape(*t.root), "top a(a2) b(a1 b1) c");
+    EXPECT_EQ(t.a1->parentNode(), t.b.get());
+
+    // Within the same parent the index counts after the child left.
+    EXPECT_TRUE(t.b->insertChild(t.a1, 1));
+    EXPECT_EQ(treeShape(*t.b), "b1 a1");
+    EXPECT_TRUE(t.b->addChild(t.b1));
+    EXPECT_EQ(treeShape(*t.b), "a1 b1");
+
+    // Removing a node takes its subtree with it and leaves it a root.
+    auto removed = t.root->removeChildAtIndex(2);
+    ASSERT_EQ(removed, t.b);
+    EXPECT_EQ(removed->parentNode(), nullptr);
+    EXPECT_EQ(treeShape(*removed), "a1 b1");
+    EXPECT_EQ(treeShape(*t.root), "top a(a2) c");
+    EXPECT_EQ(t.root->removeChildAtIndex(3), nullptr);
+    EXPECT_TRUE(t.root->removeChild(top.get()));
+    EXPECT_FALSE(t.root->removeChild(top.get()));
+    EXPECT_FALSE(t.root->removeChild(t.a2.get()));  // a grandchild
+    EXPECT_EQ(treeShape(*t.root), "a(a2) c");
+
+    EXPECT_TRUE(t.root->setChildNodes({t.c, t.b, t.a}));
+    EXPECT_EQ(treeShape(*t.root), "c b(a1 b1) a(a2)");
+    t.a->removeAllChildren();
+    EXPECT_TRUE(t.a->isLeaf());
+    EXPECT_EQ(t.a2->parentNode(), nullptr);
+}
+
+TEST_F(TreeNodeTest, ChangesThatWouldBreakTheTreeAreRefusedAndChangeNothing)
+{
+    SampleTree t;
+    const std::string before = treeShape(*t.root);
+    EXPECT_FALSE(t.root->insertChild(nullptr, 0));
+    EXPECT_FALSE(t.root->addChild(nullptr));
+    EXPECT_FALSE(t.root->insertChild(treeNode("x"), 4));  // past the end
+    EXPECT_FALSE(t.a->insertChild(t.a1, 2));          // its own parent: 1 other child
+    EXPECT_FALSE(t.a->addChild(t.a));                 // itself
+    EXPECT_FALSE(t.a1->addChild(t.root));             // an ancestor
+    EXPECT_FALSE(t.a1->insertChild(t.a, 0));
+    EXPECT_FALSE(t.root->setChildNodes({t.c, t.c}));  // twice
+    EXPECT_FALSE(t.b1->setChildNodes({t.b}));
+    EXPECT_EQ(treeShape(*t.root), before);
+    EXPECT_EQ(t.root->parentNode(), nullptr);
+}
+
+TEST_F(TreeNodeTest, MovingAChildPutsItAtItsFinalIndex)
+{
+    struct Case {
+        size_t from, to;
+        const char* order;  // "" when refused
+    };
+    const Case cases[] = {
+        {0, 2, "b c a"}, {2, 0, "c a b"}, {1, 1, "a b c"}, {0, 1, "b a c"}, {3, 0, ""}, {0, 3, ""},
+    };
+    for (const auto& k : cases) {
+        SampleTree t;
+        const bool moved = t.root->moveChild(k.from, k.to);
+        std::string order;
+        for (const auto& child : t.root->childNodes())
+            order += (order.empty() ? "" : " ") + treeNodeName(child.get());
+        SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to));
+        EXPECT_EQ(moved, *k.order != '\0');
+        EXPECT_EQ(order, *k.order ? k.order : "a b c");
+        EXPECT_EQ(t.a1->parentNode(), t.a.get());
+    }
+}
+
+TEST_F(TreeNodeTest, SortingIsStableAndReachesEveryLevelWhenAsked)
+{
+    auto root = treeNode("Root");
+    // Groups by name; rows by their first letter only, so "bob" and "ben"
+    // compare equal and keep their order.
+    for (const char* name : {"team", "friends"})
+        root->addChild(treeNode(name));
+    for (const char* name : {"zoe", "bob", "amy", "ben"})
+        root->childAt(1)->addChild(treeNode(name));
+    const auto byFirstLetter = [](const TreeNode& x, const TreeNode& y) {
+        return treeNodeName(&x).substr(0, 1) < treeNodeName(&y).substr(0, 1);
+    };
+
+    root->sortChildren(byFirstLetter);
+    EXPECT_EQ(treeShape(*root), "friends(zoe bob amy ben) team");
+    root->sortChildren(byFirstLetter, true);
+    EXPECT_EQ(treeShape(*root), "friends(amy bob ben zoe) team");
+
+    // A comparator that changes the tree while it is asked leaves the tree
+    // as it made it, whole.
+    bool changed = false;
+    auto* friends = root->childAt(0);
+    friends->sortChildren([&](const TreeNode& x, const TreeNode& y) {
+        if (!changed) {
+            changed = true;
+            friends->removeChildAtIndex(0);
+        }
+        return treeNodeName(&y) < treeNodeName(&x);
+    });
+    EXPECT_EQ(treeShape(*friends), "bob ben zoe");
+    for (const auto& child : friends->childNodes())
+        EXPECT_EQ(child->parentNode(), friends);
+}
+
+TEST_F(TreeNodeTest, ARootHoldsItsTreeAndASubtreeKeptElsewhereOutlivesIt)
+{
+    ns::Weak<TreeNode> leaf;
+    ns::Ref<TreeNode> kept;
+    {
+        SampleTree t;
+        leaf = t.a2;
+        kept = t.b;
+        t.a2.reset();
+        t.a.reset();
+        EXPECT_FALSE(leaf.expired());  // held through the root
+    }
+    EXPECT_TRUE(leaf.expired());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->parentNode(), nullptr);
+    EXPECT_EQ(treeShape(*kept), "b1");
+    EXPECT_EQ(kept->indexPath(), ns::IndexPath());
+}
+
+// An outline whose items are the nodes themselves, as the chat and contact
+// lists show their trees.
+class TreeNodeSource : public ns::Object, public ns::OutlineViewDataSource, public ns::OutlineViewDelegate {
+public:
+    explicit TreeNodeSource(ns::Ref<TreeNode> root) : root(std::move(root)) {}
+    TreeNode* nodeOf(ns::Object* item) { return item ? static_cast<TreeNode*>(item) : root.get(); }
+    long numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item) override { return long(nodeOf(item)->childCount()); }
+    ns::Ref<ns::Object> child(ns::OutlineView*, long index, ns::Object* item) override
+    {
+        return ns::protect(nodeOf(item)->childAt(size_t(index)));
+    }
+    bool isItemExpandable(ns::OutlineView*, ns::Object* item) override { return !nodeOf(item)->isLeaf(); }
+    ns::Ref<ns::View> viewForTableColumn(ns::OutlineView*, ns::TableColumn*, ns::Object* item) override
+    {
+        auto cell = ns::make<ns::TableCellView>();
+        cell->setObjectValue(nodeOf(item)->representedObject());
+        return cell;
+    }
+    ns::Ref<TreeNode> root;
+};
+
+class TreeNodeOutlineTest : public control_fixture::ControlTest {};
+
+TEST_F(TreeNodeOutlineTest, AnOutlineShowsTheNodesAndFollowsTheirChanges)
+{
+    SampleTree t;
+    auto source = ns::make<TreeNodeSource>(t.root);
+    auto scroll = add(ns::make<ns::ScrollView>(), ns::Rect(0, 0, 300, 200));
+    auto outline = ns::make<ns::OutlineView>();
+    outline->setRowHeight(20);
+    outline->addTableColumn(ns::make<ns::TableColumn>("name"));
+    outline->setDataSource(source.get());
+    outline->setDelegate(source.get());
+    scroll->setDocumentView(outline);
+    outline->reloadData();
+    outline->expandItem(nullptr, true);
+    const auto rows = [&] {
+        std::vector<std::string> out;
+        for (long r = 0; r < outline->numberOfRows(); ++r)
+            out.push_back(treeNodeName(static_cast<TreeNode*>(outline->itemAtRow(r))) + "@" +
+                          std::to_string(outline->levelForRow(r)));
+        return out;
+    };
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a1@1", "a2@1", "b@0", "b1@1", "c@0"}));
+    EXPECT_EQ(outline->parentForItem(t.b1.get()), t.b.get());
+
+    // A message row put under a date row, then a date row removed with its
+    // rows: the tree changes first, then the outline is told.
+    auto b2 = treeNode("b2");
+    t.b->insertChild(b2, 1);
+    outline->insertItemsAtIndexes(ns::IndexSet(1), t.b.get());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a@0", "a1@1", "a2@1", "b@0", "b1@1", "b2@1", "c@0"}));
+    const size_t index = t.root->indexOfChild(t.a.get());
+    t.root->removeChildAtIndex(index);
+    outline->removeItemsAtIndexes(ns::IndexSet(index), nullptr);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"b@0", "b1@1", "b2@1", "c@0"}));
+    EXPECT_EQ(outline->rowForItem(t.a1.get()), -1);
+}
+
+} // namespace
