@@ -113,7 +113,7 @@ std::string spread(size_t step, size_t sessions)
 void BM_FindSessionByID(benchmark::State& state)
 {
     const auto sessions = size_t(state.range(0));
-    Sessions model(long(sessions));
+    Sessions model{long(sessions)};
     size_t step = 0, found = 0;
     for (auto _ : state) {
         ns::Ref<KLMessageSessionAdapter> session = Sessions::messenger()->findSessionByID(spread(step++, sessions));
@@ -128,7 +128,7 @@ void BM_FindSessionByID(benchmark::State& state)
 void BM_SessionMessageByID(benchmark::State& state)
 {
     const auto sessions = size_t(state.range(0));
-    Sessions model(long(sessions));
+    Sessions model{long(sessions)};
     const size_t perSession = size_t(kMessages) / sessions;
     size_t step = 0;
     std::string body;
@@ -147,7 +147,7 @@ void BM_SessionMessageByID(benchmark::State& state)
 void BM_NewestPage(benchmark::State& state)
 {
     const auto sessions = size_t(state.range(0));
-    Sessions model(long(sessions));
+    Sessions model{long(sessions)};
     size_t step = 0, shown = 0;
     for (auto _ : state) {
         // Conversations with unread ones ask for twice 60, held to 80.
@@ -166,7 +166,7 @@ void BM_NewestPage(benchmark::State& state)
 void BM_AllUnreadCount(benchmark::State& state)
 {
     const auto sessions = size_t(state.range(0));
-    Sessions model(long(sessions));
+    Sessions model{long(sessions)};
     size_t step = 0;
     uint64_t total = 0;
     for (auto _ : state) {
@@ -181,7 +181,7 @@ void BM_AllUnreadCount(benchmark::State& state)
 void BM_GetChatSessions(benchmark::State& state)
 {
     const auto sessions = size_t(state.range(0));
-    Sessions model(long(sessions));
+    Sessions model{long(sessions)};
     size_t listed = 0;
     for (auto _ : state) {
         listed = Sessions::messenger()->getChatSessions().size();

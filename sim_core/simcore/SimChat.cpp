@@ -1053,6 +1053,32 @@ uint32_t SimChatSession::GetLastMatchScore()
     return lastMatchScore;
 }
 
+// --- The older instant-message session ------------------------------------------------------
+
+Rnx::CStringT<char> SimIMSession::GetSessionName()
+{
+    core_.recorder().record({kInterface, 0, 0, "GetSessionName", {}});
+    return name;
+}
+
+int32_t SimIMSession::GetMessageCount()
+{
+    core_.recorder().record({kInterface, 0, 1, "GetMessageCount", {}});
+    return int32_t(messages.size());
+}
+
+ISCVIMMessage* SimIMSession::GetMessageAt(uint32_t index)
+{
+    core_.recorder().record({kInterface, 0, 2, "GetMessageAt", {ns::Value(uint64_t{index})}});
+    return index < messages.size() ? messages[index].get() : nullptr;
+}
+
+int32_t SimIMSession::GetUnreadMessageCount()
+{
+    core_.recorder().record({kInterface, 0, 3, "GetUnreadMessageCount", {}});
+    return int32_t(std::count_if(messages.begin(), messages.end(), [](const auto& m) { return m->unread; }));
+}
+
 // --- The member reader and the unsupported-message service ----------------------------------
 
 void SimGroupMemberReader::ReadMembers(const Rnx::CStringT<char>& groupId)

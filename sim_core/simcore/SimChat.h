@@ -14,6 +14,8 @@
 #include "core/IKeloGroupMemberReader.h"
 #include "core/IKeloMessage.h"
 #include "core/IKeloUnsupportMessageService.h"
+#include "core/ISCVIMMessage.h"
+#include "core/ISCVIMSession.h"
 #include "ns/Value.h"
 
 #include <memory>
@@ -334,6 +336,47 @@ public:
 private:
     SimCore& core_;
     uint32_t requests_ = 0;
+};
+
+// The older instant-message session record and its messages, as the core
+// keeps them; the session's calls are recorded, its data set by tests.
+class SimIMRecord final : public ISCVIMMessage {
+public:
+    Rnx::CStringT<char> from, to, text;
+    int64_t time = 0;
+    int32_t type = 0;
+    bool unread = false, offline = false;
+
+    Rnx::CStringT<char> GetFromScreenName() override { return from; }
+    Rnx::CStringT<char> GetToScreenName() override { return to; }
+    Rnx::CStringT<char> GetMessage() override { return text; }
+    int64_t GetMessageTime() override { return time; }
+    int32_t GetMessageType() override { return type; }
+    void SetUnread(bool value) override { unread = value; }
+    void SetFromScreenName(const char* name) override { from = name; }
+    void SetToScreenName(const char* name) override { to = name; }
+    void SetMessage(const char* value) override { text = value; }
+    void SetMessageTime(int64_t seconds) override { time = seconds; }
+    void SetMessageType(int32_t value) override { type = value; }
+    int32_t IsOfflineMessage() override { return offline ? 1 : 0; }
+};
+
+class SimIMSession final : public ISCVIMSession {
+public:
+    static constexpr const char* kInterface = "ISCVIMSession";
+    explicit SimIMSession(SimCore& core) : core_(core) {}
+
+    Rnx::CStringT<char> name;
+    std::vector<std::unique_ptr<SimIMRecord>> messages;
+
+    Rnx::CStringT<char> GetSessionName() override;
+    int32_t GetMessageCount() override;
+    ISCVIMMessage* GetMessageAt(uint32_t index) override;
+    // The messages not read yet.
+    int32_t GetUnreadMessageCount() override;
+
+private:
+    SimCore& core_;
 };
 
 // The "im-set group" and "im-set message" fields: each checks every

@@ -1,5 +1,5 @@
-// The simulated messenger's groups and conversations: the "im-set group"
-// and "im-set message" lines set what the slots answer, a bad line changes
+// The simulated messenger's groups and conversations: the "im-set group",
+// "im-set session" and "im-set message" lines set what the slots answer, a bad line changes
 // nothing (and makes no group, conversation, message or contact), and the
 // messenger finds them by id, recording every call.
 #include "simcore/SimChat.h"
@@ -128,9 +128,6 @@ TEST_F(SimChatTest, ABadLineChangesNothing)
     EXPECT_EQ(messenger().findContact("new@x"), nullptr);
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(SimChatTest, SessionLinesSetWhatTheConversationAnswersAndABadOneChangesNothing)
 {

@@ -2,13 +2,16 @@
 // core's "im-set session" and "im-set message" lines: every operation finds
 // the core conversation again by id and reaches its slot, or gives its
 // neutral result without a messenger; the page rules, drafts, edit
-// records, mark-unread order, send errors and message look-ups.
+// records, mark-unread order, send errors and message look-ups; and the
+// wrapper of the core's older session record.
 #include "pt_ui_module/adapters/AdapterTestSupport.h"
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KXIMMessageAdapter.h"
+#include "im_bridge/KXIMSessionAdapter.h"
 
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
@@ -388,6 +391,35 @@ TEST_F(KLMessageSessionAdapterTest, NotificationsOfTheConversationGoThroughTheBl
     EXPECT_TRUE(handle()->ableToSetNotification());
     line({"messenger", "connected=0"});
     EXPECT_FALSE(handle()->ableToSetNotification());
+}
+
+TEST_F(KLMessageSessionAdapterTest, TheOlderSessionRecordIsReadThroughItsFourSlots)
+{
+    simcore::SimIMSession record(core());
+    record.name = "Old chat";
+    for (const char* text : {"one", "two"}) {
+        record.messages.push_back(std::make_unique<simcore::SimIMRecord>());
+        record.messages.back()->text = text;
+    }
+    record.messages.back()->unread = true;
+    auto session = KXIMSessionAdapter::initWithIMSession(&record);
+    EXPECT_EQ(session->getIMSesion(), &record);
+    EXPECT_EQ(session->getSessionName(), "Old chat");
+    EXPECT_EQ(session->getIMMessageAccount(), 2);
+    EXPECT_EQ(session->getUnreadMessageAccount(), 1);
+    ASSERT_NE(session->getIMMessageByIndex(1), nullptr);
+    EXPECT_EQ(session->getIMMessageByIndex(1)->getMessage(), "two");
+    EXPECT_EQ(session->getIMMessageByIndex(5)->getMessage(), std::nullopt);
+    EXPECT_EQ(ns::Value(callsTo(simcore::SimIMSession::kInterface, 0, 2).back().arguments),
+              ns::Value(ns::Array{uint64_t{5}}));
+    record.name = "";
+    EXPECT_EQ(session->getSessionName(), std::nullopt);
+    // Without a record: nil and 0.
+    auto empty = KXIMSessionAdapter::initWithIMSession(nullptr);
+    EXPECT_EQ(empty->getSessionName(), std::nullopt);
+    EXPECT_EQ(empty->getIMMessageAccount(), 0);
+    EXPECT_EQ(empty->getUnreadMessageAccount(), 0);
+    EXPECT_EQ(empty->getIMMessageByIndex(0), nullptr);
 }
 
 } // namespace
