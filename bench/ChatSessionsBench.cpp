@@ -1,5 +1,5 @@
 // 1,000 and 10,000 conversations holding 100,000 messages between them in
-// the simulated messaging core, reached through the session handles of the
+// the simulated messaging core (the 64 visited ones 100 each), reached through the session handles of the
 // main-window module (running through its entry points, signed in, in
 // virtual time). Finding a conversation by id, a message by id, a newest
 // page and a conversation's unread total must stay nearly flat as the
@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,7 @@
 namespace {
 
 constexpr long kMessages = 100000;
+constexpr long kWorkingMessages = 100;
 
 // The module signed in over a core with `sessions` conversations sharing
 // kMessages messages; every third conversation has unread and marked ones.
@@ -52,19 +54,27 @@ public:
         core_->attach();
         core_->recorder().setLimit(4096);
         simcore::SimMessenger& model = core_->messenger();
-        const long perSession = kMessages / sessions;
+        // The working set holds kWorkingMessages each, so that every size
+        // shows full pages; the other conversations share the rest.
+        const long working = std::min<long>(sessions, 64);
+        const long others = sessions - working;
+        const long rest = kMessages - working * kWorkingMessages;
         for (long s = 0; s < sessions; ++s) {
             simcore::SimChatSession& session = model.session(sessionId(size_t(s)));
             if (s % 3 == 0) {
                 session.data.unread = 5;
                 session.data.markedUnread = {int64_t(s), int64_t(s) + 1};
             }
-            for (long i = 0; i < perSession; ++i) {
+            long count = kWorkingMessages;
+            if (!inWorkingSet(size_t(s), size_t(sessions)))
+                count = rest / others + (s % others < rest % others ? 1 : 0);
+            for (long i = 0; i < count; ++i) {
                 simcore::SimMessageData& data = session.message(messageId(size_t(i))).data;
                 data.body = "message number " + std::to_string(i);
                 data.sender = "user" + std::to_string(i % 50) + "@xmpp.corvane.example";
-                data.serverTime = uint64_t(s * perSession + i + 1);
+                data.serverTime = uint64_t(s) * 1000000 + uint64_t(i) + 1;
             }
+            messages_ += count;
         }
         client_ = InitModule();
         Rnx::CRnxMQServiceImp::GetImp()->RegisterModule(client_->GetClientName(), client_);
@@ -85,6 +95,10 @@ public:
     Sessions& operator=(const Sessions&) = delete;
 
     static std::string sessionId(size_t i) { return "peer" + std::to_string(i) + "@xmpp.corvane.example"; }
+    // The 64 conversations the benchmarks visit, spread over all of them.
+    static size_t stride(size_t sessions) { return std::max<size_t>(1, sessions / 64); }
+    static bool inWorkingSet(size_t s, size_t sessions) { return s % stride(sessions) == 0 && s / stride(sessions) < 64; }
+    long messages() const { return messages_; }
     static std::string messageId(size_t i) { return "msg-" + std::to_string(i); }
     static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
 
@@ -101,13 +115,13 @@ private:
     std::string dataDir_;
     std::unique_ptr<simcore::SimCore> core_;
     Rnx::IRnxMessageQueueClient* client_ = nullptr;
+    long messages_ = 0;
 };
 
 // The id of a working set of 64 conversations spread over all of them.
 std::string spread(size_t step, size_t sessions)
 {
-    const size_t stride = std::max<size_t>(1, sessions / 64);
-    return Sessions::sessionId(((step % 64) * stride) % sessions);
+    return Sessions::sessionId(((step % 64) * Sessions::stride(sessions)) % sessions);
 }
 
 void BM_FindSessionByID(benchmark::State& state)
@@ -122,6 +136,7 @@ void BM_FindSessionByID(benchmark::State& state)
     }
     if (found != step)
         state.SkipWithError("a conversation was not found");
+    state.counters["messages"] = double(model.messages());
     state.SetComplexityN(state.range(0));
 }
 
@@ -129,12 +144,11 @@ void BM_SessionMessageByID(benchmark::State& state)
 {
     const auto sessions = size_t(state.range(0));
     Sessions model{long(sessions)};
-    const size_t perSession = size_t(kMessages) / sessions;
     size_t step = 0;
     std::string body;
     for (auto _ : state) {
         ns::Ref<KLMessageSessionAdapter> session = KLMessageSessionAdapter::withSessionID(spread(step, sessions));
-        ns::Ref<KLMessageAdapter> message = session->getMessageByID(Sessions::messageId((step * 7) % perSession));
+        ns::Ref<KLMessageAdapter> message = session->getMessageByID(Sessions::messageId((step * 7) % kWorkingMessages));
         ++step;
         body = message ? message->m_msgBody : std::string();
         benchmark::DoNotOptimize(body);

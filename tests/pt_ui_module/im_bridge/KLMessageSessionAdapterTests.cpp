@@ -8,6 +8,7 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KXIMMessageAdapter.h"
@@ -391,6 +392,48 @@ TEST_F(KLMessageSessionAdapterTest, NotificationsOfTheConversationGoThroughTheBl
     EXPECT_TRUE(handle()->ableToSetNotification());
     line({"messenger", "connected=0"});
     EXPECT_FALSE(handle()->ableToSetNotification());
+}
+
+TEST_F(KLMessageSessionAdapterTest, EncryptedPicturesAreSentAgainWithThePreviewKindOfTheirType)
+{
+    const std::vector<uint8_t> preview{1, 2, 3};
+    struct Case {
+        int32_t type;
+        const std::vector<uint8_t>* data;
+        uint64_t kind;
+    };
+    for (const Case& c : {Case{6, &preview, 5}, Case{1, &preview, 1}, Case{3, nullptr, 4}, Case{0, &preview, 4}}) {
+        SCOPED_TRACE(c.type);
+        EXPECT_TRUE(handle()->resendPendingE2EImageMessage("m1", c.type, c.data));
+        EXPECT_EQ(ns::Value(lastArguments(30)),
+                  ns::Value(ns::Array{"m1", KLMessageSessionAdapter::kEncryptedPlaceholder, c.data != nullptr,
+                                      uint64_t(c.data ? c.data->size() : 0), c.kind}));
+    }
+    core().recorder().clear();
+    EXPECT_FALSE(handle()->resendPendingE2EImageMessage("", 6, &preview));
+    EXPECT_TRUE(callsTo(kChatSessionInterface, 0, 30).empty());
+}
+
+TEST_F(KLMessageSessionAdapterTest, AGroupIsTitledByItsNameElseItsMembersAndFindsMembersByPhone)
+{
+    const std::string group = "crew@conference.x";
+    line({"buddy", "amy@x", "name=Amy", "phone=+1 555"});
+    line({"buddy", "bo@x", "name=Bo"});
+    line({"group", group, "members=amy@x,bo@x"});
+    line({"session", group, "group=1"});
+    EXPECT_TRUE(handle(group)->isGroup());
+    EXPECT_EQ(handle(group)->getSessionTitle(), "Amy, Bo");
+    EXPECT_EQ(handle(group)->membersCount(), 2u);
+    ASSERT_NE(handle(group)->getBuddyByPhoneNumber("+1 555"), nullptr);
+    EXPECT_EQ(handle(group)->getBuddyByPhoneNumber("+1 555")->m_jID, "amy@x");
+    EXPECT_EQ(handle(group)->getBuddyByPhoneNumber("+9"), nullptr);
+    EXPECT_FALSE(handle(group)->isForceE2EGroup());
+    // One to one: the peer's number only.
+    line({"buddy", "cy@x", "name=Cy", "phone=+2 666"});
+    line({"session", "cy@x", "peer=cy@x"});
+    EXPECT_EQ(handle("cy@x")->getBuddyByPhoneNumber("+1 555"), nullptr);
+    ASSERT_NE(handle("cy@x")->getBuddyByPhoneNumber("+2 666"), nullptr);
+    EXPECT_EQ(handle("cy@x")->getBuddyByPhoneNumber("+2 666")->m_jID, "cy@x");
 }
 
 TEST_F(KLMessageSessionAdapterTest, TheOlderSessionRecordIsReadThroughItsFourSlots)
