@@ -59,6 +59,7 @@ public:
         const long working = std::min<long>(sessions, 64);
         const long others = sessions - working;
         const long rest = kMessages - working * kWorkingMessages;
+        long other = 0;
         for (long s = 0; s < sessions; ++s) {
             simcore::SimChatSession& session = model.session(sessionId(size_t(s)));
             if (s % 3 == 0) {
@@ -67,7 +68,7 @@ public:
             }
             long count = kWorkingMessages;
             if (!inWorkingSet(size_t(s), size_t(sessions)))
-                count = rest / others + (s % others < rest % others ? 1 : 0);
+                count = rest / others + (other++ < rest % others ? 1 : 0);
             for (long i = 0; i < count; ++i) {
                 simcore::SimMessageData& data = session.message(messageId(size_t(i))).data;
                 data.body = "message number " + std::to_string(i);
