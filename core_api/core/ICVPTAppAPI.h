@@ -74,9 +74,11 @@ public:
     CV_RESERVED_SLOT(26)
     // Slot 27: the link-preview crawler; null when the core has none.
     virtual class LinkCrawler* GetLinkCrawler() = 0;
-    CV_RESERVED_SLOT(28)
+    // Slot 28: the channel member reader; null when the core has none.
+    virtual class IKeloGroupMemberReader* GetGroupMemberReader() = 0;
     CV_RESERVED_SLOT(29)
-    CV_RESERVED_SLOT(30)
+    // Slot 30: the service for messages this client cannot show; null when none.
+    virtual class IKeloUnsupportMessageService* GetUnsupportMessageService() = 0;
     // Slot 31: the server search manager; null when the core has none.
     virtual class ISearchMgr* GetSearchMgr() = 0;
     CV_RESERVED_SLOT(32)
@@ -278,7 +280,8 @@ public:
     virtual int32_t GetMeetingTrackingFieldAt(uint32_t index, CVTrackingFieldRecord& field) = 0;
     CV_RESERVED_SLOT(153)
     CV_RESERVED_SLOT(154)
-    CV_RESERVED_SLOT(155)
+    // Slot 155: the network state (offline 1, online 0).
+    virtual void NotifyNetworkState(int32_t offline, int32_t reserved) = 0;
     CV_RESERVED_SLOT(156)
     CV_RESERVED_SLOT(157)
     // Slots 158 to 160: feedback and recording switched off; cloud recording

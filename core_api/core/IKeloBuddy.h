@@ -64,8 +64,9 @@ public:
     // Slot 22: where the large avatar picture is.
     virtual const Rnx::CStringT<char>& GetLocalBigPicturePath() = 0;
     CV_RESERVED_SLOT(23)
-    // Slot 24: whether the contact can take end-to-end encryption of that kind.
-    virtual bool GetE2EAbility(int32_t kind) = 0;
+    // Slot 24: the contact's end-to-end encryption ability for that option
+    // (2: able).
+    virtual uint32_t GetE2EAbility(int32_t kind) = 0;
     // Slot 25: the contact's client supports end-to-end encryption.
     virtual bool IsSupportE2E() = 0;
     CV_RESERVED_SLOT(26)

@@ -102,10 +102,12 @@ public:
     CV_RESERVED_SLOT(10)
     // Slot 11: unread.
     virtual bool IsUnread() = 0;
-    CV_RESERVED_SLOT(12)
+    // Slot 12: marks the message read (1) or unread (0).
+    virtual void SetAsRead(int32_t read) = 0;
     // Slot 13: a voice message was played.
     virtual bool IsPlayed() = 0;
-    CV_RESERVED_SLOT(14)
+    // Slot 14: marks a voice message played (1).
+    virtual void SetAsPlayed(int32_t played) = 0;
     // Slots 15 to 17: receiver, sender and the sender's display name.
     virtual const Rnx::CStringT<char>& GetReceiverID() = 0;
     virtual const Rnx::CStringT<char>& GetSenderID() = 0;

@@ -10,6 +10,7 @@
 #include "rnx/CStringT.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -58,7 +59,9 @@ public:
     virtual void RegisterUISink(ns_kelo_messager::IKeloMessengerUI* sink) = 0;
     CV_RESERVED_SLOT(1)
     CV_RESERVED_SLOT(2)
-    CV_RESERVED_SLOT(3)
+    // Slot 3: whether the user was idle that many minutes; the flag is the
+    // core's second answer.
+    virtual bool HasIdleInMinutes(int32_t minutes, int32_t* flag) = 0;
     // Slot 4: the messaging connection is up.
     virtual bool IsConnectionGood() = 0;
     CV_RESERVED_SLOT(5)
@@ -68,7 +71,8 @@ public:
     virtual bool IsStreamConflict() = 0;
     // Slot 9: the server forced this client to sign out.
     virtual bool IsForceSignout() = 0;
-    CV_RESERVED_SLOT(10)
+    // Slot 10: the local data folder of a conversation; empty when none.
+    virtual Rnx::CStringT<char> GetSessionDataFolder(const Rnx::CStringT<char>& sessionId) = 0;
     // Slot 11: sets the signed-in user's presence; true when accepted.
     virtual bool SetPresence(int32_t presence) = 0;
     // Slot 12: the signed-in user's presence; slot 13: its sub-status.
@@ -150,10 +154,21 @@ public:
     CV_RESERVED_SLOT(97)
     CV_RESERVED_SLOT(98)
     CV_RESERVED_SLOT(99)
-    CV_RESERVED_SLOTS_10(10)
+    CV_RESERVED_SLOT(100)
+    CV_RESERVED_SLOT(101)
+    CV_RESERVED_SLOT(102)
+    CV_RESERVED_SLOT(103)
+    CV_RESERVED_SLOT(104)
+    CV_RESERVED_SLOT(105)
+    CV_RESERVED_SLOT(106)
+    CV_RESERVED_SLOT(107)
+    // Slot 108: asks the server for a channel's information again.
+    virtual bool RefreshGroupInfo(const Rnx::CStringT<char>& groupId) = 0;
+    CV_RESERVED_SLOT(109)
     CV_RESERVED_SLOT(110)
-    CV_RESERVED_SLOT(111)
-    CV_RESERVED_SLOT(112)
+    // Slots 111 and 112: the conversations, by position (null past the end).
+    virtual uint32_t GetSessionCount() = 0;
+    virtual IKeloChatSession* GetSessionAt(uint32_t index) = 0;
     CV_RESERVED_SLOT(113)
     // Slot 114: the conversation of that id, made by the core when needed.
     virtual IKeloChatSession* GetSessionByID(const Rnx::CStringT<char>& sessionId) = 0;
@@ -165,47 +180,142 @@ public:
     virtual uint32_t GetUnreadMessageCountBySetting() = 0;
     // Slot 118: messages the user marked as unread.
     virtual uint32_t GetMarkedUnreadMessageCount() = 0;
-    CV_RESERVED_SLOT(119)
+    // Slot 119: deletes a conversation (and its cached messages with the flag).
+    virtual bool DeleteSession(const Rnx::CStringT<char>& sessionId, bool deleteDBCache) = 0;
     CV_RESERVED_SLOTS_10(12)
     CV_RESERVED_SLOTS_10(13)
-    CV_RESERVED_SLOTS_10(14)
-    CV_RESERVED_SLOTS_10(15)
+    CV_RESERVED_SLOT(140)
+    CV_RESERVED_SLOT(141)
+    CV_RESERVED_SLOT(142)
+    CV_RESERVED_SLOT(143)
+    CV_RESERVED_SLOT(144)
+    CV_RESERVED_SLOT(145)
+    CV_RESERVED_SLOT(146)
+    // Slots 147 and 148: a conversation's notifications are blocked.
+    virtual bool IsSessionBlocked(const Rnx::CStringT<char>& sessionId) = 0;
+    virtual bool SetSessionBlocked(const Rnx::CStringT<char>& sessionId, bool blocked) = 0;
+    // Slots 149 and 150: every message notification blocked (2) or not (1).
+    virtual bool BlockAllMessageNotifications(int32_t* state) = 0;
+    virtual bool GetBlockAllMessageNotifications(int32_t* state) = 0;
+    CV_RESERVED_SLOT(151)
+    CV_RESERVED_SLOT(152)
+    CV_RESERVED_SLOT(153)
+    CV_RESERVED_SLOT(154)
+    CV_RESERVED_SLOT(155)
+    CV_RESERVED_SLOT(156)
+    CV_RESERVED_SLOT(157)
+    CV_RESERVED_SLOT(158)
+    CV_RESERVED_SLOT(159)
     CV_RESERVED_SLOTS_10(16)
     CV_RESERVED_SLOTS_10(17)
     CV_RESERVED_SLOT(180)
-    CV_RESERVED_SLOT(181)
+    // Slot 181: the user left that meeting.
+    virtual void NotifyLeaveMeeting(int64_t meetingNumber) = 0;
     // Slot 182: the call invitation of that meeting was missed.
     virtual void NotifyMissedCall(int64_t meetingNumber) = 0;
-    CV_RESERVED_SLOT(183)
+    // Slot 183: starts a meeting with a channel's members (option 1 with
+    // video, 4 without).
+    virtual int64_t StartGroupMeeting(const Rnx::CStringT<char>& knownGroupId, const Rnx::CStringT<char>& groupId,
+                                      int32_t reserved, int32_t option) = 0;
     CV_RESERVED_SLOT(184)
-    CV_RESERVED_SLOT(185)
+    // Slot 185: deletes every message of every conversation.
+    virtual bool ClearAllMessages() = 0;
     CV_RESERVED_SLOT(186)
     CV_RESERVED_SLOT(187)
     CV_RESERVED_SLOT(188)
     CV_RESERVED_SLOT(189)
     CV_RESERVED_SLOTS_10(19)
-    CV_RESERVED_SLOTS_10(20)
+    CV_RESERVED_SLOT(200)
+    CV_RESERVED_SLOT(201)
+    CV_RESERVED_SLOT(202)
+    CV_RESERVED_SLOT(203)
+    // Slots 204 and 205: system lines are hidden in conversations.
+    virtual bool IsSysNotificationHided() = 0;
+    virtual void SetHideSysNotification(bool hide) = 0;
+    CV_RESERVED_SLOT(206)
+    CV_RESERVED_SLOT(207)
+    // Slot 208: the chat policy (1: chat allowed).
+    virtual int32_t GetIMChatOption() = 0;
+    CV_RESERVED_SLOT(209)
     // Slot 210: fills the retention policy; 1 when local storage is enabled.
     virtual int32_t GetLocalStoragePolicy(LocalStoragePolicy_s& policy) = 0;
     // Slot 211: 1 when the signed-in user may change the retention setting.
     virtual int32_t GetEditIMSettingOption() = 0;
-    CV_RESERVED_SLOT(212)
-    CV_RESERVED_SLOT(213)
+    // Slot 212: 1 when code snippets are allowed; slot 213: 1 when screen
+    // capture is allowed.
+    virtual int32_t GetCodeSnippetOption() = 0;
+    virtual int32_t GetScreenCaptureOption() = 0;
     CV_RESERVED_SLOT(214)
     // Slot 215: 2 when adding contacts is disabled by policy.
     virtual int32_t GetAddContactOption() = 0;
-    CV_RESERVED_SLOT(216)
-    CV_RESERVED_SLOT(217)
-    CV_RESERVED_SLOT(218)
+    // Slot 216: 2 when personal notes are disabled; slot 217: 2 when
+    // copying is; slot 218: 1 when the account may chat.
+    virtual int32_t GetMyNotesOption() = 0;
+    virtual int32_t GetCopyOption() = 0;
+    virtual int32_t GetAccountChatOption() = 0;
     CV_RESERVED_SLOT(219)
-    CV_RESERVED_SLOTS_10(22)
-    CV_RESERVED_SLOTS_10(23)
+    // Slot 220: 2 when first-time users open on the chat tab; slot 221: 1
+    // when animated images are allowed; slot 222: 2 when custom contact
+    // groups are disabled; slot 223: 2 when file transfer to receivers is
+    // restricted.
+    virtual int32_t GetDefaultChatTabOption() = 0;
+    virtual int32_t GetGiphyOption() = 0;
+    virtual int32_t GetCustomContactGroupOption() = 0;
+    virtual int32_t GetFileTransferReceiverOption() = 0;
+    // Slot 224: interrupted file transfers of the conversation may resume.
+    virtual bool IsFileTransferResumeEnabled(const Rnx::CStringT<char>& sessionId) = 0;
+    // Slots 225 to 227: my end-to-end encryption option and state, and the
+    // minutes after which encryption signs out when idle.
+    virtual int32_t GetMyE2EOption() = 0;
+    virtual int32_t GetMyE2EState() = 0;
+    virtual uint32_t GetE2EAutoLogoutMinutes() = 0;
+    CV_RESERVED_SLOT(228)
+    // Slot 229: the encryption state of a conversation, written to state.
+    virtual void QuerySessionState(const Rnx::CStringT<char>& sessionId, int32_t* state) = 0;
+    // Slot 230: the first encrypted exchange with that contact.
+    virtual bool IsFTEWithJID(const Rnx::CStringT<char>& jid) = 0;
+    // Slot 231: tries to decrypt a message again; 37 when it cannot be.
+    virtual int32_t TryDecodeMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) = 0;
+    CV_RESERVED_SLOT(232)
+    CV_RESERVED_SLOT(233)
+    CV_RESERVED_SLOT(234)
+    CV_RESERVED_SLOT(235)
+    CV_RESERVED_SLOT(236)
+    CV_RESERVED_SLOT(237)
+    CV_RESERVED_SLOT(238)
+    CV_RESERVED_SLOT(239)
     CV_RESERVED_SLOTS_10(24)
-    CV_RESERVED_SLOTS_10(25)
+    CV_RESERVED_SLOT(250)
+    CV_RESERVED_SLOT(251)
+    // Slots 252 and 253: messaging goes offline, or comes back; 1 on success.
+    virtual int32_t GoToOffline() = 0;
+    virtual int32_t ResumeFromOffline() = 0;
+    CV_RESERVED_SLOT(254)
+    CV_RESERVED_SLOT(255)
+    CV_RESERVED_SLOT(256)
+    CV_RESERVED_SLOT(257)
+    CV_RESERVED_SLOT(258)
+    CV_RESERVED_SLOT(259)
     CV_RESERVED_SLOT(260)
-    CV_RESERVED_SLOT(261)
+    // Slot 261: a file upload or download is running.
+    virtual bool HasUpOrDownloadingFileRequest() = 0;
     // Slot 262: whether the JID belongs to the user's own organisation.
     virtual bool IsRealSameOrgWithJid(const Rnx::CStringT<char>& jid) = 0;
+    CV_RESERVED_SLOT(263)
+    CV_RESERVED_SLOT(264)
+    CV_RESERVED_SLOT(265)
+    CV_RESERVED_SLOT(266)
+    CV_RESERVED_SLOT(267)
+    CV_RESERVED_SLOT(268)
+    CV_RESERVED_SLOT(269)
+    CV_RESERVED_SLOT(270)
+    CV_RESERVED_SLOT(271)
+    CV_RESERVED_SLOT(272)
+    CV_RESERVED_SLOT(273)
+    CV_RESERVED_SLOT(274)
+    // Slot 275: the ids of messages that failed to send, by conversation.
+    virtual bool GetSendErrorMessages(std::map<Rnx::CStringT<char>, std::vector<Rnx::CStringT<char>>>& messages,
+                                      int32_t reserved) = 0;
 
 protected:
     ~IKeloMessenger() = default;

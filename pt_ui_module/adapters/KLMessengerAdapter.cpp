@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr int32_t kMessengerOptionOn = 1;
-constexpr int32_t kMessengerOptionDisabled = 2;
-
 using CoreString = Rnx::CStringT<char>;
 
 std::vector<CoreString> toCoreList(const std::vector<std::string>& items)
@@ -67,10 +64,7 @@ void KLMessengerAdapter::cleanup()
 {
     // The next user starts afresh.
     myJID_.clear();
-    sessions_.clear();
-    myNotesEnabled_ = true;
     subscribeRequestCount_ = 0;
-    memberListRequests_.clear();
 }
 
 // --- Access ---------------------------------------------------------------------------------
@@ -462,16 +456,6 @@ IKeloChatSession* KLMessengerAdapter::getRawDataOfMessageSession(const std::stri
     return messenger ? messenger->GetSessionByIDRaw(sessionId) : nullptr;
 }
 
-bool KLMessengerAdapter::refreshGroupMemberList(const std::string& groupId)
-{
-    // Least form: the group-member reader of the core is not reached yet;
-    // the request is only remembered.
-    if (groupId.empty())
-        return false;
-    memberListRequests_.push_back(groupId);
-    return false;
-}
-
 ns::Ref<KLChatFileItem> KLMessengerAdapter::getFileWithMessageID(const std::string& messageId,
                                                                  const std::string& sessionId)
 {
@@ -483,18 +467,6 @@ ns::Ref<KLChatFileItem> KLMessengerAdapter::getFileWithMessageID(const std::stri
     return file ? KLChatFileItem::initWithFileInfo(file) : nullptr;
 }
 
-bool KLMessengerAdapter::isFileTransferResumeEnabledWithSessionID(const std::string&)
-{
-    // Least form: resuming transfers joins with the chat's file views; no
-    // conversation offers it yet.
-    return false;
-}
-
-bool KLMessengerAdapter::refreshGroupInfo(const std::string&)
-{
-    // Least form: asks nothing of the core until channels are built.
-    return false;
-}
 
 // --- Policies, counts and calls -----------------------------------------------------------------
 
@@ -505,65 +477,6 @@ bool KLMessengerAdapter::notifyMissedCall(int64_t meetingNumber)
         return false;
     messenger->NotifyMissedCall(meetingNumber);
     return true;
-}
-
-ns::Ref<KLMessageSessionAdapter> KLMessengerAdapter::getSessionByID(const std::string& sessionId) const
-{
-    const auto it = sessions_.find(sessionId);
-    return it == sessions_.end() ? nullptr : it->second;
-}
-
-void KLMessengerAdapter::setSession(ns::Ref<KLMessageSessionAdapter> session)
-{
-    if (session)
-        sessions_[session->sessionId()] = std::move(session);
-}
-
-bool KLMessengerAdapter::isAddContactDisable()
-{
-    IKeloMessenger* messenger = getMessenger();
-    return messenger && messenger->GetAddContactOption() == kMessengerOptionDisabled;
-}
-
-bool KLMessengerAdapter::isCanEditIMSettingOption()
-{
-    IKeloMessenger* messenger = getMessenger();
-    return messenger && messenger->GetEditIMSettingOption() == kMessengerOptionOn;
-}
-
-bool KLMessengerAdapter::localStorageTimeOutYear(uint64_t* years, uint64_t* months, uint64_t* days)
-{
-    IKeloMessenger* messenger = getMessenger();
-    if (!messenger)
-        return false;
-    LocalStoragePolicy_s policy;
-    if (messenger->GetLocalStoragePolicy(policy) != kMessengerOptionOn)
-        return false;
-    if (years)
-        *years = policy.nYears;
-    if (months)
-        *months = policy.nMonths;
-    if (days)
-        *days = policy.nDays;
-    return true;
-}
-
-uint32_t KLMessengerAdapter::getTotalUnreadMessageCount()
-{
-    IKeloMessenger* messenger = getMessenger();
-    return messenger ? messenger->GetUnreadMessageCount() + messenger->GetMarkedUnreadMessageCount() : 0;
-}
-
-uint32_t KLMessengerAdapter::getTotalUnreadMessageCountBySetting()
-{
-    IKeloMessenger* messenger = getMessenger();
-    return messenger ? messenger->GetUnreadMessageCountBySetting() : 0;
-}
-
-uint32_t KLMessengerAdapter::getTotalMarkedUnreadMsgCount()
-{
-    IKeloMessenger* messenger = getMessenger();
-    return messenger ? messenger->GetMarkedUnreadMessageCount() : 0;
 }
 
 std::string KLMessengerAdapter::localStorageTimeString()

@@ -12,6 +12,7 @@
 
 #include "adapters/KXAppAdapterBase.h"
 
+#include "ns/Date.h"
 #include "ns/Object.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class KLChatFileItem;
 class IKeloMessenger;
 class ISearchMgr;
 class KLBuddyAdapter;
+class KLMessageAdapter;
 class KLMessageSessionAdapter;
 class KLNumberMatchedBuddyItem;
 class KLSessionGroupAdapter;
@@ -132,17 +134,96 @@ public:
     // a data adapter's refresh; null for an empty id or none.
     IKeloGroup* getRawDataOfChannelById(const std::string& groupId);
     IKeloChatSession* getRawDataOfMessageSession(const std::string& sessionId);
-    // Asks the core to load a group's members; whether it went out.
+    // Asks the member reader to sync or read a channel's members; whether
+    // it asked (NO for an empty id, without a reader or with nothing to do).
     bool refreshGroupMemberList(const std::string& groupId);
-    const std::vector<std::string>& memberListRequests() const { return memberListRequests_; }
+    // Asks the reader to sync the channel's members when they were read and
+    // are out of date; whether it asked.
+    bool checkIfNeedSyncGroupInfo(const KLSessionGroupAdapter* group);
     // The file of a message; null when the conversation, the message or
     // its file is missing.
     ns::Ref<KLChatFileItem> getFileWithMessageID(const std::string& messageId, const std::string& sessionId);
     bool isFileTransferResumeEnabledWithSessionID(const std::string& sessionId);
     bool refreshGroupInfo(const std::string& groupId);
+    // A meeting with a channel's members (with video or not); the core's
+    // answer, 0 for an empty id or without a messenger.
+    int64_t startGroupMeeting(const std::string& groupId, bool withVideo);
+
+    // --- Sessions (handles that find their core conversation per call) -----------
+    uint32_t getMessageSessionCount();
+    ns::Ref<KLMessageSessionAdapter> getSessionAt(int64_t index);
+    // The existing conversation; never makes one (slot 115).
+    ns::Ref<KLMessageSessionAdapter> findSessionByID(const std::string& sessionId);
+    // The conversation, made by the core when needed (slot 114).
+    ns::Ref<KLMessageSessionAdapter> getSessionByID(const std::string& sessionId);
+    // One handle per conversation, in the core's order, in one walk.
+    std::vector<ns::Ref<KLMessageSessionAdapter>> getChatSessions();
+    bool cleanSessionHistory(const std::string& sessionId);
+    bool deleteSession(const std::string& sessionId, bool deleteDBCache);
+    std::string getSessionDataFolder(const std::string& sessionId);
+    bool clearAllMessages();
+
+    // --- Blocking, encryption and activity -----------------------------------------
+    bool blackListIsSessionBlocked(const std::string& sessionId);
+    bool blackListSetSessionBlocked(const std::string& sessionId, bool blocked);
+    bool blockAllMessageNotifications(bool block);
+    // YES also without a messenger.
+    bool isBlockingAllMessageNotifications();
+    int32_t getMyE2EOption();
+    int32_t getMyE2EState();
+    // The contact's ability for that option; 0 for an unknown contact.
+    uint32_t checkE2EAbility(int32_t value, const std::string& jid);
+    // 4 unless the core writes another state.
+    int32_t querySessionState(const std::string& sessionId);
+    // NO only when the core answers 37.
+    bool tryDecodeMessage(const std::string& messageId, const std::string& sessionId);
+    bool isFTEWithJID(const std::string& jid);
+    // -1 without a messenger.
+    int64_t getE2EAutoLogoutMinutes();
+    // 2 for the core's YES, OR 1 for the flag it wrote.
+    int32_t hasIdleInMinutes(int64_t minutes);
+    bool HasUpOrDownloadingFileRequest();
+
+    // --- Message look-ups (the conversation by slot 115) --------------------------------
+    // 100 when the conversation or message is missing.
+    int32_t msgTypeWithId(const std::string& messageId, const std::string& sessionId);
+    // -1 when missing.
+    int64_t msgServerTimeWithSessionID(const std::string& sessionId, const std::string& messageId);
+    std::optional<ns::Date> msgLocalTimeStampWithId(const std::string& messageId, const std::string& sessionId);
+    // The server time in whole seconds, else the local time; nil when missing.
+    std::optional<ns::Date> msgTimeStampWithId(const std::string& messageId, const std::string& sessionId);
+    ns::Ref<KLMessageAdapter> getMessageInSessoin(const std::string& sessionId, int64_t serverTime);
+    ns::Ref<KLMessageAdapter> getMessageInSessoin(const std::string& sessionId, const std::string& messageId);
+    // The request id; empty when none was made.
+    std::string searchUnSupportMessageWithSessionID(const std::string& sessionId, const std::string& serverTime);
+
+    // --- Connectivity and calls -------------------------------------------------------------
+    // NO while chat is disabled by policy.
+    bool goToOffline();
+    bool resumeFromOffline();
+    void notifyNetworkState(bool connected);
+    bool notifyLeaveMeeting(int64_t meetingNumber);
+    bool isConnectionSendErrorLocalDatabaseSuccess();
 
     // --- Policies and counts from the core (NO or 0 without a messenger) ---
 
+    bool isIMChatDisabled();
+    bool isAccountChatDisable();
+    bool isCopyDisable();
+    bool isCustomContactGroupDisable();
+    bool isScreenCaptureEnabled();
+    bool isGiphyOptionEnabled();
+    bool isMyNotesEnabled();
+    bool isCodeSnippetOptionEnabled();
+    bool defaultChatTabForFirstTimeUsers();
+    bool IsSysNotificationHided();
+    void setHideSysNotification(bool hide);
+    bool isLocalStorageEnabled();
+    // The erase time stamp while local storage has a limit, else 0.
+    int64_t localStorageEraseTimeStamp();
+    // Option 2, a forced-encryption group, or a contact able to (2); never
+    // a bot.
+    bool isEnableE2EWithSessionID(const std::string& sessionId);
     // Adding contacts is disabled by policy.
     virtual bool isAddContactDisable();
     // The signed-in user may change the message retention setting.
@@ -159,13 +240,6 @@ public:
     virtual uint32_t getTotalUnreadMessageCountBySetting();
     virtual uint32_t getTotalMarkedUnreadMsgCount();
 
-    // Whether the personal notes session is available.
-    bool isMyNotesEnabled() const { return myNotesEnabled_; }
-    void setMyNotesEnabled(bool enabled) { myNotesEnabled_ = enabled; }
-    // Whether the messenger's screen-capture setting is on.
-    bool isScreenCaptureEnabled() const { return screenCaptureEnabled_; }
-    void setScreenCaptureEnabled(bool enabled) { screenCaptureEnabled_ = enabled; }
-
     // Contact requests waiting for the user's answer, as the messenger
     // bridge counts them.
     uint32_t getSubscribeRequestCount() const { return subscribeRequestCount_; }
@@ -175,20 +249,10 @@ public:
     // false without a messenger.
     bool notifyMissedCall(int64_t meetingNumber);
 
-    // The conversation with that id, as the messenger bridge keeps it; null
-    // for an empty id or an unknown conversation.
-    ns::Ref<KLMessageSessionAdapter> getSessionByID(const std::string& sessionId) const;
-    void setSession(ns::Ref<KLMessageSessionAdapter> session);
-
 private:
     // The signed-in user's JID once the core gave one.
     std::string myJID_;
-    // Least form: conversations, the notes switch, the screen-capture
-    // switch and the request count are still kept here as the bridge puts
-    // them, not asked of the core.
-    std::map<std::string, ns::Ref<KLMessageSessionAdapter>> sessions_;
-    bool myNotesEnabled_ = true;
-    bool screenCaptureEnabled_ = false;
+    // Least form: the request count is still kept here as the bridge puts
+    // it, not asked of the core.
     uint32_t subscribeRequestCount_ = 0;
-    std::vector<std::string> memberListRequests_;
 };

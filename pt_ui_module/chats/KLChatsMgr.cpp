@@ -1,5 +1,9 @@
 #include "chats/KLChatsMgr.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -47,19 +51,17 @@ bool KLChatsMgr::tryActiveSingleChatWindow(const std::string& sessionId)
 
 uint64_t KLChatsMgr::unreadCountInSingleChatWindows(uint64_t& total) const
 {
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     uint64_t counted = 0;
-    for (const auto& [session, unread] : singleWindowUnread_) {
-        if (!undocked_.count(session))
+    for (const std::string& sessionId : undocked_) {
+        // A handle finds its conversation afresh on every call.
+        ns::Ref<KLMessageSessionAdapter> session = messenger ? messenger->getSessionByID(sessionId) : nullptr;
+        if (!session)
             continue;
-        counted += unread.first;
-        total += unread.second;
+        counted += uint64_t(session->getUnreadMessageCountBySetting()) + session->getMarkedUnreadMsgCount();
+        total += session->allUnreadCount();
     }
     return counted;
-}
-
-void KLChatsMgr::setSingleChatWindowUnread(const std::string& sessionId, uint64_t counted, uint64_t all)
-{
-    singleWindowUnread_[sessionId] = {counted, all};
 }
 
 bool KLChatsMgr::isViewVisible()

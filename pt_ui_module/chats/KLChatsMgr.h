@@ -66,11 +66,10 @@ public:
     // Sessions shown in undocked single chat windows; joins with the chat
     // feature's windows.
     void setUndockedSession(const std::string& sessionId, bool undocked);
-    // Unread messages of the undocked chat windows as the settings count
-    // them (the answer) and in all (written to total).
+    // Unread messages of the undocked chat windows' conversations as the
+    // settings count them, plus the marked ones (the answer); each
+    // conversation's unread-and-marked count is added to total.
     virtual uint64_t unreadCountInSingleChatWindows(uint64_t& total) const;
-    // What the chat feature reports for one undocked session.
-    void setSingleChatWindowUnread(const std::string& sessionId, uint64_t counted, uint64_t all);
     // Whether the Chat tab's view is on screen.
     virtual bool isViewVisible();
     const std::string& lastActivatedSingleChat() const { return lastActivated_; }
@@ -87,7 +86,6 @@ private:
     uint64_t becameKeyCount_ = 0;
     bool asleep_ = false;
     std::set<std::string> undocked_;
-    std::map<std::string, std::pair<uint64_t, uint64_t>> singleWindowUnread_;
     std::string lastActivated_;
     std::vector<std::pair<std::string, std::string>> repliesByNotification_;
 };

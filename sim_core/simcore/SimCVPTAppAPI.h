@@ -263,6 +263,12 @@ public:
     FileContentMgr* GetFileContentMgr() override;
     LinkCrawler* GetLinkCrawler() override;
     ISearchMgr* GetSearchMgr() override;
+    // The messenger's member reader and unsupported-message service;
+    // present unless their slots (28, 30) answer false.
+    IKeloGroupMemberReader* GetGroupMemberReader() override;
+    IKeloUnsupportMessageService* GetUnsupportMessageService() override;
+    // Recorded.
+    void NotifyNetworkState(int32_t offline, int32_t reserved) override;
     IFBAuthHelper* GetFBAuthHelper() override;
     IKeloUserService* GetUserService() override;
     void RefreshCalendarConfig() override;

@@ -3,6 +3,8 @@
 #include "simcore/SimCVPTAppAPI.h"
 
 #include "simcore/SimCore.h"
+#include "simcore/SimChat.h"
+#include "simcore/SimMessenger.h"
 #include "simcore/SimProfileHelpers.h"
 
 namespace simcore {
@@ -42,6 +44,25 @@ ISearchMgr* SimCVPTAppAPI::GetSearchMgr()
 {
     core_.recorder().record({kInterface, 1, 31, "GetSearchMgr", {}});
     return nullptr;
+}
+
+IKeloGroupMemberReader* SimCVPTAppAPI::GetGroupMemberReader()
+{
+    core_.recorder().record({kInterface, 1, 28, "GetGroupMemberReader", {}});
+    return core_.answerFor(kInterface, 1, 28, ns::Value(true)).toBool() ? &core_.messenger().memberReader()
+                                                                        : nullptr;
+}
+
+IKeloUnsupportMessageService* SimCVPTAppAPI::GetUnsupportMessageService()
+{
+    core_.recorder().record({kInterface, 1, 30, "GetUnsupportMessageService", {}});
+    return core_.answerFor(kInterface, 1, 30, ns::Value(true)).toBool() ? &core_.messenger().unsupportService()
+                                                                        : nullptr;
+}
+
+void SimCVPTAppAPI::NotifyNetworkState(int32_t offline, int32_t reserved)
+{
+    core_.recorder().record({kInterface, 1, 155, "NotifyNetworkState", {int64_t{offline}, int64_t{reserved}}});
 }
 
 IFBAuthHelper* SimCVPTAppAPI::GetFBAuthHelper()

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -321,6 +322,94 @@ std::vector<ChatField<SimGroupData>> groupFields(SimMessenger* messenger)
         flagField("named-channel", &D::namedChannel),
         flagField("channel", &D::channel),
         numberField("flag", "an unsigned 64-bit number", &D::flag),
+        numberField("need-read", "a signed 32-bit number", &D::needRead),
+        numberField("need-sync", "a signed 32-bit number", &D::needSync),
+    };
+}
+
+// A list of words separated by ",", "-" for none.
+std::vector<Rnx::CStringT<char>> chatTextList(const std::string& v)
+{
+    std::vector<Rnx::CStringT<char>> list;
+    if (v != "-" && !v.empty()) {
+        for (const std::string& part : chatParts(v, ','))
+            list.emplace_back(part);
+    }
+    return list;
+}
+
+template <class Data, class T>
+ChatField<Data> optionalNumberField(const char* name, const char* form, std::optional<T> Data::*member)
+{
+    return {name, form, [member](const std::string& v, Data& d) {
+                if (v == "-") {
+                    (d.*member).reset();
+                    return true;
+                }
+                T value{};
+                if (!chatNumberAs(v, value))
+                    return false;
+                d.*member = value;
+                return true;
+            }};
+}
+
+template <class Data>
+ChatField<Data> textListField(const char* name, std::vector<Rnx::CStringT<char>> Data::*member)
+{
+    return {name, "words separated by \",\" or -", [member](const std::string& v, Data& d) {
+                d.*member = chatTextList(v);
+                return true;
+            }};
+}
+
+// Conversation fields; "peer" names a contact, so it is read with the messenger.
+std::vector<ChatField<SimSessionData>> sessionFields(SimMessenger* messenger)
+{
+    using D = SimSessionData;
+    return {
+        flagField("group", &D::group),
+        {"peer", "a contact JID or -",
+         [messenger](const std::string& v, D& d) {
+             d.peer = chatText(v);
+             // Contacts are made only when the whole line is good: see setSessionFields.
+             if (messenger && !d.peer.empty())
+                 messenger->contact(d.peer);
+             return true;
+         }},
+        numberField("unread", "an unsigned 32-bit number", &D::unread),
+        optionalNumberField("unread-by-setting", "an unsigned 32-bit number or -", &D::unreadBySetting),
+        {"marked", "server times separated by \",\" or -",
+         [](const std::string& v, D& d) {
+             std::vector<int64_t> times;
+             for (const auto& word : chatTextList(v)) {
+                 int64_t time = 0;
+                 if (!chatNumberAs(word, time))
+                     return false;
+                 times.push_back(time);
+             }
+             d.markedUnread = std::move(times);
+             return true;
+         }},
+        flagField("more", &D::moreMessages),
+        optionalNumberField("more-at-server", "a server time or -", &D::moreAtServer),
+        flagField("contain-more", &D::containMore),
+        flagField("reload", &D::newForReload),
+        textListField("mentioned", &D::mentioned),
+        flagField("at-me", &D::atMe),
+        flagField("at-all", &D::atAll),
+        numberField("read-time", "a signed 64-bit number", &D::readTime),
+        textField("draft", &D::draft),
+        numberField("draft-time", "milliseconds since 1970", &D::draftTime),
+        textField("request", &D::pageRequest),
+        numberField("pre-page-status", "a signed 32-bit number", &D::prePageStatus),
+        flagField("cache-fails", &D::cacheFails),
+        numberField("dirty-time", "a signed 64-bit number", &D::dirtyTime),
+        textListField("send-errors", &D::sendErrors),
+        optionalNumberField("state", "a signed 32-bit number or -", &D::state),
+        numberField("decode", "a signed 32-bit number", &D::decode),
+        textField("folder", &D::folder),
+        flagField("blocked", &D::blocked),
     };
 }
 
@@ -381,6 +470,18 @@ bool SimMessage::IsOffline() { return answer(8, "IsOffline", data.offline); }
 bool SimMessage::IsHistorySyncMessage() { return answer(9, "IsHistorySyncMessage", data.historySync); }
 bool SimMessage::IsUnread() { return answer(11, "IsUnread", data.unread); }
 bool SimMessage::IsPlayed() { return answer(13, "IsPlayed", data.played); }
+
+void SimMessage::SetAsRead(int32_t read)
+{
+    core_.recorder().record({kInterface, 0, 12, "SetAsRead", {ns::Value(int64_t{read})}});
+    data.unread = read == 0;
+}
+
+void SimMessage::SetAsPlayed(int32_t played)
+{
+    core_.recorder().record({kInterface, 0, 14, "SetAsPlayed", {ns::Value(int64_t{played})}});
+    data.played = played != 0;
+}
 const Rnx::CStringT<char>& SimMessage::GetReceiverID() { return answer(15, "GetReceiverID", data.receiver); }
 const Rnx::CStringT<char>& SimMessage::GetSenderID() { return answer(16, "GetSenderID", data.sender); }
 const Rnx::CStringT<char>& SimMessage::GetSenderName() { return answer(17, "GetSenderName", data.senderName); }
@@ -496,13 +597,21 @@ FileIntegrationInfo_s SimMessage::GetFileIntegrationInfo()
 
 SimChatSession::SimChatSession(SimCore& core, std::string identifier) : id(std::move(identifier)), core_(core) {}
 
+void SimChatSession::record(int slot, const char* name, ns::Array arguments)
+{
+    core_.recorder().record({kInterface, 0, slot, name, std::move(arguments)});
+}
+
 SimMessage& SimChatSession::message(const std::string& messageId, bool* created)
 {
     auto& slot = messages_[messageId];
     if (created)
         *created = !slot;
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<SimMessage>(core_, id, messageId);
+        positions_[slot.get()] = order_.size();
+        order_.push_back(slot.get());
+    }
     return *slot;
 }
 
@@ -512,16 +621,504 @@ SimMessage* SimChatSession::findMessage(const std::string& messageId)
     return it == messages_.end() ? nullptr : it->second.get();
 }
 
+SimMessage* SimChatSession::byGuid(const std::string& guid)
+{
+    for (SimMessage* m : order_) {
+        if (!guid.empty() && m->data.guid == guid)
+            return m;
+    }
+    return nullptr;
+}
+
+SimMessage* SimChatSession::messageAtServerTime(uint64_t serverTime)
+{
+    for (SimMessage* m : order_) {
+        if (m->data.serverTime == serverTime)
+            return m;
+    }
+    return nullptr;
+}
+
+void SimChatSession::unlist(SimMessage& message)
+{
+    const auto at = positions_.find(&message);
+    if (at == positions_.end())
+        return;
+    order_.erase(order_.begin() + std::ptrdiff_t(at->second));
+    positions_.erase(at);
+    for (size_t i = 0; i < order_.size(); ++i)
+        positions_[order_[i]] = i;
+    const auto owned = messages_.find(std::string(message.id));
+    deleted_.push_back(std::move(owned->second));
+    messages_.erase(owned);
+}
+
+void SimChatSession::clearMessages()
+{
+    for (SimMessage* m : order_) {
+        auto owned = messages_.find(std::string(m->id));
+        deleted_.push_back(std::move(owned->second));
+        messages_.erase(owned);
+    }
+    order_.clear();
+    positions_.clear();
+}
+
+const Rnx::CStringT<char>& SimChatSession::GetSessionID()
+{
+    record(0, "GetSessionID");
+    return id;
+}
+
+bool SimChatSession::IsGroup()
+{
+    record(1, "IsGroup");
+    return data.group;
+}
+
+IKeloBuddy* SimChatSession::GetSessionBuddy()
+{
+    record(2, "GetSessionBuddy");
+    return data.group || data.peer.empty() ? nullptr : core_.messenger().findContact(data.peer);
+}
+
+IKeloMessage* SimChatSession::GetLastMessage()
+{
+    record(4, "GetLastMessage");
+    return order_.empty() ? nullptr : order_.back();
+}
+
+IKeloMessage* SimChatSession::GetLastTextMessage()
+{
+    record(5, "GetLastTextMessage");
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        if ((*it)->data.type == 0)
+            return *it;
+    }
+    return nullptr;
+}
+
+uint32_t SimChatSession::GetMessageCount()
+{
+    record(6, "GetMessageCount");
+    return uint32_t(order_.size());
+}
+
+uint32_t SimChatSession::GetUnreadMessageCount()
+{
+    record(7, "GetUnreadMessageCount");
+    return data.unread;
+}
+
+uint32_t SimChatSession::GetUnreadMessageCountBySetting()
+{
+    record(8, "GetUnreadMessageCountBySetting");
+    return data.unreadBySetting.value_or(data.unread);
+}
+
+void SimChatSession::CleanUnreadMessageCount()
+{
+    record(9, "CleanUnreadMessageCount");
+    data.unread = 0;
+    data.unreadBySetting.reset();
+}
+
+bool SimChatSession::HasMoreMessages()
+{
+    record(10, "HasMoreMessages");
+    return data.moreMessages;
+}
+
+bool SimChatSession::HasMoreMessagesAtServerSide(int64_t& serverTime)
+{
+    record(11, "HasMoreMessagesAtServerSide");
+    if (!data.moreAtServer)
+        return false;
+    serverTime = *data.moreAtServer;
+    return true;
+}
+
+int32_t SimChatSession::GetMentionedList(std::vector<Rnx::CStringT<char>>& ids)
+{
+    record(15, "GetMentionedList");
+    ids = data.mentioned;
+    return ids.empty() ? 0 : 1;
+}
+
+bool SimChatSession::HasUnreadMessageAtMe()
+{
+    record(16, "HasUnreadMessageAtMe");
+    return data.atMe;
+}
+
+bool SimChatSession::HasUnreadMessageAtAll()
+{
+    record(17, "HasUnreadMessageAtAll");
+    return data.atAll;
+}
+
+IKeloMessage* SimChatSession::GetMessageByServerSideTime(uint64_t serverTime)
+{
+    record(24, "GetMessageByServerSideTime", {ns::Value(serverTime)});
+    return messageAtServerTime(serverTime);
+}
+
+int32_t SimChatSession::GetMessagesFromCache(std::vector<IKeloMessage*>& messages, uint32_t first, uint32_t count,
+                                             int32_t reserved, int64_t& dirtyTime)
+{
+    record(25, "GetMessagesFromCache",
+           {ns::Value(uint64_t{first}), ns::Value(uint64_t{count}), ns::Value(int64_t{reserved})});
+    messages.clear();
+    if (data.cacheFails)
+        return 0;
+    dirtyTime = data.dirtyTime;
+    for (size_t i = first; i < order_.size() && i < size_t(first) + count; ++i)
+        messages.push_back(order_[order_.size() - 1 - i]);
+    return 1;
+}
+
+void SimChatSession::CheckAutoDownloadForMessage(const Rnx::CStringT<char>& messageId)
+{
+    record(26, "CheckAutoDownloadForMessage", {chatTextValue(messageId)});
+}
+
+int64_t SimChatSession::GetReadedMessageTime()
+{
+    record(27, "GetReadedMessageTime");
+    return data.readTime;
+}
+
+bool SimChatSession::ResendPendingMessage(const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& placeholder)
+{
+    record(28, "ResendPendingMessage", {chatTextValue(messageId), chatTextValue(placeholder)});
+    return findMessage(messageId) != nullptr;
+}
+
+bool SimChatSession::ResendPendingGiphyMessage(const Rnx::CStringT<char>& messageId)
+{
+    record(29, "ResendPendingGiphyMessage", {chatTextValue(messageId)});
+    return findMessage(messageId) != nullptr;
+}
+
+bool SimChatSession::ResendPendingE2EImageMessage(const Rnx::CStringT<char>& messageId,
+                                                  const Rnx::CStringT<char>& placeholder,
+                                                  const E2EImagePreview_s& preview)
+{
+    record(30, "ResendPendingE2EImageMessage",
+           {chatTextValue(messageId), chatTextValue(placeholder), ns::Value(preview.pData != nullptr),
+            ns::Value(uint64_t{preview.nLength}), ns::Value(uint64_t{preview.nPictureKind})});
+    return findMessage(messageId) != nullptr;
+}
+
+bool SimChatSession::DownloadFileForMessage(const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& path)
+{
+    record(31, "DownloadFileForMessage", {chatTextValue(messageId), chatTextValue(path)});
+    return findMessage(messageId) != nullptr;
+}
+
+void SimChatSession::SetInputStatus(uint32_t status)
+{
+    record(32, "SetInputStatus", {ns::Value(uint64_t{status})});
+}
+
+bool SimChatSession::RevokeMessageByXMPPGuid(const Rnx::CStringT<char>& guid, int32_t reserved)
+{
+    record(33, "RevokeMessageByXMPPGuid", {chatTextValue(guid), ns::Value(int64_t{reserved})});
+    return byGuid(guid) != nullptr;
+}
+
+bool SimChatSession::EditMessage(const EditMessageInfo_s& edit)
+{
+    ns::Array atList;
+    for (const auto& jid : edit.atList)
+        atList.push_back(chatTextValue(jid));
+    record(34, "EditMessage",
+           {chatTextValue(edit.strGuid), chatTextValue(edit.strBody), ns::Value(edit.pEmojiInfo != nullptr),
+            ns::Value(std::move(atList)), ns::Value(int64_t{edit.nAtAll}), chatTextValue(edit.strSessionID),
+            chatTextValue(edit.strReserved), ns::Value(edit.nReserved)});
+    SimMessage* message = byGuid(edit.strGuid);
+    if (!message)
+        return false;
+    message->data.body = edit.strBody;
+    message->data.atList = edit.atList;
+    message->data.atEveryone = edit.nAtAll != 0;
+    return true;
+}
+
+bool SimChatSession::GetNewestMessagesPage(std::vector<Rnx::CStringT<char>>& ids, Rnx::CStringT<char>& requestId,
+                                           int32_t& inOut, uint32_t count)
+{
+    record(35, "GetNewestMessagesPage", {ns::Value(int64_t{inOut}), ns::Value(uint64_t{count})});
+    ids.clear();
+    const size_t from = order_.size() > count ? order_.size() - count : 0;
+    for (size_t i = from; i < order_.size(); ++i)
+        ids.push_back(order_[i]->id);
+    requestId = data.pageRequest;
+    return true;
+}
+
+bool SimChatSession::GetPrePageMessages(const Rnx::CStringT<char>& messageId, std::vector<Rnx::CStringT<char>>& ids,
+                                        Rnx::CStringT<char>& requestId, int32_t& status, uint32_t count)
+{
+    record(37, "GetPrePageMessages", {chatTextValue(messageId), ns::Value(uint64_t{count})});
+    ids.clear();
+    requestId = data.pageRequest;
+    status = data.prePageStatus;
+    SimMessage* message = findMessage(messageId);
+    if (!message)
+        return false;
+    const size_t end = positions_[message];
+    for (size_t i = end > count ? end - count : 0; i < end; ++i)
+        ids.push_back(order_[i]->id);
+    return true;
+}
+
+bool SimChatSession::DeleteMessage(const Rnx::CStringT<char>& messageId)
+{
+    record(40, "DeleteMessage", {chatTextValue(messageId)});
+    if (messageId.empty()) {
+        clearMessages();
+        return true;
+    }
+    SimMessage* message = findMessage(messageId);
+    if (message)
+        unlist(*message);
+    return message != nullptr;
+}
+
+bool SimChatSession::DeleteLocalMessage(const Rnx::CStringT<char>& messageId, int32_t localOnly)
+{
+    record(41, "DeleteLocalMessage", {chatTextValue(messageId), ns::Value(int64_t{localOnly})});
+    SimMessage* message = findMessage(messageId);
+    if (message)
+        unlist(*message);
+    return message != nullptr;
+}
+
+IKeloMessage* SimChatSession::GetMessageByIndex(uint32_t index)
+{
+    record(43, "GetMessageByIndex", {ns::Value(uint64_t{index})});
+    return index < order_.size() ? order_[index] : nullptr;
+}
+
 IKeloMessage* SimChatSession::GetMessageByID(const Rnx::CStringT<char>& messageId)
 {
-    core_.recorder().record({kInterface, 0, 44, "GetMessageByID", {chatTextValue(messageId)}});
+    record(44, "GetMessageByID", {chatTextValue(messageId)});
     return findMessage(messageId);
+}
+
+IKeloMessage* SimChatSession::GetMessageByXMPPGuid(const Rnx::CStringT<char>& guid)
+{
+    record(45, "GetMessageByXMPPGuid", {chatTextValue(guid)});
+    return byGuid(guid);
+}
+
+IKeloMessage* SimChatSession::GetMessageByServerTime(int64_t serverTime, int32_t exact)
+{
+    record(46, "GetMessageByServerTime", {ns::Value(serverTime), ns::Value(int64_t{exact})});
+    return serverTime < 0 ? nullptr : messageAtServerTime(uint64_t(serverTime));
+}
+
+bool SimChatSession::ContianMoreMessages()
+{
+    record(48, "ContianMoreMessages");
+    return data.containMore;
+}
+
+void SimChatSession::ClearSyncedFlag()
+{
+    record(50, "ClearSyncedFlag");
+}
+
+bool SimChatSession::HasAnyNewMessagesForReload()
+{
+    record(53, "HasAnyNewMessagesForReload");
+    return data.newForReload;
+}
+
+void SimChatSession::SetDraft(const Rnx::CStringT<char>& text)
+{
+    record(54, "SetDraft", {chatTextValue(text)});
+    data.draft = text;
+}
+
+void SimChatSession::GetDraft(Rnx::CStringT<char>& text)
+{
+    record(55, "GetDraft");
+    text = data.draft;
+}
+
+void SimChatSession::SetDraftTime(const Rnx::Time& time)
+{
+    record(56, "SetDraftTime", {ns::Value(time.GetValue())});
+    data.draftTime = time.GetValue();
+}
+
+void SimChatSession::GetDraftTime(Rnx::Time& time)
+{
+    record(57, "GetDraftTime");
+    time = Rnx::Time(data.draftTime);
+}
+
+int32_t SimChatSession::SendAddonMessage(const Rnx::CStringT<char>& text, Rnx::CStringT<char>& messageId,
+                                         const Rnx::CStringT<char>& jid)
+{
+    record(58, "SendAddonMessage", {chatTextValue(text), chatTextValue(jid)});
+    const std::string made = "addon-" + std::to_string(++requests_);
+    SimMessage& sent = message(made);
+    sent.data.body = text;
+    sent.data.sender = core_.messenger().myself().jid;
+    messageId = made;
+    return 1;
+}
+
+bool SimChatSession::MarkMessageAsUnread(const Rnx::CStringT<char>& messageId)
+{
+    record(60, "MarkMessageAsUnread", {chatTextValue(messageId)});
+    SimMessage* message = findMessage(messageId);
+    if (!message || IsMessageMarkUnread(messageId))
+        return false;
+    data.markedUnread.push_back(int64_t(message->data.serverTime));
+    return true;
+}
+
+bool SimChatSession::UnmarkUnreadMessage(const Rnx::CStringT<char>& messageId)
+{
+    record(61, "UnmarkUnreadMessage", {chatTextValue(messageId)});
+    SimMessage* message = findMessage(messageId);
+    const int64_t time = message ? int64_t(message->data.serverTime) : -1;
+    return message && std::erase(data.markedUnread, time) > 0;
+}
+
+bool SimChatSession::UnmarkUnreadMessageBySvrTime(const int64_t* serverTime)
+{
+    record(63, "UnmarkUnreadMessageBySvrTime", {serverTime ? ns::Value(*serverTime) : ns::Value()});
+    return serverTime && std::erase(data.markedUnread, *serverTime) > 0;
+}
+
+bool SimChatSession::ClearAllMarkedUnreadMessage()
+{
+    record(64, "ClearAllMarkedUnreadMessage");
+    const bool any = !data.markedUnread.empty();
+    data.markedUnread.clear();
+    return any;
+}
+
+int32_t SimChatSession::GetMarkedUnreadMessages(std::vector<int64_t>& serverTimes)
+{
+    record(66, "GetMarkedUnreadMessages");
+    serverTimes = data.markedUnread;
+    return 1;
+}
+
+bool SimChatSession::IsMessageMarkUnread(const Rnx::CStringT<char>& messageId)
+{
+    record(67, "IsMessageMarkUnread", {chatTextValue(messageId)});
+    SimMessage* message = findMessage(messageId);
+    if (!message)
+        return false;
+    const int64_t time = int64_t(message->data.serverTime);
+    return std::find(data.markedUnread.begin(), data.markedUnread.end(), time) != data.markedUnread.end();
+}
+
+bool SimChatSession::SearchMarkUnreadMessageCtx(int64_t timeStamp, int32_t direction, uint32_t maxNumber,
+                                                Rnx::CStringT<char>& requestId)
+{
+    record(68, "SearchMarkUnreadMessageCtx",
+           {ns::Value(timeStamp), ns::Value(int64_t{direction}), ns::Value(uint64_t{maxNumber})});
+    requestId = "mark-search-" + std::to_string(++requests_);
+    return true;
+}
+
+void SimChatSession::CancelMessagesRequest(const Rnx::CStringT<char>& requestId)
+{
+    record(69, "CancelMessagesRequest", {chatTextValue(requestId)});
+}
+
+bool SimChatSession::StarMessage(int64_t serverTime)
+{
+    record(71, "StarMessage", {ns::Value(serverTime)});
+    return serverTime >= 0 && messageAtServerTime(uint64_t(serverTime)) && data.starred.insert(serverTime).second;
+}
+
+bool SimChatSession::UnstarMessage(int64_t serverTime)
+{
+    record(72, "UnstarMessage", {ns::Value(serverTime)});
+    return data.starred.erase(serverTime) > 0;
 }
 
 uint32_t SimChatSession::GetLastMatchScore()
 {
-    core_.recorder().record({kInterface, 0, 73, "GetLastMatchScore", {}});
+    record(73, "GetLastMatchScore");
     return lastMatchScore;
+}
+
+// --- The older instant-message session ------------------------------------------------------
+
+Rnx::CStringT<char> SimIMSession::GetSessionName()
+{
+    core_.recorder().record({kInterface, 0, 0, "GetSessionName", {}});
+    return name;
+}
+
+int32_t SimIMSession::GetMessageCount()
+{
+    core_.recorder().record({kInterface, 0, 1, "GetMessageCount", {}});
+    return int32_t(messages.size());
+}
+
+ISCVIMMessage* SimIMSession::GetMessageAt(uint32_t index)
+{
+    core_.recorder().record({kInterface, 0, 2, "GetMessageAt", {ns::Value(uint64_t{index})}});
+    return index < messages.size() ? messages[index].get() : nullptr;
+}
+
+int32_t SimIMSession::GetUnreadMessageCount()
+{
+    core_.recorder().record({kInterface, 0, 3, "GetUnreadMessageCount", {}});
+    return int32_t(std::count_if(messages.begin(), messages.end(), [](const auto& m) { return m->unread; }));
+}
+
+// --- The member reader and the unsupported-message service ----------------------------------
+
+void SimGroupMemberReader::ReadMembers(const Rnx::CStringT<char>& groupId)
+{
+    core_.recorder().record({kInterface, 0, 3, "ReadMembers", {chatTextValue(groupId)}});
+}
+
+void SimGroupMemberReader::SyncMembers(const Rnx::CStringT<char>& groupId)
+{
+    core_.recorder().record({kInterface, 0, 5, "SyncMembers", {chatTextValue(groupId)}});
+}
+
+int32_t SimGroupMemberReader::NeedReadMembers(const Rnx::CStringT<char>& groupId)
+{
+    core_.recorder().record({kInterface, 0, 6, "NeedReadMembers", {chatTextValue(groupId)}});
+    SimGroup* group = core_.messenger().findGroup(groupId);
+    return group ? group->data.needRead : 0;
+}
+
+int32_t SimGroupMemberReader::NeedSyncMembers(const Rnx::CStringT<char>& groupId)
+{
+    core_.recorder().record({kInterface, 0, 7, "NeedSyncMembers", {chatTextValue(groupId)}});
+    SimGroup* group = core_.messenger().findGroup(groupId);
+    return group ? group->data.needSync : 0;
+}
+
+bool SimUnsupportMessageService::SearchUnsupportMessage(const Rnx::CStringT<char>& sessionId,
+                                                        const Rnx::CStringT<char>& serverTime,
+                                                        Rnx::CStringT<char>& requestId)
+{
+    core_.recorder().record(
+        {kInterface, 0, 2, "SearchUnsupportMessage", {chatTextValue(sessionId), chatTextValue(serverTime)}});
+    SimChatSession* session = core_.messenger().findSession(sessionId);
+    uint64_t time = 0;
+    int64_t ignored = 0;
+    if (!session || !chatNumber(serverTime, 0, 18446744073709551615.0L, ignored, time) ||
+        !session->messageAtServerTime(time))
+        return false;
+    requestId = "unsupported-" + std::to_string(++requests_);
+    return true;
 }
 
 // --- Fields ---------------------------------------------------------------------------------
@@ -552,6 +1149,26 @@ bool setMessageFields(SimMessage& message, const std::vector<std::pair<std::stri
                       std::string& error)
 {
     return applyChatFields(messageFields(), message.data, pairs, "message", messageFieldNames(), error);
+}
+
+bool checkSessionFields(const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error)
+{
+    SimSessionData check;
+    return applyChatFields(sessionFields(nullptr), check, pairs, "session", sessionFieldNames(), error);
+}
+
+bool setSessionFields(SimCore& core, SimChatSession& session,
+                      const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error)
+{
+    if (!checkSessionFields(pairs, error))
+        return false;
+    return applyChatFields(sessionFields(&core.messenger()), session.data, pairs, "session", sessionFieldNames(),
+                           error);
+}
+
+std::string sessionFieldNames()
+{
+    return chatFieldNames(sessionFields(nullptr));
 }
 
 std::string groupFieldNames()

@@ -91,10 +91,12 @@ const FieldSpec kFields[] = {
     SIM_FLAG("auto-accept", autoAccept),
     SIM_FLAG("room-contact", keloRoomContact),
     SIM_FLAG("same-org", sameOrg),
+    SIM_FLAG("fte", firstEncrypted),
     SIM_INT("presence", presence),
     SIM_INT("status", presenceStatus),
     SIM_INT("account", accountStatus),
     SIM_INT("type", buddyType),
+    {"e2e-ability", FieldKind::UInt32, [](SimBuddy& b, const FieldValue& v) { b.e2eAbility = uint32_t(v.number); }},
     {"score", FieldKind::UInt32, [](SimBuddy& b, const FieldValue& v) { b.lastMatchScore = uint32_t(v.number); }},
     {"direct", FieldKind::List,
      [](SimBuddy& b, const FieldValue& v) {
@@ -247,10 +249,10 @@ const Rnx::CStringT<char>& SimBuddy::GetLocalBigPicturePath()
 {
     return answer(22, "GetLocalBigPicturePath", bigPicturePath);
 }
-bool SimBuddy::GetE2EAbility(int32_t kind)
+uint32_t SimBuddy::GetE2EAbility(int32_t kind)
 {
     core_.recorder().record({kInterface, 0, 24, "GetE2EAbility", {ns::Value(int64_t{kind})}});
-    return supportE2E;
+    return e2eAbility.value_or(supportE2E ? 2 : 0);
 }
 bool SimBuddy::IsSupportE2E() { return answer(25, "IsSupportE2E", supportE2E); }
 bool SimBuddy::IsKeloRoom() { return answer(27, "IsKeloRoom", keloRoom); }
@@ -291,7 +293,11 @@ const Rnx::CStringT<char>& SimBuddy::GetCompanyNumber()
 
 // --- The model ---------------------------------------------------------------------------------
 
-SimMessenger::SimMessenger(SimCore& core) : core_(core), myself_(std::make_unique<SimBuddy>(core, kDemoJid))
+SimMessenger::SimMessenger(SimCore& core)
+    : core_(core),
+      myself_(std::make_unique<SimBuddy>(core, kDemoJid)),
+      memberReader_(std::make_unique<SimGroupMemberReader>(core)),
+      unsupportService_(std::make_unique<SimUnsupportMessageService>(core))
 {
     myself_->screenName = "Demo User";
     myself_->email = "demo.user@corvane.example";
@@ -594,8 +600,11 @@ SimGroup* SimMessenger::findGroup(const std::string& id)
 SimChatSession& SimMessenger::session(const std::string& id)
 {
     auto& slot = sessions_[id];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<SimChatSession>(core_, id);
+        sessionPositions_[slot.get()] = sessionList_.size();
+        sessionList_.push_back(slot.get());
+    }
     return *slot;
 }
 
@@ -720,22 +729,257 @@ void SimMessenger::NotifyMissedCall(int64_t meetingNumber)
     record(182, "NotifyMissedCall", {meetingNumber});
 }
 
+uint32_t SimMessenger::total(int slot, const char* name, uint32_t (*count)(const SimChatSession&))
+{
+    record(slot, name);
+    uint32_t sum = 0;
+    for (const SimChatSession* session : sessionList_)
+        sum += count(*session);
+    return uint32_t(core_.answerFor(kInterface, 0, slot, ns::Value(int64_t(sum))).toInt64());
+}
+
 uint32_t SimMessenger::GetUnreadMessageCount()
 {
-    record(116, "GetUnreadMessageCount");
-    return uint32_t(core_.answerFor(kInterface, 0, 116, ns::Value(int64_t(0))).toInt64());
+    return total(116, "GetUnreadMessageCount", [](const SimChatSession& s) { return s.data.unread; });
 }
 
 uint32_t SimMessenger::GetUnreadMessageCountBySetting()
 {
-    record(117, "GetUnreadMessageCountBySetting");
-    return uint32_t(core_.answerFor(kInterface, 0, 117, ns::Value(int64_t(0))).toInt64());
+    return total(117, "GetUnreadMessageCountBySetting",
+                 [](const SimChatSession& s) { return s.data.unreadBySetting.value_or(s.data.unread); });
 }
 
 uint32_t SimMessenger::GetMarkedUnreadMessageCount()
 {
-    record(118, "GetMarkedUnreadMessageCount");
-    return uint32_t(core_.answerFor(kInterface, 0, 118, ns::Value(int64_t(0))).toInt64());
+    return total(118, "GetMarkedUnreadMessageCount", [](const SimChatSession& s) { return s.markedTotal(); });
+}
+
+bool SimMessenger::HasIdleInMinutes(int32_t minutes, int32_t* flag)
+{
+    record(3, "HasIdleInMinutes", {ns::Value(int64_t{minutes})});
+    if (flag)
+        *flag = idleFlag;
+    return idle;
+}
+
+Rnx::CStringT<char> SimMessenger::GetSessionDataFolder(const Rnx::CStringT<char>& sessionId)
+{
+    record(10, "GetSessionDataFolder", {textValue(sessionId)});
+    SimChatSession* found = findSession(sessionId);
+    return found ? found->data.folder : Rnx::CStringT<char>();
+}
+
+bool SimMessenger::RefreshGroupInfo(const Rnx::CStringT<char>& groupId)
+{
+    record(108, "RefreshGroupInfo", {textValue(groupId)});
+    return findGroup(groupId) != nullptr;
+}
+
+uint32_t SimMessenger::GetSessionCount()
+{
+    record(111, "GetSessionCount");
+    return uint32_t(sessionList_.size());
+}
+
+IKeloChatSession* SimMessenger::GetSessionAt(uint32_t index)
+{
+    record(112, "GetSessionAt", {ns::Value(uint64_t{index})});
+    return index < sessionList_.size() ? sessionList_[index] : nullptr;
+}
+
+bool SimMessenger::DeleteSession(const Rnx::CStringT<char>& sessionId, bool deleteDBCache)
+{
+    record(119, "DeleteSession", {textValue(sessionId), ns::Value(deleteDBCache)});
+    const auto it = sessions_.find(sessionId);
+    if (it == sessions_.end())
+        return false;
+    const auto at = sessionPositions_.find(it->second.get());
+    sessionList_.erase(sessionList_.begin() + std::ptrdiff_t(at->second));
+    sessionPositions_.erase(at);
+    for (size_t i = 0; i < sessionList_.size(); ++i)
+        sessionPositions_[sessionList_[i]] = i;
+    // The object outlives the list: a pointer handed out stays valid.
+    deletedSessions_.push_back(std::move(it->second));
+    sessions_.erase(it);
+    return true;
+}
+
+bool SimMessenger::IsSessionBlocked(const Rnx::CStringT<char>& sessionId)
+{
+    record(147, "IsSessionBlocked", {textValue(sessionId)});
+    SimChatSession* found = findSession(sessionId);
+    return found && found->data.blocked;
+}
+
+bool SimMessenger::SetSessionBlocked(const Rnx::CStringT<char>& sessionId, bool blocked)
+{
+    record(148, "SetSessionBlocked", {textValue(sessionId), ns::Value(blocked)});
+    if (sessionId.empty())
+        return false;
+    session(sessionId).data.blocked = blocked;
+    return true;
+}
+
+bool SimMessenger::BlockAllMessageNotifications(int32_t* state)
+{
+    record(149, "BlockAllMessageNotifications", {state ? ns::Value(int64_t{*state}) : ns::Value()});
+    if (!state || (*state != 1 && *state != 2))
+        return false;
+    blockAll = *state;
+    return true;
+}
+
+bool SimMessenger::GetBlockAllMessageNotifications(int32_t* state)
+{
+    record(150, "GetBlockAllMessageNotifications");
+    if (!state)
+        return false;
+    *state = blockAll;
+    return true;
+}
+
+void SimMessenger::NotifyLeaveMeeting(int64_t meetingNumber)
+{
+    record(181, "NotifyLeaveMeeting", {meetingNumber});
+}
+
+int64_t SimMessenger::StartGroupMeeting(const Rnx::CStringT<char>& knownGroupId, const Rnx::CStringT<char>& groupId,
+                                        int32_t reserved, int32_t option)
+{
+    record(183, "StartGroupMeeting",
+           {textValue(knownGroupId), textValue(groupId), ns::Value(int64_t{reserved}), ns::Value(int64_t{option})});
+    return groupMeetingResult;
+}
+
+bool SimMessenger::ClearAllMessages()
+{
+    record(185, "ClearAllMessages");
+    for (SimChatSession* each : sessionList_)
+        each->clearMessages();
+    return true;
+}
+
+bool SimMessenger::IsSysNotificationHided()
+{
+    record(204, "IsSysNotificationHided");
+    return hideSysNotification;
+}
+
+void SimMessenger::SetHideSysNotification(bool hide)
+{
+    record(205, "SetHideSysNotification", {ns::Value(hide)});
+    hideSysNotification = hide;
+}
+
+int32_t SimMessenger::policy(int slot) const
+{
+    const auto it = policies_.find(slot);
+    return it == policies_.end() ? 0 : it->second;
+}
+
+const std::vector<std::pair<std::string, int>>& SimMessenger::policyNames()
+{
+    static const std::vector<std::pair<std::string, int>> names = {
+        {"chat", 208},        {"edit-setting", 211}, {"code-snippet", 212}, {"screen-capture", 213},
+        {"add-contact", 215}, {"my-notes", 216},     {"copy", 217},         {"account-chat", 218},
+        {"chat-tab", 220},    {"giphy", 221},        {"custom-groups", 222}, {"file-receiver", 223},
+    };
+    return names;
+}
+
+int32_t SimMessenger::answerPolicy(int slot, const char* name)
+{
+    record(slot, name);
+    return int32_t(core_.answerFor(kInterface, 0, slot, ns::Value(int64_t{policy(slot)})).toInt64());
+}
+
+int32_t SimMessenger::GetIMChatOption() { return answerPolicy(208, "GetIMChatOption"); }
+int32_t SimMessenger::GetCodeSnippetOption() { return answerPolicy(212, "GetCodeSnippetOption"); }
+int32_t SimMessenger::GetScreenCaptureOption() { return answerPolicy(213, "GetScreenCaptureOption"); }
+int32_t SimMessenger::GetMyNotesOption() { return answerPolicy(216, "GetMyNotesOption"); }
+int32_t SimMessenger::GetCopyOption() { return answerPolicy(217, "GetCopyOption"); }
+int32_t SimMessenger::GetAccountChatOption() { return answerPolicy(218, "GetAccountChatOption"); }
+int32_t SimMessenger::GetDefaultChatTabOption() { return answerPolicy(220, "GetDefaultChatTabOption"); }
+int32_t SimMessenger::GetGiphyOption() { return answerPolicy(221, "GetGiphyOption"); }
+int32_t SimMessenger::GetCustomContactGroupOption() { return answerPolicy(222, "GetCustomContactGroupOption"); }
+int32_t SimMessenger::GetFileTransferReceiverOption() { return answerPolicy(223, "GetFileTransferReceiverOption"); }
+
+bool SimMessenger::IsFileTransferResumeEnabled(const Rnx::CStringT<char>& sessionId)
+{
+    record(224, "IsFileTransferResumeEnabled", {textValue(sessionId)});
+    return fileResume && findSession(sessionId) != nullptr;
+}
+
+int32_t SimMessenger::GetMyE2EOption()
+{
+    record(225, "GetMyE2EOption");
+    return e2eOption;
+}
+
+int32_t SimMessenger::GetMyE2EState()
+{
+    record(226, "GetMyE2EState");
+    return e2eState;
+}
+
+uint32_t SimMessenger::GetE2EAutoLogoutMinutes()
+{
+    record(227, "GetE2EAutoLogoutMinutes");
+    return e2eLogoutMinutes;
+}
+
+void SimMessenger::QuerySessionState(const Rnx::CStringT<char>& sessionId, int32_t* state)
+{
+    record(229, "QuerySessionState", {textValue(sessionId), state ? ns::Value(int64_t{*state}) : ns::Value()});
+    SimChatSession* found = findSession(sessionId);
+    if (state && found && found->data.state)
+        *state = *found->data.state;
+}
+
+bool SimMessenger::IsFTEWithJID(const Rnx::CStringT<char>& jid)
+{
+    record(230, "IsFTEWithJID", {textValue(jid)});
+    SimBuddy* buddy = findContact(jid);
+    return buddy && buddy->firstEncrypted;
+}
+
+int32_t SimMessenger::TryDecodeMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId)
+{
+    record(231, "TryDecodeMessage", {textValue(sessionId), textValue(messageId)});
+    SimChatSession* found = findSession(sessionId);
+    return found ? found->data.decode : 0;
+}
+
+int32_t SimMessenger::GoToOffline()
+{
+    record(252, "GoToOffline");
+    offline = true;
+    return 1;
+}
+
+int32_t SimMessenger::ResumeFromOffline()
+{
+    record(253, "ResumeFromOffline");
+    offline = false;
+    return 1;
+}
+
+bool SimMessenger::HasUpOrDownloadingFileRequest()
+{
+    record(261, "HasUpOrDownloadingFileRequest");
+    return transferring;
+}
+
+bool SimMessenger::GetSendErrorMessages(std::map<Rnx::CStringT<char>, std::vector<Rnx::CStringT<char>>>& messages,
+                                        int32_t reserved)
+{
+    record(275, "GetSendErrorMessages", {ns::Value(int64_t{reserved})});
+    messages.clear();
+    for (const SimChatSession* each : sessionList_) {
+        if (!each->data.sendErrors.empty())
+            messages[each->id] = each->data.sendErrors;
+    }
+    return !messages.empty();
 }
 
 int32_t SimMessenger::GetLocalStoragePolicy(LocalStoragePolicy_s& policy)
@@ -751,16 +995,7 @@ int32_t SimMessenger::GetLocalStoragePolicy(LocalStoragePolicy_s& policy)
     return 1;
 }
 
-int32_t SimMessenger::GetEditIMSettingOption()
-{
-    record(211, "GetEditIMSettingOption");
-    return int32_t(core_.answerFor(kInterface, 0, 211, ns::Value(int64_t(0))).toInt64());
-}
-
-int32_t SimMessenger::GetAddContactOption()
-{
-    record(215, "GetAddContactOption");
-    return int32_t(core_.answerFor(kInterface, 0, 215, ns::Value(int64_t(0))).toInt64());
-}
+int32_t SimMessenger::GetEditIMSettingOption() { return answerPolicy(211, "GetEditIMSettingOption"); }
+int32_t SimMessenger::GetAddContactOption() { return answerPolicy(215, "GetAddContactOption"); }
 
 } // namespace simcore

@@ -18,14 +18,21 @@
 // - Number look-ups match the phone (slot 1) and profile phone (slot 38)
 //   numbers (match type 1), the cloud-phone number (2) and the direct
 //   numbers (3); e-mail look-ups ignore case.
-// The policies and counts (slots 116 to 118, 210, 211, 215) still answer
-// from the core's answer table. Main thread only.
+// - The conversations list (slots 111, 112) holds them in the order they
+//   were made; a deleted one leaves it (its object lives on) and the id
+//   makes a new one. The totals (116 to 118) sum the conversations.
+// - Policies and settings answer from their values (policy(), setPolicy(),
+//   "im-set messenger" names them); an entry in the core's answer table for
+//   the slot wins, as it does for the totals and slot 210.
+// Main thread only.
 
 #include "core/IKeloBuddy.h"
 #include "core/IKeloMessenger.h"
 #include "ns/Value.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -39,6 +46,8 @@ namespace simcore {
 
 class SimBuddyGroup;
 class SimChatSession;
+class SimGroupMemberReader;
+class SimUnsupportMessageService;
 class SimCore;
 class SimGroup;
 class SimSubscribeRequest;
@@ -59,6 +68,7 @@ public:
          available = false, nonFriend = false, availableAlert = false, supportE2E = false, keloRoom = false,
          robot = false, roomDevice = false;
     int32_t presence = 0, presenceStatus = 0, accountStatus = 0, buddyType = 0;
+    std::optional<uint32_t> e2eAbility;
     uint32_t lastMatchScore = 0;
     roomdevice_s roomDeviceInfo;
     // The cloud-phone record (slot 3) exists only when hasCloudPhone.
@@ -69,6 +79,8 @@ public:
     // --- What the messenger answers about it ----------------------------------------
     // In the buddy list (see the header comment).
     bool listed = true;
+    // Messenger slot 230: the first encrypted exchange with the contact.
+    bool firstEncrypted = false;
     bool myContact = true, removable = true, favorite = false, companyContact = false, phoneContact = false,
          autoAccept = false, keloRoomContact = false, sameOrg = false;
 
@@ -93,7 +105,8 @@ public:
     bool IsAvailableAlert() override;
     const Rnx::CStringT<char>& GetLocalBigPicturePath() override;
     // Whether the contact supports end-to-end encryption, whatever the kind.
-    bool GetE2EAbility(int32_t kind) override;
+    // 2 (able) when the contact supports it, else 0, unless e2eAbility is set.
+    uint32_t GetE2EAbility(int32_t kind) override;
     bool IsSupportE2E() override;
     bool IsKeloRoom() override;
     uint32_t GetLastMatchScore() override;
@@ -183,6 +196,32 @@ public:
     SimChatSession& session(const std::string& id);
     SimChatSession* findSession(const std::string& id);
 
+    // The conversations in the order made (slots 111, 112); a deleted one
+    // (slot 119) leaves the list and the index.
+    size_t sessionCount() const { return sessionList_.size(); }
+    // The channel member reader and the unsupported-message service the app
+    // interface hands out (its slots 28 and 30).
+    SimGroupMemberReader& memberReader() { return *memberReader_; }
+    SimUnsupportMessageService& unsupportService() { return *unsupportService_; }
+
+    // --- Policies and settings ------------------------------------------------------------
+    // The value a policy slot answers (208, 211 to 213, 215 to 218, 220 to
+    // 223); chat (208) and account chat (218) are 1 at first, others 0.
+    int32_t policy(int slot) const;
+    void setPolicy(int slot, int32_t value) { policies_[slot] = value; }
+    // The policy names of "im-set messenger" and their slots.
+    static const std::vector<std::pair<std::string, int>>& policyNames();
+    // Slots 3, 149/150, 204, 224 to 227, 252/253, 261.
+    bool idle = false;
+    int32_t idleFlag = 0;
+    // 2: every message notification blocked; 1: not.
+    int32_t blockAll = 1;
+    bool hideSysNotification = false, fileResume = false, transferring = false, offline = false;
+    int32_t e2eOption = 0, e2eState = 0;
+    uint32_t e2eLogoutMinutes = 0;
+    // What slot 183 answers (a meeting number; 0 when refused).
+    int64_t groupMeetingResult = 0;
+
     // The callback object a module registered (slot 0); null when none.
     ns_kelo_messager::IKeloMessengerUI* uiSink() const { return uiSink_; }
 
@@ -228,14 +267,57 @@ public:
     // Makes an empty conversation for an unknown id, as the core does.
     IKeloChatSession* GetSessionByID(const Rnx::CStringT<char>& sessionId) override;
     IKeloChatSession* GetSessionByIDRaw(const Rnx::CStringT<char>& sessionId) override;
-    // Counts: the answers set for slots 116 to 118, else none unread.
+    // The sums over the conversations, unless the answer table has one.
     uint32_t GetUnreadMessageCount() override;
     uint32_t GetUnreadMessageCountBySetting() override;
     uint32_t GetMarkedUnreadMessageCount() override;
+    bool HasIdleInMinutes(int32_t minutes, int32_t* flag) override;
+    Rnx::CStringT<char> GetSessionDataFolder(const Rnx::CStringT<char>& sessionId) override;
+    // A known channel is refreshed (true).
+    bool RefreshGroupInfo(const Rnx::CStringT<char>& groupId) override;
+    uint32_t GetSessionCount() override;
+    IKeloChatSession* GetSessionAt(uint32_t index) override;
+    bool DeleteSession(const Rnx::CStringT<char>& sessionId, bool deleteDBCache) override;
+    bool IsSessionBlocked(const Rnx::CStringT<char>& sessionId) override;
+    // Makes the conversation when new.
+    bool SetSessionBlocked(const Rnx::CStringT<char>& sessionId, bool blocked) override;
+    bool BlockAllMessageNotifications(int32_t* state) override;
+    bool GetBlockAllMessageNotifications(int32_t* state) override;
+    void NotifyLeaveMeeting(int64_t meetingNumber) override;
+    int64_t StartGroupMeeting(const Rnx::CStringT<char>& knownGroupId, const Rnx::CStringT<char>& groupId,
+                              int32_t reserved, int32_t option) override;
+    // Deletes every conversation's history.
+    bool ClearAllMessages() override;
+    bool IsSysNotificationHided() override;
+    void SetHideSysNotification(bool hide) override;
+    int32_t GetIMChatOption() override;
+    int32_t GetCodeSnippetOption() override;
+    int32_t GetScreenCaptureOption() override;
+    int32_t GetMyNotesOption() override;
+    int32_t GetCopyOption() override;
+    int32_t GetAccountChatOption() override;
+    int32_t GetDefaultChatTabOption() override;
+    int32_t GetGiphyOption() override;
+    int32_t GetCustomContactGroupOption() override;
+    int32_t GetFileTransferReceiverOption() override;
+    bool IsFileTransferResumeEnabled(const Rnx::CStringT<char>& sessionId) override;
+    int32_t GetMyE2EOption() override;
+    int32_t GetMyE2EState() override;
+    uint32_t GetE2EAutoLogoutMinutes() override;
+    // Writes the conversation's state when it has one set.
+    void QuerySessionState(const Rnx::CStringT<char>& sessionId, int32_t* state) override;
+    bool IsFTEWithJID(const Rnx::CStringT<char>& jid) override;
+    // The conversation's decode answer; 0 for an unknown one.
+    int32_t TryDecodeMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) override;
+    int32_t GoToOffline() override;
+    int32_t ResumeFromOffline() override;
+    bool HasUpOrDownloadingFileRequest() override;
+    // The conversations' send-error lists that are not empty.
+    bool GetSendErrorMessages(std::map<Rnx::CStringT<char>, std::vector<Rnx::CStringT<char>>>& messages,
+                              int32_t reserved) override;
     // Slot 210's answer is a {"years", "months", "days", "erase"} dictionary
     // (local storage enabled, returns 1) or anything else (no limit, 0).
     int32_t GetLocalStoragePolicy(LocalStoragePolicy_s& policy) override;
-    // Policies: the answers set for slots 211 and 215, else 0.
     int32_t GetEditIMSettingOption() override;
     int32_t GetAddContactOption() override;
 
@@ -248,6 +330,8 @@ private:
     void index(SimBuddy& buddy);
     void unindex(SimBuddy& buddy);
     void relist(SimBuddy& buddy, bool wasListed);
+    int32_t answerPolicy(int slot, const char* name);
+    uint32_t total(int slot, const char* name, uint32_t (*count)(const SimChatSession&));
 
     SimCore& core_;
     std::unique_ptr<SimBuddy> myself_;
@@ -261,6 +345,12 @@ private:
     std::vector<std::unique_ptr<SimSubscribeRequest>> requests_;
     std::unordered_map<std::string, std::unique_ptr<SimGroup>> chatGroups_;
     std::unordered_map<std::string, std::unique_ptr<SimChatSession>> sessions_;
+    std::vector<SimChatSession*> sessionList_;
+    std::unordered_map<const SimChatSession*, size_t> sessionPositions_;
+    std::vector<std::unique_ptr<SimChatSession>> deletedSessions_;
+    std::map<int, int32_t> policies_{{208, 1}, {218, 1}};
+    std::unique_ptr<SimGroupMemberReader> memberReader_;
+    std::unique_ptr<SimUnsupportMessageService> unsupportService_;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
 };
 

@@ -84,6 +84,7 @@ bool readContactJid(const Words& words, size_t i, std::string& jid, std::string&
 
 // --- im-set -----------------------------------------------------------------------------------
 
+
 bool setBuddy(SimMessenger& messenger, const Words& words, std::string& error)
 {
     std::string jid;
@@ -135,21 +136,65 @@ bool setMessenger(SimMessenger& messenger, const Words& words, std::string& erro
                                   {"conflict", &SimMessenger::streamConflict},
                                   {"force-signout", &SimMessenger::forceSignout},
                                   {"myself", &SimMessenger::myselfPresent},
-                                  {"accept-presence", &SimMessenger::acceptsPresence}};
+                                  {"accept-presence", &SimMessenger::acceptsPresence},
+                                  {"idle", &SimMessenger::idle},
+                                  {"hide-sys", &SimMessenger::hideSysNotification},
+                                  {"file-resume", &SimMessenger::fileResume},
+                                  {"transferring", &SimMessenger::transferring}};
+    struct Number {
+        const char* key;
+        int32_t SimMessenger::*member;
+    };
+    static const Number kNumbers[] = {{"presence", &SimMessenger::myPresence},
+                                      {"status", &SimMessenger::myPresenceStatus},
+                                      {"idle-flag", &SimMessenger::idleFlag},
+                                      {"block-all", &SimMessenger::blockAll},
+                                      {"e2e-option", &SimMessenger::e2eOption},
+                                      {"e2e-state", &SimMessenger::e2eState}};
     std::vector<std::pair<bool SimMessenger::*, bool>> flags;
     std::vector<std::pair<int32_t SimMessenger::*, int32_t>> numbers;
+    std::vector<std::pair<int, int32_t>> policies;
+    std::optional<int64_t> meetingResult;
+    std::optional<uint32_t> logoutMinutes;
     std::optional<std::string> addEmail;
     for (const auto& [key, value] : pairs) {
         if (key == "add-email") {
             addEmail = textWord(value);
             continue;
         }
-        if (key == "presence" || key == "status") {
-            int32_t number = 0;
-            if (!readInt32(value, number, error))
+        const Number* number = nullptr;
+        for (const Number& n : kNumbers) {
+            if (key == n.key)
+                number = &n;
+        }
+        int policySlot = 0;
+        for (const auto& [name, slot] : SimMessenger::policyNames()) {
+            if (key == name)
+                policySlot = slot;
+        }
+        if (number || policySlot) {
+            int32_t read = 0;
+            if (!readInt32(value, read, error))
                 return false;
-            numbers.emplace_back(key == "presence" ? &SimMessenger::myPresence : &SimMessenger::myPresenceStatus,
-                                 number);
+            if (number)
+                numbers.emplace_back(number->member, read);
+            else
+                policies.emplace_back(policySlot, read);
+            continue;
+        }
+        if (key == "e2e-logout" || key == "group-meeting") {
+            char* end = nullptr;
+            errno = 0;
+            const long long read = std::strtoll(value.c_str(), &end, 10);
+            if (value.empty() || errno != 0 || *end != '\0' || read < 0 ||
+                (key == "e2e-logout" && read > int64_t(UINT32_MAX))) {
+                error = key + " takes a number from 0, not \"" + value + "\"";
+                return false;
+            }
+            if (key == "e2e-logout")
+                logoutMinutes = uint32_t(read);
+            else
+                meetingResult = read;
             continue;
         }
         const Flag* flag = nullptr;
@@ -158,9 +203,7 @@ bool setMessenger(SimMessenger& messenger, const Words& words, std::string& erro
                 flag = &f;
         }
         if (!flag) {
-            error = "no messenger setting \"" + key +
-                    "\" (settings: connected, conflict, force-signout, myself, accept-presence, presence, status, "
-                    "add-email)";
+            error = "no messenger setting \"" + key + "\" (settings: " + messengerSettingNames() + ")";
             return false;
         }
         if (value != "0" && value != "1" && value != "yes" && value != "no") {
@@ -173,9 +216,29 @@ bool setMessenger(SimMessenger& messenger, const Words& words, std::string& erro
         messenger.*member = value;
     for (const auto& [member, value] : numbers)
         messenger.*member = value;
+    for (const auto& [slot, value] : policies)
+        messenger.setPolicy(slot, value);
+    if (logoutMinutes)
+        messenger.e2eLogoutMinutes = *logoutMinutes;
+    if (meetingResult)
+        messenger.groupMeetingResult = *meetingResult;
     if (addEmail)
         messenger.addBuddyEmail = *addEmail;
     return true;
+}
+
+// im-set session ID FIELD=VALUE...: the conversation is made only for a good line.
+bool setSession(SimCore& core, const Words& words, std::string& error)
+{
+    const std::string id = words.size() > 1 ? textWord(words[1]) : std::string();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (id.empty()) {
+        error = "a conversation needs an id";
+        return false;
+    }
+    if (!readPairs(words, 2, pairs, error) || !checkSessionFields(pairs, error))
+        return false;
+    return setSessionFields(core, core.messenger().session(id), pairs, error);
 }
 
 // im-set group GID FIELD=VALUE...: the group is made only for a good line.
@@ -221,9 +284,11 @@ bool imSet(SimCore& core, const Words& words, std::string& error)
         return setGroup(core, words, error);
     if (family == "message")
         return setMessage(core, words, error);
+    if (family == "session")
+        return setSession(core, words, error);
     error = "expected \"im-set buddy JID FIELD=VALUE...\", \"im-set me FIELD=VALUE...\", "
-            "\"im-set messenger KEY=VALUE...\", \"im-set group GID FIELD=VALUE...\" or "
-            "\"im-set message SESSION MSGID FIELD=VALUE...\"";
+            "\"im-set messenger KEY=VALUE...\", \"im-set group GID FIELD=VALUE...\", "
+            "\"im-set session ID FIELD=VALUE...\" or \"im-set message SESSION MSGID FIELD=VALUE...\"";
     return false;
 }
 
@@ -371,6 +436,16 @@ void installMessengerEvents(SimCore& core)
     core.addEvent("im-callback", &imCallback);
 }
 
+std::string messengerSettingNames()
+{
+    std::string names = "connected, conflict, force-signout, myself, accept-presence, idle, hide-sys, file-resume, "
+                        "transferring, presence, status, idle-flag, block-all, e2e-option, e2e-state, e2e-logout, "
+                        "group-meeting, add-email";
+    for (const auto& [name, slot] : SimMessenger::policyNames())
+        names += ", " + name;
+    return names;
+}
+
 std::vector<std::string> messengerEventUsage()
 {
     return {"im-buddy JID FIELD=VALUE...",
@@ -379,8 +454,9 @@ std::vector<std::string> messengerEventUsage()
             "im-presence JID PRESENCE [SUB-STATUS]",
             "im-set buddy JID FIELD=VALUE...",
             "im-set me FIELD=VALUE...",
-            "im-set messenger KEY=VALUE...",
+            "im-set messenger KEY=VALUE... (" + messengerSettingNames() + ")",
             "im-set group GID FIELD=VALUE... (" + groupFieldNames() + ")",
+            "im-set session ID FIELD=VALUE... (" + sessionFieldNames() + ")",
             "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")"};
 }
 

@@ -8,12 +8,19 @@
 //   im-set buddy JID FIELD=VALUE...  a contact (made when new); no callback
 //   im-set me FIELD=VALUE...         the own contact (jid=... changes my JID)
 //   im-set messenger KEY=VALUE...    connected, conflict, force-signout,
-//                                    myself, accept-presence (0|1), add-email
+//                                    myself, accept-presence (0|1), add-email,
+//                                    the policies by name (chat, copy, ...),
+//                                    encryption and idle answers
+//                                    (messengerSettingNames())
 //   im-set group GID FIELD=VALUE...  a group (made when new): name, owner,
 //                                    admins and members (JIDs separated by
 //                                    ","; members are contacts, made when
 //                                    new), in-group, channel, named-channel,
 //                                    flag
+//   im-set session ID FIELD=VALUE... a conversation (made when new): group,
+//                                    peer, unread, marked, draft, pages,
+//                                    send errors... (sessionFieldNames() in
+//                                    SimChat.h)
 //   im-set message SESSION MSGID FIELD=VALUE...
 //                                    a message of a conversation (both made
 //                                    when new): type, state, body, sender,
@@ -43,6 +50,8 @@ void installMessengerEvents(SimCore& core);
 
 // "name arguments" lines, one per line of the family.
 std::vector<std::string> messengerEventUsage();
+// The keys of "im-set messenger".
+std::string messengerSettingNames();
 // "SLOT arguments" lines, one per callback slot im-callback can fire.
 std::vector<std::string> messengerCallbackUsage();
 

@@ -1,5 +1,5 @@
-// The simulated messenger's groups and conversations: the "im-set group"
-// and "im-set message" lines set what the slots answer, a bad line changes
+// The simulated messenger's groups and conversations: the "im-set group",
+// "im-set session" and "im-set message" lines set what the slots answer, a bad line changes
 // nothing (and makes no group, conversation, message or contact), and the
 // messenger finds them by id, recording every call.
 #include "simcore/SimChat.h"
@@ -126,6 +126,66 @@ TEST_F(SimChatTest, ABadLineChangesNothing)
     EXPECT_EQ(messenger().findSession("other@x"), nullptr);
     EXPECT_EQ(messenger().findGroup("g@conference.x"), nullptr);
     EXPECT_EQ(messenger().findContact("new@x"), nullptr);
+}
+
+
+TEST_F(SimChatTest, SessionLinesSetWhatTheConversationAnswersAndABadOneChangesNothing)
+{
+    ASSERT_TRUE(fire({"session", "p@x", "peer=p@x", "unread=3", "unread-by-setting=2", "marked=20,10", "draft=hi",
+                      "draft-time=5000", "request=r1", "send-errors=m2", "state=6", "decode=37", "at-me=1"}))
+        << error_;
+    IKeloChatSession* session = messenger().GetSessionByIDRaw("p@x");
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->GetSessionID(), "p@x");
+    EXPECT_FALSE(session->IsGroup());
+    ASSERT_NE(session->GetSessionBuddy(), nullptr);
+    EXPECT_EQ(session->GetSessionBuddy()->GetJid(), "p@x");
+    EXPECT_EQ(session->GetUnreadMessageCount(), 3u);
+    EXPECT_EQ(session->GetUnreadMessageCountBySetting(), 2u);
+    EXPECT_TRUE(session->HasUnreadMessageAtMe());
+    std::vector<int64_t> marked;
+    EXPECT_EQ(session->GetMarkedUnreadMessages(marked), 1);
+    EXPECT_EQ(marked, (std::vector<int64_t>{20, 10}));
+    Rnx::CStringT<char> draft;
+    session->GetDraft(draft);
+    EXPECT_EQ(draft, "hi");
+    // The messenger's totals and lists see the conversation.
+    EXPECT_EQ(messenger().GetUnreadMessageCount(), 3u);
+    EXPECT_EQ(messenger().GetMarkedUnreadMessageCount(), 2u);
+    EXPECT_EQ(messenger().TryDecodeMessage("p@x", "m1"), 37);
+    std::map<Rnx::CStringT<char>, std::vector<Rnx::CStringT<char>>> errors;
+    EXPECT_TRUE(messenger().GetSendErrorMessages(errors, 0));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(messenger().GetSessionCount(), 1u);
+
+    // Messages keep their arrival order; pages count back from the newest.
+    for (const char* id : {"a", "b", "c"})
+        ASSERT_TRUE(fire({"message", "p@x", id, "body=x"})) << error_;
+    std::vector<Rnx::CStringT<char>> ids;
+    Rnx::CStringT<char> request;
+    int32_t inOut = 1;
+    EXPECT_TRUE(session->GetNewestMessagesPage(ids, request, inOut, 2));
+    EXPECT_EQ(ids, (std::vector<Rnx::CStringT<char>>{"b", "c"}));
+    EXPECT_EQ(request, "r1");
+    EXPECT_TRUE(session->DeleteMessage("b"));
+    EXPECT_EQ(session->GetMessageByIndex(1)->GetMessageID(), "c");
+
+    // A bad line: no conversation, no contact, nothing changed.
+    EXPECT_FALSE(fire({"session", "q@x", "peer=q@x", "unread=-1"}));
+    EXPECT_NE(error_.find("unread"), std::string::npos);
+    EXPECT_EQ(messenger().findSession("q@x"), nullptr);
+    EXPECT_EQ(messenger().findContact("q@x"), nullptr);
+    EXPECT_FALSE(fire({"session", "p@x", "colour=red"}));
+    EXPECT_NE(error_.find("no session field"), std::string::npos);
+    EXPECT_FALSE(fire({"session", "", "unread=1"}));
+    EXPECT_EQ(session->GetUnreadMessageCount(), 3u);
+    // Policies by name; an unknown name is refused.
+    EXPECT_TRUE(fire({"messenger", "chat=0", "copy=2", "e2e-option=2"})) << error_;
+    EXPECT_EQ(messenger().GetIMChatOption(), 0);
+    EXPECT_EQ(messenger().GetCopyOption(), 2);
+    EXPECT_EQ(messenger().GetMyE2EOption(), 2);
+    EXPECT_FALSE(fire({"messenger", "chat=x"}));
+    EXPECT_EQ(messenger().GetIMChatOption(), 0);
 }
 
 } // namespace

@@ -178,10 +178,11 @@ TEST_F(KLPTUIApiTest, OwnNotesNeedTheNotesSessionAndUndockedChatsComeForward)
 {
     ui()->didLogin();
     messenger()->setCachedMyUserId("Me@X");
-    messenger()->setMyNotesEnabled(false);
+    // Notes disabled by policy.
+    core().messenger().setPolicy(216, 2);
     KLPTUIApi::startChatBySessionId("me@x");
     EXPECT_TRUE(posted_.empty());
-    messenger()->setMyNotesEnabled(true);
+    core().messenger().setPolicy(216, 0);
     KLPTUIApi::startChatBySessionId("me@x");
     EXPECT_EQ(posted_, std::vector<std::string>{openSession("me@x")});
 

@@ -95,14 +95,17 @@ TEST_F(KLSessionGroupAdapterTest, CopiesTheGroupWithTheOwnerFirstAndTheAdminsInB
 
 TEST_F(KLSessionGroupAdapterTest, AGroupWhoseMembersAreNotLoadedCountsMeIn)
 {
-    line({"group", kGroup, "name=Team", "in-group=0", "flag=16"});
+    line({"group", kGroup, "name=Team", "in-group=0", "flag=16", "need-read=1"});
     auto g = group();
     ASSERT_TRUE(g);
     EXPECT_TRUE(g->amIInGroup());
     EXPECT_EQ(g->getOwnerName(), "");
     // Not a room: the tool tip asks for the members and shows nothing yet.
     EXPECT_EQ(g->getMucMemberListToolTip(), "");
-    EXPECT_EQ(messenger()->memberListRequests(), (std::vector<std::string>{kGroup}));
+    // The member reader was asked to read them.
+    const auto reads = core().recorder().callsTo("IKeloGroupMemberReader", 0, 3);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(ns::Value(reads.front().arguments), ns::Value(ns::Array{kGroup}));
     buddy("amy@x", "Amy");
     line({"group", kGroup, "members=amy@x"});
     g->update();

@@ -24,6 +24,7 @@
 #include "ns/Format.h"
 #include "ns/Error.h"
 #include "ns/Image.h"
+#include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
 
 namespace ptuitest {
@@ -127,7 +128,8 @@ TEST_F(UnreadBadgesTest, MessagesInUndockedChatWindowsLeaveADotOnTheChatTab)
 {
     KLChatsMgr* chats = uiMgr()->chatMgr();
     chats->setUndockedSession("s-1", true);
-    chats->setSingleChatWindowUnread("s-1", 3, 3);
+    // The window's conversation holds the three unread messages.
+    core().messenger().session("s-1").data.unread = 3;
     counts(3, 0, 3);
     unreadChanged();
     EXPECT_EQ(chatTab()->badgeValue(), 0);

@@ -13,7 +13,6 @@
 #include "contacts/KXAvatarLoader.h"
 #include "frame/KLPTUIApi.h"
 #include "im_bridge/KLMessageAdapter.h"
-#include "im_bridge/KLMessageSessionAdapter.h"
 #include "main_window/KLNotificationMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
@@ -55,19 +54,30 @@ protected:
     static ns::UserNotificationCenter& centre() { return ns::UserNotificationCenter::defaultUserNotificationCenter(); }
     static std::string loc(const std::string& key) { return KXBundleHelper::localizedString(key); }
 
-    // A conversation with one message "m1" from Bob; adjust returns to change it.
-    ns::Ref<KLMessageAdapter> addMessage(const std::string& session, bool group = false,
-                                         std::optional<std::string> title = "Team")
+    // A core conversation with one message "m1" from Bob, titled by its
+    // group's name or its peer's; the message's data changes it. The
+    // manager finds both in the core on every alert.
+    simcore::SimMessage& addMessage(const std::string& session, bool group = false,
+                                    std::optional<std::string> title = "Team")
     {
-        auto conversation = ns::make<KLMessageSessionAdapter>(session, group, std::move(title));
-        auto message = KLMessageAdapter::init();
-        message->m_msgID = "m1";
-        message->sessionID = session;
-        message->m_senderID = kBob;
-        message->m_senderName = "Bob";
-        message->m_msgBody = "hello";
-        conversation->addMessage("m1", message);
-        messenger()->setSession(conversation);
+        simcore::SimMessenger& m = core().messenger();
+        simcore::SimChatSession& conversation = m.session(session);
+        conversation.data.group = group;
+        conversation.data.peer.clear();
+        if (title && group)
+            m.group(session).data.name = *title;
+        if (title && !group) {
+            const std::string peer = session + ".peer";
+            m.contact(peer).screenName = *title;
+            conversation.data.peer = peer;
+        }
+        simcore::SimMessage& message = conversation.message("m1");
+        message.data = {};
+        message.sessionId = session;
+        message.data.type = KLMessageAdapter::kTypeDefault;
+        message.data.sender = kBob;
+        message.data.senderName = "Bob";
+        message.data.body = "hello";
         return message;
     }
     // The emoji ranges the core's message "m1" of the conversation carries.
@@ -142,8 +152,7 @@ TEST_F(NotificationMgrTest, EmojiRangesFromAnotherUsersMessageAreUsedOnlyInsideT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto message = addMessage("s1");
-        message->m_msgBody = c.body;
+        addMessage("s1").data.body = c.body;
         setEmojiRanges("s1", c.ranges);
         show("s1");
         ASSERT_NE(only(), nullptr);
@@ -152,15 +161,15 @@ TEST_F(NotificationMgrTest, EmojiRangesFromAnotherUsersMessageAreUsedOnlyInsideT
     }
     // An encrypted message not yet decrypted keeps its ranges unused; once
     // decrypted they apply.
-    auto message = addMessage("s1");
-    message->m_msgBody = "hi :)";
-    message->m_isSupportedMessage = false;
-    message->isE2EMessage = true;
+    simcore::SimMessageData& message = addMessage("s1").data;
+    message.body = "hi :)";
+    message.supported = false;
+    message.e2e = true;
     setEmojiRanges("s1", {{3, 5, 0}});
     show("s1");
     ASSERT_NE(only(), nullptr);
     EXPECT_EQ(only()->informativeText, "hi :)");
-    message->m_msgState = KLMessageAdapter::kStateDecrypted;
+    message.state = KLMessageAdapter::kStateDecrypted;
     show("s1");
     ASSERT_NE(only(), nullptr);
     EXPECT_EQ(only()->informativeText, "hi :smile:");
@@ -190,12 +199,12 @@ TEST_F(NotificationMgrTest, AMessageAlertShowsTheSenderTheConversationAndTheKind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto message = addMessage("s1", c.group);
-        message->m_msgType = c.type;
-        message->isE2EMessage = c.encrypted;
+        simcore::SimMessage& message = addMessage("s1", c.group);
+        message.data.type = int32_t(c.type);
+        message.data.e2e = c.encrypted;
         // A channel's notice comes with the channel as conversation.
         if (c.type == 14)
-            message->sessionID = "channel-7";
+            message.sessionId = "channel-7";
         show("s1", c.locked, true);
         ASSERT_NE(only(), nullptr);
         EXPECT_EQ(only()->title, c.title);
@@ -459,7 +468,7 @@ TEST_F(NotificationMgrTest, AlertsCarryThePictureOfThePersonOrTheGroup)
     show("g1");
     ASSERT_NE(mgr()->hasDeliveredNotificationWithSessionID("g1"), nullptr);
     EXPECT_EQ(mgr()->hasDeliveredNotificationWithSessionID("g1")->contentImage, KXAvatarLoader::imageWithPath(picture));
-    addMessage("g2", true)->m_msgType = 11;
+    addMessage("g2", true).data.type = 11;
     show("g2");
     ns::Ref<ns::UserNotification> notice = mgr()->hasDeliveredNotificationWithSessionID("g2");
     ASSERT_NE(notice, nullptr);

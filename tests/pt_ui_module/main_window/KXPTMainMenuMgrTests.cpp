@@ -23,6 +23,7 @@
 #include "ns/Window.h"
 #include "ns/Workspace.h"
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimMessenger.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,8 @@ namespace fs = std::filesystem;
 
 class MainMenuTest : public MainWindowTest {
 protected:
+    // The messenger's screen-capture policy (1 allows it).
+    void screenCapture(int32_t value) { core().messenger().setPolicy(213, value); }
     void SetUp() override
     {
         MainWindowTest::SetUp();
@@ -183,14 +186,14 @@ TEST_F(MainMenuTest, ItemsAreValidatedEachTimeTheMenuShows)
          [] { KLNewCommonAPI::setAccountSwitches({true, true, false, false}); }, "startJumpToChat:", false, true},
         {"jump to chat", [] {}, "startJumpToChat:", true, false},
         {"screenshot with chat disabled",
-         [] {
-             KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setScreenCaptureEnabled(true);
+         [this] {
+             screenCapture(1);
              KLNewCommonAPI::setAccountSwitches({true, true, false, false});
          },
          "startScreenshot:", false, true},
         {"screenshot without the capture setting", [] {}, "startScreenshot:", false, true},
         {"screenshot shown but not offered",
-         [] { KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setScreenCaptureEnabled(true); }, "startScreenshot:",
+         [this] { screenCapture(1); }, "startScreenshot:",
          false, false},
         {"find without messaging", [] { KLNewCommonAPI::setIMEnableForTesting(false); }, "performFindPanelAction:",
          false, true},
@@ -204,7 +207,7 @@ TEST_F(MainMenuTest, ItemsAreValidatedEachTimeTheMenuShows)
         core().clearAnswers();
         KLProductBuildMgr::setEdition(KLProductBuildMgr::Edition::KeloApp);
         KLNewCommonAPI::resetForTesting();
-        KXPTAppInterfaceAdapter::sharedMessengerAdapter()->setScreenCaptureEnabled(false);
+        screenCapture(0);
         c.arrange();
         ns::MenuItem* item = validated(c.action);
         ASSERT_NE(item, nullptr);
