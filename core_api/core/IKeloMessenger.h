@@ -176,7 +176,12 @@ public:
     CV_RESERVED_SLOT(181)
     // Slot 182: the call invitation of that meeting was missed.
     virtual void NotifyMissedCall(int64_t meetingNumber) = 0;
-    CV_RESERVED_SLOT(183)
+    // Slot 183: starts a meeting with a contact or a channel: the channel's
+    // id when the messenger knows the channel (else empty), the id itself,
+    // 0, and option 1 with video or 4 without. The core's result (8: a
+    // newer client is needed).
+    virtual int64_t StartGroupMeeting(const Rnx::CStringT<char>& channelId, const Rnx::CStringT<char>& id,
+                                      int32_t reserved, int32_t option) = 0;
     CV_RESERVED_SLOT(184)
     CV_RESERVED_SLOT(185)
     CV_RESERVED_SLOT(186)

@@ -456,6 +456,18 @@ IKeloGroup* KLMessengerAdapter::getRawDataOfChannelById(const std::string& group
     return messenger ? messenger->GetGroupByID(groupId) : nullptr;
 }
 
+int64_t KLMessengerAdapter::startGroupMeeting(const std::string& identifier, bool withVideo)
+{
+    IKeloMessenger* messenger = identifier.empty() ? nullptr : getMessenger();
+    if (!messenger)
+        return 0;
+    constexpr int32_t kCallWithVideo = 1;
+    constexpr int32_t kCallWithoutVideo = 4;
+    const bool isChannel = messenger->GetGroupByID(identifier) != nullptr;
+    return messenger->StartGroupMeeting(isChannel ? identifier : std::string(), identifier, 0,
+                                        withVideo ? kCallWithVideo : kCallWithoutVideo);
+}
+
 IKeloChatSession* KLMessengerAdapter::getRawDataOfMessageSession(const std::string& sessionId)
 {
     IKeloMessenger* messenger = sessionId.empty() ? nullptr : getMessenger();

@@ -140,6 +140,10 @@ public:
     ns::Ref<KLChatFileItem> getFileWithMessageID(const std::string& messageId, const std::string& sessionId);
     bool isFileTransferResumeEnabledWithSessionID(const std::string& sessionId);
     bool refreshGroupInfo(const std::string& groupId);
+    // Asks the core to start a meeting with a contact or a channel, with or
+    // without video; the core's result (8: a newer client is needed), 0
+    // for an empty id or without a messenger.
+    int64_t startGroupMeeting(const std::string& identifier, bool withVideo);
 
     // --- Policies and counts from the core (NO or 0 without a messenger) ---
 

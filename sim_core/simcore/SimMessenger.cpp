@@ -720,6 +720,13 @@ void SimMessenger::NotifyMissedCall(int64_t meetingNumber)
     record(182, "NotifyMissedCall", {meetingNumber});
 }
 
+int64_t SimMessenger::StartGroupMeeting(const Rnx::CStringT<char>& channelId, const Rnx::CStringT<char>& id,
+                                        int32_t reserved, int32_t option)
+{
+    record(183, "StartGroupMeeting", {textValue(channelId), textValue(id), reserved, option});
+    return core_.answerFor(kInterface, 0, 183, ns::Value(int64_t(0))).toInt64();
+}
+
 uint32_t SimMessenger::GetUnreadMessageCount()
 {
     record(116, "GetUnreadMessageCount");

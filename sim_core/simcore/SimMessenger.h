@@ -224,6 +224,9 @@ public:
     bool IsRealSameOrgWithJid(const Rnx::CStringT<char>& jid) override;
     // Recorded.
     void NotifyMissedCall(int64_t meetingNumber) override;
+    // Recorded; answers 0 (started) unless the answer table says otherwise.
+    int64_t StartGroupMeeting(const Rnx::CStringT<char>& channelId, const Rnx::CStringT<char>& id, int32_t reserved,
+                              int32_t option) override;
     IKeloGroup* GetGroupByID(const Rnx::CStringT<char>& groupId) override;
     // Makes an empty conversation for an unknown id, as the core does.
     IKeloChatSession* GetSessionByID(const Rnx::CStringT<char>& sessionId) override;
