@@ -314,6 +314,9 @@ public:
     static constexpr const char* kDemoDisplayName = "Demo User";
     static constexpr const char* kDemoRoomName = "Demo Room";
 
+    // The core's own direct-share status, as a status event reports it.
+    void setDirectShareStatus(int32_t status);
+
 private:
     struct UtilityState;
     UtilityState& utilityState();
