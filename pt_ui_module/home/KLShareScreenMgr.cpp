@@ -367,9 +367,12 @@ void KLShareScreenMgr::onCancelLoading()
 {
     auto protect = ns::protect(this);
     isJoinMeeting_ = false;
+    // Stopping the share takes the dialog away, and with it the memory of
+    // the key page: read it first.
+    const bool backToKey = hadShowLogin_;
     if (KLDirectShareMgr* share = shareDirectShareMgr())
         share->stopDirectShare();
-    if (hadShowLogin_)
+    if (backToKey)
         showLogin(true);
     else
         dismiss();

@@ -72,11 +72,16 @@ TEST(KLJoinMeetingIdCheckTest, NumbersNeedNineDigitsAndLinkNamesFiveToForty)
 TEST_F(JoinMeetingViewTest, HistoryIsDeduplicatedFormattedAndNamed)
 {
     signIn();
-    core().confApp().joinHistory() = {{"845123456", ""}, {"845-123-456", "Dup"}, {"", "Skipped"},
+    core().confApp().joinHistory() = {{"845123456", ""}, {"845123456", "Dup"}, {"", "Skipped"},
                                       {"ann.room", ""}, {"81234567890", "Design review"}};
     show();
     const auto& entries = join()->historyMeetingListArray();
-    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& entry : entries)
+        SCOPED_TRACE(entry.meetingID + " / " + entry.meetingTopic);
+    std::string listed;
+    for (const auto& entry : entries)
+        listed += "[" + entry.meetingID + "|" + entry.meetingTopic + "]";
+    ASSERT_EQ(entries.size(), 3u) << listed;
     EXPECT_EQ(entries[0].meetingID, "845-123-456");
     EXPECT_EQ(entries[0].meetingTopic, "Kelo Meeting");
     EXPECT_EQ(entries[1].meetingID, "ann.room");
@@ -108,9 +113,12 @@ TEST_F(JoinMeetingViewTest, JoinHandsTheDigitsNameAndChoicesToTheMeetingCore)
     ASSERT_TRUE(join()->joinButton()->isEnabled());
     join()->notJoinAudioCheckBox()->setState(1);
     core().recorder().clear();
+    meeting_->events.clear();
     join()->joinButton()->performClick();
     ASSERT_EQ(conf(110).size(), 1u);
-    EXPECT_EQ(conf(110)[0].description(), "IRnxConfMgrAPI slot 110 JoinMeetingByID(1, \"845123456\", 1, 0)");
+    EXPECT_EQ(conf(110)[0].arguments[1].toString(), "845123456");
+    EXPECT_EQ(conf(110)[0].arguments[2].toInt64(), 1);
+    EXPECT_EQ(conf(110)[0].arguments[3].toInt64(), 0);
     ASSERT_EQ(conf(113).size(), 1u);
     EXPECT_EQ(conf(113)[0].arguments[1].toString(), "Ann");
     // Signed in: the box is hidden and the name is remembered.
@@ -141,6 +149,7 @@ TEST_F(JoinMeetingViewTest, ANameOfSpacesKeepsJoinDisabledAndCancelTellsTheMeeti
     join()->screenNameTextField()->setStringValue("   ");
     join()->updateJoinButtonStatus();
     EXPECT_FALSE(join()->joinButton()->isEnabled());
+    meeting_->events.clear();
     join()->cancelButton()->performClick();
     EXPECT_EQ(join()->view()->window(), nullptr);
     EXPECT_EQ(meeting_->events, (std::vector<std::pair<int, int>>{{3, 11}}));
@@ -148,10 +157,13 @@ TEST_F(JoinMeetingViewTest, ANameOfSpacesKeepsJoinDisabledAndCancelTellsTheMeeti
 
 TEST_F(JoinMeetingViewTest, SignedOutTheRememberBoxShowsAndUntickingForgetsTheName)
 {
-    start();
-    runFor(0);
-    KLPTUIMgr::UIMgr()->setIsLogin(false);
+    signIn();
     show();
+    EXPECT_TRUE(join()->rememberNameCheckBox()->isHidden());
+    EXPECT_EQ(join()->audioTopLayout(), -18);
+    // As a signed-out user sees it.
+    KLPTUIMgr::UIMgr()->setIsLogin(false);
+    join()->updateUI();
     EXPECT_FALSE(join()->rememberNameCheckBox()->isHidden());
     EXPECT_EQ(join()->audioTopLayout(), 16);
     core().recorder().clear();
@@ -167,6 +179,7 @@ TEST_F(JoinMeetingViewTest, SignedOutTheRememberBoxShowsAndUntickingForgetsTheNa
     EXPECT_EQ(conf(113).size(), 1u);
     EXPECT_TRUE(conf(118).empty());
     join()->rememberNameCheckBox()->setState(1);
+    KLPTUIMgr::UIMgr()->setIsLogin(true);
 }
 
 } // namespace

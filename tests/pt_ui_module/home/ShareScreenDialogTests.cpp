@@ -207,10 +207,12 @@ TEST_F(ShareScreenDialogTest, EveryStatusTheManagerReactsTo)
         }
         const bool panel = share()->getShareControlPanel()->isVisible();
         EXPECT_EQ(panel, c.panel);
-        if (c.status == 16)
+        if (c.status == 16) {
             EXPECT_EQ(meeting_->events, (std::vector<std::pair<int, int>>{{4, 14}}));
-        if (c.status == 0 || c.status == 50)
+        }
+        if (c.status == 0 || c.status == 50) {
             EXPECT_EQ(meeting_->events, (std::vector<std::pair<int, int>>{{4, 15}}));
+        }
         // Back to no share before the next case.
         status(0);
     }

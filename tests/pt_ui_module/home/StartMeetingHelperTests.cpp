@@ -5,6 +5,7 @@
 
 #include "frame/KLPTUIMgr.h"
 #include "home/KLMeetingListItem.h"
+#include "home/KLRoomCalloutDevice.h"
 #include "home/KLStartMeetingHelper.h"
 #include "updates/KLCheckUpdateManager.h"
 #include "contacts/KLBuddyAdapter.h"
@@ -46,6 +47,8 @@ protected:
         b->m_jID = jid;
         b->m_screenName = "Ann";
         b->isRoomDevice = roomDevice;
+        if (roomDevice)
+            b->roomDeviceInfo = ns::make<KLRoomCalloutDevice>();
         return b;
     }
 
@@ -148,6 +151,7 @@ TEST_F(StartMeetingHelperTest, ARoomDeviceGetsARoomSystemCallOutsideAMeetingAndI
     EXPECT_EQ(count("IKeloMessenger", 0, 183), 0u);
     core().recorder().clear();
     inMeeting();
+    core().setAnswer(kAppAPI, 3, 1, ns::Value(false));
     KLStartMeetingHelper::startMeetingWithVideo(true, buddy("room@x", true));
     EXPECT_EQ(count(kAppAPI, 5, 6), 0u);
     EXPECT_EQ(core().recorder().count("ICVPTMeetingHelper", 0, 76), 1u);
@@ -158,6 +162,7 @@ TEST_F(StartMeetingHelperTest, InAMeetingAContactIsInvitedUnlessAlreadyThereAndO
     KLStartMeetingHelper::inviteMeetingWithBuddy(buddy("ann@x"));
     EXPECT_EQ(count(kAppAPI, 3, 19), 0u);
     inMeeting();
+    core().setAnswer(kAppAPI, 3, 1, ns::Value(false));
     KLStartMeetingHelper::inviteMeetingWithBuddy(buddy("ann@x"));
     ASSERT_EQ(core().recorder().callsTo(kAppAPI, 3, 1).size(), 1u);
     EXPECT_EQ(count(kAppAPI, 3, 19), 1u);
@@ -195,3 +200,6 @@ TEST_F(StartMeetingHelperTest, ListItemsStartByNumberOrJoinByNumberOrLinkName)
     KLStartMeetingHelper::joinMeetingByVanityMeetingID("");
     EXPECT_EQ(count(kAppAPI, 2, 35) + count(kAppAPI, 3, 28) + count(kAppAPI, 3, 29), 0u);
 }
+
+} // namespace
+} // namespace ptuitest
