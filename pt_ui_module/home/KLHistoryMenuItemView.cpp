@@ -26,8 +26,18 @@ ns::Ref<ns::TextField> makeRowLabel(ns::Ref<ns::Font> font, ns::TextAlignment al
 
 } // namespace
 
-KLHistoryMenuItemView::KLHistoryMenuItemView(ns::Rect frame) : ns::View(frame)
+KLHistoryMenuItemView::KLHistoryMenuItemView(ns::Rect frame) : ns::View(frame) {}
+
+ns::Ref<KLHistoryMenuItemView> KLHistoryMenuItemView::create(ns::Rect frame)
 {
+    auto row = ns::make<KLHistoryMenuItemView>(frame);
+    row->setupLabels();
+    return row;
+}
+
+void KLHistoryMenuItemView::setupLabels()
+{
+    const ns::Rect frame = this->frame();
     meetingNameTextField_ = makeRowLabel(ns::Font::boldSystemFont(13), ns::TextAlignment::Left);
     meetingNameTextField_->setContentCompressionResistancePriority(250, ns::LayoutConstraintOrientation::Horizontal);
     meetingIdTextField_ = makeRowLabel(ns::Font::systemFont(13), ns::TextAlignment::Right);

@@ -19,6 +19,8 @@ public:
     static constexpr double kCleanRowHeight = 20;
 
     explicit KLHistoryMenuItemView(ns::Rect frame = {});
+    // Makes a row with its two labels.
+    static ns::Ref<KLHistoryMenuItemView> create(ns::Rect frame);
 
     // Nil shows an empty text.
     void setMeetingName(const std::optional<std::string>& name);
@@ -35,6 +37,7 @@ public:
     std::string accessibilityLabel() const override;
 
 private:
+    void setupLabels();
     void updateColors();
 
     ns::Ref<ns::TextField> meetingNameTextField_;

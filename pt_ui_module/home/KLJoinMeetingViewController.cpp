@@ -378,7 +378,7 @@ void KLJoinMeetingViewController::onHistoryMeetingListButtonClicked()
             break;
         auto item = ns::make<ns::MenuItem>(entry.meetingTopic.empty() ? entry.meetingID : entry.meetingTopic);
         item->setRepresentedObject(ns::Value(entry.meetingID));
-        auto row = ns::make<KLHistoryMenuItemView>(ns::Rect(0, 0, rowWidth, KLHistoryMenuItemView::kRowHeight));
+        auto row = KLHistoryMenuItemView::create(ns::Rect(0, 0, rowWidth, KLHistoryMenuItemView::kRowHeight));
         if (entry.meetingTopic.empty()) {
             row->setMeetingName(entry.meetingID);
             row->setMeetingId(std::nullopt);
@@ -395,7 +395,7 @@ void KLJoinMeetingViewController::onHistoryMeetingListButtonClicked()
         historyListMenu_->addItem(item);
     }
     auto clean = ns::make<ns::MenuItem>(KXBundleHelper::localizedString("Clear History"));
-    auto cleanRow = ns::make<KLHistoryMenuItemView>(ns::Rect(0, 0, rowWidth, KLHistoryMenuItemView::kCleanRowHeight));
+    auto cleanRow = KLHistoryMenuItemView::create(ns::Rect(0, 0, rowWidth, KLHistoryMenuItemView::kCleanRowHeight));
     cleanRow->setMeetingName(clean->title());
     cleanRow->setIsClean(true);
     clean->setView(cleanRow);
