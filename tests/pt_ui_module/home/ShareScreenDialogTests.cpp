@@ -187,7 +187,7 @@ TEST_F(ShareScreenDialogTest, EveryStatusTheManagerReactsTo)
         {27, "key", "Cannot connect to Kelo Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
         {28, "key", "Cannot connect to Kelo Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
         {40, "key", "Cannot connect to Kelo Rooms. Please enter the meeting ID or select Presentation on iPad controller.", false},
-        {35, "key", "LN_43393_This step is required for users on a different network for additional security measures.", false},
+        {35, "key", "This step is required for users on a different network for additional security measures.", false},
         // Others leave the loading page as it was.
         {19, "loading", nullptr, false},
         {21, "loading", nullptr, false},
