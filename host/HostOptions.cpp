@@ -106,7 +106,9 @@ std::string hostUsage()
            "Machine lines of \"core\": process start PID NAME EXECUTABLE [USER], process end PID,\n"
            "account add UID NAME GID, permission accessibility|screen-recording|camera|microphone\n"
            "allow|deny|ask, service-manager present|absent|succeed|fail TEXT\n"
-           "(sim_core/simcore/SimMachineEvents.h).\n";
+           "(sim_core/simcore/SimMachineEvents.h).\n"
+           "Direct share: direct-share-status STATUS sets the core's direct-share status and reports\n"
+           "it (1 looking for the room, 2 a key is needed, 16 presenting, 25 a wrong key, 0 ended).\n";
 }
 
 } // namespace host

@@ -388,7 +388,8 @@ public:
     CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4)
     CV_RESERVED_SLOT(5)
-    CV_RESERVED_SLOT(6)
+    // Slot 6: a main-window command with its text.
+    virtual void MainWindow(int32_t command, const Rnx::CStringT<char>& text) = 0;
     CV_RESERVED_SLOT(7)
     // Slot 8: a sign-in window command with its text.
     virtual void LoginWindow(int32_t command, const Rnx::CStringT<char>& text) = 0;

@@ -213,9 +213,11 @@ public:
     virtual void NotifyLeaveMeeting(int64_t meetingNumber) = 0;
     // Slot 182: the call invitation of that meeting was missed.
     virtual void NotifyMissedCall(int64_t meetingNumber) = 0;
-    // Slot 183: starts a meeting with a channel's members (option 1 with
-    // video, 4 without).
-    virtual int64_t StartGroupMeeting(const Rnx::CStringT<char>& knownGroupId, const Rnx::CStringT<char>& groupId,
+    // Slot 183: starts a meeting with a contact or a channel: the channel's
+    // id when the messenger knows the channel (else empty), the id itself,
+    // 0, and option 1 with video or 4 without. The core's result (8: a
+    // newer client is needed).
+    virtual int64_t StartGroupMeeting(const Rnx::CStringT<char>& channelId, const Rnx::CStringT<char>& id,
                                       int32_t reserved, int32_t option) = 0;
     CV_RESERVED_SLOT(184)
     // Slot 185: deletes every message of every conversation.

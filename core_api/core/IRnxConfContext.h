@@ -46,7 +46,10 @@ public:
     CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36)
     // Slot 37: this client's display name.
     virtual Rnx::CStringT<char> GetMyScreenName() = 0;
-    CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
+    // Slot 38: while not empty, joining by ID from the join dialog is held
+    // back.
+    virtual Rnx::CStringT<char> GetJoinBlockingText() = 0;
+    CV_RESERVED_SLOT(39)
     // Slot 40: the meeting number.
     virtual Rnx::CStringT<char> GetMeetingNumber() = 0;
     CV_RESERVED_SLOT(41)

@@ -10,6 +10,7 @@
 #include "rnx/CStringT.h"
 
 #include <cstdint>
+#include <vector>
 
 class IKeloChatInWebinar;
 class IKeloQAComponent;
@@ -33,6 +34,12 @@ class IRnxVideoAPI;
 
 inline constexpr const char kRnxConfAppModuleName[] = "com.keloapp.module.ConfApp";
 inline constexpr const char kRnxConfMgrAPIClassName[] = "keloapp.class.IRnxConfMgrAPI";
+
+// Slot 112: one meeting joined lately.
+struct RnxJoinHistoryRecord {
+    Rnx::CStringT<char> meetingId;
+    Rnx::CStringT<char> topic;
+};
 
 class IRnxConfMgrAPI {
 public:
@@ -150,12 +157,27 @@ public:
     // value).
     virtual void OnRoomSystemCallFailed(int32_t reserved, int32_t value) = 0;
     CV_RESERVED_SLOT(109)
-    CV_RESERVED_SLOT(110) CV_RESERVED_SLOT(111) CV_RESERVED_SLOT(112) CV_RESERVED_SLOT(113)
+    // Slot 110: joins by meeting ID or personal link name (callers pass 1
+    // first), without audio and with video off when the flags are set.
+    virtual void JoinMeetingByID(int32_t reserved, const Rnx::CStringT<char>& meetingId, int32_t noAudio,
+                                 int32_t videoOff) = 0;
+    CV_RESERVED_SLOT(111)
+    // Slot 112: the meetings joined lately, newest first; true when filled.
+    virtual bool GetJoinMeetingHistory(std::vector<RnxJoinHistoryRecord>& records) = 0;
+    // Slot 113: the name to join under (callers pass 1 first).
+    virtual void SetJoinScreenName(int32_t reserved, const Rnx::CStringT<char>& name) = 0;
     // Slot 114: continues joining with my video on (1) or off (0), after the
     // camera preview.
     virtual void ContinueJoinWithVideo(int32_t withVideo) = 0;
-    CV_RESERVED_SLOT(115) CV_RESERVED_SLOT(116) CV_RESERVED_SLOT(117)
-    CV_RESERVED_SLOT(118) CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120)
+    CV_RESERVED_SLOT(115)
+    // Slot 116: non-zero when the user chose to join without audio.
+    virtual int32_t IsJoinWithoutAudioSaved() = 0;
+    // Slot 117: non-zero when the user chose to join with video off (callers
+    // pass 1).
+    virtual int32_t IsJoinWithVideoOffSaved(int32_t reserved) = 0;
+    // Slot 118: remembers the name to join under next time.
+    virtual void SaveRememberedScreenName(const Rnx::CStringT<char>& name) = 0;
+    CV_RESERVED_SLOT(119) CV_RESERVED_SLOT(120)
     // Slot 121: reports why the meeting is left (reason code as text and two values).
     virtual void ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2) = 0;
     CV_RESERVED_SLOT(122)
@@ -218,7 +240,10 @@ public:
     virtual int RequestSupportCenterRemoteControl(uint32_t userId, int32_t type) = 0;
     // Slot 225: answers the user's support request (approved 1 or 0).
     virtual void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) = 0;
-    CV_RESERVED_SLOT(226) CV_RESERVED_SLOT(227) CV_RESERVED_SLOT(228) CV_RESERVED_SLOT(229)
+    CV_RESERVED_SLOT(226)
+    // Slot 227: forgets the meetings joined lately; true when done.
+    virtual bool ClearJoinMeetingHistory() = 0;
+    CV_RESERVED_SLOT(228) CV_RESERVED_SLOT(229)
     CV_RESERVED_SLOT(230) CV_RESERVED_SLOT(231) CV_RESERVED_SLOT(232) CV_RESERVED_SLOT(233)
     // Slot 234: asks for the cloud recording's pre-check; the answer comes
     // back through the meeting callback's slot 73.

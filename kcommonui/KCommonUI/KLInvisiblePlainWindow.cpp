@@ -1,5 +1,7 @@
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 
+#include "ns/NotificationCenter.h"
+
 #include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLUtil.h"
@@ -94,6 +96,14 @@ void KLInvisiblePlainWindow::setAlertView(ns::Ref<ns::View> view)
 {
     if (view == alertView_)
         return;
+    if (alertView_ && view) {
+        // The one going may take itself away while it hears of it.
+        auto protect = ns::protect(this);
+        ns::Ref<ns::View> going = alertView_;
+        ns::NotificationCenter::defaultCenter().postNotificationName(kNSWindowAlertViewWillBeReplace, going.get());
+        if (view == alertView_)
+            return;
+    }
     if (alertView_)
         alertView_->removeFromSuperview();
     alertView_ = std::move(view);

@@ -41,6 +41,10 @@ private:
     ns::Ref<KLButton> maximize_;
 };
 
+// Posted (sender: the alert view going) just before another alert view
+// replaces the one on screen; taking the alert view away posts nothing.
+inline constexpr char kNSWindowAlertViewWillBeReplace[] = "kNSWindowAlertViewWillBeReplace";
+
 class KLInvisiblePlainWindow : public ns::Window {
 public:
     static constexpr uint64_t kDefaultStyleMask =
@@ -59,6 +63,7 @@ public:
     // --- Alert overlay and alert window -----------------------------------------
     ns::View* alertView() const { return alertView_.get(); }
     // Replaces the overlay (null removes it); the view fills the content view.
+    // Replacing one by another posts kNSWindowAlertViewWillBeReplace first.
     void setAlertView(ns::Ref<ns::View> view);
     ns::Window* alertWindow() const { return alertWindow_.get(); }
     // Detaches the previous alert window (ordering it out) and attaches the

@@ -22,6 +22,12 @@ void KXLogUICommandAdapter::iconTray(int32_t command, const std::string& param)
         log->IconTray(command, toCoreString(param));
 }
 
+void KXLogUICommandAdapter::MainWindow(int32_t command, const std::string& param)
+{
+    if (ICVPTUICommandLogAPI* log = logUICommand())
+        log->MainWindow(command, toCoreString(param));
+}
+
 void KXLogUICommandAdapter::loginWindow(int32_t command, const std::string& param)
 {
     if (ICVPTUICommandLogAPI* log = logUICommand())

@@ -18,6 +18,9 @@ public:
     // An incoming-call window action: 0 accept, 1 decline, 3 back to the
     // meeting.
     void CallingWindow(int32_t command, const std::string& param);
+    // A main-window command (4 a meeting started or a contact invited, 8
+    // back to the meeting in progress).
+    void MainWindow(int32_t command, const std::string& param);
     // A sign-in window command (2: a sign-in finished).
     void loginWindow(int32_t command, const std::string& param);
 };

@@ -235,7 +235,7 @@ void KLPTUIApi::startChatByUserId(const std::string& userId)
     if (buddy->canChat)
         startChatBySessionId(userId);
     else if (buddy->isRoomDevice)
-        KLStartMeetingHelper::startVideoMeetingWithBuddy(buddy.get());
+        KLStartMeetingHelper::startVideoMeetingWithBuddy(buddy);
 }
 
 void KLPTUIApi::startChatByChannelId(const std::string& channelId)

@@ -1,34 +1,57 @@
 #pragma once
-// KLDirectShareMgr: direct sharing of the screen to a room system, owned by
-// the UI manager (its directShareMgr).
-//
-// So far it keeps the share status the core reports; the control panel and
-// the notice to the meeting module join with the direct-share feature.
+// KLDirectShareMgr: sends the screen straight to a room system (direct
+// share), owned by the UI manager (its directShareMgr). It starts and stops
+// the share, owns the share-screen dialog (made on first use) and the
+// control panel shown while presenting, and turns the core's direct-share
+// status into the dialog's pages, its error texts and the panel. The
+// meeting module hears of a share starting (bridge event 4, 13), running
+// (4, 14) and ending (4, 15). Main thread only.
 
-#include "frame/PTModuleTrace.h"
 #include "ns/Object.h"
 
 #include <cstdint>
 #include <optional>
 
+class KLShareScreenMgr;
+class KXDirectShareControlPanel;
+
+inline constexpr char kKeloStartNewSendSharingAndStopOldOne[] = "KeloStartNewSendSharingAndStopOldOne";
+inline constexpr char kKeloStartNewSendSharingProcessIDKey[] = "ProcessID";
+
 class KLDirectShareMgr : public ns::Object {
 public:
-    KLDirectShareMgr() { pttrace::record("new KLDirectShareMgr"); }
+    static constexpr double kStartDelay = 0.2;
 
+    KLDirectShareMgr();
+    ~KLDirectShareMgr() override;
+
+    // The user asked to share to a room (or to stop): a pending start is
+    // cancelled; a share being presented stops; else a start follows 0.2 s
+    // later.
+    virtual void onDirectShare();
+    // The start: screen-recording permission, the phone warning, the
+    // meeting module told, other clients told to stop, then the key page or
+    // the loading page as the core answers.
+    void startDirectShare();
+    // While presenting: leaves the meeting the share joined, or cancels the
+    // share; then the dialog goes.
+    void stopDirectShare();
     // The core's share status changed (note the system's spelling).
-    virtual void shareStautsChanged(int32_t status) { shareStatus_ = status; }
-    virtual void cleanUp()
-    {
-        pttrace::record("KLDirectShareMgr.cleanUp");
-        shareStatus_.reset();
-    }
+    virtual void shareStautsChanged(int32_t status);
+    void updateControlPanelStatus();
+    virtual void cleanUp();
 
-    // The user asked to share to a room system; joins with the feature.
-    virtual void onDirectShare() {}
-
+    // The dialog and the panel, made on first use.
+    KLShareScreenMgr* shareScreenMgr();
+    KXDirectShareControlPanel* getShareControlPanel();
     // The last status reported; none before the first.
     std::optional<int32_t> shareStatus() const { return shareStatus_; }
 
 private:
+    void showScreenRecordingAlert();
+    void dismissDialog();
+
+    ns::Ref<KLShareScreenMgr> shareScreenMgr_;
+    ns::Ref<KXDirectShareControlPanel> directShareControlPanel_;
     std::optional<int32_t> shareStatus_;
 };

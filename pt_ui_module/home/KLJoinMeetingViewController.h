@@ -1,13 +1,116 @@
 #pragma once
-// KLJoinMeetingViewController: the join-meeting dialog, made by the UI
-// manager on first use; its view is shown as a window's alert view.
-//
-// So far the view is empty; the dialog joins with the meetings feature.
+// KLJoinMeetingViewController: the join dialog, made by the UI manager on
+// first use and kept; its view is shown as the responsible window's alert
+// view (showJoinMeeting). The user types a meeting ID or a personal link
+// name (or picks one of the meetings joined lately), the name to show,
+// whether to remember it and the audio and video choices; Join hands them
+// to the meeting core. Closing without a join tells the meeting module
+// (bridge event 3, 11). Main thread only.
 
 #include "KCommonUI/KLBaseViews.h"
 
-class KLJoinMeetingViewController : public KLBaseViewController {
+#include "ns/TextField.h"
+
+#include <string>
+#include <vector>
+
+namespace ns {
+class Button;
+class Menu;
+class MenuItem;
+} // namespace ns
+class KLButton;
+class KLCheckButton;
+class KLJoinMeetingNumberTextField;
+class KLTextField;
+
+class KLJoinMeetingViewController : public KLBaseViewController, public ns::TextFieldDelegate {
 public:
+    static constexpr double kViewWidth = 400;
+    static constexpr double kViewHeight = 365;
+    static constexpr size_t kMaxScreenNameLength = 64;
+    static constexpr long kHistoryMenuMaxCount = 10;
+
+    struct HistoryEntry {
+        std::string meetingID;
+        std::string meetingTopic;
+    };
+
     KLJoinMeetingViewController();
     ~KLJoinMeetingViewController() override;
+
+    // --- The ID check, also for any text --------------------------------------------
+    // Spaces removed: a text starting with a decimal digit needs more than
+    // 8 digits, a personal link name 5 to 40 characters.
+    static bool isKeloIDValid(const std::string& text);
+    // What Join sends: the text without spaces, only its digits when it
+    // starts with one.
+    static std::string joinIDFromText(const std::string& text);
+
+    // --- State ------------------------------------------------------------------------------
+    bool isKeloIDValid();
+    bool needRemeberScreenName() const;
+    bool isMeeingIdAlreadyExitWithId(const std::string& meetingId) const;
+    const std::vector<HistoryEntry>& historyMeetingListArray() const { return historyMeetingListArray_; }
+
+    // --- Updates ------------------------------------------------------------------------------
+    void updateUI();
+    void updateJoinButtonStatus();
+    void updateRememberNameCheckBox();
+    void updateNotJoinAudioCheckBox();
+    void updateNotTurnOnVideoCheckBox();
+    void updateHistoryMeetingList();
+    void updateSavedUserNameTextField();
+
+    // --- Actions ---------------------------------------------------------------------------------
+    void onJoinConference();
+    void onHistoryMeetingListButtonClicked();
+    void onMenuAction(ns::MenuItem* item);
+    void onCleanHistory();
+    void onCancel();
+    void onRememberName();
+    void dismiss();
+    void cleanUp() override;
+
+    // --- Views -----------------------------------------------------------------------------------
+    KLJoinMeetingNumberTextField* meetingIdTextField() const { return meetingIdTextField_.get(); }
+    KLTextField* screenNameTextField() const { return screenNameTextField_.get(); }
+    KLButton* joinButton() const { return joinButton_.get(); }
+    KLButton* cancelButton() const { return cancelButton_.get(); }
+    KLCheckButton* rememberNameCheckBox() const { return rememberNameCheckBox_.get(); }
+    KLCheckButton* notJoinAudioCheckBox() const { return notJoinAudioCheckBox_.get(); }
+    KLCheckButton* notTurnOnVideoCheckBox() const { return notTurnOnVideoCheckBox_.get(); }
+    ns::Button* historyMeetingListButton() const { return historyMeetingListButton_.get(); }
+    ns::Menu* historyListMenu() const { return historyListMenu_.get(); }
+    // The gap between the remember box and the audio box.
+    double audioTopLayout() const { return audioTopLayout_; }
+    bool needCancelMeeting() const { return needCancelMeeting_; }
+
+    // --- Text delegate -----------------------------------------------------------------------------
+    void controlTextDidChange(const ns::Notification& notification) override;
+    bool controlTextViewDoCommandBySelector(ns::Control* control, ns::TextView* textView,
+                                            const std::string& selector) override;
+
+protected:
+    ns::Ref<ns::View> loadView() override;
+
+private:
+    void setup();
+    void initOEXUI();
+    void layoutChecks();
+    void viewWillAppear();
+    void viewWillDisappear();
+
+    ns::Ref<KLJoinMeetingNumberTextField> meetingIdTextField_;
+    ns::Ref<KLTextField> screenNameTextField_;
+    ns::Ref<KLButton> joinButton_;
+    ns::Ref<KLButton> cancelButton_;
+    ns::Ref<KLCheckButton> rememberNameCheckBox_;
+    ns::Ref<KLCheckButton> notJoinAudioCheckBox_;
+    ns::Ref<KLCheckButton> notTurnOnVideoCheckBox_;
+    ns::Ref<ns::Button> historyMeetingListButton_;
+    ns::Ref<ns::Menu> historyListMenu_;
+    std::vector<HistoryEntry> historyMeetingListArray_;
+    double audioTopLayout_ = 16;
+    bool needCancelMeeting_ = false;
 };

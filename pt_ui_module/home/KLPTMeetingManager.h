@@ -37,7 +37,17 @@ public:
     virtual void webJoin(const ns::Value&) {}
     virtual void didLeaveMeeting() {}
     size_t directShareCheckCount() const { return directShareChecks_; }
+    // Starts the quit sequence of the application.
+    // Least form: counts the requests; the sequence (the core's log-out,
+    // the host's terminate request) comes with the meeting state manager.
+    virtual void startQuittingPT()
+    {
+        pttrace::record("KLPTMeetingManager.startQuittingPT");
+        ++quitRequests_;
+    }
+    size_t quitRequestCount() const { return quitRequests_; }
 
 private:
     size_t directShareChecks_ = 0;
+    size_t quitRequests_ = 0;
 };

@@ -522,10 +522,7 @@ void KXPTMainMenuMgr::joinVideoCall()
 
 void KXPTMainMenuMgr::startMeeting()
 {
-    if (KLStartMeetingHelper::defaultMeetStartWithVideo())
-        KLStartMeetingHelper::startVideoMeeting();
-    else
-        KLStartMeetingHelper::startNoVideoMeeting();
+    KLStartMeetingHelper::startMeeting();
 }
 
 void KXPTMainMenuMgr::giveFeedback()

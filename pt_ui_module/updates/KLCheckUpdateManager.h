@@ -33,6 +33,15 @@ public:
     virtual void showAboutWindow() { aboutShown_ = true; }
     // A version check started by the user or by a meeting that needs one.
     virtual void checkUpdate() { checkStarted_ = true; }
+    // The new-version window, only when a newer version is known.
+    // Least form: records that the window was asked for; the window comes
+    // with the updates feature.
+    virtual void showNewVersionWindow()
+    {
+        if (isNewVersionAvailable())
+            ++newVersionWindowShows_;
+    }
+    int newVersionWindowShows() const { return newVersionWindowShows_; }
     // The new-version window with an information text.
     virtual void showNewVersionWithInfo(const std::string& info) { newVersionInfo_ = info; }
     bool aboutShown() const { return aboutShown_; }
@@ -44,5 +53,6 @@ private:
     bool newVersionAvailable_ = false;
     bool aboutShown_ = false;
     bool checkStarted_ = false;
+    int newVersionWindowShows_ = 0;
     std::optional<std::string> newVersionInfo_;
 };

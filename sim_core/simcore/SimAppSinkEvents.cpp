@@ -1,4 +1,5 @@
 #include "simcore/SimAppSinkEvents.h"
+#include "simcore/SimCVPTAppAPI.h"
 
 #include "simcore/SimCore.h"
 #include "simcore/SimMeetingItem.h"
@@ -480,8 +481,12 @@ const SimSinkEvent kSimSinkEvents[] = {
     {"direct-share-status", "STATUS", 1, 1,
      [](SimCore& core, SimSinkArgs& a) {
          const int32_t status = a.int32(0);
-         if (!a.failed())
-             simSink(core)->OnDirectShareStatus(status);
+         if (a.failed())
+             return;
+         // The core knows its own status before it reports it.
+         if (auto* app = dynamic_cast<SimCVPTAppAPI*>(core.appAPI()))
+             app->setDirectShareStatus(status);
+         simSink(core)->OnDirectShareStatus(status);
      }},
     {"google-login", "CODE ERROR-CODE [MESSAGE]", 2, 3,
      [](SimCore& core, SimSinkArgs& a) {

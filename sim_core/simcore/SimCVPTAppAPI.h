@@ -45,6 +45,7 @@ public:
 
     // --- UI-command log (SimCVPTAppAPICalls.cpp): recorded, base 2 ------------------
     void IconTray(int32_t command, const Rnx::CStringT<char>& text) override;
+    void MainWindow(int32_t command, const Rnx::CStringT<char>& text) override;
     void LoginWindow(int32_t command, const Rnx::CStringT<char>& text) override;
     void CallingWindow(int32_t command, const Rnx::CStringT<char>& text) override;
     // Base 2 slots 35, 36, 45 (SimCVPTAppAPICalls.cpp): recorded; a start
@@ -318,6 +319,9 @@ public:
     // The demo account's display name and the room the demo presents to.
     static constexpr const char* kDemoDisplayName = "Demo User";
     static constexpr const char* kDemoRoomName = "Demo Room";
+
+    // The core's own direct-share status, as a status event reports it.
+    void setDirectShareStatus(int32_t status);
 
 private:
     struct UtilityState;

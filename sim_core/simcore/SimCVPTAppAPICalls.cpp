@@ -120,6 +120,11 @@ void SimCVPTAppAPI::IconTray(int32_t command, const Rnx::CStringT<char>& text)
     core_.recorder().record({kInterface, 2, 0, "IconTray", {command, simCallText(text)}});
 }
 
+void SimCVPTAppAPI::MainWindow(int32_t command, const Rnx::CStringT<char>& text)
+{
+    core_.recorder().record({kInterface, 2, 6, "MainWindow", {command, simCallText(text)}});
+}
+
 void SimCVPTAppAPI::LoginWindow(int32_t command, const Rnx::CStringT<char>& text)
 {
     core_.recorder().record({kInterface, 2, 8, "LoginWindow", {command, simCallText(text)}});

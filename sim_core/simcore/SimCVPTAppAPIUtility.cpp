@@ -275,6 +275,11 @@ int SimCVPTAppAPI::DirectShareRequest(const CVPTDirectShareRequest* request)
     return result;
 }
 
+void SimCVPTAppAPI::setDirectShareStatus(int32_t status)
+{
+    utilityState().directShareStatus = status;
+}
+
 int32_t SimCVPTAppAPI::GetDirectShareStatus()
 {
     core_.recorder().record({kSimUtilInterface, 3, 40, "GetDirectShareStatus", {}});

@@ -480,6 +480,11 @@ Rnx::CStringT<char> SimConfContext::GetMyScreenName()
     return text(37, "GetMyScreenName");
 }
 
+Rnx::CStringT<char> SimConfContext::GetJoinBlockingText()
+{
+    return text(38, "GetJoinBlockingText");
+}
+
 Rnx::CStringT<char> SimConfContext::GetMeetingNumber()
 {
     return text(40, "GetMeetingNumber");

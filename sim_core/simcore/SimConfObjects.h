@@ -241,6 +241,7 @@ public:
     int32_t GetJoinKind() override;
     int32_t IsAssignedToNewBORoom() override;
     Rnx::CStringT<char> GetMyScreenName() override;
+    Rnx::CStringT<char> GetJoinBlockingText() override;
     Rnx::CStringT<char> GetMeetingNumber() override;
     int32_t GetMeetingExtInfoState(int32_t which) override;
     int IsShareOnlyMeeting() override;

@@ -848,7 +848,7 @@ int64_t SimMessenger::StartGroupMeeting(const Rnx::CStringT<char>& knownGroupId,
 {
     record(183, "StartGroupMeeting",
            {textValue(knownGroupId), textValue(groupId), ns::Value(int64_t{reserved}), ns::Value(int64_t{option})});
-    return groupMeetingResult;
+    return core_.answerFor(kInterface, 0, 183, ns::Value(groupMeetingResult)).toInt64();
 }
 
 bool SimMessenger::ClearAllMessages()

@@ -284,6 +284,8 @@ public:
     bool BlockAllMessageNotifications(int32_t* state) override;
     bool GetBlockAllMessageNotifications(int32_t* state) override;
     void NotifyLeaveMeeting(int64_t meetingNumber) override;
+    // Recorded; answers groupMeetingResult (0: started) unless the answer
+    // table says otherwise.
     int64_t StartGroupMeeting(const Rnx::CStringT<char>& knownGroupId, const Rnx::CStringT<char>& groupId,
                               int32_t reserved, int32_t option) override;
     // Deletes every conversation's history.

@@ -476,6 +476,52 @@ void SimRnxConfMgrAPI::OnRoomSystemCallFailed(int32_t reserved, int32_t value)
     site_.record(108, "OnRoomSystemCallFailed", {reserved, value});
 }
 
+void SimRnxConfMgrAPI::JoinMeetingByID(int32_t reserved, const Rnx::CStringT<char>& meetingId, int32_t noAudio,
+                                       int32_t videoOff)
+{
+    site_.record(110, "JoinMeetingByID", {reserved, confStringArgument(meetingId), noAudio, videoOff});
+}
+
+bool SimRnxConfMgrAPI::GetJoinMeetingHistory(std::vector<RnxJoinHistoryRecord>& records)
+{
+    site_.record(112, "GetJoinMeetingHistory", {});
+    if (!site_.answer(112, true).toBool())
+        return false;
+    records.clear();
+    for (const auto& [meetingId, topic] : joinHistory_)
+        records.push_back({Rnx::CStringT<char>(meetingId), Rnx::CStringT<char>(topic)});
+    return true;
+}
+
+void SimRnxConfMgrAPI::SetJoinScreenName(int32_t reserved, const Rnx::CStringT<char>& name)
+{
+    site_.record(113, "SetJoinScreenName", {reserved, confStringArgument(name)});
+}
+
+int32_t SimRnxConfMgrAPI::IsJoinWithoutAudioSaved()
+{
+    return site_.answerInt(116, "IsJoinWithoutAudioSaved", {}, 0);
+}
+
+int32_t SimRnxConfMgrAPI::IsJoinWithVideoOffSaved(int32_t reserved)
+{
+    return site_.answerInt(117, "IsJoinWithVideoOffSaved", {reserved}, 0);
+}
+
+void SimRnxConfMgrAPI::SaveRememberedScreenName(const Rnx::CStringT<char>& name)
+{
+    site_.record(118, "SaveRememberedScreenName", {confStringArgument(name)});
+}
+
+bool SimRnxConfMgrAPI::ClearJoinMeetingHistory()
+{
+    site_.record(227, "ClearJoinMeetingHistory", {});
+    const bool cleared = site_.answer(227, true).toBool();
+    if (cleared)
+        joinHistory_.clear();
+    return cleared;
+}
+
 void SimRnxConfMgrAPI::ContinueJoinWithVideo(int32_t withVideo)
 {
     site_.record(114, "ContinueJoinWithVideo", {withVideo});

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class IRnxConfUIAPI;
@@ -133,6 +134,19 @@ public:
     void OnRoomSystemCallFailed(int32_t reserved, int32_t value) override;
     void ReportLeaveReason(const Rnx::CStringT<char>& reason, int32_t value1, int32_t value2) override;
     void ContinueJoinWithVideo(int32_t withVideo) override;
+    // The join dialog's slots: recorded; the history answers joinHistory()
+    // (slot 112 answers true unless the answer table says otherwise), the
+    // saved choices answer 0, and clearing (true by default) empties it.
+    void JoinMeetingByID(int32_t reserved, const Rnx::CStringT<char>& meetingId, int32_t noAudio,
+                         int32_t videoOff) override;
+    bool GetJoinMeetingHistory(std::vector<RnxJoinHistoryRecord>& records) override;
+    void SetJoinScreenName(int32_t reserved, const Rnx::CStringT<char>& name) override;
+    int32_t IsJoinWithoutAudioSaved() override;
+    int32_t IsJoinWithVideoOffSaved(int32_t reserved) override;
+    void SaveRememberedScreenName(const Rnx::CStringT<char>& name) override;
+    bool ClearJoinMeetingHistory() override;
+    // Meetings joined lately as {meeting ID, topic}, newest first.
+    std::vector<std::pair<std::string, std::string>>& joinHistory() { return joinHistory_; }
     // Default 0: no network error.
     int32_t GetLastNetworkErrorCode() override;
     void SendLeaveFeedback() override;
@@ -160,6 +174,7 @@ private:
     IRnxDeviceUIAPI* deviceUI_ = nullptr;
     IRnxConfUIAPI* confUI_ = nullptr;
     std::string lastAvatarImage_;
+    std::vector<std::pair<std::string, std::string>> joinHistory_;
     int32_t voipTipShown_ = 0;
     int32_t audioDeviceSelectionDone_ = 0;
     int32_t projectMode_ = 0;

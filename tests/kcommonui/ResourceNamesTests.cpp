@@ -107,7 +107,7 @@ std::string readLiteral(const std::string& text, size_t& at)
     for (++at; at < text.size() && text[at] != '"'; ++at) {
         if (text[at] == '\\' && at + 1 < text.size()) {
             ++at;
-            value += text[at] == 'n' ? '\n' : text[at];
+            value += text[at] == 'n' ? '\n' : text[at] == 'r' ? '\r' : text[at] == 't' ? '\t' : text[at];
             continue;
         }
         value += text[at];

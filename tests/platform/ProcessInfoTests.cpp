@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <pwd.h>
 #include <set>
 #include <string>
 #include <sys/utsname.h>
@@ -31,6 +32,15 @@ TEST(ProcessInfoTest, IdentityOfThisProcess)
     EXPECT_EQ(info.processName(), "client");
     info.setArguments(args);
     EXPECT_EQ(info.processName(), "platform_tests");
+}
+
+TEST(ProcessInfoTest, TheUserNameIsTheAccountsLoginName)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[16384];
+    const bool known = ::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found;
+    EXPECT_EQ(ns::ProcessInfo::processInfo().userName(), known ? std::string(found->pw_name) : std::string());
 }
 
 TEST(ProcessInfoTest, EnvironmentIsASnapshotOfTheCurrentOne)

@@ -1,5 +1,9 @@
 #include "ns/ProcessInfo.h"
 
+#include <vector>
+
+#include <pwd.h>
+
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -142,6 +146,16 @@ std::string ProcessInfo::hostName() const
     if (::gethostname(name, sizeof name - 1) != 0)
         return "localhost";
     return name;
+}
+
+std::string ProcessInfo::userName() const
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return {};
+    return found->pw_name;
 }
 
 void ProcessInfo::loadSystemVersion() const

@@ -41,6 +41,9 @@ public:
     std::string processName() const;
     void setProcessName(std::string name);
     std::string hostName() const;
+    // The login name of the user the process runs as; empty when the
+    // account database does not know the user.
+    std::string userName() const;
 
     // Operating system. Versions compare part by part.
     OperatingSystemVersion operatingSystemVersion() const;

@@ -163,14 +163,14 @@ TEST_F(KLPTUIApiTest, ChatsByUserOpenTheSessionOrCallARoomDeviceIn)
         {"", {}, ""},
         {"room@x", {}, "room@x"},
     };
-    KLStartMeetingHelper* meetings = ui()->startMeetingHelper();
-    ASSERT_NE(meetings, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.userId);
         posted_.clear();
+        core().recorder().clear();
         KLPTUIApi::startChatByUserId(c.userId);
         EXPECT_EQ(posted_, c.posted);
-        EXPECT_EQ(meetings->lastBuddyMeetingJid(), c.meetingWith);
+        // A room device gets a video call with the room system.
+        EXPECT_EQ(core().recorder().callsTo("ICVPTAppAPI", 5, 6).size(), c.meetingWith.empty() ? 0u : 1u);
     }
 }
 

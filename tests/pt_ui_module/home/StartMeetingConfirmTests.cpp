@@ -124,9 +124,10 @@ TEST_F(StartMeetingConfirmTest, AMeetingsStartButtonJoinsThatMeeting)
     auto* cell = dynamic_cast<KLStartMeetingConfirmTableCellView*>(view.get());
     ASSERT_NE(cell, nullptr);
     cell->btnStart()->performClick();
-    const auto joins = callsTo(kAppAPI, 3, 28);
-    ASSERT_EQ(joins.size(), 1u);
-    EXPECT_NE(joins[0].description().find("81200000001"), std::string::npos);
+    // The user's scheduled meeting of that number starts.
+    const auto starts = callsTo(kAppAPI, 2, 35);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].description().find("81200000001"), std::string::npos);
     EXPECT_FALSE(traced("KLStartMeetingHelper.onStartVideoMeeting"));
     EXPECT_EQ(confirm(), nullptr);
 }

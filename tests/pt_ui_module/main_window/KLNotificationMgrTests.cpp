@@ -502,19 +502,21 @@ TEST_F(NotificationMgrTest, WithChatDisabledTheAvailableContactsButtonStartsAMee
     centre().activate(available, ns::UserNotificationActivationType::ContentsClicked);
     EXPECT_EQ(callsOf(16), 0u);
     EXPECT_EQ(toasts->fetchToastWithIdentifier(kBob), nullptr);
-    // The action button: an instant meeting with the contact, or, in a
-    // meeting, an invitation into it.
+    // The action button: a meeting with the contact, or, in a meeting, an
+    // invitation into it.
     centre().activate(available, ns::UserNotificationActivationType::ActionButtonClicked);
-    const auto started = core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, 16);
+    const auto started = core().recorder().callsTo("IKeloMessenger", 0, 183);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started.front().arguments.at(0).description(), ns::Value(ns::Array{ns::Value(kBob)}).description());
+    EXPECT_EQ(started.front().arguments.at(1).toString(), kBob);
     core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 3, 0, ns::Value(int64_t{2}));
+    core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 3, 1, ns::Value(false));
     centre().activate(available, ns::UserNotificationActivationType::ActionButtonClicked);
-    EXPECT_EQ(callsOf(6), 1u);
+    EXPECT_EQ(callsOf(19), 1u);
     // An unknown contact starts nothing.
     available->userInfo = {{KLNotificationMgr::kUserAvailableKey, "nobody@xmpp"}};
     centre().activate(available, ns::UserNotificationActivationType::ActionButtonClicked);
-    EXPECT_EQ(callsOf(6) + callsOf(16), 2u);
+    EXPECT_EQ(callsOf(19), 1u);
+    EXPECT_EQ(core().recorder().callsTo("IKeloMessenger", 0, 183).size(), 1u);
     KLNewCommonAPI::resetForTesting();
 }
 
@@ -525,12 +527,12 @@ TEST_F(NotificationMgrTest, AClickedReminderJoinsOrStartsItsMeetingAndGoes)
         const char* name;
         std::string number, vanity;
         bool joining;
-        int slot;  // the core's call: 28 by number, 29 by link name, 0 none
+        int slot;  // the core's call: 28 join by number, 29 by link name, 35 start, 0 none
         std::string password;  // what the join by number passes
     };
     const Case cases[] = {
         {"someone else's meeting by number", "845123456", "", true, 28, "enc"},
-        {"the own meeting by number", "845123456", "", false, 28, ""},
+        {"the own meeting by number", "845123456", "", false, 35, ""},
         {"by link name", "", "team.sync", true, 29, ""},
         {"a number that is no number, with a link name", "84x", "team.sync", true, 29, ""},
         {"nothing to join", "", "", true, 0, ""},
@@ -547,6 +549,8 @@ TEST_F(NotificationMgrTest, AClickedReminderJoinsOrStartsItsMeetingAndGoes)
         centre().activate(reminder, ns::UserNotificationActivationType::ActionButtonClicked);
         EXPECT_EQ(callsOf(28), c.slot == 28 ? 1u : 0u);
         EXPECT_EQ(callsOf(29), c.slot == 29 ? 1u : 0u);
+        EXPECT_EQ(core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 2, 35).size(),
+                  c.slot == 35 ? 1u : 0u);
         if (c.slot == 28) {
             const auto joined = core().recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, 28);
             ASSERT_EQ(joined.size(), 1u);
