@@ -40,7 +40,7 @@ TEST(HostOptionsTest, AcceptedForms)
     // The usage lists the steps too.
     EXPECT_NE(host::hostUsage().find("  expect WINDOW TARGET|- PROPERTY VALUE"), std::string::npos);
     EXPECT_NE(host::hostUsage().find("--keep-going"), std::string::npos);
-    EXPECT_NE(host::hostUsage().find("answer\nINTERFACE BASE SLOT VALUE"), std::string::npos);
+    EXPECT_NE(host::hostUsage().find("answer INTERFACE BASE SLOT VALUE"), std::string::npos);
 }
 
 TEST(HostOptionsTest, Rejected)

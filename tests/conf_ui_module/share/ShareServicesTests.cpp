@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -312,11 +313,16 @@ TEST_F(ShareServicesTest, TheFloatingWindowsAnswerTheSharedTouchBarAndTheirStatu
     // The bars registered for the meeting window are the share bars.
     KLFitBarMgr* bars = registry()->fitbarMgr();
     ASSERT_NE(bars, nullptr);
+    auto viewingBarsOfWindow = [&] {
+        const std::vector<KLFitBar*> all = bars->fitBarArray();
+        return std::count_if(all.begin(), all.end(),
+                             [&](KLFitBar* bar) { return bar->parentWindow() == window() && bar->type() == 2; });
+    };
     const size_t before = bars->fitBarArray().size();
+    const auto viewingBefore = viewingBarsOfWindow();
     bars->addViewingFitBar(window(), 2);
     ASSERT_EQ(bars->fitBarArray().size(), before + 1);
-    EXPECT_EQ(bars->fitBarArray().back()->parentWindow(), window());
-    EXPECT_EQ(bars->fitBarArray().back()->type(), 2);
+    EXPECT_EQ(viewingBarsOfWindow(), viewingBefore + 1);
 }
 
 } // namespace
