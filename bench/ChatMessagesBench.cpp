@@ -8,6 +8,8 @@
 // through its entry points over the simulated core, signed in, in virtual
 // time; the core's call record keeps only the latest calls so that it
 // costs the same at every size. Each size runs 5 times; read the median.
+#include "PTBenchModule.h"
+
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/CCVPTUIModuleClient.h"
@@ -40,20 +42,11 @@ constexpr const char* kSession = "team@conference.corvane.example";
 
 // The module signed in over a core with one conversation of `messages`
 // messages and one group of `members` members.
-class Chat {
+class Chat : public PTBenchModule {
 public:
-    Chat(long messages, long members)
+    Chat(long messages, long members) : PTBenchModule("chat-bench")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "chat-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            dataDir_ = pattern;
-        ::setenv("CORVANE_DATA_DIR", dataDir_.c_str(), 1);
-        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-        ResetPTUIModuleForTesting();
-        core_ = std::make_unique<simcore::SimCore>();
-        core_->attach();
-        core_->recorder().setLimit(4096);
-        simcore::SimMessenger& model = core_->messenger();
+        simcore::SimMessenger& model = core().messenger();
         simcore::SimChatSession& session = model.session(kSession);
         for (long i = 0; i < messages; ++i) {
             simcore::SimMessageData& data = session.message(messageId(size_t(i))).data;
@@ -71,39 +64,10 @@ public:
             buddy.screenName = "User " + std::to_string(i);
             group.data.members.push_back(&buddy);
         }
-        client_ = InitModule();
-        Rnx::CRnxMQServiceImp::GetImp()->RegisterModule(client_->GetClientName(), client_);
-        send<CCVMBMessage_NotifyClientRegistry>(CCVPTUIModuleClient::kClientName);
-        send<CCVMBMessage_NotifyAfterInit>("Corvane");
-        ns::RunLoop::main().runFor(1.0);
+        start();
     }
-    ~Chat()
-    {
-        Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(CCVPTUIModuleClient::kClientName);
-        TermModule(client_);
-        ResetPTUIModuleForTesting();
-        core_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    Chat(const Chat&) = delete;
-    Chat& operator=(const Chat&) = delete;
 
     static std::string messageId(size_t i) { return "msg-" + std::to_string(i); }
-
-private:
-    template <class Message>
-    void send(const char* value)
-    {
-        Message message;
-        message.SetValue(value);
-        std::unique_ptr<Rnx::IRnxMessage> encoded(message.Flatten(-1));
-        client_->HandleMessage(Message::kMessageName, nullptr, encoded.get());
-    }
-
-    std::string dataDir_;
-    std::unique_ptr<simcore::SimCore> core_;
-    Rnx::IRnxMessageQueueClient* client_ = nullptr;
 };
 
 // A message of a working set of 64 spread over the conversation, refreshed

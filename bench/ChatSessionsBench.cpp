@@ -7,6 +7,8 @@
 // listing the conversations is one walk (linear). The core's call record
 // keeps only the latest calls so that it costs the same at every size.
 // Each size runs 5 times; read the median.
+#include "PTBenchModule.h"
+
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/CCVPTUIModuleClient.h"
@@ -40,20 +42,11 @@ constexpr long kWorkingMessages = 100;
 
 // The module signed in over a core with `sessions` conversations sharing
 // kMessages messages; every third conversation has unread and marked ones.
-class Sessions {
+class Sessions : public PTBenchModule {
 public:
-    explicit Sessions(long sessions)
+    explicit Sessions(long sessions) : PTBenchModule("sessions-bench")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sessions-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            dataDir_ = pattern;
-        ::setenv("CORVANE_DATA_DIR", dataDir_.c_str(), 1);
-        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-        ResetPTUIModuleForTesting();
-        core_ = std::make_unique<simcore::SimCore>();
-        core_->attach();
-        core_->recorder().setLimit(4096);
-        simcore::SimMessenger& model = core_->messenger();
+        simcore::SimMessenger& model = core().messenger();
         // The working set holds kWorkingMessages each, so that every size
         // shows full pages; the other conversations share the rest.
         const long working = std::min<long>(sessions, 64);
@@ -77,23 +70,8 @@ public:
             }
             messages_ += count;
         }
-        client_ = InitModule();
-        Rnx::CRnxMQServiceImp::GetImp()->RegisterModule(client_->GetClientName(), client_);
-        send<CCVMBMessage_NotifyClientRegistry>(CCVPTUIModuleClient::kClientName);
-        send<CCVMBMessage_NotifyAfterInit>("Corvane");
-        ns::RunLoop::main().runFor(1.0);
+        start();
     }
-    ~Sessions()
-    {
-        Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(CCVPTUIModuleClient::kClientName);
-        TermModule(client_);
-        ResetPTUIModuleForTesting();
-        core_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    Sessions(const Sessions&) = delete;
-    Sessions& operator=(const Sessions&) = delete;
 
     static std::string sessionId(size_t i) { return "peer" + std::to_string(i) + "@xmpp.corvane.example"; }
     // The 64 conversations the benchmarks visit, spread over all of them.
@@ -104,18 +82,6 @@ public:
     static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
 
 private:
-    template <class Message>
-    void send(const char* value)
-    {
-        Message message;
-        message.SetValue(value);
-        std::unique_ptr<Rnx::IRnxMessage> encoded(message.Flatten(-1));
-        client_->HandleMessage(Message::kMessageName, nullptr, encoded.get());
-    }
-
-    std::string dataDir_;
-    std::unique_ptr<simcore::SimCore> core_;
-    Rnx::IRnxMessageQueueClient* client_ = nullptr;
     long messages_ = 0;
 };
 

@@ -8,6 +8,8 @@
 // in virtual time; the core's call record keeps only the latest calls so
 // that it costs the same at every size. Each size runs 5 times; read the
 // median.
+#include "PTBenchModule.h"
+
 #include "frame/CCVPTUIModuleClient.h"
 #include "frame/KXLoader.h"
 #include "frame/ModuleEntry.h"
@@ -43,30 +45,17 @@ public:
 
 // The module signed in over a core with `meetings` upcoming meetings and,
 // when asked, as many events in the connected Google calendar.
-class Meetings {
+class Meetings : public PTBenchModule {
 public:
-    Meetings(long meetings, bool calendar)
+    Meetings(long meetings, bool calendar) : PTBenchModule("meetings-bench")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "meetings-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            dataDir_ = pattern;
-        ::setenv("CORVANE_DATA_DIR", dataDir_.c_str(), 1);
-        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-        ResetPTUIModuleForTesting();
-        core_ = std::make_unique<simcore::SimCore>();
-        core_->attach();
-        core_->recorder().setLimit(4096);
         if (calendar) {
-            core_->setAnswer("ISCVPTUserProfile", 0, 106, ns::Value(int64_t{1}));
-            core_->setAnswer("ISCVPTUserProfile", 0, 6, ns::Value(int64_t{1}));
+            core().setAnswer("ISCVPTUserProfile", 0, 106, ns::Value(int64_t{1}));
+            core().setAnswer("ISCVPTUserProfile", 0, 6, ns::Value(int64_t{1}));
         }
-        client_ = InitModule();
-        Rnx::CRnxMQServiceImp::GetImp()->RegisterModule(client_->GetClientName(), client_);
-        send<CCVMBMessage_NotifyClientRegistry>(CCVPTUIModuleClient::kClientName);
-        send<CCVMBMessage_NotifyAfterInit>("Corvane");
-        ns::RunLoop::main().runFor(1.0);
+        start();
 
-        simcore::SimMeetingHelper& helper = core_->meetingHelper();
+        simcore::SimMeetingHelper& helper = core().meetingHelper();
         const int64_t now = static_cast<int64_t>(ns::Date::now().timeIntervalSince1970());
         for (long i = 0; i < meetings; ++i) {
             // Starts spread over 90 days in no particular order, some
@@ -99,19 +88,7 @@ public:
         counter_ = ns::make<Counter>();
         KLMeetingListHelper::sharedHelper()->addListener(counter_);
     }
-    ~Meetings()
-    {
-        Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(CCVPTUIModuleClient::kClientName);
-        TermModule(client_);
-        ResetPTUIModuleForTesting();
-        core_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    Meetings(const Meetings&) = delete;
-    Meetings& operator=(const Meetings&) = delete;
 
-    simcore::SimCore& core() { return *core_; }
     long updates() const { return counter_->updates; }
 
 private:
@@ -126,18 +103,6 @@ private:
         return text;
     }
 
-    template <class Message>
-    void send(const char* value)
-    {
-        Message message;
-        message.SetValue(value);
-        std::unique_ptr<Rnx::IRnxMessage> encoded(message.Flatten(-1));
-        client_->HandleMessage(Message::kMessageName, nullptr, encoded.get());
-    }
-
-    std::string dataDir_;
-    std::unique_ptr<simcore::SimCore> core_;
-    Rnx::IRnxMessageQueueClient* client_ = nullptr;
     ns::Ref<Counter> counter_;
 };
 

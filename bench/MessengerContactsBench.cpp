@@ -17,6 +17,8 @@
 // step misses every cache level, so they show the memory's latency rather
 // than the operation's cost, and carry no limit. Each size runs 5 times;
 // read the median.
+#include "PTBenchModule.h"
+
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
@@ -47,20 +49,11 @@
 namespace {
 
 // The module signed in over a core that knows `contacts` people.
-class Contacts {
+class Contacts : public PTBenchModule {
 public:
-    explicit Contacts(long contacts)
+    explicit Contacts(long contacts) : PTBenchModule("contacts-bench")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "contacts-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            dataDir_ = pattern;
-        ::setenv("CORVANE_DATA_DIR", dataDir_.c_str(), 1);
-        ns::RunLoop::main().resetForTesting(std::make_shared<ns::VirtualClock>());
-        ResetPTUIModuleForTesting();
-        core_ = std::make_unique<simcore::SimCore>();
-        core_->attach();
-        core_->recorder().setLimit(4096);
-        simcore::SimMessenger& model = core_->messenger();
+        simcore::SimMessenger& model = core().messenger();
         for (long i = 0; i < contacts; ++i) {
             jids_.push_back("user" + std::to_string(i) + "@xmpp.corvane.example");
             model.change(model.contact(jids_.back()), [i](simcore::SimBuddy& b) {
@@ -71,26 +64,9 @@ public:
                 b.presence = int32_t(i % 5);
             });
         }
-        client_ = InitModule();
-        Rnx::CRnxMQServiceImp::GetImp()->RegisterModule(client_->GetClientName(), client_);
-        send<CCVMBMessage_NotifyClientRegistry>(CCVPTUIModuleClient::kClientName);
-        send<CCVMBMessage_NotifyAfterInit>("Corvane");
-        // The demo account signs in on the first passes.
-        ns::RunLoop::main().runFor(1.0);
+        start();
     }
-    ~Contacts()
-    {
-        Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(CCVPTUIModuleClient::kClientName);
-        TermModule(client_);
-        ResetPTUIModuleForTesting();
-        core_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    Contacts(const Contacts&) = delete;
-    Contacts& operator=(const Contacts&) = delete;
 
-    simcore::SimCore& core() { return *core_; }
     static KLMessengerAdapter& messenger() { return *KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
     // A different contact each step, spread over the whole list.
     const std::string& scatteredJid(size_t step) const { return jids_[(step * 104729) % jids_.size()]; }
@@ -107,18 +83,6 @@ public:
     }
 
 private:
-    template <class Message>
-    void send(const char* value)
-    {
-        Message message;
-        message.SetValue(value);
-        std::unique_ptr<Rnx::IRnxMessage> encoded(message.Flatten(-1));
-        client_->HandleMessage(Message::kMessageName, nullptr, encoded.get());
-    }
-
-    std::string dataDir_;
-    std::unique_ptr<simcore::SimCore> core_;
-    Rnx::IRnxMessageQueueClient* client_ = nullptr;
     std::vector<std::string> jids_;
 };
 
