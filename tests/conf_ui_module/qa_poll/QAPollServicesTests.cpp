@@ -118,12 +118,12 @@ TEST_F(QAPollServicesTest, PollsAreOfferedToTheHostByTheCoreAndToOthersWhileAPol
     };
     const Case cases[] = {
         {"host with the capability", true, 1, {}, false, true},
-        {"host without it", true, 0, {ns::Array{"p1", 1}}, false, false},
-        {"a running poll not yet answered", false, 0, {ns::Array{"p1", 1}}, false, true},
-        {"a running poll answered", false, 0, {ns::Array{"p1", 1}}, true, false},
-        {"shared results, answered or not", false, 0, {ns::Array{"p1", 2}, ns::Array{"p2", 3}}, true, true},
-        {"only an ended poll", false, 1, {ns::Array{"p1", 2}}, false, false},
-        {"a damaged poll entry is skipped", false, 0, {ns::Value("p1"), ns::Array{"p2", 1}}, false, true},
+        {"host without it", true, 0, {ns::Value(ns::Array{"p1", 1})}, false, false},
+        {"a running poll not yet answered", false, 0, {ns::Value(ns::Array{"p1", 1})}, false, true},
+        {"a running poll answered", false, 0, {ns::Value(ns::Array{"p1", 1})}, true, false},
+        {"shared results, answered or not", false, 0, {ns::Value(ns::Array{"p1", 2}), ns::Value(ns::Array{"p2", 3})}, true, true},
+        {"only an ended poll", false, 1, {ns::Value(ns::Array{"p1", 2})}, false, false},
+        {"a damaged poll entry is skipped", false, 0, {ns::Value("p1"), ns::Value(ns::Array{"p2", 1})}, false, true},
         {"no polls", false, 1, {}, false, false},
     };
     for (const Case& c : cases) {
@@ -151,11 +151,11 @@ TEST_F(QAPollServicesTest, ThePollWindowIsTheOneThePollsStateAndMyRoleCallFor)
         int resultType;  // -1: no result window
     };
     const Case cases[] = {
-        {"host, no unfinished poll: launch", true, {ns::Array{"p1", 2}}, true, -1},
-        {"host, running", true, {ns::Array{"p1", 1}}, false, PollsWindowMgr::kResultHostRunning},
-        {"host, results shared", true, {ns::Array{"p1", 3}}, false, PollsWindowMgr::kResultHostSharing},
-        {"attendee, running: voting", false, {ns::Array{"p1", 1}}, false, PollsWindowMgr::kResultVoting},
-        {"attendee, results shared", false, {ns::Array{"p1", 3}}, false, PollsWindowMgr::kResultViewerSharing},
+        {"host, no unfinished poll: launch", true, {ns::Value(ns::Array{"p1", 2})}, true, -1},
+        {"host, running", true, {ns::Value(ns::Array{"p1", 1})}, false, PollsWindowMgr::kResultHostRunning},
+        {"host, results shared", true, {ns::Value(ns::Array{"p1", 3})}, false, PollsWindowMgr::kResultHostSharing},
+        {"attendee, running: voting", false, {ns::Value(ns::Array{"p1", 1})}, false, PollsWindowMgr::kResultVoting},
+        {"attendee, results shared", false, {ns::Value(ns::Array{"p1", 3})}, false, PollsWindowMgr::kResultViewerSharing},
         {"attendee, nothing open", false, {}, false, -1},
     };
     for (const Case& c : cases) {
