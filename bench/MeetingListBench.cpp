@@ -139,21 +139,19 @@ void BM_MeetingsAndCalendarToDays(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// 1k, 10k and 100k meetings, five runs each, fitted to N log N.
+void meetingSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1000)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity(benchmark::oNLogN);
+}
+
 } // namespace
 
-BENCHMARK(BM_MeetingListToDays)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_MeetingsAndCalendarToDays)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_MeetingListToDays)->Apply(meetingSizes);
+BENCHMARK(BM_MeetingsAndCalendarToDays)->Apply(meetingSizes);
