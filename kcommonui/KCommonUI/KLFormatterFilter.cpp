@@ -49,12 +49,22 @@ std::string KLFormatterFilter::formattedStringFromString(const std::string& text
 {
     const std::vector<char32_t> format = codePoints(format_);
     std::string out;
+    // Separators written after the last filled position are dropped at the end.
+    size_t filledLength = 0;
     size_t position = 0;
     for (char32_t c : codePoints(text)) {
+        // A separator typed at its own place is that separator, not a character
+        // to fill: formatted text must read back as itself even when a separator
+        // is also an allowed character.
+        if (position < format.size() && format[position] != kFormatPosition && c == format[position]) {
+            ns::str::appendUtf8(out, format[position++]);
+            continue;
+        }
         if (!allowed_.contains(c))
             continue;
         if (format.empty()) {
             ns::str::appendUtf8(out, c);
+            filledLength = out.size();
             continue;
         }
         while (position < format.size() && format[position] != kFormatPosition)
@@ -62,15 +72,10 @@ std::string KLFormatterFilter::formattedStringFromString(const std::string& text
         if (position >= format.size())
             break;
         ns::str::appendUtf8(out, c);
+        filledLength = out.size();
         ++position;
     }
-    // Separators written before a character that did not fit go again.
-    while (!out.empty() && !format.empty()) {
-        const std::vector<char32_t> shown = codePoints(out);
-        if (allowed_.contains(shown.back()))
-            break;
-        out = ns::str::substringTo(out, ns::str::utf16Length(out) - utf16Units(shown.back()));
-    }
+    out.resize(filledLength);
     return out;
 }
 

@@ -47,4 +47,32 @@ TEST(KLFormatterFilterTest, AllowedCharactersFillTheFormatAndSeparatorsAreRedone
     EXPECT_EQ(selection.location, 5u);
 }
 
+TEST(KLFormatterFilterTest, FormattedTextReadsBackAsItselfWhenASeparatorIsAlsoAllowed)
+{
+    struct Case {
+        const char* format;
+        const char* allowed;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"##/##", "0123456789/", "1234", "12/34"},
+        {"##/##", "0123456789/", "12/34", "12/34"},
+        {"##/##", "0123456789/", "1/", "1/"},
+        {"##/##", "0123456789/", "1//2", "1//2"},
+        {"##/##", "0123456789/", "12/", "12"},
+        {"#--#", "0123456789-", "1-2", "1--2"},
+        {"#-#", "0123456789", "1-", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.typed);
+        KLFormatterFilter filter;
+        filter.setFormatString(c.format, c.allowed);
+        const std::string shown = filter.formattedStringFromString(c.typed);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(filter.formattedStringFromString(shown), shown);
+        EXPECT_TRUE(filter.isConfirmedToFormat(shown));
+    }
+}
+
 } // namespace
