@@ -327,10 +327,12 @@ public:
     // verify, for the event it reported; both flags true trust it, both
     // false refuse it.
     virtual void VerifyCertificateEvent(const CertificateEvent_s& event, bool trust, bool remember) = 0;
-    // Slot 186: where the user's privacy consent is recorded; null when the
+    // Slot 186: whether the account's policy disables sending and receiving
+    // files.
+    virtual bool IsFileTransferDisabled() = 0;
+    // Slot 187: where the user's privacy consent is recorded; null when the
     // core has none.
     virtual class ICVPTPrivacyConsent* GetPrivacyConsent() = 0;
-    CV_RESERVED_SLOT(187)
     CV_RESERVED_SLOT(188)
     CV_RESERVED_SLOT(189)
     CV_RESERVED_SLOT(190)
@@ -349,7 +351,8 @@ public:
     CV_RESERVED_SLOT(199)
     CV_RESERVED_SLOT(200)
     CV_RESERVED_SLOT(201)
-    CV_RESERVED_SLOT(202)
+    // Slot 202: the app marketplace address into url; 1 on success.
+    virtual int32_t GetMarketplaceURL(Rnx::CStringT<char>& url) = 0;
     CV_RESERVED_SLOT(203)
     CV_RESERVED_SLOT(204)
     // Slot 205: opens the dial pad for a user.

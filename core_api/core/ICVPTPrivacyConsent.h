@@ -1,6 +1,6 @@
 #pragma once
 // ICVPTPrivacyConsent: where the core records whether the user accepted its
-// terms of service and privacy policy, handed out by operation 186 of the
+// terms of service and privacy policy, handed out by operation 187 of the
 // app interface's first base (null when the core has none). The core decides
 // what a refusal means and when it asks again.
 

@@ -219,6 +219,16 @@ public:
     bool IsSysNotificationHided();
     void setHideSysNotification(bool hide);
     bool isLocalStorageEnabled();
+    // The account's policy disables sending and receiving files (the app
+    // interface's answer; NO without it).
+    bool isFileTransferDisabled();
+    // File transfer is disabled and the receiver option (2) forbids
+    // receiving files too.
+    bool fileTransferAndReceiverOptionDisabled();
+    // The file manager offers the user's files ("all files"); NO without it.
+    bool isShowContentsOption();
+    // The app marketplace address; empty when the core has none or fails.
+    std::string getMarketplaceURL();
     // The erase time stamp while local storage has a limit, else 0.
     int64_t localStorageEraseTimeStamp();
     // Option 2, a forced-encryption group, or a contact able to (2); never

@@ -9,6 +9,7 @@
 #include "im_bridge/KLSessionGroupAdapter.h"
 
 #include "KCommonUI/KLUtil.h"
+#include "core/FileContentMgr.h"
 #include "core/ICVPTAppAPI.h"
 #include "core/IKeloBuddy.h"
 #include "core/IKeloChatSession.h"
@@ -442,6 +443,32 @@ void KLMessengerAdapter::setHideSysNotification(bool hide)
 {
     if (IKeloMessenger* messenger = getMessenger())
         messenger->SetHideSysNotification(hide);
+}
+
+bool KLMessengerAdapter::isFileTransferDisabled()
+{
+    ICVPTAppAPI* app = getptAppAPI();
+    return app && app->IsFileTransferDisabled();
+}
+
+bool KLMessengerAdapter::fileTransferAndReceiverOptionDisabled()
+{
+    return askPolicy(&IKeloMessenger::GetFileTransferReceiverOption, PolicyRule::Is2) && isFileTransferDisabled();
+}
+
+bool KLMessengerAdapter::isShowContentsOption()
+{
+    FileContentMgr* files = getFileContentMgr();
+    return files && files->GetShowContentsOption() == 1;
+}
+
+std::string KLMessengerAdapter::getMarketplaceURL()
+{
+    ICVPTAppAPI* app = getptAppAPI();
+    CoreString url;
+    if (!app || app->GetMarketplaceURL(url) != 1)
+        return {};
+    return url;
 }
 
 bool KLMessengerAdapter::isFileTransferResumeEnabledWithSessionID(const std::string& sessionId)

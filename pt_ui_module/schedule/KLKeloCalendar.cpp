@@ -72,6 +72,28 @@ bool coreTakesEvent(ICVPTAppAPI* app, ICVMeetingItem* meeting, const GOOGCalenda
     return IsEventOrganizerScheduleForHost(app, organizer);
 }
 
+// Puts list[order[i]] at i for every i, each record moving once (along
+// the cycles of the permutation); order is used up.
+void arrangeInPlace(std::vector<GOOGCalendarEvent_s>& list, std::vector<uint32_t>& order)
+{
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        GOOGCalendarEvent_s held = std::move(list[start]);
+        size_t at = start;
+        for (;;) {
+            const size_t from = order[at];
+            order[at] = uint32_t(at);
+            if (from == start) {
+                list[at] = std::move(held);
+                break;
+            }
+            list[at] = std::move(list[from]);
+            at = from;
+        }
+    }
+}
+
 } // namespace
 
 void CalendarDateToTimeT(time_t& out, int year, int month, int day, int hour, int minute, int second, bool local)
@@ -106,36 +128,49 @@ void KLKeloCalendarType::OnCalendarEvent(int32_t event, int32_t result, void*)
 {
     if (event != calendarEvent())
         return;
-    std::vector<GOOGCalendarEvent_s> listed;
     ICVPTAppAPI* app = KXAppAdapterBase::getptAppAPI();
     ICVPTMeetingHelper* helper = app ? KXMeetingHelperAdapter::getMeetingHelper() : nullptr;
-    std::vector<GOOGCalendarEvent_s> loaded;
-    if (helper && !helper->IsCalendarListOff() && readEvents(loaded) == 1 && !loaded.empty()) {
+    const std::shared_ptr<KLCalendarListPool> pool = pool_.lock();
+    std::vector<GOOGCalendarEvent_s> events = pool ? pool->take() : std::vector<GOOGCalendarEvent_s>();
+    // Places are 32-bit: a list beyond that is not one a calendar gives.
+    if (!helper || helper->IsCalendarListOff() || readEvents(events) != 1 || events.size() > UINT32_MAX)
+        events.clear();
+    if (!events.empty()) {
         // Byte order of the sort key, an empty key first. The records are
-        // large: their places are sorted, and each kept one moves once.
-        std::vector<GOOGCalendarEvent_s*> order;
-        order.reserve(loaded.size());
-        for (GOOGCalendarEvent_s& each : loaded)
-            order.push_back(&each);
-        std::stable_sort(order.begin(), order.end(), [](const GOOGCalendarEvent_s* a, const GOOGCalendarEvent_s* b) {
-            return std::string_view(a->lastModifiedTime.data(), a->lastModifiedTime.size()) <
-                   std::string_view(b->lastModifiedTime.data(), b->lastModifiedTime.size());
+        // large: their places are sorted, the list is filtered in that
+        // order, and the kept ones are put in place where they lie.
+        order_.resize(events.size());
+        for (uint32_t i = 0; i < order_.size(); ++i)
+            order_[i] = i;
+        std::stable_sort(order_.begin(), order_.end(), [&events](uint32_t a, uint32_t b) {
+            return std::string_view(events[a].lastModifiedTime.data(), events[a].lastModifiedTime.size()) <
+                   std::string_view(events[b].lastModifiedTime.data(), events[b].lastModifiedTime.size());
         });
-        listed.reserve(loaded.size());
-        for (GOOGCalendarEvent_s* each : order) {
-            if (each->startTime.empty() || each->endTime.empty())
-                continue;
-            ICVMeetingItem* meeting = each->meetingNumber ? helper->GetMeetingItemOfCalendarEvent(*each) : nullptr;
-            if (meeting && coreTakesEvent(app, meeting, *each)) {
-                helper->TakeCalendarEventOfMeeting(*each, meeting);
+        // Kept places first, in order; the dropped ones after them.
+        size_t kept = 0;
+        dropped_.clear();
+        for (size_t i = 0; i < order_.size(); ++i) {
+            const uint32_t place = order_[i];
+            GOOGCalendarEvent_s& each = events[place];
+            if (each.startTime.empty() || each.endTime.empty()) {
+                dropped_.push_back(place);
                 continue;
             }
-            listed.push_back(std::move(*each));
+            ICVMeetingItem* meeting = each.meetingNumber ? helper->GetMeetingItemOfCalendarEvent(each) : nullptr;
+            if (meeting && coreTakesEvent(app, meeting, each)) {
+                helper->TakeCalendarEventOfMeeting(each, meeting);
+                dropped_.push_back(place);
+                continue;
+            }
+            order_[kept++] = place;
         }
+        std::copy(dropped_.begin(), dropped_.end(), order_.begin() + kept);
+        arrangeInPlace(events, order_);
+        events.resize(kept);
     }
     // Cleared first: nothing of the source is touched after its sink ran.
     busy_ = 0;
-    sink_->OnCalendarEventsReady(result, &listed);
+    sink_->OnCalendarEventsReady(result, &events);
 }
 
 int KLKeloGoogleCalendar::requestEvents()
@@ -162,6 +197,32 @@ int KLKeloOutlookCalendar::readEvents(std::vector<GOOGCalendarEvent_s>& events)
     return helper ? helper->GetOutlookCalendarEvents(events) : 0;
 }
 
+// --- List pool -------------------------------------------------------------------------------
+
+std::vector<GOOGCalendarEvent_s> KLCalendarListPool::take()
+{
+    std::vector<GOOGCalendarEvent_s> list;
+    list.swap(spare_);
+    return list;
+}
+
+std::shared_ptr<std::vector<GOOGCalendarEvent_s>> KLCalendarListPool::share(std::vector<GOOGCalendarEvent_s>&& list)
+{
+    using List = std::vector<GOOGCalendarEvent_s>;
+    return std::shared_ptr<List>(new List(std::move(list)), [pool = weak_from_this()](List* released) {
+        std::unique_ptr<List> owned(released);
+        if (const std::shared_ptr<KLCalendarListPool> alive = pool.lock())
+            alive->giveBack(std::move(*owned));
+    });
+}
+
+void KLCalendarListPool::giveBack(std::vector<GOOGCalendarEvent_s>&& list)
+{
+    list.clear();
+    if (list.capacity() > spare_.capacity())
+        spare_ = std::move(list);
+}
+
 // --- Helper ----------------------------------------------------------------------------------
 
 KLCalendarHelper::~KLCalendarHelper() = default;
@@ -181,11 +242,15 @@ void KLCalendarHelper::SetCalendarType(int32_t type)
     if (source_) {
         source_.reset();
         store_->events = std::make_shared<std::vector<GOOGCalendarEvent_s>>();
+        // The old calendar's buffers go with it.
+        store_->pool = std::make_shared<KLCalendarListPool>();
     }
     if (type == kKeloCalendarOutlook)
         source_ = std::make_unique<KLKeloOutlookCalendar>(this);
     else if (type == kKeloCalendarGoogle)
         source_ = std::make_unique<KLKeloGoogleCalendar>(this);
+    if (source_)
+        source_->setListPool(store_->pool);
 }
 
 void KLCalendarHelper::OnCalendarEventsReady(int32_t result, std::vector<GOOGCalendarEvent_s>* events)
@@ -193,10 +258,7 @@ void KLCalendarHelper::OnCalendarEventsReady(int32_t result, std::vector<GOOGCal
     // The delivery's list becomes the stored one; the sink hears the same
     // events from the store.
     if (result == 0 && store_) {
-        auto stored = std::make_shared<std::vector<GOOGCalendarEvent_s>>();
-        if (events)
-            stored->swap(*events);
-        store_->events = std::move(stored);
+        store_->events = store_->pool->share(events ? std::move(*events) : std::vector<GOOGCalendarEvent_s>());
         events = store_->events.get();
     }
     if (sink_)

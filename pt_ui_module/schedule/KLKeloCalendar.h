@@ -53,12 +53,33 @@ protected:
     ~IKeloCalendarSinkInterface() = default;
 };
 
+// Where record lists are kept for reuse. A calendar may hold a hundred
+// thousand events, whose list runs to tens of megabytes: allocating that
+// afresh for every delivery costs more than reading it. A list shared out
+// by share() comes back here, emptied but with its capacity, when its last
+// holder lets go (after the pool is gone it is simply freed), and take()
+// hands it to the next read. Main thread only.
+class KLCalendarListPool : public std::enable_shared_from_this<KLCalendarListPool> {
+public:
+    // An empty list, with the room of one that came back when there is one.
+    std::vector<GOOGCalendarEvent_s> take();
+    // The list, shared; it comes back here when the last holder lets go.
+    std::shared_ptr<std::vector<GOOGCalendarEvent_s>> share(std::vector<GOOGCalendarEvent_s>&& list);
+
+private:
+    void giveBack(std::vector<GOOGCalendarEvent_s>&& list);
+
+    std::vector<GOOGCalendarEvent_s> spare_;
+};
+
 // The last delivered list. Each delivery's list is a new one, so that the
 // adapters made from the previous one may share its records.
 class KLCalendarListDataHelper {
 public:
     virtual ~KLCalendarListDataHelper() = default;
     std::shared_ptr<std::vector<GOOGCalendarEvent_s>> events = std::make_shared<std::vector<GOOGCalendarEvent_s>>();
+    // Buffers of the lists delivered before, for the next reads.
+    std::shared_ptr<KLCalendarListPool> pool = std::make_shared<KLCalendarListPool>();
 };
 
 // A calendar source: the module object's calendar-event sink while it is
@@ -73,6 +94,9 @@ public:
     bool IsCalendarBusy() override { return busy_ != 0; }
     void OnScheduleEvent(int32_t nEvent, int32_t nValue, void* pRecord) override { OnCalendarEvent(nEvent, nValue, pRecord); }
     void OnCalendarEvent(int32_t event, int32_t result, void* data);
+    // Where the reads take their buffers from; without one each read
+    // allocates its own.
+    void setListPool(std::weak_ptr<KLCalendarListPool> pool) { pool_ = std::move(pool); }
 
 protected:
     // The source's schedule event, its load request and its read.
@@ -83,6 +107,9 @@ protected:
 private:
     IKeloCalendarSinkInterface* sink_;
     int32_t busy_ = 0;
+    std::weak_ptr<KLCalendarListPool> pool_;
+    // The sort's places, kept between deliveries for the same reason.
+    std::vector<uint32_t> order_, dropped_;
 };
 
 class KLKeloGoogleCalendar final : public KLKeloCalendarType {

@@ -85,8 +85,8 @@ ICVPTDomainObject* SimCVPTAppAPI::GetDomainObject()
 
 ICVPTPrivacyConsent* SimCVPTAppAPI::GetPrivacyConsent()
 {
-    core_.recorder().record({kInterface, 1, 186, "GetPrivacyConsent", {}});
-    return core_.answerFor(kInterface, 1, 186, ns::Value(true)).toBool() ? privacyConsent_.get() : nullptr;
+    core_.recorder().record({kInterface, 1, 187, "GetPrivacyConsent", {}});
+    return core_.answerFor(kInterface, 1, 187, ns::Value(true)).toBool() ? privacyConsent_.get() : nullptr;
 }
 
 void SimCVPTAppAPI::VerifyCertificateEvent(const CertificateEvent_s& event, bool trust, bool remember)

@@ -37,7 +37,7 @@ public:
     SimMeetingHelper& meetingHelper() { return *meetingHelper_; }
     ISCVPTUserProfile* GetUserProfile() override;
     ICVPTDomainObject* GetDomainObject() override;
-    // Records the answer; an answer of false for base 1 slot 186 makes the
+    // Records the answer; an answer of false for base 1 slot 187 makes the
     // consent object missing.
     ICVPTPrivacyConsent* GetPrivacyConsent() override;
     // Recorded with the event's request id, host and fingerprint.
@@ -260,8 +260,13 @@ public:
     // Each helper object is present unless its slot answers false.
     ICVPTSettingHelper* GetSettingHelper() override;
     IKeloMessenger* GetMessenger() override;
-    // Recorded; the simulated core has none of these three (null).
+    // The messenger's web-file manager, present unless slot 21 answers false.
     FileContentMgr* GetFileContentMgr() override;
+    // The messenger model's file-transfer policy and marketplace address
+    // (SimMessenger.h); answers set for slots 186 and 202 override them.
+    bool IsFileTransferDisabled() override;
+    int32_t GetMarketplaceURL(Rnx::CStringT<char>& url) override;
+    // Recorded; the simulated core has neither (null).
     LinkCrawler* GetLinkCrawler() override;
     ISearchMgr* GetSearchMgr() override;
     // The messenger's member reader and unsupported-message service;

@@ -31,7 +31,24 @@ IKeloMessenger* SimCVPTAppAPI::GetMessenger()
 FileContentMgr* SimCVPTAppAPI::GetFileContentMgr()
 {
     core_.recorder().record({kInterface, 1, 21, "GetFileContentMgr", {}});
-    return nullptr;
+    return core_.answerFor(kInterface, 1, 21, ns::Value(true)).toBool() ? &core_.messenger().fileContentMgr()
+                                                                        : nullptr;
+}
+
+bool SimCVPTAppAPI::IsFileTransferDisabled()
+{
+    core_.recorder().record({kInterface, 1, 186, "IsFileTransferDisabled", {}});
+    return core_.answerFor(kInterface, 1, 186, ns::Value(core_.messenger().fileTransferDisabled)).toBool();
+}
+
+int32_t SimCVPTAppAPI::GetMarketplaceURL(Rnx::CStringT<char>& url)
+{
+    core_.recorder().record({kInterface, 1, 202, "GetMarketplaceURL", {}});
+    const std::string& address = core_.messenger().marketplaceURL;
+    const int32_t result = address.empty() ? 0 : 1;
+    if (result == 1)
+        url = address;
+    return int32_t(core_.answerFor(kInterface, 1, 202, ns::Value(int64_t{result})).toInt64());
 }
 
 LinkCrawler* SimCVPTAppAPI::GetLinkCrawler()

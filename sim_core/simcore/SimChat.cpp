@@ -1121,6 +1121,13 @@ bool SimUnsupportMessageService::SearchUnsupportMessage(const Rnx::CStringT<char
     return true;
 }
 
+int32_t SimFileContentMgr::GetShowContentsOption()
+{
+    core_.recorder().record({kInterface, 0, 2, "GetShowContentsOption", {}});
+    return int32_t(
+        core_.answerFor(kInterface, 0, 2, ns::Value(int64_t{core_.messenger().showContentsOption})).toInt64());
+}
+
 // --- Fields ---------------------------------------------------------------------------------
 
 bool setGroupFields(SimCore& core, SimGroup& group, const std::vector<std::pair<std::string, std::string>>& pairs,

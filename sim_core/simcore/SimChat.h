@@ -9,6 +9,7 @@
 // A conversation keeps its messages hashed by id: a look-up costs the same
 // with 10 or 100,000 messages. Main thread only.
 
+#include "core/FileContentMgr.h"
 #include "core/IKeloChatSession.h"
 #include "core/IKeloGroup.h"
 #include "core/IKeloGroupMemberReader.h"
@@ -336,6 +337,19 @@ public:
 private:
     SimCore& core_;
     uint32_t requests_ = 0;
+};
+
+// The web-file manager the app interface hands out (its slot 21); its
+// show-contents option answers the messenger's contentsOption.
+class SimFileContentMgr final : public FileContentMgr {
+public:
+    static constexpr const char* kInterface = "FileContentMgr";
+    explicit SimFileContentMgr(SimCore& core) : core_(core) {}
+
+    int32_t GetShowContentsOption() override;
+
+private:
+    SimCore& core_;
 };
 
 // The older instant-message session record and its messages, as the core

@@ -297,7 +297,8 @@ SimMessenger::SimMessenger(SimCore& core)
     : core_(core),
       myself_(std::make_unique<SimBuddy>(core, kDemoJid)),
       memberReader_(std::make_unique<SimGroupMemberReader>(core)),
-      unsupportService_(std::make_unique<SimUnsupportMessageService>(core))
+      unsupportService_(std::make_unique<SimUnsupportMessageService>(core)),
+      fileContentMgr_(std::make_unique<SimFileContentMgr>(core))
 {
     myself_->screenName = "Demo User";
     myself_->email = "demo.user@corvane.example";

@@ -48,6 +48,7 @@ class SimBuddyGroup;
 class SimChatSession;
 class SimGroupMemberReader;
 class SimUnsupportMessageService;
+class SimFileContentMgr;
 class SimCore;
 class SimGroup;
 class SimSubscribeRequest;
@@ -203,6 +204,8 @@ public:
     // interface hands out (its slots 28 and 30).
     SimGroupMemberReader& memberReader() { return *memberReader_; }
     SimUnsupportMessageService& unsupportService() { return *unsupportService_; }
+    // The web-file manager the app interface hands out (its slot 21).
+    SimFileContentMgr& fileContentMgr() { return *fileContentMgr_; }
 
     // --- Policies and settings ------------------------------------------------------------
     // The value a policy slot answers (208, 211 to 213, 215 to 218, 220 to
@@ -221,6 +224,13 @@ public:
     uint32_t e2eLogoutMinutes = 0;
     // What slot 183 answers (a meeting number; 0 when refused).
     int64_t groupMeetingResult = 0;
+    // Account policies the app interface and the file manager answer: file
+    // transfer disabled (app slot 186), the show-contents option (file
+    // manager slot 2) and the app marketplace address (app slot 202, which
+    // fails while it is empty).
+    bool fileTransferDisabled = false;
+    int32_t showContentsOption = 1;
+    std::string marketplaceURL;
 
     // The callback object a module registered (slot 0); null when none.
     ns_kelo_messager::IKeloMessengerUI* uiSink() const { return uiSink_; }
@@ -353,6 +363,7 @@ private:
     std::map<int, int32_t> policies_{{208, 1}, {218, 1}};
     std::unique_ptr<SimGroupMemberReader> memberReader_;
     std::unique_ptr<SimUnsupportMessageService> unsupportService_;
+    std::unique_ptr<SimFileContentMgr> fileContentMgr_;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
 };
 

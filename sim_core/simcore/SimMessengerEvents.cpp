@@ -140,7 +140,8 @@ bool setMessenger(SimMessenger& messenger, const Words& words, std::string& erro
                                   {"idle", &SimMessenger::idle},
                                   {"hide-sys", &SimMessenger::hideSysNotification},
                                   {"file-resume", &SimMessenger::fileResume},
-                                  {"transferring", &SimMessenger::transferring}};
+                                  {"transferring", &SimMessenger::transferring},
+                                  {"file-transfer-off", &SimMessenger::fileTransferDisabled}};
     struct Number {
         const char* key;
         int32_t SimMessenger::*member;
@@ -150,16 +151,17 @@ bool setMessenger(SimMessenger& messenger, const Words& words, std::string& erro
                                       {"idle-flag", &SimMessenger::idleFlag},
                                       {"block-all", &SimMessenger::blockAll},
                                       {"e2e-option", &SimMessenger::e2eOption},
-                                      {"e2e-state", &SimMessenger::e2eState}};
+                                      {"e2e-state", &SimMessenger::e2eState},
+                                      {"contents", &SimMessenger::showContentsOption}};
     std::vector<std::pair<bool SimMessenger::*, bool>> flags;
     std::vector<std::pair<int32_t SimMessenger::*, int32_t>> numbers;
     std::vector<std::pair<int, int32_t>> policies;
     std::optional<int64_t> meetingResult;
     std::optional<uint32_t> logoutMinutes;
-    std::optional<std::string> addEmail;
+    std::optional<std::string> addEmail, marketplace;
     for (const auto& [key, value] : pairs) {
-        if (key == "add-email") {
-            addEmail = textWord(value);
+        if (key == "add-email" || key == "marketplace") {
+            (key == "add-email" ? addEmail : marketplace) = textWord(value);
             continue;
         }
         const Number* number = nullptr;
@@ -224,6 +226,8 @@ bool setMessenger(SimMessenger& messenger, const Words& words, std::string& erro
         messenger.groupMeetingResult = *meetingResult;
     if (addEmail)
         messenger.addBuddyEmail = *addEmail;
+    if (marketplace)
+        messenger.marketplaceURL = *marketplace;
     return true;
 }
 
@@ -439,8 +443,8 @@ void installMessengerEvents(SimCore& core)
 std::string messengerSettingNames()
 {
     std::string names = "connected, conflict, force-signout, myself, accept-presence, idle, hide-sys, file-resume, "
-                        "transferring, presence, status, idle-flag, block-all, e2e-option, e2e-state, e2e-logout, "
-                        "group-meeting, add-email";
+                        "transferring, file-transfer-off, presence, status, idle-flag, block-all, e2e-option, "
+                        "e2e-state, contents, e2e-logout, group-meeting, add-email, marketplace";
     for (const auto& [name, slot] : SimMessenger::policyNames())
         names += ", " + name;
     return names;

@@ -10,7 +10,9 @@
 //   im-set messenger KEY=VALUE...    connected, conflict, force-signout,
 //                                    myself, accept-presence (0|1), add-email,
 //                                    the policies by name (chat, copy, ...),
-//                                    encryption and idle answers
+//                                    encryption and idle answers, the file
+//                                    policies (file-transfer-off, contents)
+//                                    and the marketplace address
 //                                    (messengerSettingNames())
 //   im-set group GID FIELD=VALUE...  a group (made when new): name, owner,
 //                                    admins and members (JIDs separated by

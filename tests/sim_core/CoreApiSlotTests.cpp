@@ -1,6 +1,7 @@
 // The interfaces the host and the core call by position keep their slot
 // numbers: a misplaced placeholder would send every later call to the wrong
 // operation.
+#include "core/FileContentMgr.h"
 #include "core/ICVPTAppAPI.h"
 #include "core/ICVMeetingItem.h"
 #include "core/ICVPTAppSink.h"
@@ -102,6 +103,10 @@ TEST(CoreApiSlotTest, MessengerContactsAndPresence)
         RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetUnsupportMessageService, 30),
         RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, NotifyNetworkState, 155),
         RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetSearchMgr, 31),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, IsFileTransferDisabled, 186),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetPrivacyConsent, 187),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetMarketplaceURL, 202),
+        RNX_EXPECTED_SLOT(FileContentMgr, GetShowContentsOption, 2),
         RNX_EXPECTED_SLOT(IKeloMessenger, RegisterUISink, 0),
         RNX_EXPECTED_SLOT(IKeloMessenger, IsConnectionGood, 4),
         RNX_EXPECTED_SLOT(IKeloMessenger, IsStreamConflict, 8),

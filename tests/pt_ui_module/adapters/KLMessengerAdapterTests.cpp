@@ -12,6 +12,7 @@
 #include "phone/KLNumberMatchedBuddyItem.h"
 
 #include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
 
 #include <functional>
@@ -213,7 +214,8 @@ TEST_F(KLMessengerAdapterTest, AccessorsAskTheirSlotsAndShareTheMessenger)
     IKeloMessenger* typed = KLMessengerAdapter::getMessenger();
     EXPECT_EQ(typed, static_cast<IKeloMessenger*>(&core().messenger()));
     EXPECT_EQ(KLMessengerAdapter::getIMMessager(), static_cast<void*>(typed));
-    EXPECT_EQ(KLMessengerAdapter::getFileContentMgr(), nullptr);
+    EXPECT_EQ(KLMessengerAdapter::getFileContentMgr(),
+              static_cast<FileContentMgr*>(&core().messenger().fileContentMgr()));
     EXPECT_EQ(KLMessengerAdapter::getLinkCrawler(), nullptr);
     EXPECT_EQ(KLMessengerAdapter::getSearchMgr(), nullptr);
     for (int slot : {20, 21, 27, 31})

@@ -210,6 +210,70 @@ TEST_F(KLMessengerSessionsTest, PoliciesAnswerByTheirRule)
         EXPECT_FALSE((messenger()->*p.ask)()) << p.name;
 }
 
+// File transfer and the marketplace come from the app interface, the
+// contents option from the file manager, not from the messenger.
+TEST_F(KLMessengerSessionsTest, FilePoliciesAndTheMarketplaceAnswerFromTheirCoreObjects)
+{
+    struct Transfer {
+        const char* off;
+        const char* receiver;
+        bool disabled, receiverToo;
+    };
+    const Transfer transfers[] = {
+        {"0", "0", false, false}, {"1", "0", true, false}, {"1", "1", true, false},
+        {"1", "2", true, true},   {"0", "2", false, false}, {"1", "3", true, false},
+    };
+    for (const Transfer& c : transfers) {
+        SCOPED_TRACE(std::string("off=") + c.off + " receiver=" + c.receiver);
+        line({"messenger", std::string("file-transfer-off=") + c.off, std::string("file-receiver=") + c.receiver});
+        core().recorder().clear();
+        EXPECT_EQ(messenger()->isFileTransferDisabled(), c.disabled);
+        EXPECT_EQ(callsTo(kAppAPI, 1, 186).size(), 1u);
+        EXPECT_EQ(messenger()->fileTransferAndReceiverOptionDisabled(), c.receiverToo);
+        EXPECT_EQ(callsTo(kSessionsMessenger, 0, 223).size(), 1u);
+    }
+
+    // The contents option counts only as 1.
+    for (int32_t option : {1, 0, 2}) {
+        line({"messenger", "contents=" + std::to_string(option)});
+        core().recorder().clear();
+        EXPECT_EQ(messenger()->isShowContentsOption(), option == 1) << option;
+        EXPECT_EQ(callsTo(simcore::SimFileContentMgr::kInterface, 0, 2).size(), 1u);
+    }
+    line({"messenger", "contents=1"});
+    core().setAnswer(kAppAPI, 1, 21, ns::Value(false));
+    EXPECT_FALSE(messenger()->isShowContentsOption());
+    core().clearAnswers();
+
+    // The address only when the core's call succeeded with one.
+    EXPECT_EQ(messenger()->getMarketplaceURL(), "");
+    line({"messenger", "marketplace=https://apps.corvane.example/store"});
+    EXPECT_EQ(messenger()->getMarketplaceURL(), "https://apps.corvane.example/store");
+    EXPECT_EQ(callsTo(kAppAPI, 1, 202).size(), 2u);
+    core().setAnswer(kAppAPI, 1, 202, ns::Value(int64_t{0}));
+    EXPECT_EQ(messenger()->getMarketplaceURL(), "");
+    core().clearAnswers();
+
+    // Without a messenger only the receiver rule, which asks it, gives way.
+    line({"messenger", "file-transfer-off=1", "file-receiver=2"});
+    withoutMessenger();
+    EXPECT_TRUE(messenger()->isFileTransferDisabled());
+    EXPECT_FALSE(messenger()->fileTransferAndReceiverOptionDisabled());
+    EXPECT_TRUE(messenger()->isShowContentsOption());
+    EXPECT_EQ(messenger()->getMarketplaceURL(), "https://apps.corvane.example/store");
+
+    // Without the module's core every answer is neutral and nothing is asked.
+    core().clearAnswers();
+    terminate();
+    auto unbound = ns::make<KLMessengerAdapter>();
+    core().recorder().clear();
+    EXPECT_FALSE(unbound->isFileTransferDisabled());
+    EXPECT_FALSE(unbound->fileTransferAndReceiverOptionDisabled());
+    EXPECT_FALSE(unbound->isShowContentsOption());
+    EXPECT_EQ(unbound->getMarketplaceURL(), "");
+    EXPECT_TRUE(core().recorder().calls().empty());
+}
+
 TEST_F(KLMessengerSessionsTest, RetentionTextShowsTheFirstNonZeroPartYearsFirst)
 {
     auto loc = [](const char* key) { return KXBundleHelper::localizedString(key); };

@@ -15,6 +15,8 @@
 
 #include "ns/NotificationCenter.h"
 
+#include <algorithm>
+
 namespace ptuitest {
 namespace {
 
@@ -125,6 +127,61 @@ TEST_F(CalendarIntegrationTest, EventsAreOrderedByTheirKeyAndFiltered)
     // Events without a number are listed without a look-up.
     EXPECT_EQ(callsTo(SimMeetingHelper::kInterface, 0, 85).size(), 5u);
     (void)mine;
+}
+
+// Many keys, repeated ones among them, in an order that makes long and short
+// cycles when the list is put in order where it lies.
+TEST_F(CalendarIntegrationTest, ALargeListComesOutStablyOrderedWithoutTheDroppedOnes)
+{
+    calendars()->setCalendarType(SimMeetingHelper::kGoogleCalendar);
+    std::vector<GOOGCalendarEvent_s> events;
+    std::vector<std::pair<std::string, std::string>> expected;  // key, summary
+    for (int i = 0; i < 200; ++i) {
+        const std::string key = std::to_string((i * 37) % 61);
+        const std::string summary = "E" + std::to_string(i);
+        GOOGCalendarEvent_s record = event(summary.c_str(), key.c_str());
+        if (i % 7 == 3)
+            record.startTime = "";
+        else
+            expected.emplace_back(key, summary);
+        events.push_back(std::move(record));
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> summaries;
+    for (const auto& [key, summary] : expected)
+        summaries.push_back(summary);
+    deliver(SimMeetingHelper::kGoogleCalendar, events);
+    EXPECT_EQ(listed(), summaries);
+    // The same again, through the buffers the first delivery left.
+    deliver(SimMeetingHelper::kGoogleCalendar, events);
+    deliver(SimMeetingHelper::kGoogleCalendar, events);
+    EXPECT_EQ(listed(), summaries);
+}
+
+// A delivered list's buffer serves a later read once nothing holds the list
+// any more; while an entry still holds it, its records stay as they were.
+TEST_F(CalendarIntegrationTest, ListsReleasedByTheirHoldersLendTheirBufferToLaterReads)
+{
+    calendars()->setCalendarType(SimMeetingHelper::kGoogleCalendar);
+    auto firstRecord = [] { return calendars()->calendarAdapter()->getCalendarMeetingList().front()->getCalendarItem(); };
+    deliver(SimMeetingHelper::kGoogleCalendar, {event("First", "a"), event("First too", "b")});
+    std::vector<ns::Ref<KLCalendarItemAdapter>> held = calendars()->calendarAdapter()->getCalendarMeetingList();
+    const GOOGCalendarEvent_s* first = firstRecord();
+    // The meetings list lets go of each list when the next one arrives.
+    deliver(SimMeetingHelper::kGoogleCalendar, {event("Second", "a"), event("Second too", "b")});
+    const GOOGCalendarEvent_s* second = firstRecord();
+    deliver(SimMeetingHelper::kGoogleCalendar, {event("Third", "a"), event("Third too", "b")});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Third", "Third too"}));
+    EXPECT_NE(firstRecord(), first);
+    EXPECT_NE(firstRecord(), second);
+    EXPECT_EQ(held.front()->getSummary(), "First");
+    EXPECT_EQ(held.back()->getSummary(), "First too");
+
+    held.clear();
+    deliver(SimMeetingHelper::kGoogleCalendar, {event("Fourth", "a"), event("Fourth too", "b")});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Fourth", "Fourth too"}));
+    EXPECT_EQ(firstRecord(), second);
 }
 
 TEST_F(CalendarIntegrationTest, AFailedDeliveryKeepsTheListAndStillNotifies)
