@@ -173,6 +173,11 @@ int SimRnxConfMgrAPI::IsViewOnlyClientOnMMR()
     return site_.answerInt(35, "IsViewOnlyClientOnMMR", {}, 0);
 }
 
+int SimRnxConfMgrAPI::IsUnmuteSelfDisallowed()
+{
+    return site_.answerInt(36, "IsUnmuteSelfDisallowed", {}, 0);
+}
+
 void SimRnxConfMgrAPI::WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content)
 {
     site_.record(37, "WriteMonitorLog", {confStringArgument(category), confStringArgument(content)});

@@ -83,6 +83,7 @@ public:
     int IsShareLockedByHost() override;
     int IsViewOnlyClient() override;
     int IsViewOnlyClientOnMMR() override;
+    int IsUnmuteSelfDisallowed() override;
     void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) override;
     // Remembered: slot 40 answers the last value set, unless the table says.
     void SetProjectMode(int32_t on) override;

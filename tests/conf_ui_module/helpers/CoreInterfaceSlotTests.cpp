@@ -36,6 +36,7 @@ TEST(CoreInterfaceSlotTest, MeetingCoreInterface)
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsShareLockedByHost, 26),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsViewOnlyClient, 34),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsViewOnlyClientOnMMR, 35),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsUnmuteSelfDisallowed, 36),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, WriteMonitorLog, 37),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, SetProjectMode, 39),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsProjectMode, 40),
