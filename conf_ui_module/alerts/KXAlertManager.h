@@ -134,7 +134,7 @@ public:
     // The host asks me to unmute: the general alert, whose "Unmute Now"
     // unmutes me. Closing touches the general alert only while it is this
     // request.
-    virtual void showHostAskUnmuteAlert();
+    void showHostAskUnmuteAlert();
     void closeHostAskUnmuteAlert();
     // The mute-all confirmation, created once and reused.
     void showMuteAllAlert();

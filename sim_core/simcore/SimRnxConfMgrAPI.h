@@ -198,7 +198,7 @@ private:
     std::unique_ptr<SimAnnotationAPI> annotation_;
     std::unique_ptr<SimRecordAPI> record_;
     std::unique_ptr<SimQAComponent> qa_;
-    std::unique_ptr<SimOpaqueInterface<IKeloRaiseHandInWebinar>> raiseHand_;
+    std::unique_ptr<SimRaiseHandInWebinar> raiseHand_;
     std::unique_ptr<SimOpaqueInterface<IKeloChatInWebinar>> webinarChat_;
     std::unique_ptr<SimOpaqueInterface<IRnxChatComponent>> chat_;
     std::unique_ptr<SimAttentionTrackAPI> attention_;

@@ -3,7 +3,8 @@
 // order, with the real hub (KLNotificationCenter) initialised and published
 // on the bridge: the core's participant and status callbacks, the hub's
 // observations and the bridge's events are driven through their real
-// entry points and checked by what reached the managers.
+// entry points and checked by what reached the managers. The audio manager
+// is the product's: what it does shows in the core's record.
 
 #include "conf_ui_module/ConfUIModuleFixture.h"
 
