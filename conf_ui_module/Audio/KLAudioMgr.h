@@ -22,8 +22,6 @@ struct KLAudioDevice {
     bool selected = false;
 };
 
-// The event hub's tests record what reaches the manager through the
-// virtual entry points.
 class KLAudioMgr : public ns::Object {
 public:
     // The main client's phone call status changed.
@@ -34,9 +32,9 @@ public:
     // --- My audio, as the core reports it now (KLAudioMgrState.cpp) ----------------
 
     // Joined by any audio (audio type not 2).
-    virtual bool isJoinAudio() const;
+    bool isJoinAudio() const;
     // Audio type 0.
-    virtual bool isJoinAudioByVoip() const;
+    bool isJoinAudioByVoip() const;
     // Audio type 1.
     bool isJoinAudioByTelephone() const;
     // The muted flag of my audio status record.
@@ -90,68 +88,78 @@ public:
     // The mute toggle of the audio button: not joined shows the join-audio
     // window; else unmutes when muted, mutes when not.
     void onAudio();
-    virtual void onMuteAudio();
-    virtual void onUnmuteAudio();
+    void onMuteAudio();
+    void onUnmuteAudio();
     // I may mute / unmute everybody: host, co-host or breakout moderator,
     // never in the waiting room.
     bool canMuteAll() const;
     bool canUnmuteAll() const { return canMuteAll(); }
+    // Mute all asks first: the confirmation sends the commands.
+    void onMuteAllAudio();
     // Unmute all at once (user command 50 for everybody); NO without the core.
     bool onUnmuteAllAudio();
+    // Participants may unmute themselves: YES without the meeting core.
+    bool isAllowParticipantUnmuteSelf() const;
     // The toggle for one participant: mine is onAudio; another's is muted or
     // asked to unmute. Nothing for an unknown user or one without audio.
     void onUserAudioById(uint32_t userId);
     void onMuteUserById(uint32_t userId);
     void onUnmuteUserById(uint32_t userId);
-    virtual bool isUsingPushToTalk() const { return usingPushToTalk_; }
+    bool isUsingPushToTalk() const { return usingPushToTalk_; }
     bool hasUsedTempTalkFeature() const { return usedTempTalk_; }
     // The push-to-talk key went down: unmutes me while it is held, when I am
     // joined, muted and allowed to unmute.
     void onStartPushToTalk();
     // The key went up: mutes me again and ends push-to-talk.
-    virtual void onCancelPushToTalk();
+    void onCancelPushToTalk();
     // The toolbar's join-audio tip is due: never once audio was joined.
     bool needShowJoinAudioTip() const;
 
     // --- Participant events and the main-window module's requests ----------------------
 
-    virtual void userAudioTypeChangedWithId(uint32_t userId);
-    virtual void userAudioStatusChangedWithId(uint32_t) {}
+    void userAudioTypeChangedWithId(uint32_t userId);
+    void userAudioStatusChangedWithId(uint32_t) {}
     // Least form: the audio-error tip (indicator tag 8) comes with the
     // toolbar's tips; until then there is no tip to show or hide.
-    virtual void updateAudioErrorTipState() {}
+    void updateAudioErrorTipState() {}
     // The toolbar moved: a shown audio error tip follows it (the tip comes
     // with the audio controls).
     virtual void updateAudioErrorTip() {}
-    virtual void showHostAskUnmuteAlert() {}
-    // Least form: the audio test wizard is not built yet; there is nothing
-    // to open.
-    virtual void startAudioWizard() {}
-    virtual void update() {}
-    virtual bool isAudioInfoWindowVisible() const { return false; }
+    // The host's request that I unmute, shown and withdrawn.
+    void showHostAskUnmuteAlert();
+    void closeHostAskUnmuteAlert();
+    // The speaker and microphone test, outside the waiting room: closes the
+    // join-audio window and tells the main-window module, whose audio
+    // settings page closes.
+    void startAudioWizard();
+    // Least form: the test window itself is not built yet, so there is no
+    // window controller to answer and nothing to start or close in it.
+    ns::Object* audioWizardWindowController() const { return nullptr; }
+    void update() {}
+    bool isAudioInfoWindowVisible() const { return false; }
     // Least form: the join-audio window is not built yet, so there is none
     // to show or close.
-    virtual void showAudioInfoWindow() {}
-    virtual void showAudioInfoWithTag(int) {}
-    virtual void closeAudioInfoWindow() {}
+    void showAudioInfoWindow() {}
+    void showAudioInfoWithTag(int) {}
+    void closeAudioInfoWindow() {}
     // The join-by-computer button's screen rectangle; zero while there is
     // no join-audio window.
     ns::Rect joinComputerButtonFrame() const { return {}; }
-    virtual bool isNeedShowAudioErrAlertAndTip() const { return false; }
-    virtual void checkAudioDeviceState() {}
+    bool isNeedShowAudioErrAlertAndTip() const { return false; }
+    void checkAudioDeviceState() {}
     // An audio setting or device changed in the main-window module.
-    virtual void eventChangedWithSubType(int, const ns::Value&) {}
-    virtual bool isAudioDeviceInstalled() const { return true; }
-    virtual void installAudioDevice() {}
-    virtual bool isCoreAudioJustKilled() const { return false; }
+    void eventChangedWithSubType(int, const ns::Value&) {}
+    bool isAudioDeviceInstalled() const { return true; }
+    void installAudioDevice() {}
+    bool isCoreAudioJustKilled() const { return false; }
     // A headset command, passed through unchanged.
-    virtual void deviceStatusChangedWithCmd(int, int, int) {}
+    void deviceStatusChangedWithCmd(int, int, int) {}
 
     // --- Lifecycle the registry calls ----------------------------------------------
 
-    virtual void onConfReady() {}
+    void onConfReady() {}
     // Ends push-to-talk's timer handler.
-    virtual void cleanUp();
+    void cleanUp();
 
 private:
     void endPushToTalk();

@@ -29,6 +29,9 @@ constexpr uint32_t kCommandsAllUsers = 0xFFFFFFFF;
 constexpr int32_t kCommandsAudioTypeNone = 2;
 constexpr int kCommandsTempUnmuteTipTag = 7;
 constexpr const char* kCommandsPushToTalkTimer = "kKLTimerPushToTalk";
+// The bridge event that closes the main-window module's audio settings.
+constexpr int kCommandsBridgeTypeAudio = 2;
+constexpr int kCommandsBridgeSubTypeWizardStarted = 17;
 
 KXConfToolbarTipsMgr* audioMgrTips()
 {
@@ -37,10 +40,15 @@ KXConfToolbarTipsMgr* audioMgrTips()
     return toolbar ? toolbar->tipsMgr() : nullptr;
 }
 
-void audioMgrCloseAllowTalkAlertWhenViewOnly()
+KXAlertManager* audioMgrAlerts()
 {
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    KXAlertManager* alerts = registry ? registry->alertManager() : nullptr;
+    return registry ? registry->alertManager() : nullptr;
+}
+
+void audioMgrCloseAllowTalkAlertWhenViewOnly()
+{
+    KXAlertManager* alerts = audioMgrAlerts();
     if (alerts && KXConfHelper::sharedConfHelper()->isViewOnly())
         alerts->closeAllowTemporaryTalkAlert();
 }
@@ -99,22 +107,43 @@ void KLAudioMgr::onMuteAudio()
     if (!KLConfHelper::getConfApi() || !audio)
         return;
     audio->MuteMyAudio(1);
-    if (audio->IsMyAudioMuted() == 1)
-        KLSpeecher::speakString(KXBundleHelper::localizedString("LN_Audio_Muted_Accessibility"));
+    if (audio->IsMyAudioMuted() != 1)
+        return;
+    closeHostAskUnmuteAlert();
+    KLSpeecher::speakString(KXBundleHelper::localizedString("LN_Audio_Muted_Accessibility"));
 }
 
 void KLAudioMgr::onUnmuteAudio()
 {
     audioMgrCloseAllowTalkAlertWhenViewOnly();
     IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
-    if (!api || api->CanUnmuteMyself() == 0)
+    if (!api)
         return;
+    if (api->CanUnmuteMyself() == 0) {
+        if (auto alerts = ns::protect(audioMgrAlerts()))
+            alerts->showForbidUnmuteAudioWhenAudioSharingAlert();
+        return;
+    }
     IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
     if (!audio)
         return;
     audio->MuteMyAudio(0);
-    if (audio->IsMyAudioUnmuted() == 1)
-        KLSpeecher::speakString(KXBundleHelper::localizedString("LN_Audio_Unmuted_Accessibility"));
+    if (audio->IsMyAudioUnmuted() != 1)
+        return;
+    closeHostAskUnmuteAlert();
+    KLSpeecher::speakString(KXBundleHelper::localizedString("LN_Audio_Unmuted_Accessibility"));
+}
+
+void KLAudioMgr::showHostAskUnmuteAlert()
+{
+    if (auto alerts = ns::protect(audioMgrAlerts()))
+        alerts->showHostAskUnmuteAlert();
+}
+
+void KLAudioMgr::closeHostAskUnmuteAlert()
+{
+    if (auto alerts = ns::protect(audioMgrAlerts()))
+        alerts->closeHostAskUnmuteAlert();
 }
 
 bool KLAudioMgr::canMuteAll() const
@@ -126,6 +155,18 @@ bool KLAudioMgr::canMuteAll() const
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
     return breakout && breakout->isBOSession() && breakout->isBOModerator();
+}
+
+void KLAudioMgr::onMuteAllAudio()
+{
+    if (auto alerts = ns::protect(audioMgrAlerts()))
+        alerts->showMuteAllAlert();
+}
+
+bool KLAudioMgr::isAllowParticipantUnmuteSelf() const
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    return !api || api->IsUnmuteSelfDisallowed() == 0;
 }
 
 bool KLAudioMgr::onUnmuteAllAudio()
@@ -245,6 +286,16 @@ void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
     joinedAudioBefore_ = true;
     if (isJoinAudioByTelephone())
         closeAudioInfoWindow();
+}
+
+void KLAudioMgr::startAudioWizard()
+{
+    if (KXConfHelper::sharedConfHelper()->isInSilentMode())
+        return;
+    auto protect = ns::protect(this);
+    closeAudioInfoWindow();
+    if (const auto data = KLUIInterfaceBridge::sharedBridge()->klPTData())
+        data->eventChangedWithType(kCommandsBridgeTypeAudio, kCommandsBridgeSubTypeWizardStarted, ns::Value());
 }
 
 void KLAudioMgr::cleanUp()

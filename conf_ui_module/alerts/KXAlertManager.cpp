@@ -5,6 +5,7 @@
 #include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "participants/KXMuteAllWindowController.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "av/CaptureDevice.h"
@@ -34,6 +35,8 @@ KXAlertManager::~KXAlertManager()
         if (alert)
             alert->cleanUp();
     }
+    if (muteAllAlert_)
+        muteAllAlert_->cleanUp();
 }
 
 void KXAlertManager::showNormalAlertWithString(const std::optional<std::string>& text)
@@ -92,6 +95,14 @@ void KXAlertManager::buttonDidClickedWithAlertType(int type, int tag)
     auto protect = ns::protect(this);
     if (type == kSignToJoinAlertType) {
         signToJoinAnswered(tag);
+        return;
+    }
+    if (type == kMulti2SingleShareAlertType) {
+        multi2SingleShareAnswered(tag);
+        return;
+    }
+    if (type == kHostAskUnmuteAlertType) {
+        hostAskUnmuteAnswered(tag);
         return;
     }
     if (type != kCloseOtherMeetingAlertType)
@@ -191,4 +202,6 @@ void KXAlertManager::cleanUp()
     while (!alerts_.empty())
         closeAlert(alerts_.begin()->first);
     releaseLeaveBOAlert();
+    if (auto muteAll = std::move(muteAllAlert_))
+        muteAll->cleanUp();
 }

@@ -22,6 +22,7 @@ class Alert;
 }
 
 class KLLeaveBOWindowController;
+class KXMuteAllWindowController;
 
 class KXAlertManager : public ns::Object, public KXAlertDelegate {
 public:
@@ -30,6 +31,14 @@ public:
     static constexpr int kCloseOtherMeetingAlertType = 5;
     static constexpr int kMeetingLockedAlertType = 11;
     static constexpr int kMulti2SingleShareAlertType = 33;
+    static constexpr int kHostAskUnmuteAlertType = 39;
+    static constexpr const char* kMulti2SingleShareTitle = "Switch to single participant share";
+    static constexpr const char* kMulti2SingleShareText =
+        "More than 2 participants are sharing,switch will stop all sharings, do you want to continue?";
+    static constexpr const char* kForbidUnmuteText = "You cannot unmute yourself because the host muted you.";
+    static constexpr const char* kHostAskUnmuteText = "LN_Alert_Temp_Talk_Title_15291";
+    static constexpr const char* kUnmuteNow = "LN_Alert_Unmute_Now_15291";
+    static constexpr const char* kStayMuted = "LN_Alert_Stay_Muted_15291";
     // The common alert's types of the remote-support requests.
     static constexpr int kFirstRequestControlAlertType = 28;
     static constexpr int kLastRequestControlAlertType = 30;
@@ -112,8 +121,24 @@ public:
     void showSpotlightUnmutedAlert();
     void closeSpotlightUnmutedAlert();
     KXAlert* spotlightUnmutedAlert() const { return spotlightUnmutedAlert_.get(); }
+    // Asks before leaving multi-share stops the running shares: "Yes" sets
+    // the share setting type, "No" puts the settings window back.
+    void showMulti2SingleShareAlert(int type);
+    KXAlert* multi2SingleShareAlert() const { return multi2SingleShareAlert_.get(); }
     // Closes the switch-to-single-share alert when it exists.
     void closeMulti2SingleShareAlert();
+
+    // --- Audio alerts (KXAlertManagerAudio.cpp) ------------------------------------------
+    // The host muted me and does not let me unmute myself.
+    void showForbidUnmuteAudioWhenAudioSharingAlert();
+    // The host asks me to unmute: the general alert, whose "Unmute Now"
+    // unmutes me. Closing touches the general alert only while it is this
+    // request.
+    void showHostAskUnmuteAlert();
+    void closeHostAskUnmuteAlert();
+    // The mute-all confirmation, created once and reused.
+    void showMuteAllAlert();
+    KXMuteAllWindowController* muteAllAlert() const { return muteAllAlert_.get(); }
     // Closes the common alert when it is a remote-support request (types 28
     // to 30).
     void closeRequestControlAlert();
@@ -139,6 +164,8 @@ public:
 
 private:
     void signToJoinAnswered(int tag);
+    void multi2SingleShareAnswered(int tag);
+    void hostAskUnmuteAnswered(int tag);
     void showAlert(Kind kind, const std::string& message, const std::string& informative);
 
     ns::Ref<KXAlert> normalAlert_;
@@ -148,6 +175,9 @@ private:
     ns::Ref<KXAlert> meetingLockedAlert_;
     ns::Ref<KXAlert> spotlightUnmutedAlert_;
     ns::Ref<KXAlert> multi2SingleShareAlert_;
+    // The type the switch-to-single-share alert sets when confirmed.
+    int multi2SingleShareType_ = 0;
+    ns::Ref<KXMuteAllWindowController> muteAllAlert_;
     std::map<Kind, ns::Ref<ns::Alert>> alerts_;
     ns::Ref<KLLeaveBOWindowController> leaveBOAlert_;
 };

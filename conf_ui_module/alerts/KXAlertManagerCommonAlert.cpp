@@ -13,6 +13,7 @@ void KXAlertManager::showCommonAlertWithUserId(uint32_t, int type, const std::op
         commonAlert_->cleanUp();
     commonAlert_ = ns::make<KXAlert>();
     commonAlert_->setType(type);
+    commonAlert_->setDelegate(this);
     if (title)
         commonAlert_->setTitle(*title);
     commonAlert_->setAlertContent(content);

@@ -4,6 +4,7 @@
 #include "Audio/KLAudioMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "share/KLShareMgr.h"
 
 #include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
@@ -57,6 +58,32 @@ void KXAlertManager::showSpotlightUnmutedAlert()
 void KXAlertManager::closeSpotlightUnmutedAlert()
 {
     closeKept(spotlightUnmutedAlert_);
+}
+
+void KXAlertManager::showMulti2SingleShareAlert(int type)
+{
+    closeKept(multi2SingleShareAlert_);
+    multi2SingleShareType_ = type;
+    multi2SingleShareAlert_ = ns::make<KXAlert>();
+    multi2SingleShareAlert_->setType(kMulti2SingleShareAlertType);
+    multi2SingleShareAlert_->setDelegate(this);
+    multi2SingleShareAlert_->setTitle(KXBundleHelper::localizedString(kMulti2SingleShareTitle));
+    multi2SingleShareAlert_->setAlertContent(KXBundleHelper::localizedString(kMulti2SingleShareText));
+    multi2SingleShareAlert_->addButton(KXBundleHelper::localizedString("Yes"), KXAlert::kFirstButtonTag, true);
+    multi2SingleShareAlert_->addButton(KXBundleHelper::localizedString("No"), KXAlert::kSecondButtonTag, false);
+    multi2SingleShareAlert_->showAlert();
+}
+
+void KXAlertManager::multi2SingleShareAnswered(int tag)
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    auto share = ns::protect(registry ? registry->shareMgr() : nullptr);
+    if (!share)
+        return;
+    if (tag == KXAlert::kFirstButtonTag)
+        share->setShareSettingType(multi2SingleShareType_);
+    else
+        share->updateShareSettingWindow();
 }
 
 void KXAlertManager::closeMulti2SingleShareAlert()

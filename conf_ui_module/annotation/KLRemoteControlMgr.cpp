@@ -17,6 +17,7 @@
 #include "ns/Format.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -137,11 +138,19 @@ void KLRemoteControlMgr::onSupportCenterRequestRemoteControlWithType(int type)
 {
     auto protect = ns::protect(this);
     if (type >= kSupportDesktopControl && type <= kSupportRestart) {
-        // With two participants the one other supporting user is asked
-        // straight away; the list of supporting users comes with the
-        // participants' helper, so a picker is offered from three on only.
-        if (KLUserHelper::getAllUserCount() >= 3)
+        const int count = KLUserHelper::getAllUserCount();
+        if (count >= 3) {
             showUserListWindowWithType(type);
+            return;
+        }
+        if (count != 2)
+            return;
+        // With two participants there is no one to pick: the other one is
+        // asked straight away when his client supports it.
+        const std::vector<int> candidates = type == kSupportRestart ? KLUserHelper::getSupportAutoRebootUsersIdArray()
+                                                                    : KLUserHelper::getSupportAutoShareUsersIdArray();
+        if (candidates.size() == 1)
+            onSupportCenterRequestRemoteControlWithUserId(uint32_t(candidates.front()), type);
         return;
     }
     if (type != kSupportStop)

@@ -5,10 +5,13 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 
+#include "core/IKeloRaiseHandInWebinar.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxUser.h"
 #include "core/IRnxUserList.h"
 #include "frame/helpers/KXConfHelper.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -78,27 +81,57 @@ int KLUserHelper::getAllUserCount(int& host, int& coHost, int& waiting, int& tem
     return total;
 }
 
+namespace {
+
+// Calls visit(user) for every user of the core's list (not only the counted
+// ones); false without a user list.
+template <class Visit>
+bool userHelperForEachListed(Visit&& visit)
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    IRnxUserList* list = api ? api->GetUserList() : nullptr;
+    if (!list)
+        return false;
+    const int32_t count = list->GetCount();
+    for (int32_t index = 0; index < count; ++index) {
+        if (IRnxUser* user = list->GetUserAt(index))
+            visit(*user);
+    }
+    return true;
+}
+
+bool userHelperIsPanelistHand(IRnxUser& user)
+{
+    return user.IsViewOnlyUser() == 0 && user.IsHandRaised() != 0;
+}
+
+} // namespace
+
 int KLUserHelper::getRaiseHandUserCount()
 {
     int hands = 0;
-    userHelperForEachCounted([&](IRnxUser& user) {
-        if (user.IsHandRaised() != 0)
+    userHelperForEachListed([&](IRnxUser& user) {
+        if (userHelperIsPanelistHand(user))
             ++hands;
     });
-    return hands;
+    // Webinar attendees are not in the user list: the core counts theirs.
+    IKeloRaiseHandInWebinar* webinar = KLConfHelper::getWebinarHandApi();
+    return hands + (webinar ? std::max(0, int(webinar->GetRaisedHandCount())) : 0);
 }
 
 std::string KLUserHelper::getTheOnlyRaiseHandUserName()
 {
-    int hands = 0;
+    // The first panelist's hand decides; an attendee's name would come from
+    // the Q&A component's attendee records, which are not read yet.
+    bool found = false;
     std::string name;
-    userHelperForEachCounted([&](IRnxUser& user) {
-        if (user.IsHandRaised() == 0)
+    userHelperForEachListed([&](IRnxUser& user) {
+        if (found || !userHelperIsPanelistHand(user))
             return;
-        if (++hands == 1)
-            name = getUserNameByRnxUser(&user);
+        found = true;
+        name = getUserNameByRnxUser(&user);
     });
-    return hands == 1 ? name : std::string();
+    return name;
 }
 
 IRnxUser* KLUserHelper::getClosedCaptionEditorUser()

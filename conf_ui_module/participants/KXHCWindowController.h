@@ -36,6 +36,9 @@ public:
     virtual void updateAllUsersData(bool) {}
     virtual void activeSpeakerChanged() {}
     virtual void muteAllStatusChangedWithResult(int) {}
+    // Least form: the status tips of the list's button bar come with the
+    // list; until then a confirmed mute-all has no tip to show.
+    virtual void showMuteAllStatusTip() {}
     virtual void updateLowAllHandButton() {}
     virtual void meetingLocked() {}
     virtual void meetingUnlocked() {}

@@ -77,8 +77,8 @@ public:
     // while I send no share or a share that is not a desktop; otherwise the
     // user's stored choice where the meeting allows it.
     virtual bool isEnableShareKeloWindows() const;
-    // The user's Stop Share: my screen share stops; a computer-sound-only
-    // share has no stop here yet.
+    // The user's Stop Share: my screen share stops and the caption options
+    // close; a computer-sound-only share has no stop here yet.
     void stopShare();
     // The user left the meeting window's full screen by hand (Esc); NO at
     // first.
@@ -120,6 +120,8 @@ public:
     // The advanced sharing options window, created on first show.
     void showShareSettingWindow();
     virtual void closeShareSettingWindow();
+    // Puts the settings window back to the core's setting (when it exists).
+    void updateShareSettingWindow();
     bool isShareSettingWindowShowing() const;
     KLShareSettingWnd* shareSettingWindow() const { return shareSettingWindow_.get(); }
     // The floating share controls, through the FIT manager.

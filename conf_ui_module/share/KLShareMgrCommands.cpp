@@ -3,7 +3,9 @@
 // and the floating controls' forwarders.
 #include "share/KLShareMgr.h"
 
+#include "alerts/KXAlertManager.h"
 #include "frame/helpers/KLConfHelper.h"
+#include "interpretation/KLClosedCaptionMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLFitMgr.h"
@@ -16,7 +18,6 @@
 #include "core/IRnxConfContext.h"
 #include "core/IRnxShareAPI.h"
 
-#include <string>
 
 namespace {
 
@@ -58,10 +59,10 @@ void KLShareMgr::checkAndSetShareSettingType(int type)
         if (!KXConfHelper::sharedConfHelper()->isSendingSharing())
             --stopped;
         if (stopped >= 2) {
-            // Never switched silently: the multiple-to-single confirmation
-            // decides, and the alert manager has no such alert yet.
-            KXConfHelper::sharedConfHelper()->writeMonitorLog(
-                "UI", "SAS, setting type " + std::to_string(type) + " waits for confirmation");
+            // Never switched silently: the confirmation sets the type.
+            KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+            if (auto alerts = ns::protect(registry ? registry->alertManager() : nullptr))
+                alerts->showMulti2SingleShareAlert(type);
             return;
         }
     }
@@ -74,8 +75,11 @@ void KLShareMgr::stopShare()
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     if (!helper->isSendingSharing())
         return;
-    if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr()))
+    if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr())) {
         registry->onStopSharing(false, true);
+        if (auto captions = ns::protect(registry->closedCaptionMgr()))
+            captions->closeCCOptionWindow();
+    }
     KLSpeecher::speakString(KXBundleHelper::localizedString("You have stopped screen share"));
 }
 
@@ -118,6 +122,12 @@ void KLShareMgr::closeShareSettingWindow()
 {
     if (auto settings = shareSettingWindow_)
         settings->closeShareSettingWnd();
+}
+
+void KLShareMgr::updateShareSettingWindow()
+{
+    if (auto settings = shareSettingWindow_)
+        settings->updateUI();
 }
 
 bool KLShareMgr::isShareSettingWindowShowing() const

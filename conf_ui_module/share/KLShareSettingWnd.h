@@ -15,4 +15,7 @@ public:
     // Shows it centred, in front.
     void showShareSettingWnd();
     void closeShareSettingWnd();
+    // Least form: the window has no option rows yet, so there is no
+    // selection to put back to the core's setting.
+    void updateUI() {}
 };

@@ -99,9 +99,13 @@ void KLCameraControlHelper::updateRemoteCameraController(ns::View* parent, uint3
     auto protect = ns::protect(this);
     if (auto buttons = ns::protect(camHelperButtons()))
         buttons->updateCameraButton();
-    IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
-    if (!user || !controllerView_)
+    if (!controllerView_)
         return;
+    IRnxUser* user = KLUserHelper::getRnxUserById(int(userId));
+    if (!user) {
+        controllerView_->hideController();
+        return;
+    }
     const CamHelperVideo video = camHelperVideoOf(*user);
     KXConfToolbarController* toolbar = camHelperToolbar();
     if (!video.videoOn || (toolbar && toolbar->isToolbarHidden()) || !canControlCameraOfID(userId) ||

@@ -6,9 +6,13 @@
 
 #include "core/CoreSlots.h"
 
+#include <cstdint>
+
 class IKeloRaiseHandInWebinar {
 public:
-    CV_RESERVED_SLOT(0)
+    CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2)
+    // Slot 3: how many webinar attendees have their hand raised.
+    virtual int32_t GetRaisedHandCount() = 0;
 
 protected:
     ~IKeloRaiseHandInWebinar() = default;

@@ -73,7 +73,8 @@ public:
     // on the media router.
     virtual int IsViewOnlyClient() = 0;
     virtual int IsViewOnlyClientOnMMR() = 0;
-    CV_RESERVED_SLOT(36)
+    // Slot 36: the host forbids participants to unmute themselves.
+    virtual int IsUnmuteSelfDisallowed() = 0;
     // Slot 37: one line of the core's monitor log.
     virtual void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) = 0;
     CV_RESERVED_SLOT(38)

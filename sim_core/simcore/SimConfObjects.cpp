@@ -1115,6 +1115,11 @@ int SimAnnotationAPI::IsSharingWhiteboard()
 {
     return site_.answerInt(38, "IsSharingWhiteboard", {}, 0);
 }
+int32_t SimRaiseHandInWebinar::GetRaisedHandCount()
+{
+    return site_.answerInt(3, "GetRaisedHandCount", {}, 0);
+}
+
 int SimAttentionTrackAPI::IsWebAttentionTrackEnabled()
 {
     return site_.answerInt(1, "IsWebAttentionTrackEnabled", {}, 0);

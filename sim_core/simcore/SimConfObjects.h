@@ -601,6 +601,19 @@ private:
     SimAnswerSite site_;
 };
 
+// Raised hands of webinar attendees, who are not in the meeting's user list.
+class SimRaiseHandInWebinar final : public IKeloRaiseHandInWebinar {
+public:
+    static constexpr const char* kInterface = "IKeloRaiseHandInWebinar";
+    explicit SimRaiseHandInWebinar(SimCore& core) : site_(core, kInterface) {}
+
+    // Default 0.
+    int32_t GetRaisedHandCount() override;
+
+private:
+    SimAnswerSite site_;
+};
+
 // The room and member record that GetMyBO hands out, made from its answer.
 class SimBOUser final : public IRnxBOUser {
 public:

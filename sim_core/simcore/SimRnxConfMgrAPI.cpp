@@ -41,7 +41,7 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       annotation_(std::make_unique<SimAnnotationAPI>(core)),
       record_(std::make_unique<SimRecordAPI>(core)),
       qa_(std::make_unique<SimQAComponent>(core)),
-      raiseHand_(makeOpaqueConfPart<IKeloRaiseHandInWebinar>()),
+      raiseHand_(std::make_unique<SimRaiseHandInWebinar>(core)),
       webinarChat_(makeOpaqueConfPart<IKeloChatInWebinar>()),
       chat_(makeOpaqueConfPart<IRnxChatComponent>()),
       attention_(std::make_unique<SimAttentionTrackAPI>(core)),
@@ -171,6 +171,11 @@ int SimRnxConfMgrAPI::IsViewOnlyClient()
 int SimRnxConfMgrAPI::IsViewOnlyClientOnMMR()
 {
     return site_.answerInt(35, "IsViewOnlyClientOnMMR", {}, 0);
+}
+
+int SimRnxConfMgrAPI::IsUnmuteSelfDisallowed()
+{
+    return site_.answerInt(36, "IsUnmuteSelfDisallowed", {}, 0);
 }
 
 void SimRnxConfMgrAPI::WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content)

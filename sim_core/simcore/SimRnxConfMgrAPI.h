@@ -83,6 +83,7 @@ public:
     int IsShareLockedByHost() override;
     int IsViewOnlyClient() override;
     int IsViewOnlyClientOnMMR() override;
+    int IsUnmuteSelfDisallowed() override;
     void WriteMonitorLog(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& content) override;
     // Remembered: slot 40 answers the last value set, unless the table says.
     void SetProjectMode(int32_t on) override;
@@ -197,7 +198,7 @@ private:
     std::unique_ptr<SimAnnotationAPI> annotation_;
     std::unique_ptr<SimRecordAPI> record_;
     std::unique_ptr<SimQAComponent> qa_;
-    std::unique_ptr<SimOpaqueInterface<IKeloRaiseHandInWebinar>> raiseHand_;
+    std::unique_ptr<SimRaiseHandInWebinar> raiseHand_;
     std::unique_ptr<SimOpaqueInterface<IKeloChatInWebinar>> webinarChat_;
     std::unique_ptr<SimOpaqueInterface<IRnxChatComponent>> chat_;
     std::unique_ptr<SimAttentionTrackAPI> attention_;

@@ -521,12 +521,9 @@ void KXConfUILoader::showLeaveConfConfirmWindow()
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
-    // Whether I host a breakout room is not known here, so inside one the
-    // confirmation is always asked rather than leaving a room host's
-    // meeting unasked.
-    const bool inBreakout = breakout && breakout->isBOSession();
+    const bool breakoutHost = breakout && breakout->isBOSession() && breakout->isBOHost();
     KXLeaveConfConfirmWindowController* confirm = leaveConfirmController();
-    if (!helper->isConfirmWhenLeave() && !KLUserHelper::amIHost() && !inBreakout) {
+    if (!helper->isConfirmWhenLeave() && !KLUserHelper::amIHost() && !breakoutHost) {
         helper->writeMonitorLog("MacClient", "leave meeting directly");
         confirm->onLeave();
         return;

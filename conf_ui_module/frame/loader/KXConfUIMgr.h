@@ -198,6 +198,8 @@ public:
     // The meeting's video manager: the one a test set, else the main view
     // controller's; null without either.
     KXConfVideoMgr* videoMgr() const;
+    // The same manager under the name the toolbar and video callers use.
+    KXConfVideoMgr* confVideoMgr() const { return videoMgr(); }
     void setVideoMgr(ns::Ref<KXConfVideoMgr> mgr) { videoMgr_ = std::move(mgr); }
 
     // --- Participant events (the video surfaces that follow them come later) --------------

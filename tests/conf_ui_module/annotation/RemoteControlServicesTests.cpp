@@ -203,8 +203,16 @@ TEST_F(RemoteControlServicesTest, SupportRequestsGoToTheCoreOrThroughThePicker)
         std::vector<ns::Array> requests;
         int pickerType;  // 0: no picker shown
         size_t tips;
+        uint32_t annCapabilities = 0;
     };
     const Case cases[] = {
+        {"two participants, the other shares automatically: asked at once", 2, 0, 1, true, {{kAnn, 1}}, 0, 1, 0x2},
+        {"two participants, application control", 2, 0, 2, true, {{kAnn, 2}}, 0, 1, 0x2},
+        {"two participants, restart needs the restart capability", 2, 0, 3, true, {}, 0, 0, 0x2},
+        {"two participants, restart with it", 2, 0, 3, true, {{kAnn, 3}}, 0, 1, 0x4},
+        {"two participants, the other cannot be supported", 2, 0, 1, true, {}, 0, 0, 0},
+        {"two participants, the request not sent: no tip", 2, 0, 1, false, {{kAnn, 1}}, 0, 0, 0x2},
+        {"alone", 1, 0, 1, true, {}, 0, 0, 0x2},
         {"desktop control with three participants: the picker", 3, 0, 1, true, {}, 1, 0},
         {"restart with three participants: the picker", 3, 0, 3, true, {}, 3, 0},
         {"stop remote support: to whoever shares", 3, int(kAnn), 4, true, {{kAnn, 4}}, 0, 0},
@@ -219,6 +227,7 @@ TEST_F(RemoteControlServicesTest, SupportRequestsGoToTheCoreOrThroughThePicker)
         core().setAnswer("IRnxConfMgrAPI", 0, 90, c.participants);
         core().setAnswer("IRnxShareAPI", 0, 15, c.sharer);
         core().setAnswer("IRnxConfMgrAPI", 0, 224, c.sentAnswer ? 1 : 0);
+        conf().user(kAnn)->set(12, int64_t(c.annCapabilities));
         remote_->onSupportCenterRequestRemoteControlWithType(c.type);
         EXPECT_EQ(confCalls(224), c.requests);
         KLRemoteControlUserListWindowController* picker = remote_->remoteControlUserListWindowController();

@@ -5,11 +5,18 @@
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "Audio/KLAudioMgr.h"
+#include "alerts/KXAlertManager.h"
 #include "frame/entry/KLTimerMgr.h"
+#include "participants/KXMuteAllWindowController.h"
 
 #include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "av/CaptureDevice.h"
+#include "ns/Button.h"
+#include "ns/Cell.h"
+#include "ns/TextField.h"
+#include "ns/Window.h"
 #include "simcore/SimConfObjects.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +264,127 @@ TEST_F(AudioMgrTest, JoiningMutingAndMutingOthersReachTheCore)
     hide(77);
     audio()->onJoinVoip();
     EXPECT_EQ(callsTo("IRnxAudioAPI", 9).size(), 2u);
+}
+
+TEST_F(AudioMgrTest, AnUnmuteTheHostForbidsIsExplainedAndSendsNothing)
+{
+    KXAlertManager* alerts = registry()->alertManager();
+    core().setAnswer("IRnxConfMgrAPI", 0, 70, 0);
+    core().recorder().clear();
+    setMyRecord(0, true);
+    audio()->onAudio();
+    EXPECT_TRUE(callsTo("IRnxAudioAPI", 37).empty());
+    ASSERT_NE(alerts->normalAlert(), nullptr);
+    EXPECT_TRUE(alerts->normalAlert()->isVisible());
+    EXPECT_EQ(alerts->normalAlert()->alertContent(),
+              KXBundleHelper::localizedString(KXAlertManager::kForbidUnmuteText));
+    // Muting stays possible.
+    setMyRecord(0, false);
+    audio()->onAudio();
+    EXPECT_EQ(callsTo("IRnxAudioAPI", 37), std::vector<std::string>{"IRnxAudioAPI slot 37 MuteMyAudio(1)"});
+}
+
+TEST_F(AudioMgrTest, TheHostsRequestToUnmuteUnmutesOnAnswerAndEndsWithMyOwnMuteOrUnmute)
+{
+    KXAlertManager* alerts = registry()->alertManager();
+    audio()->showHostAskUnmuteAlert();
+    KXAlert* request = alerts->commonAlert();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->type(), KXAlertManager::kHostAskUnmuteAlertType);
+    EXPECT_EQ(request->alertContent(), KXBundleHelper::localizedString(KXAlertManager::kHostAskUnmuteText));
+    ns::Button* unmute = request->buttonWithTag(KXAlert::kFirstButtonTag);
+    ASSERT_NE(unmute, nullptr);
+    EXPECT_EQ(unmute->title(), KXBundleHelper::localizedString(KXAlertManager::kUnmuteNow));
+    core().recorder().clear();
+    unmute->performClick();
+    EXPECT_EQ(callsTo("IRnxAudioAPI", 37), std::vector<std::string>{"IRnxAudioAPI slot 37 MuteMyAudio(0)"});
+    EXPECT_EQ(alerts->commonAlert(), nullptr);
+
+    // "Stay Muted" sends nothing.
+    audio()->showHostAskUnmuteAlert();
+    core().recorder().clear();
+    alerts->commonAlert()->buttonWithTag(KXAlert::kSecondButtonTag)->performClick();
+    EXPECT_TRUE(callsTo("IRnxAudioAPI", 37).empty());
+
+    // My own mute ends a pending request only when the core confirms it,
+    // and touches no other general alert.
+    struct Case {
+        const char* name;
+        bool mute;
+        int confirmed;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"muted", true, 1, true},
+        {"mute not confirmed", true, 0, false},
+        {"unmuted", false, 1, true},
+        {"unmute not confirmed", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio()->showHostAskUnmuteAlert();
+        core().setAnswer("IRnxAudioAPI", 0, c.mute ? 18 : 17, c.confirmed);
+        c.mute ? audio()->onMuteAudio() : audio()->onUnmuteAudio();
+        EXPECT_EQ(alerts->commonAlert() == nullptr, c.closes);
+        core().clearAnswers();
+    }
+    alerts->showCommonAlertWithUserId(0, 0, std::nullopt, "other", std::string("OK"), std::nullopt);
+    audio()->closeHostAskUnmuteAlert();
+    EXPECT_NE(alerts->commonAlert(), nullptr);
+}
+
+TEST_F(AudioMgrTest, MuteAllAsksFirstAndContinueSendsTheSelfUnmuteChoiceThenMutesEveryone)
+{
+    struct Case {
+        const char* name;
+        int disallowed;
+        bool untick;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"self-unmute allowed, kept", 0, false,
+         {"IRnxConfMgrAPI slot 17 ConfCommand(89, 0)", "IRnxConfMgrAPI slot 16 UserCommand(49, 4294967295)"}},
+        {"self-unmute forbidden, kept", 1, false,
+         {"IRnxConfMgrAPI slot 17 ConfCommand(90, 0)", "IRnxConfMgrAPI slot 16 UserCommand(49, 4294967295)"}},
+        {"self-unmute allowed, unticked", 0, true,
+         {"IRnxConfMgrAPI slot 17 ConfCommand(90, 0)", "IRnxConfMgrAPI slot 16 UserCommand(49, 4294967295)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().setAnswer("IRnxConfMgrAPI", 0, 36, c.disallowed);
+        core().recorder().clear();
+        audio()->onMuteAllAudio();
+        KXMuteAllWindowController* confirm = registry()->alertManager()->muteAllAlert();
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_TRUE(confirm->window()->isVisible());
+        EXPECT_EQ(confirm->window()->title(), KXBundleHelper::localizedString(KXMuteAllWindowController::kTitle));
+        EXPECT_EQ(confirm->messageTextField()->stringValue(),
+                  KXBundleHelper::localizedString(KXMuteAllWindowController::kMessage));
+        EXPECT_EQ(confirm->checkButton()->state(),
+                  c.disallowed ? ns::ControlStateValue::Off : ns::ControlStateValue::On);
+        // Nothing reaches the core before Continue.
+        EXPECT_TRUE(callsTo("IRnxConfMgrAPI", 16).empty());
+        if (c.untick)
+            confirm->checkButton()->performClick();
+        confirm->okButton()->performClick();
+        std::vector<std::string> sent = callsTo("IRnxConfMgrAPI", 17);
+        for (const auto& call : callsTo("IRnxConfMgrAPI", 16))
+            sent.push_back(call);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_FALSE(confirm->window()->isVisible());
+    }
+    // Cancel sends nothing; without the meeting core Continue leaves it open.
+    core().recorder().clear();
+    audio()->onMuteAllAudio();
+    KXMuteAllWindowController* confirm = registry()->alertManager()->muteAllAlert();
+    confirm->cancelButton()->performClick();
+    EXPECT_FALSE(confirm->window()->isVisible());
+    audio()->onMuteAllAudio();
+    module()->SetConfMgrAPI(nullptr);
+    confirm->okButton()->performClick();
+    module()->SetConfMgrAPI(core().confMgrAPI());
+    EXPECT_TRUE(confirm->window()->isVisible());
+    EXPECT_TRUE(callsTo("IRnxConfMgrAPI", 16).empty());
 }
 
 TEST_F(AudioMgrTest, MuteAllIsForHostsCoHostsAndBreakoutModerators)

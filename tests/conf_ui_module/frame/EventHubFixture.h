@@ -3,7 +3,8 @@
 // order, with the real hub (KLNotificationCenter) initialised and published
 // on the bridge: the core's participant and status callbacks, the hub's
 // observations and the bridge's events are driven through their real
-// entry points and checked by what reached the managers.
+// entry points and checked by what reached the managers. The audio manager
+// is the product's: what it does shows in the core's record.
 
 #include "conf_ui_module/ConfUIModuleFixture.h"
 
@@ -52,6 +53,7 @@
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "simcore/SimConfObjects.h"
 #include "simcore/SimConfUIEvents.h"
 
 #include "ns/Font.h"
@@ -74,17 +76,10 @@ inline std::string call(const std::string& name, int64_t value)
 
 // Answers the managers give; a test changes them before firing.
 struct Answers {
-    bool usingPushToTalk = false;
-    bool joinAudio = false;
     bool dialPadVisible = false;
     bool canPin = false;
     bool canPinMain = false;
     bool canPinAux = false;
-    bool audioDeviceInstalled = true;
-    bool coreAudioJustKilled = false;
-    bool audioInfoVisible = false;
-    bool joinedByVoip = false;
-    bool showAudioError = false;
     bool plistShowing = false;
     bool gliderDownloading = false;
     bool silent = false;
@@ -96,39 +91,6 @@ struct Answers {
     void name() override { calls.push_back(prefix #name); }
 #define EVENTHUB_RECORD1(name, prefix, Type) \
     void name(Type value) override { calls.push_back(call(prefix #name, int64_t(value))); }
-
-struct RecordingAudio : KLAudioMgr {
-    RecordingAudio(Calls& c, Answers& a) : calls(c), answers(a) {}
-    bool isUsingPushToTalk() const override { return answers.usingPushToTalk; }
-    bool isJoinAudio() const override { return answers.joinAudio; }
-    bool isAudioDeviceInstalled() const override { return answers.audioDeviceInstalled; }
-    bool isCoreAudioJustKilled() const override { return answers.coreAudioJustKilled; }
-    bool isAudioInfoWindowVisible() const override { return answers.audioInfoVisible; }
-    bool isJoinAudioByVoip() const override { return answers.joinedByVoip; }
-    bool isNeedShowAudioErrAlertAndTip() const override { return answers.showAudioError; }
-    EVENTHUB_RECORD0(onCancelPushToTalk, "audio.")
-    EVENTHUB_RECORD1(userAudioTypeChangedWithId, "audio.", uint32_t)
-    EVENTHUB_RECORD1(userAudioStatusChangedWithId, "audio.", uint32_t)
-    EVENTHUB_RECORD0(updateAudioErrorTipState, "audio.")
-    EVENTHUB_RECORD0(showHostAskUnmuteAlert, "audio.")
-    EVENTHUB_RECORD0(startAudioWizard, "audio.")
-    EVENTHUB_RECORD0(update, "audio.")
-    EVENTHUB_RECORD0(onMuteAudio, "audio.")
-    EVENTHUB_RECORD0(onUnmuteAudio, "audio.")
-    EVENTHUB_RECORD0(checkAudioDeviceState, "audio.")
-    EVENTHUB_RECORD0(installAudioDevice, "audio.")
-    void eventChangedWithSubType(int subType, const ns::Value& param) override
-    {
-        calls.push_back("audio.eventChangedWithSubType(" + std::to_string(subType) + "," + param.description() + ")");
-    }
-    void deviceStatusChangedWithCmd(int command, int param, int handle) override
-    {
-        calls.push_back("audio.deviceStatusChangedWithCmd(" + std::to_string(command) + "," + std::to_string(param) +
-                        "," + std::to_string(handle) + ")");
-    }
-    Calls& calls;
-    Answers& answers;
-};
 
 struct RecordingAlerts : KXAlertManager {
     explicit RecordingAlerts(Calls& c) : calls(c) {}
@@ -551,7 +513,7 @@ protected:
         if (auto built = ns::protect(KXConfUIMgr::sharedUIMgr()))
             built->cleanUp();
         registry_ = ns::make<RecordingRegistry>(calls_);
-        registry_->setAudioMgr(ns::make<RecordingAudio>(calls_, answers_));
+        registry_->setAudioMgr(ns::make<KLAudioMgr>());
         registry_->setAlertManager(ns::make<RecordingAlerts>(calls_));
         auto share = ns::make<RecordingShare>(calls_, answers_);
         auto remote = ns::make<RecordingRemoteControl>(calls_);
@@ -628,6 +590,35 @@ protected:
     void setOwnUsers(ns::Array ids) { core().setAnswer("IRnxConfStatus", 0, 9, ns::Value(std::move(ids))); }
     // Makes KXConfHelper's my-user id this user (list slot 5, user slot 13).
     void setMyUserId(uint32_t userId) { conf().setMyUserId(userId); }
+
+    // The real audio manager reads my audio from the core: the audio type
+    // (0 computer, 1 telephone, 2 none) and the muted flag of my record.
+    KLAudioMgr* audio() const { return registry_->audioMgr(); }
+    void setMyAudio(uint32_t me, int type, bool muted)
+    {
+        conf().addUser(me);
+        setMyUserId(me);
+        core().setAnswer("IRnxAudioAPI", 0, 8, type);
+        conf().user(me)->set(15, ns::Array{type, 0, muted ? 1 : 0, 0});
+    }
+    // I hold the push-to-talk key: joined by computer audio, the key
+    // unmuted me (the core's calls so far are forgotten).
+    void holdPushToTalk(uint32_t me)
+    {
+        setMyAudio(me, 0, true);
+        audio()->onStartPushToTalk();
+        EXPECT_TRUE(audio()->isUsingPushToTalk());
+        setMyAudio(me, 0, false);
+        core().recorder().clear();
+    }
+    // My own mutes and unmutes as the core received them (1 mute, 0 unmute).
+    std::vector<int64_t> myMutesSent()
+    {
+        std::vector<int64_t> out;
+        for (const auto& call : core().recorder().callsTo("IRnxAudioAPI", 0, 37))
+            out.push_back(call.arguments.at(0).toInt64());
+        return out;
+    }
 
     // The support centre's picker the fixture put in place.
     KLRemoteControlUserListWindowController* remoteControlList() const

@@ -182,8 +182,7 @@ TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserU
     EXPECT_EQ(calls_, expected);
     runFor(0.2);
     expected.insert(expected.end(),
-                    {"toolbar.onUserUpdated", "plist.updateAllUsersData(1)", "remotelist.updateUI", "audio.update",
-                     "ui.updateVideoList"});
+                    {"toolbar.onUserUpdated", "plist.updateAllUsersData(1)", "remotelist.updateUI", "ui.updateVideoList"});
     EXPECT_EQ(calls_, expected);
 }
 
@@ -206,7 +205,7 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
         {kNotiRaiseHand, param(5), {}, {"plist.userRaiseHandWithId(5)"}},
         {kNotiLowerHand, param(5), {}, {"plist.userLowerHandWithId(5)"}},
         {kNotiUserPictureDownloaded, param(5), {}, {"plist.onUserAvatarUpdate(5)", "ui.updateVideoWithId(5,4)"}},
-        {kNotiUserAudioStatus, param(5), {}, {"audio.userAudioStatusChangedWithId(5)", "ui.updateVideoWithId(5,4)"}},
+        {kNotiUserAudioStatus, param(5), {}, {"ui.updateVideoWithId(5,4)"}},
         {kNotiAllowRaiseHandStatusChanged, {}, {}, {"plist.updateLowAllHandButton", "toolbar.updateHandButton(1)"}},
         {kNotiClosedCaptionChanged, param(5), {},
          {"plist.updatePanelistItemUI(5)", "toolbar.updateUI", "cc.ccEditorDidChangedWithUserId(5)"}},
@@ -221,18 +220,8 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
          {"plist.viewOnlyTelephoneUserCountChanged", "side.updateParticipantTitle"}},
         {kNotiAudioMuteAllChanged, param(1), host, {"plist.muteAllStatusChangedWithResult(1)"}},
         {kNotiAudioMuteAllChanged, param(1), {}, {}},
-        {"Noti_Logitech_Mic_Status_Changed", {{"param", "Microphone"}, {"param2", 1}}, {}, {"audio.onMuteAudio"}},
-        {"Noti_Logitech_Mic_Status_Changed", {{"param", "Microphone"}, {"param2", 0}}, {}, {"audio.onUnmuteAudio"}},
-        {"Noti_Logitech_Mic_Status_Changed", {{"param", "Speaker"}, {"param2", 1}}, {}, {}},
-        {kNotiShowAudioDeviceCheckResult, {}, [this] { answers_.audioInfoVisible = true; },
-         {"audio.update", "toolbar.updateUI"}},
-        {kNotiShowAudioDeviceCheckResult, {},
-         [this] {
-             answers_.joinedByVoip = true;
-             answers_.showAudioError = true;
-         },
-         {"audio.checkAudioDeviceState", "toolbar.updateUI"}},
-        {kNotiShowAudioDeviceCheckResult, {}, [this] { answers_.joinedByVoip = true; }, {"toolbar.updateUI"}},
+        {kNotiShowAudioDeviceCheckResult, {}, {}, {"toolbar.updateUI"}},
+        {kNotiShowAudioDeviceCheckResult, {}, [this] { setMyAudio(1, 0, false); }, {"toolbar.updateUI"}},
         {"Noti_KeloApplicationDidResignActive", {}, {}, {"attention.updateMyAttentionMode"}},
         {"kNoti_KeloApplicationDidBecomeActive", {}, {}, {"attention.updateMyAttentionMode"}},
         {kNotiMeetingLock, {}, [this] { core().setAnswer("IRnxConfStatus", 0, 15, 1); }, {"plist.meetingLocked"}},
@@ -244,7 +233,7 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
         {kNotiWaitingRoomDataReady, {}, {}, {}},
         {kNotiSilentModeChanged, {}, {}, {"ui.switchSilentModeUI"}},
         {kNotiSilentModeChanged, {}, [this] { core().setAnswer("IRnxConfContext", 0, 117, 1); },
-         {"ui.switchSilentModeUI", "audio.onCancelPushToTalk"}},
+         {"ui.switchSilentModeUI"}},
         {kNotiSilentModeChanged, {}, [this] { core().setAnswer("IRnxConfContext", 0, 160, 1); },
          {"share.shareDeeplinkFromWeb"}},
         {kNotiUserBWchanged, param(5), {}, {}},
@@ -265,6 +254,7 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
         SCOPED_TRACE(c.name);
         answers_ = Answers();
         core().clearAnswers();
+        audio()->cleanUp();
         setMyUserId(0);
         if (c.given)
             c.given();
@@ -437,8 +427,6 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
     const BridgeCase cases[] = {
         {1, 1, {}, {}, {"cc.updateUIWithFontSize(0)"}},
         {1, 2, {}, {}, {}},
-        {2, 7, ns::Value("mic"), {}, {"audio.eventChangedWithSubType(7,\"mic\")"}},
-        {2, 99, {}, {}, {"audio.eventChangedWithSubType(99,(null))"}},
         {3, 4, {}, sending, {"sending.resetShareKeloWindowStatus"}},
         {3, 4, {}, {}, {}},
         {3, 5, {}, {}, {}},
@@ -449,7 +437,6 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         {3, 18, {}, {}, {"buttons.updateTimeClockStatus", "fit.updateTimeClockStatus"}},
         {3, 20, {}, {}, {"main.switchSplitViewFromMenu"}},
         {3, 22, {}, {}, {"wall.updateWallViewTopCount(1)"}},
-        {4, 13, {}, [this] { answers_.audioDeviceInstalled = false; }, {"audio.installAudioDevice"}},
         {4, 13, {}, {}, {}},
         {5, 7, {}, {}, {"shortcuts.resetShortcutRegistration"}},
         // The registry's relayout reaches the recording's content too.
@@ -515,8 +502,6 @@ TEST_F(NotificationHubTest, QuestionsFromTheMainWindowModuleAreAnswered)
     auto meeting = meetingSide();
     ASSERT_TRUE(meeting);
     EXPECT_EQ(meeting->getEventValueForType(2, 33), ns::Value(false));
-    answers_.coreAudioJustKilled = true;
-    EXPECT_EQ(meeting->getEventValueForType(2, 33), ns::Value(true));
 
     EXPECT_EQ(meeting->getEventValueForType(3, 21), ns::Value(false));
     auto aux = ns::make<KLAuxUIMgr>();
@@ -532,10 +517,38 @@ TEST_F(NotificationHubTest, QuestionsFromTheMainWindowModuleAreAnswered)
     EXPECT_TRUE(meeting->getEventValueForType(3, 3).isNil());
 }
 
-TEST_F(NotificationHubTest, HeadsetCommandsPassThroughUnchanged)
+TEST_F(NotificationHubTest, TheHeadsetsMicrophoneButtonMutesAndUnmutesMeThroughTheCore)
 {
-    meetingSide()->deviceStatusChangedWithCmd(1, 10, -3);
-    EXPECT_EQ(calls_, (Calls{"audio.deviceStatusChangedWithCmd(1,10,-3)"}));
+    struct Case {
+        const char* name;
+        const char* device;
+        int mute;
+        std::vector<int64_t> sent;
+    };
+    const Case cases[] = {
+        {"microphone muted", "Microphone", 1, {1}},
+        {"microphone unmuted", "Microphone", 0, {0}},
+        {"the speaker is not mine to mute", "Speaker", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setMyAudio(1, 0, c.mute == 0);
+        core().recorder().clear();
+        post("Noti_Logitech_Mic_Status_Changed", {{"param", c.device}, {"param2", c.mute}});
+        EXPECT_EQ(myMutesSent(), c.sent);
+    }
+}
+
+TEST_F(NotificationHubTest, TheWaitingRoomEndsMyPushToTalk)
+{
+    holdPushToTalk(1);
+    post(kNotiSilentModeChanged);
+    EXPECT_TRUE(audio()->isUsingPushToTalk()) << "not in the waiting room";
+    EXPECT_TRUE(myMutesSent().empty());
+    core().setAnswer("IRnxConfContext", 0, 117, 1);
+    post(kNotiSilentModeChanged);
+    EXPECT_FALSE(audio()->isUsingPushToTalk());
+    EXPECT_EQ(myMutesSent(), std::vector<int64_t>{1});
 }
 
 TEST_F(NotificationHubTest, UserEventReactionsTravelThroughTheBridge)

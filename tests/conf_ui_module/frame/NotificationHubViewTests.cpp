@@ -332,13 +332,13 @@ TEST_F(NotificationHubViewTest, StatisticsWarningsTipOnTheMainScreenWhenTheyMatt
     const std::string lowResources = "Low system resources may affect your audio quality. Try closing some "
                                      "applications to improve performance.";
     auto joinedAlone = [this] {
-        answers_.joinAudio = true;
+        core().setAnswer("IRnxAudioAPI", 0, 8, 0);
         conf().addUser(1, "Me");
     };
     const WarningCase cases[] = {
         {"unstable network", 1, {}, "showWithTip"},
         {"low resources, alone with audio", 2, joinedAlone, "showManualCloseTip"},
-        {"low resources, nobody listed", 2, [this] { answers_.joinAudio = true; }, "showManualCloseTip"},
+        {"low resources, nobody listed", 2, [this] { core().setAnswer("IRnxAudioAPI", 0, 8, 0); }, "showManualCloseTip"},
         {"low resources without audio", 2, [this] { conf().addUser(1, "Me"); }, std::nullopt},
         {"low resources with company",
          2,

@@ -9,6 +9,8 @@
 #include "frame/entry/ConfUIEventNames.h"
 #include "frame/entry/KXConfEventHandler.h"
 
+#include "KCommonUI/KXAlert.h"
+
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
@@ -183,15 +185,14 @@ struct ManagerCase {
     int code;
     std::function<void()> given;
     Calls calls;
+    // What else the case shows, checked after the calls.
+    std::function<void()> then = {};
 };
 
 TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
 {
     auto me = [this] { setMe(5); };
-    auto pushToTalk = [this] {
-        setOwnUsers({5});
-        answers_.usingPushToTalk = true;
-    };
+    auto stillTalking = [this] { EXPECT_TRUE(audio()->isUsingPushToTalk()); };
     // The hub's answer to a posted audio-type change: the speaker marks at
     // once, the audio button and interpretation 0.1 s later.
     const Calls hubAudioType = {"quick.activeSpeakerChanged",
@@ -207,35 +208,52 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
         return calls;
     };
     const ManagerCase cases[] = {
-        {"audio type of my user with push to talk", 21, pushToTalk,
-         withHub({"audio.onCancelPushToTalk", "audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"})},
+        {"audio type of my user: left audio while holding push to talk", 21,
+         [this] {
+             setOwnUsers({5});
+             holdPushToTalk(5);
+             setMyAudio(5, 2, false);
+         },
+         withHub({"ui.updateVideoWithId(5,4)"}),
+         [this] {
+             EXPECT_FALSE(audio()->isUsingPushToTalk());
+             EXPECT_TRUE(myMutesSent().empty()) << "no audio left to mute";
+         }},
         {"audio type while push to talk joined audio", 21,
          [this] {
              setOwnUsers({5});
-             answers_.usingPushToTalk = true;
-             answers_.joinAudio = true;
+             holdPushToTalk(5);
          },
-         withHub({"audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"})},
+         withHub({"ui.updateVideoWithId(5,4)"}), stillTalking},
         {"audio type of another user", 21,
          [this] {
              setOwnUsers({6});
-             answers_.usingPushToTalk = true;
+             holdPushToTalk(6);
+             setMyAudio(6, 2, false);
          },
-         withHub({"audio.userAudioTypeChangedWithId(5)", "ui.updateVideoWithId(5,4)"})},
+         withHub({"ui.updateVideoWithId(5,4)"}), stillTalking},
         {"moderator", 25, {}, {"bo.onBOModeratorChanged", "alert.closeRenameAlertIfNeed"}},
-        {"temporary talk for me", 28, me,
-         {"toolbar.updateUI", "alert.showAllowTemporaryTalkAlert", "audio.updateAudioErrorTipState"}},
+        {"temporary talk for me", 28, me, {"toolbar.updateUI", "alert.showAllowTemporaryTalkAlert"}},
         {"temporary talk for another", 28, {}, {}},
-        {"temporary talk ended for me", 29, me,
-         {"toolbar.updateUI", "alert.closeAllowTemporaryTalkAlert", "audio.onCancelPushToTalk",
-          "audio.updateAudioErrorTipState"}},
+        {"temporary talk ended for me", 29, [this] { holdPushToTalk(5); },
+         {"toolbar.updateUI", "alert.closeAllowTemporaryTalkAlert"},
+         [this] {
+             EXPECT_FALSE(audio()->isUsingPushToTalk());
+             EXPECT_EQ(myMutesSent(), std::vector<int64_t>{1});
+         }},
         {"my hand raised", 36, me, {"plist.userRaiseHandWithId(5)", "alert.closeBindAudioBeforRaiseHandAlert"}},
         {"another's hand raised", 36, {}, {"plist.userRaiseHandWithId(5)"}},
         {"hand lowered", 37, {}, {"plist.userLowerHandWithId(5)"}},
         {"reaction", 40, {}, {"plist.userFeedbackChangedById(5)"}},
         {"renamed", 41, {}, {"plist.userRenameWithId(5)", "remote.userNameChangedById(5)"}},
         {"panelist item", 46, {}, {"plist.updatePanelistItemUI(5)"}},
-        {"host asks to unmute", 51, {}, {"audio.showHostAskUnmuteAlert"}},
+        {"host asks to unmute", 51, {}, {},
+         [this] {
+             KXAlert* request = registry_->alertManager()->commonAlert();
+             ASSERT_NE(request, nullptr);
+             EXPECT_EQ(request->type(), KXAlertManager::kHostAskUnmuteAlertType);
+             EXPECT_TRUE(request->isVisible());
+         }},
         {"share ready, main screen", 61, [this] { core().setAnswer("IRnxConfContext", 0, 162, 1); },
          {"share.shareDefaultMonitor"}},
         {"share ready, web link", 61, [this] { core().setAnswer("IRnxConfContext", 0, 160, 1); },
@@ -264,12 +282,15 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
         SCOPED_TRACE(c.name);
         answers_ = Answers();
         core().clearAnswers();
+        audio()->cleanUp();
         conf().setMyUserId(0);
         if (c.given)
             c.given();
         clearAll();
         EXPECT_EQ(fire(6, {std::to_string(c.code), "5"}), 1);
         EXPECT_EQ(calls_, c.calls);
+        if (c.then)
+            c.then();
     }
 }
 
@@ -346,8 +367,7 @@ TEST_F(UserEventTest, AudioStatesQueueMyMuteBeforeEveryUsersStatus)
     };
     EXPECT_EQ(posted_, expected);
     // The hub hands each status to the audio manager and the user's video.
-    const Calls hub = {"audio.userAudioStatusChangedWithId(5)", "ui.updateVideoWithId(5,4)",
-                       "audio.userAudioStatusChangedWithId(6)", "ui.updateVideoWithId(6,4)"};
+    const Calls hub = {"ui.updateVideoWithId(5,4)", "ui.updateVideoWithId(6,4)"};
     EXPECT_EQ(calls_, hub);
 }
 
@@ -456,7 +476,7 @@ TEST_F(UserEventTest, StatusCodesReachTheirManagersInOrder)
              core().setAnswer("IRnxConfContext", 0, 67, 1);
              core().setAnswer("IRnxConfContext", 0, 246, 1);
          },
-         {"audio.startAudioWizard"}},
+         {}},
         {"join audio dialog shown by itself", 36, 0,
          [this] { core().setAnswer("IRnxConfContext", 0, 246, 1); }, {}},
         {"join audio tip", 36, 0, {}, {"toolbar.showJoinAudioTip(1)"}},
@@ -481,7 +501,6 @@ TEST_F(UserEventTest, StatusCodesReachTheirManagersInOrder)
         {"live transcript", 146, 0, {}, {"cc.onCCLiveTranscriptStatusChanged"}},
         {"audio button", 149, 0, {}, {"toolbar.updateAudioButton(0)"}},
         {"companion mode", 154, 0, {}, {"companion.onCompanionModeChanged"}},
-        {"audio update", 157, 0, {}, {"audio.update"}},
         {"topic", 158, 0, {}, {"ui.resetTopic"}},
         {"unlisted", 10, 0, {}, {}},
         {"beyond the table", 159, 0, {}, {}},
@@ -548,6 +567,26 @@ TEST_F(UserEventTest, InTheWaitingRoomOnlyThePassCodesOfTheStatusRun)
         EXPECT_EQ(fire(8, {std::to_string(code), "0"}), 1);
     }
     EXPECT_EQ(calls_, (Calls{"ui.resetTopic"}));
+}
+
+TEST_F(UserEventTest, AMeetingJoinedFromTheTestPageStartsTheAudioTestOutsideTheWaitingRoom)
+{
+    auto bridge = ns::make<BridgeRecorder>();
+    KLUIInterfaceBridge::sharedBridge()->setKlPTData(bridge);
+    core().setAnswer("IRnxConfContext", 0, 67, 1);
+    fire(8, {"36", "0"});
+    ASSERT_EQ(bridge->events.size(), 1u);
+    EXPECT_EQ(bridge->events[0].type, 2);
+    EXPECT_EQ(bridge->events[0].subType, 17);
+    // The audio manager's own rule: nothing in the waiting room.
+    bridge->events.clear();
+    audio()->startAudioWizard();
+    EXPECT_EQ(bridge->events.size(), 1u);
+    bridge->events.clear();
+    core().setAnswer("IRnxConfContext", 0, 117, 1);
+    audio()->startAudioWizard();
+    EXPECT_TRUE(bridge->events.empty());
+    KLUIInterfaceBridge::sharedBridge()->setKlPTData(nullptr);
 }
 
 // The meeting ends for this client: the left flag is set at once, later

@@ -1,6 +1,7 @@
 // The meeting core's interfaces and the callback interface are called by
 // position: every named operation sits at its slot.
 #include "core/ICVMeetingItem.h"
+#include "core/IKeloRaiseHandInWebinar.h"
 #include "core/IRnxAnnotationAPI.h"
 #include "core/IRnxAttentionTrackMgrAPI.h"
 #include "core/IRnxBOMgrAPI.h"
@@ -36,6 +37,7 @@ TEST(CoreInterfaceSlotTest, MeetingCoreInterface)
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsShareLockedByHost, 26),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsViewOnlyClient, 34),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsViewOnlyClientOnMMR, 35),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsUnmuteSelfDisallowed, 36),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, WriteMonitorLog, 37),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, SetProjectMode, 39),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, IsProjectMode, 40),
@@ -282,6 +284,7 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxRecordAPI, IsCMRInProgress, 43),
         RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, IsWebAttentionTrackEnabled, 1),
         RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, IsConfAttentionTrackEnabled, 2),
+        RNX_EXPECTED_SLOT(IKeloRaiseHandInWebinar, GetRaisedHandCount, 3),
         RNX_EXPECTED_SLOT(IRnxBOMgrAPI, IsInBOMeeting, 8),
         RNX_EXPECTED_SLOT(IRnxBOMgrAPI, IsBOModerator, 15),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetTopic, 20),

@@ -107,7 +107,21 @@ TEST_F(UserHelperTest, HandsCaptionTypistPhonesAndThePeer)
     conf().addUser(kBo, "Bo").set(55, 1);
     EXPECT_EQ(KLUserHelper::getPeerUserId(), 0);
     EXPECT_EQ(KLUserHelper::getRaiseHandUserCount(), 2);
-    EXPECT_EQ(KLUserHelper::getTheOnlyRaiseHandUserName(), "");
+    // The first panelist's hand names it (the tip asks only for one hand).
+    EXPECT_EQ(KLUserHelper::getTheOnlyRaiseHandUserName(), "Ann");
+    // Webinar attendees' hands come from the core's raise-hand interface; a
+    // view-only user in the list is one of them, not a panelist.
+    core().setAnswer("IKeloRaiseHandInWebinar", 0, 3, 3);
+    EXPECT_EQ(KLUserHelper::getRaiseHandUserCount(), 5);
+    user(kAnn).set(60, 1);
+    EXPECT_EQ(KLUserHelper::getRaiseHandUserCount(), 4);
+    EXPECT_EQ(KLUserHelper::getTheOnlyRaiseHandUserName(), "Bo");
+    core().setAnswer("IKeloRaiseHandInWebinar", 0, 3, -2);
+    EXPECT_EQ(KLUserHelper::getRaiseHandUserCount(), 1) << "a damaged count counts none";
+    core().setAnswer("IRnxConfMgrAPI", 0, 83, false);
+    EXPECT_EQ(KLUserHelper::getRaiseHandUserCount(), 1);
+    user(kAnn).set(60, 0);
+    user(kBo).set(55, 0);
     EXPECT_EQ(KLUserHelper::getClosedCaptionEditorUser(), nullptr);
     user(kBo).set(42, 1);
     ASSERT_NE(KLUserHelper::getClosedCaptionEditorUser(), nullptr);

@@ -110,6 +110,36 @@ TEST_F(LeaveTest, AskingFirstOrLeavingAtOnce)
     }
 }
 
+TEST_F(LeaveTest, InABreakoutRoomOnlyTheRoomsHostIsAskedBeforeLeaving)
+{
+    struct Case {
+        const char* name;
+        bool room, roomHost;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"in a room", true, false, false},
+        {"the room's host", true, true, true},
+        {"a room host's flag outside any room", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startMeeting();
+        meetingReady();
+        setConfirmWhenLeave(false);
+        setHost(false);
+        core().setAnswer("IRnxBOMgrAPI", 0, 8, c.room ? 1 : 0);
+        core().setAnswer("IRnxBOMgrAPI", 0, 10, c.roomHost ? 1 : 0);
+        loader()->showLeaveConfConfirmWindow();
+        EXPECT_EQ(confirm()->isWindowVisible(), c.asks);
+        runFor(0.1);
+        EXPECT_EQ(loader()->canLeaveConferencNow(), !c.asks);
+        terminate();
+        ResetConfUIModuleForTesting();
+        core().clearAnswers();
+    }
+}
+
 TEST_F(LeaveTest, TheConfirmationsButtons)
 {
     struct Case {

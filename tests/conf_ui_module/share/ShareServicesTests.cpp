@@ -4,7 +4,9 @@
 // stop and the floating share controls.
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
+#include "alerts/KXAlertManager.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "interpretation/KLClosedCaptionMgr.h"
 #include "share/KLFitBar.h"
 #include "share/KLFitBarMgr.h"
 #include "share/KLFitMgr.h"
@@ -19,6 +21,9 @@
 #include "toolbar/KXConfMainTouchBar.h"
 
 #include "KCommonUI/KLSpeecher.h"
+#include "KCommonUI/KXAlert.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Button.h"
 #include "KCommonUI/KLTouchBarSupport.h"
 #include "ns/Window.h"
 
@@ -107,14 +112,48 @@ TEST_F(ShareServicesTest, TheSettingTypeIsTheCoresAndLeavingMultiShareWithTwoSha
         core().setAnswer("IRnxShareAPI", 0, 4, c.current);
         core().setAnswer("IRnxShareAPI", 0, 20, c.othersShare ? 1 : 0);
         setSending(c.sending);
+        registry()->alertManager()->closeMulti2SingleShareAlert();
         share()->checkAndSetShareSettingType(c.wanted);
         EXPECT_EQ(settingTypesSet(), c.setAtOnce ? std::vector<int64_t>{c.wanted} : std::vector<int64_t>{});
+        EXPECT_EQ(registry()->alertManager()->multi2SingleShareAlert() != nullptr, !c.setAtOnce);
     }
     withoutShareApi();
     EXPECT_EQ(share()->getShareSettingType(), 0);
     core().recorder().clear();
     share()->checkAndSetShareSettingType(2);
     EXPECT_TRUE(settingTypesSet().empty());
+}
+
+TEST_F(ShareServicesTest, LeavingMultiShareIsConfirmedByYesAndKeptByNo)
+{
+    KXAlertManager* alerts = registry()->alertManager();
+    auto ask = [&] {
+        core().setAnswer("IRnxShareAPI", 0, 4, 3);
+        core().setAnswer("IRnxShareAPI", 0, 20, 2);
+        share()->checkAndSetShareSettingType(0);
+        return alerts->multi2SingleShareAlert();
+    };
+    KXAlert* confirm = ask();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->isVisible());
+    EXPECT_EQ(confirm->title(), KXBundleHelper::localizedString(KXAlertManager::kMulti2SingleShareTitle));
+    EXPECT_EQ(confirm->alertContent(), KXBundleHelper::localizedString(KXAlertManager::kMulti2SingleShareText));
+    core().recorder().clear();
+    confirm->buttonWithTag(KXAlert::kSecondButtonTag)->performClick();
+    EXPECT_TRUE(settingTypesSet().empty());
+    EXPECT_FALSE(confirm->isVisible());
+
+    confirm = ask();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->buttonWithTag(KXAlert::kFirstButtonTag)->title(), KXBundleHelper::localizedString("Yes"));
+    confirm->buttonWithTag(KXAlert::kFirstButtonTag)->performClick();
+    EXPECT_EQ(settingTypesSet(), std::vector<int64_t>{0});
+    // A second change replaces the question: the latest type is set.
+    ask();
+    share()->checkAndSetShareSettingType(1);
+    core().recorder().clear();
+    alerts->multi2SingleShareAlert()->buttonWithTag(KXAlert::kFirstButtonTag)->performClick();
+    EXPECT_EQ(settingTypesSet(), std::vector<int64_t>{1});
 }
 
 TEST_F(ShareServicesTest, MyOwnWindowsAreSharedOnlyInADesktopShareTheMeetingAllows)
@@ -204,7 +243,12 @@ TEST_F(ShareServicesTest, StopShareStopsOnlyASendingShareAndSaysSo)
     EXPECT_TRUE(sending->isSendingSharing()) << "the core says I send nothing";
     EXPECT_TRUE(KLSpeecher::spokenStrings().empty());
     setSending(true);
+    KLClosedCaptionMgr* captions = registry()->closedCaptionMgr();
+    ASSERT_NE(captions, nullptr);
+    captions->showCCOptionWindow(ns::Rect(500, 10, 40, 40));
+    ASSERT_TRUE(captions->getCCOptionWindowVisible());
     share()->stopShare();
+    EXPECT_FALSE(captions->getCCOptionWindowVisible());
     EXPECT_FALSE(sending->isSendingSharing());
     EXPECT_EQ(KLSpeecher::spokenStrings(), std::vector<std::string>{"You have stopped screen share"});
 }

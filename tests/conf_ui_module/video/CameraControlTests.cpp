@@ -219,6 +219,13 @@ TEST_F(CameraControlTest, ThePadFollowsTheVideoTheToolbarAndTheCamerasAbilities)
         EXPECT_FALSE(padShown()) << caps << " " << sending;
         EXPECT_FALSE(camera()->isControllingCamera());
     }
+    // The camera's owner left the meeting: no pad is left behind.
+    setCaps(kBob, kLens);
+    activeFrame()->updateRemoteCameraController();
+    ASSERT_TRUE(padShown());
+    conf().removeUser(kBob);
+    camera()->updateRemoteCameraController(activeFrame()->view(), kBob);
+    EXPECT_FALSE(padShown());
 }
 
 TEST_F(CameraControlTest, WhoseCameraMayBeRequested)

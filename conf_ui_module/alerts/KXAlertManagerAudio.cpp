@@ -1,0 +1,53 @@
+// KXAlertManager: the alerts about my audio: unmuting refused, the host's
+// request to unmute, and the mute-all confirmation.
+#include "alerts/KXAlertManager.h"
+
+#include "Audio/KLAudioMgr.h"
+#include "frame/loader/KXConfUIMgr.h"
+#include "participants/KXMuteAllWindowController.h"
+
+#include "KCommonUI/KXAlert.h"
+#include "KCommonUI/KXBundleHelper.h"
+
+void KXAlertManager::showForbidUnmuteAudioWhenAudioSharingAlert()
+{
+    showNormalAlertWithString(KXBundleHelper::localizedString(kForbidUnmuteText));
+}
+
+void KXAlertManager::showHostAskUnmuteAlert()
+{
+    const std::string text = KXBundleHelper::localizedString(kHostAskUnmuteText);
+    if (text.empty())
+        return;
+    showCommonAlertWithUserId(0, kHostAskUnmuteAlertType, std::nullopt, text,
+                              KXBundleHelper::localizedString(kUnmuteNow),
+                              KXBundleHelper::localizedString(kStayMuted));
+}
+
+void KXAlertManager::closeHostAskUnmuteAlert()
+{
+    if (!commonAlert_ || commonAlert_->type() != kHostAskUnmuteAlertType)
+        return;
+    if (auto held = std::move(commonAlert_))
+        held->cleanUp();
+}
+
+void KXAlertManager::hostAskUnmuteAnswered(int tag)
+{
+    if (tag != KXAlert::kFirstButtonTag)
+        return;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    if (auto audio = ns::protect(registry ? registry->audioMgr() : nullptr))
+        audio->onUnmuteAudio();
+}
+
+void KXAlertManager::showMuteAllAlert()
+{
+    auto protect = ns::protect(this);
+    if (!muteAllAlert_) {
+        muteAllAlert_ = ns::make<KXMuteAllWindowController>();
+        muteAllAlert_->init();
+    }
+    auto window = muteAllAlert_;
+    window->showMuteAllAlert();
+}
