@@ -11,14 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+namespace {
+
+using control_fixture::ControlTest;
 using ns::Point;
 using ns::Range;
 using ns::Rect;
-
-namespace {
 
 // A line-number ruler: labels of its own, a client that snaps markers to
 // whole tens and records what it hears.
