@@ -61,6 +61,41 @@ void BM_TypeOneCharacter(benchmark::State& state)
 }
 BENCHMARK(BM_TypeOneCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity();
 
+// One paragraph of prose-like words (a fixed pseudo-random sequence of
+// lengths, so that line breaks do not repeat with a period).
+std::string oneParagraph(size_t characters)
+{
+    static const char* const words[] = {"a", "to", "the", "meet", "quick", "agenda", "message", "tomorrow",
+                                        "colleague", "conference", "of", "we", "notes", "slides", "shared"};
+    std::string text;
+    uint32_t seed = 12345;
+    while (text.size() < characters) {
+        seed = seed * 1103515245u + 12345u;
+        text += words[(seed >> 16) % (sizeof words / sizeof words[0])];
+        text += ' ';
+    }
+    text.resize(characters);
+    return text;
+}
+
+// Typing into the middle of one long paragraph: only the lines from the
+// edited one until the layout agrees with the old one again are laid out.
+void BM_TypeIntoOneParagraph(benchmark::State& state)
+{
+    const auto n = size_t(state.range(0));
+    Scene scene = makeScene(oneParagraph(n));
+    const size_t at = n / 2;
+    scene.manager->ensureLayout();
+    for (auto _ : state) {
+        scene.storage->replaceCharacters({at, 0}, "a");
+        benchmark::DoNotOptimize(scene.manager->insertionPointRect(at + 1));
+        scene.storage->deleteCharacters({at, 1});
+        benchmark::DoNotOptimize(scene.manager->insertionPointRect(at));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TypeIntoOneParagraph)->Arg(10000)->Arg(100000)->Arg(400000)->Complexity()->Unit(benchmark::kMicrosecond);
+
 std::string messages(size_t n)
 {
     std::string text;

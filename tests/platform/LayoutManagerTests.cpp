@@ -152,6 +152,111 @@ TEST_F(LayoutManagerTest, EditsGiveTheLayoutOfTheEditedText)
     expectSameFragments(fragments(), wholeTextFragments(), "bigger font");
 }
 
+// A long paragraph is kept in pieces; whatever is typed, deleted or styled
+// where, its lines stay those of one layout of the whole text, and a
+// keystroke lays out a few pieces only.
+TEST_F(LayoutManagerTest, EditsOfALongParagraphKeepItsLinesAndLayOutLittle)
+{
+    auto spaced = ns::ParagraphStyle::defaultStyle();
+    spaced->lineSpacing = 1;
+    spaced->paragraphSpacing = 4;
+    spaced->paragraphSpacingBefore = 2;
+    spaced->firstLineHeadIndent = 6;
+    spaced->headIndent = 2;
+    const char* const words[] = {"a", "of", "the", "meet", "quick", "agenda", "message", "tomorrow",
+                                 "wrapwrapwrapwrapwrap"};
+    const char* const typed[] = {"x", " ", "wrapwrapwrapwrapwrapwrap ", "ab cd", "\n", "f", "  "};
+    for (bool styled : {false, true}) {
+        uint32_t seed = styled ? 7 : 3;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        std::string text;
+        while (text.size() < 3000)
+            text += std::string(words[next(9)]) + " ";
+        build(text);
+        if (styled)
+            storage->addAttribute(ns::ParagraphStyleAttributeName, spaced, {0, storage->length()});
+        expectSameFragments(fragments(), wholeTextFragments(), "laid out at first");
+        for (int step = 0; step < 80; ++step) {
+            const size_t n = storage->length();
+            const size_t at = next(uint32_t(n + 1));
+            std::string what;
+            switch (next(4)) {
+            case 0:
+            case 1: {
+                const char* piece = typed[next(7)];
+                what = "type \"" + std::string(piece) + "\" at " + std::to_string(at);
+                storage->replaceCharacters({at, 0}, piece);
+                break;
+            }
+            case 2: {
+                const size_t length = std::min<size_t>(n - at, 1 + next(30));
+                what = "delete " + std::to_string(length) + " at " + std::to_string(at);
+                storage->deleteCharacters({at, length});
+                break;
+            }
+            default: {
+                const size_t length = std::min<size_t>(n - at, 1 + next(10));
+                what = "bigger font for " + std::to_string(length) + " at " + std::to_string(at);
+                storage->addAttribute(ns::FontAttributeName, ns::Font::systemFont(14), {at, length});
+                break;
+            }
+            }
+            expectSameFragments(fragments(), wholeTextFragments(), what);
+            const ns::Rect used = manager->usedRectForTextContainer(container.get());
+            ns::TextLayout::Options options;
+            options.width = container->lineWidth();
+            ns::TextLayout whole(*storage, options);
+            EXPECT_NEAR(used.size.height, whole.usedHeight(), 1e-9) << what;
+            if (HasFailure())
+                return;
+        }
+    }
+
+    // Shortening the first word of each line to one letter (and putting it
+    // back) moves it up when the line before has room, pieces' first lines too.
+    std::string text;
+    uint32_t seed = 5;
+    while (text.size() < 2000) {
+        seed = seed * 1103515245u + 12345u;
+        text += std::string(words[(seed >> 16) % 8]) + " ";
+    }
+    build(text, 200);
+    const std::vector<Fragment> lines = fragments();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t start = lines[i].range.location;
+        const size_t wordEnd = text.find(' ', start);
+        if (wordEnd == std::string::npos || wordEnd - start < 2)
+            continue;
+        const std::string rest = text.substr(start + 1, wordEnd - start - 1);
+        storage->deleteCharacters({start + 1, rest.size()});
+        expectSameFragments(fragments(), wholeTextFragments(), "shorten the first word of line " + std::to_string(i));
+        storage->replaceCharacters({start + 1, 0}, rest);
+        expectSameFragments(fragments(), wholeTextFragments(), "restore the first word of line " + std::to_string(i));
+        if (HasFailure())
+            return;
+    }
+
+    // Typing into the middle of one paragraph of 20,000 characters.
+    text.clear();
+    seed = 11;
+    while (text.size() < 20000) {
+        seed = seed * 1103515245u + 12345u;
+        text += std::string(words[(seed >> 16) % 8]) + " ";
+    }
+    build(text, 300);
+    manager->ensureLayout();
+    const size_t before = manager->charactersLaidOut();
+    for (size_t i = 0; i < 10; ++i) {
+        storage->replaceCharacters({10000 + i, 0}, "x");
+        manager->insertionPointRect(10001 + i);
+    }
+    EXPECT_LT(manager->charactersLaidOut() - before, 10 * 4000u);
+    expectSameFragments(fragments(), wholeTextFragments(), "typed into a long paragraph");
+}
+
 TEST_F(LayoutManagerTest, PointsAndRangesInContainerCoordinates)
 {
     // Lines: "abcd " (its space hangs), "efgh\n", "xy".

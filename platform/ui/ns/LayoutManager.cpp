@@ -129,31 +129,72 @@ void LayoutManager::processEditingForTextStorage(TextStorage* storage, const Tex
 
 void LayoutManager::applyEdit(const TextEditInfo& info)
 {
-    if (paragraphs_.empty()) {
+    auto storage = storage_.lock();
+    if (paragraphs_.empty() || !storage) {
         rebuildAll();
         return;
     }
+    const std::u16string& text = storage->utf16();
     const size_t oldTotal = lengths_.total();
     const size_t location = std::min(info.editedRange.location, oldTotal);
     const long oldLengthSigned = long(info.editedRange.length) - info.changeInLength;
     const size_t oldEnd = std::min(oldTotal, location + size_t(std::max(0L, oldLengthSigned)));
 
-    size_t first = paragraphForCharacter(location);
-    // A line break typed right after a "\r" joins the paragraph before.
-    if (first > 0 && paragraphStart(first) == location)
-        --first;
-    const size_t last = paragraphForCharacter(oldEnd);
+    const size_t holder = paragraphForCharacter(location);
+    size_t first = holder;
+    // A line break typed right after a "\r" joins the paragraph before, and
+    // an edit in a piece's first line may move words up into the piece before.
+    if (first > 0) {
+        const Paragraph& p = paragraphs_[first];
+        const size_t firstLineEnd = paragraphStart(first) + (p.valid ? p.firstLineLength : p.length);
+        if (paragraphStart(first) == location || (p.continuation && location <= firstLineEnd))
+            --first;
+    }
+    size_t last = paragraphForCharacter(oldEnd);
+    // When the edit touches the start of the paragraph whose pieces go on
+    // after it, or makes or removes paragraphs, those pieces follow another
+    // paragraph style or first line now: the rest of the paragraph goes too.
+    bool wholeRest = false;
+    if (continuesAfter(last)) {
+        size_t opening = NotFound;
+        for (size_t i = first; i <= last; ++i) {
+            if (!paragraphs_[i].continuation)
+                opening = i;
+        }
+        const size_t insertedEnd = std::min(text.size(), info.editedRange.end());
+        const bool breaksInserted = std::any_of(text.begin() + long(std::min(location, insertedEnd)),
+                                                text.begin() + long(insertedEnd), managerIsLineBreak);
+        if (breaksInserted || (opening != NotFound && paragraphStart(opening) >= location)) {
+            while (continuesAfter(last))
+                ++last;
+            wholeRest = true;
+        }
+    }
     const size_t start = paragraphStart(first);
     const size_t oldSpanEnd = paragraphStart(last) + paragraphs_[last].length;
     const size_t newSpanEnd = size_t(long(oldSpanEnd) + info.changeInLength);
     std::vector<Paragraph> fresh = split(start, newSpanEnd);
+    if (!fresh.empty())
+        fresh.front().continuation = paragraphs_[first].continuation;
 
     const size_t replaced = last - first + 1;
+    const size_t oldHolderEnd = paragraphStart(holder) + paragraphs_[holder].length;
+    const long holderLength = long(paragraphs_[holder].length) + info.changeInLength;
+    if (!wholeRest && fresh.size() == 1 && replaced > 1 && oldEnd < oldHolderEnd && holderLength > 0) {
+        // Typing into a piece's first line: the pieces keep their bounds,
+        // the one typed into changes length, both are laid out again.
+        for (size_t i = first; i <= last; ++i)
+            markInvalid(i);
+        paragraphs_[holder].length = size_t(holderLength);
+        lengths_.set(holder, size_t(holderLength));
+        return;
+    }
     if (fresh.size() == replaced) {
         // The common case (typing inside a paragraph): only these change.
         for (size_t k = 0; k < replaced; ++k) {
             markInvalid(first + k);
             paragraphs_[first + k].length = fresh[k].length;
+            paragraphs_[first + k].continuation = fresh[k].continuation;
             lengths_.set(first + k, fresh[k].length);
         }
         return;
@@ -198,11 +239,15 @@ void LayoutManager::markInvalid(size_t index)
 
 void LayoutManager::ensureLayout()
 {
-    std::vector<size_t> pending;
-    pending.swap(invalid_);
-    for (size_t index : pending) {
-        if (index < paragraphs_.size() && !paragraphs_[index].valid)
-            layoutParagraph(index);
+    // Laying a piece out may join or cut pieces, which renumbers them and
+    // lists what is still invalid afresh.
+    while (!invalid_.empty()) {
+        std::vector<size_t> pending;
+        pending.swap(invalid_);
+        for (size_t index : pending) {
+            if (index < paragraphs_.size() && !paragraphs_[index].valid)
+                layoutParagraph(index);
+        }
     }
 }
 
@@ -212,9 +257,24 @@ namespace {
 // selection's ends.
 constexpr size_t kManagerRecentLayouts = 4;
 
+// Long paragraphs are kept in pieces of about this many characters (whole
+// lines), cut when a piece grows past twice that: small enough that a
+// keystroke lays out little, large enough that pieces stay few.
+constexpr size_t kPieceLength = 512;
+
 } // namespace
 
-std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index) const
+Ref<ParagraphStyle> LayoutManager::paragraphStyleOf(size_t index) const
+{
+    auto storage = storage_.lock();
+    if (!storage || index >= paragraphs_.size())
+        return nullptr;
+    while (index > 0 && paragraphs_[index].continuation)
+        --index;
+    return storage->attributeAt(ParagraphStyleAttributeName, paragraphStart(index)).objectAs<ParagraphStyle>();
+}
+
+std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index, bool lookahead) const
 {
     auto storage = storage_.lock();
     if (!storage)
@@ -223,8 +283,19 @@ std::shared_ptr<const TextLayout> LayoutManager::makeLayout(size_t index) const
     options.width = lineWidth();
     options.container = containers_.empty() ? nullptr : containers_.front().get();
     options.characterOffset = paragraphStart(index);
-    return std::make_shared<TextLayout>(*storage->attributedSubstring({paragraphStart(index), paragraphs_[index].length}),
-                                        options);
+    size_t length = paragraphs_[index].length;
+    size_t lastPiece = index;
+    if (lookahead && continuesAfter(index)) {
+        ++lastPiece;
+        length += paragraphs_[lastPiece].length;
+    }
+    if (paragraphs_[index].continuation) {
+        options.continuesParagraph = true;
+        options.paragraphStyle = paragraphStyleOf(index);
+    }
+    options.paragraphContinues = continuesAfter(lastPiece);
+    charactersLaidOut_ += length;
+    return std::make_shared<TextLayout>(*storage->attributedSubstring({paragraphStart(index), length}), options);
 }
 
 std::shared_ptr<const TextLayout> LayoutManager::layoutOf(size_t index)
@@ -254,31 +325,128 @@ void LayoutManager::layoutParagraph(size_t index)
     auto storage = storage_.lock();
     if (!storage)
         return;
+    const std::u16string& text = storage->utf16();
+    auto holdsAttachment = [&](size_t piece) {
+        const auto from = text.begin() + long(paragraphStart(piece));
+        return std::find(from, from + long(paragraphs_[piece].length), AttachmentCharacter) != from + long(paragraphs_[piece].length);
+    };
+    // An attachment sizes itself by its x were its paragraph one line, so
+    // a paragraph holding one is laid out in one piece.
+    if ((paragraphs_[index].continuation || continuesAfter(index)) && holdsAttachment(index)) {
+        while (index > 0 && paragraphs_[index].continuation)
+            --index;
+        while (continuesAfter(index)) {
+            paragraphs_[index].length += paragraphs_[index + 1].length;
+            paragraphs_.erase(paragraphs_.begin() + long(index) + 1);
+        }
+        paragraphs_[index].valid = false;
+        rebuildTrees();
+    }
     forgetLayout(index);
-    const auto layout = makeLayout(index);
-    // Kept for the query that follows an edit (the caret's box, most often).
-    if (recentLayouts_.size() >= kManagerRecentLayouts)
-        recentLayouts_.erase(recentLayouts_.begin());
-    recentLayouts_.push_back({index, layout});
+    std::shared_ptr<const TextLayout> layout;
+    size_t kept = 0;
+    for (;;) {
+        layout = makeLayout(index, true);
+        const auto& lines = layout->lines();
+        kept = lines.size();
+        if (!continuesAfter(index))
+            break;
+        // Stable when a line starts where the next piece starts: from there
+        // on the lines are those the next pieces have.
+        const size_t length = paragraphs_[index].length;
+        auto at = std::lower_bound(lines.begin(), lines.end(), length,
+                                   [](const TextLine& line, size_t n) { return line.range.location < n; });
+        if (at != lines.end() && at->range.location == length) {
+            kept = size_t(at - lines.begin());
+            break;
+        }
+        // Not yet: the next piece starts where a line does now (and is laid
+        // out again), or when none starts in it, becomes part of this one.
+        if (at != lines.end()) {
+            const size_t moved = at->range.location - length;
+            kept = size_t(at - lines.begin());
+            paragraphs_[index].length += moved;
+            lengths_.set(index, paragraphs_[index].length);
+            markInvalid(index + 1);
+            paragraphs_[index + 1].length -= moved;
+            lengths_.set(index + 1, paragraphs_[index + 1].length);
+            break;
+        }
+        paragraphs_[index].length += paragraphs_[index + 1].length;
+        paragraphs_.erase(paragraphs_.begin() + long(index) + 1);
+        paragraphs_[index].valid = false;
+        rebuildTrees();
+    }
     Paragraph& p = paragraphs_[index];
-    const size_t start = paragraphStart(index);
     const auto& lines = layout->lines();
     // Laid out alone, a paragraph ending with a line break gains an empty
     // last line; only the text's last paragraph keeps it.
-    p.keptLines = lines.size();
-    if (index + 1 < paragraphs_.size() && p.keptLines > 1)
+    p.keptLines = kept;
+    if (!continuesAfter(index) && index + 1 < paragraphs_.size() && p.keptLines > 1)
         --p.keptLines;
     p.height = p.keptLines ? maxY(lines[p.keptLines - 1].rect) : 0;
     p.lastLineY = p.keptLines ? lines[p.keptLines - 1].rect.origin.y : 0;
+    p.firstLineLength = lines.empty() ? p.length : lines.front().range.length;
     p.width = 0;
     for (size_t i = 0; i < p.keptLines; ++i)
         p.width = std::max(p.width, layout->lineHeadIndent(i) + lines[i].rect.size.width);
-    auto style = storage->attributeAt(ParagraphStyleAttributeName, start).objectAs<ParagraphStyle>();
-    p.spacingBefore = style ? style->paragraphSpacingBefore : 0;
-    p.spacingAfter = style ? style->lineSpacing + style->paragraphSpacing : 0;
+    auto style = paragraphStyleOf(index);
+    p.spacingBefore = style && !p.continuation ? style->paragraphSpacingBefore : 0;
+    p.spacingAfter = style ? style->lineSpacing + (continuesAfter(index) ? 0 : style->paragraphSpacing) : 0;
     p.valid = true;
     ++widths_[p.width];
     extents_.set(index, p.spacingBefore + p.height + p.spacingAfter);
+    const ParagraphStyle* shape = style.get();
+    const bool wraps = lineWidth() > 0
+        && (!shape || shape->lineBreakMode == LineBreakMode::WordWrapping
+            || shape->lineBreakMode == LineBreakMode::CharWrapping);
+    if (wraps && p.length > 2 * kPieceLength && p.keptLines > 1 && !holdsAttachment(index)) {
+        splitPiece(index, *layout);
+        return;
+    }
+    // Kept for the query that follows an edit (the caret's box, most
+    // often); lines past the piece do not change what queries of it answer.
+    if (recentLayouts_.size() >= kManagerRecentLayouts)
+        recentLayouts_.erase(recentLayouts_.begin());
+    recentLayouts_.push_back({index, layout});
+}
+
+void LayoutManager::splitPiece(size_t index, const TextLayout& layout)
+{
+    const Paragraph whole = paragraphs_[index];
+    const auto& lines = layout.lines();
+    const auto style = paragraphStyleOf(index);
+    const double lineSpacing = style ? style->lineSpacing : 0.0;
+    std::vector<Paragraph> pieces;
+    size_t line = 0;
+    size_t done = 0;
+    while (line < whole.keptLines) {
+        Paragraph piece;
+        piece.valid = true;
+        piece.continuation = pieces.empty() ? whole.continuation : true;
+        piece.firstLineLength = lines[line].range.length;
+        const size_t from = line;
+        size_t length = 0;
+        // Whole lines up to about kPieceLength; the rest goes whole when short.
+        while (line < whole.keptLines && (length < kPieceLength || whole.length - done - length < kPieceLength)) {
+            length = (line + 1 < whole.keptLines ? lines[line + 1].range.location : whole.length) - done;
+            ++line;
+        }
+        const double top = lines[from].rect.origin.y;
+        piece.length = length;
+        piece.keptLines = line - from;
+        piece.height = maxY(lines[line - 1].rect) - top;
+        piece.lastLineY = lines[line - 1].rect.origin.y - top;
+        for (size_t i = from; i < line; ++i)
+            piece.width = std::max(piece.width, layout.lineHeadIndent(i) + lines[i].rect.size.width);
+        piece.spacingBefore = pieces.empty() ? whole.spacingBefore : 0;
+        piece.spacingAfter = line < whole.keptLines ? lineSpacing : whole.spacingAfter;
+        done += length;
+        pieces.push_back(piece);
+    }
+    paragraphs_.erase(paragraphs_.begin() + long(index));
+    paragraphs_.insert(paragraphs_.begin() + long(index), pieces.begin(), pieces.end());
+    rebuildTrees();
 }
 
 double LayoutManager::paragraphY(size_t index) const

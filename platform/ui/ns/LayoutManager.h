@@ -5,13 +5,19 @@
 // the insertion point's box. There is one glyph per UTF-16 unit, so glyph
 // and character indices are the same numbers.
 //
-// Layout is kept per paragraph (text up to and including a line break).
-// An edit of the storage invalidates only the paragraphs it touches, and
-// queries lay out what is invalid first, so typing into long text costs one
-// paragraph. Paragraph lengths and heights sit in prefix-sum trees: mapping
-// an index or a y to its paragraph takes O(log paragraphs), never a scan of
-// the text. Results equal those of one TextLayout over the whole text at
-// the container's line width.
+// Layout is kept per paragraph (text up to and including a line break),
+// and a long wrapping paragraph in pieces of some hundred characters that
+// start at line starts. An edit of the storage invalidates only the pieces
+// it touches (and the one before when it touches a piece's first line, whose
+// words may move up), and queries lay out what is invalid first. A piece
+// is laid out with the text of the next one after it: when a line starts
+// where the next piece starts, the layout has stabilised and the pieces
+// after keep theirs; otherwise the two are laid out as one, and so on. So
+// typing into long text costs a few pieces, however long its paragraph.
+// Piece lengths and heights sit in prefix-sum trees: mapping an index or a
+// y to its piece takes O(log pieces), never a scan of the text. Results
+// equal those of one TextLayout over the whole text at the container's
+// line width.
 //
 // Coordinates are the container's: origin at its top left, y downward;
 // lines start after the line fragment padding. Text flows into the first
@@ -41,6 +47,7 @@ namespace ns {
 
 class AttributedString;
 class Color;
+class ParagraphStyle;
 class TextContainer;
 class TextLayout;
 class TextStorage;
@@ -69,6 +76,9 @@ public:
     void invalidateLayoutForCharacterRange(Range range);
     // Lays out whatever is invalid now.
     void ensureLayout();
+    // How many characters layout has gone through, lines laid out again for
+    // queries included: what an edit costs.
+    size_t charactersLaidOut() const { return charactersLaidOut_; }
 
     // ---- Glyphs and characters (one glyph per UTF-16 unit) ----
     size_t numberOfGlyphs() const;
@@ -152,8 +162,11 @@ private:
     // What is kept of a laid-out paragraph: plain numbers, no allocation,
     // so that long texts stay compact. Its lines are laid out again when a
     // query needs them (layoutOf keeps the last few).
+    // A paragraph, or a piece of a long one (see above).
     struct Paragraph {
         size_t length = 0;  // its line break included
+        bool continuation = false;  // continues the paragraph of the piece before
+        size_t firstLineLength = 0;  // of a valid piece: its first line
         bool valid = false;
         size_t keptLines = 0;  // lines of the layout that belong to it
         double height = 0;
@@ -181,9 +194,20 @@ private:
     // Paragraphs of text[start, end) (end at a paragraph boundary).
     std::vector<Paragraph> split(size_t start, size_t end) const;
     void layoutParagraph(size_t index);
+    // Replaces a valid long piece by pieces of about kPieceLength cut at
+    // the lines of its layout.
+    void splitPiece(size_t index, const TextLayout& layout);
+    // The paragraph style that a piece follows: its paragraph's first character's.
+    Ref<ParagraphStyle> paragraphStyleOf(size_t index) const;
+    bool continuesAfter(size_t index) const
+    {
+        return index + 1 < paragraphs_.size() && paragraphs_[index + 1].continuation;
+    }
     // The lines of a valid paragraph, laid out again unless recently used.
     std::shared_ptr<const TextLayout> layoutOf(size_t index);
-    std::shared_ptr<const TextLayout> makeLayout(size_t index) const;
+    // The piece's layout, over the next piece's text too when lookahead
+    // (its lines past the piece are not the piece's).
+    std::shared_ptr<const TextLayout> makeLayout(size_t index, bool lookahead = false) const;
     void forgetLayout(size_t index);
     size_t paragraphStart(size_t index) const { return lengths_.prefixSum(index); }
     double paragraphY(size_t index) const;
@@ -205,6 +229,7 @@ private:
     // Made on first use: one placeholder unit per character of the storage,
     // carrying the temporary attributes; edits of the storage are replayed on it.
     Ref<AttributedString> temporary_;
+    mutable size_t charactersLaidOut_ = 0;
 };
 
 } // namespace ns

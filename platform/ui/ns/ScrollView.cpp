@@ -5,6 +5,7 @@
 #include "ns/FiniteValues.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/RulerView.h"
 
 #include <algorithm>
 #include <utility>
@@ -179,10 +180,99 @@ bool ScrollView::showsScroller(bool vertical, Size room) const
                     : doc.width + in.left + in.right > room.width / magnification_;
 }
 
+// ---- Rulers ----------------------------------------------------------------------------
+
+void ScrollView::setHasHorizontalRuler(bool has)
+{
+    if (hasRuler_[0] == has)
+        return;
+    hasRuler_[0] = has;
+    tile();
+}
+
+void ScrollView::setHasVerticalRuler(bool has)
+{
+    if (hasRuler_[1] == has)
+        return;
+    hasRuler_[1] = has;
+    tile();
+}
+
+void ScrollView::setRulersVisible(bool visible)
+{
+    if (rulersVisible_ == visible)
+        return;
+    rulersVisible_ = visible;
+    tile();
+}
+
+RulerView* ScrollView::ruler(int axis)
+{
+    if (!rulers_[axis])
+        setRuler(axis, make<RulerView>(this, axis == 0 ? RulerOrientation::Horizontal : RulerOrientation::Vertical));
+    return rulers_[axis].get();
+}
+
+RulerView* ScrollView::horizontalRulerView()
+{
+    return ruler(0);
+}
+
+RulerView* ScrollView::verticalRulerView()
+{
+    return ruler(1);
+}
+
+void ScrollView::setRuler(int axis, Ref<RulerView> ruler)
+{
+    if (rulers_[axis] == ruler)
+        return;
+    if (rulers_[axis])
+        rulers_[axis]->removeFromSuperview();
+    rulers_[axis] = std::move(ruler);
+    if (rulers_[axis])
+        addSubview(rulers_[axis]);
+    tile();
+}
+
+void ScrollView::setHorizontalRulerView(Ref<RulerView> ruler)
+{
+    setRuler(0, std::move(ruler));
+}
+
+void ScrollView::setVerticalRulerView(Ref<RulerView> ruler)
+{
+    setRuler(1, std::move(ruler));
+}
+
+RulerView* ScrollView::shownRuler(int axis) const
+{
+    return rulersVisible_ && hasRuler_[axis] ? rulers_[axis].get() : nullptr;
+}
+
 void ScrollView::tile()
 {
     auto protect = ns::protect(this);  // frame observers call out
-    const Rect area = bounds();
+    Rect area = bounds();
+    // Rulers take their thickness off the top and the left edge first.
+    if (hasRuler_[0] && rulersVisible_)
+        ruler(0);
+    if (hasRuler_[1] && rulersVisible_)
+        ruler(1);
+    const double top = shownRuler(0) ? shownRuler(0)->requiredThickness() : 0;
+    const double left = shownRuler(1) ? shownRuler(1)->requiredThickness() : 0;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (rulers_[axis])
+            rulers_[axis]->setHidden(!shownRuler(axis));
+    }
+    if (RulerView* horizontal = shownRuler(0))
+        horizontal->setFrame(Rect(minX(area) + left, isFlipped() ? minY(area) : maxY(area) - top,
+                                  std::max(0.0, area.size.width - left), top));
+    if (RulerView* vertical = shownRuler(1))
+        vertical->setFrame(Rect(minX(area), isFlipped() ? minY(area) + top : minY(area), left,
+                                std::max(0.0, area.size.height - top)));
+    area = Rect(minX(area) + left, isFlipped() ? minY(area) + top : minY(area), std::max(0.0, area.size.width - left),
+                std::max(0.0, area.size.height - top));
     const double thickness = Scroller::scrollerWidthForStyle(style_);
     // A legacy scroller narrows the room of the other axis, which may then
     // need its own scroller: two rounds settle it.
@@ -220,6 +310,11 @@ void ScrollView::reflectScrolledClipView(ClipView* clipView)
 {
     if (clipView != clip())
         return;
+    // The rulers measure what is shown.
+    for (int axis = 0; axis < 2; ++axis) {
+        if (RulerView* shown = shownRuler(axis))
+            shown->setNeedsDisplay(true);
+    }
     View* document = documentView();
     if (!document)
         return;

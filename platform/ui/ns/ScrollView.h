@@ -19,6 +19,7 @@
 namespace ns {
 
 class ClipView;
+class RulerView;
 
 extern const char* const ScrollViewWillStartLiveScrollNotification;  // "NSScrollViewWillStartLiveScrollNotification"
 extern const char* const ScrollViewDidLiveScrollNotification;        // "NSScrollViewDidLiveScrollNotification"
@@ -86,6 +87,21 @@ public:
     // click in the track by a page; the whole press is one live scroll.
     void scrollerDidTrack(Scroller* scroller);
 
+    // Rulers --------------------------------------------------------------------------
+    // A ruler shows above (horizontal) or left of (vertical) the clip view
+    // while the view has it and rulers are visible; made on first need.
+    bool hasHorizontalRuler() const { return hasRuler_[0]; }
+    void setHasHorizontalRuler(bool has);
+    bool hasVerticalRuler() const { return hasRuler_[1]; }
+    void setHasVerticalRuler(bool has);
+    bool rulersVisible() const { return rulersVisible_; }
+    void setRulersVisible(bool visible);
+    RulerView* horizontalRulerView();
+    RulerView* verticalRulerView();
+    // A ruler of one's own (a subclass's); null drops the current one.
+    void setHorizontalRulerView(Ref<RulerView> ruler);
+    void setVerticalRulerView(Ref<RulerView> ruler);
+
     // Magnification -------------------------------------------------------------------
     // A magnification m shows the document m times larger: the clip view's
     // bounds are its frame divided by m. Clamped to the minimum and maximum.
@@ -118,12 +134,19 @@ private:
     bool showsScroller(bool vertical, Size room) const;
     Scroller* scroller(Ref<Scroller>& slot);
     ClipView* clip() const;
+    RulerView* ruler(int axis);
+    void setRuler(int axis, Ref<RulerView> ruler);
+    // The ruler of the axis when it shows, else null.
+    RulerView* shownRuler(int axis) const;
 
     Ref<ClipView> clipView_;
     Ref<Scroller> vertical_;
     Ref<Scroller> horizontal_;
     bool hasVertical_ = false;
     bool hasHorizontal_ = false;
+    Ref<RulerView> rulers_[2];  // horizontal, vertical
+    bool hasRuler_[2] = {false, false};
+    bool rulersVisible_ = false;
     bool autohides_ = false;
     Elasticity elasticity_[2] = {Elasticity::Automatic, Elasticity::Automatic};
     ScrollerStyle style_;

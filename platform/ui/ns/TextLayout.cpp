@@ -135,7 +135,9 @@ const ParagraphStyle* TextLayout::paragraphStyleAt(size_t index) const
 
 void TextLayout::layoutParagraph(size_t start, size_t end, size_t terminatorLength, bool firstParagraph)
 {
-    const ParagraphStyle* style = paragraphStyleAt(start);
+    const bool continues = options_.continuesParagraph && start == 0;
+    const bool openEnd = options_.paragraphContinues && terminatorLength == 0 && end == text_.size();
+    const ParagraphStyle* style = continues ? options_.paragraphStyle.get() : paragraphStyleAt(start);
     const LineBreakMode mode = style ? style->lineBreakMode : LineBreakMode::WordWrapping;
     const TextAlignment alignment = style ? style->alignment : TextAlignment::Natural;
     const bool bounded = options_.width > 0;
@@ -146,7 +148,7 @@ void TextLayout::layoutParagraph(size_t start, size_t end, size_t terminatorLeng
         pendingGap_ += style->paragraphSpacingBefore;
 
     size_t s = start;
-    bool firstLine = true;
+    bool firstLine = !continues;
     do {
         const double indent = style ? (firstLine ? style->firstLineHeadIndent : style->headIndent) : 0;
         const double rightEdge = !bounded ? HUGE_VAL : (tail > 0 ? tail : options_.width + tail);
@@ -175,10 +177,11 @@ void TextLayout::layoutParagraph(size_t start, size_t end, size_t terminatorLeng
             if (i < end)
                 lineEnd = (mode == LineBreakMode::WordWrapping && lastBreak != NotFound && lastBreak > s) ? lastBreak : i;
         }
-        const bool endsParagraph = lineEnd >= end;
+        const bool atEnd = lineEnd >= end;
+        const bool endsParagraph = atEnd && !openEnd;
 
         TextLine line;
-        line.range = {s, (endsParagraph ? end + terminatorLength : lineEnd) - s};
+        line.range = {s, (atEnd ? end + terminatorLength : lineEnd) - s};
         size_t visibleEnd = lineEnd;
         while (!endsParagraph && visibleEnd > s && units_[visibleEnd - 1].space)
             --visibleEnd;

@@ -76,6 +76,16 @@ public:
         // character in its storage.
         const TextContainer* container = nullptr;
         size_t characterOffset = 0;
+        // The text as one piece of a longer paragraph, cut at line starts
+        // (the layout manager keeps long paragraphs so): with
+        // continuesParagraph its first line is not the paragraph's first
+        // and its first paragraph follows paragraphStyle (null: the
+        // default); with paragraphContinues its last line wraps into the
+        // next piece, so its trailing spaces hang and no paragraph spacing
+        // follows it.
+        bool continuesParagraph = false;
+        bool paragraphContinues = false;
+        Ref<ParagraphStyle> paragraphStyle;
     };
 
     TextLayout(const AttributedString& text, const Options& options);

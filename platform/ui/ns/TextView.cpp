@@ -223,6 +223,7 @@ void TextView::changeSelection(std::vector<Range> ranges, bool ownEdit, bool not
     if (!ownEdit)
         updateTypingAttributesFromSelection();
     setNeedsDisplay(true);
+    updateRuler();
     if (notify)
         postTextNotification(TextViewDidChangeSelectionNotification);
 }

@@ -61,6 +61,7 @@
 #include "ns/Delegate.h"
 #include "ns/MenuItem.h"
 #include "ns/Range.h"
+#include "ns/RulerView.h"
 #include "ns/TextInputClient.h"
 #include "ns/TextStorage.h"
 #include "ns/View.h"
@@ -170,7 +171,7 @@ public:
     }
 };
 
-class TextView : public View, public MenuItemValidation, public TextInputClient {
+class TextView : public View, public MenuItemValidation, public TextInputClient, public RulerClient {
 public:
     explicit TextView(Rect frame = {});
     ~TextView() override;
@@ -449,6 +450,26 @@ public:
     size_t characterIndexForPoint(Point screenPoint) override;
     int windowLevel() const override;
 
+    // Ruler -------------------------------------------------------------------------------
+    // With usesRuler (the default), the enclosing scroll view's horizontal
+    // ruler, while it shows, carries the indents of the paragraph at the
+    // selection (first line, the others, and a positive tail indent) as
+    // markers; in editable text a marker moved sets that indent on
+    // every paragraph of the selection, as one undoable change.
+    bool usesRuler() const { return usesRuler_; }
+    void setUsesRuler(bool on);
+    bool isRulerVisible() const;
+    // Shows or hides the enclosing scroll view's rulers (its horizontal
+    // ruler made on first need).
+    void setRulerVisible(bool visible);
+    void toggleRuler() { setRulerVisible(!isRulerVisible()); }
+    // Puts the markers of the paragraph at the selection on the ruler.
+    void updateRuler();
+    bool rulerViewShouldMoveMarker(RulerView* ruler, RulerMarker* marker) override;
+    double rulerViewWillMoveMarker(RulerView* ruler, RulerMarker* marker, double location) override;
+    void rulerViewDidMoveMarker(RulerView* ruler, RulerMarker* marker) override;
+    bool rulerViewShouldRemoveMarker(RulerView*, RulerMarker*) override { return false; }
+
     // Responder ---------------------------------------------------------------------------
     bool acceptsFirstResponder() const override { return selectable_; }
     // A field editor losing the status ends its session (Other movement);
@@ -488,7 +509,7 @@ public:
 private:
     void registerEditMenuActions();
     // How a change is recorded for undo.
-    enum class EditKind { Typing, Delete, Cut, Paste, Program };
+    enum class EditKind { Typing, Delete, Cut, Paste, Program, Ruler };
     // One replacement: at location, before became after.
     struct Edit {
         size_t location = 0;
@@ -577,6 +598,7 @@ private:
     Ref<Color> backgroundColor_;
     bool drawsBackground_ = true;
     TextAlignment alignment_ = TextAlignment::Natural;
+    bool usesRuler_ = true;
     bool editable_ = true;
     bool selectable_ = true;
     bool fieldEditor_ = false;

@@ -94,7 +94,7 @@ constexpr TextViewCommand kTextViewMenuActions[] = {
 const char* textViewActionName(int kind)
 {
     // Indexed by EditKind.
-    static constexpr const char* kNames[] = {"Typing", "Delete", "Cut", "Paste", ""};
+    static constexpr const char* kNames[] = {"Typing", "Delete", "Cut", "Paste", "", "Paragraph Style"};
     return kNames[kind];
 }
 
