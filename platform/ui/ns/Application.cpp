@@ -78,7 +78,8 @@ void Application::installDisplayCycle()
     displayCycleToken_ = RunLoop::main().addObserver(
         RunLoopActivity::EndOfPass,
         [weak](RunLoopActivity) {
-            if (auto self = std::static_pointer_cast<Application>(weak.lock()))
+            auto self = std::static_pointer_cast<Application>(weak.lock());
+            if (self && !self->displayCycleHeld_)
                 self->flushDisplayCycle();
         },
         // After every other end-of-pass observer: what they change is drawn now.
@@ -90,6 +91,15 @@ void Application::flushDisplayCycle()
     for (auto& window : orderedWindows())
         window->displayIfNeeded();
     refreshTrackingAreas();
+}
+
+void Application::holdDisplayCycle(bool hold)
+{
+    if (hold == displayCycleHeld_)
+        return;
+    displayCycleHeld_ = hold;
+    if (!hold)
+        flushDisplayCycle();
 }
 
 void Application::post(const char* name)
