@@ -16,6 +16,7 @@
 #include "core/IRnxMessageQueueClient.h"
 #include "core/MainboardMessages.h"
 #include "ns/Application.h"
+#include "ns/DisplayCycleHold.h"
 #include "ns/Clock.h"
 #include "ns/HeldObjects.h"
 #include "ns/Log.h"
@@ -85,7 +86,7 @@ inline void passTime(double seconds)
 // under its client name, then the registry and after-init messages.
 inline Rnx::IRnxMessageQueueClient* startModule(PFN_InitModule init, const char* clientName, const char* appName)
 {
-    ns::Application::shared().holdDisplayCycle(true);
+    ns::holdDisplayCycle(true);
     Rnx::IRnxMessageQueueClient* client = init();
     if (!client)
         __builtin_trap();
@@ -106,7 +107,7 @@ inline void stopModule(Rnx::IRnxMessageQueueClient* client, PFN_TermModule term,
     sendHostMessage<CCVMBMessage_NotifyClientUnRegistry>(client, clientName);
     Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(clientName);
     term(client);
-    ns::Application::shared().holdDisplayCycle(false);
+    ns::holdDisplayCycle(false);
 }
 
 // After TermModule: the platform's singletons and the common UI bridge hold

@@ -1,5 +1,6 @@
 #include "ns/AffineTransform.h"
 #include "ns/Application.h"
+#include "ns/DisplayCycleHold.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
@@ -120,8 +121,8 @@ TEST_F(DisplayCycleTest, AHeldCycleDrawsNothingUntilFlushedOrReleasedAndThenDraw
     ASSERT_EQ(a->drawCount(), 1u);
 
     auto& app = ns::Application::shared();
-    app.holdDisplayCycle(true);
-    EXPECT_TRUE(app.isDisplayCycleHeld());
+    ns::holdDisplayCycle(true);
+    EXPECT_TRUE(ns::isDisplayCycleHeld());
     for (int pass = 0; pass < 3; ++pass) {
         a->setNeedsDisplay(true);
         loop().async([] {});
@@ -130,7 +131,7 @@ TEST_F(DisplayCycleTest, AHeldCycleDrawsNothingUntilFlushedOrReleasedAndThenDraw
     EXPECT_EQ(a->drawCount(), 1u);
     app.flushDisplayCycle();
     EXPECT_EQ(a->drawCount(), 2u);
-    EXPECT_TRUE(app.isDisplayCycleHeld());
+    EXPECT_TRUE(ns::isDisplayCycleHeld());
 
     // A window made while held is drawn first at the release.
     auto later = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
@@ -140,8 +141,8 @@ TEST_F(DisplayCycleTest, AHeldCycleDrawsNothingUntilFlushedOrReleasedAndThenDraw
     a->setNeedsDisplay(true);
     runUntilIdle();
     EXPECT_EQ(b->drawCount(), 0u);
-    app.holdDisplayCycle(false);
-    EXPECT_FALSE(app.isDisplayCycleHeld());
+    ns::holdDisplayCycle(false);
+    EXPECT_FALSE(ns::isDisplayCycleHeld());
     EXPECT_EQ(a->drawCount(), 3u);
     EXPECT_EQ(b->drawCount(), 1u);
 

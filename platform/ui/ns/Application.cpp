@@ -1,4 +1,5 @@
 #include "ns/Application.h"
+#include "ns/DisplayCycleHold.h"
 
 #include "ns/Event.h"
 #include "ns/Image.h"
@@ -51,6 +52,7 @@ Application& Application::shared()
 
 namespace {
 double gAppKitVersionNumber = Application::kAppKitVersionNumberCurrent;
+bool gDisplayCycleHeld = false;
 } // namespace
 
 double Application::appKitVersionNumber()
@@ -66,6 +68,7 @@ void Application::setAppKitVersionNumber(double version)
 void Application::resetForTesting()
 {
     gAppKitVersionNumber = kAppKitVersionNumberCurrent;
+    gDisplayCycleHeld = false;
     // The old windows keep pointing at nothing of the new application.
     applicationSlot().reset();
     shared();
@@ -79,7 +82,7 @@ void Application::installDisplayCycle()
         RunLoopActivity::EndOfPass,
         [weak](RunLoopActivity) {
             auto self = std::static_pointer_cast<Application>(weak.lock());
-            if (self && !self->displayCycleHeld_)
+            if (self && !gDisplayCycleHeld)
                 self->flushDisplayCycle();
         },
         // After every other end-of-pass observer: what they change is drawn now.
@@ -93,13 +96,18 @@ void Application::flushDisplayCycle()
     refreshTrackingAreas();
 }
 
-void Application::holdDisplayCycle(bool hold)
+void holdDisplayCycle(bool hold)
 {
-    if (hold == displayCycleHeld_)
+    if (hold == gDisplayCycleHeld)
         return;
-    displayCycleHeld_ = hold;
+    gDisplayCycleHeld = hold;
     if (!hold)
-        flushDisplayCycle();
+        Application::shared().flushDisplayCycle();
+}
+
+bool isDisplayCycleHeld()
+{
+    return gDisplayCycleHeld;
 }
 
 void Application::post(const char* name)

@@ -273,14 +273,8 @@ public:
     void chooseNewKeyAndMainWindow(Window* leaving);
 
     // Lays out and redraws the visible windows that need it and refreshes
-    // the pointer's tracking areas; runs at the end of every run-loop pass
-    // unless held.
+    // the pointer's tracking areas; runs at the end of every run-loop pass.
     void flushDisplayCycle();
-    // A process whose screen nobody watches (a fuzz target) holds the cycle:
-    // windows then wait, undrawn, until flushDisplayCycle() is called or the
-    // hold ends, and are drawn once for all the changes in between.
-    void holdDisplayCycle(bool hold);
-    bool isDisplayCycleHeld() const { return displayCycleHeld_; }
 
 private:
     void installDisplayCycle();
@@ -288,7 +282,6 @@ private:
     void sortVisible();
 
     Ref<Object> displayCycleToken_;
-    bool displayCycleHeld_ = false;
     std::vector<Weak<Window>> all_;
     std::vector<Ref<Window>> visible_;  // front to back
     uint64_t orderCounter_ = 0;
