@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
             case 14:
-                ns::RunLoop::main().runFor(double(in.byte()) / 250);
+                modulefuzz::passTime(double(in.byte()) / 250);
                 break;
             default: {
                 const uint8_t which = in.byte();

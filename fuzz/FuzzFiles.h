@@ -32,11 +32,19 @@ inline void removeMadeFolder()
 } // namespace detail
 
 // A fresh folder of this process, made once and set as the data folder;
-// removed with everything in it when the process exits normally.
+// removed with everything in it when the process exits normally. In memory
+// where the system offers it: the defaults are written through to disk at
+// every change, and a target writes them thousands of times a minute.
 inline const std::string& dataFolder()
 {
     static const std::string& folder = []() -> const std::string& {
-        std::string templ = std::filesystem::temp_directory_path().string() + "/corvane-fuzz-XXXXXX";
+        std::error_code noMemoryFolder;
+        const std::filesystem::path memory("/dev/shm");
+        const std::filesystem::path base =
+            ::access(memory.c_str(), W_OK | X_OK) == 0 && std::filesystem::is_directory(memory, noMemoryFolder)
+                ? memory
+                : std::filesystem::temp_directory_path();
+        std::string templ = base.string() + "/corvane-fuzz-XXXXXX";
         const char* made = ::mkdtemp(templ.data());
         if (!made)
             std::abort();

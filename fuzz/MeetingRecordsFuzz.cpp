@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 helper.announceCalendarEvents(simcore::SimMeetingHelper::kGoogleCalendar, result);
                 expected += signedIn && calendar ? (result == 0 ? 2 : 1) : 0;
             }
-            ns::RunLoop::main().runFor(double(in.byte()) / 50);
+            modulefuzz::passTime(double(in.byte()) / 50);
         }
         ns::RunLoop::main().runFor(0);
 

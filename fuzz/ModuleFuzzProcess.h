@@ -15,6 +15,8 @@
 #include "core/ICVUIProvider.h"
 #include "core/IRnxMessageQueueClient.h"
 #include "core/MainboardMessages.h"
+#include "ns/Application.h"
+#include "ns/DisplayCycleHold.h"
 #include "ns/Clock.h"
 #include "ns/HeldObjects.h"
 #include "ns/Log.h"
@@ -70,10 +72,21 @@ inline int sendAnyHostMessage(Rnx::IRnxMessageQueueClient* client, unsigned whic
     }
 }
 
+// Nobody watches a fuzz process's screen: while the module runs, its
+// windows are drawn when the input lets time pass and before the module
+// stops, each time once for all the changes since, not at the end of every
+// run-loop pass.
+inline void passTime(double seconds)
+{
+    ns::RunLoop::main().runFor(seconds);
+    ns::Application::shared().flushDisplayCycle();
+}
+
 // The host's start of a module: InitModule, registered with the service
 // under its client name, then the registry and after-init messages.
 inline Rnx::IRnxMessageQueueClient* startModule(PFN_InitModule init, const char* clientName, const char* appName)
 {
+    ns::holdDisplayCycle(true);
     Rnx::IRnxMessageQueueClient* client = init();
     if (!client)
         __builtin_trap();
@@ -87,12 +100,14 @@ inline Rnx::IRnxMessageQueueClient* startModule(PFN_InitModule init, const char*
 inline void stopModule(Rnx::IRnxMessageQueueClient* client, PFN_TermModule term, const char* clientName,
                        const char* appName)
 {
+    ns::Application::shared().flushDisplayCycle();
     sendHostMessage<CCVMBMessage_NotifyBeforeTerm>(client, appName);
     if (auto* provider = dynamic_cast<Rnx::ICVUIProvider*>(client))
         provider->StopUI();
     sendHostMessage<CCVMBMessage_NotifyClientUnRegistry>(client, clientName);
     Rnx::CRnxMQServiceImp::GetImp()->UnregisterModule(clientName);
     term(client);
+    ns::holdDisplayCycle(false);
 }
 
 // After TermModule: the platform's singletons and the common UI bridge hold

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::string reason;
                 core.fireEvent(name, words, reason);
             } else if (op < 240) {
-                ns::RunLoop::main().runFor(double(in.byte()) / 250);
+                modulefuzz::passTime(double(in.byte()) / 250);
             } else {
                 const uint8_t which = in.byte();
                 const std::string value = which & 4 ? std::string(CCVPTUIModuleClient::kClientName) : in.text();

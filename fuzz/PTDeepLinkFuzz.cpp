@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr())
                     ui->isLogin() ? ui->didLogout() : ui->didLogin();
             } else {
-                ns::RunLoop::main().runFor(double(in.byte()) / 250);
+                modulefuzz::passTime(double(in.byte()) / 250);
             }
             checkWhatTheLinkReached();
         }

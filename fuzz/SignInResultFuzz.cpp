@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 static const int32_t values[] = {0, 1, 2, 3, 5, 407, 1019, 2011, 2012, 2025, 6001};
                 sink->OnPTAppEvent(events[in.byte() % 7], values[in.byte() % 11]);
             } else {
-                ns::RunLoop::main().runFor(double(in.byte()) / 250);
+                modulefuzz::passTime(double(in.byte()) / 250);
             }
             checkThePage();
         }

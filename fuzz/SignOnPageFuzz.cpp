@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                                                           : KXAlert::kFirstButtonTag))
                         button->performClick();
                 }
-                ns::RunLoop::main().runFor(double(in.byte()) / 250);
+                modulefuzz::passTime(double(in.byte()) / 250);
             }
         }
         ns::RunLoop::main().runFor(0.5);

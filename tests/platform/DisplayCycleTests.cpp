@@ -1,5 +1,6 @@
 #include "ns/AffineTransform.h"
 #include "ns/Application.h"
+#include "ns/DisplayCycleHold.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
@@ -108,6 +109,49 @@ TEST_F(DisplayCycleTest, TheEndOfEachPassRedrawsOnlyViewsThatAskedForIt)
     loop().async([] {});
     runUntilIdle();
     EXPECT_EQ(a->drawCount(), 1u);
+}
+
+TEST_F(DisplayCycleTest, AHeldCycleDrawsNothingUntilFlushedOrReleasedAndThenDrawsOnceForAllChanges)
+{
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 200, 100), ns::WindowStyleMask::Titled);
+    auto a = ns::make<Swatch>(ns::Rect(0, 0, 40, 20));
+    window->contentView()->addSubview(a);
+    window->orderFront();
+    runUntilIdle();
+    ASSERT_EQ(a->drawCount(), 1u);
+
+    auto& app = ns::Application::shared();
+    ns::holdDisplayCycle(true);
+    EXPECT_TRUE(ns::isDisplayCycleHeld());
+    for (int pass = 0; pass < 3; ++pass) {
+        a->setNeedsDisplay(true);
+        loop().async([] {});
+        runUntilIdle();
+    }
+    EXPECT_EQ(a->drawCount(), 1u);
+    app.flushDisplayCycle();
+    EXPECT_EQ(a->drawCount(), 2u);
+    EXPECT_TRUE(ns::isDisplayCycleHeld());
+
+    // A window made while held is drawn first at the release.
+    auto later = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
+    auto b = ns::make<Swatch>(ns::Rect(0, 0, 40, 20));
+    later->contentView()->addSubview(b);
+    later->orderFront();
+    a->setNeedsDisplay(true);
+    runUntilIdle();
+    EXPECT_EQ(b->drawCount(), 0u);
+    ns::holdDisplayCycle(false);
+    EXPECT_FALSE(ns::isDisplayCycleHeld());
+    EXPECT_EQ(a->drawCount(), 3u);
+    EXPECT_EQ(b->drawCount(), 1u);
+
+    // Released, every pass draws again.
+    a->setNeedsDisplay(true);
+    loop().async([] {});
+    runUntilIdle();
+    EXPECT_EQ(a->drawCount(), 4u);
+    later->orderOut();
 }
 
 // Two rows of tiles in a 100 x 100 window; the second row's last tile lies

@@ -50,6 +50,17 @@ TEST_F(DistributedNotificationCenterTest, OwnPostsReachLocalObserversAndAreRecor
     EXPECT_EQ(center.sentNotifications()[0].name, "Mine");
 }
 
+TEST_F(DistributedNotificationCenterTest, OnlyTheLatestSentNotificationsAreKept)
+{
+    for (int i = 0; i < 1000; ++i)
+        center.postNotificationName("N" + std::to_string(i));
+    runUntilIdle();
+    const auto& sent = center.sentNotifications();
+    ASSERT_EQ(sent.size(), 256u);
+    EXPECT_EQ(sent.front().name, "N744");
+    EXPECT_EQ(sent.back().name, "N999");
+}
+
 TEST_F(DistributedNotificationCenterTest, DeadOrRemovedObserversAreNotCalled)
 {
     auto dying = ns::make<DistributedObserver>();

@@ -9,6 +9,9 @@ namespace ns {
 
 namespace {
 
+// How many of the notifications this process posted it keeps.
+constexpr size_t kSentKept = 256;
+
 class DistributedObserverToken : public Object {
 public:
     std::string className() const override { return "__NSObserver"; }
@@ -94,6 +97,10 @@ void DistributedNotificationCenter::postNotificationName(std::string name, std::
                                                          Dict userInfo, bool deliverImmediately)
 {
     DistributedNotification notification{std::move(name), std::move(object), std::move(userInfo)};
+    // Only the latest are kept: a process that runs for days would
+    // otherwise hold everything it ever broadcast.
+    if (sent_.size() >= kSentKept)
+        sent_.erase(sent_.begin());
     sent_.push_back(notification);
     enqueue(std::move(notification), deliverImmediately);
 }

@@ -48,11 +48,14 @@ public:
     std::string className() const override { return "AlertPanel"; }
 };
 
+// The frame is already measured (alertTextHeight): the text goes in after
+// it, so that the label does not size itself to fit first, unwrapped.
 Ref<TextField> alertLabel(const std::string& text, Ref<Font> font, Rect frame)
 {
-    auto label = TextField::wrappingLabelWithString(text);
+    auto label = TextField::wrappingLabelWithString(std::string());
     label->setFont(std::move(font));
     label->setFrame(frame);
+    label->setStringValue(text);
     return label;
 }
 

@@ -1,4 +1,5 @@
 #include "ns/Application.h"
+#include "ns/DisplayCycleHold.h"
 
 #include "ns/Event.h"
 #include "ns/Image.h"
@@ -51,6 +52,7 @@ Application& Application::shared()
 
 namespace {
 double gAppKitVersionNumber = Application::kAppKitVersionNumberCurrent;
+bool gDisplayCycleHeld = false;
 } // namespace
 
 double Application::appKitVersionNumber()
@@ -66,6 +68,7 @@ void Application::setAppKitVersionNumber(double version)
 void Application::resetForTesting()
 {
     gAppKitVersionNumber = kAppKitVersionNumberCurrent;
+    gDisplayCycleHeld = false;
     // The old windows keep pointing at nothing of the new application.
     applicationSlot().reset();
     shared();
@@ -78,7 +81,8 @@ void Application::installDisplayCycle()
     displayCycleToken_ = RunLoop::main().addObserver(
         RunLoopActivity::EndOfPass,
         [weak](RunLoopActivity) {
-            if (auto self = std::static_pointer_cast<Application>(weak.lock()))
+            auto self = std::static_pointer_cast<Application>(weak.lock());
+            if (self && !gDisplayCycleHeld)
                 self->flushDisplayCycle();
         },
         // After every other end-of-pass observer: what they change is drawn now.
@@ -90,6 +94,20 @@ void Application::flushDisplayCycle()
     for (auto& window : orderedWindows())
         window->displayIfNeeded();
     refreshTrackingAreas();
+}
+
+void holdDisplayCycle(bool hold)
+{
+    if (hold == gDisplayCycleHeld)
+        return;
+    gDisplayCycleHeld = hold;
+    if (!hold)
+        Application::shared().flushDisplayCycle();
+}
+
+bool isDisplayCycleHeld()
+{
+    return gDisplayCycleHeld;
 }
 
 void Application::post(const char* name)
