@@ -68,7 +68,7 @@ public:
     void setSuspended(bool suspended);
     bool suspended() const { return suspended_; }
 
-    // What this process posted, oldest first.
+    // The latest 256 notifications this process posted, oldest first.
     const std::vector<DistributedNotification>& sentNotifications() const { return sent_; }
 
     // Each live observer and handler, for ns::HeldObjects.
