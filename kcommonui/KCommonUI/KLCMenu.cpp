@@ -53,6 +53,7 @@ public:
         });
     }
 
+    std::string className() const override { return "KLCMenuRowView"; }
     KLCMenuItem* item() const { return item_.get(); }
 
     void setRowWidth(double width)

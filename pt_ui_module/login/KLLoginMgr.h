@@ -271,6 +271,7 @@ public:
     ns::Button* openDefaultBrowserButton() const { return openDefaultBrowserButton_.get(); }
     ns::TextField* ssoErrorLabel() const { return labelErrorMessage_.get(); }
     KLButton* moreDomainButton() const { return moreDomainButton_.get(); }
+    ns::Matrix* domainSelectMatrix() const { return domianSelectMatrix_.get(); }
     ns::Button* dontKnowDomainLink() const { return buttonDontKnowDomain_.get(); }
     // Null until the domain button is first clicked, and after clean-up.
     KLCMenu* domainSwitchMenu() const { return domainSwitchMenu_.get(); }

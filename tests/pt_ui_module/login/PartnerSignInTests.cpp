@@ -401,6 +401,7 @@ TEST_F(PartnerSignInTest, TheDomainMenuShowsBothDomainsWithTheCurrentOneCheckedA
     clickView(menu->items()[1]->view());
     EXPECT_FALSE(menu->isShown());
     EXPECT_EQ(login()->moreDomainButton()->title(), "corvanegov.com");
+    EXPECT_EQ(login()->domainSelectMatrix()->selectedTag(), KLLoginMgr::kGovDomainTag);
     EXPECT_EQ(helper->getSSOURL(), "https://acme.corvanegov.com");
     EXPECT_TRUE(helper->isGovDomain());
     EXPECT_EQ(login()->ssoURLField()->klCell()->paddingW(), KLLoginMgr::kDomainPaddingGov);
@@ -413,6 +414,7 @@ TEST_F(PartnerSignInTest, TheDomainMenuShowsBothDomainsWithTheCurrentOneCheckedA
     EXPECT_FALSE(menu->items()[1]->view()->subviews().at(1)->isHidden());
     clickView(menu->items()[0]->view());
     EXPECT_EQ(login()->moreDomainButton()->title(), "corvane.com");
+    EXPECT_EQ(login()->domainSelectMatrix()->selectedTag(), KLLoginMgr::kProductDomainTag);
     EXPECT_EQ(helper->getSSOURL(), "https://acme.corvane.com");
     EXPECT_EQ(login()->ssoURLField()->klCell()->paddingW(), KLLoginMgr::kDomainPaddingProduct);
 
@@ -455,11 +457,7 @@ TEST_F(PartnerSignInTest, TheSignOnPagesLinkRadioCellSpacingAndCaret)
     ns::View* page = login()->ssoEmailField()->superview();
     page->layoutSubtreeIfNeeded();
     const ns::Rect email = login()->ssoEmailField()->frame();
-    ns::View* matrix = nullptr;
-    for (const auto& view : page->subviews())
-        if (dynamic_cast<ns::Matrix*>(view.get()))
-            matrix = view.get();
-    ASSERT_NE(matrix, nullptr);
+    ns::View* matrix = login()->domainSelectMatrix();
     EXPECT_FALSE(matrix->isHidden());
     EXPECT_EQ(login()->matrixTop()->constant(), 16);
     EXPECT_EQ(email.origin.y - ns::maxY(matrix->frame()), 16);
