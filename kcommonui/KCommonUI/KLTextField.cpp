@@ -67,6 +67,12 @@ void KLTextField::setCornerRadius(double radius)
         c->setCornerRadius(radius);
 }
 
+void KLTextField::setPaddingW(double padding)
+{
+    if (auto* c = klCell())
+        c->setPaddingW(padding);
+}
+
 bool KLTextField::becomeFirstResponder()
 {
     const bool became = ns::TextField::becomeFirstResponder();

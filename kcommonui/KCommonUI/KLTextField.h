@@ -26,6 +26,7 @@ public:
     void setActiveBorderColor(ns::Ref<ns::Color> color);
     void setBorderWidth(double width);
     void setCornerRadius(double radius);
+    void setPaddingW(double padding);
 
     // The border follows editing: it redraws when editing starts and ends.
     bool becomeFirstResponder() override;

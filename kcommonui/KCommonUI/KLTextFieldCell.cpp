@@ -50,6 +50,12 @@ void KLTextFieldCell::setHorizontalPadding(double padding)
     updateControlView();
 }
 
+void KLTextFieldCell::setPaddingW(double padding)
+{
+    paddingW_ = std::max(0.0, padding);
+    updateControlView();
+}
+
 void KLTextFieldCell::drawWithFrame(ns::Rect frame, ns::View* view)
 {
     if (!hasCustomBorder()) {
@@ -82,7 +88,8 @@ void KLTextFieldCell::drawRoundedFieldFrame(ns::TextFieldCell& cell, ns::Rect fr
 
 ns::Rect KLTextFieldCell::drawingRectForBounds(ns::Rect bounds) const
 {
-    if (!hasCustomBorder())
-        return ns::TextFieldCell::drawingRectForBounds(bounds);
-    return ns::insetRect(bounds, borderWidth_ + horizontalPadding_, borderWidth_);
+    ns::Rect rect = hasCustomBorder() ? ns::insetRect(bounds, borderWidth_ + horizontalPadding_, borderWidth_)
+                                      : ns::TextFieldCell::drawingRectForBounds(bounds);
+    rect.size.width = std::max(0.0, rect.size.width - paddingW_);
+    return rect;
 }

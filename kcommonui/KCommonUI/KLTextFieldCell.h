@@ -30,6 +30,10 @@ public:
     // Room between the frame and the text, left and right.
     double horizontalPadding() const { return horizontalPadding_; }
     void setHorizontalPadding(double padding);
+    // Extra room right of the text, for a control drawn over the field's
+    // right end; negative counts as 0.
+    double paddingW() const { return paddingW_; }
+    void setPaddingW(double padding);
     bool hasCustomBorder() const { return borderWidth_ > 0; }
 
     // Accessibility -------------------------------------------------------------------------------
@@ -57,5 +61,6 @@ private:
     double borderWidth_ = 0;
     double cornerRadius_ = 0;
     double horizontalPadding_ = 8;
+    double paddingW_ = 0;
     ns::WeakDelegate<KLAccessibilityTextFieldCellDelegate> delegate_;
 };

@@ -16,6 +16,7 @@
 #include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KLSecureTextField.h"
@@ -388,7 +389,7 @@ void KLLoginMgr::buildSSOPage(ns::View* page)
     ssoURL_->setIdentifier("ssoURL");
     page->addSubview(ssoURL_);
     moreDomainButton_ = makeLoginButton(page, {250, 444, 106, 28}, "moreDomainButton",
-                                        [](KLLoginMgr* m) { m->onDomainSwitchToGov(); }, this);
+                                        [](KLLoginMgr* m) { m->onMoreDomainButtonClicked(); }, this);
     ssoEmail_ = ns::make<KLTextField>(ns::Rect(40, 440, 320, 36));
     ssoEmail_->setIdentifier("ssoEmail");
     page->addSubview(ssoEmail_);
@@ -416,7 +417,27 @@ void KLLoginMgr::buildSSOPage(ns::View* page)
     buttonDontKnowDomain_->setBordered(false);
     buttonDontKnowDomain_->setFrame(ns::Rect(40, 370, 320, 20));
     page->addSubview(buttonDontKnowDomain_);
-    labelErrorMessage_ = makeLabel(page, {40, 344, 320, 20}, "labelErrorMessage");
+    // The error line sits between the e-mail field and the radio cells,
+    // which move down to make room for it (_matrixTop); the link follows them.
+    labelErrorMessage_ = makeLabel(page, {40, 420, 320, 16}, "labelErrorMessage");
+    for (ns::View* view : std::initializer_list<ns::View*>{domianSelectMatrix_.get(), buttonDontKnowDomain_.get()})
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto fixed = [](ns::View* view, ns::LayoutAttribute attribute, double value) {
+        return ns::LayoutConstraint::constraintWithItem(view, attribute, ns::LayoutRelation::Equal, nullptr,
+                                                        ns::LayoutAttribute::NotAnAttribute, 1.0, value);
+    };
+    matrixTop_ = pin(domianSelectMatrix_.get(), ns::LayoutAttribute::Top, ssoEmail_.get(), ns::LayoutAttribute::Bottom,
+                     kMatrixTopSpacing);
+    page->addConstraints(
+        {matrixTop_,
+         pin(domianSelectMatrix_.get(), ns::LayoutAttribute::Leading, page, ns::LayoutAttribute::Leading, 40),
+         fixed(domianSelectMatrix_.get(), ns::LayoutAttribute::Width, 320),
+         fixed(domianSelectMatrix_.get(), ns::LayoutAttribute::Height, 24),
+         pin(buttonDontKnowDomain_.get(), ns::LayoutAttribute::Top, domianSelectMatrix_.get(), ns::LayoutAttribute::Bottom,
+             10),
+         pin(buttonDontKnowDomain_.get(), ns::LayoutAttribute::Leading, page, ns::LayoutAttribute::Leading, 40),
+         fixed(buttonDontKnowDomain_.get(), ns::LayoutAttribute::Width, 320),
+         fixed(buttonDontKnowDomain_.get(), ns::LayoutAttribute::Height, 20)});
     buttonContinue_ = makeLoginButton(page, {40, 290, 320, 40}, "buttonContinue",
                                       [](KLLoginMgr* m) { m->onContinue(); }, this);
     openDefaultBrowserButton_ = ns::Button::checkboxWithTitle("");
@@ -474,6 +495,7 @@ void KLLoginMgr::initSSOitems()
         moreDomainButton_->setImage(nullptr);
         moreDomainButton_->setEnabled(false);
         moreDomainButton_->setTitle(product ? label(getLocalString().c_str()) : label(kSSOSuffixGov));
+        ssoURL_->setPaddingW(product ? kDomainPaddingFixed : kDomainPaddingFixedGov);
     } else {
         moreDomainButton_->setImage(ns::Image::named("dropdown_normal"));
         moreDomainButton_->setEnabled(true);
@@ -484,6 +506,7 @@ void KLLoginMgr::initSSOitems()
             cell->setTitle(label(kSSOSuffixGov));
         domianSelectMatrix_->selectCellWithTag(product ? kProductDomainTag : kGovDomainTag);
         moreDomainButton_->setTitle(product ? label(getLocalString().c_str()) : label(kSSOSuffixGov));
+        ssoURL_->setPaddingW(product ? kDomainPaddingProduct : kDomainPaddingGov);
     }
     const bool embedded = helper && helper->enableEmbedBrowserForSSO();
     openDefaultBrowserButton_->setHidden(!embedded);
@@ -1021,5 +1044,7 @@ void KLLoginMgr::cleanUp()
     if (ssoWebLoginMgr_)
         ssoWebLoginMgr_->cleanUp();
     ssoWebLoginMgr_.reset();
+    if (auto menu = std::move(domainSwitchMenu_))
+        menu->cancelMenu();
     cleanUpOEX();
 }

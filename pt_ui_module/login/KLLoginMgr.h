@@ -38,6 +38,7 @@ class TabView;
 class View;
 } // namespace ns
 class KLButton;
+class KLCMenu;
 class KLSecureTextField;
 class KLLoginMutilLineTextField;
 class KLPopupAlertViewController;
@@ -222,6 +223,15 @@ public:
     static constexpr const char* kSSOLoginPath = "/saml/login?from=desktop";
     static constexpr int kProductDomainTag = 12;
     static constexpr int kGovDomainTag = 13;
+    // Space above the radio cells, and with the look-up error shown above them.
+    static constexpr double kMatrixTopSpacing = 16;
+    static constexpr double kMatrixTopWithError = 32;
+    // Room the domain field leaves for the domain button over its right end:
+    // with the menu's arrow, and without it (the domain cannot be chosen).
+    static constexpr double kDomainPaddingProduct = 90;
+    static constexpr double kDomainPaddingGov = 130;
+    static constexpr double kDomainPaddingFixed = 70;
+    static constexpr double kDomainPaddingFixedGov = 110;
     static constexpr int32_t kNoMatchingDomainCode = 2014;
 
     void initSSOitems();
@@ -231,6 +241,8 @@ public:
     void onContinue();
     void onSSOBackAction();
     void onClickDontKnowDomainLink();
+    // Pops the domain menu up under the domain button.
+    void onMoreDomainButtonClicked();
     void onDomainSwitchToKelo();
     void onDomainSwitchToGov();
     void onDomainMatrixClicked();
@@ -259,6 +271,11 @@ public:
     ns::Button* openDefaultBrowserButton() const { return openDefaultBrowserButton_.get(); }
     ns::TextField* ssoErrorLabel() const { return labelErrorMessage_.get(); }
     KLButton* moreDomainButton() const { return moreDomainButton_.get(); }
+    ns::Matrix* domainSelectMatrix() const { return domianSelectMatrix_.get(); }
+    ns::Button* dontKnowDomainLink() const { return buttonDontKnowDomain_.get(); }
+    // Null until the domain button is first clicked, and after clean-up.
+    KLCMenu* domainSwitchMenu() const { return domainSwitchMenu_.get(); }
+    ns::LayoutConstraint* matrixTop() const { return matrixTop_.get(); }
 
     // --- Sign-out reason ----------------------------------------------------------------
 
@@ -413,6 +430,8 @@ private:
     ns::Ref<KLButton> buttonContinue_;
     ns::Ref<KLButton> buttonBack_;
     ns::Ref<ns::Button> openDefaultBrowserButton_;
+    ns::Ref<ns::LayoutConstraint> matrixTop_;
+    ns::Ref<KLCMenu> domainSwitchMenu_;
     int64_t logoutMinutes_ = 0;
     bool showE2EInfo_ = false;
     bool showSSOInfo_ = false;

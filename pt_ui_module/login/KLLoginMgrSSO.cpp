@@ -11,19 +11,24 @@
 #include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/AttributedString.h"
 #include "ns/Button.h"
 #include "ns/CharacterSet.h"
 #include "ns/Color.h"
+#include "ns/Font.h"
 #include "ns/Format.h"
 #include "ns/Image.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/ImageView.h"
 #include "ns/Matrix.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
+#include "ns/TextView.h"
 #include "ns/URLRequest.h"
 #include "ns/Window.h"
 #include "ns/Workspace.h"
@@ -276,7 +281,12 @@ void KLLoginMgr::updateUIItemsWithUIMode(bool emailMode)
         return;
     const bool choosable = helper->enableCloudSwitch() && !isPrefillHost();
     labelSSO_->setStringValue(ssoText(emailMode ? "LN_Search_Company_Domain_34670" : "LN_Sign_In_SSO_34670"));
-    buttonDontKnowDomain_->setTitle(ssoText(emailMode ? "LN_Know_The_Domain_34670" : "I don't know the company domain"));
+    const std::string link = ssoText(emailMode ? "LN_Know_The_Domain_34670" : "I don't know the company domain");
+    buttonDontKnowDomain_->setTitle(link);
+    buttonDontKnowDomain_->setAttributedTitle(ns::make<ns::AttributedString>(
+        link, ns::Dict{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(12))},
+                       {ns::ForegroundColorAttributeName, ns::Value(ssoRGB(0.447, 0.447, 0.529))},
+                       {ns::UnderlineStyleAttributeName, ns::Value(int64_t{ns::UnderlineStyleSingle})}}));
     moreDomainButton_->setHidden(emailMode);
     ssoURL_->setHidden(emailMode);
     ssoEmail_->setHidden(!emailMode);
@@ -285,6 +295,8 @@ void KLLoginMgr::updateUIItemsWithUIMode(bool emailMode)
     ssoEmail_->setBorderColor(ssoRGB(0.729, 0.729, 0.800));
     ssoEmail_->setActiveBorderColor(ssoRGB(0.051, 0.439, 0.922));
     labelErrorMessage_->setHidden(true);
+    if (choosable && matrixTop_)
+        matrixTop_->setConstant(kMatrixTopSpacing);
     updateContinueButtonStatus();
 }
 
@@ -309,8 +321,12 @@ void KLLoginMgr::switchToLoginSSOTab()
     if (progressBar_)
         progressBar_->stopAnimation();
     KLTextField* field = ssoEmail_->isHidden() ? ssoURL_.get() : ssoEmail_.get();
-    if (ns::Window* win = window())
-        win->makeFirstResponder(field);
+    ns::Window* win = window();
+    if (win && win->makeFirstResponder(field)) {
+        // The caret after what is already there, so typing goes on from it.
+        if (ns::TextView* editor = field->currentEditor())
+            editor->setSelectedRange(ns::Range{editor->length(), 0});
+    }
 }
 
 void KLLoginMgr::onSSOBackAction()
@@ -355,17 +371,68 @@ void KLLoginMgr::showSSOErrorMessage(int32_t code)
     ssoEmail_->setBorderColor(ssoRGB(0.878, 0.157, 0.157));
     ssoEmail_->setActiveBorderColor(ssoRGB(0.878, 0.157, 0.157));
     labelErrorMessage_->setHidden(false);
+    if (matrixTop_)
+        matrixTop_->setConstant(kMatrixTopWithError);
     if (ns::Window* win = window())
         win->makeFirstResponder(ssoEmail_.get());
 }
 
 // --- Single sign-on page: domain choice ---------------------------------------------------------
 
+void KLLoginMgr::onMoreDomainButtonClicked()
+{
+    if (!moreDomainButton_)
+        return;
+    if (!domainSwitchMenu_) {
+        domainSwitchMenu_ = ns::make<KLCMenu>();
+        domainSwitchMenu_->setCornerRadius(8);
+        domainSwitchMenu_->setDark(false);
+    }
+    KXPTAppHelperAdapter* helper = ssoHelper();
+    const bool govShown = moreDomainButton_->title() == withoutDot(kSSOSuffixGov);
+    ns::Weak<KLLoginMgr> weak = std::static_pointer_cast<KLLoginMgr>(self());
+    auto entry = [&](const std::string& label, double checkX, bool checkHidden, const char* checkId,
+                     void (KLLoginMgr::*action)()) {
+        auto item = ns::make<KLCMenuItem>(label);
+        item->setItemHeight(32);
+        item->setHoverColor(NSColorFromHex(0x0E71EB));
+        item->setTarget(this);
+        item->setAction([weak, action](KLCMenuItem*) {
+            if (auto self = weak.lock())
+                ((*self).*action)();
+        });
+        auto cell = ns::make<KLCMenuTableCellView>(ns::Rect(0, 0, 156, 32));
+        auto text = ns::TextField::labelWithString(label);
+        text->setFrame(ns::Rect(16, 8, 100, 16));
+        text->setEditable(false);
+        text->setBordered(false);
+        text->setDrawsBackground(false);
+        text->setBackgroundColor(ns::Color::clear());
+        cell->addSubview(text);
+        auto check = ns::make<ns::ImageView>(ns::Rect(checkX, 8, 16, 16));
+        check->setIdentifier(checkId);
+        check->setImage(ns::Image::named("NewUI_login_sso_checked"));
+        check->setHidden(checkHidden);
+        cell->addSubview(check);
+        item->setView(cell);
+        return item;
+    };
+    const char* product = helper && helper->isSSOPostCN() ? kSSOSuffixAlternative : kSSOSuffixProduct;
+    domainSwitchMenu_->setItems({entry(withoutDot(product), 124, govShown, "productDomainCheck",
+                                       &KLLoginMgr::onDomainSwitchToKelo),
+                                 entry(withoutDot(kSSOSuffixGov), 114, !govShown, "govDomainCheck",
+                                       &KLLoginMgr::onDomainSwitchToGov)});
+    if (domainSwitchMenu_->isShown())
+        return;
+    domainSwitchMenu_->popupMenuForView(moreDomainButton_.get());
+}
+
 void KLLoginMgr::onDomainSwitchToKelo()
 {
     KXPTAppHelperAdapter* helper = ssoHelper();
     if (!moreDomainButton_ || moreDomainButton_->title() == withoutDot(getLocalString()))
         return;
+    ssoURL_->setPaddingW(kDomainPaddingProduct);
     moreDomainButton_->setTitle(withoutDot(helper && helper->isSSOPostCN() ? kSSOSuffixAlternative : kSSOSuffixProduct));
     domianSelectMatrix_->selectCellWithTag(kProductDomainTag);
     updateSSOUrlString(false);
@@ -375,13 +442,9 @@ void KLLoginMgr::onDomainSwitchToKelo()
 
 void KLLoginMgr::onDomainSwitchToGov()
 {
-    if (!moreDomainButton_)
+    if (!moreDomainButton_ || moreDomainButton_->title() == withoutDot(kSSOSuffixGov))
         return;
-    // The domain button toggles between the two domains.
-    if (moreDomainButton_->title() == withoutDot(kSSOSuffixGov)) {
-        onDomainSwitchToKelo();
-        return;
-    }
+    ssoURL_->setPaddingW(kDomainPaddingGov);
     moreDomainButton_->setTitle(withoutDot(kSSOSuffixGov));
     domianSelectMatrix_->selectCellWithTag(kGovDomainTag);
     updateSSOUrlString(true);

@@ -2,6 +2,8 @@
 
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/KXLoader.h"
+#include "login/KLSSLVerifyWindowController.h"
 #include "main_window/KLPTAlertMgr.h"
 
 #include "KCommonUI/KXBundleHelper.h"
@@ -9,6 +11,7 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
+#include "ns/Perform.h"
 
 #include <algorithm>
 
@@ -19,6 +22,7 @@ constexpr char kTrustContentKey[] = "LN_Security_Not_Private_Content_42898";
 constexpr char kBlockContentKey[] = "LN_Security_NNot_Verified_Content_42898";
 // The certificate's own facts, so the user can tell which server asks.
 constexpr char kDetailsKey[] = "LN_Security_Cert_Details";
+constexpr char kShowCertificateAction[] = "showCertificateDetails";
 
 std::string securityText(const char* key)
 {
@@ -124,6 +128,31 @@ void KLSecurityMgr::answer(bool trusted)
     if (KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
         helper->verifyCertificateEvent(event, trust);
     showNext();
+}
+
+void KLSecurityMgr::onShowCertificate()
+{
+    if (!verifyEvent_)
+        return;
+    // The button closed the prompt, whose question still stands: it comes
+    // back once the closing prompt has finished with its click.
+    ns::Weak<KLSecurityMgr> weak = std::static_pointer_cast<KLSecurityMgr>(self());
+    ns::cancelPerforms(this, kShowCertificateAction);
+    ns::perform(this, kShowCertificateAction, 0, [weak] {
+        auto self = weak.lock();
+        if (!self || !self->verifyEvent_)
+            return;
+        const CertificateEvent_s event = *self->verifyEvent_;
+        KLPTAlertMgr* alerts = KLPTAlertMgr::sharedAlertMgr();
+        if (alerts)
+            alerts->showSecurityAlertWithAttributeInfo(self->verifyText_, self->verifyAlertType_);
+        KXLoader* loader = KXLoader::sharedInstance();
+        if (!loader)
+            return;
+        loader->createSSLVerifyWindowController();
+        if (KLSSLVerifyWindowController* details = loader->sslVerifyWindowController())
+            details->showCertificateOfEvent(event, alerts ? alerts->alertWindow() : nullptr);
+    });
 }
 
 void KLSecurityMgr::showNext()

@@ -41,6 +41,9 @@ public:
     // Answers the event on screen, then shows the next waiting one.
     virtual void onTrust() { answer(true); }
     virtual void onNotTrust() { answer(false); }
+    // "View Certificate": the prompt again, for the decision, and the
+    // certificate details window in front of it.
+    virtual void onShowCertificate();
 
     // --- Queries ----------------------------------------------------------------------
 

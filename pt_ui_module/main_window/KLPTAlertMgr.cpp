@@ -99,6 +99,8 @@ void KLPTAlertMgr::showSecurityAlertWithAttributeInfo(const ns::Ref<ns::Attribut
     alert_->addButton(loc("LN_Security_Do_Not_Trust"), KXAlert::kFirstButtonTag, true);
     if (alertType == CertificateNotVerified)
         alert_->addButton(loc("LN_Security_Trust_Anyway"), KXAlert::kSecondButtonTag, false);
+    // The certificate itself, for a user who wants to check it before deciding.
+    alert_->addButton(loc("LN_Security_View_Certificate"), kViewCertificateTag, false);
     ns::Ref<KXAlert> shown = alert_;
     shown->showAlert();
 }
@@ -257,7 +259,9 @@ void KLPTAlertMgr::buttonDidClickedWithAlertType(int type, int tag)
         KLSecurityMgr* security = ui ? ui->getSecurityMgr() : nullptr;
         if (!security)
             break;
-        if (type == CertificateNotVerified && tag == KXAlert::kSecondButtonTag)
+        if (tag == kViewCertificateTag)
+            security->onShowCertificate();
+        else if (type == CertificateNotVerified && tag == KXAlert::kSecondButtonTag)
             security->onTrust();
         else
             security->onNotTrust();

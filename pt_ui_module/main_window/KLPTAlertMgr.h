@@ -36,6 +36,8 @@ public:
         CameraDenied = 6,
         MicrophoneDenied = 7,
     };
+    // The certificate prompts' "View Certificate" button.
+    static constexpr int kViewCertificateTag = 102;
     static constexpr const char* kCameraPrivacyURL =
         "x-apple.systempreferences:com.apple.preference.security?Privacy_Camera";
     static constexpr const char* kMicrophonePrivacyURL =

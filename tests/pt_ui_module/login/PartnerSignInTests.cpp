@@ -4,6 +4,8 @@
 // the simulated core.
 #include "pt_ui_module/LoaderFixture.h"
 
+#include "adapters/KXPTAppHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "login/KLLoginMutilLineTextField.h"
 #include "login/KLOnpremChangeDomainWindowController.h"
 #include "login/KLOpenPageConfirmation.h"
@@ -12,17 +14,28 @@
 #include "login/KLSSOWebLoginWindow.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
+#include "KCommonUI/KLTextFieldCell.h"
+#include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/Bundle.h"
+#include "ns/Application.h"
+#include "ns/AttributedString.h"
 #include "ns/Button.h"
+#include "ns/Color.h"
+#include "ns/Font.h"
+#include "ns/ImageView.h"
+#include "ns/LayoutConstraint.h"
+#include "ns/Matrix.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/TextField.h"
+#include "ns/TextView.h"
 #include "rnx/Policy.h"
 #include "wk/WebView.h"
 
@@ -333,6 +346,132 @@ TEST_F(PartnerSignInTest, ACompanyDomainOpensItsSignOnPageInTheWebWindow)
     EXPECT_FALSE(web->isVisible());
     EXPECT_TRUE(windowShown(KLLoginMgr::kWindowClassName));
     EXPECT_EQ(login()->selectedPage(), KLLoginMgr::kErrorPage);
+}
+
+// The user clicks a view of a window as the pointer does.
+void clickView(ns::View* view)
+{
+    const ns::Point at = view->convertPointToScreen(ns::center(view->bounds()));
+    ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseDown, at);
+    ns::Application::shared().postMouseEvent(ns::EventType::LeftMouseUp, at);
+    ns::RunLoop::main().runFor(0.5);
+}
+
+TEST_F(PartnerSignInTest, TheDomainMenuShowsBothDomainsWithTheCurrentOneCheckedAndMovesTheAddress)
+{
+    core().setAnswer(kPartnerApp, 1, 93, ns::Value(true));  // the government domain may be chosen
+    login()->initSSOitems();
+    login()->switchToLoginSSOTab();
+    if (login()->inputEmailMode())
+        login()->onClickDontKnowDomainLink();
+    KXPTAppHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    helper->setSSOURL("https://acme.corvane.com", false);
+    ASSERT_EQ(login()->moreDomainButton()->title(), "corvane.com");
+
+    clickView(login()->moreDomainButton());
+    KLCMenu* menu = login()->domainSwitchMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isShown());
+    EXPECT_EQ(menu->cornerRadius(), 8);
+    EXPECT_EQ(menu->window()->parentWindow(), login()->window());
+    ASSERT_EQ(menu->items().size(), 2u);
+    struct Row {
+        const char* label;
+        ns::Rect check;
+        bool checkHidden;
+    };
+    const Row rows[] = {{"corvane.com", {124, 8, 16, 16}, false}, {"corvanegov.com", {114, 8, 16, 16}, true}};
+    for (size_t i = 0; i < 2; ++i) {
+        KLCMenuItem* item = menu->items()[i].get();
+        EXPECT_EQ(item->itemHeight(), 32);
+        EXPECT_TRUE(item->hoverColor()->isEqual(NSColorFromHex(0x0E71EB).get()));
+        ASSERT_NE(item->view(), nullptr);
+        EXPECT_EQ(item->view()->frame().size, ns::Size(156, 32));
+        auto* label = dynamic_cast<ns::TextField*>(item->view()->subviews().at(0).get());
+        auto* check = dynamic_cast<ns::ImageView*>(item->view()->subviews().at(1).get());
+        ASSERT_TRUE(label && check);
+        EXPECT_EQ(label->stringValue(), rows[i].label);
+        EXPECT_EQ(label->frame(), ns::Rect(16, 8, 100, 16));
+        EXPECT_FALSE(label->isEditable());
+        EXPECT_EQ(check->frame(), rows[i].check);
+        EXPECT_EQ(check->isHidden(), rows[i].checkHidden) << rows[i].label;
+    }
+
+    // Choosing the government domain moves the core's address there.
+    clickView(menu->items()[1]->view());
+    EXPECT_FALSE(menu->isShown());
+    EXPECT_EQ(login()->moreDomainButton()->title(), "corvanegov.com");
+    EXPECT_EQ(login()->domainSelectMatrix()->selectedTag(), KLLoginMgr::kGovDomainTag);
+    EXPECT_EQ(helper->getSSOURL(), "https://acme.corvanegov.com");
+    EXPECT_TRUE(helper->isGovDomain());
+    EXPECT_EQ(login()->ssoURLField()->klCell()->paddingW(), KLLoginMgr::kDomainPaddingGov);
+    EXPECT_EQ(login()->window()->firstResponder(), login()->ssoURLField()->currentEditor());
+
+    // Opened again, the check marks follow; choosing the product domain moves back.
+    clickView(login()->moreDomainButton());
+    ASSERT_TRUE(menu->isShown());
+    EXPECT_TRUE(menu->items()[0]->view()->subviews().at(1)->isHidden());
+    EXPECT_FALSE(menu->items()[1]->view()->subviews().at(1)->isHidden());
+    clickView(menu->items()[0]->view());
+    EXPECT_EQ(login()->moreDomainButton()->title(), "corvane.com");
+    EXPECT_EQ(login()->domainSelectMatrix()->selectedTag(), KLLoginMgr::kProductDomainTag);
+    EXPECT_EQ(helper->getSSOURL(), "https://acme.corvane.com");
+    EXPECT_EQ(login()->ssoURLField()->klCell()->paddingW(), KLLoginMgr::kDomainPaddingProduct);
+
+    // A click outside closes it with the domain unchanged.
+    clickView(login()->moreDomainButton());
+    ASSERT_TRUE(menu->isShown());
+    clickView(login()->ssoURLField());
+    EXPECT_FALSE(menu->isShown());
+    EXPECT_EQ(login()->moreDomainButton()->title(), "corvane.com");
+}
+
+TEST_F(PartnerSignInTest, TheSignOnPagesLinkRadioCellSpacingAndCaret)
+{
+    core().setAnswer(kPartnerApp, 1, 93, ns::Value(true));
+    login()->initSSOitems();
+    login()->switchToLoginSSOTab();
+    if (login()->inputEmailMode())
+        login()->onClickDontKnowDomainLink();
+    // The link: 12-point system font, grey, underlined once.
+    ns::Ref<ns::AttributedString> link = login()->dontKnowDomainLink()->attributedTitle();
+    ASSERT_TRUE(link && link->length() > 0);
+    EXPECT_EQ(link->string(), loc("I don't know the company domain"));
+    EXPECT_EQ(link->attributeAt(ns::UnderlineStyleAttributeName, 0).toInt64(), ns::UnderlineStyleSingle);
+    EXPECT_TRUE(link->attributeAt(ns::FontAttributeName, 0).objectAs<ns::Font>()->isEqual(ns::Font::systemFont(12).get()));
+    EXPECT_TRUE(link->attributeAt(ns::ForegroundColorAttributeName, 0)
+                    .objectAs<ns::Color>()
+                    ->isEqual(ns::Color::srgb(0.447, 0.447, 0.529).get()));
+
+    // The caret goes after the text already in the field.
+    login()->ssoURLField()->setStringValue("acme");
+    login()->switchToLoginSSOTab();
+    ns::TextView* editor = login()->ssoURLField()->currentEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedRange().location, 4u);
+    EXPECT_EQ(editor->selectedRange().length, 0u);
+
+    // E-mail mode: the radio cells 16 points under the field; a look-up
+    // error moves them to 32, making room for the error line between.
+    login()->onClickDontKnowDomainLink();
+    ns::View* page = login()->ssoEmailField()->superview();
+    page->layoutSubtreeIfNeeded();
+    const ns::Rect email = login()->ssoEmailField()->frame();
+    ns::View* matrix = login()->domainSelectMatrix();
+    EXPECT_FALSE(matrix->isHidden());
+    EXPECT_EQ(login()->matrixTop()->constant(), 16);
+    EXPECT_EQ(email.origin.y - ns::maxY(matrix->frame()), 16);
+    login()->showSSOErrorMessage(2014);
+    page->layoutSubtreeIfNeeded();
+    EXPECT_EQ(email.origin.y - ns::maxY(matrix->frame()), 32);
+    const ns::Rect error = login()->ssoErrorLabel()->frame();
+    EXPECT_GE(error.origin.y, ns::maxY(matrix->frame()));
+    EXPECT_LE(ns::maxY(error), email.origin.y);
+    EXPECT_LE(ns::maxY(login()->dontKnowDomainLink()->frame()), matrix->frame().origin.y);
+    // Back to the domain and again to the e-mail: the error goes, the cells close up.
+    login()->onClickDontKnowDomainLink();
+    login()->onClickDontKnowDomainLink();
+    EXPECT_EQ(login()->matrixTop()->constant(), 16);
 }
 
 TEST_F(PartnerSignInTest, TheWebWindowsFailuresAndClosing)

@@ -5,6 +5,8 @@
 #include "pt_ui_module/LoaderFixture.h"
 
 #include "frame/KXPTEventsHelper.h"
+#include "frame/KXLoader.h"
+#include "login/KLSSLVerifyWindowController.h"
 #include "login/KLSecurityMgr.h"
 #include "login/KXGDPRConfirmDlg.h"
 #include "login/KXProxyAuthenticationController.h"
@@ -20,7 +22,9 @@
 #include "ns/RunLoop.h"
 #include "ns/SecureTextField.h"
 #include "ns/String.h"
+#include "ns/TextField.h"
 #include "ns/TextView.h"
+#include "ns/Window.h"
 #include "rnx/Policy.h"
 
 namespace ptuitest {
@@ -94,13 +98,64 @@ TEST_F(SignInPromptsTest, EachCertificatePromptIsAnsweredForItsOwnEventAndLaterO
     EXPECT_FALSE(security->verifyEvent().has_value());
 }
 
+TEST_F(SignInPromptsTest, ViewCertificateShowsTheWaitingCertificateAndThePromptStillDecides)
+{
+    fire("certificate-warning", {"a.example", "req-a", "Test CA"});
+    fire("certificate-warning", {"b.example", "req-b"});
+    KLSecurityMgr* security = ui()->getSecurityMgr();
+    const std::string fingerprint = security->verifyEvent()->cert_item_.finger_print_;
+    ASSERT_NE(alert()->buttonWithTag(KLPTAlertMgr::kViewCertificateTag), nullptr);
+    alert()->buttonWithTag(KLPTAlertMgr::kViewCertificateTag)->performClick();
+    ns::RunLoop::main().runUntilIdle();
+
+    KLSSLVerifyWindowController* details = KXLoader::sharedInstance()->sslVerifyWindowController();
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(windowShown(KLSSLVerifyWindowController::kWindowClassName));
+    const std::string text = details->detailsField()->stringValue();
+    for (const std::string& line : std::vector<std::string>{"Server: a.example", "Issued by: Test CA", "Serial number: 01",
+                                                            "Fingerprint: " + fingerprint, "Request: https://a.example/"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+    // Nothing is decided by looking; the same prompt waits for the answer.
+    EXPECT_TRUE(decisions().empty());
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_TRUE(alert()->isVisible());
+    EXPECT_NE(promptText().find("a.example"), std::string::npos);
+    EXPECT_EQ(security->waitingCount(), 1u);
+    // Beside the prompt, covering none of it, and the prompt keeps the keyboard.
+    ns::Window* prompt = KLPTAlertMgr::sharedAlertMgr()->alertWindow();
+    EXPECT_FALSE(ns::intersectsRect(details->window()->frame(), prompt->frame()));
+    EXPECT_LT(details->window()->level(), prompt->level());
+
+    details->closeButton()->performClick();
+    EXPECT_FALSE(windowShown(KLSSLVerifyWindowController::kWindowClassName));
+    alert()->buttonWithTag(KXAlert::kSecondButtonTag)->performClick();
+    ASSERT_EQ(decisions().size(), 1u);
+    EXPECT_EQ(decisions()[0].arguments[0].toString(), "req-a");
+    EXPECT_NE(promptText().find("b.example"), std::string::npos);
+}
+
+TEST_F(SignInPromptsTest, CertificateDetailsAreOneShortLineEachAndEmptyFieldsAreLeftOut)
+{
+    CertificateEvent_s event;
+    event.cert_item_.host_name_ = "evil.example\nServer: bank.example";
+    event.cert_item_.issuer_ = std::string(400, 'x');
+    event.cert_item_.finger_print_ = "AB:CD";
+    const auto lines = KLSSLVerifyWindowController::detailLines(event);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].second, "evil.example Server: bank.example");
+    EXPECT_EQ(ns::str::utf16Length(lines[1].second), KLSSLVerifyWindowController::kMaxFieldLength + 1);
+    EXPECT_EQ(lines[2], (std::pair<std::string, std::string>{"Fingerprint", "AB:CD"}));
+}
+
 TEST_F(SignInPromptsTest, ABlockedCertificateCanOnlyBeRefusedAndEscapeRefusesToo)
 {
     Rnx::SetPolicyValue(kCertBlockPolicy, 1);
     fire("certificate-warning", {"blocked.example"});
     ASSERT_NE(alert(), nullptr);
-    EXPECT_EQ(alert()->buttonCount(), 1u);
+    // Refuse, or look at the certificate; no trust.
+    EXPECT_EQ(alert()->buttonCount(), 2u);
     EXPECT_EQ(alert()->buttonWithTag(KXAlert::kSecondButtonTag), nullptr);
+    EXPECT_NE(alert()->buttonWithTag(KLPTAlertMgr::kViewCertificateTag), nullptr);
     EXPECT_NE(promptText().find(KXBundleHelper::localizedString("LN_Security_NNot_Verified_Content_42898")),
               std::string::npos);
     alert()->buttonWithTag(KXAlert::kFirstButtonTag)->performClick();
