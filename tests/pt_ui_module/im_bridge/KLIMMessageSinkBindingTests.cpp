@@ -402,24 +402,26 @@ TEST_F(MessageSinkBindingTest, AFinishedSoundEndsOnlyTheVoiceMessageOfItsHandle)
     EXPECT_TRUE(helper()->onDeviceStatusChanged(0, 1, 0));
 }
 
-TEST_F(MessageSinkBindingTest, AThousandSignInAndSignOutCyclesLeaveOneRegistrationAndNoObserver)
+// The 1,000-cycle form of this check is bench/MessengerSignInCyclesBench.cpp.
+TEST_F(MessageSinkBindingTest, SignInAndSignOutCyclesLeaveOneRegistrationAndNoObserverBehind)
 {
     const ns::NotificationCenter& center = ns::NotificationCenter::defaultCenter();
     size_t observersAfterFirst = 0;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 20; ++i) {
         signIn();
+        ASSERT_EQ(heldSinks(), ownSinks()) << "cycle " << i;
         fire("signed-out", {});
         ns::RunLoop::main().runFor(0.05);
+        ASSERT_EQ(heldSinks(), std::vector<const void*>(7, nullptr)) << "cycle " << i;
         core().recorder().clear();
         if (i == 0)
             observersAfterFirst = center.observerCount();
     }
     EXPECT_EQ(center.observerCount(), observersAfterFirst) << "each cycle removed what it added";
-    EXPECT_EQ(heldSinks(), std::vector<const void*>(7, nullptr));
     signIn();
     // One registration per service: the latest, of the one sink.
-    EXPECT_EQ(heldSinks(), ownSinks());
     EXPECT_EQ(registrations(), registeredRows());
+    EXPECT_EQ(heldSinks(), ownSinks());
 }
 
 } // namespace
