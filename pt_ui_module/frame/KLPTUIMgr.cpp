@@ -169,9 +169,12 @@ void KLPTUIMgr::initObjects()
 
 void KLPTUIMgr::cleanUp()
 {
-    // Pending performs keep their targets alive: the login manager's go now.
+    // Pending performs keep their targets alive: the login manager's and the
+    // user module's (a connection change not yet handled) go now.
     if (loginMgr_)
         ns::cancelPerforms(loginMgr_.get());
+    if (userModule_)
+        ns::cancelPerforms(userModule_.get());
     uiMgrCleanUpAndRelease(eventCenter_);
     uiMgrCleanUpAndRelease(directShareMgr_);
     channelModule_.reset();

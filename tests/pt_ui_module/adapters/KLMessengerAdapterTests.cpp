@@ -13,6 +13,7 @@
 
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerServices.h"
 
 #include <functional>
 
@@ -214,8 +215,9 @@ TEST_F(KLMessengerAdapterTest, AccessorsAskTheirSlotsAndShareTheMessenger)
     EXPECT_EQ(typed, static_cast<IKeloMessenger*>(&core().messenger()));
     EXPECT_EQ(KLMessengerAdapter::getIMMessager(), static_cast<void*>(typed));
     EXPECT_EQ(KLMessengerAdapter::getFileContentMgr(), nullptr);
-    EXPECT_EQ(KLMessengerAdapter::getLinkCrawler(), nullptr);
-    EXPECT_EQ(KLMessengerAdapter::getSearchMgr(), nullptr);
+    EXPECT_EQ(static_cast<void*>(KLMessengerAdapter::getLinkCrawler()),
+              static_cast<void*>(&core().messenger().linkCrawler()));
+    EXPECT_EQ(static_cast<void*>(KLMessengerAdapter::getSearchMgr()), static_cast<void*>(&core().messenger().searchMgr()));
     for (int slot : {20, 21, 27, 31})
         EXPECT_EQ(callsTo(kAppAPI, 1, slot).size(), slot == 20 ? 2u : 1u) << slot;
 }
