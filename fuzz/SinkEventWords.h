@@ -42,7 +42,7 @@ inline bool isTextPlaceholder(const std::string& name)
     static const std::set<std::string> text = {
         "EMAIL", "PATH", "PATHS", "VERSION", "NOTE", "HOST", "DESCRIPTION", "URL", "MESSAGE", "TOKEN",
         "ACCESS-TOKEN", "REFRESH-TOKEN", "TEXT", "SENDER", "TITLE", "KEY", "NAME", "SESSION", "TARGET-EMAIL",
-        "LINK", "MIN-VERSION", "FIRST", "SECOND", "REQUEST-ID",
+        "LINK", "MIN-VERSION", "FIRST", "SECOND", "REQUEST-ID", "JID", "GID",
     };
     return text.count(name) != 0;
 }

@@ -68,7 +68,8 @@ public:
     // Slot 21: the file-content manager (web files); null when the core has none.
     virtual class FileContentMgr* GetFileContentMgr() = 0;
     CV_RESERVED_SLOT(22)
-    CV_RESERVED_SLOT(23)
+    // Slot 23: the private-sticker manager; null when the core has none.
+    virtual class IPrivateStickerMgr* GetPrivateStickerMgr() = 0;
     CV_RESERVED_SLOT(24)
     CV_RESERVED_SLOT(25)
     CV_RESERVED_SLOT(26)
@@ -76,7 +77,8 @@ public:
     virtual class LinkCrawler* GetLinkCrawler() = 0;
     // Slot 28: the channel member reader; null when the core has none.
     virtual class IKeloGroupMemberReader* GetGroupMemberReader() = 0;
-    CV_RESERVED_SLOT(29)
+    // Slot 29: the common-app (chatbot card) service; null when none.
+    virtual class ICommonAppService* GetCommonAppService() = 0;
     // Slot 30: the service for messages this client cannot show; null when none.
     virtual class IKeloUnsupportMessageService* GetUnsupportMessageService() = 0;
     // Slot 31: the server search manager; null when the core has none.

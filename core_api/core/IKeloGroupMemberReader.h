@@ -10,11 +10,16 @@
 
 #include <cstdint>
 
+namespace ns_kelo_messager {
+class AsynReadGroupMemberUICallback;
+}
+
 class IKeloGroupMemberReader {
 public:
     CV_RESERVED_SLOT(0)
     CV_RESERVED_SLOT(1)
-    CV_RESERVED_SLOT(2)
+    // Slot 2: the callback object; null withdraws it.
+    virtual void RegisterUISink(ns_kelo_messager::AsynReadGroupMemberUICallback* sink) = 0;
     // Slot 3: reads the whole member list.
     virtual void ReadMembers(const Rnx::CStringT<char>& groupId) = 0;
     CV_RESERVED_SLOT(4)

@@ -8,6 +8,7 @@
 #include "core/CoreSlots.h"
 
 #include "rnx/CStringT.h"
+#include "rnx/Time.h"
 
 #include <cstdint>
 #include <map>
@@ -17,6 +18,8 @@
 class IKeloBuddy;
 class IKeloChatSession;
 class IKeloGroup;
+struct MessageInput_s;
+struct MessageOutput_s;
 
 namespace ns_kelo_messager {
 class IKeloMessengerUI;
@@ -182,7 +185,18 @@ public:
     virtual uint32_t GetMarkedUnreadMessageCount() = 0;
     // Slot 119: deletes a conversation (and its cached messages with the flag).
     virtual bool DeleteSession(const Rnx::CStringT<char>& sessionId, bool deleteDBCache) = 0;
-    CV_RESERVED_SLOTS_10(12)
+    // Slot 120: asks for the last-message context of those conversations
+    // (the second argument is the core's; the module passes 2).
+    virtual bool SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<char>>& sessionIds, int32_t kind) = 0;
+    CV_RESERVED_SLOT(121)
+    CV_RESERVED_SLOT(122)
+    CV_RESERVED_SLOT(123)
+    CV_RESERVED_SLOT(124)
+    CV_RESERVED_SLOT(125)
+    CV_RESERVED_SLOT(126)
+    CV_RESERVED_SLOT(127)
+    CV_RESERVED_SLOT(128)
+    CV_RESERVED_SLOT(129)
     CV_RESERVED_SLOTS_10(13)
     CV_RESERVED_SLOT(140)
     CV_RESERVED_SLOT(141)
@@ -207,8 +221,26 @@ public:
     CV_RESERVED_SLOT(158)
     CV_RESERVED_SLOT(159)
     CV_RESERVED_SLOTS_10(16)
-    CV_RESERVED_SLOTS_10(17)
-    CV_RESERVED_SLOT(180)
+    CV_RESERVED_SLOT(170)
+    CV_RESERVED_SLOT(171)
+    CV_RESERVED_SLOT(172)
+    // Slot 173: takes back a composer extension (its emoji object) that a
+    // refused send did not consume.
+    virtual void ReleaseMessageExtension(void* extension) = 0;
+    CV_RESERVED_SLOT(174)
+    CV_RESERVED_SLOT(175)
+    CV_RESERVED_SLOT(176)
+    CV_RESERVED_SLOT(177)
+    CV_RESERVED_SLOT(178)
+    CV_RESERVED_SLOT(179)
+    // Slot 180: stores a local system line in a conversation: session, contact
+    // JID, body, time, message type, read flag, the message id (in: the one
+    // to use or empty; out: the stored one), server-side and previous
+    // message times. True when stored.
+    virtual bool InsertSystemMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& jid,
+                                     const Rnx::CStringT<char>& body, const Rnx::Time& time, int32_t messageType,
+                                     bool isRead, Rnx::CStringT<char>& messageId, uint64_t serverSideTime,
+                                     uint64_t prevMessageTime) = 0;
     // Slot 181: the user left that meeting.
     virtual void NotifyLeaveMeeting(int64_t meetingNumber) = 0;
     // Slot 182: the call invitation of that meeting was missed.
@@ -222,11 +254,27 @@ public:
     CV_RESERVED_SLOT(184)
     // Slot 185: deletes every message of every conversation.
     virtual bool ClearAllMessages() = 0;
-    CV_RESERVED_SLOT(186)
+    // Slot 186: downloads a message's file to a local path (empty: the
+    // core's place).
+    virtual bool FTDownload(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                            const Rnx::CStringT<char>& localPath) = 0;
     CV_RESERVED_SLOT(187)
     CV_RESERVED_SLOT(188)
-    CV_RESERVED_SLOT(189)
-    CV_RESERVED_SLOTS_10(19)
+    // Slots 189 to 191: pause, resume (with the encryption placeholder or
+    // empty) and cancel a message's file transfer.
+    virtual bool FTPause(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) = 0;
+    virtual bool FTResume(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                          const Rnx::CStringT<char>& placeholder) = 0;
+    virtual bool FTCancel(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                          bool cancel) = 0;
+    CV_RESERVED_SLOT(192)
+    CV_RESERVED_SLOT(193)
+    CV_RESERVED_SLOT(194)
+    CV_RESERVED_SLOT(195)
+    CV_RESERVED_SLOT(196)
+    CV_RESERVED_SLOT(197)
+    CV_RESERVED_SLOT(198)
+    CV_RESERVED_SLOT(199)
     CV_RESERVED_SLOT(200)
     CV_RESERVED_SLOT(201)
     CV_RESERVED_SLOT(202)
@@ -278,7 +326,9 @@ public:
     virtual bool IsFTEWithJID(const Rnx::CStringT<char>& jid) = 0;
     // Slot 231: tries to decrypt a message again; 37 when it cannot be.
     virtual int32_t TryDecodeMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) = 0;
-    CV_RESERVED_SLOT(232)
+    // Slot 232: sends a message; the new message's id is put into the output
+    // record. 0 on success.
+    virtual int32_t SendMessage(const MessageInput_s& input, MessageOutput_s& output) = 0;
     CV_RESERVED_SLOT(233)
     CV_RESERVED_SLOT(234)
     CV_RESERVED_SLOT(235)

@@ -8,6 +8,10 @@
 
 #include "rnx/CStringT.h"
 
+namespace ns_unsupport_message {
+class UnsupportMessageUICallBack;
+}
+
 class IKeloUnsupportMessageService {
 public:
     CV_RESERVED_SLOT(0)
@@ -16,6 +20,8 @@ public:
     // the request id is written to requestId.
     virtual bool SearchUnsupportMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& serverTime,
                                         Rnx::CStringT<char>& requestId) = 0;
+    // Slot 3: the callback object; null withdraws it.
+    virtual void RegisterUISink(ns_unsupport_message::UnsupportMessageUICallBack* sink) = 0;
 
 protected:
     ~IKeloUnsupportMessageService() = default;

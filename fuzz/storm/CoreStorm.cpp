@@ -14,6 +14,7 @@
 #include "ns/Log.h"
 #include "ns/RunLoop.h"
 #include "simcore/SimAppSinkEvents.h"
+#include "simcore/SimMessengerEvents.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,19 @@ int main(int argc, char** argv)
         const std::map<std::string, std::string> usage = sinkwords::usageByEvent(simcore::appSinkEventUsage());
         const sinkwords::Pick choose = [&](uint32_t n) { return uint32_t(random() % n); };
         const sinkwords::OwnWord odd = [&] { return stormOddWord(random); };
-        long fired = 0, refused = 0, messages = 0, cycles = 0;
+        // Every slot of the messaging callback object and of the callback
+        // objects of the messenger's services, with arguments from their usage.
+        std::vector<std::pair<std::string, std::string>> messagingSlots;
+        for (const std::string& line : simcore::messengerCallbackUsage())
+            messagingSlots.emplace_back("im-callback", line);
+        for (const std::string& line : simcore::messengerServiceCallbackUsage())
+            messagingSlots.emplace_back("im-service-callback", line);
+        long fired = 0, refused = 0, messages = 0, cycles = 0, messaging = 0;
+        {
+            // Signed in with the messaging callbacks registered from the start.
+            std::string ignored;
+            app.core().fireEvent("app-event", {"0", "0"}, ignored);
+        }
         for (long i = 0; i < count; ++i) {
             const uint64_t pick = random() % 1000;
             if (pick < 5) {
@@ -81,6 +94,25 @@ int main(int argc, char** argv)
                 ++cycles;
             } else if (pick < 60) {
                 ns::RunLoop::main().runFor(double(random() % 300) / 1000);
+            } else if (pick < 260) {
+                // A messaging callback: the slot's own words (the service's
+                // name and the slot number first), then its arguments.
+                const auto& [event, line] = messagingSlots[random() % messagingSlots.size()];
+                const size_t fixed = event == "im-service-callback" ? 2 : 1;
+                std::vector<std::string> words;
+                std::string rest = line;
+                for (size_t w = 0; w < fixed; ++w) {
+                    const size_t space = rest.find(' ');
+                    words.push_back(rest.substr(0, space));
+                    rest = space == std::string::npos ? std::string() : rest.substr(space + 1);
+                }
+                for (const std::string& word : sinkwords::wordsFor(rest, choose, odd))
+                    words.push_back(word);
+                std::string reason;
+                if (app.core().fireEvent(event, words, reason))
+                    ++messaging;
+                else
+                    ++refused;
             } else {
                 // Mostly the arguments each event's usage asks for, so that
                 // most calls reach the module's callback.
@@ -100,8 +132,9 @@ int main(int argc, char** argv)
         ns::RunLoop::main().runFor(2);
         app.loader().setHeldCheck(true);
         app.shutdown();
-        std::printf("core_storm: %ld steps: %ld callbacks fired, %ld refused, %ld host messages, %ld sign-out cycles\n",
-                    count, fired, refused, messages, cycles);
+        std::printf("core_storm: %ld steps: %ld callbacks fired, %ld messaging callbacks, %ld refused, %ld host "
+                    "messages, %ld sign-out cycles\n",
+                    count, fired, messaging, refused, messages, cycles);
         if (!app.leftNothingBehind()) {
             for (const auto& left : app.loader().leftBehind()) {
                 std::fprintf(stderr, "core_storm: %s left behind after TermModule:\n", left.path.c_str());

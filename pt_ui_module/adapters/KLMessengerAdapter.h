@@ -14,6 +14,7 @@
 
 #include "ns/Date.h"
 #include "ns/Object.h"
+#include "ns/Value.h"
 
 #include <cstdint>
 #include <map>
@@ -159,6 +160,9 @@ public:
     // One handle per conversation, in the core's order, in one walk.
     std::vector<ns::Ref<KLMessageSessionAdapter>> getChatSessions();
     bool cleanSessionHistory(const std::string& sessionId);
+    // Asks the core to load the last-message context of those sessions;
+    // the core's answer (NO for none or without a messenger).
+    bool searchSessionLastMessageCtx(const std::vector<std::string>& sessionIds);
     bool deleteSession(const std::string& sessionId, bool deleteDBCache);
     std::string getSessionDataFolder(const std::string& sessionId);
     bool clearAllMessages();
@@ -258,6 +262,56 @@ public:
     // Tells the messaging core that the call of that meeting was missed;
     // false without a messenger.
     bool notifyMissedCall(int64_t meetingNumber);
+
+    // --- Sending (KLMessengerAdapterSend.cpp) --------------------------------------------
+    // Every kind of message goes to the core in one message-input record;
+    // each answers the new message's id, or nil (nullopt) when an argument
+    // is refused, the messenger is missing or the core refuses. Nothing is
+    // retried here. A nullopt string argument is nil.
+
+    // The mention naming everyone, and what ends the session's own entry for it.
+    static constexpr const char* kAtEveryoneKeyword = "##@EVERYONE##";
+    static constexpr const char* kAtAllSuffix = ".atall";
+    // The text the core keeps in place of an encrypted body.
+    static constexpr const char* kE2EPlaceholder = "[This is an encrypted message]";
+
+    // A text with its mentions (empty entries skipped) and the composer's
+    // extension (null: none). The core's code goes through error when given;
+    // a refused extension is handed back to the core.
+    std::optional<std::string> sendText(const std::optional<std::string>& sessionId,
+                                        const std::optional<std::string>& receiverJid,
+                                        const std::optional<std::string>& body, const std::vector<std::string>& atList,
+                                        void* extension, bool isE2E, int32_t* error);
+    // {"groupID", "filePath", "isE2E", "messageType", "isScreenShot"}; the
+    // preview (the caller's bytes) is attached when size is not 0.
+    std::optional<std::string> sendFileWithFileInfo(const ns::Dict* info, const uint8_t* previewBuffer,
+                                                    uint32_t buffSize);
+    // A cloud-file share ("_type", "_file_size", "_msgBody",
+    // "_integration_file_ID", "_preview_url", "_download_url",
+    // "_thumbnail_url", "_file_name", "_localFilePath").
+    std::optional<std::string> sendFileIntegrationShareWithSessionID(const std::string& sessionId,
+                                                                     const ns::Dict& info);
+    // The encryption key invitation; YES when the core took it.
+    bool sendE2EInvitation();
+    // Sends a pending message again (with the placeholder when encrypted).
+    bool resendPendingMessage(const std::optional<std::string>& messageId, const std::optional<std::string>& sessionId);
+    // Stores a local system line; the stored id, nil when refused or none.
+    std::optional<std::string> insertSystemMessage(const std::optional<std::string>& sessionId,
+                                                   const std::string& messageId,
+                                                   const std::optional<std::string>& buddyId,
+                                                   const std::optional<std::string>& body,
+                                                   const std::optional<ns::Date>& timeStamp, int32_t messageType,
+                                                   bool isMsgRead, uint64_t serverSideTime, uint64_t prevMsgTime);
+    // A declined or missed call's line ({"bodyID", "isMissCall",
+    // "messageType"}); read for a room system or a call not missed.
+    std::optional<std::string> insertDeclineCallMessage(const ns::Dict* info);
+    // File transfers of a message: NO for a nil or empty identifier or
+    // without a messenger, else the core's answer.
+    bool ftDownload(const std::optional<std::string>& sessionId, const std::optional<std::string>& messageId,
+                    const std::optional<std::string>& localPath);
+    bool ftPause(const std::optional<std::string>& sessionId, const std::optional<std::string>& messageId);
+    bool ftResume(const std::optional<std::string>& sessionId, const std::optional<std::string>& messageId, bool isE2E);
+    bool ftCancel(const std::optional<std::string>& sessionId, const std::optional<std::string>& messageId);
 
 private:
     // The signed-in user's JID once the core gave one.

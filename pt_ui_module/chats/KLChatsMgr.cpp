@@ -1,5 +1,7 @@
 #include "chats/KLChatsMgr.h"
 
+#include "im_bridge/KLMessageAdapter.h"
+
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
@@ -79,4 +81,15 @@ void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)
         undocked_.insert(sessionId);
     else
         undocked_.erase(sessionId);
+}
+
+void KLChatsMgr::onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom)
+{
+    if (message)
+        systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
+}
+
+void KLChatsMgr::onConnectReturn(int32_t result)
+{
+    pttrace::record("KLChatsMgr.onConnectReturn(" + std::to_string(result) + ")");
 }

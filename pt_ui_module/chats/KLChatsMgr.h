@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class KLMessageAdapter;
+
 class KLChatsMgr : public KLTabItemMgr {
 public:
     static constexpr unsigned kType = KLTabType::Chat;
@@ -34,8 +36,14 @@ public:
     virtual void openSessionWithId(const std::string& sessionId, const std::string& email);
     // The messaging link's outcome (0: connected), told only on a change.
     // Least form: the online state, the header tip and the deep link it
-    // retries join with the chat list.
-    virtual void onConnectReturn(int32_t) {}
+    // retries join with the chat list; the call is only traced.
+    virtual void onConnectReturn(int32_t result);
+    // A system line stored in a conversation, to show there (scrolled to
+    // the bottom when asked).
+    // Least form: the line is kept for the conversation's view, which joins
+    // with the chat list; nothing is drawn yet.
+    virtual void onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom);
+    const std::vector<std::pair<std::string, bool>>& systemMessagesReceived() const { return systemMessages_; }
     // Asked when the main window becomes key: after a sleep the Chat tab
     // wakes up here.
     void windowDidBecomeKey() { ++becameKeyCount_; }
@@ -88,4 +96,6 @@ private:
     std::set<std::string> undocked_;
     std::string lastActivated_;
     std::vector<std::pair<std::string, std::string>> repliesByNotification_;
+    // Message id and scroll flag of each system line received.
+    std::vector<std::pair<std::string, bool>> systemMessages_;
 };

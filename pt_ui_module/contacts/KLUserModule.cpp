@@ -1,5 +1,7 @@
 #include "contacts/KLUserModule.h"
 
+#include "frame/PTModuleTrace.h"
+
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "contacts/KLBuddyAdapter.h"
@@ -216,6 +218,7 @@ void KLUserModule::didBuddyRemove(const std::string& jid)
 
 void KLUserModule::didConnectChange(int32_t result)
 {
+    pttrace::record("KLUserModule.didConnectChange(" + std::to_string(result) + ")");
     ns::perform(this, "didConnectChange", 0, [this, result] { handleConnectChange(result); });
 }
 

@@ -17,6 +17,7 @@
 #include "frame/KLPTUIEventCenter.h"
 #include "frame/KLViewMgr.h"
 #include "frame/KXLoader.h"
+#include "im_bridge/KLIMMessageHelper.h"
 #include "home/KLMeetingListMgr.h"
 #include "phone/KLCallMgr.h"
 #include "phone/KLSIPCallHelper.h"
@@ -168,9 +169,12 @@ void KLPTUIMgr::initObjects()
 
 void KLPTUIMgr::cleanUp()
 {
-    // Pending performs keep their targets alive: the login manager's go now.
+    // Pending performs keep their targets alive: the login manager's and the
+    // user module's (a connection change not yet handled) go now.
     if (loginMgr_)
         ns::cancelPerforms(loginMgr_.get());
+    if (userModule_)
+        ns::cancelPerforms(userModule_.get());
     uiMgrCleanUpAndRelease(eventCenter_);
     uiMgrCleanUpAndRelease(directShareMgr_);
     channelModule_.reset();
@@ -261,6 +265,10 @@ void KLPTUIMgr::openDeepLinkWaitingForSignIn()
 void KLPTUIMgr::didLogout()
 {
     isLogin_ = false;
+    // The old account's callbacks stop here, before its managers go.
+    KXLoader* loader = KXLoader::sharedInstance();
+    if (KLIMMessageHelper* messages = loader ? loader->imMessageHelper() : nullptr)
+        messages->onLogoutFinishedNotification();
     ns::DockTile& dock = ns::Application::shared().dockTile();
     dock.setBadgeLabel({});
     dock.setIconName({});
@@ -268,7 +276,6 @@ void KLPTUIMgr::didLogout()
     KLMeetingListHelper::sharedHelper()->invalidate();
     if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
         messenger->cleanup();
-    KXLoader* loader = KXLoader::sharedInstance();
     if (KLSIPCallHelper* phone = loader ? loader->sipCallHelper() : nullptr)
         phone->onKeloLogoutFinished();
     KLNotificationMgr::sharedInstance()->cleanUp();

@@ -1,3 +1,5 @@
+#include "chats/KLCustomEmojiMgr.h"
+#include "chats/KLIMAudioMgr.h"
 #include "frame/ModuleEntry.h"
 
 #include "chats/KLChatAlertWindowController.h"
@@ -57,6 +59,8 @@ void ReleasePTUIModuleSingletons()
     KXAvatarLoader::releaseCache();
     KXFriendAvatarTransformer::unregisterTransformer();
     KLMeetingListHelper::releaseShared();
+    KLIMAudioMgr::releaseShared();
+    KLCustomEmojiMgr::releaseShared();
 }
 
 } // namespace

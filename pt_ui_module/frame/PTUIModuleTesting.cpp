@@ -1,6 +1,8 @@
 #include "frame/PTUIModuleTesting.h"
 
 #include "chats/KLChatAlertWindowController.h"
+#include "chats/KLCustomEmojiMgr.h"
+#include "chats/KLIMAudioMgr.h"
 #include "contacts/KXAvatarLoader.h"
 #include "frame/CCVPTUI.h"
 #include "frame/CCVPTUIModuleClient.h"
@@ -35,4 +37,6 @@ void ResetPTUIModuleForTesting()
     KLNewCommonAPI::setFileSystemFreeSizeForTesting(std::nullopt);
     KLGlobalNotifyBarMgr::resetForTesting();
     KXAvatarLoader::resetForTesting();
+    KLIMAudioMgr::releaseShared();
+    KLCustomEmojiMgr::releaseShared();
 }

@@ -1,12 +1,20 @@
 #include "im_bridge/KLIMMessageHelper.h"
 
+#include "chats/KLIMAudioMgr.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
+#include "im_bridge/KLIMStickerUISink.h"
+#include "im_bridge/KLIMUserListEvents.h"
 
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+
+KLIMMessageHelper::KLIMMessageHelper()
+{
+    pttrace::record("new KLIMMessageHelper");
+}
 
 KLIMMessageHelper::~KLIMMessageHelper()
 {
@@ -22,8 +30,15 @@ void KLIMMessageHelper::init()
 
 void KLIMMessageHelper::createIMSink()
 {
-    imSinkWrapper_ = ns::make<KLIMMsgSinkWrapper>();
-    imSinkWrapper_->init();
+    auto wrapper = ns::make<KLIMMsgSinkWrapper>();
+    wrapper->init();
+    imSinkWrapper_ = std::move(wrapper);
+    imStickerUISink_ = std::make_unique<KLIMStickerUISink>();
+}
+
+void KLIMMessageHelper::setImSinkWrapper(ns::Ref<KLIMMsgSinkWrapper> wrapper)
+{
+    imSinkWrapper_ = std::move(wrapper);
 }
 
 void KLIMMessageHelper::resetIMSink()
@@ -35,27 +50,45 @@ void KLIMMessageHelper::resetIMSink()
 
 void KLIMMessageHelper::destroyIMSink()
 {
-    if (!imSinkWrapper_)
+    if (imSinkWrapper_) {
+        imSinkWrapper_->cleanup();
+        imSinkWrapper_.reset();
+    }
+    if (!imStickerUISink_)
         return;
-    imSinkWrapper_->cleanup();
-    imSinkWrapper_.reset();
+    UnregisterStickerUISink();
+    imStickerUISink_.reset();
 }
 
 void KLIMMessageHelper::onLogInIMNotification(const ns::Notification& notification)
 {
-    // The web sign-in result travels as "wparam"; a missing or non-zero one
-    // is no success.
+    // The web sign-in result travels as "wparam" (the sink posts a number);
+    // a missing or non-zero one is no success.
     const ns::Value result = notification[KXPTSinkEventHandler::kWParamKey];
     if (!result.isNumber() || result.toInt64() != 0)
         return;
-    if (imSinkWrapper_)
-        imSinkWrapper_->registerUISink();
+    if (!imSinkWrapper_)
+        return;
+    auto protect = ns::protect(this);
+    if (KLIMUserListEvents* events = imSinkWrapper_->userListEvents())
+        events->loginFinished(true);
+    imSinkWrapper_->registerUISink();
+    if (imStickerUISink_)
+        RegisterStickerUISink(imStickerUISink_.get());
 }
 
-void KLIMMessageHelper::onDeviceStatusChanged(int32_t status, int32_t result, int32_t handle)
+void KLIMMessageHelper::onLogoutFinishedNotification()
 {
-    if (status == 0 && result == 1)
-        voiceHandles_.erase(handle);
+    if (imSinkWrapper_)
+        imSinkWrapper_->unregisterUISink();
+    UnregisterStickerUISink();
+}
+
+bool KLIMMessageHelper::onDeviceStatusChanged(int64_t status, uint64_t result, uint64_t handle)
+{
+    if (status != 0 || result != 1)
+        return false;
+    return KLIMAudioMgr::sharedInstance()->audioVoiceEndWithHandle(int64_t(handle));
 }
 
 void KLIMMessageHelper::cleanup()
@@ -63,5 +96,4 @@ void KLIMMessageHelper::cleanup()
     pttrace::record("KLIMMessageHelper.cleanup");
     destroyIMSink();
     ns::NotificationCenter::defaultCenter().removeObserver(this);
-    voiceHandles_.clear();
 }

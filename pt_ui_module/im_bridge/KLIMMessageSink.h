@@ -1,21 +1,46 @@
 #pragma once
-// KLIMMessageSink: the module's messenger callback object, registered with
-// the core's messenger (slot 0) by its owner, KLIMMsgSinkWrapper, which it
-// hands every callback to. One allocation per wrapper, never copied; the
-// core calls it on the main thread. Its destruction withdraws it from the
-// core first, so the core never calls a sink that is gone.
+// KLIMMessageSink: the module's one messaging callback object. It is all
+// seven of the core's messaging callback interfaces at once, in the order
+// below (the core is handed pointers to the separate base sub-objects, so
+// the order is part of the contract), and hands every callback to its
+// owner, KLIMMsgSinkWrapper. One allocation per wrapper, never copied; the
+// core calls it on the main thread. Its destruction withdraws all six
+// registrations from the core first, so the core never calls a sink that
+// is gone.
 
+#include "core/AsynReadGroupMemberUICallback.h"
+#include "core/CommonAppUICallback.h"
+#include "core/CrawlerUICallback.h"
 #include "core/IKeloMessengerUI.h"
+#include "core/IKeloPublicRoomSearchSink.h"
+#include "core/SearchMgrUICallBack.h"
+#include "core/UnsupportMessageUICallBack.h"
 
 class KLIMMsgSinkWrapper;
 
-class KLIMMessageSink final : public ns_kelo_messager::IKeloMessengerUI {
+// A messenger slot that does nothing and returns.
+#define KL_IM_EMPTY_SLOT(n) \
+    int reserved##n() override { return 0; }
+
+class KLIMMessageSink final : public ns_kelo_messager::IKeloMessengerUI,
+                              public ns_kelo_messager::IKeloPublicRoomSearchSink,
+                              public ns_im_crawler::CrawlerUICallback,
+                              public ns_kelo_messager::AsynReadGroupMemberUICallback,
+                              public ns_unsupport_message::UnsupportMessageUICallBack,
+                              public ns_kelo_messager::SearchMgrUICallBack,
+                              public ns_kelo_messager::CommonAppUICallback {
 public:
+    // The messenger slots with an empty body.
+    static constexpr int kEmptySlots[] = {5,   28,  29,  30,  34,  49,  50,  57,  64,  74,  75,  78,  83,
+                                          86,  88,  93,  94,  106, 114, 115, 116, 117, 119, 121, 122, 123,
+                                          126, 132, 140, 142, 143, 144, 146, 149, 162, 163, 176, 177, 181};
+
     explicit KLIMMessageSink(KLIMMsgSinkWrapper* wrapper) : wrapper_(wrapper) {}
     ~KLIMMessageSink() override;
     KLIMMessageSink(const KLIMMessageSink&) = delete;
     KLIMMessageSink& operator=(const KLIMMessageSink&) = delete;
 
+    // --- IKeloMessengerUI ---------------------------------------------------------------
     void OnDataReady() override;
     void OnBeginConnect() override;
     void OnConnectReturn(int32_t error) override;
@@ -25,7 +50,70 @@ public:
     void OnBuddyListUpdated() override {}
     void OnBuddyInfoUpdated(const Rnx::CStringT<char>&) override {}
     void OnBuddyPresenceUpdated(const Rnx::CStringT<char>&) override {}
+    KL_IM_EMPTY_SLOT(5)
+    KL_IM_EMPTY_SLOT(28)
+    KL_IM_EMPTY_SLOT(29)
+    KL_IM_EMPTY_SLOT(30)
+    KL_IM_EMPTY_SLOT(34)
+    KL_IM_EMPTY_SLOT(49)
+    KL_IM_EMPTY_SLOT(50)
+    KL_IM_EMPTY_SLOT(57)
+    KL_IM_EMPTY_SLOT(64)
+    KL_IM_EMPTY_SLOT(74)
+    KL_IM_EMPTY_SLOT(75)
+    KL_IM_EMPTY_SLOT(78)
+    KL_IM_EMPTY_SLOT(83)
+    KL_IM_EMPTY_SLOT(86)
+    KL_IM_EMPTY_SLOT(88)
+    KL_IM_EMPTY_SLOT(93)
+    KL_IM_EMPTY_SLOT(94)
+    KL_IM_EMPTY_SLOT(106)
+    KL_IM_EMPTY_SLOT(114)
+    KL_IM_EMPTY_SLOT(115)
+    KL_IM_EMPTY_SLOT(116)
+    KL_IM_EMPTY_SLOT(117)
+    KL_IM_EMPTY_SLOT(119)
+    KL_IM_EMPTY_SLOT(121)
+    KL_IM_EMPTY_SLOT(122)
+    KL_IM_EMPTY_SLOT(123)
+    KL_IM_EMPTY_SLOT(126)
+    KL_IM_EMPTY_SLOT(132)
+    KL_IM_EMPTY_SLOT(140)
+    KL_IM_EMPTY_SLOT(142)
+    KL_IM_EMPTY_SLOT(143)
+    KL_IM_EMPTY_SLOT(144)
+    KL_IM_EMPTY_SLOT(146)
+    KL_IM_EMPTY_SLOT(149)
+    KL_IM_EMPTY_SLOT(162)
+    KL_IM_EMPTY_SLOT(163)
+    KL_IM_EMPTY_SLOT(176)
+    KL_IM_EMPTY_SLOT(177)
+    KL_IM_EMPTY_SLOT(181)
+
+    // --- IKeloPublicRoomSearchSink ------------------------------------------------------
+    // Least form: the channel module's search list joins with the channel
+    // callbacks; a page of results is not handed on yet.
+    void OnSearchResult(uint32_t, uint32_t, uint32_t) override {}
+    void OnJoinRoomResult(const Rnx::CStringT<char>&, int32_t) override {}
+
+    // --- AsynReadGroupMemberUICallback --------------------------------------------------
+    // Least form: a read member list is not handed on until the channel
+    // callbacks join.
+    void OnGroupMembersRead(const Rnx::CStringT<char>&) override {}
+
+    // The sub-objects the core is handed, one per interface.
+    ns_kelo_messager::IKeloMessengerUI* messengerUI() { return this; }
+    ns_kelo_messager::IKeloPublicRoomSearchSink* publicRoomSearchSink() { return this; }
+    ns_im_crawler::CrawlerUICallback* crawlerCallback() { return this; }
+    ns_kelo_messager::AsynReadGroupMemberUICallback* groupMemberCallback() { return this; }
+    ns_unsupport_message::UnsupportMessageUICallBack* unsupportMessageCallback() { return this; }
+    ns_kelo_messager::SearchMgrUICallBack* searchMgrCallback() { return this; }
+    ns_kelo_messager::CommonAppUICallback* commonAppCallback() { return this; }
+
+    KLIMMsgSinkWrapper* wrapper() const { return wrapper_; }
 
 private:
     KLIMMsgSinkWrapper* wrapper_;  // not owned; the owner outlives the sink
 };
+
+#undef KL_IM_EMPTY_SLOT

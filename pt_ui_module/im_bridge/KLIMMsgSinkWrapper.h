@@ -1,18 +1,26 @@
 #pragma once
-// KLIMMsgSinkWrapper: owner of the messenger callback object
-// (KLIMMessageSink) and where its callbacks arrive. It registers the sink
-// with the core's messenger after each successful sign-in, withdraws it at
-// clean-up, and keeps the messaging link's connection state so that the
-// managers hear only of changes: the sign-in window (a forced sign-out or a
-// takeover by another device), then the phone helper once connected.
-// Owned by KLIMMessageHelper for the life of the module; main thread only.
+// KLIMMsgSinkWrapper: owner of the messaging callback object
+// (KLIMMessageSink) and where its callbacks arrive. After each successful
+// sign-in it registers the sink's six sub-objects with the core's six
+// messaging services; sign-out and clean-up withdraw them. It keeps the
+// messaging link's connection state so that the managers hear only of
+// changes, owns the user-list events object, runs the public channel
+// search with the sink as its callback, and stores the system lines that
+// callbacks report. Owned by KLIMMessageHelper for the life of the module;
+// main thread only.
 
+#include "ns/Date.h"
 #include "ns/Object.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
+class IKeloPublicRoomSearch;
 class KLIMMessageSink;
+class KLIMUserListEvents;
+class KLMessageAdapter;
 
 inline constexpr char kIM_ChatBeginConnecting[] = "kIM_ChatBeginConnecting";
 
@@ -23,33 +31,80 @@ public:
     static constexpr uint64_t kConnecting = 1;
     static constexpr uint64_t kConnected = 2;
     static constexpr uint64_t kConnectFailed = 3;
+    // Results per page of the public channel search.
+    static constexpr uint32_t kPublicRoomPageSize = 50;
 
     KLIMMsgSinkWrapper();
     ~KLIMMsgSinkWrapper() override;
 
-    // Lifecycle: creates the sink; deletes it (which withdraws it).
+    // --- Lifecycle -------------------------------------------------------------------------
+    // initUISink, initEvents, then the state "none".
     void init();
     void initUISink();
+    void initEvents();
+    // Deletes the sink (which withdraws its registrations).
     void uninitUISink();
+    void uninitEvents();
+    // uninitUISink, uninitEvents, then cancels the wrapper's delayed work.
     void cleanup();
     KLIMMessageSink* getIMSink() const { return imSink_.get(); }
+    KLIMUserListEvents* userListEvents() const { return userListEvents_.get(); }
+    void setUserListEvents(ns::Ref<KLIMUserListEvents> events);
 
-    // Registers the sink with the core's messenger; null withdraws it. A
-    // missing core or messenger skips the call.
+    // --- Binding -------------------------------------------------------------------------------
+    // Registers the sink's sub-objects with the messenger (20/0), the link
+    // crawler (27/2), the member reader (28/2), the unsupported-message
+    // service (30/3), the common-app service (29/10) and the search manager
+    // (31/11), in that order; a missing service skips its row. Nothing
+    // without a sink.
     void registerUISink();
+    // The same six calls with null.
     void unregisterUISink();
-    // Hands sink (null: none) to the core's messenger, when there is one.
+    // Hands sink (null: none) to the six services, each asked afresh.
     static void bindSinkToCore(KLIMMessageSink* sink);
 
-    // Callbacks of the sink.
+    // --- Public channel search -----------------------------------------------------------
+    // Binds the sink as the search's callback, then searches for key by
+    // pages of 50; the core's answer. NO without a search, a sink or a key.
+    bool searchPublicRoom(IKeloPublicRoomSearch* search, const std::optional<std::string>& key);
+    bool getNextPageOfPublicRooms(IKeloPublicRoomSearch* search);
+
+    // --- Callbacks of the sink -------------------------------------------------------------
     void onDataReady() {}
+    // State "connecting"; posts kIM_ChatBeginConnecting.
     void onBeginConnect();
     // 0 is connected. A failure before any attempt and a repeated outcome
-    // tell nobody.
+    // tell nobody; a change tells the sign-in, chats and user managers,
+    // then, when connected, the phone helper.
     void onConnectRetrurn(int32_t error);
     uint64_t connectType() const { return connectType_; }
+    // Hands the chat list's first sessions to the user-list events.
+    void updateChatsListLastMessage();
+
+    // --- System lines ---------------------------------------------------------------------
+    // A change a callback reports as a line in a conversation.
+    struct SystemLine {
+        std::string groupSessionId;  // empty for a one-to-one session
+        std::string messageId;
+        std::optional<std::string> buddyId;  // one-to-one sessions only
+        std::string body;                    // localised
+        std::optional<ns::Date> time;
+        int32_t messageType = 0;
+        bool isRead = false;
+        std::optional<uint64_t> serverSideTime;
+        uint64_t prevMessageTime = 0;
+        std::optional<std::string> senderId;
+        bool scrollToBottom = false;
+    };
+    // Stores the line through the messenger adapter and, when the core gave
+    // it an id, shows it through the chats manager. The stored id; empty
+    // when nothing was stored.
+    std::string insertSystemMessage(const SystemLine& line);
+    void onSystemMessageReceive(KLMessageAdapter* message);
+    void onSystemMessageReceive(KLMessageAdapter* message, bool scrollToBottom);
 
 private:
     std::unique_ptr<KLIMMessageSink> imSink_;
+    ns::Ref<KLIMUserListEvents> userListEvents_;
     uint64_t connectType_ = kConnectNone;
 };

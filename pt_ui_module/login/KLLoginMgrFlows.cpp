@@ -671,6 +671,7 @@ void KLLoginMgr::logOutFinished(int32_t result)
 
 void KLLoginMgr::onConnectRetrurn(int32_t result)
 {
+    pttrace::record("KLLoginMgr.onConnectRetrurn(" + std::to_string(result) + ")");
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLPTMainWindowMgr* main = ui ? ui->ptMainWindowMgr() : nullptr;
     if (KLMainTabsMgr* tabs = main ? main->mainTabsMgr() : nullptr)

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kWindowWidth = 480;
-constexpr double kWindowHeight = 300;
+constexpr double kVerifyWindowWidth = 480;
+constexpr double kVerifyWindowHeight = 300;
 
 std::string certificateLoc(const char* key)
 {
@@ -51,7 +51,7 @@ KLSSLVerifyWindowController::~KLSSLVerifyWindowController()
 
 void KLSSLVerifyWindowController::manualLoadWindow()
 {
-    auto window = ns::make<ns::Window>(ns::Rect(0, 0, kWindowWidth, kWindowHeight),
+    auto window = ns::make<ns::Window>(ns::Rect(0, 0, kVerifyWindowWidth, kVerifyWindowHeight),
                                        ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable);
     window->setClassName(kWindowClassName);
     window->setReleasedWhenClosed(false);

@@ -140,6 +140,7 @@ bool KLSIPCallHelper::isInCallWithAdapter(const KLBuddyAdapter* buddy) const
 
 void KLSIPCallHelper::onIMXmppConnect()
 {
+    pttrace::record("KLSIPCallHelper.onIMXmppConnect");
     if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
         messenger->isConnectionGood();
 }

@@ -43,10 +43,21 @@ public:
     // Snoozed, or inside the do-not-disturb time range now.
     bool isDndStatusInCurrentTime() const { return dnd_; }
     void setDndStatusInCurrentTime(bool dnd) { dnd_ = dnd; }
+    // Ends a snooze or the do-not-disturb schedule for now (the user set
+    // themselves available or away).
+    // Least form: the core's settings manager is not told yet; the state
+    // kept here ends.
+    void turnOffSnoozeOrSchedule()
+    {
+        dnd_ = false;
+        ++snoozeTurnOffs_;
+    }
+    int snoozeTurnOffCount() const { return snoozeTurnOffs_; }
 
 private:
     int64_t receiveType_ = kNotifyAllMessages;
     bool quietInCall_ = false;
     bool dnd_ = false;
     int registrations_ = 0;
+    int snoozeTurnOffs_ = 0;
 };

@@ -266,12 +266,15 @@ public:
     // (SimMessenger.h); answers set for slots 186 and 202 override them.
     bool IsFileTransferDisabled() override;
     int32_t GetMarketplaceURL(Rnx::CStringT<char>& url) override;
-    // Recorded; the simulated core has neither (null).
+    // The messenger's link crawler, search manager, member reader,
+    // common-app service, private-sticker manager and unsupported-message
+    // service; each present unless its slot (27, 31, 28, 29, 23, 30)
+    // answers false.
     LinkCrawler* GetLinkCrawler() override;
     ISearchMgr* GetSearchMgr() override;
-    // The messenger's member reader and unsupported-message service;
-    // present unless their slots (28, 30) answer false.
     IKeloGroupMemberReader* GetGroupMemberReader() override;
+    ICommonAppService* GetCommonAppService() override;
+    IPrivateStickerMgr* GetPrivateStickerMgr() override;
     IKeloUnsupportMessageService* GetUnsupportMessageService() override;
     // Recorded.
     void NotifyNetworkState(int32_t offline, int32_t reserved) override;

@@ -5,6 +5,7 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerServices.h"
 #include "simcore/SimProfileHelpers.h"
 
 namespace simcore {
@@ -54,13 +55,13 @@ int32_t SimCVPTAppAPI::GetMarketplaceURL(Rnx::CStringT<char>& url)
 LinkCrawler* SimCVPTAppAPI::GetLinkCrawler()
 {
     core_.recorder().record({kInterface, 1, 27, "GetLinkCrawler", {}});
-    return nullptr;
+    return core_.answerFor(kInterface, 1, 27, ns::Value(true)).toBool() ? &core_.messenger().linkCrawler() : nullptr;
 }
 
 ISearchMgr* SimCVPTAppAPI::GetSearchMgr()
 {
     core_.recorder().record({kInterface, 1, 31, "GetSearchMgr", {}});
-    return nullptr;
+    return core_.answerFor(kInterface, 1, 31, ns::Value(true)).toBool() ? &core_.messenger().searchMgr() : nullptr;
 }
 
 IKeloGroupMemberReader* SimCVPTAppAPI::GetGroupMemberReader()
@@ -68,6 +69,19 @@ IKeloGroupMemberReader* SimCVPTAppAPI::GetGroupMemberReader()
     core_.recorder().record({kInterface, 1, 28, "GetGroupMemberReader", {}});
     return core_.answerFor(kInterface, 1, 28, ns::Value(true)).toBool() ? &core_.messenger().memberReader()
                                                                         : nullptr;
+}
+
+ICommonAppService* SimCVPTAppAPI::GetCommonAppService()
+{
+    core_.recorder().record({kInterface, 1, 29, "GetCommonAppService", {}});
+    return core_.answerFor(kInterface, 1, 29, ns::Value(true)).toBool() ? &core_.messenger().commonAppService()
+                                                                        : nullptr;
+}
+
+IPrivateStickerMgr* SimCVPTAppAPI::GetPrivateStickerMgr()
+{
+    core_.recorder().record({kInterface, 1, 23, "GetPrivateStickerMgr", {}});
+    return core_.answerFor(kInterface, 1, 23, ns::Value(true)).toBool() ? &core_.messenger().stickerMgr() : nullptr;
 }
 
 IKeloUnsupportMessageService* SimCVPTAppAPI::GetUnsupportMessageService()

@@ -1105,6 +1105,18 @@ int32_t SimGroupMemberReader::NeedSyncMembers(const Rnx::CStringT<char>& groupId
     return group ? group->data.needSync : 0;
 }
 
+void SimGroupMemberReader::RegisterUISink(ns_kelo_messager::AsynReadGroupMemberUICallback* sink)
+{
+    core_.recorder().record({kInterface, 0, 2, "RegisterUISink", {sinkValue(sink, "AsynReadGroupMemberUICallback")}});
+    sink_ = sink;
+}
+
+void SimUnsupportMessageService::RegisterUISink(ns_unsupport_message::UnsupportMessageUICallBack* sink)
+{
+    core_.recorder().record({kInterface, 0, 3, "RegisterUISink", {sinkValue(sink, "UnsupportMessageUICallBack")}});
+    sink_ = sink;
+}
+
 bool SimUnsupportMessageService::SearchUnsupportMessage(const Rnx::CStringT<char>& sessionId,
                                                         const Rnx::CStringT<char>& serverTime,
                                                         Rnx::CStringT<char>& requestId)

@@ -319,9 +319,13 @@ public:
     void SyncMembers(const Rnx::CStringT<char>& groupId) override;
     int32_t NeedReadMembers(const Rnx::CStringT<char>& groupId) override;
     int32_t NeedSyncMembers(const Rnx::CStringT<char>& groupId) override;
+    // Slot 2: recorded; the callback object is kept (null: none).
+    void RegisterUISink(ns_kelo_messager::AsynReadGroupMemberUICallback* sink) override;
+    ns_kelo_messager::AsynReadGroupMemberUICallback* uiSink() const { return sink_; }
 
 private:
     SimCore& core_;
+    ns_kelo_messager::AsynReadGroupMemberUICallback* sink_ = nullptr;
 };
 
 // The service for messages this client cannot show (app interface slot
@@ -333,10 +337,14 @@ public:
 
     bool SearchUnsupportMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& serverTime,
                                 Rnx::CStringT<char>& requestId) override;
+    // Slot 3: recorded; the callback object is kept (null: none).
+    void RegisterUISink(ns_unsupport_message::UnsupportMessageUICallBack* sink) override;
+    ns_unsupport_message::UnsupportMessageUICallBack* uiSink() const { return sink_; }
 
 private:
     SimCore& core_;
     uint32_t requests_ = 0;
+    ns_unsupport_message::UnsupportMessageUICallBack* sink_ = nullptr;
 };
 
 // The web-file manager the app interface hands out (its slot 21); its

@@ -1,4 +1,5 @@
 #include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerServices.h"
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimBuddyGroup.h"
@@ -298,7 +299,12 @@ SimMessenger::SimMessenger(SimCore& core)
       myself_(std::make_unique<SimBuddy>(core, kDemoJid)),
       memberReader_(std::make_unique<SimGroupMemberReader>(core)),
       unsupportService_(std::make_unique<SimUnsupportMessageService>(core)),
-      fileContentMgr_(std::make_unique<SimFileContentMgr>(core))
+      fileContentMgr_(std::make_unique<SimFileContentMgr>(core)),
+      linkCrawler_(std::make_unique<SimLinkCrawler>(core)),
+      commonAppService_(std::make_unique<SimCommonAppService>(core)),
+      searchMgr_(std::make_unique<SimSearchMgr>(core)),
+      stickerMgr_(std::make_unique<SimPrivateStickerMgr>(core)),
+      publicRoomSearch_(std::make_unique<SimPublicRoomSearch>(core))
 {
     myself_->screenName = "Demo User";
     myself_->email = "demo.user@corvane.example";

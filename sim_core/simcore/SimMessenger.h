@@ -46,7 +46,12 @@ namespace simcore {
 
 class SimBuddyGroup;
 class SimChatSession;
+class SimCommonAppService;
 class SimGroupMemberReader;
+class SimLinkCrawler;
+class SimPrivateStickerMgr;
+class SimPublicRoomSearch;
+class SimSearchMgr;
 class SimUnsupportMessageService;
 class SimFileContentMgr;
 class SimCore;
@@ -207,6 +212,24 @@ public:
     // The web-file manager the app interface hands out (its slot 21).
     SimFileContentMgr& fileContentMgr() { return *fileContentMgr_; }
 
+    // The other services that take a module's callback object (app
+    // interface slots 27, 29, 31 and 23) and the public-channel search.
+    SimLinkCrawler& linkCrawler() { return *linkCrawler_; }
+    SimCommonAppService& commonAppService() { return *commonAppService_; }
+    SimSearchMgr& searchMgr() { return *searchMgr_; }
+    SimPrivateStickerMgr& stickerMgr() { return *stickerMgr_; }
+    SimPublicRoomSearch& publicRoomSearch() { return *publicRoomSearch_; }
+
+    // --- Sending (SimMessengerSend.cpp) -------------------------------------------------
+    // Slot 232 records the message-input record field by field (see
+    // messageInputFields) and answers the answer table's code, 0 by
+    // default; on 0 the output record's second string is a new message id
+    // ("sim-msg-N"). Slot 180 keeps a given id or makes one ("sim-sys-N")
+    // unless the answer table says false. The transfer slots answer true
+    // unless the table says otherwise.
+    static ns::Dict messageInputFields(const MessageInput_s& input);
+    uint64_t messagesSent() const { return sent_; }
+
     // --- Policies and settings ------------------------------------------------------------
     // The value a policy slot answers (208, 211 to 213, 215 to 218, 220 to
     // 223); chat (208) and account chat (218) are 1 at first, others 0.
@@ -332,6 +355,20 @@ public:
     int32_t GetLocalStoragePolicy(LocalStoragePolicy_s& policy) override;
     int32_t GetEditIMSettingOption() override;
     int32_t GetAddContactOption() override;
+    void ReleaseMessageExtension(void* extension) override;
+    bool InsertSystemMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& jid,
+                             const Rnx::CStringT<char>& body, const Rnx::Time& time, int32_t messageType, bool isRead,
+                             Rnx::CStringT<char>& messageId, uint64_t serverSideTime,
+                             uint64_t prevMessageTime) override;
+    bool FTDownload(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                    const Rnx::CStringT<char>& localPath) override;
+    bool FTPause(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) override;
+    bool FTResume(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                  const Rnx::CStringT<char>& placeholder) override;
+    bool FTCancel(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, bool cancel) override;
+    int32_t SendMessage(const MessageInput_s& input, MessageOutput_s& output) override;
+    // Recorded; true unless the answer table says otherwise.
+    bool SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<char>>& sessionIds, int32_t kind) override;
 
 private:
     using Index = std::unordered_map<std::string, std::set<std::string>>;
@@ -364,6 +401,12 @@ private:
     std::unique_ptr<SimGroupMemberReader> memberReader_;
     std::unique_ptr<SimUnsupportMessageService> unsupportService_;
     std::unique_ptr<SimFileContentMgr> fileContentMgr_;
+    std::unique_ptr<SimLinkCrawler> linkCrawler_;
+    std::unique_ptr<SimCommonAppService> commonAppService_;
+    std::unique_ptr<SimSearchMgr> searchMgr_;
+    std::unique_ptr<SimPrivateStickerMgr> stickerMgr_;
+    std::unique_ptr<SimPublicRoomSearch> publicRoomSearch_;
+    uint64_t sent_ = 0, systemLines_ = 0;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
 };
 

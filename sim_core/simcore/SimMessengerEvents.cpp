@@ -3,6 +3,15 @@
 #include "simcore/SimChat.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerServices.h"
+
+#include "core/AsynReadGroupMemberUICallback.h"
+#include "core/CommonAppUICallback.h"
+#include "core/CrawlerUICallback.h"
+#include "core/IKeloPublicRoomSearchSink.h"
+#include "core/PrivateStickerUICallBack.h"
+#include "core/SearchMgrUICallBack.h"
+#include "core/UnsupportMessageUICallBack.h"
 
 #include "core/IKeloMessengerUI.h"
 
@@ -398,6 +407,315 @@ const CallbackSlot kCallbackSlots[] = {
      }},
 };
 
+
+// The messenger callback slots whose arguments are not read yet: each is
+// called bare, as the placeholder it is.
+struct BareSlot {
+    int slot;
+    int (IKeloMessengerUI::*call)();
+};
+
+const BareSlot kBareSlots[] = {
+    {5, &IKeloMessengerUI::reserved5},
+    {7, &IKeloMessengerUI::reserved7},
+    {8, &IKeloMessengerUI::reserved8},
+    {9, &IKeloMessengerUI::reserved9},
+    {11, &IKeloMessengerUI::reserved11},
+    {12, &IKeloMessengerUI::reserved12},
+    {13, &IKeloMessengerUI::reserved13},
+    {14, &IKeloMessengerUI::reserved14},
+    {15, &IKeloMessengerUI::reserved15},
+    {16, &IKeloMessengerUI::reserved16},
+    {17, &IKeloMessengerUI::reserved17},
+    {18, &IKeloMessengerUI::reserved18},
+    {19, &IKeloMessengerUI::reserved19},
+    {20, &IKeloMessengerUI::reserved20},
+    {21, &IKeloMessengerUI::reserved21},
+    {22, &IKeloMessengerUI::reserved22},
+    {23, &IKeloMessengerUI::reserved23},
+    {24, &IKeloMessengerUI::reserved24},
+    {25, &IKeloMessengerUI::reserved25},
+    {26, &IKeloMessengerUI::reserved26},
+    {27, &IKeloMessengerUI::reserved27},
+    {28, &IKeloMessengerUI::reserved28},
+    {29, &IKeloMessengerUI::reserved29},
+    {30, &IKeloMessengerUI::reserved30},
+    {31, &IKeloMessengerUI::reserved31},
+    {32, &IKeloMessengerUI::reserved32},
+    {33, &IKeloMessengerUI::reserved33},
+    {34, &IKeloMessengerUI::reserved34},
+    {35, &IKeloMessengerUI::reserved35},
+    {36, &IKeloMessengerUI::reserved36},
+    {37, &IKeloMessengerUI::reserved37},
+    {38, &IKeloMessengerUI::reserved38},
+    {39, &IKeloMessengerUI::reserved39},
+    {40, &IKeloMessengerUI::reserved40},
+    {41, &IKeloMessengerUI::reserved41},
+    {42, &IKeloMessengerUI::reserved42},
+    {43, &IKeloMessengerUI::reserved43},
+    {44, &IKeloMessengerUI::reserved44},
+    {45, &IKeloMessengerUI::reserved45},
+    {46, &IKeloMessengerUI::reserved46},
+    {47, &IKeloMessengerUI::reserved47},
+    {48, &IKeloMessengerUI::reserved48},
+    {49, &IKeloMessengerUI::reserved49},
+    {50, &IKeloMessengerUI::reserved50},
+    {51, &IKeloMessengerUI::reserved51},
+    {52, &IKeloMessengerUI::reserved52},
+    {53, &IKeloMessengerUI::reserved53},
+    {54, &IKeloMessengerUI::reserved54},
+    {55, &IKeloMessengerUI::reserved55},
+    {56, &IKeloMessengerUI::reserved56},
+    {57, &IKeloMessengerUI::reserved57},
+    {58, &IKeloMessengerUI::reserved58},
+    {59, &IKeloMessengerUI::reserved59},
+    {60, &IKeloMessengerUI::reserved60},
+    {61, &IKeloMessengerUI::reserved61},
+    {62, &IKeloMessengerUI::reserved62},
+    {63, &IKeloMessengerUI::reserved63},
+    {64, &IKeloMessengerUI::reserved64},
+    {65, &IKeloMessengerUI::reserved65},
+    {66, &IKeloMessengerUI::reserved66},
+    {67, &IKeloMessengerUI::reserved67},
+    {68, &IKeloMessengerUI::reserved68},
+    {69, &IKeloMessengerUI::reserved69},
+    {70, &IKeloMessengerUI::reserved70},
+    {71, &IKeloMessengerUI::reserved71},
+    {72, &IKeloMessengerUI::reserved72},
+    {73, &IKeloMessengerUI::reserved73},
+    {74, &IKeloMessengerUI::reserved74},
+    {75, &IKeloMessengerUI::reserved75},
+    {76, &IKeloMessengerUI::reserved76},
+    {77, &IKeloMessengerUI::reserved77},
+    {78, &IKeloMessengerUI::reserved78},
+    {79, &IKeloMessengerUI::reserved79},
+    {80, &IKeloMessengerUI::reserved80},
+    {81, &IKeloMessengerUI::reserved81},
+    {82, &IKeloMessengerUI::reserved82},
+    {83, &IKeloMessengerUI::reserved83},
+    {84, &IKeloMessengerUI::reserved84},
+    {85, &IKeloMessengerUI::reserved85},
+    {86, &IKeloMessengerUI::reserved86},
+    {87, &IKeloMessengerUI::reserved87},
+    {88, &IKeloMessengerUI::reserved88},
+    {89, &IKeloMessengerUI::reserved89},
+    {90, &IKeloMessengerUI::reserved90},
+    {91, &IKeloMessengerUI::reserved91},
+    {92, &IKeloMessengerUI::reserved92},
+    {93, &IKeloMessengerUI::reserved93},
+    {94, &IKeloMessengerUI::reserved94},
+    {95, &IKeloMessengerUI::reserved95},
+    {96, &IKeloMessengerUI::reserved96},
+    {97, &IKeloMessengerUI::reserved97},
+    {98, &IKeloMessengerUI::reserved98},
+    {99, &IKeloMessengerUI::reserved99},
+    {100, &IKeloMessengerUI::reserved100},
+    {101, &IKeloMessengerUI::reserved101},
+    {102, &IKeloMessengerUI::reserved102},
+    {103, &IKeloMessengerUI::reserved103},
+    {104, &IKeloMessengerUI::reserved104},
+    {105, &IKeloMessengerUI::reserved105},
+    {106, &IKeloMessengerUI::reserved106},
+    {107, &IKeloMessengerUI::reserved107},
+    {108, &IKeloMessengerUI::reserved108},
+    {109, &IKeloMessengerUI::reserved109},
+    {110, &IKeloMessengerUI::reserved110},
+    {111, &IKeloMessengerUI::reserved111},
+    {112, &IKeloMessengerUI::reserved112},
+    {113, &IKeloMessengerUI::reserved113},
+    {114, &IKeloMessengerUI::reserved114},
+    {115, &IKeloMessengerUI::reserved115},
+    {116, &IKeloMessengerUI::reserved116},
+    {117, &IKeloMessengerUI::reserved117},
+    {118, &IKeloMessengerUI::reserved118},
+    {119, &IKeloMessengerUI::reserved119},
+    {120, &IKeloMessengerUI::reserved120},
+    {121, &IKeloMessengerUI::reserved121},
+    {122, &IKeloMessengerUI::reserved122},
+    {123, &IKeloMessengerUI::reserved123},
+    {124, &IKeloMessengerUI::reserved124},
+    {125, &IKeloMessengerUI::reserved125},
+    {126, &IKeloMessengerUI::reserved126},
+    {127, &IKeloMessengerUI::reserved127},
+    {128, &IKeloMessengerUI::reserved128},
+    {129, &IKeloMessengerUI::reserved129},
+    {130, &IKeloMessengerUI::reserved130},
+    {131, &IKeloMessengerUI::reserved131},
+    {132, &IKeloMessengerUI::reserved132},
+    {133, &IKeloMessengerUI::reserved133},
+    {134, &IKeloMessengerUI::reserved134},
+    {135, &IKeloMessengerUI::reserved135},
+    {136, &IKeloMessengerUI::reserved136},
+    {137, &IKeloMessengerUI::reserved137},
+    {138, &IKeloMessengerUI::reserved138},
+    {139, &IKeloMessengerUI::reserved139},
+    {140, &IKeloMessengerUI::reserved140},
+    {141, &IKeloMessengerUI::reserved141},
+    {142, &IKeloMessengerUI::reserved142},
+    {143, &IKeloMessengerUI::reserved143},
+    {144, &IKeloMessengerUI::reserved144},
+    {145, &IKeloMessengerUI::reserved145},
+    {146, &IKeloMessengerUI::reserved146},
+    {147, &IKeloMessengerUI::reserved147},
+    {148, &IKeloMessengerUI::reserved148},
+    {149, &IKeloMessengerUI::reserved149},
+    {150, &IKeloMessengerUI::reserved150},
+    {151, &IKeloMessengerUI::reserved151},
+    {152, &IKeloMessengerUI::reserved152},
+    {153, &IKeloMessengerUI::reserved153},
+    {154, &IKeloMessengerUI::reserved154},
+    {155, &IKeloMessengerUI::reserved155},
+    {156, &IKeloMessengerUI::reserved156},
+    {157, &IKeloMessengerUI::reserved157},
+    {158, &IKeloMessengerUI::reserved158},
+    {159, &IKeloMessengerUI::reserved159},
+    {162, &IKeloMessengerUI::reserved162},
+    {163, &IKeloMessengerUI::reserved163},
+    {164, &IKeloMessengerUI::reserved164},
+    {165, &IKeloMessengerUI::reserved165},
+    {166, &IKeloMessengerUI::reserved166},
+    {167, &IKeloMessengerUI::reserved167},
+    {168, &IKeloMessengerUI::reserved168},
+    {169, &IKeloMessengerUI::reserved169},
+    {170, &IKeloMessengerUI::reserved170},
+    {171, &IKeloMessengerUI::reserved171},
+    {172, &IKeloMessengerUI::reserved172},
+    {173, &IKeloMessengerUI::reserved173},
+    {174, &IKeloMessengerUI::reserved174},
+    {175, &IKeloMessengerUI::reserved175},
+    {176, &IKeloMessengerUI::reserved176},
+    {177, &IKeloMessengerUI::reserved177},
+    {178, &IKeloMessengerUI::reserved178},
+    {179, &IKeloMessengerUI::reserved179},
+    {180, &IKeloMessengerUI::reserved180},
+    {181, &IKeloMessengerUI::reserved181},
+    {182, &IKeloMessengerUI::reserved182},
+};
+
+// The callback objects of the services beside the messenger, by the name
+// "im-service-callback" gives them: each slot a module may be called on.
+struct ServiceSlot {
+    const char* service;
+    int slot;
+    const char* usage;
+    size_t arguments;
+    bool (*fire)(SimCore& core, const Words& words, std::string& error);
+};
+
+template <class Sink>
+bool withSink(Sink* sink, std::string& error)
+{
+    if (!sink)
+        error = "no module registered that callback object";
+    return sink != nullptr;
+}
+
+bool readUInt32(const std::string& word, uint32_t& value, std::string& error)
+{
+    int32_t signedValue = 0;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long parsed = std::strtoull(word.c_str(), &end, 10);
+    if (word.empty() || !std::isdigit(uint8_t(word[0])) || errno != 0 || end != word.c_str() + word.size() ||
+        parsed > UINT32_MAX) {
+        (void)signedValue;
+        error = "not an unsigned 32-bit number: " + word;
+        return false;
+    }
+    value = uint32_t(parsed);
+    return true;
+}
+
+#define SIM_BARE_SERVICE_SLOT(name, accessor, type, n) \
+    {name, n, "", 0, [](SimCore& core, const Words&, std::string& error) { \
+         type* sink = core.messenger().accessor.uiSink(); \
+         if (!withSink(sink, error)) \
+             return false; \
+         sink->reserved##n(); \
+         return true; \
+     }}
+
+const ServiceSlot kServiceSlots[] = {
+    {"room-search", 0, "RESULT START COUNT", 3,
+     [](SimCore& core, const Words& w, std::string& error) {
+         auto* sink = core.messenger().publicRoomSearch().searchSink();
+         uint32_t result = 0, start = 0, count = 0;
+         if (!withSink(sink, error) || !readUInt32(w[0], result, error) || !readUInt32(w[1], start, error) ||
+             !readUInt32(w[2], count, error))
+             return false;
+         sink->OnSearchResult(result, start, count);
+         return true;
+     }},
+    {"room-search", 1, "GID RESULT", 2,
+     [](SimCore& core, const Words& w, std::string& error) {
+         auto* sink = core.messenger().publicRoomSearch().searchSink();
+         int32_t result = 0;
+         if (!withSink(sink, error) || !readInt32(w[1], result, error))
+             return false;
+         sink->OnJoinRoomResult(Rnx::CStringT<char>(textWord(w[0])), result);
+         return true;
+     }},
+    {"member-reader", 2, "GID", 1,
+     [](SimCore& core, const Words& w, std::string& error) {
+         auto* sink = core.messenger().memberReader().uiSink();
+         if (!withSink(sink, error))
+             return false;
+         sink->OnGroupMembersRead(Rnx::CStringT<char>(textWord(w[0])));
+         return true;
+     }},
+    SIM_BARE_SERVICE_SLOT("crawler", linkCrawler(), ns_im_crawler::CrawlerUICallback, 2),
+    SIM_BARE_SERVICE_SLOT("crawler", linkCrawler(), ns_im_crawler::CrawlerUICallback, 3),
+    SIM_BARE_SERVICE_SLOT("crawler", linkCrawler(), ns_im_crawler::CrawlerUICallback, 4),
+    SIM_BARE_SERVICE_SLOT("unsupported", unsupportService(), ns_unsupport_message::UnsupportMessageUICallBack, 2),
+    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 2),
+    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 3),
+    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 4),
+    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 5),
+    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 6),
+    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 0),
+    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 1),
+    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 2),
+    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 3),
+    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 4),
+    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 5),
+    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 6),
+    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 2),
+    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 3),
+    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 4),
+    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 5),
+    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 6),
+    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 7),
+    SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 8),
+};
+#undef SIM_BARE_SERVICE_SLOT
+
+bool imServiceCallback(SimCore& core, const Words& words, std::string& error)
+{
+    int32_t slot = 0;
+    if (words.size() < 2) {
+        error = "expected \"im-service-callback SERVICE SLOT [ARGUMENT...]\"";
+        return false;
+    }
+    if (!readInt32(words[1], slot, error))
+        return false;
+    const ServiceSlot* entry = nullptr;
+    for (const ServiceSlot& s : kServiceSlots) {
+        if (words[0] == s.service && s.slot == slot)
+            entry = &s;
+    }
+    if (!entry) {
+        error = "no callback slot " + words[1] + " of the service \"" + words[0] + "\"";
+        return false;
+    }
+    const Words arguments(words.begin() + 2, words.end());
+    if (arguments.size() != entry->arguments) {
+        error = std::string("expected \"im-service-callback ") + entry->service + " " + std::to_string(slot) +
+                (*entry->usage ? " " : "") + entry->usage + "\"";
+        return false;
+    }
+    return entry->fire(core, arguments, error);
+}
+
 bool imCallback(SimCore& core, const Words& words, std::string& error)
 {
     int32_t slot = 0;
@@ -412,9 +730,27 @@ bool imCallback(SimCore& core, const Words& words, std::string& error)
         if (c.slot == slot)
             entry = &c;
     }
-    if (!entry) {
-        error = "the messenger callback slot " + words[0] + " has no argument form yet";
+    const BareSlot* bare = nullptr;
+    for (const BareSlot& b : kBareSlots) {
+        if (b.slot == slot)
+            bare = &b;
+    }
+    if (!entry && !bare) {
+        error = "no messenger callback slot " + words[0];
         return false;
+    }
+    if (bare) {
+        if (words.size() != 1) {
+            error = "expected \"im-callback " + words[0] + "\"";
+            return false;
+        }
+        IKeloMessengerUI* sink = core.messenger().uiSink();
+        if (!sink) {
+            error = "no module registered a messenger callback object";
+            return false;
+        }
+        (sink->*(bare->call))();
+        return true;
     }
     const Words arguments(words.begin() + 1, words.end());
     if (arguments.size() != entry->arguments) {
@@ -438,6 +774,7 @@ void installMessengerEvents(SimCore& core)
     core.addEvent("im-presence", &imPresence);
     core.addEvent("im-buddy", &imBuddy);
     core.addEvent("im-callback", &imCallback);
+    core.addEvent("im-service-callback", &imServiceCallback);
 }
 
 std::string messengerSettingNames()
@@ -454,6 +791,7 @@ std::vector<std::string> messengerEventUsage()
 {
     return {"im-buddy JID FIELD=VALUE...",
             "im-callback SLOT [ARGUMENT...]",
+            "im-service-callback SERVICE SLOT [ARGUMENT...]",
             "im-connect CODE",
             "im-presence JID PRESENCE [SUB-STATUS]",
             "im-set buddy JID FIELD=VALUE...",
@@ -469,6 +807,16 @@ std::vector<std::string> messengerCallbackUsage()
     std::vector<std::string> usage;
     for (const CallbackSlot& c : kCallbackSlots)
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
+    for (const BareSlot& b : kBareSlots)
+        usage.push_back(std::to_string(b.slot));
+    return usage;
+}
+
+std::vector<std::string> messengerServiceCallbackUsage()
+{
+    std::vector<std::string> usage;
+    for (const ServiceSlot& s : kServiceSlots)
+        usage.push_back(std::string(s.service) + " " + std::to_string(s.slot) + (*s.usage ? " " : "") + s.usage);
     return usage;
 }
 

@@ -34,8 +34,15 @@
 //                                    (slot 3)
 //   im-buddy JID FIELD=VALUE...      a contact's information (slot 6); a new
 //                                    contact also changes the list (slot 4)
-//   im-callback SLOT [ARG...]        any callback slot whose arguments are
-//                                    known (messengerCallbackUsage())
+//   im-callback SLOT [ARG...]        any callback slot (messengerCallbackUsage());
+//                                    a slot whose arguments are not read yet
+//                                    is called bare
+//   im-service-callback SERVICE SLOT [ARG...]
+//                                    a slot of the callback object a module
+//                                    registered with room-search, crawler,
+//                                    member-reader, unsupported, search,
+//                                    common-app or sticker
+//                                    (messengerServiceCallbackUsage())
 //
 // Texts are words, "-" for the empty text; flags 1, 0, yes or no. A bad
 // line fails with a reason and changes nothing.
@@ -56,5 +63,7 @@ std::vector<std::string> messengerEventUsage();
 std::string messengerSettingNames();
 // "SLOT arguments" lines, one per callback slot im-callback can fire.
 std::vector<std::string> messengerCallbackUsage();
+// "SERVICE SLOT arguments" lines, one per slot im-service-callback can fire.
+std::vector<std::string> messengerServiceCallbackUsage();
 
 } // namespace simcore

@@ -156,9 +156,10 @@ public:
 
 class SpyIMMessageHelper : public KLIMMessageHelper {
 public:
-    void onDeviceStatusChanged(int32_t status, int32_t result, int32_t handle) override
+    bool onDeviceStatusChanged(int64_t status, uint64_t result, uint64_t handle) override
     {
         spyRecord("imMessage.onDeviceStatusChanged", status, result, handle);
+        return false;
     }
 };
 

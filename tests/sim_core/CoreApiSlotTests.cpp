@@ -1,8 +1,16 @@
 // The interfaces the host and the core call by position keep their slot
 // numbers: a misplaced placeholder would send every later call to the wrong
 // operation.
+#include "core/AsynReadGroupMemberUICallback.h"
 #include "core/FileContentMgr.h"
 #include "core/ICVPTAppAPI.h"
+#include "core/ICommonAppService.h"
+#include "core/IKeloPublicRoomSearch.h"
+#include "core/IKeloPublicRoomSearchSink.h"
+#include "core/IPrivateStickerMgr.h"
+#include "core/ISearchMgr.h"
+#include "core/LinkCrawler.h"
+#include "core/MessageInputRecords.h"
 #include "core/ICVMeetingItem.h"
 #include "core/ICVPTAppSink.h"
 #include "core/ICVPTMeetingHelper.h"
@@ -116,6 +124,28 @@ TEST(CoreApiSlotTest, MessengerContactsAndPresence)
         RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddiesPresence, 14),
         RNX_EXPECTED_SLOT(IKeloMessenger, SubBuddyTempPresence, 16),
         RNX_EXPECTED_SLOT(IKeloMessenger, GetAddBuddyEmail, 26),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SearchSessionLastMessageCtx, 120),
+        RNX_EXPECTED_SLOT(IKeloMessenger, ReleaseMessageExtension, 173),
+        RNX_EXPECTED_SLOT(IKeloMessenger, InsertSystemMessage, 180),
+        RNX_EXPECTED_SLOT(IKeloMessenger, FTDownload, 186),
+        RNX_EXPECTED_SLOT(IKeloMessenger, FTPause, 189),
+        RNX_EXPECTED_SLOT(IKeloMessenger, FTResume, 190),
+        RNX_EXPECTED_SLOT(IKeloMessenger, FTCancel, 191),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SendMessage, 232),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetPrivateStickerMgr, 23),
+        RNX_EXPECTED_SLOT(ICVPTAppHelperAPI, GetCommonAppService, 29),
+        RNX_EXPECTED_SLOT(LinkCrawler, RegisterUISink, 2),
+        RNX_EXPECTED_SLOT(IKeloGroupMemberReader, RegisterUISink, 2),
+        RNX_EXPECTED_SLOT(IKeloUnsupportMessageService, RegisterUISink, 3),
+        RNX_EXPECTED_SLOT(ICommonAppService, RegisterUISink, 10),
+        RNX_EXPECTED_SLOT(ISearchMgr, RegisterUISink, 11),
+        RNX_EXPECTED_SLOT(IPrivateStickerMgr, SetUISink, 2),
+        RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, SetSearchSink, 0),
+        RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, Search, 1),
+        RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, GetNextPage, 2),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloPublicRoomSearchSink, OnSearchResult, 0),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloPublicRoomSearchSink, OnJoinRoomResult, 1),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::AsynReadGroupMemberUICallback, OnGroupMembersRead, 2),
         RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyCount, 28),
         RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyByJid, 30),
         RNX_EXPECTED_SLOT(IKeloMessenger, GetJidsByEmail, 35),

@@ -131,7 +131,11 @@ TEST_F(SimMessengerTest, BadLinesFailWithAReasonAndChangeNothing)
         {{"im-presence", "ann@x", "99999999999"}, "not a signed 32-bit number"},
         {{"im-connect"}, "expected \"im-connect CODE\""},
         {{"im-connect", "x"}, "not a signed 32-bit number: x"},
-        {{"im-callback", "77"}, "slot 77 has no argument form yet"},
+        {{"im-callback", "200"}, "no messenger callback slot 200"},
+        {{"im-callback", "77", "x"}, "expected \"im-callback 77\""},
+        {{"im-service-callback", "crawler"}, "expected \"im-service-callback SERVICE SLOT [ARGUMENT...]\""},
+        {{"im-service-callback", "crawler", "9"}, "no callback slot 9 of the service \"crawler\""},
+        {{"im-service-callback", "room-search", "0", "1"}, "expected \"im-service-callback room-search 0 RESULT START COUNT\""},
         {{"im-callback", "6"}, "expected \"im-callback 6 JID\""},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerServices.h"
 
 #include <functional>
 
@@ -216,8 +217,9 @@ TEST_F(KLMessengerAdapterTest, AccessorsAskTheirSlotsAndShareTheMessenger)
     EXPECT_EQ(KLMessengerAdapter::getIMMessager(), static_cast<void*>(typed));
     EXPECT_EQ(KLMessengerAdapter::getFileContentMgr(),
               static_cast<FileContentMgr*>(&core().messenger().fileContentMgr()));
-    EXPECT_EQ(KLMessengerAdapter::getLinkCrawler(), nullptr);
-    EXPECT_EQ(KLMessengerAdapter::getSearchMgr(), nullptr);
+    EXPECT_EQ(static_cast<void*>(KLMessengerAdapter::getLinkCrawler()),
+              static_cast<void*>(&core().messenger().linkCrawler()));
+    EXPECT_EQ(static_cast<void*>(KLMessengerAdapter::getSearchMgr()), static_cast<void*>(&core().messenger().searchMgr()));
     for (int slot : {20, 21, 27, 31})
         EXPECT_EQ(callsTo(kAppAPI, 1, slot).size(), slot == 20 ? 2u : 1u) << slot;
 }

@@ -1,6 +1,7 @@
 // What the managers the app sink calls do with the core's callbacks, seen
 // through the sink: sign-in results, alerts, shares, certificates, forced
 // updates, the phone state and the audio devices.
+#include "chats/KLIMAudioMgr.h"
 #include "pt_ui_module/AppSinkFixture.h"
 
 #include "login/KLSecurityMgr.h"
@@ -173,10 +174,9 @@ TEST_F(SinkManagersTest, AudioDevicesReachTheMeetingModuleThroughTheBridge)
     deviceSink()->OnAudioLevelChanged(12, 0, 0);
     EXPECT_EQ(meeting->events, (std::vector<std::string>{"2,29,30", "2,30,12"}));
     // A sound that finished ends the voice message playing with its handle.
-    KLIMMessageHelper* messages = KXLoader::sharedInstance()->imMessageHelper();
-    messages->beginVoiceHandle(8);
+    KLIMAudioMgr::sharedInstance()->setCurrentVoiceHandle(8);
     deviceSink()->OnDeviceStatusChanged(0, 1, 8);
-    EXPECT_FALSE(messages->isVoiceHandleActive(8));
+    EXPECT_EQ(KLIMAudioMgr::sharedInstance()->currentVoiceHandle(), -1);
 }
 
 } // namespace

@@ -618,8 +618,10 @@ TEST_F(LoginMgrTest, AForcedSignOutOrATakeoverOnTheMessagingLinkSignsOutWithItsR
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.code) + (step.force ? " force" : "") + (step.conflict ? " conflict" : ""));
         if (!windowShown("KLMasterWindow")) {
+            // Signed in again: the web sign-in result binds the link anew.
             core().fireEvent("app-event", {"7", "0"}, reason);
             ns::RunLoop::main().runFor(0.1);
+            core().fireEvent("app-event", {"0", "0"}, reason);
         }
         ASSERT_TRUE(windowShown("KLMasterWindow"));
         core().fireEvent("im-set", {"messenger", std::string("force-signout=") + (step.force ? "1" : "0"),

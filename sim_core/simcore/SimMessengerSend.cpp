@@ -1,0 +1,130 @@
+// The simulated messenger's sending slots: the message-input record, system
+// lines, composer extensions and file transfers.
+#include "simcore/SimMessenger.h"
+
+#include "simcore/CallRecorder.h"
+#include "simcore/SimCore.h"
+
+#include "core/MessageInputRecords.h"
+
+namespace simcore {
+
+namespace {
+
+ns::Value textList(const std::vector<Rnx::CStringT<char>>& list)
+{
+    ns::Array values;
+    for (const auto& text : list)
+        values.emplace_back(std::string(text));
+    return values;
+}
+
+} // namespace
+
+ns::Dict SimMessenger::messageInputFields(const MessageInput_s& m)
+{
+    ns::Array triples;
+    for (const MessageInputTriple_s& t : m.reserved96)
+        triples.emplace_back(ns::Array{std::string(t.strFirst), std::string(t.strSecond), std::string(t.strThird)});
+    return {
+        {"nMessageType", int64_t{m.nMessageType}},
+        {"nIsE2E", int64_t{m.nIsE2E}},
+        {"nIsE2EInvitation", int64_t{m.nIsE2EInvitation}},
+        {"nReserved12", int64_t{m.nReserved12}},
+        {"nToMyself", int64_t{m.nToMyself}},
+        {"strSessionID", std::string(m.strSessionID)},
+        {"strBody", std::string(m.strBody)},
+        {"strE2EPlaceholder", std::string(m.strE2EPlaceholder)},
+        {"atList", textList(m.atList)},
+        {"reserved96", std::move(triples)},
+        {"pExtension", pointerValue(m.pExtension)},
+        {"strLocalFilePath", std::string(m.strLocalFilePath)},
+        {"nReserved144", int64_t{m.nReserved144}},
+        {"nAtAll", int64_t{m.nAtAll}},
+        {"nReserved152", int64_t{m.nReserved152}},
+        {"strReserved160", std::string(m.strReserved160)},
+        {"strReserved176", std::string(m.strReserved176)},
+        {"strReserved192", std::string(m.strReserved192)},
+        {"nReserved208", uint64_t{m.nReserved208}},
+        {"strReserved216", std::string(m.strReserved216)},
+        {"strReserved232", std::string(m.strReserved232)},
+        {"strReserved248", std::string(m.strReserved248)},
+        {"strReserved264", std::string(m.strReserved264)},
+        {"nReserved280", int64_t{m.nReserved280}},
+        {"pPreviewBuffer", pointerValue(m.pPreviewBuffer)},
+        {"nPreviewBufferSize", uint64_t{m.nPreviewBufferSize}},
+        {"nPreviewMarker", int64_t{m.nPreviewMarker}},
+        {"nShareFileType", int64_t{m.nShareFileType}},
+        {"strShareFileID", std::string(m.strShareFileID)},
+        {"strSharePreviewURL", std::string(m.strSharePreviewURL)},
+        {"strShareDownloadURL", std::string(m.strShareDownloadURL)},
+        {"strShareThumbnailURL", std::string(m.strShareThumbnailURL)},
+        {"strShareFileName", std::string(m.strShareFileName)},
+        {"nShareFileSize", int64_t{m.nShareFileSize}},
+        {"strGiphyID", std::string(m.strGiphyID)},
+        {"nIsScreenShot", int64_t{m.nIsScreenShot}},
+    };
+}
+
+int32_t SimMessenger::SendMessage(const MessageInput_s& input, MessageOutput_s& output)
+{
+    record(232, "SendMessage", {messageInputFields(input)});
+    const int32_t code = int32_t(core_.answerFor(kInterface, 0, 232, ns::Value(0)).toInt64());
+    if (code == 0)
+        output.strMessageID = "sim-msg-" + std::to_string(++sent_);
+    return code;
+}
+
+bool SimMessenger::SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<char>>& sessionIds, int32_t kind)
+{
+    record(120, "SearchSessionLastMessageCtx", {textList(sessionIds), int64_t{kind}});
+    return core_.answerFor(kInterface, 0, 120, ns::Value(true)).toBool();
+}
+
+void SimMessenger::ReleaseMessageExtension(void* extension)
+{
+    record(173, "ReleaseMessageExtension", {pointerValue(extension)});
+}
+
+bool SimMessenger::InsertSystemMessage(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& jid,
+                                       const Rnx::CStringT<char>& body, const Rnx::Time& time, int32_t messageType,
+                                       bool isRead, Rnx::CStringT<char>& messageId, uint64_t serverSideTime,
+                                       uint64_t prevMessageTime)
+{
+    record(180, "InsertSystemMessage",
+           {std::string(sessionId), std::string(jid), std::string(body), int64_t{time.GetValue()},
+            int64_t{messageType}, isRead, std::string(messageId), serverSideTime, prevMessageTime});
+    if (!core_.answerFor(kInterface, 0, 180, ns::Value(true)).toBool())
+        return false;
+    if (messageId.empty())
+        messageId = "sim-sys-" + std::to_string(++systemLines_);
+    return true;
+}
+
+bool SimMessenger::FTDownload(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                              const Rnx::CStringT<char>& localPath)
+{
+    record(186, "FTDownload", {std::string(sessionId), std::string(messageId), std::string(localPath)});
+    return core_.answerFor(kInterface, 0, 186, ns::Value(true)).toBool();
+}
+
+bool SimMessenger::FTPause(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId)
+{
+    record(189, "FTPause", {std::string(sessionId), std::string(messageId)});
+    return core_.answerFor(kInterface, 0, 189, ns::Value(true)).toBool();
+}
+
+bool SimMessenger::FTResume(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                            const Rnx::CStringT<char>& placeholder)
+{
+    record(190, "FTResume", {std::string(sessionId), std::string(messageId), std::string(placeholder)});
+    return core_.answerFor(kInterface, 0, 190, ns::Value(true)).toBool();
+}
+
+bool SimMessenger::FTCancel(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, bool cancel)
+{
+    record(191, "FTCancel", {std::string(sessionId), std::string(messageId), cancel});
+    return core_.answerFor(kInterface, 0, 191, ns::Value(true)).toBool();
+}
+
+} // namespace simcore

@@ -1,0 +1,88 @@
+#pragma once
+// The simulated core's messaging services beside the messenger that take a
+// callback object of the main-window module: the link crawler (app
+// interface slot 27), the common-app service (29), the search manager
+// (31), the private-sticker manager (23) and the messenger's public-channel
+// search object. Each records its calls and keeps the callback object it
+// was last given (null: none), so that tests and scenario lines can call it
+// as the core would. Owned by the messenger; main thread only.
+
+#include "core/ICommonAppService.h"
+#include "core/IKeloPublicRoomSearch.h"
+#include "core/IPrivateStickerMgr.h"
+#include "core/ISearchMgr.h"
+#include "core/LinkCrawler.h"
+
+#include <cstdint>
+#include <string>
+
+namespace simcore {
+
+class SimCore;
+
+class SimLinkCrawler final : public LinkCrawler {
+public:
+    static constexpr const char* kInterface = "LinkCrawler";
+    explicit SimLinkCrawler(SimCore& core) : core_(core) {}
+    void RegisterUISink(ns_im_crawler::CrawlerUICallback* sink) override;
+    ns_im_crawler::CrawlerUICallback* uiSink() const { return sink_; }
+
+private:
+    SimCore& core_;
+    ns_im_crawler::CrawlerUICallback* sink_ = nullptr;
+};
+
+class SimSearchMgr final : public ISearchMgr {
+public:
+    static constexpr const char* kInterface = "ISearchMgr";
+    explicit SimSearchMgr(SimCore& core) : core_(core) {}
+    void RegisterUISink(ns_kelo_messager::SearchMgrUICallBack* sink) override;
+    ns_kelo_messager::SearchMgrUICallBack* uiSink() const { return sink_; }
+
+private:
+    SimCore& core_;
+    ns_kelo_messager::SearchMgrUICallBack* sink_ = nullptr;
+};
+
+class SimCommonAppService final : public ICommonAppService {
+public:
+    static constexpr const char* kInterface = "ICommonAppService";
+    explicit SimCommonAppService(SimCore& core) : core_(core) {}
+    void RegisterUISink(ns_kelo_messager::CommonAppUICallback* sink) override;
+    ns_kelo_messager::CommonAppUICallback* uiSink() const { return sink_; }
+
+private:
+    SimCore& core_;
+    ns_kelo_messager::CommonAppUICallback* sink_ = nullptr;
+};
+
+class SimPrivateStickerMgr final : public IPrivateStickerMgr {
+public:
+    static constexpr const char* kInterface = "IPrivateStickerMgr";
+    explicit SimPrivateStickerMgr(SimCore& core) : core_(core) {}
+    void SetUISink(ns_kelo_messager::PrivateStickerUICallBack* sink) override;
+    ns_kelo_messager::PrivateStickerUICallBack* uiSink() const { return sink_; }
+
+private:
+    SimCore& core_;
+    ns_kelo_messager::PrivateStickerUICallBack* sink_ = nullptr;
+};
+
+// The public-channel search: a search or a next page is accepted (true)
+// unless the answer table says otherwise; the results come later, when a
+// test or a scenario line calls the search callback.
+class SimPublicRoomSearch final : public IKeloPublicRoomSearch {
+public:
+    static constexpr const char* kInterface = "IKeloPublicRoomSearch";
+    explicit SimPublicRoomSearch(SimCore& core) : core_(core) {}
+    void SetSearchSink(ns_kelo_messager::IKeloPublicRoomSearchSink* sink) override;
+    bool Search(const Rnx::CStringT<char>& key, uint32_t pageSize) override;
+    bool GetNextPage() override;
+    ns_kelo_messager::IKeloPublicRoomSearchSink* searchSink() const { return sink_; }
+
+private:
+    SimCore& core_;
+    ns_kelo_messager::IKeloPublicRoomSearchSink* sink_ = nullptr;
+};
+
+} // namespace simcore
