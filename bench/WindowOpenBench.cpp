@@ -1,8 +1,9 @@
 // Opening a window while N others are open: making it, ordering it front
 // as the key window, one pass of the main loop (layout and display) and
 // closing it again. The work must not grow with N: the exponent
-// log(t1000 / t10) / log(100) should stay near zero. (It is still about
-// 0.9: each pass walks every window for pointer tracking and display.)
+// log(t1000 / t10) / log(100) should stay near zero: a pass visits only
+// the windows that asked for display and the pointer's window, and the
+// window under the pointer is kept across orderings that cannot change it.
 #include "ns/Application.h"
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"

@@ -69,6 +69,7 @@ int main(int argc, char** argv)
         ns::Permissions::setBackend(ns::Permissions::makeSystemBackend());
         ns::ServiceManager::shared().setBackend(ns::ServiceManager::makeSystemBackend());
         ns::Task::setBackend(ns::Task::makeSystemBackend());
+        ns::SystemState::shared().setSessionBackend(ns::SystemState::makeSystemSessionBackend());
     } else {
         // The simulated machine's capture tool, which "core screen-capture" scripts.
         ns::ScreenCaptureTool::install();

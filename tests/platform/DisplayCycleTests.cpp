@@ -154,6 +154,98 @@ TEST_F(DisplayCycleTest, AHeldCycleDrawsNothingUntilFlushedOrReleasedAndThenDraw
     later->orderOut();
 }
 
+TEST_F(DisplayCycleTest, APassVisitsOnlyWindowsThatAskedAndOnesThatCameBackOnScreen)
+{
+    std::vector<ns::Ref<ns::Window>> windows;
+    std::vector<ns::Ref<Swatch>> swatches;
+    for (int i = 0; i < 50; ++i) {
+        windows.push_back(ns::make<ns::Window>(ns::Rect(i * 5, i * 3, 100, 60), ns::WindowStyleMask::Titled));
+        swatches.push_back(ns::make<Swatch>(ns::Rect(0, 0, 30, 20)));
+        windows.back()->contentView()->addSubview(swatches.back());
+        windows.back()->orderFront();
+    }
+    runUntilIdle();
+    auto counts = [&] {
+        std::vector<uint64_t> out;
+        for (const auto& w : windows)
+            out.push_back(w->displayCount());
+        return out;
+    };
+    auto before = counts();
+    ASSERT_TRUE(std::all_of(before.begin(), before.end(), [](uint64_t n) { return n > 0; }));
+
+    swatches[7]->setNeedsDisplay(true);
+    loop().async([] {});
+    runUntilIdle();
+    auto after = counts();
+    ++before[7];
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(swatches[7]->drawCount(), 2u);
+
+    // A window that asked while off screen is drawn once ordered in again.
+    windows[3]->orderOut();
+    swatches[3]->setNeedsDisplay(true);
+    loop().async([] {});
+    runUntilIdle();
+    EXPECT_EQ(swatches[3]->drawCount(), 1u);
+    windows[3]->orderFront();
+    runUntilIdle();
+    EXPECT_EQ(swatches[3]->drawCount(), 2u);
+
+    // So is a window of a hidden application once it shows again.
+    ns::Application::shared().hide();
+    swatches[9]->setNeedsDisplay(true);
+    loop().async([] {});
+    runUntilIdle();
+    EXPECT_EQ(swatches[9]->drawCount(), 1u);
+    ns::Application::shared().unhide();
+    runUntilIdle();
+    EXPECT_EQ(swatches[9]->drawCount(), 2u);
+    for (auto& w : windows)
+        w->orderOut();
+}
+
+TEST_F(DisplayCycleTest, TheWindowUnderThePointerFollowsOrderingMovesAndClosing)
+{
+    auto& app = ns::Application::shared();
+    auto back = ns::make<ns::Window>(ns::Rect(0, 0, 200, 200), ns::WindowStyleMask::Borderless);
+    back->orderFront();
+    const ns::Point point(50, 50);
+    EXPECT_EQ(app.windowUnderPoint(point), back.get());
+    // In front but elsewhere: the answer stays; over the point: it changes.
+    auto aside = ns::make<ns::Window>(ns::Rect(300, 0, 100, 100), ns::WindowStyleMask::Borderless);
+    aside->orderFront();
+    EXPECT_EQ(app.windowUnderPoint(point), back.get());
+    auto over = ns::make<ns::Window>(ns::Rect(40, 40, 20, 20), ns::WindowStyleMask::Borderless);
+    over->orderFront();
+    EXPECT_EQ(app.windowUnderPoint(point), over.get());
+    // Behind the answer: covered, no change; the answer ordered out: the
+    // one behind it again.
+    over->orderBack();
+    EXPECT_EQ(app.windowUnderPoint(point), back.get());
+    over->orderFront();
+    over->setIgnoresMouseEvents(true);
+    EXPECT_EQ(app.windowUnderPoint(point), back.get());
+    over->setIgnoresMouseEvents(false);
+    EXPECT_EQ(app.windowUnderPoint(point), over.get());
+    over->orderOut();
+    EXPECT_EQ(app.windowUnderPoint(point), back.get());
+    // Moved away, miniaturised, and the application hidden: nothing there.
+    aside->setFrame(ns::Rect(0, 0, 100, 100), false);
+    EXPECT_EQ(app.windowUnderPoint(point), aside.get());
+    aside->miniaturize();
+    EXPECT_EQ(app.windowUnderPoint(point), back.get());
+    back->setFrame(ns::Rect(100, 100, 50, 50), false);
+    EXPECT_EQ(app.windowUnderPoint(point), nullptr);
+    back->setFrame(ns::Rect(0, 0, 200, 200), false);
+    app.hide();
+    EXPECT_EQ(app.windowUnderPoint(point), nullptr);
+    app.unhide();
+    EXPECT_EQ(app.windowUnderPoint(point), back.get());
+    back->orderOut();
+    aside->orderOut();
+}
+
 // Two rows of tiles in a 100 x 100 window; the second row's last tile lies
 // beyond the window's right edge.
 class DisplayPathTest : public DisplayCycleTest {

@@ -3,11 +3,13 @@
 #include "ns/AnimationContext.h"
 #include "ns/Cell.h"
 #include "ns/Color.h"
+#include "ns/DraggingSession.h"
 #include "ns/ClipView.h"
 #include "ns/IndexSet.h"
 #include "ns/Menu.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Pasteboard.h"
 #include "ns/ScrollView.h"
 #include "ns/TableCellView.h"
 #include "ns/TableColumn.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -767,6 +770,205 @@ TEST_F(TableViewTest, ColumnsShareOnlyAWidthChangeOrAUsersResizeByTheStyleWithin
     const double before = columns[0]->width();
     table->resizeColumnByUser(0, before + 30);
     EXPECT_EQ(columns[0]->width(), before);
+}
+
+} // namespace
+
+// Dragging rows ---------------------------------------------------------------------------------
+
+namespace {
+
+// Rows that drag as text ("r1"...), except those in refused; with
+// legacyWrite, no row gives an item and the rows are written at once as a
+// promise of text files whose names the data source makes up.
+class DragModel : public Model {
+public:
+    std::set<long> refused;
+    bool legacyWrite = false;
+    std::vector<std::string> heard;
+
+    std::optional<ns::PasteboardItem> pasteboardWriterForRow(ns::TableView*, long row) override
+    {
+        if (legacyWrite || refused.count(row))
+            return std::nullopt;
+        ns::PasteboardItem item;
+        const std::string text = rows.at(size_t(row));
+        item.set(ns::PasteboardTypeString, ns::Data(text.begin(), text.end()));
+        return item;
+    }
+    bool writeRowsWithIndexes(ns::TableView*, const ns::IndexSet& indexes, ns::Pasteboard& pasteboard) override
+    {
+        heard.push_back("write " + std::to_string(indexes.count()));
+        return legacyWrite && pasteboard.setData(ns::Data{'t', 'x', 't'}, ns::PasteboardTypeFilePromise);
+    }
+    void draggingSessionWillBeginAtPoint(ns::TableView* table, ns::DraggingSession*, ns::Point,
+                                         const ns::IndexSet& indexes) override
+    {
+        heard.push_back("begin " + joined(indexes) + (table->draggedRowIndexes() == indexes ? "" : " (mismatch)"));
+    }
+    void draggingSessionEndedAtPoint(ns::TableView*, ns::DraggingSession*, ns::Point, ns::DragOperation op) override
+    {
+        heard.push_back("ended " + std::to_string(op));
+    }
+    std::vector<std::string> namesOfPromisedFilesDroppedAtDestination(ns::TableView*, const std::string& url,
+                                                                      const ns::IndexSet& indexes) override
+    {
+        heard.push_back("names at " + url + " for " + joined(indexes));
+        std::vector<std::string> names;
+        for (size_t row : indexes.toVector())
+            names.push_back(rows.at(row) + ".txt");
+        return names;
+    }
+    static std::string joined(const ns::IndexSet& indexes)
+    {
+        std::string out;
+        for (size_t i : indexes.toVector())
+            out += (out.empty() ? "" : ",") + std::to_string(i);
+        return out;
+    }
+};
+
+// Takes text drops (their strings) and promised files (the names the source
+// gives for a folder).
+class RowDropView : public ns::View {
+public:
+    using View::View;
+    ns::DragOperation draggingEntered(ns::DraggingInfo& info) override
+    {
+        sourceMask = info.draggingSourceOperationMask();
+        return ns::DragOperationMove;
+    }
+    bool performDragOperation(ns::DraggingInfo& info) override
+    {
+        for (const auto& item : info.draggingPasteboard().items())
+            if (const ns::Data* data = item.dataFor(ns::PasteboardTypeString))
+                strings.emplace_back(data->begin(), data->end());
+        if (info.draggingPasteboard().availableTypeFromArray({ns::PasteboardTypeFilePromise}).size())
+            names = info.namesOfPromisedFilesDroppedAtDestination("file:///tmp/drop/");
+        return true;
+    }
+    ns::DragOperation sourceMask = 0;
+    std::vector<std::string> strings;
+    std::vector<std::string> names;
+};
+
+class TableDragTest : public TableViewTest {
+protected:
+    void SetUp() override
+    {
+        TableViewTest::SetUp();
+        dragModel = ns::make<DragModel>();
+        dragModel->rows = model->rows;
+        table->setDataSource(dragModel.get());
+        table->setAllowsMultipleSelection(true);
+        table->reloadData();
+        drop = add(ns::make<RowDropView>(), ns::Rect(300, 0, 100, 300));
+        drop->registerForDraggedTypes({ns::PasteboardTypeString, ns::PasteboardTypeFilePromise});
+        runFor(0);
+    }
+    void TearDown() override
+    {
+        ns::DraggingSession::resetForTesting();
+        drop.reset();
+        dragModel.reset();
+        TableViewTest::TearDown();
+    }
+    // Presses on a row, moves by (dx, dy) and on to the drop view, releases.
+    void dragRow(long row, double dx = 0, double dy = 10)
+    {
+        const ns::Point start = rowOnScreen(row);
+        app().moveMouseTo(start);
+        press(start);
+        drag(ns::Point(start.x + dx, start.y + dy));
+        session = ns::DraggingSession::current();
+        const ns::Point target = drop->convertPointToScreen(ns::center(drop->bounds()));
+        drag(target);
+        release(target);
+        runFor(0);
+    }
+
+    ns::Ref<DragModel> dragModel;
+    ns::Ref<RowDropView> drop;
+    ns::Ref<ns::DraggingSession> session;
+};
+
+TEST_F(TableDragTest, APressOnASelectedRowDragsTheSelectedRowsThatGiveAnItem)
+{
+    clickRow(1);
+    clickRow(3, ns::EventModifier::Shift);
+    ASSERT_EQ(selection(), (std::vector<size_t>{1, 2, 3}));
+    dragModel->refused = {3};
+    dragRow(2);
+
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->draggingItems().size(), 2u);
+    EXPECT_EQ(session->draggingItems()[1].draggingFrame, table->rectOfRow(2));
+    EXPECT_EQ(drop->strings, (std::vector<std::string>{"r1", "r2"}));
+    EXPECT_EQ(drop->sourceMask, ns::DragOperationEvery);
+    EXPECT_EQ(dragModel->heard, (std::vector<std::string>{"begin 1,2", "ended 16"}));
+    EXPECT_EQ(table->draggedRowIndexes().count(), 0u);
+    // The drag kept the selection.
+    EXPECT_EQ(selection(), (std::vector<size_t>{1, 2, 3}));
+
+    // A press on a row outside the selection drags that row alone (it is
+    // selected by the press), sideways too, with the mask the table was
+    // given; a mask without the destination's operation drops nothing.
+    for (ns::DragOperation mask : {ns::DragOperationCopy | ns::DragOperationMove, ns::DragOperationCopy}) {
+        dragModel->heard.clear();
+        drop->strings.clear();
+        table->setDraggingSourceOperationMask(mask, true);
+        dragRow(6, 10, 0);
+        EXPECT_EQ(drop->sourceMask, mask);
+        const bool moved = mask & ns::DragOperationMove;
+        EXPECT_EQ(drop->strings, moved ? std::vector<std::string>{"r6"} : std::vector<std::string>{});
+        EXPECT_EQ(dragModel->heard, (std::vector<std::string>{"begin 6", moved ? "ended 16" : "ended 0"}));
+        EXPECT_EQ(selection(), (std::vector<size_t>{6}));
+    }
+}
+
+TEST_F(TableDragTest, ASmallMoveOrRowsThatGiveNothingLeaveThePressAPress)
+{
+    const ns::Point start = rowOnScreen(4);
+    app().moveMouseTo(start);
+    press(start);
+    drag(ns::Point(start.x + 1, start.y + 2));  // under three points
+    EXPECT_FALSE(ns::DraggingSession::current());
+    release(ns::Point(start.x + 1, start.y + 2));
+
+    // No row gives an item and the data source writes nothing: no drag.
+    dragModel->refused = {5};
+    dragRow(5);
+    EXPECT_FALSE(session);
+    EXPECT_EQ(dragModel->heard, (std::vector<std::string>{"write 1"}));
+    EXPECT_TRUE(drop->strings.empty());
+    // Nor below the last row.
+    dragModel->heard.clear();
+    model->rows.resize(3);
+    dragModel->rows.resize(3);
+    table->reloadData();
+    runFor(0);
+    const ns::Point empty = table->convertPointToScreen(ns::Point(20, 150));
+    press(empty);
+    drag(ns::Point(empty.x, empty.y + 20));
+    EXPECT_FALSE(ns::DraggingSession::current());
+    release(ns::Point(empty.x, empty.y + 20));
+    EXPECT_TRUE(dragModel->heard.empty());
+}
+
+TEST_F(TableDragTest, PromisedFilesWrittenByTheDataSourceAreNamedByItForTheDropFolder)
+{
+    dragModel->legacyWrite = true;
+    clickRow(0);
+    clickRow(2, ns::EventModifier::Command);
+    ASSERT_EQ(selection(), (std::vector<size_t>{0, 2}));
+    dragRow(2);
+
+    ASSERT_TRUE(session);
+    EXPECT_EQ(drop->names, (std::vector<std::string>{"r0.txt", "r2.txt"}));
+    EXPECT_EQ(dragModel->heard, (std::vector<std::string>{"write 2", "begin 0,2", "names at file:///tmp/drop/ for 0,2",
+                                                          "ended 16"}));
+    // Once the drag is over the table has no rows to name.
+    EXPECT_TRUE(table->namesOfPromisedFilesDroppedAtDestination("file:///tmp/x/").empty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "ns/Animation.h"
 #include "ns/Application.h"
+#include "ns/NotificationCenter.h"
 #include "ns/View.h"
 #include "ns/ViewAnimation.h"
 #include "ns/Window.h"
@@ -48,9 +49,16 @@ public:
         if (onEnd)
             onEnd();
     }
+    void animationDidReachProgressMark(ns::Animation* a, double mark) override
+    {
+        log.push_back("mark " + std::to_string(std::lround(mark * 100)) + " at " + percent(a));
+        if (onMark)
+            onMark(mark);
+    }
     static std::string percent(ns::Animation* a) { return std::to_string(std::lround(a->currentProgress() * 100)); }
     bool allowStart = true;
     std::function<void()> onEnd;
+    std::function<void(double)> onMark;
     Events log;
 };
 
@@ -190,6 +198,111 @@ TEST_F(TimedAnimationTest, ABlockingAnimationReturnsAtItsEndWhileDefaultModeWork
     EXPECT_FALSE(defaultWork);
     runFor(0);
     EXPECT_TRUE(defaultWork);
+}
+
+TEST_F(TimedAnimationTest, ProgressMarksAreToldOnceEachInOrderAsFramesPassThem)
+{
+    auto listener = ns::make<AnimationListener>();
+    auto animation = ns::make<ns::Animation>(1.0, ns::AnimationCurve::EaseIn);
+    animation->setAnimationBlockingMode(ns::AnimationBlockingMode::Nonblocking);
+    animation->setFrameRate(10);
+    animation->setDelegate(listener.get());
+    // Unordered, repeated and out of range: kept ascending, once, clamped.
+    animation->setProgressMarks({0.5, 0.22, 1.4, 0.5, 0.0, 0.25});
+    animation->addProgressMark(0.75);
+    animation->addProgressMark(0.75);
+    animation->removeProgressMark(0.25);
+    animation->removeProgressMark(0.3);  // not a mark: nothing
+    EXPECT_EQ(animation->progressMarks(), (std::vector<double>{0.0, 0.22, 0.5, 0.75, 1.0}));
+
+    std::vector<double> posted;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        ns::AnimationProgressMarkNotification, animation.get(),
+        [&](const ns::Notification& n) { posted.push_back(n.userInfo().at(ns::AnimationProgressMarkKey).toDouble()); });
+
+    animation->startAnimation();
+    EXPECT_EQ(listener->log, (Events{"should start", "mark 0 at 0"}));
+    runFor(0.3);
+    // Marks go by the progress, not the curve's value: 0.22 is passed at
+    // the frame at 0.3.
+    EXPECT_EQ(listener->log, (Events{"should start", "mark 0 at 0", "mark 22 at 30"}));
+
+    // Jumping ahead passes two marks in one frame, each told.
+    listener->log.clear();
+    animation->setCurrentProgress(0.8);
+    runFor(0.1);
+    EXPECT_EQ(listener->log, (Events{"mark 50 at 90", "mark 75 at 90"}));
+    // Set back, the marks after the new place come again; the end mark
+    // comes before the end.
+    listener->log.clear();
+    animation->setCurrentProgress(0.6);
+    runFor(1);
+    EXPECT_EQ(listener->log, (Events{"mark 75 at 80", "mark 100 at 100", "ended at 100"}));
+    EXPECT_EQ(posted, (std::vector<double>{0.0, 0.22, 0.5, 0.75, 0.75, 1.0}));
+
+    // Set while stopped, nothing is told; a delegate that stops the
+    // animation at a mark hears of no later mark.
+    listener->log.clear();
+    animation->setCurrentProgress(0.4);
+    EXPECT_TRUE(listener->log.empty());
+    listener->onMark = [&](double mark) {
+        if (mark == 0.5)
+            animation->stopAnimation();
+    };
+    animation->setCurrentProgress(0.45);
+    animation->startAnimation();
+    animation->setCurrentProgress(0.8);
+    runFor(0.1);
+    EXPECT_EQ(listener->log, (Events{"should start", "mark 50 at 90", "stopped at 90"}));
+}
+
+TEST_F(TimedAnimationTest, LinkedAnimationsStartAndStopAtAnotherOnesMark)
+{
+    auto leader = ns::make<ns::Animation>(1.0, ns::AnimationCurve::Linear);
+    auto follower = ns::make<ns::Animation>(1.0, ns::AnimationCurve::Linear);
+    for (const auto& a : {leader, follower}) {
+        a->setAnimationBlockingMode(ns::AnimationBlockingMode::Nonblocking);
+        a->setFrameRate(10);
+    }
+    // Marks between frames: the frame after each acts.
+    follower->startWhenAnimationReachesProgress(leader.get(), 0.45);
+    follower->stopWhenAnimationReachesProgress(leader.get(), 0.85);
+    // A link does not show among the leader's own marks.
+    EXPECT_TRUE(leader->progressMarks().empty());
+
+    leader->startAnimation();
+    runFor(0.4);
+    EXPECT_FALSE(follower->isAnimating());
+    runFor(0.1);
+    EXPECT_TRUE(follower->isAnimating());
+    runFor(0.4);
+    EXPECT_FALSE(follower->isAnimating());
+    EXPECT_NEAR(follower->currentProgress(), 0.35, 0.06);  // its own frame at 0.9 may come first
+
+    // A new link replaces the old one; a cleared one acts no more.
+    leader->setCurrentProgress(0);
+    follower->setCurrentProgress(0);
+    follower->startWhenAnimationReachesProgress(leader.get(), 0.15);
+    follower->clearStopAnimation();
+    leader->startAnimation();
+    runFor(0.25);
+    EXPECT_TRUE(follower->isAnimating());
+    runFor(0.7);
+    EXPECT_TRUE(follower->isAnimating());
+    follower->stopAnimation();
+    follower->clearStartAnimation();
+    leader->setCurrentProgress(0);
+    follower->setCurrentProgress(0);
+    leader->startAnimation();
+    runFor(1);
+    EXPECT_FALSE(follower->isAnimating());
+
+    // The leader going away leaves the follower unlinked, safely.
+    follower->startWhenAnimationReachesProgress(leader.get(), 0.5);
+    leader.reset();
+    follower->clearStartAnimation();
+    follower->startAnimation();
+    EXPECT_TRUE(follower->isAnimating());
 }
 
 class ViewAnimationTest : public TimedAnimationTest {

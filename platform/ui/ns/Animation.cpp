@@ -1,12 +1,16 @@
 #include "ns/Animation.h"
 
 #include "ca/MediaTimingFunction.h"
+#include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Timer.h"
 
 #include <algorithm>
 
 namespace ns {
+
+const char* const AnimationProgressMarkNotification = "NSAnimationProgressMarkNotification";
+const char* const AnimationProgressMarkKey = "NSAnimationProgressMark";
 
 namespace {
 
@@ -62,8 +66,11 @@ double Animation::interval() const
 void Animation::setCurrentProgress(double progress)
 {
     progress_ = std::clamp(progress, 0.0, 1.0);
-    if (isAnimating())
-        startTime_ = RunLoop::now() - progress_ * duration_;
+    if (!isAnimating())
+        return;
+    startTime_ = RunLoop::now() - progress_ * duration_;
+    // Set back, the marks after the new place are passed again.
+    passedUpTo_ = std::min(passedUpTo_, progress_);
 }
 
 double Animation::currentValue()
@@ -92,6 +99,8 @@ void Animation::startAnimation()
     animationWillStart();
     setCurrentProgress(progress_);
     RunLoop::main().addTimer(timer_, RunLoopMode::Common);
+    passedUpTo_ = progress_;
+    reachMarks(true);
     if (blockingMode_ != AnimationBlockingMode::Blocking)
         return;
     while (isAnimating())
@@ -115,6 +124,9 @@ void Animation::frame()
     setCurrentProgress(atEnd ? 1.0 : (now - startTime_) / duration_);
     if (!isAnimating())
         return;  // stopped by the subclass's frame
+    reachMarks(false);
+    if (!isAnimating())
+        return;  // stopped by whoever heard of a mark
     if (atEnd) {
         finish(true);
         return;
@@ -138,6 +150,113 @@ void Animation::finish(bool reachedEnd)
         else
             delegate->animationDidStop(this);
     }
+}
+
+void Animation::setProgressMarks(std::vector<double> marks)
+{
+    for (double& mark : marks)
+        mark = std::clamp(mark, 0.0, 1.0);
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    marks_ = std::move(marks);
+}
+
+void Animation::addProgressMark(double progress)
+{
+    progress = std::clamp(progress, 0.0, 1.0);
+    auto at = std::lower_bound(marks_.begin(), marks_.end(), progress);
+    if (at == marks_.end() || *at != progress)
+        marks_.insert(at, progress);
+}
+
+void Animation::removeProgressMark(double progress)
+{
+    progress = std::clamp(progress, 0.0, 1.0);
+    auto at = std::lower_bound(marks_.begin(), marks_.end(), progress);
+    if (at != marks_.end() && *at == progress)
+        marks_.erase(at);
+}
+
+void Animation::reachMarks(bool inclusive)
+{
+    const double from = passedUpTo_;
+    const double to = progress_;
+    if (to < from || (to == from && !inclusive))
+        return;
+    passedUpTo_ = to;
+    auto inRange = [&](double mark) { return (mark > from || (inclusive && mark == from)) && mark <= to; };
+    // The marks to tell and the links to act on, in ascending order.
+    std::vector<double> reached;
+    for (double mark : marks_)
+        if (inRange(mark))
+            reached.push_back(mark);
+    for (const Follower& follower : followers_)
+        if (inRange(follower.progress))
+            reached.push_back(follower.progress);
+    if (reached.empty())
+        return;
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+
+    auto protect = ns::protect(this);
+    for (double mark : reached) {
+        if (std::binary_search(marks_.begin(), marks_.end(), mark)) {
+            if (auto delegate = ns::protect(delegate_))
+                delegate->animationDidReachProgressMark(this, mark);
+            NotificationCenter::defaultCenter().postNotificationName(AnimationProgressMarkNotification, this,
+                                                                     Dict{{AnimationProgressMarkKey, Value(mark)}});
+        }
+        // A copy: a started or stopped animation may change the links.
+        const std::vector<Follower> followers = followers_;
+        for (const Follower& follower : followers) {
+            if (follower.progress != mark)
+                continue;
+            auto animation = follower.animation.lock();
+            if (!animation)
+                continue;
+            if (follower.starts)
+                animation->startAnimation();
+            else
+                animation->stopAnimation();
+        }
+        if (!isAnimating())
+            return;
+    }
+}
+
+void Animation::startWhenAnimationReachesProgress(Animation* animation, double progress)
+{
+    linkTo(startLink_, animation, progress, true);
+}
+
+void Animation::stopWhenAnimationReachesProgress(Animation* animation, double progress)
+{
+    linkTo(stopLink_, animation, progress, false);
+}
+
+void Animation::linkTo(Link& link, Animation* animation, double progress, bool starts)
+{
+    clearLink(link);
+    if (!animation)
+        return;
+    progress = std::clamp(progress, 0.0, 1.0);
+    auto self = std::static_pointer_cast<Animation>(shared_from_this());
+    animation->followers_.push_back(Follower{self, progress, starts});
+    link.animation = std::static_pointer_cast<Animation>(animation->shared_from_this());
+    link.progress = progress;
+}
+
+void Animation::clearLink(Link& link)
+{
+    auto animation = link.animation.lock();
+    link.animation.reset();
+    if (!animation)
+        return;
+    const bool starts = &link == &startLink_;
+    std::erase_if(animation->followers_, [&](const Follower& follower) {
+        auto followerAnimation = follower.animation.lock();
+        return follower.starts == starts && (!followerAnimation || followerAnimation.get() == this);
+    });
 }
 
 } // namespace ns

@@ -16,6 +16,14 @@
 // While it runs, the animation is kept alive by the run loop, so its owner
 // may release it in the delegate's calls.
 //
+// Progress marks: each mark the progress passes while the animation runs
+// (a mark at the start progress counts when it starts) is told to the
+// delegate (animationDidReachProgressMark) and posted as
+// AnimationProgressMarkNotification, in ascending order, after the frame
+// that passed it was applied; several marks passed by one frame are each
+// told. Another animation can start or stop when this one reaches a mark
+// (startWhenAnimationReachesProgress / stopWhenAnimationReachesProgress).
+//
 // Blocking modes: a blocking animation runs the loop in the event-tracking
 // mode until it ends, so startAnimation returns after the end (work of the
 // default mode waits; work of the common modes runs beside it). The
@@ -26,11 +34,17 @@
 #include "ns/Object.h"
 
 #include <optional>
+#include <vector>
 
 namespace ns {
 
 class Animation;
 class Timer;
+
+// Posted by the animation when it passes a mark; the mark (a double) is
+// under AnimationProgressMarkKey.
+extern const char* const AnimationProgressMarkNotification;  // "NSAnimationProgressMarkNotification"
+extern const char* const AnimationProgressMarkKey;           // "NSAnimationProgressMark"
 
 enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 enum class AnimationBlockingMode { Blocking, Nonblocking, NonblockingThreaded };
@@ -44,6 +58,7 @@ public:
     virtual void animationDidEnd(Animation*) {}
     // The value for a progress in place of the curve's; none: the curve's.
     virtual std::optional<double> valueForProgress(Animation*, double /*progress*/) { return std::nullopt; }
+    virtual void animationDidReachProgressMark(Animation*, double /*progress*/) {}
 };
 
 class Animation : public Object {
@@ -80,6 +95,22 @@ public:
     virtual void setCurrentProgress(double progress);
     double currentValue();
 
+    // Progress marks ----------------------------------------------------------------------
+    // Ascending, without repeats, each clamped to 0...1.
+    const std::vector<double>& progressMarks() const { return marks_; }
+    void setProgressMarks(std::vector<double> marks);
+    void addProgressMark(double progress);
+    void removeProgressMark(double progress);
+
+    // Linked animations -------------------------------------------------------------------
+    // Starts (stops) this animation when animation reaches progress; one
+    // link of each kind, a new one replacing the old. animation is held
+    // weakly, and so is this one by it.
+    void startWhenAnimationReachesProgress(Animation* animation, double progress);
+    void stopWhenAnimationReachesProgress(Animation* animation, double progress);
+    void clearStartAnimation() { clearLink(startLink_); }
+    void clearStopAnimation() { clearLink(stopLink_); }
+
 protected:
     // Right before the first frame, once the delegate agreed.
     virtual void animationWillStart() {}
@@ -87,7 +118,24 @@ protected:
     virtual void animationReachedEnd() {}
 
 private:
+    // This animation's side of a link: the animation whose mark acts on it.
+    struct Link {
+        Weak<Animation> animation;
+        double progress = 0;
+    };
+    // The other side: what to do to whom when a mark is reached.
+    struct Follower {
+        Weak<Animation> animation;
+        double progress = 0;
+        bool starts = false;
+    };
+
     void frame();
+    // Tells every mark in (passedUpTo_, progress_] (from passedUpTo_ itself
+    // when inclusive) and moves passedUpTo_ on.
+    void reachMarks(bool inclusive);
+    void linkTo(Link& link, Animation* animation, double progress, bool starts);
+    void clearLink(Link& link);
     void finish(bool reachedEnd);
     double interval() const;
 
@@ -99,6 +147,11 @@ private:
     double progress_ = 0;
     double startTime_ = 0;  // clock time at which progress 0 was (or would have been)
     Ref<Timer> timer_;
+    std::vector<double> marks_;
+    double passedUpTo_ = 0;  // marks up to here were told in this run
+    std::vector<Follower> followers_;
+    Link startLink_;
+    Link stopLink_;
 };
 
 } // namespace ns

@@ -3,6 +3,7 @@
 
 #include "ns/Event.h"
 #include "ns/Image.h"
+#include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Thread.h"
@@ -91,8 +92,27 @@ void Application::installDisplayCycle()
 
 void Application::flushDisplayCycle()
 {
-    for (auto& window : orderedWindows())
-        window->displayIfNeeded();
+    std::vector<Ref<Window>> due;
+    if (!hidden_) {
+        auto queue = std::move(displayQueue_);
+        displayQueue_.clear();
+        for (const auto& weak : queue)
+            if (auto w = weak.lock()) {
+                w->queuedForPassBy_ = 0;
+                if (isWindowOnScreen(w.get()))
+                    due.push_back(std::move(w));
+            }
+        std::erase_if(engineWindows_, [](const Weak<Window>& w) { return w.expired(); });
+        for (const auto& weak : engineWindows_) {
+            auto w = weak.lock();
+            LayoutEngine* engine = w ? w->existingLayoutEngine() : nullptr;
+            if (engine && engine->needsUpdate() && isWindowOnScreen(w.get())
+                && std::find(due.begin(), due.end(), w) == due.end())
+                due.push_back(std::move(w));
+        }
+    }
+    for (auto& window : due)
+        window->displayPass();
     refreshTrackingAreas();
 }
 
@@ -110,6 +130,22 @@ bool isDisplayCycleHeld()
     return gDisplayCycleHeld;
 }
 
+void Application::queueDisplayPass(Window* window)
+{
+    if (!window || window->queuedForPassBy_ == serial_)
+        return;
+    window->queuedForPassBy_ = serial_;
+    displayQueue_.push_back(weakRef(window));
+}
+
+void Application::windowGotLayoutEngine(Window* window)
+{
+    for (const auto& w : engineWindows_)
+        if (w.lock().get() == window)
+            return;
+    engineWindows_.push_back(weakRef(window));
+}
+
 void Application::post(const char* name)
 {
     NotificationCenter::defaultCenter().postNotificationName(name, this);
@@ -119,22 +155,35 @@ void Application::post(const char* name)
 
 void Application::registerWindow(Window* window)
 {
-    for (auto& w : all_)
-        if (w.lock().get() == window)
-            return;
-    all_.erase(std::remove_if(all_.begin(), all_.end(), [](const Weak<Window>& w) { return w.expired(); }),
-               all_.end());
+    if (!window || registered_.count(window))
+        return;
     all_.push_back(weakRef(window));
+    registered_.emplace(window, std::prev(all_.end()));
+    byNumber_[window->windowNumber()] = all_.back();
+    // New here: its first pass, and its tracking areas' first look.
+    queueDisplayPass(window);
+    if (window->trackingNodesDirty())
+        tracker_->noteTrackingNodesDirty(window);
 }
 
-void Application::windowDestroyed(const Weak<Object>& window)
+void Application::windowDestroyed(const Window* window, const Weak<Object>& weak)
 {
     auto& slot = applicationSlot();
     if (!slot)
         return;
-    auto same = [&window](const auto& weak) { return !weak.owner_before(window) && !window.owner_before(weak); };
-    auto& all = slot->all_;
-    all.erase(std::remove_if(all.begin(), all.end(), same), all.end());
+    auto same = [&weak](const auto& other) { return !other.owner_before(weak) && !weak.owner_before(other); };
+    // Every weak hold goes now, each in time independent of how many
+    // windows are open (the queues hold a few at most).
+    if (auto it = slot->registered_.find(window); it != slot->registered_.end()) {
+        slot->all_.erase(it->second);
+        slot->registered_.erase(it);
+        slot->byNumber_.erase(window->windowNumber());
+    }
+    std::erase_if(slot->displayQueue_, same);
+    std::erase_if(slot->engineWindows_, same);
+    slot->tracker_->forgetWindow(weak);
+    if (same(slot->pointerHit_.window))
+        slot->pointerHit_ = PointerHit{};
     if (same(slot->key_))
         slot->key_.reset();
     if (same(slot->main_))
@@ -182,10 +231,13 @@ Window* Application::mainWindow() const
 
 Window* Application::windowWithWindowNumber(int64_t number) const
 {
-    for (auto& weak : all_)
-        if (auto w = weak.lock(); w && w->windowNumber() == number)
-            return w.get();
-    return nullptr;
+    auto it = byNumber_.find(number);
+    return it == byNumber_.end() ? nullptr : it->second.lock().get();
+}
+
+bool Application::isWindowOnScreen(const Window* window) const
+{
+    return window && !hidden_ && visibleSet_.count(window) > 0 && window->isVisible();
 }
 
 std::vector<Ref<Window>> Application::windowsOfClass(const std::string& name) const
@@ -204,37 +256,66 @@ void Application::windowOrdered(Window* window, int place, Window* relativeTo)
     if (!self)
         return;
     windowTreeDidChange();
-    visible_.erase(std::remove(visible_.begin(), visible_.end(), self), visible_.end());
+    queueDisplayPass(window);
+    if (!visibleSet_.insert(window).second)
+        visible_.erase(std::find(visible_.begin(), visible_.end(), self));
     const int level = window->level();
     auto relIt = relativeTo ? std::find_if(visible_.begin(), visible_.end(),
                                            [&](const Ref<Window>& w) { return w.get() == relativeTo; })
                             : visible_.end();
+    std::vector<Ref<Window>>::iterator at;
     if (relIt != visible_.end() && (*relIt)->level() == level) {
-        visible_.insert(place < 0 ? relIt + 1 : relIt, self);
-        return;
-    }
-    if (place < 0) {
+        at = place < 0 ? relIt + 1 : relIt;
+    } else if (place < 0) {
         // Behind every window of the same or a higher level.
-        auto it = std::find_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w->level() < level; });
-        visible_.insert(it, self);
+        at = std::find_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w->level() < level; });
+    } else {
+        // In front of every window of the same or a lower level.
+        at = std::find_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w->level() <= level; });
+    }
+    const bool front = at == visible_.begin();
+    visible_.insert(at, self);
+    updatePointerHitForOrdering(window, front);
+}
+
+void Application::updatePointerHitForOrdering(Window* window, bool nowFrontmost)
+{
+    if (!pointerHit_.valid)
+        return;
+    Window* answer = pointerHit_.window.lock().get();
+    if (!nowFrontmost || hidden_) {
+        // Somewhere behind: it may now cover or uncover the answer.
+        pointerHit_.valid = false;
         return;
     }
-    // In front of every window of the same or a lower level.
-    auto it = std::find_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w->level() <= level; });
-    visible_.insert(it, self);
+    // Called while the window is being ordered in: it counts as visible
+    // unless miniaturised.
+    if (!window->miniaturized_ && !window->ignoresMouseEvents() && pointInRect(pointerHit_.at, window->frame())) {
+        pointerHit_.window = weakRef(window);
+        pointerHit_.none = false;
+        return;
+    }
+    // In front of everything without covering the point: the answer stays,
+    // unless it was this window, which left the place.
+    if (answer == window)
+        pointerHit_.valid = false;
 }
 
 void Application::windowOrderedOut(Window* window)
 {
     windowTreeDidChange();
-    visible_.erase(std::remove_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w.get() == window; }),
-                   visible_.end());
+    if (visibleSet_.erase(window) > 0)
+        visible_.erase(std::find_if(visible_.begin(), visible_.end(), [&](const Ref<Window>& w) { return w.get() == window; }));
+    // Another window than the answer leaving changes nothing under the point.
+    if (pointerHit_.valid && pointerHit_.window.lock().get() == window)
+        pointerHit_.valid = false;
     chooseNewKeyAndMainWindow(window);
 }
 
 void Application::windowLevelChanged(Window*)
 {
     windowTreeDidChange();
+    pointerHit_.valid = false;
     std::stable_sort(visible_.begin(), visible_.end(),
                      [](const Ref<Window>& a, const Ref<Window>& b) { return a->level() > b->level(); });
 }
@@ -335,6 +416,7 @@ void Application::hide()
     if (hidden_)
         return;
     hidden_ = true;
+    pointerHit_.valid = false;
     windowTreeDidChange();
     for (auto& w : visible_)
         w->updateOcclusion();
@@ -349,9 +431,12 @@ void Application::unhide()
     if (!hidden_)
         return;
     hidden_ = false;
+    pointerHit_.valid = false;
     windowTreeDidChange();
-    for (auto& w : visible_)
+    for (auto& w : visible_) {
         w->updateOcclusion();
+        queueDisplayPass(w.get());
+    }
     post(ApplicationDidUnhideNotification);
     activateIgnoringOtherApps();
 }

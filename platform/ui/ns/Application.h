@@ -19,10 +19,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ns {
@@ -114,6 +117,11 @@ public:
     void setAppearance(Ref<Appearance> appearance);
     Window* mainWindow() const;
     Window* windowWithWindowNumber(int64_t number) const;
+    // Whether the window is among orderedWindows(), without copying them.
+    bool isWindowOnScreen(const Window* window) const;
+    // The windows ordered in, front to back, visible or not (the list
+    // orderedWindows() filters); internal, for walks that stop early.
+    const std::vector<Ref<Window>>& windowOrder() const { return visible_; }
     // Windows whose className() is name, front to back.
     std::vector<Ref<Window>> windowsOfClass(const std::string& name) const;
 
@@ -263,7 +271,15 @@ public:
     // A window is being destroyed: drops the application's weak holds on it,
     // so its memory goes now (a window made by a plug-in module must not
     // outlive the module's code).
-    static void windowDestroyed(const Weak<Object>& window);
+    static void windowDestroyed(const Window* window, const Weak<Object>& weak);
+    // The window needs a display pass (see flushDisplayCycle); once until
+    // the pass.
+    void queueDisplayPass(Window* window);
+    // A window moved, resized, showed, hid or changed whether it takes
+    // the mouse: the window under the pointer is looked for again.
+    void windowHitAreaChanged() { pointerHit_.valid = false; }
+    // The window has a layout engine, whose own changes call for passes.
+    void windowGotLayoutEngine(Window* window);
     void windowOrdered(Window* window, int place, Window* relativeTo);
     void windowOrderedOut(Window* window);
     void windowLevelChanged(Window* window);
@@ -274,16 +290,41 @@ public:
 
     // Lays out and redraws the visible windows that need it and refreshes
     // the pointer's tracking areas; runs at the end of every run-loop pass.
+    // Only the windows queued since the last pass (a view of theirs asked
+    // for layout or display, their geometry or ordering changed) and those
+    // whose layout engine has work are visited, in the order they asked,
+    // so a pass costs what changed, not how many windows are open.
     void flushDisplayCycle();
 
 private:
     void installDisplayCycle();
+    // The cached window under the point after window was ordered in.
+    void updatePointerHitForOrdering(Window* window, bool nowFrontmost);
     void post(const char* name);
     void sortVisible();
 
     Ref<Object> displayCycleToken_;
-    std::vector<Weak<Window>> all_;
+    std::list<Weak<Window>> all_;  // in registration order
+    std::unordered_map<const Window*, std::list<Weak<Window>>::iterator> registered_;
+    std::unordered_map<int64_t, Weak<Window>> byNumber_;
     std::vector<Ref<Window>> visible_;  // front to back
+    std::unordered_set<const Window*> visibleSet_;
+    std::vector<Weak<Window>> displayQueue_;
+    // Tells this application's queue from an earlier one's (tests reset
+    // the application while windows live on).
+    uint64_t serial_ = 0;
+    // The last answer of windowUnderPoint, kept across orderings that
+    // cannot change it (a window ordered to the very front, a window other
+    // than the answer ordered out), so the pointer's window is not looked
+    // for among every window at each pass.
+    struct PointerHit {
+        bool valid = false;
+        Point at;
+        Weak<Window> window;
+        bool none = false;  // no window there
+    };
+    mutable PointerHit pointerHit_;
+    std::vector<Weak<Window>> engineWindows_;
     uint64_t orderCounter_ = 0;
     Weak<Window> key_;
     Weak<Window> main_;

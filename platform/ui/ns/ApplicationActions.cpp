@@ -34,6 +34,8 @@ Object* appActionTargetInWindow(Window* window, const std::string& action)
 
 Application::Application()
 {
+    static uint64_t lastSerial = 0;
+    serial_ = ++lastSerial;
     // The application's own actions, which the standard menu items send.
     registerAction("hide:", [this](const Value&) { hide(); });
     registerAction("unhideAllApplications:", [this](const Value&) { unhide(); });

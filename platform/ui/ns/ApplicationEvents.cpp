@@ -113,7 +113,15 @@ void Application::removeMonitor(EventMonitor* monitor)
 
 Window* Application::windowUnderPoint(Point screenPoint) const
 {
-    return windowWithWindowNumber(Window::windowNumberAtPoint(screenPoint));
+    if (pointerHit_.valid && pointerHit_.at == screenPoint) {
+        if (pointerHit_.none)
+            return nullptr;
+        if (auto cached = pointerHit_.window.lock())
+            return cached.get();
+    }
+    Window* window = windowWithWindowNumber(Window::windowNumberAtPoint(screenPoint));
+    pointerHit_ = PointerHit{true, screenPoint, window ? weakRef(window) : Weak<Window>{}, window == nullptr};
+    return window;
 }
 
 void Application::setMouseLocation(Point screenPoint)

@@ -28,6 +28,8 @@
 #include "ns/Geometry.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace ns {
 
@@ -69,6 +71,13 @@ public:
     virtual void setNumberOfValidItemsForDrop(int64_t count) = 0;
     // The operation the destination answered last (masked as above).
     virtual DragOperation currentOperation() const = 0;
+    // For promised files that came without a provider: the source is told
+    // the folder (a file URL) the destination chose and answers the names
+    // of the files it puts there; none from another application's drag.
+    virtual std::vector<std::string> namesOfPromisedFilesDroppedAtDestination(const std::string& /*url*/)
+    {
+        return {};
+    }
 };
 
 // What a view, a window or a window's delegate answers to a drag. The
@@ -97,6 +106,8 @@ public:
     virtual void draggingSessionWillBeginAtPoint(DraggingSession*, Point) {}
     virtual void draggingSessionMovedToPoint(DraggingSession*, Point) {}
     virtual void draggingSessionEndedAtPoint(DraggingSession*, Point, DragOperation) {}
+    // The names of the promised files it writes into the folder at url.
+    virtual std::vector<std::string> namesOfPromisedFilesDroppedAtDestination(const std::string& /*url*/) { return {}; }
 };
 
 } // namespace ns

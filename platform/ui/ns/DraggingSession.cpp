@@ -124,6 +124,14 @@ Image* DraggingSession::draggedImage() const
     return items_.empty() ? nullptr : items_.front().image.get();
 }
 
+std::vector<std::string> DraggingSession::namesOfPromisedFilesDroppedAtDestination(const std::string& url)
+{
+    auto source = sourceObject_.lock();
+    if (!source)
+        return {};
+    return source_->namesOfPromisedFilesDroppedAtDestination(url);
+}
+
 Object* DraggingSession::currentDestination() const
 {
     return destination_.lock().get();

@@ -64,6 +64,7 @@ public:
     int64_t numberOfValidItemsForDrop() const override { return validItems_; }
     void setNumberOfValidItemsForDrop(int64_t count) override { validItems_ = count; }
     DragOperation currentOperation() const override { return operation_; }
+    std::vector<std::string> namesOfPromisedFilesDroppedAtDestination(const std::string& url) override;
 
     // Forgets the drag under way (tests).
     static void resetForTesting();

@@ -26,10 +26,6 @@ int trackerDepthOf(const View* view)
     return depth;
 }
 
-bool trackerListHas(const std::vector<Ref<Window>>& windows, const Window* window)
-{
-    return std::any_of(windows.begin(), windows.end(), [&](const Ref<Window>& w) { return w.get() == window; });
-}
 
 } // namespace
 
@@ -168,6 +164,19 @@ void PointerTracker::checkExits()
         refresh();
 }
 
+void PointerTracker::noteTrackingNodesDirty(Window* window)
+{
+    if (window)
+        nodesDirty_.push_back(weakRef(window));
+}
+
+void PointerTracker::forgetWindow(const Weak<Object>& window)
+{
+    std::erase_if(nodesDirty_, [&window](const Weak<Window>& w) {
+        return !w.owner_before(window) && !window.owner_before(w);
+    });
+}
+
 void PointerTracker::eventDispatchDidEnd(bool eventMayChangeTracking)
 {
     if (running_) {
@@ -185,7 +194,6 @@ void PointerTracker::runPass()
     using namespace TrackingAreaOption;
     dirty_ = false;
     const Point location = app_.mouseLocation();
-    const auto onScreen = app_.orderedWindows();
     const Ref<Window> pointerWindow = refOf(app_.windowUnderPoint(location));
     const bool dragging = app_.pressedMouseButtons() != 0;
     dropRemovedAreas();
@@ -193,15 +201,22 @@ void PointerTracker::runPass()
     // The pointer's window, and windows whose areas changed (new areas take
     // their starting state now, wherever the pointer is).
     std::vector<Ref<Window>> windows;
-    for (auto& w : app_.windows())
-        if (w == pointerWindow || w->trackingNodesDirty())
-            windows.push_back(w);
+    if (pointerWindow)
+        windows.push_back(pointerWindow);
+    auto noted = std::move(nodesDirty_);
+    nodesDirty_.clear();
+    for (const auto& weak : noted) {
+        auto w = weak.lock();
+        if (w && w != pointerWindow && w->trackingNodesDirty()
+            && std::find(windows.begin(), windows.end(), w) == windows.end())
+            windows.push_back(std::move(w));
+    }
 
     // Evaluation calls no handler, so it reads the views' areas in place.
     const uint64_t pass = ++passCount_;
     std::vector<Change> changes;
     for (auto& window : windows) {
-        const bool windowOnScreen = trackerListHas(onScreen, window.get());
+        const bool windowOnScreen = app_.isWindowOnScreen(window.get());
         const bool isPointerWindow = window == pointerWindow;
         const Point point = window->convertPointFromScreen(location);
         // A rebuilt node list means new or moved areas: all are looked at.
@@ -303,7 +318,7 @@ void PointerTracker::runPass()
         if (entry.area->seenInPass_ == pass)
             continue;
         const bool frozen = dragging && !entry.area->hasOption(EnabledDuringMouseDrag);
-        if (frozen && stillCounts(entry, onScreen))
+        if (frozen && stillCounts(entry))
             continue;
         changes.push_back({entry.area, entry.view, entry.window, trackerDepthOf(entry.view.get()), false});
     }
@@ -333,10 +348,9 @@ void PointerTracker::runExitCheck()
     if (inside_.empty())
         return;  // the common case: every change to a view tree lands here
     dropRemovedAreas();
-    const auto onScreen = app_.orderedWindows();
     std::vector<Change> changes;
     for (const auto& entry : inside_)
-        if (!stillCounts(entry, onScreen))
+        if (!stillCounts(entry))
             changes.push_back({entry.area, entry.view, entry.window, trackerDepthOf(entry.view.get()), false});
     if (changes.empty())
         return;
@@ -376,10 +390,10 @@ bool PointerTracker::isActive(const TrackingArea& area, Window& window, View& vi
     return area.hasOption(ActiveWhenFirstResponder) && window.firstResponder() == &view;
 }
 
-bool PointerTracker::stillCounts(const Inside& entry, const std::vector<Ref<Window>>& onScreen) const
+bool PointerTracker::stillCounts(const Inside& entry) const
 {
     auto window = entry.window.lock();
-    if (!window || !trackerListHas(onScreen, window.get()))
+    if (!window || !app_.isWindowOnScreen(window.get()))
         return false;
     View* content = window->contentView();
     for (View* v = entry.view.get(); v; v = v->superview()) {

@@ -78,6 +78,12 @@ public:
     void checkExits();
     // A window's set of areas changed; the next refresh looks at it.
     void setNeedsRefresh() { dirty_ = true; }
+    // The window's tracking nodes must be collected again: the next pass
+    // looks at it even when the pointer is elsewhere. Only the pointer's
+    // window and these are walked, not every window.
+    void noteTrackingNodesDirty(Window* window);
+    // A window is being destroyed: the tracker holds nothing of it.
+    void forgetWindow(const Weak<Object>& window);
     bool needsRefresh() const { return dirty_ || pending_; }
     // Called by Application when the outermost event dispatch ends.
     void eventDispatchDidEnd(bool eventMayChangeTracking);
@@ -120,7 +126,7 @@ private:
     bool mustWait() const;
     void dropRemovedAreas();
     bool isActive(const TrackingArea& area, Window& window, View& view) const;
-    bool stillCounts(const Inside& entry, const std::vector<Ref<Window>>& onScreen) const;
+    bool stillCounts(const Inside& entry) const;
     void commit(std::vector<Change> changes);
     void deliver(const Change& change, EventType type);
     bool insideCursorUpdateArea() const;
@@ -131,6 +137,7 @@ private:
     bool running_ = false;
     bool pending_ = false;
     bool dirty_ = true;
+    std::vector<Weak<Window>> nodesDirty_;  // windows noted by noteTrackingNodesDirty
     uint64_t passCount_ = 0;
     CursorKind current_;
     std::optional<CursorKind> lastRectCursor_;

@@ -5,9 +5,12 @@
 #include "ns/Log.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ns/SessionStateBackend.h"
+#include "ns/SystemSessionStateBackend.h"
 #include "ns/TimeZone.h"
 #include "ns/WorkspaceNotifications.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -21,10 +24,15 @@
 
 namespace ns {
 
-// Waits on the kernel for the zone file and the wall clock, and hands what
-// it sees to the main loop. It never touches SystemState itself.
+// Waits on the kernel for the zone file and the wall clock, reads the
+// session backend at its interval, and hands what it sees to the main loop.
+// It never touches SystemState itself.
 class SystemState::HostWatcher {
 public:
+    HostWatcher(std::shared_ptr<SessionStateBackend> backend, double interval)
+        : backend_(std::move(backend)), intervalMs_(std::max(1, int(interval * 1000)))
+    {
+    }
     ~HostWatcher() { stop(); }
 
     bool start()
@@ -43,7 +51,7 @@ public:
             ::close(clockFd_);
             clockFd_ = -1;
         }
-        if (stopFd_ < 0 || (inotifyFd_ < 0 && clockFd_ < 0)) {
+        if (stopFd_ < 0 || (inotifyFd_ < 0 && clockFd_ < 0 && !backend_)) {
             closeAll();
             return false;
         }
@@ -74,13 +82,18 @@ private:
     {
         for (;;) {
             struct pollfd fds[3] = {{stopFd_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}, {clockFd_, POLLIN, 0}};
-            if (::poll(fds, 3, -1) < 0) {
+            const int ready = ::poll(fds, 3, backend_ ? intervalMs_ : -1);
+            if (ready < 0) {
                 if (errno == EINTR)
                     continue;
                 return;
             }
             if (fds[0].revents)
                 return;
+            if (ready == 0) {
+                readSession();
+                continue;
+            }
             if (fds[1].revents && zoneFileChanged())
                 RunLoop::main().async([] { SystemState::shared().systemTimeZoneDidChange(); });
             if (fds[2].revents) {
@@ -91,6 +104,15 @@ private:
                 }
             }
         }
+    }
+
+    void readSession()
+    {
+        const SessionStateReading reading = backend_->read();
+        if (reading == lastPosted_)
+            return;
+        lastPosted_ = reading;
+        RunLoop::main().async([reading] { SystemState::shared().applySessionReading(reading); });
     }
 
     // Drains the events; true when one names the zone file.
@@ -120,6 +142,9 @@ private:
         }
     }
 
+    std::shared_ptr<SessionStateBackend> backend_;
+    int intervalMs_;
+    SessionStateReading lastPosted_;
     int stopFd_ = -1;
     int inotifyFd_ = -1;
     int clockFd_ = -1;
@@ -189,11 +214,51 @@ void SystemState::systemClockDidChange()
     NotificationCenter::defaultCenter().postNotificationName(NSSystemClockDidChangeNotification, nullptr);
 }
 
+std::shared_ptr<SessionStateBackend> SystemState::makeSystemSessionBackend()
+{
+    return std::make_shared<SystemSessionStateBackend>();
+}
+
+void SystemState::setSessionBackend(std::shared_ptr<SessionStateBackend> backend)
+{
+    const bool watching = isWatchingHost();
+    stopWatchingHost();
+    sessionBackend_ = std::move(backend);
+    lastReading_.reset();
+    if (sessionBackend_) {
+        Log::write(LogSeverity::Info, "SystemState", sessionBackend_->describe());
+        applySessionReading(sessionBackend_->read());
+    }
+    if (watching)
+        startWatchingHost();
+}
+
+void SystemState::applySessionReading(const SessionStateReading& reading)
+{
+    const SessionStateReading last = lastReading_ ? *lastReading_ : SessionStateReading{};
+    lastReading_ = std::make_unique<SessionStateReading>(reading);
+    // A value is news when it is known and differs from the last one seen.
+    auto news = [](const std::optional<bool>& now, const std::optional<bool>& before) {
+        return now && now != before;
+    };
+    if (news(reading.screenLocked, last.screenLocked))
+        setScreenLocked(*reading.screenLocked);
+    if (news(reading.sessionActive, last.sessionActive))
+        setSessionActive(*reading.sessionActive);
+    if (news(reading.displaysAsleep, last.displaysAsleep))
+        setDisplaysAsleep(*reading.displaysAsleep);
+}
+
+void SystemState::setSessionPollInterval(double seconds)
+{
+    pollInterval_ = seconds > 0 ? seconds : 2;
+}
+
 bool SystemState::startWatchingHost()
 {
     if (watcher_)
         return true;
-    auto watcher = std::make_unique<HostWatcher>();
+    auto watcher = std::make_unique<HostWatcher>(sessionBackend_, pollInterval_);
     if (!watcher->start()) {
         Log::write(LogSeverity::Warning, "SystemState",
                    std::string("cannot watch the time zone or the clock: ") + std::strerror(errno));
@@ -216,6 +281,9 @@ bool SystemState::isWatchingHost() const
 void SystemState::resetForTesting()
 {
     stopWatchingHost();
+    sessionBackend_.reset();
+    lastReading_.reset();
+    pollInterval_ = 2;
     screenLocked_ = false;
     sessionActive_ = true;
     displaysAsleep_ = false;

@@ -16,7 +16,16 @@
 // change. The host also calls startWatchingHost(): a watcher thread that
 // reports the time zone (/etc/localtime replaced) and the wall clock set
 // (a timer that the kernel cancels when the clock is set) through the same
-// setters on the main run loop. Main thread only, except where noted.
+// setters on the main run loop.
+//
+// With a session backend (setSessionBackend; the host's real machine uses
+// makeSystemSessionBackend()), the screen lock, the session's activity and
+// the displays' sleep are read from the machine: once when it is set, then
+// by the watcher every sessionPollInterval seconds. A reading changes a
+// state only when the machine's value changed since the last reading, so
+// a scripted change holds until the machine's own next change; what the
+// backend cannot read stays as scripted. Main thread only, except where
+// noted.
 
 #include "ns/Object.h"
 
@@ -26,6 +35,8 @@
 namespace ns {
 
 struct Error;
+class SessionStateBackend;
+struct SessionStateReading;
 
 inline constexpr const char* kScreenIsLockedNotification = "com.apple.screenIsLocked";
 inline constexpr const char* kScreenIsUnlockedNotification = "com.apple.screenIsUnlocked";
@@ -56,6 +67,16 @@ public:
     // The host's zone file changed: forgets a cached zone and tells observers.
     void systemTimeZoneDidChange();
 
+    // --- The machine's session state --------------------------------------------------
+    static std::shared_ptr<SessionStateBackend> makeSystemSessionBackend();
+    // Reads it once now (logging where each state comes from) and from the
+    // watcher while it runs; null: scripted only.
+    void setSessionBackend(std::shared_ptr<SessionStateBackend> backend);
+    // Applies the values of a reading that changed since the last one.
+    void applySessionReading(const SessionStateReading& reading);
+    // Seconds between the watcher's readings (2 unless set; tests shorten it).
+    void setSessionPollInterval(double seconds);
+
     // --- The host -----------------------------------------------------------------
     // Starts the watcher thread (once); false when the kernel offers neither
     // watch. stopWatchingHost() ends it and waits for it.
@@ -73,6 +94,9 @@ private:
     bool sessionActive_ = true;
     bool displaysAsleep_ = false;
     std::unique_ptr<HostWatcher> watcher_;
+    std::shared_ptr<SessionStateBackend> sessionBackend_;
+    std::unique_ptr<SessionStateReading> lastReading_;
+    double pollInterval_ = 2;
 };
 
 } // namespace ns

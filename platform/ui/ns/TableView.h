@@ -41,10 +41,26 @@
 // and SelectionDidChange when it is released (keys post DidChange alone).
 // Inserting and removing rows moves the selection with its rows.
 //
+// Dragging rows: the table is the source of a drag of its rows. A press on
+// a row followed by a move of three points or more drags the selected rows
+// when the pressed row is among them, else the pressed row; the data source
+// gives each row's pasteboard item (pasteboardWriterForRow, which may be a
+// FilePromiseProvider's), or, when no row gives one, writes the rows itself
+// (writeRowsWithIndexes). With neither there is no drag and the press
+// stays a press (a plain press inside a selection of several rows selects
+// its row alone on release, not on the press). A destination that takes promised files without a
+// provider asks, through the drag, for the names of the files the rows
+// became in the folder it chose: the data source answers
+// (namesOfPromisedFilesDroppedAtDestination). The operations offered are
+// setDraggingSourceOperationMask's: every one inside the application and
+// none outside it unless set.
+//
 // The data source and delegate are weak. Owned by its superview.
 
 #include "ns/Delegate.h"
+#include "ns/DraggingDestination.h"
 #include "ns/IndexSet.h"
+#include "ns/Pasteboard.h"
 #include "ns/PrefixSumTree.h"
 #include "ns/TableRowView.h"
 #include "ns/Value.h"
@@ -53,6 +69,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -108,6 +125,21 @@ public:
     virtual Value objectValueForTableColumn(TableView*, TableColumn*, long /*row*/) { return {}; }
     // A cell-based table's edited value for a row's column.
     virtual void setObjectValue(TableView*, const Value& /*value*/, TableColumn*, long /*row*/) {}
+
+    // Dragging rows (see above).
+    // A row's item on the drag pasteboard; none: the row is left out.
+    virtual std::optional<PasteboardItem> pasteboardWriterForRow(TableView*, long /*row*/) { return std::nullopt; }
+    // Writes the rows to the drag pasteboard; false: no drag. Asked only
+    // when no row gave an item.
+    virtual bool writeRowsWithIndexes(TableView*, const IndexSet& /*rows*/, Pasteboard&) { return false; }
+    virtual void draggingSessionWillBeginAtPoint(TableView*, DraggingSession*, Point, const IndexSet& /*rows*/) {}
+    virtual void draggingSessionEndedAtPoint(TableView*, DraggingSession*, Point, DragOperation) {}
+    // The names of the files the dragged rows became in the folder at url.
+    virtual std::vector<std::string> namesOfPromisedFilesDroppedAtDestination(TableView*, const std::string& /*url*/,
+                                                                              const IndexSet& /*rows*/)
+    {
+        return {};
+    }
 };
 
 class TableViewDelegate {
@@ -143,7 +175,7 @@ public:
     virtual void tableViewSelectionDidChange(const Notification&) {}
 };
 
-class TableView : public View {
+class TableView : public View, public DraggingSource {
 public:
     explicit TableView(Rect frame = {});
     ~TableView() override;
@@ -302,6 +334,21 @@ public:
     // row under it. The default is menu().
     virtual Ref<Menu> menuForEvent(Event& event);
 
+    // Dragging rows -----------------------------------------------------------------
+    // The operations a drag of rows offers inside the application (local)
+    // or outside it.
+    void setDraggingSourceOperationMask(DragOperation mask, bool isLocal);
+    // Whether a press at point may drag rows; the default lets every row go.
+    virtual bool canDragRowsWithIndexes(const IndexSet& rows, Point point);
+    // The rows of the drag under way, empty when none.
+    const IndexSet& draggedRowIndexes() const { return draggedRows_; }
+
+    // DraggingSource
+    DragOperation sourceOperationMaskForDraggingContext(DraggingSession*, DraggingContext context) override;
+    void draggingSessionWillBeginAtPoint(DraggingSession* session, Point point) override;
+    void draggingSessionEndedAtPoint(DraggingSession* session, Point point, DragOperation operation) override;
+    std::vector<std::string> namesOfPromisedFilesDroppedAtDestination(const std::string& url) override;
+
     // Accessibility: a table (an outline) of its columns and rows; a cell is
     // the view shown at the place, none being made for the question.
     std::string accessibilityRole() const override;
@@ -315,6 +362,7 @@ public:
     bool resignFirstResponder() override;
     void mouseDown(Event& event) override;
     void mouseUp(Event& event) override;
+    void mouseDragged(Event& event) override;
     void rightMouseDown(Event& event) override;
     void keyDown(Event& event) override;
 
@@ -450,6 +498,8 @@ private:
     long nextSelectableRow(long from, int step);
     void finishUserChange();
     bool groupRowKnown(long row);
+    // Starts a drag of the pressed rows; false when none may go.
+    bool beginRowDrag(Event& event);
 
     WeakDelegate<TableViewDataSource> dataSource_;
     WeakDelegate<TableViewDelegate> delegate_;
@@ -482,6 +532,13 @@ private:
     std::function<void(Object*)> action_;
     std::function<void(Object*)> doubleAction_;
     Ref<Menu> menu_;
+
+    long pressedRow_ = -1;  // a press that may still become a drag of rows
+    Point pressPoint_;
+    bool narrowOnRelease_ = false;  // the press selects its row alone when released
+    IndexSet draggedRows_;
+    DragOperation localDragMask_ = DragOperationEvery;
+    DragOperation externalDragMask_ = DragOperationNone;
 
     int updateDepth_ = 0;
     int updatesInPass_ = 0;

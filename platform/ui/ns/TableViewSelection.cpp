@@ -10,6 +10,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ns {
 
@@ -206,6 +207,8 @@ void TableView::mouseDown(Event& event)
         return;
     }
     finishUserChange();
+    pressedRow_ = -1;
+    narrowOnRelease_ = false;
     const Point point = convertPointFromView(event.locationInWindow(), nullptr);
     clickedRow_ = rowAtPoint(point);
     clickedColumn_ = columnAtPoint(point);
@@ -220,6 +223,16 @@ void TableView::mouseDown(Event& event)
     // has a double action.
     if (event.clickCount() >= 2 && !doubleAction_ && usesCells() && editColumn(clickedColumn_, clickedRow_, true))
         return;
+    // Moved far enough, the press drags its rows (TableViewDragging.cpp).
+    pressedRow_ = clickedRow_;
+    pressPoint_ = point;
+    // A plain press inside a selection of several rows may start dragging
+    // them all: it narrows the selection to its row only on release.
+    if (event.clickCount() < 2 && !(event.modifierFlags() & (EventModifier::Shift | EventModifier::Command))
+        && isRowSelected(clickedRow_) && selection_.count() > 1) {
+        narrowOnRelease_ = true;
+        return;
+    }
     // The second press of a double click keeps what the first one selected.
     if (event.clickCount() >= 2 && isRowSelected(clickedRow_))
         return;
@@ -229,6 +242,9 @@ void TableView::mouseDown(Event& event)
 void TableView::mouseUp(Event& event)
 {
     auto protect = ns::protect(this);
+    pressedRow_ = -1;
+    if (std::exchange(narrowOnRelease_, false))
+        selectFromClick(clickedRow_, 0, true);
     finishUserChange();
     if (event.clickCount() >= 2 && doubleAction_) {
         auto doubleAction = doubleAction_;

@@ -689,6 +689,8 @@ void viewMarkPath(View* view, ListedFlag flag)
 
 void View::markLayoutPath()
 {
+    if (Window* w = window())
+        w->setNeedsDisplayPass();
     viewMarkPath(this, [](View* v, View* parent) {
         if (v->layoutListed_)
             return false;
@@ -700,6 +702,8 @@ void View::markLayoutPath()
 
 void View::markDisplayPath()
 {
+    if (Window* w = window())
+        w->setNeedsDisplayPass();
     viewMarkPath(this, [](View* v, View* parent) {
         if (v->displayListed_)
             return false;

@@ -93,7 +93,7 @@ Window::Window(Rect contentRect, uint64_t styleMask)
 Window::~Window()
 {
     if (registered_)
-        Application::windowDestroyed(weakSelf());
+        Application::windowDestroyed(this, weakSelf());
 }
 
 void Window::ensureRegistered()
@@ -210,6 +210,7 @@ void Window::setFrameInternal(Rect frame, bool notify)
     auto oldScreen = screen();
     const double oldScale = backingScaleFactor();
     frame_ = frame;
+    Application::shared().windowHitAreaChanged();
     dumpDidChange();
     double dx = frame.origin.x - old.origin.x;
     double dy = frame.origin.y - old.origin.y;
@@ -355,6 +356,7 @@ void Window::setContentView(Ref<View> view)
     }
     contentView_ = std::move(view);
     dumpDidChange();
+    setNeedsDisplayPass();
     if (!contentView_) {
         viewHierarchyDidChange();
         return;
@@ -375,9 +377,16 @@ bool Window::isVisible() const
     return visible_ && !miniaturized_ && !Application::shared().isHidden();
 }
 
+void Window::setIgnoresMouseEvents(bool ignores)
+{
+    ignoresMouseEvents_ = ignores;
+    Application::shared().windowHitAreaChanged();
+}
+
 void Window::setVisibleFlag(bool visible)
 {
     visible_ = visible;
+    Application::shared().windowHitAreaChanged();
     updateOcclusion();
 }
 
@@ -555,6 +564,7 @@ void Window::miniaturize()
     if (auto d = ns::protect(delegate_))
         d->windowWillMiniaturize(this);
     miniaturized_ = true;
+    Application::shared().windowHitAreaChanged();
     Application::shared().chooseNewKeyAndMainWindow(this);
     updateOcclusion();
     refreshPointerTracking();
@@ -569,6 +579,7 @@ void Window::deminiaturize()
     if (!miniaturized_)
         return;
     miniaturized_ = false;
+    Application::shared().windowHitAreaChanged();
     orderFront();
     postWindowNotification(WindowDidDeminiaturizeNotification);
     if (auto d = ns::protect(delegate_))
@@ -993,6 +1004,8 @@ LayoutEngine* Window::layoutEngine()
             retiredLayoutEngine_ = std::move(layoutEngine_);
         layoutEngine_ = std::make_unique<LayoutEngine>(content, LayoutEngine::Mode::Window);
         layoutEngine_->registerSubtree(content);
+        if (isShared())
+            Application::shared().windowGotLayoutEngine(this);
     }
     return layoutEngine_.get();
 }
@@ -1070,6 +1083,32 @@ void Window::recheckOffscreenViews()
             offscreen_.push_back(weak);
         }
     }
+}
+
+void Window::viewGeometryDidChange()
+{
+    ++geometryEpoch_;
+    setNeedsDisplayPass();
+}
+
+void Window::setNeedsDisplayPass()
+{
+    if (inDisplayPass_ || !registered_)
+        return;
+    Application::shared().queueDisplayPass(this);
+}
+
+void Window::displayPass()
+{
+    auto protect = ns::protect(this);
+    inDisplayPass_ = true;
+    displayIfNeeded();
+    inDisplayPass_ = false;
+    // What the pass itself left waiting (a draw that asked for more, a
+    // layout that could not settle) waits for the next one, as before.
+    View* content = contentView_.get();
+    if (content && (content->subtreeNeedsDisplay() || content->needsLayout_ || !content->layoutWaiting_.empty()))
+        Application::shared().queueDisplayPass(this);
 }
 
 bool Window::displayIfNeeded()

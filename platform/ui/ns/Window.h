@@ -207,7 +207,7 @@ public:
     double alphaValue() const { return alpha_; }
     void setAlphaValue(double alpha) { alpha_ = alpha; }
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
-    void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
+    void setIgnoresMouseEvents(bool ignores);
     bool hasShadow() const { return hasShadow_; }
     WindowSharingType sharingType() const { return sharingType_; }
     void setSharingType(WindowSharingType type) { sharingType_ = type; }
@@ -470,7 +470,10 @@ public:
     uint64_t displayCount() const { return displays_; }
     // A view of this window moved or resized: views skipped as outside the
     // visible area are looked at again by the next display.
-    void viewGeometryDidChange() { ++geometryEpoch_; }
+    void viewGeometryDidChange();
+    // A view of this window asked for layout or display: the application's
+    // next display pass visits the window (cheap when already asked).
+    void setNeedsDisplayPass();
 
     // Drag and drop --------------------------------------------------------------------
     // Types the window accepts where none of its views does; the window
@@ -531,6 +534,9 @@ private:
     void backingScaleMayHaveChanged(double oldScale);
     // Lays out the content view; false when there is none afterwards.
     bool layoutContentForDisplay();
+    // The display cycle's visit: displayIfNeeded, then queued again when
+    // something still waits.
+    void displayPass();
     // Rings the first responder of the key window, over the content.
     void appendFocusRing(GraphicsContext& store) const;
     void recheckOffscreenViews();
@@ -608,6 +614,8 @@ private:
     bool cursorRectsAllInvalid_ = true;
     std::vector<Weak<View>> invalidCursorViews_;
     bool registered_ = false;
+    uint64_t queuedForPassBy_ = 0;  // the serial of the application whose display queue holds it
+    bool inDisplayPass_ = false;      // marks made by the pass itself queue nothing
     WeakDelegate<WindowDelegate> delegate_;
     std::vector<std::string> draggedTypes_;
     // Made from backingRecording_ when first asked for.

@@ -289,16 +289,21 @@ Point Window::mouseLocationOutsideOfEventStream() const
 
 int64_t Window::windowNumberAtPoint(Point screenPoint, int64_t belowWindowNumber)
 {
-    const auto windows = Application::shared().orderedWindows();
+    // Walked in place, front to back, stopping at the first hit.
+    const Application& app = Application::shared();
+    if (app.isHidden())
+        return 0;
+    const auto& windows = app.windowOrder();
     auto it = windows.begin();
     if (belowWindowNumber != 0) {
-        auto below = std::find_if(windows.begin(), windows.end(),
-                                  [&](const Ref<Window>& w) { return w->windowNumber() == belowWindowNumber; });
+        auto below = std::find_if(windows.begin(), windows.end(), [&](const Ref<Window>& w) {
+            return w->windowNumber() == belowWindowNumber && w->isVisible();
+        });
         if (below != windows.end())
             it = below + 1;
     }
     for (; it != windows.end(); ++it)
-        if (!(*it)->ignoresMouseEvents() && pointInRect(screenPoint, (*it)->frame()))
+        if ((*it)->isVisible() && !(*it)->ignoresMouseEvents() && pointInRect(screenPoint, (*it)->frame()))
             return (*it)->windowNumber();
     return 0;
 }
@@ -329,6 +334,8 @@ TrackingAreaIndex& Window::trackingAreaIndex()
 
 void Window::trackingAreasDidChange()
 {
+    if (!trackingNodesDirty_ && registered_)
+        Application::shared().pointerTracker().noteTrackingNodesDirty(this);
     trackingNodesDirty_ = true;
     Application::shared().pointerTracker().setNeedsRefresh();
 }
