@@ -128,7 +128,10 @@ std::vector<ns::Ref<ns::Object>> KLInviteMgr::availableBuddies(bool rooms)
                 break;
             if (jid.empty())
                 continue;
-            ns::Ref<KLBuddyAdapter> buddy = messenger->getBuddyByJID(jid);
+            // Through the contacts cache, so that presence changes of a listed
+            // contact reach its card.
+            KLUserModule* users = KLUserModule::shareInstance();
+            ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : messenger->getBuddyByJID(jid);
             if (!buddy || buddy->m_jID.empty() || buddy->isPending || buddy->isRobot || buddy->isDeactivated ||
                 buddy->isRoomDevice || buddy->imPresenceStatus != 0 || buddy->isKeloRoom || buddy->m_jID == myJID)
                 continue;

@@ -49,6 +49,9 @@ protected:
         MeetingTest::SetUp();
         ns::Pasteboard::resetForTesting();
         signIn();
+        // Signed in to the web service: the messenger's callbacks are heard.
+        fire("app-event", {"0", "0"});
+        runUntilIdle();
         core().setAnswer(kApp, 3, 3, ns::Value(int64_t{845123456}));
         core().setAnswer(kApp, 3, 34, ns::Value("meeting-845123456"));
     }
@@ -194,7 +197,7 @@ TEST_F(InviteWindowTest, EmailWaitsBehindALoadingCoverUntilTheExtendedInformatio
     }
     // It arrives: the cover goes and the page shows.
     core().setAnswer(kApp, 2, 45, ns::Value(int64_t{0}));
-    fire("app-event", {"28", "0"});
+    fire("schedule-event", {"28", "0"});
     runUntilIdle();
     EXPECT_EQ(invite()->loadingView()->superview(), nullptr);
     EXPECT_FALSE(invite()->tabItem(KLInviteMgr::kEmailTab)->view()->isHidden());
@@ -208,7 +211,7 @@ TEST_F(InviteWindowTest, AnExtendedInformationChangeBringsTheFirstTabBackAndWind
     EXPECT_EQ(invite()->window()->level(), 3);
     select(KLInviteMgr::kPhoneTab);
     ASSERT_EQ(invite()->selectedTab(), KLInviteMgr::kPhoneTab);
-    fire("app-event", {"28", "0"});
+    fire("schedule-event", {"28", "0"});
     runUntilIdle();
     EXPECT_EQ(invite()->selectedTab(), invite()->tabIdentifiers().front());
     invite()->showTab(0);
@@ -225,7 +228,7 @@ TEST_F(InviteWindowTest, ContactsListRecentChatsFirstThenEveryoneByNameWithoutSe
     person("busy@x", "Busy").presenceStatus = 2;
     person("bot@x", "Bot").robot = true;
     person("room@x", "Room").keloRoom = true;
-    person("noname@x", "").email = "";
+    person("pending@x", "Pending").pending = true;
     core().messenger().session("s1").data.peer = "zed@x";
     core().messenger().session("s2").data.peer = "room@x";
     core().messenger().session("s3").data.peer = simcore::SimMessenger::kDemoJid;
@@ -420,9 +423,9 @@ TEST_F(InviteWindowTest, PresenceIsAskedForVisibleCardsAfterScrollingRestsAndOne
     for (int index = 0; index < 200; ++index)
         person(ns::str::formatv("p%03d@x", index), ns::str::formatv("P%03d", index));
     open();
-    select(KLInviteMgr::kContactsTab);
     core().recorder().clear();
-    runFor(1.0);
+    // The picker asks a second after it is shown.
+    select(KLInviteMgr::kContactsTab);
     auto subscriptions = callsTo(kMessenger, 0, 19);
     ASSERT_EQ(subscriptions.size(), 1u);
     const size_t visible = subscriptions[0].arguments[0].arrayValue().size();
