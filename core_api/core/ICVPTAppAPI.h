@@ -388,7 +388,9 @@ class ICVPTUICommandLogAPI {
 public:
     // Slot 0: a tray-icon or menu command with its text.
     virtual void IconTray(int32_t command, const Rnx::CStringT<char>& text) = 0;
-    CV_RESERVED_SLOT(1)
+    // Slot 1: an invitation command with the number of contacts and of
+    // e-mail addresses it went to.
+    virtual void StartGroupVideo(int32_t command, uint32_t buddyCount, uint32_t emailCount) = 0;
     CV_RESERVED_SLOT(2)
     CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4)
@@ -440,6 +442,13 @@ public:
     CV_RESERVED_SLOT(44)
     // Slot 45: the meeting's extended information; 0 once it is ready.
     virtual int32_t GetMeetingExtInfoState(int32_t reserved) = 0;
+    // Slot 46: where the fetch of the extended information stands (1 and 4:
+    // it may be asked for).
+    virtual int32_t GetMeetingExtInfoFetchState() = 0;
+    CV_RESERVED_SLOT(47)
+    // Slot 48: asks for the meeting's extended information; its arrival is
+    // announced as a change of it.
+    virtual bool RequestMeetingExtInfo() = 0;
 
 protected:
     ~ICVPTUICommandLogAPI() = default;

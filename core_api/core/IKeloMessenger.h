@@ -17,6 +17,8 @@
 
 class IKeloBuddy;
 class IKeloChatSession;
+class IKeloBuddyGroup;
+class IKeloBuddySearchData;
 class IKeloGroup;
 struct MessageInput_s;
 struct MessageOutput_s;
@@ -89,7 +91,9 @@ public:
     virtual int32_t SubBuddyTempPresence(const std::vector<Rnx::CStringT<char>>& jids) = 0;
     CV_RESERVED_SLOT(17)
     CV_RESERVED_SLOT(18)
-    CV_RESERVED_SLOT(19)
+    // Slot 19: subscribes to the contacts' presence for a kind of
+    // subscription (the callers' number, passed through); 0 when it went out.
+    virtual int32_t SubscribeContactsPresenceV2(const std::vector<Rnx::CStringT<char>>& jids, int32_t type) = 0;
     CV_RESERVED_SLOT(20)
     CV_RESERVED_SLOT(21)
     CV_RESERVED_SLOT(22)
@@ -118,7 +122,20 @@ public:
     CV_RESERVED_SLOT(37)
     CV_RESERVED_SLOT(38)
     CV_RESERVED_SLOT(39)
-    CV_RESERVED_SLOTS_10(4)
+    CV_RESERVED_SLOT(40)
+    CV_RESERVED_SLOT(41)
+    CV_RESERVED_SLOT(42)
+    // Slot 43: asks the server for the people matching the key; true when
+    // the request went out. The result comes with callback slot 25 and is
+    // read with slot 46.
+    virtual bool SearchBuddy(const Rnx::CStringT<char>& key) = 0;
+    CV_RESERVED_SLOT(44)
+    CV_RESERVED_SLOT(45)
+    // Slot 46: the people the last server search found; null when none.
+    virtual IKeloBuddySearchData* GetBuddySearchData() = 0;
+    CV_RESERVED_SLOT(47)
+    CV_RESERVED_SLOT(48)
+    CV_RESERVED_SLOT(49)
     // Slot 50: removes the contact; the second string is the core's
     // (empty from the user interface). True when the request went out.
     virtual bool RemoveBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& extra) = 0;
@@ -136,8 +153,14 @@ public:
     virtual bool RefreshBuddyVCard(const Rnx::CStringT<char>& jid, bool rightNow) = 0;
     virtual int32_t RefreshBuddyVCards(const std::vector<Rnx::CStringT<char>>& jids, bool rightNow) = 0;
     CV_RESERVED_SLOT(62)
-    CV_RESERVED_SLOT(63)
-    CV_RESERVED_SLOT(64)
+    // Slot 63: the JIDs of the contacts matching the key (every contact for
+    // an empty key), of one group when groupId names one; non-zero on
+    // success. The set orders the JIDs by byte value.
+    virtual int32_t SearchBuddyJids(const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
+                                    Rnx::CStringT<char>& groupId) = 0;
+    // Slot 64: the same, at most `limit` JIDs.
+    virtual int32_t SearchBuddyJidsWithLimit(const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
+                                             Rnx::CStringT<char>& groupId, uint32_t limit) = 0;
     CV_RESERVED_SLOT(65)
     // Slot 66: the JIDs of the user's company contacts.
     virtual bool GetCompanyBuddies(std::set<Rnx::CStringT<char>>& jids) = 0;
@@ -145,7 +168,18 @@ public:
     CV_RESERVED_SLOT(68)
     CV_RESERVED_SLOT(69)
     CV_RESERVED_SLOTS_10(7)
-    CV_RESERVED_SLOTS_10(8)
+    CV_RESERVED_SLOT(80)
+    CV_RESERVED_SLOT(81)
+    CV_RESERVED_SLOT(82)
+    // Slot 83: the contact group of a type; null when there is none.
+    virtual IKeloBuddyGroup* GetBuddyGroupByType(int32_t type) = 0;
+    // Slot 84: the conference-room contact groups; false when there are none.
+    virtual bool GetRoomsGroups(std::vector<IKeloBuddyGroup*>& groups) = 0;
+    CV_RESERVED_SLOT(85)
+    CV_RESERVED_SLOT(86)
+    CV_RESERVED_SLOT(87)
+    CV_RESERVED_SLOT(88)
+    CV_RESERVED_SLOT(89)
     // Slot 90: the group or channel of that id; null when the core has none.
     virtual IKeloGroup* GetGroupByID(const Rnx::CStringT<char>& groupId) = 0;
     CV_RESERVED_SLOT(91)

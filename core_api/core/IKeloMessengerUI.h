@@ -42,7 +42,18 @@ public:
     CV_RESERVED_SLOT(17)
     CV_RESERVED_SLOT(18)
     CV_RESERVED_SLOT(19)
-    CV_RESERVED_SLOTS_10(2)
+    CV_RESERVED_SLOT(20)
+    CV_RESERVED_SLOT(21)
+    CV_RESERVED_SLOT(22)
+    CV_RESERVED_SLOT(23)
+    CV_RESERVED_SLOT(24)
+    // Slot 25: a server search of contacts (messenger slot 43) ended; 0 is
+    // success, the people found are in messenger slot 46.
+    virtual void OnSearchBuddy(const Rnx::CStringT<char>& key, uint32_t result) = 0;
+    CV_RESERVED_SLOT(26)
+    CV_RESERVED_SLOT(27)
+    CV_RESERVED_SLOT(28)
+    CV_RESERVED_SLOT(29)
     CV_RESERVED_SLOTS_10(3)
     CV_RESERVED_SLOTS_10(4)
     CV_RESERVED_SLOTS_10(5)

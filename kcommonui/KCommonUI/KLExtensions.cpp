@@ -6,8 +6,10 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Appearance.h"
+#include "ns/CharacterSet.h"
 #include "ns/Color.h"
 #include "ns/Image.h"
+#include "ns/String.h"
 #include "ns/View.h"
 
 #include <algorithm>
@@ -50,6 +52,17 @@ namespace kl_string {
 ns::Ref<ns::Image> resourceImage(const std::string& name)
 {
     return KXBundleHelper::getImageByName(name);
+}
+
+std::optional<std::string> stringByUrlEncoding(std::string_view text)
+{
+    if (!ns::str::isValidUtf8(text))
+        return std::nullopt;
+    // Letters and digits here are ASCII only: percentEncode escapes every
+    // byte outside 7-bit ASCII whatever the set says.
+    static const ns::CharacterSet unreserved = ns::CharacterSet::withCharactersInString(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
+    return ns::str::percentEncode(text, unreserved);
 }
 
 } // namespace kl_string

@@ -9,7 +9,9 @@
 #include "ns/Object.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ns {
@@ -35,6 +37,10 @@ ns::Ref<ns::Color> kl_CGColor(const ns::Ref<ns::Color>& color);
 namespace kl_string {
 // The framework's resource image of that name (KXBundleHelper::getImageByName).
 ns::Ref<ns::Image> resourceImage(const std::string& name);
+// The text percent-escaped as UTF-8 for use inside a URL: everything but
+// ASCII letters, digits and "-._~" is escaped, the reserved characters
+// included. Nullopt for text that is not valid UTF-8.
+std::optional<std::string> stringByUrlEncoding(std::string_view text);
 } // namespace kl_string
 
 // --- Images -----------------------------------------------------------------

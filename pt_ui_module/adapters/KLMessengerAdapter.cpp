@@ -1,6 +1,7 @@
 #include "adapters/KLMessengerAdapter.h"
 
 #include "contacts/KLBuddyAdapter.h"
+#include "contacts/KLBuddyGroupAdapter.h"
 #include "contacts/KLUserModule.h"
 #include "contacts/KXFriend.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
@@ -11,6 +12,8 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/ICVPTAppAPI.h"
 #include "core/IKeloBuddy.h"
+#include "core/IKeloBuddyGroup.h"
+#include "core/IKeloBuddySearchData.h"
 #include "core/IKeloChatSession.h"
 #include "core/IKeloGroup.h"
 #include "core/IKeloMessage.h"
@@ -24,6 +27,9 @@
 namespace {
 
 using CoreString = Rnx::CStringT<char>;
+
+// The local contact search asks the core for this many JIDs at most.
+constexpr uint32_t kMatchedBuddiesLimit = 256;
 
 std::vector<CoreString> toCoreList(const std::vector<std::string>& items)
 {
@@ -342,7 +348,87 @@ std::vector<std::string> KLMessengerAdapter::getCompanyBuddies()
     return jids;
 }
 
+std::vector<ns::Ref<KLBuddyAdapter>> KLMessengerAdapter::getMatchedBuddiesByKey(const std::string& key)
+{
+    std::vector<ns::Ref<KLBuddyAdapter>> buddies;
+    IKeloMessenger* messenger = getMessenger();
+    if (key.empty() || !messenger)
+        return buddies;
+    std::set<CoreString> found;
+    CoreString groupId;
+    if (!messenger->SearchBuddyJidsWithLimit(toCoreString(key), found, groupId, kMatchedBuddiesLimit))
+        return buddies;
+    for (const CoreString& jid : found) {
+        if (jid.empty())
+            continue;
+        if (ns::Ref<KLBuddyAdapter> buddy = getBuddyByJID(fromCoreString(jid)))
+            buddies.push_back(std::move(buddy));
+    }
+    std::stable_sort(buddies.begin(), buddies.end(), [](const auto& a, const auto& b) {
+        return ns::str::caseInsensitiveCompare(a->m_screenName, b->m_screenName) < 0;
+    });
+    return buddies;
+}
+
+bool KLMessengerAdapter::searchBuddy(const std::string& key)
+{
+    IKeloMessenger* messenger = getMessenger();
+    return !key.empty() && messenger && messenger->SearchBuddy(toCoreString(key));
+}
+
+std::vector<std::string> KLMessengerAdapter::getBuddySearchJids()
+{
+    std::vector<std::string> jids;
+    IKeloMessenger* messenger = getMessenger();
+    IKeloBuddySearchData* found = messenger ? messenger->GetBuddySearchData() : nullptr;
+    if (!found)
+        return jids;
+    const uint32_t count = found->GetCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        IKeloBuddy* buddy = found->GetBuddyAt(index);
+        if (buddy && !buddy->GetJid().empty())
+            jids.push_back(fromCoreString(buddy->GetJid()));
+    }
+    return jids;
+}
+
+ns::Ref<KLBuddyGroupAdapter> KLMessengerAdapter::getBuddyGroupByType(int32_t type)
+{
+    IKeloMessenger* messenger = getMessenger();
+    IKeloBuddyGroup* group = messenger ? messenger->GetBuddyGroupByType(type) : nullptr;
+    if (!group)
+        return nullptr;
+    auto adapter = ns::make<KLBuddyGroupAdapter>();
+    adapter->initWithBuddyGroup(group);
+    return adapter;
+}
+
+std::vector<ns::Ref<KLBuddyGroupAdapter>> KLMessengerAdapter::getRoomsGroups()
+{
+    std::vector<ns::Ref<KLBuddyGroupAdapter>> groups;
+    IKeloMessenger* messenger = getMessenger();
+    std::vector<IKeloBuddyGroup*> found;
+    if (!messenger || !messenger->GetRoomsGroups(found))
+        return groups;
+    for (IKeloBuddyGroup* group : found) {
+        if (!group)
+            continue;
+        auto adapter = ns::make<KLBuddyGroupAdapter>();
+        adapter->initWithBuddyGroup(group);
+        groups.push_back(std::move(adapter));
+    }
+    return groups;
+}
+
 // --- Presence subscriptions and contact cards ------------------------------------------------
+
+int64_t KLMessengerAdapter::subscribeContactsPresence_v2(const std::vector<std::string>& jids, int32_t type)
+{
+    IKeloMessenger* messenger = getMessenger();
+    if (jids.empty() || !messenger)
+        return 1;
+    return messenger->SubscribeContactsPresenceV2(toCoreList(jids), type);
+}
 
 bool KLMessengerAdapter::getBuddiesPresence(const std::vector<std::string>& jids, bool shouldSubscribe)
 {

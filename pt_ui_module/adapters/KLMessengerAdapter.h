@@ -30,6 +30,7 @@ class KLChatFileItem;
 class IKeloMessenger;
 class ISearchMgr;
 class KLBuddyAdapter;
+class KLBuddyGroupAdapter;
 class KLMessageAdapter;
 class KLMessageSessionAdapter;
 class KLNumberMatchedBuddyItem;
@@ -105,10 +106,28 @@ public:
     std::vector<ns::Ref<KXFriend>> getAllFriendsSortWithAlphabet();
     // The company's contacts in ascending byte order; empty when none.
     std::vector<std::string> getCompanyBuddies();
+    // The contacts the messenger's search (slot 64, no group, 256 at most)
+    // finds for the key, by name ignoring case; empty for an empty key, a
+    // failed search or no match.
+    std::vector<ns::Ref<KLBuddyAdapter>> getMatchedBuddiesByKey(const std::string& key);
+    // Asks the server for the people matching the key (slot 43); false for
+    // an empty key, without a messenger or when the request did not go out.
+    bool searchBuddy(const std::string& key);
+    // The JIDs of the people the last server search found (slot 46), in the
+    // core's order; empty when none.
+    std::vector<std::string> getBuddySearchJids();
+    // The contact group of a type (slot 83); null when none.
+    ns::Ref<KLBuddyGroupAdapter> getBuddyGroupByType(int32_t type);
+    // The conference-room contact groups (slot 84), in the core's order;
+    // empty when there are none.
+    std::vector<ns::Ref<KLBuddyGroupAdapter>> getRoomsGroups();
 
     // --- Presence subscriptions and contact cards -----------------------------------
     bool getBuddiesPresence(const std::vector<std::string>& jids, bool shouldSubscribe);
     bool subBuddyTempPresence(const std::vector<std::string>& jids);
+    // Subscribes to the contacts' presence for that kind (slot 19); 1
+    // without a call for no JIDs or no messenger, else the core's code.
+    int64_t subscribeContactsPresence_v2(const std::vector<std::string>& jids, int32_t type);
     // NO for an empty JID and for a group's identifier.
     bool refreshBuddyVCard(const std::string& jid, bool rightNow);
     bool refreshBuddyVCards(const std::vector<std::string>& jids, bool rightNow);

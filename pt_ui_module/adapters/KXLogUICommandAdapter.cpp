@@ -22,6 +22,12 @@ void KXLogUICommandAdapter::iconTray(int32_t command, const std::string& param)
         log->IconTray(command, toCoreString(param));
 }
 
+void KXLogUICommandAdapter::startGroupVideo(int32_t command, uint32_t buddyCount, uint32_t emailCount)
+{
+    if (ICVPTUICommandLogAPI* log = logUICommand())
+        log->StartGroupVideo(command, buddyCount, emailCount);
+}
+
 void KXLogUICommandAdapter::MainWindow(int32_t command, const std::string& param)
 {
     if (ICVPTUICommandLogAPI* log = logUICommand())

@@ -21,6 +21,9 @@ public:
     // A main-window command (4 a meeting started or a contact invited, 8
     // back to the meeting in progress).
     void MainWindow(int32_t command, const std::string& param);
+    // An invitation command (8 contacts invited, 9 URL copied, 10 e-mail
+    // chosen) with how many contacts and addresses it went to.
+    void startGroupVideo(int32_t command, uint32_t buddyCount, uint32_t emailCount);
     // A sign-in window command (2: a sign-in finished).
     void loginWindow(int32_t command, const std::string& param);
 };

@@ -281,6 +281,25 @@ ns::Error KLUserModule::searchError(uint32_t result)
     return ns::Error{kSearchErrorDomain, int64_t{result}, KXBundleHelper::localizedString(kSearchFailureKey)};
 }
 
+void KLUserModule::searchBuddy(const std::string& key, SearchHandler handler)
+{
+    if (key.empty() || !handler)
+        return;
+    const ns::Error timeout{kSearchErrorDomain, 0, KXBundleHelper::localizedString(kSearchTimeoutKey)};
+    listeners_->addCallBackKey(getCallBackKey(key, kSearchBuddy), key, kSearchTimeout, timeout,
+                               [handler = std::move(handler)](const std::string& searched, const ns::Value& param,
+                                                              const ns::Error* error) {
+                                   std::vector<std::string> jids;
+                                   if (!error) {
+                                       for (const ns::Value& jid : param.arrayValue())
+                                           jids.push_back(jid.toString());
+                                   }
+                                   handler(searched, jids);
+                               });
+    if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
+        messenger->searchBuddy(key);
+}
+
 void KLUserModule::didSearchBuddyKeyJids(uint32_t result, const std::string& key, const std::vector<std::string>& jids)
 {
     auto protect = ns::protect(this);

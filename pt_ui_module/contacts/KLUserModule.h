@@ -107,6 +107,13 @@ public:
     // and the handlers waiting for that JID get it; on failure they are
     // dropped unanswered. Nothing for a null profile.
     void didFetchProfile(uint32_t result, const ns::Ref<KLUserProfileInfo>& profile);
+    // Asks the server for the people matching the key; the handler gets the
+    // key and the JIDs found, or no JIDs when the search failed or had no
+    // answer within kSearchTimeout seconds. Nothing for an empty key.
+    using SearchHandler = std::function<void(const std::string& key, const std::vector<std::string>& jids)>;
+    static constexpr float kSearchTimeout = 30;
+    static constexpr const char* kSearchTimeoutKey = "LN_Error_SearchFail_NewIM";
+    void searchBuddy(const std::string& key, SearchHandler handler);
     // A search by key ended: its handlers get the key and the JIDs, with a
     // search error when result is not 0.
     void didSearchBuddyKeyJids(uint32_t result, const std::string& key, const std::vector<std::string>& jids);

@@ -174,10 +174,14 @@ void onLogOut(const ns::Notification& notification)
         login->logOutFinished(infoInt(notification, KXPTSinkEventHandler::kWParamKey));
 }
 
-void onInviteBuddyFromConference(const ns::Notification&)
+void onInviteBuddyFromConference(const ns::Notification& notification)
 {
-    if (KLPTUIMgr* manager = ui())
-        manager->showInvite();
+    KLPTUIMgr* manager = ui();
+    if (!manager)
+        return;
+    manager->showInvite();
+    if (KLPTMeetingManager* meetings = manager->meetManager())
+        meetings->inviteBuddyFromConferenceNotifaction(notification);
 }
 
 void onWebJoin(const ns::Notification& notification)

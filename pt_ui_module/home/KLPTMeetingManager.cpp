@@ -1,8 +1,12 @@
 #include "home/KLPTMeetingManager.h"
 
 #include "frame/KLPTUIMgr.h"
+#include "frame/PTAppSinkNotifications.h"
+#include "home/KLInviteMgr.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "main_window/KXHUDWindowModel.h"
+
+#include "ns/Notification.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 
@@ -42,4 +46,16 @@ void KLPTMeetingManager::showHUDWindowWithFriendId(const std::string& friendId, 
         model->title = title;
     model->desc = desc;
     KXHUDWindowManager::sharedInstance()->showWithHUDWindowModel(model);
+}
+
+void KLPTMeetingManager::inviteBuddyFromConferenceNotifaction(const ns::Notification& notification)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLInviteMgr* invite = ui ? ui->inviteMgr() : nullptr;
+    if (!invite)
+        return;
+    invite->resetWindowLevel(notification[kParam_InviteBuddyWindowID].toInt32(),
+                             notification[kParam_InviteBuddyMeetingID].toString(),
+                             notification[kParam_InviteBuddyMeetingNumber].toInt64());
+    invite->showHangoutWindow();
 }

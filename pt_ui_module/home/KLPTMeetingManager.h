@@ -11,6 +11,10 @@
 
 #include "ns/Value.h"
 
+namespace ns {
+class Notification;
+}
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +37,9 @@ public:
     // 1 success, 2 warning, any other error).
     virtual void showHUDWindowWithFriendId(const std::string& friendId, const std::string& title,
                                            const std::string& desc, int32_t messageType);
+    // The meeting window asked for the invite window: the invite window
+    // takes the meeting id and the level of the asking window, and shows.
+    void inviteBuddyFromConferenceNotifaction(const ns::Notification& notification);
     // Hooks of the meetings feature.
     virtual void webJoin(const ns::Value&) {}
     virtual void didLeaveMeeting() {}

@@ -44,12 +44,17 @@ public:
     void OnDataReady() override;
     void OnBeginConnect() override;
     void OnConnectReturn(int32_t error) override;
-    // Least form: the presence and contact callbacks are not handed on yet;
-    // the contacts' cache refreshes on its own requests only.
+    // Least form: the own presence and the contact list callbacks are not
+    // handed on yet; the contacts' cache refreshes on its own requests.
     void OnMyPresenceChanged() override {}
     void OnBuddyListUpdated() override {}
     void OnBuddyInfoUpdated(const Rnx::CStringT<char>&) override {}
-    void OnBuddyPresenceUpdated(const Rnx::CStringT<char>&) override {}
+    // A contact's presence goes to the contacts module, which tells its
+    // listeners.
+    void OnBuddyPresenceUpdated(const Rnx::CStringT<char>& jid) override;
+    // A server search ended: the contacts module hands the people found to
+    // whoever asked (nothing for an empty key).
+    void OnSearchBuddy(const Rnx::CStringT<char>& key, uint32_t result) override;
     KL_IM_EMPTY_SLOT(5)
     KL_IM_EMPTY_SLOT(28)
     KL_IM_EMPTY_SLOT(29)

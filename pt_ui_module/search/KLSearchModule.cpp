@@ -1,6 +1,11 @@
 #include "search/KLSearchModule.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "contacts/KLBuddyAdapter.h"
 #include "frame/PTModuleTrace.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "search/KLSearchResultItem.h"
 
 KLSearchModule::KLSearchModule()
 {
@@ -15,4 +20,21 @@ KLSearchModule::~KLSearchModule()
 void KLSearchModule::cleanUp()
 {
     pttrace::record("KLSearchModule.cleanUp");
+}
+
+std::vector<ns::Ref<KLSearchResultItem>> KLSearchModule::recentChatBuddiesItems() const
+{
+    std::vector<ns::Ref<KLSearchResultItem>> items;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger)
+        return items;
+    // Least form: the core keeps conversations in the order they were made;
+    // the order of last opening joins with the search feature's history.
+    for (const auto& session : messenger->getChatSessions()) {
+        if (!session || session->isGroup())
+            continue;
+        if (ns::Ref<KLBuddyAdapter> buddy = session->getSessionBuddy())
+            items.push_back(ns::make<KLSearchResultItem>(KLSearchResultItem::Kind::Buddy, std::move(buddy)));
+    }
+    return items;
 }

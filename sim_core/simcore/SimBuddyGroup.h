@@ -25,6 +25,8 @@ public:
     Rnx::CStringT<char> id, name, xmppId;
     int32_t type = 0;
     bool directoryGroup = false, canEdit = false;
+    // Among the messenger's conference-room groups (slot 84).
+    bool roomGroup = false;
     std::vector<SimBuddy*> members;
 
     // --- IKeloBuddyGroup (recorded) -------------------------------------------------

@@ -45,6 +45,7 @@ public:
 
     // --- UI-command log (SimCVPTAppAPICalls.cpp): recorded, base 2 ------------------
     void IconTray(int32_t command, const Rnx::CStringT<char>& text) override;
+    void StartGroupVideo(int32_t command, uint32_t buddyCount, uint32_t emailCount) override;
     void MainWindow(int32_t command, const Rnx::CStringT<char>& text) override;
     void LoginWindow(int32_t command, const Rnx::CStringT<char>& text) override;
     void CallingWindow(int32_t command, const Rnx::CStringT<char>& text) override;
@@ -54,6 +55,10 @@ public:
     bool StartMeeting(int64_t meetingNumber) override;
     void StartScheduleConfirm(int64_t meetingNumber, int32_t join) override;
     int32_t GetMeetingExtInfoState(int32_t reserved) override;
+    // Slot 46 answers 1 (may be asked for) and slot 48 true, unless answers
+    // are set; the information arrives only as a scenario announces it.
+    int32_t GetMeetingExtInfoFetchState() override;
+    bool RequestMeetingExtInfo() override;
     // Base 1 slots 116-119: recorded; the text answer set for the slot (by
     // default one made from the meeting ID) and true; false for an answer
     // that is not a text.

@@ -115,6 +115,12 @@ Rnx::CStringT<char> SimCVPTAppAPI::GetMyUid()
     return core_.answerFor(kInterface, 1, 208, ns::Value(std::string(kDemoUserId))).toString();
 }
 
+void SimCVPTAppAPI::StartGroupVideo(int32_t command, uint32_t buddyCount, uint32_t emailCount)
+{
+    core_.recorder().record({kInterface, 2, 1, "StartGroupVideo",
+                             {command, ns::Value(int64_t{buddyCount}), ns::Value(int64_t{emailCount})}});
+}
+
 void SimCVPTAppAPI::IconTray(int32_t command, const Rnx::CStringT<char>& text)
 {
     core_.recorder().record({kInterface, 2, 0, "IconTray", {command, simCallText(text)}});
@@ -469,6 +475,18 @@ int32_t SimCVPTAppAPI::GetMeetingExtInfoState(int32_t reserved)
 {
     core_.recorder().record({kInterface, 2, 45, "GetMeetingExtInfoState", {reserved}});
     return core_.answerFor(kInterface, 2, 45, ns::Value(int64_t{0})).toInt32();
+}
+
+int32_t SimCVPTAppAPI::GetMeetingExtInfoFetchState()
+{
+    core_.recorder().record({kInterface, 2, 46, "GetMeetingExtInfoFetchState", {}});
+    return core_.answerFor(kInterface, 2, 46, ns::Value(int64_t{1})).toInt32();
+}
+
+bool SimCVPTAppAPI::RequestMeetingExtInfo()
+{
+    core_.recorder().record({kInterface, 2, 48, "RequestMeetingExtInfo", {}});
+    return core_.answerFor(kInterface, 2, 48, ns::Value(true)).toBool();
 }
 
 bool SimCVPTAppAPI::NavigateVendorURL(const Rnx::CStringT<char>& url, int32_t action)

@@ -8,8 +8,10 @@
 #include "simcore/SimSubscribeRequest.h"
 
 #include "core/IKeloMessengerUI.h"
+#include "ns/RunLoop.h"
 #include "ns/String.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -1004,5 +1006,138 @@ int32_t SimMessenger::GetLocalStoragePolicy(LocalStoragePolicy_s& policy)
 
 int32_t SimMessenger::GetEditIMSettingOption() { return answerPolicy(211, "GetEditIMSettingOption"); }
 int32_t SimMessenger::GetAddContactOption() { return answerPolicy(215, "GetAddContactOption"); }
+
+} // namespace simcore
+
+namespace simcore {
+
+int32_t SimMessenger::SubscribeContactsPresenceV2(const std::vector<Rnx::CStringT<char>>& jids, int32_t type)
+{
+    record(19, "SubscribeContactsPresenceV2", {listValue(jids), type});
+    return core_.answerFor(kInterface, 0, 19, ns::Value(int64_t{0})).toInt32();
+}
+
+int32_t SimMessenger::searchJids(int slot, const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
+                                 const Rnx::CStringT<char>& groupId, uint32_t limit)
+{
+    if (!core_.answerFor(kInterface, 0, slot, ns::Value(true)).toBool())
+        return 0;
+    const std::string needle = ns::str::lowercase(key);
+    const auto matches = [&needle](const SimBuddy& buddy) {
+        if (needle.empty())
+            return true;
+        const auto holds = [&needle](const std::string& text) {
+            return ns::str::lowercase(text).find(needle) != std::string::npos;
+        };
+        return holds(buddy.jid) || holds(buddy.screenName) || holds(buddy.email);
+    };
+    std::vector<SimBuddy*> pool;
+    if (groupId.empty()) {
+        pool = buddyList_;
+    } else if (const auto it = groups_.find(groupId); it != groups_.end()) {
+        pool = it->second->members;
+    }
+    for (SimBuddy* buddy : pool) {
+        if (jids.size() >= limit)
+            break;
+        if (buddy && matches(*buddy))
+            jids.insert(buddy->jid);
+    }
+    return 1;
+}
+
+int32_t SimMessenger::SearchBuddyJids(const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
+                                      Rnx::CStringT<char>& groupId)
+{
+    record(63, "SearchBuddyJids", {textValue(key), textValue(groupId)});
+    return searchJids(63, key, jids, groupId, UINT32_MAX);
+}
+
+int32_t SimMessenger::SearchBuddyJidsWithLimit(const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
+                                               Rnx::CStringT<char>& groupId, uint32_t limit)
+{
+    record(64, "SearchBuddyJidsWithLimit", {textValue(key), textValue(groupId), ns::Value(int64_t{limit})});
+    return searchJids(64, key, jids, groupId, limit);
+}
+
+IKeloBuddyGroup* SimMessenger::GetBuddyGroupByType(int32_t type)
+{
+    record(83, "GetBuddyGroupByType", {type});
+    SimBuddyGroup* found = nullptr;
+    for (const auto& [id, group] : groups_) {
+        if (group->type == type && (!found || id < std::string(found->id)))
+            found = group.get();
+    }
+    return found;
+}
+
+bool SimMessenger::GetRoomsGroups(std::vector<IKeloBuddyGroup*>& groups)
+{
+    record(84, "GetRoomsGroups");
+    std::vector<SimBuddyGroup*> rooms;
+    for (const auto& [id, group] : groups_) {
+        if (group->roomGroup)
+            rooms.push_back(group.get());
+    }
+    std::sort(rooms.begin(), rooms.end(),
+              [](SimBuddyGroup* a, SimBuddyGroup* b) { return std::string(a->id) < std::string(b->id); });
+    groups.assign(rooms.begin(), rooms.end());
+    return !groups.empty();
+}
+
+} // namespace simcore
+
+namespace simcore {
+
+uint32_t SimBuddySearchData::GetCount()
+{
+    core_.recorder().record({"IKeloBuddySearchData", 0, 1, "GetCount", {}});
+    return static_cast<uint32_t>(found.size());
+}
+
+IKeloBuddy* SimBuddySearchData::GetBuddyAt(uint32_t index)
+{
+    core_.recorder().record({"IKeloBuddySearchData", 0, 2, "GetBuddyAt", {ns::Value(int64_t{index})}});
+    return index < found.size() ? found[index] : nullptr;
+}
+
+bool SimMessenger::SearchBuddy(const Rnx::CStringT<char>& key)
+{
+    record(43, "SearchBuddy", {textValue(key)});
+    const ns::Value answer = core_.answerFor(kInterface, 0, 43, ns::Value(true));
+    if (answer.type() == ns::Value::Type::Bool && !answer.toBool())
+        return false;
+    const uint32_t result = answer.type() == ns::Value::Type::Bool ? 0 : static_cast<uint32_t>(answer.toInt64());
+    std::weak_ptr<int> alive = searchToken_;
+    const std::string needle = ns::str::lowercase(key);
+    const std::string searched = key;
+    ns::RunLoop::main().async([this, alive, needle, searched, result] {
+        if (alive.expired())
+            return;
+        if (!searchData_)
+            searchData_ = std::make_unique<SimBuddySearchData>(core_);
+        searchData_->found.clear();
+        if (result == 0) {
+            const auto holds = [&needle](const std::string& text) {
+                return ns::str::lowercase(text).find(needle) != std::string::npos;
+            };
+            for (const auto& [jid, buddy] : contacts_) {
+                if (buddy.get() != myself_.get() && (holds(buddy->jid) || holds(buddy->screenName) || holds(buddy->email)))
+                    searchData_->found.push_back(buddy.get());
+            }
+            std::sort(searchData_->found.begin(), searchData_->found.end(),
+                      [](SimBuddy* a, SimBuddy* b) { return std::string(a->jid) < std::string(b->jid); });
+        }
+        if (uiSink_)
+            uiSink_->OnSearchBuddy(Rnx::CStringT<char>(searched), result);
+    });
+    return true;
+}
+
+IKeloBuddySearchData* SimMessenger::GetBuddySearchData()
+{
+    record(46, "GetBuddySearchData");
+    return searchData_.get();
+}
 
 } // namespace simcore

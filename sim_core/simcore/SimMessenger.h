@@ -27,6 +27,7 @@
 // Main thread only.
 
 #include "core/IKeloBuddy.h"
+#include "core/IKeloBuddySearchData.h"
 #include "core/IKeloMessenger.h"
 #include "ns/Value.h"
 
@@ -136,6 +137,18 @@ public:
 private:
     template <class T>
     const T& answer(int slot, const char* name, const T& value);
+    SimCore& core_;
+};
+
+// The people the last server search found (messenger slot 46).
+class SimBuddySearchData final : public IKeloBuddySearchData {
+public:
+    explicit SimBuddySearchData(SimCore& core) : core_(core) {}
+    std::vector<SimBuddy*> found;
+    uint32_t GetCount() override;
+    IKeloBuddy* GetBuddyAt(uint32_t index) override;
+
+private:
     SimCore& core_;
 };
 
@@ -268,6 +281,7 @@ public:
     int32_t GetMyPresenceStatus() override;
     int32_t GetBuddiesPresence(const std::vector<Rnx::CStringT<char>>& jids, bool subscribe) override;
     int32_t SubBuddyTempPresence(const std::vector<Rnx::CStringT<char>>& jids) override;
+    int32_t SubscribeContactsPresenceV2(const std::vector<Rnx::CStringT<char>>& jids, int32_t type) override;
     // The own contact unless myselfPresent is false.
     IKeloBuddy* GetMyself() override;
     Rnx::CStringT<char> GetAddBuddyEmail() override;
@@ -293,6 +307,24 @@ public:
     int32_t RefreshBuddyVCards(const std::vector<Rnx::CStringT<char>>& jids, bool rightNow) override;
     // The company contacts; true with them (false when there are none).
     bool GetCompanyBuddies(std::set<Rnx::CStringT<char>>& jids) override;
+    // A server search: on a later pass, every person the core knows (listed
+    // or not, not the user) whose JID, name or e-mail holds the key, by
+    // JID, becomes the search data, and the UI sink hears of it (slot 25).
+    // The answer table's false refuses it; a number for slot 43 is the
+    // result code the sink gets (with no one found).
+    bool SearchBuddy(const Rnx::CStringT<char>& key) override;
+    IKeloBuddySearchData* GetBuddySearchData() override;
+    // Listed contacts whose JID, name or e-mail holds the key (ignoring
+    // case; all of them for an empty key), members of the group of that id
+    // only when one is named; 1, or 0 when the answer table says so.
+    int32_t SearchBuddyJids(const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
+                            Rnx::CStringT<char>& groupId) override;
+    int32_t SearchBuddyJidsWithLimit(const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
+                                     Rnx::CStringT<char>& groupId, uint32_t limit) override;
+    // The first group (by id) of that type; the groups marked roomGroup
+    // that have an id, by id.
+    IKeloBuddyGroup* GetBuddyGroupByType(int32_t type) override;
+    bool GetRoomsGroups(std::vector<IKeloBuddyGroup*>& groups) override;
     bool IsRealSameOrgWithJid(const Rnx::CStringT<char>& jid) override;
     // Recorded.
     void NotifyMissedCall(int64_t meetingNumber) override;
@@ -374,6 +406,8 @@ private:
     using Index = std::unordered_map<std::string, std::set<std::string>>;
 
     void record(int slot, const char* name, ns::Array arguments = {});
+    int32_t searchJids(int slot, const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
+                       const Rnx::CStringT<char>& groupId, uint32_t limit);
     bool askAbout(int slot, const char* name, const Rnx::CStringT<char>& jid, bool SimBuddy::*answer);
     SimBuddy* byIndex(const Index& index, const std::string& key);
     void index(SimBuddy& buddy);
@@ -391,6 +425,8 @@ private:
     // Number or lower-cased address -> the JIDs that have it.
     Index byPhone_, bySip_, byDirect_, byEmail_;
     std::unordered_map<std::string, std::unique_ptr<SimBuddyGroup>> groups_;
+    std::unique_ptr<SimBuddySearchData> searchData_;
+    std::shared_ptr<int> searchToken_ = std::make_shared<int>(0);
     std::vector<std::unique_ptr<SimSubscribeRequest>> requests_;
     std::unordered_map<std::string, std::unique_ptr<SimGroup>> chatGroups_;
     std::unordered_map<std::string, std::unique_ptr<SimChatSession>> sessions_;

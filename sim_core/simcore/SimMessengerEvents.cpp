@@ -434,7 +434,6 @@ const BareSlot kBareSlots[] = {
     {22, &IKeloMessengerUI::reserved22},
     {23, &IKeloMessengerUI::reserved23},
     {24, &IKeloMessengerUI::reserved24},
-    {25, &IKeloMessengerUI::reserved25},
     {26, &IKeloMessengerUI::reserved26},
     {27, &IKeloMessengerUI::reserved27},
     {28, &IKeloMessengerUI::reserved28},

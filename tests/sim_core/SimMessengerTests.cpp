@@ -34,6 +34,10 @@ public:
     void OnBuddyListUpdated() override { calls.push_back("4"); }
     void OnBuddyInfoUpdated(const Rnx::CStringT<char>& jid) override { calls.push_back("6:" + jid); }
     void OnBuddyPresenceUpdated(const Rnx::CStringT<char>& jid) override { calls.push_back("10:" + jid); }
+    void OnSearchBuddy(const Rnx::CStringT<char>& key, uint32_t result) override
+    {
+        calls.push_back("25:" + key + ":" + std::to_string(result));
+    }
 };
 
 class SimMessengerTest : public ::testing::Test {

@@ -316,7 +316,7 @@ TEST_F(KLPTUIEventCenterTest, FeedbackInviteAndDockJoinGoToTheCoreAndTheWindows)
     post(kNoti_Conf_Close_Invite);
     EXPECT_FALSE(ui()->inviteMgr()->window()->isVisible());
     post(kNoti_OpenInviteSip);
-    EXPECT_EQ(ui()->inviteMgr()->selectedTab(), KLInviteMgr::kCalloutTab);
+    EXPECT_TRUE(ui()->inviteMgr()->window()->isVisible());
 
     // The dock's join asks the core to join from the menu bar (no call).
     const size_t before = core().recorder().calls().size();

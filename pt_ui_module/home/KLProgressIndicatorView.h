@@ -1,0 +1,29 @@
+#pragma once
+// KLProgressIndicatorView: a white cover with a spinner in its middle,
+// placed over content that is still loading. Its owner adds it in the
+// content's place and removes it once the content is ready. Main thread
+// only.
+
+#include "ns/View.h"
+
+namespace ns {
+class ProgressIndicator;
+}
+
+class KLProgressIndicatorView : public ns::View {
+public:
+    explicit KLProgressIndicatorView(ns::Rect frame = {});
+    ~KLProgressIndicatorView() override;
+    // Puts the spinner in place (call right after make).
+    void initial();
+
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimating() const;
+    ns::ProgressIndicator* indicator() const { return indicator_.get(); }
+
+    void drawRect(ns::Rect dirtyRect) override;
+
+private:
+    ns::Ref<ns::ProgressIndicator> indicator_;
+};
