@@ -44,20 +44,25 @@ std::string paragraphs(size_t characters)
     return text;
 }
 
-void BM_TypeOneCharacter(benchmark::State& state)
+// Types a character in the middle of `text` and takes it back, asking
+// where the caret is each time.
+void typeInTheMiddle(benchmark::State& state, const std::string& text)
 {
-    const auto n = size_t(state.range(0));
-    Scene scene = makeScene(paragraphs(n));
-    const size_t at = n / 2;
+    Scene scene = makeScene(text);
+    const size_t at = text.size() / 2;
     scene.manager->ensureLayout();
     for (auto _ : state) {
-        // Type and take the character back, asking where the caret is each time.
         scene.storage->replaceCharacters({at, 0}, "a");
         benchmark::DoNotOptimize(scene.manager->insertionPointRect(at + 1));
         scene.storage->deleteCharacters({at, 1});
         benchmark::DoNotOptimize(scene.manager->insertionPointRect(at));
     }
     state.SetComplexityN(state.range(0));
+}
+
+void BM_TypeOneCharacter(benchmark::State& state)
+{
+    typeInTheMiddle(state, paragraphs(size_t(state.range(0))));
 }
 BENCHMARK(BM_TypeOneCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity();
 
@@ -82,17 +87,7 @@ std::string oneParagraph(size_t characters)
 // edited one until the layout agrees with the old one again are laid out.
 void BM_TypeIntoOneParagraph(benchmark::State& state)
 {
-    const auto n = size_t(state.range(0));
-    Scene scene = makeScene(oneParagraph(n));
-    const size_t at = n / 2;
-    scene.manager->ensureLayout();
-    for (auto _ : state) {
-        scene.storage->replaceCharacters({at, 0}, "a");
-        benchmark::DoNotOptimize(scene.manager->insertionPointRect(at + 1));
-        scene.storage->deleteCharacters({at, 1});
-        benchmark::DoNotOptimize(scene.manager->insertionPointRect(at));
-    }
-    state.SetComplexityN(state.range(0));
+    typeInTheMiddle(state, oneParagraph(size_t(state.range(0))));
 }
 BENCHMARK(BM_TypeIntoOneParagraph)->Arg(10000)->Arg(100000)->Arg(400000)->Complexity()->Unit(benchmark::kMicrosecond);
 

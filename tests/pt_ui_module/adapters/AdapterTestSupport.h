@@ -5,6 +5,9 @@
 
 #include "pt_ui_module/PTUIModuleFixture.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+
 #include "simcore/CallRecorder.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,24 @@ protected:
             count += call.interface == interface ? 1 : 0;
         return count;
     }
+};
+
+// The module started, with the messenger adapter the module shares; its
+// cached state is dropped after each test.
+class MessengerAdapterTest : public AdapterTest {
+protected:
+    void SetUp() override
+    {
+        AdapterTest::SetUp();
+        startModule();
+    }
+    void TearDown() override
+    {
+        if (client() && messenger())
+            messenger()->cleanup();
+        AdapterTest::TearDown();
+    }
+    static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
 };
 
 } // namespace ptuitest

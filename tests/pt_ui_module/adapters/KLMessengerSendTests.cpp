@@ -21,20 +21,8 @@ using simcore::SimMessenger;
 constexpr const char* kSendMessenger = SimMessenger::kInterface;
 constexpr const char* kMe = SimMessenger::kDemoJid;
 
-class KLMessengerSendTest : public AdapterTest {
+class KLMessengerSendTest : public MessengerAdapterTest {
 protected:
-    void SetUp() override
-    {
-        AdapterTest::SetUp();
-        startModule();
-    }
-    void TearDown() override
-    {
-        if (client())
-            messenger()->cleanup();
-        AdapterTest::TearDown();
-    }
-    static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
     void withoutMessenger() { core().setAnswer(kAppAPI, 1, 20, ns::Value(false)); }
     std::vector<simcore::RecordedCall> sends() { return callsTo(kSendMessenger, 0, 232); }
     // The recorded record with the row's fields put back to their defaults:

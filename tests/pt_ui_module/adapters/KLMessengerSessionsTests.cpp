@@ -23,20 +23,8 @@ namespace {
 using simcore::SimMessenger;
 constexpr const char* kSessionsMessenger = SimMessenger::kInterface;
 
-class KLMessengerSessionsTest : public AdapterTest {
+class KLMessengerSessionsTest : public MessengerAdapterTest {
 protected:
-    void SetUp() override
-    {
-        AdapterTest::SetUp();
-        startModule();
-    }
-    void TearDown() override
-    {
-        if (client())
-            messenger()->cleanup();
-        AdapterTest::TearDown();
-    }
-    static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
     SimMessenger& sim() { return core().messenger(); }
     void line(std::vector<std::string> words)
     {

@@ -17,20 +17,8 @@ namespace {
 
 constexpr const char* kGroup = "team@conference.x";
 
-class KLSessionGroupAdapterTest : public AdapterTest {
+class KLSessionGroupAdapterTest : public MessengerAdapterTest {
 protected:
-    void SetUp() override
-    {
-        AdapterTest::SetUp();
-        startModule();
-    }
-    void TearDown() override
-    {
-        if (messenger())
-            messenger()->cleanup();
-        AdapterTest::TearDown();
-    }
-    static KLMessengerAdapter* messenger() { return KXPTAppInterfaceAdapter::sharedMessengerAdapter(); }
 
     void line(std::vector<std::string> words)
     {
