@@ -405,6 +405,18 @@ const CallbackSlot kCallbackSlots[] = {
          s.OnBuddyPresenceUpdated(Rnx::CStringT<char>(textWord(w[0])));
          return true;
      }},
+    {25, "KEY RESULT", 2,
+     [](IKeloMessengerUI& s, const Words& w, std::string& error) {
+         int32_t result = 0;
+         if (!readInt32(w[1], result, error))
+             return false;
+         if (result < 0) {
+             error = "a search result is a code from 0, not " + w[1];
+             return false;
+         }
+         s.OnSearchBuddy(Rnx::CStringT<char>(textWord(w[0])), uint32_t(result));
+         return true;
+     }},
 };
 
 

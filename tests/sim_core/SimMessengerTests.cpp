@@ -86,6 +86,7 @@ TEST_F(SimMessengerTest, LinesChangeTheModelAndCallWhatACoreCalls)
         {"connected", {"im-connect", "0"}, {"1", "2:0"}},
         {"raw callback", {"im-callback", "10", "bo@x"}, {"10:bo@x"}},
         {"raw callback without arguments", {"im-callback", "0"}, {"0"}},
+        {"search ended", {"im-callback", "25", "ann", "0"}, {"25:ann:0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +142,7 @@ TEST_F(SimMessengerTest, BadLinesFailWithAReasonAndChangeNothing)
         {{"im-service-callback", "crawler", "9"}, "no callback slot 9 of the service \"crawler\""},
         {{"im-service-callback", "room-search", "0", "1"}, "expected \"im-service-callback room-search 0 RESULT START COUNT\""},
         {{"im-callback", "6"}, "expected \"im-callback 6 JID\""},
+        {{"im-callback", "25", "ann", "-1"}, "a search result is a code from 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
