@@ -15,11 +15,13 @@
 #include "main_window/widgets/KLTokenView.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "ca/Layer.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/ClipView.h"
 #include "ns/Event.h"
+#include "ns/Format.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Pasteboard.h"
 #include "ns/ProcessInfo.h"
