@@ -22,6 +22,7 @@
 #include "ns/RunLoop.h"
 #include "ns/Workspace.h"
 #include "simcore/CallRecorder.h"
+#include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
 
 #include <map>
@@ -134,7 +135,6 @@ TEST_F(MessageSinkSessionsTest, SlotsThatForwardReachTheirManagerOnlyWithTheirId
         {{"77", "-", "2"}, {}},
         {{"61"}, {"KLChatsMgr.onGroupListReady()"}},
         {{"62"}, {"KLChatsMgr.onRecentChatReady()"}},
-        {{"59"}, {"KLChatsMgr.onGroupListReady()"}},
         {{"60"}, {}},
         {{"63", "s2", "-", "s1"}, {"KLChatsMgr.onChatSessionUnreadCountReady([s1,s2])"}},
         {{"124", "s1", "5"}, {"KLChatsMgr.onE2ESessionStateUpdate(s1, 5)"}},
@@ -157,6 +157,15 @@ TEST_F(MessageSinkSessionsTest, SlotsThatForwardReachTheirManagerOnlyWithTheirId
         slot(row.line);
         EXPECT_EQ(managerCalls(), row.calls);
     }
+}
+
+TEST_F(MessageSinkSessionsTest, ListLoadedAsksForTheLastMessagesThenTellsTheGroupListIsReady)
+{
+    core().messenger().session("s1@x");
+    core().recorder().clear();
+    slot({"59"});
+    EXPECT_EQ(core().recorder().callsTo(simcore::SimMessenger::kInterface, 0, 120).size(), 1u);
+    EXPECT_EQ(managerCalls(), std::vector<std::string>{"KLChatsMgr.onGroupListReady()"});
 }
 
 TEST_F(MessageSinkSessionsTest, StarredSyncAndSharedFileCarryTheirDictionaries)
@@ -216,12 +225,13 @@ TEST_F(MessageSinkSessionsTest, MarkedUnreadUpdatesPostAtOnceOrQueueTheMarkUpdat
     EXPECT_EQ(strings(posted[0].userInfo().at("sessionIDList")), (std::vector<std::string>{"s1", "s2", "s3"}));
     EXPECT_EQ(posted[0].object(), nullptr);
 
-    // With none: queued, each one (no coalescing), delivered on the next pass.
+    // With none: queued, each one (no coalescing), delivered on the next
+    // pass, also while a modal panel runs the loop.
     fire("im-sessions-updated", {"unread"});
     fire("im-sessions-updated", {"unread"});
     EXPECT_TRUE(takePosted().empty());
     EXPECT_EQ(ns::NotificationQueue::defaultQueue().queuedCount(), 2u);
-    ns::RunLoop::main().runFor(0.01);
+    ns::RunLoop::main().runInMode(ns::RunLoopMode::ModalPanel, 0.01);
     EXPECT_EQ(postedNames(),
               (std::vector<std::string>{kIM_ChatsSessionMarkUnreadUpdate, kIM_ChatsSessionMarkUnreadUpdate}));
     // All three asked for one unread refresh.
