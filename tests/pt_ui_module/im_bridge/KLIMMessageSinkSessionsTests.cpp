@@ -6,6 +6,7 @@
 
 #include "chats/KLChatsMgr.h"
 #include "frame/KXLoader.h"
+#include "frame/PTAppSinkNotifications.h"
 #include "im_bridge/KLIMMessageHelper.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
 #include "im_bridge/KLNewCommonAPI.h"
