@@ -6,10 +6,15 @@
 // Slots whose arguments nothing reads yet stay placeholders.
 
 #include "core/CoreSlots.h"
+#include "core/InvitationItem.h"
+#include "core/MessengerUIRecords.h"
 
 #include "rnx/CStringT.h"
 
 #include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
 
 namespace ns_kelo_messager {
 
@@ -56,17 +61,133 @@ public:
     CV_RESERVED_SLOT(29)
     CV_RESERVED_SLOTS_10(3)
     CV_RESERVED_SLOTS_10(4)
-    CV_RESERVED_SLOTS_10(5)
-    CV_RESERVED_SLOTS_10(6)
-    CV_RESERVED_SLOTS_10(7)
-    CV_RESERVED_SLOTS_10(8)
+    CV_RESERVED_SLOT(50)
+    // Slot 51: the conversation list changed.
+    virtual void OnChatSessionListUpdated() = 0;
+    CV_RESERVED_SLOT(52)
+    // Slot 53: a conversation's unread count was reset.
+    virtual void OnSessionUnreadCountReset(const Rnx::CStringT<char>& sessionId) = 0;
+    // Slot 54: the list changed with these conversations' unread marks.
+    virtual void OnSessionsMarkUnreadUpdated(const std::set<Rnx::CStringT<char>>& sessionIds) = 0;
+    // Slot 55: the starred messages changed.
+    virtual void OnStarMessageDataUpdate() = 0;
+    // Slot 56: one conversation's unread state changed.
+    virtual void OnSessionUnreadUpdated(const Rnx::CStringT<char>& sessionId) = 0;
+    CV_RESERVED_SLOT(57)
+    // Slot 58: a starred-message synchronisation ended (message ids by
+    // conversation).
+    virtual void OnStarMessagesSynced(const Rnx::CStringT<char>& requestId, int32_t result,
+                                      const std::map<Rnx::CStringT<char>, std::vector<Rnx::CStringT<char>>>& messages) = 0;
+    // Slot 59: the conversations' last messages and the group list are loaded.
+    virtual void OnSessionListLoaded() = 0;
+    // Slot 60: the own JID changed.
+    virtual void OnJIDUpdated() = 0;
+    // Slot 61: the group list is ready.
+    virtual void OnGroupListReady() = 0;
+    // Slot 62: the recent conversations are ready.
+    virtual void OnRecentChatReady() = 0;
+    // Slot 63: the unread counts of these conversations are known.
+    virtual void OnSessionUnreadCountReady(const std::set<Rnx::CStringT<char>>& sessionIds) = 0;
+    CV_RESERVED_SLOT(64)
+    // Slot 65: the bots' commands were reset.
+    virtual void OnRobotCommandsReset() = 0;
+    // Slots 66 to 69: the signed-in devices changed.
+    virtual void OnSignedInDevicesChanged66() = 0;
+    virtual void OnSignedInDevicesChanged67() = 0;
+    virtual void OnSignedInDevicesChanged68() = 0;
+    virtual void OnSignedInDevicesChanged69() = 0;
+    // Slot 70: the server confirmed a message I sent; 0 is success.
+    virtual void OnMessageSentConfirm(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                                      uint32_t result) = 0;
+    CV_RESERVED_SLOT(71)
+    CV_RESERVED_SLOT(72)
+    CV_RESERVED_SLOT(73)
+    CV_RESERVED_SLOT(74)
+    CV_RESERVED_SLOT(75)
+    // Slot 76: a message arrived.
+    virtual void OnMessageReceived(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& senderId,
+                                   const Rnx::CStringT<char>& messageId) = 0;
+    // Slot 77: the peer's typing state.
+    virtual void OnInputStateChanged(const Rnx::CStringT<char>& sessionId, uint32_t status) = 0;
+    CV_RESERVED_SLOT(78)
+    // Slot 79: a meeting call placed through chat.
+    virtual void OnCallMessageReceived(const IMCallMessage_s& call) = 0;
+    // Slot 80: a call's line changed.
+    virtual void OnCallMessageUpdated(const IMCallMessage_s& call) = 0;
+    // Slot 81: a history request ended.
+    virtual void OnHistoryRequestComplete(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& sessionId,
+                                          int32_t errorCode, int32_t count) = 0;
+    // Slot 82: a call invitation arrived in a conversation.
+    virtual void OnCallInvitationReceived(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& senderId,
+                                          const InvitationItem& item) = 0;
+    CV_RESERVED_SLOT(83)
+    CV_RESERVED_SLOT(84)
+    CV_RESERVED_SLOT(85)
+    CV_RESERVED_SLOT(86)
+    CV_RESERVED_SLOT(87)
+    CV_RESERVED_SLOT(88)
+    CV_RESERVED_SLOT(89)
     CV_RESERVED_SLOTS_10(9)
     CV_RESERVED_SLOTS_10(10)
     CV_RESERVED_SLOTS_10(11)
-    CV_RESERVED_SLOTS_10(12)
-    CV_RESERVED_SLOTS_10(13)
-    CV_RESERVED_SLOTS_10(14)
-    CV_RESERVED_SLOTS_10(15)
+    // Slot 120: a page of history arrived.
+    virtual void OnHistoryMessagesBack(const HistoryMessagesResult_s& result) = 0;
+    CV_RESERVED_SLOT(121)
+    CV_RESERVED_SLOT(122)
+    CV_RESERVED_SLOT(123)
+    // Slot 124: a conversation's end-to-end state.
+    virtual void OnE2ESessionStateUpdate(const Rnx::CStringT<char>& sessionId, int64_t reserved, uint32_t state) = 0;
+    // Slot 125: an end-to-end message's state.
+    virtual void OnE2EMessageStateUpdate(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                                         uint32_t state) = 0;
+    CV_RESERVED_SLOT(126)
+    // Slot 127: messages whose end-to-end keys could not be bound.
+    virtual void OnE2EKeyBindingFailed(const Rnx::CStringT<char>& sessionId,
+                                       const std::vector<Rnx::CStringT<char>>& messageIds) = 0;
+    CV_RESERVED_SLOT(128)
+    CV_RESERVED_SLOT(129)
+    // Slot 130: a message was deleted for everyone; flag 0 is a failure.
+    virtual void OnMessageRecalled(const RecallMessageInfo_s& recall, int32_t flag) = 0;
+    // Slot 131: editing a message ended.
+    virtual void OnMessageEdited(const EditMessageResult_s& edit, bool result) = 0;
+    CV_RESERVED_SLOT(132)
+    CV_RESERVED_SLOT(133)
+    CV_RESERVED_SLOT(134)
+    CV_RESERVED_SLOT(135)
+    CV_RESERVED_SLOT(136)
+    // Slots 137 and 138: animated images were found.
+    virtual void OnGiphyInfoGot(const GiphyInfoResult_s& result) = 0;
+    virtual void OnGiphySearchBack(const GiphyInfoResult_s& result) = 0;
+    // Slot 139: an animated image was downloaded.
+    virtual void OnGiphyDownloaded(const GiphyDownloadResult_s& result) = 0;
+    CV_RESERVED_SLOT(140)
+    // Slot 141: the outdated history of these conversations was removed.
+    virtual void OnOutdatedHistoryRemoved(const std::vector<Rnx::CStringT<char>>& sessionIds) = 0;
+    CV_RESERVED_SLOT(142)
+    CV_RESERVED_SLOT(143)
+    CV_RESERVED_SLOT(144)
+    // Slot 145: chatting with a contact or session is not possible (kind).
+    virtual void OnChatNotAllowed(const Rnx::CStringT<char>& jid, uint32_t kind) = 0;
+    CV_RESERVED_SLOT(146)
+    // Slot 147: the starred conversations changed.
+    virtual void OnStarredSessionsUpdated() = 0;
+    CV_RESERVED_SLOT(148)
+    CV_RESERVED_SLOT(149)
+    CV_RESERVED_SLOT(150)
+    CV_RESERVED_SLOT(151)
+    CV_RESERVED_SLOT(152)
+    CV_RESERVED_SLOT(153)
+    CV_RESERVED_SLOT(154)
+    CV_RESERVED_SLOT(155)
+    // Slot 156: a cloud file was picked to share into a conversation.
+    virtual void OnFileIntegrationShareSelected(const Rnx::CStringT<char>& sessionId,
+                                                const FileIntegrationShareInfo_s& info) = 0;
+    // Slot 157: the application is asked to come to the front.
+    virtual void OnBringToFront(const Rnx::CStringT<char>& id) = 0;
+    // Slot 158: a link is asked to open; flag 0 opens it.
+    virtual void OnOpenLink(const Rnx::CStringT<char>& id, const OpenLinkContext_s* context,
+                            const Rnx::CStringT<char>& address, int32_t flag) = 0;
+    CV_RESERVED_SLOT(159)
     // Slots 160 and 161: the complete and the deleting destructor.
     virtual ~IKeloMessengerUI() = default;
     CV_RESERVED_SLOT(162)

@@ -93,3 +93,74 @@ void KLChatsMgr::onConnectReturn(int32_t result)
 {
     pttrace::record("KLChatsMgr.onConnectReturn(" + std::to_string(result) + ")");
 }
+
+namespace {
+
+std::string joinedIds(const std::vector<std::string>& ids)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        text += (i ? "," : "") + ids[i];
+    return text + "]";
+}
+
+} // namespace
+
+void KLChatsMgr::onMessageRecieved(const std::string& sessionId, const std::string& senderId,
+                                   const std::string& messageId)
+{
+    pttrace::record("KLChatsMgr.onMessageRecieved(" + sessionId + ", " + senderId + ", " + messageId + ")");
+}
+
+void KLChatsMgr::onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result)
+{
+    pttrace::record("KLChatsMgr.onMessageSentConfirm(" + sessionId + ", " + messageId + ", " + std::to_string(result) +
+                    ")");
+}
+
+void KLChatsMgr::onGroupListReady()
+{
+    pttrace::record("KLChatsMgr.onGroupListReady()");
+}
+
+void KLChatsMgr::onRecentChatReady()
+{
+    pttrace::record("KLChatsMgr.onRecentChatReady()");
+}
+
+void KLChatsMgr::onChatSessionUnreadCountReady(const std::vector<std::string>& sessionIds)
+{
+    pttrace::record("KLChatsMgr.onChatSessionUnreadCountReady(" + joinedIds(sessionIds) + ")");
+}
+
+void KLChatsMgr::onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state)
+{
+    pttrace::record("KLChatsMgr.onE2EMessageStateUpdate(" + messageId + ", " + sessionId + ", " +
+                    std::to_string(state) + ")");
+}
+
+void KLChatsMgr::onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state)
+{
+    pttrace::record("KLChatsMgr.onE2ESessionStateUpdate(" + sessionId + ", " + std::to_string(state) + ")");
+}
+
+void KLChatsMgr::onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds)
+{
+    pttrace::record("KLChatsMgr.onOutdatedHistoryRemoved(" + joinedIds(sessionIds) + ")");
+}
+
+void KLChatsMgr::onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param)
+{
+    pttrace::record("KLChatsMgr.onFileIntegrationShareSelected(" + sessionId + ", " +
+                    ns::Value(param).description() + ")");
+}
+
+void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status)
+{
+    pttrace::record("KLChatsMgr.inputStatusChangedWithSessionId(" + sessionId + ", " + std::to_string(status) + ")");
+}
+
+void KLChatsMgr::resetRobotCommand()
+{
+    pttrace::record("KLChatsMgr.resetRobotCommand()");
+}

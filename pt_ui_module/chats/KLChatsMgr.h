@@ -10,6 +10,8 @@
 
 #include "main_window/KLTabItemMgr.h"
 
+#include "ns/Value.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -44,6 +46,29 @@ public:
     // with the chat list; nothing is drawn yet.
     virtual void onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom);
     const std::vector<std::pair<std::string, bool>>& systemMessagesReceived() const { return systemMessages_; }
+
+    // --- Events of the messaging core ------------------------------------------------
+    // Least form: the chat list, the open conversation, the banner and the
+    // starred views that act on these join with the chat feature; each call
+    // is only traced ("KLChatsMgr.name(arguments)").
+    // An incoming message to show.
+    virtual void onMessageRecieved(const std::string& sessionId, const std::string& senderId,
+                                   const std::string& messageId);
+    // The server confirmed a message I sent.
+    virtual void onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result);
+    virtual void onGroupListReady();
+    virtual void onRecentChatReady();
+    // The unread counts of these conversations are known.
+    virtual void onChatSessionUnreadCountReady(const std::vector<std::string>& sessionIds);
+    virtual void onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state);
+    virtual void onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state);
+    virtual void onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds);
+    // A cloud file picked to share into the conversation.
+    virtual void onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param);
+    // The peer's typing state.
+    virtual void inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status);
+    // The bot command window starts afresh.
+    virtual void resetRobotCommand();
     // Asked when the main window becomes key: after a sleep the Chat tab
     // wakes up here.
     void windowDidBecomeKey() { ++becameKeyCount_; }

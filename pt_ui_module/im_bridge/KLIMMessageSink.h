@@ -55,6 +55,60 @@ public:
     // A server search ended: the contacts module hands the people found to
     // whoever asked (nothing for an empty key).
     void OnSearchBuddy(const Rnx::CStringT<char>& key, uint32_t result) override;
+    // --- Conversations, messages and calls (KLIMMessageSinkSessions.cpp) -----------
+    void OnChatSessionListUpdated() override;
+    void OnSessionUnreadCountReset(const Rnx::CStringT<char>& sessionId) override;
+    void OnSessionsMarkUnreadUpdated(const std::set<Rnx::CStringT<char>>& sessionIds) override;
+    void OnStarMessageDataUpdate() override;
+    void OnSessionUnreadUpdated(const Rnx::CStringT<char>& sessionId) override;
+    void OnStarMessagesSynced(const Rnx::CStringT<char>& requestId, int32_t result,
+                              const std::map<Rnx::CStringT<char>, std::vector<Rnx::CStringT<char>>>& messages) override;
+    void OnSessionListLoaded() override;
+    void OnJIDUpdated() override;
+    void OnGroupListReady() override;
+    void OnRecentChatReady() override;
+    void OnSessionUnreadCountReady(const std::set<Rnx::CStringT<char>>& sessionIds) override;
+    void OnRobotCommandsReset() override;
+    void OnSignedInDevicesChanged66() override { reloadSignedInDevices(); }
+    void OnSignedInDevicesChanged67() override { reloadSignedInDevices(); }
+    void OnSignedInDevicesChanged68() override { reloadSignedInDevices(); }
+    void OnSignedInDevicesChanged69() override { reloadSignedInDevices(); }
+    void OnMessageSentConfirm(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                              uint32_t result) override;
+    void OnMessageReceived(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& senderId,
+                           const Rnx::CStringT<char>& messageId) override;
+    void OnInputStateChanged(const Rnx::CStringT<char>& sessionId, uint32_t status) override;
+    // A call's line in its conversation and in the call history.
+    void OnCallMessageReceived(const ns_kelo_messager::IMCallMessage_s& call) override;
+    void OnCallMessageUpdated(const ns_kelo_messager::IMCallMessage_s& call) override;
+    void OnHistoryRequestComplete(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& sessionId,
+                                  int32_t errorCode, int32_t count) override;
+    void OnCallInvitationReceived(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& senderId,
+                                  const InvitationItem& item) override;
+    void OnHistoryMessagesBack(const ns_kelo_messager::HistoryMessagesResult_s& result) override;
+    void OnE2ESessionStateUpdate(const Rnx::CStringT<char>& sessionId, int64_t reserved, uint32_t state) override;
+    void OnE2EMessageStateUpdate(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                                 uint32_t state) override;
+    void OnE2EKeyBindingFailed(const Rnx::CStringT<char>& sessionId,
+                               const std::vector<Rnx::CStringT<char>>& messageIds) override;
+    // kIM_RecallMessage, then the "deleted" line where the user may see it.
+    void OnMessageRecalled(const ns_kelo_messager::RecallMessageInfo_s& recall, int32_t flag) override;
+    void OnMessageEdited(const ns_kelo_messager::EditMessageResult_s& edit, bool result) override;
+    void OnGiphyInfoGot(const ns_kelo_messager::GiphyInfoResult_s& result) override;
+    void OnGiphySearchBack(const ns_kelo_messager::GiphyInfoResult_s& result) override { OnGiphyInfoGot(result); }
+    void OnGiphyDownloaded(const ns_kelo_messager::GiphyDownloadResult_s& result) override;
+    void OnOutdatedHistoryRemoved(const std::vector<Rnx::CStringT<char>>& sessionIds) override;
+    // The tip that chatting is not possible, as a line of the conversation.
+    void OnChatNotAllowed(const Rnx::CStringT<char>& jid, uint32_t kind) override;
+    void OnStarredSessionsUpdated() override;
+    void OnFileIntegrationShareSelected(const Rnx::CStringT<char>& sessionId,
+                                        const ns_kelo_messager::FileIntegrationShareInfo_s& info) override;
+    void OnBringToFront(const Rnx::CStringT<char>& id) override;
+    // Opens only https addresses: a link the core passes on comes from
+    // other people, and no other scheme is safe to hand to the system.
+    void OnOpenLink(const Rnx::CStringT<char>& id, const ns_kelo_messager::OpenLinkContext_s* context,
+                    const Rnx::CStringT<char>& address, int32_t flag) override;
+
     KL_IM_EMPTY_SLOT(5)
     KL_IM_EMPTY_SLOT(28)
     KL_IM_EMPTY_SLOT(29)
@@ -118,6 +172,8 @@ public:
     KLIMMsgSinkWrapper* wrapper() const { return wrapper_; }
 
 private:
+    void reloadSignedInDevices();
+
     KLIMMsgSinkWrapper* wrapper_;  // not owned; the owner outlives the sink
 };
 

@@ -205,9 +205,10 @@ std::string KLIMMsgSinkWrapper::insertSystemMessage(const SystemLine& line)
     message->m_msgID = *stored;
     message->m_msgType = line.messageType;
     message->sessionID = line.groupSessionId.empty() ? line.buddyId.value_or("") : line.groupSessionId;
-    message->m_timeStamp = line.time;
-    if (line.serverSideTime)
-        message->svrSideTime = *line.serverSideTime;
+    message->m_timeStamp = line.shownTime ? line.shownTime : line.time;
+    if (const std::optional<uint64_t>& serverTime = line.shownServerSideTime ? line.shownServerSideTime
+                                                                                : line.serverSideTime)
+        message->svrSideTime = *serverTime;
     message->m_msgBody = line.body;
     message->m_isUnread = false;
     if (line.senderId)

@@ -11,18 +11,38 @@
 
 #include "ns/Date.h"
 #include "ns/Object.h"
+#include "ns/Value.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class IKeloPublicRoomSearch;
 class KLIMMessageSink;
 class KLIMUserListEvents;
 class KLMessageAdapter;
+class KXInvitationItemAdapter;
 
 inline constexpr char kIM_ChatBeginConnecting[] = "kIM_ChatBeginConnecting";
+// Conversations, messages and calls reported by the messaging core.
+inline constexpr char kIM_ChatSessionUnreadUpdate[] = "kIM_ChatSessionUnreadUpdate";
+inline constexpr char kIM_ChatsSessionMarkUnreadUpdate[] = "kIM_ChatsSessionMarkUnreadUpdate";
+// Posted for a finished history request and for a page of history alike;
+// its "shape" says which ("count" or "page") so observers need not guess
+// from the other keys.
+inline constexpr char kIM_SyncHistoryMessages_back[] = "kIM_SyncHistoryMessages_back";
+inline constexpr char kIM_SyncHistoryShapeKey[] = "shape";
+inline constexpr char kIM_SyncHistoryShapeCount[] = "count";
+inline constexpr char kIM_SyncHistoryShapePage[] = "page";
+inline constexpr char kIM_E2EKeyBindingFailed[] = "kIM_E2EKeyBindingFailed";
+inline constexpr char kIM_RecallMessage[] = "kIM_RecallMessage";
+inline constexpr char kIM_EditMessageResult[] = "kIM_EditMessageResult";
+inline constexpr char kIM_GiphyInfoGot[] = "kIM_GiphyInfoGot";
+inline constexpr char kIM_GiphyDownloaded[] = "kIM_GiphyDownloaded";
+inline constexpr char kIM_ChatsUpdateStarredSessions[] = "kIM_ChatsUpdateStarredSessions";
+inline constexpr char kIM_EditMsgBlockedByContact[] = "kIM_EditMsgBlockedByContact";
 
 class KLIMMsgSinkWrapper : public ns::Object {
 public:
@@ -81,6 +101,36 @@ public:
     // Hands the chat list's first sessions to the user-list events.
     void updateChatsListLastMessage();
 
+    // --- Conversations, messages and calls ---------------------------------------------
+    // The session list changed: one unread-count refresh 0.5 s after the
+    // last of a burst (each call restarts the wait).
+    void onChatSessionListUpdated();
+    // The refresh itself: the unread badges recount.
+    void doUpdatedSessionUnreadCount();
+    static constexpr double kUnreadRefreshDelay = 0.5;
+    static constexpr const char* kUnreadRefreshPerform = "doUpdatedSessionUnreadCount";
+    // These go to the chats manager unchanged.
+    void onGroupListReady();
+    void onRecentChatReady();
+    void onChatSessionUnreadCountReady(const std::vector<std::string>& sessionIds);
+    void onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result);
+    void onMessageRecieved(const std::string& sessionId, const std::string& senderId, const std::string& messageId);
+    void onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state);
+    void onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state);
+    void onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds);
+    void onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param);
+    // The peer's typing state, to the chats manager.
+    void onInputStateChanged(const std::string& sessionId, uint32_t status);
+    // A call invitation in chat: "Noti_IMCmd_Invitation" with the item.
+    void onCallReceived(const std::string& sessionId, const std::string& senderId,
+                        const ns::Ref<KXInvitationItemAdapter>& invitationItem);
+    // A history request ended: kIM_SyncHistoryMessages_back (object this)
+    // with the count and the error code; nothing without a session or a
+    // request.
+    void onHistoryReqComplete(const std::string& requestId, const std::string& sessionId, int32_t count,
+                              int32_t errCode);
+    void onJIDUpdated() {}
+
     // --- System lines ---------------------------------------------------------------------
     // A change a callback reports as a line in a conversation.
     struct SystemLine {
@@ -95,6 +145,10 @@ public:
         uint64_t prevMessageTime = 0;
         std::optional<std::string> senderId;
         bool scrollToBottom = false;
+        // The message object's own time and server time where they differ
+        // from what is stored (a line stored without a time is shown now).
+        std::optional<ns::Date> shownTime;
+        std::optional<uint64_t> shownServerSideTime;
     };
     // Stores the line through the messenger adapter and, when the core gave
     // it an id, shows it through the chats manager. The stored id; empty

@@ -7,10 +7,12 @@
 #include "contacts/KXAvatarLoader.h"
 #include "frame/KXLoader.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "main_window/KLMainTabsMgr.h"
 #include "phone/KLSIPCallHelper.h"
 
 #include "ns/FileManager.h"
 #include "ns/Image.h"
+#include "ns/NotificationCenter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -137,4 +139,17 @@ void KLNewCommonAPI::resetForTesting()
     new_common_api_detail::storedSwitches() = AccountSwitches{};
     new_common_api_detail::messagingSwitchGiven() = false;
     new_common_api_detail::fixedFreeSize().reset();
+}
+
+void KLNewCommonAPI::updateUnreadCountWithUserInfo(const ns::Dict& userInfo)
+{
+    ns::NotificationCenter::defaultCenter().postNotificationName(kIM_ChatsUpdateUnreadTip, nullptr, userInfo);
+}
+
+void KLNewCommonAPI::resetUnreadCountBySessionId(const std::string& sessionId)
+{
+    if (sessionId.empty())
+        return;
+    ns::NotificationCenter::defaultCenter().postNotificationName(kIM_ChatSessionResetUnreadCount, nullptr,
+                                                                 ns::Dict{{"sessionID", ns::Value(sessionId)}});
 }

@@ -9,12 +9,15 @@
 // They are process-wide and reset by resetForTesting.
 
 #include "ns/Object.h"
+#include "ns/Value.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 class KLMessageSessionAdapter;
+
+inline constexpr char kIM_ChatSessionResetUnreadCount[] = "kIM_ChatSessionResetUnreadCount";
 namespace ns {
 class Image;
 }
@@ -49,6 +52,12 @@ public:
     // The contact's downloaded picture; null for an unknown contact or one
     // without a picture.
     static ns::Ref<ns::Image> getUserAvatarByID(const std::string& jid);
+    // Asks the unread badges to recount (kIM_ChatsUpdateUnreadTip with the
+    // user information; none is nil).
+    static void updateUnreadCountWithUserInfo(const ns::Dict& userInfo);
+    // Tells the chat list that a conversation's unread count was reset;
+    // nothing for an empty id.
+    static void resetUnreadCountBySessionId(const std::string& sessionId);
 
     // Free bytes of the file system of "/"; the largest 64-bit number when
     // the system cannot tell.

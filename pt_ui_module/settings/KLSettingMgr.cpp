@@ -1,4 +1,5 @@
 #include "settings/KLSettingMgr.h"
+#include "settings/KLSettingAccountViewController.h"
 
 #include "frame/PTModuleTrace.h"
 #include "headset/KXAudioExternalDeviceHelper.h"
@@ -50,4 +51,11 @@ void KLSettingMgr::showSettingWithIdentifier(const std::string& identifier)
 {
     selectedIdentifier_ = identifier;
     showWindow();
+}
+
+KLSettingAccountViewController* KLSettingMgr::accountItem()
+{
+    if (!accountItem_)
+        accountItem_ = ns::make<KLSettingAccountViewController>();
+    return accountItem_.get();
 }

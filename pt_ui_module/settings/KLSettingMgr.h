@@ -13,6 +13,7 @@
 #include <string>
 
 class KXAudioExternalDeviceHelper;
+class KLSettingAccountViewController;
 
 class KLSettingMgr : public KLWindowMgr {
 public:
@@ -51,6 +52,9 @@ public:
     // clean-up).
     virtual void cleanupSelectedAudioDevice() {}
 
+    // The account page, made on first use.
+    KLSettingAccountViewController* accountItem();
+
     // --- Headset ---------------------------------------------------------------
     // Makes the headset helper once and publishes it on the bridge; the
     // settings window's audio page needs it from its first load on.
@@ -60,4 +64,5 @@ public:
 private:
     std::string selectedIdentifier_;
     ns::Ref<KXAudioExternalDeviceHelper> audioExternalDeviceHelper_;
+    ns::Ref<KLSettingAccountViewController> accountItem_;
 };

@@ -4,6 +4,7 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimMessenger.h"
 #include "simcore/SimMessengerServices.h"
+#include "simcore/SimMessengerCallbackSlots.h"
 
 #include "core/AsynReadGroupMemberUICallback.h"
 #include "core/CommonAppUICallback.h"
@@ -24,10 +25,9 @@
 
 namespace simcore {
 
-namespace {
+namespace imwords {
 
 using Words = std::vector<std::string>;
-using ns_kelo_messager::IKeloMessengerUI;
 
 bool readInt32(const std::string& word, int32_t& value, std::string& error)
 {
@@ -43,13 +43,11 @@ bool readInt32(const std::string& word, int32_t& value, std::string& error)
     return true;
 }
 
-// "-" is the empty text.
 std::string textWord(const std::string& word)
 {
     return word == "-" ? std::string() : word;
 }
 
-// FIELD=VALUE words from index first on, checked before anything changes.
 bool readPairs(const Words& words, size_t first, std::vector<std::pair<std::string, std::string>>& pairs,
                std::string& error)
 {
@@ -63,6 +61,42 @@ bool readPairs(const Words& words, size_t first, std::vector<std::pair<std::stri
     }
     return true;
 }
+
+bool readUInt32(const std::string& word, uint32_t& value, std::string& error)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long parsed = std::strtoull(word.c_str(), &end, 10);
+    if (word.empty() || !std::isdigit(uint8_t(word[0])) || errno != 0 || end != word.c_str() + word.size() ||
+        parsed > UINT32_MAX) {
+        error = "not an unsigned 32-bit number: " + word;
+        return false;
+    }
+    value = uint32_t(parsed);
+    return true;
+}
+
+bool readInt64(const std::string& word, int64_t& value, std::string& error)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (word.empty() || !(std::isdigit(uint8_t(word[0])) || word[0] == '-') || errno != 0 ||
+        end != word.c_str() + word.size()) {
+        error = "not a signed 64-bit number: " + word;
+        return false;
+    }
+    value = int64_t(parsed);
+    return true;
+}
+
+} // namespace imwords
+
+namespace {
+
+using namespace imwords;
+
+using ns_kelo_messager::IKeloMessengerUI;
 
 bool checkContactPairs(const std::vector<std::pair<std::string, std::string>>& pairs, std::string& error)
 {
@@ -375,12 +409,7 @@ bool imBuddy(SimCore& core, const Words& words, std::string& error)
 
 // --- im-callback ------------------------------------------------------------------------------
 
-struct CallbackSlot {
-    int slot;
-    const char* usage;
-    size_t arguments;
-    bool (*fire)(IKeloMessengerUI& sink, const Words& words, std::string& error);
-};
+using CallbackSlot = MessengerCallbackSlot;
 
 const CallbackSlot kCallbackSlots[] = {
     {0, "", 0, [](IKeloMessengerUI& s, const Words&, std::string&) { return s.OnDataReady(), true; }},
@@ -471,38 +500,15 @@ const BareSlot kBareSlots[] = {
     {48, &IKeloMessengerUI::reserved48},
     {49, &IKeloMessengerUI::reserved49},
     {50, &IKeloMessengerUI::reserved50},
-    {51, &IKeloMessengerUI::reserved51},
     {52, &IKeloMessengerUI::reserved52},
-    {53, &IKeloMessengerUI::reserved53},
-    {54, &IKeloMessengerUI::reserved54},
-    {55, &IKeloMessengerUI::reserved55},
-    {56, &IKeloMessengerUI::reserved56},
     {57, &IKeloMessengerUI::reserved57},
-    {58, &IKeloMessengerUI::reserved58},
-    {59, &IKeloMessengerUI::reserved59},
-    {60, &IKeloMessengerUI::reserved60},
-    {61, &IKeloMessengerUI::reserved61},
-    {62, &IKeloMessengerUI::reserved62},
-    {63, &IKeloMessengerUI::reserved63},
     {64, &IKeloMessengerUI::reserved64},
-    {65, &IKeloMessengerUI::reserved65},
-    {66, &IKeloMessengerUI::reserved66},
-    {67, &IKeloMessengerUI::reserved67},
-    {68, &IKeloMessengerUI::reserved68},
-    {69, &IKeloMessengerUI::reserved69},
-    {70, &IKeloMessengerUI::reserved70},
     {71, &IKeloMessengerUI::reserved71},
     {72, &IKeloMessengerUI::reserved72},
     {73, &IKeloMessengerUI::reserved73},
     {74, &IKeloMessengerUI::reserved74},
     {75, &IKeloMessengerUI::reserved75},
-    {76, &IKeloMessengerUI::reserved76},
-    {77, &IKeloMessengerUI::reserved77},
     {78, &IKeloMessengerUI::reserved78},
-    {79, &IKeloMessengerUI::reserved79},
-    {80, &IKeloMessengerUI::reserved80},
-    {81, &IKeloMessengerUI::reserved81},
-    {82, &IKeloMessengerUI::reserved82},
     {83, &IKeloMessengerUI::reserved83},
     {84, &IKeloMessengerUI::reserved84},
     {85, &IKeloMessengerUI::reserved85},
@@ -540,34 +546,22 @@ const BareSlot kBareSlots[] = {
     {117, &IKeloMessengerUI::reserved117},
     {118, &IKeloMessengerUI::reserved118},
     {119, &IKeloMessengerUI::reserved119},
-    {120, &IKeloMessengerUI::reserved120},
     {121, &IKeloMessengerUI::reserved121},
     {122, &IKeloMessengerUI::reserved122},
     {123, &IKeloMessengerUI::reserved123},
-    {124, &IKeloMessengerUI::reserved124},
-    {125, &IKeloMessengerUI::reserved125},
     {126, &IKeloMessengerUI::reserved126},
-    {127, &IKeloMessengerUI::reserved127},
     {128, &IKeloMessengerUI::reserved128},
     {129, &IKeloMessengerUI::reserved129},
-    {130, &IKeloMessengerUI::reserved130},
-    {131, &IKeloMessengerUI::reserved131},
     {132, &IKeloMessengerUI::reserved132},
     {133, &IKeloMessengerUI::reserved133},
     {134, &IKeloMessengerUI::reserved134},
     {135, &IKeloMessengerUI::reserved135},
     {136, &IKeloMessengerUI::reserved136},
-    {137, &IKeloMessengerUI::reserved137},
-    {138, &IKeloMessengerUI::reserved138},
-    {139, &IKeloMessengerUI::reserved139},
     {140, &IKeloMessengerUI::reserved140},
-    {141, &IKeloMessengerUI::reserved141},
     {142, &IKeloMessengerUI::reserved142},
     {143, &IKeloMessengerUI::reserved143},
     {144, &IKeloMessengerUI::reserved144},
-    {145, &IKeloMessengerUI::reserved145},
     {146, &IKeloMessengerUI::reserved146},
-    {147, &IKeloMessengerUI::reserved147},
     {148, &IKeloMessengerUI::reserved148},
     {149, &IKeloMessengerUI::reserved149},
     {150, &IKeloMessengerUI::reserved150},
@@ -576,9 +570,6 @@ const BareSlot kBareSlots[] = {
     {153, &IKeloMessengerUI::reserved153},
     {154, &IKeloMessengerUI::reserved154},
     {155, &IKeloMessengerUI::reserved155},
-    {156, &IKeloMessengerUI::reserved156},
-    {157, &IKeloMessengerUI::reserved157},
-    {158, &IKeloMessengerUI::reserved158},
     {159, &IKeloMessengerUI::reserved159},
     {162, &IKeloMessengerUI::reserved162},
     {163, &IKeloMessengerUI::reserved163},
@@ -619,22 +610,6 @@ bool withSink(Sink* sink, std::string& error)
     if (!sink)
         error = "no module registered that callback object";
     return sink != nullptr;
-}
-
-bool readUInt32(const std::string& word, uint32_t& value, std::string& error)
-{
-    int32_t signedValue = 0;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long parsed = std::strtoull(word.c_str(), &end, 10);
-    if (word.empty() || !std::isdigit(uint8_t(word[0])) || errno != 0 || end != word.c_str() + word.size() ||
-        parsed > UINT32_MAX) {
-        (void)signedValue;
-        error = "not an unsigned 32-bit number: " + word;
-        return false;
-    }
-    value = uint32_t(parsed);
-    return true;
 }
 
 #define SIM_BARE_SERVICE_SLOT(name, accessor, type, n) \
@@ -741,6 +716,10 @@ bool imCallback(SimCore& core, const Words& words, std::string& error)
         if (c.slot == slot)
             entry = &c;
     }
+    for (const CallbackSlot& c : chatCallbackSlots()) {
+        if (c.slot == slot)
+            entry = &c;
+    }
     const BareSlot* bare = nullptr;
     for (const BareSlot& b : kBareSlots) {
         if (b.slot == slot)
@@ -764,7 +743,7 @@ bool imCallback(SimCore& core, const Words& words, std::string& error)
         return true;
     }
     const Words arguments(words.begin() + 1, words.end());
-    if (arguments.size() != entry->arguments) {
+    if (entry->more ? arguments.size() < entry->arguments : arguments.size() != entry->arguments) {
         error = "expected \"im-callback " + std::to_string(slot) + (*entry->usage ? " " : "") + entry->usage + "\"";
         return false;
     }
@@ -786,6 +765,7 @@ void installMessengerEvents(SimCore& core)
     core.addEvent("im-buddy", &imBuddy);
     core.addEvent("im-callback", &imCallback);
     core.addEvent("im-service-callback", &imServiceCallback);
+    installChatEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -800,7 +780,7 @@ std::string messengerSettingNames()
 
 std::vector<std::string> messengerEventUsage()
 {
-    return {"im-buddy JID FIELD=VALUE...",
+    std::vector<std::string> lines = {"im-buddy JID FIELD=VALUE...",
             "im-callback SLOT [ARGUMENT...]",
             "im-service-callback SERVICE SLOT [ARGUMENT...]",
             "im-connect CODE",
@@ -811,12 +791,17 @@ std::vector<std::string> messengerEventUsage()
             "im-set group GID FIELD=VALUE... (" + groupFieldNames() + ")",
             "im-set session ID FIELD=VALUE... (" + sessionFieldNames() + ")",
             "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")"};
+    for (std::string& line : chatEventUsage())
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 std::vector<std::string> messengerCallbackUsage()
 {
     std::vector<std::string> usage;
     for (const CallbackSlot& c : kCallbackSlots)
+        usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
+    for (const CallbackSlot& c : chatCallbackSlots())
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const BareSlot& b : kBareSlots)
         usage.push_back(std::to_string(b.slot));

@@ -34,6 +34,28 @@
 //                                    (slot 3)
 //   im-buddy JID FIELD=VALUE...      a contact's information (slot 6); a new
 //                                    contact also changes the list (slot 4)
+//   im-message SESSION SENDER MSGID [FIELD=VALUE...]
+//                                    a message arrives: it is added (unread,
+//                                    from SENDER; the fields of im-set
+//                                    message) and counts in the
+//                                    conversation's unread count (slot 76)
+//   im-sent SESSION MSGID [RESULT]   my message is confirmed (slot 70)
+//   im-sessions-updated [unread [SESSION...]]
+//                                    the session list changed (slot 51), or
+//                                    with the conversations whose unread
+//                                    marks changed, none for the empty set
+//                                    (slot 54)
+//   im-typing SESSION STATUS         the peer's typing state (slot 77)
+//   im-call 79|80 PEER CALLID [FIELD=VALUE...]
+//                                    a call placed through chat, or its line
+//                                    (the call record's fields)
+//   im-recall SESSION GUID DELETER [FIELD=VALUE...]
+//                                    a message deleted for everyone (slot
+//                                    130; flag=0 for a failure)
+//   im-history count SESSION REQUEST COUNT [ERROR]
+//   im-history page SESSION REQUEST [FIELD=VALUE...]
+//                                    a history request ended (slot 81), a
+//                                    page of it arrived (slot 120)
 //   im-callback SLOT [ARG...]        any callback slot (messengerCallbackUsage());
 //                                    a slot whose arguments are not read yet
 //                                    is called bare

@@ -1,6 +1,7 @@
 // The simulated messenger answers from its messaging model and records
 // every call; the messaging lines change the model and call the registered
 // callback object as a core would, and a bad line changes nothing.
+#include "simcore/SimChat.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimMessenger.h"
 #include "simcore/SimMessengerEvents.h"
@@ -37,6 +38,108 @@ public:
     void OnSearchBuddy(const Rnx::CStringT<char>& key, uint32_t result) override
     {
         calls.push_back("25:" + key + ":" + std::to_string(result));
+    }
+    using Text = Rnx::CStringT<char>;
+    static std::string ids(const auto& list)
+    {
+        std::string out;
+        for (const auto& id : list)
+            out += (out.empty() ? "" : ",") + std::string(id);
+        return out;
+    }
+    // The parts joined with ":".
+    static std::string j(std::initializer_list<std::string> parts)
+    {
+        std::string out;
+        for (const std::string& part : parts)
+            out += (out.empty() ? "" : ":") + part;
+        return out;
+    }
+    static std::string n(int64_t value) { return std::to_string(value); }
+    void record(int slot, const std::string& arguments = {})
+    {
+        calls.push_back(std::to_string(slot) + (arguments.empty() ? "" : ":" + arguments));
+    }
+    void OnChatSessionListUpdated() override { record(51); }
+    void OnSessionUnreadCountReset(const Text& s) override { record(53, s); }
+    void OnSessionsMarkUnreadUpdated(const std::set<Text>& s) override { record(54, ids(s)); }
+    void OnStarMessageDataUpdate() override { record(55); }
+    void OnSessionUnreadUpdated(const Text& s) override { record(56, s); }
+    void OnStarMessagesSynced(const Text& r, int32_t result, const std::map<Text, std::vector<Text>>& m) override
+    {
+        std::string text = j({r, n(result)});
+        for (const auto& [session, list] : m)
+            text += ":" + std::string(session) + "=" + ids(list);
+        record(58, text);
+    }
+    void OnSessionListLoaded() override { record(59); }
+    void OnJIDUpdated() override { record(60); }
+    void OnGroupListReady() override { record(61); }
+    void OnRecentChatReady() override { record(62); }
+    void OnSessionUnreadCountReady(const std::set<Text>& s) override { record(63, ids(s)); }
+    void OnRobotCommandsReset() override { record(65); }
+    void OnSignedInDevicesChanged66() override { record(66); }
+    void OnSignedInDevicesChanged67() override { record(67); }
+    void OnSignedInDevicesChanged68() override { record(68); }
+    void OnSignedInDevicesChanged69() override { record(69); }
+    void OnMessageSentConfirm(const Text& s, const Text& m, uint32_t r) override { record(70, j({s, m, n(r)})); }
+    void OnMessageReceived(const Text& s, const Text& f, const Text& m) override { record(76, j({s, f, m})); }
+    void OnInputStateChanged(const Text& s, uint32_t status) override { record(77, j({s, n(status)})); }
+    static std::string call(const ns_kelo_messager::IMCallMessage_s& c)
+    {
+        return j({c.strPeerID, c.strCallID, c.strSessionID, n(c.nMsgType), n(c.nMeetingNumber), n(c.time.GetValue())});
+    }
+    void OnCallMessageReceived(const ns_kelo_messager::IMCallMessage_s& c) override { record(79, call(c)); }
+    void OnCallMessageUpdated(const ns_kelo_messager::IMCallMessage_s& c) override { record(80, call(c)); }
+    void OnHistoryRequestComplete(const Text& r, const Text& s, int32_t e, int32_t c) override
+    {
+        record(81, j({r, s, n(e), n(c)}));
+    }
+    void OnCallInvitationReceived(const Text& s, const Text& f, const InvitationItem& item) override
+    {
+        record(82, j({s, f, n(item.nMeetingNumber)}));
+    }
+    void OnHistoryMessagesBack(const ns_kelo_messager::HistoryMessagesResult_s& r) override
+    {
+        record(120, j({r.strSessionID, r.strRequestID, n(r.nResult), r.bFirstPage ? "first" : "more", ids(r.messageIDs)}));
+    }
+    void OnE2ESessionStateUpdate(const Text& s, int64_t, uint32_t state) override { record(124, j({s, n(state)})); }
+    void OnE2EMessageStateUpdate(const Text& s, const Text& m, uint32_t state) override
+    {
+        record(125, j({s, m, n(state)}));
+    }
+    void OnE2EKeyBindingFailed(const Text& s, const std::vector<Text>& m) override { record(127, j({s, ids(m)})); }
+    void OnMessageRecalled(const ns_kelo_messager::RecallMessageInfo_s& r, int32_t flag) override
+    {
+        record(130, j({r.strSessionID, r.strXMPPGuid, r.strDeleterID, n(r.nKind), n(flag)}));
+    }
+    void OnMessageEdited(const ns_kelo_messager::EditMessageResult_s& e, bool result) override
+    {
+        record(131, j({e.strOwner, e.strSessionID, e.strXMPPGuid, result ? "1" : "0"}));
+    }
+    void OnGiphyInfoGot(const ns_kelo_messager::GiphyInfoResult_s& r) override
+    {
+        record(137, j({n(r.nResult), r.strRequestID, ids(r.giphyIDs)}));
+    }
+    void OnGiphySearchBack(const ns_kelo_messager::GiphyInfoResult_s& r) override
+    {
+        record(138, j({n(r.nResult), r.strRequestID, ids(r.giphyIDs)}));
+    }
+    void OnGiphyDownloaded(const ns_kelo_messager::GiphyDownloadResult_s& r) override
+    {
+        record(139, j({n(r.nResult), r.strRequestID, r.strLocalPath, r.strSessionID, r.strGiphyID}));
+    }
+    void OnOutdatedHistoryRemoved(const std::vector<Text>& s) override { record(141, ids(s)); }
+    void OnChatNotAllowed(const Text& id, uint32_t kind) override { record(145, j({id, n(kind)})); }
+    void OnStarredSessionsUpdated() override { record(147); }
+    void OnFileIntegrationShareSelected(const Text& s, const ns_kelo_messager::FileIntegrationShareInfo_s& i) override
+    {
+        record(156, j({s, i.strFileName, n(i.nFileSize)}));
+    }
+    void OnBringToFront(const Text& id) override { record(157, id); }
+    void OnOpenLink(const Text& id, const ns_kelo_messager::OpenLinkContext_s*, const Text& a, int32_t f) override
+    {
+        record(158, j({id, a, n(f)}));
     }
 };
 
@@ -87,6 +190,26 @@ TEST_F(SimMessengerTest, LinesChangeTheModelAndCallWhatACoreCalls)
         {"raw callback", {"im-callback", "10", "bo@x"}, {"10:bo@x"}},
         {"raw callback without arguments", {"im-callback", "0"}, {"0"}},
         {"search ended", {"im-callback", "25", "ann", "0"}, {"25:ann:0"}},
+        {"message arrives", {"im-message", "ann@x", "ann@x", "m1", "body=hi"}, {"76:ann@x:ann@x:m1"}},
+        {"send confirmed", {"im-sent", "ann@x", "m2", "4"}, {"70:ann@x:m2:4"}},
+        {"session list", {"im-sessions-updated"}, {"51"}},
+        {"marked unread", {"im-sessions-updated", "unread", "s2", "s1"}, {"54:s1,s2"}},
+        {"no marks", {"im-sessions-updated", "unread"}, {"54"}},
+        {"typing", {"im-typing", "ann@x", "1"}, {"77:ann@x:1"}},
+        {"call", {"im-call", "79", "ann@x", "c1", "session=s1", "type=54", "meeting=9000000000", "time=5000"},
+         {"79:ann@x:c1:s1:54:9000000000:5000"}},
+        {"call line", {"im-call", "80", "ann@x", "c1", "type=55"}, {"80:ann@x:c1::55:0:0"}},
+        {"recall", {"im-recall", "s1", "g1", "bo@x", "kind=2", "flag=0"}, {"130:s1:g1:bo@x:2:0"}},
+        {"history count", {"im-history", "count", "s1", "r1", "20", "3"}, {"81:r1:s1:3:20"}},
+        {"history page", {"im-history", "page", "s1", "r1", "first=1", "ids=m1,-,m2"}, {"120:s1:r1:0:first:m1,,m2"}},
+        {"star sync", {"im-callback", "58", "r1", "0", "s1=m1,m2"}, {"58:r1:0:s1=m1,m2"}},
+        {"invitation", {"im-callback", "82", "s1", "ann@x", "meeting=42"}, {"82:s1:ann@x:42"}},
+        {"giphy", {"im-callback", "138", "0", "r1", "g1", "g2"}, {"138:0:r1:g1,g2"}},
+        {"giphy downloaded", {"im-callback", "139", "0", "r1", "/tmp/g", "s1", "g1"}, {"139:0:r1:/tmp/g:s1:g1"}},
+        {"shared file", {"im-callback", "156", "s1", "name=a.pdf", "size=12"}, {"156:s1:a.pdf:12"}},
+        {"link", {"im-callback", "158", "a", "https://x.example", "0"}, {"158:a:https://x.example:0"}},
+        {"edit", {"im-callback", "131", "me@x", "s1", "g1", "yes"}, {"131:me@x:s1:g1:1"}},
+        {"tip", {"im-callback", "145", "ann@x", "4"}, {"145:ann@x:4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +217,16 @@ TEST_F(SimMessengerTest, LinesChangeTheModelAndCallWhatACoreCalls)
         EXPECT_TRUE(fire(c.line[0], words)) << error_;
         EXPECT_EQ(takeCallbacks(), c.callbacks);
     }
+    // The arrived message is an unread one from Ann in her conversation; my
+    // confirmed one failed (result 4).
+    simcore::SimChatSession* chat = messenger().findSession("ann@x");
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->data.unread, 1u);
+    EXPECT_EQ(std::string(chat->data.peer), "ann@x");
+    EXPECT_EQ(std::string(chat->findMessage("m1")->data.body), "hi");
+    EXPECT_TRUE(chat->findMessage("m1")->data.unread);
+    EXPECT_TRUE(chat->findMessage("m2")->data.sendingFailed);
+    EXPECT_EQ(std::string(chat->findMessage("m2")->data.sender), SimMessenger::kDemoJid);
     SimBuddy* ann = messenger().findContact("ann@x");
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(std::string(ann->screenName) + "/" + std::string(ann->firstName), "Ann Lee/Ann");
@@ -137,7 +270,17 @@ TEST_F(SimMessengerTest, BadLinesFailWithAReasonAndChangeNothing)
         {{"im-connect"}, "expected \"im-connect CODE\""},
         {{"im-connect", "x"}, "not a signed 32-bit number: x"},
         {{"im-callback", "200"}, "no messenger callback slot 200"},
-        {{"im-callback", "77", "x"}, "expected \"im-callback 77\""},
+        {{"im-callback", "78", "x"}, "expected \"im-callback 78\""},
+        {{"im-callback", "77", "x"}, "expected \"im-callback 77 SESSION STATUS\""},
+        {{"im-callback", "79", "peer=ann@x", "minutes=3"}, "no field \"minutes\""},
+        {{"im-callback", "130", "x"}, "not a signed 32-bit number: x"},
+        {{"im-message", "s1", "-", "m1"}, "expected \"im-message SESSION SENDER MSGID [FIELD=VALUE...]\""},
+        {{"im-message", "s1", "ann@x", "m1", "kind=3"}, "kind"},
+        {{"im-sessions-updated", "marked"}, "expected \"im-sessions-updated\""},
+        {{"im-call", "81", "ann@x", "c1"}, "expected \"im-call 79|80"},
+        {{"im-history", "page", "s1"}, "expected \"im-history count"},
+        {{"im-history", "count", "s1", "r1", "x"}, "not a signed 32-bit number: x"},
+        {{"im-typing", "s1"}, "expected \"im-typing SESSION STATUS\""},
         {{"im-service-callback", "crawler"}, "expected \"im-service-callback SERVICE SLOT [ARGUMENT...]\""},
         {{"im-service-callback", "crawler", "9"}, "no callback slot 9 of the service \"crawler\""},
         {{"im-service-callback", "room-search", "0", "1"}, "expected \"im-service-callback room-search 0 RESULT START COUNT\""},

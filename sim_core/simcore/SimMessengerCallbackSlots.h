@@ -1,0 +1,48 @@
+#pragma once
+// The simulated core's table of messenger callback slots that "im-callback"
+// fires with arguments, and the word readers its messaging lines share.
+// Internal to the messaging lines (SimMessengerEvents.cpp and
+// SimMessengerChatEvents.cpp).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ns_kelo_messager {
+class IKeloMessengerUI;
+}
+
+namespace simcore {
+
+class SimCore;
+
+// One callback slot: its usage text, how many words it takes (at least
+// that many when more is set) and how it reads them and calls the sink.
+struct MessengerCallbackSlot {
+    int slot;
+    const char* usage;
+    size_t arguments;
+    bool (*fire)(ns_kelo_messager::IKeloMessengerUI& sink, const std::vector<std::string>& words, std::string& error);
+    bool more = false;
+};
+
+// The slots about conversations, messages and calls.
+const std::vector<MessengerCallbackSlot>& chatCallbackSlots();
+// The named lines about them (im-message, im-sent, ...).
+void installChatEvents(SimCore& core);
+std::vector<std::string> chatEventUsage();
+
+namespace imwords {
+bool readInt32(const std::string& word, int32_t& value, std::string& error);
+bool readUInt32(const std::string& word, uint32_t& value, std::string& error);
+bool readInt64(const std::string& word, int64_t& value, std::string& error);
+// "-" is the empty text.
+std::string textWord(const std::string& word);
+// FIELD=VALUE words from index first on, checked before anything changes.
+bool readPairs(const std::vector<std::string>& words, size_t first,
+               std::vector<std::pair<std::string, std::string>>& pairs, std::string& error);
+} // namespace imwords
+
+} // namespace simcore
