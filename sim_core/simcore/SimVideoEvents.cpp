@@ -3,6 +3,7 @@
 #include "simcore/SimConfUIEvents.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimConfQAPoll.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include <cerrno>
@@ -137,6 +138,34 @@ void installVideoEvents(SimCore& core)
             share.shareStarted(uint32_t(user));
         else
             share.shareStopped(uint32_t(user));
+        return true;
+    });
+    core.addEvent("attendee", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        int64_t user = 0;
+        if (words.size() != 2 || words[1].empty()) {
+            error = "expected \"attendee USER NAME\" (\"-\" for no name)";
+            return false;
+        }
+        if (!readUserId(words[0], 1, "attendee USER NAME", user, error))
+            return false;
+        c.confApp().qaSim().addAttendee(uint32_t(user), words[1] == "-" ? std::string() : words[1]);
+        return true;
+    });
+    core.addEvent("attendee-hand", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        int64_t user = 0;
+        if (words.size() != 2 || (words[1] != "up" && words[1] != "down")) {
+            error = "expected \"attendee-hand USER up|down\"";
+            return false;
+        }
+        if (!readUserId(words[0], 1, "attendee-hand USER up|down", user, error))
+            return false;
+        SimQAComponent& qa = c.confApp().qaSim();
+        SimQAAttendee* attendee = qa.attendee(uint32_t(user));
+        if (!attendee) {
+            error = "no webinar attendee " + words[0];
+            return false;
+        }
+        qa.setAttendeeHand(*attendee, words[1] == "up");
         return true;
     });
     core.addEvent("participant", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
