@@ -14,10 +14,11 @@
 //   share USER on|off        a participant starts or stops sharing: the
 //                            share source comes or goes and the share
 //                            event sink hears of it (slots 20, 21)
-//   participant USER NAME [me]
+//   participant USER NAME [me] [host|co-host]
 //                            a participant in the meeting, with that screen
 //                            name and no video yet; "me" makes it my own
-//                            user, and its name my screen name. The module
+//                            user, and its name my screen name; "host" or
+//                            "co-host" gives it that role. The module
 //                            learns of it through the participant's later
 //                            events.
 //   attendee USER NAME       a webinar attendee with that user id and

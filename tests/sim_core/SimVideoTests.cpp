@@ -181,9 +181,9 @@ TEST_F(SimVideoTest, AUserIdOutOfRangeGetsTheRangeAndAnythingElseTheUsage)
         {"speaker", {"4294967296"}, "a user id is a number from 0 to 4294967295, not 4294967296"},
         {"video", {"-1", "on"}, "a user id is a number from 0 to 4294967295, not -1"},
         // Not decimal numbers at all: the usage.
-        {"participant", {"0x10", "Hex"}, "expected \"participant USER NAME [me]\""},
-        {"participant", {"+5", "Plus"}, "expected \"participant USER NAME [me]\""},
-        {"participant", {std::string("5\0", 2) + "9", "Nul"}, "expected \"participant USER NAME [me]\""},
+        {"participant", {"0x10", "Hex"}, "expected \"participant USER NAME [me] [host|co-host]\""},
+        {"participant", {"+5", "Plus"}, "expected \"participant USER NAME [me] [host|co-host]\""},
+        {"participant", {std::string("5\0", 2) + "9", "Nul"}, "expected \"participant USER NAME [me] [host|co-host]\""},
         {"speaker", {" 7"}, "expected \"speaker USER\""},
         {"speaker", {"-"}, "expected \"speaker USER\""},
     };
@@ -195,16 +195,27 @@ TEST_F(SimVideoTest, AUserIdOutOfRangeGetsTheRangeAndAnythingElseTheUsage)
     EXPECT_EQ(core.confApp().user(5), nullptr);
 }
 
-TEST_F(SimVideoTest, ParticipantJoinsWithoutVideoAndCanBeMe)
+TEST_F(SimVideoTest, ParticipantJoinsWithoutVideoAndCanBeMeAndHost)
 {
     std::string error;
-    ASSERT_TRUE(core.fireEvent("participant", {"3", "Cy", "me"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("participant", {"3", "Cy", "me", "host"}, error)) << error;
     ASSERT_TRUE(core.fireEvent("participant", {"8", "Bo"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("participant", {"9", "Di", "co-host"}, error)) << error;
     ASSERT_NE(core.confApp().user(8), nullptr);
     EXPECT_EQ(core.confApp().myUserId(), 3u);
     int32_t type = 2;
     api().GetViewPortType(8, &type);
     EXPECT_EQ(type, 0);
+    EXPECT_EQ(core.confApp().user(3)->IsHost(), 1);
+    EXPECT_EQ(core.confApp().user(8)->IsHost(), 0);
+    EXPECT_EQ(core.confApp().user(9)->IsCoHost(), 1);
+    EXPECT_EQ(core.confApp().user(9)->HasCoHostRole(), 1);
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"4", "Ed", "host", "me"}, {"4", "Ed", "me", "me"}, {"4", "Ed", "host", "co-host"}, {"4", "Ed", "chair"}}) {
+        EXPECT_FALSE(core.fireEvent("participant", bad, error));
+        EXPECT_NE(error.find("participant USER NAME [me] [host|co-host]"), std::string::npos) << error;
+    }
+    EXPECT_EQ(core.confApp().user(4), nullptr);
 }
 
 } // namespace
