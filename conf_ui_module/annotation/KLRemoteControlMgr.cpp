@@ -155,10 +155,11 @@ void KLRemoteControlMgr::onSupportCenterRequestRemoteControlWithType(int type)
     }
     if (type != kSupportStop)
         return;
+    // The stop goes to the sharer as the meeting knows him now.
     IRnxShareAPI* share = KLConfHelper::getShareApi();
     const uint32_t sharer = share ? share->GetShareSenderId() : 0;
-    if (sharer != 0)
-        onSupportCenterRequestRemoteControlWithUserId(sharer, kSupportStop);
+    if (const uint32_t node = KLUserHelper::getNodeIdByUserId(int(sharer)))
+        onSupportCenterRequestRemoteControlWithUserId(node, kSupportStop);
 }
 
 void KLRemoteControlMgr::onSupportCenterRequestRemoteControlWithUserId(uint32_t userId, int type)

@@ -51,6 +51,12 @@ void KLMenu::init()
     initBlurView();
 }
 
+void KLMenu::initWithTitle(const std::string& title)
+{
+    init();
+    window_->setTitle(title);
+}
+
 void KLMenu::initBlurView()
 {
     if (!window_)

@@ -14,6 +14,7 @@
 #include "ns/Geometry.h"
 #include "ns/Object.h"
 
+#include <string>
 #include <vector>
 
 namespace ns {
@@ -45,6 +46,8 @@ public:
     // --- Lifecycle -----------------------------------------------------------
     // Makes the panel and its background.
     void init();
+    // init, with the panel titled (what accessibility reads for it).
+    void initWithTitle(const std::string& title);
     // Replaces the panel's content view with a fresh background that
     // resizes with the panel.
     void initBlurView();

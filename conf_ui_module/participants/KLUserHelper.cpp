@@ -21,6 +21,15 @@ IRnxUser* KLUserHelper::getRnxUserById(int userId)
     return api ? api->GetUserById(uint32_t(userId)) : nullptr;
 }
 
+uint32_t KLUserHelper::getNodeIdByUserId(int userId)
+{
+    IRnxConfMgrAPI* api = KLConfHelper::getConfApi();
+    if (!api || !api->GetUserList())
+        return 0;
+    IRnxUser* user = api->GetUserById(uint32_t(userId));
+    return user ? user->GetUserID() : 0;
+}
+
 bool KLUserHelper::amIHost()
 {
     IRnxUser* me = getMySelf();

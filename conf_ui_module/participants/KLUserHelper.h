@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class IKeloQAAttendee;
 class IRnxUser;
 
 class KLUserHelper {
@@ -19,6 +20,9 @@ public:
     static bool isMySelfForUserId(int userId);
     // Core slot 67 with the id (no user-list check); null without the core.
     static IRnxUser* getRnxUserById(int userId);
+    // The id the user of that id now goes by in the meeting (the core may
+    // have changed it on a reconnect); 0 without the user list or the user.
+    static uint32_t getNodeIdByUserId(int userId);
     // My user's host and co-host flags (user slots 37, 38); NO without it.
     static bool amIHost();
     static bool amICoHost();
@@ -29,10 +33,20 @@ public:
     // --- Questions over the listed users (KLUserHelperQueries.cpp) ----------
     // In a two-person meeting the other one's id; 0 otherwise.
     static int getPeerUserId();
-    // Raised hands of the listed users.
+    // Raised hands of the panelists in the list and of the webinar's
+    // attendees, whom the core counts.
     static int getRaiseHandUserCount();
-    // The name of the only raised hand; empty unless exactly one is raised.
+    // The name the raise-hand tip shows when one hand is raised: the first
+    // panelist's with a hand up, else (when none or when that one has no
+    // name) the first attendee's with a hand up and a name; empty when none.
     static std::string getTheOnlyRaiseHandUserName();
+
+    // --- Webinar attendees (not in the user list) ------------------------------
+    // The attendee record of that user id, through his JID; null without the
+    // Q&A component or such an attendee.
+    static IKeloQAAttendee* getWebinarUserByUserId(int userId);
+    // The attendee record of that JID; null for an empty JID.
+    static IKeloQAAttendee* getWebinarUserByJid(const std::string& jid);
     // The caption typist's record; null when none.
     static IRnxUser* getClosedCaptionEditorUser();
     // Telephone-only users in the list.

@@ -5,6 +5,8 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 
+#include "core/IKeloQAAttendee.h"
+#include "core/IKeloQAComponent.h"
 #include "core/IKeloRaiseHandInWebinar.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "core/IRnxUser.h"
@@ -121,8 +123,8 @@ int KLUserHelper::getRaiseHandUserCount()
 
 std::string KLUserHelper::getTheOnlyRaiseHandUserName()
 {
-    // The first panelist's hand decides; an attendee's name would come from
-    // the Q&A component's attendee records, which are not read yet.
+    // The first panelist with a hand up decides; only when he has no name
+    // do the attendees get their turn.
     bool found = false;
     std::string name;
     userHelperForEachListed([&](IRnxUser& user) {
@@ -131,7 +133,38 @@ std::string KLUserHelper::getTheOnlyRaiseHandUserName()
         found = true;
         name = getUserNameByRnxUser(&user);
     });
-    return name;
+    if (!name.empty())
+        return name;
+    IKeloQAComponent* qa = KLConfHelper::getQAComponent();
+    if (!qa)
+        return {};
+    const int32_t count = qa->GetAttendeeCount();
+    for (int32_t index = 0; index < count; ++index) {
+        IKeloQAAttendee* attendee = qa->GetAttendeeAt(index);
+        if (!attendee || attendee->IsHandRaised() == 0)
+            continue;
+        std::string attendeeName = attendee->GetName().c_str();
+        if (!attendeeName.empty())
+            return attendeeName;
+    }
+    return {};
+}
+
+IKeloQAAttendee* KLUserHelper::getWebinarUserByUserId(int userId)
+{
+    IKeloQAComponent* qa = KLConfHelper::getQAComponent();
+    if (!qa)
+        return nullptr;
+    const Rnx::CStringT<char> jid = qa->GetJIDByUserId(uint32_t(userId));
+    return jid.empty() ? nullptr : qa->GetAttendeeByJID(jid);
+}
+
+IKeloQAAttendee* KLUserHelper::getWebinarUserByJid(const std::string& jid)
+{
+    IKeloQAComponent* qa = KLConfHelper::getQAComponent();
+    if (!qa || jid.empty())
+        return nullptr;
+    return qa->GetAttendeeByJID(Rnx::CStringT<char>(jid));
 }
 
 IRnxUser* KLUserHelper::getClosedCaptionEditorUser()

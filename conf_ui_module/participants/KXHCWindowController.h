@@ -67,6 +67,15 @@ public:
     // Lowers that user's hand (0: mine) by user command 37; nothing without
     // the core.
     void onLowerHandForUser(uint32_t userId);
+    // A webinar attendee (known by the Q&A component) raised his hand: for a
+    // host or co-host the toolbar's hand tip follows, or, while I send a
+    // share, a pop-up tip names him. Ids of 0 and ids of no attendee are
+    // ignored, and so is everything before I am in the meeting.
+    void webinarAttendeeRaisedHandWithUserId(uint32_t userId);
+    // His hand went down: the toolbar's hand tip follows.
+    void webinarAttendeeLoweredHandWithUserId(uint32_t userId);
+    // Least form: the attendee rows come with the list.
+    virtual void updateAttendeeItemUI(uint32_t) {}
 
     // Least form: the list has no entries that wait for the ready meeting yet.
     virtual void onConfReady() {}

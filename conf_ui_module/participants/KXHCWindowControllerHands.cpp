@@ -5,13 +5,27 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "participants/KLUserHelper.h"
+#include "toolbar/KXConfToolbarController.h"
 
+#include "KCommonUI/KXBundleHelper.h"
+#include "core/IKeloQAAttendee.h"
 #include "core/IRnxConfMgrAPI.h"
+#include "ns/Format.h"
 
 namespace {
 
 constexpr int32_t kHandsUserCommandRaiseHand = 36;
 constexpr int32_t kHandsUserCommandLowerHand = 37;
+constexpr const char* kHandsRaisedHandText = "LN_Raised_Hand_39858";
+
+void handsTellToolbar(uint32_t userId)
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto toolbar = ns::protect(main ? main->toolbarController() : nullptr))
+        toolbar->webinarAttendeeHandStatusChangedWithId(userId);
+}
 
 } // namespace
 
@@ -35,4 +49,35 @@ void KXHCWindowController::onLowerHandForUser(uint32_t userId)
 {
     if (IRnxConfMgrAPI* api = KLConfHelper::getConfApi())
         api->UserCommand(kHandsUserCommandLowerHand, userId);
+}
+
+void KXHCWindowController::webinarAttendeeRaisedHandWithUserId(uint32_t userId)
+{
+    if (int32_t(userId) <= 0 || !KLUserHelper::getMySelf())
+        return;
+    IKeloQAAttendee* attendee = KLUserHelper::getWebinarUserByUserId(int(userId));
+    if (!attendee)
+        return;
+    auto protect = ns::protect(this);
+    if (KLUserHelper::amIHostCoHost()) {
+        KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+        if (!helper->isSendingSharing()) {
+            handsTellToolbar(userId);
+        } else {
+            const std::string name = attendee->GetName().c_str();
+            const std::string text =
+                ns::str::formatv("%@ %@", name, KXBundleHelper::localizedString(kHandsRaisedHandText));
+            helper->poppingUpConfTipName(std::nullopt, text, 0, std::nullopt);
+        }
+    }
+    updateAttendeeItemUI(userId);
+}
+
+void KXHCWindowController::webinarAttendeeLoweredHandWithUserId(uint32_t userId)
+{
+    if (int32_t(userId) <= 0)
+        return;
+    auto protect = ns::protect(this);
+    handsTellToolbar(userId);
+    updateAttendeeItemUI(userId);
 }

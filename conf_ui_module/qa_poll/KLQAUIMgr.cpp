@@ -1,5 +1,8 @@
 #include "qa_poll/KLQAUIMgr.h"
 
+#include "participants/KXHCWindowController.h"
+#include "qa_poll/KLQAUISink.h"
+
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
@@ -16,9 +19,34 @@ constexpr double kQAWindowWidth = 480;
 constexpr double kQAWindowHeight = 560;
 }
 
+KLQAUIMgr::KLQAUIMgr() : sink_(std::make_unique<KLQAUISink>())
+{
+    // The sink forwards nothing while it is being registered.
+    if (IKeloQAComponent* qa = KLConfHelper::getQAComponent())
+        qa->SetSink(sink_.get());
+    sink_->setManager(this);
+}
+
 KLQAUIMgr::~KLQAUIMgr()
 {
     KLQAUIMgr::cleanUp();
+    sink_->setManager(nullptr);
+    if (IKeloQAComponent* qa = KLConfHelper::getQAComponent())
+        qa->SetSink(nullptr);
+}
+
+void KLQAUIMgr::webinarAttendeeRaisedHandWithUserId(uint32_t userId)
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto plist = ns::protect(main ? main->plistMgr() : nullptr))
+        plist->webinarAttendeeRaisedHandWithUserId(userId);
+}
+
+void KLQAUIMgr::webinarAttendeeLoweredHandWithUserId(uint32_t userId)
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    if (auto plist = ns::protect(main ? main->plistMgr() : nullptr))
+        plist->webinarAttendeeLoweredHandWithUserId(userId);
 }
 
 void KLQAUIMgr::cleanUp()

@@ -2,12 +2,16 @@
 // KLQAUIMgr: Q&A of one meeting, created by the registry. It answers the
 // counts and conditions the toolbar and menus show from the core's Q&A
 // component (0, or YES for the blocking conditions, without it) and shows
-// the Q&A window, which marks everything read. The questions inside the
-// window come with Q&A.
+// the Q&A window, which marks everything read. From its creation to its end
+// its sink (KLQAUISink) is registered with the component and brings the
+// core's Q&A events here. The questions inside the window come with Q&A.
 
 #include "ns/Object.h"
 
 #include <cstdint>
+#include <memory>
+
+class KLQAUISink;
 
 namespace ns {
 class Window;
@@ -15,6 +19,9 @@ class Window;
 
 class KLQAUIMgr : public ns::Object {
 public:
+    // Registers the sink with the core's Q&A component (when there is one).
+    KLQAUIMgr();
+    // Unregisters the sink.
     ~KLQAUIMgr() override;
 
     // The Q&A settings or questions changed.
@@ -47,6 +54,14 @@ public:
     void becomeHost() {}
     void loseHost() {}
 
+    // --- Events from the core's Q&A component -------------------------------------------
+
+    // A webinar attendee's hand went up or down: the participants panel
+    // hears of it.
+    void webinarAttendeeRaisedHandWithUserId(uint32_t userId);
+    void webinarAttendeeLoweredHandWithUserId(uint32_t userId);
+
 private:
     ns::Ref<ns::Window> qaWindow_;
+    std::unique_ptr<KLQAUISink> sink_;
 };

@@ -62,6 +62,9 @@ public:
     virtual void userLeftById(uint32_t) {}
     virtual void onUserUpdated() {}
     virtual void updateHandButton(bool) {}
+    // A webinar attendee's hand went up or down. Least form: the raise-hand
+    // tip comes with the toolbar's tips.
+    virtual void webinarAttendeeHandStatusChangedWithId(uint32_t) {}
     virtual void updateParticipantButton(bool) {}
     virtual void updateHost() {}
     // The Q&A and poll buttons follow their managers. Least form: the

@@ -68,7 +68,9 @@ void KLCameraControllerView::init()
         button->setTitle("");
         button->setBordered(false);
         button->setImage(camPadImage(kCamPadImages[tag], "_normal"));
-        button->setAlternateImage(camPadImage(kCamPadImages[tag], "_press"));
+        button->setPressImage(camPadImage(kCamPadImages[tag], "_press"));
+        button->setHoverImage(camPadImage(kCamPadImages[tag], "_hover"));
+        button->setImagePosition(ns::CellImagePosition::ImageOnly);
         button->setAutoresizingMask(ns::AutoresizingMask::MaxXMargin);
         KLContinuousControlButton* raw = button.get();
         button->setActionHandler([this, raw](ns::Object*) { onButtonAction(*raw); });

@@ -19,6 +19,7 @@ void KLContinuousControlButton::mouseDown(ns::Event&)
         stopControllerTimer();
         onActionStop();
     }
+    highlight(true);
     onActionStart();
     startControllerTimer();
 }
@@ -33,6 +34,7 @@ void KLContinuousControlButton::stopAction()
     if (!pressing_)
         return;
     pressing_ = false;
+    highlight(false);
     stopControllerTimer();
     onActionStop();
 }
@@ -77,6 +79,7 @@ void KLContinuousControlButton::cleanUp()
 {
     ns::cancelPerforms(this);
     pressing_ = false;
+    highlight(false);
     stopControllerTimer();
     setTarget(nullptr);
     setAction({});

@@ -2,20 +2,21 @@
 // KLContinuousControlButton: a button that acts for as long as it is held.
 // Mouse-down sends its action with actionType 0 (start), then every 330 ms
 // while held with 1 (continue), and mouse-up sends it once more with 2
-// (stop); a hold always ends with a stop. Owned by its superview, which
-// calls cleanUp before dropping it. Main thread only.
+// (stop); a hold always ends with a stop. It shows its pressed image for
+// as long as it is held. Owned by its superview, which calls cleanUp before
+// dropping it. Main thread only.
 
-#include "ns/Button.h"
+#include "controls/KLComImageButton.h"
 
 namespace ns {
 class Timer;
 }
 
-class KLContinuousControlButton : public ns::Button {
+class KLContinuousControlButton : public KLComImageButton {
 public:
     enum ActionType : int32_t { Start = 0, Continue = 1, Stop = 2 };
 
-    using ns::Button::Button;
+    using KLComImageButton::KLComImageButton;
     ~KLContinuousControlButton() override;
 
     int32_t actionType() const { return actionType_; }

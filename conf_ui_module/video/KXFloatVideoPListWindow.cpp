@@ -43,7 +43,7 @@ int floatVideoPListWindowSelectionCode(int mode)
 } // namespace
 
 KXFloatVideoPListWindow::KXFloatVideoPListWindow(ns::Rect frame)
-    : ns::Window(frame, ns::WindowStyleMask::Borderless | ns::WindowStyleMask::NonactivatingPanel)
+    : KLInvisibleWindow(frame, ns::WindowStyleMask::Borderless | ns::WindowStyleMask::NonactivatingPanel)
 {
     setLevel(ns::WindowLevel::Floating);
     setReleasedWhenClosed(false);

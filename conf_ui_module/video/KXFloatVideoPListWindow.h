@@ -9,20 +9,21 @@
 // keeping its top-left corner; a large video that does not fit its screen
 // is moved in and goes back where it was on the next small or minimal
 // mode, unless the user moved the window in between. The user drags the
-// window by any of its views.
+// window by any of its views. Like every floating panel of the meeting it
+// stays out of the shared picture.
 //
 // So far the single video, the speaker line, the hover tracking and the
 // docking of the list come with those views. In the list mode the window
 // takes the size of the list's videos and runs them only while it shows
 // the list. Main thread only; the owner calls cleanUp before releasing it.
 
-#include "ns/Window.h"
+#include "frame/loader/KLInvisibleWindow.h"
 
 class KLFloatingVideoWindowBar;
 class KXFloatVideoPanel;
 class KXUserListVideosMgr;
 
-class KXFloatVideoPListWindow : public ns::Window {
+class KXFloatVideoPListWindow : public KLInvisibleWindow {
 public:
     static constexpr int kDisplayingModeNone = 5;
     static constexpr double kToolbarControllerHeight = 30;

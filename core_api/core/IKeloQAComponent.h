@@ -9,9 +9,13 @@
 
 #include <cstdint>
 
+class IKeloQAAttendee;
+class IKeloQAUI;
+
 class IKeloQAComponent {
 public:
-    CV_RESERVED_SLOT(0)
+    // Slot 0: registers the client's callback sink; null unregisters it.
+    virtual void SetSink(IKeloQAUI* sink) = 0;
     // Slot 1: the webinar's Q&A version text; empty for an older webinar.
     virtual Rnx::CStringT<char> GetWebinarQAVersion() = 0;
     CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3) CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5)
@@ -30,8 +34,19 @@ public:
     // Slot 27: the number of unread questions and answers.
     virtual int32_t GetUnreadCount() = 0;
     CV_RESERVED_SLOT(28) CV_RESERVED_SLOT(29) CV_RESERVED_SLOT(30) CV_RESERVED_SLOT(31)
-    CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33) CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35)
-    CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37) CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
+    CV_RESERVED_SLOT(32)
+    // Slot 33: the JID of the webinar attendee with that user id; empty when
+    // there is none.
+    virtual Rnx::CStringT<char> GetJIDByUserId(uint32_t userId) = 0;
+    CV_RESERVED_SLOT(34)
+    // Slot 35: the attendee with that JID, or null.
+    virtual IKeloQAAttendee* GetAttendeeByJID(const Rnx::CStringT<char>& jid) = 0;
+    CV_RESERVED_SLOT(36)
+    // Slots 37, 38: the number of attendees; the attendee at a zero-based
+    // index, or null.
+    virtual int32_t GetAttendeeCount() = 0;
+    virtual IKeloQAAttendee* GetAttendeeAt(int32_t index) = 0;
+    CV_RESERVED_SLOT(39)
     CV_RESERVED_SLOT(40)
     // Slot 41: another sign-in took over this user's Q&A session.
     virtual int IsStreamConflict() = 0;

@@ -79,6 +79,9 @@ void KXAlert::showAlert()
     ns::Ref<ns::TextField> message = attributedContent_ ? ns::TextField::labelWithAttributedString(attributedContent_)
                                                         : ns::TextField::wrappingLabelWithString(content_);
     message->setIdentifier("content");
+    // The text wraps at the column's width: its height is measured there,
+    // not at the width the label fitted itself to.
+    message->setPreferredMaxLayoutWidth(textWidth);
     message->setFrameSize({textWidth, std::max(20.0, message->intrinsicContentSize().height)});
     ns::Ref<ns::TextField> heading;
     if (!title_.empty()) {

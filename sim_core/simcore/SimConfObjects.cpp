@@ -1,4 +1,5 @@
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimConfQAPoll.h"
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
@@ -1117,7 +1118,7 @@ int SimAnnotationAPI::IsSharingWhiteboard()
 }
 int32_t SimRaiseHandInWebinar::GetRaisedHandCount()
 {
-    return site_.answerInt(3, "GetRaisedHandCount", {}, 0);
+    return site_.answerInt(3, "GetRaisedHandCount", {}, attendees_.raisedAttendeeHands());
 }
 
 int SimAttentionTrackAPI::IsWebAttentionTrackEnabled()

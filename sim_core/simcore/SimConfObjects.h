@@ -601,17 +601,23 @@ private:
     SimAnswerSite site_;
 };
 
+class SimQAComponent;
+
 // Raised hands of webinar attendees, who are not in the meeting's user list.
 class SimRaiseHandInWebinar final : public IKeloRaiseHandInWebinar {
 public:
     static constexpr const char* kInterface = "IKeloRaiseHandInWebinar";
-    explicit SimRaiseHandInWebinar(SimCore& core) : site_(core, kInterface) {}
+    // The attendees are the Q&A component's; it outlives this object.
+    SimRaiseHandInWebinar(SimCore& core, const SimQAComponent& attendees) : site_(core, kInterface), attendees_(attendees)
+    {
+    }
 
-    // Default 0.
+    // Default: the attendees' raised hands.
     int32_t GetRaisedHandCount() override;
 
 private:
     SimAnswerSite site_;
+    const SimQAComponent& attendees_;
 };
 
 // The room and member record that GetMyBO hands out, made from its answer.

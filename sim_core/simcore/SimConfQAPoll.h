@@ -3,23 +3,59 @@
 // is recorded and answered from the SimCore answer table (interface as named
 // by kInterface, base 0). The polls are scripted as the answer of poll slot
 // 16: an array of [id, state] pairs, one per poll, in the meeting's order;
-// slot 15 counts them unless answered itself. SimRnxConfMgrAPI owns both.
-// Main thread only.
+// slot 15 counts them unless answered itself. The webinar's attendees are
+// records the component keeps (addAttendee, from the scenario line
+// "attendee"); raising or lowering a hand calls the registered Q&A sink.
+// SimRnxConfMgrAPI owns both. Main thread only.
 
 #include "simcore/SimConfObjects.h"
 
+#include "core/IKeloQAAttendee.h"
 #include "core/IKeloQAComponent.h"
 #include "core/IRnxPollAPI.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace simcore {
+
+// One webinar attendee: JID, name, user id, hidden and hand flags.
+class SimQAAttendee final : public IKeloQAAttendee {
+public:
+    SimQAAttendee(uint32_t userId, std::string jid, std::string name)
+        : jid_(std::move(jid)), name_(std::move(name)), userId_(userId)
+    {
+    }
+
+    const Rnx::CStringT<char>& GetJID() override { return jid_; }
+    const Rnx::CStringT<char>& GetName() override { return name_; }
+    uint32_t GetUserID() override { return userId_; }
+    int IsHidden() override { return hidden_ ? 1 : 0; }
+    int IsHandRaised() override { return handRaised_ ? 1 : 0; }
+
+    std::string jid() const { return jid_.c_str(); }
+    bool handRaised() const { return handRaised_; }
+    void setHandRaised(bool raised) { handRaised_ = raised; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setName(std::string name) { name_ = Rnx::CStringT<char>(std::move(name)); }
+
+private:
+    Rnx::CStringT<char> jid_;
+    Rnx::CStringT<char> name_;
+    uint32_t userId_;
+    bool hidden_ = false;
+    bool handRaised_ = false;
+};
 
 class SimQAComponent final : public IKeloQAComponent {
 public:
     static constexpr const char* kInterface = "IKeloQAComponent";
     explicit SimQAComponent(SimCore& core) : site_(core, kInterface) {}
+
+    // Recorded as "SetSink(1)" or "SetSink(0)".
+    void SetSink(IKeloQAUI* sink) override;
+    IKeloQAUI* sink() const { return sink_; }
 
     // Default "2" (a current webinar).
     Rnx::CStringT<char> GetWebinarQAVersion() override;
@@ -30,9 +66,29 @@ public:
     int32_t GetOpenQuestionCount() override;
     int32_t GetUnreadCount() override;
     int IsStreamConflict() override;
+    // Empty for an id no attendee has.
+    Rnx::CStringT<char> GetJIDByUserId(uint32_t userId) override;
+    IKeloQAAttendee* GetAttendeeByJID(const Rnx::CStringT<char>& jid) override;
+    // The attendees in the order they joined; a count answered in the
+    // table wins (GetAttendeeAt still hands out only real records).
+    int32_t GetAttendeeCount() override;
+    IKeloQAAttendee* GetAttendeeAt(int32_t index) override;
+
+    // --- Scripting ---------------------------------------------------------------------
+
+    // The attendee with that user id joins (JID "attendee-ID@webinar"), or
+    // takes the new name when he is here already.
+    SimQAAttendee& addAttendee(uint32_t userId, const std::string& name);
+    SimQAAttendee* attendee(uint32_t userId) const;
+    // Raises or lowers his hand and tells the sink (slot 24 or 25) when one
+    // is registered and the hand changed.
+    void setAttendeeHand(SimQAAttendee& attendee, bool raised);
+    int raisedAttendeeHands() const;
 
 private:
     SimAnswerSite site_;
+    IKeloQAUI* sink_ = nullptr;
+    std::vector<std::unique_ptr<SimQAAttendee>> attendees_;
 };
 
 class SimPollingDoc final : public IKeloPollingDoc {

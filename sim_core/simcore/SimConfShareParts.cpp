@@ -4,6 +4,8 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "core/IKeloQAUI.h"
+
 namespace simcore {
 
 // --- Conference context --------------------------------------------------------------
@@ -137,6 +139,86 @@ int32_t SimQAComponent::GetUnreadCount()
 int SimQAComponent::IsStreamConflict()
 {
     return site_.answerInt(41, "IsStreamConflict", {}, 0);
+}
+
+void SimQAComponent::SetSink(IKeloQAUI* sink)
+{
+    site_.record(0, "SetSink", {sink ? 1 : 0});
+    sink_ = sink;
+}
+
+Rnx::CStringT<char> SimQAComponent::GetJIDByUserId(uint32_t userId)
+{
+    site_.record(33, "GetJIDByUserId", {userId});
+    const SimQAAttendee* found = attendee(userId);
+    return found ? Rnx::CStringT<char>(found->jid()) : Rnx::CStringT<char>();
+}
+
+IKeloQAAttendee* SimQAComponent::GetAttendeeByJID(const Rnx::CStringT<char>& jid)
+{
+    const std::string key = jid.c_str();
+    site_.record(35, "GetAttendeeByJID", {key});
+    for (const auto& each : attendees_) {
+        if (!key.empty() && each->jid() == key)
+            return each.get();
+    }
+    return nullptr;
+}
+
+int32_t SimQAComponent::GetAttendeeCount()
+{
+    return site_.answerInt(37, "GetAttendeeCount", {}, int(attendees_.size()));
+}
+
+IKeloQAAttendee* SimQAComponent::GetAttendeeAt(int32_t index)
+{
+    site_.record(38, "GetAttendeeAt", {index});
+    if (index < 0 || size_t(index) >= attendees_.size())
+        return nullptr;
+    return attendees_[size_t(index)].get();
+}
+
+SimQAAttendee& SimQAComponent::addAttendee(uint32_t userId, const std::string& name)
+{
+    if (SimQAAttendee* existing = attendee(userId)) {
+        existing->setName(name);
+        return *existing;
+    }
+    attendees_.push_back(
+        std::make_unique<SimQAAttendee>(userId, "attendee-" + std::to_string(userId) + "@webinar", name));
+    return *attendees_.back();
+}
+
+SimQAAttendee* SimQAComponent::attendee(uint32_t userId) const
+{
+    for (const auto& each : attendees_) {
+        if (each->GetUserID() == userId)
+            return each.get();
+    }
+    return nullptr;
+}
+
+void SimQAComponent::setAttendeeHand(SimQAAttendee& attendee, bool raised)
+{
+    if (attendee.handRaised() == raised)
+        return;
+    attendee.setHandRaised(raised);
+    if (!sink_)
+        return;
+    if (raised)
+        sink_->OnWebinarAttendeeRaisedHand(attendee.GetUserID());
+    else
+        sink_->OnWebinarAttendeeLoweredHand(attendee.GetUserID());
+}
+
+int SimQAComponent::raisedAttendeeHands() const
+{
+    int raised = 0;
+    for (const auto& each : attendees_) {
+        if (each->handRaised())
+            ++raised;
+    }
+    return raised;
 }
 
 // --- Polls -------------------------------------------------------------------------------

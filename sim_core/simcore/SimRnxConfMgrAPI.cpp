@@ -41,7 +41,7 @@ SimRnxConfMgrAPI::SimRnxConfMgrAPI(SimCore& core)
       annotation_(std::make_unique<SimAnnotationAPI>(core)),
       record_(std::make_unique<SimRecordAPI>(core)),
       qa_(std::make_unique<SimQAComponent>(core)),
-      raiseHand_(std::make_unique<SimRaiseHandInWebinar>(core)),
+      raiseHand_(std::make_unique<SimRaiseHandInWebinar>(core, *qa_)),
       webinarChat_(makeOpaqueConfPart<IKeloChatInWebinar>()),
       chat_(makeOpaqueConfPart<IRnxChatComponent>()),
       attention_(std::make_unique<SimAttentionTrackAPI>(core)),

@@ -51,6 +51,7 @@ public:
     void setMyUserId(uint32_t userId) { myUserId_ = userId; }
     uint32_t myUserId() const { return myUserId_; }
     SimShareAPI& shareSim() { return *share_; }
+    SimQAComponent& qaSim() { return *qa_; }
     SimVideoAPI& videoSim() { return *video_; }
 
     IRnxDeviceUIAPI* deviceUI() const { return deviceUI_; }

@@ -3,6 +3,7 @@
 #include "simcore/SimConfUIEvents.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimConfQAPoll.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
 #include <cerrno>
@@ -139,20 +140,64 @@ void installVideoEvents(SimCore& core)
             share.shareStopped(uint32_t(user));
         return true;
     });
-    core.addEvent("participant", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+    core.addEvent("attendee", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         int64_t user = 0;
-        const bool me = words.size() == 3 && words[2] == "me";
-        if ((words.size() != 2 && !me) || words[1].empty()) {
-            error = "expected \"participant USER NAME [me]\"";
+        if (words.size() != 2 || words[1].empty()) {
+            error = "expected \"attendee USER NAME\" (\"-\" for no name)";
             return false;
         }
-        if (!readUserId(words[0], 1, "participant USER NAME [me]", user, error))
+        if (!readUserId(words[0], 1, "attendee USER NAME", user, error))
+            return false;
+        c.confApp().qaSim().addAttendee(uint32_t(user), words[1] == "-" ? std::string() : words[1]);
+        return true;
+    });
+    core.addEvent("attendee-hand", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        int64_t user = 0;
+        if (words.size() != 2 || (words[1] != "up" && words[1] != "down")) {
+            error = "expected \"attendee-hand USER up|down\"";
+            return false;
+        }
+        if (!readUserId(words[0], 1, "attendee-hand USER up|down", user, error))
+            return false;
+        SimQAComponent& qa = c.confApp().qaSim();
+        SimQAAttendee* attendee = qa.attendee(uint32_t(user));
+        if (!attendee) {
+            error = "no webinar attendee " + words[0];
+            return false;
+        }
+        qa.setAttendeeHand(*attendee, words[1] == "up");
+        return true;
+    });
+    core.addEvent("participant", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        const char* usage = "participant USER NAME [me] [host|co-host]";
+        int64_t user = 0;
+        bool me = false;
+        int role = 0;  // the user slot that holds the role: 37 host, 38 co-host
+        bool wordsFit = words.size() >= 2 && words.size() <= 4 && !words[1].empty();
+        for (size_t i = 2; wordsFit && i < words.size(); ++i) {
+            if (words[i] == "me" && !me && role == 0)
+                me = true;
+            else if ((words[i] == "host" || words[i] == "co-host") && role == 0)
+                role = words[i] == "host" ? 37 : 38;
+            else
+                wordsFit = false;
+        }
+        if (!wordsFit) {
+            error = std::string("expected \"") + usage + "\"";
+            return false;
+        }
+        if (!readUserId(words[0], 1, usage, user, error))
             return false;
         if (c.confApp().user(uint32_t(user))) {
             error = "participant " + words[0] + " is already in the meeting";
             return false;
         }
-        c.confApp().addUser(uint32_t(user), words[1]).set(16, ns::Array{1, 0});
+        SimConfUser& added = c.confApp().addUser(uint32_t(user), words[1]);
+        added.set(16, ns::Array{1, 0});
+        if (role != 0)
+            added.set(role, 1);
+        if (role == 38)
+            added.set(39, 1);  // the co-host role
         if (me) {
             c.confApp().setMyUserId(uint32_t(user));
             c.setAnswer("IRnxConfContext", 0, 37, words[1]);  // my screen name

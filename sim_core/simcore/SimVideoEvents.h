@@ -14,12 +14,21 @@
 //   share USER on|off        a participant starts or stops sharing: the
 //                            share source comes or goes and the share
 //                            event sink hears of it (slots 20, 21)
-//   participant USER NAME [me]
+//   participant USER NAME [me] [host|co-host]
 //                            a participant in the meeting, with that screen
 //                            name and no video yet; "me" makes it my own
-//                            user, and its name my screen name. The module
+//                            user, and its name my screen name; "host" or
+//                            "co-host" gives it that role. The module
 //                            learns of it through the participant's later
 //                            events.
+//   attendee USER NAME       a webinar attendee with that user id and
+//                            name ("-": none) in the Q&A component's
+//                            attendee records (not in the user list); an
+//                            attendee already there takes the new name
+//   attendee-hand USER up|down
+//                            the attendee raises or lowers his hand: the
+//                            record and the raised-hand count follow, and
+//                            the registered Q&A sink hears of it (24, 25)
 //   video-layout gallery|speaker
 //                            the layout the user chose last, as the core
 //                            keeps it for the next meeting (tells nothing)

@@ -6,8 +6,11 @@
 
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
+#include "ns/Cell.h"
+#include "ns/Font.h"
 #include "ns/TextField.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +187,47 @@ TEST_F(KXAlertTest, ShowsItsTextAndButtons)
             found = found || field->stringValue() == "The recording file has been removed.";
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(KXAlertTest, TheMessageBoxTakesTheLinesItsTextWrapsToAcrossTheColumn)
+{
+    struct Case {
+        const char* text;
+        int lines;
+    };
+    const Case cases[] = {
+        {"The host would like you to talk", 1},
+        {"You cannot unmute yourself because the host muted you. Ask the host to unmute you, or wait until "
+         "the host allows participants to unmute themselves again.",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto alert = ns::make<KXAlert>();
+        alert->setAlertContent(c.text);
+        alert->addButton("OK", KXAlert::kFirstButtonTag, true);
+        alert->showAlert();
+        ASSERT_TRUE(alert->isVisible());
+        ns::TextField* message = nullptr;
+        for (const auto& v : alert->window()->contentView()->subviews()) {
+            if (v->identifier() == "content")
+                message = dynamic_cast<ns::TextField*>(v.get());
+        }
+        ASSERT_NE(message, nullptr);
+        const ns::Rect box = message->frame();
+        // Across the alert, inside its margins.
+        EXPECT_EQ(box.size.width, 380);
+        const double line = message->font()->lineHeight();
+        const double needed = message->cell()->cellSizeForBounds(ns::Rect(0, 0, box.size.width, 1e7)).height;
+        if (c.lines == 1) {
+            EXPECT_LE(box.size.height, std::max(20.0, 2 * line)) << "a one-line message gets a one-line box";
+        } else {
+            EXPECT_GT(needed, 2 * line);
+        }
+        EXPECT_GE(box.size.height, needed) << "no line is cut off";
+        EXPECT_LE(box.size.height, std::max(20.0, needed));
+        alert->cleanUp();
+    }
 }
 
 TEST_F(KXAlertTest, AButtonClickClosesAndAnswersWithTypeAndTag)

@@ -2,9 +2,11 @@
 // (a video surface view receives the participant's frames; a released view
 // is forgotten), and its scenario events refusing words that do not fit.
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimConfQAPoll.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "core/IKeloQAUI.h"
 #include "core/IRnxVideoAPI.h"
 #include "ns/VideoSurfaceView.h"
 #include "support/ProcessState.h"
@@ -81,6 +83,8 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
         {"bandwidth", {"1", "0", "-1", "5"}},
         {"participant", {"7", "Ann"}},  {"participant", {"0", "Nobody"}}, {"participant", {"8"}},
         {"participant", {"8", "Bo", "you"}},
+        {"attendee", {"50"}},      {"attendee", {"0", "Zoe"}},  {"attendee", {"50", ""}},
+        {"attendee-hand", {"50", "up"}},  {"attendee-hand", {"7", "maybe"}},
         {"video-layout", {}},      {"video-layout", {"grid"}},  {"video-layout", {"gallery", "now"}},
     };
     for (const Case& c : cases) {
@@ -93,6 +97,60 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
     EXPECT_EQ(video().IsShowVideoAsWallView(), 0);
     EXPECT_TRUE(core.confApp().user(7)->get(16).isNil());
     EXPECT_EQ(core.confApp().user(8), nullptr);
+    EXPECT_EQ(core.confApp().qaSim().GetAttendeeCount(), 0);
+}
+
+// Records the Q&A events the component sends its sink.
+class HandSink : public IKeloQAUI {
+public:
+    void OnWebinarAttendeeRaisedHand(uint32_t userId) override { events.push_back("up " + std::to_string(userId)); }
+    void OnWebinarAttendeeLoweredHand(uint32_t userId) override
+    {
+        events.push_back("down " + std::to_string(userId));
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(SimVideoTest, WebinarAttendeesAreQARecordsWhoseHandsTellTheSinkAndCount)
+{
+    simcore::SimQAComponent& qa = core.confApp().qaSim();
+    IKeloRaiseHandInWebinar* hands = core.confApp().GetRaiseHandInWebinar();
+    ASSERT_NE(hands, nullptr);
+    std::string error;
+    ASSERT_TRUE(core.fireEvent("attendee", {"50", "Zoe"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("attendee", {"51", "-"}, error)) << error;
+    ASSERT_EQ(qa.GetAttendeeCount(), 2);
+    EXPECT_EQ(std::string(qa.GetJIDByUserId(50).c_str()), "attendee-50@webinar");
+    EXPECT_TRUE(qa.GetJIDByUserId(7).empty());
+    IKeloQAAttendee* zoe = qa.GetAttendeeByJID(qa.GetJIDByUserId(50));
+    ASSERT_NE(zoe, nullptr);
+    EXPECT_EQ(zoe, qa.GetAttendeeAt(0));
+    EXPECT_EQ(std::string(zoe->GetName().c_str()), "Zoe");
+    EXPECT_EQ(zoe->GetUserID(), 50u);
+    EXPECT_TRUE(qa.GetAttendeeAt(1)->GetName().empty());
+    EXPECT_EQ(qa.GetAttendeeAt(2), nullptr);
+    EXPECT_EQ(qa.GetAttendeeByJID(""), nullptr);
+
+    // Without a sink only the record changes; with one it hears each change.
+    ASSERT_TRUE(core.fireEvent("attendee-hand", {"51", "up"}, error)) << error;
+    EXPECT_EQ(hands->GetRaisedHandCount(), 1);
+    HandSink sink;
+    qa.SetSink(&sink);
+    ASSERT_TRUE(core.fireEvent("attendee-hand", {"50", "up"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("attendee-hand", {"50", "up"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("attendee-hand", {"51", "down"}, error)) << error;
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"up 50", "down 51"}));
+    EXPECT_EQ(zoe->IsHandRaised(), 1);
+    EXPECT_EQ(hands->GetRaisedHandCount(), 1);
+    core.setAnswer("IKeloRaiseHandInWebinar", 0, 3, 4);
+    EXPECT_EQ(hands->GetRaisedHandCount(), 4) << "an answered count wins";
+    qa.SetSink(nullptr);
+    ASSERT_TRUE(core.fireEvent("attendee-hand", {"50", "down"}, error)) << error;
+    EXPECT_EQ(sink.events.size(), 2u);
+    // A new name for an attendee who is here already.
+    ASSERT_TRUE(core.fireEvent("attendee", {"50", "Zoey"}, error)) << error;
+    EXPECT_EQ(qa.GetAttendeeCount(), 2);
+    EXPECT_EQ(std::string(zoe->GetName().c_str()), "Zoey");
 }
 
 TEST_F(SimVideoTest, TheLayoutTheUserChoseLastIsTheCoresAnswerUntilTheModuleSetsAnother)
@@ -123,9 +181,9 @@ TEST_F(SimVideoTest, AUserIdOutOfRangeGetsTheRangeAndAnythingElseTheUsage)
         {"speaker", {"4294967296"}, "a user id is a number from 0 to 4294967295, not 4294967296"},
         {"video", {"-1", "on"}, "a user id is a number from 0 to 4294967295, not -1"},
         // Not decimal numbers at all: the usage.
-        {"participant", {"0x10", "Hex"}, "expected \"participant USER NAME [me]\""},
-        {"participant", {"+5", "Plus"}, "expected \"participant USER NAME [me]\""},
-        {"participant", {std::string("5\0", 2) + "9", "Nul"}, "expected \"participant USER NAME [me]\""},
+        {"participant", {"0x10", "Hex"}, "expected \"participant USER NAME [me] [host|co-host]\""},
+        {"participant", {"+5", "Plus"}, "expected \"participant USER NAME [me] [host|co-host]\""},
+        {"participant", {std::string("5\0", 2) + "9", "Nul"}, "expected \"participant USER NAME [me] [host|co-host]\""},
         {"speaker", {" 7"}, "expected \"speaker USER\""},
         {"speaker", {"-"}, "expected \"speaker USER\""},
     };
@@ -137,16 +195,27 @@ TEST_F(SimVideoTest, AUserIdOutOfRangeGetsTheRangeAndAnythingElseTheUsage)
     EXPECT_EQ(core.confApp().user(5), nullptr);
 }
 
-TEST_F(SimVideoTest, ParticipantJoinsWithoutVideoAndCanBeMe)
+TEST_F(SimVideoTest, ParticipantJoinsWithoutVideoAndCanBeMeAndHost)
 {
     std::string error;
-    ASSERT_TRUE(core.fireEvent("participant", {"3", "Cy", "me"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("participant", {"3", "Cy", "me", "host"}, error)) << error;
     ASSERT_TRUE(core.fireEvent("participant", {"8", "Bo"}, error)) << error;
+    ASSERT_TRUE(core.fireEvent("participant", {"9", "Di", "co-host"}, error)) << error;
     ASSERT_NE(core.confApp().user(8), nullptr);
     EXPECT_EQ(core.confApp().myUserId(), 3u);
     int32_t type = 2;
     api().GetViewPortType(8, &type);
     EXPECT_EQ(type, 0);
+    EXPECT_EQ(core.confApp().user(3)->IsHost(), 1);
+    EXPECT_EQ(core.confApp().user(8)->IsHost(), 0);
+    EXPECT_EQ(core.confApp().user(9)->IsCoHost(), 1);
+    EXPECT_EQ(core.confApp().user(9)->HasCoHostRole(), 1);
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"4", "Ed", "host", "me"}, {"4", "Ed", "me", "me"}, {"4", "Ed", "host", "co-host"}, {"4", "Ed", "chair"}}) {
+        EXPECT_FALSE(core.fireEvent("participant", bad, error));
+        EXPECT_NE(error.find("participant USER NAME [me] [host|co-host]"), std::string::npos) << error;
+    }
+    EXPECT_EQ(core.confApp().user(4), nullptr);
 }
 
 } // namespace

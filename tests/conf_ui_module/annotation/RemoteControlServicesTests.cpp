@@ -217,6 +217,7 @@ TEST_F(RemoteControlServicesTest, SupportRequestsGoToTheCoreOrThroughThePicker)
         {"restart with three participants: the picker", 3, 0, 3, true, {}, 3, 0},
         {"stop remote support: to whoever shares", 3, int(kAnn), 4, true, {{kAnn, 4}}, 0, 0},
         {"stop with nobody sharing", 3, 0, 4, true, {}, 0, 0},
+        {"stop with a sharer who is no longer in the meeting", 3, 4242, 4, true, {}, 0, 0},
         {"an unknown type", 3, int(kAnn), 7, true, {}, 0, 0},
     };
     for (const Case& c : cases) {

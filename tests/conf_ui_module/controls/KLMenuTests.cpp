@@ -92,6 +92,16 @@ TEST_F(KLMenuTest, PanelFloatsBorderlessAtThePopUpMenuLevel)
     menu->setShareable(false);
     EXPECT_EQ(panel->title(), KLMenu::kShareableWindowTitle);
     EXPECT_FALSE(menu->shareable());
+
+    // A titled menu is the same panel under its title.
+    auto titled = ns::make<KLMenu>();
+    titled->initWithTitle("Live Transcript");
+    ASSERT_NE(titled->window(), nullptr);
+    EXPECT_EQ(titled->window()->title(), "Live Transcript");
+    EXPECT_EQ(titled->window()->level(), ns::WindowLevel::PopUpMenu);
+    EXPECT_TRUE(titled->isArrowUp());
+    EXPECT_FALSE(titled->shareable());
+    titled->closeAllMenu();
 }
 
 TEST_F(KLMenuTest, SizeFollowsTheItemsAndTheWidestOneIgnoringImages)

@@ -1,6 +1,9 @@
 // The meeting core's interfaces and the callback interface are called by
 // position: every named operation sits at its slot.
 #include "core/ICVMeetingItem.h"
+#include "core/IKeloQAAttendee.h"
+#include "core/IKeloQAComponent.h"
+#include "core/IKeloQAUI.h"
 #include "core/IKeloRaiseHandInWebinar.h"
 #include "core/IRnxAnnotationAPI.h"
 #include "core/IRnxAttentionTrackMgrAPI.h"
@@ -285,6 +288,19 @@ TEST(CoreInterfaceSlotTest, StateQueries)
         RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, IsWebAttentionTrackEnabled, 1),
         RNX_EXPECTED_SLOT(IRnxAttentionTrackMgrAPI, IsConfAttentionTrackEnabled, 2),
         RNX_EXPECTED_SLOT(IKeloRaiseHandInWebinar, GetRaisedHandCount, 3),
+        RNX_EXPECTED_SLOT(IKeloQAComponent, SetSink, 0),
+        RNX_EXPECTED_SLOT(IKeloQAComponent, GetJIDByUserId, 33),
+        RNX_EXPECTED_SLOT(IKeloQAComponent, GetAttendeeByJID, 35),
+        RNX_EXPECTED_SLOT(IKeloQAComponent, GetAttendeeCount, 37),
+        RNX_EXPECTED_SLOT(IKeloQAComponent, GetAttendeeAt, 38),
+        RNX_EXPECTED_SLOT(IKeloQAComponent, IsStreamConflict, 41),
+        RNX_EXPECTED_SLOT(IKeloQAAttendee, GetJID, 0),
+        RNX_EXPECTED_SLOT(IKeloQAAttendee, GetName, 2),
+        RNX_EXPECTED_SLOT(IKeloQAAttendee, GetUserID, 3),
+        RNX_EXPECTED_SLOT(IKeloQAAttendee, IsHidden, 4),
+        RNX_EXPECTED_SLOT(IKeloQAAttendee, IsHandRaised, 5),
+        RNX_EXPECTED_SLOT(IKeloQAUI, OnWebinarAttendeeRaisedHand, 24),
+        RNX_EXPECTED_SLOT(IKeloQAUI, OnWebinarAttendeeLoweredHand, 25),
         RNX_EXPECTED_SLOT(IRnxBOMgrAPI, IsInBOMeeting, 8),
         RNX_EXPECTED_SLOT(IRnxBOMgrAPI, IsBOModerator, 15),
         RNX_EXPECTED_SLOT(ICVMeetingItem, GetTopic, 20),

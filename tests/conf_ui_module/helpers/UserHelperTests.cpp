@@ -6,11 +6,17 @@
 #include "participants/KLUserHelper.h"
 #include "participants/KXHCWindowController.h"
 #include "participants/KXMenuWindowController.h"
+#include "qa_poll/KLQAUIMgr.h"
+#include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfUILoader.h"
+
+#include "core/IKeloQAAttendee.h"
 
 #include "ns/Perform.h"
 #include "ns/RunLoop.h"
 
 #include "simcore/SimConfObjects.h"
+#include "simcore/SimConfQAPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +204,102 @@ TEST_F(UserHelperTest, TheUserMenuOpensAfterATenthOfASecondForTheLastRequest)
     menu->postMenuEvent({10, 20});
     menu->cleanUp();
     EXPECT_EQ(ns::pendingPerformCount(menu), 0u);
+}
+
+TEST_F(UserHelperTest, WebinarAttendeesAreFoundByIdThroughTheirJIDAndNameTheOnlyHand)
+{
+    simcore::SimQAComponent& qa = conf().qaSim();
+    EXPECT_EQ(KLUserHelper::getWebinarUserByUserId(50), nullptr);
+    qa.addAttendee(50, "Zoe");
+    simcore::SimQAAttendee& nameless = qa.addAttendee(51, "");
+    IKeloQAAttendee* zoe = KLUserHelper::getWebinarUserByUserId(50);
+    ASSERT_NE(zoe, nullptr);
+    EXPECT_EQ(std::string(zoe->GetName().c_str()), "Zoe");
+    EXPECT_EQ(KLUserHelper::getWebinarUserByJid(zoe->GetJID().c_str()), zoe);
+    EXPECT_EQ(KLUserHelper::getWebinarUserByJid(""), nullptr);
+    EXPECT_EQ(KLUserHelper::getWebinarUserByUserId(int(kAnn)), nullptr) << "a panelist is no attendee";
+
+    // The only hand up: a panelist's names it; a panelist without a name
+    // leaves it to the attendees, of whom the first with a name counts.
+    struct Case {
+        const char* name;
+        bool annHand;
+        const char* annName;
+        bool namelessHand;
+        bool zoeHand;
+        int count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no hands", false, "Ann", false, false, 0, ""},
+        {"an attendee's hand", false, "Ann", false, true, 1, "Zoe"},
+        {"an attendee without a name is passed over", false, "Ann", true, true, 2, "Zoe"},
+        {"only a nameless attendee", false, "Ann", true, false, 1, ""},
+        {"a panelist's hand goes first", true, "Ann", false, true, 2, "Ann"},
+        {"a panelist without a name", true, "", false, true, 2, "Zoe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user(kAnn).set(55, c.annHand ? 1 : 0);
+        user(kAnn).set(19, c.annName);
+        qa.setAttendeeHand(nameless, c.namelessHand);
+        qa.setAttendeeHand(*qa.attendee(50), c.zoeHand);
+        EXPECT_EQ(KLUserHelper::getRaiseHandUserCount(), c.count);
+        EXPECT_EQ(KLUserHelper::getTheOnlyRaiseHandUserName(), c.expected);
+    }
+    core().setAnswer("IRnxConfMgrAPI", 0, 82, false);
+    EXPECT_EQ(KLUserHelper::getWebinarUserByUserId(50), nullptr);
+    EXPECT_EQ(KLUserHelper::getTheOnlyRaiseHandUserName(), "");
+}
+
+TEST_F(UserHelperTest, AnAttendeesRaisedHandIsNamedToTheHostWhoSharesThroughThePanel)
+{
+    simcore::SimQAComponent& qa = conf().qaSim();
+    ASSERT_NE(qa.sink(), nullptr) << "the Q&A manager registers its sink";
+    simcore::SimQAAttendee& zoe = qa.addAttendee(50, "Zoe");
+    simcore::SimQAAttendee& nameless = qa.addAttendee(51, "-");
+    nameless.setName("");
+    NotificationLog tips({kNotiConfPoppingUpTipRequest});
+    struct Case {
+        const char* name;
+        bool host;
+        bool sharing;
+        simcore::SimQAAttendee* attendee;
+        const char* tip;  // null: none
+    };
+    const Case cases[] = {
+        {"host, sharing", true, true, &zoe, "Zoe raised their hand"},
+        {"an attendee without a name", true, true, &nameless, " raised their hand"},
+        {"host, not sharing: the toolbar's tip instead", true, false, &zoe, nullptr},
+        {"not host", false, true, &zoe, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user(kMe).set(37, c.host ? 1 : 0);
+        core().setAnswer("IRnxShareAPI", 0, 5, c.sharing ? 2 : 0);
+        tips.clear();
+        qa.setAttendeeHand(*c.attendee, true);
+        qa.setAttendeeHand(*c.attendee, false);
+        if (!c.tip) {
+            EXPECT_EQ(tips.size(), 0u);
+            continue;
+        }
+        ASSERT_EQ(tips.size(), 1u);
+        EXPECT_EQ(tips.entries()[0].userInfo.at(kParamConfPoppingUpTipMessage).toString(), c.tip);
+    }
+    // A hand of nobody the component knows tells nobody.
+    user(kMe).set(37, 1);
+    core().setAnswer("IRnxShareAPI", 0, 5, 2);
+    tips.clear();
+    registry()->qaMgr()->webinarAttendeeRaisedHandWithUserId(4242);
+    registry()->qaMgr()->webinarAttendeeRaisedHandWithUserId(0);
+    EXPECT_EQ(tips.size(), 0u);
+
+    // The sink goes with the manager.
+    core().recorder().clear();
+    KXConfUILoader::sharedInstance()->destroyUI();
+    EXPECT_EQ(qa.sink(), nullptr);
+    EXPECT_EQ(core().recorder().callsTo("IKeloQAComponent", 0, 0).size(), 1u);
 }
 
 } // namespace

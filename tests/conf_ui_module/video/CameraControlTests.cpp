@@ -13,6 +13,7 @@
 
 #include "ns/Button.h"
 #include "ns/Event.h"
+#include "ns/Image.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
@@ -164,6 +165,34 @@ TEST_F(CameraControlTest, HidingTheVideoEndsAHoldWithAStop)
     activeFrame()->stopActiveVideo();
     runFor(1.0);
     EXPECT_EQ(sent(75), (std::vector<std::string>{"15,9,128", "17,9,128"}));
+}
+
+TEST_F(CameraControlTest, APadButtonShowsItsHoverImageAndItsPressedImageWhileHeld)
+{
+    ns::Ref<ns::Image> images[3];
+    const char* names[3] = {"camera_remote_controller_up_normal", "camera_remote_controller_up_hover",
+                            "camera_remote_controller_up_press"};
+    for (int i = 0; i < 3; ++i) {
+        images[i] = ns::make<ns::Image>(ns::Size(23, 23));
+        images[i]->setName(names[i]);
+    }
+    startWithBob(kPanTilt);
+    camera()->requestControlCameraOfUser(kBob);
+    cameraEvent(13, "9");
+    ASSERT_TRUE(padShown());
+    KLContinuousControlButton* up = pad()->buttonWithTag(KLCameraControllerView::Up);
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->getDisplayImage(), images[0]);
+    up->mouseEntered(*ns::Event::mouseEvent(ns::EventType::MouseEntered, {}, window()));
+    EXPECT_EQ(up->getDisplayImage(), images[1]);
+    up->mouseDown(*ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {}, window()));
+    runFor(0.4);
+    EXPECT_EQ(up->getDisplayImage(), images[2]);
+    up->mouseUp(*ns::Event::mouseEvent(ns::EventType::LeftMouseUp, {}, window()));
+    EXPECT_EQ(up->getDisplayImage(), images[1]);
+    up->mouseExited(*ns::Event::mouseEvent(ns::EventType::MouseExited, {}, window()));
+    EXPECT_EQ(up->getDisplayImage(), images[0]);
+    ns::Image::clearNamedImages();
 }
 
 TEST_F(CameraControlTest, TheDeclineReasonDecidesBetweenATipAndSilence)

@@ -25,6 +25,7 @@
 #include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
+#include "ns/WindowList.h"
 #include "rnx/Policy.h"
 
 #include <algorithm>
@@ -621,6 +622,26 @@ TEST_F(FloatingWindowBarTest, EachModeTakesItsSizeKeepingTheTopLeftCornerAndSele
     w.resetDisplayingMode(KLFloatingVideoMgr::kFloatingUserList);
     w.hideWindow(true);
     EXPECT_EQ(w.displayingMode(), KLFloatingVideoMgr::kFloatingUserList);
+}
+
+TEST_F(FloatingWindowBarTest, TheFloatingWindowStaysOutOfTheSharedPicture)
+{
+    floatTheList();
+    KXFloatVideoPListWindow& w = *floatingWindow();
+    ns::Ref<ns::Screen> screen = w.screen();
+    ASSERT_NE(screen, nullptr);
+    // An ordinary window over the same place is captured; the floating
+    // videos, over the very screen being shared, are not.
+    auto other = ns::make<ns::Window>(w.frame(), ns::WindowStyleMask::Titled);
+    other->orderFront();
+    const std::vector<uint32_t> captured = ns::WindowList::windowsCapturedOnDisplay(screen->screenNumber());
+    const auto has = [&](const ns::Window& window) {
+        return std::find(captured.begin(), captured.end(), uint32_t(window.windowNumber())) != captured.end();
+    };
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(has(w));
+    EXPECT_TRUE(has(*other));
+    other->close();
 }
 
 TEST_F(FloatingWindowBarTest, ALargeVideoMovesIntoTheScreenAndGoesBackUnlessTheUserMovedIt)
