@@ -131,8 +131,9 @@ void KLAlternateHostController::closeAlternateHostSearchListWindow()
         return;
     KLAlternateHostSearchListWindow* list = searchList_->window();
     auto keep = ns::protect(list);
-    KLAlternateHostOwner* fieldOwner = owner();
-    if (ns::Window* ownerWindow = fieldOwner ? fieldOwner->alternateHostOwnerWindow() : nullptr)
+    // The window it hangs from, asked of the list itself: an owner going
+    // away can no longer answer.
+    if (ns::Window* ownerWindow = list->parentWindow())
         ownerWindow->removeChildWindow(list);
     list->close();
 }
@@ -177,24 +178,27 @@ std::vector<std::string> KLAlternateHostController::getInvitedUserInfoFromView()
             emails.push_back(email);
     };
     const ns::TextStorage& storage = field->textStorage();
-    const std::u16string& text = storage.utf16();
-    storage.enumerateAttribute(ns::AttachmentAttributeName, ns::Range{0, storage.length()},
-                               [&](const ns::Value& value, ns::Range run, bool&) {
-        if (value.isNil()) {
-            const std::string typed = ns::str::trimWhitespaceAndNewline(
-                ns::str::fromUtf16(std::u16string_view(text).substr(run.location, run.length)));
-            if (!typed.empty() && KLUtil::isValidEmail(typed))
-                take(typed);
-            return;
-        }
-        auto attachment = value.objectAs<ns::TextAttachment>();
+    const std::u16string_view text = storage.utf16();
+    // Tokens are the attachment characters; whatever stands between them
+    // was typed, whatever attributes it carries.
+    size_t typedFrom = 0;
+    const auto takeTyped = [&](size_t to) {
+        const std::string typed =
+            ns::str::trimWhitespaceAndNewline(ns::str::fromUtf16(text.substr(typedFrom, to - typedFrom)));
+        if (!typed.empty() && KLUtil::isValidEmail(typed))
+            take(typed);
+    };
+    for (size_t index = 0; index < text.size(); ++index) {
+        if (text[index] != ns::AttachmentCharacter)
+            continue;
+        takeTyped(index);
+        typedFrom = index + 1;
+        auto attachment = storage.attributeAt(ns::AttachmentAttributeName, index).objectAs<ns::TextAttachment>();
         auto* cell = attachment ? dynamic_cast<KLAlternateHostCell*>(attachment->attachmentCell().get()) : nullptr;
-        for (size_t index = run.location; index < run.end(); ++index) {
-            // Only the attachment character stands for the token.
-            if (text[index] == ns::AttachmentCharacter && cell && !cell->email().empty())
-                take(cell->email());
-        }
-    });
+        if (cell && !cell->email().empty())
+            take(cell->email());
+    }
+    takeTyped(text.size());
     return emails;
 }
 

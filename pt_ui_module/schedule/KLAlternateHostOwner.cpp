@@ -219,5 +219,8 @@ bool KLAlternateHostOwner::checkAlternateHostError()
         if (!typed.empty())
             return true;
     }
-    return !typed.empty() && !KLUtil::isValidEmail(ns::str::fromUtf16(typed));
+    // Trimmed as reading the field trims it: a space after the last token
+    // does not make the address behind it wrong.
+    const std::string last = ns::str::trimWhitespaceAndNewline(ns::str::fromUtf16(typed));
+    return !last.empty() && !KLUtil::isValidEmail(last);
 }

@@ -69,10 +69,12 @@ protected:
         simcore::SimMessenger& m = core().messenger();
         std::string error;
         ASSERT_TRUE(m.setField(m.contact(jid), "name", name, error)) << error;
-        if (!email.empty())
+        if (!email.empty()) {
             ASSERT_TRUE(m.setField(m.contact(jid), "email", email, error)) << error;
-        if (!flag.empty())
+        }
+        if (!flag.empty()) {
             ASSERT_TRUE(m.setField(m.contact(jid), flag, "1", error)) << error;
+        }
     }
 
     // The form as the main menu's item shows it, with the field focused.
@@ -338,7 +340,7 @@ TEST_F(AlternateHostTest, TheCrossDeletesATokenAndAClickElsewhereSelectsIt)
     EXPECT_EQ(field->selectedRange(), (ns::Range{0, 1}));
     EXPECT_EQ(cell->style(), KLAlternateHostCell::SelectedActive);
     // The window losing key: the token turns grey.
-    window_->resignKeyWindow();
+    ns::Application::shared().setKeyWindow(nullptr);
     EXPECT_EQ(cell->style(), KLAlternateHostCell::WindowNotKey);
     window_->makeKeyWindow();
     EXPECT_EQ(cell->style(), KLAlternateHostCell::SelectedActive);
@@ -459,3 +461,4 @@ TEST_F(AlternateHostTest, TheHistoryKeepsTheNewestFiftyOnceEachAndSigningOutClea
 
 } // namespace
 } // namespace ptuitest
+
