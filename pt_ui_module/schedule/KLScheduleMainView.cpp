@@ -38,6 +38,7 @@ void KLScheduleMainView::initAlternateHostField()
     alternateHostLabel_ = ns::TextField::labelWithString(KXBundleHelper::localizedString(kLNScheduleAlternativeHostsLabel));
     alternateHostLabel_->setFrame(ns::Rect(kFieldX, labelY, kFieldWidth, kKLLabelHeight));
     alternateHostLabel_->setAutoresizingMask(MinYMargin);
+    alternateHostLabel_->setIdentifier("alternateHostLabel");
     addSubview(alternateHostLabel_);
 
     const ns::Rect fieldFrame(kFieldX, labelY - kKLFieldHeight - 5, kFieldWidth, kKLFieldHeight);
