@@ -20,7 +20,9 @@
 #include "schedule/KLScheduleMainView.h"
 
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
 #include "ns/ScrollView.h"
 #include "ns/TableView.h"
 #include "ns/TextField.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -349,6 +352,46 @@ TEST_F(AlternateHostTest, TheCrossDeletesATokenAndAClickElsewhereSelectsIt)
     clickAt(ns::Point(ns::midX(cross), ns::midY(cross)));
     EXPECT_EQ(field->length(), 0u);
     EXPECT_TRUE(invited(form).empty());
+}
+
+TEST_F(AlternateHostTest, TokensAndThePlaceholderAreDrawnAsTheFieldShowsThem)
+{
+    KLScheduleMainView* form = openForm();
+    KLAlternateHostTextView* field = form->alternateHostField();
+    struct Drawn {
+        std::vector<std::string> texts;
+        std::vector<std::string> fills;
+    };
+    const auto draw = [&] {
+        field->setNeedsDisplay(true);
+        window_->display();
+        Drawn drawn;
+        if (ns::GraphicsContext* store = window_->backingStore()) {
+            for (const auto& op : store->flattenedOps()) {
+                if (const auto* text = op.as<ns::DrawOp::Text>(); text && text->text)
+                    drawn.texts.push_back(text->text->string());
+                if (const auto* fill = op.as<ns::DrawOp::FillPath>(); fill && fill->color)
+                    drawn.fills.push_back(fill->color->hexString());
+            }
+        }
+        return drawn;
+    };
+    const auto has = [](const std::vector<std::string>& list, const std::string& item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    };
+    const std::string example = KXBundleHelper::localizedString(kLNScheduleInputAlternateHostExample);
+    EXPECT_TRUE(has(draw().texts, example));
+
+    form->updateAlternateHostTextViewByEmail("zed.one@corvane.example");
+    runFor(0.15);
+    Drawn drawn = draw();
+    EXPECT_FALSE(has(drawn.texts, example));
+    EXPECT_TRUE(has(drawn.texts, "\u00D7"));
+    EXPECT_TRUE(has(drawn.texts, "Zed One"));
+    EXPECT_TRUE(has(drawn.fills, ns::Color::fromRGB255(213, 232, 251, 0.8)->hexString()));
+
+    field->setSelectedRange(ns::Range{0, 1});
+    EXPECT_TRUE(has(draw().fills, ns::Color::fromRGB255(55, 135, 235, 0.8)->hexString()));
 }
 
 TEST_F(AlternateHostTest, OpeningTheFormAgainStartsAnEmptyField)
