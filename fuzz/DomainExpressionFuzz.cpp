@@ -1,10 +1,11 @@
 // Feeds arbitrary text to the check of the domain lists a user types in the
-// meeting settings (";"-separated domain names, each against the domain
-// expression). Besides not crashing or exhausting the stack in the
-// expression engine, a list is in error exactly when one of its non-empty
-// parts is not a valid domain, and a valid domain is a plain host name
-// (letters, digits, '.', '-' and '_', nothing that could carry a path,
-// an account or a line break).
+// meeting settings (";"-separated domain names, each trimmed of white space
+// and line ends, then checked against the domain expression). Besides not
+// crashing or exhausting the stack in the expression engine, a list is in
+// error exactly when one of its trimmed parts is neither empty nor a valid
+// domain, and a valid domain is a plain host name (letters, digits, '.',
+// '-' and '_', nothing that could carry a path, an account, a space or a
+// line break).
 #include "utility/KXPTUtilHelper.h"
 
 #include "ns/String.h"
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KXPTUtilHelper* helper = KXPTUtilHelper::sharedHelper();
     const std::string text(reinterpret_cast<const char*>(data), size);
     bool anyInvalid = false;
-    for (const std::string& part : ns::str::split(text, ";")) {
+    for (const std::string& untrimmed : ns::str::split(text, ";")) {
+        const std::string part = ns::str::trimWhitespaceAndNewline(untrimmed);
         if (part.empty())
             continue;
         const bool valid = helper->isValidDomainName(part);

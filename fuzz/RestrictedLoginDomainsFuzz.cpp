@@ -3,10 +3,13 @@
 // them, with each piece checked as a domain list. The pieces hold no
 // separator and put together with one separator each give the text back;
 // the notice lists exactly the non-empty pieces, one a line; a piece is in
-// error exactly when it is not empty and not a valid domain.
+// error exactly when, trimmed of white space and line ends, it is neither
+// empty nor a valid domain.
 #include "adapters/KXSettingHelperAdapter.h"
 #include "login/KLLoginMgr.h"
 #include "utility/KXPTUtilHelper.h"
+
+#include "ns/String.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         domainsCheck(piece.find_first_of("&;") == std::string::npos);
         total += piece.size();
         nonEmpty += piece.empty() ? 0 : 1;
-        domainsCheck(helper->checkDomainsError(piece) == (!piece.empty() && !helper->isValidDomainName(piece)));
+        const std::string domain = ns::str::trimWhitespaceAndNewline(piece);
+        domainsCheck(helper->checkDomainsError(piece) == (!domain.empty() && !helper->isValidDomainName(domain)));
     }
     domainsCheck(total == text.size());
     const std::string notice = KLLoginMgr::restrictedLoginDomainText(pieces);

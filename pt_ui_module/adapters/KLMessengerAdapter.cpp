@@ -370,6 +370,16 @@ std::vector<ns::Ref<KLBuddyAdapter>> KLMessengerAdapter::getMatchedBuddiesByKey(
     return buddies;
 }
 
+std::vector<ns::Ref<KXFriend>> KLMessengerAdapter::getMatchedFriendsByKey(const std::string& key)
+{
+    std::vector<ns::Ref<KXFriend>> friends;
+    for (const ns::Ref<KLBuddyAdapter>& buddy : getMatchedBuddiesByKey(key)) {
+        if (ns::Ref<KXFriend> person = KXFriend::initWithBuddy(buddy.get()))
+            friends.push_back(std::move(person));
+    }
+    return friends;
+}
+
 bool KLMessengerAdapter::searchBuddy(const std::string& key)
 {
     IKeloMessenger* messenger = getMessenger();

@@ -110,6 +110,8 @@ public:
     // finds for the key, by name ignoring case; empty for an empty key, a
     // failed search or no match.
     std::vector<ns::Ref<KLBuddyAdapter>> getMatchedBuddiesByKey(const std::string& key);
+    // The same contacts as getMatchedBuddiesByKey, as friends, in its order.
+    std::vector<ns::Ref<KXFriend>> getMatchedFriendsByKey(const std::string& key);
     // Asks the server for the people matching the key (slot 43); false for
     // an empty key, without a messenger or when the request did not go out.
     bool searchBuddy(const std::string& key);

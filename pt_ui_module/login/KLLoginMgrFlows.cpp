@@ -27,6 +27,7 @@
 #include "main_window/KLPTMainWindowMgr.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "phone/KLSIPCallHelper.h"
+#include "schedule/KLAlternateHostHelper.h"
 #include "schedule/KLCalendarUtilHelper.h"
 #include "updates/KLCheckUpdateManager.h"
 #include "utility/KXPTUtilHelper.h"
@@ -602,6 +603,8 @@ void KLLoginMgr::signOutWithSwichAccount(bool switchAccount)
     ns::cancelPerforms(this, "popupSettingsAcountAtFirstTimeLogin");
     if (KLPTUIMgr* ui = KLPTUIMgr::UIMgr())
         ui->didLogout();
+    // The addresses this user typed are not offered to whoever signs in next.
+    KLAlternateHostHelper::sharedInstance()->clearInputAlternateHostHistory();
     KXPTAppHelperAdapter* helper = flowAppHelper();
     const std::string userName = helper ? helper->getSavedKeloUserName() : std::string();
     if (helper)

@@ -1,9 +1,12 @@
 #include "schedule/KLScheduleMgr.h"
 
+#include "schedule/KLScheduleMainView.h"
+
 void KLScheduleMgr::scheduleKeloMeeting()
 {
     editing_ = 0;
-    view();
+    if (auto* form = dynamic_cast<KLScheduleMainView*>(view()))
+        form->resetAlternateHosts();
 }
 
 ns::View* KLScheduleMgr::editMeetingWithMeetingID(int64_t meetingNumber)
@@ -17,5 +20,12 @@ ns::View* KLScheduleMgr::editMeetingWithMeetingID(int64_t meetingNumber)
 void KLScheduleMgr::cleanUp()
 {
     editing_ = 0;
+    if (auto* form = isViewLoaded() ? dynamic_cast<KLScheduleMainView*>(view()) : nullptr)
+        form->cleanUp();
     KLBaseViewController::cleanUp();
+}
+
+ns::Ref<ns::View> KLScheduleMgr::loadView()
+{
+    return KLScheduleMainView::create();
 }

@@ -3,8 +3,9 @@
 // schedule (or edit) form, shown by the main window as an alert view.
 // Owned by the main-window manager, made on first use.
 //
-// So far it keeps which meeting the form is for; the form's fields and the
-// web editor join with Scheduling.
+// So far it keeps which meeting the form is for; the form
+// (KLScheduleMainView) has its alternative-host field, its other fields and
+// the web editor join with Scheduling.
 
 #include "KCommonUI/KLBaseViews.h"
 
@@ -20,6 +21,9 @@ public:
     int64_t editingMeetingNumber() const { return editing_; }
     void cleanUp() override;
     std::string className() const override { return "KLScheduleMgr"; }
+
+protected:
+    ns::Ref<ns::View> loadView() override;
 
 private:
     int64_t editing_ = 0;

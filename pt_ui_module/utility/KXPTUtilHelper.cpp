@@ -455,8 +455,11 @@ bool KXPTUtilHelper::checkDomainsError(const std::string& domains)
 {
     if (domains.empty())
         return false;
+    // People type "a.com; b.com": the spaces around an entry are not part
+    // of the domain.
     for (const std::string& part : ns::str::split(domains, ";")) {
-        if (!part.empty() && !isValidDomainName(part))
+        const std::string domain = ns::str::trimWhitespaceAndNewline(part);
+        if (!domain.empty() && !isValidDomainName(domain))
             return true;
     }
     return false;

@@ -176,7 +176,8 @@ public:
     std::optional<std::string> getCountryNameByCode(const std::optional<std::string>& code);
     bool isExistedInAnotherList(const std::string& string, const std::vector<std::string>& anotherList);
     bool isValidDomainName(const std::string& string);
-    // True when a non-empty ";"-separated part is not a valid domain.
+    // True when a ";"-separated part, trimmed of white space and line ends,
+    // is neither empty nor a valid domain.
     bool checkDomainsError(const std::string& domains);
     // True when a non-empty address is not a valid e-mail address.
     bool checkAlternateHostError(const std::vector<std::string>& emails);

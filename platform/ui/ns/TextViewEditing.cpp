@@ -140,10 +140,15 @@ void TextView::replaceRangeAttributed(Range range, const AttributedString& text,
     editing_ = true;
     storage_->replaceCharacters(range, text);
     editing_ = false;
+    const Range before = selection_;
     selection_ = Range{range.location + text.length(), 0};
     anchor_ = selection_.location;
     secureStale_ = true;
     recordEdit(std::move(edit), kind);
+    // The insertion point moved with the edit: observers of the selection
+    // hear of it as of any other move.
+    if (selection_ != before)
+        postTextNotification(TextViewDidChangeSelectionNotification);
 }
 
 void TextView::replaceRange(Range range, const std::string& text, EditKind kind)

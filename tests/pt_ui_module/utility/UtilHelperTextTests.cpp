@@ -131,7 +131,10 @@ TEST_F(UtilHelperTextTest, ListsAndDomains)
     };
     for (const Row& row : {Row{"", false}, Row{"a.com;;b.org", false}, Row{"a.com;-bad", true},
                            Row{"corvane.example;mail.corvane.co.uk", false}, Row{"a..com", true},
-                           Row{"x_y.com;", false}, Row{"no-dot", true}}) {
+                           Row{"x_y.com;", false}, Row{"no-dot", true},
+                           // Entries are trimmed of white space and line ends.
+                           Row{"a.com; b.com", false}, Row{" a.com ;\tb.org\n", false}, Row{" ; ", false},
+                           Row{"a.com; -bad", true}, Row{"a .com", true}}) {
         SCOPED_TRACE(row.domains);
         EXPECT_EQ(helper().checkDomainsError(row.domains), row.error);
     }
