@@ -16,6 +16,7 @@
 #include "ns/Button.h"
 #include "ns/CharacterSet.h"
 #include "ns/ClipView.h"
+#include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
