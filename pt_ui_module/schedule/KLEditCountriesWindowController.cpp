@@ -280,7 +280,9 @@ void KLEditCountriesWindowController::manualLoadWindow()
 
     allCountriesView_ = ns::make<KLEditCountryTableView>(ns::Rect(0, 0, kListWidth, 0));
     allCountriesView_->setIdentifier("allCountriesView");
-    allCountriesView_->addTableColumn(ns::make<ns::TableColumn>("countries"));
+    auto countriesColumn = ns::make<ns::TableColumn>("countries");
+    countriesColumn->setWidth(kListWidth);
+    allCountriesView_->addTableColumn(countriesColumn);
     allCountriesScrollView_ = ns::make<KLEditCountryScrollView>(ns::Rect(20, 60, kListWidth, 232));
     allCountriesScrollView_->setIdentifier("allCountriesScrollView");
     allCountriesScrollView_->setDocumentView(allCountriesView_);
@@ -289,7 +291,9 @@ void KLEditCountriesWindowController::manualLoadWindow()
     displaySelectedLabel_ = plainLabel(ns::Rect(0, 240, kListWidth, 18), "displaySelectedLabel");
     selectedCountriesView_ = ns::make<ns::TableView>(ns::Rect(0, 0, kListWidth, 0));
     selectedCountriesView_->setIdentifier("selectedCountriesView");
-    selectedCountriesView_->addTableColumn(ns::make<ns::TableColumn>("selected"));
+    auto selectedColumn = ns::make<ns::TableColumn>("selected");
+    selectedColumn->setWidth(kListWidth);
+    selectedCountriesView_->addTableColumn(selectedColumn);
     auto selectedScroll = ns::make<ns::ScrollView>(ns::Rect(0, 0, kListWidth, 232));
     selectedScroll->setDocumentView(selectedCountriesView_);
     selectedAreaBox_->contentView()->addSubview(displaySelectedLabel_);
@@ -363,8 +367,16 @@ void KLEditCountriesWindowController::windowDidLoad()
     doneBtn_->setTitle(countriesLocalized("Done"));
 
     window->setBackgroundColor(klBackgroundColor());
+    // Style 0 is the primary (filled) button, style 1 the secondary (outlined) one.
     cancelBtn_->setButtonStyle(1);
+    cancelBtn_->setCornerRadius(6);
+    cancelBtn_->setBorder(klContentDesTextColor(), 1);
+    cancelBtn_->setTitleColor(klPriTextColor());
     doneBtn_->setButtonStyle(0);
+    doneBtn_->setCornerRadius(6);
+    doneBtn_->setBackgroundColor(klBtnPriNormalBgColor());
+    doneBtn_->setTitleColor(klBtnPriNormalTitleColor());
+    doneBtn_->setDisableBackgroundColor(klContentDesTextColor());
     selectedCountriesView_->setBackgroundColor(klBackgroundColor());
     headTitleField_->setFont(ns::Font::boldSystemFont(16));
     headTitleField_->setTextColor(klPriTextColor());

@@ -169,6 +169,22 @@ TEST_F(EditCountriesWindowTest, HongKongMacauAndTaiwanHaveTheirOwnNames)
         EXPECT_EQ(c->replaceCountryName(code), name) << code;
 }
 
+TEST_F(EditCountriesWindowTest, ALongNameShowsWholeInItsToolTipAndTheEnteredRowIsFilled)
+{
+    fire("dialin-countries", {"h", "DE", "DE,GS", "no", "no"});
+    KLEditCountriesWindowController* c = chooser();
+    ns::Button* longName = checkbox(c, "South Georgia & South Sandwich Islands");
+    ASSERT_NE(longName, nullptr);
+    EXPECT_EQ(longName->toolTip(), "South Georgia & South Sandwich Islands");
+    EXPECT_EQ(checkbox(c, "Germany")->toolTip(), "");
+    // Germany sorts first and is the entered row: drawn in the entered colours.
+    auto* entered = dynamic_cast<KLEditCountryListItemView*>(c->allCountriesView()->viewAtColumn(0, 0, false));
+    ASSERT_NE(entered, nullptr);
+    EXPECT_TRUE(entered->entered());
+    EXPECT_EQ(KLEditCountryListBaseView::currentEnteredView(), entered);
+    EXPECT_EQ(entered->getAttributedTitle()->string(), "Germany");
+}
+
 TEST_F(EditCountriesWindowTest, AnAccountWithoutCountriesRefusesDoneAndWarns)
 {
     fire("dialin-countries", {"-", "-", "-", "no", "no"});
