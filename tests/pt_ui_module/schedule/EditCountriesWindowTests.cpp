@@ -14,6 +14,7 @@
 #include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
