@@ -7,6 +7,8 @@
 #include "ScenarioTargets.h"
 #include "ScenarioWords.h"
 
+#include "KCommonUI/KLHostActions.h"
+
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
@@ -171,6 +173,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "open the host's window of platform controls (date fields, calendar, combo box)"},
         {"code-editor-window", 0, 0, "code-editor-window",
          "open the host's window of the source-code editor component, loaded from the install root"},
+        {"module-action", 1, -1, "module-action NAME [ARGUMENT...]",
+         "run a way in that a module offers for a window whose usual opener is not built yet"},
         {"quit", 0, 0, "quit", "end the scenario"},
         {"click", 2, 2, "click WINDOW TARGET", "click the view with the left button"},
         {"double-click", 2, 2, "double-click WINDOW TARGET", "double-click the view"},
@@ -277,6 +281,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         app_.showUI(uint32_t(what), int32_t(type));
     } else if (name == "core") {
         return app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
+    } else if (name == "module-action") {
+        return KLHostActions::shared()->run(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
     } else if (name == "pictures") {
         return savePictures(words[1], error);
     } else if (name == "screen-reader") {

@@ -35,6 +35,12 @@
 //                       field timeField, the calendar, the combo box
 //                       comboBox and the labels dateStatus and comboStatus
 //                       that show what the controls told their delegate)
+//   module-action NAME [ARG...]  run an action a module offers the host
+//                       (KLHostActions) for a window whose usual opener is
+//                       not built yet, as that opener will open it
+//                       ("edit-countries": the dial-in country chooser over
+//                       the main window); an unknown NAME fails, listing
+//                       the offered ones
 //   quit                end the scenario here
 //
 // Acting as a user (real events through the application and the window:

@@ -194,3 +194,23 @@ ns::Ref<ns::Color> klBackgroundColor()
 {
     return NSColorFromHex(0xFFFFFF);
 }
+
+ns::Ref<ns::Color> klPriTextColor()
+{
+    return KLHexColor(0x232333, 0xFFFFFF);
+}
+
+ns::Ref<ns::Color> klContentDesTextColor()
+{
+    return KLHexColor(0x747487, 0xBCBCC8);
+}
+
+ns::Ref<ns::Color> klBtnPriNormalBgColor()
+{
+    return KLHexColor(0x0E71EB, 0x0E71EB);
+}
+
+ns::Ref<ns::Color> klBtnPriNormalTitleColor()
+{
+    return KLHexColor(0xFFFFFF, 0xFFFFFF);
+}

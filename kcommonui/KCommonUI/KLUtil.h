@@ -60,6 +60,12 @@ ns::Ref<ns::Color> NSColorFromHex(uint32_t rgb);
 ns::Ref<ns::Color> NSColorFromHexWithAlpha(uint32_t rgb, double alpha);
 // The background of the framework's own windows.
 ns::Ref<ns::Color> klBackgroundColor();
+// The framework's text colours: main text, and descriptions under it.
+ns::Ref<ns::Color> klPriTextColor();
+ns::Ref<ns::Color> klContentDesTextColor();
+// A primary button at rest: its background and its title.
+ns::Ref<ns::Color> klBtnPriNormalBgColor();
+ns::Ref<ns::Color> klBtnPriNormalTitleColor();
 // Components 0..255 (clamped), alpha 0..1.
 ns::Ref<ns::Color> NSColorRGB(double r, double g, double b);
 ns::Ref<ns::Color> NSColorRGBA(double r, double g, double b, double alpha);

@@ -19,6 +19,7 @@
 #include "settings/KLNotificationSettingHelper.h"
 #include "utility/KXPTUtilHelper.h"
 
+#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLUtil.h"
 
@@ -110,10 +111,17 @@ KLPTMainWindowMgr::KLPTMainWindowMgr()
 {
     // The main menu's next-tab item finds this manager as the window's delegate.
     registerAction(kSelectNextTabAction, [this](const ns::Value& sender) { onSelectNextTab(sender.objectValue().get()); });
+    // Nothing on screen opens the dial-in country chooser yet (its pages are
+    // not built); the host may open it over the main window as they will.
+    KLHostActions::shared()->setAction(
+        kHostActionEditCountries, [this](const std::vector<std::string>& arguments, std::string& error) {
+            return openEditCountriesForHost(arguments, error);
+        });
 }
 
 KLPTMainWindowMgr::~KLPTMainWindowMgr()
 {
+    KLHostActions::shared()->removeAction(kHostActionEditCountries);
     KLGlobalNotifyBarMgr::sharedMgr()->cleanUp();
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (isWindowLoaded()) {
@@ -203,6 +211,21 @@ void KLPTMainWindowMgr::addObserveres()
 KLMasterWindow* KLPTMainWindowMgr::masterWindow()
 {
     return dynamic_cast<KLMasterWindow*>(window());
+}
+
+bool KLPTMainWindowMgr::openEditCountriesForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (!arguments.empty()) {
+        error = std::string(kHostActionEditCountries) + " takes no arguments";
+        return false;
+    }
+    KLMasterWindow* window = isWindowLoaded() ? masterWindow() : nullptr;
+    if (!window || !window->isVisible()) {
+        error = "the main window is not on screen";
+        return false;
+    }
+    scheduleMgr()->clickEditCountriesButton(window);
+    return true;
 }
 
 void KLPTMainWindowMgr::showWindow(ns::Object* sender)

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ns {
 class Event;
@@ -45,6 +46,8 @@ inline constexpr const char* kVoicePrompt = "VoicePrompt";
 // Notifications it observes and their keys.
 inline constexpr const char* kIM_IndicationCallActionNotification = "kIM_IndicationCallActionNotification";
 inline constexpr const char* kIndicationMeetingNumberKey = "meetingNumber";
+// The host action (KLHostActions) that opens the dial-in country chooser.
+inline constexpr const char* kHostActionEditCountries = "edit-countries";
 
 class KLPTMainWindowMgr : public KLWindowMgr,
                           public ns::WindowDelegate,
@@ -74,6 +77,9 @@ public:
     std::string nibName() const override { return kNibName; }
     // The main window; loads it.
     KLMasterWindow* masterWindow();
+    // The host's way in to the dial-in country chooser: shown over the
+    // main window as the schedule form's "Edit" link shows it.
+    bool openEditCountriesForHost(const std::vector<std::string>& arguments, std::string& error);
     void showWindow(ns::Object* sender = nullptr) override;
     // Restores the form and frame, shows the window and the main tabs.
     void windowDidLoad() override;

@@ -19,11 +19,15 @@ public:
     void setCountryName(std::string value) { countryName_ = std::move(value); }
     bool selected() const { return selected_; }
     void setSelected(bool value) { selected_ = value; }
+    // The country's row is the highlighted, keyboard-current row of its list.
+    bool isEntered() const { return isEntered_; }
+    void setIsEntered(bool value) { isEntered_ = value; }
 
 private:
     std::string countryCode_;
     std::string countryName_;
     bool selected_ = false;
+    bool isEntered_ = false;
 };
 
 class KLAvailableDialinCountryContent : public ns::Object {
@@ -42,6 +46,18 @@ public:
     // Every country offered, in the core's order.
     std::vector<ns::Ref<KLCountryListItemInfo>>& allCountries() { return allCountries_; }
     const std::vector<ns::Ref<KLCountryListItemInfo>>& allCountries() const { return allCountries_; }
+
+    // Back to the empty value: no hash, both flags off, both lists empty.
+    void clear()
+    {
+        hash_.clear();
+        includeTollfree_ = false;
+        enableShowIncludeTollfree_ = false;
+        selectedCountries_.clear();
+        selectedCountries_.shrink_to_fit();
+        allCountries_.clear();
+        allCountries_.shrink_to_fit();
+    }
 
 private:
     std::string hash_;

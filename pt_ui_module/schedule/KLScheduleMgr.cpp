@@ -1,6 +1,19 @@
 #include "schedule/KLScheduleMgr.h"
 
+#include "schedule/KLEditCountriesWindowController.h"
 #include "schedule/KLScheduleMainView.h"
+
+#include "KCommonUI/KLInvisiblePlainWindow.h"
+
+#include "ns/Window.h"
+
+KLScheduleMgr::KLScheduleMgr() = default;
+
+KLScheduleMgr::~KLScheduleMgr()
+{
+    if (editCountriesWindowController_)
+        editCountriesWindowController_->cleanup();
+}
 
 void KLScheduleMgr::scheduleKeloMeeting()
 {
@@ -17,11 +30,37 @@ ns::View* KLScheduleMgr::editMeetingWithMeetingID(int64_t meetingNumber)
     return view();
 }
 
+KLEditCountriesWindowController* KLScheduleMgr::editCountriesWindowController()
+{
+    if (!editCountriesWindowController_) {
+        editCountriesWindowController_ = ns::make<KLEditCountriesWindowController>();
+        editCountriesWindowController_->init();
+        editCountriesWindowController_->initializeItems();
+    }
+    return editCountriesWindowController_.get();
+}
+
+void KLScheduleMgr::clickEditCountriesButton(KLInvisiblePlainWindow* formWindow)
+{
+    KLEditCountriesWindowController* countries = editCountriesWindowController();
+    if (!formWindow || !countries || !countries->window())
+        return;
+    ns::Window* chooser = countries->window();
+    formWindow->setAlertWindow(ns::protect(chooser));
+    // The search field takes typing at once, as over a window made key anew.
+    chooser->makeKeyWindow();
+}
+
 void KLScheduleMgr::cleanUp()
 {
     editing_ = 0;
     if (auto* form = isViewLoaded() ? dynamic_cast<KLScheduleMainView*>(view()) : nullptr)
         form->cleanUp();
+    if (editCountriesWindowController_) {
+        editCountriesWindowController_->close();
+        editCountriesWindowController_->cleanup();
+    }
+    editCountriesWindowController_.reset();
     KLBaseViewController::cleanUp();
 }
 

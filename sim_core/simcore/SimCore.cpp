@@ -53,6 +53,7 @@ SimCore::SimCore()
     installVideoEvents(*this);
     installMessengerEvents(*this);
     installMeetingEvents(*this);
+    installProfileEvents(*this);
 }
 
 SimCore::~SimCore()

@@ -347,6 +347,16 @@ private:
 // "calendar-event fail google|outlook RESULT": that event with the result;
 // "calendar-event clear google|outlook": no events, then the event.
 void installMeetingEvents(SimCore& core);
+// The account's own records, answered by the profile from then on:
+// "dialin-countries HASH SELECTED ALL TOLLFREE SHOW-TOLLFREE": the dial-in
+//   countries (slot 102): the selected and offered codes in order, separated
+//   by commas ("-" for none; a code the locale cannot name is shown as
+//   itself), toll-free numbers included and the choice offered, yes or no;
+// "tracking-field add ID NAME VALUES VALUE required|optional": one more
+//   tracking field (slot 92; slot 91 counts them), its recommended values
+//   joined by "^^^" ("-" for an empty text);
+// "tracking-field clear": none.
+void installProfileEvents(SimCore& core);
 
 // The simulated profile's plain answers: (operation, slot, the demo
 // account's value). Records are answered as SimUserProfile says.

@@ -16,7 +16,94 @@ CVStringList simProfileTextList(const ns::Value& values)
     return list;
 }
 
+constexpr const char* kProfileInterface = "ISCVPTUserProfile";
+constexpr int kDialinCountrySlot = 102;
+constexpr int kTrackingFieldsSlot = 92;
+
+// "-" is the empty text.
+std::string simProfileWord(const std::string& word)
+{
+    return word == "-" ? std::string() : word;
+}
+
+bool simProfileFlag(const std::string& word, bool& flag)
+{
+    if (word != "yes" && word != "no")
+        return false;
+    flag = word == "yes";
+    return true;
+}
+
+// "US,GB,DE" as codes in order; "-" for none. An empty code is refused.
+bool simProfileCodes(const std::string& word, ns::Array& codes)
+{
+    if (word == "-")
+        return true;
+    size_t start = 0;
+    while (start <= word.size()) {
+        size_t end = word.find(',', start);
+        if (end == std::string::npos)
+            end = word.size();
+        if (end == start)
+            return false;
+        codes.emplace_back(word.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+// dialin-countries HASH SELECTED ALL TOLLFREE SHOW-TOLLFREE
+bool dialinCountriesEvent(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    ns::Array selected;
+    ns::Array all;
+    bool tollfree = false;
+    bool showTollfree = false;
+    if (words.size() != 5 || !simProfileCodes(words[1], selected) || !simProfileCodes(words[2], all) ||
+        !simProfileFlag(words[3], tollfree) || !simProfileFlag(words[4], showTollfree)) {
+        error = "expected \"dialin-countries HASH SELECTED ALL TOLLFREE SHOW-TOLLFREE\": SELECTED and ALL codes "
+                "separated by commas (- for none), TOLLFREE and SHOW-TOLLFREE yes or no";
+        return false;
+    }
+    core.setAnswer(kProfileInterface, 0, kDialinCountrySlot,
+                   ns::Value(ns::Dict{{"hash", ns::Value(simProfileWord(words[0]))},
+                                      {"includeTollfree", ns::Value(tollfree)},
+                                      {"selected", ns::Value(std::move(selected))},
+                                      {"all", ns::Value(std::move(all))},
+                                      {"showIncludeTollfree", ns::Value(showTollfree)}}));
+    return true;
+}
+
+// tracking-field add ID NAME VALUES VALUE required|optional | tracking-field clear
+bool trackingFieldEvent(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    if (words.size() == 1 && words[0] == "clear") {
+        core.setAnswer(kProfileInterface, 0, kTrackingFieldsSlot, ns::Value(ns::Array{}));
+        return true;
+    }
+    if (words.size() == 6 && words[0] == "add" && (words[5] == "required" || words[5] == "optional")) {
+        const ns::Value current = core.answerFor(kProfileInterface, 0, kTrackingFieldsSlot, ns::Value(ns::Array{}));
+        ns::Array fields = current.isArray() ? current.arrayValue() : ns::Array{};
+        fields.emplace_back(ns::Dict{{"id", ns::Value(simProfileWord(words[1]))},
+                                     {"field", ns::Value(simProfileWord(words[2]))},
+                                     {"values", ns::Value(simProfileWord(words[3]))},
+                                     {"value", ns::Value(simProfileWord(words[4]))},
+                                     {"required", ns::Value(words[5] == "required")}});
+        core.setAnswer(kProfileInterface, 0, kTrackingFieldsSlot, ns::Value(std::move(fields)));
+        return true;
+    }
+    error = "expected \"tracking-field add ID NAME VALUES VALUE required|optional\" (VALUES joined by ^^^, - for "
+            "empty) or \"tracking-field clear\"";
+    return false;
+}
+
 } // namespace
+
+void installProfileEvents(SimCore& core)
+{
+    core.addEvent("dialin-countries", dialinCountriesEvent);
+    core.addEvent("tracking-field", trackingFieldEvent);
+}
 
 #define SIM_USER_PROFILE_DEFINE_FLAG(name, slot, demo)                              \
     bool SimUserProfile::name()                                                     \
