@@ -15,6 +15,7 @@
 #include "ns/BezierPath.h"
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
@@ -27,6 +28,7 @@
 
 namespace master_window_detail {
 
+constexpr const char* kMakeAlertWindowKeyPerform = "makeAlertWindowKey";
 constexpr const char* kSwitchToLandscapeKey = "LN_Home_SwitchToLandscape_NewIM";
 constexpr const char* kSwitchToPortraitKey = "LN_Home_SwitchToPortrait_NewIM";
 
@@ -326,11 +328,9 @@ void KLMasterWindow::windowDidBecomeKey()
 {
     if (!alertWindow())
         return;
-    ns::Weak<ns::Object> weakSelf = weak_from_this();
-    ns::RunLoop::main().async([weakSelf]() {
-        if (auto self = std::dynamic_pointer_cast<KLMasterWindow>(weakSelf.lock()))
-            self->makeAlertWindowKey();
-    });
+    // Once the platform has finished making this window key. A perform, not a
+    // bare block, so that the window's owner can withdraw it at teardown.
+    ns::perform(this, master_window_detail::kMakeAlertWindowKeyPerform, 0, [this] { makeAlertWindowKey(); });
 }
 
 ns::View* KLMasterWindow::maskContentView() const

@@ -30,6 +30,7 @@
 #include "ns/Nib.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
 #include "ns/Screen.h"
 #include "ns/UserDefaults.h"
 #include "ns/UserNotificationCenter.h"
@@ -131,6 +132,8 @@ KLPTMainWindowMgr::~KLPTMainWindowMgr()
             window->setDelegate(nullptr);
             window->setMasterDelegate(nullptr);
             window->setNextResponder(nullptr);
+            // Its pending performs run this module's code and keep it alive.
+            ns::cancelPerforms(window);
         }
     }
     currentMgr_ = nullptr;

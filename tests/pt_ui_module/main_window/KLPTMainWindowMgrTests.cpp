@@ -21,6 +21,7 @@
 #include "ns/Bundle.h"
 #include <cmath>
 #include "ns/MenuItem.h"
+#include "ns/Perform.h"
 #include "ns/WindowTreeDump.h"
 
 namespace ptuitest {
@@ -198,6 +199,26 @@ TEST_F(MainWindowMgrTest, ReleasingTheManagerSavesTheFormAndStopsTheNotifyBar)
     uiMgr()->setPtMainWindowMgr(nullptr);
     EXPECT_TRUE(defaults()->boolForKey(kKLUserDefaultMainWindowCompressed));
     EXPECT_FALSE(KLGlobalNotifyBarMgr::sharedMgr()->isRunning());
+}
+
+TEST_F(MainWindowMgrTest, TheAlertWindowIsMadeKeyAfterTheMainWindowAndNotAfterTheManagerHasGone)
+{
+    KLMasterWindow* window = signIn();
+    ASSERT_NE(window, nullptr);
+    auto alert = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Titled);
+    window->setAlertWindow(alert);
+    window->makeKeyAndOrderFront();
+    window->windowDidBecomeKey();
+    runUntilIdle();
+    EXPECT_TRUE(alert->isKeyWindow());
+
+    window->makeKeyAndOrderFront();
+    window->windowDidBecomeKey();
+    const ns::Object* windowKey = window;
+    EXPECT_GT(ns::pendingPerformCount(windowKey), 0u);
+    uiMgr()->ptMainWindowMgr()->close();
+    uiMgr()->setPtMainWindowMgr(nullptr);
+    EXPECT_EQ(ns::pendingPerformCount(windowKey), 0u);
 }
 
 TEST_F(MainWindowMgrTest, FormSwitchesReachTheCurrentManagerAndClearTheAlertView)
