@@ -185,7 +185,8 @@ TEST_F(InviteControlsTest, AddressFieldCentresOneLineClearOfItsPaddingAndTheDevi
         double version, paddingX;
         ns::Rect expected;
     };
-    const ns::Font& font = *ns::Font::systemFont(13);
+    const ns::Ref<ns::Font> fontRef = ns::Font::systemFont(13);
+    const ns::Font& font = *fontRef;
     const double tall = static_cast<float>(font.ascender() - font.descender());
     const double letters = static_cast<float>(font.xHeight() + font.capHeight() + 2);
     const Case cases[] = {
