@@ -48,8 +48,11 @@ void check(bool holds)
 std::string withKey(fuzzbytes::FuzzBytes& in, const std::string& key)
 {
     std::string text = in.text();
-    if (in.byte() & 1)
-        text.insert(in.pick(uint32_t(text.size() + 1)), in.byte() & 2 ? ns::str::uppercase(key) : key);
+    const uint8_t how = in.byte();
+    if (how & 1) {
+        const size_t at = in.pick(uint32_t(text.size() + 1));
+        text.insert(at, how & 2 ? ns::str::uppercase(key) : key);
+    }
     return text;
 }
 
