@@ -184,6 +184,40 @@ void KLButton::setDisableTitleColor(ns::Ref<ns::Color> color)
     setNeedsDisplay(true);
 }
 
+void KLButton::setColorStyle(int style)
+{
+    struct Palette {
+        uint32_t title, normal, hover, pressed, disabledTitle, disabled, border;
+        bool bordered, filled;
+    };
+    // Disabled buttons of every style fade to the same grey, so a disabled
+    // primary action does not read as available.
+    static constexpr Palette kPalettes[] = {
+        {0xFFFFFF, 0x0E71EB, 0x2682F2, 0x0D63CF, 0xFFFFFF, 0xBDC5D1, 0, false, true},
+        {0x232333, 0xFFFFFF, 0xF7F7FA, 0xEDEDF2, 0xBABACC, 0xFFFFFF, 0xBABACC, true, true},
+        {0x0E71EB, 0, 0, 0, 0xBABACC, 0, 0, false, false},
+        {0xFFFFFF, 0xE02828, 0xE84848, 0xC41E1E, 0xFFFFFF, 0xE8AFAF, 0, false, true},
+    };
+    if (style < 0 || style >= int(std::size(kPalettes)))
+        return;
+    colorStyle_ = style;
+    const Palette& palette = kPalettes[style];
+    const auto fill = [&palette](uint32_t rgb) { return palette.filled ? NSColorFromHex(rgb) : ns::Color::clear(); };
+    normalBackground_ = fill(palette.normal);
+    background_ = normalBackground_;
+    hoverBackground_ = fill(palette.hover);
+    pressBackground_ = fill(palette.pressed);
+    selectBackground_ = nullptr;
+    disableBackground_ = fill(palette.disabled);
+    disableTitleColor_ = NSColorFromHex(palette.disabledTitle);
+    if (palette.bordered)
+        setBorder(NSColorFromHex(palette.border), 1);
+    else
+        setBorder(nullptr, 0);
+    // The title colour last: it re-applies the title with everything above.
+    setTitleColor(NSColorFromHex(palette.title));
+}
+
 void KLButton::setSelected(bool selected)
 {
     if (selected_ == selected)

@@ -132,6 +132,14 @@ public:
     // share one drawing here, so the number is kept for those who ask.
     int buttonStyle() const { return buttonStyle_; }
     void setButtonStyle(int style) { buttonStyle_ = style; }
+    // The framework's colour styles, each a full set of state colours:
+    // 0 the primary action (white on blue), 1 the secondary one (dark on
+    // white with a grey border), 2 a borderless link-like button (blue on
+    // clear), 3 a destructive action (white on red). Choosing one replaces
+    // the title, background, state and border colours; an unknown style
+    // changes nothing. -1 until a style is chosen.
+    int colorStyle() const { return colorStyle_; }
+    void setColorStyle(int style);
 
     void drawRect(ns::Rect dirtyRect) override;
 
@@ -172,6 +180,7 @@ private:
     double topTitleMargin_ = 0;
     double bottomTitleMargin_ = 0;
     int buttonStyle_ = 0;
+    int colorStyle_ = -1;
     bool selected_ = false;
 };
 

@@ -4,6 +4,8 @@
 
 #include "ns/Color.h"
 
+#include <algorithm>
+
 KLTextField::KLTextField(ns::Rect frame) : KLTextField(frame, ns::make<KLTextFieldCell>()) {}
 
 KLTextField::KLTextField(ns::Rect frame, ns::Ref<KLTextFieldCell> cell) : ns::TextField(frame)
@@ -41,6 +43,18 @@ void KLTextField::applyActiveBlueInputStyle(KLTextField* field)
 KLTextFieldCell* KLTextField::klCell() const
 {
     return dynamic_cast<KLTextFieldCell*>(cell());
+}
+
+double KLTextField::paddingH() const
+{
+    const KLTextFieldCell* c = klCell();
+    return c ? c->horizontalPadding() : 0;
+}
+
+void KLTextField::setPaddingX(double padding)
+{
+    paddingX_ = std::max(0.0, padding);
+    setNeedsDisplay(true);
 }
 
 void KLTextField::setBorderColor(ns::Ref<ns::Color> color)

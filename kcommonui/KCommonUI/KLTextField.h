@@ -27,6 +27,12 @@ public:
     void setBorderWidth(double width);
     void setCornerRadius(double radius);
     void setPaddingW(double padding);
+    // The cell's horizontal padding (0 for another cell).
+    double paddingH() const;
+    // Room a subclass's cell keeps free at the right end of the text for a
+    // control drawn over the field; negative counts as 0.
+    double paddingX() const { return paddingX_; }
+    void setPaddingX(double padding);
 
     // The border follows editing: it redraws when editing starts and ends.
     bool becomeFirstResponder() override;
@@ -35,4 +41,7 @@ public:
 protected:
     // For subclasses that bring their own cell class.
     KLTextField(ns::Rect frame, ns::Ref<KLTextFieldCell> cell);
+
+private:
+    double paddingX_ = 0;
 };

@@ -277,6 +277,7 @@ void KLInviteMgr::registerNotifications()
 void KLInviteMgr::styleButtons()
 {
     for (KLButton* button : {startHangoutButton_.get()}) {
+        button->setColorStyle(0);
         button->setButtonStyle(1);
         button->setCornerRadius(8);
     }

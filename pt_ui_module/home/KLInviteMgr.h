@@ -58,6 +58,8 @@ public:
     static constexpr double kRoomsItemWidth = 337;
     // At most this many contacts are offered (recent chats first).
     static constexpr size_t kMaxContacts = 500;
+    // And at most this many conference rooms, taken group by group.
+    static constexpr size_t kMaxRooms = 500;
     static constexpr uint32_t kRoomSearchLimit = 500;
     // Delays: the web search after the last key, a picker's presence update
     // after its tab is shown.

@@ -96,9 +96,15 @@ std::vector<ns::Ref<ns::Object>> KLInviteMgr::availableBuddies(bool rooms)
     if (!messenger)
         return list;
     if (rooms) {
+        // Capped like the contacts, so that an account with thousands of
+        // rooms opens the tab as fast as one with a few; the filter finds
+        // the others.
         for (const auto& group : messenger->getRoomsGroups()) {
-            for (const auto& buddy : group->getBuddies())
+            for (const auto& buddy : group->getBuddies()) {
+                if (list.size() >= kMaxRooms)
+                    break;
                 list.push_back(buddy);
+            }
         }
         sortByName(list);
         return list;

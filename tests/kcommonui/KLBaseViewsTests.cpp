@@ -152,6 +152,47 @@ TEST_F(KLViewsTest, ButtonTitleColourIsApplied)
     EXPECT_EQ(colour->hexString(), "#0E71EB");
 }
 
+TEST_F(KLViewsTest, ColourStylesGiveEveryStateItsColours)
+{
+    auto button = add(ns::make<KLButton>(), ns::Rect(10, 10, 80, 30));
+    button->setTitle("Invite");
+    EXPECT_EQ(button->colorStyle(), -1);
+    struct Case {
+        int style;
+        const char *title, *normal, *hover, *disabled;
+        double border;
+    };
+    const Case cases[] = {
+        {0, "#FFFFFF", "#0E71EB", "#2682F2", "#BDC5D1", 0},
+        {1, "#232333", "#FFFFFF", "#F7F7FA", "#FFFFFF", 1},
+        {3, "#FFFFFF", "#E02828", "#E84848", "#E8AFAF", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        button->setEnabled(true);
+        button->setColorStyle(c.style);
+        EXPECT_EQ(button->colorStyle(), c.style);
+        EXPECT_EQ(button->getDisplayTitleColor()->hexString(), c.title);
+        app().moveMouseTo(outsideOf(*button));
+        auto fills = payloadsOf<ns::DrawOp::FillPath>(*button);
+        ASSERT_FALSE(fills.empty());
+        EXPECT_EQ(fills[0].color->hexString(), c.normal);
+        EXPECT_EQ(button->borderWidth(), c.border);
+        app().moveMouseTo(centreOf(*button));
+        EXPECT_EQ(button->currentBackgroundColor()->hexString(), c.hover);
+        button->setEnabled(false);
+        EXPECT_EQ(button->currentBackgroundColor()->hexString(), c.disabled);
+    }
+    // The link-like style fills nothing; an unknown style changes nothing.
+    button->setEnabled(true);
+    button->setColorStyle(2);
+    EXPECT_EQ(button->currentBackgroundColor()->alphaComponent(), 0);
+    EXPECT_EQ(button->getDisplayTitleColor()->hexString(), "#0E71EB");
+    button->setColorStyle(7);
+    EXPECT_EQ(button->colorStyle(), 2);
+    EXPECT_EQ(button->getDisplayTitleColor()->hexString(), "#0E71EB");
+}
+
 TEST_F(KLViewsTest, ButtonFitsItsTitleBetweenItsMarginsWithinTheLimits)
 {
     auto button = add(ns::make<KLButton>(), ns::Rect(10, 10, 80, 27));

@@ -20,6 +20,7 @@
 #include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/ClipView.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Format.h"
 #include "ns/NotificationCenter.h"
@@ -259,15 +260,36 @@ TEST_F(InviteWindowTest, ContactsStopAtFiveHundred)
     EXPECT_EQ(list.back(), "P019");
 }
 
+TEST_F(InviteWindowTest, RoomsStopAtFiveHundredTakenGroupByGroup)
+{
+    // 300 rooms in each of two groups, named against the group order.
+    for (int index = 0; index < 600; ++index)
+        addRoom(index < 300 ? "rooms-a" : "rooms-b", ns::str::formatv("r%03d@x", index),
+                ns::str::formatv("Room %03d", 599 - index));
+    open();
+    select(KLInviteMgr::kRoomsTab);
+    const auto list = shown(invite()->inviteKeloRoomView());
+    ASSERT_EQ(list.size(), KLInviteMgr::kMaxRooms);
+    // All of the first group and the first 200 of the second, by name.
+    EXPECT_EQ(list.front(), "Room 100");
+    EXPECT_EQ(list.back(), "Room 599");
+}
+
 TEST_F(InviteWindowTest, ClickingCardsChoosesThemAsTokensAndEnablesInvite)
 {
     person("amy@x", "Amy");
     person("bob@x", "Bob");
     open();
     select(KLInviteMgr::kContactsTab);
-    EXPECT_FALSE(invite()->startHangoutButton()->isEnabled());
+    // Invite is the primary action, grey until someone is chosen.
+    KLButton* inviteButton = invite()->startHangoutButton();
+    EXPECT_EQ(inviteButton->colorStyle(), 0);
+    EXPECT_FALSE(inviteButton->isEnabled());
+    EXPECT_EQ(inviteButton->currentBackgroundColor()->hexString(), "#BDC5D1");
     card(contacts(), "Bob")->box()->performClick();
     card(contacts(), "Amy")->box()->performClick();
+    EXPECT_EQ(inviteButton->currentBackgroundColor()->hexString(), "#0E71EB");
+    EXPECT_EQ(inviteButton->getDisplayTitleColor()->hexString(), "#FFFFFF");
     EXPECT_EQ(names(contacts()->selectedObjects()), (std::vector<std::string>{"Bob", "Amy"}));
     EXPECT_EQ(contacts()->tokenView()->arrangedItems().size(), 2u);
     EXPECT_TRUE(invite()->startHangoutButton()->isEnabled());
