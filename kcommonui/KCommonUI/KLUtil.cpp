@@ -194,3 +194,8 @@ ns::Ref<ns::Color> klBackgroundColor()
 {
     return NSColorFromHex(0xFFFFFF);
 }
+
+std::string KLUtil::getFileIntegrationTypeString(int32_t /*type*/, const std::string& defaultRetString)
+{
+    return defaultRetString;
+}
