@@ -264,7 +264,8 @@ bool KLNewCommonAPI::addContactAutoAnswerGroup(const std::string& jid)
     KLMessengerAdapter* messenger = jid.empty() ? nullptr : api_detail::messenger();
     if (!messenger || !messenger->addToAutoResponseGroup(jid))
         return false;
-    api_detail::post(api_keys::kIM_ContactAutoAnswerGroupUpdate, {{api_keys::kJid, ns::Value(jid)}, {api_keys::kAdd, ns::Value(true)}});
+    api_detail::post(api_keys::kIM_ContactAutoAnswerGroupUpdate,
+                     {{api_keys::kJid, ns::Value(jid)}, {api_keys::kAdd, ns::Value(true)}});
     return true;
 }
 
@@ -273,7 +274,8 @@ bool KLNewCommonAPI::removeContactAutoAnswerGroup(const std::string& jid)
     KLMessengerAdapter* messenger = jid.empty() ? nullptr : api_detail::messenger();
     if (!messenger || !messenger->removeFromAutoResponseGroup(jid))
         return false;
-    api_detail::post(api_keys::kIM_ContactAutoAnswerGroupUpdate, {{api_keys::kJid, ns::Value(jid)}, {api_keys::kAdd, ns::Value(false)}});
+    api_detail::post(api_keys::kIM_ContactAutoAnswerGroupUpdate,
+                     {{api_keys::kJid, ns::Value(jid)}, {api_keys::kAdd, ns::Value(false)}});
     return true;
 }
 

@@ -362,7 +362,8 @@ TEST_F(NewCommonAPIFilesTest, PicturePlacesShareTextAndFileItems)
     EXPECT_EQ(place.stem().string().size(), 36u);
     EXPECT_TRUE(std::filesystem::is_directory(place.parent_path()));
     EXPECT_EQ(place.parent_path().string(), ns::FileManager::dataDirectory() + "/Logs/BRONTEL/image");
-    for (const char* url : {"https://cdn.example/a/evil.p%2F..%2Fng", "https://cdn.example/", "https://cdn.example/x."}) {
+    for (const char* url :
+         {"https://cdn.example/a/evil.p%2F..%2Fng", "https://cdn.example/", "https://cdn.example/x."}) {
         const auto path = KLNewCommonAPI::getImagePathForURL(url);
         ASSERT_TRUE(path) << url;
         EXPECT_EQ(std::filesystem::path(*path).extension(), "") << url;

@@ -38,8 +38,9 @@ protected:
         ns::RunLoop::main().runFor(0.1);
         fire("app-event", {"0", "0"});
         ns::RunLoop::main().runFor(0.1);
-        for (const char* name : {KLNewCommonAPIKeys::kIM_ChatsStarredSessions, KLNewCommonAPIKeys::kIM_ContactAutoAnswerGroupUpdate,
-                                 KLNewCommonAPIKeys::kIM_ChatSessionResetUnreadCount, KLNewCommonAPIKeys::kIM_ChatsUpdateUnreadTip}) {
+        namespace keys = KLNewCommonAPIKeys;
+        for (const char* name : {keys::kIM_ChatsStarredSessions, keys::kIM_ContactAutoAnswerGroupUpdate,
+                                 keys::kIM_ChatSessionResetUnreadCount, keys::kIM_ChatsUpdateUnreadTip}) {
             ns::NotificationCenter::defaultCenter().addObserver(
                 &observer_, name, nullptr, [this](const ns::Notification& n) { posted_.push_back(n); });
         }
@@ -60,7 +61,10 @@ protected:
         std::string error;
         ASSERT_TRUE(core().fireEvent(event, std::move(words), error)) << event << ": " << error;
     }
-    size_t calls(const char* interface, int base, int slot) { return core().recorder().callsTo(interface, base, slot).size(); }
+    size_t calls(const char* interface, int base, int slot)
+    {
+        return core().recorder().callsTo(interface, base, slot).size();
+    }
     std::vector<ns::Notification> takePosted() { return std::exchange(posted_, {}); }
 
     ns::Object observer_;
