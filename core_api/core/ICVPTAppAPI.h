@@ -432,7 +432,9 @@ public:
     virtual bool StartMeeting(int64_t meetingNumber) = 0;
     // Slot 36: the user's answer to the core's start confirmation.
     virtual void StartScheduleConfirm(int64_t meetingNumber, int32_t join) = 0;
-    CV_RESERVED_SLOT(37)
+    // Slot 37: joins the meeting of a join address (the flag is the
+    // caller's; the module passes 1); 1 when the join started.
+    virtual int32_t JoinMeetingByURL(const Rnx::CStringT<char>& url, int32_t flag) = 0;
     CV_RESERVED_SLOT(38)
     CV_RESERVED_SLOT(39)
     CV_RESERVED_SLOT(40)

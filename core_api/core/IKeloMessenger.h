@@ -36,6 +36,13 @@ struct LocalStoragePolicy_s {
     int64_t nEraseTimeStamp = 0;
 };
 
+// Messenger slot 39: the name and e-mail address that go with a contact
+// request (both empty when a contact is put into a built-in group).
+struct AddBuddyInfo_s {
+    Rnx::CStringT<char> name;
+    Rnx::CStringT<char> email;
+};
+
 // Messenger slot 34: one contact a number matched, and how.
 struct NumberMatchedBuddy_s {
     IKeloBuddy* pBuddy = nullptr;
@@ -121,10 +128,15 @@ public:
     CV_RESERVED_SLOT(36)
     CV_RESERVED_SLOT(37)
     CV_RESERVED_SLOT(38)
-    CV_RESERVED_SLOT(39)
+    // Slot 39: asks for a contact, or puts one into the built-in group of
+    // that name ("Favorites", "AutoAccept"), with a request message and a
+    // record; true when the request went out.
+    virtual bool AddBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& message,
+                          const Rnx::CStringT<char>& groupName, const AddBuddyInfo_s& info) = 0;
     CV_RESERVED_SLOT(40)
     CV_RESERVED_SLOT(41)
-    CV_RESERVED_SLOT(42)
+    // Slot 42: takes a contact out of the built-in group of that name.
+    virtual bool RemoveBuddyFromGroup(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& groupName) = 0;
     // Slot 43: asks the server for the people matching the key; true when
     // the request went out. The result comes with callback slot 25 and is
     // read with slot 46.
@@ -235,8 +247,9 @@ public:
     CV_RESERVED_SLOT(140)
     CV_RESERVED_SLOT(141)
     CV_RESERVED_SLOT(142)
-    CV_RESERVED_SLOT(143)
-    CV_RESERVED_SLOT(144)
+    // Slots 143 and 144: a channel's member list is hidden from its members.
+    virtual bool IsGroupMemberHidden(const Rnx::CStringT<char>& groupId) = 0;
+    virtual bool SetGroupMemberHidden(const Rnx::CStringT<char>& groupId, bool hide) = 0;
     CV_RESERVED_SLOT(145)
     CV_RESERVED_SLOT(146)
     // Slots 147 and 148: a conversation's notifications are blocked.
@@ -254,7 +267,17 @@ public:
     CV_RESERVED_SLOT(157)
     CV_RESERVED_SLOT(158)
     CV_RESERVED_SLOT(159)
-    CV_RESERVED_SLOTS_10(16)
+    CV_RESERVED_SLOT(160)
+    CV_RESERVED_SLOT(161)
+    CV_RESERVED_SLOT(162)
+    // Slots 163 and 164: the conversation's starred flag.
+    virtual bool IsSessionStarred(const Rnx::CStringT<char>& sessionId) = 0;
+    virtual bool SetSessionStarred(const Rnx::CStringT<char>& sessionId, bool starred) = 0;
+    CV_RESERVED_SLOT(165)
+    CV_RESERVED_SLOT(166)
+    CV_RESERVED_SLOT(167)
+    CV_RESERVED_SLOT(168)
+    CV_RESERVED_SLOT(169)
     CV_RESERVED_SLOT(170)
     CV_RESERVED_SLOT(171)
     CV_RESERVED_SLOT(172)
@@ -311,7 +334,8 @@ public:
     CV_RESERVED_SLOT(199)
     CV_RESERVED_SLOT(200)
     CV_RESERVED_SLOT(201)
-    CV_RESERVED_SLOT(202)
+    // Slot 202: every contact request counts as read.
+    virtual bool SetAllRequestAsRead() = 0;
     CV_RESERVED_SLOT(203)
     // Slots 204 and 205: system lines are hidden in conversations.
     virtual bool IsSysNotificationHided() = 0;
@@ -365,7 +389,9 @@ public:
     virtual int32_t SendMessage(const MessageInput_s& input, MessageOutput_s& output) = 0;
     CV_RESERVED_SLOT(233)
     CV_RESERVED_SLOT(234)
-    CV_RESERVED_SLOT(235)
+    // Slot 235: tells the user's other devices that every contact request
+    // was read.
+    virtual void SyncAllSubscribeRequestsAsRead() = 0;
     CV_RESERVED_SLOT(236)
     CV_RESERVED_SLOT(237)
     CV_RESERVED_SLOT(238)

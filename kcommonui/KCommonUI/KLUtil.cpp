@@ -214,3 +214,8 @@ ns::Ref<ns::Color> klBtnPriNormalTitleColor()
 {
     return KLHexColor(0xFFFFFF, 0xFFFFFF);
 }
+
+std::string KLUtil::getFileIntegrationTypeString(int32_t /*type*/, const std::string& defaultRetString)
+{
+    return defaultRetString;
+}

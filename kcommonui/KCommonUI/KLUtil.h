@@ -21,6 +21,11 @@ class KLUtil {
 public:
     // True for a string that is empty or holds only white space.
     static bool isEmptyString(std::string_view text);
+    // The display name of a cloud-storage provider type; the default for a
+    // type without one.
+    // Least form: no provider has a name of its own yet, so the default
+    // always answers; the providers' names join with file sharing.
+    static std::string getFileIntegrationTypeString(int32_t type, const std::string& defaultRetString);
     // A plain "local@domain.tld" check: one '@', a non-empty local part of
     // allowed characters, a domain of dot-separated labels (letters, digits,
     // '-', not at a label's ends) ending in a label of two or more letters.

@@ -188,6 +188,28 @@ public:
     std::string getSessionDataFolder(const std::string& sessionId);
     bool clearAllMessages();
 
+    // The conversation of contact requests, which is starred unless the
+    // core's flag says otherwise.
+    static constexpr const char* kContactRequestSessionID = "ContactRequestSessionID";
+    // The conversation's starred flag (slots 163 and 164); NO for an empty
+    // id. The flag of the contact-request conversation is kept inverted.
+    bool isSessionStarred(const std::string& sessionId);
+    bool setSession(const std::string& sessionId, bool starred);
+    // A channel's member list is hidden from its members (slots 143, 144);
+    // NO for an empty id.
+    bool isGroupMemberHidden(const std::string& groupId);
+    bool setGroupMemberHidden(const std::string& groupId, bool hide);
+
+    // --- Contact groups and requests --------------------------------------------------
+    // The built-in auto-answer group (slot 39 with "AutoAccept" and an
+    // empty record; slot 42 to remove); NO for an empty JID.
+    bool addToAutoResponseGroup(const std::string& jid);
+    bool removeFromAutoResponseGroup(const std::string& jid);
+    // Every contact request counts as read (slot 202), and the user's
+    // other devices are told so (slot 235).
+    bool setAllRequestAsRead();
+    void syncAllSubScribeReqAsReaded();
+
     // --- Blocking, encryption and activity -----------------------------------------
     bool blackListIsSessionBlocked(const std::string& sessionId);
     bool blackListSetSessionBlocked(const std::string& sessionId, bool blocked);

@@ -168,6 +168,63 @@ bool KLMessengerAdapter::blackListSetSessionBlocked(const std::string& sessionId
     return messenger && messenger->SetSessionBlocked(toCoreString(sessionId), blocked);
 }
 
+bool KLMessengerAdapter::isSessionStarred(const std::string& sessionId)
+{
+    IKeloMessenger* messenger = sessionId.empty() ? nullptr : getMessenger();
+    if (!messenger)
+        return false;
+    const bool flag = messenger->IsSessionStarred(toCoreString(sessionId));
+    return sessionId == kContactRequestSessionID ? !flag : flag;
+}
+
+bool KLMessengerAdapter::setSession(const std::string& sessionId, bool starred)
+{
+    IKeloMessenger* messenger = sessionId.empty() ? nullptr : getMessenger();
+    const bool flag = sessionId == kContactRequestSessionID ? !starred : starred;
+    return messenger && messenger->SetSessionStarred(toCoreString(sessionId), flag);
+}
+
+bool KLMessengerAdapter::isGroupMemberHidden(const std::string& groupId)
+{
+    IKeloMessenger* messenger = groupId.empty() ? nullptr : getMessenger();
+    return messenger && messenger->IsGroupMemberHidden(toCoreString(groupId));
+}
+
+bool KLMessengerAdapter::setGroupMemberHidden(const std::string& groupId, bool hide)
+{
+    IKeloMessenger* messenger = groupId.empty() ? nullptr : getMessenger();
+    return messenger && messenger->SetGroupMemberHidden(toCoreString(groupId), hide);
+}
+
+namespace {
+constexpr const char* kAutoAcceptGroup = "AutoAccept";
+}
+
+bool KLMessengerAdapter::addToAutoResponseGroup(const std::string& jid)
+{
+    IKeloMessenger* messenger = jid.empty() ? nullptr : getMessenger();
+    return messenger &&
+           messenger->AddBuddy(toCoreString(jid), CoreString(), CoreString(kAutoAcceptGroup), AddBuddyInfo_s{});
+}
+
+bool KLMessengerAdapter::removeFromAutoResponseGroup(const std::string& jid)
+{
+    IKeloMessenger* messenger = jid.empty() ? nullptr : getMessenger();
+    return messenger && messenger->RemoveBuddyFromGroup(toCoreString(jid), CoreString(kAutoAcceptGroup));
+}
+
+bool KLMessengerAdapter::setAllRequestAsRead()
+{
+    IKeloMessenger* messenger = getMessenger();
+    return messenger && messenger->SetAllRequestAsRead();
+}
+
+void KLMessengerAdapter::syncAllSubScribeReqAsReaded()
+{
+    if (IKeloMessenger* messenger = getMessenger())
+        messenger->SyncAllSubscribeRequestsAsRead();
+}
+
 bool KLMessengerAdapter::blockAllMessageNotifications(bool block)
 {
     IKeloMessenger* messenger = getMessenger();

@@ -1,5 +1,6 @@
 #include "chats/KLChatsMgr.h"
 
+#include "chats/KLChatsSessionViewCtrl.h"
 #include "im_bridge/KLMessageAdapter.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -30,6 +31,7 @@ void KLChatsMgr::onDidLogin()
 void KLChatsMgr::cleanUp()
 {
     pttrace::record("KLChatsMgr.cleanUp");
+    sessionCtrls_.clear();
     KLViewMgr::cleanUp();
 }
 
@@ -163,4 +165,27 @@ void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, u
 void KLChatsMgr::resetRobotCommand()
 {
     pttrace::record("KLChatsMgr.resetRobotCommand()");
+}
+
+KLChatsSessionViewCtrl* KLChatsMgr::getSessionCtrlByID(const std::string& sessionId) const
+{
+    if (sessionId.empty())
+        return nullptr;
+    const auto found = sessionCtrls_.find(sessionId);
+    return found == sessionCtrls_.end() ? nullptr : found->second.get();
+}
+
+KLChatsSessionViewCtrl* KLChatsMgr::openSessionCtrl(const std::string& sessionId)
+{
+    if (sessionId.empty())
+        return nullptr;
+    auto& ctrl = sessionCtrls_[sessionId];
+    if (!ctrl)
+        ctrl = ns::make<KLChatsSessionViewCtrl>(sessionId);
+    return ctrl.get();
+}
+
+void KLChatsMgr::closeSessionCtrl(const std::string& sessionId)
+{
+    sessionCtrls_.erase(sessionId);
 }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+class KLChatsSessionViewCtrl;
 class KLMessageAdapter;
 
 class KLChatsMgr : public KLTabItemMgr {
@@ -105,6 +106,16 @@ public:
     virtual uint64_t unreadCountInSingleChatWindows(uint64_t& total) const;
     // Whether the Chat tab's view is on screen.
     virtual bool isViewVisible();
+    // The open conversation's container: the chat window's, else that of
+    // its single-chat window; null for an empty id or a conversation not
+    // open.
+    // Least form: only the containers opened with openSessionCtrl are
+    // found; the chat window and the single-chat windows join with the
+    // chat list.
+    virtual KLChatsSessionViewCtrl* getSessionCtrlByID(const std::string& sessionId) const;
+    // Makes (once) and keeps the container of a conversation being opened.
+    KLChatsSessionViewCtrl* openSessionCtrl(const std::string& sessionId);
+    void closeSessionCtrl(const std::string& sessionId);
     const std::string& lastActivatedSingleChat() const { return lastActivated_; }
 
     int didLoginCount() const { return didLogins_; }
@@ -121,6 +132,7 @@ private:
     std::set<std::string> undocked_;
     std::string lastActivated_;
     std::vector<std::pair<std::string, std::string>> repliesByNotification_;
+    std::map<std::string, ns::Ref<KLChatsSessionViewCtrl>> sessionCtrls_;
     // Message id and scroll flag of each system line received.
     std::vector<std::pair<std::string, bool>> systemMessages_;
 };

@@ -1,5 +1,7 @@
 #include "chats/KLCustomEmojiMgr.h"
 
+#include "chats/KLChatEmojiWindowController.h"
+
 namespace {
 
 ns::Ref<KLCustomEmojiMgr>& sharedEmojiMgrRef()
@@ -32,4 +34,11 @@ void KLCustomEmojiMgr::onPrepareRegister()
 void KLCustomEmojiMgr::onUnregistered()
 {
     registered_ = false;
+}
+
+KLChatEmojiWindowController* KLCustomEmojiMgr::emojiWindowController()
+{
+    if (!emojiWindowController_)
+        emojiWindowController_ = ns::make<KLChatEmojiWindowController>();
+    return emojiWindowController_.get();
 }

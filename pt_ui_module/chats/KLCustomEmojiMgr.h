@@ -9,6 +9,8 @@
 
 #include "ns/Object.h"
 
+class KLChatEmojiWindowController;
+
 class KLCustomEmojiMgr : public ns::Object {
 public:
     static KLCustomEmojiMgr* sharedInstance();
@@ -19,9 +21,12 @@ public:
     // Clears it once the sticker callback is withdrawn.
     void onUnregistered();
     bool isRegistered() const { return registered_; }
+    // The emoji picker's controller, made on first use.
+    KLChatEmojiWindowController* emojiWindowController();
     int prepareCount() const { return prepares_; }
 
 private:
+    ns::Ref<KLChatEmojiWindowController> emojiWindowController_;
     bool registered_ = false;
     int prepares_ = 0;
 };

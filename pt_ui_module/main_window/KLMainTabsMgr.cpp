@@ -340,7 +340,7 @@ void KLMainTabsMgr::setupTabItems()
     unsigned wanted = KLTabType::Home;
     if (!defaults->objectForKey(kKLUserDefaultSelectedTabType).isNil())
         wanted = static_cast<unsigned>(defaults->integerForKey(kKLUserDefaultSelectedTabType));
-    else if (KLNewCommonAPI::accountSwitches().defaultChatTabForFirstTimeUsers)
+    else if (KLNewCommonAPI::defaultChatTabForFirstTimeUsers())
         wanted = KLTabType::Chat;
 
     const bool chatAllowed = KLNewCommonAPI::IMEnable() &&

@@ -50,3 +50,17 @@ void KLNotificationSettingHelper::cleanUp()
 {
     pttrace::record("KLNotificationSettingHelper.cleanUp");
 }
+
+int64_t KLNotificationSettingHelper::getGroupNotifySettingType(const std::string& sessionId) const
+{
+    const auto found = sessionTypes_.find(sessionId);
+    return found == sessionTypes_.end() ? 0 : found->second;
+}
+
+void KLNotificationSettingHelper::setGroupNotifySettingType(const std::string& sessionId, int64_t type)
+{
+    if (type == 0)
+        sessionTypes_.erase(sessionId);
+    else
+        sessionTypes_[sessionId] = type;
+}

@@ -14,6 +14,8 @@
 #include "ns/Object.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 class KLNotificationSettingHelper : public ns::Object {
 public:
@@ -36,6 +38,14 @@ public:
     void cleanUp();
 
     int64_t getReceiveNotifyMessagesType() const { return receiveType_; }
+    // A conversation's own setting (the global kinds plus 1); 0 when it
+    // has none.
+    int64_t getGroupNotifySettingType(const std::string& sessionId) const;
+    // 0 removes the conversation's own setting.
+    void setGroupNotifySettingType(const std::string& sessionId, int64_t type);
+    // Channels open at their first unread message.
+    bool isStartAtFirstUnreadForChannels() const { return startAtFirstUnread_; }
+    void setStartAtFirstUnreadForChannels(bool start) { startAtFirstUnread_ = start; }
     void setReceiveNotifyMessagesType(int64_t type) { receiveType_ = type; }
     // Notifications are suppressed during calls and meetings.
     bool getNotificationStatusInCall() const { return quietInCall_; }
@@ -56,6 +66,8 @@ public:
 
 private:
     int64_t receiveType_ = kNotifyAllMessages;
+    std::map<std::string, int64_t> sessionTypes_;
+    bool startAtFirstUnread_ = true;
     bool quietInCall_ = false;
     bool dnd_ = false;
     int registrations_ = 0;

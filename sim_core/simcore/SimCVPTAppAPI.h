@@ -54,6 +54,8 @@ public:
     // are set.
     bool StartMeeting(int64_t meetingNumber) override;
     void StartScheduleConfirm(int64_t meetingNumber, int32_t join) override;
+    // Recorded; 1 (the join started) unless the answer table says otherwise.
+    int32_t JoinMeetingByURL(const Rnx::CStringT<char>& url, int32_t flag) override;
     int32_t GetMeetingExtInfoState(int32_t reserved) override;
     // Slot 46 answers 1 (may be asked for) and slot 48 true, unless answers
     // are set; the information arrives only as a scenario announces it.

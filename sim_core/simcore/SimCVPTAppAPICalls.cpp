@@ -471,6 +471,12 @@ void SimCVPTAppAPI::StartScheduleConfirm(int64_t meetingNumber, int32_t join)
     core_.recorder().record({kInterface, 2, 36, "StartScheduleConfirm", {ns::Value(meetingNumber), join}});
 }
 
+int32_t SimCVPTAppAPI::JoinMeetingByURL(const Rnx::CStringT<char>& url, int32_t flag)
+{
+    core_.recorder().record({kInterface, 2, 37, "JoinMeetingByURL", {ns::Value(std::string(url)), flag}});
+    return core_.answerFor(kInterface, 2, 37, ns::Value(int64_t(1))).toInt32();
+}
+
 int32_t SimCVPTAppAPI::GetMeetingExtInfoState(int32_t reserved)
 {
     core_.recorder().record({kInterface, 2, 45, "GetMeetingExtInfoState", {reserved}});

@@ -38,6 +38,8 @@ struct SimGroupData {
     // Members in the core's order; the contacts live as long as the core.
     std::vector<SimBuddy*> members;
     bool inGroup = false, namedChannel = false, channel = false;
+    // Messenger slots 143 and 144: the member list is hidden from members.
+    bool membersHidden = false;
     uint64_t flag = 0;
     // What the member reader's slots 6 and 7 answer.
     int32_t needRead = 0, needSync = 0;
@@ -193,6 +195,8 @@ struct SimSessionData {
     int32_t decode = 0;
     Rnx::CStringT<char> folder;
     std::set<int64_t> starred;
+    // Messenger slots 163 and 164: the conversation itself is starred.
+    bool sessionStarred = false;
 };
 
 // A conversation: its messages in the order they arrived (the last is the

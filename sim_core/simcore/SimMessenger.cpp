@@ -829,6 +829,89 @@ bool SimMessenger::SetSessionBlocked(const Rnx::CStringT<char>& sessionId, bool 
     return true;
 }
 
+bool SimMessenger::IsSessionStarred(const Rnx::CStringT<char>& sessionId)
+{
+    record(163, "IsSessionStarred", {textValue(sessionId)});
+    SimChatSession* found = findSession(sessionId);
+    return found && found->data.sessionStarred;
+}
+
+bool SimMessenger::SetSessionStarred(const Rnx::CStringT<char>& sessionId, bool starred)
+{
+    record(164, "SetSessionStarred", {textValue(sessionId), ns::Value(starred)});
+    if (sessionId.empty())
+        return false;
+    session(sessionId).data.sessionStarred = starred;
+    return true;
+}
+
+bool SimMessenger::IsGroupMemberHidden(const Rnx::CStringT<char>& groupId)
+{
+    record(143, "IsGroupMemberHidden", {textValue(groupId)});
+    SimGroup* found = findGroup(groupId);
+    return found && found->data.membersHidden;
+}
+
+bool SimMessenger::SetGroupMemberHidden(const Rnx::CStringT<char>& groupId, bool hide)
+{
+    record(144, "SetGroupMemberHidden", {textValue(groupId), ns::Value(hide)});
+    SimGroup* found = findGroup(groupId);
+    if (!found)
+        return false;
+    found->data.membersHidden = hide;
+    return true;
+}
+
+namespace {
+
+// The contact flag a built-in group stands for; null for any other name.
+bool SimBuddy::*builtInGroupFlag(const Rnx::CStringT<char>& groupName)
+{
+    if (groupName == "AutoAccept")
+        return &SimBuddy::autoAccept;
+    if (groupName == "Favorites")
+        return &SimBuddy::favorite;
+    return nullptr;
+}
+
+} // namespace
+
+bool SimMessenger::AddBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& message,
+                            const Rnx::CStringT<char>& groupName, const AddBuddyInfo_s& info)
+{
+    record(39, "AddBuddy",
+           {textValue(jid), textValue(message), textValue(groupName), textValue(info.name), textValue(info.email)});
+    bool SimBuddy::*flag = builtInGroupFlag(groupName);
+    if (jid.empty() || !flag)
+        return false;
+    contact(jid).*flag = true;
+    return true;
+}
+
+bool SimMessenger::RemoveBuddyFromGroup(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& groupName)
+{
+    record(42, "RemoveBuddyFromGroup", {textValue(jid), textValue(groupName)});
+    bool SimBuddy::*flag = builtInGroupFlag(groupName);
+    SimBuddy* buddy = findContact(jid);
+    if (!buddy || !flag)
+        return false;
+    buddy->*flag = false;
+    return true;
+}
+
+bool SimMessenger::SetAllRequestAsRead()
+{
+    record(202, "SetAllRequestAsRead", {});
+    for (auto& request : requests_)
+        request->read = true;
+    return true;
+}
+
+void SimMessenger::SyncAllSubscribeRequestsAsRead()
+{
+    record(235, "SyncAllSubscribeRequestsAsRead", {});
+}
+
 bool SimMessenger::BlockAllMessageNotifications(int32_t* state)
 {
     record(149, "BlockAllMessageNotifications", {state ? ns::Value(int64_t{*state}) : ns::Value()});

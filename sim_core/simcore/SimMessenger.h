@@ -344,6 +344,21 @@ public:
     IKeloChatSession* GetSessionAt(uint32_t index) override;
     bool DeleteSession(const Rnx::CStringT<char>& sessionId, bool deleteDBCache) override;
     bool IsSessionBlocked(const Rnx::CStringT<char>& sessionId) override;
+    // The conversation's starred flag; setting makes the conversation when
+    // new.
+    bool IsSessionStarred(const Rnx::CStringT<char>& sessionId) override;
+    bool SetSessionStarred(const Rnx::CStringT<char>& sessionId, bool starred) override;
+    // A known channel's hidden-members flag; false for an unknown one.
+    bool IsGroupMemberHidden(const Rnx::CStringT<char>& groupId) override;
+    bool SetGroupMemberHidden(const Rnx::CStringT<char>& groupId, bool hide) override;
+    // "AutoAccept" and "Favorites" set the contact's flag (made when new);
+    // any other group name is refused.
+    bool AddBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& message,
+                  const Rnx::CStringT<char>& groupName, const AddBuddyInfo_s& info) override;
+    bool RemoveBuddyFromGroup(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& groupName) override;
+    // Marks every contact request read.
+    bool SetAllRequestAsRead() override;
+    void SyncAllSubscribeRequestsAsRead() override;
     // Makes the conversation when new.
     bool SetSessionBlocked(const Rnx::CStringT<char>& sessionId, bool blocked) override;
     bool BlockAllMessageNotifications(int32_t* state) override;

@@ -54,6 +54,34 @@ TEST_F(NetworkReachabilityTest, FlagsFollowTheInterfacesAndDefaultRoutes)
     }
 }
 
+// A default route over a link that is down (dial-up, on demand) needs a
+// connection first; the link's own subnet is not reachable meanwhile.
+TEST_F(NetworkReachabilityTest, ADefaultRouteOverALinkThatIsDownNeedsAConnection)
+{
+    constexpr uint32_t kNeedsConnection = kReachable | sc::kSCNetworkReachabilityFlagsConnectionRequired |
+                                          sc::kSCNetworkReachabilityFlagsConnectionOnTraffic;
+    auto onDemand = wired();
+    onDemand.interfaces.back().up = false;
+    backend->setSnapshot(onDemand);
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"0.0.0.0", kNeedsConnection}, {"::", kNeedsConnection}, {"updates.example.com", kNeedsConnection},
+        {"192.0.2.77", kNeedsConnection}, {"127.0.0.1", kLocal},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        uint32_t flags = 0;
+        ASSERT_TRUE(NetworkReachability::createWithName(name)->getFlags(&flags));
+        EXPECT_EQ(flags, expected);
+    }
+    // Another family's plain route is taken over the link that needs dialling.
+    onDemand.interfaces.push_back(ethernet("eth1", "203.0.113.7", "2001:db8:1::7"));
+    onDemand.primaryIPv6Interface = "eth1";
+    backend->setSnapshot(onDemand);
+    uint32_t flags = 0;
+    ASSERT_TRUE(NetworkReachability::createWithName("updates.example.com")->getFlags(&flags));
+    EXPECT_EQ(flags, kReachable);
+}
+
 TEST_F(NetworkReachabilityTest, TargetsAreMadeOnlyFromValidAddressesAndNames)
 {
     sockaddr_in linkLocal{};

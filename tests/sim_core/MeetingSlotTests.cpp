@@ -61,6 +61,7 @@ TEST(MeetingSlotTest, MeetingItemFieldsAndTheAppInterface)
         RNX_EXPECTED_SLOT(ICVPTUICommandLogAPI, CallingWindow, 10),
         RNX_EXPECTED_SLOT(ICVPTUICommandLogAPI, StartMeeting, 35),
         RNX_EXPECTED_SLOT(ICVPTUICommandLogAPI, StartScheduleConfirm, 36),
+        RNX_EXPECTED_SLOT(ICVPTUICommandLogAPI, JoinMeetingByURL, 37),
         RNX_EXPECTED_SLOT(ICVPTUICommandLogAPI, GetMeetingExtInfoState, 45),
         RNX_EXPECTED_SLOT(ICVPTCallOutObject, GetCallOutCountries, 145),
         RNX_EXPECTED_SLOT(ICVPTCallOutObject, GetMeetingPassword, 161),

@@ -18,6 +18,9 @@ constexpr uint32_t kReachable = kSCNetworkReachabilityFlagsReachable;
 constexpr uint32_t kLocal = kSCNetworkReachabilityFlagsReachable | kSCNetworkReachabilityFlagsIsLocalAddress |
                             kSCNetworkReachabilityFlagsIsDirect;
 constexpr uint32_t kDirect = kSCNetworkReachabilityFlagsReachable | kSCNetworkReachabilityFlagsIsDirect;
+constexpr uint32_t kNeedsConnection = kSCNetworkReachabilityFlagsReachable |
+                                      kSCNetworkReachabilityFlagsConnectionRequired |
+                                      kSCNetworkReachabilityFlagsConnectionOnTraffic;
 
 std::optional<uint32_t> ipv4(const std::string& text)
 {
@@ -45,12 +48,23 @@ bool sameIPv6Prefix(const in6_addr& a, const in6_addr& b, int bits)
     return true;
 }
 
+// Through the default route of a family: none without one; a connection
+// to make first while the route's interface is listed but down (a dial-up
+// or on-demand link, brought up by traffic); else reachable.
+uint32_t defaultRouteFlags(const std::string& primary, const NetworkSnapshot& snapshot)
+{
+    if (primary.empty())
+        return 0;
+    const NetworkInterface* interface = snapshot.interfaceNamed(primary);
+    return interface && !interface->up ? kNeedsConnection : kReachable;
+}
+
 uint32_t ipv4Flags(uint32_t target, const NetworkSnapshot& snapshot)
 {
     if ((target >> 24) == 127)
         return kLocal;
     if (target == 0)
-        return snapshot.primaryIPv4Interface.empty() ? 0 : kReachable;
+        return defaultRouteFlags(snapshot.primaryIPv4Interface, snapshot);
     const bool linkLocal = (target >> 16) == 0xa9fe;  // 169.254/16
     bool anyAddressUp = false;
     uint32_t flags = 0;
@@ -74,7 +88,7 @@ uint32_t ipv4Flags(uint32_t target, const NetworkSnapshot& snapshot)
         return flags;
     if (linkLocal)
         return anyAddressUp ? kDirect : 0;
-    return snapshot.primaryIPv4Interface.empty() ? 0 : kReachable;
+    return defaultRouteFlags(snapshot.primaryIPv4Interface, snapshot);
 }
 
 uint32_t ipv6Flags(const in6_addr& target, const NetworkSnapshot& snapshot)
@@ -82,7 +96,7 @@ uint32_t ipv6Flags(const in6_addr& target, const NetworkSnapshot& snapshot)
     if (IN6_IS_ADDR_LOOPBACK(&target))
         return kLocal;
     if (IN6_IS_ADDR_UNSPECIFIED(&target))
-        return snapshot.primaryIPv6Interface.empty() ? 0 : kReachable;
+        return defaultRouteFlags(snapshot.primaryIPv6Interface, snapshot);
     bool anyAddressUp = false;
     uint32_t flags = 0;
     for (const auto& interface : snapshot.interfaces) {
@@ -105,7 +119,18 @@ uint32_t ipv6Flags(const in6_addr& target, const NetworkSnapshot& snapshot)
         return flags;
     if (IN6_IS_ADDR_LINKLOCAL(&target))
         return anyAddressUp ? kDirect : 0;
-    return snapshot.primaryIPv6Interface.empty() ? 0 : kReachable;
+    return defaultRouteFlags(snapshot.primaryIPv6Interface, snapshot);
+}
+
+// A host name goes through either family's default route; one that needs
+// no connection first wins.
+uint32_t nameFlags(const NetworkSnapshot& snapshot)
+{
+    const uint32_t v4 = defaultRouteFlags(snapshot.primaryIPv4Interface, snapshot);
+    const uint32_t v6 = defaultRouteFlags(snapshot.primaryIPv6Interface, snapshot);
+    if (v4 == kReachable || v6 == kReachable)
+        return kReachable;
+    return v4 ? v4 : v6;
 }
 
 bool isHostName(const std::string& host)
@@ -173,7 +198,7 @@ uint32_t NetworkReachability::flagsIn(const NetworkSnapshot& snapshot) const
     case Target::Kind::Name:
         if (target_.text == "localhost")
             return kLocal;
-        return snapshot.primaryIPv4Interface.empty() && snapshot.primaryIPv6Interface.empty() ? 0 : kReachable;
+        return nameFlags(snapshot);
     }
     return 0;
 }

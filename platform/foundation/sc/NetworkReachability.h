@@ -16,6 +16,9 @@
 //   interface that is up has an address of the family;
 // - an address on the subnet of an interface that is up: reachable, direct;
 // - any other: reachable while the family has a default route.
+// A default route whose interface is listed but down (a dial-up or
+// on-demand link) gives reachable, connection required and connection on
+// traffic instead of reachable alone.
 // A host name: "localhost" as the loopback address, a numeric name as that
 // address, any other name reachable while either family has a default route.
 

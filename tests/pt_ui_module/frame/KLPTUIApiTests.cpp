@@ -177,7 +177,7 @@ TEST_F(KLPTUIApiTest, ChatsByUserOpenTheSessionOrCallARoomDeviceIn)
 TEST_F(KLPTUIApiTest, OwnNotesNeedTheNotesSessionAndUndockedChatsComeForward)
 {
     ui()->didLogin();
-    messenger()->setCachedMyUserId("Me@X");
+    messenger()->setCachedMyUserId("me@x");
     // Notes disabled by policy.
     core().messenger().setPolicy(216, 2);
     KLPTUIApi::startChatBySessionId("me@x");

@@ -51,7 +51,8 @@ protected:
                                  kIM_SyncHistoryMessages_back, kIM_IndicationCallActionNotification,
                                  kIM_E2EKeyBindingFailed, kIM_RecallMessage, kIM_EditMessageResult, kIM_GiphyInfoGot,
                                  kIM_GiphyDownloaded, kIM_ChatsUpdateStarredSessions, kIM_EditMsgBlockedByContact,
-                                 kIM_ChatsUpdateUnreadTip, kIM_ChatSessionResetUnreadCount, kNoti_IMCmd_Invitation}) {
+                                 kIM_ChatsUpdateUnreadTip, KLNewCommonAPIKeys::kIM_ChatSessionResetUnreadCount,
+                                 kNoti_IMCmd_Invitation}) {
             tokens_.push_back(ns::NotificationCenter::defaultCenter().addObserverForName(
                 name, nullptr, [this](const ns::Notification& n) { posted_.push_back(n); }));
         }
@@ -249,7 +250,7 @@ TEST_F(MessageSinkSessionsTest, MarkedUnreadUpdatesPostAtOnceOrQueueTheMarkUpdat
     slot({"53", "s9"});
     posted = takePosted();
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].name(), kIM_ChatSessionResetUnreadCount);
+    EXPECT_EQ(posted[0].name(), KLNewCommonAPIKeys::kIM_ChatSessionResetUnreadCount);
     EXPECT_EQ(posted[0].userInfo().at("sessionID").stringValue(), "s9");
     slot({"147"});
     EXPECT_EQ(postedNames(), std::vector<std::string>{kIM_ChatsUpdateStarredSessions});

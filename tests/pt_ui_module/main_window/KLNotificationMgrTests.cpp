@@ -229,8 +229,11 @@ TEST_F(NotificationMgrTest, NothingIsDeliveredForOwnUnknownOrIncompleteMessagesO
     mgr()->showMsgNotificationWithMsgId("m2", kBob, "s1", false, false);
     mgr()->showMsgNotificationWithMsgId("m1", kBob, "nowhere", false, false);
     mgr()->showMsgNotificationWithMsgId("", kBob, "s1", false, false);
+    // Nobody signed in to the messenger: no own id at all.
+    core().messenger().myselfPresent = false;
     messenger()->setCachedMyUserId("");
     show("s1");
+    core().messenger().myselfPresent = true;
     messenger()->setCachedMyUserId(kMe);
     ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 7, 0});
     show("s1");

@@ -1,0 +1,25 @@
+#include "chats/KLChatsInputTextView.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Json.h"
+#include "ns/String.h"
+#include "ns/Value.h"
+
+ns::Ref<ns::AttributedString> KLChatsInputTextView::fetchMessageWithSaveString(std::string_view saved)
+{
+    if (ns::str::trimWhitespaceAndNewline(saved).empty())
+        return nullptr;
+    ns::Value runs;
+    if (!ns::json::read(saved, runs) || !runs.isArray())
+        return nullptr;
+    std::string text;
+    for (const ns::Value& run : runs.arrayValue()) {
+        if (run.isString())
+            text += run.stringValue();
+        else if (run.isDict() && run["text"].isString())
+            text += run["text"].stringValue();
+    }
+    if (ns::str::trimWhitespaceAndNewline(text).empty())
+        return nullptr;
+    return ns::AttributedString::create(text);
+}
