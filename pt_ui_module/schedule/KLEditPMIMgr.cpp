@@ -758,6 +758,8 @@ void KLEditPMIMgr::cleanUp()
     if (cleanedUp_)
         return;
     cleanedUp_ = true;
+    // A page cleaned up while shown leaves no dead alert view behind.
+    close();
     ns::cancelPerforms(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     observingMainWindow_ = false;
