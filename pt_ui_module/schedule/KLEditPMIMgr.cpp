@@ -7,6 +7,7 @@
 #include "frame/KLPTUIMgr.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "home/KLStartMeetingHelper.h"
+#include "main_window/widgets/KLRadioButtonCell.h"
 #include "home/KXMeetingItemAdapter.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -35,7 +36,9 @@
 #include "ns/Matrix.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/ScrollView.h"
 #include "ns/Scroller.h"
+#include "ns/Sound.h"
 #include "ns/String.h"
 #include "ns/TabView.h"
 #include "ns/TabViewItem.h"
@@ -74,6 +77,11 @@ std::string trimmed(const std::string& text)
 bool isOn(const ns::Button* button)
 {
     return button && button->state() != 0;
+}
+
+bool isVisibleAndOn(const ns::Button* button)
+{
+    return button && !button->isHidden() && button->state() != 0;
 }
 
 KXUserProfileAdapter* profile()
@@ -518,9 +526,64 @@ void KLEditPMIMgr::buildMeetingOptionsBox()
         check(ns::Rect(0, 172, 431, 17), "LN_Schedule_Mute_Participants_On_Entry_15154", "muteUponEntryCheck", {});
     hostInChinaButton_ = check(ns::Rect(0, 138, 433, 17), "Host meeting in China", "hostInChinaCheck", {});
     KLScheduleBase::buttonSizeToFitWithMaxWidth(hostInChinaButton_.get(), {}, kContentWidth);
-    meetingOptionsBox_->addSubview(joinBeforeHostButton_);
-    meetingOptionsBox_->addSubview(muteUponEntryButton_);
-    meetingOptionsBox_->addSubview(hostInChinaButton_);
+    onlySignedInButton_ = check(ns::Rect(0, 126, 431, 17), "Only signed-in users can join this meeting",
+                                "onlySignedInCheck", act(&KLEditPMIMgr::clickOnlySignedInUserJoin));
+    KLScheduleBase::buttonSizeToFitWithMaxWidth(onlySignedInButton_.get(), {}, kContentWidth);
+    specifiedDomainsButton_ =
+        check(ns::Rect(0, 112, 431, 17), "Only signed-in users with specified domains can join this meeting",
+              "specifiedDomainsCheck", act(&KLEditPMIMgr::clickOnlySpecifiedDomainsJoin));
+    KLScheduleBase::buttonSizeToFitWithMaxWidth(specifiedDomainsButton_.get(), {}, kContentWidth);
+
+    domainsScrollView_ = ns::make<ns::ScrollView>(ns::Rect(25, 60, 343, 24));
+    domainsScrollView_->setIdentifier("domainListScroll");
+    domainsScrollView_->setHasVerticalScroller(true);
+    domainsScrollView_->setHasHorizontalScroller(false);
+    domainsScrollView_->setAutohidesScrollers(true);
+    domainsScrollView_->setVerticalLineScroll(10);
+    domainsScrollView_->setVerticalPageScroll(10);
+    domainsTextView_ = ns::make<ns::TextView>(ns::Rect(0, 0, 341, 22));
+    domainsTextView_->setIdentifier("domainList");
+    domainsTextView_->setMinSize(ns::Size(341, 22));
+    domainsTextView_->setMaxSize(ns::Size(463, 10000000));
+    domainsTextView_->setVerticallyResizable(true);
+    domainsTextView_->setAllowsUndo(true);
+    domainsTextView_->setContinuousSpellCheckingEnabled(true);
+    domainsTextView_->setBackgroundColor(klBackgroundColor());
+    domainsTextView_->setFont(ns::Font::systemFont(13));
+    domainsTextView_->setTextContainerInset(ns::Size(0, 3));
+    domainsTextView_->setDelegate(this);
+    domainsScrollView_->setDocumentView(domainsTextView_);
+
+    watermarkButton_ = check(ns::Rect(0, 97, 225, 18), "LN_Schedule_Add_Audio_Water_Mark_KELO_53042",
+                             "watermarkCheck", act(&KLEditPMIMgr::clickAudioWaterMarkOption));
+    KLScheduleBase::buttonSizeToFitWithMaxWidth(watermarkButton_.get(), {}, kContentWidth);
+    autoRecordingButton_ = check(ns::Rect(0, 97, 225, 18), "Record the meeting automatically", "autoRecordingCheck",
+                                 act(&KLEditPMIMgr::clickAutoRecordingButton));
+    KLScheduleBase::buttonSizeToFitWithMaxWidth(autoRecordingButton_.get(), {}, kContentWidth);
+    recordingMatrix_ = ns::make<ns::Matrix>(ns::Rect(232, 97, 160, 17), ns::MatrixMode::Radio,
+                                            [] { return ns::Ref<ns::Cell>(ns::make<KLRadioButtonCell>()); });
+    recordingMatrix_->setIdentifier("recordingMatrix");
+    recordingMatrix_->renewRows(1, 2);
+    recordingMatrix_->setCellSize(ns::Size(77, 18));
+    recordingMatrix_->setIntercellSpacing(ns::Size(4, 2));
+    recordingMatrix_->setAllowsEmptySelection(false);
+    const char* const places[] = {"Locally", "In the cloud"};
+    for (size_t column = 0; column < 2; ++column) {
+        auto* cell = dynamic_cast<ns::ButtonCell*>(recordingMatrix_->cellAtRow(0, column));
+        if (!cell)
+            continue;
+        cell->setButtonType(ns::ButtonType::Radio);
+        cell->setAlignment(ns::TextAlignment::Left);
+        cell->setImageDimsWhenDisabled(false);
+        cell->setTitle(localized(places[column]));
+    }
+    recordingMatrix_->selectCellAtRow(0, 0);
+
+    for (ns::View* option : std::initializer_list<ns::View*>{
+             joinBeforeHostButton_.get(), muteUponEntryButton_.get(), hostInChinaButton_.get(),
+             onlySignedInButton_.get(), specifiedDomainsButton_.get(), domainsScrollView_.get(),
+             watermarkButton_.get(), autoRecordingButton_.get(), recordingMatrix_.get()})
+        meetingOptionsBox_->addSubview(ns::refOf(option));
 }
 
 void KLEditPMIMgr::initComponents()
@@ -541,6 +604,141 @@ void KLEditPMIMgr::initMeetingOption()
 {
     KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
     hostInChinaButton_->setHidden(!(app && app->isCNMeetingON()));
+    initSignedInUserJoinOption();
+    initAutoRecordingOption();
+}
+
+void KLEditPMIMgr::initSignedInUserJoinOption()
+{
+    KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    isSignedInUserMeetingOn_ = app && app->isSignedInUserMeetingOn();
+    isSpecifiedDomainsMeetingOn_ = app && app->isSpecifiedDomainsMeetingOn();
+    ns::Ref<KXMeetingItemAdapter> item = getEditingMeetingItem();
+    onlySignedInButton_->setHidden(!(isSignedInUserMeetingOn_ && !isSpecifiedDomainsMeetingOn_));
+    if (!onlySignedInButton_->isHidden())
+        onlySignedInButton_->setState((item ? item->isSignedInUserMeetingOn() : isSignedInUserMeetingOn_) ? 1 : 0);
+    specifiedDomainsButton_->setHidden(!isSpecifiedDomainsMeetingOn_);
+    if (isSpecifiedDomainsMeetingOn_) {
+        KXUserProfileAdapter* account = profile();
+        specifiedDomainsButton_->setState(item && item->isSignedInUserMeetingOn() ? 1 : 0);
+        domainsTextView_->setString(item ? item->GetRestrictJoinUserDomains()
+                                         : (account ? account->getRestrictJoinUserDomains() : std::string()));
+    }
+    adjustToSpecifiedDomainsMeetingOnModel(isVisibleAndOn(specifiedDomainsButton_.get()));
+    updateAudioWaterMark();
+    initSignedInUserJoinOptionOEX();
+}
+
+void KLEditPMIMgr::initSignedInUserJoinOptionOEX()
+{
+    onlySignedInButton_->setHidden(true);
+    specifiedDomainsButton_->setHidden(true);
+    domainsScrollView_->setHidden(true);
+}
+
+void KLEditPMIMgr::initAutoRecordingOption()
+{
+    KXUserProfileAdapter* account = profile();
+    const bool local = account && account->isEnableLocalRecording();
+    const bool cloud = account && account->isEnableCloudRecording();
+    if (!local && !cloud) {
+        autoRecordingButton_->setHidden(true);
+        recordingMatrix_->setHidden(true);
+        return;
+    }
+    autoRecordingButton_->setHidden(false);
+    autoRecordingButton_->setState(account->enableAutoRecordingByDefault() ? 1 : 0);
+    if (local && cloud) {
+        autoRecordingButton_->setTitle(localized("Record the meeting automatically"));
+        recordingMatrix_->setHidden(autoRecordingButton_->state() == 0);
+        recordingMatrix_->selectCellAtRow(0, account->enableCloudRecordingByDefault() ? 1 : 0);
+    } else {
+        recordingMatrix_->setHidden(true);
+        autoRecordingButton_->setTitle(localized(cloud ? "Record the meeting automatically in the cloud"
+                                                       : "Record the meeting automatically on the local computer"));
+    }
+    autoRecordingButton_->sizeToFit();
+}
+
+void KLEditPMIMgr::adjustToSpecifiedDomainsMeetingOnModel(bool on)
+{
+    domainsScrollView_->setHidden(!(on && !specifiedDomainsButton_->isHidden()));
+    adjustMeetingOptionBoxForRearrangeSubItems();
+}
+
+void KLEditPMIMgr::updateAudioWaterMark()
+{
+    if (!isVisibleAndOn(onlySignedInButton_.get()) && !isVisibleAndOn(specifiedDomainsButton_.get())) {
+        watermarkButton_->setHidden(true);
+    } else {
+        KXUserProfileAdapter* account = profile();
+        watermarkButton_->setHidden(!(account && account->isEnableAudioWatermark()));
+    }
+    adjustMeetingOptionBoxForRearrangeSubItems();
+}
+
+void KLEditPMIMgr::clickOnlySignedInUserJoin()
+{
+    updateAudioWaterMark();
+    checkScheduleButtonStatus();
+}
+
+void KLEditPMIMgr::clickOnlySpecifiedDomainsJoin()
+{
+    adjustToSpecifiedDomainsMeetingOnModel(isOn(specifiedDomainsButton_.get()));
+    updateAudioWaterMark();
+    scrollToMeetingOptions();
+    checkScheduleButtonStatus();
+}
+
+void KLEditPMIMgr::clickAutoRecordingButton()
+{
+    KXUserProfileAdapter* account = profile();
+    const bool both = account && account->isEnableLocalRecording() && account->isEnableCloudRecording();
+    recordingMatrix_->setHidden(!(isOn(autoRecordingButton_.get()) && both));
+    if (!recordingMatrix_->isHidden())
+        scrollView_->flashScrollers();
+    adjustMeetingOptionBoxForRearrangeSubItems();
+    adjustMainContentView();
+    scrollToMeetingOptions();
+}
+
+bool KLEditPMIMgr::isDomainListValid() const
+{
+    if (!domainsScrollView_ || domainsScrollView_->isHidden())
+        return true;
+    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+    return !util || !util->checkDomainsError(domainsTextView_->string());
+}
+
+bool KLEditPMIMgr::textViewShouldChangeTextInRange(ns::TextView* textView, ns::Range range,
+                                                   const std::string& replacement)
+{
+    if (!textView)
+        return true;
+    const size_t limit = textView == domainsTextView_.get() ? kDomainListMaxLength : kTextViewMaxLength;
+    const std::u16string current = ns::str::toUtf16(textView->string());
+    const std::u16string inserted = ns::str::toUtf16(replacement);
+    if (range.location > current.size())
+        return true;
+    const size_t cut = std::min(range.length, current.size() - range.location);
+    const size_t resulting = current.size() - cut + inserted.size();
+    if (resulting <= limit || inserted.empty())
+        return true;
+    if (cut > 0) {
+        // A replaced selection keeps what fits of the new text.
+        std::u16string result = current.substr(0, range.location) + inserted + current.substr(range.location + cut);
+        result.resize(limit);
+        textView->setString(ns::str::fromUtf16(result));
+        checkScheduleButtonStatus();
+    }
+    ns::beep();
+    return false;
+}
+
+void KLEditPMIMgr::textDidChange(const ns::Notification&)
+{
+    checkScheduleButtonStatus();
 }
 
 // --- Layout ----------------------------------------------------------------------------------------
@@ -706,6 +904,8 @@ void KLEditPMIMgr::startEditingPMI(int64_t meetingNumber)
         util->retrieveAccountInfo();
     makeNumberFieldEditable();
     checkIfButtonLocked();
+    isSignedInUserOrSpecifiedDomainsShowAdvanced_ =
+        isVisibleAndOn(onlySignedInButton_.get()) || isVisibleAndOn(specifiedDomainsButton_.get());
     advanceUIMode_ = false;
     updateAdvancedOption();
     adjustMeetingOptionBoxForRearrangeSubItems();
@@ -772,12 +972,16 @@ void KLEditPMIMgr::cleanUp()
         if (field)
             field->setDelegate(nullptr);
     }
+    if (domainsTextView_)
+        domainsTextView_->setDelegate(nullptr);
     editPMIErrorString_.clear();
     if (mainView_)
         mainView_->cleanUp();
     for (ns::Control* control : std::initializer_list<ns::Control*>{
              cancelButton_.get(), saveButton_.get(), needPasswordButton_.get(), revealPasswordButton_.get(),
-             hostMatrix_.get(), attendeeMatrix_.get(), advanceOptionsButton_.get(), joinBeforeHostButton_.get()}) {
+             hostMatrix_.get(), attendeeMatrix_.get(), advanceOptionsButton_.get(), joinBeforeHostButton_.get(),
+             onlySignedInButton_.get(), specifiedDomainsButton_.get(), watermarkButton_.get(),
+             autoRecordingButton_.get()}) {
         if (control)
             control->setActionHandler({});
     }
@@ -929,10 +1133,10 @@ void KLEditPMIMgr::checkScheduleButtonStatus()
     if (!saveButton_)
         return;
     updateEditButtonStatus();
-    // The domain list, the tracking fields and the alternative hosts are not
-    // on the page yet: hidden, their checks hold.
+    // The tracking fields and the alternative hosts are not on the page yet:
+    // hidden, their checks hold.
     const bool passwordOK = !isOn(needPasswordButton_.get()) || !trimmed(passwordText()).empty();
-    if (!passwordOK)
+    if (!passwordOK || !isDomainListValid())
         saveButton_->setEnabled(false);
 }
 
@@ -955,6 +1159,14 @@ void KLEditPMIMgr::updateControllersByNumber(int64_t meetingNumber)
     meetingNumberTextField_->setStringValue(std::to_string(meetingNumber));
     joinBeforeHostButton_->setState(item->canJoinBeforeHost() ? 1 : 0);
     hostInChinaButton_->setState(item->isCNMeetingOn() ? 1 : 0);
+    onlySignedInButton_->setState(item->isSignedInUserMeetingOn() ? 1 : 0);
+    specifiedDomainsButton_->setState(item->isSignedInUserMeetingOn() ? 1 : 0);
+    watermarkButton_->setState(0);
+    updateAudioWaterMark();
+    if (!watermarkButton_->isHidden())
+        watermarkButton_->setState(item->isEnableAudioWatermark() ? 1 : 0);
+    domainsTextView_->setString(item->GetRestrictJoinUserDomains());
+    domainsScrollView_->setHidden(!isVisibleAndOn(specifiedDomainsButton_.get()));
     hostMatrix_->selectCellAtRow(0, item->isHostVideoOff() ? 1 : 0);
     attendeeMatrix_->selectCellAtRow(0, item->isAttendeeVideoOff() ? 1 : 0);
     const std::string password = item->getMeetingPassword();
@@ -964,6 +1176,15 @@ void KLEditPMIMgr::updateControllersByNumber(int64_t meetingNumber)
     setPasswordRevealed(false);
     checkShouldShowPasswordHelp();
     applyPasswordRulesOfAccount();
+    if (!autoRecordingButton_->isHidden()) {
+        KXUserProfileAdapter* account = profile();
+        const bool both = account && account->isEnableLocalRecording() && account->isEnableCloudRecording();
+        const bool cloud = item->isEnableCloudRecording();
+        autoRecordingButton_->setState(cloud || item->isEnableLocalRecording() ? 1 : 0);
+        recordingMatrix_->setHidden(!(isOn(autoRecordingButton_.get()) && both));
+        if (!recordingMatrix_->isHidden())
+            recordingMatrix_->selectCellAtRow(0, cloud ? 1 : 0);
+    }
     if (!muteUponEntryButton_->isHidden())
         muteUponEntryButton_->setState(item->isEnableMuteOnEntry() ? 1 : 0);
     checkScheduleButtonStatus();
@@ -982,6 +1203,28 @@ ns::Ref<KXMeetingItemAdapter> KLEditPMIMgr::updateMeetingItem()
     item->turnOffVideoForAttendee(attendeeMatrix_->selectedColumn() == 1);
     if (!hostInChinaButton_->isHidden())
         item->turnOnCNMeeting(isOn(hostInChinaButton_.get()));
+    if (isSignedInUserMeetingOn_)
+        item->turnOnSignedInUserMeeting(onlySignedInButton_->isHidden() || isOn(onlySignedInButton_.get()));
+    if (!specifiedDomainsButton_->isHidden()) {
+        item->turnOnSignedInUserMeeting(isOn(specifiedDomainsButton_.get()));
+        if (!domainsScrollView_->isHidden())
+            item->setRestrictJoinUserDomains(domainsTextView_->string());
+    }
+    item->setEnableAudioWatermark(isVisibleAndOn(watermarkButton_.get()));
+    if (!autoRecordingButton_->isHidden()) {
+        KXUserProfileAdapter* account = profile();
+        const bool local = account && account->isEnableLocalRecording();
+        const bool cloudAllowed = account && account->isEnableCloudRecording();
+        item->setEnableAutoRecordingMtgLevelFirst(local || cloudAllowed);
+        bool cloud = false;
+        bool onComputer = false;
+        if (isOn(autoRecordingButton_.get())) {
+            cloud = recordingMatrix_->isHidden() ? cloudAllowed : recordingMatrix_->selectedColumn() == 1;
+            onComputer = !cloud;
+        }
+        item->setEnableCloudRecording(cloud);
+        item->setEnableLocalRecording(onComputer);
+    }
     item->setEnableMuteOnEntry(isOn(muteUponEntryButton_.get()));
     return item;
 }
@@ -1186,6 +1429,8 @@ void KLEditPMIMgr::updateAdvancedOption()
 
 void KLEditPMIMgr::clickAdvanceOptionsButton()
 {
+    isSignedInUserOrSpecifiedDomainsShowAdvanced_ =
+        isVisibleAndOn(onlySignedInButton_.get()) || isVisibleAndOn(specifiedDomainsButton_.get());
     advanceUIMode_ = !advanceUIMode_;
     updateAdvancedOption();
     adjustMeetingOptionBoxForRearrangeSubItems();
@@ -1198,39 +1443,79 @@ void KLEditPMIMgr::clickAdvanceOptionsButton()
 
 double KLEditPMIMgr::requiredMeetingBoxHeight() const
 {
+    const auto rows = [](std::initializer_list<const ns::View*> views, double each) {
+        double sum = 0;
+        for (const ns::View* view : views)
+            sum += view->isHidden() ? 0 : each;
+        return sum;
+    };
     double height = 16;
     if (advanceUIMode_) {
-        for (const ns::Button* option :
-             {joinBeforeHostButton_.get(), muteUponEntryButton_.get(), hostInChinaButton_.get()}) {
-            if (!option->isHidden())
-                height += kOptionRow;
-        }
+        height += rows({joinBeforeHostButton_.get(), muteUponEntryButton_.get(), hostInChinaButton_.get(),
+                        onlySignedInButton_.get(), specifiedDomainsButton_.get(), watermarkButton_.get()},
+                       kOptionRow);
+        height += rows({domainsScrollView_.get()}, 30);
+        height += rows({autoRecordingButton_.get(), recordingMatrix_.get()}, kOptionRow);
+    } else if (isSignedInUserOrSpecifiedDomainsShowAdvanced_) {
+        height += rows({onlySignedInButton_.get(), specifiedDomainsButton_.get()}, kOptionRow);
+        height += rows({domainsScrollView_.get()}, 30);
     }
     return height + 8;
 }
 
 void KLEditPMIMgr::rearrangeMeetingOptionsSubItemsResponder()
 {
-    for (const ns::Ref<ns::Button>& option : {joinBeforeHostButton_, muteUponEntryButton_, hostInChinaButton_}) {
-        if (advanceUIMode_ && !option->superview())
+    // Collapsed options leave the view tree, and so the key-view loop.
+    const auto keep = [this](const ns::Ref<ns::View>& option, bool inBox) {
+        if (inBox && !option->superview())
             meetingOptionsBox_->addSubview(option);
-        else if (!advanceUIMode_ && option->superview())
+        else if (!inBox && option->superview())
             option->removeFromSuperview();
-    }
+    };
+    for (const ns::Ref<ns::View>& option : {ns::Ref<ns::View>(joinBeforeHostButton_), ns::Ref<ns::View>(muteUponEntryButton_),
+                                           ns::Ref<ns::View>(hostInChinaButton_), ns::Ref<ns::View>(watermarkButton_),
+                                           ns::Ref<ns::View>(autoRecordingButton_), ns::Ref<ns::View>(recordingMatrix_)})
+        keep(option, advanceUIMode_);
+    for (const ns::Ref<ns::View>& option : {ns::Ref<ns::View>(onlySignedInButton_), ns::Ref<ns::View>(specifiedDomainsButton_),
+                                           ns::Ref<ns::View>(domainsScrollView_)})
+        keep(option, advanceUIMode_ || isSignedInUserOrSpecifiedDomainsShowAdvanced_);
 }
 
 void KLEditPMIMgr::rearrangeMeetingOptionsSubItems()
 {
     rearrangeMeetingOptionsSubItemsResponder();
-    if (!advanceUIMode_)
-        return;
     double cursor = advanceOptionsButton_->frame().origin.y;
-    for (ns::Button* option : {joinBeforeHostButton_.get(), muteUponEntryButton_.get(), hostInChinaButton_.get()}) {
+    const auto place = [&cursor](ns::View* option, double step, double x) {
         if (option->isHidden())
-            continue;
-        cursor -= kOptionRow;
-        option->setFrameOrigin({option->frame().origin.x, cursor});
+            return;
+        cursor -= step;
+        option->setFrameOrigin({x, cursor});
+    };
+    if (advanceUIMode_) {
+        for (ns::View* option : std::initializer_list<ns::View*>{joinBeforeHostButton_.get(), muteUponEntryButton_.get(),
+                                                                 hostInChinaButton_.get(), onlySignedInButton_.get(),
+                                                                 specifiedDomainsButton_.get()})
+            place(option, kOptionRow, option->frame().origin.x);
+        place(domainsScrollView_.get(), 30, domainsScrollView_->frame().origin.x);
+        place(watermarkButton_.get(), kOptionRow, hostInChinaButton_->frame().origin.x);
+        if (!autoRecordingButton_->isHidden()) {
+            place(autoRecordingButton_.get(), kOptionRow, autoRecordingButton_->frame().origin.x);
+            const ns::Point box = autoRecordingButton_->frame().origin;
+            recordingMatrix_->setFrameOrigin({box.x + 20, box.y - kOptionRow});
+            if (!recordingMatrix_->isHidden())
+                cursor = recordingMatrix_->frame().origin.y;
+        }
+        return;
     }
+    if (isSignedInUserOrSpecifiedDomainsShowAdvanced_) {
+        place(onlySignedInButton_.get(), kOptionRow, onlySignedInButton_->frame().origin.x);
+        place(specifiedDomainsButton_.get(), kOptionRow, specifiedDomainsButton_->frame().origin.x);
+        place(domainsScrollView_.get(), 30, domainsScrollView_->frame().origin.x);
+        return;
+    }
+    for (ns::View* parked : std::initializer_list<ns::View*>{onlySignedInButton_.get(), specifiedDomainsButton_.get(),
+                                                             domainsScrollView_.get()})
+        parked->setFrameOrigin({parked->frame().origin.x, -200});
 }
 
 void KLEditPMIMgr::adjustMeetingOptionBoxForRearrangeSubItems()
@@ -1250,7 +1535,9 @@ void KLEditPMIMgr::adjustMeetingOptionBoxForRearrangeSubItems()
 void KLEditPMIMgr::checkIfButtonLocked()
 {
     for (ns::Control* control : std::initializer_list<ns::Control*>{
-             hostMatrix_.get(), attendeeMatrix_.get(), joinBeforeHostButton_.get(), muteUponEntryButton_.get()})
+             hostMatrix_.get(), attendeeMatrix_.get(), joinBeforeHostButton_.get(), muteUponEntryButton_.get(),
+             onlySignedInButton_.get(), specifiedDomainsButton_.get(), watermarkButton_.get(),
+             autoRecordingButton_.get(), recordingMatrix_.get()})
         control->setEnabled(true);
     KXUserProfileAdapter* account = profile();
     if (!account)
@@ -1271,5 +1558,36 @@ void KLEditPMIMgr::checkIfButtonLocked()
     if (account->isLockMuteUponEntry()) {
         muteUponEntryButton_->setState(account->isDefaultEnableMuteUponEntry() ? 1 : 0);
         muteUponEntryButton_->setEnabled(false);
+    }
+    KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    if (account->isLockOnlySignedinUserCanJoin()) {
+        const bool on = app && app->isSignedInUserMeetingOn();
+        onlySignedInButton_->setEnabled(false);
+        onlySignedInButton_->setState(on ? 1 : 0);
+        if (on && !specifiedDomainsButton_->isHidden()) {
+            specifiedDomainsButton_->setState(1);
+            specifiedDomainsButton_->setEnabled(false);
+            domainsScrollView_->setHidden(false);
+        }
+        updateAudioWaterMark();
+    }
+    domainsTextView_->setEditable(true);
+    if (account->isLockSignedinDomains()) {
+        const bool on = app && app->isSpecifiedDomainsMeetingOn();
+        specifiedDomainsButton_->setEnabled(false);
+        specifiedDomainsButton_->setState(on ? 1 : 0);
+        domainsScrollView_->setHidden(!on);
+        domainsTextView_->setString(account->getRestrictJoinUserDomains());
+        domainsTextView_->setEditable(false);
+        updateAudioWaterMark();
+    }
+    if (account->isLockAudioWatermark()) {
+        watermarkButton_->setState(1);
+        watermarkButton_->setEnabled(false);
+    }
+    if (account->isLockAutomaticRecording()) {
+        initAutoRecordingOption();
+        autoRecordingButton_->setEnabled(false);
+        recordingMatrix_->setEnabled(false);
     }
 }

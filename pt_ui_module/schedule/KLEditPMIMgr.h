@@ -20,6 +20,7 @@
 #include "KCommonUI/KLBaseViews.h"
 
 #include "ns/TextField.h"
+#include "ns/TextView.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,7 @@ class KXMeetingItemAdapter;
 class KXPasswordFormatter;
 namespace ns {
 class Button;
+class ScrollView;
 class Matrix;
 class Notification;
 class TabView;
@@ -59,7 +61,7 @@ inline constexpr char kEditPMIError3068Key[] = "LN_Schedule_Error_3068_Msg_74350
 inline constexpr char kHostVideoOption[] = "HostVideoOption";
 inline constexpr char kAttendeeVideoOption[] = "AttendeeVideoOption";
 
-class KLEditPMIMgr : public KLBaseViewController, public ns::TextFieldDelegate {
+class KLEditPMIMgr : public KLBaseViewController, public ns::TextFieldDelegate, public ns::TextViewDelegate {
 public:
     static constexpr double kPageWidth = 560;
     static constexpr double kBoxX = 32;
@@ -69,6 +71,8 @@ public:
     static constexpr double kFormBottom = 80;
     static constexpr int32_t kPasswordMaxLength = 10;
     static constexpr double kErrorDisplayTime = 5;
+    static constexpr size_t kDomainListMaxLength = 256;
+    static constexpr size_t kTextViewMaxLength = 2048;
 
     KLEditPMIMgr();
     ~KLEditPMIMgr() override;
@@ -144,6 +148,19 @@ public:
     void rearrangeMeetingOptionsSubItemsResponder();
     void adjustMeetingOptionBoxForRearrangeSubItems();
     void checkIfButtonLocked();
+    void initSignedInUserJoinOption();
+    // The edition's hook, run last: this edition offers no join restriction
+    // choice of its own.
+    void initSignedInUserJoinOptionOEX();
+    void initAutoRecordingOption();
+    void clickOnlySignedInUserJoin();
+    void clickOnlySpecifiedDomainsJoin();
+    void adjustToSpecifiedDomainsMeetingOnModel(bool on);
+    void updateAudioWaterMark();
+    void clickAudioWaterMarkOption() {}
+    void clickAutoRecordingButton();
+    // Whether the domain list (when shown) holds only valid domains.
+    bool isDomainListValid() const;
 
     // --- State, for the page's users and tests ---------------------------------------------------
     int64_t oldMeetingNumber() const { return oldMeetingNumber_; }
@@ -167,6 +184,13 @@ public:
     ns::Button* joinBeforeHostButton() const { return joinBeforeHostButton_.get(); }
     ns::Button* muteUponEntryButton() const { return muteUponEntryButton_.get(); }
     ns::Button* hostInChinaButton() const { return hostInChinaButton_.get(); }
+    ns::Button* onlySignedInButton() const { return onlySignedInButton_.get(); }
+    ns::Button* specifiedDomainsButton() const { return specifiedDomainsButton_.get(); }
+    ns::ScrollView* domainListScrollView() const { return domainsScrollView_.get(); }
+    ns::TextView* domainListTextView() const { return domainsTextView_.get(); }
+    ns::Button* watermarkButton() const { return watermarkButton_.get(); }
+    ns::Button* autoRecordingButton() const { return autoRecordingButton_.get(); }
+    ns::Matrix* recordingMatrix() const { return recordingMatrix_.get(); }
     ns::View* contentView() const { return contentView_.get(); }
     ns::View* pmiBox() const { return pmiBox_.get(); }
     ns::View* passwordBox() const { return passwordBox_.get(); }
@@ -178,6 +202,10 @@ public:
 
     // TextFieldDelegate.
     void controlTextDidChange(const ns::Notification& notification) override;
+    // TextViewDelegate: the length limits, and Save follows every change.
+    bool textViewShouldChangeTextInRange(ns::TextView* textView, ns::Range range,
+                                         const std::string& replacement) override;
+    void textDidChange(const ns::Notification& notification) override;
 
     std::string className() const override { return "KLEditPMIMgr"; }
 
@@ -245,10 +273,21 @@ private:
     ns::Ref<ns::Button> joinBeforeHostButton_;
     ns::Ref<ns::Button> muteUponEntryButton_;
     ns::Ref<ns::Button> hostInChinaButton_;
+    ns::Ref<ns::Button> onlySignedInButton_;
+    ns::Ref<ns::Button> specifiedDomainsButton_;
+    ns::Ref<ns::ScrollView> domainsScrollView_;
+    ns::Ref<ns::TextView> domainsTextView_;
+    ns::Ref<ns::Button> watermarkButton_;
+    ns::Ref<ns::Button> autoRecordingButton_;
+    ns::Ref<ns::Matrix> recordingMatrix_;
 
     int64_t oldMeetingNumber_ = 0;
     std::string editPMIErrorString_;
     bool advanceUIMode_ = false;
+    bool isSignedInUserMeetingOn_ = false;
+    bool isSpecifiedDomainsMeetingOn_ = false;
+    // The join restrictions stay in the box while it is collapsed.
+    bool isSignedInUserOrSpecifiedDomainsShowAdvanced_ = false;
     bool passwordRevealed_ = false;
     bool observingMainWindow_ = false;
     bool cleanedUp_ = false;

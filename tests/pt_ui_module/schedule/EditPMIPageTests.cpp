@@ -28,6 +28,7 @@
 #include "ns/Matrix.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ProgressIndicator.h"
+#include "ns/ScrollView.h"
 #include "ns/TextView.h"
 #include "ns/UserDefaults.h"
 #include "ns/Window.h"
@@ -405,11 +406,12 @@ TEST_F(EditPMIPageTest, AdvancedOptionsGrowTheBoxAndThePageStacksItsBoxes)
     const double collapsedContent = page()->contentView()->frame().size.height;
     page()->advanceOptionsButton()->performClick();
     EXPECT_TRUE(page()->advanceUIMode());
-    // Join before host and mute upon entry; hosting in China is off here.
-    EXPECT_EQ(page()->meetingOptionsBox()->frame().size.height, 16 + 25 + 25 + 8);
+    // Join before host, mute upon entry and recording (no place matrix
+    // while it is off); hosting in China and the restrictions are off here.
+    EXPECT_EQ(page()->meetingOptionsBox()->frame().size.height, 16 + 25 + 25 + 25 + 8);
     EXPECT_EQ(page()->joinBeforeHostButton()->superview(), page()->meetingOptionsBox());
     EXPECT_NE(page()->advanceOptionsButton()->accessibilityLabel().find("expanded"), std::string::npos);
-    EXPECT_EQ(page()->contentView()->frame().size.height, collapsedContent + 50);
+    EXPECT_EQ(page()->contentView()->frame().size.height, collapsedContent + 75);
     // Boxes from the bottom, 17 points apart; the hidden audio box leaves no gap.
     const ns::Rect options = page()->meetingOptionsBox()->frame();
     const ns::Rect video = page()->videoBox()->frame();
@@ -454,6 +456,91 @@ TEST_F(EditPMIPageTest, AClickOnTheFormAsksToCloseMenusAndCleanUpReleasesThePage
     EXPECT_EQ(page(), nullptr);
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(mainWindow()->alertView(), nullptr);
+}
+
+TEST_F(EditPMIPageTest, RecordingFollowsWhatTheAccountAllowsAndGoesIntoTheMeeting)
+{
+    // Profile slots 94 local and 95 cloud recording allowed.
+    struct Case {
+        bool local, cloud;
+        bool matrixShown;
+        const char* title;
+        bool savedCloud, savedLocal;
+    };
+    const Case cases[] = {
+        {true, true, true, "Record the meeting automatically", true, false},
+        {true, false, false, "Record the meeting automatically on the local computer", false, true},
+        {false, true, false, "Record the meeting automatically in the cloud", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        mainMgr()->scheduleMgr()->cleanUp();
+        profileAnswer(94, c.local);
+        profileAnswer(95, c.cloud);
+        item()->setEnableCloudRecording(false);
+        item()->setEnableLocalRecording(false);
+        open();
+        page()->clickAdvanceOptionsButton();
+        ASSERT_FALSE(page()->autoRecordingButton()->isHidden());
+        EXPECT_EQ(page()->autoRecordingButton()->title(), c.title);
+        EXPECT_TRUE(page()->recordingMatrix()->isHidden()) << "off by default";
+        const double closed = page()->meetingOptionsBox()->frame().size.height;
+        page()->autoRecordingButton()->performClick();
+        EXPECT_EQ(page()->recordingMatrix()->isHidden(), !c.matrixShown);
+        EXPECT_EQ(page()->meetingOptionsBox()->frame().size.height, closed + (c.matrixShown ? 25 : 0));
+        if (c.matrixShown) {
+            page()->recordingMatrix()->selectCellAtRow(0, 1);
+            EXPECT_EQ(page()->recordingMatrix()->frame().origin.x,
+                      page()->autoRecordingButton()->frame().origin.x + 20);
+        }
+        save();
+        EXPECT_EQ(item()->isEnableCloudRecording(), c.savedCloud);
+        EXPECT_EQ(item()->isEnableLocalRecording(), c.savedLocal);
+        fire("schedule-event", {"9", "0"});
+        settle();
+    }
+    // Neither allowed: no recording choice at all.
+    mainMgr()->scheduleMgr()->cleanUp();
+    profileAnswer(94, false);
+    profileAnswer(95, false);
+    open();
+    EXPECT_TRUE(page()->autoRecordingButton()->isHidden());
+    EXPECT_TRUE(page()->recordingMatrix()->isHidden());
+}
+
+TEST_F(EditPMIPageTest, TheLockedDomainListShowsReadOnlyAndJudgesSave)
+{
+    // This edition offers no restriction choice; the administrator's domain
+    // lock (143) with the account's setting on still shows the list.
+    core().setAnswer(kAppAPI, 1, 167, ns::Value(true));
+    profileAnswer(143, true);
+    core().setAnswer(kProfile, 0, 88, ns::Value("corvane.example;;partner.example"));
+    open();
+    EXPECT_TRUE(page()->onlySignedInButton()->isHidden());
+    EXPECT_TRUE(page()->specifiedDomainsButton()->isHidden());
+    ASSERT_FALSE(page()->domainListScrollView()->isHidden());
+    EXPECT_EQ(page()->domainListTextView()->string(), "corvane.example;;partner.example");
+    EXPECT_FALSE(page()->domainListTextView()->isEditable());
+    EXPECT_TRUE(page()->saveButton()->isEnabled()) << "empty entries are ignored";
+    page()->domainListTextView()->setString("corvane.example;not/a domain");
+    page()->checkScheduleButtonStatus();
+    EXPECT_FALSE(page()->saveButton()->isEnabled());
+}
+
+TEST_F(EditPMIPageTest, TheDomainListHoldsAtMost256Characters)
+{
+    core().setAnswer(kAppAPI, 1, 167, ns::Value(true));
+    profileAnswer(143, true);
+    open();
+    ns::TextView* list = page()->domainListTextView();
+    list->setString(std::string(250, 'a'));
+    EXPECT_TRUE(page()->textViewShouldChangeTextInRange(list, {250, 0}, "bbbbbb"));
+    EXPECT_FALSE(page()->textViewShouldChangeTextInRange(list, {250, 0}, "bbbbbbb")) << "an insertion past the limit";
+    EXPECT_EQ(list->string(), std::string(250, 'a'));
+    EXPECT_TRUE(page()->textViewShouldChangeTextInRange(list, {0, 10}, "")) << "a deletion";
+    // A replaced selection is applied and cut to the limit.
+    EXPECT_FALSE(page()->textViewShouldChangeTextInRange(list, {0, 5}, std::string(20, 'c')));
+    EXPECT_EQ(list->string(), std::string(20, 'c') + std::string(236, 'a'));
 }
 
 } // namespace
