@@ -741,6 +741,14 @@ void KLEditPMIMgr::textDidChange(const ns::Notification&)
     checkScheduleButtonStatus();
 }
 
+bool KLEditPMIMgr::textViewDoCommandBySelector(ns::TextView* textView, const std::string& selector)
+{
+    if (selector != "insertTab:" || !textView || !textView->window())
+        return false;
+    textView->window()->selectNextKeyView();
+    return true;
+}
+
 // --- Layout ----------------------------------------------------------------------------------------
 
 ns::Window* KLEditPMIMgr::mainWindow() const

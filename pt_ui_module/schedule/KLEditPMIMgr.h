@@ -206,6 +206,8 @@ public:
     bool textViewShouldChangeTextInRange(ns::TextView* textView, ns::Range range,
                                          const std::string& replacement) override;
     void textDidChange(const ns::Notification& notification) override;
+    // Tab moves on to the next control and types nothing.
+    bool textViewDoCommandBySelector(ns::TextView* textView, const std::string& selector) override;
 
     std::string className() const override { return "KLEditPMIMgr"; }
 

@@ -387,13 +387,25 @@ TEST_F(EditPMIPageTest, TheAdministratorsLocksAreAppliedAtEveryOpening)
     EXPECT_FALSE(page()->joinBeforeHostButton()->isEnabled());
     EXPECT_EQ(page()->muteUponEntryButton()->state(), 1);
     EXPECT_FALSE(page()->muteUponEntryButton()->isEnabled());
-    for (int slot : {136, 137, 139, 141})
+    // 132 the watermark, 145 automatic recording.
+    profileAnswer(132, true);
+    profileAnswer(145, true);
+    profileAnswer(96, true);
+    page()->cancelButton()->performClick();
+    open();
+    EXPECT_EQ(page()->watermarkButton()->state(), 1);
+    EXPECT_FALSE(page()->watermarkButton()->isEnabled());
+    EXPECT_EQ(page()->autoRecordingButton()->state(), 1) << "the account's default, re-read under the lock";
+    EXPECT_FALSE(page()->autoRecordingButton()->isEnabled());
+    EXPECT_FALSE(page()->recordingMatrix()->isEnabled());
+    for (int slot : {136, 137, 139, 141, 132, 145})
         profileAnswer(slot, false);
     page()->cancelButton()->performClick();
     open();
     EXPECT_TRUE(page()->hostVideoMatrix()->isEnabled());
     EXPECT_TRUE(page()->joinBeforeHostButton()->isEnabled());
     EXPECT_TRUE(page()->muteUponEntryButton()->isEnabled());
+    EXPECT_TRUE(page()->autoRecordingButton()->isEnabled());
 }
 
 TEST_F(EditPMIPageTest, AdvancedOptionsGrowTheBoxAndThePageStacksItsBoxes)
@@ -540,6 +552,12 @@ TEST_F(EditPMIPageTest, TheDomainListHoldsAtMost256Characters)
     EXPECT_TRUE(page()->textViewShouldChangeTextInRange(list, {0, 10}, "")) << "a deletion";
     // A replaced selection is applied and cut to the limit.
     EXPECT_FALSE(page()->textViewShouldChangeTextInRange(list, {0, 5}, std::string(20, 'c')));
+    EXPECT_EQ(list->string(), std::string(20, 'c') + std::string(236, 'a'));
+    // Tab leaves the list (in the box while the options are expanded) and
+    // types nothing.
+    page()->clickAdvanceOptionsButton();
+    ASSERT_NE(list->window(), nullptr);
+    EXPECT_TRUE(page()->textViewDoCommandBySelector(list, "insertTab:"));
     EXPECT_EQ(list->string(), std::string(20, 'c') + std::string(236, 'a'));
 }
 
