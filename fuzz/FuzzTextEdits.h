@@ -49,7 +49,14 @@ inline void playEdits(fuzzbytes::FuzzBytes& in, const ns::Formatter& formatter,
         std::u16string proposedUnits = units.substr(0, start) + ns::str::toUtf16(inserted) + units.substr(start + cut);
         std::string proposed = ns::str::fromUtf16(proposedUnits);
         ns::Range proposedSelection{start + ns::str::utf16Length(inserted), 0};
-        formatter.isPartialStringValid(proposed, proposedSelection, text, before, nullptr);
+        const std::string asTyped = proposed;
+        // A refused edit the formatter did not rewrite leaves the field as
+        // it was, as the field editor does.
+        if (!formatter.isPartialStringValid(proposed, proposedSelection, text, before, nullptr) &&
+            proposed == asTyped) {
+            proposed = text;
+            proposedSelection = before;
+        }
         const size_t newLength = ns::str::utf16Length(proposed);
         editCheck(proposedSelection.location <= newLength);
         editCheck(proposedSelection.length <= newLength - proposedSelection.location);

@@ -14,6 +14,7 @@
 #include "ns/TabView.h"
 #include "ns/TableView.h"
 #include "ns/TextField.h"
+#include "ns/SecureTextField.h"
 #include "ns/TextView.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -366,7 +367,11 @@ bool scenarioViewProperty(ns::View& view, const std::string& property, std::stri
         if (value.empty() && !button)
             value = summaryTitle(summary);
     } else if (property == "text") {
-        if (auto* text = dynamic_cast<ns::TextView*>(&view))
+        // A password field shows bullets, and so does its check: the secret
+        // never reaches the scenario's output.
+        if (dynamic_cast<ns::SecureTextField*>(&view))
+            summaryField(summary, "text", value);
+        else if (auto* text = dynamic_cast<ns::TextView*>(&view))
             value = text->string();
         else if (control)
             value = control->stringValue();

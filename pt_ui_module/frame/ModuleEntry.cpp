@@ -24,6 +24,7 @@
 #include <dlfcn.h>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -102,4 +103,13 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
     ReleasePTUIModuleSingletons();
     WithdrawPTUIModuleNotifications();
     return -1;
+}
+
+int ScenarioCommand(const char* name)
+{
+    if (!name || std::string_view(name) != "edit-pmi")
+        return 0;
+    if (KLMeetingListHelper* meetings = KLMeetingListHelper::sharedHelper())
+        meetings->editPMIMeeting();
+    return 1;
 }

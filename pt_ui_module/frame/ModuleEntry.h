@@ -1,6 +1,6 @@
 #pragma once
-// The module's only exported symbols: the two plain entry points the host
-// looks up after loading it.
+// The module's exported symbols: the two plain entry points the host looks
+// up after loading it, and the commands it offers the host's scenarios.
 
 #include "core/IRnxMessageQueueClient.h"
 
@@ -14,5 +14,10 @@ PTUI_MODULE_EXPORT Rnx::IRnxMessageQueueClient* InitModule();
 
 // Deletes the module object InitModule made (nothing for null); always -1.
 PTUI_MODULE_EXPORT int TermModule(Rnx::IRnxMessageQueueClient* pModule);
+
+// Runs a command the host's scenarios may ask for where no window of this
+// build offers the action yet; 1 when the module knows the command, else 0.
+// "edit-pmi": the meeting list's Edit of the personal meeting.
+PTUI_MODULE_EXPORT int ScenarioCommand(const char* name);
 
 }

@@ -1,6 +1,10 @@
 #include "schedule/KLScheduleMgr.h"
 
+#include "adapters/KXMeetingHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "home/KXMeetingItemAdapter.h"
 #include "schedule/KLEditCountriesWindowController.h"
+#include "schedule/KLEditPMIMgr.h"
 #include "schedule/KLScheduleMainView.h"
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
@@ -27,6 +31,16 @@ ns::View* KLScheduleMgr::editMeetingWithMeetingID(int64_t meetingNumber)
     if (meetingNumber <= 0)
         return nullptr;
     editing_ = meetingNumber;
+    KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
+    ns::Ref<KXMeetingItemAdapter> item = meetings ? meetings->getMeetingItemByNO(meetingNumber) : nullptr;
+    if (item && item->isPersonalMeetingID()) {
+        if (!editPMIMgr_) {
+            editPMIMgr_ = ns::make<KLEditPMIMgr>();
+            editPMIMgr_->init();
+        }
+        editPMIMgr_->startEditingPMI(meetingNumber);
+        return editPMIMgr_->view();
+    }
     return view();
 }
 
@@ -61,6 +75,10 @@ void KLScheduleMgr::cleanUp()
         editCountriesWindowController_->cleanup();
     }
     editCountriesWindowController_.reset();
+    if (editPMIMgr_) {
+        editPMIMgr_->cleanUp();
+        editPMIMgr_.reset();
+    }
     KLBaseViewController::cleanUp();
 }
 

@@ -62,9 +62,10 @@ std::set<std::string> exportedSymbols(const std::string& path)
 
 using ModuleLoaderTest = HostTest;
 
-TEST_F(ModuleLoaderTest, TheModuleExportsOnlyItsEntryPoints)
+TEST_F(ModuleLoaderTest, TheModuleExportsOnlyItsEntryPointsAndItsScenarioCommands)
 {
-    EXPECT_EQ(exportedSymbols(realModulePath()), (std::set<std::string>{"InitModule", "TermModule"}));
+    EXPECT_EQ(exportedSymbols(realModulePath()),
+              (std::set<std::string>{"InitModule", "TermModule", "ScenarioCommand"}));
 }
 
 TEST_F(ModuleLoaderTest, LoadsTheRealModuleAndTerminatesIt)

@@ -1,0 +1,27 @@
+#pragma once
+// KLEditPMIMainView: the form view of the personal meeting ID page. A click
+// on it posts "KLEditPMICloseMenu" (the page closes its host search list);
+// the left and right arrow keys of the numeric pad go to the page first
+// (audio choice). Holds its page unretained: the page owns the view and
+// calls cleanUp before it goes.
+
+#include "KCommonUI/KLBaseViews.h"
+
+class KLEditPMIMgr;
+
+inline constexpr char kKLEditPMICloseMenu[] = "KLEditPMICloseMenu";
+
+class KLEditPMIMainView : public KLBaseView {
+public:
+    explicit KLEditPMIMainView(ns::Rect frame = {});
+
+    void initwithMgr(KLEditPMIMgr* mgr) { mgr_ = mgr; }
+    void cleanUp() override;
+
+    void mouseDown(ns::Event& event) override;
+    void keyDown(ns::Event& event) override;
+    std::string className() const override { return "KLEditPMIMainView"; }
+
+private:
+    KLEditPMIMgr* mgr_ = nullptr;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// KLScheduleBase: the factory of the schedule forms' controls, so that the
+// schedule form and the personal meeting ID page look alike. Class methods
+// only; every control it makes belongs to the caller. Actions are closures
+// called with the control as sender.
+
+#include "ns/Control.h"
+#include "ns/Geometry.h"
+
+#include <string>
+
+class KLLine;
+namespace ns {
+class Box;
+class Button;
+class Color;
+class Font;
+class Matrix;
+class TextField;
+} // namespace ns
+
+class KLScheduleBase {
+public:
+    using Action = ns::Control::ActionHandler;
+
+    // A transparent box with those settings.
+    static ns::Ref<ns::Box> newBoxWithFrame(ns::Rect frame, int titlePosition, int boxType, int borderType,
+                                            ns::Size contentViewMargins, unsigned autoresizingMask);
+    // A borderless check box (KLCheckButtonCell): left aligned, system font
+    // 13, tail truncation.
+    static ns::Ref<ns::Button> newCheckButtonWithFrame(ns::Rect frame, unsigned autoresizingMask, Action action);
+    // A one-row radio matrix of two KLRadioButtonCell cells of 58 x 16:
+    // tag 1 (on, selected) then tag 0; no empty selection.
+    static ns::Ref<ns::Matrix> newVideoOptionMatrixWithFrame(ns::Rect frame, unsigned autoresizingMask,
+                                                             Action action);
+    // A label: left aligned, neither editable nor selectable, no border or
+    // background.
+    static ns::Ref<ns::TextField> newNSTextFieldWithFrame(ns::Rect frame, unsigned autoresizingMask,
+                                                          ns::Ref<ns::Font> font, ns::Ref<ns::Color> textColor);
+    // A separator line coloured #EDEDF4.
+    static ns::Ref<KLLine> newSeparatorLineWithFrame(ns::Rect frame, unsigned autoresizingMask);
+    // Sizes the button to fit; when it is then wider than maxWidth it is cut
+    // to exactly that width and its tool tip becomes `toolTip` or, when that
+    // is empty, its title; otherwise its tool tip becomes `toolTip`.
+    static void buttonSizeToFitWithMaxWidth(ns::Button* button, const std::string& toolTip, double maxWidth);
+};

@@ -1,0 +1,92 @@
+#include "schedule/KXPasswordFormatter.h"
+
+#include "ns/CharacterSet.h"
+#include "ns/String.h"
+
+#include <algorithm>
+
+namespace {
+
+size_t passwordUnits(char32_t c)
+{
+    return c > 0xFFFF ? 2 : 1;
+}
+
+} // namespace
+
+bool KXPasswordFormatter::isAvailableCharacter(char32_t c)
+{
+    return c == U'_' || c == U'-' || c == U'@' || c == U'*' || ns::CharacterSet::alphanumerics().contains(c);
+}
+
+std::string KXPasswordFormatter::stripNonDigits(const std::string& text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = ns::str::decodeUtf8(text, i);
+        if (isAvailableCharacter(c))
+            ns::str::appendUtf8(kept, c);
+    }
+    return kept;
+}
+
+size_t KXPasswordFormatter::formattedNewLocationFromOldFormatted(const std::string& oldFormatted,
+                                                                 const std::string& newFormatted, size_t oldLocation,
+                                                                 int64_t lengthAdded)
+{
+    int64_t keptBefore = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < oldFormatted.size() && at < oldLocation;) {
+        const char32_t c = ns::str::decodeUtf8(oldFormatted, i);
+        at += passwordUnits(c);
+        keptBefore += isAvailableCharacter(c) ? 1 : 0;
+    }
+    const int64_t wanted = keptBefore + lengthAdded;
+    if (wanted <= 0)
+        return 0;
+    int64_t seen = 0;
+    size_t caret = 0;
+    for (size_t i = 0; i < newFormatted.size();) {
+        const char32_t c = ns::str::decodeUtf8(newFormatted, i);
+        caret += passwordUnits(c);
+        if (isAvailableCharacter(c) && ++seen == wanted)
+            return caret;
+    }
+    return caret;
+}
+
+std::optional<std::string> KXPasswordFormatter::stringForObjectValue(const ns::Value& value) const
+{
+    if (!value.isString() || value.stringValue().empty())
+        return std::nullopt;
+    return stripNonDigits(value.stringValue());
+}
+
+bool KXPasswordFormatter::getObjectValue(ns::Value& value, const std::string& text, std::string*) const
+{
+    value = ns::Value(stripNonDigits(text));
+    return true;
+}
+
+bool KXPasswordFormatter::isPartialStringValid(std::string& partialString, ns::Range& proposedSelectedRange,
+                                               const std::string& originalString, ns::Range originalSelectedRange,
+                                               std::string*) const
+{
+    const size_t proposedLength = ns::str::utf16Length(partialString);
+    if (maxLength_ < 0 || proposedLength > size_t(maxLength_))
+        return false;
+    const std::string formatted = stringForObjectValue(ns::Value(partialString)).value_or(std::string());
+    const int64_t lengthAdded =
+        proposedLength != ns::str::utf16Length(originalString)
+            ? int64_t(proposedSelectedRange.location) - int64_t(originalSelectedRange.location)
+            : int64_t(originalSelectedRange.length);
+    const size_t caret =
+        formattedNewLocationFromOldFormatted(originalString, formatted, originalSelectedRange.location, lengthAdded);
+    partialString = formatted;
+    // The caret is kept inside the text (the selection's length as given).
+    const size_t length = ns::str::utf16Length(formatted);
+    proposedSelectedRange.location = std::min(caret, length);
+    proposedSelectedRange.length = std::min(proposedSelectedRange.length, length - proposedSelectedRange.location);
+    return true;
+}
