@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -165,8 +164,6 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"message", 1, 1, "message registry|unregistry|after-init|before-term", "send a host message again"},
         {"show-ui", 2, 2, "show-ui WHAT TYPE", "ask each module's UI provider to show its user interface"},
         {"core", 1, -1, "core EVENT [ARGUMENT...]", "fire an event of the simulated core"},
-        {"module-command", 1, 1, "module-command NAME",
-         "run a command a module offers scenarios (edit-pmi: edit the personal meeting)"},
         {"notifications", 0, 0, "notifications", "print the notifications posted since the last \"notifications\""},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
@@ -286,8 +283,6 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         return app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
     } else if (name == "module-action") {
         return KLHostActions::shared()->run(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
-    } else if (name == "module-command") {
-        return runModuleCommand(words[1], error);
     } else if (name == "pictures") {
         return savePictures(words[1], error);
     } else if (name == "screen-reader") {
@@ -556,20 +551,6 @@ void ScenarioRunner::printWindowTreeIfChanged()
     std::string error;
     if (!savePictures(picturesDir_, error))
         out_ << "pictures: " << error << "\n";
-}
-
-bool ScenarioRunner::runModuleCommand(const std::string& command, std::string& error)
-{
-    using ScenarioCommandFunction = int (*)(const char*);
-    bool known = false;
-    for (const LoadedModule& module : app_.loader().modules()) {
-        auto run = reinterpret_cast<ScenarioCommandFunction>(::dlsym(module.handle, "ScenarioCommand"));
-        if (run && run(command.c_str()) != 0)
-            known = true;
-    }
-    if (!known)
-        error = "no module offers the command " + quoteScenarioWord(command);
-    return known;
 }
 
 bool ScenarioRunner::savePictures(const std::string& dir, std::string& error)

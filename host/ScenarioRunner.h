@@ -185,9 +185,6 @@ private:
     void printWindowTree(const std::string& tree);
     // Saves the pictures into dir; false with the reason.
     bool savePictures(const std::string& dir, std::string& error);
-    // Asks each loaded module's ScenarioCommand export to run the command;
-    // fails when none knows it.
-    bool runModuleCommand(const std::string& command, std::string& error);
 
     HostApp& app_;
     std::ostream& out_;

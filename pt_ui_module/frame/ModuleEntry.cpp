@@ -24,7 +24,6 @@
 #include <dlfcn.h>
 #include <memory>
 #include <new>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -103,13 +102,4 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
     ReleasePTUIModuleSingletons();
     WithdrawPTUIModuleNotifications();
     return -1;
-}
-
-int ScenarioCommand(const char* name)
-{
-    if (!name || std::string_view(name) != "edit-pmi")
-        return 0;
-    if (KLMeetingListHelper* meetings = KLMeetingListHelper::sharedHelper())
-        meetings->editPMIMeeting();
-    return 1;
 }

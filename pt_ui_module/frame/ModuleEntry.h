@@ -15,9 +15,4 @@ PTUI_MODULE_EXPORT Rnx::IRnxMessageQueueClient* InitModule();
 // Deletes the module object InitModule made (nothing for null); always -1.
 PTUI_MODULE_EXPORT int TermModule(Rnx::IRnxMessageQueueClient* pModule);
 
-// Runs a command the host's scenarios may ask for where no window of this
-// build offers the action yet; 1 when the module knows the command, else 0.
-// "edit-pmi": the meeting list's Edit of the personal meeting.
-PTUI_MODULE_EXPORT int ScenarioCommand(const char* name);
-
 }

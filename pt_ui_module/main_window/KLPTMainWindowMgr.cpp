@@ -8,6 +8,7 @@
 #include "frame/KXLoader.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "frame/PTAppSinkNotifications.h"
+#include "home/KLMeetingListHelper.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "main_window/KLGlobalNotifyBarMgr.h"
 #include "main_window/KLMainTabsMgr.h"
@@ -118,11 +119,18 @@ KLPTMainWindowMgr::KLPTMainWindowMgr()
         kHostActionEditCountries, [this](const std::vector<std::string>& arguments, std::string& error) {
             return openEditCountriesForHost(arguments, error);
         });
+    // Nor does anything open the personal meeting ID page yet: the host may
+    // press the meeting list's Edit of the personal meeting.
+    KLHostActions::shared()->setAction(
+        kHostActionEditPMI, [this](const std::vector<std::string>& arguments, std::string& error) {
+            return openEditPMIForHost(arguments, error);
+        });
 }
 
 KLPTMainWindowMgr::~KLPTMainWindowMgr()
 {
     KLHostActions::shared()->removeAction(kHostActionEditCountries);
+    KLHostActions::shared()->removeAction(kHostActionEditPMI);
     KLGlobalNotifyBarMgr::sharedMgr()->cleanUp();
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (isWindowLoaded()) {
@@ -228,6 +236,21 @@ bool KLPTMainWindowMgr::openEditCountriesForHost(const std::vector<std::string>&
         return false;
     }
     scheduleMgr()->clickEditCountriesButton(window);
+    return true;
+}
+
+bool KLPTMainWindowMgr::openEditPMIForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (!arguments.empty()) {
+        error = std::string(kHostActionEditPMI) + " takes no arguments";
+        return false;
+    }
+    KLMeetingListHelper* meetings = KLMeetingListHelper::sharedHelper();
+    if (!meetings) {
+        error = "the meeting list is not there";
+        return false;
+    }
+    meetings->editPMIMeeting();
     return true;
 }
 

@@ -48,6 +48,8 @@ inline constexpr const char* kIM_IndicationCallActionNotification = "kIM_Indicat
 inline constexpr const char* kIndicationMeetingNumberKey = "meetingNumber";
 // The host action (KLHostActions) that opens the dial-in country chooser.
 inline constexpr const char* kHostActionEditCountries = "edit-countries";
+// The host action that edits the personal meeting as the meeting list does.
+inline constexpr const char* kHostActionEditPMI = "edit-pmi";
 
 class KLPTMainWindowMgr : public KLWindowMgr,
                           public ns::WindowDelegate,
@@ -80,6 +82,9 @@ public:
     // The host's way in to the dial-in country chooser: shown over the
     // main window as the schedule form's "Edit" link shows it.
     bool openEditCountriesForHost(const std::vector<std::string>& arguments, std::string& error);
+    // The host's way in to the personal meeting ID page: the meeting list's
+    // Edit of the personal meeting.
+    bool openEditPMIForHost(const std::vector<std::string>& arguments, std::string& error);
     void showWindow(ns::Object* sender = nullptr) override;
     // Restores the form and frame, shows the window and the main tabs.
     void windowDidLoad() override;

@@ -62,10 +62,9 @@ std::set<std::string> exportedSymbols(const std::string& path)
 
 using ModuleLoaderTest = HostTest;
 
-TEST_F(ModuleLoaderTest, TheModuleExportsOnlyItsEntryPointsAndItsScenarioCommands)
+TEST_F(ModuleLoaderTest, TheModuleExportsOnlyItsEntryPoints)
 {
-    EXPECT_EQ(exportedSymbols(realModulePath()),
-              (std::set<std::string>{"InitModule", "TermModule", "ScenarioCommand"}));
+    EXPECT_EQ(exportedSymbols(realModulePath()), (std::set<std::string>{"InitModule", "TermModule"}));
 }
 
 TEST_F(ModuleLoaderTest, LoadsTheRealModuleAndTerminatesIt)
