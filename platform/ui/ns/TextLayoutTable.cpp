@@ -144,13 +144,16 @@ size_t TextLayout::layoutTable(size_t start, bool firstParagraph)
     };
 
     // ---- Widths ----
-    const double available = options_.width > 0 ? options_.width : 0;
+    // An endless width lays the table out as an unlimited one.
+    const double available = options_.width > 0 && std::isfinite(options_.width) ? options_.width : 0;
     const Edges tableMargin = layerEdges(*table, TextBlockLayer::Margin, available);
     const Edges tableInsets = tableMargin + layerEdges(*table, TextBlockLayer::Border, available) +
                               layerEdges(*table, TextBlockLayer::Padding, available);
     const double tableWidth = dimensionOf(*table, TextBlockDimension::Width, available, available > 0);
     double inner = tableWidth >= 0 ? tableWidth : (available > 0 ? available - tableInsets.horizontal() : 0);
-    const bool bounded = tableWidth >= 0 || available > 0;
+    const bool bounded = (tableWidth >= 0 || available > 0) && std::isfinite(inner);
+    if (!bounded)
+        inner = 0;
     if (bounded)
         inner = std::max(inner, kMinimumCellContentWidth);
     const bool collapses = table->collapsesBorders();
