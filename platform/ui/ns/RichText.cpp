@@ -1299,7 +1299,12 @@ void escapeHTML(std::string& out, std::string_view text)
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        default: out += c;
+        default:
+            // Control characters as references, so that no parser drops them.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+                out += "&#" + std::to_string(int(c)) + ";";
+            else
+                out += c;
         }
     }
 }
@@ -1494,7 +1499,8 @@ std::string RichText::toHTML(const AttributedString& text, Range range)
     auto openParagraph = [&](size_t at, TextAlignment alignment) {
         if (auto it = before.find(at); it != before.end())
             out += it->second;
-        out += "<p style=\"margin:0";
+        // Spaces are the text's own: kept as they are.
+        out += "<p style=\"margin:0;white-space:pre-wrap";
         static const char* const kAlign[] = {"left", "right", "center", "justify"};
         if (alignment != TextAlignment::Natural)
             out += std::string(";text-align:") + kAlign[std::clamp(int(alignment), 0, 3)];

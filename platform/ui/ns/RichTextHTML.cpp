@@ -225,6 +225,8 @@ void applyTextCSS(HTMLStyle& style, const std::map<std::string, std::string>& cs
         } else if (name == "background-color" || name == "background") {
             if (auto c = parseColour(v))
                 style.background = c;
+        } else if (name == "white-space") {
+            style.preformatted = v == "pre" || v == "pre-wrap" || v == "break-spaces";
         } else if (name == "text-align") {
             if (v == "left")
                 style.alignment = TextAlignment::Left;
@@ -600,6 +602,9 @@ private:
             } else if (style.preformatted && u == '\r') {
                 continue;
             }
+            // It would stand for an attachment, which HTML does not carry.
+            if (u == AttachmentCharacter)
+                continue;
             append(u, style);
         }
     }
@@ -625,8 +630,8 @@ private:
 
     void endParagraph(const HTMLStyle& style, size_t start)
     {
-        // Spaces at a paragraph's end are not shown.
-        if (!text_.empty() && text_.back() == u' ' && text_.size() > start && runLength_ > 0) {
+        // Spaces at a paragraph's end are not shown, unless spaces are kept.
+        if (!style.preformatted && !text_.empty() && text_.back() == u' ' && text_.size() > start && runLength_ > 0) {
             text_.pop_back();
             --runLength_;
         }
