@@ -28,6 +28,7 @@ class AttributedString;
 class Color;
 class LayoutManager;
 class ParagraphStyle;
+class TextBlock;
 class TextTableBlock;
 class View;
 

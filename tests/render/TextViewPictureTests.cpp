@@ -1,6 +1,7 @@
-// A text table as a person sees it in a window's picture: cell backgrounds
-// and borders where the layout puts the cells, and each cell's text inside
-// its cell.
+// A text view as a person sees it in a window's picture: a text table's
+// cell backgrounds and borders where the layout puts the cells, each cell's
+// text inside its cell; the layout manager's temporary attributes drawn over
+// the text.
 #include "render/WindowPicture.h"
 
 #include "support/VirtualTime.h"
@@ -24,7 +25,7 @@ namespace {
 
 using ns::Rect;
 
-class TextTablePictureTest : public testsupport::VirtualTimeTest {
+class TextViewPictureTest : public testsupport::VirtualTimeTest {
 protected:
     void SetUp() override
     {
@@ -42,7 +43,7 @@ protected:
     ns::Ref<ns::Window> window;
 };
 
-TEST_F(TextTablePictureTest, ATableInATextViewShowsItsCellsInTheWindowsPicture)
+TEST_F(TextViewPictureTest, ATableInATextViewShowsItsCellsInTheWindowsPicture)
 {
     window = ns::make<ns::Window>(Rect(100, 100, 300, 160), ns::WindowStyleMask::Borderless);
     window->orderFront();
@@ -110,6 +111,35 @@ TEST_F(TextTablePictureTest, ATableInATextViewShowsItsCellsInTheWindowsPicture)
     EXPECT_GT(count(yellowCell, isInk), 20);
     EXPECT_GT(count(plainCell, isInk), 20);
     EXPECT_DOUBLE_EQ(plainCell.origin.x, ns::maxX(yellowCell));
+}
+
+TEST_F(TextViewPictureTest, TemporaryAttributesShowInThePictureButNotInTheText)
+{
+    window = ns::make<ns::Window>(Rect(100, 100, 300, 60), ns::WindowStyleMask::Borderless);
+    window->orderFront();
+    auto view = ns::make<ns::TextView>();
+    view->setFrame(Rect(10, 10, 280, 40));
+    window->contentView()->addSubview(view);
+    view->setString("a misspelled word");
+    const ns::Range marked{2, 10};
+    view->layoutManager()->addTemporaryAttribute(ns::BackgroundColorAttributeName, ns::Value(ns::Color::rgb(0, 1, 0)),
+                                                 marked);
+    ns::RunLoop::main().runUntilIdle();
+    const render::Picture picture = render::WindowPicture::of(*window, 1);
+    const Rect word = view->convertRectToView(view->boundingRectForRange(marked), nullptr);
+    int inside = 0, everywhere = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const auto p = picture.pixelAt(x, y);
+            if (p.green > 220 && p.red < 40 && p.blue < 40) {
+                ++everywhere;
+                inside += ns::pointInRect(ns::Point(x + 0.5, 60 - y - 0.5), word) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inside, word.size.width * word.size.height * 0.5) << "behind the marked word";
+    EXPECT_EQ(everywhere, inside);
+    EXPECT_TRUE(view->textStorage().attributeAt(ns::BackgroundColorAttributeName, 3).isNil());
 }
 
 } // namespace
