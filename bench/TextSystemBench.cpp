@@ -2,13 +2,16 @@
 // paragraphs of about 80, lays out only the paragraph typed into and maps
 // the caret through the paragraph index, so the cost of a keystroke must
 // not grow with N (at most N^0.2). Laying out N short messages from scratch
-// is linear with a small constant.
+// is linear with a small constant. Laying out a text table of R rows and C
+// columns is O(R x C): each cell is measured and laid out a fixed number of
+// times, whatever the size of the table.
 #include "ns/AttributedString.h"
 #include "ns/Font.h"
 #include "ns/String.h"
 #include "ns/LayoutManager.h"
 #include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
+#include "ns/TextTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -171,5 +174,43 @@ void BM_LayOutStyledMessages(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LayOutStyledMessages)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
+// A table of rows x columns cells of a few words each, laid out from
+// scratch at the container's width; complexity counts cells.
+void BM_LayOutTable(benchmark::State& state)
+{
+    const auto rows = size_t(state.range(0));
+    const auto columns = size_t(state.range(1));
+    auto table = ns::make<ns::TextTable>();
+    table->setNumberOfColumns(columns);
+    const ns::Dict font{{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}};
+    std::u16string characters;
+    std::vector<std::pair<size_t, ns::Dict>> runs;
+    for (size_t r = 0; r < rows; ++r) {
+        for (size_t c = 0; c < columns; ++c) {
+            auto block = ns::TextTableBlock::create(table, r, c);
+            block->setWidth(2, ns::TextBlockValueType::Absolute, ns::TextBlockLayer::Padding);
+            auto style = ns::ParagraphStyle::defaultStyle();
+            style->textBlocks = {block};
+            ns::Dict attributes = font;
+            attributes[ns::ParagraphStyleAttributeName] = ns::Value(style);
+            const std::u16string units = ns::str::toUtf16("cell " + std::to_string(r) + " " + std::to_string(c) + " text\n");
+            characters += units;
+            runs.emplace_back(units.size(), attributes);
+        }
+    }
+    auto text = ns::AttributedString::withRuns(std::move(characters), std::move(runs));
+    for (auto _ : state) {
+        Scene scene = makeScene({});
+        scene.storage->setAttributedString(*text);
+        benchmark::DoNotOptimize(scene.manager->usedRectForTextContainer(scene.container.get()));
+    }
+    state.SetComplexityN(int64_t(rows * columns));
+    state.counters["cells"] = double(rows * columns);
+}
+BENCHMARK(BM_LayOutTable)
+    ->ArgsProduct({{25, 50, 100, 200}, {3, 6}})
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

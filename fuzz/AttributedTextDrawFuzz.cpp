@@ -1,6 +1,7 @@
 // Attributed text with attributes chosen by the input (fonts of any size,
-// paragraph styles with any numbers, colours, kerning, attachments with any
-// bounds, temporary attributes) laid out by a layout manager at any width,
+// paragraph styles with any numbers, table cells of any grid and box,
+// nested or not, colours, kerning, attachments with any bounds, temporary
+// attributes) laid out by a layout manager at any width,
 // queried, and drawn by a text view that is then edited and pasted into
 // with the input's bytes as RTF: a message body or pasted rich text brings
 // such attributes from outside.
@@ -14,6 +15,7 @@
 #include "ns/Pasteboard.h"
 #include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
+#include "ns/TextTable.h"
 #include "ns/TextView.h"
 
 #include <cmath>
@@ -47,7 +49,54 @@ private:
     double scale_;
 };
 
-ns::Dict fuzzAttributes(fuzzbytes::FuzzBytes& in)
+// Two tables per input, so that cells of both meet and nest.
+struct FuzzTables {
+    ns::Ref<ns::TextTable> tables[2] = {ns::make<ns::TextTable>(), ns::make<ns::TextTable>()};
+};
+
+size_t fuzzIndex(fuzzbytes::FuzzBytes& in)
+{
+    const uint8_t b = in.byte();
+    return b >= 250 ? std::numeric_limits<size_t>::max() - b : b % 5;
+}
+
+void fuzzBox(fuzzbytes::FuzzBytes& in, ns::TextBlock& block)
+{
+    static const ns::TextBlockDimension kDimensions[] = {
+        ns::TextBlockDimension::Width,  ns::TextBlockDimension::MinimumWidth,  ns::TextBlockDimension::MaximumWidth,
+        ns::TextBlockDimension::Height, ns::TextBlockDimension::MinimumHeight, ns::TextBlockDimension::MaximumHeight};
+    const uint8_t mask = in.byte();
+    if (mask & 1)
+        block.setValue(fuzzNumber(in), ns::TextBlockValueType(in.pick(2)), kDimensions[in.pick(6)]);
+    if (mask & 2)
+        block.setWidth(fuzzNumber(in), ns::TextBlockValueType(in.pick(2)), ns::TextBlockLayer(int(in.pick(3)) - 1),
+                       ns::RectEdge(in.pick(4)));
+    if (mask & 4)
+        block.setWidth(fuzzNumber(in), ns::TextBlockValueType(in.pick(2)), ns::TextBlockLayer(int(in.pick(3)) - 1));
+    if (mask & 8)
+        block.setBackgroundColor(ns::Color::green());
+    if (mask & 16)
+        block.setBorderColor(ns::Color::black());
+    if (mask & 32)
+        block.setVerticalAlignment(ns::TextBlockVerticalAlignment(in.pick(4)));
+}
+
+ns::Ref<ns::TextTableBlock> fuzzCell(fuzzbytes::FuzzBytes& in, FuzzTables& pool)
+{
+    auto& table = pool.tables[in.pick(2)];
+    const uint8_t flags = in.byte();
+    table->setNumberOfColumns(fuzzIndex(in));
+    table->setLayoutAlgorithm(ns::TextTableLayoutAlgorithm(flags & 1));
+    table->setCollapsesBorders(flags & 2);
+    table->setHidesEmptyCells(flags & 4);
+    if (flags & 8)
+        fuzzBox(in, *table);
+    auto cell = ns::TextTableBlock::create(table, fuzzIndex(in), fuzzIndex(in), fuzzIndex(in), fuzzIndex(in));
+    fuzzBox(in, *cell);
+    return cell;
+}
+
+ns::Dict fuzzAttributes(fuzzbytes::FuzzBytes& in, FuzzTables& pool)
 {
     ns::Dict attributes;
     const uint8_t mask = in.byte();
@@ -65,6 +114,8 @@ ns::Dict fuzzAttributes(fuzzbytes::FuzzBytes& in)
         style->minimumLineHeight = fuzzNumber(in);
         style->maximumLineHeight = fuzzNumber(in);
         style->paragraphSpacing = fuzzNumber(in);
+        for (uint32_t level = in.pick(4); level > 0; --level)
+            style->textBlocks.push_back(fuzzCell(in, pool));
         attributes[ns::ParagraphStyleAttributeName] = ns::Value(style);
     }
     if (mask & 4)
@@ -91,12 +142,13 @@ ns::Dict fuzzAttributes(fuzzbytes::FuzzBytes& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzbytes::FuzzBytes in(data, size);
+    FuzzTables pool;
     auto storage = ns::TextStorage::create();
     for (int run = 0; run < 6 && !in.empty(); ++run) {
         std::string text = in.text();
         if (in.byte() & 1)
             text += "\xef\xbf\xbc";  // an attachment character
-        ns::Dict attributes = fuzzAttributes(in);
+        ns::Dict attributes = fuzzAttributes(in, pool);
         storage->append(ns::AttributedString(text, std::move(attributes)));
     }
     auto manager = ns::make<ns::LayoutManager>();
@@ -106,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t length = storage->length();
     const ns::Range range{in.pick(uint32_t(length + 1)), in.pick(uint32_t(length + 2))};
     manager->addTemporaryAttribute(ns::BackgroundColorAttributeName, ns::Value(ns::Color::blue()), range);
-    manager->setTemporaryAttributes(fuzzAttributes(in), ns::Range{in.pick(uint32_t(length + 1)), in.byte()});
+    manager->setTemporaryAttributes(fuzzAttributes(in, pool), ns::Range{in.pick(uint32_t(length + 1)), in.byte()});
     manager->usedRectForTextContainer(container.get());
     manager->characterIndexForPoint({fuzzNumber(in), fuzzNumber(in)}, container.get());
     manager->boundingRectForGlyphRange(range, container.get());

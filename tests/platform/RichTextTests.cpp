@@ -305,7 +305,7 @@ TEST_F(RichTextTest, HTMLEscapesMarkupAndKeepsParagraphsStylesAndLinks)
     const std::string html = RichText::toHTML(*text, all(*text));
     EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
     EXPECT_NE(html.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;q&quot;"), std::string::npos) << html;
-    EXPECT_NE(html.find("<p style=\"margin:0;text-align:right\"><a href=\"https://a.example/?a=1&amp;b=&quot;2&quot;\">"
+    EXPECT_NE(html.find("<p style=\"margin:0;white-space:pre-wrap;text-align:right\"><a href=\"https://a.example/?a=1&amp;b=&quot;2&quot;\">"
                         "<span style=\"font-family:&#39;Helvetica&#39;;font-size:13px;font-weight:bold;color:#0E71EB\">"
                         "bold link</span></a></p>"),
               std::string::npos)

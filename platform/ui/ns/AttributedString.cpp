@@ -5,6 +5,7 @@
 #include "ns/Image.h"
 #include "ns/String.h"
 #include "ns/TextLayout.h"
+#include "ns/TextTable.h"
 
 #include <algorithm>
 
@@ -80,6 +81,7 @@ Ref<ParagraphStyle> ParagraphStyle::copy() const
     p->lineHeightMultiple = lineHeightMultiple;
     p->tighteningFactorForTruncation = tighteningFactorForTruncation;
     p->allowsDefaultTighteningForTruncation = allowsDefaultTighteningForTruncation;
+    p->textBlocks = textBlocks;
     return p;
 }
 
@@ -92,7 +94,8 @@ bool ParagraphStyle::isEqual(const Object* other) const
         && o->tailIndent == tailIndent && o->minimumLineHeight == minimumLineHeight
         && o->maximumLineHeight == maximumLineHeight && o->lineHeightMultiple == lineHeightMultiple
         && o->tighteningFactorForTruncation == tighteningFactorForTruncation
-        && o->allowsDefaultTighteningForTruncation == allowsDefaultTighteningForTruncation;
+        && o->allowsDefaultTighteningForTruncation == allowsDefaultTighteningForTruncation
+        && o->textBlocks == textBlocks;
 }
 
 std::string ParagraphStyle::description() const
@@ -605,8 +608,14 @@ Rect AttributedString::boundingRect(Size size, unsigned options) const
 
 void AttributedString::drawAtPoint(const Point& point) const
 {
-    if (auto* context = GraphicsContext::current())
-        context->drawText(*this, point);
+    auto* context = GraphicsContext::current();
+    if (!context)
+        return;
+    if (holdsTextBlocks(*this)) {
+        const TextLayout layout(*this, {});
+        drawTextBlocks(layout, point, layout.usedHeight(), nullptr, nullptr, 0);
+    }
+    context->drawText(*this, point);
 }
 
 void AttributedString::drawInRect(const Rect& rect) const
@@ -616,8 +625,70 @@ void AttributedString::drawInRect(const Rect& rect) const
 
 void AttributedString::drawWithRect(const Rect& rect, unsigned options) const
 {
-    if (auto* context = GraphicsContext::current())
-        context->drawText(*this, rect, options);
+    auto* context = GraphicsContext::current();
+    if (!context)
+        return;
+    if (holdsTextBlocks(*this)) {
+        TextLayout::Options o;
+        if (options & StringDrawingUsesLineFragmentOrigin) {
+            o.width = rect.size.width;
+            o.height = rect.size.height;
+            o.truncatesLastVisibleLine = (options & StringDrawingTruncatesLastVisibleLine) != 0;
+        }
+        drawTextBlocks(TextLayout(*this, o), rect.origin, rect.size.height, nullptr, nullptr, 0);
+    }
+    context->drawText(*this, rect, options);
+}
+
+Range AttributedString::rangeOfTextBlock(const TextBlock* block, size_t index) const
+{
+    auto holds = [&](size_t at) {
+        auto style = attributeAt(ParagraphStyleAttributeName, at).objectAs<ParagraphStyle>();
+        if (!style || !block)
+            return false;
+        for (const auto& b : style->textBlocks) {
+            if (b.get() == block)
+                return true;
+            auto* cell = dynamic_cast<const TextTableBlock*>(b.get());
+            if (cell && cell->table().get() == block)
+                return true;
+        }
+        return false;
+    };
+    return paragraphRunAround(index, holds);
+}
+
+Range AttributedString::rangeOfTextTable(const TextTable* table, size_t index) const
+{
+    return rangeOfTextBlock(table, index);
+}
+
+Range AttributedString::paragraphRunAround(size_t index, const std::function<bool(size_t)>& holds) const
+{
+    const size_t n = text_.size();
+    if (index >= n)
+        return {NotFound, 0};
+    auto isBreak = [](char16_t u) { return u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029; };
+    auto startOf = [&](size_t at) {
+        while (at > 0 && !isBreak(text_[at - 1]))
+            --at;
+        return at;
+    };
+    size_t start = startOf(index);
+    if (!holds(start))
+        return {NotFound, 0};
+    while (start > 0 && holds(startOf(start - 1)))
+        start = startOf(start - 1);
+    size_t end = index;
+    for (;;) {
+        while (end < n && !isBreak(text_[end]))
+            ++end;
+        if (end < n)
+            end += (text_[end] == '\r' && end + 1 < n && text_[end + 1] == '\n') ? 2 : 1;
+        if (end >= n || !holds(end))
+            break;
+    }
+    return {start, end - start};
 }
 
 bool AttributedString::isEqual(const Object* other) const

@@ -35,7 +35,9 @@ namespace ns {
 
 class Event;
 class FileWrapper;
+class TextBlock;
 class TextContainer;
+class TextTable;
 class Font;
 class Image;
 class View;
@@ -116,6 +118,9 @@ public:
     double lineHeightMultiple = 0; // 0: none
     double tighteningFactorForTruncation = 0.05;
     bool allowsDefaultTighteningForTruncation = false;
+    // The blocks the paragraph sits in, outermost first (a table's cell,
+    // a cell of a table inside that cell, ...). Compared by identity.
+    std::vector<Ref<TextBlock>> textBlocks;
 
     bool isEqual(const Object* other) const override;
     std::string description() const override;
@@ -250,6 +255,11 @@ public:
                             const std::function<void(const Value&, Range, bool& stop)>& fn) const;
     size_t runCount() const { return runs_.size(); }
     Ref<AttributedString> attributedSubstring(Range range) const;
+    // The paragraphs around index that sit in the block (or in a cell of
+    // the table) at any nesting level; {NotFound, 0} when index's paragraph
+    // is not in it.
+    Range rangeOfTextBlock(const TextBlock* block, size_t index) const;
+    Range rangeOfTextTable(const TextTable* table, size_t index) const;
 
     // ---- Changing attributes ----
     void setAttributes(const Dict& attributes, Range range);
@@ -307,6 +317,8 @@ private:
     static bool sameAttributes(const SharedAttributes& a, const SharedAttributes& b);
 
     Range clampRange(Range range) const;
+    // The paragraphs around index's paragraph whose starts satisfy holds.
+    Range paragraphRunAround(size_t index, const std::function<bool(size_t)>& holds) const;
     // The run holding index (index < length) and where it starts, by a
     // binary search over the run starts (rebuilt after a change of runs).
     size_t runIndexAt(size_t index, size_t* runStart) const;

@@ -7,6 +7,7 @@
 #include "ns/TextContainer.h"
 #include "ns/TextLayout.h"
 #include "ns/TextStorage.h"
+#include "ns/TextTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,22 +66,36 @@ std::vector<LayoutManager::Paragraph> LayoutManager::split(size_t start, size_t 
     // Newlines counted first (a quick pass) so that a long text's
     // paragraphs take one allocation, not a series of ever larger ones.
     out.reserve(size_t(std::count(text.begin() + long(std::min(start, end)), text.begin() + long(end), u'\n')) + 1);
+    // Consecutive paragraphs in cells of one table are one paragraph here.
+    Ref<TextTable> lastTable;
+    auto emit = [&](size_t from, size_t length) {
+        Ref<TextTable> table;
+        if (from == 0 || managerIsLineBreak(text[from - 1])) {
+            auto style = storage->attributeAt(ParagraphStyleAttributeName, from).objectAs<ParagraphStyle>();
+            if (auto* cell = tableBlockOf(style.get()))
+                table = cell->table();
+        }
+        if (table && table == lastTable && !out.empty()) {
+            out.back().length += length;
+            return;
+        }
+        Paragraph p;
+        p.length = length;
+        p.table = table != nullptr;
+        out.push_back(std::move(p));
+        lastTable = table;
+    };
     size_t s = start;
     for (size_t i = start; i < end; ++i) {
         if (!managerIsLineBreak(text[i]))
             continue;
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
-        Paragraph p;
-        p.length = i + 1 - s;
-        out.push_back(std::move(p));
+        emit(s, i + 1 - s);
         s = i + 1;
     }
-    if (s < end) {
-        Paragraph p;
-        p.length = end - s;
-        out.push_back(std::move(p));
-    }
+    if (s < end)
+        emit(s, end - s);
     return out;
 }
 
@@ -151,6 +166,14 @@ void LayoutManager::applyEdit(const TextEditInfo& info)
             --first;
     }
     size_t last = paragraphForCharacter(oldEnd);
+    // A paragraph next to a table may join it, or leave it, with this edit.
+    if (first > 0 && paragraphs_[first - 1].table)
+        --first;
+    if (last + 1 < paragraphs_.size() && paragraphs_[last + 1].table)
+        ++last;
+    bool tables = false;
+    for (size_t i = first; i <= last && !tables; ++i)
+        tables = paragraphs_[i].table;
     // When the edit touches the start of the paragraph whose pieces go on
     // after it, or makes or removes paragraphs, those pieces follow another
     // paragraph style or first line now: the rest of the paragraph goes too.
@@ -174,13 +197,15 @@ void LayoutManager::applyEdit(const TextEditInfo& info)
     const size_t oldSpanEnd = paragraphStart(last) + paragraphs_[last].length;
     const size_t newSpanEnd = size_t(long(oldSpanEnd) + info.changeInLength);
     std::vector<Paragraph> fresh = split(start, newSpanEnd);
-    if (!fresh.empty())
+    if (!fresh.empty() && !fresh.front().table)
         fresh.front().continuation = paragraphs_[first].continuation;
+    for (const Paragraph& p : fresh)
+        tables = tables || p.table;
 
     const size_t replaced = last - first + 1;
     const size_t oldHolderEnd = paragraphStart(holder) + paragraphs_[holder].length;
     const long holderLength = long(paragraphs_[holder].length) + info.changeInLength;
-    if (!wholeRest && fresh.size() == 1 && replaced > 1 && oldEnd < oldHolderEnd && holderLength > 0) {
+    if (!tables && !wholeRest && fresh.size() == 1 && replaced > 1 && oldEnd < oldHolderEnd && holderLength > 0) {
         // Typing into a piece's first line: the pieces keep their bounds,
         // the one typed into changes length, both are laid out again.
         for (size_t i = first; i <= last; ++i)
@@ -195,6 +220,7 @@ void LayoutManager::applyEdit(const TextEditInfo& info)
             markInvalid(first + k);
             paragraphs_[first + k].length = fresh[k].length;
             paragraphs_[first + k].continuation = fresh[k].continuation;
+            paragraphs_[first + k].table = fresh[k].table;
             lengths_.set(first + k, fresh[k].length);
         }
         return;
@@ -388,8 +414,17 @@ void LayoutManager::layoutParagraph(size_t index)
     p.lastLineY = p.keptLines ? lines[p.keptLines - 1].rect.origin.y : 0;
     p.firstLineLength = lines.empty() ? p.length : lines.front().range.length;
     p.width = 0;
-    for (size_t i = 0; i < p.keptLines; ++i)
-        p.width = std::max(p.width, layout->lineHeadIndent(i) + lines[i].rect.size.width);
+    if (layout->hasTables()) {
+        // A point below the table's last row stays in that row.
+        p.height = layout->bottomOfLines(p.keptLines);
+        if (p.keptLines && layout->cellOfLine(p.keptLines - 1) != NotFound)
+            p.lastLineY = std::max(0.0, p.height - 0.5);
+        p.width = layout->usedSize().width;
+    }
+    for (size_t i = 0; i < p.keptLines; ++i) {
+        if (layout->cellOfLine(i) == NotFound)
+            p.width = std::max(p.width, layout->lineHeadIndent(i) + lines[i].rect.size.width);
+    }
     auto style = paragraphStyleOf(index);
     p.spacingBefore = style && !p.continuation ? style->paragraphSpacingBefore : 0;
     p.spacingAfter = style ? style->lineSpacing + (continuesAfter(index) ? 0 : style->paragraphSpacing) : 0;
@@ -400,7 +435,7 @@ void LayoutManager::layoutParagraph(size_t index)
     const bool wraps = lineWidth() > 0
         && (!shape || shape->lineBreakMode == LineBreakMode::WordWrapping
             || shape->lineBreakMode == LineBreakMode::CharWrapping);
-    if (wraps && p.length > 2 * kPieceLength && p.keptLines > 1 && !holdsAttachment(index)) {
+    if (wraps && !p.table && p.length > 2 * kPieceLength && p.keptLines > 1 && !holdsAttachment(index)) {
         splitPiece(index, *layout);
         return;
     }
@@ -491,6 +526,46 @@ Rect LayoutManager::toContainer(size_t paragraph, Rect rect) const
 
 // ---- Queries ---------------------------------------------------------------------
 
+Rect LayoutManager::rectForTextBlock(const TextBlock* block, size_t glyphIndex, Range* effectiveGlyphRange, bool content)
+{
+    if (effectiveGlyphRange)
+        *effectiveGlyphRange = {NotFound, 0};
+    ensureLayout();
+    if (!block || paragraphs_.empty() || glyphIndex >= lengths_.total())
+        return {};
+    const size_t pi = paragraphForCharacter(glyphIndex);
+    if (!paragraphs_[pi].table)
+        return {};
+    const size_t start = paragraphStart(pi);
+    const size_t local = glyphIndex - start;
+    const auto layout = layoutOf(pi);
+    Rect found;
+    Range range{NotFound, 0};
+    for (const TextTableBox& t : layout->tables()) {
+        if (t.table.get() == block && t.range.contains(local))
+            found = content ? t.bounds : t.frame, range = t.range;
+    }
+    for (const TextBlockBox& c : layout->cells()) {
+        if (c.block.get() == block && c.range.contains(local))
+            found = content ? c.content : c.frame, range = c.range;
+    }
+    if (range.location == NotFound)
+        return {};
+    if (effectiveGlyphRange)
+        *effectiveGlyphRange = {start + range.location, range.length};
+    return toContainer(pi, found);
+}
+
+Rect LayoutManager::boundsRectForTextBlock(const TextBlock* block, size_t glyphIndex, Range* effectiveGlyphRange)
+{
+    return rectForTextBlock(block, glyphIndex, effectiveGlyphRange, false);
+}
+
+Rect LayoutManager::layoutRectForTextBlock(const TextBlock* block, size_t glyphIndex, Range* effectiveGlyphRange)
+{
+    return rectForTextBlock(block, glyphIndex, effectiveGlyphRange, true);
+}
+
 size_t LayoutManager::numberOfGlyphs() const
 {
     auto storage = storage_.lock();
@@ -564,6 +639,13 @@ void LayoutManager::enumerateLineFragments(Range glyphRange,
             if (!touches)
                 continue;
             const Rect used = toContainer(pi, line.rect);
+            const size_t cell = layout->cellOfLine(li);
+            if (cell != NotFound) {
+                // A cell's line fragments are as wide as the cell's content.
+                const Rect content = toContainer(pi, layout->cells()[cell].content);
+                fn(Rect(content.origin.x, used.origin.y, content.size.width, used.size.height), used, range, stop);
+                continue;
+            }
             const double width = fullWidth > 0 ? fullWidth : used.size.width + used.origin.x + padding();
             fn(Rect(0, used.origin.y, width, used.size.height), used, range, stop);
         }
@@ -647,6 +729,13 @@ Range LayoutManager::glyphRangeForBoundingRect(Rect bounds, const TextContainer*
         first = last;
     if (!meetsBottom)
         last = first;
+    // Cells stand side by side: a table the rect reaches counts whole.
+    const size_t top0 = paragraphForCharacter(first.location);
+    if (paragraphs_[top0].table)
+        first.location = std::min(first.location, paragraphStart(top0));
+    const size_t bottom0 = paragraphForCharacter(last.end() ? last.end() - 1 : 0);
+    if (paragraphs_[bottom0].table)
+        last = Range{last.location, paragraphStart(bottom0) + paragraphs_[bottom0].length - last.location};
     return {first.location, std::max(last.end(), first.location) - first.location};
 }
 
@@ -844,6 +933,20 @@ void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point containe
     if (!storage || !GraphicsContext::current())
         return;
     auto protect = ns::protect(this);
+    ensureLayout();
+    if (!paragraphs_.empty()) {
+        const size_t end = std::min(glyphRange.end(), lengths_.total());
+        for (size_t pi = paragraphForCharacter(glyphRange.location); pi < paragraphs_.size(); ++pi) {
+            const size_t start = paragraphStart(pi);
+            if (start >= end && start > glyphRange.location)
+                break;
+            if (!paragraphs_[pi].table)
+                continue;
+            const auto layout = layoutOf(pi);
+            drawTextBlocks(*layout, Point(containerOrigin.x + padding(), containerOrigin.y + paragraphY(pi)),
+                           layout->usedHeight(), nullptr, this, start);
+        }
+    }
     auto shown = attributedStringForDrawing(glyphRange);
     const size_t from = std::min(glyphRange.location, storage->length());
     std::vector<std::pair<Range, Ref<Color>>> fills;

@@ -23,6 +23,10 @@
 // lines start after the line fragment padding. Text flows into the first
 // container only.
 //
+// A table (paragraphs in cells of one TextTable) is laid out as one
+// paragraph: its cells stand side by side, so its lines do not run down
+// the container in text order. An edit next to a table lays it out again.
+//
 // Temporary attributes (a spell checker's marks, a search's highlights)
 // are laid over the text only when it is drawn: they are never stored in
 // the text storage, follow its edits (inserted text has none) and only
@@ -48,6 +52,7 @@ namespace ns {
 class AttributedString;
 class Color;
 class ParagraphStyle;
+class TextBlock;
 class TextContainer;
 class TextLayout;
 class TextStorage;
@@ -122,6 +127,14 @@ public:
     // edge (padding included), y at the line's baseline from its top.
     Point locationForGlyphAtIndex(size_t glyphIndex);
 
+    // ---- Text blocks (table cells and tables) ----
+    // The block's frame (margins included) and its layout rect (where its
+    // text goes; a table's: within its margins, borders and padding) around
+    // the glyph, container coordinates; effectiveGlyphRange receives the
+    // block's glyphs. Zero when the glyph is not in the block.
+    Rect boundsRectForTextBlock(const TextBlock* block, size_t glyphIndex, Range* effectiveGlyphRange = nullptr);
+    Rect layoutRectForTextBlock(const TextBlock* block, size_t glyphIndex, Range* effectiveGlyphRange = nullptr);
+
     // ---- Temporary attributes (drawn, never stored) ----
     // Replaces the range's temporary attributes.
     void setTemporaryAttributes(const Dict& attributes, Range characterRange);
@@ -139,7 +152,8 @@ public:
 
     // ---- Drawing ----
     // Fills the background colours (the text's and the temporary ones) of
-    // the glyphs in range, one call of fillBackgroundRectArray per run and
+    // the glyphs in range, after the backgrounds and borders of the tables
+    // and cells they are in (TextBlock::drawBackgroundWithFrame), one call of fillBackgroundRectArray per run and
     // colour; origin is the container's origin in the view.
     void drawBackgroundForGlyphRange(Range glyphRange, Point containerOrigin);
     // Fills rects (view coordinates) for the characters of range with
@@ -166,6 +180,7 @@ private:
     struct Paragraph {
         size_t length = 0;  // its line break included
         bool continuation = false;  // continues the paragraph of the piece before
+        bool table = false;  // a whole table: its paragraphs laid out as one grid, never in pieces
         size_t firstLineLength = 0;  // of a valid piece: its first line
         bool valid = false;
         size_t keptLines = 0;  // lines of the layout that belong to it
@@ -216,6 +231,7 @@ private:
     size_t paragraphForY(double y) const;
     Point localPoint(size_t paragraph, Point point) const;
     Rect toContainer(size_t paragraph, Rect rect) const;
+    Rect rectForTextBlock(const TextBlock* block, size_t glyphIndex, Range* effectiveGlyphRange, bool content);
 
     Weak<TextStorage> storage_;
     std::vector<Ref<TextContainer>> containers_;

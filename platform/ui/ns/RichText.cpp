@@ -4,11 +4,13 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/String.h"
+#include "ns/TextTable.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -57,6 +59,31 @@ struct Group {
     Destination destination = Destination::Text;
     // A field whose instruction named a link: its result carries it.
     std::string fieldLink;
+};
+
+// A cell as a row definition describes it (\clXXX words up to \cellx).
+struct RTFCellDef {
+    int right = 0;  // \cellx, twips
+    int vertical = 0;  // 0 top, 1 centre, 2 bottom
+    int pattern = 0;   // \clcbpat colour index
+    int border[4] = {-1, -1, -1, -1};  // width in twips per edge (l, t, r, b); -1: none
+    int borderColor[4] = {0, 0, 0, 0};
+    int padding[4] = {0, 0, 0, 0};
+    int widthType = -1;  // \clftsWidth: 1 auto, 2 fiftieths of a percent, 3 twips; -1: none given
+    int width = 0;
+    bool mergeFirst = false, merged = false;  // \clmgf, \clmrg
+    bool verticalFirst = false, verticalMerged = false;  // \clvmgf, \clvmrg
+};
+
+// A row's properties (\trXXX words).
+struct RTFRowDef {
+    int left = 0;
+    bool autofit = false;
+    bool spacing = false;  // any \trspd word: cells keep apart
+    int spacingWidth = 0;  // twips
+    int widthType = -1;
+    int width = 0;
+    std::vector<RTFCellDef> cells;
 };
 
 struct Color255 {
@@ -115,6 +142,9 @@ public:
         while (!groups_.empty())
             closeGroup();
         finishParagraph();
+        if (!rowCells_.empty())
+            tableRows_.push_back({rowDef_, std::move(rowCells_)});
+        finishTable();
         flushRun();
         return build();
     }
@@ -337,9 +367,13 @@ private:
         } else if ((word == "cb" || word == "highlight") && hasNumber) {
             s.background = n;
         }
+        // Tables.
+        else if (tableWord(word, hasNumber, n)) {
+        }
         // Paragraph formatting.
         else if (word == "pard") {
             alignment_ = TextAlignment::Natural;
+            inTable_ = false;
         } else if (word == "ql") {
             alignment_ = TextAlignment::Left;
         } else if (word == "qr") {
@@ -349,6 +383,218 @@ private:
         } else if (word == "qj") {
             alignment_ = TextAlignment::Justified;
         }
+    }
+
+    // Row definitions, cell ends and row ends; false for other words.
+    bool tableWord(std::string_view word, bool hasNumber, int n)
+    {
+        RTFCellDef& c = cellDef_;
+        const int twips = std::clamp(n, 0, 31680 * 4);  // at most 88 inches
+        static constexpr std::string_view kEdges[] = {"l", "t", "r", "b"};
+        if (word == "trowd") {
+            rowDef_ = RTFRowDef{};
+            cellDef_ = RTFCellDef{};
+        } else if (word == "trleft") {
+            rowDef_.left = std::clamp(n, -31680, 31680 * 4);
+        } else if (word == "trautofit") {
+            rowDef_.autofit = !hasNumber || n != 0;
+        } else if (word.starts_with("trspd") && word.size() == 6) {
+            rowDef_.spacing = true;
+            rowDef_.spacingWidth = twips;
+        } else if (word == "trwWidth") {
+            rowDef_.width = twips;
+        } else if (word == "trftsWidth") {
+            rowDef_.widthType = n;
+        } else if (word == "cellx") {
+            c.right = std::clamp(n, -31680, 31680 * 4);
+            if (rowDef_.cells.size() < kMaxRowCells)
+                rowDef_.cells.push_back(c);
+            cellDef_ = RTFCellDef{};
+        } else if (word == "clvertalt") {
+            c.vertical = 0;
+        } else if (word == "clvertalc") {
+            c.vertical = 1;
+        } else if (word == "clvertalb") {
+            c.vertical = 2;
+        } else if (word == "clcbpat") {
+            c.pattern = n;
+        } else if (word == "clwWidth") {
+            c.width = std::clamp(n, 0, 31680 * 4);
+        } else if (word == "clftsWidth") {
+            c.widthType = n;
+        } else if (word == "clmgf") {
+            c.mergeFirst = true;
+        } else if (word == "clmrg") {
+            c.merged = true;
+        } else if (word == "clvmgf") {
+            c.verticalFirst = true;
+        } else if (word == "clvmrg") {
+            c.verticalMerged = true;
+        } else if (word.starts_with("clbrdr") && word.size() == 7) {
+            borderEdge_ = int(std::find(std::begin(kEdges), std::end(kEdges), word.substr(6)) - std::begin(kEdges));
+            if (borderEdge_ < 4)
+                c.border[borderEdge_] = 0;
+        } else if (word == "brdrnil" || word == "brdrnone") {
+            if (borderEdge_ < 4)
+                c.border[borderEdge_] = -1;
+        } else if (word == "brdrw") {
+            if (borderEdge_ < 4 && c.border[borderEdge_] >= 0)
+                c.border[borderEdge_] = std::clamp(n, 0, 1440);
+        } else if (word == "brdrcf") {
+            if (borderEdge_ < 4)
+                c.borderColor[borderEdge_] = n;
+        } else if (word.starts_with("clpad") && word.size() == 6) {
+            const auto edge = size_t(std::find(std::begin(kEdges), std::end(kEdges), word.substr(5)) - std::begin(kEdges));
+            if (edge < 4)
+                c.padding[edge] = twips;
+        } else if (word == "intbl") {
+            inTable_ = true;
+        } else if (word == "cell") {
+            cell();
+        } else if (word == "row") {
+            row();
+        } else if (word == "nestcell") {
+            character(u'\t');  // tables inside cells are read flat
+        } else if (word == "nestrow") {
+            character(0x2028);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void cell()
+    {
+        if (destination() != Destination::Text && destination() != Destination::FieldResult)
+            return;
+        append(u'\n');
+        finishParagraph();
+        rowCells_.push_back({cellStart_, text_.size() - cellStart_});
+        cellStart_ = text_.size();
+    }
+
+    void row()
+    {
+        if (destination() != Destination::Text && destination() != Destination::FieldResult)
+            return;
+        // Cells typed after the last \cell of a row are left in the row's last cell.
+        if (text_.size() > cellStart_) {
+            append(u'\n');
+            finishParagraph();
+            rowCells_.push_back({cellStart_, text_.size() - cellStart_});
+        }
+        if (!rowCells_.empty())
+            tableRows_.push_back({rowDef_, std::move(rowCells_)});
+        rowCells_.clear();
+        cellStart_ = text_.size();
+    }
+
+    // The rows read since the table began become cells of one table: its
+    // columns are the distinct right edges of all its rows' cells.
+    void finishTable()
+    {
+        if (tableRows_.empty())
+            return;
+        std::vector<int> edges;
+        for (auto& [def, cells] : tableRows_) {
+            // Cells beyond the definition take an inch each.
+            int right = def.cells.empty() ? def.left : def.cells.back().right;
+            while (def.cells.size() < cells.size()) {
+                RTFCellDef extra;
+                right += 1440;
+                extra.right = right;
+                def.cells.push_back(extra);
+            }
+            for (const auto& c : def.cells)
+                edges.push_back(c.right);
+        }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        auto table = make<TextTable>();
+        const RTFRowDef& first = tableRows_.front().first;
+        table->setNumberOfColumns(std::max<size_t>(1, edges.size()));
+        table->setLayoutAlgorithm(first.autofit ? TextTableLayoutAlgorithm::Automatic : TextTableLayoutAlgorithm::Fixed);
+        table->setCollapsesBorders(!first.spacing);
+        if (first.widthType == 3 && first.width > 0)
+            table->setContentWidth(first.width / 20.0, TextBlockValueType::Absolute);
+        else if (first.widthType == 2 && first.width > 0)
+            table->setContentWidth(first.width / 50.0, TextBlockValueType::Percentage);
+
+        struct Placed {
+            size_t row, column, columns, rows;
+            const RTFCellDef* def;
+            Range text;
+            double spacing;
+        };
+        std::vector<Placed> placed;
+        auto isEmpty = [&](Range r) {
+            return std::all_of(text_.begin() + long(r.location), text_.begin() + long(r.end()),
+                               [](char16_t u) { return u == u'\n'; });
+        };
+        for (size_t r = 0; r < tableRows_.size(); ++r) {
+            const auto& [def, cells] = tableRows_[r];
+            int left = def.left;
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const RTFCellDef& d = def.cells[k];
+                const size_t c0 = size_t(std::upper_bound(edges.begin(), edges.end(), left) - edges.begin());
+                const size_t c1 = size_t(std::lower_bound(edges.begin(), edges.end(), d.right) - edges.begin()) + 1;
+                left = std::max(left, d.right);
+                const size_t column = std::min(c0, edges.size() - 1);
+                const size_t span = c1 > column ? c1 - column : 1;
+                // A merged cell joins the one before it or above it when it holds no text of its own.
+                if (isEmpty(cells[k]) && (d.merged || d.verticalMerged)) {
+                    Placed* into = nullptr;
+                    for (auto& p : placed) {
+                        if (d.merged && p.row == r && p.column + p.columns == column)
+                            into = &p;
+                        if (d.verticalMerged && p.column == column && p.row + p.rows == r)
+                            into = &p;
+                    }
+                    if (into) {
+                        if (d.merged)
+                            into->columns += span;
+                        else
+                            ++into->rows;
+                        removed_.push_back(cells[k]);
+                        continue;
+                    }
+                }
+                placed.push_back({r, column, span, 1, &d, cells[k], def.spacing ? def.spacingWidth / 20.0 : 0});
+            }
+        }
+        for (const Placed& p : placed) {
+            auto block = make<TextTableBlock>(table, p.row, p.rows, p.column, p.columns);
+            const RTFCellDef& d = *p.def;
+            static constexpr RectEdge kEdges[] = {RectEdge::MinX, RectEdge::MinY, RectEdge::MaxX, RectEdge::MaxY};
+            for (int e = 0; e < 4; ++e) {
+                if (d.border[e] >= 0) {
+                    // A border given without a width is a hairline.
+                    block->setWidth(d.border[e] > 0 ? d.border[e] / 20.0 : 1, TextBlockValueType::Absolute,
+                                    TextBlockLayer::Border, kEdges[e]);
+                    auto colour = colorAt(d.borderColor[e]);
+                    block->setBorderColor(colour ? colour : Color::fromRGB255(0, 0, 0), kEdges[e]);
+                }
+                block->setWidth(d.padding[e] / 20.0, TextBlockValueType::Absolute, TextBlockLayer::Padding, kEdges[e]);
+            }
+            if (p.spacing > 0)
+                block->setWidth(p.spacing, TextBlockValueType::Absolute, TextBlockLayer::Margin);
+            block->setBackgroundColor(colorAt(d.pattern));
+            block->setVerticalAlignment(TextBlockVerticalAlignment(std::clamp(d.vertical, 0, 2)));
+            if (d.widthType == 3 && d.width > 0)
+                block->setContentWidth(d.width / 20.0, TextBlockValueType::Absolute);
+            else if (d.widthType == 2 && d.width > 0)
+                block->setContentWidth(d.width / 50.0, TextBlockValueType::Percentage);
+            else if (d.widthType < 0 && !first.autofit) {
+                // Fixed widths from the cell's edges, less its padding.
+                const size_t k = size_t(&d - tableRows_[p.row].first.cells.data());
+                const int left = k == 0 ? tableRows_[p.row].first.left : tableRows_[p.row].first.cells[k - 1].right;
+                const double width = (d.right - left - d.padding[0] - d.padding[2]) / 20.0;
+                if (width > 0)
+                    block->setContentWidth(width, TextBlockValueType::Absolute);
+            }
+            cellRanges_.push_back({p.text, block});
+        }
+        tableRows_.clear();
     }
 
     // The file name after \NeXTGraphic: up to the next control word or brace.
@@ -417,8 +663,13 @@ private:
     {
         if (destination() != Destination::Text && destination() != Destination::FieldResult)
             return;
+        // A paragraph outside the table ends it.
+        if (!inTable_)
+            finishTable();
         append(u'\n');
         finishParagraph();
+        if (!inTable_)
+            cellStart_ = text_.size();
     }
 
     void finishParagraph()
@@ -544,6 +795,13 @@ private:
             style->alignment = p.alignment;
             text->addAttribute(ParagraphStyleAttributeName, Value(style), Range{p.start, p.length});
         }
+        for (const auto& [range, block] : cellRanges_)
+            putParagraphsInBlock(*text, range, block);
+        // Merged cells' empty paragraphs go last, from the end, so that the
+        // ranges before them stay put.
+        std::sort(removed_.begin(), removed_.end(), [](Range a, Range b) { return a.location > b.location; });
+        for (Range r : removed_)
+            text->deleteCharacters(r);
         return text;
     }
 
@@ -552,6 +810,17 @@ private:
         size_t length;
         TextAlignment alignment;
     };
+    static constexpr size_t kMaxRowCells = 256;
+
+    bool inTable_ = false;
+    RTFRowDef rowDef_;
+    RTFCellDef cellDef_;
+    int borderEdge_ = 4;
+    size_t cellStart_ = 0;
+    std::vector<Range> rowCells_;
+    std::vector<std::pair<RTFRowDef, std::vector<Range>>> tableRows_;
+    std::vector<std::pair<Range, Ref<TextTableBlock>>> cellRanges_;
+    std::vector<Range> removed_;
 
     std::string_view in_;
     size_t pos_ = 0;
@@ -703,9 +972,216 @@ std::string attachmentFileName(const TextAttachment& attachment, std::set<std::s
     return name;
 }
 
+bool rtfIsLineBreak(char16_t u)
+{
+    return u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029;
+}
+
+// A table's cells in text order: consecutive paragraphs sharing a block.
+struct TableCellText {
+    Ref<TextTableBlock> block;
+    Range range;
+};
+
+// The tables of range, each as its cells within range.
+std::vector<std::vector<TableCellText>> tablesOf(const AttributedString& text, Range range)
+{
+    std::vector<std::vector<TableCellText>> tables;
+    const auto& units = text.utf16();
+    const size_t end = std::min(range.end(), units.size());
+    size_t start = range.location;
+    TextTable* current = nullptr;
+    while (start < end) {
+        size_t stop = start;
+        while (stop < end && !rtfIsLineBreak(units[stop]))
+            ++stop;
+        if (stop < end)
+            stop += (units[stop] == '\r' && stop + 1 < end && units[stop + 1] == '\n') ? 2 : 1;
+        auto style = text.attributeAt(ParagraphStyleAttributeName, start).objectAs<ParagraphStyle>();
+        TextTableBlock* cell = tableBlockOf(style.get());
+        if (!cell) {
+            current = nullptr;
+        } else {
+            if (cell->table().get() != current)
+                tables.emplace_back();
+            current = cell->table().get();
+            auto& cells = tables.back();
+            if (!cells.empty() && cells.back().block.get() == cell && cells.back().range.end() == start)
+                cells.back().range.length = stop - cells.back().range.location;
+            else
+                cells.push_back({refOf(cell), Range{start, stop - start}});
+        }
+        start = stop;
+    }
+    return tables;
+}
+
+// RTF around a table's cells: before[i] goes before the paragraph starting
+// at i (a row's definition, placeholders of cells merged from above),
+// cellEnd[i] replaces the line break at i that ends a cell.
+struct RTFTablePlan {
+    std::map<size_t, std::string> before;
+    std::map<size_t, std::string> cellEnd;
+    std::set<size_t> inTable;  // paragraph starts inside tables
+};
+
+constexpr RectEdge kRTFEdges[] = {RectEdge::MinX, RectEdge::MinY, RectEdge::MaxX, RectEdge::MaxY};
+constexpr const char* kRTFEdgeNames[] = {"l", "t", "r", "b"};
+
+int toTwips(double points)
+{
+    return int(std::lround(std::clamp(points, 0.0, 6336.0) * 20));
+}
+
+RTFTablePlan planTables(const AttributedString& text, Range range, std::vector<RGB255>& colours)
+{
+    RTFTablePlan plan;
+    const auto& units = text.utf16();
+    for (const auto& cells : tablesOf(text, range)) {
+        const TextTable& table = *cells.front().block->table();
+        // Column widths: a single-column cell's absolute width, else an inch.
+        size_t columns = std::max<size_t>(1, std::min<size_t>(table.numberOfColumns(), 256));
+        for (const auto& c : cells)
+            columns = std::max(columns, std::min<size_t>(c.block->startingColumn(), 255) + std::min<size_t>(c.block->columnSpan(), 256));
+        columns = std::min<size_t>(columns, 256);
+        std::vector<int> width(columns, 0);
+        for (const auto& c : cells) {
+            const size_t k = std::min<size_t>(c.block->startingColumn(), columns - 1);
+            if (c.block->columnSpan() == 1 && width[k] == 0 && c.block->contentWidth() > 0 &&
+                c.block->contentWidthValueType() == TextBlockValueType::Absolute)
+                width[k] = toTwips(c.block->contentWidth());
+        }
+        std::vector<int> right(columns + 1, 0);
+        for (size_t k = 0; k < columns; ++k)
+            right[k + 1] = right[k] + (width[k] ? width[k] : 1440);
+
+        auto cellDefinition = [&](const TextTableBlock* block, bool verticalMerged) {
+            std::string out;
+            if (verticalMerged) {
+                out += "\\clvmrg";
+            } else if (block->rowSpan() > 1) {
+                out += "\\clvmgf";
+            }
+            static const char* const kVertical[] = {"\\clvertalt", "\\clvertalc", "\\clvertalb", "\\clvertalt"};
+            out += kVertical[std::clamp(int(block->verticalAlignment()), 0, 3)];
+            for (int e = 0; e < 4; ++e) {
+                const double w = block->widthForLayer(TextBlockLayer::Border, kRTFEdges[e]);
+                const auto& colour = block->borderColorForEdge(kRTFEdges[e]);
+                if (w <= 0 || !colour)
+                    continue;
+                out += std::string("\\clbrdr") + kRTFEdgeNames[e] + "\\brdrs\\brdrw" + std::to_string(toTwips(w)) +
+                       "\\brdrcf" + std::to_string(indexIn(colours, rgbOf(*colour)) + 1);
+            }
+            if (block->backgroundColor())
+                out += "\\clcbpat" + std::to_string(indexIn(colours, rgbOf(*block->backgroundColor())) + 1);
+            for (int e = 0; e < 4; ++e) {
+                const double w = block->widthForLayer(TextBlockLayer::Padding, kRTFEdges[e]);
+                if (w > 0)
+                    out += std::string("\\clpad") + kRTFEdgeNames[e] + std::to_string(toTwips(w)) + "\\clpadf" +
+                           kRTFEdgeNames[e] + "3";
+            }
+            const double w = block->contentWidth();
+            if (w > 0 && block->contentWidthValueType() == TextBlockValueType::Absolute)
+                out += "\\clwWidth" + std::to_string(toTwips(w)) + "\\clftsWidth3";
+            else if (w > 0)
+                out += "\\clwWidth" + std::to_string(int(std::lround(std::min(w, 100.0) * 50))) + "\\clftsWidth2";
+            else
+                out += "\\clftsWidth1";
+            const size_t c0 = std::min<size_t>(block->startingColumn(), columns - 1);
+            const size_t c1 = std::min(columns, c0 + std::min<size_t>(block->columnSpan(), columns));
+            return out + "\\cellx" + std::to_string(right[std::max(c1, c0 + 1)]);
+        };
+
+        // Rows in text order: a row ends where the next cell names another row.
+        std::vector<std::vector<size_t>> rows;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i == 0 || cells[i].block->startingRow() != cells[i - 1].block->startingRow())
+                rows.emplace_back();
+            rows.back().push_back(i);
+        }
+        for (const auto& row : rows) {
+            const size_t rowNumber = cells[row.front()].block->startingRow();
+            // Cells spanning into this row from above stand in it as merged placeholders.
+            struct Entry {
+                size_t column;
+                const TextTableBlock* block;
+                size_t cell;  // NotFound: a placeholder
+            };
+            std::vector<Entry> entries;
+            for (size_t i : row)
+                entries.push_back({cells[i].block->startingColumn(), cells[i].block.get(), i});
+            for (const auto& c : cells) {
+                const auto* b = c.block.get();
+                if (b->startingRow() < rowNumber && rowNumber - b->startingRow() < b->rowSpan())
+                    entries.push_back({b->startingColumn(), b, NotFound});
+            }
+            std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.column < b.column; });
+            std::string definition = "\\trowd\\trgaph0\\trleft0";
+            if (table.layoutAlgorithm() == TextTableLayoutAlgorithm::Automatic)
+                definition += "\\trautofit1";
+            if (!table.collapsesBorders()) {
+                const double margin = cells[row.front()].block->widthForLayer(TextBlockLayer::Margin, RectEdge::MinX);
+                for (const char* e : kRTFEdgeNames)
+                    definition += std::string("\\trspd") + e + std::to_string(toTwips(margin)) + "\\trspdf" + e + "3";
+            }
+            if (table.contentWidth() > 0 && table.contentWidthValueType() == TextBlockValueType::Absolute)
+                definition += "\\trwWidth" + std::to_string(toTwips(table.contentWidth())) + "\\trftsWidth3";
+            else if (table.contentWidth() > 0)
+                definition += "\\trwWidth" + std::to_string(int(std::lround(std::min(table.contentWidth(), 100.0) * 50))) +
+                              "\\trftsWidth2";
+            for (const Entry& e : entries)
+                definition += cellDefinition(e.block, e.cell == NotFound);
+            definition += "\n";
+            // Placeholders go before the real cell after them, or after the row's last cell.
+            std::string pending;
+            bool first = true;
+            size_t lastCellEnd = NotFound;
+            for (const Entry& e : entries) {
+                if (e.cell == NotFound) {
+                    pending += "\\pard\\intbl\\cell ";
+                    continue;
+                }
+                const Range r = cells[e.cell].range;
+                std::string& before = plan.before[r.location];
+                if (first)
+                    before += definition;
+                before += pending;
+                pending.clear();
+                first = false;
+                for (size_t i = r.location; i < r.end();) {
+                    plan.inTable.insert(i);
+                    while (i < r.end() && !rtfIsLineBreak(units[i]))
+                        ++i;
+                    if (i < r.end())
+                        i += (units[i] == '\r' && i + 1 < r.end() && units[i + 1] == '\n') ? 2 : 1;
+                }
+                lastCellEnd = r.end() - 1;
+                plan.cellEnd[lastCellEnd] = "\\cell ";
+            }
+            if (lastCellEnd != NotFound)
+                plan.cellEnd[lastCellEnd] += pending + "\\row\n";
+        }
+    }
+    return plan;
+}
+
 std::string writeRTF(const AttributedString& text, Range range, RichText::Package* package)
 {
-    const std::vector<Segment> segments = segmentsOf(text, range);
+    // Segments end at every paragraph's end, so that each paragraph opens
+    // with its own \pard (and a table's cells with their row's definition).
+    std::vector<Segment> segments;
+    {
+        const auto& all = text.utf16();
+        for (auto& s : segmentsOf(text, range)) {
+            size_t from = s.range.location;
+            for (size_t i = s.range.location; i < s.range.end(); ++i) {
+                if (all[i] == u'\n' || i + 1 == s.range.end()) {
+                    segments.push_back({Range{from, i + 1 - from}, s.style});
+                    from = i + 1;
+                }
+            }
+        }
+    }
     std::vector<std::string> families{"Helvetica"};
     std::vector<RGB255> colours;
     for (const auto& s : segments) {
@@ -723,6 +1199,7 @@ std::string writeRTF(const AttributedString& text, Range range, RichText::Packag
             escapeRTF(out, c);
         out += ";";
     }
+    const RTFTablePlan plan = planTables(text, range, colours);
     out += "}\n{\\colortbl;";
     for (const auto& c : colours)
         out += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" +
@@ -736,12 +1213,19 @@ std::string writeRTF(const AttributedString& text, Range range, RichText::Packag
         const RunStyle& st = s.style;
         if (atParagraphStart || st.alignment != alignment) {
             static const char* const kAlign[] = {"\\ql", "\\qr", "\\qc", "\\qj", ""};
+            if (auto it = plan.before.find(s.range.location); atParagraphStart && it != plan.before.end())
+                out += it->second;
             out += "\\pard";
+            if (plan.inTable.count(s.range.location))
+                out += "\\intbl";
             out += kAlign[std::clamp(int(st.alignment), 0, 4)];
             out += " ";
             alignment = st.alignment;
             atParagraphStart = false;
         }
+        // A cell's last line break is the cell's end, written after the group.
+        const auto cellEnd = plan.cellEnd.find(s.range.end() - 1);
+        const bool endsCell = cellEnd != plan.cellEnd.end() && units[s.range.end() - 1] == u'\n';
         std::string group = "{";
         if (!st.link.empty()) {
             group += "\\field{\\*\\fldinst{HYPERLINK \"";
@@ -766,6 +1250,10 @@ std::string writeRTF(const AttributedString& text, Range range, RichText::Packag
         group += " ";
         for (size_t i = s.range.location; i < s.range.end(); ++i) {
             const char16_t c = units[i];
+            if (endsCell && i + 1 == s.range.end()) {
+                atParagraphStart = true;
+                continue;
+            }
             if (c == AttachmentCharacter && st.attachment) {
                 if (!package)
                     continue;  // plain RTF has no attachments
@@ -787,6 +1275,8 @@ std::string writeRTF(const AttributedString& text, Range range, RichText::Packag
             group += "}}";
         group += "}";
         out += group;
+        if (endsCell)
+            out += cellEnd->second;
     }
     out += "}";
     return out;
@@ -809,7 +1299,12 @@ void escapeHTML(std::string& out, std::string_view text)
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        default: out += c;
+        default:
+            // Control characters as references, so that no parser drops them.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+                out += "&#" + std::to_string(int(c)) + ";";
+            else
+                out += c;
         }
     }
 }
@@ -921,25 +1416,109 @@ std::optional<RichText::Package> RichText::unflatten(const Data& data, std::stri
     return package;
 }
 
+namespace {
+
+std::string cssPoints(double points)
+{
+    return str::fromDouble(std::round(points * 100) / 100) + "px";
+}
+
+std::string cssMeasure(const TextBlock::Measure& m)
+{
+    return m.type == TextBlockValueType::Percentage ? str::fromDouble(m.value) + "%" : cssPoints(m.value);
+}
+
+// A cell's box as inline style.
+std::string cellCSS(const TextTableBlock& block)
+{
+    static constexpr std::pair<const char*, RectEdge> kEdges[] = {
+        {"left", RectEdge::MinX}, {"top", RectEdge::MinY}, {"right", RectEdge::MaxX}, {"bottom", RectEdge::MaxY}};
+    static const char* const kVertical[] = {"top", "middle", "bottom", "baseline"};
+    std::string css = std::string("vertical-align:") + kVertical[std::clamp(int(block.verticalAlignment()), 0, 3)];
+    if (block.contentWidth() > 0)
+        css += ";width:" + cssMeasure(block.measure(TextBlockDimension::Width));
+    if (block.backgroundColor())
+        css += ";background-color:" + cssColour(*block.backgroundColor());
+    for (const auto& [name, edge] : kEdges) {
+        const double border = block.widthForLayer(TextBlockLayer::Border, edge);
+        const auto& colour = block.borderColorForEdge(edge);
+        if (border > 0 && colour)
+            css += std::string(";border-") + name + ":" + cssPoints(border) + " solid " + cssColour(*colour);
+        if (const double padding = block.widthForLayer(TextBlockLayer::Padding, edge); padding > 0)
+            css += std::string(";padding-") + name + ":" + cssPoints(padding);
+        if (const double margin = block.widthForLayer(TextBlockLayer::Margin, edge); margin > 0)
+            css += std::string(";margin-") + name + ":" + cssPoints(margin);
+    }
+    return css;
+}
+
+} // namespace
+
 std::string RichText::toHTML(const AttributedString& text, Range range)
 {
     std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body>\n";
     const auto& units = text.utf16();
+    // Table markup around the paragraphs of cells: opened before a cell's
+    // first paragraph, closed after its last.
+    std::map<size_t, std::string> before;
+    std::map<size_t, std::string> after;
+    for (const auto& cells : tablesOf(text, range)) {
+        const TextTable& table = *cells.front().block->table();
+        std::string open = std::string("<table style=\"border-collapse:") +
+                           (table.collapsesBorders() ? "collapse" : "separate") + ";border-spacing:0;table-layout:" +
+                           (table.layoutAlgorithm() == TextTableLayoutAlgorithm::Fixed ? "fixed" : "auto") +
+                           ";empty-cells:" + (table.hidesEmptyCells() ? "hide" : "show");
+        if (table.contentWidth() > 0)
+            open += ";width:" + cssMeasure(table.measure(TextBlockDimension::Width));
+        open += "\">\n";
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const TextTableBlock& block = *cells[i].block;
+            const bool rowStarts = i == 0 || block.startingRow() != cells[i - 1].block->startingRow();
+            const bool rowEnds = i + 1 == cells.size() || cells[i + 1].block->startingRow() != block.startingRow();
+            std::string& b = before[cells[i].range.location];
+            if (i == 0)
+                b += open;
+            if (rowStarts)
+                b += "<tr>";
+            b += "<td";
+            if (block.columnSpan() > 1)
+                b += " colspan=\"" + std::to_string(std::min<size_t>(block.columnSpan(), 1000)) + "\"";
+            if (block.rowSpan() > 1)
+                b += " rowspan=\"" + std::to_string(std::min<size_t>(block.rowSpan(), 1000)) + "\"";
+            b += " style=\"" + cellCSS(block) + "\">";
+            std::string& a = after[cells[i].range.end()];
+            a += "</td>";
+            if (rowEnds)
+                a += "</tr>\n";
+            if (i + 1 == cells.size())
+                a += "</table>\n";
+        }
+    }
+    const size_t end = std::min(range.end(), units.size());
     bool open = false;
-    auto openParagraph = [&](TextAlignment alignment) {
-        out += "<p style=\"margin:0";
+    auto openParagraph = [&](size_t at, TextAlignment alignment) {
+        if (auto it = before.find(at); it != before.end())
+            out += it->second;
+        // Spaces are the text's own: kept as they are.
+        out += "<p style=\"margin:0;white-space:pre-wrap";
         static const char* const kAlign[] = {"left", "right", "center", "justify"};
         if (alignment != TextAlignment::Natural)
             out += std::string(";text-align:") + kAlign[std::clamp(int(alignment), 0, 3)];
         out += "\">";
         open = true;
     };
+    auto closeParagraph = [&](size_t next) {
+        out += "</p>\n";
+        open = false;
+        if (auto it = after.find(next); it != after.end())
+            out += it->second;
+    };
     for (const auto& s : segmentsOf(text, range)) {
         const RunStyle& st = s.style;
         size_t i = s.range.location;
         while (i < s.range.end()) {
             if (!open)
-                openParagraph(st.alignment);
+                openParagraph(i, st.alignment);
             size_t j = i;
             while (j < s.range.end() && units[j] != u'\n')
                 ++j;
@@ -976,15 +1555,16 @@ std::string RichText::toHTML(const AttributedString& text, Range range)
                 out += span;
             }
             if (j < s.range.end()) {
-                out += "</p>\n";
-                open = false;
                 ++j;
+                closeParagraph(j);
             }
             i = j;
         }
     }
     if (open)
-        out += "</p>\n";
+        closeParagraph(end);
+    else if (end > range.location && units[end - 1] == u'\n' && !after.count(end))
+        out += "<p style=\"margin:0\"></p>\n";  // the empty paragraph after a last line break
     out += "</body>\n</html>\n";
     return out;
 }

@@ -23,8 +23,15 @@
 // goes into sub-folders), writing creates each file anew in a new folder.
 //
 // HTML is a whole document in UTF-8: one paragraph element per paragraph,
-// inline styles for fonts and colours, links as anchors, every character
-// that is markup escaped.
+// inline styles for fonts and colours, links as anchors, tables as table
+// elements (spans as attributes, the boxes of tables and cells as inline
+// styles), every character that is markup escaped. Reading takes any HTML,
+// as forgiving as a browser, for what attributed text holds: paragraphs and
+// line breaks, bold, italic, underline and strikethrough, font family, size
+// and colour, background colour, alignment, links, lists (as paragraphs led
+// by their markers: the layer has no list objects) and tables; scripts,
+// styles and embedded objects are skipped, nothing is fetched, and nesting
+// past 256 elements is read as its text.
 
 #include "ns/Object.h"
 #include "ns/Range.h"
@@ -67,6 +74,8 @@ public:
     static bool isPackageFileName(std::string_view name);
 
     static std::string toHTML(const AttributedString& text, Range range);
+    // Null, with the reason, for more than 16 MB or what the parser refuses.
+    static Ref<AttributedString> fromHTML(std::string_view html, std::string* error = nullptr);
 };
 
 } // namespace ns

@@ -33,10 +33,18 @@ Ref<Font> layoutFontForAttributes(const Dict& attributes)
 TextLayout::TextLayout(const AttributedString& text, const Options& options) : options_(options)
 {
     measureUnits(text);
+    source_ = &text;
     const size_t n = text_.size();
     size_t start = 0;
     bool first = true;
     while (start < n) {
+        if (!(options_.continuesParagraph && start == 0) && tableCellAt(start)) {
+            start = layoutTable(start, first);
+            first = false;
+            if (start >= n && layoutIsLineBreak(text_[n - 1]))
+                layoutParagraph(n, n, 0, false);
+            continue;
+        }
         size_t end = start;
         while (end < n && !layoutIsLineBreak(text_[end]))
             ++end;
@@ -50,6 +58,7 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options) : o
         if (start >= n && terminator > 0)
             layoutParagraph(n, n, 0, false);
     }
+    source_ = nullptr;
     applyLimits();
 }
 
@@ -236,9 +245,7 @@ void TextLayout::layoutParagraph(size_t start, size_t end, size_t terminatorLeng
             pendingGap_ += style->paragraphSpacing;
 
         lines_.push_back(std::move(line));
-        lineRoom_.push_back(room);
-        lineHeadIndent_.push_back(indent);
-        paragraphEnd_.push_back(end);
+        pushLineRecords(room, indent, end, NotFound);
         s = lineEnd;
         firstLine = false;
     } while (s < end);
@@ -311,6 +318,11 @@ void TextLayout::applyLimits()
     if (keep < lines_.size()) {
         cut_ = true;
         lines_.resize(keep);
+        // Tables and cells whose lines were all cut go with them.
+        std::erase_if(tables_, [keep](const TextTableBox& t) { return t.firstLine >= keep; });
+        std::erase_if(cells_, [keep](const TextBlockBox& c) { return c.firstLine >= keep; });
+        if (lineCell_.size() > keep)
+            lineCell_.resize(keep);
         if (options_.truncatesLastVisibleLine && keep > 0) {
             TextLine& last = lines_.back();
             const size_t start = last.range.location;
@@ -324,9 +336,16 @@ void TextLayout::applyLimits()
         }
     }
     double width = 0;
-    for (size_t i = 0; i < lines_.size(); ++i)
-        width = std::max(width, lineHeadIndent_[i] + lines_[i].rect.size.width);
-    usedSize_ = {width, lines_.empty() ? 0.0 : maxY(lines_.back().rect)};
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (cellOfLine(i) == NotFound)
+            width = std::max(width, lineHeadIndent_[i] + lines_[i].rect.size.width);
+    }
+    double height = lines_.empty() ? 0.0 : maxY(lines_.back().rect);
+    for (const TextTableBox& t : tables_) {
+        width = std::max(width, maxX(t.frame));
+        height = std::max(height, maxY(t.frame));
+    }
+    usedSize_ = {width, height};
 }
 
 std::string TextLayout::shownText() const
@@ -350,10 +369,6 @@ size_t TextLayout::lineIndexForCharacter(size_t index) const
     return lines_.empty() ? 0 : lines_.size() - 1;
 }
 
-namespace {
-
-// The line under y: the last line starting at or above it (the first when
-// above all lines).
 size_t textLineIndexAtY(const std::vector<TextLine>& lines, double y)
 {
     size_t found = 0;
@@ -364,13 +379,11 @@ size_t textLineIndexAtY(const std::vector<TextLine>& lines, double y)
     return found;
 }
 
-} // namespace
-
 size_t TextLayout::characterIndexAt(const Point& p) const
 {
     if (lines_.empty())
         return NotFound;
-    const TextLine& line = lines_[textLineIndexAtY(lines_, p.y)];
+    const TextLine& line = lines_[lineIndexAt(p)];
     const size_t start = line.visibleRange.location;
     const size_t end = line.visibleRange.end();
     if (start == end)
@@ -393,7 +406,7 @@ size_t TextLayout::insertionIndexAt(const Point& p) const
 {
     if (lines_.empty())
         return 0;
-    const TextLine& line = lines_[textLineIndexAtY(lines_, p.y)];
+    const TextLine& line = lines_[lineIndexAt(p)];
     const size_t start = line.visibleRange.location;
     const size_t end = line.visibleRange.end();
     const double x = p.x - line.rect.origin.x;

@@ -36,6 +36,16 @@
 //   height.
 // - Superscript and baseline offset move glyphs when drawn but do not change
 //   layout.
+// - Tables: consecutive paragraphs whose paragraph style puts them in cells
+//   of one TextTable (at the nesting level being laid out) form a table, a
+//   box of its own below the paragraph before. Its columns take the widths
+//   the cells ask for (fixed algorithm: explicit widths, the rest shared
+//   equally; automatic: between the cells' narrowest and widest layouts);
+//   each cell is laid out at its columns' width less its margins, borders
+//   and paddings; a row is as tall as its tallest cell, a cell spanning rows
+//   makes its last row taller when it needs to be; cells align vertically
+//   in their rows. Cell lines come in text order; their rects are where they
+//   stand in the grid. Point queries find the cell under the point first.
 // - An attachment takes the width its cell's frame asks for the line (the
 //   proposed fragment is the line's full width; the glyph position is its
 //   x were the paragraph one line) and lines break before and after it, so
@@ -52,7 +62,38 @@
 namespace ns {
 
 class Font;
+class LayoutManager;
 class TextContainer;
+class TextTable;
+class TextTableBlock;
+class View;
+
+// A table cell as laid out (container coordinates).
+struct TextBlockBox {
+    Ref<TextTableBlock> block;
+    Range range;          // its characters, line breaks included
+    Rect frame;           // with its margins
+    Rect bounds;          // within its margins: what its background and borders fill
+    Rect content;         // where its lines go
+    bool hidden = false;  // an empty cell of a table that hides them
+    size_t table = 0;     // its table, into tables()
+    size_t firstLine = 0;  // its lines (nested tables' lines among them)
+    size_t lineCount = 0;
+};
+
+// A table as laid out.
+struct TextTableBox {
+    Ref<TextTable> table;
+    Range range;
+    Rect frame;  // with its margins
+    Rect bounds;
+    size_t firstCell = 0;  // into cells(); nested tables' cells follow their cell's
+    size_t cellCount = 0;
+    size_t firstLine = 0;
+    size_t rows = 0;
+    size_t columns = 0;
+    bool nested = false;  // inside a cell of another table
+};
 
 struct TextLine {
     Range range;            // characters of the line, its line break included
@@ -86,6 +127,9 @@ public:
         bool continuesParagraph = false;
         bool paragraphContinues = false;
         Ref<ParagraphStyle> paragraphStyle;
+        // Tables are found at this level of the paragraphs' text blocks
+        // (the cells of a table lay their text out one level deeper).
+        size_t blockLevel = 0;
     };
 
     TextLayout(const AttributedString& text, const Options& options);
@@ -114,6 +158,18 @@ public:
     size_t lineIndexForCharacter(size_t index) const;
     // The head indent the line had (usedSize counts it).
     double lineHeadIndent(size_t line) const { return line < lineHeadIndent_.size() ? lineHeadIndent_[line] : 0; }
+
+    // ---- Tables ----
+    const std::vector<TextTableBox>& tables() const { return tables_; }
+    const std::vector<TextBlockBox>& cells() const { return cells_; }
+    bool hasTables() const { return !tables_.empty(); }
+    // The innermost cell a line belongs to (into cells()); NotFound outside tables.
+    size_t cellOfLine(size_t line) const { return line < lineCell_.size() ? lineCell_[line] : NotFound; }
+    // The bottom of the first count lines with the tables among them.
+    double bottomOfLines(size_t count) const;
+    // The widest line's width when every break opportunity is taken: the
+    // narrowest the text can be laid out without breaking inside a word.
+    double minimumContentWidth() const;
 
     // ---- Plain text in one font ----
     static Size sizeOfString(std::string_view text, const Font& font);
@@ -154,8 +210,17 @@ private:
     size_t clusterEnd(size_t index, size_t limit) const;
     double ellipsisWidthAt(size_t index) const;
     const ParagraphStyle* paragraphStyleAt(size_t index) const;
+    // The table cell of the paragraph starting at index at this layout's level.
+    TextTableBlock* tableCellAt(size_t index) const;
+    // Lays out the table whose first paragraph starts at start; returns
+    // where its last paragraph ends.
+    size_t layoutTable(size_t start, bool firstParagraph);
+    // The line under the point, cells first.
+    size_t lineIndexAt(const Point& p) const;
+    void pushLineRecords(double room, double indent, size_t paragraphEnd, size_t cell);
 
     Options options_;
+    const AttributedString* source_ = nullptr;  // while the constructor runs
     std::u16string text_;
     std::vector<Unit> units_;
     std::vector<Ref<ParagraphStyle>> styleAt_;  // per unit; null: the default style
@@ -166,10 +231,28 @@ private:
     std::vector<double> lineRoom_;        // room each line had
     std::vector<double> lineHeadIndent_;  // indent each line had
     std::vector<size_t> paragraphEnd_;    // end of each line's paragraph (before its break)
+    std::vector<TextTableBox> tables_;
+    std::vector<TextBlockBox> cells_;
+    std::vector<size_t> lineCell_;  // per line once a table is laid out
     double y_ = 0;
     double pendingGap_ = 0;  // spacing owed before the next line
     Size usedSize_;
     bool cut_ = false;
 };
+
+// The line under y: the last line starting at or above it (the first when
+// above all lines).
+size_t textLineIndexAtY(const std::vector<TextLine>& lines, double y);
+
+// Whether any paragraph of the text sits in a text block.
+bool holdsTextBlocks(const AttributedString& text);
+
+// Draws the backgrounds and borders of the layout's tables and cells (see
+// TextBlock::drawBackgroundWithFrame) into the current graphics context:
+// origin is where the layout's (0, 0) goes and height the height it was
+// drawn in (an unflipped context puts the layout's top there); characterOffset
+// is added to the ranges told to the blocks.
+void drawTextBlocks(const TextLayout& layout, Point origin, double height, View* view, LayoutManager* manager,
+                    size_t characterOffset);
 
 } // namespace ns

@@ -10,6 +10,7 @@
 #include "ns/TextContainer.h"
 #include "ns/TextInputContext.h"
 #include "ns/TextStorage.h"
+#include "ns/TextTable.h"
 #include "ns/UndoManager.h"
 #include "ns/Window.h"
 
@@ -540,8 +541,23 @@ void TextView::drawRect(Rect dirtyRect)
         while (to < n && !textViewIsLineBreak(units[to]))
             ++to;
         to = std::max(std::min(to + 1, n), from);
+        // A table is drawn whole: where its cells stand depends on all of them.
+        auto tableAround = [&](size_t at) -> std::pair<Range, TextTable*> {
+            auto style = text->attributeAt(ParagraphStyleAttributeName, at).objectAs<ParagraphStyle>();
+            auto* cell = tableBlockOf(style.get());
+            if (!cell)
+                return {Range{NotFound, 0}, nullptr};
+            return {text->rangeOfTextTable(cell->table().get(), at), cell->table().get()};
+        };
+        const auto [firstTable, firstTableObject] = tableAround(from);
+        if (firstTable.location != NotFound)
+            from = firstTable.location;
+        if (const auto [lastTable, lastObject] = tableAround(to - 1); lastTable.location != NotFound)
+            to = std::max(to, lastTable.end());
         const Rect used = shown.manager->usedRectForTextContainer(shown.container);
-        const Rect firstLine = shown.manager->lineFragmentUsedRectForGlyphAtIndex(from);
+        const Rect firstLine = firstTableObject
+            ? shown.manager->boundsRectForTextBlock(firstTableObject, from)
+            : shown.manager->lineFragmentUsedRectForGlyphAtIndex(from);
         const double padding = shown.container->lineFragmentPadding();
         const double lineWidth = shown.container->lineWidth();
         const double width = lineWidth > 0 ? lineWidth : std::max(used.size.width - 2 * padding, b.size.width);
@@ -551,8 +567,9 @@ void TextView::drawRect(Rect dirtyRect)
         shown.manager->drawBackgroundForGlyphRange(Range{from, to - from}, origin);
         auto drawn = shown.manager->attributedStringForDrawing(Range{from, to - from});
         drawn->removeAttribute(BackgroundColorAttributeName, Range{0, drawn->length()});
-        drawn->drawWithRect(Rect(origin.x + padding, top, width, std::max(maxY(used) + origin.y - top, 0.0)),
-                           StringDrawingUsesLineFragmentOrigin);
+        // Straight to the context: the layout manager drew the tables' boxes.
+        context->drawText(*drawn, Rect(origin.x + padding, top, width, std::max(maxY(used) + origin.y - top, 0.0)),
+                          StringDrawingUsesLineFragmentOrigin);
         if (!secure_) {
             storage_->enumerateAttribute(AttachmentAttributeName, Range{from, to - from},
                                          [&](const Value& value, Range range, bool&) {

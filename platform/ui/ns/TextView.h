@@ -483,6 +483,8 @@ public:
     // point goes to the click (Shift extends the selection, a double click
     // selects the word).
     void mouseDown(Event& event) override;
+    // Extends the selection from where the press put the caret to the pointer.
+    void mouseDragged(Event& event) override;
     // Command-A, C, X, V, Z and Shift-Command-Z while first responder.
     bool performKeyEquivalent(Event& event) override;
     // The context menu: Cut, Copy and Paste (each enabled as the Edit

@@ -15,6 +15,7 @@
 #include "ns/TextBoundary.h"
 #include "ns/TextContainer.h"
 #include "ns/TextStorage.h"
+#include "ns/TextTable.h"
 #include "ns/UndoManager.h"
 #include "ns/Window.h"
 
@@ -779,7 +780,8 @@ void TextView::copy()
         plain->replaceCharacters(it->first, it->second);
     auto& board = Pasteboard::general();
     board.clearContents();
-    board.setString(plain->string());
+    // Tables go as tab-separated rows.
+    board.setString(tabSeparatedText(*plain));
     board.setString(RichText::toRTF(*copied, all), PasteboardTypeRTF);
     bool hasAttachments = false;
     copied->enumerateAttribute(AttachmentAttributeName, all, [&](const Value& value, Range, bool& stop) {

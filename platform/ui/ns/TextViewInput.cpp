@@ -177,6 +177,14 @@ void TextView::mouseDown(Event& event)
     moveInsertionTo(index);
 }
 
+void TextView::mouseDragged(Event& event)
+{
+    if (!selectable_)
+        return;
+    auto protect = ns::protect(this);
+    extendSelectionTo(characterIndexForInsertionAtPoint(convertPointFromView(event.locationInWindow(), nullptr)));
+}
+
 // Keyboard ---------------------------------------------------------------------------------------------------------
 
 bool TextView::becomeFirstResponder()
