@@ -117,6 +117,8 @@ const std::vector<QueryCase>& queryCases()
         {KX_QUERY(isSendingSharing), "IRnxShareAPI", 0, 5, 1, kNo, kNo},
         {KX_QUERY(isSendingSharing), "IRnxShareAPI", 0, 5, 3, kNo, kNo},
         {KX_QUERY(isReceivingSharing), "IRnxShareAPI", 0, 20, 2, kYes, kNo},
+        {KX_USER_QUERY(isReceivingSharingFromUser), "IRnxShareSource", 0, 16, 1, kYes, kNo},
+        {KX_USER_QUERY(isReceivingSharingFromUser), "IRnxShareSource", 0, 16, 0, kNo, kNo},
         {KX_QUERY(isShareLocked), "IRnxConfMgrAPI", 0, 26, 1, kYes, kNo},
         {KX_QUERY(isAutoStartShare), "IRnxConfMgrAPI", 0, 23, 2, kYes, kNo},
         {KX_QUERY(isSendingComputerAudio), "IRnxShareAPI", 0, 122, 1, kYes, kNo},
@@ -214,10 +216,13 @@ protected:
     }
     void answer(const QueryCase& c, const ns::Value& value)
     {
-        if (std::string(c.interface) == "IRnxUser")
+        if (std::string(c.interface) == "IRnxUser") {
             conf().user(kUser)->set(c.slot, value);
-        else
-            core().setAnswer(c.interface, c.base, c.slot, value);
+            return;
+        }
+        // "IRnxShareSource" rows answer for the user's own share.
+        conf().shareSim().setUserSharing(kUser, std::string(c.interface) == "IRnxShareSource");
+        core().setAnswer(c.interface, c.base, c.slot, value);
     }
     bool asked(const char* interface, int base, int slot) const
     {

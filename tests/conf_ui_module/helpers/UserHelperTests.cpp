@@ -45,6 +45,8 @@ protected:
 TEST_F(UserHelperTest, MyselfAndMyRoles)
 {
     EXPECT_EQ(KLUserHelper::getMyUserId(), int(kMe));
+    ASSERT_NE(KLUserHelper::getMySelf(), nullptr);
+    EXPECT_EQ(KLUserHelper::getMySelf()->GetUserID(), kMe);
     EXPECT_TRUE(KLUserHelper::isMySelfForUserId(kMe));
     EXPECT_FALSE(KLUserHelper::isMySelfForUserId(kAnn));
     // The core can say that another id is mine too (a reconnect gave me a new one).
@@ -69,6 +71,7 @@ TEST_F(UserHelperTest, MyselfAndMyRoles)
     }
     // Without my user or the user list: no id and no roles.
     core().setAnswer("IRnxConfMgrAPI", 0, 99, false);
+    EXPECT_EQ(KLUserHelper::getMySelf(), nullptr);
     EXPECT_EQ(KLUserHelper::getMyUserId(), 0);
     EXPECT_FALSE(KLUserHelper::isMySelfForUserId(kMe));
     EXPECT_FALSE(KLUserHelper::amIInterpreter());
@@ -137,6 +140,12 @@ TEST_F(UserHelperTest, HandsCaptionTypistPhonesAndThePeer)
     // A user without a name reads as the empty name.
     EXPECT_EQ(KLUserHelper::getUserNameById(kBo), "Bo");
     EXPECT_EQ(KLUserHelper::getUserNameById(99), "");
+    IRnxUser* bo = KLUserHelper::getRnxUserById(kBo);
+    ASSERT_NE(bo, nullptr);
+    EXPECT_EQ(bo->GetUserID(), kBo);
+    EXPECT_EQ(KLUserHelper::getUserNameByRnxUser(bo), "Bo");
+    EXPECT_EQ(KLUserHelper::getRnxUserById(99), nullptr);
+    EXPECT_EQ(KLUserHelper::getUserNameByRnxUser(nullptr), "");
 }
 
 TEST_F(UserHelperTest, RemoteSupportUsersAreTheOthersWithTheCapability)

@@ -96,6 +96,7 @@ TEST_F(ConfStyleTest, ANormalMeetingShowsItsWindowAndAnswersMeetingEvents)
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(registry()->isAble2ShowMeetingWindow());
     EXPECT_TRUE(registry()->respondsMeetingUIEvents());
+    EXPECT_TRUE(main()->isAble2EnterFullscreen());
     EXPECT_FALSE(registry()->shouldStartShareDirectly());
     EXPECT_FALSE(registry()->shouldHideExitingBackgroundWindow());
 
@@ -121,6 +122,7 @@ TEST_F(ConfStyleTest, AShareOnlyMeetingHidesItsWindowAndWaitsForMyShare)
     EXPECT_TRUE(registry()->shouldStartShareDirectly());
     EXPECT_TRUE(registry()->shouldHideExitingBackgroundWindow());
     EXPECT_FALSE(registry()->respondsMeetingUIEvents()) << "until my share started";
+    EXPECT_FALSE(main()->isAble2EnterFullscreen()) << "the window answers no meeting events yet";
 
     // A failed start reopens the selection; the meeting goes on.
     registry()->onFailed2StartSharing();

@@ -173,6 +173,7 @@ TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
     KLFitBar* audio = main()->receiveAudioFitBar();
     EXPECT_FALSE(attached(share));
     EXPECT_FALSE(attached(audio));
+    EXPECT_FALSE(share->isStatusWndSyncWithToolbar());
 
     receiveShare(kAnn);
     computerSound(false, true);
@@ -185,6 +186,12 @@ TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
         EXPECT_EQ(bar->fitWindow()->level(), window()->level());
         EXPECT_EQ(bar->fitWindow()->frame(), expectedStatusFrame(bar));
     }
+    // The received share's status window follows the toolbar, except a
+    // view-only attendee's.
+    EXPECT_TRUE(share->isStatusWndSyncWithToolbar());
+    core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);
+    EXPECT_FALSE(share->isStatusWndSyncWithToolbar());
+    core().setAnswer("IRnxConfMgrAPI", 0, 34, 0);
     // The sending bar is not the toolbar's to show.
     EXPECT_FALSE(attached(main()->sendingFitBar()));
     EXPECT_FALSE(stop->isHidden());

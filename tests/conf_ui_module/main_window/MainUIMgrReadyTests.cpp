@@ -66,7 +66,9 @@ TEST_F(MainUIMgrReadyTest, ThePartsHearOfTheReadyMeetingInOrderAndTheTitleFollow
     main()->setPlistMgr(ns::make<ReadyPlist>(ready));
     main()->setConfInfoViewController(ns::make<ReadyInfo>(ready));
     window()->setTitle("before");
+    EXPECT_FALSE(main()->isAble2EnterFullscreen()) << "no full screen before the meeting is ready";
     meetingReady();
+    EXPECT_TRUE(main()->isAble2EnterFullscreen());
     // The event hub tells the information line once more, after the window.
     EXPECT_EQ(ready.calls, (std::vector<std::string>{"toolbar", "participants", "info line", "info line"}));
     EXPECT_NE(window()->title(), "before");

@@ -39,6 +39,8 @@ constexpr int kCMRPaused = 40;
 constexpr int kMayCMR = 41;
 constexpr int kCMRInProgress = 43;
 constexpr int kMeetingCMR = 45;
+// Status object slot.
+constexpr int kCMRConnecting = 40;
 
 const CoreAnswer kNoRecordApi{kConf, 81, false};
 const CoreAnswer kRecording{kRecord, kMyState, 1};
@@ -86,23 +88,27 @@ TEST_F(RecordMgrTest, StateQueriesAnswerFromTheCoreAndNoWithoutIt)
         const char* name;
         std::vector<CoreAnswer> answers;
         bool recording, local, cmr, meeting, meetingCMR, cmrStart, cmrPaused, localStart, localPaused, disabled,
-            localDisabled, mayCMR, mayLocal, manualCMR;
+            localDisabled, mayCMR, mayLocal, manualCMR, connecting;
     };
     const Case cases[] = {
         {"nothing scripted", {}, false, false, false, false, false, false, false, false, false, false, false, false,
-         false, true},
+         false, true, false},
         {"recording locally",
          {kRecording, kLocalRecording, {kRecord, kLocalStatus, 1}, {kRecord, kMeetingRecording, 1}, {kRecord, kMayLocal, 1}},
-         true, true, false, true, false, false, false, true, false, false, false, false, true, true},
+         true, true, false, true, false, false, false, true, false, false, false, false, true, true, false},
         {"a paused cloud recording",
          {kRecording, kCloud, {kRecord, kCMRStatus, 2}, {kRecord, kCMRPaused, 1}, {kRecord, kMeetingCMR, 1}, kMayStartCMR},
-         true, false, true, false, true, false, true, false, false, false, false, true, false, true},
+         true, false, true, false, true, false, true, false, false, false, false, true, false, true, false},
         {"recording disabled by the meeting", {{kContext, 94, 1}, {kContext, 97, 1}, kNoManualCMR}, false, false, false,
-         false, false, false, false, false, false, true, true, false, false, false},
+         false, false, false, false, false, false, true, true, false, false, false, false},
         {"a local recording paused", {{kRecord, kLocalStatus, 2}, {kRecord, kLocalPaused, 1}}, false, false, false,
-         false, false, false, false, false, true, false, false, false, false, true},
+         false, false, false, false, false, true, false, false, false, false, true, false},
+        {"a cloud recording connecting", {{kStatus, kCMRConnecting, 1}}, false, false, false, false, false, false,
+         false, false, false, false, false, false, false, true, true},
+        {"connecting but no status object", {{kConf, 76, false}, {kStatus, kCMRConnecting, 1}}, false, false, false,
+         false, false, false, false, false, false, false, false, false, false, true, false},
         {"no recording interface", {kNoRecordApi, kRecording, kLocalRecording, kCloud, kMayStartCMR}, false, false,
-         false, false, false, false, false, false, false, false, false, false, false, true},
+         false, false, false, false, false, false, false, false, false, false, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +128,7 @@ TEST_F(RecordMgrTest, StateQueriesAnswerFromTheCoreAndNoWithoutIt)
         EXPECT_EQ(record()->canStartCMR(), c.mayCMR);
         EXPECT_EQ(record()->canStartLocalRecord(), c.mayLocal);
         EXPECT_EQ(record()->canManualPauseOrStopCMR(), c.manualCMR);
+        EXPECT_EQ(record()->isCMRConnecting(), c.connecting);
     }
     core().setAnswer(kConf, 0, 81, false);
     EXPECT_EQ(record()->getCMRStatus(), -1);

@@ -17,6 +17,8 @@
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
+#include <functional>
+
 namespace confuitest {
 namespace cameracontrol {
 
@@ -281,6 +283,57 @@ TEST_F(CameraControlTest, WhoseCameraMayBeRequested)
     video().setCameraControllable(kAnn, true);
     EXPECT_TRUE(camera()->canGiveUpRemoteCameraControl(kAnn));
     EXPECT_FALSE(camera()->canRequestRemoteCameraControl(kAnn)) << "already controlled";
+}
+
+// The pad's questions about Bob's camera, each read from the core: NO when
+// the video interface, the context or the user is missing.
+TEST_F(CameraControlTest, CameraQuestionsAnswerFromTheCoreAndNoWithoutIt)
+{
+    startWithBob(kPanTilt);
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        bool canControl, inControl, controlling, kubi, supported;
+    };
+    const Case cases[] = {
+        {"nothing scripted", [] {}, false, false, false, false, false},
+        {"I control Bob's camera", [this] { video().setCameraControllable(kBob, true); }, true, true, true, false,
+         false},
+        {"someone else controls it", [this] { core().setAnswer("IRnxVideoAPI", 1, 76, 1); }, false, true, false,
+         false, false},
+        {"a control status other than mine", [this] { core().setAnswer("IRnxVideoAPI", 1, 74, 2); }, false, false,
+         false, false, false},
+        {"Bob's camera stand is connected", [this] { conf().user(kBob)->set(56, 1); }, false, false, false, true,
+         false},
+        {"the meeting supports camera control", [this] { core().setAnswer("IRnxConfContext", 0, 125, 1); }, false,
+         false, false, false, true},
+        {"no video interface",
+         [this] {
+             video().setCameraControllable(kBob, true);
+             hideSlot("IRnxConfMgrAPI", 78);
+         },
+         false, false, false, false, false},
+        {"no conference context",
+         [this] {
+             core().setAnswer("IRnxConfContext", 0, 125, 1);
+             hideSlot("IRnxConfMgrAPI", 101);
+         },
+         false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().clearAnswers();
+        video().setCameraControllable(kBob, false);
+        conf().user(kBob)->set(56, 0);
+        c.script();
+        EXPECT_EQ(camera()->canControlCameraOfID(kBob), c.canControl);
+        EXPECT_EQ(camera()->isCameraInControlWithUserId(kBob), c.inControl);
+        EXPECT_EQ(camera()->isControllingCamera(), c.controlling);
+        EXPECT_EQ(camera()->isKubiConnectedWithUserId(kBob), c.kubi);
+        EXPECT_EQ(camera()->isMeetingSupportCameraControl(), c.supported);
+    }
+    conf().user(kBob)->set(56, 1);
+    EXPECT_FALSE(camera()->isKubiConnectedWithUserId(42)) << "not in the meeting";
 }
 
 TEST_F(CameraControlTest, OnlyTheApprovedParticipantMaySwitchMyCamera)

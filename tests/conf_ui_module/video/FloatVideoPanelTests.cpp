@@ -509,8 +509,15 @@ TEST_F(FloatVideoPanelTest, CleaningUpTearsDownTheMeetingWindowsArrowsAndEmpties
     ASSERT_NE(panel()->floatingLeftArrow(), nullptr);
     mgr()->scrollRight();
     ASSERT_GT(KLThumbnailVideoView::videoViewPoolCount() + views().size(), 0u);
+    // The tile size and the last tile's place come from the tiles shown.
+    ASSERT_FALSE(views().empty());
+    EXPECT_EQ(panel()->getCurrentSingleVideoSize(), views().front()->frame().size);
+    EXPECT_GT(panel()->getCurrentSingleVideoSize().width, 0);
+    EXPECT_EQ(panel()->getLastVideoRect(), views().back()->frame());
 
     panel()->cleanUp();
+    EXPECT_EQ(panel()->getCurrentSingleVideoSize(), ns::Size());
+    EXPECT_EQ(panel()->getLastVideoRect(), ns::Rect());
     EXPECT_EQ(panel()->leftArrow(), nullptr);
     EXPECT_EQ(panel()->rightArrow(), nullptr);
     EXPECT_EQ(left->superview(), nullptr);

@@ -18,6 +18,8 @@
 #include "av/SimulatedCaptureDeviceBackend.h"
 #include "ns/Alert.h"
 
+#include <functional>
+
 namespace confuitest {
 namespace videomgr {
 
@@ -135,6 +137,42 @@ TEST_F(VideoMgrTest, StartingWithoutCameraOrWithinTheLimitShowsWhyInstead)
     EXPECT_EQ(normalText(),
               KXBundleHelper::localizedString("LN_Alert_Title_Limited_By_Bandwidth_82229"));
     EXPECT_EQ(starts(), 0u);
+}
+
+TEST_F(VideoMgrTest, CameraCountListAndPermissionAnswerFromTheCoreAndTheSystem)
+{
+    startReadyMeeting();
+    const auto before = av::CaptureDevice::authorizationStatusForMediaType(av::AVMediaTypeVideo);
+    // The core's camera count (video slot 33) and listed cameras (slot 34).
+    auto cameras = [this](int count, int listed) {
+        core().setAnswer("IRnxVideoAPI", 1, 33, count);
+        core().setAnswer("IRnxVideoAPI", 1, 34, listed);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        av::AuthorizationStatus permission;
+        int count;
+        bool connected, authorized;
+    };
+    const Case cases[] = {
+        {"one camera, allowed", [] {}, av::AuthorizationStatus::Authorized, 1, true, true},
+        {"two cameras, not asked yet", [&] { cameras(2, 2); }, av::AuthorizationStatus::NotDetermined, 2, true, true},
+        {"no camera listed, denied", [&] { cameras(0, 0); }, av::AuthorizationStatus::Denied, 0, false, false},
+        {"restricted", [] {}, av::AuthorizationStatus::Restricted, 1, true, false},
+        {"no video interface", [this] { hideSlot("IRnxConfMgrAPI", 78); }, av::AuthorizationStatus::Authorized, 0,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core().clearAnswers();
+        c.script();
+        av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeVideo, c.permission);
+        EXPECT_EQ(videoMgr()->getCameraCount(), c.count);
+        EXPECT_EQ(videoMgr()->isCameraConnected(), c.connected);
+        EXPECT_EQ(videoMgr()->isCameraAuthorized(), c.authorized);
+    }
+    av::CaptureDevice::setAuthorizationStatus(av::AVMediaTypeVideo, before);
 }
 
 TEST_F(VideoMgrTest, BandwidthLimitReachesTheMainWindowModuleOnceReady)

@@ -263,38 +263,43 @@ protected:
     ModeCalls modes;
 };
 
-TEST_F(ViewModeTest, GalleryEntryConditions)
+// Gallery and full screen: the gallery needs others' video, the performance
+// and the window's content; full screen is refused only while a share is sent
+// without my windows and in minimal video.
+TEST_F(ViewModeTest, GalleryAndFullScreenEntryConditions)
 {
     struct Case {
         const char* name;
         std::function<void()> change;
         bool able;
+        bool fullScreen;
     };
     const Case cases[] = {
-        {"two others send video", [] {}, true},
-        {"nobody else in the meeting", [this] { othersLeave(); }, false},
-        {"companion mode", [this] { setCompanion(true); }, false},
-        {"not enough performance", [this] { setGalleryPerformance(false); }, false},
-        {"silent mode", [this] { setSilent(true); }, false},
-        {"sending a share without my windows", [this] { setSending(true); }, false},
+        {"two others send video", [] {}, true, true},
+        {"nobody else in the meeting", [this] { othersLeave(); }, false, true},
+        {"companion mode", [this] { setCompanion(true); }, false, true},
+        {"not enough performance", [this] { setGalleryPerformance(false); }, false, true},
+        {"silent mode", [this] { setSilent(true); }, false, true},
+        {"sending a share without my windows", [this] { setSending(true); }, false, false},
         {"sending a share with my windows",
          [this] {
              setSending(true);
              shareOwnWindows(true);
          },
-         true},
+         true, true},
         {"quick start is the content",
-         [this] { main()->setWindowContentType(KLMainUIMgr::kContentQuickStart); }, false},
-        {"a share alone in the window", [this] { main()->setIsWindowShowingVideo(false); }, false},
+         [this] { main()->setWindowContentType(KLMainUIMgr::kContentQuickStart); }, false, true},
+        {"a share alone in the window", [this] { main()->setIsWindowShowingVideo(false); }, false, true},
         {"a share received into the window",
-         [this] { main()->sharingViewController()->startSharingViewWithUserId(kAnn); }, false},
-        {"minimal video", [this] { main()->setIsMinimalVideoMode(true); }, false},
+         [this] { main()->sharingViewController()->startSharingViewWithUserId(kAnn); }, false, true},
+        {"minimal video", [this] { main()->setIsMinimalVideoMode(true); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startModes();
         c.change();
         EXPECT_EQ(main()->isAble2EnterWallViewMode(), c.able);
+        EXPECT_EQ(main()->isAble2EnterFullscreen(), c.fullScreen);
         restart();
     }
 }
