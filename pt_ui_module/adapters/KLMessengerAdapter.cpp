@@ -396,8 +396,10 @@ std::vector<std::string> KLMessengerAdapter::getBuddySearchJids()
     const uint32_t count = found->GetCount();
     for (uint32_t index = 0; index < count; ++index) {
         IKeloBuddy* buddy = found->GetBuddyAt(index);
+        // The core's own bytes, not repaired text: each JID is looked up in
+        // the core again, where a repaired one finds no-one.
         if (buddy && !buddy->GetJid().empty())
-            jids.push_back(fromCoreString(buddy->GetJid()));
+            jids.push_back(buddy->GetJid());
     }
     return jids;
 }

@@ -361,6 +361,23 @@ TEST_F(InviteWindowTest, AWebResultForAnOlderKeyIsDropped)
     EXPECT_EQ(messengerCalls(43), 2u);
 }
 
+TEST_F(InviteWindowTest, AWebResultWhoseJIDIsNotUtf8IsFoundAgainAndMergedOnce)
+{
+    person("abcde@x", "Abcde");
+    // The core's JIDs are bytes: shown repaired, looked up as they are.
+    simcore::SimBuddy& stranger = person("abc\xff\xfe@x", "Abc Far");
+    core().messenger().change(stranger, [](simcore::SimBuddy& b) { b.listed = false; });
+    person("abc\xfe@y", "Abc Near");
+    open();
+    select(KLInviteMgr::kContactsTab);
+    type("abc");
+    const auto local = shown(contacts());
+    runUntilIdle();
+    EXPECT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde", "Abc Near", "Abc Far"})) << local.size();
+    ASSERT_NE(card(contacts(), "Abc Far"), nullptr);
+    EXPECT_TRUE(ns::str::isValidUtf8(static_cast<const KLBuddyAdapter&>(*contacts()->collectionView()->entries()[1]).m_jID));
+}
+
 TEST_F(InviteWindowTest, InviteSendsTheChosenPeopleIntoTheMeetingOrStartsOne)
 {
     person("amy@x", "Amy");
