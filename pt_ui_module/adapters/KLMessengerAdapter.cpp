@@ -361,7 +361,8 @@ std::vector<ns::Ref<KLBuddyAdapter>> KLMessengerAdapter::getMatchedBuddiesByKey(
     for (const CoreString& jid : found) {
         if (jid.empty())
             continue;
-        if (ns::Ref<KLBuddyAdapter> buddy = getBuddyByJID(fromCoreString(jid)))
+        // Looked up by the core's own bytes: a repaired JID finds no-one.
+        if (ns::Ref<KLBuddyAdapter> buddy = getBuddyByJID(jid))
             buddies.push_back(std::move(buddy));
     }
     std::stable_sort(buddies.begin(), buddies.end(), [](const auto& a, const auto& b) {
