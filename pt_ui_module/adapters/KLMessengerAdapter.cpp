@@ -361,7 +361,8 @@ std::vector<ns::Ref<KLBuddyAdapter>> KLMessengerAdapter::getMatchedBuddiesByKey(
     for (const CoreString& jid : found) {
         if (jid.empty())
             continue;
-        if (ns::Ref<KLBuddyAdapter> buddy = getBuddyByJID(fromCoreString(jid)))
+        // Looked up by the core's own bytes: a repaired JID finds no-one.
+        if (ns::Ref<KLBuddyAdapter> buddy = getBuddyByJID(jid))
             buddies.push_back(std::move(buddy));
     }
     std::stable_sort(buddies.begin(), buddies.end(), [](const auto& a, const auto& b) {
@@ -396,8 +397,10 @@ std::vector<std::string> KLMessengerAdapter::getBuddySearchJids()
     const uint32_t count = found->GetCount();
     for (uint32_t index = 0; index < count; ++index) {
         IKeloBuddy* buddy = found->GetBuddyAt(index);
+        // The core's own bytes, not repaired text: each JID is looked up in
+        // the core again, where a repaired one finds no-one.
         if (buddy && !buddy->GetJid().empty())
-            jids.push_back(fromCoreString(buddy->GetJid()));
+            jids.push_back(buddy->GetJid());
     }
     return jids;
 }

@@ -116,7 +116,7 @@ public:
     // an empty key, without a messenger or when the request did not go out.
     bool searchBuddy(const std::string& key);
     // The JIDs of the people the last server search found (slot 46), in the
-    // core's order; empty when none.
+    // core's order and its bytes, for looking up; empty when none.
     std::vector<std::string> getBuddySearchJids();
     // The contact group of a type (slot 83); null when none.
     ns::Ref<KLBuddyGroupAdapter> getBuddyGroupByType(int32_t type);

@@ -361,6 +361,25 @@ TEST_F(InviteWindowTest, AWebResultForAnOlderKeyIsDropped)
     EXPECT_EQ(messengerCalls(43), 2u);
 }
 
+TEST_F(InviteWindowTest, PeopleWhoseJIDIsNotUtf8AreFoundByTheFilterAndTheWebSearch)
+{
+    person("abcde@x", "Abcde");
+    // The core's JIDs are bytes: shown repaired, looked up as they are.
+    // One is a listed contact, the other only the web search finds.
+    simcore::SimBuddy& stranger = person("abc\xff\xfe@x", "Abc Far");
+    core().messenger().change(stranger, [](simcore::SimBuddy& b) { b.listed = false; });
+    person("abc\xfe@y", "Abc Near");
+    open();
+    select(KLInviteMgr::kContactsTab);
+    type("abc");
+    EXPECT_EQ(shown(contacts()), (std::vector<std::string>{"Abc Near", "Abcde"}));
+    runUntilIdle();
+    // The web's stranger is added after them; the known one stays once.
+    const auto& entries = contacts()->collectionView()->entries();
+    ASSERT_EQ(names(entries), (std::vector<std::string>{"Abc Near", "Abcde", "Abc Far"}));
+    EXPECT_EQ(static_cast<const KLBuddyAdapter&>(*entries[2]).m_jID, "abc\xEF\xBF\xBD\xEF\xBF\xBD@x");
+}
+
 TEST_F(InviteWindowTest, InviteSendsTheChosenPeopleIntoTheMeetingOrStartsOne)
 {
     person("amy@x", "Amy");
