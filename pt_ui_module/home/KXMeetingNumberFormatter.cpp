@@ -1,5 +1,7 @@
 #include "home/KXMeetingNumberFormatter.h"
 
+#include "utility/KXFormattedCaret.h"
+
 #include "ns/CharacterSet.h"
 #include "ns/String.h"
 
@@ -7,11 +9,6 @@
 #include <vector>
 
 namespace {
-
-size_t meetingNumberUnits(char32_t c)
-{
-    return c > 0xFFFF ? 2 : 1;
-}
 
 bool isMeetingNumberDigit(char32_t c)
 {
@@ -60,25 +57,8 @@ size_t KXMeetingNumberFormatter::formattedNewLocationFromOldFormatted(const std:
                                                                       const std::string& newFormatted,
                                                                       size_t oldLocation, int64_t lengthAdded)
 {
-    int64_t digitsBefore = 0;
-    size_t at = 0;
-    for (size_t i = 0; i < oldFormatted.size() && at < oldLocation;) {
-        const char32_t c = ns::str::decodeUtf8(oldFormatted, i);
-        at += meetingNumberUnits(c);
-        digitsBefore += isMeetingNumberDigit(c) ? 1 : 0;
-    }
-    const int64_t n = digitsBefore + lengthAdded;
-    if (n <= 0)
-        return 0;
-    int64_t seen = 0;
-    size_t caret = 0;
-    for (size_t i = 0; i < newFormatted.size();) {
-        const char32_t c = ns::str::decodeUtf8(newFormatted, i);
-        caret += meetingNumberUnits(c);
-        if (isMeetingNumberDigit(c) && ++seen == n)
-            return caret;
-    }
-    return caret;
+    return kxformat::caretAfterKeptCharacters(oldFormatted, newFormatted, oldLocation, lengthAdded,
+                                              &isMeetingNumberDigit);
 }
 
 std::optional<std::string> KXMeetingNumberFormatter::stringForObjectValue(const ns::Value& value) const

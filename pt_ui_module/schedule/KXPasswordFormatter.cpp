@@ -1,18 +1,11 @@
 #include "schedule/KXPasswordFormatter.h"
 
+#include "utility/KXFormattedCaret.h"
+
 #include "ns/CharacterSet.h"
 #include "ns/String.h"
 
 #include <algorithm>
-
-namespace {
-
-size_t passwordUnits(char32_t c)
-{
-    return c > 0xFFFF ? 2 : 1;
-}
-
-} // namespace
 
 bool KXPasswordFormatter::isAvailableCharacter(char32_t c)
 {
@@ -35,25 +28,8 @@ size_t KXPasswordFormatter::formattedNewLocationFromOldFormatted(const std::stri
                                                                  const std::string& newFormatted, size_t oldLocation,
                                                                  int64_t lengthAdded)
 {
-    int64_t keptBefore = 0;
-    size_t at = 0;
-    for (size_t i = 0; i < oldFormatted.size() && at < oldLocation;) {
-        const char32_t c = ns::str::decodeUtf8(oldFormatted, i);
-        at += passwordUnits(c);
-        keptBefore += isAvailableCharacter(c) ? 1 : 0;
-    }
-    const int64_t wanted = keptBefore + lengthAdded;
-    if (wanted <= 0)
-        return 0;
-    int64_t seen = 0;
-    size_t caret = 0;
-    for (size_t i = 0; i < newFormatted.size();) {
-        const char32_t c = ns::str::decodeUtf8(newFormatted, i);
-        caret += passwordUnits(c);
-        if (isAvailableCharacter(c) && ++seen == wanted)
-            return caret;
-    }
-    return caret;
+    return kxformat::caretAfterKeptCharacters(oldFormatted, newFormatted, oldLocation, lengthAdded,
+                                              &isAvailableCharacter);
 }
 
 std::optional<std::string> KXPasswordFormatter::stringForObjectValue(const ns::Value& value) const
