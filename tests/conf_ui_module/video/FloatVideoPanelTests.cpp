@@ -356,6 +356,23 @@ TEST_F(FloatVideoPanelTest, AStoppedStripStartsAgainWithoutAnActiveVideo)
     // Nobody is marked as the active speaker.
     for (const auto& view : views())
         EXPECT_FALSE(view->isActiveVideo());
+
+    // Marking a shown user as the speaker marks that tile only; clearing the
+    // mark, or marking someone not on the page, leaves none marked.
+    ASSERT_GE(views().size(), 2u);
+    const int speaker = int(views()[1]->userID());
+    struct Case {
+        int user;
+        bool actived;
+        int marked;
+    };
+    const Case cases[] = {{speaker, true, speaker}, {speaker, false, 0}, {999, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        panel()->setActivedByID(c.user, c.actived);
+        for (const auto& view : views())
+            EXPECT_EQ(view->isActiveVideo(), int(view->userID()) == c.marked);
+    }
 }
 
 // Counts what the registry asks of it when the strip's visibility changes.
@@ -433,6 +450,27 @@ TEST_F(FloatVideoPanelTest, TheControlBarsRequestsReachTheFloatingWindowAndTheLi
     expectPageDrawn();
     floating()->onFloatingToggleLeft();
     EXPECT_TRUE(mgr()->isFirstPage());
+    expectPageDrawn();
+}
+
+TEST_F(FloatVideoPanelTest, DockingMovesTheFloatingListWindowAndNotTheEmbeddedStrip)
+{
+    // The strip in the meeting window: docking changes nothing.
+    const ns::Rect stripFrame = panel()->frame();
+    strip()->dockUserListWindow(ns::Rect(200, 150, 900, 400));
+    EXPECT_EQ(panel()->frame(), stripFrame);
+
+    // Floating as a list: the window goes to the rectangle at the size of
+    // its videos, its top edge kept for a column, and the list is drawn again.
+    floatList();
+    const ns::Size size = floatingWindow()->frame().size;
+    const ns::Rect dock(200, 150, 900, 400);
+    strip()->dockUserListWindow(dock);
+    const ns::Rect docked = floatingWindow()->frame();
+    EXPECT_EQ(docked.size, size);
+    EXPECT_EQ(docked.origin.x, dock.origin.x);
+    EXPECT_EQ(docked.origin.y,
+              panel()->isVerticalUserList() ? std::trunc(dock.size.height - size.height) + dock.origin.y : dock.origin.y);
     expectPageDrawn();
 }
 
