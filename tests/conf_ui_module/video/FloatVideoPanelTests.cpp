@@ -12,6 +12,7 @@
 #include "video/KLFloatingVideoMgr.h"
 #include "video/KLFloatingVideoWindowBar.h"
 #include "video/KLPinVideoMgr.h"
+#include "video/KLConfRenderViewInfoTipView.h"
 #include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoViewItem.h"
@@ -472,6 +473,33 @@ TEST_F(FloatVideoPanelTest, DockingMovesTheFloatingListWindowAndNotTheEmbeddedSt
     EXPECT_EQ(docked.origin.y,
               panel()->isVerticalUserList() ? std::trunc(dock.size.height - size.height) + dock.origin.y : dock.origin.y);
     expectPageDrawn();
+}
+
+TEST_F(FloatVideoPanelTest, ATilesRefreshesRebuildItsMarksOnlyForTheirUpdateKinds)
+{
+    ASSERT_FALSE(views().empty());
+    KLThumbnailVideoView* tile = views()[0].get();
+    ASSERT_NE(tile->videoItem(), nullptr);
+    const size_t shown = tile->videoItem()->infoView()->infoContents().size();
+    ASSERT_GT(shown, 0u);
+    struct Case {
+        const char* name;
+        void (*refresh)(KLThumbnailVideoView*);
+        bool marksBack;
+    };
+    const Case cases[] = {
+        {"force 4", [](KLThumbnailVideoView* view) { view->forceUpdateVideoView(4); }, true},
+        {"force 0", [](KLThumbnailVideoView* view) { view->forceUpdateVideoView(0); }, false},
+        {"type 4", [](KLThumbnailVideoView* view) { view->updateWithType(4); }, true},
+        {"type 2", [](KLThumbnailVideoView* view) { view->updateWithType(2); }, false},
+        {"relayout", [](KLThumbnailVideoView* view) { view->updateKubiButtonIfRelayout(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tile->videoItem()->clearAllInfos();
+        c.refresh(tile);
+        EXPECT_EQ(tile->videoItem()->infoView()->infoContents().size(), c.marksBack ? shown : 0u);
+    }
 }
 
 TEST_F(FloatVideoPanelTest, ClickingAVideoSelectsItAndClickingItAgainDeselects)
