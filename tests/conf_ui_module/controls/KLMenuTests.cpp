@@ -360,6 +360,25 @@ TEST_F(KLMenuTest, EnablingAgainRestoresTheTitleColour)
     EXPECT_EQ(made->titleField()->textColor()->hexString(), "#2D8CFF");
 }
 
+TEST_F(KLMenuTest, TitleFontAndStyledTitleReplaceTheTitlesLookAndNilKeepsIt)
+{
+    auto made = item("Record");
+    made->setTitleFont(ns::Font::boldSystemFont(15));
+    made->setTitleFont(nullptr);
+    ASSERT_NE(made->titleField()->font(), nullptr);
+    EXPECT_EQ(made->titleField()->font()->pointSize(), 15);
+
+    auto styled = ns::AttributedString::create("Stop Recording");
+    styled->addAttribute(ns::ForegroundColorAttributeName, ns::Color::fromHex(0xE02828),
+                         ns::Range{0, styled->length()});
+    made->setAttributeTitle(styled);
+    made->setAttributeTitle(nullptr);
+    EXPECT_EQ(made->titleField()->stringValue(), "Stop Recording");
+    auto shown = made->titleField()->attributedStringValue();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->attributeAt(ns::ForegroundColorAttributeName, 0).objectAs<ns::Color>()->hexString(), "#E02828");
+}
+
 TEST_F(KLMenuTest, ShortcutShowsOnlyWithTextInItsDefaultLook)
 {
     auto made = item("Mute");

@@ -290,6 +290,8 @@ TEST_F(LayoutMgrTest, BaseAndFullScreenRectangles)
     EXPECT_EQ(layout()->getConfTopbarRect(), ns::Rect(1160, 15, 260, 32));
     EXPECT_EQ(layout()->getConfInfoViewRect(), ns::Rect());
     main()->setIsFullScreen(false);
+    // The full-screen toolbar is measured on the screen whatever the window's state.
+    EXPECT_EQ(layout()->getFullscreenToolbarRect(), ns::Rect(0, 860, 1440, 40));
 
     // The second window's main view: the active speaker's base size centred
     // on the base content, or in its own full screen its whole frame.

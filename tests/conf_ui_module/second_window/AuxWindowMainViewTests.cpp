@@ -453,6 +453,13 @@ TEST_F(AuxWindowMainViewTest, KeypadButtonSitsBesideTheUnpinButtonAndBelowAnEmbe
     pin->showUnlockBtnOnAuxWnd(false);
     EXPECT_TRUE(unpin()->isHidden());
     EXPECT_EQ(keypad()->frame().origin, ns::Point(10, 100));
+
+    // A taller strip: the shown keypad follows it, the hidden unpin button
+    // stays where it was.
+    list->setFrame(ns::Rect(0, 0, 880, 120));
+    registry()->thumbnailVideoListVisibleChanged(true);
+    EXPECT_EQ(keypad()->frame().origin, ns::Point(10, 130));
+    EXPECT_EQ(unpin()->frame().origin, ns::Point(10, 100));
     list->removeFromSuperview();
 }
 

@@ -12,6 +12,7 @@
 #include "video/KLFloatingVideoMgr.h"
 #include "video/KLFloatingVideoWindowBar.h"
 #include "video/KLPinVideoMgr.h"
+#include "video/KLConfRenderViewInfoTipView.h"
 #include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoViewItem.h"
@@ -356,6 +357,23 @@ TEST_F(FloatVideoPanelTest, AStoppedStripStartsAgainWithoutAnActiveVideo)
     // Nobody is marked as the active speaker.
     for (const auto& view : views())
         EXPECT_FALSE(view->isActiveVideo());
+
+    // Marking a shown user as the speaker marks that tile only; clearing the
+    // mark, or marking someone not on the page, leaves none marked.
+    ASSERT_GE(views().size(), 2u);
+    const int speaker = int(views()[1]->userID());
+    struct Case {
+        int user;
+        bool actived;
+        int marked;
+    };
+    const Case cases[] = {{speaker, true, speaker}, {speaker, false, 0}, {999, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        panel()->setActivedByID(c.user, c.actived);
+        for (const auto& view : views())
+            EXPECT_EQ(view->isActiveVideo(), int(view->userID()) == c.marked);
+    }
 }
 
 // Counts what the registry asks of it when the strip's visibility changes.
@@ -434,6 +452,54 @@ TEST_F(FloatVideoPanelTest, TheControlBarsRequestsReachTheFloatingWindowAndTheLi
     floating()->onFloatingToggleLeft();
     EXPECT_TRUE(mgr()->isFirstPage());
     expectPageDrawn();
+}
+
+TEST_F(FloatVideoPanelTest, DockingMovesTheFloatingListWindowAndNotTheEmbeddedStrip)
+{
+    // The strip in the meeting window: docking changes nothing.
+    const ns::Rect stripFrame = panel()->frame();
+    strip()->dockUserListWindow(ns::Rect(200, 150, 900, 400));
+    EXPECT_EQ(panel()->frame(), stripFrame);
+
+    // Floating as a list: the window goes to the rectangle at the size of
+    // its videos, its top edge kept for a column, and the list is drawn again.
+    floatList();
+    const ns::Size size = floatingWindow()->frame().size;
+    const ns::Rect dock(200, 150, 900, 400);
+    strip()->dockUserListWindow(dock);
+    const ns::Rect docked = floatingWindow()->frame();
+    EXPECT_EQ(docked.size, size);
+    EXPECT_EQ(docked.origin.x, dock.origin.x);
+    EXPECT_EQ(docked.origin.y,
+              panel()->isVerticalUserList() ? std::trunc(dock.size.height - size.height) + dock.origin.y : dock.origin.y);
+    expectPageDrawn();
+}
+
+TEST_F(FloatVideoPanelTest, ATilesRefreshesRebuildItsMarksOnlyForTheirUpdateKinds)
+{
+    ASSERT_FALSE(views().empty());
+    KLThumbnailVideoView* tile = views()[0].get();
+    ASSERT_NE(tile->videoItem(), nullptr);
+    const size_t shown = tile->videoItem()->infoView()->infoContents().size();
+    ASSERT_GT(shown, 0u);
+    struct Case {
+        const char* name;
+        void (*refresh)(KLThumbnailVideoView*);
+        bool marksBack;
+    };
+    const Case cases[] = {
+        {"force 4", [](KLThumbnailVideoView* view) { view->forceUpdateVideoView(4); }, true},
+        {"force 0", [](KLThumbnailVideoView* view) { view->forceUpdateVideoView(0); }, false},
+        {"type 4", [](KLThumbnailVideoView* view) { view->updateWithType(4); }, true},
+        {"type 2", [](KLThumbnailVideoView* view) { view->updateWithType(2); }, false},
+        {"relayout", [](KLThumbnailVideoView* view) { view->updateKubiButtonIfRelayout(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tile->videoItem()->clearAllInfos();
+        c.refresh(tile);
+        EXPECT_EQ(tile->videoItem()->infoView()->infoContents().size(), c.marksBack ? shown : 0u);
+    }
 }
 
 TEST_F(FloatVideoPanelTest, ClickingAVideoSelectsItAndClickingItAgainDeselects)

@@ -430,6 +430,84 @@ TEST_F(VideoRenderTest, ResizingLocksTheVideoAndTellsTheCore)
     EXPECT_EQ(tile->infoView()->frame(), strip);
 }
 
+TEST_F(VideoRenderTest, ItemHandsItsRenderTypeAndRefreshesToTheRenderer)
+{
+    startReadyMeeting();
+    KXConfVideoViewItem* tile = addItem(ns::Rect(0, 0, 320, 180));
+    tile->setUserID(kAnn);
+
+    // The render type decides how the core is asked to draw (a forced
+    // container refresh redraws): the speaker view, a tile, the floating one.
+    struct TypeCase {
+        int type;
+        int slot;
+        int64_t floating;
+    };
+    const TypeCase types[] = {{2, 51, 0}, {3, 51, 1}, {0, 50, -1}};
+    for (const TypeCase& c : types) {
+        SCOPED_TRACE(c.type);
+        tile->setRenderType(c.type);
+        EXPECT_EQ(tile->render()->renderType(), c.type);
+        clearCalls();
+        tile->forceRenderUpdate();
+        const auto drawn = core().recorder().callsTo("IRnxVideoAPI", 1, c.slot);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].arguments.at(1).toInt64(), int64_t(kAnn));
+        if (c.floating >= 0) {
+            EXPECT_EQ(drawn[0].arguments.at(3).toInt64(), c.floating);
+        }
+    }
+    tile->setRenderType(2);
+
+    // Update types and forced-update flags: 4 (and type 10) rebuild the
+    // marks for the participant, 8 redraws the video with its marks, others
+    // change nothing.
+    setAudio(kAnn, 1, true);
+    struct RefreshCase {
+        const char* name;
+        void (*refresh)(KXConfVideoViewItem*);
+        bool marksBack;
+        size_t draws;
+    };
+    const RefreshCase refreshes[] = {
+        {"type 4", [](KXConfVideoViewItem* item) { item->updateWithType(4); }, true, 0},
+        {"type 10", [](KXConfVideoViewItem* item) { item->updateWithType(10); }, true, 0},
+        {"type 2", [](KXConfVideoViewItem* item) { item->updateWithType(2); }, false, 0},
+        {"flags 4", [](KXConfVideoViewItem* item) { item->forceUpdateVideoItem(4); }, true, 0},
+        {"flags 8", [](KXConfVideoViewItem* item) { item->forceUpdateVideoItem(8); }, true, 1},
+        {"flags 0", [](KXConfVideoViewItem* item) { item->forceUpdateVideoItem(0); }, false, 0},
+    };
+    for (const RefreshCase& c : refreshes) {
+        SCOPED_TRACE(c.name);
+        tile->clearAllInfos();
+        clearCalls();
+        c.refresh(tile);
+        EXPECT_EQ(marks(tile).size(), c.marksBack ? 2u : 0u);
+        EXPECT_EQ(callCount(51), c.draws);
+    }
+
+    // Hover and name placement are kept by the renderer; the strip is laid
+    // out again along the bottom edge.
+    tile->setMouseHoverd(true);
+    EXPECT_TRUE(tile->render()->hovered());
+    tile->setMouseHoverd(false);
+    EXPECT_FALSE(tile->render()->hovered());
+    const ns::Rect strip = tile->infoView()->frame();
+    tile->infoView()->setFrame(ns::Rect(0, 0, 1, 1));
+    tile->setShowUserNameAtTop(true);
+    EXPECT_TRUE(tile->render()->showUserNameAtTop());
+    EXPECT_EQ(tile->infoView()->frame(), strip);
+
+    // Once cleaned up the item has no renderer and nothing reaches the core.
+    tile->cleanUp();
+    clearCalls();
+    tile->forceRenderUpdate();
+    tile->forceUpdateVideoItem(8);
+    tile->setRenderType(3);
+    EXPECT_EQ(callCount(51), 0u);
+    EXPECT_EQ(tile->userID(), 0u);
+}
+
 TEST_F(VideoRenderTest, NameOnlyViewFontGrowsWithItsWidth)
 {
     struct Case {
