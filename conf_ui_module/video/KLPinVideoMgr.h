@@ -49,8 +49,9 @@ public:
     // Whether the keypad's dial-in event may pin on either window.
     virtual bool canPinVideoOnMainWindow() const { return false; }
     virtual bool canPinVideoOnAuxWindow() const { return false; }
-    // The user the floating single video shows for that id: the id itself
-    // (the two-person swap comes with the click-to-switch swap).
+    // The user the floating single video shows for that id.
+    // Least form: the id itself; the two-person swap comes with the
+    // click-to-switch swap.
     virtual uint32_t getRealThumbnailVideoUserId(uint32_t userId) const { return userId; }
     // Whether double-clicking switches videos follows the participant count.
     virtual void calcDoubleClickToSwitchStatus() {}
