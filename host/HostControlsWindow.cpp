@@ -4,13 +4,27 @@
 #include "ns/Color.h"
 #include "ns/DateFormatter.h"
 #include "ns/Locale.h"
+#include "ns/RichText.h"
 #include "ns/TextField.h"
+#include "ns/TextStorage.h"
+#include "ns/TextView.h"
 #include "ns/TimeZone.h"
+
+#include <cstdio>
 
 namespace {
 
 constexpr double kStartSeconds = 1797244200;  // 2026-12-14 10:30:00 UTC
 constexpr double kDay = 86400;
+
+// Meeting rooms as a page would list them, read through the rich-text
+// reader as a pasted or opened page would be.
+constexpr const char* kRoomsHTML =
+    "<table border=\"1\" cellpadding=\"3\" width=\"100%\">"
+    "<tr><th>Room</th><th>Seats</th><th>Floor</th></tr>"
+    "<tr><td>Atlas</td><td>12</td><td>North</td></tr>"
+    "<tr><td>Boreal</td><td>8</td><td>South</td></tr>"
+    "</table>";
 
 ns::Ref<ns::DatePicker> makePicker(ns::Rect frame, const char* identifier, ns::DatePickerStyle style,
                                    ns::DatePickerElementFlags elements)
@@ -41,7 +55,7 @@ ns::Ref<ns::TextField> makeStatus(ns::Rect frame, const char* identifier)
 namespace host {
 
 HostControlsWindow::HostControlsWindow()
-    : ns::Window(ns::Rect(200, 200, 420, 260), ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable)
+    : ns::Window(ns::Rect(200, 200, 720, 260), ns::WindowStyleMask::Titled | ns::WindowStyleMask::Closable)
 {
 }
 
@@ -75,6 +89,23 @@ void HostControlsWindow::initControls()
     content->addSubview(comboBox_);
     content->addSubview(dateStatus_);
     content->addSubview(comboStatus_);
+
+    // Read-only but selectable, so its cells can be dragged over and copied;
+    // as high as the table, so that its middle is the middle row's.
+    table_ = ns::make<ns::TextView>(ns::Rect(430, 136, 270, 70));
+    table_->setIdentifier("roomsTable");
+    table_->setAccessibilityLabel("Rooms");
+    table_->setEditable(false);
+    std::string error;
+    if (auto rooms = ns::RichText::fromHTML(kRoomsHTML, &error))
+        table_->textStorage().setAttributedString(*rooms);
+    else
+        std::fprintf(stderr, "controls window: the rooms table was not read: %s\n", error.c_str());
+    pasteField_ = ns::make<ns::TextField>(ns::Rect(430, 70, 270, 22));
+    pasteField_->setIdentifier("pasteField");
+    pasteField_->setPlaceholderString("Paste here");
+    content->addSubview(table_);
+    content->addSubview(pasteField_);
 }
 
 void HostControlsWindow::datePickerCell(ns::DatePickerCell* cell, ns::Date& proposedDateValue, double*)

@@ -1,8 +1,10 @@
 #pragma once
 // HostControlsWindow: a window of the host's own that holds platform
 // controls no module window offers yet (a date field that pops a calendar
-// up, a time field with a stepper, a calendar and a combo box), so that a
-// scenario can drive them as a person would and check them. Two labels
+// up, a time field with a stepper, a calendar, a combo box, and a text
+// view holding a table read from HTML beside a field to paste its cells
+// into), so that a scenario can drive them as a person would and check
+// them. Two labels
 // show what the controls told their delegate last. Dates are shown in UTC
 // and start at 14 December 2026, 10:30, so that scenarios read the same
 // everywhere. Opened by the scenario step "controls-window".
@@ -13,6 +15,7 @@
 
 namespace ns {
 class TextField;
+class TextView;
 }
 
 namespace host {
@@ -40,6 +43,8 @@ private:
     ns::Ref<ns::ComboBox> comboBox_;
     ns::Ref<ns::TextField> dateStatus_;
     ns::Ref<ns::TextField> comboStatus_;
+    ns::Ref<ns::TextView> table_;
+    ns::Ref<ns::TextField> pasteField_;
 };
 
 } // namespace host

@@ -170,7 +170,7 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"input-source", 1, -1, "input-source ID | input-source enable ID...",
          "switch the machine's keyboard input source, or set the enabled ones"},
         {"controls-window", 0, 0, "controls-window",
-         "open the host's window of platform controls (date fields, calendar, combo box)"},
+         "open the host's window of platform controls (date fields, calendar, combo box, a table to copy from)"},
         {"code-editor-window", 0, 0, "code-editor-window",
          "open the host's window of the source-code editor component, loaded from the install root"},
         {"module-action", 1, -1, "module-action NAME [ARGUMENT...]",

@@ -49,10 +49,13 @@ bool splitScenarioWords(const std::string& line, std::vector<std::string>& words
                     closed = true;
                     break;
                 }
-                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
-                    word += line[i++];
-                else
+                const char next = i < line.size() ? line[i] : '\0';
+                if (c == '\\' && (next == '"' || next == '\\' || next == 't')) {
+                    word += next == 't' ? '\t' : next;
+                    ++i;
+                } else {
                     word += c;
+                }
             }
             if (!closed) {
                 error = "unterminated quote at column " + std::to_string(opening + 1);
@@ -73,6 +76,10 @@ std::string quoteScenarioWord(const std::string& word)
         return word;
     std::string quoted = "\"";
     for (char c : word) {
+        if (c == '\t') {
+            quoted += "\\t";
+            continue;
+        }
         if (c == '"' || c == '\\')
             quoted += '\\';
         quoted += c;

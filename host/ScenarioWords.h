@@ -2,9 +2,10 @@
 // The words of a scenario line and the numbers in them.
 //
 // Words are separated by spaces and tabs. A double-quoted part keeps its
-// spaces ("Sign In"); inside it \" stands for a quote and \\ for a
-// backslash, and any other backslash is itself. Quoted and plain parts next
-// to each other make one word, and "" is an empty word.
+// spaces ("Sign In"); inside it \" stands for a quote, \\ for a backslash
+// and \t for a tab (as a failed check shows one), and any other backslash
+// is itself. Quoted and plain parts next to each other make one word, and
+// "" is an empty word.
 //
 // Numbers are decimal: an optional minus sign, digits, and for seconds an
 // optional fraction ("0.25"). The whole word must be the number: no sign

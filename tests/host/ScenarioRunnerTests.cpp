@@ -194,6 +194,7 @@ TEST(ScenarioWordsTest, QuotesKeepSpacesAndNumbersAreDecimal)
         {"  click\t2  \"Sign In\" ", {"click", "2", "Sign In"}},
         {R"(type 2 name "say \"hi\" \\ \n")", {"type", "2", "name", R"(say "hi" \ \n)"}},
         {R"(expect 2 - title "")", {"expect", "2", "-", "title", ""}},
+        {R"(expect 2 t text "12\tNorth" "\\t")", {"expect", "2", "t", "text", "12\tNorth", "\\t"}},
         {R"(a"b c"d)", {"ab cd"}},
         {"", {}},
     };
