@@ -98,6 +98,8 @@ public:
     // --- Queries ----------------------------------------------------------------------
 
     bool isPTStartQuiting() const { return m_isPTStartQuiting; }
+    // Marks that the application is quitting.
+    void setIsPTStartQuiting(bool quitting) { m_isPTStartQuiting = quitting; }
     // Whether the core reports no call (a join by meeting ID may start).
     bool canJoinByIDNow() const;
     // Whether the core reports any call.

@@ -26,6 +26,14 @@ public:
     // Whether the last check found a newer version.
     virtual bool isNewVersionAvailable() const { return newVersionAvailable_; }
     void setNewVersionAvailable(bool available) { newVersionAvailable_ = available; }
+    // Whether the last check found an update that must be installed.
+    // Least form: the flag as set; the check that sets it comes with the
+    // updates feature.
+    virtual bool updateForced() const { return updateForced_; }
+    void setUpdateForced(bool forced) { updateForced_ = forced; }
+    // Whether the user asked to be reminded of the update when the meeting
+    // ends (kept in the user defaults).
+    bool remindShowUpdateWhenMeetExit() const;
 
     KLForceUpdateParam* forceUpdateParam() const { return forceUpdateParam_.get(); }
 
@@ -51,6 +59,7 @@ public:
 private:
     ns::Ref<KLForceUpdateParam> forceUpdateParam_;
     bool newVersionAvailable_ = false;
+    bool updateForced_ = false;
     bool aboutShown_ = false;
     bool checkStarted_ = false;
     int newVersionWindowShows_ = 0;

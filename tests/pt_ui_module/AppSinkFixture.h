@@ -133,7 +133,6 @@ protected:
         ui->setDownloadMgr(ns::make<SpyDownloadMgr>());
         ui->setCheckUpdateManager(ns::make<SpyCheckUpdateManager>());
         ui->setUserModule(ns::make<SpyUserModule>());
-        ui->setMeetManager(ns::make<SpyMeetingManager>());
         ui->setAlertMgr(ns::make<SpyAlertMgr>());
         KXLoader* loader = KXLoader::sharedInstance();
         loader->setSipCallHelper(ns::make<SpySIPCallHelper>());

@@ -5,7 +5,6 @@
 #include "frame/KXPTMediaHelper.h"
 #include "home/KLDirectShareMgr.h"
 #include "home/KLLyceonInteractionMgr.h"
-#include "home/KLPTMeetingManager.h"
 #include "im_bridge/KLIMMessageHelper.h"
 #include "im_bridge/KXDropBoxDeepLink.h"
 #include "contacts/KLUserModule.h"
@@ -128,11 +127,6 @@ public:
 class SpyUserModule : public KLUserModule {
 public:
     void didMyBuddyUpdate() override { spyRecord("userModule.didMyBuddyUpdate"); }
-};
-
-class SpyMeetingManager : public KLPTMeetingManager {
-public:
-    void checkMeetingWhenNeedDirectShare() override { spyRecord("meetManager.checkMeetingWhenNeedDirectShare"); }
 };
 
 class SpyAlertMgr : public KLPTAlertMgr {

@@ -77,7 +77,6 @@ TEST_F(AppEventTableTest, EventsThatCallAManager)
         {50, {"userModule.didMyBuddyUpdate()"}},
         {34, {"login.switchToLoadingTab()"}},
         {70, {"sipContacts.requstContactList()"}},
-        {71, {"meetManager.checkMeetingWhenNeedDirectShare()"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);

@@ -14,8 +14,10 @@
 #include "frame/PTAppSinkNotifications.h"
 #include "home/KLInviteMgr.h"
 #include "home/KLJoinMeetingViewController.h"
+#include "home/KLPTMeetingManager.h"
 #include "home/KLStartMeetingHelper.h"
 #include "home/KXMeetingItemAdapter.h"
+#include "home/KXWebJoinConfirmWindowController.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "main_window/KXHUDWindowController.h"
@@ -96,15 +98,6 @@ public:
     void eventBandWidthLimitChanged() override { spyRecord("settings.eventBandWidthLimitChanged"); }
 };
 
-class EventMeetingManager : public KLPTMeetingManager {
-public:
-    void webJoin(const ns::Value& item) override
-    {
-        spyRecord("meetings.webJoin", item.isNil() ? std::string("nil") : std::string("item"));
-    }
-    void didLeaveMeeting() override { spyRecord("meetings.didLeaveMeeting"); }
-};
-
 class EventStartMeetingHelper : public KLStartMeetingHelper {
 public:
     void onStartVideoMeeting() override { spyRecord("start.onStartVideoMeeting"); }
@@ -141,7 +134,6 @@ protected:
         KLPTUIMgr* manager = ui();
         manager->setLoginMgr(ns::make<EventLoginMgr>());
         manager->setSettingMgr(ns::make<EventSettingMgr>());
-        manager->setMeetManager(ns::make<EventMeetingManager>());
         manager->setStartMeetingHelper(ns::make<EventStartMeetingHelper>());
         manager->setDirectShareMgr(ns::make<EventDirectShareMgr>());
         loader()->setSipCallHelper(ns::make<EventSIPCallHelper>());
@@ -209,7 +201,6 @@ TEST_F(KLPTUIEventCenterTest, NotificationsReachTheirManager)
         {kNoti_IMLogin_Negotiating, {}, {}},
         {kNoti_Login_IM, {{"param", 3}}, {"login.imLoginFinishedWithResult(3)"}},
         {kNoti_LogOut, {{"wparam", 7}}, {"login.logOutFinished(7)"}},
-        {kNoti_IPC_Web_Join, {}, {"meetings.webJoin(\"nil\")"}},
         {kNoti_Login_CV, {{"wparam", 5}}, {"login.webLoginNotification(5)"}},
         {kNoti_PT_AutoUpdate_CheckFailed, {}, {}},
         {kNoti_PT_No_NewVersion, {}, {}},
@@ -385,7 +376,6 @@ TEST_F(KLPTUIEventCenterTest, PairsOfTheMeetingModuleReachTheirManager)
         {5, 7, {}, {"start.onStartVideoMeeting()"}},
         {5, 8, {}, {"start.onStartNoVideoMeeting()"}},
         {5, 20, {}, {"settings.eventBandWidthLimitChanged()"}},
-        {5, 21, {}, {"meetings.didLeaveMeeting()"}},
         {5, 99, {}, {}},
         {7, 0, {}, {"directShare.onDirectShare()"}},
         {8, 10, {}, {}},
@@ -398,6 +388,26 @@ TEST_F(KLPTUIEventCenterTest, PairsOfTheMeetingModuleReachTheirManager)
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.subType));
         EXPECT_EQ(pair(c.type, c.subType, c.param), c.calls);
     }
+}
+
+TEST_F(KLPTUIEventCenterTest, AWebJoinAsksTheUserAndTheLeavePairReachesTheMeetingListeners)
+{
+    // A join from the web: the meeting manager asks "Join Video Call".
+    auto item = ns::make<KXMeetingItemAdapter>();
+    post(kNoti_IPC_Web_Join, {{"param", ns::Value(item)}});
+    EXPECT_TRUE(windowShown(KXWebJoinConfirmWindowController::kWindowClassName));
+
+    // (5, 21): the user's meeting ended, which every leave listener hears.
+    KLPTMeetingManager* meetings = ui()->meetManager();
+    auto listener = ns::make<ns::Object>();
+    int heard = 0;
+    meetings->addListenMeetingLeaveByTarget(listener.get(),
+                                            [&](const std::string&, const ns::Value&, const ns::Error*) { ++heard; });
+    pair(5, 21);
+    EXPECT_EQ(heard, 1);
+    meetings->removeAllListenByTarget(listener.get());
+    pair(5, 21);
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(KLPTUIEventCenterTest, PairsThatOpenWindowsAndReachTheCore)

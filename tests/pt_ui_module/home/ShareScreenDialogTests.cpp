@@ -6,6 +6,7 @@
 
 #include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
+#include "frame/KXLoader.h"
 #include "home/KLDirectShareMgr.h"
 #include "home/KLPTMeetingManager.h"
 #include "home/KLShareScreenMeettingIdTextField.h"
@@ -217,7 +218,8 @@ TEST_F(ShareScreenDialogTest, EveryStatusTheManagerReactsTo)
         status(0);
     }
     // Without a web launch, ending never quits.
-    EXPECT_EQ(KLPTMeetingManager::shareInstance()->quitRequestCount(), 0u);
+    EXPECT_FALSE(KXLoader::sharedInstance()->isPTStartQuiting());
+    EXPECT_FALSE(KLPTMeetingManager::shareInstance()->inTerminateProcess());
 }
 
 TEST_F(ShareScreenDialogTest, AnErrorIsSpokenFiveSecondsLaterOnlyWhileStillShown)
