@@ -15,6 +15,7 @@
 #include "home/KLPTMeetingManager.h"
 #include "home/KLShareScreenMgr.h"
 #include "home/KXJoinConfHelper.h"
+#include "home/KXMeetingItemAdapter.h"
 #include "home/KXWebJoinConfirmWindowController.h"
 #include "login/KLLoginMgr.h"
 #include "main_window/KLPTAlertMgr.h"
