@@ -200,6 +200,7 @@ TEST_F(MeetingManagerTest, AMeetingsEndShowsItsReasonOrQuits)
         loader()->closeFeedbackWindow();
         loader()->setIsPTStartQuiting(false);
     }
+    ns::UserDefaults::standardUserDefaults()->removeObjectForKey(kExitMeetingRemindKey);
 }
 
 TEST_F(MeetingManagerTest, AfterTheUserLeftTheUpdateTheSignInWindowOrQuittingFollow)
