@@ -116,6 +116,7 @@ bool ScenarioRunner::run(const std::vector<std::string>& lines, const std::strin
     // Files a scenario names are found beside it.
     const auto slash = source.find_last_of('/');
     baseDir_ = slash == std::string::npos ? std::string() : source.substr(0, slash);
+    app_.core().setFileFolder(baseDir_);
     printWindowTreeIfChanged();
     for (size_t i = 0; i < lines.size() && !quit_; ++i) {
         std::string error;
