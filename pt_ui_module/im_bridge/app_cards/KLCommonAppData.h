@@ -100,10 +100,11 @@ public:
     // its link.
     void checkEditableAndLinkWithAttributeString(ns::AttributedString& text, KLCommonAppMessageItem* item) const;
 
-    // The link a card may act on made from a chatbot's link, else nothing:
-    // only web (https, http) and mailto: addresses, so that a card cannot
-    // open files or hand other schemes to the system.
-    static std::optional<std::string> linkURL(const std::string& link);
+    // The link a card may act on made from a chatbot's link (percent-escaped
+    // as UTF-8 when asked), else nothing: only web (https, http) and mailto:
+    // addresses, so that a card cannot open files or hand other schemes to
+    // the system.
+    static std::optional<std::string> linkURL(const std::string& link, bool escape = true);
 
     // --- Properties -----------------------------------------------------------------
     std::string sessionID;

@@ -164,7 +164,7 @@ ns::Ref<ns::Color> KLCommonAppData::colorForItem(const KLCommonAppBaseItem* item
     return ns::Color::fromHex(kPrimaryColor);
 }
 
-std::optional<std::string> KLCommonAppData::linkURL(const std::string& link)
+std::optional<std::string> KLCommonAppData::linkURL(const std::string& link, bool escape)
 {
     // What may stand unescaped in a URL: the rest (blanks, quotes, other
     // scripts) is escaped as UTF-8; escapes already there are kept.
@@ -172,7 +172,7 @@ std::optional<std::string> KLCommonAppData::linkURL(const std::string& link)
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%");
     if (link.empty())
         return std::nullopt;
-    const std::string url = ns::str::percentEncode(link, allowed);
+    const std::string url = escape ? ns::str::percentEncode(link, allowed) : link;
     if (!ns::Workspace::isValidURL(url))
         return std::nullopt;
     const std::string lower = ns::str::lowercase(url.substr(0, url.find(':') + 1));
@@ -232,8 +232,8 @@ ns::Array KLCommonAppData::constructMarkdownStringArrayWithArray(const KLAppMark
         // 2. Link, else phone number.
         if (!run->hyperlink.empty() || !run->mailto.empty()) {
             const std::string& shown = run->hyperlink.empty() ? run->mailto : run->hyperlink;
-            const std::optional<std::string> url =
-                linkURL(run->hyperlink.empty() ? "mailto:" + run->mailto : run->hyperlink);
+            const std::optional<std::string> url = run->hyperlink.empty() ? linkURL("mailto:" + run->mailto, false)
+                                                                           : linkURL(run->hyperlink);
             if (url) {
                 current->addAttribute(ns::LinkAttributeName, *url, range);
                 current->addAttribute(ns::ForegroundColorAttributeName, ns::Color::rgb(0, 0, 1), range);
