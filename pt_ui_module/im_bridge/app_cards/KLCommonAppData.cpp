@@ -11,18 +11,18 @@
 
 #include <algorithm>
 
-using namespace ns_kelo_messager;
+namespace tpl = ns_kelo_messager;
 
 namespace {
 
-using ItemArray = std::vector<ns::Ref<KLCommonAppBaseItem>>;
-constexpr uint32_t kDefaultBarColor = 0x0E71EB;
+using CardItemArray = std::vector<ns::Ref<KLCommonAppBaseItem>>;
+constexpr uint32_t kCardDefaultBarColor = 0x0E71EB;
 // Buttons shown when the core does not say.
-constexpr int32_t kDefaultActionLimit = 6;
+constexpr int32_t kCardDefaultActionLimit = 6;
 
 // An "out" string slot: the text when the slot succeeded and gave any.
 template <class Read>
-std::string outText(Read read)
+std::string cardOutText(Read read)
 {
     Rnx::CStringT<char> value;
     if (!read(value) || value.empty())
@@ -30,12 +30,12 @@ std::string outText(Read read)
     return KXAppAdapterBase::fromCoreString(value);
 }
 
-std::string shownText(const std::string& text)
+std::string cardShownText(const std::string& text)
 {
     return KLCommonAppData::stringByReplaceLineBreak(text);
 }
 
-bool isHexDigits(std::string_view text)
+bool isCardHexDigits(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -44,12 +44,12 @@ bool isHexDigits(std::string_view text)
 
 // The colour of the last six characters read as RRGGBB, for a string of at
 // least six characters; null otherwise.
-ns::Ref<ns::Color> colorOfLastSix(const std::string& text)
+ns::Ref<ns::Color> cardColorOfLastSix(const std::string& text)
 {
     if (ns::str::utf16Length(text) < 6 || text.size() < 6)
         return nullptr;
     const std::string_view digits = std::string_view(text).substr(text.size() - 6);
-    return isHexDigits(digits) ? ns::Color::fromHexString(digits) : nullptr;
+    return isCardHexDigits(digits) ? ns::Color::fromHexString(digits) : nullptr;
 }
 
 } // namespace
@@ -63,7 +63,7 @@ void KLCommonAppData::initWithSessionID(const std::string& session, const std::s
     constructData();
 }
 
-IMessageTemplate* KLCommonAppData::getMessageTemplate() const
+tpl::IMessageTemplate* KLCommonAppData::getMessageTemplate() const
 {
     if (sessionID.empty() || messageID.empty())
         return nullptr;
@@ -79,54 +79,55 @@ IMessageTemplate* KLCommonAppData::getMessageTemplate() const
 
 void KLCommonAppData::constructData()
 {
-    IMessageTemplate* card = getMessageTemplate();
+    tpl::IMessageTemplate* card = getMessageTemplate();
     if (!card)
         return;
     isUnsupportMessage_ = card->IsUnsupported();
     isOnlyVisibleToMe_ = card->IsOnlyVisibleToMe();
-    if (IMessageTemplateSettings* settings = card->GetSettings()) {
+    if (tpl::IMessageTemplateSettings* settings = card->GetSettings()) {
         hasSplitSideBar_ = settings->IsSplitSideBar();
         Rnx::CStringT<char> color;
         ns::Ref<ns::Color> bar;
         if (settings->GetSideBarColor(color))
-            bar = colorOfLastSix(KXAppAdapterBase::fromCoreString(color));
-        defaultBarColor = bar ? bar : ns::Color::fromHex(kDefaultBarColor);
+            bar = cardColorOfLastSix(KXAppAdapterBase::fromCoreString(color));
+        defaultBarColor = bar ? bar : ns::Color::fromHex(kCardDefaultBarColor);
     } else {
         hasSplitSideBar_ = true;
-        defaultBarColor = ns::Color::fromHex(kDefaultBarColor);
+        defaultBarColor = ns::Color::fromHex(kCardDefaultBarColor);
     }
-    if (IMessageTemplateHead* headRecord = card->GetHead())
+    if (tpl::IMessageTemplateHead* headRecord = card->GetHead())
         constructHead(headRecord);
     bodyItems.clear();
-    std::vector<IMessageTemplateBase*> elements;
-    if (IMessageTemplateBody* body = card->GetBody(); body && body->GetBodyItems(elements))
+    std::vector<tpl::IMessageTemplateBase*> elements;
+    if (tpl::IMessageTemplateBody* body = card->GetBody(); body && body->GetBodyItems(elements))
         constructBodyWithItems(elements, &bodyItems);
 }
 
-void KLCommonAppData::constructHead(IMessageTemplateHead* record)
+void KLCommonAppData::constructHead(tpl::IMessageTemplateHead* record)
 {
     if (!record)
         return;
     head = ns::make<KLCommonAppHeadItem>();
     head->type = KLCommonAppItemType::kHead;
-    head->text = shownText(outText([&](auto& v) { return record->GetText(v); }));
-    std::vector<MarkdownText> runs;
+    // The head's text slot answers no usable result: its text is taken as written.
+    head->text = cardShownText(cardOutText([&](auto& v) { return (record->GetText(v), 1); }));
+    std::vector<tpl::MarkdownText> runs;
     if (record->GetMarkdownTexts(runs))
         head->markedTextArray = constructMarkdownText(runs);
     constructStyle(record->GetStyle(), head.get());
-    IMessageTemplateSubHead* sub = record->GetSubHead();
+    tpl::IMessageTemplateSubHead* sub = record->GetSubHead();
     if (!sub)
         return;
     subHead = ns::make<KLCommonAppHeadItem>();
     subHead->type = KLCommonAppItemType::kSubHead;
-    subHead->text = shownText(outText([&](auto& v) { return sub->GetText(v); }));
+    subHead->text = cardShownText(cardOutText([&](auto& v) { return (sub->GetText(v), 1); }));
     runs.clear();
     if (sub->GetMarkdownTexts(runs))
         subHead->markedTextArray = constructMarkdownText(runs);
     constructStyle(sub->GetStyle(), subHead.get());
 }
 
-void KLCommonAppData::constructStyle(IMessageTemplateTextStyle* style, KLCommonAppBaseItem* item)
+void KLCommonAppData::constructStyle(tpl::IMessageTemplateTextStyle* style, KLCommonAppBaseItem* item)
 {
     if (!style || !item)
         return;
@@ -140,16 +141,16 @@ void KLCommonAppData::constructStyle(IMessageTemplateTextStyle* style, KLCommonA
         return;
     // Exactly "#RRGGBB"; any other length leaves the colour unset.
     const std::string text = KXAppAdapterBase::fromCoreString(color);
-    if (text.size() != 7 || ns::str::utf16Length(text) != 7 || !isHexDigits(std::string_view(text).substr(1)))
+    if (text.size() != 7 || ns::str::utf16Length(text) != 7 || !isCardHexDigits(std::string_view(text).substr(1)))
         return;
     item->color = ns::Color::fromHexString(std::string_view(text).substr(1));
 }
 
-KLAppMarkdownTextArray KLCommonAppData::constructMarkdownText(const std::vector<MarkdownText>& runs)
+KLAppMarkdownTextArray KLCommonAppData::constructMarkdownText(const std::vector<tpl::MarkdownText>& runs)
 {
     KLAppMarkdownTextArray array;
     array.reserve(runs.size());
-    for (const MarkdownText& run : runs) {
+    for (const tpl::MarkdownText& run : runs) {
         auto made = ns::make<KLAppMarkdownText>();
         made->initWithData(run);
         if (made->isMonospace)
@@ -161,30 +162,30 @@ KLAppMarkdownTextArray KLCommonAppData::constructMarkdownText(const std::vector<
     return array;
 }
 
-void KLCommonAppData::constructBodyWithItems(const std::vector<IMessageTemplateBase*>& elements, ItemArray* array)
+void KLCommonAppData::constructBodyWithItems(const std::vector<tpl::IMessageTemplateBase*>& elements, CardItemArray* array)
 {
     if (!array)
         return;
-    for (IMessageTemplateBase* element : elements) {
+    for (tpl::IMessageTemplateBase* element : elements) {
         if (!element)
             continue;
         switch (element->GetKind()) {
-        case kTemplateMessage:
+        case tpl::kTemplateMessage:
             constructMessage(element, *array);
             break;
-        case kTemplateSelect:
+        case tpl::kTemplateSelect:
             constructSelections(element, *array);
             break;
-        case kTemplateFields:
+        case tpl::kTemplateFields:
             constructFields(element, *array);
             break;
-        case kTemplateAttachments:
+        case tpl::kTemplateAttachments:
             constructAttachments(element, *array);
             break;
-        case kTemplateActions:
+        case tpl::kTemplateActions:
             constructActions(element, *array);
             break;
-        case kTemplateSubBody:
+        case tpl::kTemplateSubBody:
             // The layout shows one level of sub-bodies; a deeper one is not
             // built, so card data cannot nest the builder without end.
             if (subBodyDepth_ > 0)
@@ -205,14 +206,14 @@ namespace {
 // of the kind's class, appended only with a fallback text. True when the
 // element is unsupported (whether or not an item was appended).
 template <class Item>
-bool appendFallbackIfUnsupported(IMessageTemplateBase* element, unsigned type, ItemArray& array)
+bool appendFallbackIfUnsupported(tpl::IMessageTemplateBase* element, unsigned type, CardItemArray& array)
 {
     if (element->IsSupported() != 0)
         return false;
     auto item = ns::make<Item>();
     item->type = type;
     item->isUnsupport = true;
-    item->fallBack = shownText(outText([&](auto& v) { return element->GetFallback(v); }));
+    item->fallBack = cardShownText(cardOutText([&](auto& v) { return element->GetFallback(v); }));
     if (!item->fallBack.empty())
         array.push_back(item);
     return true;
@@ -220,35 +221,35 @@ bool appendFallbackIfUnsupported(IMessageTemplateBase* element, unsigned type, I
 
 } // namespace
 
-void KLCommonAppData::constructMessage(IMessageTemplateBase* element, ItemArray& array)
+void KLCommonAppData::constructMessage(tpl::IMessageTemplateBase* element, CardItemArray& array)
 {
-    auto* record = asTemplateKind<IMessageTemplateMessage>(element, kTemplateMessage);
+    auto* record = tpl::asTemplateKind<tpl::IMessageTemplateMessage>(element, tpl::kTemplateMessage);
     if (!record || appendFallbackIfUnsupported<KLCommonAppMessageItem>(element, KLCommonAppItemType::kMessage, array))
         return;
     auto item = ns::make<KLCommonAppMessageItem>();
     item->type = KLCommonAppItemType::kMessage;
-    item->text = shownText(outText([&](auto& v) { return record->GetText(v); }));
-    item->eventID = outText([&](auto& v) { return record->GetEventID(v); });
-    item->link = outText([&](auto& v) { return record->GetLink(v); });
+    item->text = cardShownText(cardOutText([&](auto& v) { return record->GetText(v); }));
+    item->eventID = cardOutText([&](auto& v) { return record->GetEventID(v); });
+    item->link = cardOutText([&](auto& v) { return record->GetLink(v); });
     bool editable = false;
     if (item->link.empty() && record->GetEditable(editable))
         item->isEditalbe = editable;
     constructStyle(record->GetStyle(), item.get());
-    std::vector<MarkdownText> runs;
+    std::vector<tpl::MarkdownText> runs;
     if (record->GetMarkdownTexts(runs))
         item->markedTextArray = constructMarkdownText(runs);
     array.push_back(item);
 }
 
-ns::Ref<KLCommonAppFieldItem> KLCommonAppData::constructField(IMessageTemplateFieldItem* record)
+ns::Ref<KLCommonAppFieldItem> KLCommonAppData::constructField(tpl::IMessageTemplateFieldItem* record)
 {
     if (!record)
         return nullptr;
     auto item = ns::make<KLCommonAppFieldItem>();
     item->type = KLCommonAppItemType::kField;
-    item->text = shownText(outText([&](auto& v) { return record->GetText(v); }));
-    item->key = shownText(outText([&](auto& v) { return record->GetKey(v); }));
-    item->link = outText([&](auto& v) { return record->GetLink(v); });
+    item->text = cardShownText(cardOutText([&](auto& v) { return record->GetText(v); }));
+    item->key = cardShownText(cardOutText([&](auto& v) { return record->GetKey(v); }));
+    item->link = cardOutText([&](auto& v) { return record->GetLink(v); });
     bool flag = false;
     if (record->GetIsName(flag))
         item->isName = flag;
@@ -257,24 +258,24 @@ ns::Ref<KLCommonAppFieldItem> KLCommonAppData::constructField(IMessageTemplateFi
     if (item->link.empty() && record->GetEditable(flag))
         item->isEditalbe = flag;
     constructStyle(record->GetStyle(), item.get());
-    std::vector<MarkdownText> runs;
+    std::vector<tpl::MarkdownText> runs;
     if (record->GetMarkdownTexts(runs))
         item->markedTextArray = constructMarkdownText(runs);
     return item;
 }
 
-void KLCommonAppData::constructFields(IMessageTemplateBase* element, ItemArray& array)
+void KLCommonAppData::constructFields(tpl::IMessageTemplateBase* element, CardItemArray& array)
 {
-    auto* record = asTemplateKind<IMessageTemplateFields>(element, kTemplateFields);
+    auto* record = tpl::asTemplateKind<tpl::IMessageTemplateFields>(element, tpl::kTemplateFields);
     if (!record || appendFallbackIfUnsupported<KLCommonAppFieldItems>(element, KLCommonAppItemType::kFields, array))
         return;
-    std::vector<IMessageTemplateFieldItem*> records;
+    std::vector<tpl::IMessageTemplateFieldItem*> records;
     if (!record->GetFieldItems(records))
         return;
     auto item = ns::make<KLCommonAppFieldItems>();
     item->type = KLCommonAppItemType::kFields;
-    item->eventID = outText([&](auto& v) { return record->GetEventID(v); });
-    for (IMessageTemplateFieldItem* fieldRecord : records) {
+    item->eventID = cardOutText([&](auto& v) { return record->GetEventID(v); });
+    for (tpl::IMessageTemplateFieldItem* fieldRecord : records) {
         ns::Ref<KLCommonAppFieldItem> field = constructField(fieldRecord);
         if (!field)
             continue;
@@ -284,27 +285,27 @@ void KLCommonAppData::constructFields(IMessageTemplateBase* element, ItemArray& 
     array.push_back(item);
 }
 
-void KLCommonAppData::constructAttachments(IMessageTemplateBase* element, ItemArray& array)
+void KLCommonAppData::constructAttachments(tpl::IMessageTemplateBase* element, CardItemArray& array)
 {
-    auto* record = asTemplateKind<IMessageTemplateAttachments>(element, kTemplateAttachments);
+    auto* record = tpl::asTemplateKind<tpl::IMessageTemplateAttachments>(element, tpl::kTemplateAttachments);
     if (!record ||
         appendFallbackIfUnsupported<KLCommonAppAttachItem>(element, KLCommonAppItemType::kAttachment, array))
         return;
     auto item = ns::make<KLCommonAppAttachItem>();
     item->type = KLCommonAppItemType::kAttachment;
-    item->resourceUrl = outText([&](auto& v) { return record->GetResourceURL(v); });
-    item->imageUrl = outText([&](auto& v) { return record->GetImageURL(v); });
-    item->extention = outText([&](auto& v) { return record->GetExtension(v); });
+    item->resourceUrl = cardOutText([&](auto& v) { return record->GetResourceURL(v); });
+    item->imageUrl = cardOutText([&](auto& v) { return record->GetImageURL(v); });
+    item->extention = cardOutText([&](auto& v) { return record->GetExtension(v); });
     int64_t size = 0;
     item->size = record->GetSize(size) ? size : -1;
-    if (IMessageTemplateAttachmentInfo* info = record->GetInfo()) {
-        if (IMessageTemplateLabel* title = info->GetTitle()) {
-            item->text = shownText(outText([&](auto& v) { return title->GetText(v); }));
+    if (tpl::IMessageTemplateAttachmentInfo* info = record->GetInfo()) {
+        if (tpl::IMessageTemplateLabel* title = info->GetTitle()) {
+            item->text = cardShownText(cardOutText([&](auto& v) { return title->GetText(v); }));
             constructStyle(title->GetStyle(), item.get());
         }
-        if (IMessageTemplateLabel* description = info->GetDescription()) {
+        if (tpl::IMessageTemplateLabel* description = info->GetDescription()) {
             auto described = ns::make<KLCommonAppBaseItem>();
-            described->text = shownText(outText([&](auto& v) { return description->GetText(v); }));
+            described->text = cardShownText(cardOutText([&](auto& v) { return description->GetText(v); }));
             constructStyle(description->GetStyle(), described.get());
             item->setDescriptionItem(std::move(described));
         }
@@ -312,52 +313,52 @@ void KLCommonAppData::constructAttachments(IMessageTemplateBase* element, ItemAr
     array.push_back(item);
 }
 
-void KLCommonAppData::constructActions(IMessageTemplateBase* element, ItemArray& array)
+void KLCommonAppData::constructActions(tpl::IMessageTemplateBase* element, CardItemArray& array)
 {
-    auto* record = asTemplateKind<IMessageTemplateActions>(element, kTemplateActions);
+    auto* record = tpl::asTemplateKind<tpl::IMessageTemplateActions>(element, tpl::kTemplateActions);
     if (!record || appendFallbackIfUnsupported<KLCommonAppActionItems>(element, KLCommonAppItemType::kActions, array))
         return;
-    std::vector<IMessageTemplateActionItem*> records;
+    std::vector<tpl::IMessageTemplateActionItem*> records;
     if (!record->GetActionItems(records))
         return;
     auto item = ns::make<KLCommonAppActionItems>();
     item->type = KLCommonAppItemType::kActions;
-    for (IMessageTemplateActionItem* action : records) {
+    for (tpl::IMessageTemplateActionItem* action : records) {
         if (!action)
             continue;
         auto button = ns::make<KLCommonAppActionItem>();
         button->type = KLCommonAppItemType::kAction;
-        button->text = outText([&](auto& v) { return action->GetText(v); });
-        button->value = outText([&](auto& v) { return action->GetValue(v); });
+        button->text = cardOutText([&](auto& v) { return action->GetText(v); });
+        button->value = cardOutText([&](auto& v) { return action->GetValue(v); });
         button->style = action->GetStyle();
         item->actions.push_back(std::move(button));
     }
-    int32_t limit = kDefaultActionLimit;
+    int32_t limit = kCardDefaultActionLimit;
     record->GetLimit(limit);
     item->limited = limit;
-    item->eventID = outText([&](auto& v) { return record->GetEventID(v); });
+    item->eventID = cardOutText([&](auto& v) { return record->GetEventID(v); });
     array.push_back(item);
 }
 
-void KLCommonAppData::constructSelections(IMessageTemplateBase* element, ItemArray& array)
+void KLCommonAppData::constructSelections(tpl::IMessageTemplateBase* element, CardItemArray& array)
 {
-    auto* record = asTemplateKind<IMessageTemplateSelect>(element, kTemplateSelect);
+    auto* record = tpl::asTemplateKind<tpl::IMessageTemplateSelect>(element, tpl::kTemplateSelect);
     if (!record || appendFallbackIfUnsupported<KLCommonAppSelectItem>(element, KLCommonAppItemType::kSelect, array))
         return;
     auto item = ns::make<KLCommonAppSelectItem>();
     item->type = KLCommonAppItemType::kSelect;
-    item->text = outText([&](auto& v) { return record->GetText(v); });
-    item->eventID = outText([&](auto& v) { return record->GetEventID(v); });
+    item->text = cardOutText([&](auto& v) { return record->GetText(v); });
+    item->eventID = cardOutText([&](auto& v) { return record->GetEventID(v); });
     constructStyle(record->GetStyle(), item.get());
-    MessageTemplateSelectItems options;
+    tpl::MessageTemplateSelectItems options;
     if (record->GetSelectItems(options)) {
         item->data = ns::make<KLCommonAppSelectAllGroupsData>();
         item->data->initWithData(options);
     }
-    std::vector<SelectItem> selected;
+    std::vector<tpl::SelectItem> selected;
     if (record->GetSelectedItems(selected)) {
         item->selectItems.emplace();
-        for (const SelectItem& chosen : selected) {
+        for (const tpl::SelectItem& chosen : selected) {
             auto made = ns::make<KLCommonAppSelectItemData>();
             made->initWithData(chosen);
             item->selectItems->push_back(std::move(made));
@@ -366,15 +367,15 @@ void KLCommonAppData::constructSelections(IMessageTemplateBase* element, ItemArr
     array.push_back(item);
 }
 
-void KLCommonAppData::constructUnsupportItem(IMessageTemplateBase* element, ItemArray& array)
+void KLCommonAppData::constructUnsupportItem(tpl::IMessageTemplateBase* element, CardItemArray& array)
 {
     if (element)
         appendFallbackIfUnsupported<KLCommonAppBaseItem>(element, 0, array);
 }
 
-void KLCommonAppData::constructSubBody(IMessageTemplateBase* element, ItemArray& array)
+void KLCommonAppData::constructSubBody(tpl::IMessageTemplateBase* element, CardItemArray& array)
 {
-    auto* record = asTemplateKind<IMessageTemplateSubBody>(element, kTemplateSubBody);
+    auto* record = tpl::asTemplateKind<tpl::IMessageTemplateSubBody>(element, tpl::kTemplateSubBody);
     if (!record)
         return;
     auto item = ns::make<KLCommonAppSubBuddyItem>();
@@ -382,19 +383,19 @@ void KLCommonAppData::constructSubBody(IMessageTemplateBase* element, ItemArray&
     // An unsupported sub-body still shows what it has, after its fallback.
     if (element->IsSupported() == 0) {
         item->isUnsupport = true;
-        item->fallBack = shownText(outText([&](auto& v) { return element->GetFallback(v); }));
+        item->fallBack = cardShownText(cardOutText([&](auto& v) { return element->GetFallback(v); }));
     }
-    item->footer = shownText(outText([&](auto& v) { return record->GetFooter(v); }));
-    item->iconURL = outText([&](auto& v) { return record->GetIconURL(v); });
-    item->barColor = colorOfLastSix(outText([&](auto& v) { return record->GetBarColor(v); }));
-    std::vector<MarkdownText> runs;
+    item->footer = cardShownText(cardOutText([&](auto& v) { return record->GetFooter(v); }));
+    item->iconURL = cardOutText([&](auto& v) { return record->GetIconURL(v); });
+    item->barColor = cardColorOfLastSix(cardOutText([&](auto& v) { return record->GetBarColor(v); }));
+    std::vector<tpl::MarkdownText> runs;
     if (record->GetMarkdownTexts(runs))
         item->markedTextArray = constructMarkdownText(runs);
     int64_t milliseconds = 0;
     // Integer division truncates toward zero: -1999 ms is -1 s.
     if (record->GetTime(milliseconds))
         item->time = ns::Date::dateWithTimeIntervalSince1970(double(milliseconds / 1000));
-    std::vector<IMessageTemplateBase*> nested;
+    std::vector<tpl::IMessageTemplateBase*> nested;
     if (record->GetBodyItems(nested)) {
         ++subBodyDepth_;
         constructBodyWithItems(nested, &item->bodyItems);
@@ -427,6 +428,6 @@ ns::Ref<KLCommonAppSelectItem> KLCommonAppData::getSelectItemByEventID(const std
 
 std::string KLCommonAppData::stringByReplaceLineBreak(const std::string& text)
 {
-    static const std::string kLineSeparator = "\u2028";
-    return ns::str::replaceAll(ns::str::replaceAll(text, "\n", kLineSeparator), "\r", kLineSeparator);
+    static const std::string kCardLineSeparator = "\u2028";
+    return ns::str::replaceAll(ns::str::replaceAll(text, "\n", kCardLineSeparator), "\r", kCardLineSeparator);
 }

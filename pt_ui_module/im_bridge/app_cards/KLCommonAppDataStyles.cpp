@@ -17,50 +17,54 @@
 #include "ns/View.h"
 #include "ns/Workspace.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
-namespace keys = KLCommonAppKeys;
-namespace type = KLCommonAppItemType;
+namespace cardKeys = KLCommonAppKeys;
+namespace cardType = KLCommonAppItemType;
 
-constexpr char kRegularFontName[] = "SFProText-Regular";
-constexpr char kBoldFontName[] = "SFProText-Bold";
-constexpr char kItalicFamily[] = "Verdana";
-constexpr char kMonospaceFamily[] = "Menlo";
-constexpr char kLineSeparator[] = "\u2028";
-constexpr char kParagraphSeparator[] = "\u2029";
-constexpr uint32_t kSecondaryColor = 0x6C6C7F;
-constexpr uint32_t kPrimaryColor = 0x232333;
-constexpr uint32_t kMentionColor = 0x0C63CE;
-constexpr uint32_t kLinkLineColor = 0x0E71EB;
-constexpr char kEditableImage[] = "cell_editable";
+constexpr char kCardRegularFontName[] = "SFProText-Regular";
+constexpr char kCardBoldFontName[] = "SFProText-Bold";
+constexpr char kCardItalicFamily[] = "Verdana";
+constexpr char kCardMonospaceFamily[] = "Menlo";
+constexpr char kCardLineSeparator[] = "\u2028";
+constexpr char kCardParagraphSeparator[] = "\u2029";
+constexpr uint32_t kCardSecondaryColor = 0x6C6C7F;
+constexpr uint32_t kCardPrimaryColor = 0x232333;
+constexpr uint32_t kCardMentionColor = 0x0C63CE;
+constexpr uint32_t kCardLinkLineColor = 0x0E71EB;
+constexpr char kCardEditableImage[] = "cell_editable";
 
 // The look every run of an item starts from.
-struct BaseLook {
+struct CardBaseLook {
     ns::Ref<ns::Color> color;
     double size = 13;
     ns::Ref<ns::Font> font;  // F0
 };
 
-BaseLook baseLook(const KLCommonAppBaseItem* item)
+CardBaseLook cardBaseLook(const KLCommonAppBaseItem* item)
 {
-    const unsigned t = item ? item->type : type::kHead;
-    BaseLook look;
-    if (t == type::kSubHead || t == type::kSubBody) {
-        look.color = ns::Color::fromHex(kSecondaryColor);
-        look.size = t == type::kSubHead ? 12 : 11;
+    const unsigned t = item ? item->type : cardType::kHead;
+    CardBaseLook look;
+    if (t == cardType::kSubHead || t == cardType::kSubBody) {
+        look.color = ns::Color::fromHex(kCardSecondaryColor);
+        look.size = t == cardType::kSubHead ? 12 : 11;
     } else {
-        look.color = ns::Color::fromHex(kPrimaryColor);
+        look.color = ns::Color::fromHex(kCardPrimaryColor);
     }
-    look.font = ns::Font::withName(kRegularFontName, look.size);
+    look.font = ns::Font::withName(kCardRegularFontName, look.size);
     if (!look.font)
         look.font = ns::Font::systemFont(look.size);
     return look;
 }
 
-ns::Ref<ns::Font> runFont(const KLAppMarkdownText& run, const BaseLook& look)
+ns::Ref<ns::Font> cardRunFont(const KLAppMarkdownText& run, const CardBaseLook& look)
 {
     const double size = look.size;
-    const char* family = run.isMonospace ? kMonospaceFamily : kItalicFamily;
+    const char* family = run.isMonospace ? kCardMonospaceFamily : kCardItalicFamily;
     ns::Ref<ns::Font> font;
     if (run.isBold && run.isItalic) {
         font = ns::Font::withFamily(family, ns::BoldFontMask | ns::ItalicFontMask, 0, size);
@@ -72,26 +76,44 @@ ns::Ref<ns::Font> runFont(const KLAppMarkdownText& run, const BaseLook& look)
     }
     if (run.isBold) {
         if (run.isMonospace)
-            font = ns::Font::withFamily(kMonospaceFamily, ns::BoldFontMask, 0, size);
+            font = ns::Font::withFamily(kCardMonospaceFamily, ns::BoldFontMask, 0, size);
         return font ? font : ns::Font::boldSystemFont(size);
     }
     if (run.isMonospace)
-        font = ns::Font::withFamily(kMonospaceFamily, ns::UnboldFontMask | ns::UnitalicFontMask, 0, size);
+        font = ns::Font::withFamily(kCardMonospaceFamily, ns::UnboldFontMask | ns::UnitalicFontMask, 0, size);
     return font ? font : ns::Font::systemFont(size);
 }
 
-bool isMentionRun(const KLAppMarkdownText& run)
+bool isCardMentionRun(const KLAppMarkdownText& run)
 {
     return run.isMentionAll || !run.mentionJID.empty() || !run.linkToJid.empty();
 }
 
-// Closes the current segment: the paragraph end, then the segment itself.
-void closeSegment(ns::Ref<ns::AttributedString>& current, bool quoted, ns::Array& segments)
-{
-    current->append(ns::AttributedString(kParagraphSeparator));
-    segments.push_back(ns::Dict{{keys::kString, ns::Value(current)}, {keys::kIsQuote, ns::Value(quoted)}});
-    current = ns::make<ns::AttributedString>();
-}
+// The segment being built: its text and its runs of attributes, made into
+// one attributed string when it closes (so a long line costs its length,
+// not its length for each run).
+struct CardSegmentBuilder {
+    std::u16string text;
+    std::vector<std::pair<size_t, ns::Dict>> runs;
+
+    void append(const std::string& utf8, ns::Dict attributes = {})
+    {
+        const std::u16string piece = ns::str::toUtf16(utf8);
+        if (piece.empty())
+            return;
+        text += piece;
+        runs.emplace_back(piece.size(), std::move(attributes));
+    }
+    // Closes it: the paragraph end, then the segment itself.
+    void close(bool quoted, ns::Array& segments)
+    {
+        append(kCardParagraphSeparator);
+        auto string = ns::AttributedString::withRuns(std::move(text), std::move(runs));
+        segments.push_back(ns::Dict{{cardKeys::kString, ns::Value(string)}, {cardKeys::kIsQuote, ns::Value(quoted)}});
+        text.clear();
+        runs.clear();
+    }
+};
 
 } // namespace
 
@@ -99,38 +121,38 @@ ns::Ref<ns::ParagraphStyle> KLCommonAppData::paragraphStyleForType(unsigned t, b
 {
     auto style = ns::ParagraphStyle::defaultStyle();
     style->alignment = ns::TextAlignment::Natural;
-    if (t != type::kHead && t != type::kSubHead && t != type::kAttachmentName) {
+    if (t != cardType::kHead && t != cardType::kSubHead && t != cardType::kAttachmentName) {
         style->headIndent = 20;
         style->firstLineHeadIndent = 20;
     }
     switch (t) {
-    case type::kField:
+    case cardType::kField:
         // For a field the flag says whether this is its key line.
         style->paragraphSpacingBefore = isFirstItem ? 11 : 4;
         break;
-    case type::kHead:
+    case cardType::kHead:
         style->paragraphSpacingBefore = isFirstItem ? 16 : 0;
         break;
-    case type::kSubHead:
+    case cardType::kSubHead:
         style->paragraphSpacingBefore = isFirstItem ? 16 : (head ? 3 : 0);
         break;
-    case type::kAttachmentName:
+    case cardType::kAttachmentName:
         if (isFirstItem)
             style->paragraphSpacingBefore = 16;
         else
             style->lineBreakMode = ns::LineBreakMode::TruncatingTail;
         break;
-    case type::kAttachment:
+    case cardType::kAttachment:
         style->paragraphSpacingBefore = isFirstItem ? 16 : 3;
         if (!isFirstItem)
             style->paragraphSpacing = 4;
         break;
-    case type::kAttachmentsHeader:
+    case cardType::kAttachmentsHeader:
         style->paragraphSpacingBefore = isFirstItem ? 16 : 10;
         if (!isFirstItem)
             style->lineSpacing = 4;
         break;
-    case type::kSelect:
+    case cardType::kSelect:
         style->paragraphSpacingBefore = isFirstItem ? 16 : 6;
         break;
     default:
@@ -142,14 +164,14 @@ ns::Ref<ns::ParagraphStyle> KLCommonAppData::paragraphStyleForType(unsigned t, b
 
 ns::Ref<ns::Font> KLCommonAppData::fontForItem(const KLCommonAppBaseItem* item)
 {
-    const double size = !item ? 13 : item->type == type::kSelect ? 11 : item->type == type::kSubHead ? 12 : 13;
+    const double size = !item ? 13 : item->type == cardType::kSelect ? 11 : item->type == cardType::kSubHead ? 12 : 13;
     const bool bold = item && item->isBold;
     const bool italic = item && item->isItalic;
     ns::Ref<ns::Font> font;
     if (italic)
-        font = ns::Font::withFamily(kItalicFamily, ns::ItalicFontMask | (bold ? ns::BoldFontMask : 0u), 0, size);
+        font = ns::Font::withFamily(kCardItalicFamily, ns::ItalicFontMask | (bold ? ns::BoldFontMask : 0u), 0, size);
     else
-        font = ns::Font::withName(bold ? kBoldFontName : kRegularFontName, size);
+        font = ns::Font::withName(bold ? kCardBoldFontName : kCardRegularFontName, size);
     if (font)
         return font;
     return bold && !italic ? ns::Font::boldSystemFont(size) : ns::Font::systemFont(size);
@@ -159,9 +181,9 @@ ns::Ref<ns::Color> KLCommonAppData::colorForItem(const KLCommonAppBaseItem* item
 {
     if (item && item->color)
         return item->color;
-    if (item && (item->type == type::kSubHead || item->type == type::kSelect))
-        return ns::Color::fromHex(kSecondaryColor);
-    return ns::Color::fromHex(kPrimaryColor);
+    if (item && (item->type == cardType::kSubHead || item->type == cardType::kSelect))
+        return ns::Color::fromHex(kCardSecondaryColor);
+    return ns::Color::fromHex(kCardPrimaryColor);
 }
 
 std::optional<std::string> KLCommonAppData::linkURL(const std::string& link, bool escape)
@@ -187,9 +209,9 @@ std::optional<std::string> KLCommonAppData::linkURL(const std::string& link, boo
 ns::Array KLCommonAppData::constructMarkdownStringArrayWithArray(const KLAppMarkdownTextArray& runs,
                                                                  const KLCommonAppBaseItem* item)
 {
-    const BaseLook look = baseLook(item);
+    const CardBaseLook look = cardBaseLook(item);
     ns::Array segments;
-    auto current = ns::make<ns::AttributedString>();
+    CardSegmentBuilder current;
     bool inQuote = false;
     bool openQuote = false;
     bool previousMonospace = false;
@@ -198,88 +220,85 @@ ns::Array KLCommonAppData::constructMarkdownStringArrayWithArray(const KLAppMark
         if (!run || run->text.empty())
             continue;
         const bool quoted = run->quotes == 1;
-        const std::u16string& sofar = current->utf16();
-        const bool breakBeforeQuote = quoted && !sofar.empty() && sofar.back() == u'\u2028';
+        const bool breakBeforeQuote = quoted && !current.text.empty() && current.text.back() == u'\u2028';
         if (quoted)
             inQuote = true;
 
-        std::string lead;
-        if (run->isMonospace != previousMonospace)
-            lead = " ";
-        const std::string at = isMentionRun(*run) && !run->isConcat ? "@" : "";
+        const std::string lead = run->isMonospace != previousMonospace ? " " : "";
+        const std::string at = isCardMentionRun(*run) && !run->isConcat ? "@" : "";
         const std::string trail = run->isMonospace && index + 1 == runs.size() ? " " : "";
         const std::string styled = at + run->text;
 
         if (breakBeforeQuote && !openQuote) {
-            closeSegment(current, false, segments);
-        } else if (!breakBeforeQuote && inQuote && !quoted && lead + styled + trail != kLineSeparator) {
-            closeSegment(current, true, segments);
+            current.close(false, segments);
+        } else if (!breakBeforeQuote && inQuote && !quoted && lead + styled + trail != kCardLineSeparator) {
+            current.close(true, segments);
             inQuote = false;
         }
         previousMonospace = run->isMonospace;
-        openQuote = quoted || (openQuote && run->text == kLineSeparator);
+        openQuote = quoted || (openQuote && run->text == kCardLineSeparator);
 
-        current->append(ns::AttributedString(lead));
-        const size_t start = current->length();
-        current->append(ns::AttributedString(styled));
-        const ns::Range range = ns::makeRange(start, current->length() - start);
-        current->append(ns::AttributedString(trail));
-
+        // The run's attributes, in order: a later colour replaces an earlier one.
+        ns::Dict attributes;
         // 1. Base colour and quote.
-        current->addAttribute(ns::ForegroundColorAttributeName, look.color, range);
+        attributes[ns::ForegroundColorAttributeName] = look.color;
         if (quoted)
-            current->addAttribute(keys::kQuote, true, range);
+            attributes[cardKeys::kQuote] = true;
         // 2. Link, else phone number.
         if (!run->hyperlink.empty() || !run->mailto.empty()) {
             const std::string& shown = run->hyperlink.empty() ? run->mailto : run->hyperlink;
             const std::optional<std::string> url = run->hyperlink.empty() ? linkURL("mailto:" + run->mailto, false)
                                                                            : linkURL(run->hyperlink);
             if (url) {
-                current->addAttribute(ns::LinkAttributeName, *url, range);
-                current->addAttribute(ns::ForegroundColorAttributeName, ns::Color::rgb(0, 0, 1), range);
-                current->addAttribute(ns::UnderlineStyleAttributeName, ns::UnderlineStyleNone, range);
-                current->addAttribute(ns::UnderlineColorAttributeName, ns::Color::clear(), range);
-                current->addAttribute(ns::ToolTipAttributeName, shown, range);
+                attributes[ns::LinkAttributeName] = *url;
+                attributes[ns::ForegroundColorAttributeName] = ns::Color::rgb(0, 0, 1);
+                attributes[ns::UnderlineStyleAttributeName] = ns::UnderlineStyleNone;
+                attributes[ns::UnderlineColorAttributeName] = ns::Color::clear();
+                attributes[ns::ToolTipAttributeName] = shown;
             }
         } else if (!run->sip.empty()) {
-            current->addAttribute(keys::kPhoneNumber, run->sip, range);
-            current->addAttribute(ns::ForegroundColorAttributeName, ns::Color::fromHex(kMentionColor), range);
-            current->addAttribute(ns::CursorAttributeName, int64_t(ns::CursorKind::PointingHand), range);
-            current->addAttribute(ns::ToolTipAttributeName, run->sip, range);
+            attributes[cardKeys::kPhoneNumber] = run->sip;
+            attributes[ns::ForegroundColorAttributeName] = ns::Color::fromHex(kCardMentionColor);
+            attributes[ns::CursorAttributeName] = int64_t(ns::CursorKind::PointingHand);
+            attributes[ns::ToolTipAttributeName] = run->sip;
         }
         // 3. Mention.
         if (!run->mentionJID.empty() || run->isMentionAll) {
-            current->addAttribute(keys::kMentionKey, run->isMentionAll ? std::string(keys::kMentionAll) : run->mentionJID,
-                                  range);
+            attributes[cardKeys::kMentionKey] = run->isMentionAll ? std::string(cardKeys::kMentionAll) : run->mentionJID;
             if (run->isMentionAll || KLNewCommonAPI::isMyJid(run->mentionJID)) {
-                current->addAttribute(keys::kBeMentioned, true, range);
+                attributes[cardKeys::kBeMentioned] = true;
                 hasHighlight_ = true;
-                current->addAttribute(ns::ForegroundColorAttributeName, ns::Color::white(), range);
+                attributes[ns::ForegroundColorAttributeName] = ns::Color::white();
             } else {
-                current->addAttribute(ns::ForegroundColorAttributeName, ns::Color::fromHex(kMentionColor), range);
+                attributes[ns::ForegroundColorAttributeName] = ns::Color::fromHex(kCardMentionColor);
             }
         }
         // 4. Link to a user.
         if (!run->linkToJid.empty()) {
-            current->addAttribute(keys::kLinkToKey, run->linkToJid, range);
+            attributes[cardKeys::kLinkToKey] = run->linkToJid;
             if (KLNewCommonAPI::getBuddyInfo(run->linkToJid)) {
-                current->addAttribute(keys::kProfileKey, run->linkToJid, range);
+                attributes[cardKeys::kProfileKey] = run->linkToJid;
                 hasProfile_ = true;
             }
-            current->addAttribute(keys::kBeMentioned, true, range);
+            attributes[cardKeys::kBeMentioned] = true;
             hasHighlight_ = true;
-            current->addAttribute(ns::ForegroundColorAttributeName, ns::Color::white(), range);
+            attributes[ns::ForegroundColorAttributeName] = ns::Color::white();
         }
         // 5. Font; 6. strikethrough; 7. monospace.
-        current->addAttribute(ns::FontAttributeName, runFont(*run, look), range);
+        attributes[ns::FontAttributeName] = cardRunFont(*run, look);
         if (run->isStrikethrough) {
-            current->addAttribute(ns::StrikethroughStyleAttributeName, ns::UnderlineStyleSingle, range);
-            current->addAttribute(ns::StrikethroughColorAttributeName, look.color, range);
+            attributes[ns::StrikethroughStyleAttributeName] = ns::UnderlineStyleSingle;
+            attributes[ns::StrikethroughColorAttributeName] = look.color;
         }
         if (run->isMonospace)
-            current->addAttribute(keys::kMonospaceKey, true, range);
+            attributes[cardKeys::kMonospaceKey] = true;
+
+        // The added spaces stay outside the styled range.
+        current.append(lead);
+        current.append(styled, std::move(attributes));
+        current.append(trail);
     }
-    closeSegment(current, openQuote, segments);
+    current.close(openQuote, segments);
     return segments;
 }
 
@@ -288,17 +307,17 @@ ns::Ref<ns::AttributedString> KLCommonAppData::attributeStringFromArray(const ns
 {
     if (segments.empty())
         return nullptr;
-    const double quoteIndent = t == type::kHead || t == type::kSubHead ? 20 : t == type::kSubBodyFooter ? 60 : 40;
+    const double quoteIndent = t == cardType::kHead || t == cardType::kSubHead ? 20 : t == cardType::kSubBodyFooter ? 60 : 40;
     ns::Ref<ns::AttributedString> result;
     for (size_t i = 0; i < segments.size(); ++i) {
         const ns::Dict& segment = segments[i].dictValue();
-        const auto stringIt = segment.find(keys::kString);
+        const auto stringIt = segment.find(cardKeys::kString);
         auto text = stringIt == segment.end() ? nullptr
                                               : std::dynamic_pointer_cast<ns::AttributedString>(
                                                     stringIt->second.objectValue());
         if (!text)
             continue;
-        const auto quoteIt = segment.find(keys::kIsQuote);
+        const auto quoteIt = segment.find(cardKeys::kIsQuote);
         const bool quoted = quoteIt != segment.end() && quoteIt->second.toBool();
         ns::Ref<ns::ParagraphStyle> style = paragraphStyleForType(t, isFirstItem);
         if (i > 0)
@@ -319,7 +338,7 @@ ns::Ref<ns::AttributedString> KLCommonAppData::attributeStringFromArray(const ns
             style->firstLineHeadIndent = quoteIndent;
             style->textBlocks = {block};
             style->alignment = ns::TextAlignment::Left;
-        } else if (t == type::kSubBodyFooter && hasAttachment) {
+        } else if (t == cardType::kSubBodyFooter && hasAttachment) {
             // The footer's text starts after its icon.
             style->headIndent = 42;
             if (i > 0)
@@ -340,7 +359,7 @@ void KLCommonAppData::checkEditableAndLinkWithAttributeString(ns::AttributedStri
     if (!item)
         return;
     if (item->link.empty() && item->isEditalbe) {
-        if (ns::Ref<ns::Image> image = KXBundleHelper::getImageByName(kEditableImage)) {
+        if (ns::Ref<ns::Image> image = KXBundleHelper::getImageByName(kCardEditableImage)) {
             auto cell = ns::make<KLPTCommonAppActionCell>();
             cell->initWithImage(image);
             cell->fontSize = 13;
@@ -351,7 +370,7 @@ void KLCommonAppData::checkEditableAndLinkWithAttributeString(ns::AttributedStri
             text.append(*ns::AttributedString::withAttachment(attachment));
         }
     }
-    text.append(ns::AttributedString(kParagraphSeparator));
+    text.append(ns::AttributedString(kCardParagraphSeparator));
     if (item->link.empty() || text.length() < 2)
         return;
     const std::optional<std::string> url = linkURL(item->link);
@@ -361,6 +380,6 @@ void KLCommonAppData::checkEditableAndLinkWithAttributeString(ns::AttributedStri
     text.addAttribute(ns::LinkAttributeName, *url, range);
     text.addAttribute(ns::UnderlineStyleAttributeName, ns::UnderlineStyleNone, range);
     text.addAttribute(ns::UnderlineColorAttributeName, ns::Color::clear(), range);
-    text.addAttribute(ns::ForegroundColorAttributeName, item->color ? item->color : ns::Color::fromHex(kLinkLineColor),
+    text.addAttribute(ns::ForegroundColorAttributeName, item->color ? item->color : ns::Color::fromHex(kCardLinkLineColor),
                       range);
 }

@@ -13,18 +13,18 @@
 
 namespace {
 
-std::string visible(const std::string& text)
+std::string cardVisibleText(const std::string& text)
 {
     return ns::str::replaceAll(ns::str::replaceAll(text, "\u2028", "<LS>"), "\u2029", "<PS>");
 }
 
 // The rendered line: each segment's text, "quoted" for a quote, and the
 // links and mentions its runs carry.
-std::string renderedLine(KLCommonAppData& model, const std::optional<KLAppMarkdownTextArray>& runs,
+std::string cardRenderedLine(KLCommonAppData& model, const std::optional<KLAppMarkdownTextArray>& runs,
                          const KLCommonAppBaseItem& item, const std::string& plain)
 {
     if (!runs)
-        return "\"" + visible(plain) + "\"";
+        return "\"" + cardVisibleText(plain) + "\"";
     const ns::Array segments = model.constructMarkdownStringArrayWithArray(*runs, &item);
     std::string out;
     for (const ns::Value& value : segments) {
@@ -32,7 +32,7 @@ std::string renderedLine(KLCommonAppData& model, const std::optional<KLAppMarkdo
         auto text = segment.at(KLCommonAppKeys::kString).objectAs<ns::AttributedString>();
         if (!text)
             continue;
-        out += (out.empty() ? "\"" : " \"") + visible(text->string()) + "\"";
+        out += (out.empty() ? "\"" : " \"") + cardVisibleText(text->string()) + "\"";
         if (segment.at(KLCommonAppKeys::kIsQuote).toBool())
             out += " quoted";
         text->enumerateAttribute(ns::LinkAttributeName, ns::makeRange(0, text->length()),
@@ -52,21 +52,21 @@ std::string renderedLine(KLCommonAppData& model, const std::optional<KLAppMarkdo
     return out;
 }
 
-void reportItems(KLCommonAppData& model, const std::vector<ns::Ref<KLCommonAppBaseItem>>& items,
+void reportCardItems(KLCommonAppData& model, const std::vector<ns::Ref<KLCommonAppBaseItem>>& items,
                  const std::string& indent)
 {
     KLHostActions* host = KLHostActions::shared();
     for (const auto& item : items) {
         if (item->isUnsupport && !std::dynamic_pointer_cast<KLCommonAppSubBuddyItem>(item)) {
-            host->report(indent + "unsupported: \"" + visible(item->fallBack) + "\"");
+            host->report(indent + "unsupported: \"" + cardVisibleText(item->fallBack) + "\"");
             continue;
         }
         if (auto fields = std::dynamic_pointer_cast<KLCommonAppFieldItems>(item)) {
             for (const auto& field : fields->fieldItems)
-                host->report(indent + "field " + visible(field->key) + (field->isShort ? " (short)" : "") + ": " +
-                             renderedLine(model, field->markedTextArray, *field, field->text));
+                host->report(indent + "field " + cardVisibleText(field->key) + (field->isShort ? " (short)" : "") + ": " +
+                             cardRenderedLine(model, field->markedTextArray, *field, field->text));
         } else if (auto message = std::dynamic_pointer_cast<KLCommonAppMessageItem>(item)) {
-            host->report(indent + "message: " + renderedLine(model, message->markedTextArray, *message, message->text));
+            host->report(indent + "message: " + cardRenderedLine(model, message->markedTextArray, *message, message->text));
         } else if (auto actions = std::dynamic_pointer_cast<KLCommonAppActionItems>(item)) {
             std::string buttons;
             for (const auto& button : actions->actions)
@@ -75,17 +75,17 @@ void reportItems(KLCommonAppData& model, const std::vector<ns::Ref<KLCommonAppBa
         } else if (auto select = std::dynamic_pointer_cast<KLCommonAppSelectItem>(item)) {
             host->report(indent + "select " + select->eventID + ": \"" + select->text + "\"");
         } else if (auto attach = std::dynamic_pointer_cast<KLCommonAppAttachItem>(item)) {
-            host->report(indent + "attachment: \"" + visible(attach->text) + "\" " + std::to_string(attach->size) +
+            host->report(indent + "attachment: \"" + cardVisibleText(attach->text) + "\" " + std::to_string(attach->size) +
                          " bytes");
         } else if (auto sub = std::dynamic_pointer_cast<KLCommonAppSubBuddyItem>(item)) {
             host->report(indent + "sub-body bar " + (sub->barColor ? sub->barColor->hexString() : "none") +
-                         " footer: " + renderedLine(model, sub->markedTextArray, *sub, sub->footer));
-            reportItems(model, sub->bodyItems, indent + "  ");
+                         " footer: " + cardRenderedLine(model, sub->markedTextArray, *sub, sub->footer));
+            reportCardItems(model, sub->bodyItems, indent + "  ");
         }
     }
 }
 
-bool runAppCard(const std::vector<std::string>& arguments, std::string& error)
+bool runAppCardAction(const std::vector<std::string>& arguments, std::string& error)
 {
     if (arguments.size() != 2) {
         error = std::string(kHostActionAppCard) + " takes a conversation id and a message id";
@@ -104,11 +104,11 @@ bool runAppCard(const std::vector<std::string>& arguments, std::string& error)
                  model->defaultBarColor->hexString() + ", " + std::to_string(model->bodyItems.size()) + " items" +
                  (model->isUnsupportMessage() ? ", unsupported" : ""));
     if (model->head)
-        host->report("head: " + renderedLine(*model, model->head->markedTextArray, *model->head, model->head->text));
+        host->report("head: " + cardRenderedLine(*model, model->head->markedTextArray, *model->head, model->head->text));
     if (model->subHead)
         host->report("sub-head: " +
-                     renderedLine(*model, model->subHead->markedTextArray, *model->subHead, model->subHead->text));
-    reportItems(*model, model->bodyItems, "");
+                     cardRenderedLine(*model, model->subHead->markedTextArray, *model->subHead, model->subHead->text));
+    reportCardItems(*model, model->bodyItems, "");
     return true;
 }
 
@@ -116,7 +116,7 @@ bool runAppCard(const std::vector<std::string>& arguments, std::string& error)
 
 void installAppCardHostAction()
 {
-    KLHostActions::shared()->setAction(kHostActionAppCard, &runAppCard);
+    KLHostActions::shared()->setAction(kHostActionAppCard, &runAppCardAction);
 }
 
 void removeAppCardHostAction()

@@ -8,14 +8,14 @@
 namespace {
 
 // A non-empty core string as text, else nothing.
-void copyIfAny(const Rnx::CStringT<char>& from, std::string& to)
+void copyCardStringIfAny(const Rnx::CStringT<char>& from, std::string& to)
 {
     if (!from.empty())
         to = KXAppAdapterBase::fromCoreString(from);
 }
 
 // The core's flags are 32-bit; only their lowest byte counts.
-bool lowByte(int32_t flag)
+bool cardFlagLowByte(int32_t flag)
 {
     return (flag & 0xFF) != 0;
 }
@@ -26,29 +26,29 @@ void KLAppMarkdownText::initWithData(const ns_kelo_messager::MarkdownText& data)
 {
     if (!data.text.empty())
         text = KLCommonAppData::stringByReplaceLineBreak(KXAppAdapterBase::fromCoreString(data.text));
-    copyIfAny(data.hyperlink, hyperlink);
-    copyIfAny(data.sip, sip);
-    copyIfAny(data.mailto, mailto);
-    copyIfAny(data.mentionJID, mentionJID);
-    copyIfAny(data.linkToJid, linkToJid);
-    isItalic = lowByte(data.isItalic);
-    isBold = lowByte(data.isBold);
-    isStrikethrough = lowByte(data.isStrikethrough);
-    isMonospace = lowByte(data.isMonospace);
-    isMentionAll = lowByte(data.isMentionAll);
-    isConcat = lowByte(data.isConcat);
+    copyCardStringIfAny(data.hyperlink, hyperlink);
+    copyCardStringIfAny(data.sip, sip);
+    copyCardStringIfAny(data.mailto, mailto);
+    copyCardStringIfAny(data.mentionJID, mentionJID);
+    copyCardStringIfAny(data.linkToJid, linkToJid);
+    isItalic = cardFlagLowByte(data.isItalic);
+    isBold = cardFlagLowByte(data.isBold);
+    isStrikethrough = cardFlagLowByte(data.isStrikethrough);
+    isMonospace = cardFlagLowByte(data.isMonospace);
+    isMentionAll = cardFlagLowByte(data.isMentionAll);
+    isConcat = cardFlagLowByte(data.isConcat);
     quotes = data.quotes;
 }
 
 void KLCommonAppSelectItemData::initWithData(const ns_kelo_messager::SelectItem& data)
 {
-    copyIfAny(data.text, text);
-    copyIfAny(data.value, value);
+    copyCardStringIfAny(data.text, text);
+    copyCardStringIfAny(data.value, value);
 }
 
 void KLCommonAppSelectGroupData::initWithData(const ns_kelo_messager::SelectGroup& data)
 {
-    copyIfAny(data.group, group);
+    copyCardStringIfAny(data.group, group);
     if (data.items.empty())
         return;
     selectItems.emplace();

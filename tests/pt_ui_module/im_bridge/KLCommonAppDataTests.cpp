@@ -3,6 +3,9 @@
 // look-ups and rebuilds.
 #include "pt_ui_module/im_bridge/CommonAppCardFixture.h"
 
+#include "im_bridge/app_cards/KLCommonAppHostAction.h"
+
+#include "KCommonUI/KLHostActions.h"
 #include "simcore/CallRecorder.h"
 
 #include <cmath>
@@ -357,6 +360,27 @@ TEST_F(CommonAppCardTest, BadCardDescriptionsSayWhy)
         EXPECT_FALSE(simcore::parseCardTemplate(c.json, error)) << c.json;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << ": " << error;
     }
+}
+
+TEST_F(CommonAppCardTest, HostWayInReportsTheCardsLines)
+{
+    setCard(R"({"head": {"text": "Build", "runs": [{"text": "Build"}, {"text": " log", "hyperlink": "https://l.example"}]},
+        "body": [{"kind": 5, "actions": [{"text": "Retry"}]}, {"kind": 3, "fields": [{"key": "Branch", "text": "main"}]}]})");
+    KLHostActions* host = KLHostActions::shared();
+    std::string error;
+    ASSERT_TRUE(host->run(kHostActionAppCard, {kSession, kMessage}, error)) << error;
+    const std::vector<std::string> expected = {
+        "side bar yes #0E71EB, 2 items",
+        "head: \"Build log<PS>\" link=https://l.example",
+        "actions (at most 6): Retry",
+        "field Branch: \"main\"",
+    };
+    EXPECT_EQ(host->lastReport(), expected);
+    EXPECT_FALSE(host->run(kHostActionAppCard, {kSession, "none"}, error));
+    EXPECT_EQ(error, std::string("the message none of ") + kSession + " has no card");
+    EXPECT_TRUE(host->lastReport().empty());
+    EXPECT_FALSE(host->run(kHostActionAppCard, {kSession}, error));
+    EXPECT_NE(error.find("takes a conversation id and a message id"), std::string::npos);
 }
 
 } // namespace
