@@ -4,6 +4,8 @@
 // and the joined string.
 #include "pt_ui_module/im_bridge/CommonAppCardFixture.h"
 
+#include "im_bridge/app_cards/KLPTCommonAppActionCell.h"
+
 #include "ns/AttributedString.h"
 #include "ns/Font.h"
 #include "ns/String.h"
@@ -375,8 +377,16 @@ TEST_F(CommonAppCardTest, PlainLinesGetTheirEndAndSafeLink)
     EXPECT_TRUE(open->attributeAt(ns::LinkAttributeName, 4).isNil());
     auto run = lineOf(1);
     EXPECT_TRUE(run->attributeAt(ns::LinkAttributeName, 0).isNil());
-    // No edit image among the resources: the line only ends.
-    EXPECT_EQ(lineOf(2)->string(), "Edit\u2029");
+    // An editable line without a link ends with its edit cell.
+    auto edit = lineOf(2);
+    ASSERT_EQ(edit->string(), "Edit\uFFFC\u2029");
+    auto attachment = edit->attributeAt(ns::AttachmentAttributeName, 4).objectAs<ns::TextAttachment>();
+    ASSERT_TRUE(attachment);
+    auto cell = std::dynamic_pointer_cast<KLPTCommonAppActionCell>(attachment->attachmentCell());
+    ASSERT_TRUE(cell && cell->image());
+    EXPECT_EQ(cell->length, 4u);
+    EXPECT_EQ(cell->fontSize, 13);
+    EXPECT_EQ(cell->item.lock(), model->bodyItems.at(2));
 }
 
 } // namespace
