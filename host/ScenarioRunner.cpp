@@ -116,6 +116,7 @@ bool ScenarioRunner::run(const std::vector<std::string>& lines, const std::strin
     // Files a scenario names are found beside it.
     const auto slash = source.find_last_of('/');
     baseDir_ = slash == std::string::npos ? std::string() : source.substr(0, slash);
+    app_.core().setFileFolder(baseDir_);
     printWindowTreeIfChanged();
     for (size_t i = 0; i < lines.size() && !quit_; ++i) {
         std::string error;
@@ -282,7 +283,11 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
     } else if (name == "core") {
         return app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
     } else if (name == "module-action") {
-        return KLHostActions::shared()->run(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
+        const bool ran =
+            KLHostActions::shared()->run(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
+        for (const std::string& line : KLHostActions::shared()->lastReport())
+            out_ << "module-action " << words[1] << ": " << line << "\n";
+        return ran;
     } else if (name == "pictures") {
         return savePictures(words[1], error);
     } else if (name == "screen-reader") {

@@ -40,7 +40,9 @@
 //                       not built yet, as that opener will open it
 //                       ("edit-countries": the dial-in country chooser over
 //                       the main window); an unknown NAME fails, listing
-//                       the offered ones
+//                       the offered ones. What the action reports is printed
+//                       as "module-action NAME: LINE" ("app-card SESSION
+//                       MSGID": the lines of that message's chatbot card)
 //   quit                end the scenario here
 //
 // Acting as a user (real events through the application and the window:

@@ -22,6 +22,7 @@ void KLHostActions::removeAction(const std::string& name)
 
 bool KLHostActions::run(const std::string& name, const std::vector<std::string>& arguments, std::string& error)
 {
+    report_.clear();
     auto found = actions_.find(name);
     if (found == actions_.end()) {
         std::string offered;

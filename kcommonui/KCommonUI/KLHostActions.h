@@ -30,6 +30,13 @@ public:
     bool run(const std::string& name, const std::vector<std::string>& arguments, std::string& error);
     std::vector<std::string> names() const;
 
+    // A line of what the running action found, for the host to print (an
+    // action whose result shows on no screen yet reports it so).
+    void report(const std::string& line) { report_.push_back(line); }
+    // What the last run reported.
+    const std::vector<std::string>& lastReport() const { return report_; }
+
 private:
     std::map<std::string, Action> actions_;
+    std::vector<std::string> report_;
 };

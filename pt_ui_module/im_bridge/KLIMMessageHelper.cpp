@@ -7,6 +7,7 @@
 #include "im_bridge/KLIMMsgSinkWrapper.h"
 #include "im_bridge/KLIMStickerUISink.h"
 #include "im_bridge/KLIMUserListEvents.h"
+#include "im_bridge/app_cards/KLCommonAppHostAction.h"
 
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
@@ -18,12 +19,15 @@ KLIMMessageHelper::KLIMMessageHelper()
 
 KLIMMessageHelper::~KLIMMessageHelper()
 {
+    removeAppCardHostAction();
     destroyIMSink();
 }
 
 void KLIMMessageHelper::init()
 {
     createIMSink();
+    // Until the message view shows cards, the host may build one.
+    installAppCardHostAction();
     ns::NotificationCenter::defaultCenter().addObserver(
         this, kNoti_Login_CV, nullptr, [this](const ns::Notification& notification) { onLogInIMNotification(notification); });
 }

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -111,8 +112,13 @@ public:
     void addEvent(const std::string& name, EventHandler handler);
     // The meeting core's events ("meeting-ui"); installed by the constructor.
     void addConfAppEvents();
+    // The folder a relative file named by an event is found in (the
+    // scenario's); empty: the working folder.
+    const std::string& fileFolder() const { return fileFolder_; }
+    void setFileFolder(std::string folder) { fileFolder_ = std::move(folder); }
 
 private:
+    std::string fileFolder_;
     std::string lastConfProcessMessage_;
     struct ModuleEntry;
     ModuleEntry* findModule(const std::string& moduleName);

@@ -5,6 +5,7 @@
 #include "simcore/SimMessenger.h"
 #include "simcore/SimMessengerServices.h"
 #include "simcore/SimMessengerCallbackSlots.h"
+#include "simcore/SimMessageTemplate.h"
 
 #include "core/AsynReadGroupMemberUICallback.h"
 #include "core/CommonAppUICallback.h"
@@ -333,9 +334,12 @@ bool imSet(SimCore& core, const Words& words, std::string& error)
         return setMessage(core, words, error);
     if (family == "session")
         return setSession(core, words, error);
+    if (family == "card")
+        return setCardLine(core, words, error);
     error = "expected \"im-set buddy JID FIELD=VALUE...\", \"im-set me FIELD=VALUE...\", "
             "\"im-set messenger KEY=VALUE...\", \"im-set group GID FIELD=VALUE...\", "
-            "\"im-set session ID FIELD=VALUE...\" or \"im-set message SESSION MSGID FIELD=VALUE...\"";
+            "\"im-set session ID FIELD=VALUE...\", \"im-set message SESSION MSGID FIELD=VALUE...\" or "
+            "\"im-set card SESSION MSGID FILE\"";
     return false;
 }
 
@@ -790,7 +794,8 @@ std::vector<std::string> messengerEventUsage()
             "im-set messenger KEY=VALUE... (" + messengerSettingNames() + ")",
             "im-set group GID FIELD=VALUE... (" + groupFieldNames() + ")",
             "im-set session ID FIELD=VALUE... (" + sessionFieldNames() + ")",
-            "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")"};
+            "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")",
+            "im-set card SESSION MSGID FILE (a JSON card template, - for none)"};
     for (std::string& line : chatEventUsage())
         lines.push_back(std::move(line));
     return lines;

@@ -27,6 +27,9 @@
 //                                    a message of a conversation (both made
 //                                    when new): type, state, body, sender,
 //                                    ... (messageFieldNames() in SimChat.h)
+//   im-set card SESSION MSGID FILE   the message's card template, read from
+//                                    a JSON file ("-": none;
+//                                    SimMessageTemplate.h describes it)
 //   im-connect CODE                  begin connect (slot 1), then the result
 //                                    (slot 2); the link is up when CODE is 0
 //   im-presence JID P [S]            a contact's presence and sub-status

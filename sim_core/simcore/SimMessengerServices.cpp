@@ -2,6 +2,7 @@
 
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
+#include "simcore/SimMessageTemplate.h"
 
 namespace simcore {
 
@@ -15,6 +16,26 @@ void SimSearchMgr::RegisterUISink(ns_kelo_messager::SearchMgrUICallBack* sink)
 {
     core_.recorder().record({kInterface, 0, 11, "RegisterUISink", {sinkValue(sink, "SearchMgrUICallBack")}});
     sink_ = sink;
+}
+
+SimCommonAppService::SimCommonAppService(SimCore& core) : core_(core) {}
+SimCommonAppService::~SimCommonAppService() = default;
+
+ns_kelo_messager::IMessageTemplate* SimCommonAppService::GetMessageTemplate(const Rnx::CStringT<char>& sessionId,
+                                                                            const Rnx::CStringT<char>& messageId)
+{
+    core_.recorder().record({kInterface, 0, 2, "GetMessageTemplate", {std::string(sessionId), std::string(messageId)}});
+    const auto it = templates_.find({sessionId, messageId});
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+void SimCommonAppService::setTemplate(const std::string& sessionId, const std::string& messageId,
+                                      std::unique_ptr<SimMessageTemplate> card)
+{
+    auto& slot = templates_[{sessionId, messageId}];
+    if (slot)
+        replaced_.push_back(std::move(slot));
+    slot = std::move(card);
 }
 
 void SimCommonAppService::RegisterUISink(ns_kelo_messager::CommonAppUICallback* sink)

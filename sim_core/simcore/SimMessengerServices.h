@@ -14,11 +14,16 @@
 #include "core/LinkCrawler.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace simcore {
 
 class SimCore;
+class SimMessageTemplate;
 
 class SimLinkCrawler final : public LinkCrawler {
 public:
@@ -44,16 +49,28 @@ private:
     ns_kelo_messager::SearchMgrUICallBack* sink_ = nullptr;
 };
 
+// Also keeps the card templates of chatbot messages (SimMessageTemplate.h),
+// by conversation and message, and hands them out by its slot 2.
 class SimCommonAppService final : public ICommonAppService {
 public:
     static constexpr const char* kInterface = "ICommonAppService";
-    explicit SimCommonAppService(SimCore& core) : core_(core) {}
+    explicit SimCommonAppService(SimCore& core);
+    ~SimCommonAppService();
+    ns_kelo_messager::IMessageTemplate* GetMessageTemplate(const Rnx::CStringT<char>& sessionId,
+                                                           const Rnx::CStringT<char>& messageId) override;
     void RegisterUISink(ns_kelo_messager::CommonAppUICallback* sink) override;
     ns_kelo_messager::CommonAppUICallback* uiSink() const { return sink_; }
+    // Replaces the message's card (null: the message has none). A card a
+    // reader still holds is kept until the service goes, as the core keeps
+    // its records while a pass may read them.
+    void setTemplate(const std::string& sessionId, const std::string& messageId,
+                     std::unique_ptr<SimMessageTemplate> card);
 
 private:
     SimCore& core_;
     ns_kelo_messager::CommonAppUICallback* sink_ = nullptr;
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<SimMessageTemplate>> templates_;
+    std::vector<std::unique_ptr<SimMessageTemplate>> replaced_;
 };
 
 class SimPrivateStickerMgr final : public IPrivateStickerMgr {
