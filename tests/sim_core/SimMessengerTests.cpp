@@ -60,6 +60,70 @@ public:
     {
         calls.push_back(std::to_string(slot) + (arguments.empty() ? "" : ":" + arguments));
     }
+    // People.
+    void OnBuddyInfoUpdated7(const Text& jid) override { record(7, jid); }
+    void OnLargeBuddyInfoUpdated(const std::vector<Text>& l) override { record(8, ids(l)); }
+    void OnBuddyGroupsRemoved(const std::vector<Text>& l) override { record(9, ids(l)); }
+    void OnBuddyGroupAdded(const Text& g) override { record(11, g); }
+    void OnBuddyGroupInfoUpdated(const Text& g) override { record(12, g); }
+    void OnBuddyGroupMembersAdded(const Text& g, const std::vector<Text>& l) override { record(13, j({g, ids(l)})); }
+    void OnBuddyGroupMembersRemoved(const Text& g, const std::vector<Text>& l) override { record(14, j({g, ids(l)})); }
+    void OnBuddiesInfoUpdated(int32_t first, const std::vector<Text>& l) override { record(15, j({n(first), ids(l)})); }
+    void OnBuddyGroupsReloaded(const std::vector<ns_kelo_messager::BuddyGroupReload_s>& groups) override
+    {
+        std::string text;
+        for (const auto& g : groups)
+            text += (text.empty() ? "" : ";") + std::string(g.strGroupID) + "=" + ids(g.memberList);
+        record(16, text);
+    }
+    void OnBuddyJoinedGroups(const Text& jid, const std::set<Text>& g) override { record(17, j({jid, ids(g)})); }
+    void OnBuddiesPresenceUpdated(const std::vector<Text>& a, const std::vector<Text>& b) override
+    {
+        record(18, j({ids(a), ids(b)}));
+    }
+    void OnBuddiesPresenceSynced(const std::vector<Text>& a, const std::vector<Text>& b) override
+    {
+        record(19, j({ids(a), ids(b)}));
+    }
+    void OnBuddiesPresenceUpdated20(const std::vector<Text>& l) override { record(20, ids(l)); }
+    void OnBuddiesPresenceUpdated21(const std::vector<Text>& l) override { record(21, ids(l)); }
+    void OnSubscribedPresenceExpired(const std::vector<Text>& l, int32_t t) override { record(22, j({ids(l), n(t)})); }
+    void OnAddLocalPendingBuddy(const Text& jid, int32_t r, const Text& g) override { record(23, j({jid, n(r), g})); }
+    void OnRemoveBuddyResult(const Text& jid, int32_t r, const Text&) override { record(24, j({jid, n(r)})); }
+    void OnSearchBuddyByKey(const Text& k, uint32_t r) override { record(26, j({k, n(r)})); }
+    void OnSearchBuddyByKeyV2(const Text& k, uint32_t r) override { record(27, j({k, n(r)})); }
+    void OnSubscribeRequest(const Text& jid) override { record(31, jid); }
+    void OnSubscriptionAccepted(const Text& jid) override { record(32, jid); }
+    void OnSubscriptionDenied(const Text& jid) override { record(33, jid); }
+    void OnSubscribeRequestUpdated(const Text& jid) override { record(35, jid); }
+    void OnAddBuddyRestricted(const Text& jid, bool r) override { record(36, j({jid, r ? "1" : "0"})); }
+    void OnAddBuddyRequestSent(const Text& jid) override { record(37, jid); }
+    void OnBuddyInfoUpdated128(const Text& jid, int32_t) override { record(128, jid); }
+    void OnBuddyAccountStateChanged(const Text& jid, int32_t kind) override { record(129, j({jid, n(kind)})); }
+    void OnBlockUsersUpdated() override { record(133); }
+    void OnUsersBlocked(const std::vector<Text>& l) override { record(134, ids(l)); }
+    void OnUsersUnblocked(const std::vector<Text>& l) override { record(135, ids(l)); }
+    void OnProfileFetched(const ns_kelo_messager::UserProfileResult_s& p) override
+    {
+        record(136, j({n(p.nResult), p.strPeerJID, p.strName, p.strPhone, p.strCountryCode, p.strEmail,
+                       n(p.nPersonalMeetingNumber), p.strPersonalLink}));
+    }
+    void OnCustomGroupCallback(const ns_kelo_messager::CustomGroupCallback_s& r) override
+    {
+        record(148, j({n(r.nActionType), r.strGroupID, r.strRequestID, n(r.nResult), ids(r.memberIDs),
+                       n(r.nMaxCountFor41), n(r.nMaxCountFor40), r.strSourceGroupID, r.strTargetGroupID}));
+    }
+    void OnCustomGroupNotify(int32_t a, const Text& g, const std::vector<Text>& l) override
+    {
+        record(150, j({n(a), g, ids(l)}));
+    }
+    void OnAvailableAlertSetReady() override { record(151); }
+    void OnBuddyInfoUpdated152(const Text& jid) override { record(152, jid); }
+    void OnAvailableAlertBuddyUpdated(const Text& jid) override { record(153, jid); }
+    void OnBuddyInfoUpdated154(const Text& jid) override { record(154, jid); }
+    void OnBuddyChanged(const Text& jid, int32_t kind) override { record(155, j({jid, n(kind)})); }
+    void OnAvailableAlertCheck(const std::vector<Text>& l) override { record(182, ids(l)); }
+
     void OnChatSessionListUpdated() override { record(51); }
     void OnSessionUnreadCountReset(const Text& s) override { record(53, s); }
     void OnSessionsMarkUnreadUpdated(const std::set<Text>& s) override { record(54, ids(s)); }
