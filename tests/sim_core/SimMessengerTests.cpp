@@ -310,6 +310,80 @@ TEST_F(SimMessengerTest, LinesChangeTheModelAndCallWhatACoreCalls)
     EXPECT_FALSE(messenger().GetJidsByEmail("ann@x.example", jids));
 }
 
+// Every people slot fires through im-callback with its records; the alert
+// set changes silently, and a presence change of a watched contact also
+// reports its information.
+TEST_F(SimMessengerTest, PeopleSlotsFireWithTheirRecordsAndTheAlertSetIsKept)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"7", "a@x"}, "7:a@x"},
+        {{"8", "a@x", "-", "b@x"}, "8:a@x,,b@x"},
+        {{"9"}, "9"},
+        {{"11", "g1"}, "11:g1"},
+        {{"12", "g1"}, "12:g1"},
+        {{"13", "g1", "a@x", "b@x"}, "13:g1:a@x,b@x"},
+        {{"14", "g1"}, "14:g1:"},
+        {{"15", "7", "a@x"}, "15:7:a@x"},
+        {{"16", "g1=a@x,-,b@x", "-=c@x"}, "16:g1=a@x,,b@x;=c@x"},
+        {{"17", "a@x", "g2", "g1"}, "17:a@x:g1,g2"},
+        {{"18", "a@x,b@x", "-"}, "18:a@x,b@x:"},
+        {{"19", "-", "c@x"}, "19:c@x"},
+        {{"20", "a@x"}, "20:a@x"},
+        {{"21"}, "21"},
+        {{"22", "3", "a@x"}, "22:a@x:3"},
+        {{"23", "a@x", "0", "g1"}, "23:a@x:0:g1"},
+        {{"24", "a@x", "2"}, "24:a@x:2"},
+        {{"26", "ann", "0"}, "26:ann:0"},
+        {{"27", "-", "4"}, "27:4"},
+        {{"31", "a@x"}, "31:a@x"},
+        {{"32", "a@x"}, "32:a@x"},
+        {{"33", "a@x"}, "33:a@x"},
+        {{"35", "-"}, "35"},
+        {{"36", "a@x", "yes"}, "36:a@x:1"},
+        {{"37", "a@x"}, "37:a@x"},
+        {{"128", "a@x"}, "128:a@x"},
+        {{"129", "a@x", "3"}, "129:a@x:3"},
+        {{"133"}, "133"},
+        {{"134", "a@x", "-"}, "134:a@x,"},
+        {{"135", "b@x"}, "135:b@x"},
+        {{"136", "result=2", "jid=a@x", "name=Ann", "phone=5", "country=+1", "email=e", "pmn=845", "purl=p"},
+         "136:2:a@x:Ann:5:+1:e:845:p"},
+        {{"148", "action=6", "group=g1", "request=r", "result=40", "members=a@x,b@x", "max41=1", "max40=2", "source=g0",
+          "target=g2"},
+         "148:6:g1:r:40:a@x,b@x:1:2:g0:g2"},
+        {{"150", "4", "g1", "a@x"}, "150:4:g1:a@x"},
+        {{"151"}, "151"},
+        {{"152", "a@x"}, "152:a@x"},
+        {{"153", "a@x"}, "153:a@x"},
+        {{"154", "a@x"}, "154:a@x"},
+        {{"155", "a@x", "1"}, "155:a@x:1"},
+        {{"182", "a@x", "b@x"}, "182:a@x,b@x"},
+    };
+    for (const auto& [words, expected] : cases) {
+        SCOPED_TRACE(words[0]);
+        std::vector<std::string> line = {words};
+        EXPECT_TRUE(fire("im-callback", line)) << error_;
+        EXPECT_EQ(takeCallbacks(), std::vector<std::string>{expected});
+    }
+    EXPECT_FALSE(fire("im-callback", {"148", "size=3"}));
+    EXPECT_FALSE(fire("im-callback", {"18", "a@x"}));
+
+    ASSERT_TRUE(fire("im-buddy", {"ann@x", "name=Ann"}));
+    takeCallbacks();
+    ASSERT_TRUE(fire("im-alert", {"add", "ann@x", "zed@x"}));
+    EXPECT_TRUE(messenger().findContact("ann@x")->availableAlert);
+    EXPECT_TRUE(takeCallbacks().empty());
+    ASSERT_TRUE(fire("im-presence", {"ann@x", "3"}));
+    EXPECT_EQ(takeCallbacks(), (std::vector<std::string>{"10:ann@x", "8:ann@x"}));
+    std::set<Rnx::CStringT<char>> watched;
+    EXPECT_TRUE(messenger().QueryAvailableAlertBuddyAll(watched));
+    EXPECT_EQ(watched, (std::set<Rnx::CStringT<char>>{"ann@x", "zed@x"}));
+    EXPECT_EQ(messenger().RemoveAvailableAlertBuddy("ann@x"), 1);
+    EXPECT_EQ(messenger().RemoveAvailableAlertBuddy("ann@x"), 0);
+    EXPECT_FALSE(messenger().findContact("ann@x")->availableAlert);
+    EXPECT_FALSE(fire("im-alert", {"keep", "ann@x"}));
+}
+
 TEST_F(SimMessengerTest, BadLinesFailWithAReasonAndChangeNothing)
 {
     ASSERT_TRUE(fire("im-set", {"buddy", "ann@x", "name=Ann", "presence=3"}));
