@@ -13,6 +13,7 @@
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
 #include "ns/TextInputContext.h"
+#include "ns/UserNotificationCenter.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 #include "ns/WindowTreeDump.h"
@@ -197,6 +198,8 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"expect-call", 1, 1, "expect-call TEXT", "check that a call the core received since \"calls\" contains TEXT"},
         {"expect-notification", 1, 1, "expect-notification NAME", "check that NAME was posted since \"notifications\""},
         {"expect-said", 1, 1, "expect-said TEXT", "check what the screen reader said since the last expect-said"},
+        {"expect-user-notification", 1, 1, "expect-user-notification TEXT",
+         "check that a delivered system notification's title, subtitle or text contains TEXT"},
     };
     return table;
 }
@@ -427,6 +430,8 @@ bool ScenarioRunner::runCheck(const std::vector<std::string>& words, std::string
         return expectNotification(words[1], error);
     if (name == "expect-said")
         return expectSaid(words[1], error);
+    if (name == "expect-user-notification")
+        return expectUserNotification(words[1], error);
     // expect-window
     const bool absent = words.size() == 3;
     if (absent && words[2] != "absent") {
@@ -520,6 +525,25 @@ bool ScenarioRunner::expectNotification(const std::string& name, std::string& er
         error += "nothing posted since the last \"notifications\" step or matched expect-notification";
     for (size_t i = from; i < notifications_.size(); ++i)
         error += (i == from ? "" : "\n            ") + notifications_[i];
+    return false;
+}
+
+bool ScenarioRunner::expectUserNotification(const std::string& text, std::string& error)
+{
+    const auto& delivered = ns::UserNotificationCenter::defaultUserNotificationCenter().deliveredNotifications();
+    for (const auto& notification : delivered) {
+        for (const std::string* part : {&notification->title, &notification->subtitle, &notification->informativeText}) {
+            if (part->find(text) != std::string::npos)
+                return true;
+        }
+    }
+    error = "expectation failed: expect-user-notification " + quoteScenarioWord(text) +
+            "\n  expected: a delivered notification containing " + quoteScenarioWord(text) + "\n  actual:   ";
+    if (delivered.empty())
+        error += "no notification delivered";
+    for (size_t i = 0; i < delivered.size(); ++i)
+        error += (i ? "\n            " : "") + quoteScenarioWord(delivered[i]->title) + " " +
+                 quoteScenarioWord(delivered[i]->subtitle) + " " + quoteScenarioWord(delivered[i]->informativeText);
     return false;
 }
 

@@ -97,6 +97,8 @@
 //   expect-notification NAME    a notification of that name was posted
 //   expect-said TEXT            the screen reader said something containing
 //                               TEXT since the last expect-said
+//   expect-user-notification TEXT  a delivered system notification's title,
+//                               subtitle or text contains TEXT
 // expect-call and expect-notification look at what came since the last
 // "calls" or "notifications" step, after what an earlier matching check of
 // the same kind consumed: a match consumes everything up to and including
@@ -183,6 +185,7 @@ private:
     bool expectCall(const std::string& text, std::string& error);
     bool expectNotification(const std::string& name, std::string& error);
     bool expectSaid(const std::string& text, std::string& error);
+    bool expectUserNotification(const std::string& text, std::string& error);
     void printWindowTreeIfChanged();
     void printWindowTree(const std::string& tree);
     // Saves the pictures into dir; false with the reason.

@@ -49,6 +49,22 @@ struct NumberMatchedBuddy_s {
     int32_t nMatchType = 0;
 };
 
+// Messenger slot 20: one presence subscription, the JID and the kind of
+// subscription (the callers' number, passed through).
+struct PresenceSubscribeItem_s {
+    Rnx::CStringT<char> strJid;
+    int32_t nType = 0;
+};
+
+// Messenger slot 44: a server search of contacts: the key, the contact
+// types to search as decimal numbers joined by ",", and a third text the
+// module leaves empty.
+struct BuddySearchRecord_s {
+    Rnx::CStringT<char> strKey;
+    Rnx::CStringT<char> strContactTypes;
+    Rnx::CStringT<char> strThird;
+};
+
 // One result of a public-channel search (the search object's slot 5), in
 // the core's field order. Fields whose meaning the module does not read
 // are named by position.
@@ -96,13 +112,17 @@ public:
     CV_RESERVED_SLOT(15)
     // Slot 16: a temporary presence subscription; 0 when it went out.
     virtual int32_t SubBuddyTempPresence(const std::vector<Rnx::CStringT<char>>& jids) = 0;
-    CV_RESERVED_SLOT(17)
+    // Slot 17: asks for the contacts' presence; the core's code.
+    virtual int32_t GetContactsPresenceV2(const std::vector<Rnx::CStringT<char>>& jids) = 0;
     CV_RESERVED_SLOT(18)
     // Slot 19: subscribes to the contacts' presence for a kind of
     // subscription (the callers' number, passed through); 0 when it went out.
     virtual int32_t SubscribeContactsPresenceV2(const std::vector<Rnx::CStringT<char>>& jids, int32_t type) = 0;
-    CV_RESERVED_SLOT(20)
-    CV_RESERVED_SLOT(21)
+    // Slot 20: subscribes presence item by item, each with its kind; the
+    // core's code.
+    virtual int32_t SubscribeContactsPresenceItems(const std::vector<PresenceSubscribeItem_s>& items) = 0;
+    // Slot 21: ends the presence subscriptions; 0 on success.
+    virtual int32_t UnsubscribeContactsPresence(const std::vector<Rnx::CStringT<char>>& jids) = 0;
     CV_RESERVED_SLOT(22)
     CV_RESERVED_SLOT(23)
     // Slot 24: the signed-in user's own contact; null when nobody is signed in.
@@ -127,7 +147,8 @@ public:
     virtual bool GetJidsByEmail(const Rnx::CStringT<char>& email, std::vector<Rnx::CStringT<char>>& jids) = 0;
     CV_RESERVED_SLOT(36)
     CV_RESERVED_SLOT(37)
-    CV_RESERVED_SLOT(38)
+    // Slot 38: 1 when an availability alert may be set for that user.
+    virtual int32_t CanSubscribePresenceAlert(const Rnx::CStringT<char>& jid) = 0;
     // Slot 39: asks for a contact, or puts one into the built-in group of
     // that name ("Favorites", "AutoAccept"), with a request message and a
     // record; true when the request went out.
@@ -141,8 +162,11 @@ public:
     // the request went out. The result comes with callback slot 25 and is
     // read with slot 46.
     virtual bool SearchBuddy(const Rnx::CStringT<char>& key) = 0;
-    CV_RESERVED_SLOT(44)
-    CV_RESERVED_SLOT(45)
+    // Slots 44 and 45: server searches of contacts by key (a search
+    // record, or the key alone); true when the request went out. Results
+    // come with callback slots 27 and 26 and are read with slot 46.
+    virtual bool SearchBuddyByKeyV2(const BuddySearchRecord_s& record) = 0;
+    virtual bool SearchBuddyByKey(const Rnx::CStringT<char>& key) = 0;
     // Slot 46: the people the last server search found; null when none.
     virtual IKeloBuddySearchData* GetBuddySearchData() = 0;
     CV_RESERVED_SLOT(47)
@@ -179,7 +203,23 @@ public:
     CV_RESERVED_SLOT(67)
     CV_RESERVED_SLOT(68)
     CV_RESERVED_SLOT(69)
-    CV_RESERVED_SLOTS_10(7)
+    CV_RESERVED_SLOT(70)
+    // Slot 71: puts contacts in the core's order (the second argument and
+    // the last text are the core's; the module passes 0 and empty).
+    virtual bool SortBuddies(const std::vector<Rnx::CStringT<char>>& jids, int32_t flag,
+                             std::vector<Rnx::CStringT<char>>& sorted, const Rnx::CStringT<char>& extra) = 0;
+    CV_RESERVED_SLOT(72)
+    CV_RESERVED_SLOT(73)
+    // Slot 74: the conversations of those ids that match the key, in the
+    // core's order (by their last message's time).
+    virtual bool SortSessionsByKeyAndMsgTime(const Rnx::CStringT<char>& key,
+                                             const std::set<Rnx::CStringT<char>>& sessionIds,
+                                             std::vector<Rnx::CStringT<char>>& sorted) = 0;
+    CV_RESERVED_SLOT(75)
+    CV_RESERVED_SLOT(76)
+    CV_RESERVED_SLOT(77)
+    CV_RESERVED_SLOT(78)
+    CV_RESERVED_SLOT(79)
     CV_RESERVED_SLOT(80)
     CV_RESERVED_SLOT(81)
     CV_RESERVED_SLOT(82)
@@ -243,7 +283,20 @@ public:
     CV_RESERVED_SLOT(127)
     CV_RESERVED_SLOT(128)
     CV_RESERVED_SLOT(129)
-    CV_RESERVED_SLOTS_10(13)
+    CV_RESERVED_SLOT(130)
+    CV_RESERVED_SLOT(131)
+    CV_RESERVED_SLOT(132)
+    // Slot 133: the channels and group chats whose name matches the key (the
+    // title of the personal-notes conversation to match too, or empty);
+    // non-zero on success.
+    virtual int32_t SearchLocalChannels(const Rnx::CStringT<char>& key, std::vector<Rnx::CStringT<char>>& groupIds,
+                                        const Rnx::CStringT<char>& myNotesTitle) = 0;
+    CV_RESERVED_SLOT(134)
+    CV_RESERVED_SLOT(135)
+    CV_RESERVED_SLOT(136)
+    CV_RESERVED_SLOT(137)
+    CV_RESERVED_SLOT(138)
+    CV_RESERVED_SLOT(139)
     CV_RESERVED_SLOT(140)
     CV_RESERVED_SLOT(141)
     CV_RESERVED_SLOT(142)
@@ -414,9 +467,11 @@ public:
     // Slot 262: whether the JID belongs to the user's own organisation.
     virtual bool IsRealSameOrgWithJid(const Rnx::CStringT<char>& jid) = 0;
     CV_RESERVED_SLOT(263)
-    CV_RESERVED_SLOT(264)
-    CV_RESERVED_SLOT(265)
-    CV_RESERVED_SLOT(266)
+    // Slots 264 and 265: adds a user to, removes one from, the set of users
+    // with an availability alert; 1 on success. Slot 266 fills a set with it.
+    virtual int32_t AddAvailableAlertBuddy(const Rnx::CStringT<char>& jid) = 0;
+    virtual int32_t RemoveAvailableAlertBuddy(const Rnx::CStringT<char>& jid) = 0;
+    virtual bool QueryAvailableAlertBuddyAll(std::set<Rnx::CStringT<char>>& jids) = 0;
     CV_RESERVED_SLOT(267)
     CV_RESERVED_SLOT(268)
     CV_RESERVED_SLOT(269)

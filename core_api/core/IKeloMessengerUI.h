@@ -33,33 +33,69 @@ public:
     CV_RESERVED_SLOT(5)
     // Slot 6: one contact's information changed.
     virtual void OnBuddyInfoUpdated(const Rnx::CStringT<char>& jid) = 0;
-    CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8)
-    CV_RESERVED_SLOT(9)
+    // Slot 7: one contact's information changed (another road).
+    virtual void OnBuddyInfoUpdated7(const Rnx::CStringT<char>& jid) = 0;
+    // Slot 8: many contacts' information changed at once.
+    virtual void OnLargeBuddyInfoUpdated(const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    // Slot 9: contact groups were removed.
+    virtual void OnBuddyGroupsRemoved(const std::vector<Rnx::CStringT<char>>& groupIds) = 0;
     // Slot 10: one contact's presence changed.
     virtual void OnBuddyPresenceUpdated(const Rnx::CStringT<char>& jid) = 0;
-    CV_RESERVED_SLOT(11)
-    CV_RESERVED_SLOT(12)
-    CV_RESERVED_SLOT(13)
-    CV_RESERVED_SLOT(14)
-    CV_RESERVED_SLOT(15)
-    CV_RESERVED_SLOT(16)
-    CV_RESERVED_SLOT(17)
-    CV_RESERVED_SLOT(18)
-    CV_RESERVED_SLOT(19)
-    CV_RESERVED_SLOT(20)
-    CV_RESERVED_SLOT(21)
-    CV_RESERVED_SLOT(22)
-    CV_RESERVED_SLOT(23)
-    CV_RESERVED_SLOT(24)
+    // Slots 11 and 12: a contact group was added, or its information changed.
+    virtual void OnBuddyGroupAdded(const Rnx::CStringT<char>& groupId) = 0;
+    virtual void OnBuddyGroupInfoUpdated(const Rnx::CStringT<char>& groupId) = 0;
+    // Slots 13 and 14: members joined or left a contact group.
+    virtual void OnBuddyGroupMembersAdded(const Rnx::CStringT<char>& groupId,
+                                          const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    virtual void OnBuddyGroupMembersRemoved(const Rnx::CStringT<char>& groupId,
+                                            const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    // Slot 15: these contacts' information changed (the first argument is
+    // the core's).
+    virtual void OnBuddiesInfoUpdated(int32_t reserved, const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    // Slot 16: contact groups' members were reloaded.
+    virtual void OnBuddyGroupsReloaded(const std::vector<BuddyGroupReload_s>& groups) = 0;
+    // Slot 17: a contact joined these groups.
+    virtual void OnBuddyJoinedGroups(const Rnx::CStringT<char>& jid, const std::set<Rnx::CStringT<char>>& groupIds) = 0;
+    // Slots 18 to 21: the presence of these contacts changed.
+    virtual void OnBuddiesPresenceUpdated(const std::vector<Rnx::CStringT<char>>& first,
+                                          const std::vector<Rnx::CStringT<char>>& second) = 0;
+    virtual void OnBuddiesPresenceSynced(const std::vector<Rnx::CStringT<char>>& first,
+                                         const std::vector<Rnx::CStringT<char>>& second) = 0;
+    virtual void OnBuddiesPresenceUpdated20(const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    virtual void OnBuddiesPresenceUpdated21(const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    // Slot 22: presence subscriptions of that kind expired.
+    virtual void OnSubscribedPresenceExpired(const std::vector<Rnx::CStringT<char>>& jids, int32_t type) = 0;
+    // Slot 23: a pending contact was added locally to a group; 0 is success.
+    virtual void OnAddLocalPendingBuddy(const Rnx::CStringT<char>& jid, int32_t result,
+                                        const Rnx::CStringT<char>& groupId) = 0;
+    // Slot 24: removing a contact ended; 0 is success (the third argument
+    // is the core's).
+    virtual void OnRemoveBuddyResult(const Rnx::CStringT<char>& jid, int32_t result,
+                                     const Rnx::CStringT<char>& reserved) = 0;
     // Slot 25: a server search of contacts (messenger slot 43) ended; 0 is
     // success, the people found are in messenger slot 46.
     virtual void OnSearchBuddy(const Rnx::CStringT<char>& key, uint32_t result) = 0;
-    CV_RESERVED_SLOT(26)
-    CV_RESERVED_SLOT(27)
+    // Slots 26 and 27: a search of contacts by key ended (slot 27 also
+    // for an empty key); the people found are in messenger slot 46.
+    virtual void OnSearchBuddyByKey(const Rnx::CStringT<char>& key, uint32_t result) = 0;
+    virtual void OnSearchBuddyByKeyV2(const Rnx::CStringT<char>& key, uint32_t result) = 0;
     CV_RESERVED_SLOT(28)
     CV_RESERVED_SLOT(29)
-    CV_RESERVED_SLOTS_10(3)
+    CV_RESERVED_SLOT(30)
+    // Slots 31 to 33: a contact request came in, or mine was accepted or
+    // declined.
+    virtual void OnSubscribeRequest(const Rnx::CStringT<char>& jid) = 0;
+    virtual void OnSubscriptionAccepted(const Rnx::CStringT<char>& jid) = 0;
+    virtual void OnSubscriptionDenied(const Rnx::CStringT<char>& jid) = 0;
+    CV_RESERVED_SLOT(34)
+    // Slot 35: a contact request changed.
+    virtual void OnSubscribeRequestUpdated(const Rnx::CStringT<char>& jid) = 0;
+    // Slot 36: the contact cannot be added (restricted by me or not); slot
+    // 37: the request to add it went out.
+    virtual void OnAddBuddyRestricted(const Rnx::CStringT<char>& jid, bool restrictedByMe) = 0;
+    virtual void OnAddBuddyRequestSent(const Rnx::CStringT<char>& jid) = 0;
+    CV_RESERVED_SLOT(38)
+    CV_RESERVED_SLOT(39)
     CV_RESERVED_SLOTS_10(4)
     CV_RESERVED_SLOT(50)
     // Slot 51: the conversation list changed.
@@ -144,17 +180,23 @@ public:
     // Slot 127: messages whose end-to-end keys could not be bound.
     virtual void OnE2EKeyBindingFailed(const Rnx::CStringT<char>& sessionId,
                                        const std::vector<Rnx::CStringT<char>>& messageIds) = 0;
-    CV_RESERVED_SLOT(128)
-    CV_RESERVED_SLOT(129)
+    // Slot 128: one contact's information changed (the second argument is
+    // the core's).
+    virtual void OnBuddyInfoUpdated128(const Rnx::CStringT<char>& jid, int32_t reserved) = 0;
+    // Slot 129: an account was terminated (2) or hidden (3), or another kind.
+    virtual void OnBuddyAccountStateChanged(const Rnx::CStringT<char>& jid, int32_t kind) = 0;
     // Slot 130: a message was deleted for everyone; flag 0 is a failure.
     virtual void OnMessageRecalled(const RecallMessageInfo_s& recall, int32_t flag) = 0;
     // Slot 131: editing a message ended.
     virtual void OnMessageEdited(const EditMessageResult_s& edit, bool result) = 0;
     CV_RESERVED_SLOT(132)
-    CV_RESERVED_SLOT(133)
-    CV_RESERVED_SLOT(134)
-    CV_RESERVED_SLOT(135)
-    CV_RESERVED_SLOT(136)
+    // Slot 133: the block list changed as a whole; slots 134 and 135: these
+    // users were blocked, unblocked.
+    virtual void OnBlockUsersUpdated() = 0;
+    virtual void OnUsersBlocked(const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    virtual void OnUsersUnblocked(const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    // Slot 136: a profile request ended.
+    virtual void OnProfileFetched(const UserProfileResult_s& profile) = 0;
     // Slots 137 and 138: animated images were found.
     virtual void OnGiphyInfoGot(const GiphyInfoResult_s& result) = 0;
     virtual void OnGiphySearchBack(const GiphyInfoResult_s& result) = 0;
@@ -171,14 +213,22 @@ public:
     CV_RESERVED_SLOT(146)
     // Slot 147: the starred conversations changed.
     virtual void OnStarredSessionsUpdated() = 0;
-    CV_RESERVED_SLOT(148)
+    // Slot 148: a custom contact group operation of mine ended.
+    virtual void OnCustomGroupCallback(const CustomGroupCallback_s& record) = 0;
     CV_RESERVED_SLOT(149)
-    CV_RESERVED_SLOT(150)
-    CV_RESERVED_SLOT(151)
-    CV_RESERVED_SLOT(152)
-    CV_RESERVED_SLOT(153)
-    CV_RESERVED_SLOT(154)
-    CV_RESERVED_SLOT(155)
+    // Slot 150: a custom contact group changed elsewhere (action, group, members).
+    virtual void OnCustomGroupNotify(int32_t action, const Rnx::CStringT<char>& groupId,
+                                     const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    // Slot 151: the set of contacts with an availability alert is ready.
+    virtual void OnAvailableAlertSetReady() = 0;
+    // Slot 152: one contact's information changed.
+    virtual void OnBuddyInfoUpdated152(const Rnx::CStringT<char>& jid) = 0;
+    // Slot 153: a contact with an availability alert changed.
+    virtual void OnAvailableAlertBuddyUpdated(const Rnx::CStringT<char>& jid) = 0;
+    // Slot 154: one contact's information changed.
+    virtual void OnBuddyInfoUpdated154(const Rnx::CStringT<char>& jid) = 0;
+    // Slot 155: a contact changed in some way (kind 1: its information).
+    virtual void OnBuddyChanged(const Rnx::CStringT<char>& jid, int32_t kind) = 0;
     // Slot 156: a cloud file was picked to share into a conversation.
     virtual void OnFileIntegrationShareSelected(const Rnx::CStringT<char>& sessionId,
                                                 const FileIntegrationShareInfo_s& info) = 0;
@@ -201,7 +251,8 @@ public:
     CV_RESERVED_SLOTS_10(17)
     CV_RESERVED_SLOT(180)
     CV_RESERVED_SLOT(181)
-    CV_RESERVED_SLOT(182)
+    // Slot 182: check these contacts against the availability alerts.
+    virtual void OnAvailableAlertCheck(const std::vector<Rnx::CStringT<char>>& jids) = 0;
 };
 
 } // namespace ns_kelo_messager

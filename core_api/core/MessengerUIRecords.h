@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <set>
 #include <vector>
 
 namespace ns_kelo_messager {
@@ -82,6 +83,43 @@ struct FileIntegrationShareInfo_s {
     Rnx::CStringT<char> strThumbnailUrl;
     Rnx::CStringT<char> strFileName;
     int64_t nFileSize = 0;
+};
+
+// One contact group whose members the core reloaded (slot 16). Of the
+// three lists only the second (the members) is read.
+struct BuddyGroupReload_s {
+    Rnx::CStringT<char> strGroupID;
+    std::vector<Rnx::CStringT<char>> firstList;
+    std::vector<Rnx::CStringT<char>> memberList;
+    std::vector<Rnx::CStringT<char>> thirdList;
+};
+
+// The outcome of a custom contact group operation (slot 148). A move
+// (action 6) names its group in strTargetGroupID and the group the members
+// left in strSourceGroupID. The first maximum goes with result 41, the
+// second with result 40.
+struct CustomGroupCallback_s {
+    int32_t nActionType = 0;
+    Rnx::CStringT<char> strGroupID;
+    Rnx::CStringT<char> strRequestID;
+    int32_t nResult = 0;
+    std::vector<Rnx::CStringT<char>> memberIDs;
+    int64_t nMaxCountFor41 = 0;
+    int64_t nMaxCountFor40 = 0;
+    Rnx::CStringT<char> strSourceGroupID;
+    Rnx::CStringT<char> strTargetGroupID;
+};
+
+// A person's profile the core fetched (slot 136).
+struct UserProfileResult_s {
+    int32_t nResult = 0;
+    Rnx::CStringT<char> strPeerJID;
+    Rnx::CStringT<char> strName;
+    Rnx::CStringT<char> strPhone;
+    Rnx::CStringT<char> strCountryCode;
+    Rnx::CStringT<char> strEmail;
+    int64_t nPersonalMeetingNumber = 0;
+    Rnx::CStringT<char> strPersonalLink;
 };
 
 // What slot 158 passes beside the address; nothing of it is read.

@@ -5,6 +5,8 @@
 
 #include "ns/AnimationContext.h"
 #include "ns/AttributedString.h"
+#include "ns/Button.h"
+#include "ns/Date.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Perform.h"
@@ -17,6 +19,8 @@
 namespace kcommonui_notices_detail {
 
 constexpr const char* kToastDismissName = "KLToastDismiss";
+constexpr const char* kToastTickName = "KLToastTick";
+constexpr const char* kToastWindowClass = "KLToastWindow";
 constexpr const char* kTooltipCloseName = "KLTooltipClose";
 constexpr int kPopUpLevel = 27;
 constexpr double kPadding = 10;
@@ -45,6 +49,48 @@ ns::Ref<ns::Window> makeLabelWindow(const std::string& text, ns::Ref<ns::Color> 
     return window;
 }
 
+// A timing toast's window: its text, then its action and close buttons in
+// one row. It takes clicks, unlike a plain toast.
+ns::Ref<ns::Window> makeTimingWindow(const std::string& text, const std::string& actionName,
+                                     ns::Button::ActionHandler action, ns::Button::ActionHandler close)
+{
+    auto label = ns::TextField::labelWithString(text);
+    label->setIdentifier("toastText");
+    label->setTextColor(ns::Color::white());
+    label->sizeToFit();
+    auto actionButton = ns::Button::buttonWithTitle(actionName, std::move(action));
+    actionButton->setIdentifier("toastAction");
+    actionButton->sizeToFit();
+    auto closeButton = ns::Button::buttonWithTitle("\u00D7", std::move(close));
+    closeButton->setIdentifier("toastClose");
+    closeButton->setAccessibilityLabel("Close");
+    closeButton->sizeToFit();
+    const ns::Size t = label->frame().size, a = actionButton->frame().size, c = closeButton->frame().size;
+    const double height = std::max({t.height, a.height, c.height}) + 2 * kPadding;
+    const double width = t.width + a.width + c.width + 4 * kPadding;
+    ns::Rect content(0, 0, width, height);
+    auto window = ns::make<ns::Window>(content, ns::WindowStyleMask::Borderless);
+    window->setClassName(kToastWindowClass);
+    window->setReleasedWhenClosed(false);
+    window->setOpaque(false);
+    window->setLevel(kPopUpLevel);
+    window->setCollectionBehavior(ns::WindowCollectionBehavior::CanJoinAllSpaces);
+    auto backgroundView = ns::make<KLBaseView>(content);
+    backgroundView->setBackgroundColor(NSColorFromHexWithAlpha(0x222222, 0.9));
+    backgroundView->setCornerRadius(6);
+    double x = kPadding;
+    for (ns::View* view : {static_cast<ns::View*>(label.get()), static_cast<ns::View*>(actionButton.get()),
+                           static_cast<ns::View*>(closeButton.get())}) {
+        view->setFrameOrigin({x, std::floor((height - view->frame().size.height) / 2)});
+        x += view->frame().size.width + kPadding;
+    }
+    backgroundView->addSubview(label);
+    backgroundView->addSubview(actionButton);
+    backgroundView->addSubview(closeButton);
+    window->setContentView(backgroundView);
+    return window;
+}
+
 } // namespace kcommonui_notices_detail
 
 // --- KLToast ----------------------------------------------------------------
@@ -68,9 +114,109 @@ ns::Ref<KLToast> KLToast::toastWithType(int type, std::string information)
     return ns::make<KLToast>(type, std::move(information));
 }
 
+ns::Ref<KLToast> KLToast::timingToastWithType(int type, InformationTiming timing)
+{
+    auto toast = ns::make<KLToast>(type, std::string());
+    toast->timing_ = std::move(timing);
+    toast->autoDisappear_ = false;
+    return toast;
+}
+
+ns::Ref<KLToast> KLToast::temporaryToastWithType(int type, std::string information)
+{
+    auto toast = ns::make<KLToast>(type, std::move(information));
+    toast->autoDisappear_ = true;
+    return toast;
+}
+
 void KLToast::setDuration(double seconds)
 {
     duration_ = seconds > 0 ? seconds : kDefaultDuration;
+}
+
+void KLToast::buildWindow()
+{
+    namespace d = kcommonui_notices_detail;
+    ns::Ref<ns::Window> parent = parent_.lock();
+    if (!parent)
+        return;
+    if (window_) {
+        parent->removeChildWindow(window_.get());
+        window_->orderOut();
+    }
+    if (timing_) {
+        ns::Weak<KLToast> weak = std::static_pointer_cast<KLToast>(shared_from_this());
+        window_ = d::makeTimingWindow(
+            information_, actionName_,
+            [weak](ns::Object*) {
+                if (auto self = weak.lock())
+                    self->performAction();
+            },
+            [weak](ns::Object*) {
+                if (auto self = weak.lock())
+                    self->performClose();
+            });
+    } else {
+        auto background =
+            type_ == Error ? NSColorFromHexWithAlpha(0xE02828, 0.95) : NSColorFromHexWithAlpha(0x222222, 0.9);
+        window_ = d::makeLabelWindow(information_, std::move(background), ns::Color::white());
+    }
+    ns::Rect p = parent->frame();
+    ns::Size s = window_->frame().size;
+    window_->setFrameOrigin({p.origin.x + std::floor((p.size.width - s.width) / 2), p.origin.y + d::kToastBottomInset});
+    parent->addChildWindow(window_, ns::WindowOrderingMode::Above);
+    window_->orderFrontRegardless();
+}
+
+void KLToast::askTiming()
+{
+    if (!timing_)
+        return;
+    // Whole microseconds: the minutes of a virtual minute are exact.
+    const double seconds = std::round((ns::Date::now().timeIntervalSince1970() - timingStart_) * 1e6) / 1e6;
+    bool restart = false;
+    auto timing = timing_;
+    std::string text = timing(this, &restart, seconds / 60);
+    if (restart)
+        timingStart_ = ns::Date::now().timeIntervalSince1970();
+    information_ = std::move(text);
+}
+
+void KLToast::scheduleTick()
+{
+    namespace d = kcommonui_notices_detail;
+    ns::Weak<KLToast> weak = std::static_pointer_cast<KLToast>(shared_from_this());
+    ns::perform(this, d::kToastTickName, kTimingInterval, [weak] {
+        auto self = weak.lock();
+        if (!self || !self->window_)
+            return;
+        self->askTiming();
+        if (self->window_) {
+            self->buildWindow();
+            self->scheduleTick();
+        }
+    });
+}
+
+void KLToast::refresh()
+{
+    if (window_)
+        buildWindow();
+}
+
+void KLToast::performAction()
+{
+    auto protect = ns::protect(this);
+    if (auto action = action_)
+        action(this);
+}
+
+void KLToast::performClose()
+{
+    auto protect = ns::protect(this);
+    if (auto close = closeAction_)
+        close(this);
+    this->close();
 }
 
 void KLToast::showInWindow(ns::Window* parent)
@@ -78,14 +224,19 @@ void KLToast::showInWindow(ns::Window* parent)
     namespace d = kcommonui_notices_detail;
     if (!parent || window_)
         return;
-    auto background = type_ == Error ? NSColorFromHexWithAlpha(0xE02828, 0.95) : NSColorFromHexWithAlpha(0x222222, 0.9);
-    window_ = d::makeLabelWindow(information_, std::move(background), ns::Color::white());
-    ns::Rect p = parent->frame();
-    ns::Size s = window_->frame().size;
-    window_->setFrameOrigin({p.origin.x + std::floor((p.size.width - s.width) / 2), p.origin.y + d::kToastBottomInset});
+    auto protect = ns::protect(this);
     parent_ = ns::refOf(parent);
-    parent->addChildWindow(window_, ns::WindowOrderingMode::Above);
-    window_->orderFrontRegardless();
+    if (timing_) {
+        timingStart_ = ns::Date::now().timeIntervalSince1970();
+        askTiming();
+        if (!parent_.lock())
+            return;
+    }
+    buildWindow();
+    if (!window_)
+        return;
+    if (timing_)
+        scheduleTick();
     if (autoDisappear_) {
         ns::Weak<KLToast> weak = std::static_pointer_cast<KLToast>(shared_from_this());
         ns::perform(this, d::kToastDismissName, duration_, [weak] {
@@ -160,6 +311,14 @@ void KLToastCoordinator::addToast(ns::Ref<KLToast> toast)
             self->forget(closed);
     });
     toast->showInWindow(window.get());
+}
+
+void KLToastCoordinator::updateExistToast(KLToast* toast)
+{
+    if (!toast || std::find_if(toasts_.begin(), toasts_.end(), [toast](const auto& t) { return t.get() == toast; }) ==
+                      toasts_.end())
+        return;
+    toast->refresh();
 }
 
 ns::Ref<KLToast> KLToastCoordinator::fetchToastWithIdentifier(const std::string& identifier) const

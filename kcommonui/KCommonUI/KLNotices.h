@@ -3,7 +3,9 @@
 // - KLToast: a one-line message (type 0 normal, 2 error) shown in a small
 //   borderless child window centred near the bottom of a parent window.
 //   An auto-disappearing toast fades out `duration` seconds after it was
-//   shown (a delayed call on the main run loop) and then closes.
+//   shown (a delayed call on the main run loop) and then closes. A timing
+//   toast instead asks a block for its text when shown and every minute
+//   after, and carries an action button and a close button until closed.
 // - KLToastCoordinator: the toasts of one window (held weakly); shows what
 //   is added, finds toasts by identifier, and forgets each when it closes.
 // - KLTooltipMgr: the one tooltip window of the application; shows a text
@@ -24,9 +26,20 @@ public:
     static constexpr double kDefaultDuration = 2.0;
     static constexpr double kFadeDuration = 0.25;
 
+    // The timing block: gets the toast, a flag it sets to restart the count
+    // and the minutes since the toast was shown (or last restarted); answers
+    // the text.
+    using InformationTiming = std::function<std::string(KLToast* toast, bool* restart, double minutes)>;
+    using ToastAction = std::function<void(KLToast* toast)>;
+    static constexpr double kTimingInterval = 60;
+
     KLToast(int type, std::string information);
     ~KLToast() override;
     static ns::Ref<KLToast> toastWithType(int type, std::string information);
+    // A toast whose text comes from timing; it does not disappear by itself.
+    static ns::Ref<KLToast> timingToastWithType(int type, InformationTiming timing);
+    // A toast with a fixed text that fades out by itself.
+    static ns::Ref<KLToast> temporaryToastWithType(int type, std::string information);
 
     int type() const { return type_; }
     const std::string& information() const { return information_; }
@@ -45,12 +58,40 @@ public:
     // Closes at once without fading.
     void close();
     bool isShowing() const { return static_cast<bool>(window_); }
+    bool isTiming() const { return static_cast<bool>(timing_); }
+
+    // --- Timing toasts --------------------------------------------------------
+    // What the owner keeps on the toast (the shown contact is available).
+    bool state() const { return state_; }
+    void setState(bool state) { state_ = state; }
+    // The action button's title.
+    const std::string& actionName() const { return actionName_; }
+    void setActionName(std::string name) { actionName_ = std::move(name); }
+    // The action and close buttons; the close button also closes the toast
+    // (after its action ran).
+    void setAction(ToastAction action) { action_ = std::move(action); }
+    void setCloseAction(ToastAction action) { closeAction_ = std::move(action); }
+    // Shows the current text and action name again.
+    void refresh();
+    // Presses the buttons as a click does.
+    void performAction();
+    void performClose();
     ns::Window* window() const { return window_.get(); }
     void setClosedHandler(std::function<void(KLToast*)> handler) { closed_ = std::move(handler); }
 
 private:
+    void buildWindow();
+    void askTiming();
+    void scheduleTick();
+
     int type_;
     std::string information_;
+    InformationTiming timing_;
+    ToastAction action_;
+    ToastAction closeAction_;
+    std::string actionName_;
+    bool state_ = false;
+    double timingStart_ = 0;
     std::string identifier_;
     bool autoDisappear_ = true;
     double duration_ = kDefaultDuration;
@@ -68,6 +109,8 @@ public:
 
     // Shows the toast in the window and keeps it until it closes.
     void addToast(ns::Ref<KLToast> toast);
+    // Shows a toast of this window again with its current text and action.
+    void updateExistToast(KLToast* toast);
     // The first shown toast with that identifier; null when none.
     ns::Ref<KLToast> fetchToastWithIdentifier(const std::string& identifier) const;
     // Closes the toast at once and forgets it.

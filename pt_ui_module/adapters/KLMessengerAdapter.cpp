@@ -28,9 +28,6 @@ namespace {
 
 using CoreString = Rnx::CStringT<char>;
 
-// The local contact search asks the core for this many JIDs at most.
-constexpr uint32_t kMatchedBuddiesLimit = 256;
-
 std::vector<CoreString> toCoreList(const std::vector<std::string>& items)
 {
     std::vector<CoreString> list;
@@ -344,63 +341,6 @@ std::vector<std::string> KLMessengerAdapter::getCompanyBuddies()
     for (const CoreString& jid : found) {
         if (!jid.empty())
             jids.push_back(fromCoreString(jid));
-    }
-    return jids;
-}
-
-std::vector<ns::Ref<KLBuddyAdapter>> KLMessengerAdapter::getMatchedBuddiesByKey(const std::string& key)
-{
-    std::vector<ns::Ref<KLBuddyAdapter>> buddies;
-    IKeloMessenger* messenger = getMessenger();
-    if (key.empty() || !messenger)
-        return buddies;
-    std::set<CoreString> found;
-    CoreString groupId;
-    if (!messenger->SearchBuddyJidsWithLimit(toCoreString(key), found, groupId, kMatchedBuddiesLimit))
-        return buddies;
-    for (const CoreString& jid : found) {
-        if (jid.empty())
-            continue;
-        // Looked up by the core's own bytes: a repaired JID finds no-one.
-        if (ns::Ref<KLBuddyAdapter> buddy = getBuddyByJID(jid))
-            buddies.push_back(std::move(buddy));
-    }
-    std::stable_sort(buddies.begin(), buddies.end(), [](const auto& a, const auto& b) {
-        return ns::str::caseInsensitiveCompare(a->m_screenName, b->m_screenName) < 0;
-    });
-    return buddies;
-}
-
-std::vector<ns::Ref<KXFriend>> KLMessengerAdapter::getMatchedFriendsByKey(const std::string& key)
-{
-    std::vector<ns::Ref<KXFriend>> friends;
-    for (const ns::Ref<KLBuddyAdapter>& buddy : getMatchedBuddiesByKey(key)) {
-        if (ns::Ref<KXFriend> person = KXFriend::initWithBuddy(buddy.get()))
-            friends.push_back(std::move(person));
-    }
-    return friends;
-}
-
-bool KLMessengerAdapter::searchBuddy(const std::string& key)
-{
-    IKeloMessenger* messenger = getMessenger();
-    return !key.empty() && messenger && messenger->SearchBuddy(toCoreString(key));
-}
-
-std::vector<std::string> KLMessengerAdapter::getBuddySearchJids()
-{
-    std::vector<std::string> jids;
-    IKeloMessenger* messenger = getMessenger();
-    IKeloBuddySearchData* found = messenger ? messenger->GetBuddySearchData() : nullptr;
-    if (!found)
-        return jids;
-    const uint32_t count = found->GetCount();
-    for (uint32_t index = 0; index < count; ++index) {
-        IKeloBuddy* buddy = found->GetBuddyAt(index);
-        // The core's own bytes, not repaired text: each JID is looked up in
-        // the core again, where a repaired one finds no-one.
-        if (buddy && !buddy->GetJid().empty())
-            jids.push_back(buddy->GetJid());
     }
     return jids;
 }

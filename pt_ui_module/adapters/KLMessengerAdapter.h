@@ -40,6 +40,9 @@ class LinkCrawler;
 
 class KLMessengerAdapter : public KXAppAdapterBase {
 public:
+    // The presence value of a contact who is available.
+    static constexpr int64_t kPresenceAvailable = 3;
+
     KLMessengerAdapter();
     ~KLMessengerAdapter() override;
 
@@ -106,23 +109,86 @@ public:
     std::vector<ns::Ref<KXFriend>> getAllFriendsSortWithAlphabet();
     // The company's contacts in ascending byte order; empty when none.
     std::vector<std::string> getCompanyBuddies();
-    // The contacts the messenger's search (slot 64, no group, 256 at most)
-    // finds for the key, by name ignoring case; empty for an empty key, a
-    // failed search or no match.
+    // --- Sorting and local search (KLMessengerAdapterPeople.cpp) ------------------------
+    // Contact filter bits: each set bit drops a kind of contact.
+    static constexpr int64_t kFilterKeloRoom = 1;
+    static constexpr int64_t kFilterRobot = 2;
+    static constexpr int64_t kFilterPending = 4;
+    static constexpr int64_t kFilterRoomDevice = 8;
+    // Local search limits.
+    static constexpr uint32_t kLocalSearchLimit = 256;
+    static constexpr uint32_t kFilteredSearchLimit = 500;
+    // The contact types every server search by key asks for.
+    static constexpr const char* kSearchContactTypes = "0,2,4,5,6,7";
+
+    // YES for a null contact or no filter; else NO at the first set bit the
+    // contact matches: room device (8), room system (1), bot (2), pending (4).
+    static bool isPassed(const KLBuddyAdapter* buddy, int64_t filter);
+    // People I talked with, newest last message first (only a strictly
+    // newer time goes first), then the rest in the core's order (slot 71).
+    // With isJID the JIDs, else new friends (with their message times);
+    // nil (empty) when nothing is left or without a messenger.
+    ns::Array sortBudddies(const std::vector<std::string>& jids, bool isJID);
+    // The same walk over the contacts cache's adapters, filtered.
+    std::vector<ns::Ref<KLBuddyAdapter>> sortBudddies(const std::vector<std::string>& jids, int64_t filter);
+    std::vector<ns::Ref<KLBuddyAdapter>> sortBudddies(const std::vector<std::string>& jids)
+    {
+        return sortBudddies(jids, int64_t{0});
+    }
+    // The contacts the messenger's local search (slot 64, at most 256) finds
+    // for the key, sorted as sortBudddies; empty (nil) for an empty key, a
+    // failed search or no JID.
     std::vector<ns::Ref<KLBuddyAdapter>> getMatchedBuddiesByKey(const std::string& key);
-    // The same contacts as getMatchedBuddiesByKey, as friends, in its order.
+    // The same with a filter and at most 500.
+    std::vector<ns::Ref<KLBuddyAdapter>> getMatchedBuddiesByKey(const std::string& key, int64_t filter);
+    // The JIDs found, unsorted (ascending byte order); nil for an empty key
+    // or a failed search, an empty array when only empty JIDs came back.
+    std::optional<std::vector<std::string>> searchLocalBuddyByKey(const std::string& key);
+    // The same contacts as friends, sorted as sortBudddies.
     std::vector<ns::Ref<KXFriend>> getMatchedFriendsByKey(const std::string& key);
-    // Asks the server for the people matching the key (slot 43); false for
-    // an empty key, without a messenger or when the request did not go out.
+    // The channels whose name matches (slot 133, with the personal notes'
+    // title unless chat is disabled); nil for an empty key, a refusal or none.
+    std::optional<std::vector<std::string>> searchLocalChannelByKey(const std::string& key);
+    // The conversations of those ids that match the key, in the core's
+    // order (slot 74; the ids sent once each); nil for no ids or without a
+    // messenger.
+    std::optional<std::vector<std::string>> sortSessionsByKeyAndMsgTime(const std::string& key,
+                                                                        const std::vector<std::string>& sessionIds);
+    // Server searches of people; the results come through the sink. Whether
+    // the request went out: by e-mail (slot 43, refused for an empty key),
+    // by key (slot 45) and by key with the contact types (slot 44).
     bool searchBuddy(const std::string& key);
-    // The JIDs of the people the last server search found (slot 46), in the
-    // core's order and its bytes, for looking up; empty when none.
-    std::vector<std::string> getBuddySearchJids();
+    bool searchBuddyByKey(const std::optional<std::string>& key);
+    bool searchBuddyByKey_v2(const std::optional<std::string>& key);
+    // The people the last server search found (slot 46), in the core's
+    // order: contacts (types 0 and 2) as the contacts cache's adapters,
+    // refreshed; others as its call-queue adapters. Empty when none. With
+    // coreJids, each adapter's JID as the core's own bytes goes there too
+    // (a JID that is not UTF-8 is shown repaired but looked up as it is).
+    std::vector<ns::Ref<KLBuddyAdapter>> getBuddySearchData(std::vector<std::string>* coreJids = nullptr);
     // The contact group of a type (slot 83); null when none.
     ns::Ref<KLBuddyGroupAdapter> getBuddyGroupByType(int32_t type);
     // The conference-room contact groups (slot 84), in the core's order;
     // empty when there are none.
     std::vector<ns::Ref<KLBuddyGroupAdapter>> getRoomsGroups();
+
+    // --- Presence subscriptions and availability alerts (KLMessengerAdapterPeople.cpp)
+    // 1 without a call for no JIDs or no messenger, else the core's code.
+    int64_t getContactsPresence_V2(const std::vector<std::string>& jids);
+    // Keys that are numbers are the kinds, their non-empty arrays the JIDs;
+    // all in one call (slot 20), also when nothing was left. 1 without a
+    // call for an empty dictionary or no messenger.
+    int64_t subscribeContactsPresence_v2WithInfoDict(const ns::Dict& info);
+    // YES when the core ended them (slot 21 answered 0); NO for none.
+    bool unsubscribeContactsPresence(const std::vector<std::string>& jids);
+    bool canSubscribePresenceAlert(const std::string& jid);
+    // A user available now on a desktop client gets the alert at once and
+    // the answer is NO; else the core adds the alert (slot 264).
+    bool addAvailableAlertBuddy(const std::string& jid);
+    bool removeAvailableAlertBuddy(const std::string& jid);
+    // The core's answer; with a set that is not empty, its non-empty JIDs
+    // (ascending) are stored through jids, which is left alone otherwise.
+    bool queryAvailableAlertBuddyAll(std::vector<std::string>* jids);
 
     // --- Presence subscriptions and contact cards -----------------------------------
     bool getBuddiesPresence(const std::vector<std::string>& jids, bool shouldSubscribe);

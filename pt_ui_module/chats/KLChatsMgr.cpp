@@ -167,6 +167,16 @@ void KLChatsMgr::resetRobotCommand()
     pttrace::record("KLChatsMgr.resetRobotCommand()");
 }
 
+void KLChatsMgr::removeTerminateOrHiddenAccountWithJid(const std::string& jid)
+{
+    pttrace::record("KLChatsMgr.removeTerminateOrHiddenAccountWithJid(" + jid + ")");
+}
+
+void KLChatsMgr::removeDeleteRobotFromChatListWithJids(const std::vector<std::string>& jids)
+{
+    pttrace::record("KLChatsMgr.removeDeleteRobotFromChatListWithJids(" + joinedIds(jids) + ")");
+}
+
 KLChatsSessionViewCtrl* KLChatsMgr::getSessionCtrlByID(const std::string& sessionId) const
 {
     if (sessionId.empty())

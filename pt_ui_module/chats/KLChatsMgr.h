@@ -70,6 +70,10 @@ public:
     virtual void inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status);
     // The bot command window starts afresh.
     virtual void resetRobotCommand();
+    // A terminated or hidden account's conversation leaves the chat list,
+    // and so do the conversations of bots that were deleted.
+    virtual void removeTerminateOrHiddenAccountWithJid(const std::string& jid);
+    virtual void removeDeleteRobotFromChatListWithJids(const std::vector<std::string>& jids);
     // Asked when the main window becomes key: after a sleep the Chat tab
     // wakes up here.
     void windowDidBecomeKey() { ++becameKeyCount_; }

@@ -171,6 +171,16 @@ void KLContactsModule::addListenAddPengingBuddyByTarget(const ns::Object* target
 
 namespace {
 
+// The ids as a trace line shows them.
+std::string contactsTraceIds(const std::vector<std::string>& ids)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        text += (i ? "," : "") + ids[i];
+    return text + "]";
+}
+
+
 ns::Value jidsValue(const std::vector<std::string>& jids)
 {
     return ns::Value(ns::Array(jids.begin(), jids.end()));
@@ -186,6 +196,7 @@ void KLContactsModule::refreshCard(const std::string& jid)
 
 void KLContactsModule::didContactRemove(const std::string& jid)
 {
+    pttrace::record("KLContactsModule.didContactRemove(" + jid + ")");
     if (jid.empty())
         return;
     auto protect = ns::protect(this);
@@ -205,6 +216,7 @@ void KLContactsModule::didContactRemove(const std::string& jid)
 
 bool KLContactsModule::removeBuddyByJID(const std::string& jid)
 {
+    pttrace::record("KLContactsModule.removeBuddyByJID(" + jid + ")");
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     if (jid.empty() || !messenger || !messenger->removeBuddy(jid))
         return false;
@@ -214,6 +226,7 @@ bool KLContactsModule::removeBuddyByJID(const std::string& jid)
 
 void KLContactsModule::didBuddySubscribeRequest(const std::string& jid)
 {
+    pttrace::record("KLContactsModule.didBuddySubscribeRequest(" + jid + ")");
     if (jid.empty())
         return;
     refreshCard(jid);
@@ -222,6 +235,7 @@ void KLContactsModule::didBuddySubscribeRequest(const std::string& jid)
 
 void KLContactsModule::didBuddySubscriptionAccepted(const std::string& jid)
 {
+    pttrace::record("KLContactsModule.didBuddySubscriptionAccepted(" + jid + ")");
     if (jid.empty())
         return;
     refreshCard(jid);
@@ -230,6 +244,7 @@ void KLContactsModule::didBuddySubscriptionAccepted(const std::string& jid)
 
 void KLContactsModule::didBuddySubscriptionDenied(const std::string& jid)
 {
+    pttrace::record("KLContactsModule.didBuddySubscriptionDenied(" + jid + ")");
     if (jid.empty())
         return;
     refreshCard(jid);
@@ -238,17 +253,20 @@ void KLContactsModule::didBuddySubscriptionDenied(const std::string& jid)
 
 void KLContactsModule::didBuddySubscriptionUpdate(const std::string& jid)
 {
+    pttrace::record("KLContactsModule.didBuddySubscriptionUpdate(" + jid + ")");
     notifyListeners(kSubscribeUpdate, jid, nullptr, nullptr);
 }
 
 void KLContactsModule::didAddLocalPendingBuddy(const std::string& jid)
 {
+    pttrace::record("KLContactsModule.didAddLocalPendingBuddy(" + jid + ")");
     if (!jid.empty())
         notifyListeners(kAddPendingBuddy, jid, nullptr, nullptr);
 }
 
 void KLContactsModule::didAddContact(const std::string& jid, bool result, bool isRestrictByMe)
 {
+    pttrace::record("KLContactsModule.didAddContact(" + jid + ", " + std::to_string(int(result)) + ", " + std::to_string(int(isRestrictByMe)) + ")");
     if (jid.empty())
         return;
     notifyListeners(kAddContact, jid, ns::Dict{{"result", result}, {"isRestrictByMe", isRestrictByMe}}, nullptr);
@@ -258,6 +276,7 @@ void KLContactsModule::didAddContact(const std::string& jid, bool result, bool i
 
 void KLContactsModule::didBuddyGroupsRemove(const std::vector<std::string>& groupIds)
 {
+    pttrace::record("KLContactsModule.didBuddyGroupsRemove(" + contactsTraceIds(groupIds) + ")");
     auto protect = ns::protect(this);
     for (const std::string& groupId : groupIds) {
         if (groupId.empty())
@@ -269,18 +288,21 @@ void KLContactsModule::didBuddyGroupsRemove(const std::vector<std::string>& grou
 
 void KLContactsModule::didBuddyGroupAdd(const std::string& groupId)
 {
+    pttrace::record("KLContactsModule.didBuddyGroupAdd(" + groupId + ")");
     if (!groupId.empty())
         notifyListeners(kGroupAdd, groupId, nullptr, nullptr);
 }
 
 void KLContactsModule::didBuddyGroupUpdate(const std::string& groupId)
 {
+    pttrace::record("KLContactsModule.didBuddyGroupUpdate(" + groupId + ")");
     if (!groupId.empty())
         notifyListeners(kGroupUpdate, groupId, nullptr, nullptr);
 }
 
 void KLContactsModule::didBuddyGroupMembersAdd(const std::vector<std::string>& jids, const std::string& groupId)
 {
+    pttrace::record("KLContactsModule.didBuddyGroupMembersAdd(" + contactsTraceIds(jids) + ", " + groupId + ")");
     if (groupId.empty() || jids.empty())
         return;
     notifyListeners(kGroupMembersAdd, groupId, jidsValue(jids), nullptr);
@@ -288,6 +310,7 @@ void KLContactsModule::didBuddyGroupMembersAdd(const std::vector<std::string>& j
 
 void KLContactsModule::didBuddyGroupMembersRemove(const std::vector<std::string>& jids, const std::string& groupId)
 {
+    pttrace::record("KLContactsModule.didBuddyGroupMembersRemove(" + contactsTraceIds(jids) + ", " + groupId + ")");
     if (groupId.empty() || jids.empty())
         return;
     auto protect = ns::protect(this);
@@ -298,6 +321,7 @@ void KLContactsModule::didBuddyGroupMembersRemove(const std::vector<std::string>
 
 void KLContactsModule::didBuddyGroupMembersUpdate(const std::string& groupId)
 {
+    pttrace::record("KLContactsModule.didBuddyGroupMembersUpdate(" + groupId + ")");
     if (!groupId.empty())
         notifyListeners(kGroupMembersUpdate, groupId, nullptr, nullptr);
 }
@@ -327,6 +351,9 @@ void KLContactsModule::didCallbackBuddyGroup(int32_t result, const std::string& 
                                              const std::vector<std::string>& jids, const std::string& requestId,
                                              uint64_t maxAllowCount)
 {
+    pttrace::record("KLContactsModule.didCallbackBuddyGroup(" + std::to_string(result) + ", " + groupId + ", " +
+                    fromGroupId + ", " + std::to_string(actionType) + ", " + contactsTraceIds(jids) + ", " + requestId +
+                    ", " + std::to_string(maxAllowCount) + ")");
     if (groupId.empty())
         return;
     auto protect = ns::protect(this);
@@ -359,6 +386,8 @@ void KLContactsModule::didCallbackBuddyGroup(int32_t result, const std::string& 
 void KLContactsModule::didNotifyBuddyGroup(const std::string& groupId, int32_t actionType,
                                            const std::vector<std::string>& jids)
 {
+    pttrace::record("KLContactsModule.didNotifyBuddyGroup(" + groupId + ", " + std::to_string(actionType) + ", " +
+                    contactsTraceIds(jids) + ")");
     const char* type = actionType == kActionMove ? nullptr : listenerTypeOfAction(actionType);
     if (groupId.empty() || !type)
         return;

@@ -20,6 +20,16 @@
 
 namespace {
 
+// The ids as a trace line shows them.
+std::string userTraceIds(const std::vector<std::string>& ids)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        text += (i ? "," : "") + ids[i];
+    return text + "]";
+}
+
+
 // Presence type and value of a contact shown offline.
 constexpr uint64_t kOfflinePresenceType = 2;
 
@@ -191,6 +201,7 @@ ns::Ref<KLBuddyAdapter> KLUserModule::getCallQueueBuddyByKeloBuddy(IKeloBuddy* c
 
 void KLUserModule::didBuddyPresenceUpdate(const std::string& jid)
 {
+    pttrace::record("KLUserModule.didBuddyPresenceUpdate(" + jid + ")");
     if (jid.empty())
         return;
     ns::perform(this, "didBuddyPresenceUpdate", 0,
@@ -248,22 +259,26 @@ void KLUserModule::didBlockChange(const char* word, const std::vector<std::strin
 
 void KLUserModule::didBlockUsers(const std::vector<std::string>& jids)
 {
+    pttrace::record("KLUserModule.didBlockUsers(" + userTraceIds(jids) + ")");
     didBlockChange(kBlockUser, jids);
 }
 
 void KLUserModule::didUnBlockUsers(const std::vector<std::string>& jids)
 {
+    pttrace::record("KLUserModule.didUnBlockUsers(" + userTraceIds(jids) + ")");
     didBlockChange(kUnblockUser, jids);
 }
 
 void KLUserModule::didBlockUsersUpdate()
 {
+    pttrace::record("KLUserModule.didBlockUsersUpdate(" + std::string() + ")");
     auto protect = ns::protect(this);
     listeners_->callbackListenByTypekey(kBlockUpdate, {}, ns::Value(), nullptr);
 }
 
 void KLUserModule::didFetchProfile(uint32_t result, const ns::Ref<KLUserProfileInfo>& profile)
 {
+    pttrace::record("KLUserModule.didFetchProfile(" + std::to_string(result) + ", " + (profile ? profile->peerJid + "|" + profile->name + "|" + profile->phone + "|" + profile->countryCode + "|" + profile->email + "|" + profile->pmn + "|" + profile->purl : std::string("nil")) + ")");
     if (!profile)
         return;
     auto protect = ns::protect(this);
@@ -297,11 +312,12 @@ void KLUserModule::searchBuddy(const std::string& key, SearchHandler handler)
                                    handler(searched, jids);
                                });
     if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
-        messenger->searchBuddy(key);
+        messenger->searchBuddyByKey(key);
 }
 
 void KLUserModule::didSearchBuddyKeyJids(uint32_t result, const std::string& key, const std::vector<std::string>& jids)
 {
+    pttrace::record("KLUserModule.didSearchBuddyKeyJids(" + std::to_string(result) + ", " + key + ", " + userTraceIds(jids) + ")");
     auto protect = ns::protect(this);
     const ns::Error failure = searchError(result);
     listeners_->callBackByKey(getCallBackKey(key, kSearchBuddy), key, jidList(jids), result ? &failure : nullptr);
@@ -310,6 +326,7 @@ void KLUserModule::didSearchBuddyKeyJids(uint32_t result, const std::string& key
 void KLUserModule::didSearchBuddyEmailJids(uint32_t result, const std::string& email,
                                            const std::vector<std::string>& jids)
 {
+    pttrace::record("KLUserModule.didSearchBuddyEmailJids(" + std::to_string(result) + ", " + email + ", " + userTraceIds(jids) + ")");
     auto protect = ns::protect(this);
     if (result == 0 && !jids.empty()) {
         if (ns::Ref<KLBuddyAdapter> found = getBuddyCreateIfNotExistByJID(jids.front()))
@@ -321,6 +338,7 @@ void KLUserModule::didSearchBuddyEmailJids(uint32_t result, const std::string& e
 
 void KLUserModule::didBuddiesUpdate(const std::vector<std::string>& jids)
 {
+    pttrace::record("KLUserModule.didBuddiesUpdate(" + userTraceIds(jids) + ")");
     auto protect = ns::protect(this);
     std::vector<std::string> updated;
     for (const std::string& jid : jids) {
@@ -336,6 +354,7 @@ void KLUserModule::didBuddiesUpdate(const std::vector<std::string>& jids)
 
 void KLUserModule::didAllBuddyListUpdate()
 {
+    pttrace::record("KLUserModule.didAllBuddyListUpdate(" + std::string() + ")");
     auto protect = ns::protect(this);
     listeners_->callbackListenByTypekey(kBuddyUpdateAll, {}, ns::Value(), nullptr);
 }

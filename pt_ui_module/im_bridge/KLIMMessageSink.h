@@ -44,17 +44,71 @@ public:
     void OnDataReady() override;
     void OnBeginConnect() override;
     void OnConnectReturn(int32_t error) override;
-    // Least form: the own presence and the contact list callbacks are not
-    // handed on yet; the contacts' cache refreshes on its own requests.
-    void OnMyPresenceChanged() override {}
-    void OnBuddyListUpdated() override {}
-    void OnBuddyInfoUpdated(const Rnx::CStringT<char>&) override {}
+    // --- People: presence, contacts, groups, requests, blocking, profiles
+    // and availability alerts (KLIMMessageSinkPeople.cpp). An empty key
+    // identifier drops the call unless said otherwise.
+    void OnMyPresenceChanged() override;
+    void OnBuddyListUpdated() override;
+    void OnBuddyInfoUpdated(const Rnx::CStringT<char>& jid) override;
+    void OnBuddyInfoUpdated7(const Rnx::CStringT<char>& jid) override { OnBuddyInfoUpdated(jid); }
+    // Then the availability-alert pass over the same contacts.
+    void OnLargeBuddyInfoUpdated(const std::vector<Rnx::CStringT<char>>& jids) override;
+    void OnBuddyGroupsRemoved(const std::vector<Rnx::CStringT<char>>& groupIds) override;
     // A contact's presence goes to the contacts module, which tells its
     // listeners.
     void OnBuddyPresenceUpdated(const Rnx::CStringT<char>& jid) override;
-    // A server search ended: the contacts module hands the people found to
-    // whoever asked (nothing for an empty key).
+    void OnBuddyGroupAdded(const Rnx::CStringT<char>& groupId) override;
+    void OnBuddyGroupInfoUpdated(const Rnx::CStringT<char>& groupId) override;
+    void OnBuddyGroupMembersAdded(const Rnx::CStringT<char>& groupId,
+                                  const std::vector<Rnx::CStringT<char>>& jids) override;
+    void OnBuddyGroupMembersRemoved(const Rnx::CStringT<char>& groupId,
+                                    const std::vector<Rnx::CStringT<char>>& jids) override;
+    void OnBuddiesInfoUpdated(int32_t reserved, const std::vector<Rnx::CStringT<char>>& jids) override;
+    void OnBuddyGroupsReloaded(const std::vector<ns_kelo_messager::BuddyGroupReload_s>& groups) override;
+    void OnBuddyJoinedGroups(const Rnx::CStringT<char>& jid, const std::set<Rnx::CStringT<char>>& groupIds) override;
+    void OnBuddiesPresenceUpdated(const std::vector<Rnx::CStringT<char>>& first,
+                                  const std::vector<Rnx::CStringT<char>>& second) override;
+    void OnBuddiesPresenceSynced(const std::vector<Rnx::CStringT<char>>& first,
+                                 const std::vector<Rnx::CStringT<char>>& second) override;
+    void OnBuddiesPresenceUpdated20(const std::vector<Rnx::CStringT<char>>& jids) override;
+    void OnBuddiesPresenceUpdated21(const std::vector<Rnx::CStringT<char>>& jids) override;
+    // Posts kIM_NotifySubscribedPresenceExpired at once.
+    void OnSubscribedPresenceExpired(const std::vector<Rnx::CStringT<char>>& jids, int32_t type) override;
+    void OnAddLocalPendingBuddy(const Rnx::CStringT<char>& jid, int32_t result,
+                                const Rnx::CStringT<char>& groupId) override;
+    void OnRemoveBuddyResult(const Rnx::CStringT<char>& jid, int32_t result, const Rnx::CStringT<char>&) override;
+    // A search by e-mail (slot 25) and by key (26; 27 also for an empty key).
     void OnSearchBuddy(const Rnx::CStringT<char>& key, uint32_t result) override;
+    void OnSearchBuddyByKey(const Rnx::CStringT<char>& key, uint32_t result) override;
+    void OnSearchBuddyByKeyV2(const Rnx::CStringT<char>& key, uint32_t result) override;
+    void OnSubscribeRequest(const Rnx::CStringT<char>& jid) override;
+    void OnSubscriptionAccepted(const Rnx::CStringT<char>& jid) override;
+    void OnSubscriptionDenied(const Rnx::CStringT<char>& jid) override;
+    // Told also for an empty identifier (as the empty string).
+    void OnSubscribeRequestUpdated(const Rnx::CStringT<char>& jid) override;
+    void OnAddBuddyRestricted(const Rnx::CStringT<char>& jid, bool restrictedByMe) override;
+    void OnAddBuddyRequestSent(const Rnx::CStringT<char>& jid) override;
+    void OnBuddyInfoUpdated128(const Rnx::CStringT<char>& jid, int32_t) override { OnBuddyInfoUpdated(jid); }
+    void OnBuddyAccountStateChanged(const Rnx::CStringT<char>& jid, int32_t kind) override;
+    void OnBlockUsersUpdated() override;
+    // Empty identifiers stay in the lists.
+    void OnUsersBlocked(const std::vector<Rnx::CStringT<char>>& jids) override;
+    void OnUsersUnblocked(const std::vector<Rnx::CStringT<char>>& jids) override;
+    void OnProfileFetched(const ns_kelo_messager::UserProfileResult_s& profile) override;
+    void OnCustomGroupCallback(const ns_kelo_messager::CustomGroupCallback_s& record) override;
+    void OnCustomGroupNotify(int32_t action, const Rnx::CStringT<char>& groupId,
+                             const std::vector<Rnx::CStringT<char>>& jids) override;
+    // Reads the core's alert set and runs the alert pass over it.
+    void OnAvailableAlertSetReady() override;
+    void OnBuddyInfoUpdated152(const Rnx::CStringT<char>& jid) override { OnBuddyInfoUpdated(jid); }
+    // The contact's information, then its alert.
+    void OnAvailableAlertBuddyUpdated(const Rnx::CStringT<char>& jid) override;
+    void OnBuddyInfoUpdated154(const Rnx::CStringT<char>& jid) override { OnBuddyInfoUpdated(jid); }
+    void OnBuddyChanged(const Rnx::CStringT<char>& jid, int32_t kind) override;
+    // The alert pass: each listed contact in the core's alert set that is
+    // available gets its alert shown and leaves the set; the rest of the
+    // set is added again.
+    void OnAvailableAlertCheck(const std::vector<Rnx::CStringT<char>>& jids) override;
     // --- Conversations, messages and calls (KLIMMessageSinkSessions.cpp) -----------
     void OnChatSessionListUpdated() override;
     void OnSessionUnreadCountReset(const Rnx::CStringT<char>& sessionId) override;

@@ -22,6 +22,7 @@
 class IKeloPublicRoomSearch;
 class KLIMMessageSink;
 class KLIMUserListEvents;
+class KLToast;
 class KLMessageAdapter;
 class KXInvitationItemAdapter;
 
@@ -43,6 +44,10 @@ inline constexpr char kIM_GiphyInfoGot[] = "kIM_GiphyInfoGot";
 inline constexpr char kIM_GiphyDownloaded[] = "kIM_GiphyDownloaded";
 inline constexpr char kIM_ChatsUpdateStarredSessions[] = "kIM_ChatsUpdateStarredSessions";
 inline constexpr char kIM_EditMsgBlockedByContact[] = "kIM_EditMsgBlockedByContact";
+// People: expired presence subscriptions ({"type", "array"}) and the people
+// a search by key found ({"search_key", "search_result": KXFriend objects}).
+inline constexpr char kIM_NotifySubscribedPresenceExpired[] = "kIM_NotifySubscribedPresenceExpired";
+inline constexpr char kIM_SearchBuddyByKey[] = "kIM_SearchBuddyByKey";
 
 class KLIMMsgSinkWrapper : public ns::Object {
 public:
@@ -130,6 +135,59 @@ public:
     void onHistoryReqComplete(const std::string& requestId, const std::string& sessionId, int32_t count,
                               int32_t errCode);
     void onJIDUpdated() {}
+
+    // --- People (KLIMMsgSinkWrapperPeople.cpp) ---------------------------------------------
+    // My presence, to the user module.
+    void onMyPresenceChanged();
+    // The buddy list changed: one didAllBuddyListUpdate on the user module
+    // 1.0 s after the last of a burst. The request is the user module's, so
+    // the wrapper's cleanup leaves it.
+    void onBuddyListUpdated();
+    static constexpr double kBuddyListRefreshDelay = 1.0;
+    static constexpr const char* kBuddyListRefreshPerform = "didAllBuddyListUpdate";
+    // These go to the user module (nothing for an empty id).
+    void onBuddyInfoUpdated(const std::string& jid);
+    void onLargeBuddyInfoUpdated(const std::vector<std::string>& jids);
+    // These go to the contacts module, each dropped for an empty group or
+    // identifier (members: when none).
+    void onBuddyGroupsRemoved(const std::vector<std::string>& groupIds);
+    void onBuddyGroupAdded(const std::string& groupId);
+    void onBuddyGroupInfoUpdated(const std::string& groupId);
+    void onBuddyGroupMembersAdded(const std::string& groupId, const std::vector<std::string>& jids);
+    void onBuddyGroupMembersRemoved(const std::string& groupId, const std::vector<std::string>& jids);
+    void onBuddyGroupReload(const std::string& groupId);
+    void onRemoveContact(const std::string& jid);
+    void notifySubscribeRequest(const std::string& jid);
+    void notifySubscriptionAccepted(const std::string& jid);
+    void notifySubscriptionDenied(const std::string& jid);
+    void notifySubscribeRequestUpdated(const std::string& jid);
+    // A search by e-mail ended: the JIDs of everyone found go to the user
+    // module; nothing is posted.
+    void onSearchBuddy(const std::string& email, uint32_t result);
+    // A search by key ended: people who are not my contacts get their
+    // presence and cards asked for, the user module hears the JIDs, and
+    // kIM_SearchBuddyByKey carries them as friends. Myself is left out.
+    void onSearchBuddyByKey(const std::string& key, uint32_t result);
+    // The account's conversation leaves the chat list and the contact goes.
+    void onBuddyAccountTerminateOrHiddenWithSessionId(const std::string& jid);
+
+    // --- Availability alerts --------------------------------------------------------------
+    // The contact is available: its toast in the main window (one per JID,
+    // updated in place) and, unless notifications are off, in a call or in
+    // do-not-disturb, a system notification. Nothing for an unknown contact.
+    void onAvailableAlert(const std::string& jid);
+    // The toast's button: a chat (or a meeting with chat disabled) with a
+    // contact still available, else the alert is turned on again; either
+    // way the contact's delivered notifications go.
+    void onToastAction(KLToast* toast);
+    // The toast closed: the contact's delivered notifications go.
+    void onToastClose(KLToast* toast);
+    // The button's title: chat, or meet while chat is disabled.
+    static std::string availableAlertActionLabel();
+    // The toast's text for a contact available now, or one who has been
+    // for that many whole minutes.
+    static std::string availableAlertText(const std::string& name, bool availableNow, int64_t minutes);
+    static constexpr const char* kUserAvailableKey = "UserAvailable";
 
     // --- System lines ---------------------------------------------------------------------
     // A change a callback reports as a line in a conversation.

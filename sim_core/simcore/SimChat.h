@@ -221,6 +221,8 @@ public:
     // The first listed message of that server time (walks them); null when none.
     SimMessage* messageAtServerTime(uint64_t serverTime);
     size_t messageCount() const { return order_.size(); }
+    // The newest listed message; null when none (not recorded).
+    const SimMessage* newestMessage() const { return order_.empty() ? nullptr : order_.back(); }
     // Deletes every message (not recorded).
     void clearMessages();
     // Unread plus marked unread, as the messenger's totals count them.

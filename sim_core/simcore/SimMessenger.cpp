@@ -1186,15 +1186,23 @@ IKeloBuddy* SimBuddySearchData::GetBuddyAt(uint32_t index)
 
 bool SimMessenger::SearchBuddy(const Rnx::CStringT<char>& key)
 {
-    record(43, "SearchBuddy", {textValue(key)});
-    const ns::Value answer = core_.answerFor(kInterface, 0, 43, ns::Value(true));
+    return startSearch(43, "SearchBuddy", key, {textValue(key)},
+                       [](ns_kelo_messager::IKeloMessengerUI& sink, const Rnx::CStringT<char>& searched,
+                          uint32_t result) { sink.OnSearchBuddy(searched, result); });
+}
+
+bool SimMessenger::startSearch(int slot, const char* name, const Rnx::CStringT<char>& key, ns::Array arguments,
+                               void (*fire)(ns_kelo_messager::IKeloMessengerUI&, const Rnx::CStringT<char>&, uint32_t))
+{
+    record(slot, name, std::move(arguments));
+    const ns::Value answer = core_.answerFor(kInterface, 0, slot, ns::Value(true));
     if (answer.type() == ns::Value::Type::Bool && !answer.toBool())
         return false;
     const uint32_t result = answer.type() == ns::Value::Type::Bool ? 0 : static_cast<uint32_t>(answer.toInt64());
     std::weak_ptr<int> alive = searchToken_;
     const std::string needle = ns::str::lowercase(key);
     const std::string searched = key;
-    ns::RunLoop::main().async([this, alive, needle, searched, result] {
+    ns::RunLoop::main().async([this, alive, needle, searched, result, fire] {
         if (alive.expired())
             return;
         if (!searchData_)
@@ -1212,9 +1220,18 @@ bool SimMessenger::SearchBuddy(const Rnx::CStringT<char>& key)
                       [](SimBuddy* a, SimBuddy* b) { return std::string(a->jid) < std::string(b->jid); });
         }
         if (uiSink_)
-            uiSink_->OnSearchBuddy(Rnx::CStringT<char>(searched), result);
+            fire(*uiSink_, Rnx::CStringT<char>(searched), result);
     });
     return true;
+}
+
+void SimMessenger::setSearchResult(const std::vector<std::string>& jids)
+{
+    if (!searchData_)
+        searchData_ = std::make_unique<SimBuddySearchData>(core_);
+    searchData_->found.clear();
+    for (const std::string& jid : jids)
+        searchData_->found.push_back(&contact(jid));
 }
 
 IKeloBuddySearchData* SimMessenger::GetBuddySearchData()

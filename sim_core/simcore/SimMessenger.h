@@ -268,6 +268,16 @@ public:
     int32_t showContentsOption = 1;
     std::string marketplaceURL;
 
+    // --- People (SimMessengerPeople.cpp) -------------------------------------------------
+    // The users with an availability alert, in ascending byte order (slots
+    // 264 to 266). Changing it silently keeps each known contact's alert
+    // flag (buddy slot 20) in step.
+    const std::set<Rnx::CStringT<char>>& availableAlerts() const { return availableAlerts_; }
+    void setAvailableAlert(const std::string& jid, bool watched);
+    // Makes those people (contacts made when new, the own JID the own
+    // contact) what the last server search found, at once and silently.
+    void setSearchResult(const std::vector<std::string>& jids);
+
     // The callback object a module registered (slot 0); null when none.
     ns_kelo_messager::IKeloMessengerUI* uiSink() const { return uiSink_; }
 
@@ -414,6 +424,38 @@ public:
                   const Rnx::CStringT<char>& placeholder) override;
     bool FTCancel(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, bool cancel) override;
     int32_t SendMessage(const MessageInput_s& input, MessageOutput_s& output) override;
+    // --- People (SimMessengerPeople.cpp; recorded) ---------------------------------------
+    // The presence calls answer the answer table's code, 0 by default.
+    int32_t GetContactsPresenceV2(const std::vector<Rnx::CStringT<char>>& jids) override;
+    int32_t SubscribeContactsPresenceItems(const std::vector<PresenceSubscribeItem_s>& items) override;
+    int32_t UnsubscribeContactsPresence(const std::vector<Rnx::CStringT<char>>& jids) override;
+    // 1 for a contact the core knows (not myself), else 0.
+    int32_t CanSubscribePresenceAlert(const Rnx::CStringT<char>& jid) override;
+    // Searches as SearchBuddy does, answered on callback slot 26 (by key)
+    // and 27 (the record's key).
+    bool SearchBuddyByKeyV2(const BuddySearchRecord_s& record) override;
+    bool SearchBuddyByKey(const Rnx::CStringT<char>& key) override;
+    // The known contacts by name ignoring case, then by JID; JIDs the core
+    // does not know keep their order after them.
+    bool SortBuddies(const std::vector<Rnx::CStringT<char>>& jids, int32_t flag,
+                     std::vector<Rnx::CStringT<char>>& sorted, const Rnx::CStringT<char>& extra) override;
+    // The conversations among the ids that exist and whose id holds the key
+    // (ignoring case; all for an empty key), newest last message first,
+    // then by id.
+    bool SortSessionsByKeyAndMsgTime(const Rnx::CStringT<char>& key, const std::set<Rnx::CStringT<char>>& sessionIds,
+                                     std::vector<Rnx::CStringT<char>>& sorted) override;
+    // Groups whose name holds the key (ignoring case), by id, then my own
+    // conversation (personal notes) when the title holds it; 1, or the
+    // answer table's number.
+    int32_t SearchLocalChannels(const Rnx::CStringT<char>& key, std::vector<Rnx::CStringT<char>>& groupIds,
+                                const Rnx::CStringT<char>& myNotesTitle) override;
+    // 1 when added (also when already there), 1 when removed and 0 when it
+    // was not there; the answer table's number wins.
+    int32_t AddAvailableAlertBuddy(const Rnx::CStringT<char>& jid) override;
+    int32_t RemoveAvailableAlertBuddy(const Rnx::CStringT<char>& jid) override;
+    // Fills the set; true unless the answer table says otherwise.
+    bool QueryAvailableAlertBuddyAll(std::set<Rnx::CStringT<char>>& jids) override;
+
     // Recorded; true unless the answer table says otherwise.
     bool SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<char>>& sessionIds, int32_t kind) override;
 
@@ -421,6 +463,10 @@ private:
     using Index = std::unordered_map<std::string, std::set<std::string>>;
 
     void record(int slot, const char* name, ns::Array arguments = {});
+    // A server search: the people found become the search data on a later
+    // pass, and fire tells the UI sink with the key and the result code.
+    bool startSearch(int slot, const char* name, const Rnx::CStringT<char>& key, ns::Array arguments,
+                     void (*fire)(ns_kelo_messager::IKeloMessengerUI&, const Rnx::CStringT<char>&, uint32_t));
     int32_t searchJids(int slot, const Rnx::CStringT<char>& key, std::set<Rnx::CStringT<char>>& jids,
                        const Rnx::CStringT<char>& groupId, uint32_t limit);
     bool askAbout(int slot, const char* name, const Rnx::CStringT<char>& jid, bool SimBuddy::*answer);
@@ -459,6 +505,7 @@ private:
     std::unique_ptr<SimPublicRoomSearch> publicRoomSearch_;
     uint64_t sent_ = 0, systemLines_ = 0;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
+    std::set<Rnx::CStringT<char>> availableAlerts_;
 };
 
 } // namespace simcore

@@ -33,6 +33,11 @@ const std::vector<MessengerCallbackSlot>& chatCallbackSlots();
 // The named lines about them (im-message, im-sent, ...).
 void installChatEvents(SimCore& core);
 std::vector<std::string> chatEventUsage();
+// The slots about people (presence, contacts, groups, requests, blocking,
+// profiles, availability alerts) and their line (im-alert).
+const std::vector<MessengerCallbackSlot>& peopleCallbackSlots();
+void installPeopleEvents(SimCore& core);
+std::vector<std::string> peopleEventUsage();
 
 namespace imwords {
 bool readInt32(const std::string& word, int32_t& value, std::string& error);

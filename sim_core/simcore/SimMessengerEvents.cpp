@@ -391,6 +391,10 @@ bool imPresence(SimCore& core, const Words& words, std::string& error)
     }
     if (IKeloMessengerUI* sink = messenger.uiSink())
         sink->OnBuddyPresenceUpdated(Rnx::CStringT<char>(jid));
+    // A contact with an availability alert: its information changes too,
+    // which is what the alerts are checked on.
+    if (IKeloMessengerUI* sink = messenger.availableAlerts().count(Rnx::CStringT<char>(jid)) ? messenger.uiSink() : nullptr)
+        sink->OnLargeBuddyInfoUpdated({Rnx::CStringT<char>(jid)});
     return true;
 }
 
@@ -462,35 +466,10 @@ struct BareSlot {
 
 const BareSlot kBareSlots[] = {
     {5, &IKeloMessengerUI::reserved5},
-    {7, &IKeloMessengerUI::reserved7},
-    {8, &IKeloMessengerUI::reserved8},
-    {9, &IKeloMessengerUI::reserved9},
-    {11, &IKeloMessengerUI::reserved11},
-    {12, &IKeloMessengerUI::reserved12},
-    {13, &IKeloMessengerUI::reserved13},
-    {14, &IKeloMessengerUI::reserved14},
-    {15, &IKeloMessengerUI::reserved15},
-    {16, &IKeloMessengerUI::reserved16},
-    {17, &IKeloMessengerUI::reserved17},
-    {18, &IKeloMessengerUI::reserved18},
-    {19, &IKeloMessengerUI::reserved19},
-    {20, &IKeloMessengerUI::reserved20},
-    {21, &IKeloMessengerUI::reserved21},
-    {22, &IKeloMessengerUI::reserved22},
-    {23, &IKeloMessengerUI::reserved23},
-    {24, &IKeloMessengerUI::reserved24},
-    {26, &IKeloMessengerUI::reserved26},
-    {27, &IKeloMessengerUI::reserved27},
     {28, &IKeloMessengerUI::reserved28},
     {29, &IKeloMessengerUI::reserved29},
     {30, &IKeloMessengerUI::reserved30},
-    {31, &IKeloMessengerUI::reserved31},
-    {32, &IKeloMessengerUI::reserved32},
-    {33, &IKeloMessengerUI::reserved33},
     {34, &IKeloMessengerUI::reserved34},
-    {35, &IKeloMessengerUI::reserved35},
-    {36, &IKeloMessengerUI::reserved36},
-    {37, &IKeloMessengerUI::reserved37},
     {38, &IKeloMessengerUI::reserved38},
     {39, &IKeloMessengerUI::reserved39},
     {40, &IKeloMessengerUI::reserved40},
@@ -554,26 +533,13 @@ const BareSlot kBareSlots[] = {
     {122, &IKeloMessengerUI::reserved122},
     {123, &IKeloMessengerUI::reserved123},
     {126, &IKeloMessengerUI::reserved126},
-    {128, &IKeloMessengerUI::reserved128},
-    {129, &IKeloMessengerUI::reserved129},
     {132, &IKeloMessengerUI::reserved132},
-    {133, &IKeloMessengerUI::reserved133},
-    {134, &IKeloMessengerUI::reserved134},
-    {135, &IKeloMessengerUI::reserved135},
-    {136, &IKeloMessengerUI::reserved136},
     {140, &IKeloMessengerUI::reserved140},
     {142, &IKeloMessengerUI::reserved142},
     {143, &IKeloMessengerUI::reserved143},
     {144, &IKeloMessengerUI::reserved144},
     {146, &IKeloMessengerUI::reserved146},
-    {148, &IKeloMessengerUI::reserved148},
     {149, &IKeloMessengerUI::reserved149},
-    {150, &IKeloMessengerUI::reserved150},
-    {151, &IKeloMessengerUI::reserved151},
-    {152, &IKeloMessengerUI::reserved152},
-    {153, &IKeloMessengerUI::reserved153},
-    {154, &IKeloMessengerUI::reserved154},
-    {155, &IKeloMessengerUI::reserved155},
     {159, &IKeloMessengerUI::reserved159},
     {162, &IKeloMessengerUI::reserved162},
     {163, &IKeloMessengerUI::reserved163},
@@ -595,7 +561,6 @@ const BareSlot kBareSlots[] = {
     {179, &IKeloMessengerUI::reserved179},
     {180, &IKeloMessengerUI::reserved180},
     {181, &IKeloMessengerUI::reserved181},
-    {182, &IKeloMessengerUI::reserved182},
 };
 
 // The callback objects of the services beside the messenger, by the name
@@ -724,6 +689,10 @@ bool imCallback(SimCore& core, const Words& words, std::string& error)
         if (c.slot == slot)
             entry = &c;
     }
+    for (const CallbackSlot& c : peopleCallbackSlots()) {
+        if (c.slot == slot)
+            entry = &c;
+    }
     const BareSlot* bare = nullptr;
     for (const BareSlot& b : kBareSlots) {
         if (b.slot == slot)
@@ -770,6 +739,7 @@ void installMessengerEvents(SimCore& core)
     core.addEvent("im-callback", &imCallback);
     core.addEvent("im-service-callback", &imServiceCallback);
     installChatEvents(core);
+    installPeopleEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -798,6 +768,8 @@ std::vector<std::string> messengerEventUsage()
             "im-set card SESSION MSGID FILE (a JSON card template, - for none)"};
     for (std::string& line : chatEventUsage())
         lines.push_back(std::move(line));
+    for (std::string& line : peopleEventUsage())
+        lines.push_back(std::move(line));
     return lines;
 }
 
@@ -807,6 +779,8 @@ std::vector<std::string> messengerCallbackUsage()
     for (const CallbackSlot& c : kCallbackSlots)
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const CallbackSlot& c : chatCallbackSlots())
+        usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
+    for (const CallbackSlot& c : peopleCallbackSlots())
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const BareSlot& b : kBareSlots)
         usage.push_back(std::to_string(b.slot));

@@ -34,7 +34,11 @@
 //                                    (slot 2); the link is up when CODE is 0
 //   im-presence JID P [S]            a contact's presence and sub-status
 //                                    (slot 10); for my own JID, my presence
-//                                    (slot 3)
+//                                    (slot 3); for a contact with an
+//                                    availability alert, also its
+//                                    information (slot 8, with that JID)
+//   im-alert add|remove JID...       the availability alert set (messenger
+//                                    slots 264 to 266); no callback
 //   im-buddy JID FIELD=VALUE...      a contact's information (slot 6); a new
 //                                    contact also changes the list (slot 4)
 //   im-message SESSION SENDER MSGID [FIELD=VALUE...]

@@ -294,7 +294,55 @@ TEST(CoreApiSlotTest, MessengerContactsAndPresence)
         RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, reserved159, 159),
         // 160 and 161 are the destructor pair.
         RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, reserved162, 162),
-        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, reserved182, 182),
+        RNX_EXPECTED_SLOT(ns_kelo_messager::IKeloMessengerUI, OnAvailableAlertCheck, 182),
+    });
+}
+
+TEST(CoreApiSlotTest, MessengerPeopleAndAvailabilityAlerts)
+{
+    using UI = ns_kelo_messager::IKeloMessengerUI;
+    rnxtest::expectSlots({
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetContactsPresenceV2, 17),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SubscribeContactsPresenceV2, 19),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SubscribeContactsPresenceItems, 20),
+        RNX_EXPECTED_SLOT(IKeloMessenger, UnsubscribeContactsPresence, 21),
+        RNX_EXPECTED_SLOT(IKeloMessenger, CanSubscribePresenceAlert, 38),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SearchBuddy, 43),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SearchBuddyByKeyV2, 44),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SearchBuddyByKey, 45),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddySearchData, 46),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SearchBuddyJidsWithLimit, 64),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SortBuddies, 71),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SortSessionsByKeyAndMsgTime, 74),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SearchLocalChannels, 133),
+        RNX_EXPECTED_SLOT(IKeloMessenger, AddAvailableAlertBuddy, 264),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RemoveAvailableAlertBuddy, 265),
+        RNX_EXPECTED_SLOT(IKeloMessenger, QueryAvailableAlertBuddyAll, 266),
+        RNX_EXPECTED_SLOT(UI, OnMyPresenceChanged, 3),
+        RNX_EXPECTED_SLOT(UI, OnBuddyInfoUpdated7, 7),
+        RNX_EXPECTED_SLOT(UI, OnLargeBuddyInfoUpdated, 8),
+        RNX_EXPECTED_SLOT(UI, OnBuddyGroupsRemoved, 9),
+        RNX_EXPECTED_SLOT(UI, OnBuddyGroupAdded, 11),
+        RNX_EXPECTED_SLOT(UI, OnBuddyGroupMembersRemoved, 14),
+        RNX_EXPECTED_SLOT(UI, OnBuddyGroupsReloaded, 16),
+        RNX_EXPECTED_SLOT(UI, OnBuddyJoinedGroups, 17),
+        RNX_EXPECTED_SLOT(UI, OnBuddiesPresenceUpdated21, 21),
+        RNX_EXPECTED_SLOT(UI, OnRemoveBuddyResult, 24),
+        RNX_EXPECTED_SLOT(UI, OnSearchBuddy, 25),
+        RNX_EXPECTED_SLOT(UI, OnSearchBuddyByKeyV2, 27),
+        RNX_EXPECTED_SLOT(UI, reserved30, 30),
+        RNX_EXPECTED_SLOT(UI, OnSubscribeRequest, 31),
+        RNX_EXPECTED_SLOT(UI, OnSubscribeRequestUpdated, 35),
+        RNX_EXPECTED_SLOT(UI, OnAddBuddyRequestSent, 37),
+        RNX_EXPECTED_SLOT(UI, reserved39, 39),
+        RNX_EXPECTED_SLOT(UI, OnBuddyInfoUpdated128, 128),
+        RNX_EXPECTED_SLOT(UI, OnBuddyAccountStateChanged, 129),
+        RNX_EXPECTED_SLOT(UI, OnBlockUsersUpdated, 133),
+        RNX_EXPECTED_SLOT(UI, OnProfileFetched, 136),
+        RNX_EXPECTED_SLOT(UI, OnCustomGroupCallback, 148),
+        RNX_EXPECTED_SLOT(UI, OnCustomGroupNotify, 150),
+        RNX_EXPECTED_SLOT(UI, OnAvailableAlertSetReady, 151),
+        RNX_EXPECTED_SLOT(UI, OnBuddyChanged, 155),
     });
 }
 

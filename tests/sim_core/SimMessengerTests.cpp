@@ -60,6 +60,70 @@ public:
     {
         calls.push_back(std::to_string(slot) + (arguments.empty() ? "" : ":" + arguments));
     }
+    // People.
+    void OnBuddyInfoUpdated7(const Text& jid) override { record(7, jid); }
+    void OnLargeBuddyInfoUpdated(const std::vector<Text>& l) override { record(8, ids(l)); }
+    void OnBuddyGroupsRemoved(const std::vector<Text>& l) override { record(9, ids(l)); }
+    void OnBuddyGroupAdded(const Text& g) override { record(11, g); }
+    void OnBuddyGroupInfoUpdated(const Text& g) override { record(12, g); }
+    void OnBuddyGroupMembersAdded(const Text& g, const std::vector<Text>& l) override { record(13, j({g, ids(l)})); }
+    void OnBuddyGroupMembersRemoved(const Text& g, const std::vector<Text>& l) override { record(14, j({g, ids(l)})); }
+    void OnBuddiesInfoUpdated(int32_t first, const std::vector<Text>& l) override { record(15, j({n(first), ids(l)})); }
+    void OnBuddyGroupsReloaded(const std::vector<ns_kelo_messager::BuddyGroupReload_s>& groups) override
+    {
+        std::string text;
+        for (const auto& g : groups)
+            text += (text.empty() ? "" : ";") + std::string(g.strGroupID) + "=" + ids(g.memberList);
+        record(16, text);
+    }
+    void OnBuddyJoinedGroups(const Text& jid, const std::set<Text>& g) override { record(17, j({jid, ids(g)})); }
+    void OnBuddiesPresenceUpdated(const std::vector<Text>& a, const std::vector<Text>& b) override
+    {
+        record(18, j({ids(a), ids(b)}));
+    }
+    void OnBuddiesPresenceSynced(const std::vector<Text>& a, const std::vector<Text>& b) override
+    {
+        record(19, j({ids(a), ids(b)}));
+    }
+    void OnBuddiesPresenceUpdated20(const std::vector<Text>& l) override { record(20, ids(l)); }
+    void OnBuddiesPresenceUpdated21(const std::vector<Text>& l) override { record(21, ids(l)); }
+    void OnSubscribedPresenceExpired(const std::vector<Text>& l, int32_t t) override { record(22, j({ids(l), n(t)})); }
+    void OnAddLocalPendingBuddy(const Text& jid, int32_t r, const Text& g) override { record(23, j({jid, n(r), g})); }
+    void OnRemoveBuddyResult(const Text& jid, int32_t r, const Text&) override { record(24, j({jid, n(r)})); }
+    void OnSearchBuddyByKey(const Text& k, uint32_t r) override { record(26, j({k, n(r)})); }
+    void OnSearchBuddyByKeyV2(const Text& k, uint32_t r) override { record(27, j({k, n(r)})); }
+    void OnSubscribeRequest(const Text& jid) override { record(31, jid); }
+    void OnSubscriptionAccepted(const Text& jid) override { record(32, jid); }
+    void OnSubscriptionDenied(const Text& jid) override { record(33, jid); }
+    void OnSubscribeRequestUpdated(const Text& jid) override { record(35, jid); }
+    void OnAddBuddyRestricted(const Text& jid, bool r) override { record(36, j({jid, r ? "1" : "0"})); }
+    void OnAddBuddyRequestSent(const Text& jid) override { record(37, jid); }
+    void OnBuddyInfoUpdated128(const Text& jid, int32_t) override { record(128, jid); }
+    void OnBuddyAccountStateChanged(const Text& jid, int32_t kind) override { record(129, j({jid, n(kind)})); }
+    void OnBlockUsersUpdated() override { record(133); }
+    void OnUsersBlocked(const std::vector<Text>& l) override { record(134, ids(l)); }
+    void OnUsersUnblocked(const std::vector<Text>& l) override { record(135, ids(l)); }
+    void OnProfileFetched(const ns_kelo_messager::UserProfileResult_s& p) override
+    {
+        record(136, j({n(p.nResult), p.strPeerJID, p.strName, p.strPhone, p.strCountryCode, p.strEmail,
+                       n(p.nPersonalMeetingNumber), p.strPersonalLink}));
+    }
+    void OnCustomGroupCallback(const ns_kelo_messager::CustomGroupCallback_s& r) override
+    {
+        record(148, j({n(r.nActionType), r.strGroupID, r.strRequestID, n(r.nResult), ids(r.memberIDs),
+                       n(r.nMaxCountFor41), n(r.nMaxCountFor40), r.strSourceGroupID, r.strTargetGroupID}));
+    }
+    void OnCustomGroupNotify(int32_t a, const Text& g, const std::vector<Text>& l) override
+    {
+        record(150, j({n(a), g, ids(l)}));
+    }
+    void OnAvailableAlertSetReady() override { record(151); }
+    void OnBuddyInfoUpdated152(const Text& jid) override { record(152, jid); }
+    void OnAvailableAlertBuddyUpdated(const Text& jid) override { record(153, jid); }
+    void OnBuddyInfoUpdated154(const Text& jid) override { record(154, jid); }
+    void OnBuddyChanged(const Text& jid, int32_t kind) override { record(155, j({jid, n(kind)})); }
+    void OnAvailableAlertCheck(const std::vector<Text>& l) override { record(182, ids(l)); }
+
     void OnChatSessionListUpdated() override { record(51); }
     void OnSessionUnreadCountReset(const Text& s) override { record(53, s); }
     void OnSessionsMarkUnreadUpdated(const std::set<Text>& s) override { record(54, ids(s)); }
@@ -244,6 +308,80 @@ TEST_F(SimMessengerTest, LinesChangeTheModelAndCallWhatACoreCalls)
     EXPECT_EQ(messenger().GetBuddyByPhoneNumber("555"), nullptr);
     EXPECT_EQ(messenger().GetBuddyByPhoneNumber("556"), ann);
     EXPECT_FALSE(messenger().GetJidsByEmail("ann@x.example", jids));
+}
+
+// Every people slot fires through im-callback with its records; the alert
+// set changes silently, and a presence change of a watched contact also
+// reports its information.
+TEST_F(SimMessengerTest, PeopleSlotsFireWithTheirRecordsAndTheAlertSetIsKept)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"7", "a@x"}, "7:a@x"},
+        {{"8", "a@x", "-", "b@x"}, "8:a@x,,b@x"},
+        {{"9"}, "9"},
+        {{"11", "g1"}, "11:g1"},
+        {{"12", "g1"}, "12:g1"},
+        {{"13", "g1", "a@x", "b@x"}, "13:g1:a@x,b@x"},
+        {{"14", "g1"}, "14:g1:"},
+        {{"15", "7", "a@x"}, "15:7:a@x"},
+        {{"16", "g1=a@x,-,b@x", "-=c@x"}, "16:g1=a@x,,b@x;=c@x"},
+        {{"17", "a@x", "g2", "g1"}, "17:a@x:g1,g2"},
+        {{"18", "a@x,b@x", "-"}, "18:a@x,b@x:"},
+        {{"19", "-", "c@x"}, "19:c@x"},
+        {{"20", "a@x"}, "20:a@x"},
+        {{"21"}, "21"},
+        {{"22", "3", "a@x"}, "22:a@x:3"},
+        {{"23", "a@x", "0", "g1"}, "23:a@x:0:g1"},
+        {{"24", "a@x", "2"}, "24:a@x:2"},
+        {{"26", "ann", "0"}, "26:ann:0"},
+        {{"27", "-", "4"}, "27:4"},
+        {{"31", "a@x"}, "31:a@x"},
+        {{"32", "a@x"}, "32:a@x"},
+        {{"33", "a@x"}, "33:a@x"},
+        {{"35", "-"}, "35"},
+        {{"36", "a@x", "yes"}, "36:a@x:1"},
+        {{"37", "a@x"}, "37:a@x"},
+        {{"128", "a@x"}, "128:a@x"},
+        {{"129", "a@x", "3"}, "129:a@x:3"},
+        {{"133"}, "133"},
+        {{"134", "a@x", "-"}, "134:a@x,"},
+        {{"135", "b@x"}, "135:b@x"},
+        {{"136", "result=2", "jid=a@x", "name=Ann", "phone=5", "country=+1", "email=e", "pmn=845", "purl=p"},
+         "136:2:a@x:Ann:5:+1:e:845:p"},
+        {{"148", "action=6", "group=g1", "request=r", "result=40", "members=a@x,b@x", "max41=1", "max40=2", "source=g0",
+          "target=g2"},
+         "148:6:g1:r:40:a@x,b@x:1:2:g0:g2"},
+        {{"150", "4", "g1", "a@x"}, "150:4:g1:a@x"},
+        {{"151"}, "151"},
+        {{"152", "a@x"}, "152:a@x"},
+        {{"153", "a@x"}, "153:a@x"},
+        {{"154", "a@x"}, "154:a@x"},
+        {{"155", "a@x", "1"}, "155:a@x:1"},
+        {{"182", "a@x", "b@x"}, "182:a@x,b@x"},
+    };
+    for (const auto& [words, expected] : cases) {
+        SCOPED_TRACE(words[0]);
+        std::vector<std::string> line = {words};
+        EXPECT_TRUE(fire("im-callback", line)) << error_;
+        EXPECT_EQ(takeCallbacks(), std::vector<std::string>{expected});
+    }
+    EXPECT_FALSE(fire("im-callback", {"148", "size=3"}));
+    EXPECT_FALSE(fire("im-callback", {"18", "a@x"}));
+
+    ASSERT_TRUE(fire("im-buddy", {"ann@x", "name=Ann"}));
+    takeCallbacks();
+    ASSERT_TRUE(fire("im-alert", {"add", "ann@x", "zed@x"}));
+    EXPECT_TRUE(messenger().findContact("ann@x")->availableAlert);
+    EXPECT_TRUE(takeCallbacks().empty());
+    ASSERT_TRUE(fire("im-presence", {"ann@x", "3"}));
+    EXPECT_EQ(takeCallbacks(), (std::vector<std::string>{"10:ann@x", "8:ann@x"}));
+    std::set<Rnx::CStringT<char>> watched;
+    EXPECT_TRUE(messenger().QueryAvailableAlertBuddyAll(watched));
+    EXPECT_EQ(watched, (std::set<Rnx::CStringT<char>>{"ann@x", "zed@x"}));
+    EXPECT_EQ(messenger().RemoveAvailableAlertBuddy("ann@x"), 1);
+    EXPECT_EQ(messenger().RemoveAvailableAlertBuddy("ann@x"), 0);
+    EXPECT_FALSE(messenger().findContact("ann@x")->availableAlert);
+    EXPECT_FALSE(fire("im-alert", {"keep", "ann@x"}));
 }
 
 TEST_F(SimMessengerTest, BadLinesFailWithAReasonAndChangeNothing)

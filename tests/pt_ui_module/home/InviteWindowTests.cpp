@@ -318,7 +318,7 @@ TEST_F(InviteWindowTest, TypingFiltersLocallyAndSearchesTheWebHalfASecondAfterTh
     EXPECT_TRUE(contacts()->inFilterMode());
     EXPECT_FALSE(contacts()->inAdvanceFilterMode());
     runFor(1);
-    EXPECT_EQ(messengerCalls(43), 0u) << "two characters search locally only";
+    EXPECT_EQ(messengerCalls(45), 0u) << "two characters search locally only";
 
     type("c");
     EXPECT_TRUE(contacts()->inAdvanceFilterMode());
@@ -326,9 +326,9 @@ TEST_F(InviteWindowTest, TypingFiltersLocallyAndSearchesTheWebHalfASecondAfterTh
     type("d");  // within the half second: only "abcd" is searched
     EXPECT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde"}));
     runFor(0.49);
-    EXPECT_EQ(messengerCalls(43), 0u);
+    EXPECT_EQ(messengerCalls(45), 0u);
     runFor(0.02);
-    const auto searches = callsTo(kMessenger, 0, 43);
+    const auto searches = callsTo(kMessenger, 0, 45);
     ASSERT_EQ(searches.size(), 1u);
     EXPECT_EQ(searches[0].arguments[0].toString(), "abcd");
     runUntilIdle();
@@ -358,7 +358,7 @@ TEST_F(InviteWindowTest, AWebResultForAnOlderKeyIsDropped)
     // The "abc" answer came while "abcd" was pending and changed nothing.
     EXPECT_EQ(invite()->lastWebSearchKey(), "");
     EXPECT_EQ(shown(contacts()), (std::vector<std::string>{"Abcde"}));
-    EXPECT_EQ(messengerCalls(43), 2u);
+    EXPECT_EQ(messengerCalls(45), 2u);
 }
 
 TEST_F(InviteWindowTest, PeopleWhoseJIDIsNotUtf8AreFoundByTheFilterAndTheWebSearch)
