@@ -10,6 +10,7 @@
 #include "schedule/KLAlternateHostController.h"
 #include "schedule/KLAlternateHostHelper.h"
 #include "schedule/KLAlternateHostTextView.h"
+#include "schedule/KLScheduleScrollView.h"
 #include "schedule/klTrackingFieldContent.h"
 #include "schedule/klTrackingFieldViewItem.h"
 #include "schedule/klTrackingFieldsController.h"
@@ -17,6 +18,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Button.h"
+#include "ns/ClipView.h"
 #include "ns/ComboBox.h"
 #include "ns/ScrollView.h"
 #include "ns/UserDefaults.h"
@@ -118,6 +120,27 @@ TEST_F(EditPMIHostsTest, AWrongHostOrTextInFrontOfATokenKeepsSaveDisabled)
     page()->alternateHostField()->setSelectedRange(ns::Range{1, 0});
     page()->alternateHostField()->insertText("zz");
     EXPECT_FALSE(page()->saveButton()->isEnabled());
+}
+
+TEST_F(EditPMIHostsTest, TheSearchListHangsFromThePageAndClosesWhenTheFormScrolls)
+{
+    KLAlternateHostHelper::sharedInstance()->addToInputAlternateHostHistory({"zoe@corvane.example", "zora@corvane.example"});
+    open();
+    typeHosts("zo");
+    KLAlternateHostController* controller = page()->alternateHostController();
+    ASSERT_TRUE(controller->isAlternateHostSearchListVisible());
+    EXPECT_EQ(page()->alternateHostOwnerWindow(), mainWindow());
+    // Return picks the remembered address.
+    key(ns::KeyCode::Return, "\r");
+    runFor(0.15);
+    EXPECT_EQ(tokens(), std::vector<std::string>{"zoe@corvane.example"});
+    EXPECT_FALSE(controller->isAlternateHostSearchListVisible());
+
+    typeHosts("zo");
+    ASSERT_TRUE(controller->isAlternateHostSearchListVisible());
+    ns::ClipView* clip = page()->scrollView()->contentView();
+    clip->scrollToPoint({0, clip->bounds().origin.y + 10});
+    EXPECT_FALSE(controller->isAlternateHostSearchListVisible());
 }
 
 TEST_F(EditPMIHostsTest, HostsTheCoreRefusesAreNamedAndLeaveTheMeeting)
