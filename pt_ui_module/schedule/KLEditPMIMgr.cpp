@@ -11,7 +11,14 @@
 #include "home/KXMeetingItemAdapter.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
+#include "schedule/KLAlternateHostController.h"
+#include "schedule/KLAlternateHostHelper.h"
+#include "schedule/KLAlternateHostTextView.h"
+#include "schedule/KLEditCountriesWindowController.h"
 #include "schedule/KLEditPMIMainView.h"
+#include "schedule/KLScheduleRadioButton.h"
+#include "schedule/klTrackingFieldViewItem.h"
+#include "schedule/klTrackingFieldsController.h"
 #include "schedule/KLPMINumberFormatter.h"
 #include "schedule/KLScheduleBase.h"
 #include "schedule/KLScheduleLoadingView.h"
@@ -20,6 +27,7 @@
 #include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
 #include "KCommonUI/KLFlashNotificationTextField.h"
 #include "KCommonUI/KLLine.h"
 #include "KCommonUI/KLSecureTextField.h"
@@ -162,7 +170,14 @@ ns::Ref<ns::View> KLEditPMIMgr::loadView()
 void KLEditPMIMgr::init()
 {
     view();
+    hasResized4AudioOption_ = false;
+    trackingFieldsController_ = ns::make<klTrackingFieldsController>();
+    setAlternateHostController(nullptr);
+    editCountriesWindowController_.reset();
     editPMIErrorString_.clear();
+    KXUserProfileAdapter* account = profile();
+    isTspSite_ = account && account->isTspSite();
+    isMoreThanOne_ = account && account->moreThanOneTSPAccounts();
     registerObservers();
     buildForm();
     if (ns::Scroller* scroller = scrollView_->verticalScroller())
@@ -174,8 +189,20 @@ void KLEditPMIMgr::init()
     clip->setPostsBoundsChangedNotifications(true);
     center.addObserver(this, ns::ViewBoundsDidChangeNotification, clip,
                        [this](const ns::Notification&) { closeMenu(); });
+    thirdPartyScrollView_->setHidden(true);
+    thirdPartyButton_->setHidden(!(account && account->has3rdPartyTele()));
+    trackingFieldsController_->initTrackingFieldItemListWithUserProfile(trackingFieldBox_.get());
+    if (!alternateHostController())
+        setAlternateHostController(KLAlternateHostController::initWithEditPMIMgr(this, alternateHostTextView_.get()));
+    if (!editCountriesWindowController_) {
+        editCountriesWindowController_ = ns::make<KLEditCountriesWindowController>();
+        editCountriesWindowController_->init();
+    }
+    countriesTextField_->sizeToFit();
+    audioLine_->setLineColor(lineColor());
     initComponents();
     adjustMainContentView();
+    initAudioOptionButtonAccessibility();
 }
 
 void KLEditPMIMgr::registerObservers()
@@ -185,6 +212,10 @@ void KLEditPMIMgr::registerObservers()
                        [this](const ns::Notification& n) { sinkApplyingNewPMID(n); });
     center.addObserver(this, kNoti_PT_Personal_Meeting_Info_Updated, nullptr,
                        [this](const ns::Notification& n) { sinkPMInfoUpdated(n); });
+    center.addObserver(this, kNoti_Schedule_TrackingFieldValueChanged, nullptr,
+                       [this](const ns::Notification&) { onTrackingFieldValueChanged(); });
+    center.addObserver(this, kNoti_Schedule_SelectedCountriesChanged, nullptr,
+                       [this](const ns::Notification&) { onSelectedCountriesChanged(); });
 }
 
 void KLEditPMIMgr::buildForm()
@@ -285,8 +316,7 @@ void KLEditPMIMgr::buildForm()
     buildPMIBox();
     buildPasswordBox();
     buildVideoBox();
-    audioBox_ = makeBox(ns::Rect(kBoxX, 333, kBoxWidth, 90), "audioBox");
-    audioBox_->setHidden(true);
+    buildAudioBox();
     buildMeetingOptionsBox();
     for (const auto& box : {pmiBox_, passwordBox_, videoBox_, audioBox_, meetingOptionsBox_})
         contentView_->addSubview(box);
@@ -584,17 +614,23 @@ void KLEditPMIMgr::buildMeetingOptionsBox()
              onlySignedInButton_.get(), specifiedDomainsButton_.get(), domainsScrollView_.get(),
              watermarkButton_.get(), autoRecordingButton_.get(), recordingMatrix_.get()})
         meetingOptionsBox_->addSubview(ns::refOf(option));
+    buildAlternateHostField();
 }
 
 void KLEditPMIMgr::initComponents()
 {
     editPMIErrorString_.clear();
+    updateAudioOptionBoxAvailability();
+    updateTSPAccounts();
+    initAudioOption();
     initMeetingOption();
     passwordFormatter_->setMaxLength(kPasswordMaxLength);
     needPasswordButton_->setState(0);
     passwordTextField_->setHidden(true);
     revealedPasswordTextField_->setHidden(true);
     revealPasswordButton_->setHidden(true);
+    alternateHostTextView_->setString("");
+    setAlternateHostTextRange(ns::Range{0, 0});
     advanceUIMode_ = false;
     updateAdvancedOption();
     adjustMeetingOptionBoxForRearrangeSubItems();
@@ -605,7 +641,10 @@ void KLEditPMIMgr::initMeetingOption()
     KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
     hostInChinaButton_->setHidden(!(app && app->isCNMeetingON()));
     initSignedInUserJoinOption();
+    initTrackingFields();
     initAutoRecordingOption();
+    rearrangeAlternateHostTextField();
+    adjustMeetingOptionBoxForRearrangeSubItems();
 }
 
 void KLEditPMIMgr::initSignedInUserJoinOption()
@@ -698,6 +737,8 @@ void KLEditPMIMgr::clickAutoRecordingButton()
     recordingMatrix_->setHidden(!(isOn(autoRecordingButton_.get()) && both));
     if (!recordingMatrix_->isHidden())
         scrollView_->flashScrollers();
+    if (isTrackingFieldBoxVisible())
+        showAllTrackingFieldsUI();
     adjustMeetingOptionBoxForRearrangeSubItems();
     adjustMainContentView();
     scrollToMeetingOptions();
@@ -736,13 +777,17 @@ bool KLEditPMIMgr::textViewShouldChangeTextInRange(ns::TextView* textView, ns::R
     return false;
 }
 
-void KLEditPMIMgr::textDidChange(const ns::Notification&)
+void KLEditPMIMgr::textDidChange(const ns::Notification& notification)
 {
+    if (alternateHostTextView_ && notification.object() == alternateHostTextView_.get())
+        styleAlternateHostText();
     checkScheduleButtonStatus();
 }
 
 bool KLEditPMIMgr::textViewDoCommandBySelector(ns::TextView* textView, const std::string& selector)
 {
+    if (textView && textView == alternateHostTextView_.get())
+        return KLAlternateHostOwner::textViewDoCommandBySelector(textView, selector);
     if (selector != "insertTab:" || !textView || !textView->window())
         return false;
     textView->window()->selectNextKeyView();
@@ -886,17 +931,10 @@ void KLEditPMIMgr::scrollToMeetingOptions()
     scrollView_->reflectScrolledClipView(clip);
 }
 
-bool KLEditPMIMgr::setOptionFirstResponderByArrow(bool)
-{
-    // Least form: the audio choices that the arrows move are not on the
-    // page yet, so no arrow is used.
-    return false;
-}
-
 void KLEditPMIMgr::closeMenu()
 {
-    // Least form: the alternative-host search list is not on the page yet;
-    // there is nothing to close.
+    if (KLAlternateHostController* controller = alternateHostController())
+        controller->closeAlternateHostSearchListWindow();
 }
 
 // --- Lifecycle -------------------------------------------------------------------------------------
@@ -905,8 +943,18 @@ void KLEditPMIMgr::startEditingPMI(int64_t meetingNumber)
 {
     view();
     errorTip_->stopFlash();
+    KXUserProfileAdapter* account = profile();
+    isTspSite_ = account && account->isTspSite();
+    isMoreThanOne_ = account && account->moreThanOneTSPAccounts();
     oldMeetingNumber_ = meetingNumber;
     switchTabViewName(kEditPMITabMain);
+    if (KLAlternateHostController* controller = alternateHostController())
+        controller->closeAlternateHostSearchListWindow();
+    ns::cancelPerforms(this);
+    alternateHostTextView_->setString("");
+    setAlternateHostTextRange(ns::Range{0, 0});
+    updateTSPAccounts();
+    initAudioOption();
     updateControllersByNumber(meetingNumber);
     if (KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper())
         util->retrieveAccountInfo();
@@ -916,6 +964,8 @@ void KLEditPMIMgr::startEditingPMI(int64_t meetingNumber)
         isVisibleAndOn(onlySignedInButton_.get()) || isVisibleAndOn(specifiedDomainsButton_.get());
     advanceUIMode_ = false;
     updateAdvancedOption();
+    audioOptionsStateChanged();
+    initTrackingFields();
     adjustMeetingOptionBoxForRearrangeSubItems();
     adjustMainContentView();
     scrollToBeginning();
@@ -971,6 +1021,7 @@ void KLEditPMIMgr::cleanUp()
     ns::cancelPerforms(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     observingMainWindow_ = false;
+    removeAudioButtonsPreferKeyViews();
     if (loadingView_)
         loadingView_->stopAnimator();
     if (errorTip_)
@@ -980,19 +1031,35 @@ void KLEditPMIMgr::cleanUp()
         if (field)
             field->setDelegate(nullptr);
     }
-    if (domainsTextView_)
-        domainsTextView_->setDelegate(nullptr);
+    for (ns::TextView* text : std::initializer_list<ns::TextView*>{
+             domainsTextView_.get(), thirdPartyTextView_.get(), alternateHostTextView_.get()}) {
+        if (text)
+            text->setDelegate(nullptr);
+    }
     editPMIErrorString_.clear();
+    if (trackingFieldsController_)
+        trackingFieldsController_->cleanup();
+    trackingFieldsController_.reset();
+    cleanupAlternateHost();
+    if (editCountriesWindowController_) {
+        editCountriesWindowController_->close();
+        editCountriesWindowController_->cleanup();
+    }
+    editCountriesWindowController_.reset();
     if (mainView_)
         mainView_->cleanUp();
     for (ns::Control* control : std::initializer_list<ns::Control*>{
              cancelButton_.get(), saveButton_.get(), needPasswordButton_.get(), revealPasswordButton_.get(),
              hostMatrix_.get(), attendeeMatrix_.get(), advanceOptionsButton_.get(), joinBeforeHostButton_.get(),
              onlySignedInButton_.get(), specifiedDomainsButton_.get(), watermarkButton_.get(),
-             autoRecordingButton_.get()}) {
+             autoRecordingButton_.get(), telephonyButton_.get(), voipButton_.get(), bothButton_.get(),
+             thirdPartyButton_.get(), tspButton_.get(), tspArrowButton_.get(), editCountriesButton_.get()}) {
         if (control)
             control->setActionHandler({});
     }
+    if (tspMenu_)
+        tspMenu_->cancelMenu();
+    tspMenu_.reset();
     if (pageView_)
         static_cast<KLEditPMIPageView*>(pageView_.get())->windowChanged = nullptr;
     pageView_.reset();
@@ -1127,13 +1194,23 @@ void KLEditPMIMgr::controlTextDidChange(const ns::Notification& notification)
     checkScheduleButtonStatus();
 }
 
+bool KLEditPMIMgr::isThirdPartyAudioValid() const
+{
+    return !isOn(thirdPartyButton_.get()) || !trimmed(thirdPartyTextView_->string()).empty();
+}
+
+bool KLEditPMIMgr::areTrackingFieldsValid() const
+{
+    return !isTrackingFieldBoxVisible() || !trackingFieldsController_ ||
+           !trackingFieldsController_->missedRequiredTrackingFields();
+}
+
 void KLEditPMIMgr::updateEditButtonStatus()
 {
-    // The 3rd-party audio text and the tracking fields are not on the page
-    // yet, so their conditions hold.
     const bool passwordOK = !isOn(needPasswordButton_.get()) || !trimmed(passwordText()).empty();
     const size_t digits = ns::str::utf16Length(stripNonDigits(meetingNumberTextField_->stringValue()));
-    saveButton_->setEnabled(passwordOK && (digits == 10 || digits == 11));
+    saveButton_->setEnabled(isThirdPartyAudioValid() && passwordOK && areTrackingFieldsValid() &&
+                            (digits == 10 || digits == 11));
 }
 
 void KLEditPMIMgr::checkScheduleButtonStatus()
@@ -1141,10 +1218,9 @@ void KLEditPMIMgr::checkScheduleButtonStatus()
     if (!saveButton_)
         return;
     updateEditButtonStatus();
-    // The tracking fields and the alternative hosts are not on the page yet:
-    // hidden, their checks hold.
     const bool passwordOK = !isOn(needPasswordButton_.get()) || !trimmed(passwordText()).empty();
-    if (!passwordOK || !isDomainListValid())
+    if (!isThirdPartyAudioValid() || !passwordOK || !isDomainListValid() || !areTrackingFieldsValid() ||
+        checkAlternateHostError())
         saveButton_->setEnabled(false);
 }
 
@@ -1177,6 +1253,7 @@ void KLEditPMIMgr::updateControllersByNumber(int64_t meetingNumber)
     domainsScrollView_->setHidden(!isVisibleAndOn(specifiedDomainsButton_.get()));
     hostMatrix_->selectCellAtRow(0, item->isHostVideoOff() ? 1 : 0);
     attendeeMatrix_->selectCellAtRow(0, item->isAttendeeVideoOff() ? 1 : 0);
+    loadAudioOptionFromItem(item.get());
     const std::string password = item->getMeetingPassword();
     passwordTextField_->setStringValue(password);
     revealedPasswordTextField_->setStringValue(password);
@@ -1184,6 +1261,7 @@ void KLEditPMIMgr::updateControllersByNumber(int64_t meetingNumber)
     setPasswordRevealed(false);
     checkShouldShowPasswordHelp();
     applyPasswordRulesOfAccount();
+    loadTrackingFieldsFromItem(item.get());
     if (!autoRecordingButton_->isHidden()) {
         KXUserProfileAdapter* account = profile();
         const bool both = account && account->isEnableLocalRecording() && account->isEnableCloudRecording();
@@ -1193,6 +1271,7 @@ void KLEditPMIMgr::updateControllersByNumber(int64_t meetingNumber)
         if (!recordingMatrix_->isHidden())
             recordingMatrix_->selectCellAtRow(0, cloud ? 1 : 0);
     }
+    loadAlternateHostsFromItem(item.get());
     if (!muteUponEntryButton_->isHidden())
         muteUponEntryButton_->setState(item->isEnableMuteOnEntry() ? 1 : 0);
     checkScheduleButtonStatus();
@@ -1219,6 +1298,8 @@ ns::Ref<KXMeetingItemAdapter> KLEditPMIMgr::updateMeetingItem()
             item->setRestrictJoinUserDomains(domainsTextView_->string());
     }
     item->setEnableAudioWatermark(isVisibleAndOn(watermarkButton_.get()));
+    fillAudioOptionIntoItem(item.get());
+    fillTrackingFieldsIntoItem(item.get());
     if (!autoRecordingButton_->isHidden()) {
         KXUserProfileAdapter* account = profile();
         const bool local = account && account->isEnableLocalRecording();
@@ -1233,6 +1314,8 @@ ns::Ref<KXMeetingItemAdapter> KLEditPMIMgr::updateMeetingItem()
         item->setEnableCloudRecording(cloud);
         item->setEnableLocalRecording(onComputer);
     }
+    if (isAlternateHostShown() && alternateHostController())
+        item->setAlternateHosts(alternateHostController()->getInvitedUserInfoFromView());
     item->setEnableMuteOnEntry(isOn(muteUponEntryButton_.get()));
     return item;
 }
@@ -1312,8 +1395,8 @@ void KLEditPMIMgr::udpateApplyIDFailedStringByResult(int32_t code, const std::st
     case 1113:
     case 1114:
     case 1115:
-        // The hosts the core names in its text.
-        message = errorMessage;
+        // The hosts the core names in its text; the meeting lets them go.
+        message = alternateHostErrorMessage(errorMessage);
         break;
     case 3002:
         message = localized(kEditPMIInProgressKey);
@@ -1346,6 +1429,11 @@ void KLEditPMIMgr::sinkPMInfoUpdated(const ns::Notification& notification)
 
 void KLEditPMIMgr::onUpdateMeetingInfoSucceeded()
 {
+    if (isAlternateHostShown() && alternateHostController()) {
+        const std::vector<std::string> hosts = alternateHostController()->getInvitedUserInfoFromView();
+        if (!hosts.empty())
+            KLAlternateHostHelper::sharedInstance()->addToInputAlternateHostHistory(hosts);
+    }
     finishSaving();
 }
 
@@ -1365,7 +1453,7 @@ void KLEditPMIMgr::onUpdateMeetingInfoFailed(int32_t code, const std::string& er
     if (code == 5003)
         message = localized(kEditPMINetworkKey);
     else if (code >= 1113 && code <= 1115 && !errorMessage.empty())
-        message = errorMessage;
+        message = alternateHostErrorMessage(errorMessage);
     else if (code == 3068)
         message = localized(kEditPMIError3068Key);
     else
@@ -1441,6 +1529,12 @@ void KLEditPMIMgr::clickAdvanceOptionsButton()
         isVisibleAndOn(onlySignedInButton_.get()) || isVisibleAndOn(specifiedDomainsButton_.get());
     advanceUIMode_ = !advanceUIMode_;
     updateAdvancedOption();
+    if (isTrackingFieldBoxVisible()) {
+        if (advanceUIMode_)
+            showAllTrackingFieldsUI();
+        else
+            showRequiredTrackingFieldsUI();
+    }
     adjustMeetingOptionBoxForRearrangeSubItems();
     if (advanceUIMode_)
         scrollToMeetingOptions();
@@ -1463,11 +1557,15 @@ double KLEditPMIMgr::requiredMeetingBoxHeight() const
                         onlySignedInButton_.get(), specifiedDomainsButton_.get(), watermarkButton_.get()},
                        kOptionRow);
         height += rows({domainsScrollView_.get()}, 30);
-        height += rows({autoRecordingButton_.get(), recordingMatrix_.get()}, kOptionRow);
+        height += rows({autoRecordingButton_.get(), recordingMatrix_.get(), alternateHostLabel_.get()}, kOptionRow);
+        if (isAlternateHostShown())
+            height += alternateHostScrollView_->frame().size.height + 6;
     } else if (isSignedInUserOrSpecifiedDomainsShowAdvanced_) {
         height += rows({onlySignedInButton_.get(), specifiedDomainsButton_.get()}, kOptionRow);
         height += rows({domainsScrollView_.get()}, 30);
     }
+    if (isTrackingFieldBoxVisible())
+        height += trackingFieldBox_->frame().size.height;
     return height + 8;
 }
 
@@ -1482,7 +1580,8 @@ void KLEditPMIMgr::rearrangeMeetingOptionsSubItemsResponder()
     };
     for (const ns::Ref<ns::View>& option : {ns::Ref<ns::View>(joinBeforeHostButton_), ns::Ref<ns::View>(muteUponEntryButton_),
                                            ns::Ref<ns::View>(hostInChinaButton_), ns::Ref<ns::View>(watermarkButton_),
-                                           ns::Ref<ns::View>(autoRecordingButton_), ns::Ref<ns::View>(recordingMatrix_)})
+                                           ns::Ref<ns::View>(autoRecordingButton_), ns::Ref<ns::View>(recordingMatrix_),
+                                           ns::Ref<ns::View>(alternateHostLabel_), ns::Ref<ns::View>(alternateHostScrollView_)})
         keep(option, advanceUIMode_);
     for (const ns::Ref<ns::View>& option : {ns::Ref<ns::View>(onlySignedInButton_), ns::Ref<ns::View>(specifiedDomainsButton_),
                                            ns::Ref<ns::View>(domainsScrollView_)})
@@ -1513,17 +1612,20 @@ void KLEditPMIMgr::rearrangeMeetingOptionsSubItems()
             if (!recordingMatrix_->isHidden())
                 cursor = recordingMatrix_->frame().origin.y;
         }
-        return;
-    }
-    if (isSignedInUserOrSpecifiedDomainsShowAdvanced_) {
+        place(alternateHostLabel_.get(), kOptionRow, alternateHostLabel_->frame().origin.x);
+        place(alternateHostScrollView_.get(), alternateHostScrollView_->frame().size.height + 6,
+              alternateHostScrollView_->frame().origin.x);
+    } else if (isSignedInUserOrSpecifiedDomainsShowAdvanced_) {
         place(onlySignedInButton_.get(), kOptionRow, onlySignedInButton_->frame().origin.x);
         place(specifiedDomainsButton_.get(), kOptionRow, specifiedDomainsButton_->frame().origin.x);
         place(domainsScrollView_.get(), 30, domainsScrollView_->frame().origin.x);
-        return;
+    } else {
+        for (ns::View* parked : std::initializer_list<ns::View*>{onlySignedInButton_.get(),
+                                                                 specifiedDomainsButton_.get(), domainsScrollView_.get()})
+            parked->setFrameOrigin({parked->frame().origin.x, -200});
     }
-    for (ns::View* parked : std::initializer_list<ns::View*>{onlySignedInButton_.get(), specifiedDomainsButton_.get(),
-                                                             domainsScrollView_.get()})
-        parked->setFrameOrigin({parked->frame().origin.x, -200});
+    if (isTrackingFieldBoxVisible())
+        place(trackingFieldBox_.get(), trackingFieldBox_->frame().size.height, trackingFieldBox_->frame().origin.x);
 }
 
 void KLEditPMIMgr::adjustMeetingOptionBoxForRearrangeSubItems()
@@ -1545,11 +1647,14 @@ void KLEditPMIMgr::checkIfButtonLocked()
     for (ns::Control* control : std::initializer_list<ns::Control*>{
              hostMatrix_.get(), attendeeMatrix_.get(), joinBeforeHostButton_.get(), muteUponEntryButton_.get(),
              onlySignedInButton_.get(), specifiedDomainsButton_.get(), watermarkButton_.get(),
-             autoRecordingButton_.get(), recordingMatrix_.get()})
+             autoRecordingButton_.get(), recordingMatrix_.get(), telephonyButton_.get(), voipButton_.get(),
+             bothButton_.get(), thirdPartyButton_.get()})
         control->setEnabled(true);
     KXUserProfileAdapter* account = profile();
     if (!account)
         return;
+    if (account->isLockAudioType())
+        applyAudioTypeLock();
     if (account->isLockHostVideo()) {
         hostMatrix_->selectCellAtRow(0, account->alwaysTurnOnHostVideoByDefault() ? 0 : 1);
         hostMatrix_->setEnabled(false);

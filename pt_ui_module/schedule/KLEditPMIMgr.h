@@ -13,9 +13,13 @@
 // A refused ID change saves nothing: the update is not sent, so nothing is
 // ever stored under an ID the user did not ask for.
 //
-// The audio box's choices, the alternative hosts and the tracking fields
-// join later; until then the audio box stays hidden and the Save checks
-// that depend on them pass. Main thread only.
+// The audio box offers the account's audio types (with the dial-in
+// countries or the teleconference account of telephone audio, and the
+// free text of 3rd-party audio); the advanced options hold the
+// alternative hosts (a token field run by a KLAlternateHostController)
+// and the account's tracking fields. Main thread only.
+
+#include "schedule/KLAlternateHostOwner.h"
 
 #include "KCommonUI/KLBaseViews.h"
 
@@ -24,9 +28,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class KLAlternateHostTextView;
 class KLButton;
+class KLCMenu;
+class KLCMenuItem;
+class KLEditCountriesWindowController;
 class KLEditPMIMainView;
+class KLScheduleRadioButton;
+class klTrackingFieldsController;
 class KLFlashNotificationTextField;
 class KLLine;
 class KLScheduleLoadingView;
@@ -60,9 +71,23 @@ inline constexpr char kEditPMIError3068Key[] = "LN_Schedule_Error_3068_Msg_74350
 // The stored video defaults shared with the schedule form.
 inline constexpr char kHostVideoOption[] = "HostVideoOption";
 inline constexpr char kAttendeeVideoOption[] = "AttendeeVideoOption";
+// The dial-in countries' summary texts, by how many are chosen.
+inline constexpr char kLNSelectedOneDialinCountry[] = "LN_Schedule_Selected_One_DialinCountry_16058";
+inline constexpr char kLNSelectedTwoDialinCountry[] = "LN_Schedule_Selected_Two_DialinCountry_16058";
+inline constexpr char kLNSelectedMoreThanTwoDialinCountry[] = "LN_Schedule_Selected_Morethan_Two_DialinCountry_16058";
+inline constexpr char kLNAccessibilityXOfM[] = "LN_Accessibility_X_Of_M_60995";
+inline constexpr char kLNAudioTspBoth[] = "LN_Audio_Tsp_Both_45801";
+// The teleconference account a meeting names for the second account.
+inline constexpr char kEditPMISecondTspAccount[] = "tsp2";
+inline constexpr char kEditPMIFirstTspAccount[] = "tsp1";
 
-class KLEditPMIMgr : public KLBaseViewController, public ns::TextFieldDelegate, public ns::TextViewDelegate {
+class KLEditPMIMgr : public KLBaseViewController, public ns::TextFieldDelegate, public KLAlternateHostOwner {
 public:
+    // Audio types: the tags of the four choices.
+    enum AudioType : int64_t { kAudioTelephone = 0, kAudioVoIP = 1, kAudioBoth = 2, kAudio3rdParty = 3 };
+    static constexpr double kAudioRowGap = 10;
+    static constexpr double kTrackingRowHeight = 50;
+
     static constexpr double kPageWidth = 560;
     static constexpr double kBoxX = 32;
     static constexpr double kBoxWidth = 528;
@@ -162,6 +187,60 @@ public:
     // Whether the domain list (when shown) holds only valid domains.
     bool isDomainListValid() const;
 
+    // --- Audio options --------------------------------------------------------------------------
+    // Hides the audio box for good when the account offers no audio choice.
+    void updateAudioOptionBoxAvailability();
+    // Which choices the account offers.
+    void initAudioOption();
+    // The tag of the first selected choice (telephone, both, VoIP, 3rd
+    // party); telephone when none.
+    int64_t currentAudioType() const;
+    // The choice's action: selects it and follows with the dependent controls.
+    void clickAudioButton(ns::Button* sender);
+    void updateBothButtonStateByDisable();
+    void showEditCountriesOption(int64_t audioType);
+    void showTSPAccountOption(int64_t audioType);
+    void adjustTo3rdPartyModel(bool on);
+    void initEditCountriesOption();
+    // The chosen countries' summary beside the Edit button.
+    void updateSelectedCountriesDesField();
+    void clickEditCountriesButton();
+    void onSelectedCountriesChanged();
+    // The teleconference accounts' menu (with two or more accounts).
+    void updateTSPAccounts();
+    void selectedTSPAccountChanged(KLCMenuItem* item);
+    void clickAudioTSPButton();
+    // Lays the choices out in one or two rows.
+    void adjustAudioOptionBoxFrameSize();
+    // The audio box's height from what it shows, then the page re-stacked.
+    void adjustAudioOptionsBox();
+    void audioOptionsStateChanged();
+    void removeAudioButtonsPreferKeyViews();
+    void initAudioOptionButtonAccessibility();
+    // The meeting's audio into the choices, and back.
+    void loadAudioOptionFromItem(KXMeetingItemAdapter* item);
+    void fillAudioOptionIntoItem(KXMeetingItemAdapter* item);
+    // The administrator's audio-type lock.
+    void applyAudioTypeLock();
+
+    // --- Alternative hosts and tracking fields ----------------------------------------------------
+    void initTrackingFields();
+    void initTrackingFieldBoxFrame();
+    void showRequiredTrackingFieldsUI();
+    void showAllTrackingFieldsUI();
+    void hideAllTrackingFieldsItems();
+    void onTrackingFieldValueChanged();
+    // Takes the hosts the core refused (its error text) out of the meeting.
+    void restoreMeetingItemForAlternateHostError(const std::string& coreError);
+    // The message naming the hosts the core refused; the meeting loses them.
+    std::string alternateHostErrorMessage(const std::string& coreError);
+    // The alternative-host list is offered by the account.
+    bool isAlternateHostShown() const;
+
+    // --- KLAlternateHostOwner -------------------------------------------------------------------
+    ns::Window* alternateHostOwnerWindow() const override;
+    void alternateHostFieldDidRearrange() override;
+
     // --- State, for the page's users and tests ---------------------------------------------------
     int64_t oldMeetingNumber() const { return oldMeetingNumber_; }
     const std::string& editPMIErrorString() const { return editPMIErrorString_; }
@@ -199,6 +278,28 @@ public:
     ns::View* meetingOptionsBox() const { return meetingOptionsBox_.get(); }
     KLScheduleScrollView* scrollView() const { return scrollView_.get(); }
     KLScheduleLoadingView* loadingView() const { return loadingView_.get(); }
+    // Audio box.
+    ns::View* audioButtonBox() const { return audioButtonBox_.get(); }
+    ns::TextField* audioTitle() const { return audioTitle_.get(); }
+    KLScheduleRadioButton* telephonyButton() const { return telephonyButton_.get(); }
+    KLScheduleRadioButton* voipButton() const { return voipButton_.get(); }
+    KLScheduleRadioButton* bothButton() const { return bothButton_.get(); }
+    KLScheduleRadioButton* thirdPartyButton() const { return thirdPartyButton_.get(); }
+    ns::ScrollView* thirdPartyScrollView() const { return thirdPartyScrollView_.get(); }
+    ns::TextView* thirdPartyTextView() const { return thirdPartyTextView_.get(); }
+    KLButton* tspButton() const { return tspButton_.get(); }
+    KLButton* tspArrowButton() const { return tspArrowButton_.get(); }
+    KLCMenu* tspMenu() const { return tspMenu_.get(); }
+    ns::TextField* countriesTextField() const { return countriesTextField_.get(); }
+    KLButton* editCountriesButton() const { return editCountriesButton_.get(); }
+    KLEditCountriesWindowController* editCountriesWindowController() const { return editCountriesWindowController_.get(); }
+    bool isTspSite() const { return isTspSite_; }
+    bool isMoreThanOne() const { return isMoreThanOne_; }
+    bool hasResized4AudioOption() const { return hasResized4AudioOption_; }
+    // Alternative hosts and tracking fields.
+    KLAlternateHostTextView* alternateHostField() const { return alternateHostTextView_.get(); }
+    klTrackingFieldsController* trackingFieldsController() const { return trackingFieldsController_.get(); }
+    ns::View* trackingFieldBox() const { return trackingFieldBox_.get(); }
 
     // TextFieldDelegate.
     void controlTextDidChange(const ns::Notification& notification) override;
@@ -206,8 +307,10 @@ public:
     bool textViewShouldChangeTextInRange(ns::TextView* textView, ns::Range range,
                                          const std::string& replacement) override;
     void textDidChange(const ns::Notification& notification) override;
-    // Tab moves on to the next control and types nothing.
+    // Tab moves on to the next control and types nothing; the host list
+    // adds its own keys.
     bool textViewDoCommandBySelector(ns::TextView* textView, const std::string& selector) override;
+    void textViewDidChangeSelection(const ns::Notification& notification) override;
 
     std::string className() const override { return "KLEditPMIMgr"; }
 
@@ -220,6 +323,20 @@ private:
     void buildPasswordBox();
     void buildVideoBox();
     void buildMeetingOptionsBox();
+    void buildAudioBox();
+    void buildAlternateHostField();
+    void layoutAudioEditRow();
+    std::vector<KLScheduleRadioButton*> visibleAudioButtons() const;
+    std::vector<KLScheduleRadioButton*> audioButtons() const;
+    void selectAudioButton(int64_t audioType);
+    ns::View* audioNextKeyView() const;
+    void styleAlternateHostText();
+    void loadAlternateHostsFromItem(KXMeetingItemAdapter* item);
+    void loadTrackingFieldsFromItem(KXMeetingItemAdapter* item);
+    void fillTrackingFieldsIntoItem(KXMeetingItemAdapter* item);
+    bool isTrackingFieldBoxVisible() const;
+    bool isThirdPartyAudioValid() const;
+    bool areTrackingFieldsValid() const;
     void layoutVideoRow();
     void initComponents();
     void initMeetingOption();
@@ -267,8 +384,22 @@ private:
     ns::Ref<ns::Matrix> attendeeMatrix_;
     ns::Ref<KLLine> videoLine_;
 
-    // The audio choices fill it when they are built; hidden until then.
     ns::Ref<ns::View> audioBox_;
+    ns::Ref<ns::View> audioButtonBox_;
+    ns::Ref<ns::TextField> audioTitle_;
+    ns::Ref<KLScheduleRadioButton> telephonyButton_;
+    ns::Ref<KLScheduleRadioButton> voipButton_;
+    ns::Ref<KLScheduleRadioButton> bothButton_;
+    ns::Ref<KLScheduleRadioButton> thirdPartyButton_;
+    ns::Ref<ns::ScrollView> thirdPartyScrollView_;
+    ns::Ref<ns::TextView> thirdPartyTextView_;
+    ns::Ref<KLButton> tspButton_;
+    ns::Ref<KLButton> tspArrowButton_;
+    ns::Ref<KLCMenu> tspMenu_;
+    ns::Ref<ns::TextField> countriesTextField_;
+    ns::Ref<KLButton> editCountriesButton_;
+    ns::Ref<KLLine> audioLine_;
+    ns::Ref<KLEditCountriesWindowController> editCountriesWindowController_;
 
     ns::Ref<ns::View> meetingOptionsBox_;
     ns::Ref<KLButton> advanceOptionsButton_;
@@ -282,8 +413,18 @@ private:
     ns::Ref<ns::Button> watermarkButton_;
     ns::Ref<ns::Button> autoRecordingButton_;
     ns::Ref<ns::Matrix> recordingMatrix_;
+    ns::Ref<ns::TextField> alternateHostLabel_;
+    ns::Ref<ns::ScrollView> alternateHostScrollView_;
+    ns::Ref<KLAlternateHostTextView> alternateHostTextView_;
+    ns::Ref<ns::View> trackingFieldBox_;
+    ns::Ref<klTrackingFieldsController> trackingFieldsController_;
 
     int64_t oldMeetingNumber_ = 0;
+    bool isTspSite_ = false;
+    bool isMoreThanOne_ = false;
+    bool hasResized4AudioOption_ = false;
+    // The account offers alternative hosts (decided at creation).
+    bool alternateHostSupported_ = false;
     std::string editPMIErrorString_;
     bool advanceUIMode_ = false;
     bool isSignedInUserMeetingOn_ = false;

@@ -1,6 +1,11 @@
 #include "schedule/KLScheduleBase.h"
 
 #include "main_window/widgets/KLRadioButtonCell.h"
+#include "schedule/KLScheduleRadioButton.h"
+
+#include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "KCommonUI/KLCheckButtonCell.h"
 #include "KCommonUI/KLLine.h"
@@ -101,4 +106,55 @@ void KLScheduleBase::buttonSizeToFitWithMaxWidth(ns::Button* button, const std::
     frame.size.width = maxWidth;
     button->setFrame(frame);
     button->setToolTip(toolTip.empty() ? button->title() : toolTip);
+}
+
+ns::Ref<KLScheduleRadioButton> KLScheduleBase::newAudioButton(ns::Rect frame, Action action, int64_t tag)
+{
+    auto button = ns::make<KLScheduleRadioButton>(frame);
+    button->setAutoresizingMask(ns::AutoresizingMask::MaxXMargin | ns::AutoresizingMask::MaxYMargin);
+    button->setButtonType(ns::ButtonType::Radio);
+    button->setBordered(false);
+    button->setAlignment(ns::TextAlignment::Left);
+    button->setFont(ns::Font::systemFont(13));
+    button->setImagePosition(ns::CellImagePosition::ImageLeft);
+    button->setImageScaling(ns::ImageScaling::None);
+    button->setEnabled(true);
+    button->setTag(tag);
+    button->setActionHandler(std::move(action));
+    return button;
+}
+
+ns::Ref<KLButton> KLScheduleBase::newMeetingDateButtonWithFrame(ns::Rect frame, Action action)
+{
+    auto button = ns::make<KLButton>(frame);
+    button->setTitle("");
+    button->setBordered(true);
+    button->setAlignment(ns::TextAlignment::Left);
+    button->setImageScaling(ns::ImageScaling::ProportionallyDown);
+    button->setFont(ns::Font::systemFont(14));
+    button->setCornerRadius(8);
+    button->setButtonStyle(1);
+    button->setTitleMargins(16, 16);
+    button->setBackgroundColor(klBackgroundColor());
+    button->setNormalBackgroundColor(klBackgroundColor());
+    button->setBorder(KLHexColor(0xBABACC, 0x52525B), 1);
+    button->setPressBackgoundColor(KLHexColor(0xBABACC, 0x52525B));
+    button->setTitleColor(klPriTextColor());
+    button->setActionHandler(std::move(action));
+    return button;
+}
+
+ns::Ref<KLButton> KLScheduleBase::newImageButtonWithFrame(ns::Rect frame, Action action)
+{
+    auto button = ns::make<KLButton>(frame);
+    button->setBordered(false);
+    button->setTitle("");
+    button->setImagePosition(ns::CellImagePosition::ImageOnly);
+    button->setImageScaling(ns::ImageScaling::ProportionallyDown);
+    button->setImage(KXBundleHelper::getImageByName("dropdown_normal"));
+    button->setHoverImage(KXBundleHelper::getImageByName("dropdown_hover"));
+    button->setPressImage(KXBundleHelper::getImageByName("dropdown_press"));
+    button->setRefusesFirstResponder(true);
+    button->setActionHandler(std::move(action));
+    return button;
 }

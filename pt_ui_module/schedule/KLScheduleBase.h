@@ -7,9 +7,13 @@
 #include "ns/Control.h"
 #include "ns/Geometry.h"
 
+#include <cstdint>
+
 #include <string>
 
+class KLButton;
 class KLLine;
+class KLScheduleRadioButton;
 namespace ns {
 class Box;
 class Button;
@@ -37,6 +41,14 @@ public:
     // background.
     static ns::Ref<ns::TextField> newNSTextFieldWithFrame(ns::Rect frame, unsigned autoresizingMask,
                                                           ns::Ref<ns::Font> font, ns::Ref<ns::Color> textColor);
+    // An audio-type choice: a borderless radio button, left aligned, system
+    // font 13, image left of the title, anchored bottom-left, enabled.
+    static ns::Ref<KLScheduleRadioButton> newAudioButton(ns::Rect frame, Action action, int64_t tag);
+    // The bordered, rounded drop-down button of the forms (a date, an
+    // account): empty title, system font 14, title and text left aligned.
+    static ns::Ref<KLButton> newMeetingDateButtonWithFrame(ns::Rect frame, Action action);
+    // The borderless drop-down arrow beside such a button; never focused.
+    static ns::Ref<KLButton> newImageButtonWithFrame(ns::Rect frame, Action action);
     // A separator line coloured #EDEDF4.
     static ns::Ref<KLLine> newSeparatorLineWithFrame(ns::Rect frame, unsigned autoresizingMask);
     // Sizes the button to fit; when it is then wider than maxWidth it is cut

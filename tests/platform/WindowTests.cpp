@@ -2,6 +2,7 @@
 #include "ns/Button.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
+#include "ns/PreferredKeyViews.h"
 #include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -356,6 +357,57 @@ public:
     int downs = 0;
     int ups = 0;
 };
+
+TEST_F(WindowTest, PreferredKeyViewsLeadTabThroughAGroupsChosenMember)
+{
+    // A title (never focused), three choices in a row, then a field below.
+    auto w = makeWindow(ns::Rect(0, 0, 400, 300));
+    auto before = ns::make<Field>(ns::Rect(10, 260, 100, 20));
+    auto title = ns::make<Field>(ns::Rect(10, 220, 100, 20));
+    title->accepts = false;
+    std::vector<ns::Ref<Field>> choices;
+    for (double x : {10.0, 120.0, 230.0}) {
+        choices.push_back(ns::make<Field>(ns::Rect(x, 190, 100, 20)));
+        w->contentView()->addSubview(choices.back());
+    }
+    auto after = ns::make<Field>(ns::Rect(10, 100, 100, 20));
+    for (const auto& view : {before, title, after})
+        w->contentView()->addSubview(view);
+    w->setAutorecalculatesKeyViewLoop(true);
+    w->makeKeyAndOrderFront();
+    for (const auto& choice : choices) {
+        ns::setPreferredPreviousKeyView(choice.get(), title.get());
+        ns::setPreferredNextKeyView(choice.get(), after.get());
+    }
+    ns::setPreferredNextKeyView(title.get(), choices[1].get());
+    ns::setPreferredPreviousKeyView(after.get(), choices[1].get());
+    w->recalculateKeyViewLoop();
+
+    w->makeFirstResponder(before.get());
+    w->selectNextKeyView();
+    EXPECT_EQ(w->firstResponder(), choices[1].get()) << "through the title to the chosen one";
+    w->selectNextKeyView();
+    EXPECT_EQ(w->firstResponder(), after.get()) << "past the other choices";
+    w->selectPreviousKeyView();
+    EXPECT_EQ(w->firstResponder(), choices[1].get());
+    w->selectPreviousKeyView();
+    EXPECT_EQ(w->firstResponder(), before.get()) << "the title passes the focus on";
+
+    // Without links the loop is the plain one again; a link to a view that
+    // went away counts as none.
+    for (const auto& view : {title.get(), after.get(), choices[0].get(), choices[1].get(), choices[2].get()})
+        ns::removePreferKeyViews(view);
+    ns::setPreferredNextKeyView(before.get(), choices[2].get());
+    choices[2]->removeFromSuperview();
+    choices[2].reset();
+    EXPECT_FALSE(ns::hasPreferredKeyViews(before.get()));
+    w->recalculateKeyViewLoop();
+    w->makeFirstResponder(before.get());
+    w->selectNextKeyView();
+    EXPECT_EQ(w->firstResponder(), choices[0].get());
+    w->selectNextKeyView();
+    EXPECT_EQ(w->firstResponder(), choices[1].get());
+}
 
 TEST_F(WindowTest, FirstResponderAndKeyViewLoop)
 {

@@ -10,6 +10,7 @@
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutEngine.h"
 #include "ns/NotificationCenter.h"
+#include "ns/PreferredKeyViews.h"
 #include "ns/RunLoop.h"
 #include "ns/Screen.h"
 #include "ns/ScreenReader.h"
@@ -857,7 +858,7 @@ std::vector<View*> Window::keyViewCandidates(View* root)
         stack.pop_back();
         if (v->isHidden())
             continue;
-        if (v->canBecomeKeyView())
+        if (v->canBecomeKeyView() || hasPreferredKeyViews(v))
             out.push_back(v);
         const auto& subs = v->subviews();
         for (auto it = subs.rbegin(); it != subs.rend(); ++it)
@@ -914,7 +915,12 @@ void Window::selectKeyView(bool forward, View* start)
 {
     if (keyViewLoopDirty_ && autorecalculatesKeyViewLoop_)
         recalculateKeyViewLoop();
-    auto step = [forward](View* v) { return forward ? v->nextKeyView() : v->previousKeyView(); };
+    auto step = [forward](View* v) {
+        View* preferred = forward ? preferredNextKeyView(v) : preferredPreviousKeyView(v);
+        if (preferred && !preferred->isHiddenOrHasHiddenAncestor() && preferred->window() == v->window())
+            return preferred;
+        return forward ? v->nextKeyView() : v->previousKeyView();
+    };
     View* candidate = start ? step(start) : initialFirstResponder();
     if (!candidate) {
         // No loop yet: make one, then start from its first view.

@@ -36,6 +36,13 @@
 namespace ptuitest {
 namespace {
 
+// What the page says of alternative hosts the core refused.
+std::string refused(const std::string& hosts)
+{
+    return KXBundleHelper::localizedString("LN_Schedule_Failed_Incorrect_Alternative_Hosts_Description_18144") + " " +
+           hosts;
+}
+
 constexpr int64_t kPMI = 5550001234;
 constexpr const char* kHelper = "ICVPTMeetingHelper";
 constexpr int kModifySlot = 36;
@@ -291,7 +298,7 @@ TEST_F(EditPMIPageTest, AFailedIDChangeSavesNothingAndTellsWhy)
         {"3016", "none", KXBundleHelper::localizedString(kEditPMITakenKey)},
         {"5003", "none", KXBundleHelper::localizedString(kEditPMINetworkKey)},
         {"7", "none", KXBundleHelper::localizedString(kEditPMIInvalidIDKey)},
-        {"1113", "error:bad@x.example", "bad@x.example"},
+        {"1113", "error:bad@x.example", refused("bad@x.example")},
         {"1115", "none", KXBundleHelper::localizedString(kEditPMITakenKey)},
     };
     EXPECT_NE(KXBundleHelper::localizedString(kEditPMIInvalidIDKey).find("10 or 11 digits"), std::string::npos);
@@ -332,7 +339,7 @@ TEST_F(EditPMIPageTest, AFailedUpdateKeepsTheFormAndSaysWhy)
         {"3068", "none", KXBundleHelper::localizedString(kEditPMIError3068Key)},
         {"42", "none", ns::str::formatv(KXBundleHelper::localizedString(kEditPMISaveFailKey), 42)},
         {"5003", "none", KXBundleHelper::localizedString(kEditPMINetworkKey)},
-        {"1114", "error:gone@x.example", "gone@x.example"},
+        {"1114", "error:gone@x.example#3", refused("gone@x.example")},
     };
     open();
     for (const Case& c : cases) {
@@ -419,16 +426,19 @@ TEST_F(EditPMIPageTest, AdvancedOptionsGrowTheBoxAndThePageStacksItsBoxes)
     page()->advanceOptionsButton()->performClick();
     EXPECT_TRUE(page()->advanceUIMode());
     // Join before host, mute upon entry and recording (no place matrix
-    // while it is off); hosting in China and the restrictions are off here.
-    EXPECT_EQ(page()->meetingOptionsBox()->frame().size.height, 16 + 25 + 25 + 25 + 8);
+    // while it is off), the alternative hosts' label and one-line list;
+    // hosting in China and the restrictions are off here.
+    EXPECT_EQ(page()->meetingOptionsBox()->frame().size.height, 16 + 25 + 25 + 25 + 25 + 30 + 6 + 8);
     EXPECT_EQ(page()->joinBeforeHostButton()->superview(), page()->meetingOptionsBox());
     EXPECT_NE(page()->advanceOptionsButton()->accessibilityLabel().find("expanded"), std::string::npos);
-    EXPECT_EQ(page()->contentView()->frame().size.height, collapsedContent + 75);
-    // Boxes from the bottom, 17 points apart; the hidden audio box leaves no gap.
+    EXPECT_EQ(page()->contentView()->frame().size.height, collapsedContent + 75 + 61);
+    // Boxes from the bottom, 17 points apart.
     const ns::Rect options = page()->meetingOptionsBox()->frame();
+    const ns::Rect audio = page()->audioBox()->frame();
     const ns::Rect video = page()->videoBox()->frame();
     EXPECT_EQ(options.origin.y, 0);
-    EXPECT_EQ(video.origin.y, options.size.height + 17);
+    EXPECT_EQ(audio.origin.y, options.size.height + 17);
+    EXPECT_EQ(video.origin.y, audio.origin.y + audio.size.height + 17);
     EXPECT_EQ(page()->passwordBox()->frame().origin.y, video.origin.y + video.size.height + 17);
     // Every opening starts collapsed.
     page()->cancelButton()->performClick();
