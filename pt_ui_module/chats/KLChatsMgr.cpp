@@ -87,8 +87,10 @@ void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)
 
 void KLChatsMgr::onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom)
 {
-    if (message)
-        systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
+    if (!message)
+        return;
+    systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
+    systemMessageObjects_.push_back(ns::protect(message));
 }
 
 void KLChatsMgr::onConnectReturn(int32_t result)
@@ -112,6 +114,11 @@ void KLChatsMgr::onMessageRecieved(const std::string& sessionId, const std::stri
                                    const std::string& messageId)
 {
     pttrace::record("KLChatsMgr.onMessageRecieved(" + sessionId + ", " + senderId + ", " + messageId + ")");
+}
+
+void KLChatsMgr::onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result)
+{
+    pttrace::record("KLChatsMgr.onFTSend(" + messageId + ", " + sessionId + ", " + std::to_string(result) + ")");
 }
 
 void KLChatsMgr::onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result)

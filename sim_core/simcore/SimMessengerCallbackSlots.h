@@ -33,6 +33,10 @@ const std::vector<MessengerCallbackSlot>& chatCallbackSlots();
 // The named lines about them (im-message, im-sent, ...).
 void installChatEvents(SimCore& core);
 std::vector<std::string> chatEventUsage();
+// The slots about files, and the "im-file" line.
+const std::vector<MessengerCallbackSlot>& fileCallbackSlots();
+void installFileEvents(SimCore& core);
+std::vector<std::string> fileEventUsage();
 
 namespace imwords {
 bool readInt32(const std::string& word, int32_t& value, std::string& error);

@@ -503,43 +503,15 @@ const BareSlot kBareSlots[] = {
     {52, &IKeloMessengerUI::reserved52},
     {57, &IKeloMessengerUI::reserved57},
     {64, &IKeloMessengerUI::reserved64},
-    {71, &IKeloMessengerUI::reserved71},
-    {72, &IKeloMessengerUI::reserved72},
-    {73, &IKeloMessengerUI::reserved73},
     {74, &IKeloMessengerUI::reserved74},
     {75, &IKeloMessengerUI::reserved75},
     {78, &IKeloMessengerUI::reserved78},
     {83, &IKeloMessengerUI::reserved83},
-    {84, &IKeloMessengerUI::reserved84},
-    {85, &IKeloMessengerUI::reserved85},
     {86, &IKeloMessengerUI::reserved86},
-    {87, &IKeloMessengerUI::reserved87},
     {88, &IKeloMessengerUI::reserved88},
-    {89, &IKeloMessengerUI::reserved89},
-    {90, &IKeloMessengerUI::reserved90},
-    {91, &IKeloMessengerUI::reserved91},
-    {92, &IKeloMessengerUI::reserved92},
     {93, &IKeloMessengerUI::reserved93},
     {94, &IKeloMessengerUI::reserved94},
-    {95, &IKeloMessengerUI::reserved95},
-    {96, &IKeloMessengerUI::reserved96},
-    {97, &IKeloMessengerUI::reserved97},
-    {98, &IKeloMessengerUI::reserved98},
-    {99, &IKeloMessengerUI::reserved99},
-    {100, &IKeloMessengerUI::reserved100},
-    {101, &IKeloMessengerUI::reserved101},
-    {102, &IKeloMessengerUI::reserved102},
-    {103, &IKeloMessengerUI::reserved103},
-    {104, &IKeloMessengerUI::reserved104},
-    {105, &IKeloMessengerUI::reserved105},
     {106, &IKeloMessengerUI::reserved106},
-    {107, &IKeloMessengerUI::reserved107},
-    {108, &IKeloMessengerUI::reserved108},
-    {109, &IKeloMessengerUI::reserved109},
-    {110, &IKeloMessengerUI::reserved110},
-    {111, &IKeloMessengerUI::reserved111},
-    {112, &IKeloMessengerUI::reserved112},
-    {113, &IKeloMessengerUI::reserved113},
     {114, &IKeloMessengerUI::reserved114},
     {115, &IKeloMessengerUI::reserved115},
     {116, &IKeloMessengerUI::reserved116},
@@ -570,7 +542,6 @@ const BareSlot kBareSlots[] = {
     {153, &IKeloMessengerUI::reserved153},
     {154, &IKeloMessengerUI::reserved154},
     {155, &IKeloMessengerUI::reserved155},
-    {159, &IKeloMessengerUI::reserved159},
     {162, &IKeloMessengerUI::reserved162},
     {163, &IKeloMessengerUI::reserved163},
     {164, &IKeloMessengerUI::reserved164},
@@ -720,6 +691,10 @@ bool imCallback(SimCore& core, const Words& words, std::string& error)
         if (c.slot == slot)
             entry = &c;
     }
+    for (const CallbackSlot& c : fileCallbackSlots()) {
+        if (c.slot == slot)
+            entry = &c;
+    }
     const BareSlot* bare = nullptr;
     for (const BareSlot& b : kBareSlots) {
         if (b.slot == slot)
@@ -766,6 +741,7 @@ void installMessengerEvents(SimCore& core)
     core.addEvent("im-callback", &imCallback);
     core.addEvent("im-service-callback", &imServiceCallback);
     installChatEvents(core);
+    installFileEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -793,6 +769,8 @@ std::vector<std::string> messengerEventUsage()
             "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")"};
     for (std::string& line : chatEventUsage())
         lines.push_back(std::move(line));
+    for (std::string& line : fileEventUsage())
+        lines.push_back(std::move(line));
     return lines;
 }
 
@@ -802,6 +780,8 @@ std::vector<std::string> messengerCallbackUsage()
     for (const CallbackSlot& c : kCallbackSlots)
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const CallbackSlot& c : chatCallbackSlots())
+        usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
+    for (const CallbackSlot& c : fileCallbackSlots())
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const BareSlot& b : kBareSlots)
         usage.push_back(std::to_string(b.slot));
