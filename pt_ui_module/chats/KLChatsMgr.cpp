@@ -12,14 +12,41 @@
 
 #include "frame/PTModuleTrace.h"
 
+#include "KCommonUI/KLHostActions.h"
+
 KLChatsMgr::KLChatsMgr()
 {
     pttrace::record("new KLChatsMgr");
+    // Nothing on screen shares a web file yet (the file lists are not
+    // built); the host may share one into conversations as they will.
+    KLHostActions::shared()->setAction(
+        kHostActionShareFile, [](const std::vector<std::string>& arguments, std::string& error) {
+            return shareFileForHost(arguments, error);
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
 {
+    KLHostActions::shared()->removeAction(kHostActionShareFile);
     pttrace::record("delete KLChatsMgr");
+}
+
+bool KLChatsMgr::shareFileForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() < 2) {
+        error = std::string(kHostActionShareFile) + " takes a web file id and one or more conversation ids";
+        return false;
+    }
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger) {
+        error = "no messenger";
+        return false;
+    }
+    if (!messenger->shareWithFileID(arguments[0], {arguments.begin() + 1, arguments.end()})) {
+        error = "the core refused to share " + arguments[0] + " into at least one conversation";
+        return false;
+    }
+    return true;
 }
 
 void KLChatsMgr::onDidLogin()

@@ -20,6 +20,11 @@
 #include <vector>
 
 class KLChatsSessionViewCtrl;
+
+// The host's way in to share a web file into conversations
+// ("module-action share-file FILE SESSION...") while the file lists that
+// will offer it are not built; it lives as long as the Chat tab's manager.
+inline constexpr const char* kHostActionShareFile = "share-file";
 class KLMessageAdapter;
 
 class KLChatsMgr : public KLTabItemMgr {
@@ -128,6 +133,8 @@ public:
     uint64_t windowDidBecomeKeyCount() const { return becameKeyCount_; }
 
 private:
+    static bool shareFileForHost(const std::vector<std::string>& arguments, std::string& error);
+
     int didLogins_ = 0;
     int darkLightChanges_ = 0;
     std::pair<std::string, std::string> requestedSession_;
