@@ -15,6 +15,7 @@
 
 #include "core/FileContentMgr.h"
 #include "core/IKeloMessage.h"
+#include "ns/Value.h"
 
 #include <cstdint>
 #include <map>
