@@ -5,6 +5,8 @@
 // the call, never kept. Texts are UTF-8, empty when unknown. One slot per
 // line.
 
+#include "core/CoreSlots.h"
+
 #include "rnx/CStringT.h"
 
 #include <cstdint>
@@ -28,6 +30,9 @@ public:
     virtual IKeloBuddy* GetBuddyAt(uint32_t index) = 0;
     // Slot 7: the user may edit the group.
     virtual bool CanEdit() = 0;
+    CV_RESERVED_SLOT(8)
+    // Slot 9: 0 when the contact is not (or no longer) in the group.
+    virtual int32_t ContainsBuddy(const Rnx::CStringT<char>& jid) = 0;
 
 protected:
     ~IKeloBuddyGroup() = default;

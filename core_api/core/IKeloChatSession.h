@@ -149,7 +149,8 @@ public:
     virtual bool UnmarkUnreadMessageBySvrTime(const int64_t* serverTime) = 0;
     // Slot 64: takes every mark away.
     virtual bool ClearAllMarkedUnreadMessage() = 0;
-    CV_RESERVED_SLOT(65)
+    // Slot 65: non-zero while the conversation is marked unread.
+    virtual int32_t HasUnreadMark() = 0;
     // Slot 66: the server times of the messages marked unread; non-zero
     // when it read them.
     virtual int32_t GetMarkedUnreadMessages(std::vector<int64_t>& serverTimes) = 0;

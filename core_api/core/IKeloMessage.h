@@ -65,7 +65,8 @@ public:
     // the transfer failed).
     virtual int32_t GetFileType() = 0;
     virtual int32_t GetFileTransferState() = 0;
-    CV_RESERVED_SLOT(21)
+    // Slot 21: the file's name as its owner gave it.
+    virtual const Rnx::CStringT<char>& GetFileName() = 0;
     CV_RESERVED_SLOT(22)
     CV_RESERVED_SLOT(23)
     CV_RESERVED_SLOT(24)

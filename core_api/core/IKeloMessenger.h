@@ -25,7 +25,28 @@ struct MessageOutput_s;
 
 namespace ns_kelo_messager {
 class IKeloMessengerUI;
-}
+
+// One cloud-storage integration (messenger slots 267 to 269): its type (0:
+// none), its display name (in a request of slot 268: the conversation id),
+// a string the modules send empty, and whether the file was saved there.
+struct FileIntegrationData_s {
+    int32_t nType = 0;
+    Rnx::CStringT<char> strName;
+    Rnx::CStringT<char> strReserved;
+    int32_t nSaved = 0;
+};
+
+// The two records of slot 270: where (type and conversation) and what (the
+// message and the saved flag).
+struct FileIntegrationTarget_s {
+    int32_t nType = 0;
+    Rnx::CStringT<char> strSessionID;
+};
+struct FileIntegrationMessage_s {
+    Rnx::CStringT<char> strMessageID;
+    int32_t nSaved = 0;
+};
+} // namespace ns_kelo_messager
 
 // Messenger slot 210: the local message retention; messages older than the
 // erase time stamp are erased.
@@ -208,8 +229,13 @@ public:
     // the last text are the core's; the module passes 0 and empty).
     virtual bool SortBuddies(const std::vector<Rnx::CStringT<char>>& jids, int32_t flag,
                              std::vector<Rnx::CStringT<char>>& sorted, const Rnx::CStringT<char>& extra) = 0;
-    CV_RESERVED_SLOT(72)
-    CV_RESERVED_SLOT(73)
+    // Slots 72 and 73: order conversations for display (the new ones of the
+    // chat list, the last-opened ones); sorted is 0 when the core kept the
+    // given order.
+    virtual void SortSessionsForDisplay(const std::vector<Rnx::CStringT<char>>& sessionIds,
+                                        std::vector<Rnx::CStringT<char>>& ordered, int32_t& sorted) = 0;
+    virtual void SortLastOpenedSessions(const std::vector<Rnx::CStringT<char>>& sessionIds,
+                                        std::vector<Rnx::CStringT<char>>& ordered, int32_t& sorted) = 0;
     // Slot 74: the conversations of those ids that match the key, in the
     // core's order (by their last message's time).
     virtual bool SortSessionsByKeyAndMsgTime(const Rnx::CStringT<char>& key,
@@ -277,11 +303,17 @@ public:
     CV_RESERVED_SLOT(121)
     CV_RESERVED_SLOT(122)
     CV_RESERVED_SLOT(123)
-    CV_RESERVED_SLOT(124)
-    CV_RESERVED_SLOT(125)
-    CV_RESERVED_SLOT(126)
-    CV_RESERVED_SLOT(127)
-    CV_RESERVED_SLOT(128)
+    // Slot 124: every starred message, by conversation (server times).
+    virtual bool GetAllStarredMessages(std::map<Rnx::CStringT<char>, std::vector<int64_t>>& messages) = 0;
+    // Slot 125: one conversation's starred messages; non-zero on success.
+    virtual int32_t GetStarredMessagesInSession(const Rnx::CStringT<char>& sessionId,
+                                                std::vector<int64_t>& serverTimes) = 0;
+    // Slot 126: the message of that server time is starred.
+    virtual bool IsMessageStarred(const Rnx::CStringT<char>& sessionId, int64_t serverTime) = 0;
+    // Slot 127: 1 when any message was ever starred; slot 128: 1 when the
+    // personal notes conversation was ever used.
+    virtual int32_t HasEverStarredMessage() = 0;
+    virtual int32_t IsMyNotesEverUsed() = 0;
     CV_RESERVED_SLOT(129)
     CV_RESERVED_SLOT(130)
     CV_RESERVED_SLOT(131)
@@ -315,13 +347,19 @@ public:
     CV_RESERVED_SLOT(152)
     CV_RESERVED_SLOT(153)
     CV_RESERVED_SLOT(154)
-    CV_RESERVED_SLOT(155)
-    CV_RESERVED_SLOT(156)
+    // Slot 155: the conversations open when the client last ran; slot 156
+    // forgets them all.
+    virtual bool GetLastOpenedSessions(std::vector<Rnx::CStringT<char>>& sessionIds) = 0;
+    virtual bool CleanupLastOpenedSessions() = 0;
     CV_RESERVED_SLOT(157)
-    CV_RESERVED_SLOT(158)
+    // Slot 158: records a conversation as open (1) or closed (0).
+    virtual bool SetLastOpenedSession(const Rnx::CStringT<char>& sessionId, int32_t open) = 0;
     CV_RESERVED_SLOT(159)
-    CV_RESERVED_SLOT(160)
-    CV_RESERVED_SLOT(161)
+    // Slot 160: synchronises starred messages with the server.
+    virtual bool SyncStarredMessages(const std::map<Rnx::CStringT<char>, std::vector<int64_t>>& messages,
+                                     Rnx::CStringT<char>& requestId) = 0;
+    // Slot 161: the starred conversations; non-zero on success.
+    virtual int32_t GetStarredSessions(std::vector<Rnx::CStringT<char>>& sessionIds) = 0;
     CV_RESERVED_SLOT(162)
     // Slots 163 and 164: the conversation's starred flag.
     virtual bool IsSessionStarred(const Rnx::CStringT<char>& sessionId) = 0;
@@ -377,7 +415,11 @@ public:
                           const Rnx::CStringT<char>& placeholder) = 0;
     virtual bool FTCancel(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
                           bool cancel) = 0;
-    CV_RESERVED_SLOT(192)
+    // Slot 192: downloads an address to a local path; fromOwnService is 1
+    // for the messaging service's own addresses. Both zeros are the core's.
+    virtual bool DownloadFileByUrl(const Rnx::CStringT<char>& url, const Rnx::CStringT<char>& localPath,
+                                   int32_t reserved, Rnx::CStringT<char>& requestId, int32_t fromOwnService,
+                                   int32_t trailing) = 0;
     CV_RESERVED_SLOT(193)
     CV_RESERVED_SLOT(194)
     CV_RESERVED_SLOT(195)
@@ -472,10 +514,17 @@ public:
     virtual int32_t AddAvailableAlertBuddy(const Rnx::CStringT<char>& jid) = 0;
     virtual int32_t RemoveAvailableAlertBuddy(const Rnx::CStringT<char>& jid) = 0;
     virtual bool QueryAvailableAlertBuddyAll(std::set<Rnx::CStringT<char>>& jids) = 0;
-    CV_RESERVED_SLOT(267)
-    CV_RESERVED_SLOT(268)
-    CV_RESERVED_SLOT(269)
-    CV_RESERVED_SLOT(270)
+    // Slot 267: the cloud-storage integrations offered for sharing.
+    virtual bool GetFileIntegrationShareList(std::vector<ns_kelo_messager::FileIntegrationData_s>& list) = 0;
+    // Slot 268: the address that opens an integration's share picker for a
+    // conversation (the record's type and, in its first string, the id).
+    virtual bool GetFileIntegrationOpenUrl(const ns_kelo_messager::FileIntegrationData_s& request,
+                                           Rnx::CStringT<char>& url) = 0;
+    // Slot 269: the integrations a shared file may be saved to or opened in.
+    virtual bool GetIntegrationFileManagerList(std::vector<ns_kelo_messager::FileIntegrationData_s>& list) = 0;
+    // Slot 270: saves a shared file to an integration, or opens it there.
+    virtual bool SaveOrOpenIntegrationFile(const ns_kelo_messager::FileIntegrationTarget_s& target,
+                                           const ns_kelo_messager::FileIntegrationMessage_s& message) = 0;
     CV_RESERVED_SLOT(271)
     CV_RESERVED_SLOT(272)
     CV_RESERVED_SLOT(273)

@@ -135,9 +135,13 @@ public:
     // Slot 70: the server confirmed a message I sent; 0 is success.
     virtual void OnMessageSentConfirm(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
                                       uint32_t result) = 0;
-    CV_RESERVED_SLOT(71)
-    CV_RESERVED_SLOT(72)
-    CV_RESERVED_SLOT(73)
+    // --- Files (slots 71 to 113 and 159) ---
+    // Slot 71: a message's file was downloaded; slot 72: its preview.
+    virtual void OnMessageFileDownloaded(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, int32_t result) = 0;
+    virtual void OnMessageFilePreviewDownloaded(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, int32_t result) = 0;
+    // Slot 73: the files of these messages (by conversation) were downloaded.
+    virtual void OnMessageFilesDownloaded(const std::map<Rnx::CStringT<char>, Rnx::CStringT<char>>& messages,
+                                          int32_t result) = 0;
     CV_RESERVED_SLOT(74)
     CV_RESERVED_SLOT(75)
     // Slot 76: a message arrived.
@@ -157,15 +161,72 @@ public:
     virtual void OnCallInvitationReceived(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& senderId,
                                           const InvitationItem& item) = 0;
     CV_RESERVED_SLOT(83)
-    CV_RESERVED_SLOT(84)
-    CV_RESERVED_SLOT(85)
+    // Slot 84: a message's file was sent.
+    virtual void OnMessageFileSent(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, uint32_t result) = 0;
+    // Slot 85: a message's file download progressed.
+    virtual void OnMessageFileProgress(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, uint32_t ratio, uint32_t completedSize,
+                                       uint32_t bitsPerSecond) = 0;
     CV_RESERVED_SLOT(86)
-    CV_RESERVED_SLOT(87)
+    // Slot 87: a web file's download progressed.
+    virtual void OnWebFileDownloadProgress(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t ratio, uint32_t completedSize,
+                                           uint32_t bitsPerSecond) = 0;
     CV_RESERVED_SLOT(88)
-    CV_RESERVED_SLOT(89)
-    CV_RESERVED_SLOTS_10(9)
-    CV_RESERVED_SLOTS_10(10)
-    CV_RESERVED_SLOTS_10(11)
+    // Slot 89: an upload progressed.
+    virtual void OnUploadFileProgress(const Rnx::CStringT<char>& requestId, uint32_t ratio, uint32_t completedSize,
+                                      uint32_t bitsPerSecond) = 0;
+    // Slots 90 and 91: a message's file download, upload timed out.
+    virtual void OnMessageFileDownloadTimeout(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, int32_t reserved) = 0;
+    virtual void OnMessageFileUploadTimeout(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, int32_t reserved) = 0;
+    // Slot 92: a web file's download timed out.
+    virtual void OnWebFileDownloadTimeout(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId) = 0;
+    CV_RESERVED_SLOT(93)
+    CV_RESERVED_SLOT(94)
+    // Slot 95: an address downloaded with messenger slot 192 arrived.
+    virtual void OnDownloadFileByUrlDone(const Rnx::CStringT<char>& requestId, int32_t result) = 0;
+    // Slot 96: a web file was deleted.
+    virtual void OnWebFileDeleted(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) = 0;
+    // Slot 97: a web file was shared into a conversation; slot 98: a
+    // message's file was.
+    virtual void OnWebFileShared(const Rnx::CStringT<char>& reserved, const Rnx::CStringT<char>& fileId, const Rnx::CStringT<char>& third, const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                                 int32_t result) = 0;
+    virtual void OnMessageFileShared(const Rnx::CStringT<char>& reserved, const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& fourth, int32_t result) = 0;
+    // Slot 99: a web file was taken back from conversations.
+    virtual void OnWebFileUnshared(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, int32_t result) = 0;
+    // Slot 100: an upload ended with that web file.
+    virtual void OnUploadFileDone(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& webFileId, uint32_t result) = 0;
+    // Slots 101 and 102: a web file, its preview, was downloaded.
+    virtual void OnWebFileDownloaded(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) = 0;
+    virtual void OnWebFilePreviewDownloaded(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) = 0;
+    // Slots 103 to 105: the server's answer to a file query (slot 104: of
+    // one conversation, with the page's and the search's time stamps).
+    virtual void OnQueryFilesBack(const Rnx::CStringT<char>& requestId, int32_t result, const std::vector<Rnx::CStringT<char>>& fileIds,
+                                  int32_t reserved, int64_t timeStamp) = 0;
+    virtual void OnSessionQueryFilesBack(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& sessionId, int32_t result,
+                                         const std::vector<Rnx::CStringT<char>>& fileIds, int64_t pageTime,
+                                         int64_t searchTime) = 0;
+    virtual void OnQueryImagesBack(const Rnx::CStringT<char>& requestId, int32_t result, const std::vector<Rnx::CStringT<char>>& fileIds,
+                                   int32_t reserved, int64_t timeStamp) = 0;
+    CV_RESERVED_SLOT(106)
+    // Slot 107: a web file was renamed.
+    virtual void OnWebFileRenamed(int32_t result, const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId) = 0;
+    // Slots 108 to 110: a file's status changed; someone shared a file with
+    // me; a file of mine is new.
+    virtual void OnFileStatusUpdated(const Rnx::CStringT<char>& fileId) = 0;
+    virtual void OnNewFileSharedByOthers(const Rnx::CStringT<char>& fileId) = 0;
+    virtual void OnNewPersonalFile(const Rnx::CStringT<char>& fileId) = 0;
+    // Slot 111: a file message was deleted in a conversation.
+    virtual void OnFileMessageDeleted(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) = 0;
+    // Slot 112: someone acted on a file (deleted it, edited a snippet).
+    virtual void OnFileAction(const FileActionInfo_s& action) = 0;
+    // Slot 113: editing a code snippet ended; the messages carrying it.
+    virtual void OnCodeSnippetEdited(const Rnx::CStringT<char>& webFileId, const Rnx::CStringT<char>& editRequestId, int32_t result, int32_t reserved,
+                                     const std::map<Rnx::CStringT<char>, Rnx::CStringT<char>>& messages) = 0;
+    CV_RESERVED_SLOT(114)
+    CV_RESERVED_SLOT(115)
+    CV_RESERVED_SLOT(116)
+    CV_RESERVED_SLOT(117)
+    CV_RESERVED_SLOT(118)
+    CV_RESERVED_SLOT(119)
     // Slot 120: a page of history arrived.
     virtual void OnHistoryMessagesBack(const HistoryMessagesResult_s& result) = 0;
     CV_RESERVED_SLOT(121)
@@ -237,7 +298,8 @@ public:
     // Slot 158: a link is asked to open; flag 0 opens it.
     virtual void OnOpenLink(const Rnx::CStringT<char>& id, const OpenLinkContext_s* context,
                             const Rnx::CStringT<char>& address, int32_t flag) = 0;
-    CV_RESERVED_SLOT(159)
+    // Slot 159: an integrated storage service's file information arrived.
+    virtual void OnFileAttachInfoUpdate(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) = 0;
     // Slots 160 and 161: the complete and the deleting destructor.
     virtual ~IKeloMessengerUI() = default;
     CV_RESERVED_SLOT(162)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -120,6 +121,23 @@ struct UserProfileResult_s {
     Rnx::CStringT<char> strEmail;
     int64_t nPersonalMeetingNumber = 0;
     Rnx::CStringT<char> strPersonalLink;
+};
+
+// Someone acted on a web file (slot 112): deleted it (any action but 3),
+// or edited a code snippet (3). The conversations that carried it, and the
+// message of each that carried it.
+struct FileActionInfo_s {
+    int32_t nAction = 0;
+    int64_t nServerSideTime = 0;
+    int64_t nPrevMsgTime = 0;
+    Rnx::CStringT<char> strFileID;
+    Rnx::CStringT<char> strActionOwner;
+    Rnx::CStringT<char> strFileName;
+    Rnx::CStringT<char> strMessageID;  // the id of the conversation line
+    std::set<Rnx::CStringT<char>> sessionIDs;
+    uint32_t nFlags = 0;  // bit 1 (2): the file's content was edited
+    int64_t nFileSize = 0;
+    std::map<Rnx::CStringT<char>, Rnx::CStringT<char>> sessionMessages;
 };
 
 // What slot 158 passes beside the address; nothing of it is read.

@@ -495,17 +495,6 @@ IKeloChatSession* KLMessengerAdapter::getRawDataOfMessageSession(const std::stri
     return messenger ? messenger->GetSessionByIDRaw(sessionId) : nullptr;
 }
 
-ns::Ref<KLChatFileItem> KLMessengerAdapter::getFileWithMessageID(const std::string& messageId,
-                                                                 const std::string& sessionId)
-{
-    // Least form: the file-content manager is not asked first; the file
-    // comes from the message itself.
-    IKeloChatSession* session = messageId.empty() ? nullptr : getRawDataOfMessageSession(sessionId);
-    IKeloMessage* message = session ? session->GetMessageByID(messageId) : nullptr;
-    IKeloFileInterface* file = message ? message->GetFileInterface() : nullptr;
-    return file ? KLChatFileItem::initWithFileInfo(file) : nullptr;
-}
-
 
 // --- Policies, counts and calls -----------------------------------------------------------------
 

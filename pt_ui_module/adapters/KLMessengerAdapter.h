@@ -25,6 +25,7 @@
 class FileContentMgr;
 class IKeloBuddy;
 class IKeloChatSession;
+class IKeloFileInterface;
 class IKeloGroup;
 class KLChatFileItem;
 class IKeloMessenger;
@@ -371,6 +372,116 @@ public:
     // Tells the messaging core that the call of that meeting was missed;
     // false without a messenger.
     bool notifyMissedCall(int64_t meetingNumber);
+
+    // --- Web files (KLMessengerAdapterFiles.cpp) ------------------------------------------
+    // Requests answered later through the sink give the core's request id
+    // ("" when it named none) once the core took them, nullopt when an
+    // argument is refused, the file manager is missing or the core refused.
+
+    // The conversation id that asks for the user's own files.
+    static constexpr const char* kMyFilesSessionID = "##MyFiles##";
+    std::optional<std::string> uploadFile(const std::string& path);
+    bool deleteFileByWebFileID(const std::string& webFileId);
+    bool cancelUploadFileWithRequestID(const std::string& requestId);
+    // An empty path is passed on (the core's place).
+    std::optional<std::string> downloadWebFile(const std::string& webFileId, const std::string& filePath);
+    bool cancelDownloadWithRequestID(const std::string& requestId, const std::string& webFileId);
+    std::optional<std::string> downloadPreviewImageWithFileID(const std::string& webFileId);
+    // A new item of the file; an id the core does not know gives an empty
+    // item; null only for an empty id or without the file manager.
+    ns::Ref<KLChatFileItem> getFileWithWebFileID(const std::string& webFileId);
+    // The core's file, to hand back to destroyRawDataFile.
+    IKeloFileInterface* getRawDataOfFileWithWebFileID(const std::string& webFileId);
+    void destroyRawDataFile(IKeloFileInterface* file);
+    // The out request id is set whenever the core filled one.
+    bool forwardFileMessage(const std::string& sessionId, const std::string& messageId,
+                            const std::string& toSessionId, std::string* requestId);
+    // On success the request id goes to requestId (which must be non-null).
+    bool renameWithFileID(const std::string& webFileId, std::string* requestId, const std::string& newName);
+    // One share per destination in order; NO when any failed (the rest are
+    // still asked).
+    bool shareWithFileID(const std::string& webFileId, const std::vector<std::string>& destinations);
+    // One unshare with the destinations as a set: {"result", "requestID"
+    // when the core named one}; an empty dictionary for a refused argument.
+    ns::Dict unshareWithFileID(const std::string& webFileId, const std::vector<std::string>& destinations);
+    // The files of a conversation (kMyFilesSessionID: mine; empty: all),
+    // from the time stamp (ms, 0: now) back, those whose owner is a contact
+    // with a name or an address. When the core also asked the server, its
+    // request id goes to requestId (when non-null). nullopt when not signed
+    // in to messaging, without the file manager, or when the core gave
+    // nothing.
+    std::optional<std::vector<ns::Ref<KLChatFileItem>>> queryFilesBySessionId(const std::string& sessionId,
+                                                                              int32_t count, bool imageOnly,
+                                                                              int64_t timeStamp,
+                                                                              std::string* requestId);
+    // The owner is a contact with an e-mail address or a name (YES without
+    // a messenger to ask).
+    bool isValildFileItem(IKeloFileInterface* file);
+    // The web file, else the conversation's message's file; isMessageDownload
+    // says which was asked. YES when a download started.
+    bool downloadFileWithFileID(const std::string& webFileId, const std::string& sessionId, const std::string& msgId,
+                                const std::string& path, bool* isMessageDownload);
+    // Downloads an address into the module's download cache. Only an https
+    // address whose host is a name or a public address, and a path inside
+    // downloadCacheFolder(), are handed to the core: the address comes from
+    // other people, and the path from the caller, never from the address.
+    std::optional<std::string> downloadFileByUrl(const std::string& url, const std::string& filePath,
+                                                 bool isFromKelo);
+    std::optional<std::string> downloadFileByUrl(const std::string& url, const std::string& filePath)
+    {
+        return downloadFileByUrl(url, filePath, true);
+    }
+    // The folder address downloads go to (made when missing).
+    static std::string downloadCacheFolder();
+    // The cache place of a download: named after a digest (lower-case hex,
+    // so a cache finds its file again) or, without one, a new GUID; nullopt
+    // for a digest that is not plain hex or when the folder cannot be made.
+    static std::optional<std::string> downloadCachePath(const std::string& hexDigest);
+    // The bytes of a finished download, only when the file lies in the
+    // cache folder, holds at most maxBytes and looks as the caller expects.
+    static std::optional<ns::Data> readDownloadedFile(const std::string& path, size_t maxBytes,
+                                                      bool (*looksRight)(const ns::Data&));
+    // Whether an address may be handed to the core to download.
+    static bool isDownloadableURL(const std::string& url);
+    // Seconds since 1970 by the common library's clock.
+    int64_t serverTimeInterval();
+    // Cloud-storage integrations: {"FileIntegrationType", "FileIntegrationName"}
+    // per offered one (type 0 left out).
+    std::vector<ns::Dict> getArrayForFileIntegrationShare();
+    // nullopt for an empty conversation id; "" when the core gave no address.
+    std::optional<std::string> getOpenUrlForFileIntegratonShare(const std::string& sessionId, int32_t type);
+    // With "FileIntegrationIsSaved" too; nullopt when the message has no
+    // shared file or nothing is offered.
+    std::optional<std::vector<ns::Dict>> getIntegrationFileManagerListWithMessage(const KLMessageAdapter* message);
+    bool saveOrOpenUrlWithType(int32_t type, bool isSaved, const KLMessageAdapter* message);
+
+    // --- Conversation lists and stars (KLMessengerAdapterLists.cpp) ---------------------
+    // Where a new conversation goes in the list (0 for empty input).
+    int64_t getInsertIndexForSessionID(const std::string& sessionId, const std::vector<std::string>& sessions);
+    // At most kMaxLastOpenedSessions of the core's order; the rest are
+    // recorded closed. nullopt when none.
+    static constexpr size_t kMaxLastOpenedSessions = 100;
+    std::optional<std::vector<std::string>> getLastOpenedSessionsID();
+    bool cleanupAllLastOpendSessions();
+    bool setLastOpenedSession(const std::string& sessionId, bool isOpen);
+    // The conversations with unread or marked messages, in one walk;
+    // nullopt only without a messenger.
+    std::optional<std::vector<std::string>> getAllUnreadSessionsID();
+    std::optional<std::vector<std::string>> getAllStarredSession(bool* success);
+    bool isStarredMessage(const std::string& sessionId, int64_t serverTime);
+    // {"sessionID", "timestamp"} per starred message, conversation by
+    // conversation.
+    std::optional<std::vector<ns::Dict>> getAllStarredMessage();
+    std::optional<ns::Dict> getAllStarredSessionMessages();
+    std::optional<std::vector<int64_t>> getAllStarredMessageInSession(const std::string& sessionId);
+    // Conversation id -> array of server times; the request id.
+    std::optional<std::string> starMessageSyncWithInfo(const ns::Dict& info);
+    bool isHaveMessageEverStarred();
+    bool isMyNotesEverUsed();
+    // A bot the core no longer offers (not in its group of this type): its
+    // conversation leaves the list.
+    static constexpr int32_t kRobotGroupType = 61;
+    bool IsRemoveDeleteAppFromChatListWithJid(const std::string& jid);
 
     // --- Sending (KLMessengerAdapterSend.cpp) --------------------------------------------
     // Every kind of message goes to the core in one message-input record;

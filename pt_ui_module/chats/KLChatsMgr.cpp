@@ -12,14 +12,41 @@
 
 #include "frame/PTModuleTrace.h"
 
+#include "KCommonUI/KLHostActions.h"
+
 KLChatsMgr::KLChatsMgr()
 {
     pttrace::record("new KLChatsMgr");
+    // Nothing on screen shares a web file yet (the file lists are not
+    // built); the host may share one into conversations as they will.
+    KLHostActions::shared()->setAction(
+        kHostActionShareFile, [](const std::vector<std::string>& arguments, std::string& error) {
+            return shareFileForHost(arguments, error);
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
 {
+    KLHostActions::shared()->removeAction(kHostActionShareFile);
     pttrace::record("delete KLChatsMgr");
+}
+
+bool KLChatsMgr::shareFileForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() < 2) {
+        error = std::string(kHostActionShareFile) + " takes a web file id and one or more conversation ids";
+        return false;
+    }
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger) {
+        error = "no messenger";
+        return false;
+    }
+    if (!messenger->shareWithFileID(arguments[0], {arguments.begin() + 1, arguments.end()})) {
+        error = "the core refused to share " + arguments[0] + " into at least one conversation";
+        return false;
+    }
+    return true;
 }
 
 void KLChatsMgr::onDidLogin()
@@ -87,8 +114,10 @@ void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)
 
 void KLChatsMgr::onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom)
 {
-    if (message)
-        systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
+    if (!message)
+        return;
+    systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
+    systemMessageObjects_.push_back(ns::protect(message));
 }
 
 void KLChatsMgr::onConnectReturn(int32_t result)
@@ -112,6 +141,11 @@ void KLChatsMgr::onMessageRecieved(const std::string& sessionId, const std::stri
                                    const std::string& messageId)
 {
     pttrace::record("KLChatsMgr.onMessageRecieved(" + sessionId + ", " + senderId + ", " + messageId + ")");
+}
+
+void KLChatsMgr::onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result)
+{
+    pttrace::record("KLChatsMgr.onFTSend(" + messageId + ", " + sessionId + ", " + std::to_string(result) + ")");
 }
 
 void KLChatsMgr::onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result)

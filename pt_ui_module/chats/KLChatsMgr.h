@@ -20,6 +20,11 @@
 #include <vector>
 
 class KLChatsSessionViewCtrl;
+
+// The host's way in to share a web file into conversations
+// ("module-action share-file FILE SESSION...") while the file lists that
+// will offer it are not built; it lives as long as the Chat tab's manager.
+inline constexpr const char* kHostActionShareFile = "share-file";
 class KLMessageAdapter;
 
 class KLChatsMgr : public KLTabItemMgr {
@@ -47,6 +52,8 @@ public:
     // with the chat list; nothing is drawn yet.
     virtual void onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom);
     const std::vector<std::pair<std::string, bool>>& systemMessagesReceived() const { return systemMessages_; }
+    // The line objects themselves, as the conversation's view will take them.
+    const std::vector<ns::Ref<KLMessageAdapter>>& systemMessageObjects() const { return systemMessageObjects_; }
 
     // --- Events of the messaging core ------------------------------------------------
     // Least form: the chat list, the open conversation, the banner and the
@@ -55,6 +62,8 @@ public:
     // An incoming message to show.
     virtual void onMessageRecieved(const std::string& sessionId, const std::string& senderId,
                                    const std::string& messageId);
+    // A message's file was sent (0: success).
+    virtual void onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result);
     // The server confirmed a message I sent.
     virtual void onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result);
     virtual void onGroupListReady();
@@ -128,6 +137,8 @@ public:
     uint64_t windowDidBecomeKeyCount() const { return becameKeyCount_; }
 
 private:
+    static bool shareFileForHost(const std::vector<std::string>& arguments, std::string& error);
+
     int didLogins_ = 0;
     int darkLightChanges_ = 0;
     std::pair<std::string, std::string> requestedSession_;
@@ -139,4 +150,5 @@ private:
     std::map<std::string, ns::Ref<KLChatsSessionViewCtrl>> sessionCtrls_;
     // Message id and scroll flag of each system line received.
     std::vector<std::pair<std::string, bool>> systemMessages_;
+    std::vector<ns::Ref<KLMessageAdapter>> systemMessageObjects_;
 };

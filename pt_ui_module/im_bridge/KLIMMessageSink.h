@@ -163,6 +163,53 @@ public:
     void OnOpenLink(const Rnx::CStringT<char>& id, const ns_kelo_messager::OpenLinkContext_s* context,
                     const Rnx::CStringT<char>& address, int32_t flag) override;
 
+    // --- Files (KLIMMessageSinkFiles.cpp) ---------------------------------------------
+    void OnMessageFileDownloaded(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, int32_t result) override;
+    void OnMessageFilePreviewDownloaded(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, int32_t result) override;
+    // Each entry in map order until the first with an empty id.
+    void OnMessageFilesDownloaded(const std::map<Rnx::CStringT<char>, Rnx::CStringT<char>>& messages,
+                                  int32_t result) override;
+    void OnMessageFileSent(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, uint32_t result) override;
+    void OnMessageFileProgress(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, uint32_t ratio, uint32_t completedSize,
+                               uint32_t bitsPerSecond) override;
+    void OnWebFileDownloadProgress(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t ratio, uint32_t completedSize,
+                                   uint32_t bitsPerSecond) override;
+    void OnUploadFileProgress(const Rnx::CStringT<char>& requestId, uint32_t ratio, uint32_t completedSize, uint32_t bitsPerSecond) override;
+    void OnMessageFileDownloadTimeout(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, int32_t reserved) override;
+    void OnMessageFileUploadTimeout(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, int32_t reserved) override;
+    void OnWebFileDownloadTimeout(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId) override;
+    void OnDownloadFileByUrlDone(const Rnx::CStringT<char>& requestId, int32_t result) override;
+    void OnWebFileDeleted(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) override;
+    // A failed share is presented as an error naming the file.
+    void OnWebFileShared(const Rnx::CStringT<char>& reserved, const Rnx::CStringT<char>& fileId, const Rnx::CStringT<char>& third, const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId,
+                         int32_t result) override;
+    void OnMessageFileShared(const Rnx::CStringT<char>& reserved, const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId, const Rnx::CStringT<char>& fourth, int32_t result) override;
+    void OnWebFileUnshared(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, int32_t result) override;
+    void OnUploadFileDone(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& webFileId, uint32_t result) override;
+    void OnWebFileDownloaded(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) override;
+    void OnWebFilePreviewDownloaded(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) override;
+    void OnQueryFilesBack(const Rnx::CStringT<char>& requestId, int32_t result, const std::vector<Rnx::CStringT<char>>& fileIds,
+                          int32_t reserved, int64_t timeStamp) override;
+    void OnSessionQueryFilesBack(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& sessionId, int32_t result,
+                                 const std::vector<Rnx::CStringT<char>>& fileIds, int64_t pageTime,
+                                 int64_t searchTime) override;
+    void OnQueryImagesBack(const Rnx::CStringT<char>& requestId, int32_t result, const std::vector<Rnx::CStringT<char>>& fileIds,
+                           int32_t reserved, int64_t timeStamp) override
+    {
+        OnQueryFilesBack(requestId, result, fileIds, reserved, timeStamp);
+    }
+    void OnWebFileRenamed(int32_t result, const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId) override;
+    void OnFileStatusUpdated(const Rnx::CStringT<char>& fileId) override;
+    void OnNewFileSharedByOthers(const Rnx::CStringT<char>& fileId) override;
+    void OnNewPersonalFile(const Rnx::CStringT<char>& fileId) override;
+    void OnFileMessageDeleted(const Rnx::CStringT<char>& sessionId, const Rnx::CStringT<char>& messageId) override;
+    // A snippet edit that needs a download, or another user's deletion with
+    // its line in each conversation that carried the file.
+    void OnFileAction(const ns_kelo_messager::FileActionInfo_s& action) override;
+    void OnCodeSnippetEdited(const Rnx::CStringT<char>& webFileId, const Rnx::CStringT<char>& editRequestId, int32_t result, int32_t reserved,
+                             const std::map<Rnx::CStringT<char>, Rnx::CStringT<char>>& messages) override;
+    void OnFileAttachInfoUpdate(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) override;
+
     KL_IM_EMPTY_SLOT(5)
     KL_IM_EMPTY_SLOT(28)
     KL_IM_EMPTY_SLOT(29)

@@ -49,6 +49,25 @@ inline constexpr char kIM_EditMsgBlockedByContact[] = "kIM_EditMsgBlockedByConta
 inline constexpr char kIM_NotifySubscribedPresenceExpired[] = "kIM_NotifySubscribedPresenceExpired";
 inline constexpr char kIM_SearchBuddyByKey[] = "kIM_SearchBuddyByKey";
 
+// Files reported by the messaging core.
+inline constexpr char kIM_FileDownloadSuccess[] = "kIM_FileDownloadSuccess";
+inline constexpr char kIM_FileDownloadProgress[] = "kIM_FileDownloadProgress";
+inline constexpr char kIM_FileActionTimeoutByMessageID[] = "kIM_FileActionTimeoutByMessageID";
+inline constexpr char kIM_DownloadWebAddonImageBack[] = "kIM_DownloadWebAddonImageBack";
+inline constexpr char kIM_ShareFile_back[] = "kIM_ShareFile_back";
+inline constexpr char kIM_FileUnshareBack[] = "kIM_FileUnshareBack";
+inline constexpr char kIM_SessionQueryFileBack[] = "kIM_SessionQueryFileBack";
+inline constexpr char kIM_RenameFile_back[] = "kIM_RenameFile_back";
+inline constexpr char kIM_FileStatusUpdate[] = "kIM_FileStatusUpdate";
+inline constexpr char kIM_NewFileSharedByOthers[] = "kIM_NewFileSharedByOthers";
+inline constexpr char kIM_NewPersonalFile[] = "kIM_NewPersonalFile";
+inline constexpr char kIM_NotifyCodeSnippetEditUpdated[] = "kIM_NotifyCodeSnippetEditUpdated";
+inline constexpr char kIM_NotifyCodeSnippetEditNeedDownload[] = "kIM_NotifyCodeSnippetEditNeedDownload";
+inline constexpr char KIM_IntegrationFileInfoUpdate[] = "KIM_IntegrationFileInfoUpdate";
+inline constexpr char kIM_FileDeleted[] = "kIM_FileDeleted";
+inline constexpr char kIM_FileDeletedByOther[] = "kIM_FileDeletedByOther";
+inline constexpr char kIM_FileMessageDeleted[] = "kIM_FileMessageDeleted";
+
 class KLIMMsgSinkWrapper : public ns::Object {
 public:
     // Connection states of the messaging link.
@@ -188,6 +207,24 @@ public:
     // for that many whole minutes.
     static std::string availableAlertText(const std::string& name, bool availableNow, int64_t minutes);
     static constexpr const char* kUserAvailableKey = "UserAvailable";
+
+    // --- Files (KLIMMsgSinkWrapperFiles.cpp) ---------------------------------------------
+    // To the chats manager.
+    void onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result);
+    // Both ids non-empty: to the search callback module.
+    void onFileDownloadProgress(const ns::Dict& info, const std::string& requestId, const std::string& fileId);
+    void onFileDownloaded(const std::string& requestId, const std::string& fileId, uint32_t result);
+    void onFilePreviewDownloaded(const std::string& requestId, const std::string& fileId, uint32_t result);
+    void onFileDownloadTimeOut(const std::string& requestId, const std::string& fileId);
+    // KIM_IntegrationFileInfoUpdate (object this), then the search callback module.
+    void onFileAttachInfoUpdate(const std::string& requestId, const std::string& fileId, uint32_t result);
+    // kIM_FileDeleted, kIM_FileDeletedByOther, kIM_FileMessageDeleted (object this).
+    void onFileDeleteFile(const std::string& fileId, const std::string& requestId, uint32_t result);
+    void onFileDeletedByOther(const ns::Dict& info);
+    void onFileMessageDeletedInSession(const std::string& sessionId, const std::string& messageId);
+    // Nobody listens to these yet.
+    void onUploadFileProgressWithRequestID(const std::string&, uint32_t, uint32_t, uint32_t) {}
+    void onUploadFileDoneWithRequestID(const std::string&, const std::string&, uint32_t) {}
 
     // --- System lines ---------------------------------------------------------------------
     // A change a callback reports as a line in a conversation.

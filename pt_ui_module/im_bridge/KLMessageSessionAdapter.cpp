@@ -26,12 +26,12 @@ CoreString core(const std::string& text)
     return KXAppAdapterBase::toCoreString(text);
 }
 
-std::string text(const CoreString& text)
+std::string sessionText(const CoreString& text)
 {
     return KXAppAdapterBase::fromCoreString(text);
 }
 
-KLMessengerAdapter* messengerAdapter()
+KLMessengerAdapter* sessionMessenger()
 {
     return KXPTAppInterfaceAdapter::sharedMessengerAdapter();
 }
@@ -52,7 +52,7 @@ uint32_t pictureKind(int32_t type)
 
 ns::Ref<KLMessageSessionAdapter> KLMessageSessionAdapter::initWithMessageSession(IKeloChatSession* session)
 {
-    std::string id = session ? text(session->GetSessionID()) : std::string();
+    std::string id = session ? sessionText(session->GetSessionID()) : std::string();
     return ns::make<KLMessageSessionAdapter>(std::move(id));
 }
 
@@ -189,7 +189,7 @@ std::optional<std::string> KLMessageSessionAdapter::getSenderNameByJID(const std
     IKeloBuddy* buddy = messenger ? messenger->GetBuddyByJid(core(jid), false, false) : nullptr;
     if (!buddy)
         return std::nullopt;
-    return text(buddy->GetScreenName());
+    return sessionText(buddy->GetScreenName());
 }
 
 // --- Counts and unread state ---------------------------------------------------------------------
@@ -259,7 +259,7 @@ std::vector<std::string> KLMessageSessionAdapter::mentionedArray() const
         return ids;
     for (const CoreString& id : found) {
         if (!id.empty())
-            ids.push_back(text(id));
+            ids.push_back(sessionText(id));
     }
     return ids;
 }
@@ -335,7 +335,7 @@ ns::Ref<KLMessageAdapter> KLMessageSessionAdapter::getMessageByIndex(int64_t ind
 std::string KLMessageSessionAdapter::getMsgSenderJid(const std::string& messageId) const
 {
     IKeloMessage* message = coreMessage(messageId);
-    return message ? text(message->GetSenderID()) : std::string();
+    return message ? sessionText(message->GetSenderID()) : std::string();
 }
 
 int32_t KLMessageSessionAdapter::getMsgType(const std::string& messageId) const
@@ -413,11 +413,11 @@ KLMessageSessionAdapter::getNewestMessagesPageWithRequestID(std::string* request
     int32_t inOut = 1;
     session->GetNewestMessagesPage(found, request, inOut, uint32_t(count));
     if (!request.empty() && requestId)
-        *requestId = text(request);
+        *requestId = sessionText(request);
     std::vector<std::string> ids;
     ids.reserve(found.size());
     for (const CoreString& id : found)
-        ids.push_back(text(id));
+        ids.push_back(sessionText(id));
     // Send errors are loaded on their own (getSendErrorMessagesWithJid).
     return messagesOfIds(*session, ids, true);
 }
@@ -433,10 +433,10 @@ KLMessageSessionAdapter::getPrePageWithMessageID(const std::string& messageId, s
     int32_t status = -1;
     session->GetPrePageMessages(core(messageId), found, request, status, uint32_t(kPageCount));
     if (status == 0 && !request.empty() && requestId)
-        *requestId = text(request);
+        *requestId = sessionText(request);
     std::vector<std::string> ids;
     for (const CoreString& id : found)
-        ids.push_back(text(id));
+        ids.push_back(sessionText(id));
     return messagesOfIds(*session, ids, false);
 }
 
@@ -629,7 +629,7 @@ std::string KLMessageSessionAdapter::sendAddonMessage(const std::string& addonTe
     CoreString messageId;
     if (session->SendAddonMessage(core(addonText), messageId, core(jid)) == 0)
         return std::string();
-    return text(messageId);
+    return sessionText(messageId);
 }
 
 void KLMessageSessionAdapter::setInputStatus(uint64_t status) const
@@ -716,7 +716,7 @@ bool KLMessageSessionAdapter::searchMarkUnreadMessageCtx(std::string* requestId,
     CoreString request;
     const bool sent = session->SearchMarkUnreadMessageCtx(timeStamp, 1, uint32_t(maxNumber), request);
     if (!request.empty() && requestId)
-        *requestId = text(request);
+        *requestId = sessionText(request);
     return sent;
 }
 
@@ -746,7 +746,7 @@ std::string KLMessageSessionAdapter::getmessageDraft() const
         return std::string();
     CoreString draft;
     session->GetDraft(draft);
-    return text(draft);
+    return sessionText(draft);
 }
 
 std::optional<ns::Date> KLMessageSessionAdapter::getmessageDraftTime() const
@@ -778,7 +778,7 @@ KLMessageSessionAdapter::getSendErrorMessagesWithJid(const std::string& jid) con
         return std::nullopt;
     Messages messages;
     for (const CoreString& id : entry->second) {
-        if (ns::Ref<KLMessageAdapter> message = getMessageByID(text(id)))
+        if (ns::Ref<KLMessageAdapter> message = getMessageByID(sessionText(id)))
             messages.push_back(std::move(message));
     }
     return messages;
@@ -788,18 +788,18 @@ KLMessageSessionAdapter::getSendErrorMessagesWithJid(const std::string& jid) con
 
 bool KLMessageSessionAdapter::receiveNotificationOn() const
 {
-    KLMessengerAdapter* messenger = messengerAdapter();
+    KLMessengerAdapter* messenger = sessionMessenger();
     return !(messenger && messenger->blackListIsSessionBlocked(m_sID));
 }
 
 bool KLMessageSessionAdapter::setReceiveNotification(bool on) const
 {
-    KLMessengerAdapter* messenger = messengerAdapter();
+    KLMessengerAdapter* messenger = sessionMessenger();
     return messenger && messenger->blackListSetSessionBlocked(m_sID, !on);
 }
 
 bool KLMessageSessionAdapter::ableToSetNotification() const
 {
-    KLMessengerAdapter* messenger = messengerAdapter();
+    KLMessengerAdapter* messenger = sessionMessenger();
     return messenger && messenger->isConnectionGood();
 }

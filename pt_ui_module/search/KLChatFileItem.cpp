@@ -13,9 +13,10 @@ void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
 {
     if (!file)
         return;
-    // Least form: only the owner, the kind and the transfer state are read;
-    // the web id, sizes and names join with the chat's file views.
+    // Least form: only the owner, the name, the kind and the transfer state
+    // are read; the web id and sizes join with the chat's file views.
     owner = file->GetOwner();
+    fileName = file->GetFileName();
     fileType = file->GetFileType();
     fileTransferState = file->GetFileTransferState();
 }

@@ -23,6 +23,7 @@ public:
     void updateWithFileInfo(IKeloFileInterface* file);
 
     std::string owner;
+    std::string fileName;
     int32_t fileType = 0;
     int32_t fileTransferState = 0;
 };

@@ -38,3 +38,13 @@ std::vector<ns::Ref<KLSearchResultItem>> KLSearchModule::recentChatBuddiesItems(
     }
     return items;
 }
+
+void KLSearchModule::didQueryFiles(int32_t result, const std::string& requestId, const std::vector<std::string>& files,
+                                   int64_t timeStamp)
+{
+    std::string ids;
+    for (const std::string& id : files)
+        ids += (ids.empty() ? "" : " ") + id;
+    pttrace::record("KLSearchModule.didQueryFiles(" + std::to_string(result) + ", " + requestId + ", [" + ids +
+                    "], " + std::to_string(timeStamp) + ")");
+}

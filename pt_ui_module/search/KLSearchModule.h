@@ -7,6 +7,8 @@
 
 #include "ns/Object.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class KLSearchResultItem;
@@ -17,6 +19,13 @@ public:
     ~KLSearchModule() override;
 
     virtual void cleanUp();
+
+    // The server's answer to a file query: completes the pending request.
+    // Least form: no file query is pending yet (the file lists join with
+    // the search feature); the answer is only traced
+    // ("KLSearchModule.didQueryFiles(result, request, ids, time)").
+    virtual void didQueryFiles(int32_t result, const std::string& requestId, const std::vector<std::string>& files,
+                               int64_t timeStamp);
 
     // The one-to-one chats with buddies (channels left out), most recently
     // opened first, each as a buddy item; empty without a messenger.

@@ -34,4 +34,14 @@ IKeloBuddy* SimBuddyGroup::GetBuddyAt(uint32_t index)
 
 bool SimBuddyGroup::CanEdit() { return answer(7, "CanEdit", canEdit); }
 
+int32_t SimBuddyGroup::ContainsBuddy(const Rnx::CStringT<char>& jid)
+{
+    core_.recorder().record({kInterface, 0, 9, "ContainsBuddy", {std::string(jid)}});
+    for (SimBuddy* member : members) {
+        if (member->jid == jid)
+            return 1;
+    }
+    return 0;
+}
+
 } // namespace simcore

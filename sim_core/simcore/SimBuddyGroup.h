@@ -38,6 +38,8 @@ public:
     uint32_t GetBuddyCount() override;
     IKeloBuddy* GetBuddyAt(uint32_t index) override;
     bool CanEdit() override;
+    // 1 when the contact of that JID is a member, else 0.
+    int32_t ContainsBuddy(const Rnx::CStringT<char>& jid) override;
 
 private:
     template <class T>

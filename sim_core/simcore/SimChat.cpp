@@ -587,6 +587,13 @@ int32_t SimMessage::GetFileTransferState()
     return data.transferState.value_or(0);
 }
 
+const Rnx::CStringT<char>& SimMessage::GetFileName()
+{
+    core_.recorder().record({kFileInterface, 0, 21, "GetFileName", {}});
+    static const Rnx::CStringT<char> kNone;
+    return data.file ? data.file->second : kNone;
+}
+
 FileIntegrationInfo_s SimMessage::GetFileIntegrationInfo()
 {
     core_.recorder().record({kFileInterface, 0, 41, "GetFileIntegrationInfo", {}});
@@ -1035,6 +1042,12 @@ void SimChatSession::CancelMessagesRequest(const Rnx::CStringT<char>& requestId)
     record(69, "CancelMessagesRequest", {chatTextValue(requestId)});
 }
 
+int32_t SimChatSession::HasUnreadMark()
+{
+    record(65, "HasUnreadMark");
+    return data.markedUnread.empty() ? 0 : 1;
+}
+
 bool SimChatSession::StarMessage(int64_t serverTime)
 {
     record(71, "StarMessage", {ns::Value(serverTime)});
@@ -1131,13 +1144,6 @@ bool SimUnsupportMessageService::SearchUnsupportMessage(const Rnx::CStringT<char
         return false;
     requestId = "unsupported-" + std::to_string(++requests_);
     return true;
-}
-
-int32_t SimFileContentMgr::GetShowContentsOption()
-{
-    core_.recorder().record({kInterface, 0, 2, "GetShowContentsOption", {}});
-    return int32_t(
-        core_.answerFor(kInterface, 0, 2, ns::Value(int64_t{core_.messenger().showContentsOption})).toInt64());
 }
 
 // --- Fields ---------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 // A conversation keeps its messages hashed by id: a look-up costs the same
 // with 10 or 100,000 messages. Main thread only.
 
-#include "core/FileContentMgr.h"
+#include "simcore/SimFileContentMgr.h"
 #include "core/IKeloChatSession.h"
 #include "core/IKeloGroup.h"
 #include "core/IKeloGroupMemberReader.h"
@@ -155,6 +155,8 @@ public:
     const Rnx::CStringT<char>& GetOwner() override;
     int32_t GetFileType() override;
     int32_t GetFileTransferState() override;
+    // The attachment's name (slot 41's), empty without one.
+    const Rnx::CStringT<char>& GetFileName() override;
     FileIntegrationInfo_s GetFileIntegrationInfo() override;
 
 private:
@@ -293,6 +295,8 @@ public:
     // In the order marked; 1.
     int32_t GetMarkedUnreadMessages(std::vector<int64_t>& serverTimes) override;
     bool IsMessageMarkUnread(const Rnx::CStringT<char>& messageId) override;
+    // 1 while any message is marked unread.
+    int32_t HasUnreadMark() override;
     bool SearchMarkUnreadMessageCtx(int64_t timeStamp, int32_t direction, uint32_t maxNumber,
                                     Rnx::CStringT<char>& requestId) override;
     void CancelMessagesRequest(const Rnx::CStringT<char>& requestId) override;
@@ -351,19 +355,6 @@ private:
     SimCore& core_;
     uint32_t requests_ = 0;
     ns_unsupport_message::UnsupportMessageUICallBack* sink_ = nullptr;
-};
-
-// The web-file manager the app interface hands out (its slot 21); its
-// show-contents option answers the messenger's contentsOption.
-class SimFileContentMgr final : public FileContentMgr {
-public:
-    static constexpr const char* kInterface = "FileContentMgr";
-    explicit SimFileContentMgr(SimCore& core) : core_(core) {}
-
-    int32_t GetShowContentsOption() override;
-
-private:
-    SimCore& core_;
 };
 
 // The older instant-message session record and its messages, as the core

@@ -278,6 +278,21 @@ public:
     // contact) what the last server search found, at once and silently.
     void setSearchResult(const std::vector<std::string>& jids);
 
+    // --- Conversation lists, stars and web files (SimMessengerLists.cpp) -------------
+    // Slot 72 orders conversations oldest activity first (the newest
+    // message's server time, then the given order) and says it sorted
+    // unless displaySorted is false. Slot 73 keeps the last-opened order.
+    bool displaySorted = true;
+    // The conversations open at the last run, in the order opened (slots
+    // 155, 156, 158).
+    std::vector<std::string> lastOpened;
+    // Slots 127 and 128.
+    int32_t everStarred = 0, myNotesUsed = 0;
+    // The cloud-storage integrations (slots 267, 269) in the core's order.
+    std::vector<ns_kelo_messager::FileIntegrationData_s> integrations;
+    // What slot 83 asks with 61 says of a bot: the group of that type.
+    static constexpr int32_t kRobotGroupType = 61;
+
     // The callback object a module registered (slot 0); null when none.
     ns_kelo_messager::IKeloMessengerUI* uiSink() const { return uiSink_; }
 
@@ -456,6 +471,36 @@ public:
     // Fills the set; true unless the answer table says otherwise.
     bool QueryAvailableAlertBuddyAll(std::set<Rnx::CStringT<char>>& jids) override;
 
+
+    void SortSessionsForDisplay(const std::vector<Rnx::CStringT<char>>& sessionIds,
+                                std::vector<Rnx::CStringT<char>>& ordered, int32_t& sorted) override;
+    void SortLastOpenedSessions(const std::vector<Rnx::CStringT<char>>& sessionIds,
+                                std::vector<Rnx::CStringT<char>>& ordered, int32_t& sorted) override;
+    // The conversations' starred messages (their data.starred).
+    bool GetAllStarredMessages(std::map<Rnx::CStringT<char>, std::vector<int64_t>>& messages) override;
+    int32_t GetStarredMessagesInSession(const Rnx::CStringT<char>& sessionId,
+                                        std::vector<int64_t>& serverTimes) override;
+    bool IsMessageStarred(const Rnx::CStringT<char>& sessionId, int64_t serverTime) override;
+    int32_t HasEverStarredMessage() override;
+    int32_t IsMyNotesEverUsed() override;
+    bool GetLastOpenedSessions(std::vector<Rnx::CStringT<char>>& sessionIds) override;
+    bool CleanupLastOpenedSessions() override;
+    bool SetLastOpenedSession(const Rnx::CStringT<char>& sessionId, int32_t open) override;
+    // Recorded with the map; a new request id ("sim-star-N").
+    bool SyncStarredMessages(const std::map<Rnx::CStringT<char>, std::vector<int64_t>>& messages,
+                             Rnx::CStringT<char>& requestId) override;
+    // The starred conversations in list order; 1.
+    int32_t GetStarredSessions(std::vector<Rnx::CStringT<char>>& sessionIds) override;
+    // Recorded; a new request id ("sim-url-N").
+    bool DownloadFileByUrl(const Rnx::CStringT<char>& url, const Rnx::CStringT<char>& localPath, int32_t reserved,
+                           Rnx::CStringT<char>& requestId, int32_t fromOwnService, int32_t trailing) override;
+    bool GetFileIntegrationShareList(std::vector<ns_kelo_messager::FileIntegrationData_s>& list) override;
+    // https://files.corvane.example/share?type=T&session=ID
+    bool GetFileIntegrationOpenUrl(const ns_kelo_messager::FileIntegrationData_s& request,
+                                   Rnx::CStringT<char>& url) override;
+    bool GetIntegrationFileManagerList(std::vector<ns_kelo_messager::FileIntegrationData_s>& list) override;
+    bool SaveOrOpenIntegrationFile(const ns_kelo_messager::FileIntegrationTarget_s& target,
+                                   const ns_kelo_messager::FileIntegrationMessage_s& message) override;
     // Recorded; true unless the answer table says otherwise.
     bool SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<char>>& sessionIds, int32_t kind) override;
 
@@ -503,7 +548,7 @@ private:
     std::unique_ptr<SimSearchMgr> searchMgr_;
     std::unique_ptr<SimPrivateStickerMgr> stickerMgr_;
     std::unique_ptr<SimPublicRoomSearch> publicRoomSearch_;
-    uint64_t sent_ = 0, systemLines_ = 0;
+    uint64_t sent_ = 0, systemLines_ = 0, listRequests_ = 0;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
     std::set<Rnx::CStringT<char>> availableAlerts_;
 };

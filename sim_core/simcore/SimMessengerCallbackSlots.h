@@ -38,6 +38,10 @@ std::vector<std::string> chatEventUsage();
 const std::vector<MessengerCallbackSlot>& peopleCallbackSlots();
 void installPeopleEvents(SimCore& core);
 std::vector<std::string> peopleEventUsage();
+// The slots about files, and the "im-file" line.
+const std::vector<MessengerCallbackSlot>& fileCallbackSlots();
+void installFileEvents(SimCore& core);
+std::vector<std::string> fileEventUsage();
 
 namespace imwords {
 bool readInt32(const std::string& word, int32_t& value, std::string& error);

@@ -486,43 +486,15 @@ const BareSlot kBareSlots[] = {
     {52, &IKeloMessengerUI::reserved52},
     {57, &IKeloMessengerUI::reserved57},
     {64, &IKeloMessengerUI::reserved64},
-    {71, &IKeloMessengerUI::reserved71},
-    {72, &IKeloMessengerUI::reserved72},
-    {73, &IKeloMessengerUI::reserved73},
     {74, &IKeloMessengerUI::reserved74},
     {75, &IKeloMessengerUI::reserved75},
     {78, &IKeloMessengerUI::reserved78},
     {83, &IKeloMessengerUI::reserved83},
-    {84, &IKeloMessengerUI::reserved84},
-    {85, &IKeloMessengerUI::reserved85},
     {86, &IKeloMessengerUI::reserved86},
-    {87, &IKeloMessengerUI::reserved87},
     {88, &IKeloMessengerUI::reserved88},
-    {89, &IKeloMessengerUI::reserved89},
-    {90, &IKeloMessengerUI::reserved90},
-    {91, &IKeloMessengerUI::reserved91},
-    {92, &IKeloMessengerUI::reserved92},
     {93, &IKeloMessengerUI::reserved93},
     {94, &IKeloMessengerUI::reserved94},
-    {95, &IKeloMessengerUI::reserved95},
-    {96, &IKeloMessengerUI::reserved96},
-    {97, &IKeloMessengerUI::reserved97},
-    {98, &IKeloMessengerUI::reserved98},
-    {99, &IKeloMessengerUI::reserved99},
-    {100, &IKeloMessengerUI::reserved100},
-    {101, &IKeloMessengerUI::reserved101},
-    {102, &IKeloMessengerUI::reserved102},
-    {103, &IKeloMessengerUI::reserved103},
-    {104, &IKeloMessengerUI::reserved104},
-    {105, &IKeloMessengerUI::reserved105},
     {106, &IKeloMessengerUI::reserved106},
-    {107, &IKeloMessengerUI::reserved107},
-    {108, &IKeloMessengerUI::reserved108},
-    {109, &IKeloMessengerUI::reserved109},
-    {110, &IKeloMessengerUI::reserved110},
-    {111, &IKeloMessengerUI::reserved111},
-    {112, &IKeloMessengerUI::reserved112},
-    {113, &IKeloMessengerUI::reserved113},
     {114, &IKeloMessengerUI::reserved114},
     {115, &IKeloMessengerUI::reserved115},
     {116, &IKeloMessengerUI::reserved116},
@@ -540,7 +512,6 @@ const BareSlot kBareSlots[] = {
     {144, &IKeloMessengerUI::reserved144},
     {146, &IKeloMessengerUI::reserved146},
     {149, &IKeloMessengerUI::reserved149},
-    {159, &IKeloMessengerUI::reserved159},
     {162, &IKeloMessengerUI::reserved162},
     {163, &IKeloMessengerUI::reserved163},
     {164, &IKeloMessengerUI::reserved164},
@@ -693,6 +664,10 @@ bool imCallback(SimCore& core, const Words& words, std::string& error)
         if (c.slot == slot)
             entry = &c;
     }
+    for (const CallbackSlot& c : fileCallbackSlots()) {
+        if (c.slot == slot)
+            entry = &c;
+    }
     const BareSlot* bare = nullptr;
     for (const BareSlot& b : kBareSlots) {
         if (b.slot == slot)
@@ -740,6 +715,7 @@ void installMessengerEvents(SimCore& core)
     core.addEvent("im-service-callback", &imServiceCallback);
     installChatEvents(core);
     installPeopleEvents(core);
+    installFileEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -770,6 +746,8 @@ std::vector<std::string> messengerEventUsage()
         lines.push_back(std::move(line));
     for (std::string& line : peopleEventUsage())
         lines.push_back(std::move(line));
+    for (std::string& line : fileEventUsage())
+        lines.push_back(std::move(line));
     return lines;
 }
 
@@ -781,6 +759,8 @@ std::vector<std::string> messengerCallbackUsage()
     for (const CallbackSlot& c : chatCallbackSlots())
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const CallbackSlot& c : peopleCallbackSlots())
+        usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
+    for (const CallbackSlot& c : fileCallbackSlots())
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const BareSlot& b : kBareSlots)
         usage.push_back(std::to_string(b.slot));

@@ -63,6 +63,15 @@
 //   im-history page SESSION REQUEST [FIELD=VALUE...]
 //                                    a history request ended (slot 81), a
 //                                    page of it arrived (slot 120)
+//   im-file set FILE FIELD=VALUE...  a web file of the file manager's model
+//                                    (owner, name, type, state, image, size,
+//                                    time, shares=SESSION:MSGID,...)
+//   im-file delete FILE BY [time=MS] another user deleted the file: it leaves
+//                                    the model and slot 112 reports it with
+//                                    the conversations it was shared in
+//   im-file query-sent 0|1           file queries also ask the server
+//   im-file integration TYPE NAME [SAVED]
+//                                    a cloud-storage integration offered
 //   im-callback SLOT [ARG...]        any callback slot (messengerCallbackUsage());
 //                                    a slot whose arguments are not read yet
 //                                    is called bare

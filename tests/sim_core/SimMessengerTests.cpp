@@ -205,6 +205,81 @@ public:
     {
         record(158, j({id, a, n(f)}));
     }
+    // Files.
+    static std::string pairs(const std::map<Text, Text>& m)
+    {
+        std::string out;
+        for (const auto& [session, message] : m)
+            out += (out.empty() ? "" : ",") + std::string(session) + "=" + std::string(message);
+        return out;
+    }
+    void OnMessageFileDownloaded(const Text& s, const Text& m, int32_t r) override { record(71, j({s, m, n(r)})); }
+    void OnMessageFilePreviewDownloaded(const Text& s, const Text& m, int32_t r) override
+    {
+        record(72, j({s, m, n(r)}));
+    }
+    void OnMessageFilesDownloaded(const std::map<Text, Text>& m, int32_t r) override { record(73, j({n(r), pairs(m)})); }
+    void OnMessageFileSent(const Text& s, const Text& m, uint32_t r) override { record(84, j({s, m, n(r)})); }
+    void OnMessageFileProgress(const Text& s, const Text& m, uint32_t a, uint32_t b, uint32_t c) override
+    {
+        record(85, j({s, m, n(a), n(b), n(c)}));
+    }
+    void OnWebFileDownloadProgress(const Text& r, const Text& f, uint32_t a, uint32_t b, uint32_t c) override
+    {
+        record(87, j({r, f, n(a), n(b), n(c)}));
+    }
+    void OnUploadFileProgress(const Text& r, uint32_t a, uint32_t b, uint32_t c) override
+    {
+        record(89, j({r, n(a), n(b), n(c)}));
+    }
+    void OnMessageFileDownloadTimeout(const Text& s, const Text& m, int32_t) override { record(90, j({s, m})); }
+    void OnMessageFileUploadTimeout(const Text& s, const Text& m, int32_t) override { record(91, j({s, m})); }
+    void OnWebFileDownloadTimeout(const Text& r, const Text& f) override { record(92, j({r, f})); }
+    void OnDownloadFileByUrlDone(const Text& r, int32_t result) override { record(95, j({r, n(result)})); }
+    void OnWebFileDeleted(const Text& r, const Text& f, uint32_t x) override { record(96, j({r, f, n(x)})); }
+    void OnWebFileShared(const Text&, const Text& f, const Text&, const Text& s, const Text& m, int32_t r) override
+    {
+        record(97, j({f, s, m, n(r)}));
+    }
+    void OnMessageFileShared(const Text&, const Text& s, const Text& m, const Text&, int32_t r) override
+    {
+        record(98, j({s, m, n(r)}));
+    }
+    void OnWebFileUnshared(const Text& r, const Text& f, int32_t x) override { record(99, j({r, f, n(x)})); }
+    void OnUploadFileDone(const Text& r, const Text& f, uint32_t x) override { record(100, j({r, f, n(x)})); }
+    void OnWebFileDownloaded(const Text& r, const Text& f, uint32_t x) override { record(101, j({r, f, n(x)})); }
+    void OnWebFilePreviewDownloaded(const Text& r, const Text& f, uint32_t x) override
+    {
+        record(102, j({r, f, n(x)}));
+    }
+    void OnQueryFilesBack(const Text& r, int32_t x, const std::vector<Text>& f, int32_t, int64_t t) override
+    {
+        record(103, j({r, n(x), n(t), ids(f)}));
+    }
+    void OnSessionQueryFilesBack(const Text& r, const Text& s, int32_t x, const std::vector<Text>& f, int64_t a,
+                                 int64_t b) override
+    {
+        record(104, j({r, s, n(x), n(a), n(b), ids(f)}));
+    }
+    void OnQueryImagesBack(const Text& r, int32_t x, const std::vector<Text>& f, int32_t, int64_t t) override
+    {
+        record(105, j({r, n(x), n(t), ids(f)}));
+    }
+    void OnWebFileRenamed(int32_t x, const Text& r, const Text& f) override { record(107, j({n(x), r, f})); }
+    void OnFileStatusUpdated(const Text& f) override { record(108, f); }
+    void OnNewFileSharedByOthers(const Text& f) override { record(109, f); }
+    void OnNewPersonalFile(const Text& f) override { record(110, f); }
+    void OnFileMessageDeleted(const Text& s, const Text& m) override { record(111, j({s, m})); }
+    void OnFileAction(const ns_kelo_messager::FileActionInfo_s& a) override
+    {
+        record(112, j({n(a.nAction), a.strFileID, a.strActionOwner, a.strFileName, a.strMessageID, ids(a.sessionIDs),
+                       pairs(a.sessionMessages), n(a.nFlags), n(a.nFileSize), n(a.nServerSideTime)}));
+    }
+    void OnCodeSnippetEdited(const Text& f, const Text& e, int32_t r, int32_t, const std::map<Text, Text>& m) override
+    {
+        record(113, j({f, e, n(r), pairs(m)}));
+    }
+    void OnFileAttachInfoUpdate(const Text& r, const Text& f, uint32_t x) override { record(159, j({r, f, n(x)})); }
 };
 
 class SimMessengerTest : public ::testing::Test {
@@ -491,6 +566,148 @@ TEST(SimMessengerUsageTest, EveryLineAndCallbackSlotIsListed)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << line;
     }
     EXPECT_EQ(simcore::messengerCallbackUsage().front(), "0");
+}
+
+} // namespace
+
+namespace {
+
+using simcore::SimFileContentMgr;
+using simcore::SimWebFile;
+
+TEST_F(SimMessengerTest, FileSlotsReadTheirWordsAsTheCoreCallsThem)
+{
+    struct Case {
+        std::vector<std::string> words;
+        std::string callback;
+    };
+    const Case cases[] = {
+        {{"71", "s1", "m1", "-3"}, "71:s1:m1:-3"},
+        {{"72", "s1", "m1", "0"}, "72:s1:m1:0"},
+        {{"73", "0", "s2:m2", "s1:-"}, "73:0:s1=,s2=m2"},
+        {{"84", "s1", "m1", "5"}, "84:s1:m1:5"},
+        {{"85", "s1", "m1", "50", "1024", "8000"}, "85:s1:m1:50:1024:8000"},
+        {{"87", "r1", "f1", "1", "2", "3"}, "87:r1:f1:1:2:3"},
+        {{"89", "r1", "1", "2", "3"}, "89:r1:1:2:3"},
+        {{"90", "s1", "m1"}, "90:s1:m1"},
+        {{"91", "s1", "m1"}, "91:s1:m1"},
+        {{"92", "r1", "f1"}, "92:r1:f1"},
+        {{"95", "r1", "7"}, "95:r1:7"},
+        {{"96", "r1", "f1", "0"}, "96:r1:f1:0"},
+        {{"97", "f1", "s1", "m1", "4"}, "97:f1:s1:m1:4"},
+        {{"98", "s1", "m1", "0"}, "98:s1:m1:0"},
+        {{"99", "r1", "f1", "0"}, "99:r1:f1:0"},
+        {{"100", "r1", "w1", "0"}, "100:r1:w1:0"},
+        {{"101", "r1", "f1", "0"}, "101:r1:f1:0"},
+        {{"102", "r1", "f1", "1"}, "102:r1:f1:1"},
+        {{"103", "r1", "0", "5", "f1", "f2"}, "103:r1:0:5:f1,f2"},
+        {{"104", "r1", "s1", "0", "5", "6", "f1"}, "104:r1:s1:0:5:6:f1"},
+        {{"105", "r1", "0", "5"}, "105:r1:0:5:"},
+        {{"107", "0", "r1", "f1"}, "107:0:r1:f1"},
+        {{"108", "f1"}, "108:f1"},
+        {{"109", "f1"}, "109:f1"},
+        {{"110", "f1"}, "110:f1"},
+        {{"111", "s1", "m1"}, "111:s1:m1"},
+        {{"112", "1", "f1", "bo@x", "a.pdf", "msg=l1", "sessions=s2,s1", "map=s1:m1", "flags=2", "size=9",
+          "time=77"},
+         "112:1:f1:bo@x:a.pdf:l1:s1,s2:s1=m1:2:9:77"},
+        {{"113", "f1", "e1", "0", "s1:m1"}, "113:f1:e1:0:s1=m1"},
+        {{"159", "r1", "f1", "0"}, "159:r1:f1:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        EXPECT_TRUE(fire("im-callback", c.words)) << error_;
+        EXPECT_EQ(takeCallbacks(), std::vector<std::string>{c.callback});
+    }
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"73", "0", "s1"}, "expected SESSION:MSGID"},
+        {{"112", "1", "f1", "bo@x", "a.pdf", "colour=red"}, "no file-action field \"colour\""},
+        {{"85", "s1", "m1", "x", "1", "2"}, "not an unsigned 32-bit number: x"},
+        {{"97", "f1", "s1", "m1"}, "expected \"im-callback 97 FILE SESSION MSGID RESULT\""},
+    };
+    for (const auto& [words, reason] : bad) {
+        EXPECT_FALSE(fire("im-callback", words));
+        EXPECT_NE(error_.find(reason), std::string::npos) << error_;
+        EXPECT_TRUE(takeCallbacks().empty());
+    }
+}
+
+TEST_F(SimMessengerTest, WebFileLinesKeepTheModelAndReportAnotherUsersDeletion)
+{
+    SimFileContentMgr& files = messenger().fileContentMgr();
+    EXPECT_TRUE(fire("im-file", {"set", "f1", "owner=ann@x", "name=plan.pdf", "size=42", "time=1000",
+                                 "shares=s1:m1,g1:m9"}))
+        << error_;
+    ASSERT_NE(files.findFile("f1"), nullptr);
+    EXPECT_EQ(std::string(files.findFile("f1")->data.name), "plan.pdf");
+    EXPECT_EQ(files.findFile("f1")->messageIn("g1"), "m9");
+    EXPECT_FALSE(fire("im-file", {"set", "f1", "colour=red"}));
+    EXPECT_EQ(std::string(files.findFile("f1")->data.name), "plan.pdf");
+    EXPECT_TRUE(takeCallbacks().empty());
+
+    EXPECT_TRUE(fire("im-file", {"delete", "f1", "bo@x", "time=5"})) << error_;
+    EXPECT_EQ(takeCallbacks(), std::vector<std::string>{"112:1:f1:bo@x:plan.pdf:sim-del-f1:g1,s1:g1=m9,s1=m1:0:42:5"});
+    EXPECT_EQ(files.findFile("f1"), nullptr);
+    EXPECT_FALSE(fire("im-file", {"delete", "f1", "bo@x"}));
+
+    EXPECT_TRUE(fire("im-file", {"query-sent", "1"}));
+    EXPECT_TRUE(files.queryRequestSent);
+    EXPECT_TRUE(fire("im-file", {"integration", "2", "Drive", "1"}));
+    ASSERT_EQ(messenger().integrations.size(), 1u);
+    EXPECT_EQ(messenger().integrations[0].nSaved, 1);
+    EXPECT_FALSE(fire("im-file", {"rename", "f1"}));
+}
+
+TEST_F(SimMessengerTest, FileManagerAnswersFromItsModelAndCountsTheFilesHandedOut)
+{
+    SimFileContentMgr& files = messenger().fileContentMgr();
+    messenger().session("s1");
+    for (int i = 1; i <= 3; ++i) {
+        SimWebFile& file = files.file("f" + std::to_string(i));
+        file.data.time = i * 1000;
+        file.data.image = i == 2;
+        file.data.owner = "ann@x";
+        file.data.shares = {{"s1", "m" + std::to_string(i)}};
+    }
+    std::vector<WebFileQueryItem_s> found;
+    int32_t sent = 0;
+    Rnx::CStringT<char> request;
+    EXPECT_TRUE(files.QuerySessionFiles(found, sent, request, "s1", 2500, 10));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(std::string(found[0].strWebFileID), "f2");  // newest first, from the time stamp back
+    EXPECT_EQ(sent, 0);
+    found.clear();
+    files.queryRequestSent = true;
+    EXPECT_TRUE(files.QueryAllImages(found, sent, request, 9000, 10));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(std::string(request).rfind("sim-file-", 0), 0u);
+
+    IKeloFileInterface* f1 = files.GetFileByWebFileID("f1");
+    IKeloFileInterface* m2 = files.GetFileByMessage("s1", "m2");
+    ASSERT_NE(f1, nullptr);
+    ASSERT_NE(m2, nullptr);
+    EXPECT_EQ(files.GetFileByWebFileID("nope"), nullptr);
+    EXPECT_EQ(files.outstanding(), 2);
+    files.ReleaseFile(f1);
+    files.ReleaseFile(m2);
+    files.ReleaseFile(nullptr);
+    EXPECT_EQ(files.outstanding(), 0);
+
+    Rnx::CStringT<char> id;
+    EXPECT_TRUE(files.ShareFile("f1", "s1", id));
+    EXPECT_FALSE(files.ShareFile("f1", "unknown", id));
+    EXPECT_FALSE(files.ShareFile("nope", "s1", id));
+    messenger().session("s2");
+    EXPECT_TRUE(files.ShareFile("f1", "s2", id));
+    EXPECT_EQ(files.findFile("f1")->data.shares.size(), 2u);
+    EXPECT_TRUE(files.UnshareFile("f1", {"s1", "s2"}, id));
+    EXPECT_TRUE(files.findFile("f1")->data.shares.empty());
+    EXPECT_TRUE(files.RenameFile("f1", "new.txt", id));
+    EXPECT_EQ(std::string(files.findFile("f1")->data.name), "new.txt");
+    EXPECT_TRUE(files.DeleteFile("f1", id));
+    EXPECT_EQ(files.fileCount(), 2u);
+    EXPECT_FALSE(files.DownloadFile("f1", "/tmp/x", id));
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+// The wrapper's file callbacks: to the chats manager, the search feature's
+// callback module, or a notification with the wrapper as its object.
+#include "im_bridge/KLIMMsgSinkWrapper.h"
+
+#include "chats/KLChatsMgr.h"
+#include "frame/KLPTUIMgr.h"
+#include "frame/KXLoader.h"
+#include "search/KLPTSearchCallBackModule.h"
+
+#include "ns/NotificationCenter.h"
+
+void KLIMMsgSinkWrapper::onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result)
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLPTUIMgr* ui = loader ? loader->ptUIMgr() : nullptr;
+    if (KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr)
+        chats->onFTSend(messageId, sessionId, result);
+}
+
+void KLIMMsgSinkWrapper::onFileDownloadProgress(const ns::Dict& info, const std::string& requestId,
+                                                const std::string& fileId)
+{
+    if (!requestId.empty() && !fileId.empty())
+        KLPTSearchCallBackModule::shareInstance()->onFileDownloadProgress(info, requestId, fileId);
+}
+
+void KLIMMsgSinkWrapper::onFileDownloaded(const std::string& requestId, const std::string& fileId, uint32_t result)
+{
+    if (!requestId.empty() && !fileId.empty())
+        KLPTSearchCallBackModule::shareInstance()->onFileDownloaded(requestId, fileId, result);
+}
+
+void KLIMMsgSinkWrapper::onFilePreviewDownloaded(const std::string& requestId, const std::string& fileId,
+                                                 uint32_t result)
+{
+    if (!requestId.empty() && !fileId.empty())
+        KLPTSearchCallBackModule::shareInstance()->onFilePreviewDownloaded(requestId, fileId, result);
+}
+
+void KLIMMsgSinkWrapper::onFileDownloadTimeOut(const std::string& requestId, const std::string& fileId)
+{
+    if (!requestId.empty() && !fileId.empty())
+        KLPTSearchCallBackModule::shareInstance()->onFileDownloadTimeOut(requestId, fileId);
+}
+
+void KLIMMsgSinkWrapper::onFileAttachInfoUpdate(const std::string& requestId, const std::string& fileId,
+                                                uint32_t result)
+{
+    if (requestId.empty() || fileId.empty())
+        return;
+    auto protect = ns::protect(this);
+    ns::NotificationCenter::defaultCenter().postNotificationName(
+        KIM_IntegrationFileInfoUpdate, this,
+        {{"requestID", ns::Value(requestId)}, {"fileID", ns::Value(fileId)}, {"result", ns::Value(int64_t{result})}});
+    KLPTSearchCallBackModule::shareInstance()->onFileAttachInfoUpdate(requestId, fileId, result);
+}
+
+void KLIMMsgSinkWrapper::onFileDeleteFile(const std::string& fileId, const std::string& requestId, uint32_t result)
+{
+    ns::NotificationCenter::defaultCenter().postNotificationName(
+        kIM_FileDeleted, this,
+        {{"requestID", ns::Value(requestId)}, {"fileID", ns::Value(fileId)}, {"result", ns::Value(int64_t{result})}});
+}
+
+void KLIMMsgSinkWrapper::onFileDeletedByOther(const ns::Dict& info)
+{
+    ns::NotificationCenter::defaultCenter().postNotificationName(kIM_FileDeletedByOther, this, info);
+}
+
+void KLIMMsgSinkWrapper::onFileMessageDeletedInSession(const std::string& sessionId, const std::string& messageId)
+{
+    ns::NotificationCenter::defaultCenter().postNotificationName(
+        kIM_FileMessageDeleted, this, {{"sessionID", ns::Value(sessionId)}, {"messageID", ns::Value(messageId)}});
+}

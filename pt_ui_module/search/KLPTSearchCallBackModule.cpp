@@ -1,0 +1,52 @@
+#include "search/KLPTSearchCallBackModule.h"
+
+#include "frame/PTModuleTrace.h"
+
+namespace {
+
+std::string fileCall(const char* name, const std::string& requestId, const std::string& fileId)
+{
+    return std::string("KLPTSearchCallBackModule.") + name + "(" + requestId + ", " + fileId;
+}
+
+} // namespace
+
+KLPTSearchCallBackModule* KLPTSearchCallBackModule::shareInstance()
+{
+    static KLPTSearchCallBackModule instance;
+    return &instance;
+}
+
+void KLPTSearchCallBackModule::onFileAttachInfoUpdate(const std::string& requestId, const std::string& fileId,
+                                                      uint32_t result)
+{
+    pttrace::record(fileCall("onFileAttachInfoUpdate", requestId, fileId) + ", " + std::to_string(result) + ")");
+}
+
+void KLPTSearchCallBackModule::onFilePreviewDownloaded(const std::string& requestId, const std::string& fileId,
+                                                       uint32_t result)
+{
+    pttrace::record(fileCall("onFilePreviewDownloaded", requestId, fileId) + ", " + std::to_string(result) + ")");
+}
+
+void KLPTSearchCallBackModule::onFileDownloaded(const std::string& requestId, const std::string& fileId,
+                                                uint32_t result)
+{
+    pttrace::record(fileCall("onFileDownloaded", requestId, fileId) + ", " + std::to_string(result) + ")");
+}
+
+void KLPTSearchCallBackModule::onFileDownloadTimeOut(const std::string& requestId, const std::string& fileId)
+{
+    pttrace::record(fileCall("onFileDownloadTimeOut", requestId, fileId) + ")");
+}
+
+void KLPTSearchCallBackModule::onFileDownloadProgress(const ns::Dict& info, const std::string& requestId,
+                                                      const std::string& fileId)
+{
+    const auto number = [&](const char* key) {
+        const auto it = info.find(key);
+        return it == info.end() ? std::string("-") : std::to_string(it->second.toInt64());
+    };
+    pttrace::record(fileCall("onFileDownloadProgress", requestId, fileId) + ", " + number("ratio") + ", " +
+                    number("completeSize") + ", " + number("bitPerSecond") + ")");
+}

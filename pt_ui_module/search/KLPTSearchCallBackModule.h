@@ -1,0 +1,26 @@
+#pragma once
+// KLPTSearchCallBackModule: where the messaging core's answers about files
+// and message contexts reach the search feature, which completes the
+// callbacks it registered for that file or request. One for the process
+// (shareInstance); it holds nothing of its own. Main thread only.
+//
+// Least form: no search view registers a callback yet (the file lists and
+// the search results join with the search feature); each answer is only
+// traced ("KLPTSearchCallBackModule.name(arguments)").
+
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <string>
+
+class KLPTSearchCallBackModule {
+public:
+    static KLPTSearchCallBackModule* shareInstance();
+
+    void onFileAttachInfoUpdate(const std::string& requestId, const std::string& fileId, uint32_t result);
+    void onFilePreviewDownloaded(const std::string& requestId, const std::string& fileId, uint32_t result);
+    void onFileDownloaded(const std::string& requestId, const std::string& fileId, uint32_t result);
+    void onFileDownloadTimeOut(const std::string& requestId, const std::string& fileId);
+    // info: {"requestID", "fileID", "ratio", "completeSize", "bitPerSecond"}.
+    void onFileDownloadProgress(const ns::Dict& info, const std::string& requestId, const std::string& fileId);
+};
