@@ -102,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         simcore::SimCore core;
         if (!core.attach())
             __builtin_trap();
+        // The meeting's extended information is there: no loading cover.
+        core.setAnswer("ICVPTAppAPI", 2, 45, ns::Value(int64_t{1}));
         Rnx::IRnxMessageQueueClient* client =
             modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
         modulefuzz::passTime(1.0);
