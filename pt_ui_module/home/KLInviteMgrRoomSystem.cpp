@@ -383,7 +383,6 @@ void KLInviteMgr::updateH323InfoTabView()
                                        : std::vector<ns::Ref<KLRoomCalloutDevice>>{};
     h323CalloutSelect_->setHidden(h323CalloutDeviceArray_.empty());
     h323CalloutTextField_->setPaddingX(h323CalloutDeviceArray_.empty() ? 0 : 28);
-    setupH323TabView();
 }
 
 void KLInviteMgr::showDialInAddress(const std::string& address)
