@@ -714,7 +714,7 @@ void KLInviteMgr::roomAddressDidChange()
     const size_t full = ns::str::utf16Length(name);
     h323CalloutTextField_->setStringValue(name);
     if (ns::TextView* editor = h323CalloutTextField_->currentEditor())
-        editor->setSelectedRange(ns::Range(std::min(typed, full), full > typed ? full - typed : 0));
+        editor->setSelectedRange(ns::Range{std::min(typed, full), full > typed ? full - typed : 0});
     selectTypeOfDevice(*h323CalloutDeviceArray_[listed[*match]]);
     h323CalloutTypeMatrix_->setEnabled(false);
 }

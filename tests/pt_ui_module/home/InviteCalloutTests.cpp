@@ -510,13 +510,13 @@ TEST_F(InviteCalloutTest, TypingCompletesARoomsNameAndDeletingDoesNotCompleteAga
     EXPECT_EQ(invite()->h323CalloutTextField()->stringValue(), "Boardroom");
     ns::TextView* editor = invite()->h323CalloutTextField()->currentEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->selectedRange(), ns::Range(2, 7));
+    EXPECT_EQ(editor->selectedRange(), (ns::Range{2, 7}));
     EXPECT_EQ(invite()->h323CalloutTypeMatrix()->selectedTag(), 13);
     EXPECT_FALSE(invite()->h323CalloutTypeMatrix()->isEnabled());
     EXPECT_TRUE(invite()->h323CalloutButton()->isEnabled());
     key(ns::KeyCode::Delete);
     EXPECT_EQ(invite()->h323CalloutTextField()->stringValue(), "Bo");
-    EXPECT_EQ(editor->selectedRange(), ns::Range(2, 0));
+    EXPECT_EQ(editor->selectedRange(), (ns::Range{2, 0}));
     EXPECT_TRUE(invite()->h323CalloutTypeMatrix()->isEnabled());
     // The device menu lists only names that may be shown.
     invite()->h323CalloutSelect()->performClick();
@@ -533,6 +533,16 @@ TEST_F(InviteCalloutTest, TypingCompletesARoomsNameAndDeletingDoesNotCompleteAga
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].arguments[0].toString(), "Boardroom");
     EXPECT_EQ(calls[0].arguments[1].toString(), "10.0.0.5");
+
+    // The simulated core's room lines: a wrong one says how it is written.
+    std::string error;
+    EXPECT_FALSE(core().fireEvent("room-device", {"add", "Lab", "10.0.0.1", "isdn"}, error));
+    EXPECT_NE(error.find("room-device add NAME ADDRESS h323|sip"), std::string::npos);
+    fire("room-device", {"clear"});
+    EXPECT_TRUE(invite()->getRoomCallDeviceByString("Boardroom") != nullptr);
+    invite()->updateUI();
+    EXPECT_TRUE(invite()->h323CalloutDeviceArray().empty());
+    EXPECT_TRUE(invite()->h323CalloutSelect()->isHidden());
 }
 
 TEST_F(InviteCalloutTest, AJoinedRoomShowsItsNameAndTheKeypadOpensItsDialPad)
