@@ -44,6 +44,7 @@
 #include "ns/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 

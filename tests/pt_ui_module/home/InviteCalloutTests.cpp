@@ -22,6 +22,7 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Matrix.h"
+#include "ns/Notification.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/ModalResponder.h"
