@@ -9,12 +9,19 @@
 #include "frame/KXPTSinkEventHandler.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "frame/PTModuleTrace.h"
+#include "home/KLInviteCalloutTextField.h"
+#include "home/KLInviteCountryFlagButton.h"
+#include "home/KLInviteMoreButton.h"
+#include "home/KLInvitePairingCodeTextField.h"
 #include "home/KLPopupTipWindow.h"
 #include "home/KLProgressIndicatorView.h"
 #include "home/KXHangoutScriptObject.h"
 #include "utility/KXPTUtilHelper.h"
 
+#include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLCMenu.h"
+#include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/ICVPTAppAPI.h"
@@ -22,9 +29,12 @@
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
+#include "ns/Matrix.h"
+#include "ns/Menu.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
+#include "ns/SegmentedControl.h"
 #include "ns/TabView.h"
 #include "ns/TabViewItem.h"
 #include "ns/TableView.h"
@@ -95,6 +105,8 @@ void KLInviteMgr::manualLoadWindow()
     emailTabViewItem_ = makeItem(kEmailTab);
     meetingInfoTabViewItem_ = makeItem(kPhoneTab);
     buildEmailTab(emailTabViewItem_->view());
+    buildPhoneTab(meetingInfoTabViewItem_->view());
+    buildRoomSystemTab(h323TabViewItem_->view());
     buildBottomRow(content);
     // The Email page is the one tab every meeting has.
     klTabView_->addNewTabViewItem(emailTabViewItem_);
@@ -182,8 +194,8 @@ void KLInviteMgr::awakeFromNib()
     retainedTabViewItems_ = {friendsTabViewItem_, roomTabViewItem_, h323TabViewItem_, emailTabViewItem_,
                              meetingInfoTabViewItem_};
     initOEXCountryFlagButton();
-    resetInviteByCalloutStatus();
-    resetH323CalloutStatus();
+    initPhoneStrings();
+    initRoomSystemStrings();
 }
 
 void KLInviteMgr::initLocalStrings()
@@ -262,6 +274,8 @@ void KLInviteMgr::registerNotifications()
                        [this](const ns::Notification& notification) { h323CalloutNodeIdChanged(notification); });
     center.addObserver(this, kNotiPairCodeStatusChanged, nullptr,
                        [this](const ns::Notification& notification) { pairCodeStatusChanged(notification); });
+    center.addObserver(this, kNoti_Pairing_Result, nullptr,
+                       [this](const ns::Notification& notification) { pairingResult(notification); });
     center.addObserver(this, kNotiMenuClose, nullptr, [this](const ns::Notification&) { closeMenu(); });
     center.addObserver(this, ns::TableViewSelectionDidChangeNotification, nullptr,
                        [this](const ns::Notification& notification) { changeRow(notification); });
@@ -276,9 +290,22 @@ void KLInviteMgr::registerNotifications()
 
 void KLInviteMgr::styleButtons()
 {
-    for (KLButton* button : {startHangoutButton_.get()}) {
+    for (KLButton* button : {startHangoutButton_.get(), h323CalloutButton_.get(), h323ConnectButton_.get(),
+                             calloutButton_.get()}) {
         button->setColorStyle(0);
         button->setButtonStyle(1);
+        button->setCornerRadius(8);
+    }
+    const auto rgb = [](int r, int g, int b) { return ns::Color::srgb(r / 255.0, g / 255.0, b / 255.0); };
+    inviteOpenDialInButton_->setTitleColor(rgb(36, 36, 51));
+    inviteOpenDialInButton_->setBackgroundColor(rgb(242, 242, 247));
+    inviteOpenDialInButton_->setPressBackgoundColor(ns::Color::lightGray());
+    inviteCalloutDoneButton_->setTitleColor(ns::Color::white());
+    inviteCalloutDoneButton_->setBackgroundColor(rgb(13, 112, 235));
+    inviteCalloutDoneButton_->setHoverBackgroundColor(rgb(38, 130, 242));
+    inviteCalloutDoneButton_->setPressBackgoundColor(rgb(13, 99, 207));
+    for (KLButton* button : {inviteOpenDialInButton_.get(), inviteCalloutDoneButton_.get()}) {
+        button->setButtonStyle(2);
         button->setCornerRadius(8);
     }
     for (KLButton* button : {copyURLButton_.get(), copyInvitationButton_.get()}) {
@@ -420,32 +447,17 @@ void KLInviteMgr::updateMeetingInfoTabView()
 {
     KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
     KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
-    const bool telephony = util && !util->isTelephonyOff() && app && app->getCalloutType() != 0;
+    calloutType_ = app ? app->getCalloutType() : 0;
+    const bool telephony = util && !util->isTelephonyOff() && app && calloutType_ != 0;
+    // Type 1 calls only the default country.
+    if (countryFlagButton_)
+        countryFlagButton_->setEnabled(calloutType_ != 1);
     // The bar holds an item once: adding the Phone tab again on every
     // update leaves one tab.
     if (telephony)
         klTabView_->addNewTabViewItem(meetingInfoTabViewItem_);
     else
         klTabView_->removeNewTabViewItem(meetingInfoTabViewItem_.get());
-}
-
-void KLInviteMgr::updateH323InfoTabView()
-{
-    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
-    bool roomSystem = util && util->isH323Enabled();
-    if (util && !roomSystem) {
-        std::string callIn, gateway, tollFree;
-        int32_t phoneId = 0;
-        int64_t accessCode = 0;
-        roomSystem = util->getTeleConfInfoWithCallinNo(callIn, gateway, phoneId, accessCode, tollFree) &&
-                     !gateway.empty();
-    }
-    if (!roomSystem) {
-        klTabView_->removeNewTabViewItem(h323TabViewItem_.get());
-        return;
-    }
-    klTabView_->insertNewTabViewItem(h323TabViewItem_, klTabView_->indexOfItem(emailTabViewItem_.get()));
-    setupH323TabView();
 }
 
 void KLInviteMgr::updateMeetingInfo()
@@ -565,14 +577,15 @@ void KLInviteMgr::onTabChanged(ns::TabViewItem* item)
     }
     if (copyWindow_)
         copyWindow_->orderOut();
-    // Phone and room status lines belong to their tabs' pages.
+    // A status line stays only while its call runs.
     int32_t calloutState = 0;
-    KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
-    if (app)
+    if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
         app->isCallOutInProgress(&calloutState);
-    updateCalloutUIWithStatus(calloutState);
+    if (calloutState == 0)
+        calloutStatusView_->setHidden(true);
     KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
-    updateH323CalloutStatus(meetings && meetings->isCallingRoomDevice() ? 1 : 0);
+    if (!(meetings && meetings->isCallingRoomDevice()))
+        h323CalloutStatusView_->setHidden(true);
     checkCurrentItemNeedLoading();
     relayoutControls();
     onSelectedTabChanged();
@@ -618,6 +631,21 @@ void KLInviteMgr::resetControlsSizeToFit()
     fitAtLeast(copyURLButton_.get(), 80, kBottomRowHeight);
     fitAtLeast(copyInvitationButton_.get(), 80, kBottomRowHeight);
     fitAtLeast(startHangoutButton_.get(), 90, kBottomRowHeight);
+    for (KLButton* button : {calloutButton_.get(), h323CalloutButton_.get(), h323ConnectButton_.get()})
+        fitAtLeast(button, 100, kBottomRowHeight);
+    // The keypad and Done sit either side of the page's centre.
+    if (ns::View* side = inviteOpenDialInButton_->superview()) {
+        const double centre = side->frame().size.width / 2;
+        const double widest = std::max(146.0, centre - 15);
+        for (KLButton* button : {inviteOpenDialInButton_.get(), inviteCalloutDoneButton_.get()}) {
+            button->sizeToFit();
+            const double width = std::clamp(button->frame().size.width, 146.0, widest);
+            button->setFrameSize(ns::Size(width, kBottomRowHeight));
+        }
+        inviteOpenDialInButton_->setFrameOrigin(
+            ns::Point(centre - 10 - inviteOpenDialInButton_->frame().size.width, inviteOpenDialInButton_->frame().origin.y));
+        inviteCalloutDoneButton_->setFrameOrigin(ns::Point(centre + 10, inviteCalloutDoneButton_->frame().origin.y));
+    }
     meetingPasswordField_->sizeToFit();
     revealPasswordButton_->sizeToFit();
 }
@@ -657,7 +685,8 @@ void KLInviteMgr::relayoutControls()
 
 void KLInviteMgr::windowWillClose(ns::Window*)
 {
-    closeMenu();
+    closeH323MoreMenu();
+    closeH323CalloutMenu();
     updateH323CalloutItems(false);
     executeWebSearchDoneHandler_ = nullptr;
     lastWebSearchKey_.clear();
@@ -681,7 +710,10 @@ void KLInviteMgr::cleanUp()
         copyWindow_->close();
         copyWindow_.reset();
     }
-    closeMenu();
+    closeH323MoreMenu();
+    closeH323CalloutMenu();
+    h323MoreMenu_.reset();
+    h323CalloutMenu_.reset();
     executeWebSearchDoneHandler_ = nullptr;
     lastWebSearchKey_.clear();
     if (loadingView_) {
@@ -697,10 +729,32 @@ void KLInviteMgr::cleanUp()
         picker->reset();
     }
     for (KLButton* button : {copyURLButton_.get(), copyInvitationButton_.get(), startHangoutButton_.get(),
-                             sendDefaultMailButton_.get(), sendGmailButton_.get(), sendYahooMailButton_.get()}) {
+                             sendDefaultMailButton_.get(), sendGmailButton_.get(), sendYahooMailButton_.get(),
+                             calloutButton_.get(), static_cast<KLButton*>(countryFlagButton_.get()),
+                             static_cast<KLButton*>(h323MoreButton_.get()), h323ConnectButton_.get(),
+                             static_cast<KLButton*>(h323CalloutSelect_.get()), h323CalloutButton_.get(),
+                             inviteOpenDialInButton_.get(), inviteCalloutDoneButton_.get()}) {
         if (button)
             button->setActionHandler(nullptr);
     }
+    for (ns::TextField* field : {static_cast<ns::TextField*>(inviteeTextField_.get()),
+                                 static_cast<ns::TextField*>(phoneNumberTextField_.get()),
+                                 static_cast<ns::TextField*>(h323CalloutTextField_.get())}) {
+        if (field)
+            field->setDelegate(nullptr);
+    }
+    for (const auto& field : h323PairingCodeFields_) {
+        if (!field)
+            continue;
+        field->setDelegate(nullptr);
+        if (KLInvitePairingCodeTextFieldCell* cell = field->pairingCell())
+            cell->setTxDelegate(nullptr);
+    }
+    if (h323SegmentedControl_)
+        h323SegmentedControl_->setActionHandler(nullptr);
+    if (h323CalloutTypeMatrix_)
+        h323CalloutTypeMatrix_->setActionHandler(nullptr);
+    countryMenu_.reset();
     for (const auto& radio : radioGroup_)
         radio->setActionHandler(nullptr);
     if (revealPasswordButton_)

@@ -17,8 +17,12 @@
 #include "home/KLInviteView.h"
 #include "home/KLNewTabView.h"
 
+#include "KCommonUI/KLAccessibilityTextFieldCellDelegate.h"
+#include "ns/TextField.h"
+
 #include "ns/Window.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,13 +30,28 @@
 #include <vector>
 
 namespace ns {
+class AttributedString;
 class Button;
+class Matrix;
+class Menu;
+class MenuItem;
 class Notification;
+class SegmentedControl;
 class TabViewItem;
 class TextField;
 } // namespace ns
+class KLAudioCountryInfo;
+class KLBaseView;
 class KLBuddyAdapter;
 class KLButton;
+class KLCMenu;
+class KLCMenuItem;
+class KLInviteCalloutMoreButton;
+class KLInviteCalloutTextField;
+class KLInviteCountryFlagButton;
+class KLInviteMoreButton;
+class KLInvitePairingCodeTextField;
+class KLTextField;
 class KLPopupTipWindow;
 class KLProgressIndicatorView;
 class KLRoomCalloutDevice;
@@ -43,7 +62,9 @@ class KLInviteMgr : public KLWindowMgr,
                     public ns::WindowDelegate,
                     public KLInviteViewDelegate,
                     public KLInviteViewAdvanceFilter,
-                    public KLNewTabViewDelegate {
+                    public KLNewTabViewDelegate,
+                    public ns::TextFieldDelegate,
+                    public KLAccessibilityTextFieldCellDelegate {
 public:
     // Tab identifiers.
     static constexpr const char* kContactsTab = "google";
@@ -157,21 +178,72 @@ public:
     KXHangoutScriptObject* scriptObject() const { return scriptObject_.get(); }
     KLPopupTipWindow* copyWindow() const { return copyWindow_.get(); }
 
-    // --- Phone and Room System (their tabs' behaviour) ------------------------------------
+    // --- Phone (call-out to a telephone number) ----------------------------------------------
     void initOEXCountryFlagButton();
+    void onCountryFlagButtonClicked();
+    // Builds the country menu once, from the core's list sorted by name.
+    void initCountryMenu();
+    void addMenuItemWithCountryInfo(const ns::Ref<KLAudioCountryInfo>& info);
+    // The name, shortened past 190 points (shouldShowTooltip then), padded
+    // with tabs to the code column, then "+" and the code.
+    static ns::Ref<ns::AttributedString> getMenuTitleWithCountryName(const std::string& name, const std::string& code,
+                                                                    bool& shouldShowTooltip);
+    void onMenuAction(ns::MenuItem* item);
+    void updateCallButton();
+    void onCalloutButtonClicked();
+    // The status line, button title and fields for a core status code.
     void updateCalloutUIWithStatus(int32_t status);
-    void updateH323CalloutStatus(int32_t status);
-    void h323CalloutNodeIdChanged(const ns::Notification& notification);
-    void pairCodeStatusChanged(const ns::Notification& notification);
-    void closeMenu();
-    void changeRow(const ns::Notification& notification);
-    void updateH323CalloutItems(bool calling);
-    void setupH323TabView();
     void resetInviteByCalloutStatus();
+    ns::Menu* countryMenu() const { return countryMenu_.get(); }
+
+    // --- Room System (H.323/SIP) ---------------------------------------------------------------
+    void setupH323TabView();
+    void onSelectH323Tab();
+    // The dial-in texts for the gateway list (keys as the dial-in side reads them).
+    ns::Dict getFormateH323DiallinStringsWithInfo(const std::optional<std::string>& gateway);
+    void onH323DialInMoreButtonClicked();
+    void showMoreMenu();
+    void onMoreButtonItemClicked(KLCMenuItem* item);
+    void closeH323MoreMenu();
+    void closeMenu();
+    std::string getPairingCode() const;
+    void onH323ConnectButtonClicked();
+    void pairCodeStatusChanged(const ns::Notification& notification);
+    // The core's answer to a pairing code, shown under the code.
+    void pairingResult(const ns::Notification& notification);
+    void onH323CalloutTypeMatrixClicked();
+    void setCalloutPlaceHolderStringWithTag(int64_t tag);
+    void onH323CalloutSelectButtonClick();
+    void showH323CalloutMenu();
+    void onH323CalloutItemClicked(KLCMenuItem* item);
+    void changeRow(const ns::Notification& notification);
+    void closeH323CalloutMenu();
+    KLRoomCalloutDevice* getRoomCallDeviceByString(const std::optional<std::string>& text) const;
+    void onH323CalloutButtonClicked();
+    void updateH323CalloutStatus(int32_t status);
     void resetH323CalloutStatus();
+    void h323CalloutNodeIdChanged(const ns::Notification& notification);
+    void dialNameChanged(const std::string& name);
+    // Connected: the joined room's name, the keypad and Done in place of
+    // the address entry.
+    void updateH323CalloutItems(bool connected);
+    void onH323OpenDialInPadButtonClicked();
+    void onH323CalloutDoneButtonClicked();
+    int32_t h323userId() const { return h323userId_; }
+    const std::vector<ns::Ref<KLRoomCalloutDevice>>& h323CalloutDeviceArray() const { return h323CalloutDeviceArray_; }
+    KLCMenu* h323MoreMenu() const { return h323MoreMenu_.get(); }
+    KLCMenu* h323CalloutMenu() const { return h323CalloutMenu_.get(); }
+
     // The process may not be ended suddenly while a call-out runs; cleanUp
     // gives that back only when it was taken.
     void setSuddenTerminationDisabled(bool disabled);
+
+    // --- Text fields and the pairing cells' frames ---------------------------------------------
+    void controlTextDidChange(const ns::Notification& notification) override;
+    bool controlTextViewDoCommandBySelector(ns::Control* control, ns::TextView* textView,
+                                            const std::string& selector) override;
+    bool answersCellAccessibilityFrame() const override { return true; }
+    ns::Rect cellAccessibilityAdjustedFrameInScreenCoordinate(ns::TextFieldCell* cell, ns::Rect proposedFrame) override;
 
     // --- Window delegate -------------------------------------------------------------------
     void windowWillClose(ns::Window* window) override;
@@ -189,6 +261,35 @@ public:
     KLButton* sendYahooMailButton() const { return sendYahooMailButton_.get(); }
     ns::TextField* inviteByEmailDefaultEmail() const { return inviteByEmailDefaultEmail_.get(); }
     KLProgressIndicatorView* loadingView() const { return loadingView_.get(); }
+    KLTextField* inviteeTextField() const { return inviteeTextField_.get(); }
+    KLTextField* phoneNumberTextField() const { return phoneNumberTextField_.get(); }
+    KLInviteCountryFlagButton* countryFlagButton() const { return countryFlagButton_.get(); }
+    KLButton* calloutButton() const { return calloutButton_.get(); }
+    KLBaseView* calloutStatusView() const { return calloutStatusView_.get(); }
+    ns::TextField* calloutStatusTextField() const { return calloutStatusTextField_.get(); }
+    ns::SegmentedControl* h323SegmentedControl() const { return h323SegmentedControl_.get(); }
+    KLBaseView* h323DialInPage() const { return h323DialInPage_.get(); }
+    KLBaseView* h323CalloutPage() const { return h323CalloutPage_.get(); }
+    ns::TextField* h323DailInIP() const { return h323DailInIP_.get(); }
+    ns::TextField* h323DialInMeetingID() const { return h323DialInMeetingID_.get(); }
+    ns::TextField* h323DialInPasswordID() const { return h323DialInPasswordID_.get(); }
+    ns::TextField* h323EnterPairingCodeTextField() const { return h323EnterPairingCodeTextField_.get(); }
+    KLInviteMoreButton* h323MoreButton() const { return h323MoreButton_.get(); }
+    KLInvitePairingCodeTextField* pairingField(size_t index) const
+    {
+        return index < h323PairingCodeFields_.size() ? h323PairingCodeFields_[index].get() : nullptr;
+    }
+    KLButton* h323ConnectButton() const { return h323ConnectButton_.get(); }
+    ns::TextField* h323PairingResultField() const { return h323PairingResultField_.get(); }
+    KLInviteCalloutTextField* h323CalloutTextField() const { return h323CalloutTextField_.get(); }
+    KLInviteCalloutMoreButton* h323CalloutSelect() const { return h323CalloutSelect_.get(); }
+    ns::Matrix* h323CalloutTypeMatrix() const { return h323CalloutTypeMatrix_.get(); }
+    KLButton* h323CalloutButton() const { return h323CalloutButton_.get(); }
+    KLBaseView* h323CalloutStatusView() const { return h323CalloutStatusView_.get(); }
+    ns::TextField* h323CalloutStatusTextField() const { return h323CalloutStatusTextField_.get(); }
+    ns::TextField* inviteDialInNameField() const { return inviteDialInNameField_.get(); }
+    KLButton* inviteOpenDialInButton() const { return inviteOpenDialInButton_.get(); }
+    KLButton* inviteCalloutDoneButton() const { return inviteCalloutDoneButton_.get(); }
 
 private:
     void awakeFromNib();
@@ -201,6 +302,21 @@ private:
     bool isSelected(const char* identifier) const;
     void buildEmailTab(ns::View* page);
     void buildBottomRow(ns::View* content);
+    void buildPhoneTab(ns::View* page);
+    void initPhoneStrings();
+    void buildRoomSystemTab(ns::View* page);
+    void buildDialInSide(ns::View* side);
+    void buildCalloutSide(ns::View* side);
+    void initRoomSystemStrings();
+    void showDialInAddress(const std::string& address);
+    void pairingFieldDidChange(KLInvitePairingCodeTextField* field);
+    void roomSystemTextDidChange(ns::Object* sender);
+    void roomAddressDidChange();
+    // Indexes of the devices offered by name (a displayable, non-empty one).
+    std::vector<size_t> listedDevices() const;
+    void chooseDevice(std::optional<size_t> index, bool writeName);
+    void selectTypeOfDevice(const KLRoomCalloutDevice& device);
+    void setRoomEntryEnabled(bool enabled);
     void addLoadingCover(ns::TabViewItem* item);
     void removeLoadingCover(ns::TabViewItem* item);
     void onBuddiesUpdated(const std::vector<std::string>& jids);
@@ -234,4 +350,31 @@ private:
     ns::Ref<ns::TextField> inviteByEmailTitleInfo_, inviteByEmailDefaultEmail_, inviteByEmailGmail_,
         inviteByEmailYahooMail_;
     std::vector<ns::Ref<ns::Button>> radioGroup_;
+
+    // The Phone tab.
+    ns::Ref<KLTextField> inviteeTextField_, phoneNumberTextField_;
+    ns::Ref<KLInviteCountryFlagButton> countryFlagButton_;
+    ns::Ref<KLButton> calloutButton_;
+    ns::Ref<KLBaseView> calloutStatusView_;
+    ns::Ref<ns::TextField> calloutStatusTextField_, inviteByPhoneInviteeName_, inviteByPhonePhoneNumber_;
+    ns::Ref<ns::Menu> countryMenu_;
+    int32_t calloutType_ = 0;
+
+    // The Room System tab.
+    ns::Ref<ns::SegmentedControl> h323SegmentedControl_;
+    ns::Ref<KLBaseView> h323DialInPage_, h323CalloutPage_;
+    ns::Ref<ns::TextField> h323DialInLabel_, h323DialInDailIn_, h323DailInIP_, h323DialInMeeting_, h323DialInMeetingID_,
+        h323DialInPassword_, h323DialInPasswordID_, h323EnterPairingCodeTextField_, h323PairingResultField_;
+    ns::Ref<KLInviteMoreButton> h323MoreButton_;
+    std::array<ns::Ref<KLInvitePairingCodeTextField>, 5> h323PairingCodeFields_;
+    ns::Ref<KLButton> h323ConnectButton_;
+    ns::Ref<ns::TextField> h323CalloutLabel_, h323CalloutStatusTextField_, inviteDialInNameField_;
+    ns::Ref<KLInviteCalloutTextField> h323CalloutTextField_;
+    ns::Ref<KLInviteCalloutMoreButton> h323CalloutSelect_;
+    ns::Ref<ns::Matrix> h323CalloutTypeMatrix_;
+    ns::Ref<KLButton> h323CalloutButton_, inviteOpenDialInButton_, inviteCalloutDoneButton_;
+    ns::Ref<KLBaseView> h323CalloutStatusView_;
+    ns::Ref<KLCMenu> h323MoreMenu_, h323CalloutMenu_;
+    // The gateway entries that passed the checks, empty ones kept.
+    std::vector<std::string> h323IpAddressArray_;
 };

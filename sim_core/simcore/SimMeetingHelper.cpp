@@ -660,12 +660,33 @@ bool calendarEvent(SimCore& core, const std::vector<std::string>& words, std::st
     return false;
 }
 
+// room-device add NAME ADDRESS h323|sip | room-device clear
+bool roomDeviceEvent(SimCore& core, const std::vector<std::string>& words, std::string& error)
+{
+    std::vector<roomdevice_s>& devices = core.meetingHelper().roomDevices();
+    if (words.size() == 1 && words[0] == "clear") {
+        devices.clear();
+        return true;
+    }
+    if (words.size() == 4 && words[0] == "add" && (words[3] == "h323" || words[3] == "sip")) {
+        roomdevice_s device;
+        device.strName = words[1] == "-" ? std::string() : words[1];
+        device.strIP = words[2] == "-" ? std::string() : words[2];
+        device.nType = words[3] == "h323" ? 1 : 2;
+        devices.push_back(std::move(device));
+        return true;
+    }
+    error = "expected \"room-device add NAME ADDRESS h323|sip\" (- for an empty text) or \"room-device clear\"";
+    return false;
+}
+
 } // namespace
 
 void installMeetingEvents(SimCore& core)
 {
     core.addEvent("meeting", meetingEvent);
     core.addEvent("calendar-event", calendarEvent);
+    core.addEvent("room-device", roomDeviceEvent);
 }
 
 } // namespace simcore

@@ -345,7 +345,11 @@ private:
 //   none, organised by organizer@corvane.example), then the calendar's
 //   schedule event (11 Google, 17 Outlook) with result 0;
 // "calendar-event fail google|outlook RESULT": that event with the result;
-// "calendar-event clear google|outlook": no events, then the event.
+// "calendar-event clear google|outlook": no events, then the event;
+// "room-device add NAME ADDRESS h323|sip": one more room system of the
+//   meeting in progress, as the meeting helper lists them (slot 75; "-" for
+//   an empty text);
+// "room-device clear": none.
 void installMeetingEvents(SimCore& core);
 // The account's own records, answered by the profile from then on:
 // "dialin-countries HASH SELECTED ALL TOLLFREE SHOW-TOLLFREE": the dial-in
