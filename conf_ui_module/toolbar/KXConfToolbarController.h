@@ -201,7 +201,7 @@ public:
 
 private:
     void createItems();
-    void createView();
+    void createView() override;
     void createTopbarView();
     void createButtonContainer();
     void initNotifications();

@@ -104,6 +104,38 @@ const RnxUserAudioStatus* myAudioStatus(IRnxUser* me)
     return me ? me->GetAudioStatus() : nullptr;
 }
 
+// The width the button's title and image need as its image position lays
+// them out (an image above the title shares its width; no image position
+// leaves the image out).
+double naturalWidth(KLButton* button)
+{
+    const double margins = button->leftTitleMargin() + button->rightTitleMargin();
+    const double title = button->title().empty() ? margins : button->intrinsicContentSize().width;
+    auto image = button->image();
+    const double imageWidth = image ? image->size().width + margins : margins;
+    switch (button->imagePosition()) {
+    case ns::CellImagePosition::NoImage:
+        return title;
+    case ns::CellImagePosition::ImageOnly:
+        return imageWidth;
+    case ns::CellImagePosition::ImageAbove:
+    case ns::CellImagePosition::ImageBelow:
+    case ns::CellImagePosition::ImageOverlaps:
+        return std::max(title, imageWidth);
+    default:
+        return title + (image ? image->size().width + 10 : 0);
+    }
+}
+
+// The frame's width becomes the larger of minWidth and the natural width,
+// its origin and height unchanged; nothing when it already is.
+void fitWidth(KLButton* button, double minWidth)
+{
+    const double width = std::max(minWidth, naturalWidth(button));
+    if (button->frame().size.width != width)
+        button->setFrameSize(ns::Size(width, button->frame().size.height));
+}
+
 } // namespace
 
 bool KXConfToolbarView::isAttendeeWhoMayNotTalk() const
@@ -114,12 +146,8 @@ bool KXConfToolbarView::isAttendeeWhoMayNotTalk() const
 
 void KXConfToolbarView::applyMinWidth(int tag, double minWidth)
 {
-    KLButton* button = buttonWithTag(tag);
-    if (!button)
-        return;
-    const double height = button->frame().size.height;
-    button->widthToFitWithMinWidth(minWidth, 0);
-    button->setFrameSize(ns::Size(button->frame().size.width, height));
+    if (KLButton* button = buttonWithTag(tag))
+        fitWidth(button, minWidth);
 }
 
 void KXConfToolbarView::setImages(int tag, const std::string& normal, const std::string& pressed)
@@ -232,14 +260,7 @@ void KXConfToolbarView::p_updateAudioButton()
             }
         }
     }
-    const double height = button->frame().size.height;
-    const ns::Size before = button->frame().size;
-    button->widthToFitWithMinWidth(64, 0);
-    const ns::Size after(button->frame().size.width, height);
-    if (!ns::equalSizes(before, after))
-        button->setFrameSize(after);
-    else if (!ns::equalSizes(button->frame().size, before))
-        button->setFrameSize(before);
+    fitWidth(button, 64);
     setToolTipAgain(kTagAudio, tip);
 }
 
@@ -393,13 +414,10 @@ void KXConfToolbarView::updateParticipantButton()
     }
     const bool manage = KLUserHelper::amIHostCoHost() && !webinar;
     button->setTitle(L(manage ? "Manage Participants" : "Participants"));
-    const double height = button->frame().size.height;
-    if (button->title().empty()) {
-        button->setFrameSize(ns::Size(84, height));
-    } else {
-        button->widthToFitWithMinWidth(manage ? 128 : 104, 0);
-        button->setFrameSize(ns::Size(button->frame().size.width, height));
-    }
+    if (button->title().empty())
+        button->setFrameSize(ns::Size(84, button->frame().size.height));
+    else
+        fitWidth(button, manage ? 128 : 104);
     if (count >= 1)
         button->showBadgeWithNumber(count, false);
     else
@@ -937,10 +955,9 @@ void KXConfToolbarView::updateLeaveButton()
     button->setTitle(title);
     button->setToolTip({});
     button->setToolTip(title + " (\u2318W)");
-    const double height = button->frame().size.height;
-    button->widthToFitWithMinWidth(0, 0);
-    const double natural = button->frame().size.width;
-    button->setFrameSize(ns::Size(std::max(84.0, natural + 15), height));
+    const double width = std::max(84.0, naturalWidth(button) + 15);
+    if (button->frame().size.width != width)
+        button->setFrameSize(ns::Size(width, button->frame().size.height));
 }
 
 // --- Whole refreshes ---------------------------------------------------------------------------
