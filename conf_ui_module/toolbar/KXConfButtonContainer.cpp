@@ -1,1 +1,6 @@
 #include "toolbar/KXConfButtonContainer.h"
+
+void KXConfButtonContainer::initWithToolbarController(KXConfToolbarController* controller)
+{
+    controller_ = controller;
+}

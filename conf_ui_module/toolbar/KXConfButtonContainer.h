@@ -10,9 +10,35 @@ namespace ns {
 class Event;
 }
 
+class KXConfToolbarController;
+
 class KXConfButtonContainer : public ns::View {
 public:
     using ns::View::View;
+
+    // Called right after make: keeps the toolbar controller (not retained).
+    void initWithToolbarController(KXConfToolbarController* controller);
+    KXConfToolbarController* toolbarController() const { return controller_; }
+    // Forgets the controller.
+    void cleanUp() { controller_ = nullptr; }
+
+    // Least form: the status items come with the container; until then the
+    // meeting's readiness, user updates and the toolbar's showing and
+    // hiding have no item to refresh, and no meeting information shows.
+    virtual void onConfReady() {}
+    virtual void onUserUpdated() {}
+    virtual void updateUI() {}
+    virtual void relayoutUI() {}
+    virtual void updateAllButtons() {}
+    virtual bool isMeetingInfoShow() const { return false; }
+    virtual void updateLiveStreamView() {}
+    virtual void updateBandWidthButton(bool) {}
+    virtual void showBOAttendeeUnassignView() {}
+    virtual void hideBOAttendeeUnassignView() {}
+    virtual void showUnlockButton() {}
+    virtual void unlockUser() {}
+    // The no-video-user count button's frame; zero while it has none.
+    virtual ns::Rect getNoVideUserButtonFrame() const { return {}; }
 
     // A click anywhere: menus close when it falls outside them.
     virtual void receiveEvent(ns::Event&) {}
@@ -54,6 +80,7 @@ public:
     virtual void try2HideRecordingViewActionButtons();
 
 private:
+    KXConfToolbarController* controller_ = nullptr;
     bool noVideoUserCountButtonShown_ = false;
     bool cameraButtonShown_ = false;
 };

@@ -36,6 +36,21 @@ public:
     virtual void showTempUnmuteTip() {}
     virtual void hideTempUnmuteTip() {}
     virtual void updateIndicatorTipWithTag(int) {}
+    // Least form: the tip windows come with the tips manager; until then no
+    // tip window exists, so none moves with the window or the toolbar, none
+    // keeps the toolbar up and there is none to hide.
+    virtual bool isTipWindowExist() const { return false; }
+    virtual void updateWindowTipPosition() {}
+    virtual void windowDidEnterFullScreen() {}
+    virtual void windowWillExitFullScreen() {}
+    virtual void windowDidExitFullScreen() {}
+    virtual void hideFullScreenTip() {}
+    virtual void hideAllTips() {}
+    virtual void hideAudioTip() {}
+    // I lost the host or co-host role: the host's tips go.
+    virtual void loseHostOrCoHost() {}
+    // Closes every tip before release.
+    virtual void cleanup() { closeAllManualCloseTip(); }
 
 private:
     std::vector<std::string> manualCloseTips_;

@@ -32,6 +32,11 @@ public:
     virtual void updateWallViewTopCount(bool) {}
     virtual void onActiveAudioForWallView(const ns::Notification&) {}
     virtual bool isWallViewMode() const;
+    // The page buttons show and hide with the toolbar. Least form: the
+    // gallery's page buttons come with the gallery view; until then there
+    // are none to show or hide.
+    void showPageButton() {}
+    void hidePageButton() {}
 
     // --- The gallery shown and hidden by the view modes (its pages and videos
     // come with the gallery view) --------------------------------------------------

@@ -123,6 +123,75 @@ ns::Rect KLButton::badgeRect() const
     return ns::Rect(b.origin.x + b.size.width - width, top, width, d::kBadgeHeight);
 }
 
+void KLButton::showBadgeWithNumber(int number, bool shouldLighten)
+{
+    if (number < 1) {
+        hideBadge();
+        return;
+    }
+    badgeImage_.reset();
+    badgeBackground_.reset();
+    badgeBorder_.reset();
+    badgeBorderWidth_ = 0;
+    badgeOffsetX_ = badgeOffsetY_ = 0;
+    badgeCorner_ = 8;
+    badgeLightened_ = shouldLighten;
+    badge_.clear();
+    setBadgeString(std::to_string(number));
+}
+
+void KLButton::showBadgeWithImage(ns::Ref<ns::Image> image, int corner, double offsetX, double offsetY)
+{
+    badge_.clear();
+    badgeBackground_.reset();
+    badgeBorder_.reset();
+    badgeBorderWidth_ = 0;
+    badgeLightened_ = false;
+    badgeImage_ = std::move(image);
+    badgeCorner_ = corner;
+    badgeOffsetX_ = offsetX;
+    badgeOffsetY_ = offsetY;
+    setNeedsDisplay(true);
+}
+
+void KLButton::showBadgeWithAttributeString(const std::string& text, ns::Ref<ns::Color> bgColor,
+                                            ns::Ref<ns::Color> borderColor, double borderWidth, int corner,
+                                            double offsetX, double offsetY)
+{
+    badgeImage_.reset();
+    badgeLightened_ = false;
+    badgeBackground_ = std::move(bgColor);
+    badgeBorder_ = std::move(borderColor);
+    badgeBorderWidth_ = std::max(0.0, borderWidth);
+    badgeCorner_ = corner;
+    badgeOffsetX_ = offsetX;
+    badgeOffsetY_ = offsetY;
+    badge_ = text;
+    setNeedsDisplay(true);
+}
+
+void KLButton::hideBadge()
+{
+    badgeImage_.reset();
+    badgeBackground_.reset();
+    badgeBorder_.reset();
+    badgeLightened_ = false;
+    setBadgeString({});
+    setNeedsDisplay(true);
+}
+
+void KLButton::setHorizontalAdjust(double adjust)
+{
+    horizontalAdjust_ = adjust;
+    setNeedsDisplay(true);
+}
+
+void KLButton::setVerticalAdjust(double adjust)
+{
+    verticalAdjust_ = adjust;
+    setNeedsDisplay(true);
+}
+
 void KLButton::setTitleColor(ns::Ref<ns::Color> color)
 {
     titleColor_ = std::move(color);
@@ -258,7 +327,15 @@ ns::Ref<ns::Color> KLButton::getDisplayTitleColor() const
 {
     if (!isEnabled() && disableTitleColor_)
         return disableTitleColor_;
+    if (isEnabled() && isHighlighted() && pressTitleColor_)
+        return pressTitleColor_;
     return titleColor_;
+}
+
+void KLButton::setPressTitleColor(ns::Ref<ns::Color> color)
+{
+    pressTitleColor_ = std::move(color);
+    setNeedsDisplay(true);
 }
 
 ns::Ref<ns::Image> KLButton::getDisplayImage() const
@@ -393,21 +470,69 @@ void KLButton::drawRectWithImageOnly()
     shown->drawInRect(rect, ns::Rect(), ns::CompositingOperation::SourceOver, 1.0, true, ns::ImageInterpolation::None);
 }
 
-void KLButton::drawRect(ns::Rect dirtyRect)
+void KLButton::drawRectWithImageLeft()
 {
-    drawBackground();
-    KXTrackingButton::drawRect(dirtyRect);
-    if (badge_.empty() || !badgeColor_)
+    namespace d = kcommonui_buttons_detail;
+    ns::Rect b = bounds();
+    auto shown = getDisplayImage();
+    ns::Size imageSize = shown ? shown->size() : ns::Size();
+    double titleWidth = title().empty() ? 0 : std::ceil(displayTitle()->size().width);
+    double gap = shown && titleWidth > 0 ? 4 : 0;
+    double x = (b.size.width - imageSize.width - gap - titleWidth) / 2 + horizontalAdjust_;
+    if (shown) {
+        ns::Rect rect(x, (b.size.height - imageSize.height) / 2 + verticalAdjust_, imageSize.width, imageSize.height);
+        shown->drawInRect(rect, ns::Rect(), ns::CompositingOperation::SourceOver, 1.0, true,
+                          ns::ImageInterpolation::None);
+    }
+    if (titleWidth > 0)
+        displayTitle()->drawInRect(ns::Rect(x + imageSize.width + gap, (b.size.height - d::kTitleLineHeight) / 2,
+                                            titleWidth, d::kTitleLineHeight));
+}
+
+void KLButton::drawBadge()
+{
+    ns::Rect b = bounds();
+    if (badgeImage_) {
+        ns::Size size = badgeImage_->size();
+        // Corner 9 is the bottom right, anything else the top right.
+        const bool bottom = badgeCorner_ == 9;
+        double top = bottom == isFlipped() ? b.size.height - size.height : 0;
+        ns::Rect r(b.size.width - size.width + badgeOffsetX_, top + (isFlipped() ? badgeOffsetY_ : -badgeOffsetY_),
+                   size.width, size.height);
+        badgeImage_->drawInRect(r);
+        return;
+    }
+    if (badge_.empty())
         return;
     ns::Rect r = badgeRect();
-    badgeColor_->setFill();
-    ns::BezierPath::withRoundedRect(r, r.size.height / 2, r.size.height / 2)->fill();
+    r.origin.x += badgeOffsetX_;
+    r.origin.y += isFlipped() ? badgeOffsetY_ : -badgeOffsetY_;
+    ns::Ref<ns::Color> fill = badgeBackground_ ? badgeBackground_ : badgeColor_;
+    if (!fill)
+        return;
+    if (badgeLightened_)
+        fill = fill->withAlpha(0.7);
+    fill->setFill();
+    auto shape = ns::BezierPath::withRoundedRect(r, r.size.height / 2, r.size.height / 2);
+    shape->fill();
+    if (badgeBorder_ && badgeBorderWidth_ > 0) {
+        badgeBorder_->setStroke();
+        shape->setLineWidth(badgeBorderWidth_);
+        shape->stroke();
+    }
     ns::Dict attributes;
     attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::white());
     attributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(10));
     ns::AttributedString text(badge_, std::move(attributes));
     ns::Size size = text.size();
     text.drawAtPoint({r.origin.x + (r.size.width - size.width) / 2, r.origin.y + (r.size.height - size.height) / 2});
+}
+
+void KLButton::drawRect(ns::Rect dirtyRect)
+{
+    drawBackground();
+    KXTrackingButton::drawRect(dirtyRect);
+    drawBadge();
 }
 
 KLPTRoundImageView::KLPTRoundImageView(ns::Rect frame) : ns::ImageView(frame)

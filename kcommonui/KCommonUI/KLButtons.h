@@ -62,6 +62,27 @@ public:
     // The badge's rectangle in the button's coordinates; empty without one.
     ns::Rect badgeRect() const;
 
+    // --- Badges: one at a time, the latest request replacing the one shown ---
+    // The number on the badge colour, paler when lightened; below 1 hides it.
+    void showBadgeWithNumber(int number, bool shouldLighten);
+    // An image at a corner (8 top right, 9 bottom right), moved by the offsets.
+    void showBadgeWithImage(ns::Ref<ns::Image> image, int corner, double offsetX, double offsetY);
+    // A short text on its own background and border.
+    void showBadgeWithAttributeString(const std::string& text, ns::Ref<ns::Color> bgColor,
+                                      ns::Ref<ns::Color> borderColor, double borderWidth, int corner, double offsetX,
+                                      double offsetY);
+    void hideBadge();
+    ns::Image* badgeImage() const { return badgeImage_.get(); }
+    bool isBadgeLightened() const { return badgeLightened_; }
+    int badgeCorner() const { return badgeCorner_; }
+
+    // --- Placement of the content ---------------------------------------------
+    // Moves the image (and title) sideways / up and down by that many points.
+    double horizontalAdjust() const { return horizontalAdjust_; }
+    void setHorizontalAdjust(double adjust);
+    double verticalAdjust() const { return verticalAdjust_; }
+    void setVerticalAdjust(double adjust);
+
     // --- Style -----------------------------------------------------------------
     ns::Ref<ns::Color> titleColor() const { return titleColor_; }
     void setTitleColor(ns::Ref<ns::Color> color);
@@ -90,6 +111,9 @@ public:
     void setSelectBackgroundColor(ns::Ref<ns::Color> color);
     ns::Ref<ns::Color> disableBackgroundColor() const { return disableBackground_; }
     void setDisableBackgroundColor(ns::Ref<ns::Color> color);
+    // The title colour while pressed; unset keeps titleColor.
+    ns::Ref<ns::Color> pressTitleColor() const { return pressTitleColor_; }
+    void setPressTitleColor(ns::Ref<ns::Color> color);
     // The title colour while disabled; unset keeps titleColor.
     ns::Ref<ns::Color> disableTitleColor() const { return disableTitleColor_; }
     void setDisableTitleColor(ns::Ref<ns::Color> color);
@@ -105,7 +129,8 @@ public:
     // highlighted), hovered, selected, normal; backgroundColor when the
     // chosen one is unset. Null when neither is set.
     virtual ns::Ref<ns::Color> getDisplayBgColor() const;
-    // disableTitleColor while disabled when set, else titleColor (may be null).
+    // disableTitleColor while disabled when set, pressTitleColor while
+    // pressed when set, else titleColor (may be null).
     virtual ns::Ref<ns::Color> getDisplayTitleColor() const;
     // An enabled button shows pressImage while highlighted, else hoverImage
     // while hovered, when set; otherwise (and when disabled) `image`.
@@ -152,6 +177,10 @@ protected:
     // getDisplayImage at its own size, centred, without interpolation;
     // nothing without an image.
     void drawRectWithImageOnly();
+    // The image at the left of the title, the pair centred.
+    void drawRectWithImageLeft();
+    // The badge over the content (number, text or image).
+    void drawBadge();
     // The title with the cell's font, the display title colour and a
     // centred, middle-truncating paragraph; no attributes when the font or
     // colour is missing.
@@ -161,6 +190,16 @@ private:
     void applyTitleColor();
 
     std::string badge_;
+    ns::Ref<ns::Image> badgeImage_;
+    ns::Ref<ns::Color> badgeBackground_;
+    ns::Ref<ns::Color> badgeBorder_;
+    double badgeBorderWidth_ = 0;
+    double badgeOffsetX_ = 0;
+    double badgeOffsetY_ = 0;
+    int badgeCorner_ = 8;
+    bool badgeLightened_ = false;
+    double horizontalAdjust_ = 0;
+    double verticalAdjust_ = 0;
     ns::Ref<ns::Color> titleColor_;
     ns::Ref<ns::Color> background_;
     ns::Ref<ns::Color> hoverBackground_;
@@ -171,6 +210,7 @@ private:
     ns::Ref<ns::Color> selectBackground_;
     ns::Ref<ns::Color> disableBackground_;
     ns::Ref<ns::Color> disableTitleColor_;
+    ns::Ref<ns::Color> pressTitleColor_;
     ns::Ref<ns::Image> pressImage_;
     ns::Ref<ns::Image> hoverImage_;
     double cornerRadius_ = 0;

@@ -54,6 +54,8 @@ inline constexpr const char kNotiSuggestUsingTelephone[] = "Noti_Suggest_Using_T
 inline constexpr const char kNotiAudioSharingStatusChange[] = "Noti_Audio_Sharing_Status_Change";
 inline constexpr const char kNotiLeadModeStatusChange[] = "Noti_Lead_Mode_Status_Change";
 inline constexpr const char kNotiLeadModeButtonStatusChange[] = "Noti_Lead_Mode_Button_Status_Change";
+// The invitation window closes (posted on entering the waiting room).
+inline constexpr const char kNotiConfCloseInvite[] = "Noti_Conf_Close_Invite";
 inline constexpr const char kNotiSharedWindowLocked[] = "Noti_Shared_Window_Locked";
 inline constexpr const char kNotiNotSupportAnnotationUserJoined[] = "Noti_NotSupportAnnotation_UserJoined";
 inline constexpr const char kNotiWebinarShowAttendeeCountChanged[] = "Noti_Webinar_Show_Attendee_Count_Changed";

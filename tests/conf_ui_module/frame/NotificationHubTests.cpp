@@ -440,7 +440,7 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         {4, 13, {}, {}, {}},
         {5, 7, {}, {}, {"shortcuts.resetShortcutRegistration"}},
         // The registry's relayout reaches the recording's content too.
-        {5, 8, {}, {}, {"main.relayoutUIForAlwaysShowToolBar", "record.setRecordContent(0)", "ui.toggleMeetingControls"}},
+        {5, 8, {}, {}, {"main.relayoutUIForAlwaysShowToolBar", "bar.relayoutUI", "record.setRecordContent(0)", "ui.toggleMeetingControls"}},
         {6, 24, {}, {}, {}},
         {7, 1, {}, {}, {}},
         {0, 1, {}, {}, {}},

@@ -231,7 +231,7 @@ TEST_F(LayoutMgrTest, CurrentRectanglesAreTheRegionsFramesNow)
     ASSERT_NE(main()->sharingViewController(), nullptr);
     ASSERT_NE(main()->confInfoViewController(), nullptr);
     EXPECT_NE(layout()->getSharingViewCurrentRect(window()), ns::Rect());
-    EXPECT_EQ(layout()->getTopbarViewCurrentRect(window()), ns::Rect());
+    EXPECT_EQ(layout()->getTopbarViewCurrentRect(window()), toolbar->topbarView()->frame());
     auto regionView = [] { return ns::make<ns::View>(ns::Rect(1, 2, 3, 4)); };
     main()->sharingViewController()->setSharingVideo(regionView());
     main()->confInfoViewController()->setView(regionView());

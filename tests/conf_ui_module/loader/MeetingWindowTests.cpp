@@ -9,6 +9,7 @@
 #include "frame/loader/KXConfFullscreenWindowMgr.h"
 #include "toolbar/KXConfMainTouchBar.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarView.h"
 #include "frame/loader/KXConfMainWindowDelegate.h"
 #include "frame/loader/KLIgnordAccessibilityInvisibleWindow.h"
 #include "frame/loader/KLInvisibleWindow.h"
@@ -194,29 +195,25 @@ TEST_F(MeetingWindowTest, LevelFloatsOnTopOnlyOutsideFullScreen)
     EXPECT_EQ(window()->level(), ns::WindowLevel::Normal);
 }
 
-// A toolbar that counts its relayouts.
-class CountingToolbar : public KXConfToolbarController {
-public:
-    void relayoutUI() override { ++relayouts; }
-    int relayouts = 0;
-};
-
 TEST_F(MeetingWindowTest, MovingToAnotherScreenInFullScreenRelaysTheToolbarOut)
 {
     ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900)), screen(ns::Rect(1440, 0, 1280, 800))});
     startMeeting();
     meetingReady();
-    auto toolbar = ns::make<CountingToolbar>();
-    main()->setToolbarController(toolbar);
+    KXConfToolbarView* toolbar = main()->toolbarController()->toolbarView();
+    ASSERT_NE(toolbar, nullptr);
+    // The toolbar put out of place shows whether a move laid it out again.
+    toolbar->setFrame(ns::Rect());
     // Not in full screen: nothing.
     window()->setFrameOrigin(ns::Point(1600, 50));
-    EXPECT_EQ(toolbar->relayouts, 0);
+    EXPECT_TRUE(ns::equalRects(toolbar->frame(), ns::Rect()));
     main()->setIsFullScreen(true);
     window()->setFrameOrigin(ns::Point(100, 50));
-    EXPECT_EQ(toolbar->relayouts, 1);
+    EXPECT_GT(toolbar->frame().size.width, 0);
     // Moving on the same screen is no change of screen.
+    toolbar->setFrame(ns::Rect());
     window()->setFrameOrigin(ns::Point(120, 50));
-    EXPECT_EQ(toolbar->relayouts, 1);
+    EXPECT_TRUE(ns::equalRects(toolbar->frame(), ns::Rect()));
     main()->setIsFullScreen(false);
 }
 
@@ -389,12 +386,15 @@ TEST_F(MeetingWindowTest, TheWebinarCountNoticeRetitlesTheWindowForAViewOnlyAtte
         core().setAnswer("IRnxConfMgrAPI", 0, 34, c.viewOnly ? 1 : 0);
         core().setAnswer("IRnxConfStatus", 0, 28, c.countsShown ? 1 : 0);
         core().setAnswer("IRnxConfStatus", 0, 15, c.locked ? 1 : 0);
-        main()->toolbarController()->setToolbarHidden(c.toolbarHidden);
+        if (c.toolbarHidden)
+            main()->toolbarController()->hideToolbar();
+        else
+            main()->toolbarController()->showToolbar(0);
         // The core's conference status: the webinar's attendee-count setting.
         confUI({"8", "26", "0"});
         EXPECT_EQ(window()->title(), c.title);
     }
-    main()->toolbarController()->setToolbarHidden(false);
+    main()->toolbarController()->showToolbar(0);
 }
 
 TEST_F(MeetingWindowTest, TheMeetingBeingReadyTitlesTheWindowWithItsIdentity)
@@ -566,11 +566,12 @@ TEST_F(MeetingWindowTest, TheTouchBarFollowsKeyFullScreenAndReadiness)
         const uint64_t afterReady = bar->updateCount();
         // (The display strategy and the registry both tell the window.)
         EXPECT_EQ(bar->reloadCount() > 0, available);
-        // Into and out of full screen: one refresh each.
+        // Into and out of full screen: refreshed (the toolbar's buttons
+        // refresh it too as they follow the new layout).
         window()->onFullscreenClicked();
         window()->onFullscreenClicked();
-        EXPECT_EQ(bar->updateCount() - afterReady, available ? 2u : 0u);
-        EXPECT_EQ(afterReady, available ? 1u : 0u);
+        EXPECT_EQ(bar->updateCount() > afterReady, available);
+        EXPECT_EQ(afterReady > 0, available);
         // Leaving the screen, also by closing: rebuilt each time.
         const uint64_t reloads = bar->reloadCount();
         window()->orderOut();

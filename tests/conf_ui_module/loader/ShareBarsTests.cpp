@@ -196,7 +196,7 @@ TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
     EXPECT_FALSE(attached(main()->sendingFitBar()));
     EXPECT_FALSE(stop->isHidden());
 
-    main()->toolbarController()->setToolbarHidden(true);
+    main()->toolbarController()->hideToolbar();
     out.calls.clear();
     main()->toolbarDidHide();
     for (KLFitBar* bar : {share, audio}) {
@@ -209,7 +209,7 @@ TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
 
     // A hidden recording view keeps its buttons as they are.
     recording->setHidden(true);
-    main()->toolbarController()->setToolbarHidden(false);
+    main()->toolbarController()->showToolbar(0);
     main()->toolbarDidShow();
     EXPECT_TRUE(stop->isHidden());
     EXPECT_TRUE(attached(share));

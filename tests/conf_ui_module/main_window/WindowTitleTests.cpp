@@ -21,6 +21,8 @@ protected:
         MeetingUITest::SetUp();
         edition_ = KLProductBuildMgr::edition();
         startMeeting();
+        // Ready: the toolbar shows, so the title carries the meeting's identity.
+        meetingReady();
         core().setAnswer("IRnxConfContext", 0, 40, "123456789");
         core().setAnswer("ICVMeetingItem", 0, 20, "Weekly");
         conf().user(kMe)->set(54, 4242);
@@ -111,9 +113,9 @@ TEST_F(WindowTitleTest, TheLockNoteFollowsEveryTitleButTheHiddenToolbars)
     // Hiding the toolbar leaves the app name alone, even locked; showing it
     // brings the whole title back.
     ASSERT_NE(main()->toolbarController(), nullptr);
-    main()->toolbarController()->setToolbarHidden(true);
+    main()->toolbarController()->hideToolbar();
     EXPECT_EQ(window()->title(), "Corvane");
-    main()->toolbarController()->setToolbarHidden(false);
+    main()->toolbarController()->showToolbar(0);
     EXPECT_EQ(window()->title(), "Corvane Meeting ID: 123-456-789 (Meeting Locked)");
 }
 
@@ -156,13 +158,13 @@ TEST_F(WindowTitleTest, TheEmbeddingTitleTakesTheNumberGiven)
     setLocked(false);
     // No toolbar check and no edition form.
     KLProductBuildMgr::setEdition(KLProductBuildMgr::Edition::QWD);
-    main()->toolbarController()->setToolbarHidden(true);
+    main()->toolbarController()->hideToolbar();
     main()->updateSDKWindowTitle("987654321");
     EXPECT_EQ(window()->title(), "Corvane Meeting ID: 987654321");
     setViewOnly(true);
     main()->updateSDKWindowTitle("987654321");
     EXPECT_EQ(window()->title(), "Corvane Meeting ID: 987654321");
-    main()->toolbarController()->setToolbarHidden(false);
+    main()->toolbarController()->showToolbar(0);
 }
 
 } // namespace

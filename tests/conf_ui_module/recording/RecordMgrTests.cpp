@@ -9,6 +9,7 @@
 #include "alerts/KXAlertManager.h"
 #include "recording/KLRecordMgr.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KLToolbarRecordButton.h"
 #include "toolbar/KXConfToolbarView.h"
 
 #include "KCommonUI/KXAlert.h"
@@ -269,15 +270,20 @@ TEST_F(RecordMgrTest, TheStopConfirmationIsTheCloudKindOnlyWhenIMayStopItByHand)
 
 TEST_F(RecordMgrTest, TheToolbarsRecordButtonFollowsMyRecording)
 {
-    if (!main()->toolbarController()->toolbarView())
-        main()->toolbarController()->setToolbarView(ns::make<KXConfToolbarView>());
     KXConfToolbarView* view = main()->toolbarController()->toolbarView();
+    ASSERT_NE(view, nullptr);
+    auto* button = dynamic_cast<KLToolbarRecordButton*>(view->buttonWithTag(KXConfToolbarView::kTagRecord));
+    ASSERT_NE(button, nullptr);
+    // I record on this computer, so the recording can be stopped.
     core().setAnswer(kRecord, 0, kMyState, 1);
+    core().setAnswer(kRecord, 0, 16, 1);
     record()->updateRecordUI();
-    EXPECT_TRUE(view->isRecordStarted());
+    EXPECT_TRUE(button->isRecording());
+    EXPECT_TRUE(view->isWanted(KXConfToolbarView::kTagRecord));
     core().setAnswer(kRecord, 0, kMyState, 0);
+    core().setAnswer(kRecord, 0, 16, 0);
     record()->updateRecordUI();
-    EXPECT_FALSE(view->isRecordStarted());
+    EXPECT_FALSE(button->isRecording());
 }
 
 } // namespace

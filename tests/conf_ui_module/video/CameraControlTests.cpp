@@ -230,10 +230,10 @@ TEST_F(CameraControlTest, ThePadFollowsTheVideoTheToolbarAndTheCamerasAbilities)
     ASSERT_GT(area.height, 148);
     EXPECT_EQ(pad()->frame(), ns::Rect(area.width - 200 - 20, area.height - 108 - (20 + 36), 200, 108));
 
-    main()->toolbarController()->setToolbarHidden(true);
+    main()->toolbarController()->hideToolbar();
     activeFrame()->updateRemoteCameraController();
     EXPECT_FALSE(padShown());
-    main()->toolbarController()->setToolbarHidden(false);
+    main()->toolbarController()->showToolbar(0);
     activeFrame()->updateRemoteCameraController();
     EXPECT_TRUE(padShown());
 

@@ -205,7 +205,7 @@ TEST_F(VideoRenderTest, NamesHideFiveSecondsAfterShowingWhileTheToolbarIsHidden)
     };
     const Case cases[] = {{"names may hide", false, 0}, {"names always shown", true, 1}};
     startReadyMeeting();
-    main()->toolbarController()->setToolbarHidden(true);
+    main()->toolbarController()->hideToolbar();
     uint32_t next = kAnn;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
