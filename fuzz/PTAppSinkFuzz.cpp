@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Rnx::IRnxMessageQueueClient* client =
             modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
 
-        const std::vector<std::string> events = core.eventNames();
+        // Every simulated core has the same events.
+        static const std::vector<std::string> events = core.eventNames();
         const sinkwords::Pick pick = [&](uint32_t n) { return in.pick(n); };
         const sinkwords::OwnWord own = [&] { return in.text(); };
         for (int step = 0; step < 256 && !in.empty(); ++step) {

@@ -202,7 +202,10 @@ void KXConfUIMgr::init()
 
 void KXConfUIMgr::step(const char* sequence, const char* name, const std::function<void()>& action)
 {
-    logging::LogMessage("KXConfUIMgr", __LINE__, logging::LOG_VERBOSE) << sequence << ": " << name;
+    // Tested first, as the logger asks: the steps run at every build and
+    // teardown of the meeting window.
+    if (logging::GetMinLogLevel() <= logging::LOG_VERBOSE)
+        logging::LogMessage("KXConfUIMgr", __LINE__, logging::LOG_VERBOSE) << sequence << ": " << name;
     action();
 }
 

@@ -40,7 +40,8 @@ constexpr double kConfUIMgrSharingBelowWindowTop = 40;
 
 void confUIMgrSharingLog(const char* operation)
 {
-    logging::LogMessage("KXConfUIMgr", __LINE__, logging::LOG_VERBOSE) << operation;
+    if (logging::GetMinLogLevel() <= logging::LOG_VERBOSE)
+        logging::LogMessage("KXConfUIMgr", __LINE__, logging::LOG_VERBOSE) << operation;
 }
 
 ns::Rect confUIMgrSharingScreenFrame(ns::Window* window)

@@ -40,7 +40,8 @@ constexpr int kConfUIMgrLiveStreamSpeaker = 0;
 
 void confUIMgrViewModeLog(const char* name)
 {
-    logging::LogMessage("KXConfUIMgr", __LINE__, logging::LOG_VERBOSE) << "view mode: " << name;
+    if (logging::GetMinLogLevel() <= logging::LOG_VERBOSE)
+        logging::LogMessage("KXConfUIMgr", __LINE__, logging::LOG_VERBOSE) << "view mode: " << name;
 }
 
 // The meeting window offers the waiting view's Touch Bar while the user

@@ -74,7 +74,10 @@ void with(const ns::Ref<T>& object, F step)
 template <class T, class F>
 void fanOut(const char* sequence, const char* name, const ns::Ref<T>& object, F step)
 {
-    logging::LogMessage("KLMainUIMgr", __LINE__, logging::LOG_VERBOSE) << sequence << ": " << name;
+    // Tested first, as the logger asks: this runs for every controller at
+    // every relayout and move of the meeting window.
+    if (logging::GetMinLogLevel() <= logging::LOG_VERBOSE)
+        logging::LogMessage("KLMainUIMgr", __LINE__, logging::LOG_VERBOSE) << sequence << ": " << name;
     with(object, step);
 }
 

@@ -161,12 +161,17 @@ void Control::changeCellValue(const std::function<void()>& change)
 {
     if (!cell_)
         return;
-    Size before = intrinsicContentSize();
+    // Measuring text is the dear part of a change. A control in no view and
+    // in no window's constraint engine has nobody to tell its new size to
+    // (invalidateIntrinsicContentSize would reach no one).
+    Window* w = window();
+    const bool sizeHasReaders = superview() || (w && w->existingLayoutEngine());
+    const Size before = sizeHasReaders ? intrinsicContentSize() : Size{};
     change();
     if (TextView* editor = currentEditor())
         editor->setString(cell_->stringValue());
     setNeedsDisplay(true);
-    if (intrinsicContentSize() != before)
+    if (sizeHasReaders && intrinsicContentSize() != before)
         invalidateIntrinsicContentSize();
     accessibilityPostNotification(this, AccessibilityValueChangedNotification);
     valueDidChange();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #ifndef CORVANE_DEFAULT_RESOURCES_DIR
 #define CORVANE_DEFAULT_RESOURCES_DIR "resources"
@@ -39,7 +40,14 @@ constexpr SystemImageEntry kSystemImageTable[] = {
 struct NamedImageRegistry {
     std::string resourceDirectory;  // empty: the default lookup
     std::map<std::string, Ref<Image>, std::less<>> named;
+    // Names that no file of missingFolder and no built-in image answered:
+    // windows built again and again would otherwise look for them on disk
+    // each time. Bounded, as names may come from outside data.
+    std::set<std::string, std::less<>> missing;
+    std::string missingFolder;
 };
+
+constexpr size_t kMissingImageNamesKept = 1024;
 
 NamedImageRegistry& namedImageRegistry()
 {
@@ -154,6 +162,12 @@ Ref<Image> Image::named(std::string_view name)
     auto& registry = namedImageRegistry();
     if (auto it = registry.named.find(name); it != registry.named.end())
         return it->second;
+    if (std::string folder = resourceDirectory(); folder != registry.missingFolder) {
+        registry.missing.clear();
+        registry.missingFolder = std::move(folder);
+    }
+    if (registry.missing.find(name) != registry.missing.end())
+        return {};
     Ref<Image> image;
     const std::string path = pathForImageNamed(name);
     if (!path.empty())
@@ -167,8 +181,12 @@ Ref<Image> Image::named(std::string_view name)
             }
         }
     }
-    if (!image)
+    if (!image) {
+        if (registry.missing.size() >= kMissingImageNamesKept)
+            registry.missing.clear();
+        registry.missing.emplace(name);
         return {};
+    }
     image->name_ = std::string(name);
     image->template_ = imageNameEndsWith(name, "Template");
     registry.named.emplace(std::string(name), image);
@@ -358,6 +376,7 @@ std::string Image::pathForImageNamed(std::string_view name)
 void Image::clearNamedImages()
 {
     namedImageRegistry().named.clear();
+    namedImageRegistry().missing.clear();
 }
 
 bool Image::readPngSize(std::string_view bytes, int& width, int& height)

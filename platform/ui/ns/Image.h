@@ -6,13 +6,13 @@
 // graphics context; the op carries the image's own recording as nested ops,
 // so tests can see what a drawn image contains.
 //
-// Named images: named() looks in the resource folder for "<name>.png"
-// (else "<name>@2x.png", at half its pixel size), caches the result so
-// every caller gets the same object, and answers null for a missing or
-// unreadable file and for names that would leave the folder. A few system
-// names (NSApplicationIcon, NSUserGuest, NSIconViewTemplate, ...) are
-// built in as blank images of their usual size; setName() registers any
-// image under a name. Names ending in "Template" make template images.
+// Named images: named() looks in the resource folder for "<name>.png" (else
+// "<name>@2x.png", at half its pixel size), caches the result (a miss too,
+// until clearNamedImages() or another folder) so every caller gets the same
+// object, and answers null for a missing or unreadable file and for names
+// that would leave the folder. Some system names (NSApplicationIcon, NSUser,
+// ...) are built in as blank images of their usual size; setName() registers
+// any image under a name. Names ending in "Template" make template images.
 //
 // The resource folder: setResourceDirectory() when set, else the
 // environment's CORVANE_RESOURCES_DIR + "/images", else the build's default
