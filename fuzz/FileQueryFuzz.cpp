@@ -16,6 +16,7 @@
 
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
+#include "PTModuleFuzz.h"
 
 #include "simcore/SimCore.h"
 #include "simcore/SimFileContentMgr.h"
@@ -103,5 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
     }
     modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
+    modulefuzz::unloadPTModule();
     return 0;
 }

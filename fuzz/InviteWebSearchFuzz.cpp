@@ -21,6 +21,7 @@
 
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
+#include "PTModuleFuzz.h"
 
 #include "ns/Application.h"
 #include "ns/Event.h"
@@ -194,5 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
     }
     modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
+    modulefuzz::unloadPTModule();
     return 0;
 }

@@ -20,6 +20,7 @@
 
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
+#include "PTModuleFuzz.h"
 
 #include "ns/Date.h"
 #include "ns/RunLoop.h"
@@ -185,5 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
+    modulefuzz::unloadPTModule();
     return 0;
 }

@@ -7,7 +7,8 @@
 // "notifyBeforeTerm", stop UI, "notifyClientUnregistry", unregistered and
 // TermModule. Nothing is reset behind the module's back between inputs:
 // what TermModule leaves behind is there for the next input, and the held
-// check after it names it and fails the input.
+// check after it names it and fails the input. Only what unloading the
+// library would take goes after that check (PTModuleFuzz.h).
 
 #include "FuzzFiles.h"
 

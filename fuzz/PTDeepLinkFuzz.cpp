@@ -17,6 +17,7 @@
 
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
+#include "PTModuleFuzz.h"
 
 #include "KCommonUI/KLPopupAlertViewController.h"
 #include "KCommonUI/KLUtil.h"
@@ -132,5 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     KLNewCommonAPI::setIMEnableForTesting(std::nullopt);
     modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
+    modulefuzz::unloadPTModule();
     return 0;
 }

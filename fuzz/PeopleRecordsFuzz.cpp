@@ -20,6 +20,7 @@
 
 #include "FuzzBytes.h"
 #include "ModuleFuzzProcess.h"
+#include "PTModuleFuzz.h"
 
 #include "core/IKeloMessengerUI.h"
 #include "simcore/SimCore.h"
@@ -282,5 +283,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pttrace::clear();
     pttrace::setEnabled(false);
     modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
+    modulefuzz::unloadPTModule();
     return 0;
 }
