@@ -11,7 +11,9 @@
 //   step relays the toolbar out from the buttons' widths, which only a
 //   title change measures, so the resize measures no title
 //   (resize_text_layouts per step is 0, titles unchanged) and the growth of
-//   the total, log(t100k / t1k) / log(100) - 1, is at most 0.2.
+//   the total, log(t100k / t1k) / log(100) - 1, is at most 0.2; then ten
+//   title changes during the resize (mute, unmute) measure the changed
+//   title once each (text_layouts_per_title_change is 1).
 // The simulated core keeps a bounded tail of the calls it records, as a
 // long-running client would not keep them all; core_calls counts them.
 #include "ConfBenchModule.h"
@@ -120,6 +122,7 @@ void BM_ToolbarLiveResize(benchmark::State& state)
     KXConfMainWindow* window = meeting.window();
     const ns::Rect start = window->frame();
     const std::string titles = meeting.titles();
+    KLButton* audio = meeting.toolbar() ? meeting.toolbar()->buttonWithTag(KXConfToolbarView::kTagAudio) : nullptr;
     const int64_t steps = state.range(0);
     uint64_t resizeLayouts = 0;
     uint64_t displayLayouts = 0;
@@ -137,13 +140,42 @@ void BM_ToolbarLiveResize(benchmark::State& state)
             displayLayouts += ns::textLayoutCount() - resized;
         }
     }
+    const bool titlesChanged = meeting.titles() != titles;
+    const uint64_t draws = meeting.toolbarDraws() - draws0;
+    const uint64_t calls = meeting.coreCalls() - calls0;
+    // Title changes in the middle of the resize: I mute and unmute on
+    // computer audio, as the core reports it, and the audio button's
+    // refresh relays the toolbar out, as the audio events do. The first
+    // refresh puts the button in a known state; then every one flips it.
+    auto myAudio = [&meeting](bool muted) {
+        meeting.core().confApp().user(1)->set(
+            15, ns::Value(ns::Array{ns::Value(0), ns::Value(0), ns::Value(muted ? 1 : 0), ns::Value(0)}));
+        const uint64_t layouts = ns::textLayoutCount();
+        meeting.controller()->updateAudioButton(true);
+        return ns::textLayoutCount() - layouts;
+    };
+    myAudio(false);
+    const uint64_t unchangedLayouts = myAudio(false);
+    const int changes = 10;
+    uint64_t changeLayouts = 0;
+    uint64_t flips = 0;
+    for (int i = 0; i < changes; ++i) {
+        const std::string before = audio ? audio->title() : std::string();
+        changeLayouts += myAudio(i % 2 == 0);
+        flips += audio && audio->title() != before ? 1 : 0;
+        window->setFrame(ns::Rect(start.origin, ns::Size(start.size.width + i, start.size.height)), true);
+        window->displayIfNeeded();
+    }
     const double events = double(state.iterations() * steps);
     state.SetItemsProcessed(int64_t(events));
     state.counters["resize_text_layouts"] = double(resizeLayouts) / events;
     state.counters["display_text_layouts"] = double(displayLayouts) / events;
-    state.counters["toolbar_draws"] = double(meeting.toolbarDraws() - draws0) / events;
-    state.counters["core_calls"] = double(meeting.coreCalls() - calls0) / events;
-    state.counters["titles_changed"] = meeting.titles() != titles ? 1 : 0;
+    state.counters["toolbar_draws"] = double(draws) / events;
+    state.counters["core_calls"] = double(calls) / events;
+    state.counters["titles_changed"] = titlesChanged ? 1 : 0;
+    state.counters["title_changes"] = double(flips);
+    state.counters["text_layouts_per_title_change"] = flips ? double(changeLayouts) / double(flips) : 0;
+    state.counters["text_layouts_unchanged_refresh"] = double(unchangedLayouts);
 }
 BENCHMARK(BM_ToolbarLiveResize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
