@@ -2,8 +2,10 @@
 
 #include "ns/Font.h"
 #include "ns/String.h"
+#include "ns/TextLayoutCount.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace ns {
@@ -28,10 +30,19 @@ Ref<Font> layoutFontForAttributes(const Dict& attributes)
     return valueFor(attributes, FontAttributeName).objectAs<Font>();
 }
 
+// Relaxed: a statistic, read after the work it counts.
+std::atomic<uint64_t> layoutsMade{0};
+
 } // namespace
+
+uint64_t textLayoutCount()
+{
+    return layoutsMade.load(std::memory_order_relaxed);
+}
 
 TextLayout::TextLayout(const AttributedString& text, const Options& options) : options_(options)
 {
+    layoutsMade.fetch_add(1, std::memory_order_relaxed);
     measureUnits(text);
     source_ = &text;
     const size_t n = text_.size();
