@@ -24,8 +24,10 @@
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarView.h"
 #include "video/KLCameraControlHelper.h"
 
+#include "KCommonUI/KLButtons.h"
 #include "core/IRnxConfUIAPI.h"
 #include "ns/Application.h"
 #include "ns/Number.h"
@@ -166,15 +168,6 @@ struct RecordingCameraControl : KLCameraControlHelper {
     Calls& calls;
 };
 
-struct RecordingToolbar : KXConfToolbarController {
-    explicit RecordingToolbar(Calls& calls) : calls(calls) {}
-    void updateAudioButton(bool relayout) override
-    {
-        calls.push_back("toolbar.updateAudioButton(" + std::to_string(relayout) + ")");
-    }
-    Calls& calls;
-};
-
 struct RecordingInfoView : KXConfInfoViewController {
     explicit RecordingInfoView(Calls& calls) : calls(calls) {}
     void closeInviteRoomDevice() override { calls.push_back("info.closeInviteRoomDevice"); }
@@ -257,6 +250,9 @@ protected:
     {
         ConfUIModuleTest::SetUp();
         start();
+        // Me, as the toolbar's audio button needs.
+        conf().addUser(1, "Me");
+        conf().setMyUserId(1);
         std::string error;
         ASSERT_TRUE(core().fireEvent("meeting-ui", {}, error)) << error;
         registry_ = ns::make<RecordingRegistry>(calls_);
@@ -270,7 +266,11 @@ protected:
         registry_->setCameraRemoteController(ns::make<RecordingCameraControl>(calls_));
         registry_->setNotificationCenter(ns::make<KLNotificationCenter>());
         auto main = ns::make<KLMainUIMgr>();
-        main->setToolbarController(ns::make<RecordingToolbar>(calls_));
+        // The meeting toolbar as the meeting builds it (with no meeting window
+        // here its view stands alone).
+        auto toolbar = ns::make<KXConfToolbarController>();
+        main->setToolbarController(toolbar);
+        toolbar->init();
         main->setConfInfoViewController(ns::make<RecordingInfoView>(calls_));
         // The share manager's remote-control manager is the received-share
         // area's.
@@ -349,6 +349,13 @@ protected:
         ASSERT_EQ(module()->IsConfLeft(), 1);
         runUntilIdle();
         clearAll();
+    }
+
+    KLButton* toolbarAudioButton() const
+    {
+        KXConfToolbarController* toolbar = registry_->mainUIMgr()->toolbarController();
+        KXConfToolbarView* view = toolbar ? toolbar->toolbarView() : nullptr;
+        return view ? view->buttonWithTag(KXConfToolbarView::kTagAudio) : nullptr;
     }
 
     Calls calls_;
@@ -549,7 +556,7 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         {73, {"0", "1"}, 0, {}, {"record.onCMRRecord"}},
         {73, {"0", "0"}, 0, {}, {"record.showCMRStorageFullAlert"}},
         {73, {"2", "1"}, 0, {}, {}},
-        {74, {"1"}, 0, {}, {"toolbar.updateAudioButton(0)"}},
+        {74, {"1"}, 0, {}, {"toolbar audio button: Mute"}},
         {74, {"2"}, 0, {}, {}},
         {75, {}, 0, {}, {}},
         {76, {"1", "1"}, 0, {}, {"silent.verifyMyGuestRoleResult(1)"}},
@@ -574,7 +581,14 @@ TEST_F(CallbackSlotTest, EverySlotPostsCallsAndAnswersAsItsRowSays)
         for (const auto& [interface, slot, value] : c.answers)
             core().setAnswer(interface, 0, slot, value);
         clearAll();
+        // A stale title shows whether the slot refreshed the toolbar's
+        // audio button.
+        KLButton* audio = toolbarAudioButton();
+        ASSERT_NE(audio, nullptr);
+        audio->setTitle("stale");
         EXPECT_EQ(fire(c.slot, c.words), c.result);
+        if (audio->title() != "stale")
+            calls_.push_back("toolbar audio button: " + audio->title());
         EXPECT_EQ(posted(), c.posted);
         EXPECT_EQ(calls_, c.calls);
         EXPECT_EQ(commands(), c.commands);

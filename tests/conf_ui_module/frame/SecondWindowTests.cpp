@@ -4,6 +4,7 @@
 // what it shows in each mode, moving off the shared screen and clean-up;
 // and the window that one screen still gets.
 #include "conf_ui_module/loader/MeetingUIFixture.h"
+#include "conf_ui_module/toolbar/InstallToolbar.h"
 
 #include "alerts/KXLeaveConfConfirmWindowController.h"
 #include "frame/helpers/KXConfHelper.h"
@@ -48,6 +49,8 @@ struct Tips {
     std::vector<std::string> closed;
 };
 
+// The meeting toolbar, noting the notices it is asked to show over it (a
+// least form with nothing on screen yet).
 class TipsToolbar : public KXConfToolbarController {
 public:
     explicit TipsToolbar(Tips& out) : out_(out) {}
@@ -268,7 +271,7 @@ TEST_F(SecondWindowTest, FullScreenRoundTripShowsTheTipOnItsScreenAndTellsTheMai
     recordBridge();
     startOnTwoScreens();
     Tips tips;
-    main()->setToolbarController(ns::make<TipsToolbar>(tips));
+    installToolbar<TipsToolbar>(main(), tips);
     const ns::Rect before = auxWindow()->frame();
     aux()->toggleFullScreen();
     EXPECT_TRUE(aux()->isFullScreen());

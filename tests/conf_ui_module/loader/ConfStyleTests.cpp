@@ -4,6 +4,7 @@
 // forwards to the style's action.
 
 #include "conf_ui_module/loader/MeetingUIFixture.h"
+#include "conf_ui_module/toolbar/InstallToolbar.h"
 
 #include "frame/entry/CCVConfUI.h"
 #include "frame/loader/KLConfStyleActionProtocol.h"
@@ -50,6 +51,8 @@ private:
     Calls& calls_;
 };
 
+// The meeting toolbar, noting that the share tip is closed (a least form
+// with nothing on screen yet).
 class StyleToolbar : public KXConfToolbarController {
 public:
     explicit StyleToolbar(Calls& calls) : calls_(calls) {}
@@ -69,7 +72,7 @@ protected:
         core().setAnswer("IRnxConfContext", 0, 160, directShare ? 1 : 0);
         registry()->setShareMgr(ns::make<StyleShareMgr>(calls));
         registry()->setSharingSendingController(ns::make<StyleSending>(calls));
-        main()->setToolbarController(ns::make<StyleToolbar>(calls));
+        installToolbar<StyleToolbar>(main(), calls);
         meetingReady();
         runFor(0.01);
         clearCalls();

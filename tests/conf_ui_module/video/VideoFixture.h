@@ -7,7 +7,9 @@
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "recording/KLRecordMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarView.h"
 #include "video/KXConfImageMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoActiveViewItem.h"
@@ -30,15 +32,14 @@ struct Refreshes {
     std::vector<std::string> calls;
 };
 
-class RecordingToolbar : public KXConfToolbarController {
+// The toolbar's status-button row, whose self-view and bandwidth items are
+// still least forms with nothing on screen: it records that the product
+// toolbar passed those refreshes on.
+class RecordingButtonContainer : public KXConfButtonContainer {
 public:
-    explicit RecordingToolbar(Refreshes& out) : out_(out) {}
-    void updateVideoButton(bool relayout) override
-    {
-        out_.calls.push_back(relayout ? "toolbar video relayout" : "toolbar video");
-    }
-    void updateBandWidthLimitStatus() override { out_.calls.push_back("toolbar bandwidth"); }
-    void updateUIWhenSowOrHideMyselfVideo() override { out_.calls.push_back("toolbar myself"); }
+    explicit RecordingButtonContainer(Refreshes& out) : out_(out) {}
+    void updateBandWidthButton(bool) override { out_.calls.push_back("toolbar bandwidth"); }
+    void updateShowSelfView() override { out_.calls.push_back("toolbar myself"); }
 
 private:
     Refreshes& out_;
@@ -93,6 +94,11 @@ protected:
     void startReadyMeeting()
     {
         startMeeting();
+        readyWithVideos();
+    }
+    // Bob joins, Ann and Bob send video, and the started meeting is ready.
+    void readyWithVideos()
+    {
         conf().addUser(kBob, "Bob");
         setVideo(kAnn, true, k720p);
         setVideo(kBob, true, k720p);
@@ -131,11 +137,11 @@ protected:
     simcore::SimVideoAPI& video() { return conf().videoSim(); }
     const simcore::SimVideoSurface* surface(const void* view) { return video().surface(view); }
     size_t callCount(int slot, int base = 1) { return core().recorder().count("IRnxVideoAPI", base, slot); }
-    // The toolbar, strip and recording manager of the meeting report what
-    // they are asked into refreshes.
+    // The strip and recording manager of the meeting, and the toolbar's
+    // status-button row, report what they are asked into refreshes.
     void recordRefreshes()
     {
-        main()->setToolbarController(ns::make<RecordingToolbar>(refreshes));
+        main()->toolbarController()->setButtonContainer(ns::make<RecordingButtonContainer>(refreshes));
         registry()->setThumbnailController(ns::make<RecordingStrip>(refreshes));
         registry()->setRecordMgr(ns::make<RecordingRecordMgr>(refreshes));
     }

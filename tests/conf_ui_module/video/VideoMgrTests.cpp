@@ -14,6 +14,7 @@
 #include "video/KXConfVideoMgr.h"
 
 #include "KCommonUI/KLBandWidthInfo.h"
+#include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "av/SimulatedCaptureDeviceBackend.h"
 #include "ns/Alert.h"
@@ -304,13 +305,16 @@ private:
     Refreshes& out_;
 };
 
-class RefreshedFitMgr : public KLFitMgr {
+// The share toolbar's video refresh, noting what the meeting toolbar's
+// video button says by then.
+class FitMgrAfterToolbar : public KLFitMgr {
 public:
-    explicit RefreshedFitMgr(Refreshes& out) : out_(out) {}
-    void updateVideo() override { out_.calls.push_back("fit video"); }
+    FitMgrAfterToolbar(Refreshes& out, KLButton* videoButton) : out_(out), videoButton_(videoButton) {}
+    void updateVideo() override { out_.calls.push_back("fit video after toolbar '" + videoButton_->title() + "'"); }
 
 private:
     Refreshes& out_;
+    KLButton* videoButton_;
 };
 
 TEST_F(VideoMgrTest, AnsweringTheCameraPromptRefreshesTheToolbarAndTheShareToolbarsVideo)
@@ -320,16 +324,15 @@ TEST_F(VideoMgrTest, AnsweringTheCameraPromptRefreshesTheToolbarAndTheShareToolb
     startMeeting();
     setMyVideo(true);
     ASSERT_NE(registry()->shareMgr()->getFitMgr(), nullptr);
-    recordRefreshes();
-    registry()->shareMgr()->setFitMgr(ns::make<RefreshedFitMgr>(refreshes));
+    KLButton* button = main()->toolbarController()->toolbarView()->buttonWithTag(KXConfToolbarView::kTagVideo);
+    ASSERT_NE(button, nullptr);
+    registry()->shareMgr()->setFitMgr(ns::make<FitMgrAfterToolbar>(refreshes, button));
     meetingReady();
+    // A stale title shows whether the answer refreshed the video button.
+    button->setTitle("stale");
     runFor(1.6);
     EXPECT_EQ(av::CaptureDevice::simulated()->promptsShown(av::AVMediaTypeVideo), 1);
-    const auto& calls = refreshes.calls;
-    const auto toolbar = std::find(calls.begin(), calls.end(), "toolbar video");
-    ASSERT_NE(toolbar, calls.end());
-    ASSERT_NE(toolbar + 1, calls.end());
-    EXPECT_EQ(*(toolbar + 1), "fit video");
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"fit video after toolbar 'Stop Video'"}));
 }
 
 TEST_F(VideoMgrTest, HidingMyOwnVideoReachesTheCoreAndEveryViewOfIt)
@@ -390,12 +393,23 @@ TEST_F(VideoMgrTest, TheToolbarFollowsTheCameraAndTheBandwidthLimit)
 {
     startReadyMeeting();
     recordRefreshes();
+    KXConfToolbarView* toolbar = main()->toolbarController()->toolbarView();
+    KLButton* arrow = toolbar->buttonWithTag(KXConfToolbarView::kTagVideoMenu);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_FALSE(arrow->isHidden());
+    // The camera failed and is gone: its menu arrow goes and the toolbar is
+    // laid out again (the stale frame shows whether it was).
+    core().setAnswer("IRnxVideoAPI", 1, 34, 0);
+    toolbar->setFrame(ns::Rect());
     videoMgr()->cameraChangedWithResult(2);
+    EXPECT_TRUE(arrow->isHidden());
+    EXPECT_FALSE(toolbar->isWanted(KXConfToolbarView::kTagVideoMenu));
+    EXPECT_GT(toolbar->frame().size.width, 0);
     fire("bandwidth", {"1", "1"});
     // In the waiting room the limit is not shown at all.
     core().setAnswer("IRnxConfContext", 0, 117, 1);
     registry()->bandWidthLimitMgr()->updateBandWidthLimitStatus();
-    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"toolbar video relayout", "toolbar bandwidth"}));
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"toolbar bandwidth"}));
 }
 
 } // namespace videomgr

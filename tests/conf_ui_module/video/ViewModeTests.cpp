@@ -6,6 +6,8 @@
 
 #include "conf_ui_module/video/VideoFixture.h"
 
+#include "conf_ui_module/toolbar/InstallToolbar.h"
+
 #include "alerts/KXAlertManager.h"
 #include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
@@ -17,6 +19,7 @@
 #include "interpretation/KLClosedCaptionMgr.h"
 #include "interpretation/KLInterpretationMgr.h"
 #include "participants/KXHCWindowController.h"
+#include "participants/KXMenuWindowController.h"
 #include "participants/KLSilentModeHelper.h"
 #include "share/KXConfSendingSharingController.h"
 #include "recording/KLLiveStreamMgr.h"
@@ -28,6 +31,7 @@
 #include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
 
+#include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KXAlert.h"
 #include "ns/Button.h"
 #include "ns/Screen.h"
@@ -54,29 +58,48 @@ std::vector<std::string> viewModeCallsWithoutRecording(const std::vector<std::st
 }
 
 // What the toolbar, the live streams and the recording are told of the modes.
+// The regions that follow full screen add through add, which first lets the
+// test note what changed on screen since the last call.
 struct ModeCalls {
     std::vector<std::string> calls;
+    std::function<void()> observe;
+    void add(std::string call)
+    {
+        if (observe)
+            observe();
+        calls.push_back(std::move(call));
+    }
 };
 
+// The meeting toolbar, noting the calls whose targets are still least forms
+// with nothing on screen: the meeting information's topic and the notices
+// over the toolbar.
 class ModeToolbar : public KXConfToolbarController {
 public:
     explicit ModeToolbar(ModeCalls& out) : out_(out) {}
-    void onSwitchWallViewMode() override { out_.calls.push_back("toolbar wall"); }
-    void onSwitchMinimalVideoMode(bool on) override
-    {
-        out_.calls.push_back(on ? "toolbar minimal on" : "toolbar minimal off");
-    }
-    void onSwitchSilentMode(bool on) override { out_.calls.push_back(on ? "toolbar silent on" : "toolbar silent off"); }
     void resetMeetingInfoTopic() override { out_.calls.push_back("toolbar topic"); }
+    void showWithTip(const std::string& tip, const std::string& font, double size, ns::Screen* screen) override
+    {
+        out_.calls.push_back("tip " + tip + " / " + font + " " + std::to_string(int(size)) +
+                             (screen ? " on screen" : ""));
+    }
+    void closeTipWithString(const std::string& tip) override { out_.calls.push_back("close tip " + tip); }
 
 private:
     ModeCalls& out_;
 };
 
+// The toolbar's status-button row, a least form: the toolbar passes the
+// gallery switch to its lead-mode button.
 class ModeButtons : public KXConfButtonContainer {
 public:
     explicit ModeButtons(ModeCalls& out) : out_(out) {}
     void updateShowSelfView() override { out_.calls.push_back("buttons self view"); }
+    void updateLeaderShipStatus(bool activeVideo) override
+    {
+        if (!activeVideo)
+            out_.calls.push_back("toolbar wall");
+    }
 
 private:
     ModeCalls& out_;
@@ -100,42 +123,27 @@ private:
     ModeCalls& out_;
 };
 
-// My share's controller, as silent mode reaches it.
+// My share's controller, as silent mode reaches it, noting whether the
+// meeting toolbar still shows by then.
 class ViewModeSendingSharing : public KXConfSendingSharingController {
 public:
-    explicit ViewModeSendingSharing(ModeCalls& out) : out_(out) {}
-    void stopSharing() override { out_.calls.push_back("sending stop"); }
-    void onSharingStopped() override { out_.calls.push_back("sending stopped"); }
+    ViewModeSendingSharing(ModeCalls& out, KXConfToolbarController* toolbar) : out_(out), toolbar_(toolbar) {}
+    void stopSharing() override { out_.calls.push_back("sending stop" + toolbarState()); }
+    void onSharingStopped() override { out_.calls.push_back("sending stopped" + toolbarState()); }
 
 private:
+    std::string toolbarState() const { return toolbar_->isToolbarHidden() ? ", toolbar hidden" : ", toolbar shown"; }
     ModeCalls& out_;
+    KXConfToolbarController* toolbar_;
 };
 
 // What the regions that follow full screen are told, in order.
-class FullScreenToolbar : public KXConfToolbarController {
-public:
-    explicit FullScreenToolbar(ModeCalls& out) : out_(out) {}
-    void windowWillEnterFullScreen() override { out_.calls.push_back("toolbar will enter"); }
-    void windowDidEnterFullScreen() override { out_.calls.push_back("toolbar did enter"); }
-    void windowWillExitFullScreen() override { out_.calls.push_back("toolbar will exit"); }
-    void windowDidExitFullScreen() override { out_.calls.push_back("toolbar did exit"); }
-    void showWithTip(const std::string& tip, const std::string& font, double size, ns::Screen* screen) override
-    {
-        out_.calls.push_back("tip " + tip + " / " + font + " " + std::to_string(int(size)) +
-                             (screen ? " on screen" : ""));
-    }
-    void closeTipWithString(const std::string& tip) override { out_.calls.push_back("close tip " + tip); }
-
-private:
-    ModeCalls& out_;
-};
-
 class FullScreenSidePanel : public KLSidePanelMgr {
 public:
     explicit FullScreenSidePanel(ModeCalls& out) : out_(out) {}
-    void windowWillEnterFullScreen() override { out_.calls.push_back("side will enter"); }
-    void windowDidEnterFullScreen() override { out_.calls.push_back("side did enter"); }
-    void windowDidExitFullScreen() override { out_.calls.push_back("side did exit"); }
+    void windowWillEnterFullScreen() override { out_.add("side will enter"); }
+    void windowDidEnterFullScreen() override { out_.add("side did enter"); }
+    void windowDidExitFullScreen() override { out_.add("side did exit"); }
 
 private:
     ModeCalls& out_;
@@ -145,7 +153,7 @@ class FullScreenPlist : public KXHCWindowController {
 public:
     explicit FullScreenPlist(ModeCalls& out) : out_(out) {}
     bool isPlistViewShowing() const override { return true; }
-    void updateUI() override { out_.calls.push_back("plist"); }
+    void updateUI() override { out_.add("plist"); }
 
 private:
     ModeCalls& out_;
@@ -154,7 +162,7 @@ private:
 class FullScreenCaptions : public KLClosedCaptionMgr {
 public:
     explicit FullScreenCaptions(ModeCalls& out) : out_(out) {}
-    void updateCCRecvWndPosition() override { out_.calls.push_back("captions"); }
+    void updateCCRecvWndPosition() override { out_.add("captions"); }
 
 private:
     ModeCalls& out_;
@@ -163,8 +171,8 @@ private:
 class FullScreenInterpretation : public KLInterpretationMgr {
 public:
     explicit FullScreenInterpretation(ModeCalls& out) : out_(out) {}
-    void mainWindowDidEnterFullScreen() override { out_.calls.push_back("interpretation enter"); }
-    void mainWindowDidExitFullScreen() override { out_.calls.push_back("interpretation exit"); }
+    void mainWindowDidEnterFullScreen() override { out_.add("interpretation enter"); }
+    void mainWindowDidExitFullScreen() override { out_.add("interpretation exit"); }
 
 private:
     ModeCalls& out_;
@@ -186,10 +194,9 @@ protected:
     // what the modes tell them.
     void startModes()
     {
-        startReadyMeeting();
-        auto toolbar = ns::make<ModeToolbar>(modes);
-        toolbar->setButtonContainer(ns::make<ModeButtons>(modes));
-        main()->setToolbarController(toolbar);
+        startMeeting();
+        installToolbar<ModeToolbar>(main(), modes)->setButtonContainer(ns::make<ModeButtons>(modes));
+        readyWithVideos();
         registry()->setLiveStreamMgr(ns::make<ModeLiveStream>(modes));
         registry()->setRecordMgr(ns::make<ModeRecord>(modes));
         speaker(kAnn);
@@ -432,6 +439,10 @@ TEST_F(ViewModeTest, MinimalVideoRemembersGalleryAndFullScreen)
     ASSERT_TRUE(main()->isFullScreen());
     // Full screen is no way into minimal video, but the minimise path leaves it.
     EXPECT_FALSE(main()->isAble2EnterMinimalVideo());
+    // The toolbar closes the share selection, whose window would be left
+    // over the hidden meeting window.
+    registry()->shareMgr()->showSelectShareWindow();
+    ASSERT_TRUE(registry()->shareMgr()->isSelectShareWindowShowing());
 
     main()->enterMinimalViewMode();
     runFor(2);
@@ -461,8 +472,7 @@ TEST_F(ViewModeTest, MinimalVideoRemembersGalleryAndFullScreen)
     EXPECT_TRUE(main()->isFullScreen());
     EXPECT_FALSE(main()->isWallViewModeBeforeExiting());
     EXPECT_FALSE(main()->isFullscreenBeforeExiting());
-    const std::vector<std::string> told{"toolbar minimal on"};
-    EXPECT_NE(std::search(modes.calls.begin(), modes.calls.end(), told.begin(), told.end()), modes.calls.end());
+    EXPECT_FALSE(registry()->shareMgr()->isSelectShareWindowShowing());
 }
 
 TEST_F(ViewModeTest, MinimalVideoIsRefusedWhileSharingOrRecordingHere)
@@ -522,10 +532,18 @@ TEST_F(ViewModeTest, SilentModeShowsTheWaitingViewAndRestoresTheGallery)
     ASSERT_TRUE(main()->isFullScreen());
 
     registry()->alertManager()->showNormalAlertWithString("A notice");
+    registry()->shareMgr()->showSelectShareWindow();
+    ASSERT_TRUE(registry()->shareMgr()->isSelectShareWindowShowing());
+    KXConfToolbarController* toolbar = main()->toolbarController();
+    toolbar->showToolbar(0);
+    ASSERT_FALSE(toolbar->isToolbarHidden());
     setSilent(true);
     registry()->switchSilentModeUI();
     runFor(2);
     EXPECT_TRUE(main()->isWindowShowSilentMode());
+    // The toolbar goes, with the share selection.
+    EXPECT_TRUE(toolbar->isToolbarHidden());
+    EXPECT_FALSE(registry()->shareMgr()->isSelectShareWindowShowing());
     // Nothing is left open to act on in the waiting room.
     EXPECT_EQ(registry()->alertManager()->normalAlert(), nullptr);
     ns::View* waiting = registry()->silentModeHelper()->silentView();
@@ -538,6 +556,11 @@ TEST_F(ViewModeTest, SilentModeShowsTheWaitingViewAndRestoresTheGallery)
     EXPECT_TRUE(main()->isFullScreen());
     EXPECT_FALSE(main()->isAble2EnterWallViewMode());
 
+    // Back from the waiting room the toolbar's buttons follow the meeting
+    // again (the stale title shows whether they were refreshed).
+    KLButton* video = toolbar->toolbarView()->buttonWithTag(KXConfToolbarView::kTagVideo);
+    ASSERT_NE(video, nullptr);
+    video->setTitle("stale");
     setSilent(false);
     registry()->switchSilentModeUI();
     runFor(2);
@@ -545,20 +568,24 @@ TEST_F(ViewModeTest, SilentModeShowsTheWaitingViewAndRestoresTheGallery)
     EXPECT_TRUE(main()->isWallViewMode());
     EXPECT_TRUE(galleryShown());
     EXPECT_TRUE(main()->isFullScreen());
-    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar silent on"), 1);
-    EXPECT_EQ(std::count(modes.calls.begin(), modes.calls.end(), "toolbar silent off"), 1);
+    EXPECT_EQ(video->title(), "Start Video");
 }
 
 TEST_F(ViewModeTest, PutOnHoldWhileSendingAShareStopsIt)
 {
     startModes();
-    auto sending = ns::make<ViewModeSendingSharing>(modes);
+    KXConfToolbarController* toolbar = main()->toolbarController();
+    auto sending = ns::make<ViewModeSendingSharing>(modes, toolbar);
     registry()->setSharingSendingController(sending);
+    toolbar->showToolbar(0);
+    ASSERT_FALSE(toolbar->isToolbarHidden());
     core().setAnswer("IRnxShareAPI", 0, 5, 2);
     setSilent(true);
     registry()->switchSilentModeUI();
+    // The share stops before the toolbar turns to the waiting room.
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"sending stop", "sending stopped", "toolbar silent on"}));
+              (std::vector<std::string>{"sending stop, toolbar shown", "sending stopped, toolbar shown"}));
+    EXPECT_TRUE(toolbar->isToolbarHidden());
     core().setAnswer("IRnxShareAPI", 0, 5, 0);
     setSilent(false);
     registry()->switchSilentModeUI();
@@ -640,7 +667,35 @@ TEST_F(ViewModeTest, FullScreenNeedsAReadyMeetingAndRemembersTheUsersChoice)
 TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
 {
     startModes();
-    main()->setToolbarController(ns::make<FullScreenToolbar>(modes));
+    // What the toolbar does is noted as the other regions see it: the
+    // participant menu it closes before the window changes, and its buttons
+    // refreshed (a stale title gone) once the window has.
+    KLButton* video = main()->toolbarController()->toolbarView()->buttonWithTag(KXConfToolbarView::kTagVideo);
+    ASSERT_NE(video, nullptr);
+    KXMenuWindowController* menu = KXMenuWindowController::sharedMenuWindowController();
+    bool menuShown = false;
+    bool titleStale = false;
+    modes.observe = [&] {
+        if (menuShown && !menu->isMenuShowing())
+            modes.calls.push_back("toolbar closed the menu");
+        if (titleStale && video->title() != "stale")
+            modes.calls.push_back("toolbar refreshed");
+        menuShown = menu->isMenuShowing();
+        titleStale = video->title() == "stale";
+    };
+    struct StopObserving {
+        ModeCalls& modes;
+        ~StopObserving() { modes.observe = nullptr; }
+    } stopObserving{modes};
+    auto openMenuAndStaleTitle = [&] {
+        menu->setUserId(kAnn);
+        menu->postMenuEvent(ns::Point(100, 100));
+        runFor(0.2);
+        ASSERT_TRUE(menu->isMenuShowing());
+        video->setTitle("stale");
+        modes.observe();
+    };
+    openMenuAndStaleTitle();
     main()->setSidePanelMgr(ns::make<FullScreenSidePanel>(modes));
     main()->setPlistMgr(ns::make<FullScreenPlist>(modes));
     registry()->setClosedCaptionMgr(ns::make<FullScreenCaptions>(modes));
@@ -651,21 +706,22 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     ASSERT_TRUE(main()->isFullScreen());
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"toolbar will enter", "side will enter",
+              (std::vector<std::string>{"toolbar closed the menu", "side will enter",
                                         // The window's delegate: the frame moved and
                                         // resized, the video area laid out anew.
                                         "captions", "captions", "captions", "side did enter",
                                         // The registry's relayout.
-                                        "captions", "toolbar did enter", "plist", "captions",
+                                        "captions", "toolbar refreshed", "plist", "captions",
                                         "interpretation enter", "captions",
                                         "tip " + tip + " / Lucida Grande 22 on screen"}));
+    openMenuAndStaleTitle();
     modes.calls.clear();
     toggleFullScreen();
     ASSERT_FALSE(main()->isFullScreen());
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"toolbar will exit", "captions", "captions", "captions", "captions",
-                                        "side did exit", "captions", "toolbar did exit", "interpretation exit",
+              (std::vector<std::string>{"toolbar closed the menu", "captions", "captions", "captions", "captions",
+                                        "side did exit", "captions", "toolbar refreshed", "interpretation exit",
                                         "plist", "close tip " + tip}));
 }
 
