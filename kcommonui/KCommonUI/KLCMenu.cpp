@@ -8,6 +8,7 @@
 #include "ns/Font.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Screen.h"
+#include "ns/ScrollView.h"
 #include "ns/TextField.h"
 #include "ns/Value.h"
 
@@ -50,6 +51,8 @@ public:
             ns::Color* hover = item_->hoverColor();
             setBackgroundColor(hovered && hover ? ns::refOf(hover) : nullptr);
             cell_->setHighlighted(hovered && hover);
+            if (menu_)
+                menu_->rowHovered(row_, hovered);
         });
     }
 
@@ -77,7 +80,7 @@ public:
             menu_->chooseRow(row_);
     }
 
-    void unhover() { setHovered(false); }
+    void setHighlight(bool on) { setHovered(on); }
 
     void detach()
     {
@@ -172,6 +175,31 @@ void KLCMenuWindow::windowDidResignKey(ns::Window*)
         menu_->cancelMenu();
 }
 
+void KLCMenuWindow::keyDown(ns::Event& event)
+{
+    namespace mod = ns::EventModifier;
+    if (menu_ && !(event.modifierFlags() & (mod::Command | mod::Control | mod::Option))) {
+        switch (event.keyCode()) {
+        case ns::KeyCode::DownArrow:
+            menu_->moveHighlight(1);
+            return;
+        case ns::KeyCode::UpArrow:
+            menu_->moveHighlight(-1);
+            return;
+        case ns::KeyCode::Return:
+        case ns::KeyCode::KeypadEnter:
+            if (menu_->highlightedRow() >= 0) {
+                menu_->chooseRow(static_cast<size_t>(menu_->highlightedRow()));
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    ns::Panel::keyDown(event);
+}
+
 void KLCMenuWindow::cancelOperation()
 {
     if (menu_)
@@ -187,6 +215,19 @@ KLCMenu::KLCMenu()
     background_ = ns::make<KLBaseView>(ns::Rect(0, 0, kDefaultWidth, KLCMenuItem::kDefaultHeight));
     background_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     window_->setContentView(background_);
+    scrollView_ = ns::make<ns::ScrollView>(background_->bounds());
+    scrollView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    scrollView_->setScrollerStyle(ns::ScrollerStyle::Overlay);
+    scrollView_->setHasVerticalScroller(true);
+    scrollView_->setAutohidesScrollers(true);
+    // One wheel line moves one row of the usual height.
+    scrollView_->setVerticalLineScroll(KLCMenuItem::kDefaultHeight);
+    background_->addSubview(scrollView_);
+    // Flipped, so that the first row sits at the top and a scroll offset of
+    // 0 shows it.
+    document_ = ns::make<ns::View>(ns::Rect(0, 0, kDefaultWidth, 0));
+    document_->setFlipped(true);
+    scrollView_->setDocumentView(document_);
     applyLook();
 }
 
@@ -200,7 +241,7 @@ KLCMenu::~KLCMenu()
             parent->removeChildWindow(window_.get());
         window_->orderOut();
     }
-    for (const auto& view : background_->subviews())
+    for (const auto& view : document_->subviews())
         if (auto* row = dynamic_cast<KLCMenuRowView*>(view.get()))
             row->detach();
 }
@@ -225,7 +266,7 @@ void KLCMenu::applyLook()
 
 void KLCMenu::setItems(std::vector<ns::Ref<KLCMenuItem>> items)
 {
-    const std::vector<ns::Ref<ns::View>> old = background_->subviews();
+    const std::vector<ns::Ref<ns::View>> old = document_->subviews();
     for (const auto& view : old) {
         if (auto* row = dynamic_cast<KLCMenuRowView*>(view.get()))
             row->detach();
@@ -236,19 +277,76 @@ void KLCMenu::setItems(std::vector<ns::Ref<KLCMenuItem>> items)
         if (item)
             items_.push_back(std::move(item));
     selectedRow_ = -1;
+    highlightedRow_ = -1;
     for (size_t row = 0; row < items_.size(); ++row) {
         auto view = ns::make<KLCMenuRowView>(this, row, items_[row], dark_);
         view->build();
-        background_->addSubview(view);
+        document_->addSubview(view);
     }
-    if (isShown()) {
-        ns::Rect frame = window_->frame();
-        const double top = ns::maxY(frame);
-        frame.size = ns::Size(width_, menuHeight());
-        frame.origin.y = top - frame.size.height;
-        window_->setFrame(frame, true);
-    }
+    fitOpenWindow();
     layoutRows(width_);
+}
+
+void KLCMenu::setMaxVisibleItemCount(int count)
+{
+    maxVisibleItemCount_ = std::max(0, count);
+    fitOpenWindow();
+    layoutRows(width_);
+}
+
+// An open menu keeps its top edge and takes the height of its rows.
+void KLCMenu::fitOpenWindow()
+{
+    if (!isShown())
+        return;
+    ns::Rect frame = window_->frame();
+    const double top = ns::maxY(frame);
+    frame.size = ns::Size(width_, menuHeight());
+    frame.origin.y = top - frame.size.height;
+    window_->setFrame(frame, true);
+}
+
+void KLCMenu::rowHovered(size_t row, bool hovered)
+{
+    const int index = static_cast<int>(row);
+    if (!hovered) {
+        if (highlightedRow_ == index)
+            highlightedRow_ = -1;
+        return;
+    }
+    const int previous = highlightedRow_;
+    highlightedRow_ = index;
+    // One highlight at a time, whether the pointer or the keys put it there.
+    if (previous >= 0 && previous != index && static_cast<size_t>(previous) < document_->subviews().size())
+        if (auto* old = dynamic_cast<KLCMenuRowView*>(document_->subviews()[size_t(previous)].get()))
+            old->setHighlight(false);
+}
+
+void KLCMenu::highlightRow(int row)
+{
+    const auto& rows = document_->subviews();
+    if (row < 0 || static_cast<size_t>(row) >= rows.size()) {
+        if (highlightedRow_ >= 0 && static_cast<size_t>(highlightedRow_) < rows.size())
+            if (auto* old = dynamic_cast<KLCMenuRowView*>(rows[size_t(highlightedRow_)].get()))
+                old->setHighlight(false);
+        highlightedRow_ = -1;
+        return;
+    }
+    auto* view = dynamic_cast<KLCMenuRowView*>(rows[size_t(row)].get());
+    if (!view)
+        return;
+    view->setHighlight(true);
+    highlightedRow_ = row;
+    view->scrollRectToVisible(view->bounds());
+}
+
+void KLCMenu::moveHighlight(int delta)
+{
+    const int count = static_cast<int>(items_.size());
+    if (count == 0 || delta == 0)
+        return;
+    int row = highlightedRow_ < 0 ? (delta > 0 ? 0 : count - 1) : highlightedRow_ + delta;
+    highlightRow(std::clamp(row, 0, count - 1));
 }
 
 double KLCMenu::menuWidth(const ns::View* anchor) const
@@ -264,24 +362,27 @@ double KLCMenu::menuWidth(const ns::View* anchor) const
 
 double KLCMenu::menuHeight() const
 {
+    size_t shown = items_.size();
+    if (maxVisibleItemCount_ > 0)
+        shown = std::min(shown, static_cast<size_t>(maxVisibleItemCount_));
     double height = 0;
-    for (const auto& item : items_)
-        height += item->itemHeight();
+    for (size_t row = 0; row < shown; ++row)
+        height += items_[row]->itemHeight();
     return height;
 }
 
 void KLCMenu::layoutRows(double width)
 {
-    // The first row at the top of the unflipped content.
-    double top = menuHeight();
-    for (const auto& view : background_->subviews()) {
+    double top = 0;
+    for (const auto& view : document_->subviews()) {
         auto* row = dynamic_cast<KLCMenuRowView*>(view.get());
         if (!row)
             continue;
         row->setRowWidth(width);
-        top -= row->item()->itemHeight();
         row->setFrameOrigin(ns::Point(0, top));
+        top += row->item()->itemHeight();
     }
+    document_->setFrame(ns::Rect(0, 0, width, top));
 }
 
 bool KLCMenu::isShown() const
@@ -311,6 +412,8 @@ void KLCMenu::popupMenuForView(ns::View* view)
         x = std::max(x, visible.origin.x);
     window_->setFrame(ns::Rect(x, y, width_, height), true);
     layoutRows(width_);
+    // Each opening starts at the first row.
+    document_->scrollPoint(ns::Point(0, 0));
     if (window_->parentWindow() != parent) {
         if (ns::Window* old = window_->parentWindow())
             old->removeChildWindow(window_.get());
@@ -326,9 +429,10 @@ void KLCMenu::cancelMenu()
     removeObservers();
     if (!window_)
         return;
-    for (const auto& view : background_->subviews())
+    for (const auto& view : document_->subviews())
         if (auto* row = dynamic_cast<KLCMenuRowView*>(view.get()))
-            row->unhover();
+            row->setHighlight(false);
+    highlightedRow_ = -1;
     if (ns::Window* parent = window_->parentWindow()) {
         parent->removeChildWindow(window_.get());
         // The user goes on where the menu was opened.

@@ -2,9 +2,11 @@
 // KLCMenu: the framework's list menu, a column of rows in a borderless
 // window of its own that pops up under a view (popupMenuForView). Each row
 // is a KLCMenuItem: its title, or the caller's own KLCMenuTableCellView,
-// over the item's hover colour while the pointer is on it. Choosing a row
-// (a click) closes the menu and then sends the item's action, so an action
-// may pop the menu up again. Escape, a click in another window, the menu's
+// over the item's hover colour while the pointer or the arrow keys highlight
+// it. Choosing a row (a click, or Return on the highlighted row) closes the
+// menu and then sends the item's action, so an action may pop the menu up
+// again. A menu may show only so many rows at once; the rest scroll into
+// view by the wheel or as the arrow keys move the highlight. Escape, a click in another window, the menu's
 // window losing key status or the application resigning active close it
 // without a choice.
 //
@@ -24,6 +26,7 @@
 namespace ns {
 class Color;
 class EventMonitor;
+class ScrollView;
 class TextField;
 } // namespace ns
 
@@ -95,6 +98,8 @@ public:
 
     bool canBecomeKeyWindow() const override { return true; }
     void windowDidResignKey(ns::Window* window) override;
+    // Up and Down move the highlight, Return chooses the highlighted row.
+    void keyDown(ns::Event& event) override;
     // Escape.
     void cancelOperation();
     void forgetMenu() { menu_ = nullptr; }
@@ -126,9 +131,23 @@ public:
     const std::vector<ns::Ref<KLCMenuItem>>& items() const { return items_; }
     // The row chosen last; -1 before any choice and after setItems.
     int selectedRow() const { return selectedRow_; }
+    // How many rows show at once; the others scroll. 0 (the default) shows
+    // every row; a negative count counts as 0.
+    int maxVisibleItemCount() const { return maxVisibleItemCount_; }
+    void setMaxVisibleItemCount(int count);
+    // The row under the pointer or reached by the arrow keys; -1 when none.
+    int highlightedRow() const { return highlightedRow_; }
+    // Highlights the row (scrolled into view); -1 or a row out of range
+    // clears the highlight.
+    void highlightRow(int row);
+    // Moves the highlight by delta rows, stopping at the first and the last
+    // row; from no highlight, down starts at the first row and up at the last.
+    void moveHighlight(int delta);
 
     // --- Showing ---------------------------------------------------------------------
     KLCMenuWindow* window() const { return window_.get(); }
+    // Holds the rows; it scrolls when there are more than the visible count.
+    ns::ScrollView* scrollView() const { return scrollView_.get(); }
     bool isShown() const;
     // Opens the menu under the view (above it when the screen has no room
     // below), kept within the screen's visible frame, as a child window of
@@ -139,21 +158,28 @@ public:
 
     // Called by a row when the user chooses it.
     void chooseRow(size_t row);
+    // Called by a row as the pointer enters or leaves it.
+    void rowHovered(size_t row, bool hovered);
 
 private:
     void layoutRows(double width);
     double menuWidth(const ns::View* anchor) const;
     double menuHeight() const;
     void applyLook();
+    void fitOpenWindow();
     void installObservers();
     void removeObservers();
 
     ns::Ref<KLCMenuWindow> window_;
     ns::Ref<KLBaseView> background_;
+    ns::Ref<ns::ScrollView> scrollView_;
+    ns::Ref<ns::View> document_;
     std::vector<ns::Ref<KLCMenuItem>> items_;
     double cornerRadius_ = 0;
     bool dark_ = false;
     int selectedRow_ = -1;
+    int maxVisibleItemCount_ = 0;
+    int highlightedRow_ = -1;
     double width_ = kDefaultWidth;
     ns::Ref<ns::EventMonitor> mouseMonitor_;
     bool observingResign_ = false;

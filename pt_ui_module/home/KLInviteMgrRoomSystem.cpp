@@ -59,6 +59,9 @@ constexpr int32_t kRoomCallRefused = 5;
 // Wider than this, the joined room's name gets a tool tip.
 constexpr double kRoomNameToolTipWidth = 400;
 
+// The address and device menus show this many rows and scroll the rest.
+constexpr int kInviteMenuVisibleItems = 10;
+
 // Pairing results and their texts; others: the failure with its code.
 struct PairingResultRow {
     int32_t result;
@@ -410,8 +413,10 @@ void KLInviteMgr::onH323DialInMoreButtonClicked()
 
 void KLInviteMgr::showMoreMenu()
 {
-    if (!h323MoreMenu_)
+    if (!h323MoreMenu_) {
         h323MoreMenu_ = ns::make<KLCMenu>();
+        h323MoreMenu_->setMaxVisibleItemCount(kInviteMenuVisibleItems);
+    }
     std::vector<ns::Ref<KLCMenuItem>> items;
     if (h323Enabled() || currentGateway()) {
         for (const std::string& address : h323IpAddressArray_) {
@@ -612,8 +617,10 @@ void KLInviteMgr::showH323CalloutMenu()
     const std::vector<size_t> listed = listedDevices();
     if (listed.empty())
         return;
-    if (!h323CalloutMenu_)
+    if (!h323CalloutMenu_) {
         h323CalloutMenu_ = ns::make<KLCMenu>();
+        h323CalloutMenu_->setMaxVisibleItemCount(kInviteMenuVisibleItems);
+    }
     std::vector<ns::Ref<KLCMenuItem>> items;
     for (size_t row = 0; row < listed.size(); ++row) {
         auto item = ns::make<KLCMenuItem>(*h323CalloutDeviceArray_[listed[row]]->name());

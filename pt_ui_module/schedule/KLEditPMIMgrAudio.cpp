@@ -377,8 +377,10 @@ void KLEditPMIMgr::updateTSPAccounts()
     const std::optional<ns::Array> accounts = account ? account->getTspAccounts() : std::nullopt;
     if (!accounts || accounts->size() < 2)
         return;
-    if (!tspMenu_)
+    if (!tspMenu_) {
         tspMenu_ = ns::make<KLCMenu>();
+        tspMenu_->setMaxVisibleItemCount(2);
+    }
     const std::string provider = account->getTspServiceProvider();
     std::vector<ns::Ref<KLCMenuItem>> items;
     ns::Weak<ns::Object> weak = weak_from_this();

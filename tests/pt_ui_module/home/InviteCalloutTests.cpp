@@ -314,6 +314,7 @@ TEST_F(InviteCalloutTest, DialInShowsTheFirstGatewayTheGroupedMeetingNumberAndTh
     ASSERT_TRUE(menu->isShown());
     EXPECT_TRUE(invite()->h323MoreButton()->isSelected());
     ASSERT_EQ(menu->items().size(), 2u);
+    EXPECT_EQ(menu->maxVisibleItemCount(), 10) << "longer address lists scroll";
     menu->chooseRow(1);
     runUntilIdle();
     EXPECT_EQ(invite()->h323DailInIP()->stringValue(), "10.0.0.2");
@@ -523,6 +524,7 @@ TEST_F(InviteCalloutTest, TypingCompletesARoomsNameAndDeletingDoesNotCompleteAga
     invite()->h323CalloutSelect()->performClick();
     ASSERT_NE(invite()->h323CalloutMenu(), nullptr);
     ASSERT_EQ(invite()->h323CalloutMenu()->items().size(), 1u);
+    EXPECT_EQ(invite()->h323CalloutMenu()->maxVisibleItemCount(), 10) << "longer device lists scroll";
     invite()->h323CalloutMenu()->chooseRow(0);
     runUntilIdle();
     EXPECT_EQ(invite()->h323CalloutTextField()->stringValue(), "Boardroom");

@@ -320,6 +320,7 @@ TEST_F(EditPMIAudioTest, TwoTeleconferenceAccountsAreChosenFromTheirMenu)
     for (const auto& entry : page()->tspMenu()->items())
         titles.push_back(entry->title());
     EXPECT_EQ(titles, (std::vector<std::string>{"Acme-1", "Acme-2"}));
+    EXPECT_EQ(page()->tspMenu()->maxVisibleItemCount(), 2) << "further accounts scroll";
     EXPECT_EQ(page()->tspButton()->title(), "Acme-2") << "the meeting's second account";
     EXPECT_FALSE(page()->tspButton()->isHidden());
     EXPECT_TRUE(page()->editCountriesButton()->isHidden()) << "no countries on a teleconference account";
