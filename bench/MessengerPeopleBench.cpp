@@ -9,7 +9,13 @@
 //   set of S (up to 10,000), read with the two sweeps (L at a fixed S, S at
 //   a fixed L);
 // - sortBudddies: over N contacts, a tenth of them with a conversation,
-//   must grow as N log N.
+//   must grow as N log N. The first sort fills the user module's contact
+//   cache (reported as first_ms); the timed loop measures the sorts after
+//   it, so that the one-off fill, spread over hundreds of runs at 1,000 but
+//   counted whole at 50,000, does not bend the growth. A core of N contacts
+//   also grows the data every look-up reaches past the processor's caches:
+//   the second sort reads 1,000, 10,000 and 50,000 of a core of 50,000, to
+//   show the growth in N alone.
 // Each size runs 5 times; read the median.
 #include "PTBenchModule.h"
 
@@ -24,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -135,21 +142,35 @@ void BM_AlertPassByList(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-void BM_SortBuddies(benchmark::State& state)
+// Sorts `listed` of a core of `contacts`, spread over all of them in a
+// scattered order that keeps a tenth with a conversation.
+void sortBuddies(benchmark::State& state, long contacts, long listed)
 {
-    PeopleModule module{long(state.range(0))};
+    PeopleModule module{contacts};
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     std::vector<std::string> jids;
-    for (long i = 0; i < module.contacts(); ++i)
-        jids.push_back(PeopleModule::jid(i));
-    size_t sorted = 0;
+    for (long i = 0; i < listed; ++i)
+        jids.push_back(PeopleModule::jid(i * 7919 % contacts));
+    const auto start = std::chrono::steady_clock::now();
+    size_t sorted = messenger->sortBudddies(jids).size();
+    state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
         sorted = messenger->sortBudddies(jids).size();
         benchmark::DoNotOptimize(sorted);
     }
-    if (long(sorted) != module.contacts())
+    if (long(sorted) != listed)
         state.SkipWithError("the sort lost contacts");
-    state.SetComplexityN(state.range(0));
+    state.SetComplexityN(listed);
+}
+
+void BM_SortBuddies(benchmark::State& state)
+{
+    sortBuddies(state, long(state.range(0)), long(state.range(0)));
+}
+
+void BM_SortBuddiesOf50k(benchmark::State& state)
+{
+    sortBuddies(state, 50000, long(state.range(0)));
 }
 
 } // namespace
@@ -163,6 +184,14 @@ BENCHMARK(BM_AlertPassBySet)->ArgName("watched")->Arg(100)->Arg(1000)->Arg(10000
 BENCHMARK(BM_AlertPassByList)->ArgName("listed")->Arg(16)->Arg(256)->Arg(4096)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SortBuddies)
     ->ArgName("contacts")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortBuddiesOf50k)
+    ->ArgName("listed")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)
