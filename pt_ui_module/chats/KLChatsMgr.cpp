@@ -14,6 +14,17 @@
 
 #include "KCommonUI/KLHostActions.h"
 
+#include <cstddef>
+
+namespace {
+
+// The latest system lines, for the conversations' views; older ones are the
+// core's to give back when a conversation is opened, so a long session does
+// not hold every line it ever received.
+constexpr size_t kKeptSystemLines = 512;
+
+} // namespace
+
 KLChatsMgr::KLChatsMgr()
 {
     pttrace::record("new KLChatsMgr");
@@ -116,6 +127,12 @@ void KLChatsMgr::onSystemMessageReceived(KLMessageAdapter* message, bool scrollT
 {
     if (!message)
         return;
+    if (systemMessages_.size() >= kKeptSystemLines) {
+        // A quarter at a time keeps the cost of dropping constant per line.
+        const auto drop = std::ptrdiff_t(kKeptSystemLines / 4);
+        systemMessages_.erase(systemMessages_.begin(), systemMessages_.begin() + drop);
+        systemMessageObjects_.erase(systemMessageObjects_.begin(), systemMessageObjects_.begin() + drop);
+    }
     systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
     systemMessageObjects_.push_back(ns::protect(message));
 }

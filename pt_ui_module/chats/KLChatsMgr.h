@@ -48,8 +48,8 @@ public:
     virtual void onConnectReturn(int32_t result);
     // A system line stored in a conversation, to show there (scrolled to
     // the bottom when asked).
-    // Least form: the line is kept for the conversation's view, which joins
-    // with the chat list; nothing is drawn yet.
+    // Least form: the latest lines are kept for the conversations' views,
+    // which join with the chat list; nothing is drawn yet.
     virtual void onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom);
     const std::vector<std::pair<std::string, bool>>& systemMessagesReceived() const { return systemMessages_; }
     // The line objects themselves, as the conversation's view will take them.

@@ -309,6 +309,29 @@ TEST_F(FileActionTest, DeletionLinesAreWrittenWhereTheUserMaySeeThem)
     }
 }
 
+TEST_F(FileActionTest, TheChatsManagerKeepsTheLatestLinesOfALongSession)
+{
+    fire("im-file", {"set", "f1", std::string("owner=") + kFileSinkMe, "name=plan.pdf"});
+    const size_t shown = ui()->chatsMgr()->systemMessageObjects().size();
+    constexpr int kRecords = 1500;
+    size_t stored = 0;
+    for (int i = 0; i < kRecords; ++i) {
+        fire("im-callback", {"112", "1", "f1", "bo@x", "plan.pdf", "msg=l" + std::to_string(i), "sessions=bo@x"});
+        stored += storedLines().size();
+    }
+    EXPECT_EQ(stored, size_t(kRecords));
+    // The window stays bounded, ends with the newest line, and the ids and
+    // the objects stay paired.
+    const auto& objects = ui()->chatsMgr()->systemMessageObjects();
+    const auto& received = ui()->chatsMgr()->systemMessagesReceived();
+    EXPECT_LT(objects.size(), shown + kRecords / 2);
+    ASSERT_EQ(received.size(), objects.size());
+    ASSERT_FALSE(objects.empty());
+    EXPECT_EQ(objects.back()->getMessageID(), "l" + std::to_string(kRecords - 1));
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(received[i].first, objects[i]->getMessageID());
+}
+
 TEST_F(FileActionTest, RecordsThatAreIncompleteOrCarriedNowhereDoNothing)
 {
     fire("im-file", {"set", "f1", std::string("owner=") + kFileSinkMe, "name=plan.pdf"});
