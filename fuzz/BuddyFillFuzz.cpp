@@ -84,14 +84,8 @@ void checkAdapter(const KLBuddyAdapter& a)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
+    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore& core) {
         ns::RunLoop::main().runFor(0);
         simcore::SimMessenger& model = core.messenger();
         model.connectionGood = in.byte() & 1;
@@ -123,9 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 check(!person->JID.empty() && ns::str::isValidUtf8(person->friendName()));
         }
         ns::RunLoop::main().runFor(0.1);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

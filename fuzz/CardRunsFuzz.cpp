@@ -137,20 +137,11 @@ void renderRuns(fuzzbytes::FuzzBytes& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
+    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore&) {
         ns::RunLoop::main().runFor(0);
         while (!in.empty())
             renderRuns(in);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

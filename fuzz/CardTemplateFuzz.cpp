@@ -249,14 +249,8 @@ void checkItems(KLCommonAppData& model, const std::vector<ns::Ref<KLCommonAppBas
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
+    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore& core) {
         ns::RunLoop::main().runFor(0);
         ns::Dict card;
         maybe(in, card, "unsupported", bool(in.pick(2)));
@@ -288,9 +282,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 cardCheck(actions->limited >= INT32_MIN && actions->limited <= INT32_MAX);
         }
         ns::RunLoop::main().runFor(0.1);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

@@ -88,22 +88,9 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
-        modulefuzz::passTime(1.0);
-        std::string error;
-        core.fireEvent("app-event", {"0", "0"}, error);
-        modulefuzz::passTime(0);
+    modulefuzz::runPTModuleLife(true, [&](simcore::SimCore& core) {
         runInput(core, in);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

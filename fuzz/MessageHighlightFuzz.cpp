@@ -40,14 +40,8 @@ size_t position(fuzzbytes::FuzzBytes& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    modulefuzz::startProcess();
     fuzzbytes::FuzzBytes in(data, size);
-    {
-        simcore::SimCore core;
-        if (!core.attach())
-            __builtin_trap();
-        Rnx::IRnxMessageQueueClient* client =
-            modulefuzz::startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
+    modulefuzz::runPTModuleLife(false, [&](simcore::SimCore& core) {
         ns::RunLoop::main().runFor(0);
         const std::string body = in.text() + in.text();
         core.messenger().session("s@x").message("m1").data.body = body;
@@ -70,9 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         ns::RunLoop::main().runFor(0.1);
-        modulefuzz::stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
-    }
-    modulefuzz::checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
-    modulefuzz::unloadPTModule();
+    });
     return 0;
 }

@@ -5,13 +5,47 @@
 // after the held check the loader goes as an unload would take it, and the
 // next input meets a module loaded afresh rather than a dead loader.
 
+#include "ModuleFuzzProcess.h"
+
+#include "frame/CCVPTUIModuleClient.h"
 #include "frame/KXLoader.h"
+#include "frame/ModuleEntry.h"
+#include "simcore/SimCore.h"
+
+#include <string>
 
 namespace modulefuzz {
 
 inline void unloadPTModule()
 {
     KXLoader::resetForTesting();
+}
+
+// One life of the main-window module over a fresh simulated core: started
+// as the host starts it, the demo account signed in when asked (from then on
+// the messenger's callbacks are heard), the input's body, stopped, then the
+// held check and the library's unload.
+template <class Body>
+void runPTModuleLife(bool signedIn, Body&& body)
+{
+    startProcess();
+    {
+        simcore::SimCore core;
+        if (!core.attach())
+            __builtin_trap();
+        Rnx::IRnxMessageQueueClient* client =
+            startModule(&InitModule, CCVPTUIModuleClient::kClientName, "Corvane");
+        if (signedIn) {
+            passTime(1.0);
+            std::string error;
+            core.fireEvent("app-event", {"0", "0"}, error);
+            passTime(0);
+        }
+        body(core);
+        stopModule(client, &TermModule, CCVPTUIModuleClient::kClientName, "Corvane");
+    }
+    checkNothingLeftBehind(reinterpret_cast<const void*>(&TermModule));
+    unloadPTModule();
 }
 
 } // namespace modulefuzz
