@@ -3,6 +3,7 @@
 
 #include "conf_ui_module/toolbar/ToolbarFixture.h"
 
+#include "chat/KXConfChatMgr.h"
 #include "recording/KLRecordMgr.h"
 #include "toolbar/KLToolbarRecordButton.h"
 

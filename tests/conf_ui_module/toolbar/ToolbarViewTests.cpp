@@ -3,12 +3,14 @@
 
 #include "conf_ui_module/toolbar/ToolbarFixture.h"
 
+#include "chat/KXConfChatMgr.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "toolbar/KLToolbarRecordButton.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Color.h"
 #include "ns/Geometry.h"
 
 #include <gtest/gtest.h>
