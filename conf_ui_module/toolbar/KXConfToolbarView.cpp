@@ -29,7 +29,7 @@ using Tag = KXConfToolbarView::Tag;
 enum class ButtonKind { Plain, Toolbar, Record };
 
 // One row of the button table, in creation order.
-struct ButtonSpec {
+struct ButtonRow {
     Tag tag;
     ButtonKind kind;
     const char* titleKey;  // null: no title
@@ -39,33 +39,33 @@ struct ButtonSpec {
 };
 
 constexpr std::array kButtonTable = {
-    ButtonSpec{Tag::kTagAudioSetting, ButtonKind::Plain, "LN_Audio_Settings_15291", nullptr, nullptr, 130},
-    ButtonSpec{Tag::kTagAudio, ButtonKind::Toolbar, "Audio", "toolbar_mute_voip_normal", "toolbar_mute_voip_press", 35},
-    ButtonSpec{Tag::kTagAudioMenu, ButtonKind::Plain, nullptr, "toolbar_uparrow_normal", "toolbar_uparrow_press", 20},
-    ButtonSpec{Tag::kTagVideo, ButtonKind::Toolbar, "Start Video", "toolbar_stop_video_normal",
+    ButtonRow{Tag::kTagAudioSetting, ButtonKind::Plain, "LN_Audio_Settings_15291", nullptr, nullptr, 130},
+    ButtonRow{Tag::kTagAudio, ButtonKind::Toolbar, "Audio", "toolbar_mute_voip_normal", "toolbar_mute_voip_press", 35},
+    ButtonRow{Tag::kTagAudioMenu, ButtonKind::Plain, nullptr, "toolbar_uparrow_normal", "toolbar_uparrow_press", 20},
+    ButtonRow{Tag::kTagVideo, ButtonKind::Toolbar, "Start Video", "toolbar_stop_video_normal",
                "toolbar_stop_video_press", 35},
-    ButtonSpec{Tag::kTagVideoMenu, ButtonKind::Plain, nullptr, "toolbar_uparrow_normal", "toolbar_uparrow_press", 20},
-    ButtonSpec{Tag::kTagInvite, ButtonKind::Toolbar, "Invite", "toolbar_invite_normal", "toolbar_invite_press", 70},
-    ButtonSpec{Tag::kTagParticipants, ButtonKind::Toolbar, "Participants", "toolbar_participant_normal",
+    ButtonRow{Tag::kTagVideoMenu, ButtonKind::Plain, nullptr, "toolbar_uparrow_normal", "toolbar_uparrow_press", 20},
+    ButtonRow{Tag::kTagInvite, ButtonKind::Toolbar, "Invite", "toolbar_invite_normal", "toolbar_invite_press", 70},
+    ButtonRow{Tag::kTagParticipants, ButtonKind::Toolbar, "Participants", "toolbar_participant_normal",
                "toolbar_participant_press", 112},
-    ButtonSpec{Tag::kTagShare, ButtonKind::Toolbar, "LN_Share_21795", "toolbar_share_normal", "toolbar_share_press",
+    ButtonRow{Tag::kTagShare, ButtonKind::Toolbar, "LN_Share_21795", "toolbar_share_normal", "toolbar_share_press",
                115},
-    ButtonSpec{Tag::kTagShareMenu, ButtonKind::Plain, nullptr, "toolbar_uparrow_normal", "toolbar_uparrow_press", 20},
-    ButtonSpec{Tag::kTagChat, ButtonKind::Toolbar, "Chat", "toolbar_chat_normal", "toolbar_chat_press", 70},
-    ButtonSpec{Tag::kTagRecord, ButtonKind::Record, "Record", "toolbar_start_recordlocal_normal",
+    ButtonRow{Tag::kTagShareMenu, ButtonKind::Plain, nullptr, "toolbar_uparrow_normal", "toolbar_uparrow_press", 20},
+    ButtonRow{Tag::kTagChat, ButtonKind::Toolbar, "Chat", "toolbar_chat_normal", "toolbar_chat_press", 70},
+    ButtonRow{Tag::kTagRecord, ButtonKind::Record, "Record", "toolbar_start_recordlocal_normal",
                "toolbar_start_recordlocal_press", 80},
-    ButtonSpec{Tag::kTagBO, ButtonKind::Toolbar, "Breakout Rooms", "toolbar_bo_normal", "toolbar_bo_press", 80},
-    ButtonSpec{Tag::kTagQA, ButtonKind::Toolbar, "Q&A", "toolbar_qa_normal", "toolbar_qa_press", 78},
-    ButtonSpec{Tag::kTagPolling, ButtonKind::Toolbar, "Polling", "toolbar_polling_normal", "toolbar_polling_press",
+    ButtonRow{Tag::kTagBO, ButtonKind::Toolbar, "Breakout Rooms", "toolbar_bo_normal", "toolbar_bo_press", 80},
+    ButtonRow{Tag::kTagQA, ButtonKind::Toolbar, "Q&A", "toolbar_qa_normal", "toolbar_qa_press", 78},
+    ButtonRow{Tag::kTagPolling, ButtonKind::Toolbar, "Polling", "toolbar_polling_normal", "toolbar_polling_press",
                100},
-    ButtonSpec{Tag::kTagSupport, ButtonKind::Toolbar, "Support", "toolbar_support_normal", "toolbar_support_press", 60},
-    ButtonSpec{Tag::kTagInterpretation, ButtonKind::Toolbar, "LN_Interpretation_InterpretationTitle_73504",
+    ButtonRow{Tag::kTagSupport, ButtonKind::Toolbar, "Support", "toolbar_support_normal", "toolbar_support_press", 60},
+    ButtonRow{Tag::kTagInterpretation, ButtonKind::Toolbar, "LN_Interpretation_InterpretationTitle_73504",
                "toolbar_interpretation", nullptr, 80},
-    ButtonSpec{Tag::kTagMore, ButtonKind::Toolbar, "More", "toolbar_more_normal", "toolbar_more_press", 78},
-    ButtonSpec{Tag::kTagHand, ButtonKind::Toolbar, "Raise Hand", "toolbar_hand_normal", "toolbar_hand_press", 80},
-    ButtonSpec{Tag::kTagCC, ButtonKind::Toolbar, "Closed Caption", "toolbar_cc_normal", "toolbar_cc_press", 80},
-    ButtonSpec{Tag::kTagCCMenu, ButtonKind::Plain, nullptr, "toolbar_uparrow_normal", "toolbar_uparrow_press", 20},
-    ButtonSpec{Tag::kTagLeave, ButtonKind::Toolbar, "End Meeting", "toolbar_leave_normal", "toolbar_leave_press", 65},
+    ButtonRow{Tag::kTagMore, ButtonKind::Toolbar, "More", "toolbar_more_normal", "toolbar_more_press", 78},
+    ButtonRow{Tag::kTagHand, ButtonKind::Toolbar, "Raise Hand", "toolbar_hand_normal", "toolbar_hand_press", 80},
+    ButtonRow{Tag::kTagCC, ButtonKind::Toolbar, "Closed Caption", "toolbar_cc_normal", "toolbar_cc_press", 80},
+    ButtonRow{Tag::kTagCCMenu, ButtonKind::Plain, nullptr, "toolbar_uparrow_normal", "toolbar_uparrow_press", 20},
+    ButtonRow{Tag::kTagLeave, ButtonKind::Toolbar, "End Meeting", "toolbar_leave_normal", "toolbar_leave_press", 65},
 };
 
 // The named family at that size; the system font when it is missing.
@@ -149,37 +149,37 @@ void KXConfToolbarView::initButtons()
     const char* family = modern ? "helvetica neue" : "lucida grande";
     const double height = bounds().size.height;
     const ns::Weak<KXConfToolbarView> weakToolbar = std::static_pointer_cast<KXConfToolbarView>(self());
-    for (const ButtonSpec& spec : kButtonTable) {
+    for (const ButtonRow& row : kButtonTable) {
         // A meeting without chat or recording never has those buttons.
-        if (spec.tag == Tag::kTagChat && helper->isChatOff())
+        if (row.tag == Tag::kTagChat && helper->isChatOff())
             continue;
-        if (spec.tag == Tag::kTagRecord && helper->isRecordDisabled())
+        if (row.tag == Tag::kTagRecord && helper->isRecordDisabled())
             continue;
         ns::Ref<KLButton> button;
-        switch (spec.kind) {
+        switch (row.kind) {
         case ButtonKind::Plain:
-            button = ns::make<KLButton>(ns::Rect(0, 0, spec.width, height));
+            button = ns::make<KLButton>(ns::Rect(0, 0, row.width, height));
             break;
         case ButtonKind::Toolbar:
-            button = ns::make<KLToolbarButton>(ns::Rect(0, 0, spec.width, height));
+            button = ns::make<KLToolbarButton>(ns::Rect(0, 0, row.width, height));
             break;
         case ButtonKind::Record:
-            button = ns::make<KLToolbarRecordButton>(ns::Rect(0, 0, spec.width, height));
+            button = ns::make<KLToolbarRecordButton>(ns::Rect(0, 0, row.width, height));
             break;
         }
-        button->setTag(spec.tag);
-        if (spec.tag == Tag::kTagInterpretation) {
-            button->setTitle(KXBundleHelper::localizedString(spec.titleKey));
-            auto image = KXConfImageHelper::getConfImage(spec.normalImage);
+        button->setTag(row.tag);
+        if (row.tag == Tag::kTagInterpretation) {
+            button->setTitle(KXBundleHelper::localizedString(row.titleKey));
+            auto image = KXConfImageHelper::getConfImage(row.normalImage);
             button->setImage(image);
             button->setPressImage(image ? image->tinted(ns::Color::fromHex(0x999999)) : nullptr);
         } else {
-            if (spec.titleKey)
-                button->setTitle(KXBundleHelper::localizedString(spec.titleKey));
-            if (spec.normalImage)
-                button->setImage(KXConfImageHelper::getConfImage(spec.normalImage));
-            if (spec.pressImage)
-                button->setPressImage(KXConfImageHelper::getConfImage(spec.pressImage));
+            if (row.titleKey)
+                button->setTitle(KXBundleHelper::localizedString(row.titleKey));
+            if (row.normalImage)
+                button->setImage(KXConfImageHelper::getConfImage(row.normalImage));
+            if (row.pressImage)
+                button->setPressImage(KXConfImageHelper::getConfImage(row.pressImage));
         }
         button->setFont(toolbarFont(family, 12));
         button->setTitleColor(ns::Color::calibratedWhite(220.0 / 255));
@@ -187,16 +187,16 @@ void KXConfToolbarView::initButtons()
         button->setHoverBackgroundColor(ns::Color::calibratedWhite(1.0, 0.15));
         button->setPressBackgoundColor(ns::Color::calibratedWhite(1.0, 0.15));
         button->setImagePosition(ns::CellImagePosition::ImageAbove);
-        button->setAutoresizingMask(autoresizingOf(spec.tag));
-        if (isArrow(spec.tag)) {
+        button->setAutoresizingMask(autoresizingOf(row.tag));
+        if (isArrow(row.tag)) {
             button->setImagePosition(ns::CellImagePosition::ImageOnly);
             button->setTitleMargins(3, 3);
             button->setVerticalAdjust(-4);
             button->setDropDown(true);
-            button->setAccessibilityLabel(KXBundleHelper::localizedString(arrowDescriptionKey(spec.tag)));
+            button->setAccessibilityLabel(KXBundleHelper::localizedString(arrowDescriptionKey(row.tag)));
             button->setAccessibilityRoleDescription("");
         }
-        switch (spec.tag) {
+        switch (row.tag) {
         case Tag::kTagAudioSetting:
             button->setImagePosition(ns::CellImagePosition::NoImage);
             button->setFont(toolbarFont("Helvetica Neue", 14));
