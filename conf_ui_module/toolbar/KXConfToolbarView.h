@@ -212,6 +212,9 @@ private:
     std::string participantsAccessibility() const;
     std::string qaAccessibility() const;
     void applyMinWidth(int tag, double minWidth);
+    // Records whether the button is wanted: an unwanted one hides, a wanted
+    // one gets at least its minimum width.
+    void applyWanted(int tag, bool wanted, double minWidth);
     void setImages(int tag, const std::string& normal, const std::string& pressed);
     void setToolTipAgain(int tag, const std::string& tip);
     void updateWindowTouchBar(bool reload);

@@ -150,6 +150,17 @@ void KXConfToolbarView::applyMinWidth(int tag, double minWidth)
         fitWidth(button, minWidth);
 }
 
+void KXConfToolbarView::applyWanted(int tag, bool wanted, double minWidth)
+{
+    setWanted(tag, wanted);
+    if (!wanted) {
+        if (KLButton* button = buttonWithTag(tag))
+            button->setHidden(true);
+        return;
+    }
+    applyMinWidth(tag, minWidth);
+}
+
 void KXConfToolbarView::setImages(int tag, const std::string& normal, const std::string& pressed)
 {
     KLButton* button = buttonWithTag(tag);
@@ -382,12 +393,7 @@ void KXConfToolbarView::updateInviteButton()
     if (!button)
         return;
     const bool wanted = !inBreakoutRoom() && !KXConfHelper::sharedConfHelper()->isViewOnly();
-    setWanted(kTagInvite, wanted);
-    if (!wanted) {
-        button->setHidden(true);
-        return;
-    }
-    applyMinWidth(kTagInvite, 72);
+    applyWanted(kTagInvite, wanted, 72);
 }
 
 void KXConfToolbarView::updateParticipantButton()
@@ -486,12 +492,7 @@ void KXConfToolbarView::updatePollingButton()
         return;
     PollingMgr* polls = PollingMgr::sharedInstance();
     const bool wanted = polls && polls->hasPollCapability();
-    setWanted(kTagPolling, wanted);
-    if (!wanted) {
-        button->setHidden(true);
-        return;
-    }
-    applyMinWidth(kTagPolling, 84);
+    applyWanted(kTagPolling, wanted, 84);
 }
 
 void KXConfToolbarView::updateShareButton()
@@ -854,12 +855,7 @@ void KXConfToolbarView::updateSupportButton()
     KLRemoteControlMgr* remote = sharing ? sharing->remoteControlMgr() : nullptr;
     const bool wanted = !inBreakoutRoom() && KLUserHelper::amIHost() && remote && remote->isSupportCenterEnabled() &&
                         !KXConfHelper::sharedConfHelper()->isViewOnly();
-    setWanted(kTagSupport, wanted);
-    if (!wanted) {
-        button->setHidden(true);
-        return;
-    }
-    applyMinWidth(kTagSupport, 72);
+    applyWanted(kTagSupport, wanted, 72);
 }
 
 void KXConfToolbarView::updateInterpretationButton()
@@ -934,12 +930,7 @@ void KXConfToolbarView::updateMoreButton()
     KLLiveStreamMgr* live = manager<KLLiveStreamMgr>(&KXConfUIMgr::liveStreamMgr);
     const bool wanted = (helper->isWebinar() && !helper->isViewOnly()) ||
                         (KLUserHelper::amIHost() && !inBreakoutRoom() && live && live->isLiveStreamAvailable());
-    setWanted(kTagMore, wanted);
-    if (!wanted) {
-        button->setHidden(true);
-        return;
-    }
-    applyMinWidth(kTagMore, 72);
+    applyWanted(kTagMore, wanted, 72);
 }
 
 void KXConfToolbarView::updateLeaveButton()
