@@ -9,7 +9,9 @@
 #include "core/SearchRecords.h"
 #include "ns/String.h"
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -62,15 +64,18 @@ void KLChatSearchMessageInfo::initWithLocalMessageSearchResult(const MessageSear
     positionArray.clear();
     if (content.empty())
         return;
-    // The core counts local positions in bytes of the text it stored.
-    const std::string bytes(hit.content.c_str(), hit.content.length());
+    // The core counts local positions in bytes of the text it stored. A
+    // position inside a character would count its bytes as broken ones and
+    // reach past the text, so both ends are kept within it.
+    const std::string_view bytes(hit.content.c_str(), hit.content.length());
+    const size_t total = ns::str::utf16Length(content);
     for (const HighlightPosItem_s& position : hit.positions) {
         if (!isOrderedPosition(position) || size_t(position.end) > bytes.size())
             continue;
-        const size_t start = ns::str::utf16Length(std::string_view(bytes).substr(0, size_t(position.start)));
-        const size_t length = ns::str::utf16Length(
-            std::string_view(bytes).substr(size_t(position.start), size_t(position.end - position.start)));
-        positionArray.push_back(ns::makeRange(start, length));
+        const size_t start = std::min(total, ns::str::utf16Length(bytes.substr(0, size_t(position.start))));
+        const size_t end = std::min(total, ns::str::utf16Length(bytes.substr(0, size_t(position.end))));
+        if (end >= start)
+            positionArray.push_back(ns::makeRange(start, end - start));
     }
 }
 
