@@ -70,8 +70,11 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
             check(!preview->at("imageURL").stringValue().empty() || !preview->at("desc").stringValue().empty());
         }
 
-        const std::optional<std::string> place = in.byte() & 1 ? KLMessengerAdapter::linkPreviewCachePath()
-                                                               : std::optional<std::string>("/tmp/" + in.text());
+        const uint8_t where = in.byte() % 3;
+        const std::optional<std::string> place =
+            where == 0   ? KLMessengerAdapter::linkPreviewCachePath()
+            : where == 1 ? std::optional<std::string>(KLMessengerAdapter::downloadCacheFolder() + "/" + in.text())
+                         : std::optional<std::string>("/tmp/" + in.text());
         if (!place)
             continue;
         core.recorder().clear();
@@ -81,7 +84,7 @@ void runInput(simcore::SimCore& core, fuzzbytes::FuzzBytes& in)
         check(calls.size() == (request ? 1u : 0u));
         if (request) {
             check(KLMessengerAdapter::isDownloadableURL(address));
-            check(KLMessengerAdapter::isDownloadCachePath(calls[0].arguments[1].stringValue()));
+            check(where == 0 && KLMessengerAdapter::isDownloadCachePath(calls[0].arguments[1].stringValue()));
             check(messenger->takeLinkPreviewDownload(*request) == *place);
         }
     }

@@ -594,7 +594,8 @@ public:
     // Downloads a preview's picture for the page at originalURL into path.
     // The picture's address comes from other people's messages: only an
     // https address of a public host is fetched, and only into a place of
-    // linkPreviewCachePath(). The request id; nil when refused.
+    // linkPreviewCachePath() (a GUID name in the cache folder, never a name
+    // from the address). The request id; nil when refused.
     std::optional<std::string> downloadLinkPreviewImageWithURL(const std::string& url, const std::string& originalURL,
                                                                const std::string& path);
     std::optional<std::string> downloadLinkPreviewFaviconWithURL(const std::string& url,

@@ -53,6 +53,24 @@ const std::string* linkDictString(const ns::Dict& info, const char* key)
     return it != info.end() && it->second.isString() ? &it->second.stringValue() : nullptr;
 }
 
+// A place of linkPreviewCachePath(): directly in the cache folder, named by
+// a GUID, so that nothing of the address picks the file written.
+bool isLinkPreviewPlace(const std::string& path)
+{
+    if (!KLMessengerAdapter::isDownloadCachePath(path))
+        return false;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() != 36)
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = name[i];
+        if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
 bool looksLikePreviewImage(const ns::Data& bytes)
 {
     ns::ImageHeader header;
@@ -159,7 +177,7 @@ std::optional<std::string> KLMessengerAdapter::downloadLinkPreviewImageWithURL(c
                                                                                const std::string& originalURL,
                                                                                const std::string& path)
 {
-    if (url.empty() || originalURL.empty() || path.empty() || !isDownloadableURL(url) || !isDownloadCachePath(path))
+    if (url.empty() || originalURL.empty() || path.empty() || !isDownloadableURL(url) || !isLinkPreviewPlace(path))
         return std::nullopt;
     LinkCrawler* crawler = getLinkCrawler();
     if (!crawler)
@@ -179,7 +197,7 @@ std::optional<std::string> KLMessengerAdapter::downloadLinkPreviewFaviconWithURL
                                                                                  const std::string& originalURL,
                                                                                  const std::string& path)
 {
-    if (url.empty() || originalURL.empty() || path.empty() || !isDownloadableURL(url) || !isDownloadCachePath(path))
+    if (url.empty() || originalURL.empty() || path.empty() || !isDownloadableURL(url) || !isLinkPreviewPlace(path))
         return std::nullopt;
     LinkCrawler* crawler = getLinkCrawler();
     if (!crawler)

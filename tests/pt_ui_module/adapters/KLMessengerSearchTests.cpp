@@ -289,6 +289,8 @@ TEST_F(KLMessengerLinksTest, PicturesComeOnlyFromPublicHttpsIntoTheCache)
         {"file:///etc/passwd", "https://a.example", *place, false},
         {"https://img.example/a.png", "https://a.example", "/tmp/elsewhere.png", false},
         {"https://img.example/a.png", "https://a.example", folder + "/../escape.png", false},
+        // In the cache, but named after the address.
+        {"https://img.example/a.png", "https://a.example", folder + "/a.png", false},
         {"https://img.example/a.png", "", *place, false},
         {"", "https://a.example", *place, false},
     };
