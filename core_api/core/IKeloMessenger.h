@@ -25,6 +25,7 @@ struct MessageOutput_s;
 
 namespace ns_kelo_messager {
 class IKeloMessengerUI;
+struct JumpToMessageParam_s;
 
 // One cloud-storage integration (messenger slots 267 to 269): its type (0:
 // none), its display name (in a request of slot 268: the conversation id),
@@ -315,8 +316,12 @@ public:
     virtual int32_t HasEverStarredMessage() = 0;
     virtual int32_t IsMyNotesEverUsed() = 0;
     CV_RESERVED_SLOT(129)
-    CV_RESERVED_SLOT(130)
-    CV_RESERVED_SLOT(131)
+    // Slot 130: the server messages around a time stamp of a conversation;
+    // they come through the callback's slot 118.
+    virtual bool SearchMessageContext(Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& sessionId,
+                                      int64_t timeStamp, int32_t count) = 0;
+    // Slot 131: the page of messages around a jump target.
+    virtual bool GetJumpToMessage(Rnx::CStringT<char>& requestId, const ns_kelo_messager::JumpToMessageParam_s& param) = 0;
     CV_RESERVED_SLOT(132)
     // Slot 133: the channels and group chats whose name matches the key (the
     // title of the personal-notes conversation to match too, or empty);

@@ -5,9 +5,12 @@
 // the main thread; strings and lists it passes live for the call only.
 // Slots whose arguments nothing reads yet stay placeholders.
 
+#include "core/CommonAppUIRecords.h"
 #include "core/CoreSlots.h"
 #include "core/InvitationItem.h"
+#include "core/LinkCrawlerRecords.h"
 #include "core/MessengerUIRecords.h"
+#include "core/SearchRecords.h"
 
 #include "rnx/CStringT.h"
 
@@ -225,7 +228,11 @@ public:
     CV_RESERVED_SLOT(115)
     CV_RESERVED_SLOT(116)
     CV_RESERVED_SLOT(117)
-    CV_RESERVED_SLOT(118)
+    // Slot 118: the server messages around a time stamp (the first
+    // argument is the core's).
+    virtual void OnMessageContextBack(int32_t reserved, const Rnx::CStringT<char>& requestId,
+                                      const Rnx::CStringT<char>& sessionId,
+                                      const std::set<Rnx::CStringT<char>>& messageIds) = 0;
     CV_RESERVED_SLOT(119)
     // Slot 120: a page of history arrived.
     virtual void OnHistoryMessagesBack(const HistoryMessagesResult_s& result) = 0;
@@ -306,12 +313,34 @@ public:
     CV_RESERVED_SLOT(163)
     CV_RESERVED_SLOT(164)
     CV_RESERVED_SLOT(165)
-    CV_RESERVED_SLOT(166)
-    CV_RESERVED_SLOT(167)
-    CV_RESERVED_SLOT(168)
-    CV_RESERVED_SLOT(169)
-    CV_RESERVED_SLOTS_10(17)
-    CV_RESERVED_SLOT(180)
+    // Slots 166 to 170: the answers of the search manager (a server message
+    // search, a local one, the local messages around a time stamp, a server
+    // file search, a local one); SearchMgrUICallBack.h says more.
+    virtual void OnMessageSearchBack(const Rnx::CStringT<char>& requestId, uint32_t result,
+                                     const MessageSearchRecord_s& record) = 0;
+    virtual void OnLocalMessageSearchBack(const Rnx::CStringT<char>& requestId,
+                                          const MessageSearchRecord_s& record) = 0;
+    virtual void OnLocalMessageContextBack(const Rnx::CStringT<char>& requestId,
+                                           const std::vector<Rnx::CStringT<char>>& messageIds) = 0;
+    virtual void OnFileSearchBack(const Rnx::CStringT<char>& requestId, uint32_t result,
+                                  const std::vector<FileMatchInfoResult_s>& files) = 0;
+    virtual void OnLocalFileSearchBack(const Rnx::CStringT<char>& requestId,
+                                       const std::vector<FileMatchInfoResult_s>& files) = 0;
+    // Slots 171 to 173: the link crawler's answers (CrawlerUICallback.h).
+    virtual void OnCrawlLinkBack(const ns_im_crawler::CrawlLinkResult_s& result) = 0;
+    virtual void OnLinkPreviewImageDownloaded(int32_t result, const Rnx::CStringT<char>& requestId) = 0;
+    virtual void OnLinkPreviewFaviconDownloaded(int32_t result, const Rnx::CStringT<char>& requestId) = 0;
+    CV_RESERVED_SLOT(174)
+    // Slot 175: a message this client could not show can be shown now
+    // (UnsupportMessageUICallBack.h).
+    virtual void OnUnsupportMessageRefresh(int32_t result, int32_t reserved, const Rnx::CStringT<char>& sessionId,
+                                           const Rnx::CStringT<char>& messageId) = 0;
+    CV_RESERVED_SLOT(176)
+    CV_RESERVED_SLOT(177)
+    // Slots 178 to 180: chatbot cards changed (CommonAppUICallback.h).
+    virtual void OnCommonAppSelectionChanged(bool result, const CommonAppSelectionChange_s& record) = 0;
+    virtual void OnCommonAppEditChanged(bool result, const CommonAppEditChange_s& record) = 0;
+    virtual void OnCommonAppEditChanged180(bool result, const CommonAppEditChange_s& record) = 0;
     CV_RESERVED_SLOT(181)
     // Slot 182: check these contacts against the availability alerts.
     virtual void OnAvailableAlertCheck(const std::vector<Rnx::CStringT<char>>& jids) = 0;

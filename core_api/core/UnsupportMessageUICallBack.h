@@ -5,12 +5,19 @@
 
 #include "core/CoreSlots.h"
 
+#include "rnx/CStringT.h"
+
+#include <cstdint>
+
 namespace ns_unsupport_message {
 
 class UnsupportMessageUICallBack {
 public:
     virtual ~UnsupportMessageUICallBack() = default;
-    CV_RESERVED_SLOT(2)
+    // Slot 2: a message asked about can now be shown (result 0); the
+    // second argument is the core's.
+    virtual void OnUnsupportMessageRefresh(int32_t result, int32_t reserved, const Rnx::CStringT<char>& sessionId,
+                                           const Rnx::CStringT<char>& messageId) = 0;
 };
 
 } // namespace ns_unsupport_message

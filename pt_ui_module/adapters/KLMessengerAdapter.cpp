@@ -68,6 +68,7 @@ void KLMessengerAdapter::cleanup()
     // The next user starts afresh.
     myJID_.clear();
     subscribeRequestCount_ = 0;
+    linkPreviewDownloads_.clear();
 }
 
 // --- Access ---------------------------------------------------------------------------------

@@ -35,6 +35,8 @@ class KLBuddyGroupAdapter;
 class KLMessageAdapter;
 class KLMessageSessionAdapter;
 class KLNumberMatchedBuddyItem;
+class KLRecentSearchItem;
+class KLSearchFilter;
 class KLSessionGroupAdapter;
 class KXFriend;
 class LinkCrawler;
@@ -533,10 +535,94 @@ public:
     bool ftResume(const std::optional<std::string>& sessionId, const std::optional<std::string>& messageId, bool isE2E);
     bool ftCancel(const std::optional<std::string>& sessionId, const std::optional<std::string>& messageId);
 
+    // --- Message and file search (KLMessengerAdapterSearch.cpp) -------------------------
+    // Searches answer later through the sink under the request id they
+    // return. Each operation gives the core's answer, or NO when a guard
+    // fails or the core object is missing. The request id the core named
+    // ("" when none) goes through a non-null requestId even when the core
+    // answered NO; a failed guard leaves it alone.
+    static constexpr int32_t kServerMessageSearchCount = 500;
+    static constexpr int32_t kPagedSearchCount = 99;
+    // NO for an empty key or type 0; the term is kept with the time now.
+    bool addRecentSearch(const std::string& key, uint32_t type);
+    // The core's terms, newest first; nil when the core fails or has none.
+    std::optional<std::vector<ns::Ref<KLRecentSearchItem>>> getAllRecentSearch();
+    bool removeRecentSearch(const KLRecentSearchItem* item);
+    bool removeAllRecentSearch();
+    // 500 hits, or 99 with the filter's paging values; a conversation id
+    // limits the search to it (a group conversation by channel, any other
+    // id, unknown ones too, as a one-to-one chat).
+    bool searchMessagesByKey(const std::string& key, const std::string& sendId, const std::string& sessionId,
+                             const KLSearchFilter* filter, std::string* requestId);
+    // An empty key is sent as it is.
+    bool searchFilesByKey(const std::string& key, bool imageOnly, const std::string& sendId,
+                          const std::string& sessionId, std::string* requestId);
+    bool searchLocalMessagesByKey(const std::string& key, const std::string& sendId, const std::string& sessionId,
+                                  std::string* requestId);
+    bool searchLocalFilesByKey(const std::string& key, bool imageOnly, const std::string& sendId,
+                               const std::string& sessionId, std::string* requestId);
+    // The messages around a time stamp (ms), at most maxNumber (kept within
+    // the core's 32-bit count), from the local store or the server.
+    bool searchLocalMessageContextWith(const std::string& sessionId, std::string* requestId, int64_t timeStamp,
+                                       int64_t maxNumber);
+    bool searchMessageContextWith(const std::string& sessionId, std::string* requestId, int64_t timeStamp,
+                                  int64_t maxNumber);
+    // {"sessionID" (non-empty string), "timeStamp", "maxCount", "isBack"
+    // (numbers)}: the page before (isBack) or after the time stamp.
+    bool getJumpToMessageWithInfo(const ns::Dict* info, std::string* requestId);
+
+    // --- Link previews (KLMessengerAdapterLinks.cpp) ------------------------------------
+    // A preview is {"url", "siteName", "title", "desc", "imageURL",
+    // "favicon", "imagePath", "faviconPath"}, every value a string; one
+    // without an address, or with neither image address nor description,
+    // counts as absent.
+    static constexpr const char* kLinkPreviewKeys[] = {"url",      "siteName", "title",     "desc",
+                                                       "imageURL", "favicon",  "imagePath", "faviconPath"};
+    // The cached preview of an address (once more with the trailing "/"
+    // toggled); nil for an address of at most one character.
+    std::optional<ns::Dict> getLinkMetaInfoWithURL(const std::string& url);
+    // The crawler's tolerant look-up, asked once.
+    std::optional<ns::Dict> fuzzyGetLinkMetaInfoWithURL(const std::string& url);
+    // Attaches the cached previews of urls to the sent message, last
+    // address first, and takes their addresses out of urls: what is left
+    // is for crawlLinkMetaInfoWithInfo.
+    void sendLinkMetaInfoWithSessionID(const std::string& sessionId, const std::string& messageId,
+                                       std::vector<std::string>& urls);
+    // {"sessionID", "messageID" (non-empty strings), "urlsArray" (non-empty
+    // array; its non-empty strings are fetched)}; the core's answer.
+    bool crawlLinkMetaInfoWithInfo(const ns::Dict* info);
+    // Downloads a preview's picture for the page at originalURL into path.
+    // The picture's address comes from other people's messages: only an
+    // https address of a public host is fetched, and only into a place of
+    // linkPreviewCachePath() (a GUID name in the cache folder, never a name
+    // from the address). The request id; nil when refused.
+    std::optional<std::string> downloadLinkPreviewImageWithURL(const std::string& url, const std::string& originalURL,
+                                                               const std::string& path);
+    std::optional<std::string> downloadLinkPreviewFaviconWithURL(const std::string& url,
+                                                                 const std::string& originalURL,
+                                                                 const std::string& path);
+    // A new place for a downloaded picture: a GUID name in the download
+    // cache folder; nullopt when the folder cannot be made.
+    static std::optional<std::string> linkPreviewCachePath();
+    // The largest picture a preview shows.
+    static constexpr size_t kMaxLinkPreviewImageBytes = size_t(5) << 20;
+    // The bytes of a downloaded picture: only a file of the cache, at most
+    // kMaxLinkPreviewImageBytes, whose header reads as a PNG, JPEG or GIF
+    // within the decoder's limits.
+    static std::optional<ns::Data> readLinkPreviewImage(const std::string& path);
+    // The place a download this adapter started was going to, forgotten as
+    // it is handed out; nullopt for a request it did not start.
+    std::optional<std::string> takeLinkPreviewDownload(const std::string& requestId);
+    // Whether a path lies directly in the download cache folder.
+    static bool isDownloadCachePath(const std::string& path);
+
 private:
     // The signed-in user's JID once the core gave one.
     std::string myJID_;
     // Least form: the request count is still kept here as the bridge puts
     // it, not asked of the core.
     uint32_t subscribeRequestCount_ = 0;
+    // Request id -> place of the preview pictures being downloaded, so the
+    // finished file can be checked before anyone shows it.
+    std::map<std::string, std::string> linkPreviewDownloads_;
 };

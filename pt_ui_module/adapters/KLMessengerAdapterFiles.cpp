@@ -365,6 +365,11 @@ bool KLMessengerAdapter::isDownloadableURL(const std::string& url)
     return parts && parts->scheme == "https" && !isLocalHost(parts->host);
 }
 
+bool KLMessengerAdapter::isDownloadCachePath(const std::string& path)
+{
+    return isInDownloadCache(path);
+}
+
 std::string KLMessengerAdapter::downloadCacheFolder()
 {
     return ns::FileManager::dataDirectory() + "/Caches/BRONTEL/downloads";

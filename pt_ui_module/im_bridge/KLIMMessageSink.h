@@ -210,6 +210,45 @@ public:
                              const std::map<Rnx::CStringT<char>, Rnx::CStringT<char>>& messages) override;
     void OnFileAttachInfoUpdate(const Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& fileId, uint32_t result) override;
 
+    // --- Searches, link previews, showable messages and cards
+    // (KLIMMessageSinkSearch.cpp). The secondary interfaces' slots land on
+    // these same operations. An empty request, conversation or message id
+    // drops the call.
+    void OnMessageContextBack(int32_t reserved, const Rnx::CStringT<char>& requestId,
+                              const Rnx::CStringT<char>& sessionId,
+                              const std::set<Rnx::CStringT<char>>& messageIds) override;
+    // The page's hits as search results, with the record's paging filter;
+    // a failure or no hits gives none.
+    void OnMessageSearchBack(const Rnx::CStringT<char>& requestId, uint32_t result,
+                             const ns_kelo_messager::MessageSearchRecord_s& record) override;
+    void OnLocalMessageSearchBack(const Rnx::CStringT<char>& requestId,
+                                  const ns_kelo_messager::MessageSearchRecord_s& record) override;
+    void OnLocalMessageContextBack(const Rnx::CStringT<char>& requestId,
+                                   const std::vector<Rnx::CStringT<char>>& messageIds) override;
+    // A server search that failed or found nothing gives nil files; a local
+    // one always gives its (possibly empty) list.
+    void OnFileSearchBack(const Rnx::CStringT<char>& requestId, uint32_t result,
+                          const std::vector<ns_kelo_messager::FileMatchInfoResult_s>& files) override;
+    void OnLocalFileSearchBack(const Rnx::CStringT<char>& requestId,
+                               const std::vector<ns_kelo_messager::FileMatchInfoResult_s>& files) override;
+    // kIM_CrawlURLBack with the previews that have an address, a title and
+    // a description.
+    void OnCrawlLinkBack(const ns_im_crawler::CrawlLinkResult_s& result) override;
+    // kIM_LinkPreviewDownloaded. A finished picture this module asked for
+    // is checked first: one too large or not an image is deleted and
+    // reported as kLinkPreviewRefused.
+    void OnLinkPreviewImageDownloaded(int32_t result, const Rnx::CStringT<char>& requestId) override;
+    void OnLinkPreviewFaviconDownloaded(int32_t result, const Rnx::CStringT<char>& requestId) override;
+    static constexpr int32_t kLinkPreviewRefused = -1;
+    void OnUnsupportMessageRefresh(int32_t result, int32_t reserved, const Rnx::CStringT<char>& sessionId,
+                                   const Rnx::CStringT<char>& messageId) override;
+    void OnCommonAppSelectionChanged(bool result, const ns_kelo_messager::CommonAppSelectionChange_s& record) override;
+    void OnCommonAppEditChanged(bool result, const ns_kelo_messager::CommonAppEditChange_s& record) override;
+    void OnCommonAppEditChanged180(bool result, const ns_kelo_messager::CommonAppEditChange_s& record) override
+    {
+        OnCommonAppEditChanged(result, record);
+    }
+
     KL_IM_EMPTY_SLOT(5)
     KL_IM_EMPTY_SLOT(28)
     KL_IM_EMPTY_SLOT(29)

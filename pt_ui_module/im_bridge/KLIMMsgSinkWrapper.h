@@ -20,10 +20,13 @@
 #include <vector>
 
 class IKeloPublicRoomSearch;
+class KLChatSearchFileInfo;
+class KLChatSearchMessageInfo;
 class KLIMMessageSink;
 class KLIMUserListEvents;
 class KLToast;
 class KLMessageAdapter;
+class KLSearchFilter;
 class KXInvitationItemAdapter;
 
 inline constexpr char kIM_ChatBeginConnecting[] = "kIM_ChatBeginConnecting";
@@ -67,6 +70,20 @@ inline constexpr char KIM_IntegrationFileInfoUpdate[] = "KIM_IntegrationFileInfo
 inline constexpr char kIM_FileDeleted[] = "kIM_FileDeleted";
 inline constexpr char kIM_FileDeletedByOther[] = "kIM_FileDeletedByOther";
 inline constexpr char kIM_FileMessageDeleted[] = "kIM_FileMessageDeleted";
+
+// Searches, link previews, showable messages and chatbot cards: the
+// messages around a search hit ({"requestID", "sessionID", "array",
+// "isLocalSearch"}), fetched previews ({"sessionID", "msgID", "array"}),
+// downloaded preview pictures ({"requestID", "result", "isImage"}), a
+// message that can be shown now ({"sessionID", "messageID"}), a card's
+// select menu ({"sessionID", "messageID", "eventID", "data", "result"}) and
+// an edited card ({"sessionID", "messageID", "result"}).
+inline constexpr char kIM_MessageContext_back[] = "kIM_MessageContext_back";
+inline constexpr char kIM_CrawlURLBack[] = "kIM_CrawlURLBack";
+inline constexpr char kIM_LinkPreviewDownloaded[] = "kIM_LinkPreviewDownloaded";
+inline constexpr char kIM_NotifyUnsupportMessageRefresh[] = "kIM_NotifyUnsupportMessageRefresh";
+inline constexpr char kIM_CommonAppSelectionChange[] = "kIM_CommonAppSelectionChange";
+inline constexpr char kIM_CommonAppEditChange[] = "kIM_CommonAppEditChange";
 
 class KLIMMsgSinkWrapper : public ns::Object {
 public:
@@ -225,6 +242,20 @@ public:
     // Nobody listens to these yet.
     void onUploadFileProgressWithRequestID(const std::string&, uint32_t, uint32_t, uint32_t) {}
     void onUploadFileDoneWithRequestID(const std::string&, const std::string&, uint32_t) {}
+
+    // --- Searches (KLIMMsgSinkWrapperSearch.cpp) -------------------------------------------
+    // To the search module (its request completes).
+    void onMessageSearchBackWithRequestID(const std::string& requestId, uint32_t result,
+                                          const std::optional<std::vector<ns::Ref<KLChatSearchMessageInfo>>>& messages,
+                                          const ns::Ref<KLSearchFilter>& filter);
+    void onFileSearchBackWithRequestID(const std::string& requestId, uint32_t result,
+                                       const std::optional<std::vector<ns::Ref<KLChatSearchFileInfo>>>& files);
+    // kIM_MessageContext_back (object this), then the search callback module.
+    void onMessageContextBackWithRequestID(const std::string& requestId, const std::vector<std::string>& messageIds,
+                                           const std::string& sessionId);
+    // Nothing for an empty request.
+    void onLocalMessageContextBackWithRequestID(const std::string& requestId,
+                                                const std::vector<std::string>& messageIds);
 
     // --- System lines ---------------------------------------------------------------------
     // A change a callback reports as a line in a conversation.

@@ -50,3 +50,24 @@ void KLPTSearchCallBackModule::onFileDownloadProgress(const ns::Dict& info, cons
     pttrace::record(fileCall("onFileDownloadProgress", requestId, fileId) + ", " + number("ratio") + ", " +
                     number("completeSize") + ", " + number("bitPerSecond") + ")");
 }
+
+void KLPTSearchCallBackModule::onMessageContextBackWithRequestID(const std::string& requestId,
+                                                                 const std::vector<std::string>& messageIds,
+                                                                 const std::string& sessionId)
+{
+    std::string ids;
+    for (const std::string& id : messageIds)
+        ids += (ids.empty() ? "" : " ") + id;
+    pttrace::record("KLPTSearchCallBackModule.onMessageContextBackWithRequestID(" + requestId + ", [" + ids + "], " +
+                    sessionId + ")");
+}
+
+void KLPTSearchCallBackModule::onLocalMessageContextBackWithRequestID(const std::string& requestId,
+                                                                      const std::vector<std::string>& messageIds)
+{
+    std::string ids;
+    for (const std::string& id : messageIds)
+        ids += (ids.empty() ? "" : " ") + id;
+    pttrace::record("KLPTSearchCallBackModule.onLocalMessageContextBackWithRequestID(" + requestId + ", [" + ids +
+                    "])");
+}

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class KLPTSearchCallBackModule {
 public:
@@ -23,4 +24,9 @@ public:
     void onFileDownloadTimeOut(const std::string& requestId, const std::string& fileId);
     // info: {"requestID", "fileID", "ratio", "completeSize", "bitPerSecond"}.
     void onFileDownloadProgress(const ns::Dict& info, const std::string& requestId, const std::string& fileId);
+    // The messages around a search hit, from the server or the local store.
+    void onMessageContextBackWithRequestID(const std::string& requestId, const std::vector<std::string>& messageIds,
+                                           const std::string& sessionId);
+    void onLocalMessageContextBackWithRequestID(const std::string& requestId,
+                                                const std::vector<std::string>& messageIds);
 };

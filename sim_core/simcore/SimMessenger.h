@@ -503,6 +503,12 @@ public:
                                    const ns_kelo_messager::FileIntegrationMessage_s& message) override;
     // Recorded; true unless the answer table says otherwise.
     bool SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<char>>& sessionIds, int32_t kind) override;
+    // Recorded; a new request id ("sim-ctx-N", "sim-jump-N") unless the
+    // answer table says false (SimSearchServices.cpp).
+    bool SearchMessageContext(Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& sessionId, int64_t timeStamp,
+                              int32_t count) override;
+    bool GetJumpToMessage(Rnx::CStringT<char>& requestId,
+                          const ns_kelo_messager::JumpToMessageParam_s& param) override;
 
 private:
     using Index = std::unordered_map<std::string, std::set<std::string>>;

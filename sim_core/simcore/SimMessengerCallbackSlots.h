@@ -43,6 +43,25 @@ const std::vector<MessengerCallbackSlot>& fileCallbackSlots();
 void installFileEvents(SimCore& core);
 std::vector<std::string> fileEventUsage();
 
+// The slots about searches, link previews, messages that can be shown
+// now and chatbot cards, and the "im-link" line (the crawler's cache).
+const std::vector<MessengerCallbackSlot>& searchCallbackSlots();
+void installSearchEvents(SimCore& core);
+std::vector<std::string> searchEventUsage();
+// The same answers through the services' own callback objects, for
+// "im-service-callback": the service's name, the slot, its usage text, how
+// many words it takes (at least that many when more is set) and how it
+// reads them and calls the service's callback object.
+struct MessengerServiceSlot {
+    const char* service;
+    int slot;
+    const char* usage;
+    size_t arguments;
+    bool (*fire)(SimCore& core, const std::vector<std::string>& words, std::string& error);
+    bool more = false;
+};
+const std::vector<MessengerServiceSlot>& searchServiceCallbackSlots();
+
 namespace imwords {
 bool readInt32(const std::string& word, int32_t& value, std::string& error);
 bool readUInt32(const std::string& word, uint32_t& value, std::string& error);

@@ -499,7 +499,6 @@ const BareSlot kBareSlots[] = {
     {115, &IKeloMessengerUI::reserved115},
     {116, &IKeloMessengerUI::reserved116},
     {117, &IKeloMessengerUI::reserved117},
-    {118, &IKeloMessengerUI::reserved118},
     {119, &IKeloMessengerUI::reserved119},
     {121, &IKeloMessengerUI::reserved121},
     {122, &IKeloMessengerUI::reserved122},
@@ -516,21 +515,9 @@ const BareSlot kBareSlots[] = {
     {163, &IKeloMessengerUI::reserved163},
     {164, &IKeloMessengerUI::reserved164},
     {165, &IKeloMessengerUI::reserved165},
-    {166, &IKeloMessengerUI::reserved166},
-    {167, &IKeloMessengerUI::reserved167},
-    {168, &IKeloMessengerUI::reserved168},
-    {169, &IKeloMessengerUI::reserved169},
-    {170, &IKeloMessengerUI::reserved170},
-    {171, &IKeloMessengerUI::reserved171},
-    {172, &IKeloMessengerUI::reserved172},
-    {173, &IKeloMessengerUI::reserved173},
     {174, &IKeloMessengerUI::reserved174},
-    {175, &IKeloMessengerUI::reserved175},
     {176, &IKeloMessengerUI::reserved176},
     {177, &IKeloMessengerUI::reserved177},
-    {178, &IKeloMessengerUI::reserved178},
-    {179, &IKeloMessengerUI::reserved179},
-    {180, &IKeloMessengerUI::reserved180},
     {181, &IKeloMessengerUI::reserved181},
 };
 
@@ -589,22 +576,10 @@ const ServiceSlot kServiceSlots[] = {
          sink->OnGroupMembersRead(Rnx::CStringT<char>(textWord(w[0])));
          return true;
      }},
-    SIM_BARE_SERVICE_SLOT("crawler", linkCrawler(), ns_im_crawler::CrawlerUICallback, 2),
-    SIM_BARE_SERVICE_SLOT("crawler", linkCrawler(), ns_im_crawler::CrawlerUICallback, 3),
-    SIM_BARE_SERVICE_SLOT("crawler", linkCrawler(), ns_im_crawler::CrawlerUICallback, 4),
-    SIM_BARE_SERVICE_SLOT("unsupported", unsupportService(), ns_unsupport_message::UnsupportMessageUICallBack, 2),
-    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 2),
-    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 3),
-    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 4),
-    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 5),
-    SIM_BARE_SERVICE_SLOT("search", searchMgr(), ns_kelo_messager::SearchMgrUICallBack, 6),
     SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 0),
     SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 1),
     SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 2),
-    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 3),
     SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 4),
-    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 5),
-    SIM_BARE_SERVICE_SLOT("common-app", commonAppService(), ns_kelo_messager::CommonAppUICallback, 6),
     SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 2),
     SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 3),
     SIM_BARE_SERVICE_SLOT("sticker", stickerMgr(), ns_kelo_messager::PrivateStickerUICallBack, 4),
@@ -628,6 +603,17 @@ bool imServiceCallback(SimCore& core, const Words& words, std::string& error)
     for (const ServiceSlot& s : kServiceSlots) {
         if (words[0] == s.service && s.slot == slot)
             entry = &s;
+    }
+    for (const MessengerServiceSlot& s : searchServiceCallbackSlots()) {
+        if (words[0] != s.service || s.slot != slot)
+            continue;
+        const Words arguments(words.begin() + 2, words.end());
+        if (s.more ? arguments.size() < s.arguments : arguments.size() != s.arguments) {
+            error = std::string("expected \"im-service-callback ") + s.service + " " + std::to_string(slot) + " " +
+                    s.usage + "\"";
+            return false;
+        }
+        return s.fire(core, arguments, error);
     }
     if (!entry) {
         error = "no callback slot " + words[1] + " of the service \"" + words[0] + "\"";
@@ -665,6 +651,10 @@ bool imCallback(SimCore& core, const Words& words, std::string& error)
             entry = &c;
     }
     for (const CallbackSlot& c : fileCallbackSlots()) {
+        if (c.slot == slot)
+            entry = &c;
+    }
+    for (const CallbackSlot& c : searchCallbackSlots()) {
         if (c.slot == slot)
             entry = &c;
     }
@@ -716,6 +706,7 @@ void installMessengerEvents(SimCore& core)
     installChatEvents(core);
     installPeopleEvents(core);
     installFileEvents(core);
+    installSearchEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -748,6 +739,8 @@ std::vector<std::string> messengerEventUsage()
         lines.push_back(std::move(line));
     for (std::string& line : fileEventUsage())
         lines.push_back(std::move(line));
+    for (std::string& line : searchEventUsage())
+        lines.push_back(std::move(line));
     return lines;
 }
 
@@ -762,6 +755,8 @@ std::vector<std::string> messengerCallbackUsage()
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const CallbackSlot& c : fileCallbackSlots())
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
+    for (const CallbackSlot& c : searchCallbackSlots())
+        usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const BareSlot& b : kBareSlots)
         usage.push_back(std::to_string(b.slot));
     return usage;
@@ -772,6 +767,8 @@ std::vector<std::string> messengerServiceCallbackUsage()
     std::vector<std::string> usage;
     for (const ServiceSlot& s : kServiceSlots)
         usage.push_back(std::string(s.service) + " " + std::to_string(s.slot) + (*s.usage ? " " : "") + s.usage);
+    for (const MessengerServiceSlot& s : searchServiceCallbackSlots())
+        usage.push_back(std::string(s.service) + " " + std::to_string(s.slot) + " " + s.usage);
     return usage;
 }
 

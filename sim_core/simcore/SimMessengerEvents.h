@@ -72,7 +72,14 @@
 //   im-file query-sent 0|1           file queries also ask the server
 //   im-file integration TYPE NAME [SAVED]
 //                                    a cloud-storage integration offered
+//   im-link set URL FIELD=VALUE...   a preview the link crawler has cached
+//                                    (site, title, desc, image, favicon,
+//                                    image-path, favicon-path)
+//   im-link remove URL               the crawler forgets it
 //   im-callback SLOT [ARG...]        any callback slot (messengerCallbackUsage());
+//                                    pages of search hits, file matches and
+//                                    link records are FIELD=VALUE words
+//                                    (SimMessengerSearchEvents.cpp);
 //                                    a slot whose arguments are not read yet
 //                                    is called bare
 //   im-service-callback SERVICE SLOT [ARG...]

@@ -12,6 +12,7 @@
 #include "core/IPrivateStickerMgr.h"
 #include "core/ISearchMgr.h"
 #include "core/LinkCrawler.h"
+#include "ns/Value.h"
 
 #include <cstdint>
 #include <map>
@@ -25,28 +26,85 @@ namespace simcore {
 class SimCore;
 class SimMessageTemplate;
 
+// Keeps a preview cache by exact address (setPreview; slot 4 reads it,
+// slot 5 also finds an address that differs only in letter case or a
+// trailing "/"). Fetches (slot 3), attachments (slot 6) and picture
+// downloads (slots 9, 10) are recorded, with their records, and accepted
+// (a new request id) unless the answer table says otherwise; their answers
+// come when a test or a scenario line calls the callback object.
 class SimLinkCrawler final : public LinkCrawler {
 public:
     static constexpr const char* kInterface = "LinkCrawler";
     explicit SimLinkCrawler(SimCore& core) : core_(core) {}
     void RegisterUISink(ns_im_crawler::CrawlerUICallback* sink) override;
+    bool CrawlLink(const ns_im_crawler::CrawlLinkRequest_s& request, Rnx::CStringT<char>& requestId) override;
+    bool GetLinkMetaInfo(const Rnx::CStringT<char>& url, ns_im_crawler::LinkMetaInfo_s& info) override;
+    bool FuzzyGetLinkMetaInfo(const Rnx::CStringT<char>& url, ns_im_crawler::LinkMetaInfo_s& info) override;
+    bool SendLinkMetaInfo(const ns_im_crawler::LinkMessageKey_s& key,
+                          const std::vector<ns_im_crawler::LinkMetaInfo_s>& links,
+                          const Rnx::CStringT<char>& sessionId) override;
+    bool DownloadLinkPreviewImage(const ns_im_crawler::LinkMetaInfo_s& info, const Rnx::CStringT<char>& path,
+                                  Rnx::CStringT<char>& requestId) override;
+    bool DownloadLinkPreviewFavicon(const ns_im_crawler::LinkMetaInfo_s& info, const Rnx::CStringT<char>& path,
+                                    Rnx::CStringT<char>& requestId) override;
     ns_im_crawler::CrawlerUICallback* uiSink() const { return sink_; }
 
+    // The cached preview of an address (its url field is the address).
+    void setPreview(const ns_im_crawler::LinkMetaInfo_s& info) { cache_[info.url] = info; }
+    void removePreview(const std::string& url) { cache_.erase(url); }
+    size_t previewCount() const { return cache_.size(); }
+    // The record as the recorder shows it: the eleven fields by name.
+    static ns::Dict linkFields(const ns_im_crawler::LinkMetaInfo_s& info);
+    // The names of the fields, in the record's order.
+    static const std::vector<std::string>& linkFieldNames();
+    // Sets a field by name; false for an unknown name.
+    static bool setLinkField(ns_im_crawler::LinkMetaInfo_s& info, const std::string& name, const std::string& value);
+
 private:
+    bool download(int slot, const char* name, const ns_im_crawler::LinkMetaInfo_s& info,
+                  const Rnx::CStringT<char>& path, Rnx::CStringT<char>& requestId);
+
     SimCore& core_;
     ns_im_crawler::CrawlerUICallback* sink_ = nullptr;
+    std::map<std::string, ns_im_crawler::LinkMetaInfo_s> cache_;
+    uint64_t requests_ = 0;
 };
 
+// Searches (slots 2, 3, 6, 9, 10) are recorded with their records and
+// accepted (a new request id, "sim-search-N") unless the answer table says
+// otherwise; their hits come when a test or a scenario line calls the
+// callback object. The recent search terms are kept oldest first (slots
+// 12 to 15): adding a term that is there (same type and key) moves it to
+// the end with its new time.
 class SimSearchMgr final : public ISearchMgr {
 public:
     static constexpr const char* kInterface = "ISearchMgr";
     explicit SimSearchMgr(SimCore& core) : core_(core) {}
+    bool SearchMessages(const ns_kelo_messager::MessageSearchParam_s& param, Rnx::CStringT<char>& requestId) override;
+    bool SearchLocalMessageContext(Rnx::CStringT<char>& requestId, const Rnx::CStringT<char>& sessionId,
+                                   int64_t timeStamp, int32_t maxCount) override;
+    bool SearchFiles(const ns_kelo_messager::FileSearchParam_s& param, Rnx::CStringT<char>& requestId) override;
+    bool SearchLocalMessages(const ns_kelo_messager::LocalSearchParam_s& param, Rnx::CStringT<char>& requestId) override;
+    bool SearchLocalFiles(const ns_kelo_messager::LocalSearchParam_s& param, Rnx::CStringT<char>& requestId) override;
     void RegisterUISink(ns_kelo_messager::SearchMgrUICallBack* sink) override;
+    bool AddRecentSearch(const ns_kelo_messager::RecentSearchItem_s& item) override;
+    bool GetAllRecentSearch(std::vector<ns_kelo_messager::RecentSearchItem_s>& items) override;
+    bool RemoveRecentSearch(const ns_kelo_messager::RecentSearchItem_s& item) override;
+    bool RemoveAllRecentSearch() override;
     ns_kelo_messager::SearchMgrUICallBack* uiSink() const { return sink_; }
 
+    // The recent terms, oldest first; tests may set them.
+    std::vector<ns_kelo_messager::RecentSearchItem_s> recentTerms;
+    // The request id the last accepted search was given; empty before.
+    const std::string& lastRequestId() const { return lastRequestId_; }
+
 private:
+    bool accept(int slot, Rnx::CStringT<char>& requestId);
+
     SimCore& core_;
     ns_kelo_messager::SearchMgrUICallBack* sink_ = nullptr;
+    uint64_t requests_ = 0;
+    std::string lastRequestId_;
 };
 
 // Also keeps the card templates of chatbot messages (SimMessageTemplate.h),

@@ -2,6 +2,10 @@
 // numbers: a misplaced placeholder would send every later call to the wrong
 // operation.
 #include "core/AsynReadGroupMemberUICallback.h"
+#include "core/CommonAppUICallback.h"
+#include "core/CrawlerUICallback.h"
+#include "core/SearchMgrUICallBack.h"
+#include "core/UnsupportMessageUICallBack.h"
 #include "core/FileContentMgr.h"
 #include "core/ICVPTAppAPI.h"
 #include "core/ICommonAppService.h"
@@ -410,6 +414,64 @@ TEST(CoreApiSlotTest, WebFilesConversationListsAndStars)
         RNX_EXPECTED_SLOT(UI, OnCodeSnippetEdited, 113),
         RNX_EXPECTED_SLOT(UI, reserved114, 114),
         RNX_EXPECTED_SLOT(UI, OnFileAttachInfoUpdate, 159),
+    });
+}
+
+TEST(CoreApiSlotTest, SearchesLinkPreviewsAndTheirCallbacks)
+{
+    using UI = ns_kelo_messager::IKeloMessengerUI;
+    using Search = ns_kelo_messager::SearchMgrUICallBack;
+    using Crawler = ns_im_crawler::CrawlerUICallback;
+    using CommonApp = ns_kelo_messager::CommonAppUICallback;
+    rnxtest::expectSlots({
+        RNX_EXPECTED_SLOT(ISearchMgr, SearchMessages, 2),
+        RNX_EXPECTED_SLOT(ISearchMgr, SearchLocalMessageContext, 3),
+        RNX_EXPECTED_SLOT(ISearchMgr, SearchFiles, 6),
+        RNX_EXPECTED_SLOT(ISearchMgr, SearchLocalMessages, 9),
+        RNX_EXPECTED_SLOT(ISearchMgr, SearchLocalFiles, 10),
+        RNX_EXPECTED_SLOT(ISearchMgr, RegisterUISink, 11),
+        RNX_EXPECTED_SLOT(ISearchMgr, AddRecentSearch, 12),
+        RNX_EXPECTED_SLOT(ISearchMgr, GetAllRecentSearch, 13),
+        RNX_EXPECTED_SLOT(ISearchMgr, RemoveRecentSearch, 14),
+        RNX_EXPECTED_SLOT(ISearchMgr, RemoveAllRecentSearch, 15),
+        RNX_EXPECTED_SLOT(LinkCrawler, RegisterUISink, 2),
+        RNX_EXPECTED_SLOT(LinkCrawler, CrawlLink, 3),
+        RNX_EXPECTED_SLOT(LinkCrawler, GetLinkMetaInfo, 4),
+        RNX_EXPECTED_SLOT(LinkCrawler, FuzzyGetLinkMetaInfo, 5),
+        RNX_EXPECTED_SLOT(LinkCrawler, SendLinkMetaInfo, 6),
+        RNX_EXPECTED_SLOT(LinkCrawler, DownloadLinkPreviewImage, 9),
+        RNX_EXPECTED_SLOT(LinkCrawler, DownloadLinkPreviewFavicon, 10),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SearchMessageContext, 130),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetJumpToMessage, 131),
+        RNX_EXPECTED_SLOT(UI, OnMessageContextBack, 118),
+        RNX_EXPECTED_SLOT(UI, OnMessageSearchBack, 166),
+        RNX_EXPECTED_SLOT(UI, OnLocalMessageSearchBack, 167),
+        RNX_EXPECTED_SLOT(UI, OnLocalMessageContextBack, 168),
+        RNX_EXPECTED_SLOT(UI, OnFileSearchBack, 169),
+        RNX_EXPECTED_SLOT(UI, OnLocalFileSearchBack, 170),
+        RNX_EXPECTED_SLOT(UI, OnCrawlLinkBack, 171),
+        RNX_EXPECTED_SLOT(UI, OnLinkPreviewImageDownloaded, 172),
+        RNX_EXPECTED_SLOT(UI, OnLinkPreviewFaviconDownloaded, 173),
+        RNX_EXPECTED_SLOT(UI, OnUnsupportMessageRefresh, 175),
+        RNX_EXPECTED_SLOT(UI, reserved176, 176),
+        RNX_EXPECTED_SLOT(UI, OnCommonAppSelectionChanged, 178),
+        RNX_EXPECTED_SLOT(UI, OnCommonAppEditChanged, 179),
+        RNX_EXPECTED_SLOT(UI, OnCommonAppEditChanged180, 180),
+        RNX_EXPECTED_SLOT(UI, reserved181, 181),
+        RNX_EXPECTED_SLOT(Search, OnMessageSearchBack, 2),
+        RNX_EXPECTED_SLOT(Search, OnLocalMessageContextBack, 3),
+        RNX_EXPECTED_SLOT(Search, OnFileSearchBack, 4),
+        RNX_EXPECTED_SLOT(Search, OnLocalMessageSearchBack, 5),
+        RNX_EXPECTED_SLOT(Search, OnLocalFileSearchBack, 6),
+        RNX_EXPECTED_SLOT(Crawler, OnCrawlLinkBack, 2),
+        RNX_EXPECTED_SLOT(Crawler, OnLinkPreviewImageDownloaded, 3),
+        RNX_EXPECTED_SLOT(Crawler, OnLinkPreviewFaviconDownloaded, 4),
+        RNX_EXPECTED_SLOT(ns_unsupport_message::UnsupportMessageUICallBack, OnUnsupportMessageRefresh, 2),
+        RNX_EXPECTED_SLOT(CommonApp, reserved0, 0),
+        RNX_EXPECTED_SLOT(CommonApp, OnCommonAppSelectionChanged, 3),
+        RNX_EXPECTED_SLOT(CommonApp, reserved4, 4),
+        RNX_EXPECTED_SLOT(CommonApp, OnCommonAppEditChanged, 5),
+        RNX_EXPECTED_SLOT(CommonApp, OnCommonAppEditChanged180, 6),
     });
 }
 

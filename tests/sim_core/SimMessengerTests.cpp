@@ -5,6 +5,7 @@
 #include "simcore/SimCore.h"
 #include "simcore/SimMessenger.h"
 #include "simcore/SimMessengerEvents.h"
+#include "simcore/SimMessengerServices.h"
 
 #include "core/ICVPTAppAPI.h"
 #include "core/IKeloMessengerUI.h"
@@ -280,6 +281,82 @@ public:
         record(113, j({f, e, n(r), pairs(m)}));
     }
     void OnFileAttachInfoUpdate(const Text& r, const Text& f, uint32_t x) override { record(159, j({r, f, n(x)})); }
+
+    // Searches, link previews, showable messages and cards.
+    static std::string positions(const std::vector<ns_kelo_messager::HighlightPosItem_s>& list)
+    {
+        std::string out;
+        for (const auto& p : list)
+            out += (out.empty() ? "" : ",") + n(p.start) + "-" + n(p.end);
+        return out;
+    }
+    static std::string page(const ns_kelo_messager::MessageSearchRecord_s& r)
+    {
+        std::string out = j({r.cutPrefix, r.cutSuffix, n(r.searchTime), n(r.lastRecordTime), n(r.hasMore), n(r.scope)});
+        for (const auto& h : r.hits)
+            out += "|" + j({h.messageId, h.sessionId, h.senderJid, h.senderName, n(h.sendTime), h.key, h.content,
+                            positions(h.positions), n(h.cutType)});
+        return out;
+    }
+    static std::string files(const std::vector<ns_kelo_messager::FileMatchInfoResult_s>& list)
+    {
+        std::string out;
+        for (const auto& f : list) {
+            out += "|" + j({f.webFileId, f.key});
+            for (const auto& m : f.items)
+                out += ":" + j({n(m.kind), m.content, positions(m.positions)});
+        }
+        return out;
+    }
+    void OnMessageContextBack(int32_t, const Text& r, const Text& s, const std::set<Text>& l) override
+    {
+        record(118, j({r, s, ids(l)}));
+    }
+    void OnMessageSearchBack(const Text& r, uint32_t x, const ns_kelo_messager::MessageSearchRecord_s& p) override
+    {
+        record(166, j({r, n(x)}) + "|" + page(p));
+    }
+    void OnLocalMessageSearchBack(const Text& r, const ns_kelo_messager::MessageSearchRecord_s& p) override
+    {
+        record(167, std::string(r) + "|" + page(p));
+    }
+    void OnLocalMessageContextBack(const Text& r, const std::vector<Text>& l) override { record(168, j({r, ids(l)})); }
+    void OnFileSearchBack(const Text& r, uint32_t x, const std::vector<ns_kelo_messager::FileMatchInfoResult_s>& f) override
+    {
+        record(169, j({r, n(x)}) + files(f));
+    }
+    void OnLocalFileSearchBack(const Text& r, const std::vector<ns_kelo_messager::FileMatchInfoResult_s>& f) override
+    {
+        record(170, std::string(r) + files(f));
+    }
+    void OnCrawlLinkBack(const ns_im_crawler::CrawlLinkResult_s& c) override
+    {
+        std::string out = j({c.sessionId, c.messageId});
+        for (const auto& l : c.links)
+            out += "|" + j({l.url, l.siteName, l.title, l.desc, l.imageUrl, l.faviconUrl, l.imagePath, l.faviconPath});
+        record(171, out);
+    }
+    void OnLinkPreviewImageDownloaded(int32_t x, const Text& r) override { record(172, j({n(x), r})); }
+    void OnLinkPreviewFaviconDownloaded(int32_t x, const Text& r) override { record(173, j({n(x), r})); }
+    void OnUnsupportMessageRefresh(int32_t x, int32_t, const Text& s, const Text& m) override
+    {
+        record(175, j({n(x), s, m}));
+    }
+    void OnCommonAppSelectionChanged(bool x, const ns_kelo_messager::CommonAppSelectionChange_s& c) override
+    {
+        std::string out = j({n(x), c.sessionId, c.messageId, c.eventId});
+        for (const auto& o : c.options)
+            out += "|" + j({o.text, o.value});
+        record(178, out);
+    }
+    void OnCommonAppEditChanged(bool x, const ns_kelo_messager::CommonAppEditChange_s& c) override
+    {
+        record(179, j({n(x), c.sessionId, c.messageId}));
+    }
+    void OnCommonAppEditChanged180(bool x, const ns_kelo_messager::CommonAppEditChange_s& c) override
+    {
+        record(180, j({n(x), c.sessionId, c.messageId}));
+    }
 };
 
 class SimMessengerTest : public ::testing::Test {
@@ -708,6 +785,84 @@ TEST_F(SimMessengerTest, FileManagerAnswersFromItsModelAndCountsTheFilesHandedOu
     EXPECT_TRUE(files.DeleteFile("f1", id));
     EXPECT_EQ(files.fileCount(), 2u);
     EXPECT_FALSE(files.DownloadFile("f1", "/tmp/x", id));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimMessengerTest, SearchPreviewAndCardSlotsReadTheirWordsAsTheCoreCallsThem)
+{
+    struct Row {
+        std::vector<std::string> line;
+        std::string call;
+    };
+    const Row rows[] = {
+        {{"118", "r1", "s1", "m2", "m1"}, "118:r1:s1:m1,m2"},
+        {{"166", "r1", "3", "prefix=<", "suffix=>", "search-time=9", "last-time=8", "more=1", "scope=1", "hit=m1",
+          "session=s1", "sender=ann", "name=Ann", "time=1999", "key=k", "content=a b", "pos=0-1,-1-2", "cut=3"},
+         "166:r1:3|<:>:9:8:1:1|m1:s1:ann:Ann:1999:k:a b:0-1,-1-2:3"},
+        {{"167", "r1", "hit=m1"}, "167:r1|0:0:0:0|m1::::0::::0"},
+        {{"168", "r1", "m1", "-"}, "168:r1:m1,"},
+        {{"169", "r1", "0", "file=w1", "key=k", "match=1", "content=x.key", "pos=0-1", "file=w2"},
+         "169:r1:0|w1:k:1:x.key:0-1|w2:"},
+        {{"170", "r1"}, "170:r1"},
+        {{"171", "s1", "m1", "url=https://a", "title=A", "desc=D", "image=https://i", "url=https://b"},
+         "171:s1:m1|https://a::A:D:https://i:::|https://b:::::::"},
+        {{"172", "0", "r1"}, "172:0:r1"},
+        {{"173", "-2", "r1"}, "173:-2:r1"},
+        {{"175", "0", "s1", "m1"}, "175:0:s1:m1"},
+        {{"178", "1", "s1", "m1", "e1", "A=a", "-=b"}, "178:1:s1:m1:e1|A:a|b"},
+        {{"179", "0", "s1", "m1"}, "179:0:s1:m1"},
+        {{"180", "1", "s1", "m1"}, "180:1:s1:m1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line[0]);
+        ASSERT_TRUE(fire("im-callback", row.line)) << error_;
+        EXPECT_EQ(takeCallbacks(), std::vector<std::string>{row.call});
+    }
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"166", "r1", "0", "session=s1"}, "start one with hit=MSGID"},
+        {{"166", "r1", "0", "hit=m1", "pos=3"}, "a position is START-END"},
+        {{"169", "r1", "0", "file=w1", "content=x"}, "start one with match=KIND"},
+        {{"171", "s1", "m1", "title=A"}, "start one with url=ADDRESS"},
+        {{"171", "s1", "m1", "url=a", "colour=red"}, "no field \"colour\""},
+        {{"172", "0"}, "expected \"im-callback 172 RESULT REQUEST\""},
+    };
+    for (const auto& [line, reason] : bad) {
+        EXPECT_FALSE(fire("im-callback", line));
+        EXPECT_NE(error_.find(reason), std::string::npos) << error_;
+    }
+    EXPECT_TRUE(takeCallbacks().empty());
+}
+
+TEST_F(SimMessengerTest, SearchManagerKeepsRecentTermsOldestFirstAndCrawlerItsCache)
+{
+    simcore::SimSearchMgr& search = messenger().searchMgr();
+    ns_kelo_messager::RecentSearchItem_s a{1, "deck", 10}, b{2, "notes", 20}, again{1, "deck", 30};
+    EXPECT_TRUE(search.AddRecentSearch(a));
+    EXPECT_TRUE(search.AddRecentSearch(b));
+    EXPECT_TRUE(search.AddRecentSearch(again));
+    std::vector<ns_kelo_messager::RecentSearchItem_s> terms;
+    EXPECT_TRUE(search.GetAllRecentSearch(terms));
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_EQ(std::string(terms[0].key), "notes");
+    EXPECT_EQ(terms[1].time, 30);
+    EXPECT_FALSE(search.RemoveRecentSearch(a));
+    EXPECT_TRUE(search.RemoveRecentSearch(again));
+    Rnx::CStringT<char> id;
+    EXPECT_TRUE(search.SearchLocalMessages({}, id));
+    EXPECT_EQ(std::string(id), search.lastRequestId());
+
+    simcore::SimLinkCrawler& crawler = messenger().linkCrawler();
+    ASSERT_TRUE(fire("im-link", {"set", "https://A.example/x/", "title=T", "desc=-"}));
+    EXPECT_FALSE(fire("im-link", {"set", "https://a.example", "colour=red"}));
+    ns_im_crawler::LinkMetaInfo_s info;
+    EXPECT_FALSE(crawler.GetLinkMetaInfo("https://a.example/x", info));
+    EXPECT_TRUE(crawler.FuzzyGetLinkMetaInfo("https://a.example/x", info));
+    EXPECT_EQ(std::string(info.title), "T");
+    ASSERT_TRUE(fire("im-link", {"remove", "https://A.example/x/"}));
+    EXPECT_EQ(crawler.previewCount(), 0u);
 }
 
 } // namespace
