@@ -42,6 +42,9 @@ std::vector<std::string> peopleEventUsage();
 const std::vector<MessengerCallbackSlot>& fileCallbackSlots();
 void installFileEvents(SimCore& core);
 std::vector<std::string> fileEventUsage();
+// The "im-content" line: animated images, emoji data and bots
+// (SimMessengerContent.cpp).
+void installContentEvents(SimCore& core);
 
 namespace imwords {
 bool readInt32(const std::string& word, int32_t& value, std::string& error);

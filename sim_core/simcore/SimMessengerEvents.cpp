@@ -716,6 +716,7 @@ void installMessengerEvents(SimCore& core)
     installChatEvents(core);
     installPeopleEvents(core);
     installFileEvents(core);
+    installContentEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -747,6 +748,8 @@ std::vector<std::string> messengerEventUsage()
     for (std::string& line : peopleEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : fileEventUsage())
+        lines.push_back(std::move(line));
+    for (std::string& line : SimMessenger::contentEventUsage())
         lines.push_back(std::move(line));
     return lines;
 }
