@@ -19,7 +19,7 @@
 
 namespace {
 
-namespace tpl = ns_kelo_messager;
+namespace botrec = ns_kelo_messager;
 
 ICommonAppService* botsCommonAppService()
 {
@@ -56,9 +56,9 @@ Rnx::CStringT<char> botsCore(const std::string& text)
 
 // A select option as the cell hands it: its item object, or a dictionary of
 // "text" and "value"; nullopt for anything else.
-std::optional<tpl::SelectItem> botsSelectItem(const ns::Value& value)
+std::optional<botrec::SelectItem> botsSelectItem(const ns::Value& value)
 {
-    tpl::SelectItem item;
+    botrec::SelectItem item;
     if (auto data = value.objectAs<KLCommonAppSelectItemData>()) {
         item.text = botsCore(data->text);
         item.value = botsCore(data->value);
@@ -85,7 +85,7 @@ std::string botsCompleteCommand(const std::string& prefix, const std::string& co
 
 // --- The card --------------------------------------------------------------------------------
 
-tpl::IMessageTemplate* KLMessengerAdapter::getMessageTmplateWithSessionID(const std::string& sessionId,
+botrec::IMessageTemplate* KLMessengerAdapter::getMessageTmplateWithSessionID(const std::string& sessionId,
                                                                           const std::string& messageId)
 {
     if (sessionId.empty() || messageId.empty())
@@ -96,7 +96,7 @@ tpl::IMessageTemplate* KLMessengerAdapter::getMessageTmplateWithSessionID(const 
 
 bool KLMessengerAdapter::isOnlyVisibleToYouForMessage(const std::string& messageId, const std::string& sessionId)
 {
-    tpl::IMessageTemplate* card = getMessageTmplateWithSessionID(sessionId, messageId);
+    botrec::IMessageTemplate* card = getMessageTmplateWithSessionID(sessionId, messageId);
     return card && card->IsOnlyVisibleToMe();
 }
 
@@ -105,7 +105,7 @@ bool KLMessengerAdapter::setValue(const std::string& value, const std::string& e
 {
     if (value.empty() || eventId.empty())
         return false;
-    tpl::IMessageTemplate* card = getMessageTmplateWithSessionID(sessionId, messageId);
+    botrec::IMessageTemplate* card = getMessageTmplateWithSessionID(sessionId, messageId);
     return card && card->SetValue(botsCore(eventId), botsCore(value));
 }
 
@@ -120,12 +120,12 @@ bool KLMessengerAdapter::sendSelectCommand(const ns::Dict& info)
     const auto items = info.find("items");
     if (items == info.end() || !items->second.isArray() || items->second.arrayValue().empty())
         return false;
-    tpl::SelectCommandParam_s record;
+    botrec::SelectCommandParam_s record;
     record.strSessionID = botsCore(ids[0]);
     record.strMessageID = botsCore(ids[1]);
     record.strEventID = botsCore(ids[2]);
     for (const ns::Value& entry : items->second.arrayValue()) {
-        std::optional<tpl::SelectItem> item = botsSelectItem(entry);
+        std::optional<botrec::SelectItem> item = botsSelectItem(entry);
         if (!item)
             return false;
         record.selectItems.push_back(std::move(*item));
@@ -139,7 +139,7 @@ bool KLMessengerAdapter::sendButtonCommand(const ns::Dict& info)
     std::vector<std::string> v;
     if (!service || !botsStrings(info, {"sessionID", "messageID", "eventID", "value", "text"}, v))
         return false;
-    tpl::ButtonCommandParam_s record;
+    botrec::ButtonCommandParam_s record;
     record.strSessionID = botsCore(v[0]);
     record.strMessageID = botsCore(v[1]);
     record.strEventID = botsCore(v[2]);
@@ -154,7 +154,7 @@ bool KLMessengerAdapter::sendEditCommand(const ns::Dict& info)
     std::vector<std::string> v;
     if (!service || !botsStrings(info, {"sessionID", "messageID", "eventID", "oldValue", "newValue"}, v))
         return false;
-    tpl::EditCommandParam_s record;
+    botrec::EditCommandParam_s record;
     record.strSessionID = botsCore(v[0]);
     record.strMessageID = botsCore(v[1]);
     record.strEventID = botsCore(v[2]);
@@ -169,7 +169,7 @@ bool KLMessengerAdapter::sendFieldsEditCommand(const ns::Dict& info)
     std::vector<std::string> v;
     if (!service || !botsStrings(info, {"sessionID", "messageID", "eventID", "oldValue", "newValue", "key"}, v))
         return false;
-    tpl::FieldsEditCommandParam_s record;
+    botrec::FieldsEditCommandParam_s record;
     record.strSessionID = botsCore(v[0]);
     record.strMessageID = botsCore(v[1]);
     record.strEventID = botsCore(v[2]);
@@ -189,7 +189,7 @@ bool KLMessengerAdapter::editTemplateContentByEventInfo(const ns::Dict& info)
         if (required.empty())
             return false;
     }
-    tpl::TemplateContentParam_s record;
+    botrec::TemplateContentParam_s record;
     record.strSessionID = botsCore(v[0]);
     record.strMessageID = botsCore(v[1]);
     record.strEventID = botsCore(v[2]);
@@ -236,7 +236,7 @@ std::optional<std::vector<ns::Ref<KLChatsCommandData>>> KLMessengerAdapter::getA
             heading->cmdPrefix = screenName;
         entries.push_back(std::move(heading));
 
-        const std::vector<tpl::RobotCommand_s>& commands = robot->GetRobotCommands();
+        const std::vector<botrec::RobotCommand_s>& commands = robot->GetRobotCommands();
         if (commands.empty()) {
             auto entry = ns::make<KLChatsCommandData>();
             entry->jid = jid;
@@ -245,7 +245,7 @@ std::optional<std::vector<ns::Ref<KLChatsCommandData>>> KLMessengerAdapter::getA
             entries.push_back(std::move(entry));
             continue;
         }
-        for (const tpl::RobotCommand_s& command : commands) {
+        for (const botrec::RobotCommand_s& command : commands) {
             auto entry = ns::make<KLChatsCommandData>();
             entry->jid = jid;
             entry->cmdPrefix = prefix;
@@ -263,7 +263,7 @@ bool KLMessengerAdapter::setLastUsedRobotCommand(const KLChatsCommandData* entry
     IKeloMessenger* messenger = getMessenger();
     if (!entry || !messenger)
         return false;
-    tpl::RobotCommandInfo_s info;
+    botrec::RobotCommandInfo_s info;
     info.strJid = botsCore(entry->jid);
     info.strCommand = botsCore(entry->command);
     info.strDescription = botsCore(entry->cmdDescription);
@@ -275,7 +275,7 @@ ns::Ref<KLChatsCommandData> KLMessengerAdapter::getLastUsedRobotCommand()
     IKeloMessenger* messenger = getMessenger();
     if (!messenger)
         return nullptr;
-    tpl::RobotCommandInfo_s info;
+    botrec::RobotCommandInfo_s info;
     if (messenger->GetLastUsedRobotCommand(info) == 0 || info.strJid.empty())
         return nullptr;
     IKeloBuddy* robot = messenger->GetBuddyByJid(info.strJid, false, false);

@@ -1,5 +1,6 @@
 #include "chats/KLChatsMgr.h"
 
+#include "chats/KLChatsCommandData.h"
 #include "chats/KLChatsSessionViewCtrl.h"
 #include "im_bridge/KLMessageAdapter.h"
 
@@ -45,12 +46,17 @@ KLChatsMgr::KLChatsMgr()
         kHostActionAppCardEdit, [](const std::vector<std::string>& arguments, std::string& error) {
             return editAppCardForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(
+        kHostActionBotCommands, [](const std::vector<std::string>& arguments, std::string& error) {
+            return botCommandsForHost(arguments, error);
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
 {
     KLHostActions::shared()->removeAction(kHostActionShareFile);
     KLHostActions::shared()->removeAction(kHostActionAppCardEdit);
+    KLHostActions::shared()->removeAction(kHostActionBotCommands);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     pttrace::record("delete KLChatsMgr");
@@ -93,6 +99,32 @@ bool KLChatsMgr::editAppCardForHost(const std::vector<std::string>& arguments, s
                                               {"eventID", arguments[2]},
                                               {"oldValue", arguments[3]},
                                               {"key", arguments.size() == 5 ? arguments[4] : std::string()}});
+    return true;
+}
+
+bool KLChatsMgr::botCommandsForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() != 1) {
+        error = std::string(kHostActionBotCommands) + " takes a conversation id";
+        return false;
+    }
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const auto entries = messenger ? messenger->getAllRobotCmdBySessionID(arguments[0]) : std::nullopt;
+    if (!entries) {
+        error = "no command list for " + arguments[0];
+        return false;
+    }
+    KLHostActions* host = KLHostActions::shared();
+    for (const auto& entry : *entries) {
+        if (entry->isGroup)
+            host->report("bot " + entry->jid + (entry->cmdPrefix.empty() ? "" : " \"" + entry->cmdPrefix + "\"") +
+                         (entry->image ? " with avatar" : ""));
+        else
+            host->report("  \"" + entry->completeCommand + "\"" +
+                         (entry->cmdDescription.empty() ? "" : " - " + entry->cmdDescription));
+    }
+    if (ns::Ref<KLChatsCommandData> last = messenger->getLastUsedRobotCommand())
+        host->report("last used \"" + last->completeCommand + "\" of " + last->jid);
     return true;
 }
 

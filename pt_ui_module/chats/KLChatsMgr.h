@@ -31,6 +31,10 @@ inline constexpr const char* kHostActionShareFile = "share-file";
 // view whose pencil opens the editor is not built; it lives as long as the
 // Chat tab's manager.
 inline constexpr const char* kHostActionAppCardEdit = "app-card-edit";
+// The host's way in to the composer's bot command list ("module-action
+// bot-commands SESSION") while the command list window is not built: it
+// reports the list's entries, then the last used command.
+inline constexpr const char* kHostActionBotCommands = "bot-commands";
 // The edit-failed toast's text, filled with "<sender>'s" or nothing.
 inline constexpr const char* kCommonAppEditFailedKey = "LN_%@_EditFailed_62410";
 class KLMessageAdapter;
@@ -157,6 +161,7 @@ public:
 private:
     static bool shareFileForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool editAppCardForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
 
     int didLogins_ = 0;
     int darkLightChanges_ = 0;

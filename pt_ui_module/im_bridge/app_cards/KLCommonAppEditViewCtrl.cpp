@@ -33,6 +33,9 @@ constexpr double kEditButtonMinWidth = 72;
 constexpr double kEditTextInsetWidth = 8;
 constexpr double kEditTextInsetHeight = 12;
 
+
+} // namespace
+
 // The overlay the window's alert view fills; it tells the controller when
 // it comes onto a window and when it leaves it.
 class KLCommonAppEditOverlay : public KLBaseView {
@@ -51,7 +54,6 @@ private:
     WindowChanged windowChanged_;
 };
 
-} // namespace
 
 KLCommonAppEditViewCtrl::~KLCommonAppEditViewCtrl()
 {

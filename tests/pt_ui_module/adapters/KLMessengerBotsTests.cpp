@@ -179,11 +179,11 @@ TEST_F(KLMessengerBotsTest, TheCommandListHasAHeadingPerBotAndItsCommands)
     content({"commands", "weather@x", "today:Today's forecast", "-:Just the prefix", "week:-"});
 
     EXPECT_EQ(list("s1"), (std::vector<std::string>{
-                              "G weather@x|Weather Bot|||| (avatar)",
+                              "G weather@x|Weather Bot||| (avatar)",
                               "weather@x|/weather|today|Today's forecast|/weather today",
                               "weather@x|/weather||Just the prefix|/weather",
                               "weather@x|/weather|week||/weather week",
-                              "G poll@x||||| (avatar)",
+                              "G poll@x|||| (avatar)",
                               "poll@x|/poll|||/poll",
                           }));
     // A conversation without bots, a failed core and a refused id.

@@ -133,7 +133,7 @@ TEST_F(CommonAppEditTest, ThePanelShowsTheOldValueInItsControls)
     EXPECT_FALSE(text->isRichText());
     EXPECT_TRUE(text->isEditable());
     EXPECT_EQ(text->autoresizingMask(), 18u);
-    EXPECT_EQ(text->textColor()->hexString(), "232333");
+    EXPECT_EQ(text->textColor()->hexString(), "#232333");
 
     EXPECT_EQ(text->string(), "Ship it");
     EXPECT_FALSE(e->saveButton()->isEnabled());
@@ -244,9 +244,12 @@ TEST_F(CommonAppEditTest, ARefusedSaveShowsTheToastAndCancelNeverSends)
     runUntilIdle();
     EXPECT_EQ(window_->alertView(), nullptr);
     EXPECT_EQ(commands(13) + commands(14), 0u);
-    // Save with nothing typed only closes.
+    // Save is off while the text is empty; its action then only closes.
     open(line(""));
     editor()->saveButton()->performClick();
+    runUntilIdle();
+    EXPECT_TRUE(panelShown());
+    editor()->saveButtonClick(nullptr);
     runUntilIdle();
     EXPECT_EQ(window_->alertView(), nullptr);
     EXPECT_EQ(commands(13) + commands(14), 0u);
