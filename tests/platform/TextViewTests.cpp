@@ -1146,6 +1146,8 @@ TEST_F(TextViewTest, TheEditMenusItemsFindTheViewAlongTheResponderChainAndAskItF
 
 } // namespace
 
+namespace {
+
 TEST_F(TextViewTest, PlainTextTakesOnlyTheCharactersOfWhatIsPasted)
 {
     auto& board = ns::Pasteboard::general();
@@ -1168,3 +1170,5 @@ TEST_F(TextViewTest, PlainTextTakesOnlyTheCharactersOfWhatIsPasted)
     EXPECT_EQ(view->textStorage().attributeAt(ns::FontAttributeName, 5).objectAs<ns::Font>()->pointSize(), 13);
     board.clearContents();
 }
+
+} // namespace

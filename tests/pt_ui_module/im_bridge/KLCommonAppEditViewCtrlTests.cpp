@@ -8,9 +8,18 @@
 #include "chats/KLChatsMgr.h"
 #include "im_bridge/app_cards/KLCommonAppEditViewCtrl.h"
 
+#include "main_window/KLMasterWindow.h"
+#include "main_window/KLPTMainWindowMgr.h"
+
+#include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLNotices.h"
+#include "ns/Button.h"
+#include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/Geometry.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Object.h"
 #include "ns/Pasteboard.h"
 #include "ns/ScrollView.h"
 #include "ns/Sound.h"
