@@ -5,6 +5,7 @@
 
 #include "core/AppHelperRecords.h"
 #include "core/CoreSlots.h"
+#include "core/MessengerContentRecords.h"
 
 #include "rnx/CStringT.h"
 
@@ -80,7 +81,8 @@ public:
     virtual bool IsRobot() = 0;
     CV_RESERVED_SLOT(32)
     virtual const Rnx::CStringT<char>& GetRobotCmdPrefix() = 0;
-    CV_RESERVED_SLOT(34)
+    // Slot 34: the bot's commands, in the order it offers them.
+    virtual const std::vector<ns_kelo_messager::RobotCommand_s>& GetRobotCommands() = 0;
     CV_RESERVED_SLOT(35)
     // Slot 36: the personal link name.
     virtual const Rnx::CStringT<char>& GetVanityUrl() = 0;

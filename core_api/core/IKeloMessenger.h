@@ -6,6 +6,7 @@
 // line.
 
 #include "core/CoreSlots.h"
+#include "core/MessengerContentRecords.h"
 
 #include "rnx/CStringT.h"
 #include "rnx/Time.h"
@@ -426,7 +427,11 @@ public:
                                    int32_t reserved, Rnx::CStringT<char>& requestId, int32_t fromOwnService,
                                    int32_t trailing) = 0;
     CV_RESERVED_SLOT(193)
-    CV_RESERVED_SLOT(194)
+    // Slot 194: downloads a code snippet's web file to a local path before
+    // it is edited; the request id goes out. 1 when the download started.
+    virtual int32_t DownloadFileForEditCodeSnippet(const Rnx::CStringT<char>& webFileId,
+                                                   const Rnx::CStringT<char>& localPath,
+                                                   Rnx::CStringT<char>& requestId, int64_t fileSize) = 0;
     CV_RESERVED_SLOT(195)
     CV_RESERVED_SLOT(196)
     CV_RESERVED_SLOT(197)
@@ -444,7 +449,8 @@ public:
     CV_RESERVED_SLOT(207)
     // Slot 208: the chat policy (1: chat allowed).
     virtual int32_t GetIMChatOption() = 0;
-    CV_RESERVED_SLOT(209)
+    // Slot 209: the emoji data set the core ships, as JSON text.
+    virtual const Rnx::CStringT<char>& GetEmojiOneJsonString() = 0;
     // Slot 210: fills the retention policy; 1 when local storage is enabled.
     virtual int32_t GetLocalStoragePolicy(LocalStoragePolicy_s& policy) = 0;
     // Slot 211: 1 when the signed-in user may change the retention setting.
@@ -495,10 +501,38 @@ public:
     CV_RESERVED_SLOT(236)
     CV_RESERVED_SLOT(237)
     CV_RESERVED_SLOT(238)
-    CV_RESERVED_SLOT(239)
-    CV_RESERVED_SLOTS_10(24)
+    // Slots 239 and 240: searches animated images by text, asks for the
+    // trending ones; the request id goes out, the answer comes through the
+    // callback object. 1 when the request started.
+    virtual int32_t SearchGiphy(const ns_kelo_messager::GiphyQueryParam_s& query, Rnx::CStringT<char>& requestId) = 0;
+    virtual int32_t GetHotGiphyInfo(const ns_kelo_messager::GiphyQueryParam_s& query,
+                                    Rnx::CStringT<char>& requestId) = 0;
+    // Slot 241: stops an image's download; 1 on success.
+    virtual int32_t CancelGiphyDownload(const Rnx::CStringT<char>& giphyId) = 0;
+    // Slot 242: downloads an image; 1 when the download started.
+    virtual int32_t DownloadGiphy(const ns_kelo_messager::GiphyDownloadParam_s& request,
+                                  Rnx::CStringT<char>& requestId) = 0;
+    // Slot 243: fills what the core knows of an image; 1 when it knows it.
+    virtual int32_t GetGiphyInfo(const Rnx::CStringT<char>& giphyId, ns_kelo_messager::GiphyInfo_s& info) = 0;
+    // Slot 244: sends an animated image as a message (the record's image
+    // id); 0 on success, the new message's id in the output record.
+    virtual int32_t SendGiphyMessage(const MessageInput_s& input, MessageOutput_s& output) = 0;
+    // Slot 245: 1 when the image's file is on disk; the value is the core's.
+    virtual int32_t CheckGiphyFileExist(const Rnx::CStringT<char>& giphyId, int32_t& value) = 0;
+    // Slot 246: the trending images the core keeps; 0 on success.
+    virtual int32_t GetCachedHotGiphyList(std::vector<Rnx::CStringT<char>>& giphyIds) = 0;
+    // Slot 247: the bots of a conversation, in the core's order; non-zero
+    // on success.
+    virtual int32_t GetRobotsInSession(std::vector<IKeloBuddy*>& robots, const Rnx::CStringT<char>& sessionId) = 0;
+    // Slots 248 and 249: the bot command the user sent last, read (non-zero
+    // on success) and stored.
+    virtual int32_t GetLastUsedRobotCommand(ns_kelo_messager::RobotCommandInfo_s& info) = 0;
+    virtual bool SetLastUsedRobotCommand(const ns_kelo_messager::RobotCommandInfo_s& info) = 0;
     CV_RESERVED_SLOT(250)
-    CV_RESERVED_SLOT(251)
+    // Slot 251: edits a code snippet's file (its name, or its content from
+    // the local path); the request id goes out. 1 when the edit started.
+    virtual int32_t EditCodeSnippet(const ns_kelo_messager::CodeSnippetEditParam_s& edit,
+                                    Rnx::CStringT<char>& requestId) = 0;
     // Slots 252 and 253: messaging goes offline, or comes back; 1 on success.
     virtual int32_t GoToOffline() = 0;
     virtual int32_t ResumeFromOffline() = 0;

@@ -271,7 +271,10 @@ public:
     virtual bool IsUnsupported() = 0;
     virtual IMessageTemplateSettings* GetSettings() = 0;
     CV_RESERVED_SLOT(4)
-    CV_RESERVED_SLOT(5)
+    // Slot 5: keeps a value for the card element of that event id (the
+    // choice a select shows); true when kept.
+    virtual bool SetValue(const Rnx::CStringT<char>& eventId, const Rnx::CStringT<char>& value) = 0;
+    // Slot 6: the card is shown to the user only.
     virtual bool IsOnlyVisibleToMe() = 0;
 
 protected:

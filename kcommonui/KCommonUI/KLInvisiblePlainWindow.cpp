@@ -92,6 +92,15 @@ void KLInvisiblePlainWindow::placeWidgets()
     widgets_->setFrameOrigin({kWidgetsInset, y});
 }
 
+KLInvisiblePlainWindow* KLInvisiblePlainWindow::hostWindow(ns::Window* window)
+{
+    for (ns::Window* w = window; w; w = w->parentWindow()) {
+        if (auto* host = dynamic_cast<KLInvisiblePlainWindow*>(w))
+            return host;
+    }
+    return nullptr;
+}
+
 void KLInvisiblePlainWindow::setAlertView(ns::Ref<ns::View> view)
 {
     if (view == alertView_)

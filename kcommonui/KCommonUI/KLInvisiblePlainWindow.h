@@ -61,6 +61,10 @@ public:
     void reinstallWidgets();
 
     // --- Alert overlay and alert window -----------------------------------------
+    // The window that hosts a view's alert overlay: the window itself when it
+    // is one of these, else its nearest parent window that is; null when
+    // none is.
+    static KLInvisiblePlainWindow* hostWindow(ns::Window* window);
     ns::View* alertView() const { return alertView_.get(); }
     // Replaces the overlay (null removes it); the view fills the content view.
     // Replacing one by another posts kNSWindowAlertViewWillBeReplace first.

@@ -28,6 +28,10 @@ class IKeloChatSession;
 class IKeloFileInterface;
 class IKeloGroup;
 class KLChatFileItem;
+class KLChatsCommandData;
+namespace ns_kelo_messager {
+class IMessageTemplate;
+}
 class IKeloMessenger;
 class ISearchMgr;
 class KLBuddyAdapter;
@@ -615,6 +619,81 @@ public:
     std::optional<std::string> takeLinkPreviewDownload(const std::string& requestId);
     // Whether a path lies directly in the download cache folder.
     static bool isDownloadCachePath(const std::string& path);
+    // --- Chatbot cards and commands (KLMessengerAdapterBots.cpp) ------------------------
+    // The card of a message (common-app service slot 2), owned by the core;
+    // null for an empty id or without the app interface or the service.
+    static ns_kelo_messager::IMessageTemplate* getMessageTmplateWithSessionID(const std::string& sessionId,
+                                                                              const std::string& messageId);
+    // The card is shown to the user only (template slot 6); NO without it.
+    bool isOnlyVisibleToYouForMessage(const std::string& messageId, const std::string& sessionId);
+    // Keeps a value for the card element of that event id (template slot 5);
+    // NO for any empty string or without the card.
+    bool setValue(const std::string& value, const std::string& eventId, const std::string& sessionId,
+                  const std::string& messageId);
+    // A card interaction goes back to the chatbot (service slots 11 to 14,
+    // 3). The dictionary's "sessionID", "messageID" and "eventID" must be
+    // strings (empty ones go as they are), with the values each names: a
+    // select's non-empty "items" (each a select item with its text and
+    // value), a button's "value" and "text", an edit's "oldValue" and
+    // "newValue" (a field's "key" too). The template content needs them and
+    // "value" non-empty, and sends "url" and the "para" entries ({"name",
+    // "value"}; the first of two equal names wins). NO without a core call
+    // when one is missing; else the core's answer.
+    bool sendSelectCommand(const ns::Dict& info);
+    bool sendButtonCommand(const ns::Dict& info);
+    bool sendEditCommand(const ns::Dict& info);
+    bool sendFieldsEditCommand(const ns::Dict& info);
+    bool editTemplateContentByEventInfo(const ns::Dict& info);
+    // The composer's command list for a conversation: per bot a heading
+    // entry, then one entry per command (or one for the prefix alone);
+    // nullopt for an empty id, without a messenger or when the core fails.
+    std::optional<std::vector<ns::Ref<KLChatsCommandData>>> getAllRobotCmdBySessionID(const std::string& sessionId);
+    // Stores the entry as the last used command (messenger slot 249).
+    bool setLastUsedRobotCommand(const KLChatsCommandData* entry);
+    // The last used command with the bot's current prefix (slots 248, 30);
+    // null when there is none, or the bot or its prefix is gone.
+    ns::Ref<KLChatsCommandData> getLastUsedRobotCommand();
+
+    // --- Animated images, code snippets and emoji data (KLMessengerAdapterContent.cpp)
+    // The fallback body of an animated image, before the download page.
+    static constexpr const char* kGiphyFallbackFormat =
+        "%@ sent you a GIF image. In order to view it, please upgrade to the latest version that supports GIFs: ";
+    // The product's download page, which ends that body.
+    static constexpr const char* kDownloadPageURL = "https://corvane.example/download";
+    // Requests answered later through the sink: YES with the request id
+    // stored through requestId when the core took them and named one; NO
+    // otherwise, requestId left alone.
+    bool getHotGiphyInfoWithNum(int64_t count, std::string* requestId);
+    bool getGiphyInfoByStr(const std::string& text, int64_t count, std::string* requestId,
+                           const std::string& sessionId);
+    // {"_giphy_id", "_url", "_session_id"} of the image to fetch.
+    bool downloadGIFFromGiphyByUrl(const ns::Dict* info, std::string* requestId, bool isBigPic);
+    // The image's nine keys ("_id", "_url", "_localPath", "_pcSize",
+    // "_bigUrl", "_bigLocalPath", "_bigPcSize", "_webUrl", "_tag"); nullopt
+    // for an empty id or an image the core does not know.
+    std::optional<ns::Dict> getGiphyInfo(const std::string& giphyId);
+    std::optional<std::string> getGiphyTag(const std::string& giphyId);
+    // The large local path when there is one, else the small one.
+    std::optional<std::string> giphyImgPathByGiphyID(const std::string& giphyId);
+    bool checkGiphyFileIsExist(const std::string& giphyId);
+    bool cancelGiphyDownload(const std::string& giphyId);
+    // The trending images the core keeps; nullopt when it fails or has none.
+    std::optional<std::vector<std::string>> getCachedHotGiphyInfoList();
+    // Sends the image with its fallback body; the new message's id.
+    std::optional<std::string> sendGiphyInSession(const std::string& sessionId, const std::string& giphyId);
+    // A code-snippet message (type 13); the new message's id, nil (nullopt)
+    // for every failure: a refused argument, no messenger or the core's no.
+    std::optional<std::string> sendCodeSnippetMsg(const std::string& sessionId, const std::string& filePath,
+                                                  bool isE2E);
+    // The request id when the core took the edit (or download) and named
+    // one; nullopt otherwise.
+    std::optional<std::string> editCodeSnippetMsgWithFileId(const std::string& webFileId, const std::string& fileName,
+                                                            const std::string& localPath, bool isOnlyNameChanged);
+    std::optional<std::string> downloadFileForEditCodeSnippetWithFileId(const std::string& webFileId,
+                                                                        const std::string& localPath,
+                                                                        int64_t fileSize);
+    // The emoji data set as JSON text; nullopt when the core has none.
+    std::optional<std::string> getEmojiOneJsonString();
 
 private:
     // The signed-in user's JID once the core gave one.

@@ -1,5 +1,6 @@
 #include "chats/KLChatsMgr.h"
 
+#include "chats/KLChatsCommandData.h"
 #include "chats/KLChatsSessionViewCtrl.h"
 #include "im_bridge/KLMessageAdapter.h"
 
@@ -13,6 +14,13 @@
 #include "frame/PTModuleTrace.h"
 
 #include "KCommonUI/KLHostActions.h"
+#include "KCommonUI/KLNotices.h"
+#include "KCommonUI/KXBundleHelper.h"
+#include "frame/KLPTUIMgr.h"
+#include "im_bridge/app_cards/KLCommonAppEditViewCtrl.h"
+#include "main_window/KLMasterWindow.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "ns/Format.h"
 
 #include <cstddef>
 
@@ -34,11 +42,23 @@ KLChatsMgr::KLChatsMgr()
         kHostActionShareFile, [](const std::vector<std::string>& arguments, std::string& error) {
             return shareFileForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(
+        kHostActionAppCardEdit, [](const std::vector<std::string>& arguments, std::string& error) {
+            return editAppCardForHost(arguments, error);
+        });
+    KLHostActions::shared()->setAction(
+        kHostActionBotCommands, [](const std::vector<std::string>& arguments, std::string& error) {
+            return botCommandsForHost(arguments, error);
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
 {
     KLHostActions::shared()->removeAction(kHostActionShareFile);
+    KLHostActions::shared()->removeAction(kHostActionAppCardEdit);
+    KLHostActions::shared()->removeAction(kHostActionBotCommands);
+    if (commonAppEditViewCtrl_)
+        commonAppEditViewCtrl_->cleanUp();
     pttrace::record("delete KLChatsMgr");
 }
 
@@ -60,6 +80,79 @@ bool KLChatsMgr::shareFileForHost(const std::vector<std::string>& arguments, std
     return true;
 }
 
+bool KLChatsMgr::editAppCardForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() != 4 && arguments.size() != 5) {
+        error = std::string(kHostActionAppCardEdit) + " takes a conversation, a message, an event id, the old "
+                "value and, for a field, its key";
+        return false;
+    }
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    if (!chats || !main || !main->isWindowLoaded() || !main->window()->isVisible()) {
+        error = "the main window with its Chat tab is not on screen";
+        return false;
+    }
+    chats->beginEditCommonAppMessageWithInfo({{"sessionID", arguments[0]},
+                                              {"messageID", arguments[1]},
+                                              {"eventID", arguments[2]},
+                                              {"oldValue", arguments[3]},
+                                              {"key", arguments.size() == 5 ? arguments[4] : std::string()}});
+    return true;
+}
+
+bool KLChatsMgr::botCommandsForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() != 1) {
+        error = std::string(kHostActionBotCommands) + " takes a conversation id";
+        return false;
+    }
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const auto entries = messenger ? messenger->getAllRobotCmdBySessionID(arguments[0]) : std::nullopt;
+    if (!entries) {
+        error = "no command list for " + arguments[0];
+        return false;
+    }
+    KLHostActions* host = KLHostActions::shared();
+    for (const auto& entry : *entries) {
+        if (entry->isGroup)
+            host->report("bot " + entry->jid + (entry->cmdPrefix.empty() ? "" : " \"" + entry->cmdPrefix + "\"") +
+                         (entry->image ? " with avatar" : ""));
+        else
+            host->report("  \"" + entry->completeCommand + "\"" +
+                         (entry->cmdDescription.empty() ? "" : " - " + entry->cmdDescription));
+    }
+    if (ns::Ref<KLChatsCommandData> last = messenger->getLastUsedRobotCommand())
+        host->report("last used \"" + last->completeCommand + "\" of " + last->jid);
+    return true;
+}
+
+void KLChatsMgr::beginEditCommonAppMessageWithInfo(const ns::Dict& info)
+{
+    if (!commonAppEditViewCtrl_)
+        commonAppEditViewCtrl_ = ns::make<KLCommonAppEditViewCtrl>();
+    commonAppEditViewCtrl_->setData(info);
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLPTMainWindowMgr* main = ui ? ui->ptMainWindowMgr() : nullptr;
+    if (KLMasterWindow* window = main ? main->masterWindow() : nullptr)
+        window->setAlertView(commonAppEditViewCtrl_->viewRef());
+}
+
+void KLChatsMgr::showCommonAppEditFailedToastWith(const std::string& messageId, const std::string& sessionId)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    ns::Ref<KLMessageAdapter> message = messenger ? messenger->getMessageInSessoin(sessionId, messageId) : nullptr;
+    const std::string sender =
+        message && !message->getSenderName().empty() ? ns::str::formatv("%@'s", message->getSenderName()) : std::string();
+    auto toast = KLToast::temporaryToastWithType(
+        KLToast::Error, ns::str::formatv(KXBundleHelper::localizedString(kCommonAppEditFailedKey), sender));
+    toast->setAutoDisappear(false);
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    if (KLToastCoordinator* toasts = main ? main->toastCoordinator() : nullptr)
+        toasts->addToast(toast);
+}
+
 void KLChatsMgr::onDidLogin()
 {
     pttrace::record("KLChatsMgr.onDidLogin");
@@ -70,6 +163,10 @@ void KLChatsMgr::cleanUp()
 {
     pttrace::record("KLChatsMgr.cleanUp");
     sessionCtrls_.clear();
+    if (commonAppEditViewCtrl_) {
+        commonAppEditViewCtrl_->cleanUp();
+        commonAppEditViewCtrl_.reset();
+    }
     KLViewMgr::cleanUp();
 }
 

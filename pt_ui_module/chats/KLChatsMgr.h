@@ -20,11 +20,23 @@
 #include <vector>
 
 class KLChatsSessionViewCtrl;
+class KLCommonAppEditViewCtrl;
 
 // The host's way in to share a web file into conversations
 // ("module-action share-file FILE SESSION...") while the file lists that
 // will offer it are not built; it lives as long as the Chat tab's manager.
 inline constexpr const char* kHostActionShareFile = "share-file";
+// The host's way in to a chatbot card's editable line ("module-action
+// app-card-edit SESSION MSGID EVENTID OLDVALUE [KEY]") while the message
+// view whose pencil opens the editor is not built; it lives as long as the
+// Chat tab's manager.
+inline constexpr const char* kHostActionAppCardEdit = "app-card-edit";
+// The host's way in to the composer's bot command list ("module-action
+// bot-commands SESSION") while the command list window is not built: it
+// reports the list's entries, then the last used command.
+inline constexpr const char* kHostActionBotCommands = "bot-commands";
+// The edit-failed toast's text, filled with "<sender>'s" or nothing.
+inline constexpr const char* kCommonAppEditFailedKey = "LN_%@_EditFailed_62410";
 class KLMessageAdapter;
 
 class KLChatsMgr : public KLTabItemMgr {
@@ -77,6 +89,16 @@ public:
     virtual void onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param);
     // The peer's typing state.
     virtual void inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status);
+    // --- Chatbot card edits ---------------------------------------------------------
+    // Shows the card line's editor (made on first use, then reused) as the
+    // main window's alert view, editing info ({"sessionID", "messageID",
+    // "eventID", "oldValue", "key"}).
+    virtual void beginEditCommonAppMessageWithInfo(const ns::Dict& info);
+    // The error toast on the main window that an edit of the message failed,
+    // naming its sender; it stays until closed.
+    virtual void showCommonAppEditFailedToastWith(const std::string& messageId, const std::string& sessionId);
+    KLCommonAppEditViewCtrl* commonAppEditViewCtrl() const { return commonAppEditViewCtrl_.get(); }
+
     // The bot command window starts afresh.
     virtual void resetRobotCommand();
     // A terminated or hidden account's conversation leaves the chat list,
@@ -138,6 +160,8 @@ public:
 
 private:
     static bool shareFileForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool editAppCardForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
 
     int didLogins_ = 0;
     int darkLightChanges_ = 0;
@@ -151,4 +175,5 @@ private:
     // Message id and scroll flag of each system line received.
     std::vector<std::pair<std::string, bool>> systemMessages_;
     std::vector<ns::Ref<KLMessageAdapter>> systemMessageObjects_;
+    ns::Ref<KLCommonAppEditViewCtrl> commonAppEditViewCtrl_;
 };

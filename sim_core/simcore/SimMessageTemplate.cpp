@@ -827,6 +827,14 @@ bool SimMessageTemplate::IsOnlyVisibleToMe()
     return records_->card.flagOr("onlyVisibleToMe", false);
 }
 
+bool SimMessageTemplate::SetValue(const Rnx::CStringT<char>& eventId, const Rnx::CStringT<char>& value)
+{
+    if (!acceptsValues)
+        return false;
+    values_[std::string(eventId)] = std::string(value);
+    return true;
+}
+
 } // namespace simcore
 
 namespace simcore {

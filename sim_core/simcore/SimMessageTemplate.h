@@ -39,6 +39,7 @@
 
 #include "core/IMessageTemplate.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,9 +63,16 @@ public:
     bool IsUnsupported() override;
     ns_kelo_messager::IMessageTemplateSettings* GetSettings() override;
     bool IsOnlyVisibleToMe() override;
+    // Keeps the value by event id (values()) unless acceptsValues is false.
+    bool SetValue(const Rnx::CStringT<char>& eventId, const Rnx::CStringT<char>& value) override;
+
+    // What slot 5 was given, by event id; whether it keeps values.
+    const std::map<std::string, std::string>& values() const { return values_; }
+    bool acceptsValues = true;
 
 private:
     std::unique_ptr<Records> records_;
+    std::map<std::string, std::string> values_;
 };
 
 } // namespace simcore

@@ -262,6 +262,10 @@ bool SimBuddy::IsKeloRoom() { return answer(27, "IsKeloRoom", keloRoom); }
 uint32_t SimBuddy::GetLastMatchScore() { return answer(30, "GetLastMatchScore", lastMatchScore); }
 bool SimBuddy::IsRobot() { return answer(31, "IsRobot", robot); }
 const Rnx::CStringT<char>& SimBuddy::GetRobotCmdPrefix() { return answer(33, "GetRobotCmdPrefix", robotCmdPrefix); }
+const std::vector<ns_kelo_messager::RobotCommand_s>& SimBuddy::GetRobotCommands()
+{
+    return answer(34, "GetRobotCommands", robotCommands);
+}
 const Rnx::CStringT<char>& SimBuddy::GetVanityUrl() { return answer(36, "GetVanityUrl", vanityUrl); }
 const Rnx::CStringT<char>& SimBuddy::GetProfileCountryCode()
 {

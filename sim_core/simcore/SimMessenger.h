@@ -82,6 +82,8 @@ public:
     bool hasCloudPhone = false;
     std::vector<Rnx::CStringT<char>> directNumbers;
     Rnx::CStringT<char> extension, companyNumber;
+    // A bot's commands (slot 34), in the order offered.
+    std::vector<ns_kelo_messager::RobotCommand_s> robotCommands;
 
     // --- What the messenger answers about it ----------------------------------------
     // In the buddy list (see the header comment).
@@ -119,6 +121,7 @@ public:
     uint32_t GetLastMatchScore() override;
     bool IsRobot() override;
     const Rnx::CStringT<char>& GetRobotCmdPrefix() override;
+    const std::vector<ns_kelo_messager::RobotCommand_s>& GetRobotCommands() override;
     const Rnx::CStringT<char>& GetVanityUrl() override;
     const Rnx::CStringT<char>& GetProfileCountryCode() override;
     const Rnx::CStringT<char>& GetProfilePhoneNumber() override;
@@ -292,6 +295,28 @@ public:
     std::vector<ns_kelo_messager::FileIntegrationData_s> integrations;
     // What slot 83 asks with 61 says of a bot: the group of that type.
     static constexpr int32_t kRobotGroupType = 61;
+
+    // --- Animated images, snippets, emoji data and bots (SimMessengerContent.cpp) ----
+    // What slot 243 answers of each image, by id (1 when known); an image's
+    // file exists (slot 245) when either local path is set.
+    std::map<std::string, ns_kelo_messager::GiphyInfo_s> giphies;
+    // The trending images the core keeps (slot 246, which answers 0 unless
+    // the answer table says otherwise).
+    std::vector<std::string> cachedHotGiphies;
+    // The emoji data set slot 209 hands out.
+    Rnx::CStringT<char> emojiJson;
+    // The bots of each conversation, by JID in the core's order (slot 247,
+    // non-zero unless the answer table says otherwise); each is a contact.
+    std::map<std::string, std::vector<std::string>> robotsBySession;
+    // The last used bot command (slots 248, 249); slot 248 answers 0 while
+    // there is none.
+    std::optional<ns_kelo_messager::RobotCommandInfo_s> lastUsedRobotCommand;
+    // Requests the core takes (slots 194, 239, 240, 242, 251) answer 1 and
+    // a new request id ("sim-giphy-N", "sim-snippet-N"); the answer table's
+    // number is the code instead, and without requestIds none is given.
+    bool requestIds = true;
+    // "im-content" lines: the content model above, changed silently.
+    static std::vector<std::string> contentEventUsage();
 
     // The callback object a module registered (slot 0); null when none.
     ns_kelo_messager::IKeloMessengerUI* uiSink() const { return uiSink_; }
@@ -501,6 +526,26 @@ public:
     bool GetIntegrationFileManagerList(std::vector<ns_kelo_messager::FileIntegrationData_s>& list) override;
     bool SaveOrOpenIntegrationFile(const ns_kelo_messager::FileIntegrationTarget_s& target,
                                    const ns_kelo_messager::FileIntegrationMessage_s& message) override;
+    // --- Rich content (SimMessengerContent.cpp; recorded, records field by field) ---
+    int32_t DownloadFileForEditCodeSnippet(const Rnx::CStringT<char>& webFileId, const Rnx::CStringT<char>& localPath,
+                                           Rnx::CStringT<char>& requestId, int64_t fileSize) override;
+    const Rnx::CStringT<char>& GetEmojiOneJsonString() override;
+    int32_t SearchGiphy(const ns_kelo_messager::GiphyQueryParam_s& query, Rnx::CStringT<char>& requestId) override;
+    int32_t GetHotGiphyInfo(const ns_kelo_messager::GiphyQueryParam_s& query, Rnx::CStringT<char>& requestId) override;
+    int32_t CancelGiphyDownload(const Rnx::CStringT<char>& giphyId) override;
+    int32_t DownloadGiphy(const ns_kelo_messager::GiphyDownloadParam_s& request, Rnx::CStringT<char>& requestId) override;
+    int32_t GetGiphyInfo(const Rnx::CStringT<char>& giphyId, ns_kelo_messager::GiphyInfo_s& info) override;
+    // As slot 232 (the answer table's code, a new "sim-msg-N" on 0).
+    int32_t SendGiphyMessage(const MessageInput_s& input, MessageOutput_s& output) override;
+    int32_t CheckGiphyFileExist(const Rnx::CStringT<char>& giphyId, int32_t& value) override;
+    int32_t GetCachedHotGiphyList(std::vector<Rnx::CStringT<char>>& giphyIds) override;
+    int32_t GetRobotsInSession(std::vector<IKeloBuddy*>& robots, const Rnx::CStringT<char>& sessionId) override;
+    int32_t GetLastUsedRobotCommand(ns_kelo_messager::RobotCommandInfo_s& info) override;
+    // Stores the command unless the answer table says false.
+    bool SetLastUsedRobotCommand(const ns_kelo_messager::RobotCommandInfo_s& info) override;
+    int32_t EditCodeSnippet(const ns_kelo_messager::CodeSnippetEditParam_s& edit,
+                            Rnx::CStringT<char>& requestId) override;
+
     // Recorded; true unless the answer table says otherwise.
     bool SearchSessionLastMessageCtx(const std::vector<Rnx::CStringT<char>>& sessionIds, int32_t kind) override;
     // Recorded; a new request id ("sim-ctx-N", "sim-jump-N") unless the
@@ -526,6 +571,9 @@ private:
     void unindex(SimBuddy& buddy);
     void relist(SimBuddy& buddy, bool wasListed);
     int32_t answerPolicy(int slot, const char* name);
+    // A request the core takes: the answer table's code (1 by default) and,
+    // on 1, a new request id of that kind.
+    int32_t answerRequest(int slot, const char* kind, Rnx::CStringT<char>& requestId);
     uint32_t total(int slot, const char* name, uint32_t (*count)(const SimChatSession&));
 
     SimCore& core_;
@@ -554,7 +602,7 @@ private:
     std::unique_ptr<SimSearchMgr> searchMgr_;
     std::unique_ptr<SimPrivateStickerMgr> stickerMgr_;
     std::unique_ptr<SimPublicRoomSearch> publicRoomSearch_;
-    uint64_t sent_ = 0, systemLines_ = 0, listRequests_ = 0;
+    uint64_t sent_ = 0, systemLines_ = 0, listRequests_ = 0, contentRequests_ = 0;
     ns_kelo_messager::IKeloMessengerUI* uiSink_ = nullptr;
     std::set<Rnx::CStringT<char>> availableAlerts_;
 };

@@ -42,6 +42,9 @@ std::vector<std::string> peopleEventUsage();
 const std::vector<MessengerCallbackSlot>& fileCallbackSlots();
 void installFileEvents(SimCore& core);
 std::vector<std::string> fileEventUsage();
+// The "im-content" line: animated images, emoji data and bots
+// (SimMessengerContent.cpp).
+void installContentEvents(SimCore& core);
 
 // The slots about searches, link previews, messages that can be shown
 // now and chatbot cards, and the "im-link" line (the crawler's cache).

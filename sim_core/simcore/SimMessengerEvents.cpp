@@ -707,6 +707,7 @@ void installMessengerEvents(SimCore& core)
     installPeopleEvents(core);
     installFileEvents(core);
     installSearchEvents(core);
+    installContentEvents(core);
 }
 
 std::string messengerSettingNames()
@@ -740,6 +741,8 @@ std::vector<std::string> messengerEventUsage()
     for (std::string& line : fileEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : searchEventUsage())
+        lines.push_back(std::move(line));
+    for (std::string& line : SimMessenger::contentEventUsage())
         lines.push_back(std::move(line));
     return lines;
 }

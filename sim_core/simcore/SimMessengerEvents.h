@@ -88,6 +88,10 @@
 //                                    member-reader, unsupported, search,
 //                                    common-app or sticker
 //                                    (messengerServiceCallbackUsage())
+//   im-content KIND ...              what the messenger answers about
+//                                    animated images, the emoji data and
+//                                    the bots of a conversation, silently
+//                                    (SimMessengerContent.cpp lists them)
 //
 // Texts are words, "-" for the empty text; flags 1, 0, yes or no. A bad
 // line fails with a reason and changes nothing.

@@ -38,6 +38,81 @@ void SimCommonAppService::setTemplate(const std::string& sessionId, const std::s
     slot = std::move(card);
 }
 
+SimMessageTemplate* SimCommonAppService::findTemplate(const std::string& sessionId,
+                                                      const std::string& messageId) const
+{
+    const auto it = templates_.find({sessionId, messageId});
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+bool SimCommonAppService::answerCommand(int slot, const char* name, ns::Dict fields)
+{
+    core_.recorder().record({kInterface, 0, slot, name, {ns::Value(std::move(fields))}});
+    return core_.answerFor(kInterface, 0, slot, ns::Value(true)).toBool();
+}
+
+bool SimCommonAppService::EditTemplateContent(const ns_kelo_messager::TemplateContentParam_s& p)
+{
+    ns::Dict params;
+    for (const auto& [name, value] : p.params)
+        params[std::string(name)] = std::string(value);
+    return answerCommand(3, "EditTemplateContent",
+                         {{"strSessionID", std::string(p.strSessionID)},
+                          {"strMessageID", std::string(p.strMessageID)},
+                          {"strEventID", std::string(p.strEventID)},
+                          {"strValue", std::string(p.strValue)},
+                          {"strUrl", std::string(p.strUrl)},
+                          {"strReserved", std::string(p.strReserved)},
+                          {"params", std::move(params)}});
+}
+
+bool SimCommonAppService::SendSelectCommand(const ns_kelo_messager::SelectCommandParam_s& p)
+{
+    ns::Array items;
+    for (const auto& item : p.selectItems)
+        items.emplace_back(ns::Array{std::string(item.text), std::string(item.value)});
+    return answerCommand(11, "SendSelectCommand",
+                         {{"strSessionID", std::string(p.strSessionID)},
+                          {"strMessageID", std::string(p.strMessageID)},
+                          {"strEventID", std::string(p.strEventID)},
+                          {"strReserved", std::string(p.strReserved)},
+                          {"selectItems", std::move(items)}});
+}
+
+bool SimCommonAppService::SendButtonCommand(const ns_kelo_messager::ButtonCommandParam_s& p)
+{
+    return answerCommand(12, "SendButtonCommand",
+                         {{"strSessionID", std::string(p.strSessionID)},
+                          {"strMessageID", std::string(p.strMessageID)},
+                          {"strEventID", std::string(p.strEventID)},
+                          {"strText", std::string(p.strText)},
+                          {"strValue", std::string(p.strValue)},
+                          {"strReserved", std::string(p.strReserved)}});
+}
+
+bool SimCommonAppService::SendEditCommand(const ns_kelo_messager::EditCommandParam_s& p)
+{
+    return answerCommand(13, "SendEditCommand",
+                         {{"strSessionID", std::string(p.strSessionID)},
+                          {"strMessageID", std::string(p.strMessageID)},
+                          {"strEventID", std::string(p.strEventID)},
+                          {"strOldValue", std::string(p.strOldValue)},
+                          {"strNewValue", std::string(p.strNewValue)},
+                          {"strReserved", std::string(p.strReserved)}});
+}
+
+bool SimCommonAppService::SendFieldsEditCommand(const ns_kelo_messager::FieldsEditCommandParam_s& p)
+{
+    return answerCommand(14, "SendFieldsEditCommand",
+                         {{"strSessionID", std::string(p.strSessionID)},
+                          {"strMessageID", std::string(p.strMessageID)},
+                          {"strEventID", std::string(p.strEventID)},
+                          {"strKey", std::string(p.strKey)},
+                          {"strOldValue", std::string(p.strOldValue)},
+                          {"strNewValue", std::string(p.strNewValue)},
+                          {"strReserved", std::string(p.strReserved)}});
+}
+
 void SimCommonAppService::RegisterUISink(ns_kelo_messager::CommonAppUICallback* sink)
 {
     core_.recorder().record({kInterface, 0, 10, "RegisterUISink", {sinkValue(sink, "CommonAppUICallback")}});

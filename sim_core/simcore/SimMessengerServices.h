@@ -117,7 +117,17 @@ public:
     ns_kelo_messager::IMessageTemplate* GetMessageTemplate(const Rnx::CStringT<char>& sessionId,
                                                            const Rnx::CStringT<char>& messageId) override;
     void RegisterUISink(ns_kelo_messager::CommonAppUICallback* sink) override;
+    // The card interactions (slots 3, 11 to 14) are recorded field by field
+    // (a select's items as [text, value] pairs, the parameters as a
+    // dictionary) and answer true unless the answer table says otherwise.
+    bool EditTemplateContent(const ns_kelo_messager::TemplateContentParam_s& param) override;
+    bool SendSelectCommand(const ns_kelo_messager::SelectCommandParam_s& param) override;
+    bool SendButtonCommand(const ns_kelo_messager::ButtonCommandParam_s& param) override;
+    bool SendEditCommand(const ns_kelo_messager::EditCommandParam_s& param) override;
+    bool SendFieldsEditCommand(const ns_kelo_messager::FieldsEditCommandParam_s& param) override;
     ns_kelo_messager::CommonAppUICallback* uiSink() const { return sink_; }
+    // The message's card as kept; null when none.
+    SimMessageTemplate* findTemplate(const std::string& sessionId, const std::string& messageId) const;
     // Replaces the message's card (null: the message has none). A card a
     // reader still holds is kept until the service goes, as the core keeps
     // its records while a pass may read them.
@@ -125,6 +135,8 @@ public:
                      std::unique_ptr<SimMessageTemplate> card);
 
 private:
+    bool answerCommand(int slot, const char* name, ns::Dict fields);
+
     SimCore& core_;
     ns_kelo_messager::CommonAppUICallback* sink_ = nullptr;
     std::map<std::pair<std::string, std::string>, std::unique_ptr<SimMessageTemplate>> templates_;

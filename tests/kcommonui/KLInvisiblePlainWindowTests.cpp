@@ -134,3 +134,21 @@ TEST_F(KLWindowTest, ShadowAndSheetHooks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KLWindowTest, TheHostWindowIsTheNearestPlainWindowUpTheParents)
+{
+    EXPECT_EQ(KLInvisiblePlainWindow::hostWindow(window.get()), window.get());
+    auto child = ns::make<ns::Window>(ns::Rect(0, 0, 100, 100), ns::WindowStyleMask::Borderless);
+    auto grandchild = ns::make<ns::Window>(ns::Rect(0, 0, 50, 50), ns::WindowStyleMask::Borderless);
+    window->addChildWindow(child, ns::WindowOrderingMode::Above);
+    child->addChildWindow(grandchild, ns::WindowOrderingMode::Above);
+    EXPECT_EQ(KLInvisiblePlainWindow::hostWindow(grandchild.get()), window.get());
+    window->removeChildWindow(child.get());
+    EXPECT_EQ(KLInvisiblePlainWindow::hostWindow(grandchild.get()), nullptr);
+    EXPECT_EQ(KLInvisiblePlainWindow::hostWindow(nullptr), nullptr);
+    child->removeChildWindow(grandchild.get());
+}
+
+} // namespace

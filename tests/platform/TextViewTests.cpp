@@ -1145,3 +1145,30 @@ TEST_F(TextViewTest, TheEditMenusItemsFindTheViewAlongTheResponderChainAndAskItF
 } // namespace
 
 } // namespace
+
+namespace {
+
+TEST_F(TextViewTest, PlainTextTakesOnlyTheCharactersOfWhatIsPasted)
+{
+    auto& board = ns::Pasteboard::general();
+    view->setRichText(false);
+    view->setTypingAttributes({{ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}});
+    board.clearContents();
+    auto text = ns::AttributedString::create("see ");
+    auto photo = ns::make<ns::TextAttachment>();
+    photo->setFile("photo.png", pngBytes(5, 5));
+    text->append(*ns::AttributedString::withAttachment(photo));
+    board.setData(ns::RichText::flatten(ns::RichText::toRTFD(*text, Range{0, text->length()})),
+                  ns::PasteboardTypeRTFD);
+    view->paste();
+    EXPECT_EQ(view->string(), "see ");
+    EXPECT_EQ(attachmentAt(*view, 0), nullptr);
+    board.clearContents();
+    board.setString("{\\rtf1 {\\b Bold}}", ns::PasteboardTypeRTF);
+    view->paste();
+    EXPECT_EQ(view->string(), "see Bold");
+    EXPECT_EQ(view->textStorage().attributeAt(ns::FontAttributeName, 5).objectAs<ns::Font>()->pointSize(), 13);
+    board.clearContents();
+}
+
+} // namespace

@@ -279,6 +279,11 @@ public:
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool on);
     // Off: no undo records are made (the default, as on the platform).
+    // Rich text (the default) keeps what is pasted as it comes, styles and
+    // attachments included; plain text takes only its characters, in the
+    // typing attributes, without attachments.
+    bool isRichText() const { return richText_; }
+    void setRichText(bool on) { richText_ = on; }
     bool allowsUndo() const { return allowsUndo_; }
     void setAllowsUndo(bool on);
     // The undo manager in use: the delegate's when it supplies one, else
@@ -586,6 +591,7 @@ private:
     size_t markStart_ = 0;            // where the composition began
     Ref<AttributedString> markOriginal_;  // what the composition replaced
     bool allowsUndo_ = false;
+    bool richText_ = true;
     Ref<UndoManager> undoManager_;
     // The delegate's manager the view last used; its records there are
     // dropped with those in its own.

@@ -888,6 +888,11 @@ bool TextView::readSelectionFromPasteboard(Pasteboard& board)
     auto text = attributedStringFromPasteboard(board);
     if (!text)
         return false;
+    if (!richText_) {
+        std::string plain = text->string();
+        plain = str::replaceAll(plain, "\uFFFC", "");
+        text = make<AttributedString>(plain, typingAttributes_);
+    }
     if (hasMarkedText())
         unmarkText();
     if (fieldEditor_) {

@@ -1,9 +1,8 @@
 #include "im_bridge/app_cards/KLCommonAppData.h"
 
+#include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXAppAdapterBase.h"
 
-#include "core/ICVPTAppAPI.h"
-#include "core/ICommonAppService.h"
 #include "core/IMessageTemplate.h"
 
 #include "ns/Color.h"
@@ -65,16 +64,7 @@ void KLCommonAppData::initWithSessionID(const std::string& session, const std::s
 
 tpl::IMessageTemplate* KLCommonAppData::getMessageTemplate() const
 {
-    if (sessionID.empty() || messageID.empty())
-        return nullptr;
-    ICVPTAppAPI* app = KXAppAdapterBase::getptAppAPI();
-    if (!app)
-        return nullptr;
-    ICommonAppService* service = app->GetCommonAppService();
-    if (!service)
-        return nullptr;
-    return service->GetMessageTemplate(KXAppAdapterBase::toCoreString(sessionID),
-                                       KXAppAdapterBase::toCoreString(messageID));
+    return KLMessengerAdapter::getMessageTmplateWithSessionID(sessionID, messageID);
 }
 
 void KLCommonAppData::constructData()
