@@ -591,6 +591,8 @@ protected:
             container->removeFromSuperview();
         }
         toolbar->setButtonContainer(ns::make<RecordingButtons>(calls_));
+        // Its buttons show the meeting as it starts.
+        toolbar->updateUI();
         // The share manager's remote-control manager is the received-share
         // area's.
         main->sharingViewController()->setRemoteControlMgr(remote);
