@@ -4,7 +4,9 @@
 // on the bridge: the core's participant and status callbacks, the hub's
 // observations and the bridge's events are driven through their real
 // entry points and checked by what reached the managers. The audio manager
-// is the product's: what it does shows in the core's record.
+// is the product's: what it does shows in the core's record. The meeting
+// window and its toolbar are the product's too: the toolbar is checked by
+// what its buttons show, noted among the calls while a test watches it.
 
 #include "conf_ui_module/ConfUIModuleFixture.h"
 
@@ -618,6 +620,9 @@ protected:
 
     void TearDown() override
     {
+        // The toolbar goes with the meeting; calls made meanwhile are not
+        // told from it.
+        calls_.watchToolbar({});
         PollsWindowMgr::setSharedInstanceForTesting(nullptr);
         if (auto list = ns::protect(remoteControlList()))
             list->cleanUp();
