@@ -151,6 +151,8 @@ public:
     ns::Window* getCurrentWindow() const { return getSuperWindow(); }
 
     // --- Tips and flashing (their triggers come with the tips) ---------------------------------
+    // Least form: the join-audio tip, and the participants refresh and tips
+    // that follow an arrival or a departure, come with the toolbar's tips.
     virtual void showJoinAudioTip(bool) {}
     virtual void userJoinById(uint32_t) {}
     virtual void userLeftById(uint32_t) {}

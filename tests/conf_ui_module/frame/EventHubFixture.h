@@ -4,7 +4,9 @@
 // on the bridge: the core's participant and status callbacks, the hub's
 // observations and the bridge's events are driven through their real
 // entry points and checked by what reached the managers. The audio manager
-// is the product's: what it does shows in the core's record.
+// is the product's: what it does shows in the core's record. The meeting
+// window and its toolbar are the product's too: the toolbar is checked by
+// what its buttons show, noted among the calls while a test watches it.
 
 #include "conf_ui_module/ConfUIModuleFixture.h"
 
@@ -16,6 +18,7 @@
 #include "breakout/KLBreakoutSessionMgr.h"
 #include "chat/KXConfChatMgr.h"
 #include "frame/entry/KLNotificationCenter.h"
+#include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
 #include "frame/loader/KXConfUIMgr.h"
@@ -53,6 +56,8 @@
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
+#include "KCommonUI/KLButtons.h"
+
 #include "simcore/SimConfObjects.h"
 #include "simcore/SimConfUIEvents.h"
 
@@ -60,14 +65,50 @@
 #include "ns/Screen.h"
 #include "ns/Window.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace confuitest {
 namespace eventhub {
 
-using Calls = std::vector<std::string>;
+// The managers' calls in order. While a test watches what the toolbar
+// shows, each change of it is written into the list as "toolbar: <what it
+// shows>" before the call that follows the change (or by noteToolbar at the
+// end), so a sequence shows when the toolbar changed among the others.
+class Calls : public std::vector<std::string> {
+public:
+    using std::vector<std::string>::vector;
+
+    void push_back(std::string call)
+    {
+        noteToolbar();
+        std::vector<std::string>::push_back(std::move(call));
+    }
+    // What the toolbar shows now is the state later changes are told from;
+    // an empty function stops watching.
+    void watchToolbar(std::function<std::string()> shows)
+    {
+        shows_ = std::move(shows);
+        seen_ = shows_ ? shows_() : std::string();
+    }
+    void noteToolbar()
+    {
+        if (!shows_)
+            return;
+        std::string now = shows_();
+        if (now == seen_)
+            return;
+        seen_ = now;
+        std::vector<std::string>::push_back("toolbar: " + now);
+    }
+
+private:
+    std::function<std::string()> shows_;
+    std::string seen_;
+};
 
 inline std::string call(const std::string& name, int64_t value)
 {
@@ -105,18 +146,14 @@ struct RecordingAlerts : KXAlertManager {
     Calls& calls;
 };
 
-struct RecordingToolbar : KXConfToolbarController {
-    explicit RecordingToolbar(Calls& c) : calls(c) {}
-    EVENTHUB_RECORD0(updateUI, "toolbar.")
+// The meeting window's toolbar, noting the calls whose targets are still
+// least forms with nothing on screen: the join-audio tip and the arrival and
+// departure refreshes that come with the toolbar's tips.
+struct HubToolbar : KXConfToolbarController {
+    explicit HubToolbar(Calls& c) : calls(c) {}
     EVENTHUB_RECORD1(showJoinAudioTip, "toolbar.", bool)
-    EVENTHUB_RECORD1(updateAudioButton, "toolbar.", bool)
     EVENTHUB_RECORD1(userJoinById, "toolbar.", uint32_t)
     EVENTHUB_RECORD1(userLeftById, "toolbar.", uint32_t)
-    EVENTHUB_RECORD0(onUserUpdated, "toolbar.")
-    EVENTHUB_RECORD1(updateHandButton, "toolbar.", bool)
-    EVENTHUB_RECORD1(updateParticipantButton, "toolbar.", bool)
-    EVENTHUB_RECORD0(updateHost, "toolbar.")
-    EVENTHUB_RECORD1(updateVideoButton, "toolbar.", bool)
     Calls& calls;
 };
 
@@ -393,16 +430,6 @@ struct RecordingButtons : KXConfButtonContainer {
     Calls& calls;
 };
 
-struct RecordingToolbarView : KXConfToolbarView {
-    explicit RecordingToolbarView(Calls& c) : calls(c) {}
-    EVENTHUB_RECORD0(updateVideoButton, "bar.")
-    EVENTHUB_RECORD0(updateParticipantButton, "bar.")
-    EVENTHUB_RECORD0(relayoutUI, "bar.")
-    EVENTHUB_RECORD0(activeSpeakerChanged, "bar.")
-    EVENTHUB_RECORD0(updateAudio, "bar.")
-    Calls& calls;
-};
-
 // A tip as the tips manager was asked to show it.
 struct ShownTip {
     std::string kind;
@@ -538,35 +565,64 @@ protected:
         registry_->setSharingSendingController(ns::make<RecordingSending>(calls_));
         registry_->setChatMgr(ns::make<RecordingChat>(calls_));
         registry_->setInterpretationMgr(ns::make<RecordingInterpretation>(calls_));
+        registry_->setLayoutMgr(ns::make<KXConfLayoutMgr>());
         auto main = ns::make<RecordingMainUI>(calls_);
-        auto toolbar = ns::make<RecordingToolbar>(calls_);
-        toolbar->setButtonContainer(ns::make<RecordingButtons>(calls_));
-        toolbar->setToolbarView(ns::make<RecordingToolbarView>(calls_));
-        tips_ = ns::make<RecordingTips>(calls_);
-        toolbar->setTipsMgr(tips_);
-        main->setToolbarController(toolbar);
         main->setPlistMgr(ns::make<RecordingPlist>(calls_, answers_));
-        main->setWallViewController(ns::make<RecordingWall>(calls_));
         main->setSidePanelMgr(ns::make<RecordingSidePanel>(calls_));
-        main->setQuickStartMgr(ns::make<RecordingQuickStart>(calls_));
-        main->setConfInfoViewController(ns::make<RecordingInfo>(calls_));
-        // The share manager's remote-control manager is the received-share
-        // area's.
-        auto sharing = ns::make<KXConfSharingMainViewController>();
-        sharing->setRemoteControlMgr(remote);
-        main->setSharingViewController(sharing);
         registry_->setMainUIMgr(main);
+        KXConfUIMgr::setSharedUIMgrForTesting(registry_);
+        // The hub first, as the meeting builds it: it hears each
+        // notification before the window's regions.
         hub_ = ns::make<KLNotificationCenter>();
         hub_->init();
         registry_->setNotificationCenter(hub_);
-        KXConfUIMgr::setSharedUIMgrForTesting(registry_);
+        // The meeting window with its regions, as the meeting builds it.
+        main->initUI();
+        replaceRegions(main.get());
+        // The window's toolbar, with the tips manager and the status row
+        // that record what they are asked.
+        if (auto built = ns::protect(main->toolbarController()))
+            built->cleanUp();
+        auto toolbar = ns::make<HubToolbar>(calls_);
+        tips_ = ns::make<RecordingTips>(calls_);
+        toolbar->setTipsMgr(tips_);
+        main->setToolbarController(toolbar);
+        toolbar->init();
+        if (auto container = ns::protect(toolbar->buttonContainer())) {
+            container->cleanUp();
+            container->removeFromSuperview();
+        }
+        toolbar->setButtonContainer(ns::make<RecordingButtons>(calls_));
+        // Its buttons show the meeting as it starts.
+        toolbar->updateUI();
+        // The share manager's remote-control manager is the received-share
+        // area's.
+        main->sharingViewController()->setRemoteControlMgr(remote);
         KXConfUILoader::setSharedInstanceForTesting(ns::make<RecordingLoader>(calls_));
         PollsWindowMgr::setSharedInstanceForTesting(ns::make<RecordingPolls>(calls_));
         clearCalls();
     }
 
+    // The regions whose calls the tests read take the place of those the
+    // window built.
+    void replaceRegions(KLMainUIMgr* main)
+    {
+        if (auto wall = ns::protect(main->wallViewController()))
+            wall->cleanUp();
+        main->setWallViewController(ns::make<RecordingWall>(calls_));
+        if (auto quickStart = ns::protect(main->quickStartMgr()))
+            quickStart->cleanUp();
+        main->setQuickStartMgr(ns::make<RecordingQuickStart>(calls_));
+        if (auto info = ns::protect(main->confInfoViewController()))
+            info->cleanUp();
+        main->setConfInfoViewController(ns::make<RecordingInfo>(calls_));
+    }
+
     void TearDown() override
     {
+        // The toolbar goes with the meeting; calls made meanwhile are not
+        // told from it.
+        calls_.watchToolbar({});
         PollsWindowMgr::setSharedInstanceForTesting(nullptr);
         if (auto list = ns::protect(remoteControlList()))
             list->cleanUp();
@@ -618,6 +674,53 @@ protected:
         for (const auto& call : core().recorder().callsTo("IRnxAudioAPI", 0, 37))
             out.push_back(call.arguments.at(0).toInt64());
         return out;
+    }
+
+    // The meeting window's toolbar and its buttons as the user sees them.
+    KXConfToolbarController* toolbar() const { return registry_->mainUIMgr()->toolbarController(); }
+    KXConfToolbarView* toolbarView() const { return toolbar()->toolbarView(); }
+    KLButton* toolbarButton(int tag) const { return toolbarView()->buttonWithTag(tag); }
+    // The toolbar lies along the bottom of the window's main view, as wide as
+    // it or wider.
+    bool toolbarSpansWindow() const
+    {
+        KXConfToolbarView* view = toolbarView();
+        const ns::Rect place = registry_->layoutMgr()->getToolbarViewResizingRect(view->window());
+        const ns::Rect frame = view->frame();
+        return view->window() && frame.origin == place.origin && frame.size.height == place.size.height &&
+               frame.size.width >= place.size.width;
+    }
+    // What the user sees of these buttons ("title (badge)", or "hidden") and,
+    // with layout, whether the toolbar spans the window.
+    std::string toolbarShows(const std::vector<int>& tags, bool layout) const
+    {
+        std::string out;
+        for (int tag : tags) {
+            KLButton* button = toolbarButton(tag);
+            if (!out.empty())
+                out += "; ";
+            if (button->isHidden()) {
+                out += "hidden";
+                continue;
+            }
+            out += button->title();
+            if (!button->badgeString().empty())
+                out += " (" + button->badgeString() + ")";
+        }
+        if (layout)
+            out += std::string(out.empty() ? "" : "; ") + (toolbarSpansWindow() ? "spans the window" : "out of place");
+        return out;
+    }
+    // The buttons show what no refresh would ("stale") and, with layout,
+    // the toolbar is out of place, so that a refresh shows in what it
+    // shows; from here on calls_ notes each change among the calls.
+    void watchStaleToolbar(std::vector<int> tags, bool layout = false)
+    {
+        for (int tag : tags)
+            toolbarButton(tag)->setTitle("stale");
+        if (layout)
+            toolbarView()->setFrame(ns::Rect(0, 0, 10, 10));
+        calls_.watchToolbar([this, tags, layout] { return toolbarShows(tags, layout); });
     }
 
     // The support centre's picker the fixture put in place.

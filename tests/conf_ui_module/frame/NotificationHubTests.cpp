@@ -8,6 +8,7 @@
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "toolbar/KXConfToolbarView.h"
 #include "video/KLBandWidthLimitMgr.h"
 
 #include "KCommonUI/KLBandWidthInfo.h"
@@ -163,26 +164,38 @@ TEST_F(NotificationHubTest, AViewOnlyAttendeeIgnoresArrivalsAndDepartures)
     core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);
     fire(7, {"2", "2", "5:1,6:3"});
     runFor(0.2);
-    EXPECT_TRUE(callsStarting({"plist.userJoin", "plist.userLeft", "remote.", "dialpad.", "quick.", "toolbar.user",
-                               "fit.", "pin.", "record."})
-                    .empty());
+    EXPECT_EQ(callsStarting({"plist.userJoin", "plist.userLeft", "remote.", "dialpad.", "quick.", "toolbar.user",
+                               "fit.user", "pin.", "record."}),
+              Calls());
 }
 
 TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserUpdateOnlyThatUser)
 {
     answers_.plistShowing = true;
+    conf().addUser(1, "Me");
+    setMyUserId(1);
+    conf().addUser(9, "Ida");
+    // The participants button counts each update's participants (with no
+    // relayout); the end of the batch refreshes the host's buttons.
+    watchStaleToolbar({KXConfToolbarView::kTagParticipants, KXConfToolbarView::kTagLeave}, true);
     fire(7, {"2", "1", "9:4"}, false);
     runFor(0.3);
+    conf().addUser(10, "Jo");
     fire(7, {"2", "1", "9:4"}, false);
     runFor(0.4);
-    const Calls perUser = {"ui.updateVideoWithId(9,10)", "plist.onPanelistUserUpdate(9)",
-                           "toolbar.updateParticipantButton(0)", "side.updateParticipantTitle"};
-    Calls expected = perUser;
-    expected.insert(expected.end(), perUser.begin(), perUser.end());
+    calls_.noteToolbar();
+    Calls expected = {"ui.updateVideoWithId(9,10)", "plist.onPanelistUserUpdate(9)", "toolbar: Participants (2); stale; out of place",
+                      "side.updateParticipantTitle", "ui.updateVideoWithId(9,10)", "plist.onPanelistUserUpdate(9)",
+                      "toolbar: Participants (3); stale; out of place", "side.updateParticipantTitle"};
     EXPECT_EQ(calls_, expected);
+    conf().user(1)->set(37, 1);
+    core().setAnswer("IRnxConfStatus", 0, 2, 1);
+    core().setAnswer("IRnxConfStatus", 0, 30, 1);
     runFor(0.2);
-    expected.insert(expected.end(),
-                    {"toolbar.onUserUpdated", "plist.updateAllUsersData(1)", "remotelist.updateUI", "ui.updateVideoList"});
+    calls_.noteToolbar();
+    expected.insert(expected.end(), {"buttons.updateLeaderShipStatus(1)", "buttons.updateBroadcastView",
+                                     "toolbar: Manage Participants (3); End Meeting; spans the window", "fit.updateUI",
+                                     "plist.updateAllUsersData(1)", "remotelist.updateUI", "ui.updateVideoList"});
     EXPECT_EQ(calls_, expected);
 }
 
@@ -201,14 +214,20 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
         conf().addUser(1, "Me").set(37, 1);
         setMyUserId(1);
     };
+    // The hand button is a view-only attendee's, when the host allows it.
+    auto attendeeMayRaiseHand = [this] {
+        core().setAnswer("IRnxConfMgrAPI", 0, 34, 1);
+        core().setAnswer("IRnxConfStatus", 0, 27, 1);
+    };
     const HubCase cases[] = {
         {kNotiRaiseHand, param(5), {}, {"plist.userRaiseHandWithId(5)"}},
         {kNotiLowerHand, param(5), {}, {"plist.userLowerHandWithId(5)"}},
         {kNotiUserPictureDownloaded, param(5), {}, {"plist.onUserAvatarUpdate(5)", "ui.updateVideoWithId(5,4)"}},
         {kNotiUserAudioStatus, param(5), {}, {"ui.updateVideoWithId(5,4)"}},
-        {kNotiAllowRaiseHandStatusChanged, {}, {}, {"plist.updateLowAllHandButton", "toolbar.updateHandButton(1)"}},
-        {kNotiClosedCaptionChanged, param(5), {},
-         {"plist.updatePanelistItemUI(5)", "toolbar.updateUI", "cc.ccEditorDidChangedWithUserId(5)"}},
+        {kNotiAllowRaiseHandStatusChanged, {}, attendeeMayRaiseHand,
+         {"plist.updateLowAllHandButton", "toolbar: stale; Raise Hand"}},
+        {kNotiClosedCaptionChanged, param(5), [this] { setMyAudio(1, 0, true); },
+         {"plist.updatePanelistItemUI(5)", "toolbar: Unmute; hidden", "cc.ccEditorDidChangedWithUserId(5)"}},
         {kNotiRecordError, param(3), {}, {"record.recordDidReceiveError(3)"}},
         {kNotiRecordPrivilegeChange, param(5), {}, {"record.recordPrivilegeChangedWithUserId(5)"}},
         {kNotiRecordPrivilegeChange, param(5), [this] { core().setAnswer("IRnxConfMgrAPI", 0, 34, 1); }, {}},
@@ -220,8 +239,8 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
          {"plist.viewOnlyTelephoneUserCountChanged", "side.updateParticipantTitle"}},
         {kNotiAudioMuteAllChanged, param(1), host, {"plist.muteAllStatusChangedWithResult(1)"}},
         {kNotiAudioMuteAllChanged, param(1), {}, {}},
-        {kNotiShowAudioDeviceCheckResult, {}, {}, {"toolbar.updateUI"}},
-        {kNotiShowAudioDeviceCheckResult, {}, [this] { setMyAudio(1, 0, false); }, {"toolbar.updateUI"}},
+        {kNotiShowAudioDeviceCheckResult, {}, [this] { setMyAudio(1, 2, false); }, {"toolbar: Join Audio; hidden"}},
+        {kNotiShowAudioDeviceCheckResult, {}, [this] { setMyAudio(1, 0, false); }, {"toolbar: Mute; hidden"}},
         {"Noti_KeloApplicationDidResignActive", {}, {}, {"attention.updateMyAttentionMode"}},
         {"kNoti_KeloApplicationDidBecomeActive", {}, {}, {"attention.updateMyAttentionMode"}},
         {kNotiMeetingLock, {}, [this] { core().setAnswer("IRnxConfStatus", 0, 15, 1); }, {"plist.meetingLocked"}},
@@ -258,8 +277,10 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
         setMyUserId(0);
         if (c.given)
             c.given();
+        watchStaleToolbar({KXConfToolbarView::kTagAudio, KXConfToolbarView::kTagHand});
         calls_.clear();
         post(c.name, c.info);
+        calls_.noteToolbar();
         EXPECT_EQ(calls_, c.calls);
     }
 }
@@ -268,6 +289,8 @@ struct TipCase {
     std::string name;
     std::function<void()> given;
     std::optional<std::string> tip;
+    // What the toolbar's Leave button says then.
+    std::string leave = "Leave Meeting";
 };
 
 TEST_F(NotificationHubTest, AHostChangeTellsEveryFeatureAndTipsWhoIsHost)
@@ -275,7 +298,12 @@ TEST_F(NotificationHubTest, AHostChangeTellsEveryFeatureAndTipsWhoIsHost)
     NotificationLog tips({kNotiConfPoppingUpTipRequest});
     const TipCase cases[] = {
         {"another is host", {}, "Bo is the host now"},
-        {"I am host", [this] { conf().addUser(1, "Me").set(37, 1); }, "You are the host now"},
+        {"I am host",
+         [this] {
+             conf().addUser(1, "Me").set(37, 1);
+             core().setAnswer("IRnxConfStatus", 0, 2, 1);
+         },
+         "You are the host now", "End Meeting"},
         {"a host without a name", [this] { conf().addUser(5).set(19, ""); }, "unkown user is the host now"},
         {"tip hidden by the meeting", [this] { core().setAnswer("IRnxConfStatus", 0, 42, 1); }, std::nullopt},
         {"view-only", [this] { core().setAnswer("IRnxConfMgrAPI", 0, 34, 1); }, std::nullopt},
@@ -290,6 +318,7 @@ TEST_F(NotificationHubTest, AHostChangeTellsEveryFeatureAndTipsWhoIsHost)
         if (c.given)
             c.given();
         tips.clear();
+        watchStaleToolbar({KXConfToolbarView::kTagLeave});
         calls_.clear();
         post(kNotiHostChanged, param(5));
         if (c.tip) {
@@ -299,10 +328,11 @@ TEST_F(NotificationHubTest, AHostChangeTellsEveryFeatureAndTipsWhoIsHost)
         } else {
             EXPECT_EQ(tips.size(), 0u);
         }
-        const Calls expected = {"record.updateRecordUI",     "plist.hostChangedWithId(5)",  "toolbar.updateHost",
-                                "chat.hostChangedWithId(5)", "alert.hostKeyVerifiedWithResult(0)",
-                                "ui.forceUpdateAllVideos(7)", "polls.onHostChanged(5)",
-                                "main.sendSharingLayoutModeToAttendee",
+        // The toolbar's host refresh reaches the share toolbar last.
+        const Calls expected = {"record.updateRecordUI",     "plist.hostChangedWithId(5)",  "toolbar: " + c.leave,
+                                "fit.updateUI",              "chat.hostChangedWithId(5)",
+                                "alert.hostKeyVerifiedWithResult(0)", "ui.forceUpdateAllVideos(7)",
+                                "polls.onHostChanged(5)",    "main.sendSharingLayoutModeToAttendee",
                                 "interpretation.onHostChanged"};
         EXPECT_EQ(calls_, expected);
     }
@@ -440,7 +470,7 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         {4, 13, {}, {}, {}},
         {5, 7, {}, {}, {"shortcuts.resetShortcutRegistration"}},
         // The registry's relayout reaches the recording's content too.
-        {5, 8, {}, {}, {"main.relayoutUIForAlwaysShowToolBar", "bar.relayoutUI", "record.setRecordContent(0)", "ui.toggleMeetingControls"}},
+        {5, 8, {}, {}, {"main.relayoutUIForAlwaysShowToolBar", "toolbar: spans the window", "record.setRecordContent(0)", "ui.toggleMeetingControls"}},
         {6, 24, {}, {}, {}},
         {7, 1, {}, {}, {}},
         {0, 1, {}, {}, {}},
@@ -451,10 +481,12 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         core().clearAnswers();
         if (c.given)
             c.given();
+        watchStaleToolbar({}, true);
         calls_.clear();
         auto meeting = meetingSide();
         ASSERT_TRUE(meeting);
         meeting->eventChangedWithType(c.type, c.subType, c.param);
+        calls_.noteToolbar();
         EXPECT_EQ(calls_, c.calls);
     }
 }

@@ -11,7 +11,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "share/KXConfSharingMainViewController.h"
-#include "video/KXConfVideoMgr.h"
+#include "toolbar/KXConfToolbarView.h"
 
 #include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLSpeecher.h"
@@ -84,7 +84,10 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
         conf().addUser(2, "Bo");
     };
     const RowCase cases[] = {
-        {"my video", kNotiMyVideoStatus, param(5), ownUser5, {"bar.updateVideoButton", "fit.updateVideo"}},
+        // My video refreshes the video button (not laid out) before the share
+        // toolbar's video.
+        {"my video", kNotiMyVideoStatus, param(5), ownUser5,
+         {"toolbar: Start Video; stale; out of place", "fit.updateVideo"}},
         {"another's video", kNotiMyVideoStatus, param(5), [this] { conf().addUser(5, "Bo"); }, {}},
         {"no such user", kNotiMyVideoStatus, param(9), [this] { setOwnUsers({9}); }, {}},
         {"no user information", kNotiMyVideoStatus, {}, ownUser5, {}},
@@ -99,31 +102,36 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
         {"broadcast without status", kNotiPracticeStatusChanged, {}, [this] { hideSlot("IRnxConfMgrAPI", 76); },
          {"buttons.webinarBroadcasted", "fit.updateUI"}},
         {"view-only count", kNotiViewOnlyUserCountChanged, {}, {},
-         {"plist.viewOnlyUserCountChanged", "side.updateParticipantTitle", "bar.updateParticipantButton",
-          "bar.relayoutUI", "polls.voteUserCountChanged"}},
+         {"plist.viewOnlyUserCountChanged", "side.updateParticipantTitle",
+          "toolbar: stale; Participants; spans the window",
+          "polls.voteUserCountChanged"}},
         {"camera control", kNotiFECCUpdate, param(5), {}, {"buttons.updateKubiButton"}},
         {"annotation not supported", kNotiNotSupportAnnotationUserJoined, {}, {},
          {"alert.showNotSupportAnnotationUserJoinAlert"}},
         {"lead mode", kNotiLeadModeButtonStatusChange, {}, {}, {"buttons.updateLeaderShipStatus(1)"}},
         {"lead mode of two", kNotiLeadModeButtonStatusChange, {}, twoUsers,
          {"buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser", "strip.updateVideoUsers"}},
-        {"speaker", kNotiUserActiveVideo, param(5), {}, {"buttons.updateLeaderShipStatus(1)"}},
+        // The meeting's speaker view follows first and tells the strip.
+        {"speaker", kNotiUserActiveVideo, param(5), {}, {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)"}},
         {"speaker seen by me", kNotiUserActiveVideo, param(5),
          [this] {
              conf().addUser(1, "Me");
              setMyUserId(1);
          },
-         {"buttons.updateLeaderShipStatus(1)", "buttons.updateKeypad(1)"}},
+         {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)", "buttons.updateKeypad(1)"}},
         {"speaker seen by me out of silent mode", kNotiUserActiveVideo, param(5),
          [this] {
              conf().addUser(1, "Me").set(31, 1);
              setMyUserId(1);
          },
-         {"buttons.updateLeaderShipStatus(1)"}},
+         {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)"}},
         {"speaker of two", kNotiUserActiveVideo, param(2), twoUsers,
-         {"buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser", "strip.updateVideoUsers"}},
+         {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser",
+          "strip.updateVideoUsers"}},
         {"personal link", kNotiConfConfirmVanityURLSelect, {}, {}, {"loader.showVanityURLSelectWindow"}},
-        {"camera device", "Noti_Device_cam", {{"Param_Device_Info_Ret", 2}}, {}, {"camera.cameraChangedWithResult(2)"}},
+        // The meeting's video lays the video button out again first.
+        {"camera device", "Noti_Device_cam", {{"Param_Device_Info_Ret", 2}}, {},
+         {"toolbar: Start Video; stale; spans the window", "camera.cameraChangedWithResult(2)"}},
         // The meeting's own full screen is not used here, so a browser
         // leaves the windows as they are.
         {"browser", "Noti_Open_Browser", {}, [this] { registry_->mainUIMgr()->setIsFullScreen(true); }, {}},
@@ -140,8 +148,10 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
         setMyUserId(0);
         if (c.given)
             c.given();
+        watchStaleToolbar({KXConfToolbarView::kTagVideo, KXConfToolbarView::kTagParticipants}, true);
         calls_.clear();
         post(c.name, c.info);
+        calls_.noteToolbar();
         EXPECT_EQ(calls_, c.calls);
     }
 }
@@ -167,9 +177,9 @@ TEST_F(NotificationHubViewTest, AClickedTipWindowClosesOnTheSharingToolbarAndThe
 
 TEST_F(NotificationHubViewTest, ACameraDeviceChangeReachesTheMeetingsVideoFirst)
 {
-    registry_->setVideoMgr(ns::make<KXConfVideoMgr>());
+    watchStaleToolbar({KXConfToolbarView::kTagVideo}, true);
     post("Noti_Device_cam", {{"Param_Device_Info_Ret", 1}});
-    EXPECT_EQ(calls_, (Calls{"toolbar.updateVideoButton(1)", "camera.cameraChangedWithResult(1)"}));
+    EXPECT_EQ(calls_, (Calls{"toolbar: Start Video; spans the window", "camera.cameraChangedWithResult(1)"}));
     bool reselected = false;
     for (const auto& c : calls())
         reselected = reselected || c.name == "ReselectCamera";
@@ -181,22 +191,30 @@ TEST_F(NotificationHubViewTest, ACameraDeviceChangeReachesTheMeetingsVideoFirst)
 TEST_F(NotificationHubViewTest, VideoStatusBurstsRefreshOnceHalfASecondAfterTheLast)
 {
     answers_.plistShowing = true;
+    // The toolbar's user refresh shows in its host buttons and reaches the
+    // share toolbar.
+    watchStaleToolbar({KXConfToolbarView::kTagLeave});
     for (int i = 0; i < 3; ++i) {
         post(kNotiUserVideoStatus, param(5));
         runFor(0.2);
     }
+    calls_.noteToolbar();
     EXPECT_TRUE(calls_.empty());
     runFor(0.25);
+    calls_.noteToolbar();
     EXPECT_TRUE(calls_.empty());
     runFor(0.1);
-    EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar.onUserUpdated", "plist.updateAllUsersData(1)",
-                             "wall.updateWallViewAfterDelay"}));
+    EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar: Leave Meeting", "fit.updateUI",
+                             "plist.updateAllUsersData(1)", "wall.updateWallViewAfterDelay"}));
 }
 
 TEST_F(NotificationHubViewTest, ActiveAudioReachesTheSpeakerMarksAtOnceAndTheToolbarOnceAfterABurst)
 {
     const Calls atOnce = {"quick.activeSpeakerChanged", "strip.activeSpeakerChanged",
                           "alert.updateBindAudioBeforRaiseHandAlert", "wall.onActiveAudioForWallView"};
+    // I talk on computer audio: the audio button shows it and its level.
+    setMyAudio(1, 0, false);
+    watchStaleToolbar({KXConfToolbarView::kTagAudio});
     post(kNotiUserActiveAudio, param(5));
     runFor(0.05);
     post(kNotiUserActiveAudio, param(6));
@@ -204,10 +222,13 @@ TEST_F(NotificationHubViewTest, ActiveAudioReachesTheSpeakerMarksAtOnceAndTheToo
     expected.insert(expected.end(), atOnce.begin(), atOnce.end());
     EXPECT_EQ(calls_, expected);
     runFor(0.09);
+    calls_.noteToolbar();
     EXPECT_EQ(calls_.size(), expected.size());
+    EXPECT_FALSE(toolbarView()->isAudioTimerRunning());
     runFor(0.02);
-    expected.insert(expected.end(), {"bar.activeSpeakerChanged", "plist.activeSpeakerChanged"});
+    expected.insert(expected.end(), {"toolbar: Mute", "plist.activeSpeakerChanged"});
     EXPECT_EQ(calls_, expected);
+    EXPECT_TRUE(toolbarView()->isAudioTimerRunning()) << "the microphone level follows my voice";
 
     calls_.clear();
     sendShare();
@@ -218,12 +239,18 @@ TEST_F(NotificationHubViewTest, ActiveAudioReachesTheSpeakerMarksAtOnceAndTheToo
 
 TEST_F(NotificationHubViewTest, AnAudioTypeChangeAlsoUpdatesTheAudioButtonAndInterpretation)
 {
+    setMyAudio(1, 1, true);
     post(kNotiUserAudioTypeChanged, param(5));
     post(kNotiUserAudioTypeChanged, param(6));
+    // The speaker refresh shows my audio at once; the audio refresh lays
+    // the toolbar out again and then says it to assistive technology.
+    watchStaleToolbar({KXConfToolbarView::kTagAudio}, true);
     calls_.clear();
     runFor(0.11);
-    EXPECT_EQ(calls_, (Calls{"bar.activeSpeakerChanged", "plist.activeSpeakerChanged", "bar.updateAudio",
-                             "interpretation.onAudioTypeChanged"}));
+    EXPECT_EQ(calls_, (Calls{"toolbar: Unmute; out of place", "plist.activeSpeakerChanged",
+                             "toolbar: Unmute; spans the window", "interpretation.onAudioTypeChanged"}));
+    runFor(1.0);
+    EXPECT_EQ(toolbarButton(KXConfToolbarView::kTagAudio)->accessibilityLabel(), "Unmute My Audio");
 }
 
 // --- The meeting becomes ready ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "frame/entry/ConfUICallbackNames.h"
 #include "frame/entry/ConfUIEventNames.h"
 #include "frame/entry/KXConfEventHandler.h"
+#include "toolbar/KXConfToolbarView.h"
 
 #include "KCommonUI/KXAlert.h"
 
@@ -194,17 +195,14 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
     auto me = [this] { setMe(5); };
     auto stillTalking = [this] { EXPECT_TRUE(audio()->isUsingPushToTalk()); };
     // The hub's answer to a posted audio-type change: the speaker marks at
-    // once, the audio button and interpretation 0.1 s later.
-    const Calls hubAudioType = {"quick.activeSpeakerChanged",
-                                "strip.activeSpeakerChanged",
-                                "alert.updateBindAudioBeforRaiseHandAlert",
-                                "wall.onActiveAudioForWallView",
-                                "bar.activeSpeakerChanged",
-                                "plist.activeSpeakerChanged",
-                                "bar.updateAudio",
-                                "interpretation.onAudioTypeChanged"};
-    auto withHub = [&hubAudioType](Calls calls) {
-        calls.insert(calls.end(), hubAudioType.begin(), hubAudioType.end());
+    // once; 0.1 s later the audio button shows my audio (title), the
+    // toolbar is laid out again and interpretation follows.
+    auto withHub = [](Calls calls, const std::string& audioTitle) {
+        calls.insert(calls.end(), {"quick.activeSpeakerChanged", "strip.activeSpeakerChanged",
+                                   "alert.updateBindAudioBeforRaiseHandAlert", "wall.onActiveAudioForWallView",
+                                   "toolbar: " + audioTitle + "; out of place", "plist.activeSpeakerChanged",
+                                   "toolbar: " + audioTitle + "; spans the window",
+                                   "interpretation.onAudioTypeChanged"});
         return calls;
     };
     const ManagerCase cases[] = {
@@ -214,7 +212,7 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              holdPushToTalk(5);
              setMyAudio(5, 2, false);
          },
-         withHub({"ui.updateVideoWithId(5,4)"}),
+         withHub({"ui.updateVideoWithId(5,4)"}, "Join Audio"),
          [this] {
              EXPECT_FALSE(audio()->isUsingPushToTalk());
              EXPECT_TRUE(myMutesSent().empty()) << "no audio left to mute";
@@ -224,19 +222,19 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              setOwnUsers({5});
              holdPushToTalk(5);
          },
-         withHub({"ui.updateVideoWithId(5,4)"}), stillTalking},
+         withHub({"ui.updateVideoWithId(5,4)"}, "Mute"), stillTalking},
         {"audio type of another user", 21,
          [this] {
              setOwnUsers({6});
              holdPushToTalk(6);
              setMyAudio(6, 2, false);
          },
-         withHub({"ui.updateVideoWithId(5,4)"}), stillTalking},
+         withHub({"ui.updateVideoWithId(5,4)"}, "Join Audio"), stillTalking},
         {"moderator", 25, {}, {"bo.onBOModeratorChanged", "alert.closeRenameAlertIfNeed"}},
-        {"temporary talk for me", 28, me, {"toolbar.updateUI", "alert.showAllowTemporaryTalkAlert"}},
+        {"temporary talk for me", 28, me, {"toolbar: Mute; spans the window", "alert.showAllowTemporaryTalkAlert"}},
         {"temporary talk for another", 28, {}, {}},
         {"temporary talk ended for me", 29, [this] { holdPushToTalk(5); },
-         {"toolbar.updateUI", "alert.closeAllowTemporaryTalkAlert"},
+         {"toolbar: Mute; spans the window", "alert.closeAllowTemporaryTalkAlert"},
          [this] {
              EXPECT_FALSE(audio()->isUsingPushToTalk());
              EXPECT_EQ(myMutesSent(), std::vector<int64_t>{1});
@@ -286,8 +284,10 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
         conf().setMyUserId(0);
         if (c.given)
             c.given();
+        watchStaleToolbar({KXConfToolbarView::kTagAudio}, true);
         clearAll();
         EXPECT_EQ(fire(6, {std::to_string(c.code), "5"}), 1);
+        calls_.noteToolbar();
         EXPECT_EQ(calls_, c.calls);
         if (c.then)
             c.then();
@@ -499,7 +499,7 @@ TEST_F(UserEventTest, StatusCodesReachTheirManagersInOrder)
         {"admit all enabled", 142, 0, {}, {"plist.setAdmitAllEnable(1)"}},
         {"admit all disabled", 142, 2, {}, {"plist.setAdmitAllEnable(0)"}},
         {"live transcript", 146, 0, {}, {"cc.onCCLiveTranscriptStatusChanged"}},
-        {"audio button", 149, 0, {}, {"toolbar.updateAudioButton(0)"}},
+        {"audio button", 149, 0, [this] { setMyAudio(5, 0, true); }, {"toolbar: Unmute; out of place"}},
         {"companion mode", 154, 0, {}, {"companion.onCompanionModeChanged"}},
         {"topic", 158, 0, {}, {"ui.resetTopic"}},
         {"unlisted", 10, 0, {}, {}},
@@ -511,8 +511,10 @@ TEST_F(UserEventTest, StatusCodesReachTheirManagersInOrder)
         core().clearAnswers();
         if (c.given)
             c.given();
+        watchStaleToolbar({KXConfToolbarView::kTagAudio}, true);
         clearAll();
         EXPECT_EQ(fire(8, {std::to_string(c.code), std::to_string(c.value)}), 1);
+        calls_.noteToolbar();
         EXPECT_EQ(calls_, c.calls);
     }
 }

@@ -129,12 +129,6 @@ protected:
     ns::Point menuLocation;
 };
 
-struct RecordingToolbarView : KXConfToolbarView {
-    void updateParticipantButton() override { calls.push_back("participants"); }
-    void updateChatButton() override { calls.push_back("chat"); }
-    std::vector<std::string> calls;
-};
-
 TEST_F(SidePanelTest, ParticipantsDockAtTheRightEdgeAtFullHeightWithTheirCount)
 {
     ASSERT_EQ(side()->getSidePanelView()->superview(), nullptr) << "attached only while a section is docked";
@@ -334,19 +328,30 @@ TEST_F(SidePanelTest, ClicksOnATitleWithin0_4SecondsToggleOnce)
 
 TEST_F(SidePanelTest, ClosingTheLastSectionDetachesThePanelAndTellsTheToolbar)
 {
-    auto toolbarView = ns::make<RecordingToolbarView>();
-    main()->toolbarController()->setToolbarView(toolbarView);
+    KXConfToolbarView* toolbar = main()->toolbarController()->toolbarView();
+    KLButton* participants = toolbar->buttonWithTag(KXConfToolbarView::kTagParticipants);
+    KLButton* chatButton = toolbar->buttonWithTag(KXConfToolbarView::kTagChat);
     dockParticipantsAndChat();
+    runFor(1.1);
+    // Stale texts show which button each close refreshes.
+    participants->setTitle("stale");
+    chatButton->setAccessibilityLabel("stale");
 
     chooseFromMenu(Panel::kParticipantTag, "Close");
     EXPECT_EQ(sections(), std::vector<int64_t>{Panel::kChatTag});
     EXPECT_EQ(plist()->containerView()->superview(), nullptr);
     EXPECT_TRUE(main()->isSidePanelShow());
+    EXPECT_EQ(participants->title(), KXBundleHelper::localizedString("Participants"));
+    EXPECT_EQ(participants->badgeString(), "2") << "me and Ann";
+    runFor(1.1);
+    EXPECT_EQ(chatButton->accessibilityLabel(), "stale");
     chooseFromMenu(Panel::kChatTag, "Close");
     EXPECT_TRUE(sections().empty());
     EXPECT_FALSE(main()->isSidePanelShow());
     EXPECT_EQ(side()->getSidePanelView()->superview(), nullptr);
-    EXPECT_EQ(toolbarView->calls, (std::vector<std::string>{"participants", "chat"}));
+    // The chat button says what it does next once the panel is gone.
+    runFor(1.1);
+    EXPECT_EQ(chatButton->accessibilityLabel(), KXBundleHelper::localizedString("Open Chat Panel"));
 }
 
 TEST_F(SidePanelTest, CaptionsNeverShareThePanel)

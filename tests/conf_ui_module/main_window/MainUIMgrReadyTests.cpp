@@ -10,7 +10,10 @@
 #include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarView.h"
 #include "video/KXConfVideoMainViewController.h"
+
+#include "KCommonUI/KLButtons.h"
 
 #include "ns/View.h"
 
@@ -24,22 +27,21 @@ struct ReadyCalls {
     std::vector<std::string> calls;
 };
 
-class ReadyToolbar : public KXConfToolbarController {
-public:
-    explicit ReadyToolbar(ReadyCalls& out) : out_(out) {}
-    void onConfReady() override { out_.calls.push_back("toolbar"); }
-
-private:
-    ReadyCalls& out_;
-};
-
+// The participants list, noting what the meeting toolbar shows when the
+// list hears of the ready meeting: whether it is up and its Leave button.
 class ReadyPlist : public KXHCWindowController {
 public:
-    explicit ReadyPlist(ReadyCalls& out) : out_(out) {}
-    void onConfReady() override { out_.calls.push_back("participants"); }
+    ReadyPlist(ReadyCalls& out, KXConfToolbarController* toolbar) : out_(out), toolbar_(toolbar) {}
+    void onConfReady() override
+    {
+        KLButton* leave = toolbar_->toolbarView()->buttonWithTag(KXConfToolbarView::kTagLeave);
+        out_.calls.push_back(std::string("participants, toolbar ") + (toolbar_->isToolbarHidden() ? "hidden" : "shown") +
+                             " with '" + leave->title() + "'");
+    }
 
 private:
     ReadyCalls& out_;
+    KXConfToolbarController* toolbar_;
 };
 
 class ReadyInfo : public KXConfInfoViewController {
@@ -62,15 +64,20 @@ TEST_F(MainUIMgrReadyTest, ThePartsHearOfTheReadyMeetingInOrderAndTheTitleFollow
 {
     startMeeting();
     ReadyCalls ready;
-    main()->setToolbarController(ns::make<ReadyToolbar>(ready));
-    main()->setPlistMgr(ns::make<ReadyPlist>(ready));
+    KXConfToolbarController* toolbar = main()->toolbarController();
+    main()->setPlistMgr(ns::make<ReadyPlist>(ready, toolbar));
+    // A stale title shows whether the toolbar refreshed its buttons first.
+    toolbar->toolbarView()->buttonWithTag(KXConfToolbarView::kTagLeave)->setTitle("stale");
+    ASSERT_TRUE(toolbar->isToolbarHidden());
     main()->setConfInfoViewController(ns::make<ReadyInfo>(ready));
     window()->setTitle("before");
     EXPECT_FALSE(main()->isAble2EnterFullscreen()) << "no full screen before the meeting is ready";
     meetingReady();
     EXPECT_TRUE(main()->isAble2EnterFullscreen());
     // The event hub tells the information line once more, after the window.
-    EXPECT_EQ(ready.calls, (std::vector<std::string>{"toolbar", "participants", "info line", "info line"}));
+    EXPECT_EQ(ready.calls, (std::vector<std::string>{"participants, toolbar shown with 'Leave Meeting'", "info line",
+                                                     "info line"}));
+    EXPECT_TRUE(toolbar->isToolbarEnabled());
     EXPECT_NE(window()->title(), "before");
 }
 
