@@ -22,6 +22,7 @@
 #include "phone/KLCallMgr.h"
 #include "phone/KLSIPCallHelper.h"
 #include "home/KLDirectShareMgr.h"
+#include "home/KLLyceonInteractionMgr.h"
 #include "home/KLH323CallViewController.h"
 #include "home/KLInviteMgr.h"
 #include "home/KLJoinMeetingViewController.h"
@@ -247,6 +248,9 @@ void KLPTUIMgr::didLogin()
     openDeepLinkWaitingForSignIn();
     uiMgrCreateIfMissing(fileManager_);
     uiMgrCreateIfMissing(shareManager_);
+    // A partner command held for this sign-in runs now.
+    if (KLLyceonInteractionMgr* partner = KLLyceonInteractionMgr::existingLyceonMgr())
+        partner->handleURLActionAfterLogin();
 }
 
 void KLPTUIMgr::openDeepLinkWaitingForSignIn()

@@ -10,7 +10,9 @@
 #include "frame/KXLoader.h"
 #include "frame/KXPTAppSinkWrapper.h"
 #include "frame/KXPTMediaHelper.h"
+#include "home/KLLyceonInteractionMgr.h"
 #include "home/KLMeetingListHelper.h"
+#include "home/KLShareScreenPreferenceMenu.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "main_window/widgets/KLChatToolTipMgr.h"
 #include "main_window/widgets/KLChatToolTipWindowCtrl.h"
@@ -61,6 +63,8 @@ void ReleasePTUIModuleSingletons()
     KLMeetingListHelper::releaseShared();
     KLIMAudioMgr::releaseShared();
     KLCustomEmojiMgr::releaseShared();
+    KLLyceonInteractionMgr::setSharedKLLyceonMgr(nullptr);
+    KLShareScreenPreferenceMenu::releaseSharedMenu();
 }
 
 } // namespace

@@ -88,8 +88,10 @@ KLShareScreenMgr* KLDirectShareMgr::shareScreenMgr()
 
 KXDirectShareControlPanel* KLDirectShareMgr::getShareControlPanel()
 {
-    if (!directShareControlPanel_)
+    if (!directShareControlPanel_) {
         directShareControlPanel_ = ns::make<KXDirectShareControlPanel>();
+        directShareControlPanel_->init();
+    }
     return directShareControlPanel_.get();
 }
 
