@@ -244,6 +244,8 @@ void KLDirectShareMgr::cleanUp()
             util->cancelDirectShare();
         directShareControlPanel_->showWindow(false);
     }
+    if (directShareControlPanel_)
+        directShareControlPanel_->cleanUp();
     directShareControlPanel_.reset();
     if (shareScreenMgr_) {
         shareScreenMgr_->dismiss();

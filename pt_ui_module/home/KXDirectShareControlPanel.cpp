@@ -79,6 +79,17 @@ KXDirectShareControlPanel::~KXDirectShareControlPanel()
         stopButton_->setActionHandler(nullptr);
 }
 
+void KXDirectShareControlPanel::cleanUp()
+{
+    auto protect = ns::protect(this);
+    ns::cancelPerforms(this);
+    releaseMenuRoles();
+    if (trackView_)
+        trackView_->setHoverHandler(nullptr);
+    orderOut();
+    close();
+}
+
 void KXDirectShareControlPanel::releaseMenuRoles()
 {
     KLShareScreenPreferenceMenu* menu = KLShareScreenPreferenceMenu::existingMenu();
@@ -201,6 +212,7 @@ void KXDirectShareControlPanel::showWindow(bool show)
     auto protect = ns::protect(this);
     if (!show) {
         KLShareScreenPreferenceMenu::sharedMenu()->cancelTracking();
+        ns::cancelPerforms(this);
         orderOut();
         return;
     }
@@ -339,6 +351,7 @@ void KXDirectShareControlPanel::onStopButtonClicked()
     auto protect = ns::protect(this);
     if (KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper())
         util->cancelDirectShare();
+    ns::cancelPerforms(this);
     orderOut();
 }
 

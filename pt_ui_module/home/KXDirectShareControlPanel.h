@@ -47,6 +47,9 @@ public:
     void showWindow(bool show);
     // The accessibility option for hiding controls changed.
     void updateControlPanelStatus();
+    // The manager lets the bar go: the sampling stops, the option menu is
+    // given back and the window closes, so nothing keeps the bar alive.
+    void cleanUp();
 
     // --- The views' and menu's events ---------------------------------------------------------
     void mouseEnteredView();

@@ -411,6 +411,23 @@ TEST_F(LyceonTest, AnUnverifiedSenderIsAskedAboutBeforeAnythingActsForTheUser)
     EXPECT_EQ(replies().size(), 2u);
 }
 
+TEST_F(LyceonTest, TheLogNamesCommandsButNeverTokensAndEscapesOutsideText)
+{
+    inMeeting(5);
+    command("lyceonmeeting://authenticate?Encrypted=SECRET-TOKEN-1&DirectoryNumber=555&VanityURL=v");
+    command("lyceonmeeting://meetingCmd?action=mute%5Cforged%C3%A9");
+    command("lyceonmeeting://no%0Away");
+    EXPECT_FALSE(log().contains("SECRET-TOKEN-1"));
+    EXPECT_TRUE(log().contains("actionsValue = mute\\x5cforged\\xc3\\xa9"));
+    EXPECT_TRUE(log().contains("Partner command \"authenticate\" from the partner."));
+    EXPECT_TRUE(log().contains("unknown word \"no%0Away\""));
+    for (const auto& line : log().lines()) {
+        if (line.message.find("Partner") != std::string::npos) {
+            EXPECT_EQ(line.message.find('\n'), std::string::npos) << line.message;
+        }
+    }
+}
+
 TEST_F(LyceonTest, HoldIsPostedForTheMeetingModule)
 {
     std::optional<ns::Value> held;
