@@ -12,6 +12,7 @@
 #include "home/KLLyceonURL.h"
 #include "login/KLLoginMgr.h"
 #include "main_window/KLMainTabsMgr.h"
+#include "main_window/KLMasterWindow.h"
 #include "main_window/KLTabItemMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "settings/KLSettingMgr.h"
@@ -357,6 +358,42 @@ TEST_F(LyceonTest, MeetingStateAndTheMeetingWindow)
     core().setAnswer("ICVPTCallOutObject", 0, 141, ns::Value(int64_t{0}));
     command("lyceonmeeting://request?Data=meetingState");
     EXPECT_EQ(replies(), Strings{"lyceoncommunicator://meetingState?InMeeting=true&id=123"});
+}
+
+TEST_F(LyceonTest, DisplayCommandsOpenTheirScreens)
+{
+    command("lyceonmeeting://display?Screen=settings");
+    KLSettingMgr* settings = KLPTUIMgr::UIMgr()->settingMgr();
+    ASSERT_TRUE(settings->isWindowLoaded());
+    EXPECT_TRUE(settings->window()->isVisible());
+
+    KLPTMainWindowMgr* main = KLPTUIMgr::UIMgr()->ptMainWindowMgr();
+    command("lyceonmeeting://display?Screen=scheduler&Encrypted=t&DirectoryNumber=1&VanityURL=v");
+    EXPECT_NE(main->masterWindow()->alertView(), nullptr);
+
+    inMeeting(31);
+    std::vector<std::string> posted;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        "Noti_PTBringConfWindowFront", nullptr, [&](const ns::Notification& n) { posted.push_back(n.name()); });
+    command("lyceonmeeting://display?Screen=meeting");
+    EXPECT_EQ(posted.size(), 1u);
+    EXPECT_TRUE(replies().empty());
+}
+
+TEST_F(LyceonTest, AuthenticateSignsInAtOnceAndExitEndsTheClientSilently)
+{
+    // The core has no partner sign-in address: the sign-in cannot start.
+    command("lyceonmeeting://authenticate?Encrypted=t&DirectoryNumber=555&VanityURL=v");
+    EXPECT_EQ(replies(), (Strings{error("clientError", "authenticate", "Not_Signed_In"),
+                                  "lyceoncommunicator://display?Screen=main&Action=StartLyceonMeeting"}));
+    EXPECT_FALSE(KLPTUIMgr::UIMgr()->loginMgr()->lyceonLoginWithFullURL("http://lyceon.example/login"));
+    EXPECT_FALSE(KLPTUIMgr::UIMgr()->loginMgr()->lyceonLoginWithFullURL(""));
+
+    command("lyceonmeeting://exit");
+    EXPECT_TRUE(mgr()->isExitingByAPI());
+    EXPECT_TRUE(ns::Application::shared().isTerminating() || ns::Application::shared().hasTerminated());
+    post(kNoti_KeloAM_Will_Terminate);
+    EXPECT_TRUE(replies().empty());
 }
 
 TEST_F(LyceonTest, PairingForTheMeetingInProgressIsSentEvenSignedOut)
