@@ -3,6 +3,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
 #include "channels/KLChannelManager.h"
 #include "channels/KLChannelModule.h"
 #include "chats/KLChatsMgr.h"
@@ -269,6 +270,9 @@ void KLPTUIMgr::openDeepLinkWaitingForSignIn()
 void KLPTUIMgr::didLogout()
 {
     isLogin_ = false;
+    // The partner number belonged to the account that signed out.
+    if (KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance())
+        profile->setLyceonPhoneNumber({});
     // The old account's callbacks stop here, before its managers go.
     KXLoader* loader = KXLoader::sharedInstance();
     if (KLIMMessageHelper* messages = loader ? loader->imMessageHelper() : nullptr)

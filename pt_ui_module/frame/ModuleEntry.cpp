@@ -2,6 +2,8 @@
 #include "chats/KLIMAudioMgr.h"
 #include "frame/ModuleEntry.h"
 
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
 #include "chats/KLChatAlertWindowController.h"
 #include "contacts/KXAvatarLoader.h"
 #include "contacts/KXFriendAvatarTransformer.h"
@@ -65,6 +67,9 @@ void ReleasePTUIModuleSingletons()
     KLCustomEmojiMgr::releaseShared();
     KLLyceonInteractionMgr::setSharedKLLyceonMgr(nullptr);
     KLShareScreenPreferenceMenu::releaseSharedMenu();
+    // The adapters outlive the module's lives; an account's partner number
+    // does not.
+    KXPTAppInterfaceAdapter::sharedUserProfileInstance()->setLyceonPhoneNumber({});
 }
 
 } // namespace

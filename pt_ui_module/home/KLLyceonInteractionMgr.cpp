@@ -249,8 +249,9 @@ void KLLyceonInteractionMgr::init()
         {kNoti_Conf_Change_Camera, &KLLyceonInteractionMgr::reportChangeMeetingVideoCaptureDevice},
         {kNoti_Conf_Change_Mic, &KLLyceonInteractionMgr::reportChangeMeetingAudioCaptureDevice},
     };
-    for (const auto& [name, handler] : observed) {
-        center.addObserver(this, name, nullptr, [this, handler](const ns::Notification& notification) {
+    for (const auto& entry : observed) {
+        const Handler handler = entry.second;
+        center.addObserver(this, entry.first, nullptr, [this, handler](const ns::Notification& notification) {
             auto protect = ns::protect(this);
             (this->*handler)(notification);
         });

@@ -139,7 +139,10 @@ std::optional<Command> splitCommand(std::string_view url)
 QueryError parseQuery(std::string_view query, const std::vector<std::string_view>& plusKeys, Pairs& pairs)
 {
     pairs.clear();
-    std::unordered_set<std::string> seen;
+    // Reserved up front, so that the keys seen can point into the pairs.
+    pairs.reserve(size_t(std::count(query.begin(), query.end(), '&')) + 1);
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(pairs.capacity());
     size_t start = 0;
     while (start <= query.size()) {
         size_t end = query.find('&', start);
@@ -159,9 +162,11 @@ QueryError parseQuery(std::string_view query, const std::vector<std::string_view
         auto value = percentDecode(rawValue, isPlusKey(*key, plusKeys));
         if (!value)
             return QueryError::BadEscape;
-        if (!seen.insert(*key).second)
-            return QueryError::RepeatedKey;
         pairs.emplace_back(std::move(*key), std::move(*value));
+        if (!seen.insert(pairs.back().first).second) {
+            pairs.pop_back();
+            return QueryError::RepeatedKey;
+        }
     }
     return QueryError::None;
 }

@@ -537,8 +537,11 @@ TEST_F(LyceonTest, TheRecordingsFolderNeedsTheUsersWord)
     testsupport::TempFolder home;
     const std::string root = std::filesystem::canonical(home.path()).string();
     std::filesystem::create_directories(root + "/Recordings");
-    const char* savedHome = std::getenv("HOME");
-    const std::string previousHome = savedHome ? savedHome : "";
+    // HOME as it was, whatever the test's outcome.
+    struct HomeBack {
+        std::string previous;
+        ~HomeBack() { ::setenv("HOME", previous.c_str(), 1); }
+    } homeBack{std::getenv("HOME") ? std::getenv("HOME") : ""};
     ::setenv("HOME", root.c_str(), 1);
     const std::string url = "lyceonmeeting://setConfigurationOptions?recordingsPath=" +
                             lyceonurl::percentEncode(root + "/Recordings") + "&promptForRecordingsPath=true";
@@ -550,7 +553,6 @@ TEST_F(LyceonTest, TheRecordingsFolderNeedsTheUsersWord)
     answer(true);
     EXPECT_EQ(KLPTUIMgr::UIMgr()->settingMgr()->externalSettings().recordPath, root + "/Recordings");
     EXPECT_TRUE(KXPTUtilHelper::sharedHelper()->isEnableShareRecordFile());
-    ::setenv("HOME", previousHome.c_str(), 1);
 }
 
 TEST_F(LyceonTest, DualMonitorTellsTheMeetingModuleAndRefreshesTheGeneralPage)
