@@ -12,6 +12,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
+#include "ns/StringObject.h"
 #include "ns/TextInputContext.h"
 #include "ns/UserNotificationCenter.h"
 #include "ns/View.h"
@@ -35,6 +36,9 @@ namespace {
 
 // Largest move of a drag, in points either way.
 constexpr double kScenarioMaxDrag = 100000;
+// What the host posts for a URL of the partner application's scheme.
+constexpr char kPartnerURLCommand[] = "Noti_KeloAM_URL_Command";
+constexpr char kPartnerURLSenderKey[] = "KeloAM_URL_Sender";
 
 std::string normalisedExpectation(const std::string& expected, const std::string& actual)
 {
@@ -166,6 +170,9 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
         {"message", 1, 1, "message registry|unregistry|after-init|before-term", "send a host message again"},
         {"show-ui", 2, 2, "show-ui WHAT TYPE", "ask each module's UI provider to show its user interface"},
         {"core", 1, -1, "core EVENT [ARGUMENT...]", "fire an event of the simulated core"},
+        {"partner-url", 1, 2, "partner-url URL [SENDER]",
+         "deliver a URL of the partner application's scheme as the host does (SENDER: the sender's checked "
+         "bundle identifier)"},
         {"notifications", 0, 0, "notifications", "print the notifications posted since the last \"notifications\""},
         {"pictures", 1, 1, "pictures DIR", "save a PNG picture of every visible window into DIR now"},
         {"screen-reader", 1, 1, "screen-reader on|off", "start or stop the screen reader"},
@@ -285,6 +292,8 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
         app_.showUI(uint32_t(what), int32_t(type));
     } else if (name == "core") {
         return app_.core().fireEvent(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
+    } else if (name == "partner-url") {
+        deliverPartnerURL(words[1], words.size() > 2 ? words[2] : std::string());
     } else if (name == "module-action") {
         const bool ran =
             KLHostActions::shared()->run(words[1], std::vector<std::string>(words.begin() + 2, words.end()), error);
@@ -633,6 +642,18 @@ void ScenarioRunner::printNewNotifications()
         out_ << "posted: " << line << "\n";
     notifications_.clear();
     expectNotificationFrom_ = 0;
+}
+
+void ScenarioRunner::deliverPartnerURL(const std::string& url, const std::string& sender)
+{
+    // As the host application does on a URL of the partner's scheme: the
+    // text as the notification's object, and the sender only when the host
+    // checked who it is.
+    ns::Dict info;
+    if (!sender.empty())
+        info.emplace(kPartnerURLSenderKey, ns::Value(sender));
+    auto text = ns::StringObject::withString(url);
+    ns::NotificationCenter::defaultCenter().postNotificationName(kPartnerURLCommand, text.get(), std::move(info));
 }
 
 } // namespace host

@@ -20,6 +20,11 @@
 //                       registry, unregistry, after-init or before-term
 //   show-ui WHAT TYPE   ask every module's UI provider to show its UI
 //   core EVENT [ARG...] fire an event of the simulated core at the modules
+//   partner-url URL [SENDER]  deliver a URL of the partner application's
+//                       scheme as the host does ("Noti_KeloAM_URL_Command"
+//                       with the text as its object); SENDER is the
+//                       sender's bundle identifier as the host checked it
+//                       (none: a sender the host could not verify)
 //   notifications       print the notifications the modules posted on the
 //                       default centre since the last "notifications" (the
 //                       platform's own "NS…" notifications left out)
@@ -181,6 +186,7 @@ private:
     // beside the scenario file); false naming one that does not exist.
     bool resolveFiles(const std::vector<std::string>& paths, std::vector<std::string>& files,
                       std::string& error) const;
+    void deliverPartnerURL(const std::string& url, const std::string& sender);
     bool expectProperty(const std::vector<std::string>& words, std::string& error);
     bool expectCall(const std::string& text, std::string& error);
     bool expectNotification(const std::string& name, std::string& error);

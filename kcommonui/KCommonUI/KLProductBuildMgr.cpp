@@ -1,5 +1,7 @@
 #include "KCommonUI/KLProductBuildMgr.h"
 
+#include "ns/Workspace.h"
+
 #include <atomic>
 
 namespace {
@@ -25,4 +27,9 @@ bool KLProductBuildMgr::isITPackage()
 void KLProductBuildMgr::setITPackage(bool on)
 {
     g_klProductITPackage.store(on);
+}
+
+bool KLProductBuildMgr::isLyceonInstalled()
+{
+    return ns::Workspace::shared().applicationForBundleIdentifier(kLyceonPartnerBundleIdentifier).has_value();
 }

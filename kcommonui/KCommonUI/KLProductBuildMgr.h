@@ -1,9 +1,15 @@
 #pragma once
+
+// The partner communications application's bundle identifier.
+inline constexpr char kLyceonPartnerBundleIdentifier[] = "com.lyceon.communicator";
+
 // KLProductBuildMgr: which edition of the product this build is. Every
 // edition switch answers whether the current edition is that one, so at most
 // one switch is on. The edition is process-wide and settable, so a host or a
 // test can play any edition; it starts as the maker's own-brand build.
 // isITPackage (an administrator-deployed package) is independent of it.
+// isLyceonInstalled asks the workspace whether the partner communications
+// application is registered on this desktop.
 
 class KLProductBuildMgr {
 public:
@@ -18,6 +24,11 @@ public:
         Pakuli,
         SDK,
         Brontel,
+        LyceonMeeting,
+        LyceonMeetingDev,
+        DQMR,
+        FernwickMeetingRoom,
+        Bravane,
     };
 
     static Edition edition();
@@ -36,4 +47,12 @@ public:
     static bool isBuildForPakuli() { return edition() == Edition::Pakuli; }
     static bool isBuildForSDK() { return edition() == Edition::SDK; }
     static bool isBuildForBrontel() { return edition() == Edition::Brontel; }
+    static bool isBuildForLyceonMeeting() { return edition() == Edition::LyceonMeeting; }
+    static bool isBuildForLyceonMeetingDev() { return edition() == Edition::LyceonMeetingDev; }
+    static bool isBuildForDQMR() { return edition() == Edition::DQMR; }
+    static bool isBuildForFernwickMeetingRoom() { return edition() == Edition::FernwickMeetingRoom; }
+    static bool isBuildForBravane() { return edition() == Edition::Bravane; }
+
+    // The partner communications application is present.
+    static bool isLyceonInstalled();
 };

@@ -151,4 +151,14 @@ public:
     void refreshCalendarConfig();
     bool canAccessGoogleContacts();
     bool canAccessOutlookExchangeContacts();
+
+    // --- The partner application -------------------------------------------------------------------
+    // The partner directory number of the signed-in account: the number the
+    // partner's own sign-in was started for (the core keeps none of its
+    // own); empty when none was.
+    const std::string& getLyceonPhoneNumber() const { return lyceonPhoneNumber_; }
+    void setLyceonPhoneNumber(std::string number) { lyceonPhoneNumber_ = std::move(number); }
+
+private:
+    std::string lyceonPhoneNumber_;
 };

@@ -3,6 +3,7 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
 #include "channels/KLChannelManager.h"
 #include "channels/KLChannelModule.h"
 #include "chats/KLChatsMgr.h"
@@ -22,6 +23,7 @@
 #include "phone/KLCallMgr.h"
 #include "phone/KLSIPCallHelper.h"
 #include "home/KLDirectShareMgr.h"
+#include "home/KLLyceonInteractionMgr.h"
 #include "home/KLH323CallViewController.h"
 #include "home/KLInviteMgr.h"
 #include "home/KLJoinMeetingViewController.h"
@@ -247,6 +249,9 @@ void KLPTUIMgr::didLogin()
     openDeepLinkWaitingForSignIn();
     uiMgrCreateIfMissing(fileManager_);
     uiMgrCreateIfMissing(shareManager_);
+    // A partner command held for this sign-in runs now.
+    if (KLLyceonInteractionMgr* partner = KLLyceonInteractionMgr::existingLyceonMgr())
+        partner->handleURLActionAfterLogin();
 }
 
 void KLPTUIMgr::openDeepLinkWaitingForSignIn()
@@ -265,6 +270,9 @@ void KLPTUIMgr::openDeepLinkWaitingForSignIn()
 void KLPTUIMgr::didLogout()
 {
     isLogin_ = false;
+    // The partner number belonged to the account that signed out.
+    if (KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance())
+        profile->setLyceonPhoneNumber({});
     // The old account's callbacks stop here, before its managers go.
     KXLoader* loader = KXLoader::sharedInstance();
     if (KLIMMessageHelper* messages = loader ? loader->imMessageHelper() : nullptr)

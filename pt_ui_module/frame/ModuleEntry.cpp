@@ -2,6 +2,8 @@
 #include "chats/KLIMAudioMgr.h"
 #include "frame/ModuleEntry.h"
 
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
 #include "chats/KLChatAlertWindowController.h"
 #include "contacts/KXAvatarLoader.h"
 #include "contacts/KXFriendAvatarTransformer.h"
@@ -10,7 +12,9 @@
 #include "frame/KXLoader.h"
 #include "frame/KXPTAppSinkWrapper.h"
 #include "frame/KXPTMediaHelper.h"
+#include "home/KLLyceonInteractionMgr.h"
 #include "home/KLMeetingListHelper.h"
+#include "home/KLShareScreenPreferenceMenu.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "main_window/widgets/KLChatToolTipMgr.h"
 #include "main_window/widgets/KLChatToolTipWindowCtrl.h"
@@ -61,6 +65,11 @@ void ReleasePTUIModuleSingletons()
     KLMeetingListHelper::releaseShared();
     KLIMAudioMgr::releaseShared();
     KLCustomEmojiMgr::releaseShared();
+    KLLyceonInteractionMgr::setSharedKLLyceonMgr(nullptr);
+    KLShareScreenPreferenceMenu::releaseSharedMenu();
+    // The adapters outlive the module's lives; an account's partner number
+    // does not.
+    KXPTAppInterfaceAdapter::sharedUserProfileInstance()->setLyceonPhoneNumber({});
 }
 
 } // namespace

@@ -88,8 +88,10 @@ KLShareScreenMgr* KLDirectShareMgr::shareScreenMgr()
 
 KXDirectShareControlPanel* KLDirectShareMgr::getShareControlPanel()
 {
-    if (!directShareControlPanel_)
+    if (!directShareControlPanel_) {
         directShareControlPanel_ = ns::make<KXDirectShareControlPanel>();
+        directShareControlPanel_->init();
+    }
     return directShareControlPanel_.get();
 }
 
@@ -242,6 +244,8 @@ void KLDirectShareMgr::cleanUp()
             util->cancelDirectShare();
         directShareControlPanel_->showWindow(false);
     }
+    if (directShareControlPanel_)
+        directShareControlPanel_->cleanUp();
     directShareControlPanel_.reset();
     if (shareScreenMgr_) {
         shareScreenMgr_->dismiss();

@@ -12,7 +12,10 @@
 #include "home/KLInviteMgr.h"
 #include "home/KXMeetingItemAdapter.h"
 #include "home/KXWebJoinConfirmWindowController.h"
+#include "home/KLMeetingListMgr.h"
 #include "login/KLLoginMgr.h"
+#include "main_window/KLMainTabsMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "main_window/KXHUDWindowModel.h"
@@ -351,4 +354,20 @@ void KLPTMeetingManager::inviteBuddyFromConferenceNotifaction(const ns::Notifica
                              notification[kParam_InviteBuddyMeetingID].toString(),
                              notification[kParam_InviteBuddyMeetingNumber].toInt64());
     invite->showHangoutWindow();
+}
+
+// --- The Meetings tab ---------------------------------------------------------------------------
+
+void KLPTMeetingManager::showUpComingList()
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLPTMainWindowMgr* main = ui ? ui->ptMainWindowMgr() : nullptr;
+    KLMainTabsMgr* tabs = main ? main->mainTabsMgr() : nullptr;
+    if (tabs)
+        tabs->selectItemWithAssociatedMgr(tabs->meetMgr());
+}
+
+void KLPTMeetingManager::showRecordList()
+{
+    showUpComingList();
 }

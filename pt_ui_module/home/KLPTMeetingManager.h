@@ -107,6 +107,14 @@ public:
     void directShare();
     KXWebJoinConfirmWindowController* webJoinController() const { return webJoinController_.get(); }
 
+    // --- The Meetings tab -----------------------------------------------------------------
+    // Selects the main window's Meetings tab on its upcoming meetings,
+    // respectively its recordings.
+    // Least form: the tab has one list so far; both select the tab, and the
+    // upcoming and recorded lists inside it join with the meeting list views.
+    void showUpComingList();
+    void showRecordList();
+
     // --- Notices ----------------------------------------------------------------------------
     // A pop-up tip of the meeting side as a HUD notice: the default avatar
     // when the tip names a sender, else the icon of the tip type (0

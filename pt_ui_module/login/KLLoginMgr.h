@@ -45,6 +45,8 @@ class KLPopupAlertViewController;
 class KLTextField;
 class KLThirdPartLoginButton;
 class KXDropBoxDeepLink;
+class KXAlert;
+class KXMeetingItemAdapter;
 class KLOnpremChangeDomainWindowController;
 class KLSSOLoginWindowController;
 class KLSSOWebLoginMgr;
@@ -259,6 +261,15 @@ public:
     // https addresses on the service's sign-on domains.
     virtual void openSSOUrl(const std::string& url);
     virtual void openSSOLoginWithBaseUrl(const ns::Value& base);
+
+    // --- The partner application's commands --------------------------------------
+    // Signs in with the partner's sign-in address in the single sign-on
+    // window; false, doing nothing, for an address that is not https.
+    virtual bool lyceonLoginWithFullURL(const std::string& url);
+    // Offers the user to leave the meeting in progress for the item's
+    // meeting; on Switch the current one is left and the item's is joined.
+    virtual void showSwitchMeetingConfirm(const ns::Ref<KXMeetingItemAdapter>& item);
+    KXAlert* switchMeetingAlert() const { return switchMeetingAlert_.get(); }
     bool isPrefillHost();
     std::string getLocalString();
     // Whether the address is https on a host below one of the suffixes.
@@ -415,6 +426,8 @@ private:
     bool cleanedUp_ = false;
     ns::Ref<KLPopupAlertViewController> popupAlertViewController_;
     ns::Ref<KLSSOLoginWindowController> loginSSOController_;
+    ns::Ref<KXAlert> switchMeetingAlert_;
+    ns::Ref<ns::Object> switchMeetingAnswer_;
     ns::Ref<KLOnpremChangeDomainWindowController> onpremController_;
     ns::Ref<KLWebOperationsHelper> webOperationsHelper_;
     ns::Ref<KLSSOWebLoginMgr> ssoWebLoginMgr_;

@@ -8,12 +8,15 @@
 #include "login/KLSSOLoginWindowController.h"
 #include "login/KLSSOWebLoginMgr.h"
 #include "login/KLWebOperationsHelper.h"
+#include "home/KLStartMeetingHelper.h"
+#include "home/KXMeetingItemAdapter.h"
 #include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLCMenu.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
@@ -545,4 +548,69 @@ void KLLoginMgr::openSSOLoginWithBaseUrl(const ns::Value& base)
     }
     if (ns::URLRequest::make(address + kSSOLoginPath))
         ns::Workspace::shared().openURL(address + kSSOLoginPath);
+}
+
+// --- The partner application's commands -------------------------------------------------------
+
+namespace {
+
+constexpr int kSwitchMeetingAlertType = 0x5357;
+
+// Hands the switch-meeting question's answer to a closure.
+class KLSwitchMeetingAnswer : public ns::Object, public KXAlertDelegate {
+public:
+    explicit KLSwitchMeetingAnswer(std::function<void()> onSwitch) : onSwitch_(std::move(onSwitch)) {}
+    void buttonDidClickedWithAlertType(int type, int tag) override
+    {
+        if (type == kSwitchMeetingAlertType && tag == KXAlert::kSecondButtonTag && onSwitch_)
+            onSwitch_();
+    }
+
+private:
+    std::function<void()> onSwitch_;
+};
+
+} // namespace
+
+bool KLLoginMgr::lyceonLoginWithFullURL(const std::string& url)
+{
+    auto protect = ns::protect(this);
+    if (url.rfind("https://", 0) != 0 || !ns::Workspace::isValidURL(url))
+        return false;
+    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+    const std::string state = util ? util->newPartnerSignInState() : std::string();
+    if (state.empty())
+        return false;
+    const std::string address = url + (url.find('?') == std::string::npos ? "?" : "&") + "state=" + state;
+    if (ns::Window* win = isWindowLoaded() ? window() : nullptr)
+        win->orderOut();
+    createSSOLoginWindow();
+    loginSSOController_->setExpectedState(state);
+    return loginSSOController_->loadSSOAuthorizePageWithURLString(address);
+}
+
+void KLLoginMgr::showSwitchMeetingConfirm(const ns::Ref<KXMeetingItemAdapter>& item)
+{
+    if (!item)
+        return;
+    if (switchMeetingAlert_)
+        switchMeetingAlert_->cleanUp();
+    const int64_t number = item->getMeetingNumber();
+    auto answer = ns::make<KLSwitchMeetingAnswer>([number] {
+        if (KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper())
+            util->forceLeavingCurrentConference();
+        KLStartMeetingHelper::joinMeetingByNumber(number);
+    });
+    switchMeetingAnswer_ = answer;
+    switchMeetingAlert_ = ns::make<KXAlert>();
+    switchMeetingAlert_->setType(kSwitchMeetingAlertType);
+    switchMeetingAlert_->setDelegate(answer.get());
+    switchMeetingAlert_->setTitle(KXBundleHelper::localizedString("LN_Lyceon_Switch_Meeting_Title"));
+    switchMeetingAlert_->setAlertContent(
+        ns::str::formatv(KXBundleHelper::localizedString("LN_Lyceon_Switch_Meeting_Content"), std::to_string(number)));
+    switchMeetingAlert_->addButton(KXBundleHelper::localizedString("Cancel"), KXAlert::kFirstButtonTag, true);
+    switchMeetingAlert_->addButton(KXBundleHelper::localizedString("LN_Lyceon_Switch_Meeting_Button"),
+                                   KXAlert::kSecondButtonTag, false);
+    ns::Ref<KXAlert> shown = switchMeetingAlert_;
+    shown->showAlert();
 }

@@ -1,5 +1,6 @@
 #include "settings/KLSettingMgr.h"
 #include "settings/KLSettingAccountViewController.h"
+#include "settings/KLSettingGeneralViewController.h"
 
 #include "frame/PTModuleTrace.h"
 #include "headset/KXAudioExternalDeviceHelper.h"
@@ -58,4 +59,11 @@ KLSettingAccountViewController* KLSettingMgr::accountItem()
     if (!accountItem_)
         accountItem_ = ns::make<KLSettingAccountViewController>();
     return accountItem_.get();
+}
+
+KLSettingGeneralViewController* KLSettingMgr::generalItem()
+{
+    if (!generalItem_)
+        generalItem_ = ns::make<KLSettingGeneralViewController>();
+    return generalItem_.get();
 }

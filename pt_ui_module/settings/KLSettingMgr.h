@@ -10,10 +10,12 @@
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class KXAudioExternalDeviceHelper;
 class KLSettingAccountViewController;
+class KLSettingGeneralViewController;
 
 class KLSettingMgr : public KLWindowMgr {
 public:
@@ -52,8 +54,45 @@ public:
     // clean-up).
     virtual void cleanupSelectedAudioDevice() {}
 
-    // The account page, made on first use.
+    // The account and general pages, made on first use.
     KLSettingAccountViewController* accountItem();
+    KLSettingGeneralViewController* generalItem();
+
+    // --- Settings another application asks for ---------------------------------------
+    // Audio, video and recording settings as the partner application sets
+    // them, applied as the settings window's pages would.
+    // Least form: the values are kept here; the audio, video and recording
+    // pages that hand them to the devices and the recorder join with the
+    // settings feature.
+    struct ExternalSettings {
+        std::string speaker;
+        std::string speakerVolume;
+        std::string microphone;
+        std::string microphoneVolume;
+        std::string camera;
+        std::string recordPath;
+        std::optional<bool> enableAGC;
+        std::optional<bool> alwaysUseVoIPWhenJoinMeeting;
+        std::optional<bool> alwaysMuteMicWhenJoinVoIP;
+        std::optional<bool> mirrorEffect;
+        std::optional<bool> showUserNameOnVideo;
+        std::optional<bool> neverStartVideoWhenJoinMeeting;
+        std::optional<bool> defaultTo720p;
+    };
+    void externalSetAudioSpeaker(const std::string& device) { external_.speaker = device; }
+    void externalSetSpeakerVolume(const std::string& volume) { external_.speakerVolume = volume; }
+    void externalSetAudioMic(const std::string& device) { external_.microphone = device; }
+    void externalSetMicVolume(const std::string& volume) { external_.microphoneVolume = volume; }
+    void externalSetEnableAGC(bool on) { external_.enableAGC = on; }
+    void externalSetAlwaysUseVoIPWhenJoinMeeting(bool on) { external_.alwaysUseVoIPWhenJoinMeeting = on; }
+    void externalSetAlwaysMuteMicWhenJoinVoIP(bool on) { external_.alwaysMuteMicWhenJoinVoIP = on; }
+    void externalSetVideoDevice(const std::string& device) { external_.camera = device; }
+    void externalSetMirrorEffect(bool on) { external_.mirrorEffect = on; }
+    void externalSetShowUserNameOnVideo(bool on) { external_.showUserNameOnVideo = on; }
+    void externalSetNeverStartVideoWhenJoinMeeting(bool on) { external_.neverStartVideoWhenJoinMeeting = on; }
+    void externalSetDefaultTo720p(bool on) { external_.defaultTo720p = on; }
+    void externalSetRecordPath(const std::string& path) { external_.recordPath = path; }
+    const ExternalSettings& externalSettings() const { return external_; }
 
     // --- Headset ---------------------------------------------------------------
     // Makes the headset helper once and publishes it on the bridge; the
@@ -65,4 +104,6 @@ private:
     std::string selectedIdentifier_;
     ns::Ref<KXAudioExternalDeviceHelper> audioExternalDeviceHelper_;
     ns::Ref<KLSettingAccountViewController> accountItem_;
+    ns::Ref<KLSettingGeneralViewController> generalItem_;
+    ExternalSettings external_;
 };

@@ -1,5 +1,7 @@
 #include "KCommonUI/KLProductBuildMgr.h"
 
+#include "ns/Workspace.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +21,11 @@ TEST(KLProductBuildMgrTest, EachEditionTurnsOnExactlyItsOwnSwitch)
         {Edition::Pakuli, &KLProductBuildMgr::isBuildForPakuli},
         {Edition::SDK, &KLProductBuildMgr::isBuildForSDK},
         {Edition::Brontel, &KLProductBuildMgr::isBuildForBrontel},
+        {Edition::LyceonMeeting, &KLProductBuildMgr::isBuildForLyceonMeeting},
+        {Edition::LyceonMeetingDev, &KLProductBuildMgr::isBuildForLyceonMeetingDev},
+        {Edition::DQMR, &KLProductBuildMgr::isBuildForDQMR},
+        {Edition::FernwickMeetingRoom, &KLProductBuildMgr::isBuildForFernwickMeetingRoom},
+        {Edition::Bravane, &KLProductBuildMgr::isBuildForBravane},
     };
     EXPECT_EQ(KLProductBuildMgr::edition(), Edition::KeloApp);
     for (const auto& [edition, unused] : switches) {
@@ -33,6 +40,17 @@ TEST(KLProductBuildMgrTest, EachEditionTurnsOnExactlyItsOwnSwitch)
     EXPECT_TRUE(KLProductBuildMgr::isITPackage());
     EXPECT_TRUE(KLProductBuildMgr::isBuildForKeloApp());
     KLProductBuildMgr::setITPackage(false);
+}
+
+TEST(KLProductBuildMgrTest, ThePartnerIsInstalledWhileTheWorkspaceKnowsItsApplication)
+{
+    ns::Workspace& workspace = ns::Workspace::shared();
+    workspace.unregisterApplication(kLyceonPartnerBundleIdentifier);
+    EXPECT_FALSE(KLProductBuildMgr::isLyceonInstalled());
+    workspace.registerApplication({kLyceonPartnerBundleIdentifier, "/opt/lyceon/communicator", "Lyceon"});
+    EXPECT_TRUE(KLProductBuildMgr::isLyceonInstalled());
+    workspace.unregisterApplication(kLyceonPartnerBundleIdentifier);
+    EXPECT_FALSE(KLProductBuildMgr::isLyceonInstalled());
 }
 
 } // namespace

@@ -214,3 +214,25 @@ TEST_F(WorkspaceTest, AnInjectedFailureReachesTheCallerAndIsNotRecorded)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkspaceTest, SchemeHandlersListOnlyRegisteredApplicationsDefaultFirst)
+{
+    EXPECT_TRUE(workspace.applicationsToOpenURL("viewer-app://open").empty());
+    workspace.setHandlersForURLScheme("Viewer-App", {"com.example.gone", "com.example.editor", "com.example.viewer"});
+    std::vector<std::string> found;
+    for (const ns::ApplicationInfo& info : workspace.applicationsToOpenURL("VIEWER-app://open?x=1"))
+        found.push_back(info.bundleIdentifier);
+    EXPECT_EQ(found, (std::vector<std::string>{"com.example.editor", "com.example.viewer"}));
+    EXPECT_TRUE(workspace.applicationsToOpenURL("viewer-app open").empty());
+    EXPECT_TRUE(workspace.applicationsToOpenURL("other://open").empty());
+
+    workspace.setHandlersForURLScheme("viewer-app", {});
+    EXPECT_TRUE(workspace.applicationsToOpenURL("viewer-app://open").empty());
+    workspace.setHandlersForURLScheme("viewer-app", {"com.example.viewer"});
+    workspace.resetForTesting();
+    EXPECT_TRUE(workspace.applicationsToOpenURL("viewer-app://open").empty());
+}
+
+} // namespace

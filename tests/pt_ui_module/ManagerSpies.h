@@ -163,13 +163,15 @@ public:
     {
         spyRecord("lyceon.meetingStatusChanged", number, inMeeting);
     }
-    void reportUserStateToLyceon(const std::string& state, const std::string& user) override
+    bool reportUserStateToLyceon(const std::string& state, const std::string& user) override
     {
         spyRecord("lyceon.reportUserStateToLyceon", state, user);
+        return false;
     }
-    void reportMeetingCmdRetToLyceon(const std::string& result) override
+    bool reportMeetingCmdRetToLyceon(const std::string& result) override
     {
         spyRecord("lyceon.reportMeetingCmdRetToLyceon", result);
+        return false;
     }
 };
 

@@ -69,6 +69,7 @@ void Workspace::resetForTesting()
     std::lock_guard<std::mutex> lock(mutex_);
     backend_ = make<RecordingWorkspaceBackend>();
     registry_.clear();
+    schemeHandlers_.clear();
 }
 
 void Workspace::registerApplication(ApplicationInfo info)
@@ -102,6 +103,45 @@ std::optional<std::string> Workspace::urlForApplicationWithBundleIdentifier(cons
     if (!info)
         return std::nullopt;
     return info->executablePath;
+}
+
+namespace {
+
+std::string lowercasedScheme(const std::string& scheme)
+{
+    std::string lower = scheme;
+    for (char& c : lower)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return lower;
+}
+
+} // namespace
+
+void Workspace::setHandlersForURLScheme(const std::string& scheme, std::vector<std::string> bundleIdentifiers)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (bundleIdentifiers.empty())
+        schemeHandlers_.erase(lowercasedScheme(scheme));
+    else
+        schemeHandlers_[lowercasedScheme(scheme)] = std::move(bundleIdentifiers);
+}
+
+std::vector<ApplicationInfo> Workspace::applicationsToOpenURL(const std::string& url) const
+{
+    if (!isValidURL(url))
+        return {};
+    const std::string scheme = lowercasedScheme(url.substr(0, url.find(':')));
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<ApplicationInfo> applications;
+    auto handlers = schemeHandlers_.find(scheme);
+    if (handlers == schemeHandlers_.end())
+        return applications;
+    for (const std::string& identifier : handlers->second) {
+        auto known = registry_.find(identifier);
+        if (known != registry_.end())
+            applications.push_back(known->second);
+    }
+    return applications;
 }
 
 bool Workspace::isValidURL(const std::string& url)

@@ -85,6 +85,16 @@ public:
     // The executable registered for the identifier.
     std::optional<std::string> urlForApplicationWithBundleIdentifier(const std::string& bundleIdentifier) const;
 
+    // URL schemes: which applications open a scheme, the default one first.
+    // Setting a scheme again replaces its list; an empty list removes it.
+    // Schemes compare without regard to case, as URLs do.
+    void setHandlersForURLScheme(const std::string& scheme, std::vector<std::string> bundleIdentifiers);
+    // The registered applications that can open the URL's scheme, default
+    // first; identifiers the registry does not know are left out, so an
+    // entry always names an application that exists. Empty for a URL
+    // without a valid scheme.
+    std::vector<ApplicationInfo> applicationsToOpenURL(const std::string& url) const;
+
     // Opening.
     bool openURL(const std::string& url, Error* error = nullptr);
     bool openFile(const std::string& path, Error* error = nullptr);
@@ -133,6 +143,7 @@ private:
     mutable std::mutex mutex_;
     Ref<WorkspaceBackend> backend_;
     std::map<std::string, ApplicationInfo> registry_;
+    std::map<std::string, std::vector<std::string>> schemeHandlers_;
 };
 
 } // namespace ns
