@@ -120,7 +120,7 @@ void KLCommonAppData::insertAttachements(const std::vector<ns::Ref<KLCommonAppAt
             cell->fileDescription = description;
         }
         auto line = groupAttachmentString(cell, {});
-        line->appendString(kGroupParagraphEnd);
+        line->append(ns::AttributedString(kGroupParagraphEnd));
         line->addAttribute(ns::ParagraphStyleAttributeName,
                            paragraphStyleForType(KLCommonAppItemType::kAttachment, false),
                            ns::makeRange(0, line->length()));
@@ -167,8 +167,13 @@ void KLCommonAppData::setAttachmentsHideByCell(KLPTCommonAppExpandCell* cell, si
         return;
     }
     const bool atEnd = index == text->length() + 1;
-    if (atEnd)
-        text->append(ns::AttributedString(kGroupParagraphEnd, text->attributesAt(text->length() - 1)));
+    if (atEnd) {
+        // The header's separator again, with its line's attributes but not
+        // the arrow's attachment, which belongs to the arrow's character only.
+        ns::Dict attributes = text->attributesAt(text->length() - 1);
+        attributes.erase(ns::AttachmentAttributeName);
+        text->append(ns::AttributedString(kGroupParagraphEnd, attributes));
+    }
     attchmentIndex = group;
     const std::vector<ns::Ref<KLCommonAppBaseItem>>& items = sub ? sub->bodyItems : bodyItems;
     std::vector<ns::Ref<KLCommonAppAttachItem>> inGroup;

@@ -113,7 +113,7 @@ ns::Array KLCommonAppData::sortedFieldArrayForFieldsItem(KLCommonAppFieldItems* 
                     auto attachment = ns::make<ns::TextAttachment>();
                     attachment->setAttachmentCell(badge);
                     value = ns::AttributedString::withAttachment(attachment);
-                    value->appendString(kGridParagraphEnd);
+                    value->append(ns::AttributedString(kGridParagraphEnd));
                 } else {
                     value = ns::make<ns::AttributedString>(field->text);
                     checkEditableAndLinkWithAttributeString(*value, field);

@@ -188,7 +188,7 @@ void KLCommonAppData::appendItems(const std::vector<ns::Ref<KLCommonAppBaseItem>
                 if (select->selectItems && !select->selectItems->empty() && select->selectItems->front())
                     cell->text = select->selectItems->front()->text;
                 auto line = layoutAttachmentString(cell, {});
-                line->appendString(kLayoutParagraphEnd);
+                line->append(ns::AttributedString(kLayoutParagraphEnd));
                 line->addAttribute(ns::ParagraphStyleAttributeName, paragraphStyleForType(select->type, false),
                                    ns::makeRange(0, line->length()));
                 target->append(*line);
@@ -261,7 +261,7 @@ void KLCommonAppData::appendButtons(const std::vector<ns::Ref<KLCommonAppActionI
                 cell->name = action->text;
             }
             auto piece = layoutAttachmentString(cell, {});
-            piece->appendString("   ");
+            piece->append(ns::AttributedString("   "));
             rowLength += piece->length();
             target->append(*piece);
             ++shown;
@@ -310,8 +310,10 @@ void KLCommonAppData::appendSubBodyFooter(KLCommonAppSubBuddyItem* sub, ns::Attr
         if (iconCell && !segments.empty()) {
             const ns::Dict& first = segments.front().dictValue();
             if (auto firstText = first.at(layoutKeys::kString).objectAs<ns::AttributedString>()) {
-                auto prefix = layoutAttachmentString(iconCell, firstText->attributesAt(0));
-                prefix->appendString("  ");
+                ns::Dict attributes = firstText->attributesAt(0);
+                attributes.erase(ns::AttachmentAttributeName);
+                auto prefix = layoutAttachmentString(iconCell, attributes);
+                prefix->append(ns::AttributedString("  ", attributes));
                 firstText->insert(*prefix, 0);
             }
         }

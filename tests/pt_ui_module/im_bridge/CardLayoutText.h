@@ -2,7 +2,8 @@
 // A laid-out card as one readable line: paragraph ends as <PS>, line
 // breaks as <LS>, and each cell as [kind:what] (a button [b:NAME], the
 // more button [more:NAME], [select:TEXT], [edit], [icon], [expand:N+] or
-// [expand:N-], [file:NAME], [name:TEXT]); plus small readers of the
+// [expand:N-], [file:NAME], [name:TEXT]; a character that is not a cell's
+// but carries one shows "{stray attachment}" before it); plus small readers of the
 // attributes at a character.
 
 #include "im_bridge/app_cards/KLPTCommonAppActionCell.h"
@@ -57,6 +58,12 @@ inline std::string cardText(const ns::AttributedString& text)
     };
     for (size_t i = 0; i < units.size(); ++i) {
         const char16_t c = units[i];
+        if (c != ns::AttachmentCharacter && !text.attributeAt(ns::AttachmentAttributeName, i).isNil()) {
+            // An attachment belongs to its own character only.
+            flush(i);
+            out += "{stray attachment}";
+            plainStart = i;
+        }
         if (c != u'\u2029' && c != u'\u2028' && c != ns::AttachmentCharacter)
             continue;
         flush(i);
