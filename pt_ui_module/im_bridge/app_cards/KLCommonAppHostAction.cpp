@@ -130,33 +130,34 @@ struct HostCardLayout {
 };
 std::map<std::pair<std::string, std::string>, HostCardLayout>& hostCardLayouts()
 {
-    static auto* layouts = new std::map<std::pair<std::string, std::string>, HostCardLayout>;
-    return *layouts;
+    // Emptied when the actions are removed, so nothing is left at unload.
+    static std::map<std::pair<std::string, std::string>, HostCardLayout> layouts;
+    return layouts;
 }
 
-// A cell as the row shows it, in brackets.
+// A cell as the row shows it, in braces (a scenario's patterns cannot hold brackets).
 std::string hostCellText(const ns::TextAttachmentCell* cell)
 {
     if (auto* button = dynamic_cast<const KLPTCommonAppButtonCell*>(cell))
-        return "[" + button->name + (button->isMoreButton ? " v]" : "]");
+        return "{" + button->name + (button->isMoreButton ? " v}" : "}");
     if (auto* select = dynamic_cast<const KLPTCommonAppSelectCell*>(cell))
-        return "[select " + (select->text.empty() ? std::string("-") : select->text) + "]";
+        return "{select " + (select->text.empty() ? std::string("-") : select->text) + "}";
     if (auto* file = dynamic_cast<const KLPTCommonAppFileCell*>(cell)) {
         std::string shown = file->copyString();
         for (char& c : shown)
             c = c == '\n' ? ',' : c;
         // The address a click opens, when the card may open one.
-        return "[file " + shown + (file->resourceURL.empty() ? "" : " -> " + file->resourceURL) + "]";
+        return "{file " + shown + (file->resourceURL.empty() ? "" : " -> " + file->resourceURL) + "}";
     }
     if (auto* expand = dynamic_cast<const KLPTCommonAppExpandCell*>(cell))
-        return expand->isExpanded() ? "[v]" : "[>]";
+        return expand->isExpanded() ? "{v}" : "{>}";
     if (auto* name = dynamic_cast<const KLPTCommonAppNameCell*>(cell))
-        return "[@" + name->copyString() + "]";
+        return "{@" + name->copyString() + "}";
     if (dynamic_cast<const KLPTCommonAppActionCell*>(cell))
-        return "[edit]";
+        return "{edit}";
     if (dynamic_cast<const KLPTCommonAppImageCell*>(cell))
-        return "[icon]";
-    return "[?]";
+        return "{icon}";
+    return "{?}";
 }
 
 // The laid-out card on one line: its paragraphs joined by " / ", line

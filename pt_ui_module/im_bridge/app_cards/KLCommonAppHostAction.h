@@ -6,7 +6,7 @@
 // host prints them). It fails, saying so, for a message without a card.
 // "module-action app-card-layout SESSION MSGID" lays the card out as the
 // row shows it and reports it on one line ("card N: LINE / LINE / ...",
-// each cell in brackets); "module-action app-card-toggle SESSION MSGID
+// each cell in braces); "module-action app-card-toggle SESSION MSGID
 // GROUP" clicks the arrow of that attachment group as the message view
 // will, edits the kept layout in place and reports it again. The layouts
 // are kept per message while the actions are installed; laying a card out
