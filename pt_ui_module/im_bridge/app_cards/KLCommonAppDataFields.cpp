@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -133,10 +135,18 @@ ns::Array KLCommonAppData::sortedFieldArrayForFieldsItem(KLCommonAppFieldItems* 
         nextFreeRow = std::max(nextFreeRow, row + rowSpan);
     }
     // Stable: cells of one number (none are made) would keep their order.
-    std::stable_sort(cells.begin(), cells.end(), [](const ns::Value& a, const ns::Value& b) {
-        return gridNumber(a.dictValue()) < gridNumber(b.dictValue());
-    });
-    return cells;
+    // The numbers are read once, and the cells moved once, in sorted order.
+    std::vector<std::pair<int64_t, size_t>> order;
+    order.reserve(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i)
+        order.emplace_back(gridNumber(cells[i].dictValue()), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ns::Array sorted;
+    sorted.reserve(cells.size());
+    for (const auto& [number, index] : order)
+        sorted.push_back(std::move(cells[index]));
+    return sorted;
 }
 
 void KLCommonAppData::addCellWithInfo(const ns::Dict& info, ns::AttributedString& text,
