@@ -8,6 +8,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 
+#include "ns/Image.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -297,6 +298,12 @@ void KLChatsMgr::onE2ESessionStateUpdate(const std::string& sessionId, uint32_t 
 void KLChatsMgr::onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds)
 {
     pttrace::record("KLChatsMgr.onOutdatedHistoryRemoved(" + joinedIds(sessionIds) + ")");
+}
+
+ns::Ref<ns::Image> KLChatsMgr::requestToGetWebAddonImageWithURL(const std::string&, const std::string&,
+                                                                const std::string&, bool)
+{
+    return nullptr;
 }
 
 void KLChatsMgr::onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param)

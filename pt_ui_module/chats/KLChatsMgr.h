@@ -21,6 +21,9 @@
 
 class KLChatsSessionViewCtrl;
 class KLCommonAppEditViewCtrl;
+namespace ns {
+class Image;
+}
 
 // The host's way in to share a web file into conversations
 // ("module-action share-file FILE SESSION...") while the file lists that
@@ -85,6 +88,12 @@ public:
     virtual void onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state);
     virtual void onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state);
     virtual void onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds);
+    // The picture at a card's or web message's image address, or null
+    // while it is not loaded (the message is laid out again when it is).
+    // Least form: answers null; the image cache on disk, the download
+    // through the messenger and the redraw on arrival join with the chat list.
+    virtual ns::Ref<ns::Image> requestToGetWebAddonImageWithURL(const std::string& url, const std::string& sessionId,
+                                                               const std::string& messageId, bool isNewApp);
     // A cloud file picked to share into the conversation.
     virtual void onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param);
     // The peer's typing state.

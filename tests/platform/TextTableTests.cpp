@@ -322,6 +322,21 @@ TEST_F(TextTableTest, ColumnWidthsFollowTheAlgorithmTheCellsAndTheWidthLaidOutIn
     const ns::TextLayout wrapped(*text, bounded);
     EXPECT_DOUBLE_EQ(wrapped.cells()[0].content.size.width, shortWidth) << "never narrower than its longest word";
     EXPECT_GE(wrapped.cells()[1].content.size.height, 2 * ns::Font::systemFont(12)->lineHeight()) << "the long cell wraps";
+
+    // Automatic with every cell's width given: widths that ask for more than
+    // the line share it in proportion (100 % and 50 % of 300: 200 and 100).
+    auto over = makeTable(2);
+    auto asked = tableText(over, {{"whole", 0, 0}, {"half", 0, 1}, {"long", 1, 0}},
+                           [](ns::TextTableBlock& b, size_t i) {
+                               b.setContentWidth(i == 1 ? 50 : 100, ns::TextBlockValueType::Percentage);
+                           });
+    ns::TextLayout::Options three;
+    three.width = 300;
+    const ns::TextLayout shared(*asked, three);
+    ASSERT_EQ(shared.cells().size(), 3u);
+    EXPECT_NEAR(shared.cells()[0].content.size.width, 200, 1e-9);
+    EXPECT_NEAR(shared.cells()[1].content.size.width, 100, 1e-9);
+    EXPECT_NEAR(shared.cells()[2].content.size.width, 200, 1e-9);
 }
 
 TEST_F(TextTableTest, RowSpansVerticalAlignmentAndCollapsedBorders)

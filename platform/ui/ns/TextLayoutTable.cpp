@@ -201,11 +201,14 @@ size_t TextLayout::layoutTable(size_t start, bool firstParagraph)
         }
     } else {
         std::vector<double> columnMin(columns, 0), columnMax(columns, 0);
+        // Whether the cells' own widths alone size the table.
+        bool allExplicit = !cells.empty();
         for (Cell& c : cells) {
             const double explicitWidth = dimensionOf(*c.block, TextBlockDimension::Width, inner, bounded);
             if (explicitWidth >= 0) {
                 c.minWidth = c.maxWidth = explicitWidth;
             } else {
+                allExplicit = false;
                 const TextLayout measured(*cellText(c), cellOptions(c, 0));
                 c.maxWidth = measured.usedSize().width;
                 c.minWidth = std::min(measured.minimumContentWidth(), c.maxWidth);
@@ -252,6 +255,11 @@ size_t TextLayout::layoutTable(size_t start, bool firstParagraph)
                 // A table of a given width fills it.
                 if (tableWidth >= 0 && bounded)
                     columnWidth[k] += sumMax > 0 ? (inner - sumMax) * columnMax[k] / sumMax : (inner - sumMax) / double(columns);
+            } else if (sumMin >= inner && allExplicit && sumMin > 0) {
+                // Widths asked of the cells (percentages of the table, say)
+                // that together ask for more than there is share it in
+                // proportion, so that no column is pushed out of view.
+                columnWidth[k] = columnMin[k] * inner / sumMin;
             } else if (sumMin >= inner) {
                 columnWidth[k] = columnMin[k];
             } else {

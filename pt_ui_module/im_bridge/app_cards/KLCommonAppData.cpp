@@ -69,6 +69,8 @@ tpl::IMessageTemplate* KLCommonAppData::getMessageTemplate() const
 
 void KLCommonAppData::constructData()
 {
+    // The message changed: the next layout starts afresh.
+    layoutCache_.reset();
     tpl::IMessageTemplate* card = getMessageTemplate();
     if (!card)
         return;

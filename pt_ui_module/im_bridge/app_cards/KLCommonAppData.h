@@ -15,18 +15,22 @@
 #include "im_bridge/app_cards/KLCommonAppItems.h"
 
 #include "ns/Object.h"
+#include "ns/Range.h"
 #include "ns/Value.h"
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+class KLPTCommonAppExpandCell;
 namespace ns {
 class AttributedString;
 class Color;
 class Font;
 class ParagraphStyle;
+class TextTable;
 }
 namespace ns_kelo_messager {
 class IMessageTemplate;
@@ -48,7 +52,25 @@ inline constexpr const char kBeMentioned[] = "kIMCommonBeMentioned";
 inline constexpr const char kLinkToKey[] = "kIMCommonAppLinkToKey";
 inline constexpr const char kProfileKey[] = "kIMCommonAppProfileKey";
 inline constexpr const char kMonospaceKey[] = "kIMCommonAppMonospacekey";
+// Marks of the laid-out card: the body a range belongs to (0 the card's
+// own, else the sub-body's identity) and that sub-body's bar colour.
+inline constexpr const char kSubBody[] = "subBody";
+inline constexpr const char kBarColor[] = "barColor";
+// Keys of a field grid's cell descriptions.
+inline constexpr const char kNumber[] = "number";
+inline constexpr const char kAttString[] = "attString";
+inline constexpr const char kIsShort[] = "isShort";
+inline constexpr const char kIsKey[] = "isKey";
+inline constexpr const char kSpanRow[] = "spanRow";
+inline constexpr const char kIsItemFirstRow[] = "isItemFirstRow";
 } // namespace KLCommonAppKeys
+
+// Localised texts and images the card's layout asks for.
+namespace KLCommonAppTexts {
+inline constexpr const char kAttachmentOne[] = "LN_%ld_Attachment_64653";
+inline constexpr const char kAttachmentMany[] = "LN_%ld_Attachments_64653";
+inline constexpr const char kMore[] = "More";
+} // namespace KLCommonAppTexts
 
 class KLCommonAppData : public ns::Object {
 public:
@@ -105,6 +127,56 @@ public:
     // addresses, so that a card cannot open files or hand other schemes to
     // the system.
     static std::optional<std::string> linkURL(const std::string& link, bool escape = true);
+    // The address a file card may open: a web address only (https, or http
+    // where the service still serves it); never a local path or another
+    // scheme handed to the system.
+    static std::optional<std::string> resourceLinkURL(const std::string& address);
+
+    // --- Layout: the whole card as one attributed string -----------------------
+    // A new string of the whole card: head, sub-head, body (its last
+    // paragraph separator removed) and the side-bar marks. Restarts the
+    // attachment groups' numbering.
+    ns::Ref<ns::AttributedString> contentString();
+    // The card's string as last laid out, laid out when there is none (a
+    // rebuild of the model drops it). Expanding or collapsing a group edits
+    // it in place, so it stays the row's text until the message changes.
+    ns::Ref<ns::AttributedString> layoutString();
+    void appendHeadItem(KLCommonAppHeadItem* item, ns::AttributedString* target);
+    // The items as card lines (nothing for a null target or no items);
+    // parrent is the sub-body the items belong to, null for the card's body.
+    void appendItems(const std::vector<ns::Ref<KLCommonAppBaseItem>>& items, ns::AttributedString* target,
+                     KLCommonAppSubBuddyItem* parrent);
+    void appendFallbackMessage(const std::string& text, ns::AttributedString* target, bool isFirstItem) const;
+    // One button row per actions item.
+    void appendButtons(const std::vector<ns::Ref<KLCommonAppActionItems>>& items, ns::AttributedString* target,
+                       bool isFirstItem) const;
+
+    // --- Field grid -----------------------------------------------------------------
+    // The grid's cells described ({"number": row * 10 + column, ...}) and
+    // sorted by number. isFirstItem is not used.
+    ns::Array sortedFieldArrayForFieldsItem(KLCommonAppFieldItems* item, bool isFirstItem);
+    // Appends one described cell as a block of the two-column table.
+    void addCellWithInfo(const ns::Dict& info, ns::AttributedString& text, const ns::Ref<ns::TextTable>& table,
+                         bool isFirstItem);
+    // The fields item as a two-column text table at the end of target.
+    void appendFieldsItem(KLCommonAppFieldItems* item, ns::AttributedString& target, bool isFirstItem);
+
+    // --- Attachment groups ------------------------------------------------------------
+    // The group's header with its expand cell, and its file lines unless the
+    // group is collapsed; counts the group.
+    void appendAttachments(const std::vector<ns::Ref<KLCommonAppAttachItem>>& items, ns::AttributedString* target,
+                           bool isFirstItem, KLCommonAppSubBuddyItem* parrent);
+    // The file lines of the items at index, marked with the current group.
+    void insertAttachements(const std::vector<ns::Ref<KLCommonAppAttachItem>>& items, ns::AttributedString* target,
+                            size_t index, KLCommonAppSubBuddyItem* underParent);
+    void addAttributesForAttachmentItme(const KLCommonAppBaseItem* item, ns::AttributedString* text,
+                                        bool isDescription) const;
+    bool isCellCollapsedWithIndex(uint64_t index) const { return expandInfo.count(index) > 0; }
+    // After the message view flipped the cell: stores the group's state and
+    // deletes or re-inserts its file lines in text, at index (just after the
+    // header line). A request that matches the stored state, or that does
+    // not fit the text, changes nothing.
+    void setAttachmentsHideByCell(KLPTCommonAppExpandCell* cell, size_t index, ns::AttributedString* text);
 
     // --- Properties -----------------------------------------------------------------
     std::string sessionID;
@@ -113,7 +185,8 @@ public:
     ns::Ref<KLCommonAppHeadItem> subHead;
     std::vector<ns::Ref<KLCommonAppBaseItem>> bodyItems;
     ns::Ref<ns::Color> defaultBarColor;
-    int64_t expandInfo = 0;
+    // The collapsed attachment groups, by group index (every index its own).
+    std::set<uint64_t> expandInfo;
     uint64_t attchmentIndex = 0;
 
     bool isUnsupportMessage() const { return isUnsupportMessage_; }
@@ -130,8 +203,12 @@ public:
 
 private:
     ns::Ref<KLCommonAppFieldItem> constructField(ns_kelo_messager::IMessageTemplateFieldItem* record);
+    void appendSubBodyFooter(KLCommonAppSubBuddyItem* sub, ns::AttributedString* target, bool isFirstItem);
+    // The marks of a sub-body's range, or 0 for the card's own body.
+    void markBody(ns::AttributedString& text, ns::Range range, const KLCommonAppSubBuddyItem* sub) const;
     // Sub-bodies being built: one inside another is not built.
     int subBodyDepth_ = 0;
+    ns::Ref<ns::AttributedString> layoutCache_;
 
     bool isUnsupportMessage_ = false;
     bool isOnlyVisibleToMe_ = false;

@@ -9,6 +9,7 @@
 #include "simcore/CallRecorder.h"
 
 #include <cmath>
+#include <set>
 
 namespace ptuitest {
 namespace {
@@ -291,7 +292,7 @@ TEST_F(CommonAppCardTest, RebuildKeepsFlagsExpandInfoAndHead)
 {
     auto model = build(R"({"head": {"text": "First"}, "body": [{"kind": 6, "runs": [{"text": "x", "monospace": 1}]},
         {"kind": 1, "text": "one"}]})");
-    model->expandInfo = 5;
+    model->expandInfo = {0, 2};
     model->setHasShortField(true);
     ASSERT_TRUE(model->hasMonospace() && model->hasSubBody());
     const auto head = model->head;
@@ -305,7 +306,7 @@ TEST_F(CommonAppCardTest, RebuildKeepsFlagsExpandInfoAndHead)
     EXPECT_TRUE(model->hasMonospace());
     EXPECT_TRUE(model->hasSubBody());
     EXPECT_TRUE(model->hasShortField());
-    EXPECT_EQ(model->expandInfo, 5);
+    EXPECT_EQ(model->expandInfo, (std::set<uint64_t>{0, 2}));
     // Without a card the model keeps everything.
     core().messenger().commonAppService().setTemplate(kSession, kMessage, nullptr);
     model->constructData();
