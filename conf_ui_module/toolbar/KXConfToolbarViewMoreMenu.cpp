@@ -33,16 +33,18 @@ using tbsupport::fillOne;
 using tbsupport::loc;
 
 // Adds the item under the separator rule: a separator first when the group
-// follows items and has none yet.
+// follows items and has none yet. Once an item is in, the group has begun,
+// so its later items never get a separator of their own (a group that
+// opens the menu would otherwise be split after its first item).
 void addWithSeparatorRule(KLMenu* menu, const ns::Ref<KLMenuItem>& item, bool& pending, bool& separated)
 {
     if (pending && !separated) {
         menu->addItem(KLMenuItem::separatorItem());
         pending = false;
-        separated = true;
     }
     menu->addItem(item);
     pending = true;
+    separated = true;
 }
 
 // The live-stream items say they open the browser.
