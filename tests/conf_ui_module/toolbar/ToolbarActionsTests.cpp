@@ -11,6 +11,7 @@
 #include "chat/KXConfChatMgr.h"
 #include "participants/KXHCWindowController.h"
 #include "share/KLShareMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 
 #include "KCommonUI/KLHotkeyCombo.h"
 #include "KCommonUI/KXAlert.h"
@@ -338,6 +339,42 @@ TEST_F(ToolbarActionsTest, ChatAndParticipantsFlashOnOddTicksAndMoreStandsInForA
         view()->flashChatButtonWithTimerTicket(t.ticket);
         EXPECT_EQ(isOrange(button(526)), t.odd);
         EXPECT_EQ(button(526)->image()->name(), "toolbar_more_normal");
+    }
+}
+
+TEST_F(ToolbarActionsTest, TheButtonContainersMenuClosesOnAMouseDownOutsideIt)
+{
+    readyMeeting();
+    KXConfButtonContainer* container = toolbar()->buttonContainer();
+    ASSERT_NE(container, nullptr);
+    struct Case {
+        const char* name;
+        bool onMenu;
+        ns::EventType type;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"left down elsewhere", false, ns::EventType::LeftMouseDown, true},
+        {"right down elsewhere", false, ns::EventType::RightMouseDown, true},
+        {"left up elsewhere", false, ns::EventType::LeftMouseUp, false},
+        {"down on the menu", true, ns::EventType::LeftMouseDown, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto menu = ns::make<KLMenu>();
+        menu->init();
+        auto item = ns::make<KLMenuItem>();
+        item->initWithTitle("Ann");
+        menu->addItem(item);
+        menu->setMenuDelegate(container);
+        menu->popUpMenuAtLocation(windowMiddle());
+        container->setNoVideoUserMenu(menu);
+        const ns::Point where = c.onMenu ? middleOf(menu->window()->frame()) : outsideWindow();
+        ns::Application::shared().moveMouseTo(where);
+        container->receiveEvent(*ns::Event::mouseEvent(c.type, where, nullptr));
+        EXPECT_EQ(container->noVideoUserMenu() == nullptr, c.closes);
+        EXPECT_EQ(menu->isShowing(), !c.closes);
+        container->closeMenu();
     }
 }
 
