@@ -23,6 +23,7 @@
 
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "ns/Image.h"
 #include "ns/TextLayoutCount.h"
 #include "ns/Window.h"
 
