@@ -204,6 +204,43 @@ TEST_F(MeetingViewMenuTest, TheViewMenuShowsTheSharingItemsOnlyWhileISendAShare)
     EXPECT_EQ(open(view).front(), L("Close Manage Participants"));
 }
 
+TEST_F(MeetingViewMenuTest, TheMeetingMenusCommandsReachTheCore)
+{
+    startMeeting();
+    meetingReady();
+    runFor(0.01);
+    ns::Menu* meeting = meetingMgr()->meetingMenu();
+    myAudio(0, false);
+    conf().user(kMe)->set(16, ns::Value(ns::Array{ns::Value(1), ns::Value(0)}));
+    struct Case {
+        std::string item;
+        const char* interface;
+        int base;
+        int slot;
+    };
+    const Case cases[] = {
+        {L("Mute Audio"), "IRnxAudioAPI", 0, 37},
+        {L("Start Video"), "IRnxVideoAPI", 1, 46},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        open(meeting);
+        clearCalls();
+        choose(meeting, c.item);
+        EXPECT_FALSE(core().recorder().callsTo(c.interface, c.base, c.slot).empty());
+    }
+    // Gallery view from the menu: the window switches and the item offers
+    // the way back.
+    const Rows before = open(meeting);
+    if (std::find(before.begin(), before.end(), L("Gallery View")) != before.end()) {
+        choose(meeting, L("Gallery View"));
+        runFor(0.1);
+        EXPECT_TRUE(main()->isWallViewMode());
+        const Rows after = open(meeting);
+        EXPECT_NE(std::find(after.begin(), after.end(), L("Speaker View")), after.end());
+    }
+}
+
 TEST_F(MeetingViewMenuTest, EnterFullScreenPutsTheMeetingWindowAtItsScreensFrame)
 {
     startMeeting();

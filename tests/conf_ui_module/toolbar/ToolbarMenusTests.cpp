@@ -10,6 +10,8 @@
 
 #include "KCommonUI/KLHotkeyCombo.h"
 
+#include "ns/TextField.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -211,6 +213,57 @@ TEST_F(ToolbarMenusTest, TheLiveTranscriptMenuAlwaysEndsWithSubtitleSettings)
     const Rows plain = rows(view()->getLiveTranscriptMenu().get());
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(plain.back(), L("LN_72640_Subtitle Settings..."));
+}
+
+TEST_F(ToolbarMenusTest, TheInterpretationMenuChecksTheLanguageIHearAndTheHostManagesIt)
+{
+    // English (0) and Chinese (1) offered; I hear Chinese.
+    core().setAnswer("IRnxInterpretationMgr", 0, 6, ns::Value(ns::Array{ns::Value(0), ns::Value(1)}));
+    core().setAnswer("IRnxInterpretationMgr", 0, 13, 1);
+    const std::string english = L("LN_Interpretation_Language_English_73504");
+    const std::string chinese = L("LN_Interpretation_Language_Chinese_73504");
+    auto menu = view()->getInterpretationMenu();
+    EXPECT_EQ(rows(menu.get()), (Rows{L("Off"), english, chinese + " [x]"}));
+    EXPECT_EQ(itemTitled(menu.get(), chinese)->accessibilityLabel(),
+              chinese + ", " + L("LN_Accessibility_Selected_60775"));
+    EXPECT_EQ(itemTitled(menu.get(), english)->accessibilityLabel(), english);
+    conf().user(kMe)->set(37, 1);
+    EXPECT_EQ(rows(view()->getInterpretationMenu().get()),
+              (Rows{L("Off"), english, chinese + " [x]", "---", L("LN_Interpretation_ManagerInterpretation_73504")}));
+    // Choosing a language tells the core which channel to play.
+    core().setAnswer("IRnxInterpretationMgr", 0, 4, 1);
+    click(544);
+    ASSERT_TRUE(isOpen(view()->interpretationMenu()));
+    clearCalls();
+    choose(itemTitled(view()->interpretationMenu(), english));
+    const auto set = core().recorder().callsTo("IRnxInterpretationMgr", 0, 12);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].arguments.at(0).toInt64(), 0);
+    EXPECT_EQ(view()->interpretationMenu(), nullptr);
+}
+
+TEST_F(ToolbarMenusTest, RecordItemsShowTheirShortcutsAndFollowTheRecording)
+{
+    core().setAnswer("IRnxRecordAPI", 0, 41, 1);
+    core().setAnswer("IRnxRecordAPI", 0, 14, 1);
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyLocalRecord, *KLHotkeyCombo::fromString("cmd+shift+r"));
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyCloudRecord, KLHotkeyCombo{});
+    auto menu = view()->getRecordMenu();
+    EXPECT_EQ(rows(menu.get()), (Rows{L("Record on this Computer"), L("Record to the Cloud")}));
+    KLMenuItem* local = itemTitled(menu.get(), L("Record on this Computer"));
+    EXPECT_TRUE(local->isHasShortcut());
+    EXPECT_EQ(local->shortcutField()->stringValue(),
+              KLHotkeyCombo::hotkeyCombo(kKLHotkeyLocalRecord, false).characterSymbol());
+    EXPECT_FALSE(itemTitled(menu.get(), L("Record to the Cloud"))->isHasShortcut());
+    // While I record locally: stop, then pause; no cloud start.
+    core().setAnswer("IRnxRecordAPI", 0, 4, 1);
+    core().setAnswer("IRnxRecordAPI", 0, 16, 1);
+    EXPECT_EQ(rows(view()->getRecordMenu().get()), (Rows{L("Stop Recording"), L("Pause Recording")}));
+    // Recording switched off for the meeting: no items at all.
+    core().setAnswer("IRnxConfContext", 0, 94, 1);
+    EXPECT_EQ(view()->getRecordMenuItem(), nullptr);
+    EXPECT_EQ(view()->getCMRMenuItem(), nullptr);
+    EXPECT_EQ(view()->getPauseResumeRecordMenuItem(), nullptr);
 }
 
 TEST_F(ToolbarMenusTest, ChoosingADevicePostsItForTheMainWindowModule)
