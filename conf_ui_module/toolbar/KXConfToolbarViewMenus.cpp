@@ -170,7 +170,7 @@ ns::Ref<KLMenu> KXConfToolbarView::getAudioOptionMenu()
     IRnxUser* me = KLUserHelper::getMySelf();
     if (!api || !me)
         return nullptr;
-    auto menu = newToolbarMenu(this);
+    std::vector<ns::Ref<KLMenuItem>> items;
     const bool computerAudio = api->GetAudioType() == 0;
     if (computerAudio) {
         const auto mics = toolbarMenuDevices(api->GetMicList());
@@ -180,40 +180,43 @@ ns::Ref<KLMenu> KXConfToolbarView::getAudioOptionMenu()
         const bool mayNotTalk = me->IsViewOnlyUser() && !me->IsAllowedToTalk();
         if (!mayNotTalk) {
             const bool micDefault = api->IsMicSameAsSystem() != 0;
-            menu->addItem(headerItem(loc("Select a Microphone"), 0));
-            menu->addItem(greyItem(this, loc("Same as System"), kMenuTagMicSameAsSystem, "onMicListMenuAction:",
-                                   micDefault));
+            items.push_back(headerItem(loc("Select a Microphone"), 0));
+            items.push_back(greyItem(this, loc("Same as System"), kMenuTagMicSameAsSystem,
+                                     "onMicListMenuAction:", micDefault));
             for (const auto& mic : mics)
-                menu->addItem(deviceItem(this, mic, 0, "onMicListMenuAction:", mic.selected && !micDefault));
-            menu->addItem(KLMenuItem::separatorItem());
+                items.push_back(deviceItem(this, mic, 0, "onMicListMenuAction:", mic.selected && !micDefault));
+            items.push_back(KLMenuItem::separatorItem());
         }
         const bool speakerDefault = api->IsSpeakerSameAsSystem() != 0;
-        menu->addItem(headerItem(loc("Select a Speaker"), 0));
-        menu->addItem(greyItem(this, loc("Same as System"), kMenuTagSpeakerSameAsSystem, "onSpeakerListMenuAction:",
-                               speakerDefault));
+        items.push_back(headerItem(loc("Select a Speaker"), 0));
+        items.push_back(greyItem(this, loc("Same as System"), kMenuTagSpeakerSameAsSystem,
+                                 "onSpeakerListMenuAction:", speakerDefault));
         for (const auto& speaker : speakers)
-            menu->addItem(
+            items.push_back(
                 deviceItem(this, speaker, 0, "onSpeakerListMenuAction:", speaker.selected && !speakerDefault));
-        menu->addItem(KLMenuItem::separatorItem());
+        items.push_back(KLMenuItem::separatorItem());
     }
     KLAudioMgr* audio = feature(&KXConfUIMgr::audioMgr);
     bool addedOption = false;
     if (audio && audio->isSupportVoip()) {
-        menu->addItem(greyItem(this, loc("LN_Troubleshoot_Speaker_Mic_38961"), kMenuTagTestAudio));
+        items.push_back(greyItem(this, loc("LN_Troubleshoot_Speaker_Mic_38961"), kMenuTagTestAudio));
         addedOption = true;
     }
     if (!KXConfHelper::sharedConfHelper()->isViewOnly() && computerAudio && audio && audio->isSupportTelephony() &&
         isSupportTelephonyOEX()) {
-        menu->addItem(greyItem(this, loc("LN_Swithch_To_Phone_Audio_38961"), kMenuTagSwitchToPhone));
+        items.push_back(greyItem(this, loc("LN_Swithch_To_Phone_Audio_38961"), kMenuTagSwitchToPhone));
         addedOption = true;
     }
     if (audio && audio->isJoinAudioByVoip()) {
-        menu->addItem(greyItem(this, loc("Leave Computer Audio"), kMenuTagLeaveComputerAudio));
-        menu->addItem(KLMenuItem::separatorItem());
+        items.push_back(greyItem(this, loc("Leave Computer Audio"), kMenuTagLeaveComputerAudio));
+        items.push_back(KLMenuItem::separatorItem());
     } else if (addedOption) {
-        menu->addItem(KLMenuItem::separatorItem());
+        items.push_back(KLMenuItem::separatorItem());
     }
-    menu->addItem(greyItem(this, fillOne("%@...", loc("LN_Audio_Settings_15291")), kTagAudioSetting));
+    items.push_back(greyItem(this, fillOne("%@...", loc("LN_Audio_Settings_15291")), kTagAudioSetting));
+    // Added at once: a long device list is laid out one time.
+    auto menu = newToolbarMenu(this);
+    menu->addItems(items);
     return menu;
 }
 
@@ -225,22 +228,24 @@ ns::Ref<KLMenu> KXConfToolbarView::getVideoOptionMenu()
     const auto cameras = toolbarMenuDevices(api->GetCameraList());
     if (cameras.empty())
         return nullptr;
-    auto menu = newToolbarMenu(this);
+    std::vector<ns::Ref<KLMenuItem>> items;
     const KLHotkeyCombo combo = KLHotkeyCombo::hotkeyCombo(kKLHotkeySwitchCamera, false);
     const bool showShortcut = !combo.isInvalid() && !combo.isNullCombo() && cameras.size() >= 2;
-    menu->addItem(headerItem(showShortcut ? fillOne(loc("LN_Select_Camera_(Switch)_41839"), combo.characterSymbol())
+    items.push_back(headerItem(showShortcut ? fillOne(loc("LN_Select_Camera_(Switch)_41839"), combo.characterSymbol())
                                           : loc("Select a Camera"),
                              kMenuTagCameraHeader));
     for (size_t i = 0; i < cameras.size(); ++i)
-        menu->addItem(deviceItem(this, cameras[i], kMenuTagFirstCamera + int(i), "onCamListMenuAction:",
+        items.push_back(deviceItem(this, cameras[i], kMenuTagFirstCamera + int(i), "onCamListMenuAction:",
                                  cameras[i].selected));
-    menu->addItem(KLMenuItem::separatorItem());
+    items.push_back(KLMenuItem::separatorItem());
     IRnxConfContext* context = KLConfHelper::getConfContext();
     if (context && context->CanChooseVirtualBackground()) {
-        menu->addItem(greyItem(this, loc("Choose a virtual background..."), kMenuTagVirtualBackground));
-        menu->addItem(KLMenuItem::separatorItem());
+        items.push_back(greyItem(this, loc("Choose a virtual background..."), kMenuTagVirtualBackground));
+        items.push_back(KLMenuItem::separatorItem());
     }
-    menu->addItem(greyItem(this, loc("Video Settings..."), kMenuTagVideoSettings));
+    items.push_back(greyItem(this, loc("Video Settings..."), kMenuTagVideoSettings));
+    auto menu = newToolbarMenu(this);
+    menu->addItems(items);
     return menu;
 }
 
