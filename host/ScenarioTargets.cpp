@@ -320,6 +320,17 @@ ns::View* findScenarioView(ns::Window& window, const std::string& target, std::s
                      [](ns::View* v) { return !v->isHiddenOrHasHiddenAncestor(); });
         if (seen.size() == 1)
             return seen.front();
+        // A control labelled with the text of the label beside it: the
+        // label, what the user reads, is meant.
+        if (found.size() == 2 && found[0]->superview() == found[1]->superview()) {
+            for (ns::View* view : found) {
+                auto* field = dynamic_cast<ns::TextField*>(view);
+                ns::View* other = view == found[0] ? found[1] : found[0];
+                if (field && !field->isEditable() && dynamic_cast<ns::Control*>(other) &&
+                    !dynamic_cast<ns::TextField*>(other))
+                    return field;
+            }
+        }
     }
     if (found.size() == 1)
         return found.front();

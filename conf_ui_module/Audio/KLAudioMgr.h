@@ -139,8 +139,15 @@ public:
     bool isAudioInfoWindowVisible() const { return false; }
     // Least form: the join-audio window is not built yet, so there is none
     // to show or close.
-    void showAudioInfoWindow() {}
-    void showAudioInfoWithTag(int) {}
+    virtual void showAudioInfoWindow() {}
+    // The join-audio window's page: 123 joining by phone.
+    static constexpr int kAudioInfoJoinByPhone = 123;
+    virtual void showAudioInfoWithTag(int) {}
+    // A device was chosen in the toolbar's audio menu ("Same as System":
+    // an empty choice). Least form: the test window is not built, so no
+    // running speaker or microphone test switches to the device yet.
+    virtual void changeWizardMicrophone(const ns::Dict&) {}
+    virtual void changeWizardSpeaker(const ns::Dict&) {}
     void closeAudioInfoWindow() {}
     // The join-by-computer button's screen rectangle; zero while there is
     // no join-audio window.

@@ -97,6 +97,18 @@ void KLMenu::addItem(const ns::Ref<KLMenuItem>& item)
     relayout();
 }
 
+void KLMenu::addItems(const std::vector<ns::Ref<KLMenuItem>>& items)
+{
+    ns::View* view = content();
+    if (!view)
+        return;
+    for (const auto& item : items) {
+        if (item)
+            view->addSubview(item);
+    }
+    relayout();
+}
+
 std::vector<ns::Ref<ns::View>> KLMenu::itemArray() const
 {
     ns::View* view = content();

@@ -71,6 +71,9 @@ public:
     // --- Items -----------------------------------------------------------------
     // Appends the item (null is ignored) and lays the items out.
     void addItem(const ns::Ref<KLMenuItem>& item);
+    // Appends the items in order (nulls are ignored) and lays them out once,
+    // so a long list costs in proportion to its length.
+    void addItems(const std::vector<ns::Ref<KLMenuItem>>& items);
     // The content view's subviews, in order.
     std::vector<ns::Ref<ns::View>> itemArray() const;
     bool hasImage() const;

@@ -1,8 +1,11 @@
 #pragma once
 // KXConfButtonContainer: the row of buttons of the meeting toolbar, owned by
 // the toolbar controller. So far it takes the mouse events the meeting's
-// monitors route to it (its menus come with the toolbar's buttons) and
-// keeps whether the count of participants without video is offered.
+// monitors route to it, closing its open menus on a mouse-down outside
+// them, and keeps whether the count of participants without video is
+// offered.
+
+#include "controls/KLMenu.h"
 
 #include "ns/View.h"
 
@@ -12,15 +15,19 @@ class Event;
 
 class KXConfToolbarController;
 
-class KXConfButtonContainer : public ns::View {
+class KXConfButtonContainer : public ns::View, public KLMenuDelegate {
 public:
     using ns::View::View;
 
     // Called right after make: keeps the toolbar controller (not retained).
     void initWithToolbarController(KXConfToolbarController* controller);
     KXConfToolbarController* toolbarController() const { return controller_; }
-    // Forgets the controller.
-    void cleanUp() { controller_ = nullptr; }
+    // Closes its menu and forgets the controller.
+    void cleanUp()
+    {
+        closeMenu();
+        controller_ = nullptr;
+    }
 
     // Least form: the status items come with the container; until then the
     // meeting's readiness, user updates and the toolbar's showing and
@@ -40,8 +47,18 @@ public:
     // The no-video-user count button's frame; zero while it has none.
     virtual ns::Rect getNoVideUserButtonFrame() const { return {}; }
 
-    // A click anywhere: menus close when it falls outside them.
-    virtual void receiveEvent(ns::Event&) {}
+    // A left, right or other mouse-down outside an open menu (the
+    // no-video-user menu, the live-stream indicator's channel menu) closes it.
+    virtual void receiveEvent(ns::Event& event);
+    // The no-video-user banner's open menu (null while closed).
+    KLMenu* noVideoUserMenu() const { return noVideoUserMenu_.get(); }
+    void setNoVideoUserMenu(ns::Ref<KLMenu> menu) { noVideoUserMenu_ = std::move(menu); }
+    // Closes the no-video-user menu when it is open.
+    void closeMenu();
+    // Escape in the no-video-user menu closes it.
+    void requestCloseMenu(KLMenu* menu) override;
+    // The status item with tag 1019.
+    static constexpr int kLiveStreamViewTag = 1019;
 
     // The button that counts participants without video, in the gallery.
     void showNoVideoUserCountButton() { noVideoUserCountButtonShown_ = true; }
@@ -81,6 +98,7 @@ public:
 
 private:
     KXConfToolbarController* controller_ = nullptr;
+    ns::Ref<KLMenu> noVideoUserMenu_;
     bool noVideoUserCountButtonShown_ = false;
     bool cameraButtonShown_ = false;
 };

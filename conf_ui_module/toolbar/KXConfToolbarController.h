@@ -162,9 +162,10 @@ public:
     // Closes the chat message tip. Least form: the tips manager shows no
     // chat tip yet, so there is nothing to close.
     virtual void hideChatTip() {}
+    // The toolbar's support menu and dialogs close.
+    virtual void closeAllSupportDialog();
     // Least form: the tips over the toolbar and the flashes come with the
     // tips; until then there is none to show, hide or stop.
-    virtual void closeAllSupportDialog();
     virtual void hideShareScreenTip() {}
     virtual void hideAllTips() {}
     virtual void hideCCTip() {}

@@ -17,6 +17,9 @@ class Window;
 
 class KXConfToolbarTipsMgr : public ns::Object {
 public:
+    // The indicator tip that asks to choose an audio device.
+    static constexpr int kIndicatorTipSelectAudioDevice = 4;
+
     // A tip that closes by itself, in the font, on the screen (either may
     // be null).
     virtual void showWithTip(const std::string&, ns::Font*, ns::Screen*) {}
@@ -36,6 +39,11 @@ public:
     virtual void showTempUnmuteTip() {}
     virtual void hideTempUnmuteTip() {}
     virtual void updateIndicatorTipWithTag(int) {}
+    // Least form: no indicator tip is drawn yet, so there is none to remove,
+    // and the cannot-join-audio tip (tag 5) has no window to show or hide.
+    virtual void removeIndicatorTipWithTag(int) {}
+    virtual void showCannotJoinAudioTipInToolBar() {}
+    virtual void hideCannotJoinAudioTipInToolBar() {}
     // Least form: the tip windows come with the tips manager; until then no
     // tip window exists, so none moves with the window or the toolbar, none
     // keeps the toolbar up and there is none to hide.

@@ -137,9 +137,11 @@ void KXConfToolbarView::initWithController(KXViewController* controller, ns::Rec
     setAutoresizesSubviews(true);
     setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::MinYMargin);
     buttonState_ = 0;
+    registerButtonActions();
     initButtons();
     ns::NotificationCenter::defaultCenter().addObserver(
-        this, kKLHotkeyValueDidChanged, nullptr, [this](const ns::Notification&) { hotkeyValueDidChanged(); });
+        this, kKLHotkeyValueDidChanged, nullptr,
+        [this](const ns::Notification& note) { hotkeyValueDidChanged(note.userInfo()); });
 }
 
 void KXConfToolbarView::initButtons()
@@ -239,6 +241,7 @@ void KXConfToolbarView::initButtons()
         default:
             break;
         }
+        connectButtonAction(button.get());
         addSubview(button);
     }
     updateShareButton();
@@ -360,80 +363,16 @@ bool KXConfToolbarView::isMenuShowing() const
     return false;
 }
 
-void KXConfToolbarView::requestCloseMenu(KLMenu* menu)
-{
-    if (!menu)
-        return;
-    for (auto* slot : {&moreMenu_, &videoOptionMenu_, &audioOptionMenu_, &recordMenu_, &supportMenu_, &shareMenu_,
-                       &interpretationMenu_, &liveTranscriptMenu_}) {
-        if (slot->get() != menu)
-            continue;
-        auto closing = *slot;
-        slot->reset();
-        closing->closeAllMenu();
-        if (slot == &moreMenu_)
-            updateMoreButtonBackground();
-        return;
-    }
-}
-
-void KXConfToolbarView::closeMenu()
-{
-    for (auto* slot : {&moreMenu_, &videoOptionMenu_, &audioOptionMenu_, &recordMenu_, &supportMenu_, &shareMenu_,
-                       &interpretationMenu_, &liveTranscriptMenu_}) {
-        if (auto closing = *slot) {
-            slot->reset();
-            closing->closeAllMenu();
-        }
-    }
-    updateMoreButtonBackground();
-}
-
-void KXConfToolbarView::closeVideoOptionMenu()
-{
-    requestCloseMenu(videoOptionMenu_.get());
-}
-
-void KXConfToolbarView::closeShareMenu()
-{
-    requestCloseMenu(shareMenu_.get());
-}
-
-void KXConfToolbarView::closeInterpretationMenu()
-{
-    requestCloseMenu(interpretationMenu_.get());
-}
-
-// --- Events and timers -------------------------------------------------------------------------
-
-void KXConfToolbarView::hotkeyValueDidChanged()
-{
-    updateAllButtons();
-}
-
-void KXConfToolbarView::startAudioTimer()
-{
-    if (audioTimer_)
-        return;
-    // Least form: the level drawn on the audio button comes with the
-    // toolbar's actions; the timer runs so that its life can be followed.
-    audioTimer_ = ns::Timer::scheduledTimer(0.1, true, this, [](ns::Timer&) {});
-}
-
-void KXConfToolbarView::stopAudioTimer()
-{
-    if (!audioTimer_)
-        return;
-    audioTimer_->invalidate();
-    audioTimer_.reset();
-}
-
 void KXConfToolbarView::cleanUp()
 {
     auto protect = ns::protect(this);
     ns::cancelPerforms(this);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
-    stopAudioTimer();
+    if (audioTimer_) {
+        // Not stopAudioTimer: the view is going, nothing is refreshed.
+        audioTimer_->invalidate();
+        audioTimer_.reset();
+    }
     setHidden(true);
     buttonState_ = 0;
     for (const auto& sub : std::vector<ns::Ref<ns::View>>(subviews())) {

@@ -9,8 +9,12 @@
 // The toolbar may be wider than its window when the window is narrower than
 // what must always show. Main thread only; cleanUp before release.
 
+#include "controls/KLMenu.h"
 #include "frame/layout/KXConfView.h"
 
+#include "ns/Value.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -21,9 +25,17 @@ class Timer;
 } // namespace ns
 
 class KLButton;
-class KLMenu;
+class KLMenuItem;
 
-class KXConfToolbarView : public KXConfView {
+// The device choices of the toolbar's menus, posted through the meeting's
+// event hub to the main-window module, which switches the device.
+inline constexpr const char kNotiConfChangeCamera[] = "Noti_Conf_Change_Camera";
+inline constexpr const char kNotiConfChangeMic[] = "Noti_Conf_Change_Mic";
+inline constexpr const char kNotiConfChangeSpeaker[] = "Noti_Conf_Change_Speaker";
+inline constexpr const char kParamDeviceName[] = "Param_Device_Name";
+inline constexpr const char kParamDeviceId[] = "Param_Device_Id";
+
+class KXConfToolbarView : public KXConfView, public KLMenuDelegate {
 public:
     // The buttons' tags.
     enum Tag : int {
@@ -48,6 +60,35 @@ public:
         kTagCCMenu = 530,
         kTagSupport = 531,
         kTagInterpretation = 544,
+    };
+    // Tags of menu items that stand for no button (an item whose tag is a
+    // button's stands for that button).
+    enum MenuTag : int {
+        kMenuTagCameraHeader = 100,
+        kMenuTagFirstCamera = 101,
+        kMenuTagSwitchToPhone = 504,
+        kMenuTagTestAudio = 505,
+        kMenuTagVideoSettings = 508,
+        kMenuTagShareOneAtATime = 512,
+        kMenuTagShareSeveralAtOnce = 514,
+        kMenuTagAdvancedSharing = 515,
+        kMenuTagCloudRecord = 522,
+        kMenuTagPauseResumeRecord = 523,
+        kMenuTagLeaveComputerAudio = 535,
+        kMenuTagSpeakerSameAsSystem = 536,
+        kMenuTagMicSameAsSystem = 537,
+        kMenuTagRequestDesktopControl = 538,
+        kMenuTagRequestAppControl = 539,
+        kMenuTagStopRemoteSupport = 540,
+        kMenuTagRequestRestart = 541,
+        kMenuTagVirtualBackground = 542,
+        kMenuTagStopLiveStream = 543,
+        kMenuTagListenLanguage = 545,
+        kMenuTagLiveTranscript = 548,
+        kMenuTagSubtitle = 549,
+        kMenuTagFullTranscript = 550,
+        kMenuTagSubtitleSettings = 551,
+        kMenuTagLiveChannel = -1,
     };
     // A tag's bit in buttonState.
     static constexpr uint64_t bitOfTag(int tag) { return uint64_t(1) << (tag - 499); }
@@ -108,12 +149,53 @@ public:
     // Any of the eight menus is open.
     bool isMenuShowing() const;
     // Escape in a menu: closes that menu when it is one of the eight.
-    void requestCloseMenu(KLMenu* menu);
-    // Closes every menu / one menu (the menu is released).
+    void requestCloseMenu(KLMenu* menu) override;
+    // Closes every menu, in the order More, video, audio, record, support,
+    // share, interpretation, live transcript.
     void closeMenu();
+    // Each closes its menu (released) and clears its button's highlight.
+    void closeMoreMenu();
     void closeVideoOptionMenu();
+    void closeAudioOptionMenu();
+    void closeRecordMenu();
+    void closeSupportMenu();
     void closeShareMenu();
     void closeInterpretationMenu();
+    void closeLiveTranscriptMenu();
+
+    // --- Menu builders (KXConfToolbarViewMenus.cpp, KXConfToolbarViewMoreMenu.cpp) -----
+    // Each builds a new menu (delegate and items' target: this view) from
+    // the meeting as it is now; null when there is nothing to offer.
+    ns::Ref<KLMenu> getAudioOptionMenu();
+    ns::Ref<KLMenu> getVideoOptionMenu();
+    ns::Ref<KLMenu> getShareMenu();
+    ns::Ref<KLMenu> getRecordMenu();
+    ns::Ref<KLMenu> getSupportMenu();
+    ns::Ref<KLMenu> getInterpretationMenu();
+    ns::Ref<KLMenu> getLiveTranscriptMenu();
+    // The wanted buttons that did not fit, grouped, after the host's live
+    // streams; never null (it may be empty).
+    ns::Ref<KLMenu> getMoreMenu();
+    ns::Ref<KLMenuItem> getRecordMenuItem();
+    ns::Ref<KLMenuItem> getCMRMenuItem();
+    ns::Ref<KLMenuItem> getPauseResumeRecordMenuItem();
+    // The button's item when it is wanted but hidden (with the separator
+    // rule; tag 530 adds the live transcript items); NO when not overflowed.
+    bool addMenuItem(KLMenu* menu, int tag, bool& pending, bool& separated);
+    // The button's item, unchecked.
+    void addMenuItem(KLMenu* menu, int tag);
+    // A wanted button hidden for want of room.
+    bool isOverflowed(int tag) const;
+
+    // --- Menu item actions ------------------------------------------------------------------
+    // Every item of the toolbar's menus, by its tag.
+    void onMenuAction(ns::Object* sender);
+    // Device choices: posted to the main-window module, which switches.
+    void onCamListMenuAction(ns::Object* sender);
+    void onMicListMenuAction(ns::Object* sender);
+    void onSpeakerListMenuAction(ns::Object* sender);
+    // A live-stream channel starts, or the running stream stops.
+    void onLiveStreamMenuAction(ns::Object* sender);
 
     // --- Layout and width fitting (KXConfToolbarViewLayout.cpp) ------------------------
     // Sizes the toolbar to its window (at least the minimum width), fits the
@@ -184,21 +266,64 @@ public:
     // right; null for no image.
     static ns::Ref<ns::Image> getArrawIconwithImage(const ns::Ref<ns::Image>& image);
 
+    // --- Button actions (KXConfToolbarViewActions.cpp) --------------------------------------
+    // Each button's action; also registered under its selector name
+    // ("onChatButtonClicked:"), which the button sends and menu items run.
+    // The sender may be null.
+    void onAudioSettingButtonClicked(ns::Object* sender);
+    void onAudioButtonClicked(ns::Object* sender);
+    void onAudioWizardButtonClicked(ns::Object* sender);
+    void onVideoButtonClicked(ns::Object* sender);
+    void onVideoWizardButtonClicked(ns::Object* sender);
+    void onInviteButtonClicked(ns::Object* sender);
+    void onParticipantButtonClicked(ns::Object* sender);
+    void onShareButtonClicked(ns::Object* sender);
+    void onShareMenuButtonClicked(ns::Object* sender);
+    void onChatButtonClicked(ns::Object* sender);
+    void onRecordButtonClicked(ns::Object* sender);
+    void onBOButtonClicked(ns::Object* sender);
+    void onQAButtonClicked(ns::Object* sender);
+    void onPollingButtonClicked(ns::Object* sender);
+    void onSupportButtonClicked(ns::Object* sender);
+    void onInterpretationButtonClicked(ns::Object* sender);
+    void onMoreButtonClicked(ns::Object* sender);
+    void onLiveTranscriptMenuButtonClicked(ns::Object* sender);
+    void onClosedCaptionButtonClicked(ns::Object* sender);
+    void onHandButtonClicked(ns::Object* sender);
+    void onLeaveButtonClicked(ns::Object* sender);
+    // The Touch Bar's settings: the main-window module's general page.
+    void onSettingButtonClicked(ns::Object* sender);
+    // The main-window module's settings on the Audio / Video page.
+    void openAudioSettings();
+    void openMediaSettingOEX();
+    // NO in the partner build, which offers no telephone audio.
+    static bool isSupportTelephonyOEX();
+    // The main-window module's phone call changed: the cannot-join tip follows.
+    void onPTSIPCallStatusChanged();
+    // Closes the support menu, the remote-control user list and the request alert.
+    virtual void closeAllSupportDialog();
+    // Hides every toolbar tip.
+    void hideTips();
+
     // --- Events and timers ----------------------------------------------------------------
-    // A click anywhere: an open toolbar menu closes when it falls outside.
-    virtual void receiveEvent(ns::Event&) {}
-    // The shortcuts changed: the tooltips that show them follow.
-    void hotkeyValueDidChanged();
+    // A mouse-down outside an open toolbar menu and outside its button
+    // closes that menu.
+    virtual void receiveEvent(ns::Event& event);
+    // A shortcut changed (its identifier under kKLHotkeyName): the buttons
+    // whose tooltips show it follow; without one, every button.
+    void hotkeyValueDidChanged(const ns::Dict& userInfo);
     // The microphone-level timer (0.1 s) of the audio button.
     void startAudioTimer();
     void stopAudioTimer();
     bool isAudioTimerRunning() const { return audioTimer_ != nullptr; }
-    // Least form: the participants button does not flash yet (its flash
-    // comes with the toolbar's actions); a ticket of 0 resets it.
-    void flashParticipantButtonWithTimerTicket(int) {}
-    // Least form: the support menu's dialogs come with the toolbar's menus;
-    // until then there is none to close.
-    virtual void closeAllSupportDialog() {}
+    // One tick: the audio button shows the microphone's level.
+    void onTimer();
+    // The core's microphone level; 0 without the audio interface.
+    static int getMicLevel();
+    // One flash tick (odd: attention colours, even or 0: the normal look).
+    // Chat's colours go to More when Chat waits under it.
+    void flashChatButtonWithTimerTicket(int ticket);
+    void flashParticipantButtonWithTimerTicket(int ticket);
 
 private:
     void initButtons();
@@ -218,6 +343,28 @@ private:
     void setImages(int tag, const std::string& normal, const std::string& pressed);
     void setToolTipAgain(int tag, const std::string& tip);
     void updateWindowTouchBar(bool reload);
+    void registerButtonActions();
+    // The button's target and selector, by its tag.
+    void connectButtonAction(KLButton* button);
+    // What most actions do first: hide the tips, close the caption options.
+    void actionPreamble();
+    // Builds the live transcript menu and pops it up above that button.
+    void openLiveTranscriptMenuAbove(int tag);
+    // Levels above this are looked up each time (the core's range is small).
+    static constexpr int kMaxCachedMicLevel = 64;
+    // The menu toggle of a button that owns a menu: closes the open menu
+    // (answering Closed), else builds, keeps and pops one up above the
+    // button with its highlight (Opened), or answers NotBuilt.
+    enum class Toggle { Closed, Opened, NotBuilt };
+    Toggle toggleMenu(ns::Ref<KLMenu>& slot, int tag, ns::Ref<KLMenu> (KXConfToolbarView::*build)(),
+                      void (KXConfToolbarView::*close)());
+    void popUpAboveButton(KLMenu* menu, int tag);
+    // Closes the menu in the slot and clears the button's background.
+    void closeMenuInSlot(ns::Ref<KLMenu>& slot, int tag);
+    void clearButtonBackground(int tag);
+    void afterMenuAction(int tag);
+    void applyFlashRow(KLButton* button, bool odd, bool images);
+    ns::Ref<ns::Image> micLevelImage(int level);
 
     uint64_t buttonState_ = 0;
     ns::Ref<KLMenu> moreMenu_;
@@ -229,4 +376,7 @@ private:
     ns::Ref<KLMenu> liveTranscriptMenu_;
     ns::Ref<KLMenu> interpretationMenu_;
     ns::Ref<ns::Timer> audioTimer_;
+    // The audio button's level images, loaded once per level (0 is the
+    // mute image); a level without an image is remembered as null.
+    std::vector<std::pair<bool, ns::Ref<ns::Image>>> micLevelImages_;
 };

@@ -109,7 +109,8 @@ public:
     virtual int IsRecordDisabled() = 0;
     // Slot 95: zero when this client may pause or stop a cloud recording by hand.
     virtual int IsCMRManualPauseStopDisabled() = 0;
-    CV_RESERVED_SLOT(96)
+    // Slot 96: non-zero when participants may choose a virtual background.
+    virtual int CanChooseVirtualBackground() = 0;
     // Slot 97.
     virtual int IsLocalRecordDisabled() = 0;
     CV_RESERVED_SLOT(98) CV_RESERVED_SLOT(99)

@@ -6,6 +6,7 @@
 // module's ns::View, passed as an opaque pointer.
 
 #include "core/CoreSlots.h"
+#include "core/IRnxAudioAPI.h"
 #include "rnx/CStringT.h"
 
 #include <cstdint>
@@ -82,7 +83,9 @@ public:
     virtual int32_t GetCameraListCount() = 0;
     // Slot 35: picks the camera again after the camera list changed.
     virtual void ReselectCamera() = 0;
-    CV_RESERVED_SLOT(36)
+    // Slot 36: the cameras, entries shaped as the audio device lists'
+    // (identifier, display name, selected flag); never null.
+    virtual const RnxAudioDeviceList* GetCameraList() = 0;
     // Slot 37: writes the identifier of the camera video will use; empty
     // when there is none.
     virtual void GetDefaultCameraId(Rnx::CStringT<char>& cameraId) = 0;

@@ -76,14 +76,14 @@ int SimAudioAPI::IsMyAudioMuted()
     return site_.answerInt(18, "IsMyAudioMuted", {}, 1);
 }
 
-const RnxAudioDeviceList* SimAudioAPI::deviceList(int slot, const char* name, const char* builtInId,
-                                                  const char* builtInName, KeptList& kept)
+const RnxAudioDeviceList* fillSimDeviceList(SimAnswerSite& site, int slot, const char* name,
+                                            const char* builtInId, const char* builtInName, SimDeviceList& kept)
 {
-    site_.record(slot, name);
+    site.record(slot, name);
     const ns::Value builtIn(ns::Array{ns::Value(
         ns::Dict{{"id", ns::Value(builtInId)}, {"name", ns::Value(builtInName)}, {"selected", ns::Value(true)}})});
-    const ns::Value answer = site_.answer(slot, builtIn);
-    kept = KeptList();
+    const ns::Value answer = site.answer(slot, builtIn);
+    kept = SimDeviceList();
     auto keep = [&kept](const ns::Value& field) -> const char* {
         if (!field.isString())
             return nullptr;
@@ -111,12 +111,12 @@ const RnxAudioDeviceList* SimAudioAPI::deviceList(int slot, const char* name, co
 
 const RnxAudioDeviceList* SimAudioAPI::GetMicList()
 {
-    return deviceList(27, "GetMicList", "BuiltInMicrophoneDevice", "Built-in Microphone", mics_);
+    return fillSimDeviceList(site_, 27, "GetMicList", "BuiltInMicrophoneDevice", "Built-in Microphone", mics_);
 }
 
 const RnxAudioDeviceList* SimAudioAPI::GetSpeakerList()
 {
-    return deviceList(28, "GetSpeakerList", "BuiltInSpeakerDevice", "Built-in Output", speakers_);
+    return fillSimDeviceList(site_, 28, "GetSpeakerList", "BuiltInSpeakerDevice", "Built-in Output", speakers_);
 }
 
 int SimAudioAPI::MuteMyAudio(int32_t mute)

@@ -53,22 +53,12 @@ public:
     Rnx::CStringT<char> GetOriginalSoundMicrophoneId(int32_t which) override;
 
 private:
-    // A device list as the core keeps it: the strings and records live until
-    // the slot is asked again.
-    struct KeptList {
-        std::vector<std::unique_ptr<std::string>> strings;
-        std::vector<std::unique_ptr<RnxAudioDeviceInfo>> records;
-        std::vector<const RnxAudioDeviceInfo*> entries;
-        RnxAudioDeviceList list{0, nullptr};
-    };
-    const RnxAudioDeviceList* deviceList(int slot, const char* name, const char* builtInId,
-                                         const char* builtInName, KeptList& kept);
     // The status slots: the table answers a number, or [status, name].
     int32_t deviceStatus(int slot, const char* name, Rnx::CStringT<char>& deviceName);
 
     SimAnswerSite site_;
-    KeptList mics_;
-    KeptList speakers_;
+    SimDeviceList mics_;
+    SimDeviceList speakers_;
     uint32_t nextHandle_ = 1;
 };
 

@@ -224,6 +224,11 @@ int SimConfContext::IsCMRManualPauseStopDisabled()
     return site_.answerInt(95, "IsCMRManualPauseStopDisabled", {}, 0);
 }
 
+int SimConfContext::CanChooseVirtualBackground()
+{
+    return site_.answerInt(96, "CanChooseVirtualBackground", {}, 1);
+}
+
 int SimConfContext::IsCMRPreCheckNeeded()
 {
     return site_.answerInt(145, "IsCMRPreCheckNeeded", {}, 0);

@@ -1121,6 +1121,28 @@ int32_t SimRaiseHandInWebinar::GetRaisedHandCount()
     return site_.answerInt(3, "GetRaisedHandCount", {}, attendees_.raisedAttendeeHands());
 }
 
+int SimRaiseHandInWebinar::RaiseHand()
+{
+    const int result = site_.answerInt(0, "RaiseHand", {}, IKeloRaiseHandInWebinar::kSuccess);
+    if (result == IKeloRaiseHandInWebinar::kSuccess)
+        myHandRaised_ = true;
+    return result;
+}
+
+int SimRaiseHandInWebinar::LowerHand(const char* userId)
+{
+    const int result = site_.answerInt(1, "LowerHand", {std::string(userId ? userId : "")},
+                                       IKeloRaiseHandInWebinar::kSuccess);
+    if (result == IKeloRaiseHandInWebinar::kSuccess && (!userId || !*userId))
+        myHandRaised_ = false;
+    return result;
+}
+
+int SimRaiseHandInWebinar::IsMyHandRaised()
+{
+    return site_.answerInt(2, "IsMyHandRaised", {}, myHandRaised_ ? 1 : 0);
+}
+
 int SimAttentionTrackAPI::IsWebAttentionTrackEnabled()
 {
     return site_.answerInt(1, "IsWebAttentionTrackEnabled", {}, 0);

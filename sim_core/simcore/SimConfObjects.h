@@ -310,6 +310,8 @@ public:
     int32_t GetMyAccountRole() override;
     // Defaults 0.
     int IsCMRManualPauseStopDisabled() override;
+    // Default: a virtual background may be chosen.
+    int CanChooseVirtualBackground() override;
     int IsCMRPreCheckNeeded() override;
     int IsLocalRecordDisabled() override;
     int IsBOEnabled() override;
@@ -416,6 +418,21 @@ struct SimVideoSurface {
     std::map<int32_t, RnxPicInfo> pictures;  // by index (1 avatar, 5 watermark)
 };
 
+// A device list as the core keeps it: the strings and records live until
+// the slot is asked again.
+struct SimDeviceList {
+    std::vector<std::unique_ptr<std::string>> strings;
+    std::vector<std::unique_ptr<RnxAudioDeviceInfo>> records;
+    std::vector<const RnxAudioDeviceInfo*> entries;
+    RnxAudioDeviceList list{0, nullptr};
+};
+// Records the slot and fills kept from its answer: an array of dictionaries
+// {"id", "name", "selected"}; an entry that is not a dictionary comes out
+// null and a missing key a null field, as a damaged core list would.
+// Without an answer the list holds the built-in device, selected.
+const RnxAudioDeviceList* fillSimDeviceList(SimAnswerSite& site, int slot, const char* name,
+                                            const char* builtInId, const char* builtInName, SimDeviceList& kept);
+
 class SimVideoAPI final : public IRnxVideoAPI {
 public:
     static constexpr const char* kInterface = "IRnxVideoAPI";
@@ -449,6 +466,8 @@ public:
     int32_t GetCameraCount() override;
     int32_t GetCameraListCount() override;
     void ReselectCamera() override;
+    // Default: the built-in camera, selected (table answer as the audio lists').
+    const RnxAudioDeviceList* GetCameraList() override;
     int StartPreview(void* view, const char* cameraId, int32_t mirror, int32_t reserved) override;
     int StopPreview(void* view, int32_t reserved) override;
     // Default 1; my user's video status follows.
@@ -538,6 +557,7 @@ private:
     uint32_t pinned2nd_ = 0;
     std::set<uint32_t> controllableCameras_;
     bool previewBeforeJoinOff_ = false;
+    SimDeviceList cameras_;
 };
 
 class SimRecordAPI final : public IRnxRecordAPI {
@@ -614,10 +634,17 @@ public:
 
     // Default: the attendees' raised hands.
     int32_t GetRaisedHandCount() override;
+    // My hand's requests are recorded and answer success (the table may
+    // say otherwise); a successful one is what IsMyHandRaised then answers
+    // unless the table sets it.
+    int RaiseHand() override;
+    int LowerHand(const char* userId) override;
+    int IsMyHandRaised() override;
 
 private:
     SimAnswerSite site_;
     const SimQAComponent& attendees_;
+    bool myHandRaised_ = false;
 };
 
 // The room and member record that GetMyBO hands out, made from its answer.

@@ -100,6 +100,11 @@ int32_t SimVideoAPI::GetCameraListCount()
     return primary_.answerInt(34, "GetCameraListCount", {}, 1);
 }
 
+const RnxAudioDeviceList* SimVideoAPI::GetCameraList()
+{
+    return fillSimDeviceList(primary_, 36, "GetCameraList", "BuiltInCamera", "Built-in Camera", cameras_);
+}
+
 void SimVideoAPI::ReselectCamera()
 {
     primary_.record(35, "ReselectCamera");
