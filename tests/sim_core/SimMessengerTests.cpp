@@ -280,6 +280,48 @@ public:
         record(113, j({f, e, n(r), pairs(m)}));
     }
     void OnFileAttachInfoUpdate(const Text& r, const Text& f, uint32_t x) override { record(159, j({r, f, n(x)})); }
+    // Groups and channels.
+    static std::string members(const std::vector<ns_kelo_messager::GroupMember_s>& list)
+    {
+        std::string out;
+        for (const auto& m : list)
+            out += (out.empty() ? "" : ",") + std::string(m.strJID) + "/" + std::string(m.strName);
+        return out;
+    }
+    static std::string op(const ns_kelo_messager::GroupOperation_s& o)
+    {
+        return j({n(o.nResult), o.strActorID, o.strActorName, o.strGroupID, o.strNewName, members(o.members),
+                  n(o.time.GetValue()), members(o.notAllowed), o.strRequestID, o.strMessageID, n(o.nServerSideTime),
+                  n(o.nPrevMsgTime), n(o.nMaxCount)});
+    }
+    void OnGroupCreated(const ns_kelo_messager::GroupOperation_s& o) override { record(38, op(o)); }
+    void OnGroupRenamed(const ns_kelo_messager::GroupOperation_s& o) override { record(39, op(o)); }
+    void OnGroupFlagModified(int32_t r, const Text& a, const Text& g, int64_t f, const Rnx::Time& t) override
+    {
+        record(40, j({n(r), a, g, n(f), n(t.GetValue())}));
+    }
+    void OnGroupModified(int32_t r, const ns_kelo_messager::GroupModify_s& m) override
+    {
+        record(41, j({n(r), m.strActorID, m.strGroupID, m.strMessageID, m.strNewName, m.strRequestID, n(m.nFlag),
+                      n(m.bNameChanged)}));
+    }
+    void OnGroupLeft(int32_t r, const Text& a, const Text& g, const Rnx::Time&) override { record(42, j({n(r), a, g})); }
+    void OnGroupMembersAdded(const ns_kelo_messager::GroupOperation_s& o) override { record(43, op(o)); }
+    void OnGroupMembersRemoved(const ns_kelo_messager::GroupOperation_s& o) override { record(44, op(o)); }
+    void OnGroupDeleted(const Text& g, const Text& name, const Rnx::Time& t) override
+    {
+        record(45, j({g, name, n(t.GetValue())}));
+    }
+    void OnGroupDisbanded(int32_t r, const Text& a, const Text& g, int32_t, const Rnx::Time&) override
+    {
+        record(46, j({n(r), a, g}));
+    }
+    void OnGroupAdminsAssigned(const ns_kelo_messager::GroupOperation_s& o) override { record(47, op(o)); }
+    void OnGroupInfoUpdated(const Text& g) override { record(48, g); }
+    void OnGroupInfoUpdated52(const Text& g) override { record(52, g); }
+    void OnPublicRoomSearchResult(uint32_t r, uint32_t s, uint32_t c) override { record(164, j({n(r), n(s), n(c)})); }
+    void OnPublicRoomJoined(const Text& g, int32_t r) override { record(165, j({g, n(r)})); }
+    void OnGroupInfoUpdated174(const Text& g) override { record(174, g); }
 };
 
 class SimMessengerTest : public ::testing::Test {
