@@ -25,6 +25,11 @@ class KLChatsSessionViewCtrl;
 // ("module-action share-file FILE SESSION...") while the file lists that
 // will offer it are not built; it lives as long as the Chat tab's manager.
 inline constexpr const char* kHostActionShareFile = "share-file";
+// The host's look at the lines handed to the chat list while the
+// conversation views that show them are not built ("module-action
+// chat-line SESSION N TEXT": the session's Nth line, from 1, reads TEXT,
+// where "\n" in TEXT stands for a line break).
+inline constexpr const char* kHostActionChatLine = "chat-line";
 class KLMessageAdapter;
 
 class KLChatsMgr : public KLTabItemMgr {
@@ -138,6 +143,7 @@ public:
 
 private:
     static bool shareFileForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool chatLineForHost(const std::vector<std::string>& arguments, std::string& error);
 
     int didLogins_ = 0;
     int darkLightChanges_ = 0;

@@ -78,7 +78,7 @@ uint32_t SimPendingBuddyList::GetCount()
 
 IKeloBuddy* SimPendingBuddyList::GetBuddyAt(uint32_t index, Rnx::CStringT<char>& extra)
 {
-    core_.recorder().record({kInterface, 0, 1, "GetBuddyAt", {uint64_t{index}}});
+    core_.recorder().record({kInterface, 0, 1, "GetBuddyAt", {ns::Value(int64_t{index})}});
     const std::vector<SimBuddy*> found = pending();
     if (index >= found.size())
         return nullptr;
@@ -183,13 +183,13 @@ uint32_t SimMessenger::GetSubscribeRequestCount()
 
 IKeloSubscribeRequest* SimMessenger::GetSubscribeRequestAt(uint32_t index)
 {
-    record(200, "GetSubscribeRequestAt", {uint64_t{index}});
+    record(200, "GetSubscribeRequestAt", {ns::Value(int64_t{index})});
     return subscribeRequestAt(index);
 }
 
 bool SimMessenger::DeleteSubscribeRequest(uint32_t index)
 {
-    record(201, "DeleteSubscribeRequest", {uint64_t{index}});
+    record(201, "DeleteSubscribeRequest", {ns::Value(int64_t{index})});
     if (index >= requests_.size())
         return false;
     deletedRequests_.push_back(std::move(requests_[index]));
@@ -207,7 +207,7 @@ uint32_t SimMessenger::GetBuddyGroupCount()
 
 IKeloBuddyGroup* SimMessenger::GetBuddyGroupAt(uint32_t index)
 {
-    record(77, "GetBuddyGroupAt", {uint64_t{index}});
+    record(77, "GetBuddyGroupAt", {ns::Value(int64_t{index})});
     return index < buddyGroupList_.size() ? buddyGroupList_[index] : nullptr;
 }
 
@@ -263,7 +263,7 @@ uint32_t SimMessenger::GetGroupCount()
 
 IKeloGroup* SimMessenger::GetGroupAt(uint32_t index)
 {
-    record(89, "GetGroupAt", {uint64_t{index}});
+    record(89, "GetGroupAt", {ns::Value(int64_t{index})});
     return index < groupList_.size() ? groupList_[index] : nullptr;
 }
 
