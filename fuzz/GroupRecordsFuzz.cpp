@@ -9,6 +9,7 @@
 // none for a failure or (but for administrators) an unknown group, and every line belongs to its
 // group; a page holds at most count channels, each with a JID.
 #include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXAppAdapterBase.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "channels/KLPublicRoomInfo.h"
 
@@ -91,14 +92,16 @@ ns_kelo_messager::GroupOperation_s groupOperation(fuzzbytes::FuzzBytes& in)
     return operation;
 }
 
-// The lines stored since the last look, checked to belong to group.
+// The lines stored since the last look, checked to belong to group as the
+// module reads and passes on its id: a text that is not UTF-8 is repaired,
+// and texts cross to the core as C strings, up to a NUL.
 size_t storedLines(simcore::SimCore& core, const CoreText& group)
 {
     size_t count = 0;
     for (const simcore::RecordedCall& call : core.recorder().calls()) {
         if (call.name != "InsertSystemMessage")
             continue;
-        groupCheck(call.arguments.at(0).stringValue() == std::string(group));
+        groupCheck(call.arguments.at(0).stringValue() == KXAppAdapterBase::fromCoreString(group).c_str());
         ++count;
     }
     core.recorder().clear();
