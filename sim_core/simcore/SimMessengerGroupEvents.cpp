@@ -55,8 +55,10 @@ bool readGroupFields(const std::vector<GroupFieldReader<Record>>& fields, const 
     std::vector<std::pair<std::string, std::string>> pairs;
     if (!readPairs(words, first, pairs, error))
         return false;
-    for (const auto& [name, value] : pairs) {
-        const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return name == f.first; });
+    for (const auto& pair : pairs) {
+        const std::string& name = pair.first;
+        const std::string& value = pair.second;
+        const auto field = std::find_if(fields.begin(), fields.end(), [&name](const auto& f) { return name == f.first; });
         if (field == fields.end()) {
             std::string names;
             for (const auto& f : fields)
