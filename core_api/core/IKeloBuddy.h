@@ -92,7 +92,9 @@ public:
     CV_RESERVED_SLOT(39)
     // Slot 40: the contact's status text.
     virtual const Rnx::CStringT<char>& GetStatusText() = 0;
-    CV_RESERVED_SLOT(41)
+    // Slot 41: one of the contact's cloud-phone numbers matches the key
+    // (the name or number shown beside it is the caller's).
+    virtual bool IsSipNumberMatched(const Rnx::CStringT<char>& nameOrNumber, const Rnx::CStringT<char>& key) = 0;
     // Slot 42: the account's state: 1 deactivated, 2 terminated.
     virtual int32_t GetAccountStatus() = 0;
     // Slot 43: the contact's introduction.

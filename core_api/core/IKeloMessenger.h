@@ -21,6 +21,9 @@ class IKeloChatSession;
 class IKeloBuddyGroup;
 class IKeloBuddySearchData;
 class IKeloGroup;
+class IKeloPendingBuddyList;
+class IKeloPublicRoomSearch;
+class IKeloSubscribeRequest;
 struct MessageInput_s;
 struct MessageOutput_s;
 
@@ -104,6 +107,26 @@ struct PublicRoom_s {
     Rnx::CStringT<char> strOwnerName;
 };
 
+// Messenger slot 94: a new group chat or channel: the member JIDs in the
+// caller's order, the name, a second text the modules send empty, and the
+// group type (16 unless the caller gives one).
+struct GroupCreateInfo_s {
+    std::vector<Rnx::CStringT<char>> memberJids;
+    Rnx::CStringT<char> strName;
+    Rnx::CStringT<char> strSecond;
+    int64_t nType = 16;
+};
+
+// Messenger slot 106: a group's new name (empty: unchanged) and the four
+// option flags the module derives from its option bits.
+struct GroupOption_s {
+    Rnx::CStringT<char> strName;
+    int32_t nFlag1 = 0;
+    int32_t nFlag2 = 0;
+    int32_t nFlag3 = 0;
+    int32_t nFlag4 = 0;
+};
+
 class IKeloMessenger {
 public:
     // Slot 0: registers the callback object; null withdraws it.
@@ -177,8 +200,10 @@ public:
     // record; true when the request went out.
     virtual bool AddBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& message,
                           const Rnx::CStringT<char>& groupName, const AddBuddyInfo_s& info) = 0;
-    CV_RESERVED_SLOT(40)
-    CV_RESERVED_SLOT(41)
+    // Slot 40: asks for a contact by e-mail address; slot 41: adds a user
+    // of my organisation. True when the request went out.
+    virtual bool AddBuddyByEmail(const Rnx::CStringT<char>& email) = 0;
+    virtual bool AddSameOrgBuddy(const Rnx::CStringT<char>& jid) = 0;
     // Slot 42: takes a contact out of the built-in group of that name.
     virtual bool RemoveBuddyFromGroup(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& groupName) = 0;
     // Slot 43: asks the server for the people matching the key; true when
@@ -192,9 +217,13 @@ public:
     virtual bool SearchBuddyByKey(const Rnx::CStringT<char>& key) = 0;
     // Slot 46: the people the last server search found; null when none.
     virtual IKeloBuddySearchData* GetBuddySearchData() = 0;
-    CV_RESERVED_SLOT(47)
-    CV_RESERVED_SLOT(48)
-    CV_RESERVED_SLOT(49)
+    // Slot 47: the contacts whose requests wait for my answer; null when
+    // the core has no list.
+    virtual IKeloPendingBuddyList* GetPendingBuddyList() = 0;
+    // Slot 48: the public-channel search object; null when none.
+    virtual IKeloPublicRoomSearch* GetPublicRoomSearch() = 0;
+    // Slot 49: answers a contact request (accept or decline).
+    virtual bool AckBuddySubscribe(const Rnx::CStringT<char>& jid, bool accept) = 0;
     // Slot 50: removes the contact; the second string is the core's
     // (empty from the user interface). True when the request went out.
     virtual bool RemoveBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<char>& extra) = 0;
@@ -211,7 +240,8 @@ public:
     // Slots 60 and 61: refresh contact cards (now, or when convenient).
     virtual bool RefreshBuddyVCard(const Rnx::CStringT<char>& jid, bool rightNow) = 0;
     virtual int32_t RefreshBuddyVCards(const std::vector<Rnx::CStringT<char>>& jids, bool rightNow) = 0;
-    CV_RESERVED_SLOT(62)
+    // Slot 62: fetches the contact's large picture again; 1 on success.
+    virtual int32_t RefreshBuddyBigPicture(const Rnx::CStringT<char>& jid) = 0;
     // Slot 63: the JIDs of the contacts matching the key (every contact for
     // an empty key), of one group when groupId names one; non-zero on
     // success. The set orders the JIDs by byte value.
@@ -244,44 +274,71 @@ public:
                                              const std::set<Rnx::CStringT<char>>& sessionIds,
                                              std::vector<Rnx::CStringT<char>>& sorted) = 0;
     CV_RESERVED_SLOT(75)
-    CV_RESERVED_SLOT(76)
-    CV_RESERVED_SLOT(77)
-    CV_RESERVED_SLOT(78)
-    CV_RESERVED_SLOT(79)
+    // Slots 76 and 77: the contact groups by position (null past the end).
+    virtual uint32_t GetBuddyGroupCount() = 0;
+    virtual IKeloBuddyGroup* GetBuddyGroupAt(uint32_t index) = 0;
+    // Slots 78 and 79: the contact group of an identifier, of an XMPP
+    // identifier; null when none.
+    virtual IKeloBuddyGroup* GetBuddyGroupByID(const Rnx::CStringT<char>& groupId) = 0;
+    virtual IKeloBuddyGroup* GetBuddyGroupByXmppID(const Rnx::CStringT<char>& xmppId) = 0;
     CV_RESERVED_SLOT(80)
     CV_RESERVED_SLOT(81)
-    CV_RESERVED_SLOT(82)
+    // Slot 82: the built-in favourites group; null when none.
+    virtual IKeloBuddyGroup* GetFavoriteBuddyGroup() = 0;
     // Slot 83: the contact group of a type; null when there is none.
     virtual IKeloBuddyGroup* GetBuddyGroupByType(int32_t type) = 0;
     // Slot 84: the conference-room contact groups; false when there are none.
     virtual bool GetRoomsGroups(std::vector<IKeloBuddyGroup*>& groups) = 0;
     CV_RESERVED_SLOT(85)
-    CV_RESERVED_SLOT(86)
-    CV_RESERVED_SLOT(87)
-    CV_RESERVED_SLOT(88)
-    CV_RESERVED_SLOT(89)
+    // Slot 86: the account's groups count as large ones.
+    virtual bool IsLargeGroup() = 0;
+    // Slot 87: the room devices among the contacts; false when none.
+    virtual bool GetRoomDevices(std::vector<IKeloBuddy*>& devices) = 0;
+    // Slots 88 and 89: the groups and channels by position (null past the end).
+    virtual uint32_t GetGroupCount() = 0;
+    virtual IKeloGroup* GetGroupAt(uint32_t index) = 0;
     // Slot 90: the group or channel of that id; null when the core has none.
     virtual IKeloGroup* GetGroupByID(const Rnx::CStringT<char>& groupId) = 0;
     CV_RESERVED_SLOT(91)
     CV_RESERVED_SLOT(92)
-    CV_RESERVED_SLOT(93)
-    CV_RESERVED_SLOT(94)
+    // Slot 93: a group of that name exists already.
+    virtual bool CheckGroupNameIsExist(const Rnx::CStringT<char>& name) = 0;
+    // Slot 94: makes a group chat or channel; the request id, the new
+    // group's id (when known at once) and an error code (1: the name is
+    // taken) come back. The answer comes later with callback slot 38.
+    virtual bool MakeGroup(const GroupCreateInfo_s& info, Rnx::CStringT<char>& requestId,
+                           Rnx::CStringT<char>& groupId, int32_t& error) = 0;
     CV_RESERVED_SLOT(95)
-    CV_RESERVED_SLOT(96)
+    // Slot 96: leaves (deletes) the group; callback slot 42 answers.
+    virtual bool DeleteGroup(const Rnx::CStringT<char>& groupId) = 0;
     CV_RESERVED_SLOT(97)
-    CV_RESERVED_SLOT(98)
+    // Slot 98: invites members; callback slot 43 answers under the request id.
+    virtual bool AddBuddiesToGroup(const Rnx::CStringT<char>& groupId, const std::vector<Rnx::CStringT<char>>& jids,
+                                   Rnx::CStringT<char>& requestId) = 0;
     CV_RESERVED_SLOT(99)
-    CV_RESERVED_SLOT(100)
-    CV_RESERVED_SLOT(101)
-    CV_RESERVED_SLOT(102)
-    CV_RESERVED_SLOT(103)
+    // Slot 100: removes members; callback slot 44 answers.
+    virtual bool RemoveBuddiesFromGroup(const Rnx::CStringT<char>& groupId,
+                                        const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    // Slot 101: the administrator disbands the group; callback slot 46 answers.
+    virtual bool AdminDisbandGroup(const Rnx::CStringT<char>& groupId) = 0;
+    // Slots 102 and 103: makes members administrators (two versions of the
+    // request); callback slot 47 answers.
+    virtual bool AssignGroupAdmins(const Rnx::CStringT<char>& groupId,
+                                   const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    virtual bool AssignGroupAdminsV2(const Rnx::CStringT<char>& groupId,
+                                     const std::vector<Rnx::CStringT<char>>& jids) = 0;
     CV_RESERVED_SLOT(104)
     CV_RESERVED_SLOT(105)
-    CV_RESERVED_SLOT(106)
-    CV_RESERVED_SLOT(107)
+    // Slot 106: renames the group and sets its options; callback slot 41
+    // answers under the request id.
+    virtual bool ModifyGroupProperty(const Rnx::CStringT<char>& groupId, const GroupOption_s& option,
+                                     Rnx::CStringT<char>& requestId) = 0;
+    // Slot 107: asks whether the user can be chatted with; slot 109 answers
+    // 1 when so.
+    virtual void RefreshBuddyChatAvailable(const Rnx::CStringT<char>& jid) = 0;
     // Slot 108: asks the server for a channel's information again.
     virtual bool RefreshGroupInfo(const Rnx::CStringT<char>& groupId) = 0;
-    CV_RESERVED_SLOT(109)
+    virtual int32_t IsBuddyChatAvailable(const Rnx::CStringT<char>& jid) = 0;
     CV_RESERVED_SLOT(110)
     // Slots 111 and 112: the conversations, by position (null past the end).
     virtual uint32_t GetSessionCount() = 0;
@@ -330,12 +387,14 @@ public:
     virtual int32_t SearchLocalChannels(const Rnx::CStringT<char>& key, std::vector<Rnx::CStringT<char>>& groupIds,
                                         const Rnx::CStringT<char>& myNotesTitle) = 0;
     CV_RESERVED_SLOT(134)
-    CV_RESERVED_SLOT(135)
-    CV_RESERVED_SLOT(136)
-    CV_RESERVED_SLOT(137)
-    CV_RESERVED_SLOT(138)
-    CV_RESERVED_SLOT(139)
-    CV_RESERVED_SLOT(140)
+    // Slots 135 to 140: which contact groups and group chats are expanded
+    // in the lists (the core keeps it).
+    virtual bool IsGroupExpanded(const Rnx::CStringT<char>& groupId) = 0;
+    virtual bool IsGroupChatExpanded(const Rnx::CStringT<char>& groupId) = 0;
+    virtual bool GetExpandedGroups(std::vector<Rnx::CStringT<char>>& groupIds) = 0;
+    virtual bool GetExpandedGroupChats(std::vector<Rnx::CStringT<char>>& groupIds) = 0;
+    virtual bool ExpandGroup(const Rnx::CStringT<char>& groupId, bool expanded) = 0;
+    virtual bool ExpandGroupChat(const Rnx::CStringT<char>& groupId, bool expanded) = 0;
     CV_RESERVED_SLOT(141)
     CV_RESERVED_SLOT(142)
     // Slots 143 and 144: a channel's member list is hidden from its members.
@@ -351,8 +410,9 @@ public:
     virtual bool GetBlockAllMessageNotifications(int32_t* state) = 0;
     CV_RESERVED_SLOT(151)
     CV_RESERVED_SLOT(152)
-    CV_RESERVED_SLOT(153)
-    CV_RESERVED_SLOT(154)
+    // Slots 153 and 154: the group is saved to the contact list.
+    virtual bool IsSavedGroupToContacts(const Rnx::CStringT<char>& groupId) = 0;
+    virtual bool SetSaveGroupToContacts(const Rnx::CStringT<char>& groupId, bool saved) = 0;
     // Slot 155: the conversations open when the client last ran; slot 156
     // forgets them all.
     virtual bool GetLastOpenedSessions(std::vector<Rnx::CStringT<char>>& sessionIds) = 0;
@@ -370,13 +430,18 @@ public:
     // Slots 163 and 164: the conversation's starred flag.
     virtual bool IsSessionStarred(const Rnx::CStringT<char>& sessionId) = 0;
     virtual bool SetSessionStarred(const Rnx::CStringT<char>& sessionId, bool starred) = 0;
-    CV_RESERVED_SLOT(165)
-    CV_RESERVED_SLOT(166)
-    CV_RESERVED_SLOT(167)
-    CV_RESERVED_SLOT(168)
+    // Slot 165: the block list; slot 166: the user is blocked; slots 167
+    // and 168: block, unblock users. Callback slots 133 to 135 follow.
+    virtual bool GetBlockedUsers(std::vector<Rnx::CStringT<char>>& jids) = 0;
+    virtual bool IsUserBlocked(const Rnx::CStringT<char>& jid) = 0;
+    virtual bool BlockUsers(const std::vector<Rnx::CStringT<char>>& jids) = 0;
+    virtual bool UnblockUsers(const std::vector<Rnx::CStringT<char>>& jids) = 0;
     CV_RESERVED_SLOT(169)
-    CV_RESERVED_SLOT(170)
-    CV_RESERVED_SLOT(171)
+    // Slot 170: sets my status text; the request id comes back.
+    virtual bool SetSignature(const Rnx::CStringT<char>& text, Rnx::CStringT<char>& requestId) = 0;
+    // Slot 171: asks for a user's profile; the request id comes back (empty
+    // when none went out). Callback slot 136 answers.
+    virtual void RequestUserProfile(const Rnx::CStringT<char>& jid, Rnx::CStringT<char>& requestId) = 0;
     CV_RESERVED_SLOT(172)
     // Slot 173: takes back a composer extension (its emoji object) that a
     // refused send did not consume.
@@ -434,11 +499,15 @@ public:
                                                    Rnx::CStringT<char>& requestId, int64_t fileSize) = 0;
     CV_RESERVED_SLOT(195)
     CV_RESERVED_SLOT(196)
-    CV_RESERVED_SLOT(197)
-    CV_RESERVED_SLOT(198)
-    CV_RESERVED_SLOT(199)
-    CV_RESERVED_SLOT(200)
-    CV_RESERVED_SLOT(201)
+    // Slot 197: unread contact requests; slot 198: pending ones of a kind
+    // (the caller's number, passed through); slot 199: all of them.
+    virtual uint32_t GetUnreadRequestCount() = 0;
+    virtual uint32_t GetPendingRequestCount(int32_t kind) = 0;
+    virtual uint32_t GetSubscribeRequestCount() = 0;
+    // Slot 200: the request at a position (null past the end); slot 201
+    // deletes it.
+    virtual IKeloSubscribeRequest* GetSubscribeRequestAt(uint32_t index) = 0;
+    virtual bool DeleteSubscribeRequest(uint32_t index) = 0;
     // Slot 202: every contact request counts as read.
     virtual bool SetAllRequestAsRead() = 0;
     CV_RESERVED_SLOT(203)
@@ -537,12 +606,21 @@ public:
     virtual int32_t GoToOffline() = 0;
     virtual int32_t ResumeFromOffline() = 0;
     CV_RESERVED_SLOT(254)
-    CV_RESERVED_SLOT(255)
-    CV_RESERVED_SLOT(256)
-    CV_RESERVED_SLOT(257)
-    CV_RESERVED_SLOT(258)
-    CV_RESERVED_SLOT(259)
-    CV_RESERVED_SLOT(260)
+    // Slots 255 to 260: the user's own contact groups; the request id comes
+    // back, and callback slot 148 answers under it.
+    virtual bool CreateCustomBuddyGroup(const Rnx::CStringT<char>& name, const std::vector<Rnx::CStringT<char>>& jids,
+                                        Rnx::CStringT<char>& reserved, Rnx::CStringT<char>& requestId) = 0;
+    virtual bool DeleteCustomBuddyGroup(const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId) = 0;
+    virtual bool RenameCustomBuddyGroup(const Rnx::CStringT<char>& groupId, const Rnx::CStringT<char>& name,
+                                        Rnx::CStringT<char>& requestId) = 0;
+    virtual bool AddBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char>>& jids,
+                                         const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId) = 0;
+    virtual bool RemoveBuddiesFromCustomGroup(const std::vector<Rnx::CStringT<char>>& jids,
+                                              const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId) = 0;
+    virtual bool MoveBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char>>& jids,
+                                          const Rnx::CStringT<char>& sourceGroupId,
+                                          const Rnx::CStringT<char>& targetGroupId,
+                                          Rnx::CStringT<char>& requestId) = 0;
     // Slot 261: a file upload or download is running.
     virtual bool HasUpOrDownloadingFileRequest() = 0;
     // Slot 262: whether the JID belongs to the user's own organisation.

@@ -13,6 +13,7 @@
 #include "core/SearchRecords.h"
 
 #include "rnx/CStringT.h"
+#include "rnx/Time.h"
 
 #include <cstdint>
 #include <map>
@@ -97,13 +98,36 @@ public:
     // 37: the request to add it went out.
     virtual void OnAddBuddyRestricted(const Rnx::CStringT<char>& jid, bool restrictedByMe) = 0;
     virtual void OnAddBuddyRequestSent(const Rnx::CStringT<char>& jid) = 0;
-    CV_RESERVED_SLOT(38)
-    CV_RESERVED_SLOT(39)
-    CV_RESERVED_SLOTS_10(4)
+    // --- Groups and channels (slots 38 to 48, 52, 164, 165, 174) ---
+    // Slots 38 and 39: a group was made, renamed.
+    virtual void OnGroupCreated(const GroupOperation_s& operation) = 0;
+    virtual void OnGroupRenamed(const GroupOperation_s& operation) = 0;
+    // Slot 40: a group's option bits changed.
+    virtual void OnGroupFlagModified(int32_t result, const Rnx::CStringT<char>& actorId,
+                                     const Rnx::CStringT<char>& groupId, int64_t flag, const Rnx::Time& time) = 0;
+    // Slot 41: a group was changed (name and options).
+    virtual void OnGroupModified(int32_t result, const GroupModify_s& modify) = 0;
+    // Slot 42: a group was left.
+    virtual void OnGroupLeft(int32_t result, const Rnx::CStringT<char>& actorId, const Rnx::CStringT<char>& groupId,
+                             const Rnx::Time& time) = 0;
+    // Slots 43 and 44: members were added, removed.
+    virtual void OnGroupMembersAdded(const GroupOperation_s& operation) = 0;
+    virtual void OnGroupMembersRemoved(const GroupOperation_s& operation) = 0;
+    // Slot 45: a group was deleted (its name given).
+    virtual void OnGroupDeleted(const Rnx::CStringT<char>& groupId, const Rnx::CStringT<char>& name,
+                                const Rnx::Time& time) = 0;
+    // Slot 46: a group was disbanded (the fourth argument is the core's).
+    virtual void OnGroupDisbanded(int32_t result, const Rnx::CStringT<char>& actorId,
+                                  const Rnx::CStringT<char>& groupId, int32_t reserved, const Rnx::Time& time) = 0;
+    // Slot 47: members became administrators.
+    virtual void OnGroupAdminsAssigned(const GroupOperation_s& operation) = 0;
+    // Slot 48: a group's information changed (also slots 52 and 174).
+    virtual void OnGroupInfoUpdated(const Rnx::CStringT<char>& groupId) = 0;
+    CV_RESERVED_SLOT(49)
     CV_RESERVED_SLOT(50)
     // Slot 51: the conversation list changed.
     virtual void OnChatSessionListUpdated() = 0;
-    CV_RESERVED_SLOT(52)
+    virtual void OnGroupInfoUpdated52(const Rnx::CStringT<char>& groupId) = 0;
     // Slot 53: a conversation's unread count was reset.
     virtual void OnSessionUnreadCountReset(const Rnx::CStringT<char>& sessionId) = 0;
     // Slot 54: the list changed with these conversations' unread marks.
@@ -311,8 +335,10 @@ public:
     virtual ~IKeloMessengerUI() = default;
     CV_RESERVED_SLOT(162)
     CV_RESERVED_SLOT(163)
-    CV_RESERVED_SLOT(164)
-    CV_RESERVED_SLOT(165)
+    // Slot 164: a page of public channels arrived (result, first index, count).
+    virtual void OnPublicRoomSearchResult(uint32_t result, uint32_t startIndex, uint32_t count) = 0;
+    // Slot 165: joining a public channel ended.
+    virtual void OnPublicRoomJoined(const Rnx::CStringT<char>& groupId, int32_t result) = 0;
     // Slots 166 to 170: the answers of the search manager (a server message
     // search, a local one, the local messages around a time stamp, a server
     // file search, a local one); SearchMgrUICallBack.h says more.
@@ -330,7 +356,7 @@ public:
     virtual void OnCrawlLinkBack(const ns_im_crawler::CrawlLinkResult_s& result) = 0;
     virtual void OnLinkPreviewImageDownloaded(int32_t result, const Rnx::CStringT<char>& requestId) = 0;
     virtual void OnLinkPreviewFaviconDownloaded(int32_t result, const Rnx::CStringT<char>& requestId) = 0;
-    CV_RESERVED_SLOT(174)
+    virtual void OnGroupInfoUpdated174(const Rnx::CStringT<char>& groupId) = 0;
     // Slot 175: a message this client could not show can be shown now
     // (UnsupportMessageUICallBack.h).
     virtual void OnUnsupportMessageRefresh(int32_t result, int32_t reserved, const Rnx::CStringT<char>& sessionId,

@@ -143,4 +143,48 @@ struct FileActionInfo_s {
 // What slot 158 passes beside the address; nothing of it is read.
 struct OpenLinkContext_s;
 
+// One member named in a group event: its JID and its name.
+struct GroupMember_s {
+    Rnx::CStringT<char> strJID;
+    Rnx::CStringT<char> strName;
+};
+
+// A group operation (slots 38, 39, 43, 44, 47), fields in the core's order:
+// the result, who acted, the group, its new name (slot 39), the members
+// (added, removed or made administrators), the time, the members not
+// allowed to join (slots 38, 43), the request and message ids, the
+// server-side and previous-message times and the maximum member count.
+struct GroupOperation_s {
+    int32_t nResult = 0;
+    Rnx::CStringT<char> strActorID;
+    Rnx::CStringT<char> strActorName;
+    Rnx::CStringT<char> strGroupID;
+    Rnx::CStringT<char> strNewName;
+    std::vector<GroupMember_s> members;
+    Rnx::Time time{0};
+    std::vector<GroupMember_s> notAllowed;
+    Rnx::CStringT<char> strRequestID;
+    Rnx::CStringT<char> strMessageID;
+    uint64_t nServerSideTime = 0;
+    uint64_t nPrevMsgTime = 0;
+    uint32_t nMaxCount = 0;
+};
+
+// A group changed (slot 41): who acted, the group, the line's message id,
+// the new name, the request id, the times, the option bits and whether the
+// name changed.
+struct GroupModify_s {
+    Rnx::CStringT<char> strActorID;
+    Rnx::CStringT<char> strActorName;
+    Rnx::CStringT<char> strGroupID;
+    Rnx::CStringT<char> strMessageID;
+    Rnx::CStringT<char> strNewName;
+    Rnx::CStringT<char> strRequestID;
+    Rnx::Time time{0};
+    uint64_t nServerSideTime = 0;
+    uint64_t nPrevMsgTime = 0;
+    int64_t nFlag = 0;
+    bool bNameChanged = false;
+};
+
 } // namespace ns_kelo_messager

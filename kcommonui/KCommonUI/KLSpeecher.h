@@ -12,6 +12,9 @@
 class KLSpeecher {
 public:
     static void speakString(const std::string& text);
+    // The same announcement, by the name callers that speak through the
+    // system's synthesizer use.
+    static void speakStringWithSynthesizer(const std::string& text) { speakString(text); }
 
     // What was announced since the last reset, oldest first.
     static const std::vector<std::string>& spokenStrings();

@@ -67,7 +67,6 @@ void KLMessengerAdapter::cleanup()
 {
     // The next user starts afresh.
     myJID_.clear();
-    subscribeRequestCount_ = 0;
     linkPreviewDownloads_.clear();
 }
 
@@ -425,12 +424,12 @@ bool KLMessengerAdapter::isMyContact(const std::string& jid)
     return messenger && messenger->IsMyContact(toCoreString(jid), true, true);
 }
 
-bool KLMessengerAdapter::removeBuddy(const std::string& jid)
+bool KLMessengerAdapter::removeBuddy(const std::optional<std::string>& jid)
 {
-    if (jid.empty())
+    if (!jid)
         return false;
     IKeloMessenger* messenger = getMessenger();
-    return messenger && messenger->RemoveBuddy(toCoreString(jid), CoreString());
+    return messenger && messenger->RemoveBuddy(toCoreString(*jid), CoreString());
 }
 
 bool KLMessengerAdapter::canRemoveBuddy(const std::string& jid)

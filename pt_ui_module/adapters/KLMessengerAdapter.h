@@ -41,7 +41,9 @@ class KLMessageSessionAdapter;
 class KLNumberMatchedBuddyItem;
 class KLRecentSearchItem;
 class KLSearchFilter;
+class KLPublicRoomInfo;
 class KLSessionGroupAdapter;
+class KLSubscribeRequestAdapter;
 class KXFriend;
 class LinkCrawler;
 
@@ -210,9 +212,10 @@ public:
     // --- Questions about one contact (NO for a refused JID) -------------------------
     bool isMyContact(const std::string& jid);
     bool canRemoveBuddy(const std::string& jid);
-    // Asks the core to remove the contact; false for an empty JID, without
-    // a messenger or when the core refuses.
-    bool removeBuddy(const std::string& jid);
+    // Asks the core to remove the contact (slot 50); an empty JID is passed
+    // on (only a nil one is refused). False without a messenger or when the
+    // core refuses.
+    bool removeBuddy(const std::optional<std::string>& jid);
     bool isFavoriteBuddy(const std::string& jid);
     bool isCompanyContact(const std::string& jid);
     bool isPhoneContact(const std::string& jid);
@@ -282,6 +285,132 @@ public:
     // other devices are told so (slot 235).
     bool setAllRequestAsRead();
     void syncAllSubScribeReqAsReaded();
+
+    // --- Contact requests and contact groups (KLMessengerAdapterGroups.cpp) -------------
+    // The built-in groups, addressed by name.
+    static constexpr const char* kFavoritesGroup = "Favorites";
+    static constexpr const char* kAutoAcceptGroup = "AutoAccept";
+    // A contact request (slot 39) carrying {"screenname": my screen name}
+    // as compact JSON; a nil or empty name or e-mail goes as the empty
+    // string. NO for an empty JID.
+    bool addBuddyByJID(const std::string& jid, const std::optional<std::string>& name,
+                       const std::optional<std::string>& email);
+    // The request message of addBuddyByJID.
+    std::string addBuddyRequestMessage();
+    bool addToFavoriteGroup(const std::string& jid);
+    bool removeFromFavoriteGroup(const std::string& jid);
+    bool addBuddyByEmail(const std::string& email);
+    bool addSameOrgBuddyByJID(const std::string& jid);
+    bool ackBuddySubscribeWithJID(const std::string& jid, bool accept);
+    // nil without a messenger; otherwise the pending contacts in index
+    // order (empty when none).
+    std::optional<std::vector<ns::Ref<KLBuddyAdapter>>> getPendingRequests();
+    uint32_t getPendingRequestCount(int32_t kind);
+    uint32_t getUnreadRequestCount();
+    // Contact requests the core holds (slot 199).
+    uint32_t getSubscribeRequestCount();
+    // A new adapter around the core's request (an empty one for none); nil
+    // only without a messenger.
+    ns::Ref<KLSubscribeRequestAdapter> getSubscribeRequestAt(int64_t index);
+    // The read flag of the request carrying that index; YES without a
+    // messenger or when no request carries it.
+    bool isSubscribeRequestIsReadByIndex(int64_t index);
+    bool deleteSubscribeRequest(int64_t index);
+    uint32_t getBuddyGroupCount();
+    ns::Ref<KLBuddyGroupAdapter> getBuddyGroupAt(int64_t index);
+    // The group's identifier; nil without a group, "" when it has none.
+    std::optional<std::string> getBuddyGroupIDByType(int32_t type);
+    ns::Ref<KLBuddyGroupAdapter> getBuddyGroupWithID(const std::optional<std::string>& groupId);
+    ns::Ref<KLBuddyGroupAdapter> getBuddyGroupWithXmppID(const std::optional<std::string>& xmppId);
+    ns::Ref<KLBuddyGroupAdapter> getFavoriteBuddyGroup();
+    // The room devices (slot 87) as the contacts cache's adapters, in order;
+    // empty (nil) when none.
+    std::vector<ns::Ref<KLBuddyAdapter>> getRoomDevices();
+
+    // --- Channels and group chats (KLMessengerAdapterGroups.cpp) ---------------------------
+    uint32_t getGroupCount();
+    ns::Ref<KLSessionGroupAdapter> getGroupAt(int64_t index);
+    // NO for an empty or unknown group; YES while its members are not
+    // loaded; else the group's own answer.
+    bool amIInGroup(const std::string& groupId);
+    // Whether my JID is the group's owner. My JID is asked of the core when
+    // not cached yet, so the answer is right before anything else asked.
+    bool amIGroupOwner(const std::string& groupId);
+    // The groups I am in whose members are loaded (or need no sync), by
+    // name ignoring case, descending (callers walk it from the end).
+    std::vector<ns::Ref<KLSessionGroupAdapter>> getAllChannels();
+    bool isLargeGroup();
+    bool checkGroupNameIsExist(const std::string& name);
+    // The four option flags of the option bits (slot 106's record).
+    struct GroupOptionFlags {
+        int32_t first = 0, second = 0, third = 0, fourth = 0;
+        friend bool operator==(const GroupOptionFlags&, const GroupOptionFlags&) = default;
+    };
+    static GroupOptionFlags groupOptionFlags(int64_t flag);
+    // Keys of createChannel's answer.
+    static constexpr const char* kCreateResultKey = "result";
+    static constexpr const char* kCreateGroupIDKey = "groupID";
+    static constexpr const char* kCreateRequestIDKey = "requestID";
+    static constexpr int32_t kCreateDuplicateName = 1;
+    // nil for a nil name, no members or no messenger; otherwise {"result"}
+    // with "groupID" or "requestID" when the core named one. A taken name
+    // (error 1) shows the duplicate-name alert first.
+    std::optional<ns::Dict> createChannel(const std::optional<std::string>& name, const std::vector<std::string>& memberJids,
+                                          int64_t channelType);
+    // The request id (or "") goes through requestId whenever it is given.
+    bool modifyGroup(const std::optional<std::string>& groupId, const std::optional<std::string>& name,
+                     int64_t flag, std::string* requestId);
+    bool deleteGroup(const std::optional<std::string>& groupId);
+    bool adminOfGroup(const std::optional<std::string>& groupId, const std::vector<std::string>& assignNewAdmins);
+    bool adminOfGroupV2(const std::optional<std::string>& groupId, const std::vector<std::string>& assignNewAdmins);
+    bool adminDisbandGroup(const std::optional<std::string>& groupId);
+    bool addBuddyToGroup(const std::optional<std::string>& groupId, const std::vector<std::string>& buddyJids,
+                         std::string* requestId);
+    bool removeBuddiesFromGroup(const std::optional<std::string>& groupId, const std::vector<std::string>& buddyJids);
+    bool isSavedGroupToContacts(const std::optional<std::string>& groupId);
+    bool setSaveGroupToContactsFlagWithId(const std::optional<std::string>& groupId, bool asSaved);
+    // nil when the core says NO; otherwise every identifier, empty ones too.
+    std::optional<std::vector<std::string>> getExpandedGroups();
+    std::optional<std::vector<std::string>> getExpandedGroupChats();
+    bool isGroupExpanded(const std::optional<std::string>& groupId);
+    bool isGroupChatExpanded(const std::optional<std::string>& groupId);
+    bool expandGroup(const std::optional<std::string>& groupId, bool expanded);
+    bool expandGroupChat(const std::optional<std::string>& groupId, bool expanded);
+    // Public channels: searches and pages go through the sink wrapper.
+    bool searchPublicRoom(const std::optional<std::string>& key);
+    bool getNextPageOfPublicRooms();
+    // nil for a refused argument, a busy search or another key; else up to
+    // count records from fromIndex (those without a JID skipped but counted).
+    std::optional<std::vector<ns::Ref<KLPublicRoomInfo>>> getPublicRoomsWithKey(const std::optional<std::string>& key,
+                                                                                int64_t count, int64_t fromIndex);
+    bool joinPublicRoom(const std::string& jid);
+
+    // --- Blocking, custom contact groups and profiles (KLMessengerAdapterGroups.cpp) ---
+    bool isUserBlocked(const std::string& jid);
+    bool blockContacts(const std::vector<std::string>& jids);
+    bool unblockContacts(const std::vector<std::string>& jids);
+    std::vector<std::string> getAllBlockContacts();
+    // The request's id; nil when the core filled none.
+    std::optional<std::string> getUserProfile(const std::string& jid);
+    bool refreshBuddyBigPicture(const std::string& jid);
+    // The request id (or "") always goes through requestId when given.
+    bool setUserSignature(const std::optional<std::string>& signature, std::string* requestId);
+    void refreshBuddyChatAvailableInfo(const std::string& jid);
+    // YES for an empty JID or without a messenger.
+    bool isBuddyChatAvailable(const std::string& jid);
+    bool sipNumberMatchedByKey(const std::string& jid, const std::string& nameOrNumber, const std::string& searchKey);
+    // The custom-group requests store the request id only on success with
+    // a non-empty id.
+    bool createCustomBuddyGroupWithName(const std::optional<std::string>& name, const std::vector<std::string>& buddyJids,
+                                        std::string* requestId);
+    bool deleteCustomBuddyGroup(const std::string& groupId, std::string* requestId);
+    bool modifyCustomBuddyGroupName(const std::string& name, const std::string& groupId, std::string* requestId);
+    bool addBuddiesToCustomBuddyGroup(const std::vector<std::string>& buddyJids, const std::string& groupId,
+                                      std::string* requestId);
+    bool removeBuddiesToCustomBuddyGroup(const std::vector<std::string>& buddyJids, const std::string& groupId,
+                                         std::string* requestId);
+    bool moveBuddiesToCustomBuddyGroup(const std::vector<std::string>& buddyJids, const std::string& fromGroup,
+                                       const std::string& groupId, std::string* requestId);
 
     // --- Blocking, encryption and activity -----------------------------------------
     bool blackListIsSessionBlocked(const std::string& sessionId);
@@ -370,10 +499,6 @@ public:
     virtual uint32_t getTotalUnreadMessageCountBySetting();
     virtual uint32_t getTotalMarkedUnreadMsgCount();
 
-    // Contact requests waiting for the user's answer, as the messenger
-    // bridge counts them.
-    uint32_t getSubscribeRequestCount() const { return subscribeRequestCount_; }
-    void setSubscribeRequestCount(uint32_t count) { subscribeRequestCount_ = count; }
 
     // Tells the messaging core that the call of that meeting was missed;
     // false without a messenger.

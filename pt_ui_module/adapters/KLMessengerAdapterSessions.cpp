@@ -196,10 +196,6 @@ bool KLMessengerAdapter::setGroupMemberHidden(const std::string& groupId, bool h
     return messenger && messenger->SetGroupMemberHidden(toCoreString(groupId), hide);
 }
 
-namespace {
-constexpr const char* kAutoAcceptGroup = "AutoAccept";
-}
-
 bool KLMessengerAdapter::addToAutoResponseGroup(const std::string& jid)
 {
     IKeloMessenger* messenger = jid.empty() ? nullptr : getMessenger();

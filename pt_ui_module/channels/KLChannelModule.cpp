@@ -8,23 +8,55 @@
 #include "frame/PTModuleTrace.h"
 #include "im_bridge/KLSessionGroupAdapter.h"
 
+#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Error.h"
 #include "ns/Value.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 KLChannelModule::KLChannelModule() : callbacks_(ns::make<KLCallbackImpl>())
 {
     pttrace::record("new KLChannelModule");
+    KLHostActions::shared()->setAction(
+        kHostActionCreateChannel, [](const std::vector<std::string>& arguments, std::string& error) {
+            return createChannelForHost(arguments, error);
+        });
 }
 
 KLChannelModule::~KLChannelModule()
 {
     callbacks_->cleanUp();
+    // A newer module of the next sign-in keeps the action it set.
+    KLChannelModule* current = shareInstance();
+    if (!current || current == this)
+        KLHostActions::shared()->removeAction(kHostActionCreateChannel);
     pttrace::record("delete KLChannelModule");
+}
+
+bool KLChannelModule::createChannelForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    int64_t type = 0;
+    const std::string& typeWord = arguments.empty() ? std::string() : arguments[0];
+    const auto parsed = std::from_chars(typeWord.data(), typeWord.data() + typeWord.size(), type);
+    if (arguments.size() < 3 || parsed.ptr != typeWord.data() + typeWord.size() || typeWord.empty()) {
+        error = std::string(kHostActionCreateChannel) + " takes a type, a name and one or more member JIDs";
+        return false;
+    }
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const std::optional<ns::Dict> answer =
+        messenger ? messenger->createChannel(arguments[1], {arguments.begin() + 2, arguments.end()}, type)
+                  : std::nullopt;
+    if (!answer) {
+        error = "no messenger to make the channel";
+        return false;
+    }
+    for (const auto& [key, value] : *answer)
+        KLHostActions::shared()->report(key + "=" + value.description());
+    return true;
 }
 
 KLChannelModule* KLChannelModule::shareInstance()

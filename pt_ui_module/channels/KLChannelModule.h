@@ -24,6 +24,11 @@ class Value;
 class KLCallbackImpl;
 class KLSessionGroupAdapter;
 
+// The host's way in to make a channel while the channel pages that will
+// offer it are not built ("module-action create-channel TYPE NAME JID...":
+// the messenger adapter's createChannel; its answer is reported).
+inline constexpr const char* kHostActionCreateChannel = "create-channel";
+
 class KLChannelModule : public ns::Object {
 public:
     KLChannelModule();
@@ -94,6 +99,7 @@ public:
     void didDisbandChannel(int32_t result, const std::string& channelId);
 
 private:
+    static bool createChannelForHost(const std::vector<std::string>& arguments, std::string& error);
     // Completes the operation waiting under the key, then, without an
     // error, tells the listeners of the type.
     void complete(const std::string& key, const char* listenerType, const std::string& channelId,

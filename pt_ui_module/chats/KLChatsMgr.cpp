@@ -12,6 +12,7 @@
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include "frame/KLPTUIMgr.h"
 #include "frame/PTModuleTrace.h"
 
 #include "KCommonUI/KLHostActions.h"
@@ -23,6 +24,7 @@
 #include "main_window/KLPTMainWindowMgr.h"
 #include "ns/Format.h"
 
+#include <charconv>
 #include <cstddef>
 
 namespace {
@@ -51,6 +53,10 @@ KLChatsMgr::KLChatsMgr()
         kHostActionBotCommands, [](const std::vector<std::string>& arguments, std::string& error) {
             return botCommandsForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(
+        kHostActionChatLine, [](const std::vector<std::string>& arguments, std::string& error) {
+            return chatLineForHost(arguments, error);
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
@@ -58,6 +64,7 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionShareFile);
     KLHostActions::shared()->removeAction(kHostActionAppCardEdit);
     KLHostActions::shared()->removeAction(kHostActionBotCommands);
+    KLHostActions::shared()->removeAction(kHostActionChatLine);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     pttrace::record("delete KLChatsMgr");
@@ -152,6 +159,44 @@ void KLChatsMgr::showCommonAppEditFailedToastWith(const std::string& messageId, 
     KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
     if (KLToastCoordinator* toasts = main ? main->toastCoordinator() : nullptr)
         toasts->addToast(toast);
+}
+
+bool KLChatsMgr::chatLineForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    int64_t wanted = 0;
+    const char* first = arguments.size() == 3 ? arguments[1].data() : nullptr;
+    const bool numbered = first && std::from_chars(first, first + arguments[1].size(), wanted).ptr ==
+                                       first + arguments[1].size();
+    if (!numbered || wanted < 1) {
+        error = std::string(kHostActionChatLine) + " takes a conversation id, a line number from 1 and a text";
+        return false;
+    }
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChatsMgr* chats = ui ? ui->chatsMgr() : nullptr;
+    if (!chats) {
+        error = "no chat list";
+        return false;
+    }
+    std::vector<std::string> lines;
+    for (const ns::Ref<KLMessageAdapter>& message : chats->systemMessageObjects_) {
+        if (message->sessionID == arguments[0])
+            lines.push_back(message->m_msgBody);
+    }
+    for (const std::string& line : lines)
+        KLHostActions::shared()->report(line);
+    if (size_t(wanted) > lines.size()) {
+        error = arguments[0] + " has " + std::to_string(lines.size()) + " lines";
+        return false;
+    }
+    // A scenario's word cannot hold a line break: "\n" stands for one.
+    std::string expected = arguments[2];
+    for (size_t at = expected.find("\\n"); at != std::string::npos; at = expected.find("\\n", at + 1))
+        expected.replace(at, 2, "\n");
+    if (lines[size_t(wanted - 1)] != expected) {
+        error = "line " + arguments[1] + " of " + arguments[0] + " reads \"" + lines[size_t(wanted - 1)] + "\"";
+        return false;
+    }
+    return true;
 }
 
 void KLChatsMgr::onDidLogin()

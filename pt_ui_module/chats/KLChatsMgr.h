@@ -40,6 +40,11 @@ inline constexpr const char* kHostActionAppCardEdit = "app-card-edit";
 inline constexpr const char* kHostActionBotCommands = "bot-commands";
 // The edit-failed toast's text, filled with "<sender>'s" or nothing.
 inline constexpr const char* kCommonAppEditFailedKey = "LN_%@_EditFailed_62410";
+// The host's look at the lines handed to the chat list while the
+// conversation views that show them are not built ("module-action
+// chat-line SESSION N TEXT": the session's Nth line, from 1, reads TEXT,
+// where "\n" in TEXT stands for a line break).
+inline constexpr const char* kHostActionChatLine = "chat-line";
 class KLMessageAdapter;
 
 class KLChatsMgr : public KLTabItemMgr {
@@ -171,6 +176,7 @@ private:
     static bool shareFileForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool editAppCardForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool chatLineForHost(const std::vector<std::string>& arguments, std::string& error);
 
     int didLogins_ = 0;
     int darkLightChanges_ = 0;

@@ -109,6 +109,34 @@ public:
     // available gets its alert shown and leaves the set; the rest of the
     // set is added again.
     void OnAvailableAlertCheck(const std::vector<Rnx::CStringT<char>>& jids) override;
+    // --- Channels and group chats (KLIMMessageSinkGroups.cpp) ------------------------
+    // Each reaches the channel module through the wrapper; most also write
+    // a line into the group's conversation, worded for a channel or a group
+    // chat. A callback without a group id is dropped.
+    void OnGroupCreated(const ns_kelo_messager::GroupOperation_s& operation) override;
+    void OnGroupRenamed(const ns_kelo_messager::GroupOperation_s& operation) override;
+    void OnGroupFlagModified(int32_t result, const Rnx::CStringT<char>& actorId, const Rnx::CStringT<char>& groupId,
+                             int64_t flag, const Rnx::Time& time) override;
+    void OnGroupModified(int32_t result, const ns_kelo_messager::GroupModify_s& modify) override;
+    void OnGroupLeft(int32_t result, const Rnx::CStringT<char>& actorId, const Rnx::CStringT<char>& groupId,
+                     const Rnx::Time& time) override;
+    // The channel module hears of every addition, failed or not.
+    void OnGroupMembersAdded(const ns_kelo_messager::GroupOperation_s& operation) override;
+    // A line about my own removal is stored but not shown.
+    void OnGroupMembersRemoved(const ns_kelo_messager::GroupOperation_s& operation) override;
+    void OnGroupDeleted(const Rnx::CStringT<char>& groupId, const Rnx::CStringT<char>& name,
+                        const Rnx::Time& time) override;
+    void OnGroupDisbanded(int32_t result, const Rnx::CStringT<char>& actorId, const Rnx::CStringT<char>& groupId,
+                          int32_t reserved, const Rnx::Time& time) override;
+    // One line per named administrator.
+    void OnGroupAdminsAssigned(const ns_kelo_messager::GroupOperation_s& operation) override;
+    void OnGroupInfoUpdated(const Rnx::CStringT<char>& groupId) override;
+    void OnGroupInfoUpdated52(const Rnx::CStringT<char>& groupId) override { OnGroupInfoUpdated(groupId); }
+    void OnGroupInfoUpdated174(const Rnx::CStringT<char>& groupId) override { OnGroupInfoUpdated(groupId); }
+    void OnPublicRoomSearchResult(uint32_t result, uint32_t startIndex, uint32_t count) override;
+    // A joined channel gets its line only on success.
+    void OnPublicRoomJoined(const Rnx::CStringT<char>& groupId, int32_t result) override;
+
     // --- Conversations, messages and calls (KLIMMessageSinkSessions.cpp) -----------
     void OnChatSessionListUpdated() override;
     void OnSessionUnreadCountReset(const Rnx::CStringT<char>& sessionId) override;
@@ -289,16 +317,18 @@ public:
     KL_IM_EMPTY_SLOT(177)
     KL_IM_EMPTY_SLOT(181)
 
-    // --- IKeloPublicRoomSearchSink ------------------------------------------------------
-    // Least form: the channel module's search list joins with the channel
-    // callbacks; a page of results is not handed on yet.
-    void OnSearchResult(uint32_t, uint32_t, uint32_t) override {}
-    void OnJoinRoomResult(const Rnx::CStringT<char>&, int32_t) override {}
+    // --- IKeloPublicRoomSearchSink: as messenger slots 164 and 165 --------------------
+    void OnSearchResult(uint32_t result, uint32_t startIndex, uint32_t count) override
+    {
+        OnPublicRoomSearchResult(result, startIndex, count);
+    }
+    void OnJoinRoomResult(const Rnx::CStringT<char>& groupId, int32_t result) override
+    {
+        OnPublicRoomJoined(groupId, result);
+    }
 
-    // --- AsynReadGroupMemberUICallback --------------------------------------------------
-    // Least form: a read member list is not handed on until the channel
-    // callbacks join.
-    void OnGroupMembersRead(const Rnx::CStringT<char>&) override {}
+    // --- AsynReadGroupMemberUICallback: as messenger slot 48 ----------------------------
+    void OnGroupMembersRead(const Rnx::CStringT<char>& groupId) override { OnGroupInfoUpdated(groupId); }
 
     // The sub-objects the core is handed, one per interface.
     ns_kelo_messager::IKeloMessengerUI* messengerUI() { return this; }

@@ -192,15 +192,24 @@ void KLIMMsgSinkWrapper::updateChatsListLastMessage()
 
 std::string KLIMMsgSinkWrapper::insertSystemMessage(const SystemLine& line)
 {
+    ns::Ref<KLMessageAdapter> message = storeSystemMessage(line);
+    if (!message)
+        return {};
+    onSystemMessageReceive(message.get(), line.scrollToBottom);
+    return message->m_msgID;
+}
+
+ns::Ref<KLMessageAdapter> KLIMMsgSinkWrapper::storeSystemMessage(const SystemLine& line)
+{
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     if (!messenger)
-        return {};
+        return nullptr;
     const std::optional<std::string> stored =
         messenger->insertSystemMessage(line.groupSessionId, line.messageId, line.buddyId, line.body, line.time,
                                        line.messageType, line.isRead, line.serverSideTime.value_or(0),
                                        line.prevMessageTime);
     if (!stored || stored->empty())
-        return {};
+        return nullptr;
     auto message = ns::make<KLMessageAdapter>();
     message->m_msgID = *stored;
     message->m_msgType = line.messageType;
@@ -213,8 +222,7 @@ std::string KLIMMsgSinkWrapper::insertSystemMessage(const SystemLine& line)
     message->m_isUnread = false;
     if (line.senderId)
         message->m_senderID = *line.senderId;
-    onSystemMessageReceive(message.get(), line.scrollToBottom);
-    return *stored;
+    return message;
 }
 
 void KLIMMsgSinkWrapper::onSystemMessageReceive(KLMessageAdapter* message)

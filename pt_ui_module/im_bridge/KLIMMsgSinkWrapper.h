@@ -256,6 +256,32 @@ public:
     // Nothing for an empty request.
     void onLocalMessageContextBackWithRequestID(const std::string& requestId,
                                                 const std::vector<std::string>& messageIds);
+    // --- Channels and group chats (KLIMMsgSinkWrapperGroups.cpp) -----------------------
+    // Each goes to the channel module (KLChannelModule::shareInstance), when
+    // there is one.
+    void onMakeGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t time,
+                     const std::string& requestID);
+    void onModifyGroup(int32_t result, const std::string& name, int64_t flag, const std::string& owner,
+                       const std::string& groupID, int64_t time, const std::string& reqId);
+    void onModifyGroupFlag(int32_t result, const std::string& owner, const std::string& groupID, int64_t flag,
+                           int64_t time);
+    void onModifyGroupName(int32_t result, const std::string& owner, const std::string& groupID,
+                           const std::string& newName, int64_t time);
+    void onDeleteGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t time,
+                       const std::string& name);
+    void onDisbandGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t time);
+    void onRemovedFromGroup(int32_t result, const std::string& owner, const std::string& groupID,
+                            const std::vector<std::string>& buddies, int64_t time);
+    void onAssignGroupAdmin(int32_t result, const std::string& owner, const std::string& groupID,
+                            const std::vector<std::string>& newAdmins, int64_t time);
+    void onGroupInfoChangedWithId(const std::string& groupID);
+    void OnJoinRoom(const std::string& groupID, int32_t result);
+    void onPublicRoomSearchBack(uint32_t result, uint32_t count, uint32_t fromIndex);
+    // A group request failed: the alert names the code, or for code 40 the
+    // largest number of members allowed.
+    static constexpr uint32_t kGroupMaxAllowedCode = 40;
+    void onOperateGroupFailed(uint32_t code, uint32_t maxAllowed);
+    static std::string operateGroupFailedText(uint32_t code, uint32_t maxAllowed);
 
     // --- System lines ---------------------------------------------------------------------
     // A change a callback reports as a line in a conversation.
@@ -280,6 +306,9 @@ public:
     // it an id, shows it through the chats manager. The stored id; empty
     // when nothing was stored.
     std::string insertSystemMessage(const SystemLine& line);
+    // Stores the line without showing it: the message object to show, null
+    // when nothing was stored.
+    ns::Ref<KLMessageAdapter> storeSystemMessage(const SystemLine& line);
     void onSystemMessageReceive(KLMessageAdapter* message);
     void onSystemMessageReceive(KLMessageAdapter* message, bool scrollToBottom);
 

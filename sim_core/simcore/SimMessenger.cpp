@@ -292,6 +292,18 @@ const Rnx::CStringT<char>& SimBuddy::GetExtension()
     core_.recorder().record({kCloudPhoneInterface, 0, 1, "GetExtension", {}});
     return extension;
 }
+bool SimBuddy::IsSipNumberMatched(const Rnx::CStringT<char>& nameOrNumber, const Rnx::CStringT<char>& key)
+{
+    core_.recorder().record({kInterface, 0, 41, "IsSipNumberMatched", {textValue(nameOrNumber), textValue(key)}});
+    if (key.empty())
+        return false;
+    const auto holds = [&key](const Rnx::CStringT<char>& number) {
+        return number.find(key) != std::string::npos;
+    };
+    return holds(sipPhoneNumber) || holds(extension) || holds(companyNumber) ||
+           std::any_of(directNumbers.begin(), directNumbers.end(), holds);
+}
+
 const Rnx::CStringT<char>& SimBuddy::GetCompanyNumber()
 {
     core_.recorder().record({kCloudPhoneInterface, 0, 2, "GetCompanyNumber", {}});
@@ -599,8 +611,10 @@ bool SimMessenger::askAbout(int slot, const char* name, const Rnx::CStringT<char
 SimGroup& SimMessenger::group(const std::string& id)
 {
     auto& slot = chatGroups_[id];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<SimGroup>(core_, id);
+        groupList_.push_back(slot.get());
+    }
     return *slot;
 }
 
@@ -648,14 +662,17 @@ IKeloChatSession* SimMessenger::GetSessionByIDRaw(const Rnx::CStringT<char>& ses
 SimBuddyGroup& SimMessenger::buddyGroup(const std::string& id)
 {
     std::unique_ptr<SimBuddyGroup>& group = groups_[id];
-    if (!group)
+    if (!group) {
         group = std::make_unique<SimBuddyGroup>(core_, id);
+        buddyGroupList_.push_back(group.get());
+    }
     return *group;
 }
 
 SimSubscribeRequest& SimMessenger::addSubscribeRequest(const std::string& jid)
 {
-    const auto index = static_cast<uint32_t>(requests_.size());
+    // Deleted requests keep their index: a new one never reuses it.
+    const auto index = static_cast<uint32_t>(requests_.size() + deletedRequests_.size());
     requests_.push_back(std::make_unique<SimSubscribeRequest>(core_, index, jid));
     return *requests_.back();
 }
@@ -885,6 +902,9 @@ bool SimMessenger::AddBuddy(const Rnx::CStringT<char>& jid, const Rnx::CStringT<
 {
     record(39, "AddBuddy",
            {textValue(jid), textValue(message), textValue(groupName), textValue(info.name), textValue(info.email)});
+    // No group name: a contact request, which goes out for any JID.
+    if (groupName.empty())
+        return !jid.empty();
     bool SimBuddy::*flag = builtInGroupFlag(groupName);
     if (jid.empty() || !flag)
         return false;

@@ -29,8 +29,10 @@
 #include "core/IKeloBuddy.h"
 #include "core/IKeloBuddySearchData.h"
 #include "core/IKeloMessenger.h"
+#include "core/IKeloPendingBuddyList.h"
 #include "ns/Value.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -131,6 +133,9 @@ public:
     const roomdevice_s& GetRoomDeviceInfo() override;
     bool IsRoomDevice() override;
     int32_t GetBuddyType() override;
+    // Whether the key is part of the contact's cloud-phone, extension,
+    // company or direct numbers.
+    bool IsSipNumberMatched(const Rnx::CStringT<char>& nameOrNumber, const Rnx::CStringT<char>& key) override;
 
     // --- IKeloBuddyCloudPhone (recorded) ----------------------------------------------
     const std::vector<Rnx::CStringT<char>>& GetDirectNumbers() override;
@@ -153,6 +158,24 @@ public:
 
 private:
     SimCore& core_;
+};
+
+class SimMessenger;
+
+// The pending contacts of messenger slot 47: the contacts of received
+// requests still waiting for an answer, in request order, read afresh on
+// every call.
+class SimPendingBuddyList final : public IKeloPendingBuddyList {
+public:
+    static constexpr const char* kInterface = "IKeloPendingBuddyList";
+    SimPendingBuddyList(SimCore& core, SimMessenger& messenger) : core_(core), messenger_(messenger) {}
+    uint32_t GetCount() override;
+    IKeloBuddy* GetBuddyAt(uint32_t index, Rnx::CStringT<char>& extra) override;
+
+private:
+    std::vector<SimBuddy*> pending();
+    SimCore& core_;
+    SimMessenger& messenger_;
 };
 
 class SimMessenger final : public IKeloMessenger {
@@ -555,6 +578,115 @@ public:
     bool GetJumpToMessage(Rnx::CStringT<char>& requestId,
                           const ns_kelo_messager::JumpToMessageParam_s& param) override;
 
+    // --- Groups, contact groups and requests, blocking and custom groups
+    // (SimMessengerGroups.cpp; recorded) -----------------------------------------------
+    // The groups in the order made (slots 88, 89); group() appends.
+    size_t groupCount() const { return groupList_.size(); }
+    // Group requests are accepted unless the answer table says false (a
+    // number for slot 94 is the error code, 1 a taken name); each gets a
+    // request id ("sim-grp-N") and, on a later pass, the core's answer on
+    // the callback slot of its kind with result 0: a group made (38, a new
+    // channel "sim-channel-N@conference.xmpp.corvane.example" owned by me,
+    // with me and the members), changed (41), members added (43) or
+    // removed (44), left (42), disbanded (46) or administrators made (47).
+    // Slot 86.
+    bool largeGroup = false;
+    // Slots 135 to 140: the expanded identifiers, in the order expanded.
+    std::vector<std::string> expandedGroups, expandedGroupChats;
+    // Slots 153 and 154.
+    std::set<std::string> savedGroups;
+    // Slots 165 to 168: the blocked JIDs in the order blocked.
+    std::vector<std::string> blocked;
+    // Slots 107 and 109: users who cannot be chatted with (all others can).
+    std::set<std::string> chatUnavailable;
+    // Slot 62: whether refreshing a large picture succeeds (answers 1).
+    bool bigPictureRefreshes = true;
+    // Slots 255 to 260: the user's own contact groups by id ("sim-cg-N").
+    struct CustomGroup {
+        std::string name;
+        std::vector<std::string> members;
+    };
+    std::map<std::string, CustomGroup> customGroups;
+    // Slot 170: my status text (the own contact's too).
+    // Slot 171: every profile request gets an id ("sim-profile-N").
+    // The contact requests in their order (slots 197 to 201); a deleted one
+    // leaves the list but lives on.
+    size_t subscribeRequestCount() const { return requests_.size(); }
+    SimSubscribeRequest* subscribeRequestAt(size_t index) { return index < requests_.size() ? requests_[index].get() : nullptr; }
+
+    bool AddBuddyByEmail(const Rnx::CStringT<char>& email) override;
+    bool AddSameOrgBuddy(const Rnx::CStringT<char>& jid) override;
+    // The contacts of received requests still pending, in request order.
+    IKeloPendingBuddyList* GetPendingBuddyList() override;
+    IKeloPublicRoomSearch* GetPublicRoomSearch() override;
+    // Accepting makes the requester a listed contact; either way the request
+    // is answered (status 1 or 2).
+    bool AckBuddySubscribe(const Rnx::CStringT<char>& jid, bool accept) override;
+    int32_t RefreshBuddyBigPicture(const Rnx::CStringT<char>& jid) override;
+    // The contact groups in the order made (by buddyGroup()).
+    uint32_t GetBuddyGroupCount() override;
+    IKeloBuddyGroup* GetBuddyGroupAt(uint32_t index) override;
+    IKeloBuddyGroup* GetBuddyGroupByID(const Rnx::CStringT<char>& groupId) override;
+    IKeloBuddyGroup* GetBuddyGroupByXmppID(const Rnx::CStringT<char>& xmppId) override;
+    // The group of id "Favorites", when made.
+    IKeloBuddyGroup* GetFavoriteBuddyGroup() override;
+    bool IsLargeGroup() override;
+    // Listed room devices in buddy-list order.
+    bool GetRoomDevices(std::vector<IKeloBuddy*>& devices) override;
+    uint32_t GetGroupCount() override;
+    IKeloGroup* GetGroupAt(uint32_t index) override;
+    // A group of that name (exactly) exists.
+    bool CheckGroupNameIsExist(const Rnx::CStringT<char>& name) override;
+    bool MakeGroup(const GroupCreateInfo_s& info, Rnx::CStringT<char>& requestId, Rnx::CStringT<char>& groupId,
+                   int32_t& error) override;
+    bool DeleteGroup(const Rnx::CStringT<char>& groupId) override;
+    bool AddBuddiesToGroup(const Rnx::CStringT<char>& groupId, const std::vector<Rnx::CStringT<char>>& jids,
+                           Rnx::CStringT<char>& requestId) override;
+    bool RemoveBuddiesFromGroup(const Rnx::CStringT<char>& groupId,
+                                const std::vector<Rnx::CStringT<char>>& jids) override;
+    bool AdminDisbandGroup(const Rnx::CStringT<char>& groupId) override;
+    bool AssignGroupAdmins(const Rnx::CStringT<char>& groupId, const std::vector<Rnx::CStringT<char>>& jids) override;
+    bool AssignGroupAdminsV2(const Rnx::CStringT<char>& groupId,
+                             const std::vector<Rnx::CStringT<char>>& jids) override;
+    bool ModifyGroupProperty(const Rnx::CStringT<char>& groupId, const GroupOption_s& option,
+                             Rnx::CStringT<char>& requestId) override;
+    void RefreshBuddyChatAvailable(const Rnx::CStringT<char>& jid) override;
+    int32_t IsBuddyChatAvailable(const Rnx::CStringT<char>& jid) override;
+    bool IsGroupExpanded(const Rnx::CStringT<char>& groupId) override;
+    bool IsGroupChatExpanded(const Rnx::CStringT<char>& groupId) override;
+    bool GetExpandedGroups(std::vector<Rnx::CStringT<char>>& groupIds) override;
+    bool GetExpandedGroupChats(std::vector<Rnx::CStringT<char>>& groupIds) override;
+    bool ExpandGroup(const Rnx::CStringT<char>& groupId, bool expanded) override;
+    bool ExpandGroupChat(const Rnx::CStringT<char>& groupId, bool expanded) override;
+    bool IsSavedGroupToContacts(const Rnx::CStringT<char>& groupId) override;
+    bool SetSaveGroupToContacts(const Rnx::CStringT<char>& groupId, bool saved) override;
+    bool GetBlockedUsers(std::vector<Rnx::CStringT<char>>& jids) override;
+    bool IsUserBlocked(const Rnx::CStringT<char>& jid) override;
+    // Then callback slot 134 (135) with the JIDs on a later pass.
+    bool BlockUsers(const std::vector<Rnx::CStringT<char>>& jids) override;
+    bool UnblockUsers(const std::vector<Rnx::CStringT<char>>& jids) override;
+    bool SetSignature(const Rnx::CStringT<char>& text, Rnx::CStringT<char>& requestId) override;
+    void RequestUserProfile(const Rnx::CStringT<char>& jid, Rnx::CStringT<char>& requestId) override;
+    uint32_t GetUnreadRequestCount() override;
+    // Pending received requests (kind 0) or pending sent ones (kind 1).
+    uint32_t GetPendingRequestCount(int32_t kind) override;
+    uint32_t GetSubscribeRequestCount() override;
+    IKeloSubscribeRequest* GetSubscribeRequestAt(uint32_t index) override;
+    bool DeleteSubscribeRequest(uint32_t index) override;
+    // Each answers a request id ("sim-cg-req-N"); refused for an unknown
+    // group, and creation for an empty name.
+    bool CreateCustomBuddyGroup(const Rnx::CStringT<char>& name, const std::vector<Rnx::CStringT<char>>& jids,
+                                Rnx::CStringT<char>& reserved, Rnx::CStringT<char>& requestId) override;
+    bool DeleteCustomBuddyGroup(const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId) override;
+    bool RenameCustomBuddyGroup(const Rnx::CStringT<char>& groupId, const Rnx::CStringT<char>& name,
+                                Rnx::CStringT<char>& requestId) override;
+    bool AddBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char>>& jids, const Rnx::CStringT<char>& groupId,
+                                 Rnx::CStringT<char>& requestId) override;
+    bool RemoveBuddiesFromCustomGroup(const std::vector<Rnx::CStringT<char>>& jids,
+                                      const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId) override;
+    bool MoveBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char>>& jids, const Rnx::CStringT<char>& sourceGroupId,
+                                  const Rnx::CStringT<char>& targetGroupId, Rnx::CStringT<char>& requestId) override;
+
 private:
     using Index = std::unordered_map<std::string, std::set<std::string>>;
 
@@ -589,6 +721,14 @@ private:
     std::shared_ptr<int> searchToken_ = std::make_shared<int>(0);
     std::vector<std::unique_ptr<SimSubscribeRequest>> requests_;
     std::unordered_map<std::string, std::unique_ptr<SimGroup>> chatGroups_;
+    std::vector<SimGroup*> groupList_;
+    std::vector<SimBuddyGroup*> buddyGroupList_;
+    std::vector<std::unique_ptr<SimSubscribeRequest>> deletedRequests_;
+    std::unique_ptr<SimPendingBuddyList> pendingList_;
+    uint64_t groupRequests_ = 0, channelsMade_ = 0, customGroupRequests_ = 0, profileRequests_ = 0;
+    // Fires the core's later answer to the UI sink while this core lives.
+    void answerLater(std::function<void(ns_kelo_messager::IKeloMessengerUI&)> answer);
+    std::string nextGroupRequest();
     std::unordered_map<std::string, std::unique_ptr<SimChatSession>> sessions_;
     std::vector<SimChatSession*> sessionList_;
     std::unordered_map<const SimChatSession*, size_t> sessionPositions_;

@@ -38,6 +38,8 @@ std::vector<std::string> chatEventUsage();
 const std::vector<MessengerCallbackSlot>& peopleCallbackSlots();
 void installPeopleEvents(SimCore& core);
 std::vector<std::string> peopleEventUsage();
+// The slots about groups and channels (the group records by FIELD=VALUE).
+const std::vector<MessengerCallbackSlot>& groupCallbackSlots();
 // The slots about files, and the "im-file" line.
 const std::vector<MessengerCallbackSlot>& fileCallbackSlots();
 void installFileEvents(SimCore& core);

@@ -470,20 +470,8 @@ const BareSlot kBareSlots[] = {
     {29, &IKeloMessengerUI::reserved29},
     {30, &IKeloMessengerUI::reserved30},
     {34, &IKeloMessengerUI::reserved34},
-    {38, &IKeloMessengerUI::reserved38},
-    {39, &IKeloMessengerUI::reserved39},
-    {40, &IKeloMessengerUI::reserved40},
-    {41, &IKeloMessengerUI::reserved41},
-    {42, &IKeloMessengerUI::reserved42},
-    {43, &IKeloMessengerUI::reserved43},
-    {44, &IKeloMessengerUI::reserved44},
-    {45, &IKeloMessengerUI::reserved45},
-    {46, &IKeloMessengerUI::reserved46},
-    {47, &IKeloMessengerUI::reserved47},
-    {48, &IKeloMessengerUI::reserved48},
     {49, &IKeloMessengerUI::reserved49},
     {50, &IKeloMessengerUI::reserved50},
-    {52, &IKeloMessengerUI::reserved52},
     {57, &IKeloMessengerUI::reserved57},
     {64, &IKeloMessengerUI::reserved64},
     {74, &IKeloMessengerUI::reserved74},
@@ -513,9 +501,6 @@ const BareSlot kBareSlots[] = {
     {149, &IKeloMessengerUI::reserved149},
     {162, &IKeloMessengerUI::reserved162},
     {163, &IKeloMessengerUI::reserved163},
-    {164, &IKeloMessengerUI::reserved164},
-    {165, &IKeloMessengerUI::reserved165},
-    {174, &IKeloMessengerUI::reserved174},
     {176, &IKeloMessengerUI::reserved176},
     {177, &IKeloMessengerUI::reserved177},
     {181, &IKeloMessengerUI::reserved181},
@@ -658,6 +643,10 @@ bool imCallback(SimCore& core, const Words& words, std::string& error)
         if (c.slot == slot)
             entry = &c;
     }
+    for (const CallbackSlot& c : groupCallbackSlots()) {
+        if (c.slot == slot)
+            entry = &c;
+    }
     const BareSlot* bare = nullptr;
     for (const BareSlot& b : kBareSlots) {
         if (b.slot == slot)
@@ -759,6 +748,8 @@ std::vector<std::string> messengerCallbackUsage()
     for (const CallbackSlot& c : fileCallbackSlots())
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const CallbackSlot& c : searchCallbackSlots())
+        usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
+    for (const CallbackSlot& c : groupCallbackSlots())
         usage.push_back(std::to_string(c.slot) + (*c.usage ? " " : "") + c.usage);
     for (const BareSlot& b : kBareSlots)
         usage.push_back(std::to_string(b.slot));

@@ -82,6 +82,9 @@
 //                                    (SimMessengerSearchEvents.cpp);
 //                                    a slot whose arguments are not read yet
 //                                    is called bare
+//                                    (the group slots 38, 39, 43, 44 and 47
+//                                    take their record as FIELD=VALUE words,
+//                                    members as JID:NAME,JID:NAME)
 //   im-service-callback SERVICE SLOT [ARG...]
 //                                    a slot of the callback object a module
 //                                    registered with room-search, crawler,

@@ -1,5 +1,7 @@
 #include "simcore/SimMessengerServices.h"
 
+#include "ns/String.h"
+
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 #include "simcore/SimMessageTemplate.h"
@@ -134,13 +136,66 @@ void SimPublicRoomSearch::SetSearchSink(ns_kelo_messager::IKeloPublicRoomSearchS
 bool SimPublicRoomSearch::Search(const Rnx::CStringT<char>& key, uint32_t pageSize)
 {
     core_.recorder().record({kInterface, 0, 1, "Search", {std::string(key), uint64_t{pageSize}}});
-    return core_.answerFor(kInterface, 0, 1, ns::Value(true)).toBool();
+    if (!core_.answerFor(kInterface, 0, 1, ns::Value(true)).toBool())
+        return false;
+    key_ = key;
+    pageSize_ = pageSize;
+    scanned_ = 0;
+    results_.clear();
+    loadPage();
+    return true;
 }
 
 bool SimPublicRoomSearch::GetNextPage()
 {
     core_.recorder().record({kInterface, 0, 2, "GetNextPage", {}});
-    return core_.answerFor(kInterface, 0, 2, ns::Value(true)).toBool();
+    if (!core_.answerFor(kInterface, 0, 2, ns::Value(true)).toBool())
+        return false;
+    loadPage();
+    return true;
+}
+
+void SimPublicRoomSearch::loadPage()
+{
+    const std::string needle = ns::str::lowercase(key_);
+    size_t added = 0;
+    for (; scanned_ < catalogue.size() && added < pageSize_; ++scanned_) {
+        const PublicRoom_s& room = catalogue[scanned_];
+        if (ns::str::lowercase(room.strName).find(needle) == std::string::npos)
+            continue;
+        results_.push_back(room);
+        ++added;
+    }
+}
+
+uint32_t SimPublicRoomSearch::GetResultCount()
+{
+    core_.recorder().record({kInterface, 0, 4, "GetResultCount", {}});
+    return uint32_t(results_.size());
+}
+
+const PublicRoom_s* SimPublicRoomSearch::GetResultAt(uint32_t index)
+{
+    core_.recorder().record({kInterface, 0, 5, "GetResultAt", {uint64_t{index}}});
+    return index < results_.size() ? &results_[index] : nullptr;
+}
+
+const Rnx::CStringT<char>& SimPublicRoomSearch::GetSearchKey()
+{
+    core_.recorder().record({kInterface, 0, 6, "GetSearchKey", {}});
+    return key_;
+}
+
+int32_t SimPublicRoomSearch::IsBusy()
+{
+    core_.recorder().record({kInterface, 0, 8, "IsBusy", {}});
+    return busy;
+}
+
+bool SimPublicRoomSearch::JoinRoom(const Rnx::CStringT<char>& jid)
+{
+    core_.recorder().record({kInterface, 0, 9, "JoinRoom", {std::string(jid)}});
+    return core_.answerFor(kInterface, 0, 9, ns::Value(true)).toBool();
 }
 
 } // namespace simcore

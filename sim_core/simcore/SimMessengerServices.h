@@ -8,6 +8,7 @@
 // as the core would. Owned by the messenger; main thread only.
 
 #include "core/ICommonAppService.h"
+#include "core/IKeloMessenger.h"
 #include "core/IKeloPublicRoomSearch.h"
 #include "core/IPrivateStickerMgr.h"
 #include "core/ISearchMgr.h"
@@ -156,8 +157,12 @@ private:
 };
 
 // The public-channel search: a search or a next page is accepted (true)
-// unless the answer table says otherwise; the results come later, when a
-// test or a scenario line calls the search callback.
+// unless the answer table says otherwise. An accepted search makes key the
+// current one and loads the first page of the catalogue's channels whose
+// name holds the key (ignoring case; all for an empty key); the next page
+// appends the following ones. The callback hears of it later, when a test
+// or a scenario line calls it. Joining is recorded and accepted; its
+// answer comes the same way.
 class SimPublicRoomSearch final : public IKeloPublicRoomSearch {
 public:
     static constexpr const char* kInterface = "IKeloPublicRoomSearch";
@@ -165,11 +170,26 @@ public:
     void SetSearchSink(ns_kelo_messager::IKeloPublicRoomSearchSink* sink) override;
     bool Search(const Rnx::CStringT<char>& key, uint32_t pageSize) override;
     bool GetNextPage() override;
+    uint32_t GetResultCount() override;
+    const PublicRoom_s* GetResultAt(uint32_t index) override;
+    const Rnx::CStringT<char>& GetSearchKey() override;
+    int32_t IsBusy() override;
+    bool JoinRoom(const Rnx::CStringT<char>& jid) override;
     ns_kelo_messager::IKeloPublicRoomSearchSink* searchSink() const { return sink_; }
 
+    // Every public channel the server knows, in its order.
+    std::vector<PublicRoom_s> catalogue;
+    // What slot 8 answers.
+    int32_t busy = 0;
+
 private:
+    void loadPage();
     SimCore& core_;
     ns_kelo_messager::IKeloPublicRoomSearchSink* sink_ = nullptr;
+    Rnx::CStringT<char> key_;
+    uint32_t pageSize_ = 0;
+    size_t scanned_ = 0;
+    std::vector<PublicRoom_s> results_;
 };
 
 } // namespace simcore

@@ -27,6 +27,7 @@
 #include "core/IKeloGroup.h"
 #include "core/IKeloMessage.h"
 #include "core/IKeloMessenger.h"
+#include "core/IKeloPendingBuddyList.h"
 #include "core/IKeloMessengerUI.h"
 #include "core/IKeloSubscribeRequest.h"
 #include "core/IKeloUserServiceSink.h"
@@ -302,6 +303,69 @@ TEST(CoreApiSlotTest, MessengerContactsAndPresence)
     });
 }
 
+TEST(CoreApiSlotTest, MessengerGroupsContactRequestsAndBlocking)
+{
+    using UI = ns_kelo_messager::IKeloMessengerUI;
+    rnxtest::expectSlots({
+        RNX_EXPECTED_SLOT(IKeloMessenger, AddBuddyByEmail, 40),
+        RNX_EXPECTED_SLOT(IKeloMessenger, AddSameOrgBuddy, 41),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetPendingBuddyList, 47),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetPublicRoomSearch, 48),
+        RNX_EXPECTED_SLOT(IKeloMessenger, AckBuddySubscribe, 49),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RefreshBuddyBigPicture, 62),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyGroupCount, 76),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyGroupByXmppID, 79),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetFavoriteBuddyGroup, 82),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetBuddyGroupByType, 83),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsLargeGroup, 86),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetRoomDevices, 87),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetGroupAt, 89),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetGroupByID, 90),
+        RNX_EXPECTED_SLOT(IKeloMessenger, CheckGroupNameIsExist, 93),
+        RNX_EXPECTED_SLOT(IKeloMessenger, MakeGroup, 94),
+        RNX_EXPECTED_SLOT(IKeloMessenger, DeleteGroup, 96),
+        RNX_EXPECTED_SLOT(IKeloMessenger, AddBuddiesToGroup, 98),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RemoveBuddiesFromGroup, 100),
+        RNX_EXPECTED_SLOT(IKeloMessenger, AssignGroupAdminsV2, 103),
+        RNX_EXPECTED_SLOT(IKeloMessenger, ModifyGroupProperty, 106),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RefreshBuddyChatAvailable, 107),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RefreshGroupInfo, 108),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsBuddyChatAvailable, 109),
+        RNX_EXPECTED_SLOT(IKeloMessenger, IsGroupExpanded, 135),
+        RNX_EXPECTED_SLOT(IKeloMessenger, ExpandGroupChat, 140),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SetSaveGroupToContacts, 154),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetBlockedUsers, 165),
+        RNX_EXPECTED_SLOT(IKeloMessenger, UnblockUsers, 168),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SetSignature, 170),
+        RNX_EXPECTED_SLOT(IKeloMessenger, RequestUserProfile, 171),
+        RNX_EXPECTED_SLOT(IKeloMessenger, GetUnreadRequestCount, 197),
+        RNX_EXPECTED_SLOT(IKeloMessenger, DeleteSubscribeRequest, 201),
+        RNX_EXPECTED_SLOT(IKeloMessenger, SetAllRequestAsRead, 202),
+        RNX_EXPECTED_SLOT(IKeloMessenger, CreateCustomBuddyGroup, 255),
+        RNX_EXPECTED_SLOT(IKeloMessenger, MoveBuddiesToCustomGroup, 260),
+        RNX_EXPECTED_SLOT(IKeloMessenger, HasUpOrDownloadingFileRequest, 261),
+        RNX_EXPECTED_SLOT(IKeloBuddy, IsSipNumberMatched, 41),
+        RNX_EXPECTED_SLOT(IKeloBuddy, GetAccountStatus, 42),
+        RNX_EXPECTED_SLOT(IKeloPendingBuddyList, GetBuddyAt, 1),
+        RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, GetResultCount, 4),
+        RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, GetSearchKey, 6),
+        RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, IsBusy, 8),
+        RNX_EXPECTED_SLOT(IKeloPublicRoomSearch, JoinRoom, 9),
+        RNX_EXPECTED_SLOT(UI, OnAddBuddyRequestSent, 37),
+        RNX_EXPECTED_SLOT(UI, OnGroupCreated, 38),
+        RNX_EXPECTED_SLOT(UI, OnGroupModified, 41),
+        RNX_EXPECTED_SLOT(UI, OnGroupDisbanded, 46),
+        RNX_EXPECTED_SLOT(UI, OnGroupInfoUpdated, 48),
+        RNX_EXPECTED_SLOT(UI, OnChatSessionListUpdated, 51),
+        RNX_EXPECTED_SLOT(UI, OnGroupInfoUpdated52, 52),
+        RNX_EXPECTED_SLOT(UI, OnSessionUnreadCountReset, 53),
+        RNX_EXPECTED_SLOT(UI, OnPublicRoomSearchResult, 164),
+        RNX_EXPECTED_SLOT(UI, OnPublicRoomJoined, 165),
+        RNX_EXPECTED_SLOT(UI, OnGroupInfoUpdated174, 174),
+        RNX_EXPECTED_SLOT(UI, OnAvailableAlertCheck, 182),
+    });
+}
+
 TEST(CoreApiSlotTest, MessengerPeopleAndAvailabilityAlerts)
 {
     using UI = ns_kelo_messager::IKeloMessengerUI;
@@ -338,7 +402,7 @@ TEST(CoreApiSlotTest, MessengerPeopleAndAvailabilityAlerts)
         RNX_EXPECTED_SLOT(UI, OnSubscribeRequest, 31),
         RNX_EXPECTED_SLOT(UI, OnSubscribeRequestUpdated, 35),
         RNX_EXPECTED_SLOT(UI, OnAddBuddyRequestSent, 37),
-        RNX_EXPECTED_SLOT(UI, reserved39, 39),
+        RNX_EXPECTED_SLOT(UI, OnGroupRenamed, 39),
         RNX_EXPECTED_SLOT(UI, OnBuddyInfoUpdated128, 128),
         RNX_EXPECTED_SLOT(UI, OnBuddyAccountStateChanged, 129),
         RNX_EXPECTED_SLOT(UI, OnBlockUsersUpdated, 133),

@@ -8,7 +8,9 @@
 #include "simcore/SimMessengerServices.h"
 
 #include "core/ICVPTAppAPI.h"
+#include "core/IKeloMessenger.h"
 #include "core/IKeloMessengerUI.h"
+#include "ns/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +359,48 @@ public:
     {
         record(180, j({n(x), c.sessionId, c.messageId}));
     }
+    // Groups and channels.
+    static std::string members(const std::vector<ns_kelo_messager::GroupMember_s>& list)
+    {
+        std::string out;
+        for (const auto& m : list)
+            out += (out.empty() ? "" : ",") + std::string(m.strJID) + "/" + std::string(m.strName);
+        return out;
+    }
+    static std::string op(const ns_kelo_messager::GroupOperation_s& o)
+    {
+        return j({n(o.nResult), o.strActorID, o.strActorName, o.strGroupID, o.strNewName, members(o.members),
+                  n(o.time.GetValue()), members(o.notAllowed), o.strRequestID, o.strMessageID, n(o.nServerSideTime),
+                  n(o.nPrevMsgTime), n(o.nMaxCount)});
+    }
+    void OnGroupCreated(const ns_kelo_messager::GroupOperation_s& o) override { record(38, op(o)); }
+    void OnGroupRenamed(const ns_kelo_messager::GroupOperation_s& o) override { record(39, op(o)); }
+    void OnGroupFlagModified(int32_t r, const Text& a, const Text& g, int64_t f, const Rnx::Time& t) override
+    {
+        record(40, j({n(r), a, g, n(f), n(t.GetValue())}));
+    }
+    void OnGroupModified(int32_t r, const ns_kelo_messager::GroupModify_s& m) override
+    {
+        record(41, j({n(r), m.strActorID, m.strGroupID, m.strMessageID, m.strNewName, m.strRequestID, n(m.nFlag),
+                      n(m.bNameChanged)}));
+    }
+    void OnGroupLeft(int32_t r, const Text& a, const Text& g, const Rnx::Time&) override { record(42, j({n(r), a, g})); }
+    void OnGroupMembersAdded(const ns_kelo_messager::GroupOperation_s& o) override { record(43, op(o)); }
+    void OnGroupMembersRemoved(const ns_kelo_messager::GroupOperation_s& o) override { record(44, op(o)); }
+    void OnGroupDeleted(const Text& g, const Text& name, const Rnx::Time& t) override
+    {
+        record(45, j({g, name, n(t.GetValue())}));
+    }
+    void OnGroupDisbanded(int32_t r, const Text& a, const Text& g, int32_t, const Rnx::Time&) override
+    {
+        record(46, j({n(r), a, g}));
+    }
+    void OnGroupAdminsAssigned(const ns_kelo_messager::GroupOperation_s& o) override { record(47, op(o)); }
+    void OnGroupInfoUpdated(const Text& g) override { record(48, g); }
+    void OnGroupInfoUpdated52(const Text& g) override { record(52, g); }
+    void OnPublicRoomSearchResult(uint32_t r, uint32_t s, uint32_t c) override { record(164, j({n(r), n(s), n(c)})); }
+    void OnPublicRoomJoined(const Text& g, int32_t r) override { record(165, j({g, n(r)})); }
+    void OnGroupInfoUpdated174(const Text& g) override { record(174, g); }
 };
 
 class SimMessengerTest : public ::testing::Test {
@@ -785,6 +829,102 @@ TEST_F(SimMessengerTest, FileManagerAnswersFromItsModelAndCountsTheFilesHandedOu
     EXPECT_TRUE(files.DeleteFile("f1", id));
     EXPECT_EQ(files.fileCount(), 2u);
     EXPECT_FALSE(files.DownloadFile("f1", "/tmp/x", id));
+}
+
+TEST_F(SimMessengerTest, GroupSlotsFireWithTheirRecords)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"38", "group=g@c", "actor=a@x", "actor-name=Ann Lee", "members=b@x:Bo,-:-", "not-allowed=d@x:Dee",
+          "request=r1", "time=5000", "max=200"},
+         "38:0:a@x:Ann Lee:g@c::b@x/Bo,/:5000:d@x/Dee:r1::0:0:200"},
+        {{"39", "group=g@c", "name=New", "result=3"}, "39:3:::g@c:New::0::::0:0:0"},
+        {{"40", "0", "a@x", "g@c", "8", "1000"}, "40:0:a@x:g@c:8:1000"},
+        {{"41", "2", "group=g@c", "name=N", "name-changed=1", "flag=16", "request=r"}, "41:2::g@c::N:r:16:1"},
+        {{"42", "0", "a@x", "g@c", "1"}, "42:0:a@x:g@c"},
+        {{"45", "g@c", "Team", "7"}, "45:g@c:Team:7"},
+        {{"46", "0", "a@x", "g@c", "1"}, "46:0:a@x:g@c"},
+        {{"48", "g@c"}, "48:g@c"},
+        {{"52", "-"}, "52"},
+        {{"164", "0", "10", "50"}, "164:0:10:50"},
+        {{"165", "g@c", "4"}, "165:g@c:4"},
+        {{"174", "g@c"}, "174:g@c"},
+    };
+    for (const auto& [words, expected] : cases) {
+        SCOPED_TRACE(words.front());
+        ASSERT_TRUE(fire("im-callback", words)) << error_;
+        EXPECT_EQ(takeCallbacks(), std::vector<std::string>{expected});
+    }
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"38", "colour=red"}, {"38", "time=soon"}, {"41", "x", "group=g"}, {"41", "0", "name-changed=2"},
+             {"40", "0", "a@x", "g@c", "8"}, {"165", "g@c", "x"}}) {
+        EXPECT_FALSE(fire("im-callback", bad)) << bad.front();
+        EXPECT_FALSE(error_.empty());
+    }
+    EXPECT_TRUE(takeCallbacks().empty());
+}
+
+TEST_F(SimMessengerTest, GroupRequestsAreAnsweredOnALaterPass)
+{
+    SimMessenger& m = messenger();
+    m.contact("a@x").screenName = "Ann";
+    GroupCreateInfo_s info;
+    info.memberJids = {"a@x"};
+    info.strName = "Team";
+    info.nType = 8;
+    Rnx::CStringT<char> request, groupId;
+    int32_t error = -1;
+    ASSERT_TRUE(m.MakeGroup(info, request, groupId, error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(request, "sim-grp-1");
+    EXPECT_TRUE(groupId.empty());
+    EXPECT_TRUE(takeCallbacks().empty());
+    ns::RunLoop::main().runUntilIdle();
+    const auto created = takeCallbacks();
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created.front().rfind("38:0:demo.user@xmpp.corvane.example:Demo User:sim-channel-1@conference", 0), 0u);
+    ASSERT_EQ(m.groupCount(), 1u);
+    EXPECT_EQ(m.GetGroupAt(0)->GetGroupName(), "Team");
+    EXPECT_EQ(m.GetGroupAt(0)->GetBuddyCount(), 2u);
+    // The name is taken now.
+    EXPECT_FALSE(m.MakeGroup(info, request, groupId, error));
+    EXPECT_EQ(error, 1);
+
+    const Rnx::CStringT<char> id = "sim-channel-1@conference.xmpp.corvane.example";
+    ASSERT_TRUE(m.AddBuddiesToGroup(id, {"b@x"}, request));
+    ASSERT_TRUE(m.AssignGroupAdmins(id, {"b@x"}));
+    GroupOption_s option;
+    option.strName = "Crew";
+    ASSERT_TRUE(m.ModifyGroupProperty(id, option, request));
+    ASSERT_TRUE(m.RemoveBuddiesFromGroup(id, {"a@x"}));
+    ASSERT_TRUE(m.DeleteGroup(id));
+    EXPECT_FALSE(m.DeleteGroup(id));
+    EXPECT_FALSE(m.AddBuddiesToGroup("unknown@c", {"b@x"}, request));
+    ns::RunLoop::main().runUntilIdle();
+    std::vector<std::string> slots;
+    for (const std::string& call : takeCallbacks())
+        slots.push_back(call.substr(0, call.find(':')));
+    EXPECT_EQ(slots, (std::vector<std::string>{"43", "47", "41", "44", "42"}));
+    EXPECT_EQ(m.GetGroupAt(0)->GetGroupName(), "Crew");
+}
+
+TEST_F(SimMessengerTest, APublicSearchLoadsPagesOfTheMatchingChannels)
+{
+    simcore::SimPublicRoomSearch& search = messenger().publicRoomSearch();
+    for (const char* name : {"Roadmap", "Lunch", "Road trips", "ROADS"}) {
+        PublicRoom_s room;
+        room.strName = name;
+        search.catalogue.push_back(room);
+    }
+    ASSERT_TRUE(search.Search("road", 2));
+    EXPECT_EQ(search.GetSearchKey(), "road");
+    ASSERT_EQ(search.GetResultCount(), 2u);
+    EXPECT_EQ(search.GetResultAt(1)->strName, "Road trips");
+    EXPECT_EQ(search.GetResultAt(2), nullptr);
+    ASSERT_TRUE(search.GetNextPage());
+    ASSERT_EQ(search.GetResultCount(), 3u);
+    EXPECT_EQ(search.GetResultAt(2)->strName, "ROADS");
+    ASSERT_TRUE(search.Search("lunch", 2));
+    EXPECT_EQ(search.GetResultCount(), 1u);
 }
 
 } // namespace

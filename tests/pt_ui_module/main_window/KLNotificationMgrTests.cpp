@@ -438,7 +438,9 @@ TEST_F(NotificationMgrTest, ClickingAContactRequestOpensTheRequestsWhileSomeWait
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(centre().deliveredNotifications().empty());
 
-    messenger()->setSubscribeRequestCount(2);
+    // Two requests wait in the core.
+    core().messenger().addSubscribeRequest("carol@xmpp");
+    core().messenger().addSubscribeRequest("dan@xmpp");
     mgr()->notifySubscribeRequestWithPeerJid("carol@xmpp", KLNotificationMgr::kSubscribeRequest);
     centre().activate(only(), ns::UserNotificationActivationType::ContentsClicked);
     EXPECT_EQ(opened, std::vector<std::string>{KLNotificationMgr::kContactRequestSessionID});

@@ -1,0 +1,691 @@
+// The simulated messenger's groups and channels, contact groups and
+// requests, the block list and the user's own contact groups
+// (SimMessenger.h describes the model's rules).
+#include "simcore/SimMessenger.h"
+#include "simcore/SimMessengerServices.h"
+
+#include "simcore/CallRecorder.h"
+#include "simcore/SimBuddyGroup.h"
+#include "simcore/SimChat.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimSubscribeRequest.h"
+
+#include "core/IKeloMessengerUI.h"
+#include "ns/Date.h"
+#include "ns/RunLoop.h"
+
+#include <algorithm>
+
+namespace simcore {
+
+namespace {
+
+using CoreText = Rnx::CStringT<char>;
+using CoreList = std::vector<CoreText>;
+
+ns::Value groupText(const CoreText& text)
+{
+    return ns::Value(std::string(text));
+}
+
+ns::Value groupList(const CoreList& list)
+{
+    ns::Array values;
+    for (const CoreText& item : list)
+        values.push_back(groupText(item));
+    return ns::Value(std::move(values));
+}
+
+Rnx::Time simNow()
+{
+    return Rnx::Time(int64_t(ns::Date::now().timeIntervalSince1970() * 1000));
+}
+
+void addExpanded(std::vector<std::string>& list, const std::string& id, bool expanded)
+{
+    const auto at = std::find(list.begin(), list.end(), id);
+    if (expanded && at == list.end())
+        list.push_back(id);
+    if (!expanded && at != list.end())
+        list.erase(at);
+}
+
+bool holdsText(const std::vector<std::string>& list, const std::string& id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+} // namespace
+
+// --- Pending contacts ---------------------------------------------------------------------------
+
+std::vector<SimBuddy*> SimPendingBuddyList::pending()
+{
+    std::vector<SimBuddy*> found;
+    for (size_t i = 0; i < messenger_.subscribeRequestCount(); ++i) {
+        SimSubscribeRequest* request = messenger_.subscribeRequestAt(i);
+        if (request->status == 0 && request->type == 0)
+            found.push_back(&messenger_.contact(std::string(request->jid)));
+    }
+    return found;
+}
+
+uint32_t SimPendingBuddyList::GetCount()
+{
+    core_.recorder().record({kInterface, 0, 0, "GetCount", {}});
+    return uint32_t(pending().size());
+}
+
+IKeloBuddy* SimPendingBuddyList::GetBuddyAt(uint32_t index, Rnx::CStringT<char>& extra)
+{
+    core_.recorder().record({kInterface, 0, 1, "GetBuddyAt", {ns::Value(int64_t{index})}});
+    const std::vector<SimBuddy*> found = pending();
+    if (index >= found.size())
+        return nullptr;
+    extra = found[index]->jid;
+    return found[index];
+}
+
+// --- Later answers ------------------------------------------------------------------------------
+
+void SimMessenger::answerLater(std::function<void(ns_kelo_messager::IKeloMessengerUI&)> answer)
+{
+    std::weak_ptr<int> alive = searchToken_;
+    ns::RunLoop::main().async([this, alive, answer = std::move(answer)] {
+        if (!alive.expired() && uiSink_)
+            answer(*uiSink_);
+    });
+}
+
+std::string SimMessenger::nextGroupRequest()
+{
+    return "sim-grp-" + std::to_string(++groupRequests_);
+}
+
+// --- Contacts and requests ------------------------------------------------------------------------
+
+bool SimMessenger::AddBuddyByEmail(const Rnx::CStringT<char>& email)
+{
+    record(40, "AddBuddyByEmail", {groupText(email)});
+    return !email.empty() && core_.answerFor(kInterface, 0, 40, ns::Value(true)).toBool();
+}
+
+bool SimMessenger::AddSameOrgBuddy(const Rnx::CStringT<char>& jid)
+{
+    record(41, "AddSameOrgBuddy", {groupText(jid)});
+    return !jid.empty() && core_.answerFor(kInterface, 0, 41, ns::Value(true)).toBool();
+}
+
+IKeloPendingBuddyList* SimMessenger::GetPendingBuddyList()
+{
+    record(47, "GetPendingBuddyList");
+    if (!core_.answerFor(kInterface, 0, 47, ns::Value(true)).toBool())
+        return nullptr;
+    if (!pendingList_)
+        pendingList_ = std::make_unique<SimPendingBuddyList>(core_, *this);
+    return pendingList_.get();
+}
+
+IKeloPublicRoomSearch* SimMessenger::GetPublicRoomSearch()
+{
+    record(48, "GetPublicRoomSearch");
+    return core_.answerFor(kInterface, 0, 48, ns::Value(true)).toBool() ? publicRoomSearch_.get() : nullptr;
+}
+
+bool SimMessenger::AckBuddySubscribe(const Rnx::CStringT<char>& jid, bool accept)
+{
+    record(49, "AckBuddySubscribe", {groupText(jid), ns::Value(accept)});
+    bool answered = false;
+    for (auto& request : requests_) {
+        if (request->jid == jid && request->status == 0) {
+            request->status = accept ? 1 : 2;
+            answered = true;
+        }
+    }
+    if (answered && accept)
+        change(contact(jid), [](SimBuddy& b) {
+            b.listed = true;
+            b.pending = false;
+            b.myContact = true;
+        });
+    return answered;
+}
+
+int32_t SimMessenger::RefreshBuddyBigPicture(const Rnx::CStringT<char>& jid)
+{
+    record(62, "RefreshBuddyBigPicture", {groupText(jid)});
+    return findContact(jid) && bigPictureRefreshes ? 1 : 0;
+}
+
+uint32_t SimMessenger::GetUnreadRequestCount()
+{
+    record(197, "GetUnreadRequestCount");
+    uint32_t count = 0;
+    for (const auto& request : requests_)
+        count += request->read ? 0 : 1;
+    return count;
+}
+
+uint32_t SimMessenger::GetPendingRequestCount(int32_t kind)
+{
+    record(198, "GetPendingRequestCount", {ns::Value(int64_t{kind})});
+    uint32_t count = 0;
+    for (const auto& request : requests_)
+        count += request->status == 0 && request->type == kind ? 1 : 0;
+    return count;
+}
+
+uint32_t SimMessenger::GetSubscribeRequestCount()
+{
+    record(199, "GetSubscribeRequestCount");
+    return uint32_t(requests_.size());
+}
+
+IKeloSubscribeRequest* SimMessenger::GetSubscribeRequestAt(uint32_t index)
+{
+    record(200, "GetSubscribeRequestAt", {ns::Value(int64_t{index})});
+    return subscribeRequestAt(index);
+}
+
+bool SimMessenger::DeleteSubscribeRequest(uint32_t index)
+{
+    record(201, "DeleteSubscribeRequest", {ns::Value(int64_t{index})});
+    if (index >= requests_.size())
+        return false;
+    deletedRequests_.push_back(std::move(requests_[index]));
+    requests_.erase(requests_.begin() + index);
+    return true;
+}
+
+// --- Contact groups ---------------------------------------------------------------------------------
+
+uint32_t SimMessenger::GetBuddyGroupCount()
+{
+    record(76, "GetBuddyGroupCount");
+    return uint32_t(buddyGroupList_.size());
+}
+
+IKeloBuddyGroup* SimMessenger::GetBuddyGroupAt(uint32_t index)
+{
+    record(77, "GetBuddyGroupAt", {ns::Value(int64_t{index})});
+    return index < buddyGroupList_.size() ? buddyGroupList_[index] : nullptr;
+}
+
+IKeloBuddyGroup* SimMessenger::GetBuddyGroupByID(const Rnx::CStringT<char>& groupId)
+{
+    record(78, "GetBuddyGroupByID", {groupText(groupId)});
+    const auto found = groups_.find(groupId);
+    return found == groups_.end() ? nullptr : found->second.get();
+}
+
+IKeloBuddyGroup* SimMessenger::GetBuddyGroupByXmppID(const Rnx::CStringT<char>& xmppId)
+{
+    record(79, "GetBuddyGroupByXmppID", {groupText(xmppId)});
+    if (xmppId.empty())
+        return nullptr;
+    for (SimBuddyGroup* group : buddyGroupList_) {
+        if (group->xmppId == xmppId)
+            return group;
+    }
+    return nullptr;
+}
+
+IKeloBuddyGroup* SimMessenger::GetFavoriteBuddyGroup()
+{
+    record(82, "GetFavoriteBuddyGroup");
+    const auto found = groups_.find("Favorites");
+    return found == groups_.end() ? nullptr : found->second.get();
+}
+
+bool SimMessenger::GetRoomDevices(std::vector<IKeloBuddy*>& devices)
+{
+    record(87, "GetRoomDevices");
+    for (SimBuddy* buddy : buddyList_) {
+        if (buddy->roomDevice)
+            devices.push_back(buddy);
+    }
+    return !devices.empty();
+}
+
+// --- Groups and channels ------------------------------------------------------------------------------
+
+bool SimMessenger::IsLargeGroup()
+{
+    record(86, "IsLargeGroup");
+    return largeGroup;
+}
+
+uint32_t SimMessenger::GetGroupCount()
+{
+    record(88, "GetGroupCount");
+    return uint32_t(groupList_.size());
+}
+
+IKeloGroup* SimMessenger::GetGroupAt(uint32_t index)
+{
+    record(89, "GetGroupAt", {ns::Value(int64_t{index})});
+    return index < groupList_.size() ? groupList_[index] : nullptr;
+}
+
+bool SimMessenger::CheckGroupNameIsExist(const Rnx::CStringT<char>& name)
+{
+    record(93, "CheckGroupNameIsExist", {groupText(name)});
+    return std::any_of(groupList_.begin(), groupList_.end(),
+                       [&name](SimGroup* group) { return !name.empty() && group->data.name == name; });
+}
+
+bool SimMessenger::MakeGroup(const GroupCreateInfo_s& info, Rnx::CStringT<char>& requestId,
+                             Rnx::CStringT<char>& groupId, int32_t& error)
+{
+    record(94, "MakeGroup",
+           {groupList(info.memberJids), groupText(info.strName), groupText(info.strSecond), ns::Value(info.nType)});
+    const ns::Value answer = core_.answerFor(kInterface, 0, 94, ns::Value(true));
+    error = answer.type() == ns::Value::Type::Bool ? 0 : answer.toInt32();
+    if (error == 0 && CheckGroupNameIsExist(info.strName))
+        error = 1;
+    if (error != 0 || (answer.type() == ns::Value::Type::Bool && !answer.toBool()))
+        return false;
+    const std::string request = nextGroupRequest();
+    const std::string id = "sim-channel-" + std::to_string(++channelsMade_) + "@conference.xmpp.corvane.example";
+    requestId = request;
+    groupId = CoreText();
+    SimGroup& made = group(id);
+    made.data.name = info.strName;
+    made.data.owner = myself_->jid;
+    made.data.flag = uint64_t(info.nType);
+    made.data.inGroup = true;
+    made.data.members = {myself_.get()};
+    ns_kelo_messager::GroupOperation_s operation;
+    operation.strActorID = myself_->jid;
+    operation.strActorName = myself_->screenName;
+    operation.strGroupID = id;
+    for (const CoreText& jid : info.memberJids) {
+        if (jid.empty() || jid == myself_->jid)
+            continue;
+        SimBuddy& member = contact(jid);
+        made.data.members.push_back(&member);
+        operation.members.push_back({member.jid, member.screenName});
+    }
+    operation.time = simNow();
+    operation.strRequestID = request;
+    operation.strMessageID = request;
+    operation.nServerSideTime = uint64_t(operation.time.GetValue());
+    answerLater([operation](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupCreated(operation); });
+    return true;
+}
+
+bool SimMessenger::DeleteGroup(const Rnx::CStringT<char>& groupId)
+{
+    record(96, "DeleteGroup", {groupText(groupId)});
+    SimGroup* found = findGroup(groupId);
+    if (!found || !found->data.inGroup)
+        return false;
+    found->data.inGroup = false;
+    const CoreText me = myself_->jid, id = groupId;
+    const Rnx::Time time = simNow();
+    answerLater([me, id, time](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupLeft(0, me, id, time); });
+    return true;
+}
+
+bool SimMessenger::AddBuddiesToGroup(const Rnx::CStringT<char>& groupId, const std::vector<Rnx::CStringT<char>>& jids,
+                                     Rnx::CStringT<char>& requestId)
+{
+    record(98, "AddBuddiesToGroup", {groupText(groupId), groupList(jids)});
+    SimGroup* found = findGroup(groupId);
+    if (!found || jids.empty())
+        return false;
+    const std::string request = nextGroupRequest();
+    requestId = request;
+    ns_kelo_messager::GroupOperation_s operation;
+    operation.strActorID = myself_->jid;
+    operation.strActorName = myself_->screenName;
+    operation.strGroupID = groupId;
+    for (const CoreText& jid : jids) {
+        SimBuddy& member = contact(jid);
+        if (std::find(found->data.members.begin(), found->data.members.end(), &member) == found->data.members.end())
+            found->data.members.push_back(&member);
+        operation.members.push_back({member.jid, member.screenName});
+    }
+    operation.time = simNow();
+    operation.strRequestID = request;
+    operation.strMessageID = request;
+    operation.nServerSideTime = uint64_t(operation.time.GetValue());
+    answerLater([operation](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupMembersAdded(operation); });
+    return true;
+}
+
+bool SimMessenger::RemoveBuddiesFromGroup(const Rnx::CStringT<char>& groupId,
+                                          const std::vector<Rnx::CStringT<char>>& jids)
+{
+    record(100, "RemoveBuddiesFromGroup", {groupText(groupId), groupList(jids)});
+    SimGroup* found = findGroup(groupId);
+    if (!found || jids.empty())
+        return false;
+    ns_kelo_messager::GroupOperation_s operation;
+    operation.strActorID = myself_->jid;
+    operation.strActorName = myself_->screenName;
+    operation.strGroupID = groupId;
+    for (const CoreText& jid : jids) {
+        SimBuddy* member = findContact(jid);
+        auto& members = found->data.members;
+        if (member)
+            members.erase(std::remove(members.begin(), members.end(), member), members.end());
+        operation.members.push_back({jid, member ? member->screenName : CoreText()});
+    }
+    operation.time = simNow();
+    operation.strMessageID = nextGroupRequest();
+    operation.nServerSideTime = uint64_t(operation.time.GetValue());
+    answerLater([operation](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupMembersRemoved(operation); });
+    return true;
+}
+
+bool SimMessenger::AdminDisbandGroup(const Rnx::CStringT<char>& groupId)
+{
+    record(101, "AdminDisbandGroup", {groupText(groupId)});
+    SimGroup* found = findGroup(groupId);
+    if (!found)
+        return false;
+    found->data.inGroup = false;
+    const CoreText me = myself_->jid, id = groupId;
+    const Rnx::Time time = simNow();
+    answerLater([me, id, time](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupDisbanded(0, me, id, 0, time); });
+    return true;
+}
+
+namespace {
+
+bool assignAdmins(SimMessenger& messenger, SimGroup* found, const CoreText& groupId, const CoreList& jids,
+                  ns_kelo_messager::GroupOperation_s& operation)
+{
+    if (!found || jids.empty())
+        return false;
+    operation.strActorID = messenger.myself().jid;
+    operation.strActorName = messenger.myself().screenName;
+    operation.strGroupID = groupId;
+    for (const CoreText& jid : jids) {
+        found->data.admins.insert(jid);
+        SimBuddy* member = messenger.findContact(jid);
+        operation.members.push_back({jid, member ? member->screenName : CoreText()});
+    }
+    operation.time = simNow();
+    operation.nServerSideTime = uint64_t(operation.time.GetValue());
+    return true;
+}
+
+} // namespace
+
+bool SimMessenger::AssignGroupAdmins(const Rnx::CStringT<char>& groupId, const std::vector<Rnx::CStringT<char>>& jids)
+{
+    record(102, "AssignGroupAdmins", {groupText(groupId), groupList(jids)});
+    ns_kelo_messager::GroupOperation_s operation;
+    if (!assignAdmins(*this, findGroup(groupId), groupId, jids, operation))
+        return false;
+    operation.strMessageID = nextGroupRequest();
+    answerLater([operation](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupAdminsAssigned(operation); });
+    return true;
+}
+
+bool SimMessenger::AssignGroupAdminsV2(const Rnx::CStringT<char>& groupId,
+                                       const std::vector<Rnx::CStringT<char>>& jids)
+{
+    record(103, "AssignGroupAdminsV2", {groupText(groupId), groupList(jids)});
+    ns_kelo_messager::GroupOperation_s operation;
+    if (!assignAdmins(*this, findGroup(groupId), groupId, jids, operation))
+        return false;
+    operation.strMessageID = nextGroupRequest();
+    answerLater([operation](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupAdminsAssigned(operation); });
+    return true;
+}
+
+bool SimMessenger::ModifyGroupProperty(const Rnx::CStringT<char>& groupId, const GroupOption_s& option,
+                                       Rnx::CStringT<char>& requestId)
+{
+    record(106, "ModifyGroupProperty",
+           {groupText(groupId), groupText(option.strName), ns::Value(int64_t{option.nFlag1}),
+            ns::Value(int64_t{option.nFlag2}), ns::Value(int64_t{option.nFlag3}), ns::Value(int64_t{option.nFlag4})});
+    SimGroup* found = findGroup(groupId);
+    if (!found || !core_.answerFor(kInterface, 0, 106, ns::Value(true)).toBool())
+        return false;
+    const std::string request = nextGroupRequest();
+    requestId = request;
+    ns_kelo_messager::GroupModify_s modify;
+    modify.bNameChanged = !option.strName.empty() && option.strName != found->data.name;
+    if (!option.strName.empty())
+        found->data.name = option.strName;
+    modify.strActorID = myself_->jid;
+    modify.strActorName = myself_->screenName;
+    modify.strGroupID = groupId;
+    modify.strMessageID = request;
+    modify.strNewName = found->data.name;
+    modify.strRequestID = request;
+    modify.time = simNow();
+    modify.nServerSideTime = uint64_t(modify.time.GetValue());
+    modify.nFlag = int64_t(found->data.flag);
+    answerLater([modify](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnGroupModified(0, modify); });
+    return true;
+}
+
+void SimMessenger::RefreshBuddyChatAvailable(const Rnx::CStringT<char>& jid)
+{
+    record(107, "RefreshBuddyChatAvailable", {groupText(jid)});
+}
+
+int32_t SimMessenger::IsBuddyChatAvailable(const Rnx::CStringT<char>& jid)
+{
+    record(109, "IsBuddyChatAvailable", {groupText(jid)});
+    return chatUnavailable.count(jid) ? 0 : 1;
+}
+
+bool SimMessenger::IsGroupExpanded(const Rnx::CStringT<char>& groupId)
+{
+    record(135, "IsGroupExpanded", {groupText(groupId)});
+    return holdsText(expandedGroups, groupId);
+}
+
+bool SimMessenger::IsGroupChatExpanded(const Rnx::CStringT<char>& groupId)
+{
+    record(136, "IsGroupChatExpanded", {groupText(groupId)});
+    return holdsText(expandedGroupChats, groupId);
+}
+
+bool SimMessenger::GetExpandedGroups(std::vector<Rnx::CStringT<char>>& groupIds)
+{
+    record(137, "GetExpandedGroups");
+    groupIds.assign(expandedGroups.begin(), expandedGroups.end());
+    return core_.answerFor(kInterface, 0, 137, ns::Value(true)).toBool();
+}
+
+bool SimMessenger::GetExpandedGroupChats(std::vector<Rnx::CStringT<char>>& groupIds)
+{
+    record(138, "GetExpandedGroupChats");
+    groupIds.assign(expandedGroupChats.begin(), expandedGroupChats.end());
+    return core_.answerFor(kInterface, 0, 138, ns::Value(true)).toBool();
+}
+
+bool SimMessenger::ExpandGroup(const Rnx::CStringT<char>& groupId, bool expanded)
+{
+    record(139, "ExpandGroup", {groupText(groupId), ns::Value(expanded)});
+    addExpanded(expandedGroups, groupId, expanded);
+    return true;
+}
+
+bool SimMessenger::ExpandGroupChat(const Rnx::CStringT<char>& groupId, bool expanded)
+{
+    record(140, "ExpandGroupChat", {groupText(groupId), ns::Value(expanded)});
+    addExpanded(expandedGroupChats, groupId, expanded);
+    return true;
+}
+
+bool SimMessenger::IsSavedGroupToContacts(const Rnx::CStringT<char>& groupId)
+{
+    record(153, "IsSavedGroupToContacts", {groupText(groupId)});
+    return savedGroups.count(groupId) != 0;
+}
+
+bool SimMessenger::SetSaveGroupToContacts(const Rnx::CStringT<char>& groupId, bool saved)
+{
+    record(154, "SetSaveGroupToContacts", {groupText(groupId), ns::Value(saved)});
+    if (!findGroup(groupId))
+        return false;
+    if (saved)
+        savedGroups.insert(groupId);
+    else
+        savedGroups.erase(groupId);
+    return true;
+}
+
+// --- Blocking, status text and profiles ------------------------------------------------------------
+
+bool SimMessenger::GetBlockedUsers(std::vector<Rnx::CStringT<char>>& jids)
+{
+    record(165, "GetBlockedUsers");
+    jids.assign(blocked.begin(), blocked.end());
+    return true;
+}
+
+bool SimMessenger::IsUserBlocked(const Rnx::CStringT<char>& jid)
+{
+    record(166, "IsUserBlocked", {groupText(jid)});
+    return holdsText(blocked, jid);
+}
+
+bool SimMessenger::BlockUsers(const std::vector<Rnx::CStringT<char>>& jids)
+{
+    record(167, "BlockUsers", {groupList(jids)});
+    if (jids.empty() || !core_.answerFor(kInterface, 0, 167, ns::Value(true)).toBool())
+        return false;
+    for (const CoreText& jid : jids)
+        addExpanded(blocked, jid, true);
+    answerLater([jids](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnUsersBlocked(jids); });
+    return true;
+}
+
+bool SimMessenger::UnblockUsers(const std::vector<Rnx::CStringT<char>>& jids)
+{
+    record(168, "UnblockUsers", {groupList(jids)});
+    if (jids.empty() || !core_.answerFor(kInterface, 0, 168, ns::Value(true)).toBool())
+        return false;
+    for (const CoreText& jid : jids)
+        addExpanded(blocked, jid, false);
+    answerLater([jids](ns_kelo_messager::IKeloMessengerUI& sink) { sink.OnUsersUnblocked(jids); });
+    return true;
+}
+
+bool SimMessenger::SetSignature(const Rnx::CStringT<char>& text, Rnx::CStringT<char>& requestId)
+{
+    record(170, "SetSignature", {groupText(text)});
+    if (!core_.answerFor(kInterface, 0, 170, ns::Value(true)).toBool())
+        return false;
+    myself_->statusText = text;
+    requestId = "sim-sign-" + std::to_string(++profileRequests_);
+    return true;
+}
+
+void SimMessenger::RequestUserProfile(const Rnx::CStringT<char>& jid, Rnx::CStringT<char>& requestId)
+{
+    record(171, "RequestUserProfile", {groupText(jid)});
+    if (!jid.empty())
+        requestId = "sim-profile-" + std::to_string(++profileRequests_);
+}
+
+// --- The user's own contact groups ----------------------------------------------------------------
+
+namespace {
+
+std::string nextCustomRequest(uint64_t& counter)
+{
+    return "sim-cg-req-" + std::to_string(++counter);
+}
+
+void addMembers(std::vector<std::string>& members, const CoreList& jids)
+{
+    for (const CoreText& jid : jids) {
+        if (!holdsText(members, jid))
+            members.push_back(jid);
+    }
+}
+
+void removeMembers(std::vector<std::string>& members, const CoreList& jids)
+{
+    for (const CoreText& jid : jids)
+        members.erase(std::remove(members.begin(), members.end(), std::string(jid)), members.end());
+}
+
+} // namespace
+
+bool SimMessenger::CreateCustomBuddyGroup(const Rnx::CStringT<char>& name, const std::vector<Rnx::CStringT<char>>& jids,
+                                          Rnx::CStringT<char>& reserved, Rnx::CStringT<char>& requestId)
+{
+    record(255, "CreateCustomBuddyGroup", {groupText(name), groupList(jids)});
+    if (name.empty() || !core_.answerFor(kInterface, 0, 255, ns::Value(true)).toBool())
+        return false;
+    const std::string id = "sim-cg-" + std::to_string(customGroups.size() + 1);
+    CustomGroup& made = customGroups[id];
+    made.name = name;
+    addMembers(made.members, jids);
+    reserved = id;
+    requestId = nextCustomRequest(customGroupRequests_);
+    return true;
+}
+
+bool SimMessenger::DeleteCustomBuddyGroup(const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId)
+{
+    record(256, "DeleteCustomBuddyGroup", {groupText(groupId)});
+    if (!customGroups.erase(groupId))
+        return false;
+    requestId = nextCustomRequest(customGroupRequests_);
+    return true;
+}
+
+bool SimMessenger::RenameCustomBuddyGroup(const Rnx::CStringT<char>& groupId, const Rnx::CStringT<char>& name,
+                                          Rnx::CStringT<char>& requestId)
+{
+    record(257, "RenameCustomBuddyGroup", {groupText(groupId), groupText(name)});
+    const auto found = customGroups.find(groupId);
+    if (found == customGroups.end() || name.empty())
+        return false;
+    found->second.name = name;
+    requestId = nextCustomRequest(customGroupRequests_);
+    return true;
+}
+
+bool SimMessenger::AddBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char>>& jids,
+                                           const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId)
+{
+    record(258, "AddBuddiesToCustomGroup", {groupList(jids), groupText(groupId)});
+    const auto found = customGroups.find(groupId);
+    if (found == customGroups.end())
+        return false;
+    addMembers(found->second.members, jids);
+    requestId = nextCustomRequest(customGroupRequests_);
+    return true;
+}
+
+bool SimMessenger::RemoveBuddiesFromCustomGroup(const std::vector<Rnx::CStringT<char>>& jids,
+                                                const Rnx::CStringT<char>& groupId, Rnx::CStringT<char>& requestId)
+{
+    record(259, "RemoveBuddiesFromCustomGroup", {groupList(jids), groupText(groupId)});
+    const auto found = customGroups.find(groupId);
+    if (found == customGroups.end())
+        return false;
+    removeMembers(found->second.members, jids);
+    requestId = nextCustomRequest(customGroupRequests_);
+    return true;
+}
+
+bool SimMessenger::MoveBuddiesToCustomGroup(const std::vector<Rnx::CStringT<char>>& jids,
+                                            const Rnx::CStringT<char>& sourceGroupId,
+                                            const Rnx::CStringT<char>& targetGroupId, Rnx::CStringT<char>& requestId)
+{
+    record(260, "MoveBuddiesToCustomGroup", {groupList(jids), groupText(sourceGroupId), groupText(targetGroupId)});
+    const auto source = customGroups.find(sourceGroupId);
+    const auto target = customGroups.find(targetGroupId);
+    if (source == customGroups.end() || target == customGroups.end())
+        return false;
+    removeMembers(source->second.members, jids);
+    addMembers(target->second.members, jids);
+    requestId = nextCustomRequest(customGroupRequests_);
+    return true;
+}
+
+} // namespace simcore
