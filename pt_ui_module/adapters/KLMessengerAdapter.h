@@ -823,9 +823,6 @@ public:
 private:
     // The signed-in user's JID once the core gave one.
     std::string myJID_;
-    // Least form: the request count is still kept here as the bridge puts
-    // it, not asked of the core.
-    uint32_t subscribeRequestCount_ = 0;
     // Request id -> place of the preview pictures being downloaded, so the
     // finished file can be checked before anyone shows it.
     std::map<std::string, std::string> linkPreviewDownloads_;

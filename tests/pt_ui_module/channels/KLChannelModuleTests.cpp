@@ -19,7 +19,7 @@ namespace {
 
 using simcore::SimMessenger;
 
-constexpr const char* kMe = SimMessenger::kDemoJid;
+constexpr const char* kChannelTestMe = SimMessenger::kDemoJid;
 
 class KLChannelModuleTest : public MainWindowTest {
 protected:
@@ -95,7 +95,7 @@ TEST_F(KLChannelModuleTest, EventsCompleteTheirOperationAndTellTheListeners)
          "ChannelModifyFlagc1@conf-64 c1@conf", "ChannelInfoUpdate c1@conf",
          "edit channel failure,please try again later"},
         {"leave", "ChannelLeavec1@conf",
-         [](KLChannelModule& m, int32_t r) { m.didLeaveGroup(r, kMe, "c1@conf", 0, "Team"); },
+         [](KLChannelModule& m, int32_t r) { m.didLeaveGroup(r, kChannelTestMe, "c1@conf", 0, "Team"); },
          "ChannelLeavec1@conf c1@conf {name = \"Team\"; reason = 0}", "ChannelLeave c1@conf {name = \"Team\"; reason = 0}",
          "leave channel failure,please try again later"},
         {"join", "ChannelJoinc1@conf", [](KLChannelModule& m, int32_t r) { m.didJoinPublicChannel(r, "c1@conf"); },
@@ -140,12 +140,12 @@ TEST_F(KLChannelModuleTest, EventsAboutTheUserReachTheUsersListeners)
     // removed.
     channels()->didLeaveGroup(0, "bo@x", "c1@conf", 0, "");
     await("req-9");
-    channels()->didAddGroupMember(0, "bo@x", "c2@conf", {"ann@x", kMe}, {}, 0, 0, "req-9");
-    channels()->didRemoveGroupMember(0, "bo@x", "c3@conf", {kMe}, 0);
+    channels()->didAddGroupMember(0, "bo@x", "c2@conf", {"ann@x", kChannelTestMe}, {}, 0, 0, "req-9");
+    channels()->didRemoveGroupMember(0, "bo@x", "c3@conf", {kChannelTestMe}, 0);
     EXPECT_EQ(take(heard), (std::vector<std::string>{
                                "ChannelLeave c1@conf {name = \"\"; reason = 2}",
                                "ChannelJoin c2@conf",
-                               "ChannelMembersRemove c3@conf (\"" + std::string(kMe) + "\")",
+                               "ChannelMembersRemove c3@conf (\"" + std::string(kChannelTestMe) + "\")",
                                "ChannelLeave c3@conf {reason = 3}",
                            }));
     // The user's own addition is no answer to an operation.
