@@ -282,6 +282,8 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
         core().clearAnswers();
         audio()->cleanUp();
         conf().setMyUserId(0);
+        // A case that joined audio leaves the level animation running.
+        toolbarView()->stopAudioTimer();
         if (c.given)
             c.given();
         watchStaleToolbar({KXConfToolbarView::kTagAudio}, true);
