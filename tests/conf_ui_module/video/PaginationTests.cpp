@@ -12,14 +12,20 @@
 namespace confuitest {
 namespace pagination {
 
+// The owner of a pagination, writing down what it hears.
+class PaginationOwner : public KXConfVideoPaginationSinkProtocol {
+public:
+    explicit PaginationOwner(std::vector<std::string>& events) : events_(events) {}
+    void onUserUpdated() override { events_.push_back("users"); }
+    void onPageCountIndexChanged() override { events_.push_back("page"); }
+    void onPageSizeChanged() override { events_.push_back("size"); }
+
+private:
+    std::vector<std::string>& events_;
+};
+
 class PaginationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        sink.userUpdatedHandler = [this] { events.push_back("users"); };
-        sink.pageCountIndexChangedHandler = [this] { events.push_back("page"); };
-        sink.pageSizeChangedHandler = [this] { events.push_back("size"); };
-    }
     static std::vector<uint32_t> users(uint32_t count)
     {
         std::vector<uint32_t> ids(count);
@@ -27,9 +33,10 @@ protected:
         return ids;
     }
 
-    KXConfVideoPaginationWrapper sink;
-    KXConfVideoPaginationMgr pages{&sink};
     std::vector<std::string> events;
+    PaginationOwner owner{events};
+    KXConfVideoPaginationWrapper sink{&owner};
+    KXConfVideoPaginationMgr pages{&sink};
 };
 
 TEST_F(PaginationTest, NineUsersInPagesOfFour)
