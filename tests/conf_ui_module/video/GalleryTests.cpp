@@ -14,6 +14,7 @@
 #include "video/KXConfVideoMgr.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "KCommonUI/KLUIInterfaceBridge.h"
 #include "ns/Event.h"
 #include "ns/NotificationCenter.h"
 
@@ -218,6 +219,189 @@ TEST_F(GalleryTest, SideBySideSharingShowsTheTriangles)
     EXPECT_EQ(up.origin.y, 10);
     EXPECT_EQ(down.origin.y, std::floor(bounds.size.height - down.size.height) - 10);
     KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(false);
+}
+
+// Gallery sizes that hold 3 x 3 and 4 x 4 cells.
+constexpr ns::Size kNineCells(800, 496);
+constexpr ns::Size kSixteenCells(1000, 620);
+
+Ids firstOf(const Ids& ids, size_t count)
+{
+    return Ids(ids.begin(), ids.begin() + long(std::min(count, ids.size())));
+}
+
+// The order the core lists users in, me second: the gallery's filtered list.
+Ids filteredOrder()
+{
+    const KXUserIDArray ids = KXConfHelper::sharedConfHelper()->getWallViewUserListShowPureCallInUser(true, true, true);
+    return ids ? Ids(ids->begin(), ids->end()) : Ids();
+}
+
+TEST_F(GalleryTest, AGrownGridKeepsTheOldFirstPageInFront)
+{
+    struct Case {
+        const char* name;
+        uint32_t others;
+        uint32_t grownPageSize;
+        bool reordered;
+    };
+    const Case cases[] = {
+        {"30 users: the old first page stays in front", 28, 16, true},
+        // The grown grid is the smallest that holds them all.
+        {"12 users fit on one page: the filtered list as it is", 10, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        galleryMeeting(c.others);
+        resizeGallery(kNineCells);
+        ASSERT_EQ(gallery()->getMaxCountPerPage(), 9u);
+        // A talker from the last page joins the first page.
+        const Ids before = gallery()->getTotalVideoViewIDs();
+        const uint32_t talker = before.back();
+        setSpeaking(talker, true, 5);
+        activeAudio(talker);
+        const Ids firstPage = firstOf(gallery()->getTotalVideoViewIDs(), 9);
+        ASSERT_NE(std::find(firstPage.begin(), firstPage.end(), talker), firstPage.end());
+        recordRefreshes();
+
+        resizeGallery(kSixteenCells);
+        ASSERT_EQ(gallery()->getMaxCountPerPage(), c.grownPageSize);
+        Ids expected = filteredOrder();
+        if (c.reordered) {
+            Ids rest;
+            for (uint32_t id : expected)
+                if (std::find(firstPage.begin(), firstPage.end(), id) == firstPage.end())
+                    rest.push_back(id);
+            expected = firstPage;
+            expected.insert(expected.end(), rest.begin(), rest.end());
+        }
+        EXPECT_EQ(gallery()->getTotalVideoViewIDs(), expected);
+        // The recording follows the new grid.
+        EXPECT_GE(std::count(refreshes.calls.begin(), refreshes.calls.end(), "record 0"), 1);
+        EXPECT_EQ(wall()->videoViews().size(), std::min<size_t>(c.grownPageSize, expected.size()));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GalleryTest, ANewTalkerReplacesTheLongestSilentOnTheFirstPage)
+{
+    // First-page places 0 and 2 to 8 (1 is mine) with their last-speaking
+    // times; the talker comes from the last page.
+    struct Case {
+        const char* name;
+        std::vector<int64_t> times;  // for places 0, 2, 3, ..., 8
+        bool talkerVideo;
+        int64_t talkerTime;
+        int departedPlace;  // -1: nobody left
+        int replacedPlace;  // -1: nothing changes
+    };
+    const Case cases[] = {
+        {"the longest silent", {30, 40, 2, 50, 60, 70, 80, 90}, true, 100, -1, 3},
+        {"a departed user first", {30, 40, 2, 50, 60, 70, 80, 90}, true, 100, 6, 6},
+        {"equal silence, video on: the first of them", {30, 0, 40, 0, 60, 70, 80, 90}, true, 100, -1, 2},
+        {"equal silence, video off: the last of them", {30, 0, 40, 0, 60, 70, 80, 90}, false, 100, -1, 4},
+        {"nobody spoke longer ago than the talker", {30, 40, 20, 50, 60, 70, 80, 90}, true, 1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        galleryMeeting(28);
+        resizeGallery(kNineCells);
+        ASSERT_EQ(gallery()->getMaxCountPerPage(), 9u);
+        Ids order = gallery()->getTotalVideoViewIDs();
+        ASSERT_EQ(order.at(1), kMe);
+        // I spoke never: I am never replaced.
+        setSpeaking(kMe, false, 0);
+        std::vector<size_t> places = {0, 2, 3, 4, 5, 6, 7, 8};
+        for (size_t i = 0; i < places.size(); ++i)
+            setSpeaking(order[places[i]], false, c.times[i]);
+        if (c.departedPlace >= 0)
+            conf().removeUser(order[size_t(c.departedPlace)]);
+        const uint32_t talker = order.back();
+        setVideo(talker, c.talkerVideo, k720p);
+        setSpeaking(talker, true, c.talkerTime);
+        activeAudio(talker);
+
+        Ids expected = firstOf(order, 9);
+        if (c.replacedPlace >= 0)
+            expected[size_t(c.replacedPlace)] = talker;
+        EXPECT_EQ(firstOf(gallery()->getTotalVideoViewIDs(), 9), expected);
+        EXPECT_EQ(gallery()->getTotalVideoViewIDs().at(1), kMe);
+        if (c.replacedPlace >= 0) {
+            EXPECT_EQ(cellUsers(), expected);
+        } else {
+            EXPECT_EQ(gallery()->getTotalVideoViewIDs(), order);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GalleryTest, ATalkerOffTheFirstPageWaitsWhileAnotherPageIsShown)
+{
+    galleryMeeting(28);
+    resizeGallery(kNineCells);
+    gallery()->nextPage();
+    const Ids order = gallery()->getTotalVideoViewIDs();
+    setSpeaking(order.back(), true, 5);
+    activeAudio(order.back());
+    EXPECT_EQ(gallery()->getTotalVideoViewIDs(), order);
+}
+
+TEST_F(GalleryTest, DeparturesCloseTogetherCauseOneRebuild)
+{
+    galleryMeeting(6);
+    const Ids before = gallery()->getTotalVideoViewIDs();
+    const Ids leaving = {kFirstOther, kFirstOther + 1, kFirstOther + 2};
+    // Three leave 0.004 s apart; each notice puts the rebuild off again.
+    for (uint32_t id : leaving) {
+        conf().removeUser(id);
+        confUI({"7", "2", "1", std::to_string(id) + ":3"});
+        runFor(0.004);
+    }
+    // 0.012 s after the first left, its rebuild would have run.
+    EXPECT_EQ(gallery()->getTotalVideoViewIDs(), before);
+    runFor(0.01);
+    Ids after = before;
+    for (uint32_t id : leaving)
+        after.erase(std::find(after.begin(), after.end(), id));
+    EXPECT_EQ(gallery()->getTotalVideoViewIDs(), after);
+    EXPECT_EQ(cellUsers(), after);
+}
+
+TEST_F(GalleryTest, TheFortyNineVideoSettingRelaysOutOnceHalfASecondLater)
+{
+    galleryMeeting(50);
+    resizeGallery(ns::Size(1400, 830));
+    ASSERT_EQ(gallery()->getMaxCountPerPage(), 25u);
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloEnableShow49WallViewKey, true);
+    // The main-window module reports the change twice in a row.
+    auto meeting = KLUIInterfaceBridge::sharedBridge()->klpMTData();
+    ASSERT_NE(meeting, nullptr);
+    meeting->eventChangedWithType(3, 22, {});
+    runFor(0.3);
+    meeting->eventChangedWithType(3, 22, {});
+    runFor(0.3);
+    EXPECT_EQ(gallery()->getMaxCountPerPage(), 25u);
+    runFor(0.3);
+    EXPECT_EQ(gallery()->getMaxCountPerPage(), 49u);
+    EXPECT_EQ(wall()->videoViews().size(), 49u);
+    EXPECT_FALSE(KLTimerMgr::shareTimer_0_1()->isExistTimer(gallery(), KLConfWallViewController::kTopCountTimerName));
+    KXConfHelper::sharedConfHelper()->setSettingBoolValueForKey(kKeloEnableShow49WallViewKey, false);
+}
+
+TEST_F(GalleryTest, AnEmptyListShowsNoCellsAndNoPages)
+{
+    galleryMeeting(2);
+    // Nobody to show: the core's user list is gone.
+    hideSlot("IRnxConfMgrAPI", 99);
+    gallery()->updateWallViewList();
+    EXPECT_EQ(gallery()->getTotalPageCount(), 0u);
+    EXPECT_TRUE(gallery()->isFirstPage());
+    EXPECT_TRUE(gallery()->isLastPage());
+    EXPECT_TRUE(wall()->videoViews().empty());
+    for (int tag : {213, 241, 242, 243})
+        EXPECT_TRUE(button(tag)->isHidden()) << tag;
 }
 
 } // namespace gallery
