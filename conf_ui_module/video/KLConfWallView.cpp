@@ -297,7 +297,10 @@ void KLConfWallView::resetVideoViews()
     // 3. addNonExistingNewVideos.
     const std::optional<std::vector<ns::Rect>> rects = controller->getVideoViewRects();
     const size_t rectCount = rects ? rects->size() : 0;
-    if (rectCount == pageIds.size()) {
+    if (rects && rects->empty() && !pageIds.empty()) {
+        // No room for a single cell: none is shown.
+        recyclingAllVideoViews();
+    } else if (rectCount == pageIds.size()) {
         std::vector<ns::Ref<KLConfWallVideoView>> placed;
         placed.reserve(pageIds.size());
         for (size_t i = 0; i < pageIds.size(); ++i) {

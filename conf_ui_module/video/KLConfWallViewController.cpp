@@ -127,7 +127,11 @@ std::optional<std::vector<ns::Rect>> KLConfWallViewController::getVideoViewRects
 {
     if (!layoutHelper_)
         return std::nullopt;
-    return layoutHelper_->getRectsForWallViews(getVideoViewIDs().size());
+    auto rects = layoutHelper_->getRectsForWallViews(getVideoViewIDs().size());
+    // A gallery smaller than one cell has room for none.
+    if (rects && !rects->empty() && (rects->front().size.width <= 0 || rects->front().size.height <= 0))
+        return std::vector<ns::Rect>();
+    return rects;
 }
 
 uint32_t KLConfWallViewController::getMaxCountPerPage() const

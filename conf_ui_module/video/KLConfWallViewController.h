@@ -68,7 +68,7 @@ public:
     // The ids of the current page.
     virtual std::vector<uint32_t> getVideoViewIDs() const;
     // The cells of the current page, in the view's coordinates; none
-    // without ids or grid.
+    // without ids or grid, an empty list when not one cell fits.
     std::optional<std::vector<ns::Rect>> getVideoViewRects() const;
     uint32_t getMaxCountPerPage() const;
     // YES when the size changed.

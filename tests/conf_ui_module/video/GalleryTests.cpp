@@ -406,3 +406,58 @@ TEST_F(GalleryTest, AnEmptyListShowsNoCellsAndNoPages)
 
 } // namespace gallery
 } // namespace confuitest
+
+namespace confuitest {
+namespace gallery {
+
+// Rosters and gallery sizes at random, down to a gallery smaller than one
+// cell: the pages always follow the roster, the cells the page, and a
+// gallery without room shows no cell.
+TEST_F(GalleryTest, AnyRosterAndGallerySizeKeepCellsAndPagesConsistent)
+{
+    galleryMeeting(40);
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const ns::Size sizes[] = {{10, 8}, {1, 1}, {300, 200}, {800, 496}, {1000, 620}, {1120, 740}};
+    std::set<uint32_t> present;
+    for (const auto& user : conf().users())
+        present.insert(user->userId());
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        if (next(2) == 0) {
+            resizeGallery(sizes[next(std::size(sizes))]);
+        } else {
+            // Somebody other than me leaves or comes back.
+            const uint32_t id = kFirstOther + next(40);
+            if (present.count(id)) {
+                conf().removeUser(id);
+                present.erase(id);
+            } else {
+                conf().addUser(id, "Back " + std::to_string(id));
+                setVideo(id, true, k720p);
+                present.insert(id);
+            }
+            gallery()->updateWallViewList();
+        }
+        const uint32_t size = gallery()->getMaxCountPerPage();
+        ASSERT_GT(size, 0u);
+        const uint64_t n = gallery()->getTotalUsersCount();
+        EXPECT_EQ(n, present.size());
+        EXPECT_EQ(gallery()->getTotalPageCount(), (n + size - 1) / size);
+        const Ids page = gallery()->getVideoViewIDs();
+        EXPECT_EQ(page.size(), std::min<uint64_t>(n, size));
+        const auto rects = gallery()->getVideoViewRects();
+        const bool room = rects && !rects->empty();
+        EXPECT_EQ(cellUsers(), room ? page : Ids());
+        for (const auto& cell : wall()->videoViews()) {
+            EXPECT_GT(cell->frame().size.width, 0);
+            EXPECT_GT(cell->frame().size.height, 0);
+        }
+    }
+}
+
+} // namespace gallery
+} // namespace confuitest
