@@ -68,7 +68,8 @@ void KXConfVideoActiveFrameView::drawRect(ns::Rect)
     ns::BezierPath::fillRect(bounds());
     if (infoString_.empty())
         return;
-    ns::AttributedString::create(infoString_, attributes_)->drawInRect(promptRect());
+    // Option 4: no screen-font substitution.
+    ns::AttributedString::create(infoString_, attributes_)->drawWithRect(promptRect(), 4);
 }
 
 // --- Watermark -----------------------------------------------------------------------------
