@@ -314,8 +314,8 @@ void KLConfWallViewController::updateWallViewAfterDelay()
 void KLConfWallViewController::onActiveVideoForWallView(const ns::Notification& notification)
 {
     auto protect = ns::protect(this);
-    activeSpeakerChanged();
     const auto userId = int32_t(KXConfEventHandler::parseNotifyInt(notification));
+    activeSpeakerChanged(uint32_t(userId));
     if (auto gallery = ns::protect(wallView()))
         gallery->updateActiveVideoView(uint32_t(userId));
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
@@ -328,9 +328,9 @@ void KLConfWallViewController::onActiveVideoForWallView(const ns::Notification& 
             container->try2ShowActiveTalkingViewForAttendee(uint32_t(userId));
 }
 
-void KLConfWallViewController::onActiveAudioForWallView(const ns::Notification&)
+void KLConfWallViewController::onActiveAudioForWallView(const ns::Notification& notification)
 {
-    activeSpeakerChanged();
+    activeSpeakerChanged(uint32_t(KXConfEventHandler::parseNotifyInt(notification)));
 }
 
 void KLConfWallViewController::updateWallViewTopCount(bool delayed)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ns {
@@ -138,8 +139,9 @@ public:
 
     // Rebuilds the list from the meeting's users, keeping the first page steady.
     virtual void updateWallViewList();
-    // The first page after a size change, or after new talkers.
-    void updateFirstPageUserList(uint32_t oldPageSize, uint32_t newPageSize, bool activeChanged);
+    // The first page after a size change, or after the core named a talker.
+    void updateFirstPageUserList(uint32_t oldPageSize, uint32_t newPageSize, bool activeChanged,
+                                 uint32_t talkerId = 0);
     // The view takes the layout manager's rectangle; the page size follows it.
     void relayoutUI() override;
     // Shows / hides the gallery, with the video locked around it.
@@ -151,15 +153,19 @@ public:
 private:
     void initController();
     void createViewWithParentView(ns::View* parent);
-    std::vector<uint32_t> filteredUserList() const;
+    // The users to show, in the core's order with me second; kept for the
+    // talkers' changes until the next rebuild.
+    std::vector<uint32_t> filteredUserList();
     // The local user goes to index 1 when shown and the list has two.
     std::vector<uint32_t> withMyselfSecond(std::vector<uint32_t> ids) const;
-    void activeSpeakerChanged();
+    void activeSpeakerChanged(uint32_t talkerId);
     // The main window's status-button container (the top bar's banners).
     static KXConfButtonContainer* buttonContainer();
 
     std::unique_ptr<KXConfVideoPaginationWrapper> paginationWrapper_;
     ns::Ref<KLWallViewLayoutHelper> layoutHelper_;
+    std::vector<uint32_t> filteredUsers_;
+    std::unordered_set<uint32_t> filteredUserSet_;
     bool showPureCallIn_ = false;
     int currentPage_ = 0;
 };

@@ -19,27 +19,26 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
-// Whether the id is in the ids, as the core compares users.
+// Whether the id is in the ids, as the core compares users (an equal id
+// needs no asking).
 bool wallListContains(const std::vector<uint32_t>& ids, uint32_t userId)
 {
-    // The core's comparison is the rule; equal ids never need it.
-    if (std::find(ids.begin(), ids.end(), userId) != ids.end())
-        return userId != 0;
+    if (userId != 0 && std::find(ids.begin(), ids.end(), userId) != ids.end())
+        return true;
     std::vector<int> asInts(ids.begin(), ids.end());
     return KLUserHelper::isContainUser(asInts, int(userId));
 }
 
+// Ids taken from the core's own list name each user once, by the same id:
+// they compare exactly, without asking the core for every entry.
 long wallListIndexOf(const std::vector<uint32_t>& ids, uint32_t userId)
 {
-    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] == userId || helper->isSameUser(int(ids[i]), int(userId)))
-            return long(i);
-    }
-    return -1;
+    const auto it = std::find(ids.begin(), ids.end(), userId);
+    return it == ids.end() ? -1 : long(it - ids.begin());
 }
 
 void wallListMove(std::vector<uint32_t>& ids, size_t from, size_t to)
@@ -86,14 +85,14 @@ void wallRecordContent()
 
 // --- The list -------------------------------------------------------------------------------------
 
-std::vector<uint32_t> KLConfWallViewController::filteredUserList() const
+std::vector<uint32_t> KLConfWallViewController::filteredUserList()
 {
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     const KXUserIDArray ids = helper->getWallViewUserListShowPureCallInUser(
         showPureCallIn_, helper->isShowNoVideoUser(), helper->isShowMySelfVideo());
-    if (!ids)
-        return {};
-    return std::vector<uint32_t>(ids->begin(), ids->end());
+    filteredUsers_ = ids ? std::vector<uint32_t>(ids->begin(), ids->end()) : std::vector<uint32_t>();
+    filteredUserSet_ = std::unordered_set<uint32_t>(filteredUsers_.begin(), filteredUsers_.end());
+    return filteredUsers_;
 }
 
 std::vector<uint32_t> KLConfWallViewController::withMyselfSecond(std::vector<uint32_t> ids) const
@@ -156,14 +155,14 @@ void KLConfWallViewController::updateWallViewList()
 }
 
 void KLConfWallViewController::updateFirstPageUserList(uint32_t oldPageSize, uint32_t newPageSize,
-                                                       bool activeChanged)
+                                                       bool activeChanged, uint32_t talkerId)
 {
     if (!paginationWrapper_)
         return;
-    const std::vector<uint32_t> filtered = filteredUserList();
-    const std::vector<uint32_t> previous = getTotalVideoViewIDs();
+    const std::vector<uint32_t>& previous = paginationWrapper_->userIds();
     std::vector<uint32_t> first;
     if (!activeChanged) {
+        const std::vector<uint32_t> filtered = filteredUserList();
         if (filtered.size() <= newPageSize) {
             paginationWrapper_->resetPaginationUsers(filtered);
             return;
@@ -171,28 +170,27 @@ void KLConfWallViewController::updateFirstPageUserList(uint32_t oldPageSize, uin
         const size_t keep = std::min<size_t>(std::min(oldPageSize, newPageSize), previous.size());
         first.assign(previous.begin(), previous.begin() + long(keep));
     } else {
-        // New talkers join the first page, in place of the longest silent.
+        // A new talker joins the first page, in place of the longest silent.
+        // The talker is the participant the core just named; the rest of the
+        // list is the one the last rebuild filtered, so a change costs the
+        // work of the page, not of the meeting.
         const size_t pageSize = newPageSize;
         first.assign(previous.begin(), previous.begin() + long(std::min(pageSize, previous.size())));
         const uint32_t myId = uint32_t(KLUserHelper::getMyUserId());
         KXConfHelper* helper = KXConfHelper::sharedConfHelper();
-        bool changed = false;
-        for (uint32_t candidate : filtered) {
-            if (helper->isSameUser(int(candidate), int(myId)))
-                continue;
-            IRnxUser* talker = KLUserHelper::getRnxUserById(int(candidate));
-            if (!wallIsTalking(talker) || wallListContains(first, candidate))
-                continue;
-            changed = true;
-            if (first.size() < pageSize) {
-                first.push_back(candidate);
-                continue;
-            }
+        IRnxUser* talker = talkerId != 0 ? KLUserHelper::getRnxUserById(int(talkerId)) : nullptr;
+        const uint32_t candidate = talker ? talker->GetUserID() : 0;
+        if (!talker || helper->isSameUser(int(candidate), int(myId)) || !filteredUserSet_.count(candidate) ||
+            !wallIsTalking(talker) || wallListContains(first, candidate))
+            return;
+        if (first.size() < pageSize) {
+            first.push_back(candidate);
+        } else {
             const bool videoOn = wallVideoOn(talker);
             int64_t bound = wallLastSpeakingTime(talker);
             long chosen = -1;
             for (size_t i = 0; i < first.size(); ++i) {
-                if (helper->isSameUser(int(first[i]), int(myId)))
+                if (first[i] == myId || helper->isSameUser(int(first[i]), int(myId)))
                     continue;
                 IRnxUser* entry = KLUserHelper::getRnxUserById(int(first[i]));
                 if (!entry) {
@@ -209,23 +207,23 @@ void KLConfWallViewController::updateFirstPageUserList(uint32_t oldPageSize, uin
             if (chosen >= 0)
                 first[size_t(chosen)] = candidate;
         }
-        if (!changed)
-            return;
     }
+    const std::unordered_set<uint32_t> onFirstPage(first.begin(), first.end());
     std::vector<uint32_t> order = first;
-    for (uint32_t userId : filtered) {
-        if (!wallListContains(first, userId))
+    order.reserve(filteredUsers_.size());
+    for (uint32_t userId : filteredUsers_) {
+        if (!onFirstPage.count(userId))
             order.push_back(userId);
     }
     paginationWrapper_->resetPaginationUsers(withMyselfSecond(std::move(order)));
 }
 
-void KLConfWallViewController::activeSpeakerChanged()
+void KLConfWallViewController::activeSpeakerChanged(uint32_t talkerId)
 {
     if (!isWallViewMode() || !isFirstPage())
         return;
     const uint32_t size = getMaxCountPerPage();
-    updateFirstPageUserList(size, size, true);
+    updateFirstPageUserList(size, size, true, talkerId);
 }
 
 // --- Layout ------------------------------------------------------------------------------------------
