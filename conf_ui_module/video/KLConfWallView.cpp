@@ -332,6 +332,7 @@ void KLConfWallView::resetVideoViews()
     KXConfVideoMgr* videos = registry ? registry->videoMgr() : nullptr;
     updateActiveVideoView(videos ? uint32_t(videos->activeVideoID()) : 0);
     isInCallTo_resetVideoViews_ = false;
+    dumpDidChange();
 }
 
 KLConfWallVideoView* KLConfWallView::getVideoByUserId(uint32_t userId) const
@@ -451,6 +452,7 @@ void KLConfWallView::updatePageButton()
     KLConfWallViewController* controller = wallViewController();
     if (!controller || controller->getTotalPageCount() <= 1) {
         hidePageButton();
+        dumpDidChange();
         return;
     }
     showPageButton();
@@ -459,6 +461,7 @@ void KLConfWallView::updatePageButton()
     for (int tag : {kPreviousSideButtonTag, kNextSideButtonTag})
         if (KLButton* button = pageButton(tag))
             button->setNeedsDisplay(true);
+    dumpDidChange();
 }
 
 void KLConfWallView::showPageButton()
@@ -537,6 +540,19 @@ void KLConfWallView::drawRect(ns::Rect)
 {
     ns::Color::black()->setFill();
     ns::BezierPath::fillRect(bounds());
+}
+
+std::string KLConfWallView::dumpSummary() const
+{
+    KLConfWallViewController* controller = wallViewController();
+    std::string summary = "cells=" + std::to_string(videoViews_.size());
+    if (controller)
+        summary += " page=" + std::to_string(controller->getCurrentPageIndex() + 1) + "/" +
+                   std::to_string(controller->getTotalPageCount());
+    if (!videoViews_.empty())
+        summary += " first=" + std::to_string(videoViews_.front()->userID()) +
+                   " last=" + std::to_string(videoViews_.back()->userID());
+    return summary;
 }
 
 void KLConfWallView::switchFullscreen()

@@ -83,6 +83,8 @@ public:
     // A double click toggles full screen (recorded on the meeting window).
     void mouseDown(ns::Event& event) override;
     void drawRect(ns::Rect dirty) override;
+    // "cells=N page=I/C first=ID last=ID": what the page shows.
+    std::string dumpSummary() const override;
 
 private:
     void initView();
