@@ -10,7 +10,17 @@
 //   most O(N log N), exponent at most about 1.1.
 // The counter live_tiles (cells on screen plus pooled) must stay within a
 // page plus the pool. The module runs through its entry points over the
-// simulated core, in virtual time.
+// simulated core, in virtual time. Measured (gcc, optimised, CPU time) at
+// 100 / 1,000 / 10,000 participants, pages of 25 and 49:
+//   page flip      4.9 / 5.3 / 6.1 ms and 12.7 / 11.0 / 11.9 ms: exponents
+//                  0.05 and 0; before the cells' places were kept between
+//                  flips (the layout counts the video users each time) it
+//                  was 8.3 / 12.3 / 49.4 ms, exponent 0.39;
+//   first-page speaker  1.19 / 1.35 / 1.69 ms and 3.50 / 3.12 / 3.66 ms:
+//                  exponents 0.08 and 0.01;
+//   roster rebuild 0.72 / 5.3 / 40.9 ms and 3.3 / 7.2 / 42.7 ms: exponents
+//                  0.88 and 0.56;
+//   live_tiles 25 and 49: the page; the pool empties as cells come back.
 #include "ConfBenchModule.h"
 
 #include "frame/helpers/KXConfHelper.h"

@@ -20,6 +20,8 @@
 #include "ns/Perform.h"
 #include "ns/Window.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kWallUpdateAfterDelay = "updateWallViewAfterDelay";
@@ -123,14 +125,27 @@ std::vector<uint32_t> KLConfWallViewController::getVideoViewIDs() const
     return paginationWrapper_ ? paginationWrapper_->getCurrentPageUsers() : std::vector<uint32_t>();
 }
 
+void KLConfWallViewController::forgetCellRects()
+{
+    cachedRects_.reset();
+    cachedRectCount_ = 0;
+}
+
 std::optional<std::vector<ns::Rect>> KLConfWallViewController::getVideoViewRects() const
 {
     if (!layoutHelper_)
         return std::nullopt;
-    auto rects = layoutHelper_->getRectsForWallViews(getVideoViewIDs().size());
+    const size_t count = getVideoViewIDs().size();
+    // The grid's geometry changes only with a relayout or a rebuild, which
+    // forget the cells; a page flip reuses them.
+    if (cachedRects_ && cachedRectCount_ == count)
+        return *cachedRects_;
+    auto rects = layoutHelper_->getRectsForWallViews(count);
     // A gallery smaller than one cell has room for none.
     if (rects && !rects->empty() && (rects->front().size.width <= 0 || rects->front().size.height <= 0))
-        return std::vector<ns::Rect>();
+        rects = std::vector<ns::Rect>();
+    cachedRects_ = rects;
+    cachedRectCount_ = count;
     return rects;
 }
 

@@ -147,6 +147,8 @@ public:
     // Shows / hides the gallery, with the video locked around it.
     virtual void startWallViewVideo();
     virtual void stopWallViewVideo();
+    // The cells' places are computed again at the next ask.
+    void forgetCellRects();
     // The top bar names a talking participant without video, else nobody.
     virtual void resetNoVideoViewActiveSpeakerId(int32_t userId);
 
@@ -168,4 +170,6 @@ private:
     std::unordered_set<uint32_t> filteredUserSet_;
     bool showPureCallIn_ = false;
     int currentPage_ = 0;
+    mutable std::optional<std::vector<ns::Rect>> cachedRects_;
+    mutable size_t cachedRectCount_ = 0;
 };

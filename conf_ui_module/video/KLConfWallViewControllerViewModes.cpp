@@ -116,6 +116,7 @@ void KLConfWallViewController::updateWallViewList()
         return;
     }
     const uint32_t oldSize = getMaxCountPerPage();
+    forgetCellRects();
     const uint32_t newSize = layoutHelper_ ? layoutHelper_->calRowsAndCols(list.size()) : oldSize;
     const bool sizeChanged = setMaxCountPerPage(newSize);
 
@@ -238,6 +239,7 @@ void KLConfWallViewController::relayoutUI()
     if (layout && gallery->window())
         gallery->setFrame(layout->getWallViewResizingRect(gallery->window()));
     const uint32_t oldSize = getMaxCountPerPage();
+    forgetCellRects();
     const uint32_t newSize = layoutHelper_ ? layoutHelper_->calRowsAndCols(getTotalUsersCount()) : 0;
     const bool sizeChanged = setMaxCountPerPage(newSize);
     if (sizeChanged)

@@ -19,6 +19,7 @@
 #include "ns/NotificationCenter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <set>
 #include <string>
