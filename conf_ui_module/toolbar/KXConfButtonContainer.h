@@ -9,6 +9,9 @@
 
 #include "ns/View.h"
 
+#include <cstdint>
+#include <string>
+
 namespace ns {
 class Event;
 }
@@ -64,6 +67,21 @@ public:
     void showNoVideoUserCountButton() { noVideoUserCountButtonShown_ = true; }
     void hideNoVideoUserCountButton() { noVideoUserCountButtonShown_ = false; }
     bool isNoVideoUserCountButtonShown() const { return noVideoUserCountButtonShown_; }
+    // The gallery names a talking participant without video on the
+    // no-video banner (an empty name and 0: the count again), and the
+    // active speaker off the page on the attendee banner. Least form: the
+    // banners come with the talking-user button, so only whom they would
+    // name is kept.
+    void updateNoVideoTalkingUserName(const std::string& name, uint32_t userId)
+    {
+        noVideoTalkingUserName_ = name;
+        noVideoTalkingUserId_ = userId;
+    }
+    std::string noVideoTalkingUserName() const { return noVideoTalkingUserName_; }
+    uint32_t noVideoTalkingUserId() const { return noVideoTalkingUserId_; }
+    void try2ShowActiveTalkingViewForAttendee(uint32_t userId) { attendeeTalkingUserId_ = userId; }
+    void hideActiveTalkingViewForAttendee() { attendeeTalkingUserId_ = 0; }
+    uint32_t attendeeTalkingUserId() const { return attendeeTalkingUserId_; }
 
     // The meeting became ready: the webinar broadcast button follows.
     virtual void updateBroadcastView() {}
@@ -100,5 +118,8 @@ private:
     KXConfToolbarController* controller_ = nullptr;
     ns::Ref<KLMenu> noVideoUserMenu_;
     bool noVideoUserCountButtonShown_ = false;
+    std::string noVideoTalkingUserName_;
+    uint32_t noVideoTalkingUserId_ = 0;
+    uint32_t attendeeTalkingUserId_ = 0;
     bool cameraButtonShown_ = false;
 };

@@ -223,7 +223,7 @@ ns::Rect KLCameraControllerView::getControlRectFromParentRect(ns::View* parent) 
     const double x = size.width < w + 40 ? std::trunc((size.width - w) / 2) : size.width - w - 20;
     double y = size.height < kCamPadHeight + 40 ? std::trunc((size.height - kCamPadHeight) / 2) : 20;
     if (auto* frame = dynamic_cast<KXConfVideoActiveFrameView*>(parent))
-        y += std::trunc(frame->extraHeightBottomForController());
+        y += frame->extraHeightBottomForController().toInt32();
     // y is the distance from the bottom edge; a flipped parent counts from the top.
     if (parent->isFlipped())
         y = size.height - kCamPadHeight - y;

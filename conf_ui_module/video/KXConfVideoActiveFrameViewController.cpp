@@ -148,8 +148,10 @@ void KXConfVideoActiveFrameViewController::startActiveVideo()
     }
     if (auto* frame = getFrameView()) {
         KXConfVideoRender* render = videoView_ ? videoView_->render() : nullptr;
-        frame->showConfidentialWaterMarkView(render && render->viewPortType() == kViewPortTypeVideo &&
-                                             helper->isSupportConfidentialWaterMarker());
+        if (render && render->viewPortType() == kViewPortTypeVideo && helper->isSupportConfidentialWaterMarker())
+            frame->showWaterMarkView();
+        else
+            frame->hideWaterMarkView();
     }
 }
 
@@ -170,7 +172,7 @@ void KXConfVideoActiveFrameViewController::stopActiveVideo()
     else if (registry && registry->pinVideoMgr() && isInAuxWindow())
         registry->pinVideoMgr()->showUnlockBtnOnAuxWnd(false);
     if (auto* frame = getFrameView())
-        frame->showConfidentialWaterMarkView(false);
+        frame->hideWaterMarkView();
 }
 
 void KXConfVideoActiveFrameViewController::activeVideoChangedByUserId(uint32_t userId)

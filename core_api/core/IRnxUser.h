@@ -33,6 +33,8 @@ struct RnxUserAudioStatus {
     int32_t reserved;
     int32_t isMuted;
     int32_t isTalking;
+    // When the user last spoke; larger is more recent, 0: never.
+    int64_t lastSpeakingTime;
 };
 
 class IRnxUser {

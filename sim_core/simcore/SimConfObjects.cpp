@@ -67,7 +67,9 @@ const RnxUserAudioStatus* SimConfUser::GetAudioStatus()
 {
     site_.record(15, "GetAudioStatus");
     const ns::Value fields = get(15);
-    audio_ = {fields.at(0).toInt32(), fields.at(1).toInt32(), fields.at(2).toInt32(), fields.at(3).toInt32()};
+    // Fields: [type, reserved, muted, talking, last-speaking time].
+    audio_ = {fields.at(0).toInt32(), fields.at(1).toInt32(), fields.at(2).toInt32(), fields.at(3).toInt32(),
+              fields.at(4).toInt64()};
     return &audio_;
 }
 

@@ -10,49 +10,43 @@
 #include "participants/KLSilentModeHelper.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "video/KLConfRenderViewInfoTipView.h"
+#include "video/KLConfWallVideoView.h"
+#include "video/KLConfWallView.h"
 #include "video/KLConfWallViewController.h"
+#include "video/KXConfVideoViewItem.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoThumbnailViewBarController.h"
 
 #include "ns/Screen.h"
+#include "ns/Window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace confuitest {
 namespace registryqueries {
 
 using Heard = std::vector<std::string>;
 
-class HeardWall : public KLConfWallViewController {
-public:
-    HeardWall(Heard* heard, std::string name) : heard_(heard), name_(std::move(name)) {}
-    void updateVideoWithId(uint32_t userId, int type) override
-    {
-        heard_->push_back(name_ + " " + std::to_string(userId) + "/" + std::to_string(type));
-    }
-    void updateWallViewList() override { heard_->push_back(name_ + " list"); }
-    void toggleNoVideoUser() override { heard_->push_back(name_ + " no-video users"); }
-    void resetNoVideoViewActiveSpeakerId(int32_t userId) override
-    {
-        heard_->push_back(name_ + " active " + std::to_string(userId));
-    }
-    bool isWallViewMode() const override { return wallMode; }
-    bool wallMode = false;
-
-private:
-    Heard* heard_;
-    std::string name_;
-};
-
+// The strip, telling what it hears and, with it, what the galleries show
+// by then (so that the order in which they hear of a change is seen).
 class HeardStrip : public KXConfVideoThumbnailViewBarController {
 public:
-    explicit HeardStrip(Heard* heard) : heard_(heard) {}
+    HeardStrip(Heard* heard, std::function<std::string()> galleries)
+        : heard_(heard), galleries_(std::move(galleries))
+    {
+    }
     void updateVideoWithId(uint32_t userId, int type) override
     {
-        heard_->push_back("strip " + std::to_string(userId) + "/" + std::to_string(type));
+        heard_->push_back("strip " + std::to_string(userId) + "/" + std::to_string(type) + galleries_());
     }
-    void updateVideoUsers() override { heard_->push_back("strip users"); }
+    void updateVideoUsers() override { heard_->push_back("strip users" + galleries_()); }
 
 private:
     Heard* heard_;
+    std::function<std::string()> galleries_;
 };
 
 class RegistryQueriesTest : public MeetingUITest {
@@ -62,15 +56,56 @@ protected:
         registry()->displayStyleHelper()->setStyleMask(dual ? KLMeetingDisplayStyleHelper::kStyleDualMonitor
                                                             : KLMeetingDisplayStyleHelper::kStyleSingleMonitor);
     }
-    // Both windows' galleries and the strip write into heard.
-    void hearVideoControllers()
+    // The second window with its own gallery, both galleries showing, and
+    // the strip writing into heard what it and the galleries know by then.
+    void hearVideoControllers(bool showGalleries = true)
     {
+        auxWindow = ns::make<ns::Window>(ns::Rect(1500, 0, 1120, 800), ns::WindowStyleMask::Titled);
         auto aux = ns::make<KLAuxUIMgr>();
-        aux->setWallViewController(ns::make<HeardWall>(&heard, "second gallery"));
+        auxWall = ns::make<KLConfWallViewController>();
+        auxWall->initWithParentView(auxWindow->contentView());
+        aux->setWallViewController(auxWall);
         registry()->setAuxUIMgr(aux);
-        mainWall = ns::make<HeardWall>(&heard, "gallery");
-        main()->setWallViewController(mainWall);
-        registry()->setThumbnailController(ns::make<HeardStrip>(&heard));
+        if (showGalleries) {
+            main()->enterWallViewMode();
+            auxWall->startWallViewVideo();
+        }
+        registry()->setThumbnailController(ns::make<HeardStrip>(&heard, [this] { return galleries(); }));
+    }
+    KLConfWallViewController* mainWall() const { return main()->wallViewController(); }
+    // " main N, second N": how many users each gallery lists.
+    std::string galleries() const
+    {
+        return " main " + std::to_string(mainWall()->getTotalUsersCount()) + ", second " +
+               std::to_string(auxWall->getTotalUsersCount());
+    }
+    // Whether Ann's marks are drawn on each gallery's cell ("-": no cell of hers).
+    std::string annMarks() const
+    {
+        std::string out;
+        for (KLConfWallViewController* wall : {mainWall(), auxWall.get()}) {
+            KLConfWallView* view = wall->wallView();
+            KLConfWallVideoView* cell = view ? view->getVideoByUserId(kAnn) : nullptr;
+            out += !cell ? "-" : cell->videoItem()->infoView()->infoContents().empty() ? "none" : "drawn";
+            out += " ";
+        }
+        return out;
+    }
+    void clearAnnMarks()
+    {
+        for (KLConfWallViewController* wall : {mainWall(), auxWall.get()}) {
+            KLConfWallView* view = wall->wallView();
+            if (KLConfWallVideoView* cell = view ? view->getVideoByUserId(kAnn) : nullptr)
+                cell->videoItem()->clearAllInfos();
+        }
+    }
+    void TearDown() override
+    {
+        if (auxWall)
+            auxWall->cleanUp();
+        auxWall.reset();
+        auxWindow.reset();
+        MeetingUITest::TearDown();
     }
     size_t count(const char* interface, int base, int slot) { return core().recorder().count(interface, base, slot); }
     std::vector<int64_t> hideNoVideoWrites()
@@ -82,7 +117,8 @@ protected:
     }
 
     Heard heard;
-    ns::Ref<HeardWall> mainWall;
+    ns::Ref<ns::Window> auxWindow;
+    ns::Ref<KLConfWallViewController> auxWall;
 };
 
 TEST_F(RegistryQueriesTest, QueriesInSingleAndDualMode)
@@ -141,31 +177,37 @@ TEST_F(RegistryQueriesTest, TheFirstScreensTopLeftCorner)
     EXPECT_EQ(registry()->getScreenOriginInQuartz(), ns::Point(0, 0));
 }
 
-TEST_F(RegistryQueriesTest, VideoUpdatesReachTheSecondMonitorFirstAndOnlyInDualMode)
+TEST_F(RegistryQueriesTest, VideoUpdatesReachTheSecondMonitorOnlyInDualModeAndBeforeTheStrip)
 {
     startMeeting();
+    // Ann is muted: her cells carry the muted mark.
+    conf().user(kAnn)->set(15, ns::Array{0, 0, 1, 0});
     meetingReady();
     hearVideoControllers();
     struct Case {
         bool dual;
-        Heard one;
         Heard list;
+        std::string marks;
     };
+    // Me and Ann; the second window's gallery lists them only in dual mode.
     const Case cases[] = {
-        {false, {"gallery 7/3", "strip 7/3"}, {"gallery list", "strip users"}},
-        {true,
-         {"second gallery 7/3", "gallery 7/3", "strip 7/3"},
-         {"second gallery list", "gallery list", "strip users"}},
+        {false, {"strip users main 2, second 0"}, "drawn - "},
+        {true, {"strip users main 2, second 2"}, "drawn drawn "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dual ? "dual" : "single");
         setDual(c.dual);
         heard.clear();
-        registry()->updateVideoWithId(kAnn, 3);
-        EXPECT_EQ(heard, c.one);
-        heard.clear();
         registry()->updateVideoList();
         EXPECT_EQ(heard, c.list);
+        // A participant's audio changed: the galleries' cells redraw Ann's
+        // marks before the strip hears of it.
+        clearAnnMarks();
+        heard.clear();
+        registry()->updateVideoWithId(kAnn, 4);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].rfind("strip 7/4", 0), 0u);
+        EXPECT_EQ(annMarks(), c.marks);
     }
     registry()->setAuxUIMgr(nullptr);
 }
@@ -173,37 +215,43 @@ TEST_F(RegistryQueriesTest, VideoUpdatesReachTheSecondMonitorFirstAndOnlyInDualM
 TEST_F(RegistryQueriesTest, HidingParticipantsWithoutVideoFlipsTheCoresSetting)
 {
     startMeeting();
+    conf().user(kAnn)->set(16, ns::Array{1, 1});
     meetingReady();
     hearVideoControllers();
-    mainWall->wallMode = true;
     auto container = ns::make<KXConfButtonContainer>();
     ASSERT_NE(main()->toolbarController(), nullptr);
     main()->toolbarController()->setButtonContainer(container);
     registry()->videoMgr()->setActiveVideoID(int32_t(kAnn));
+    mainWall()->updateWallViewList();
+    ASSERT_EQ(mainWall()->getTotalUsersCount(), 2u);
     clearCalls();
 
+    // Hidden: the gallery lists only those with video (Ann), and the top bar
+    // counts the others.
     registry()->toggleNoVideoUsers();
     EXPECT_EQ(hideNoVideoWrites(), std::vector<int64_t>{1});
-    EXPECT_EQ(heard, (Heard{"gallery no-video users", "gallery active 7"}));
+    EXPECT_EQ(mainWall()->getTotalVideoViewIDs(), std::vector<uint32_t>{kAnn});
     EXPECT_TRUE(container->isNoVideoUserCountButtonShown());
+    // Nobody without video talks: the count button names nobody.
+    EXPECT_EQ(container->noVideoTalkingUserId(), 0u);
 
-    heard.clear();
     registry()->toggleNoVideoUsers();
     EXPECT_EQ(hideNoVideoWrites(), (std::vector<int64_t>{1, 0}));
+    EXPECT_EQ(mainWall()->getTotalUsersCount(), 2u);
     EXPECT_FALSE(container->isNoVideoUserCountButtonShown());
 
     // Outside the gallery the count button is not offered.
-    mainWall->wallMode = false;
+    main()->exitWallViewMode();
     registry()->toggleNoVideoUsers();
     EXPECT_FALSE(container->isNoVideoUserCountButtonShown());
 
     // Without the video interface nothing changes.
     hideSlot("IRnxConfMgrAPI", 78);
     clearCalls();
-    heard.clear();
+    const uint64_t listed = mainWall()->getTotalUsersCount();
     registry()->toggleNoVideoUsers();
     EXPECT_TRUE(hideNoVideoWrites().empty());
-    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(mainWall()->getTotalUsersCount(), listed);
 }
 
 TEST_F(RegistryQueriesTest, SpotlightingMyselfInATwoPersonMeeting)
@@ -227,7 +275,7 @@ TEST_F(RegistryQueriesTest, SpotlightingMyselfInATwoPersonMeeting)
     startMeeting();
     meetingReady();
     ASSERT_TRUE(main()->isWindowShowingActiveVideo());
-    hearVideoControllers();
+    hearVideoControllers(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core().setAnswer("IRnxConfMgrAPI", 0, 90, c.users);
@@ -239,7 +287,7 @@ TEST_F(RegistryQueriesTest, SpotlightingMyselfInATwoPersonMeeting)
         clearCalls();
         registry()->toggleSpotlightSelf();
         runFor(0);
-        EXPECT_EQ(heard, c.updates ? Heard{"strip users"} : Heard{});
+        EXPECT_EQ(heard, c.updates ? Heard{"strip users" + galleries()} : Heard{});
         EXPECT_EQ(count("IRnxVideoAPI", 2, 12), c.updates && c.spotlighted ? 1u : 0u);
         std::vector<uint64_t> posted;
         for (const auto& entry : deck.entries())

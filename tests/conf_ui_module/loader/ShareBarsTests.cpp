@@ -69,16 +69,7 @@ private:
     BarCalls& out_;
 };
 
-// The real gallery and share area, telling what the window asks of them.
-class SwitchGallery : public KLConfWallViewController {
-public:
-    explicit SwitchGallery(BarCalls& out) : out_(out) {}
-    void switch2Sharing(bool share) override { out_.calls.push_back(share ? "gallery share" : "gallery videos"); }
-
-private:
-    BarCalls& out_;
-};
-
+// The real share area, telling what the window asks of it.
 class SwitchSharing : public KXConfSharingMainViewController {
 public:
     explicit SwitchSharing(BarCalls& out) : out_(out) {}
@@ -317,12 +308,15 @@ TEST_F(ShareBarsTest, AShareBesideTheVideosKeepsTheStripInTheSplitViewInFullScre
     KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(false);
 }
 
-TEST_F(ShareBarsTest, TheGalleryAndTheShareAreaHearWhatTheWindowShows)
+TEST_F(ShareBarsTest, TheGalleryKeepsItsPagesAndTheShareAreaHearsWhatTheWindowShows)
 {
     ns::View* parent = main()->mainViewController()->view();
-    auto gallery = ns::make<SwitchGallery>(out);
-    gallery->initWithParentView(parent);
-    main()->setWallViewController(gallery);
+    KLConfWallViewController* gallery = main()->wallViewController();
+    ASSERT_NE(gallery, nullptr);
+    // The gallery keeps its pages whatever the window shows.
+    gallery->updateWallViewList();
+    const std::vector<uint32_t> pages = gallery->getTotalVideoViewIDs();
+    ASSERT_FALSE(pages.empty());
     auto sharing = ns::make<SwitchSharing>(out);
     sharing->initWithParentView(parent);
     main()->setSharingViewController(sharing);
@@ -338,14 +332,14 @@ TEST_F(ShareBarsTest, TheGalleryAndTheShareAreaHearWhatTheWindowShows)
     out.calls.clear();
     main()->toggleShowVideoWhenSharing();
     ASSERT_FALSE(main()->isWindowShowingVideo());
-    EXPECT_EQ(out.calls, (std::vector<std::string>{"gallery share", "share area share"}));
+    EXPECT_EQ(out.calls, (std::vector<std::string>{"share area share"}));
+    EXPECT_EQ(gallery->getTotalVideoViewIDs(), pages);
 
     // The display strategy shows the videos instead.
     out.calls.clear();
     main()->switchWindowVideo2Sharing(false);
-    const auto galleryTold = std::find(out.calls.begin(), out.calls.end(), "gallery videos");
-    ASSERT_NE(galleryTold, out.calls.end());
-    EXPECT_NE(std::find(galleryTold, out.calls.end(), "share area videos"), out.calls.end());
+    EXPECT_NE(std::find(out.calls.begin(), out.calls.end(), "share area videos"), out.calls.end());
+    EXPECT_EQ(gallery->getTotalVideoViewIDs(), pages);
 
     // Leaving the split view shows the share alone again.
     KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(true);
@@ -354,7 +348,8 @@ TEST_F(ShareBarsTest, TheGalleryAndTheShareAreaHearWhatTheWindowShows)
     ASSERT_TRUE(main()->isShowSharingWithSplitView());
     out.calls.clear();
     main()->showSharingAndVideoWithNormalView();
-    EXPECT_NE(std::find(out.calls.begin(), out.calls.end(), "gallery share"), out.calls.end());
+    EXPECT_NE(std::find(out.calls.begin(), out.calls.end(), "share area share"), out.calls.end());
+    EXPECT_EQ(gallery->getTotalVideoViewIDs(), pages);
     KXConfHelper::sharedConfHelper()->setShouldSharingWithSplitView(false);
 
     // About to leave full screen, the share area is told.

@@ -492,7 +492,7 @@ TEST_F(FloatVideoPanelTest, ATilesRefreshesRebuildItsMarksOnlyForTheirUpdateKind
         {"force 0", [](KLThumbnailVideoView* view) { view->forceUpdateVideoView(0); }, false},
         {"type 4", [](KLThumbnailVideoView* view) { view->updateWithType(4); }, true},
         {"type 2", [](KLThumbnailVideoView* view) { view->updateWithType(2); }, false},
-        {"relayout", [](KLThumbnailVideoView* view) { view->updateKubiButtonIfRelayout(true); }, true},
+        {"overlays only", [](KLThumbnailVideoView* view) { view->updateKubiButtonIfRelayout(true); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,14 +12,20 @@
 namespace confuitest {
 namespace pagination {
 
+// The owner of a pagination, writing down what it hears.
+class PaginationOwner : public KXConfVideoPaginationSinkProtocol {
+public:
+    explicit PaginationOwner(std::vector<std::string>& events) : events_(events) {}
+    void onUserUpdated() override { events_.push_back("users"); }
+    void onPageCountIndexChanged() override { events_.push_back("page"); }
+    void onPageSizeChanged() override { events_.push_back("size"); }
+
+private:
+    std::vector<std::string>& events_;
+};
+
 class PaginationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        sink.userUpdatedHandler = [this] { events.push_back("users"); };
-        sink.pageCountIndexChangedHandler = [this] { events.push_back("page"); };
-        sink.pageSizeChangedHandler = [this] { events.push_back("size"); };
-    }
     static std::vector<uint32_t> users(uint32_t count)
     {
         std::vector<uint32_t> ids(count);
@@ -27,9 +33,10 @@ protected:
         return ids;
     }
 
-    KXConfVideoPaginationWrapper sink;
-    KXConfVideoPaginationMgr pages{&sink};
     std::vector<std::string> events;
+    PaginationOwner owner{events};
+    KXConfVideoPaginationWrapper sink{&owner};
+    KXConfVideoPaginationMgr pages{&sink};
 };
 
 TEST_F(PaginationTest, NineUsersInPagesOfFour)
@@ -115,6 +122,64 @@ TEST_F(PaginationTest, FewerUsersKeepTheIndexWithinThePages)
     // Without pages every index is 0.
     pages.setPageIndex(3);
     EXPECT_EQ(pages.pageIndex(), 0u);
+}
+
+} // namespace pagination
+} // namespace confuitest
+
+namespace confuitest {
+namespace pagination {
+
+// For any list and any page size (0 refused), every order of operations
+// keeps the pages consistent: ceil(users / size) pages, the index within
+// them, a page of the size's users (the last filled from the end), and
+// nothing divides by zero.
+TEST_F(PaginationTest, AnyListAndPageSizeKeepThePagesConsistent)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return bound == 0 ? 0u : (seed >> 8) % bound;
+    };
+    KXConfVideoPaginationWrapper wrapper(&owner);
+    uint32_t expectedSize = KXConfVideoPaginationMgr::kDefaultPageSize;
+    for (int step = 0; step < 3000; ++step) {
+        switch (next(4)) {
+        case 0: {
+            const uint32_t count = next(5) == 0 ? 0 : next(120);
+            wrapper.resetPaginationUsers(users(count));
+            break;
+        }
+        case 1: {
+            const uint32_t size = next(60);
+            EXPECT_EQ(wrapper.setPageSize(size), size != 0 && size != expectedSize);
+            if (size != 0)
+                expectedSize = size;
+            break;
+        }
+        default:
+            wrapper.setCurrentPage(int64_t(next(12)) - 3);
+            break;
+        }
+        SCOPED_TRACE(step);
+        const uint32_t n = uint32_t(wrapper.userIds().size());
+        const uint32_t size = wrapper.pageSize();
+        ASSERT_EQ(size, expectedSize);
+        ASSERT_EQ(wrapper.pageCount(), (n + size - 1) / size);
+        ASSERT_TRUE(wrapper.pageCount() == 0 ? wrapper.pageIndex() == 0 : wrapper.pageIndex() < wrapper.pageCount());
+        const std::vector<uint32_t> page = wrapper.getCurrentPageUsers();
+        ASSERT_EQ(page.size(), std::min(n, size));
+        if (page.empty())
+            continue;
+        // The page is a run of the list; the last of several ends with the last user.
+        const size_t first = size_t(page.front() - 100);
+        ASSERT_EQ(page, std::vector<uint32_t>(wrapper.userIds().begin() + long(first),
+                                              wrapper.userIds().begin() + long(first + page.size())));
+        if (wrapper.pageCount() > 1 && wrapper.pageIndex() == wrapper.pageCount() - 1)
+            ASSERT_EQ(page.back(), wrapper.userIds().back());
+        else
+            ASSERT_EQ(first, size_t(wrapper.pageIndex()) * size);
+    }
 }
 
 } // namespace pagination

@@ -15,6 +15,7 @@
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXUserListVideosMgr.h"
 
+#include "KCommonUI/KLButtons.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 #include "simcore/CallRecorder.h"
@@ -226,14 +227,27 @@ TEST_F(ThumbnailStripTest, EachCommandReachesTheStrip)
          [&] { EXPECT_EQ(lockDepths(), locked); }},
         {"unlockThumbnailVideosOnMainWindow", [&] { strip()->unlockThumbnailVideosOnMainWindow(); },
          [&] { EXPECT_EQ(lockDepths(), unlocked); }},
-        {"userRaiseHandById", [&] { strip()->userRaiseHandById(uint32_t(first)); },
+        // The hand follows the participant's raised hand as the core tells it.
+        {"userRaiseHandById",
+         [&] {
+             conf().user(uint32_t(first))->set(55, 1);
+             strip()->userRaiseHandById(uint32_t(first));
+         },
          [&] { EXPECT_EQ(raised(), Ids{first}); }},
-        {"userLowerHandById", [&] { strip()->userLowerHandById(uint32_t(first)); },
+        {"userLowerHandById",
+         [&] {
+             conf().user(uint32_t(first))->set(55, 0);
+             strip()->userLowerHandById(uint32_t(first));
+         },
          [&] { EXPECT_TRUE(raised().empty()); }},
         {"lowerAllUsersHand",
          [&] {
-             for (const auto& view : views())
+             for (const auto& view : views()) {
+                 conf().user(view->userID())->set(55, 1);
                  strip()->userRaiseHandById(view->userID());
+             }
+             for (const auto& view : views())
+                 conf().user(view->userID())->set(55, 0);
              strip()->lowerAllUsersHand();
          },
          [&] { EXPECT_TRUE(raised().empty()); }},
@@ -243,12 +257,19 @@ TEST_F(ThumbnailStripTest, EachCommandReachesTheStrip)
              strip()->forceUpdateAllVideos(8);
          },
          [&] { EXPECT_GT(videoCallsAbout(views().front()->videoItem()), callsBefore); }},
-        {"updateKubiStatusWithUserId: the user's marks are drawn again",
+        {"updateKubiStatusWithUserId: the camera stand's mark shows",
          [&] {
-             views().front()->videoItem()->clearAllInfos();
+             conf().user(uint32_t(first))->set(56, 1);
              strip()->updateKubiStatusWithUserId(uint32_t(first));
          },
-         [&] { EXPECT_FALSE(views().front()->videoItem()->infoView()->infoContents().empty()); }},
+         [&] {
+             KLButton* kubi = views().front()->overlayButton(KLConfBaseVideoView::kKubiButtonTag);
+             ASSERT_NE(kubi, nullptr);
+             EXPECT_FALSE(kubi->isHidden());
+             conf().user(uint32_t(first))->set(56, 0);
+             strip()->updateKubiStatusWithUserId(uint32_t(first));
+             EXPECT_TRUE(kubi->isHidden());
+         }},
         {"updateVideoWithId: the user's marks are drawn again",
          [&] {
              views().front()->videoItem()->clearAllInfos();

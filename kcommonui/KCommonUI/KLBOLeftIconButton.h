@@ -1,0 +1,44 @@
+#pragma once
+// KLBOLeftIconButton: a KLButton that draws a small arrow icon left of its
+// title: icon type 16 points right, 17 points left, any other draws no
+// icon. The icon takes its colour from the state (disabled, pressed,
+// hovered, normal; an unset one falls back to the normal colour), and the
+// border likewise. Owned by its superview; main thread only.
+
+#include "KCommonUI/KLButtons.h"
+
+class KLBOLeftIconButton : public KLButton {
+public:
+    static constexpr int kIconTypeArrowRight = 16;
+    static constexpr int kIconTypeArrowLeft = 17;
+
+    explicit KLBOLeftIconButton(ns::Rect frame = {}) : KLButton(frame) {}
+
+    int iconType() const { return iconType_; }
+    void setIconType(int type);
+    void setIconColor(ns::Ref<ns::Color> color) { iconColor_ = std::move(color); }
+    void setHoverIconColor(ns::Ref<ns::Color> color) { hoverIconColor_ = std::move(color); }
+    void setPressIconColor(ns::Ref<ns::Color> color) { pressIconColor_ = std::move(color); }
+    void setDisableIconColor(ns::Ref<ns::Color> color) { disableIconColor_ = std::move(color); }
+    void setStateBorderColors(ns::Ref<ns::Color> normal, ns::Ref<ns::Color> hover, ns::Ref<ns::Color> press,
+                              ns::Ref<ns::Color> disabled);
+    // The icon's colour for the state now.
+    ns::Ref<ns::Color> displayIconColor() const;
+    // The border's colour for the state now.
+    ns::Ref<ns::Color> displayBorderColor() const;
+    // The arrow's rectangle, left of the title; empty without an icon.
+    ns::Rect iconRect() const;
+
+    void drawRect(ns::Rect dirtyRect) override;
+
+private:
+    int iconType_ = 0;
+    ns::Ref<ns::Color> iconColor_;
+    ns::Ref<ns::Color> hoverIconColor_;
+    ns::Ref<ns::Color> pressIconColor_;
+    ns::Ref<ns::Color> disableIconColor_;
+    ns::Ref<ns::Color> borderNormal_;
+    ns::Ref<ns::Color> borderHover_;
+    ns::Ref<ns::Color> borderPress_;
+    ns::Ref<ns::Color> borderDisabled_;
+};
