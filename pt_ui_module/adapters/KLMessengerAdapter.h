@@ -826,4 +826,7 @@ private:
     // Request id -> place of the preview pictures being downloaded, so the
     // finished file can be checked before anyone shows it.
     std::map<std::string, std::string> linkPreviewDownloads_;
+    // Both picture downloads of a preview: the site's picture or its icon.
+    std::optional<std::string> downloadLinkPreviewPicture(const std::string& url, const std::string& originalURL,
+                                                          const std::string& path, bool favicon);
 };

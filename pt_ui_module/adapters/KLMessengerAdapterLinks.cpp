@@ -177,25 +177,19 @@ std::optional<std::string> KLMessengerAdapter::downloadLinkPreviewImageWithURL(c
                                                                                const std::string& originalURL,
                                                                                const std::string& path)
 {
-    if (url.empty() || originalURL.empty() || path.empty() || !isDownloadableURL(url) || !isLinkPreviewPlace(path))
-        return std::nullopt;
-    LinkCrawler* crawler = getLinkCrawler();
-    if (!crawler)
-        return std::nullopt;
-    LinkMetaInfo_s info;
-    info.url = linkCoreText(originalURL);
-    info.imageUrl = linkCoreText(url);
-    CoreString requestId;
-    if (!crawler->DownloadLinkPreviewImage(info, linkCoreText(path), requestId) || requestId.empty())
-        return std::nullopt;
-    std::string id = linkText(requestId);
-    linkPreviewDownloads_[id] = path;
-    return id;
+    return downloadLinkPreviewPicture(url, originalURL, path, false);
 }
 
 std::optional<std::string> KLMessengerAdapter::downloadLinkPreviewFaviconWithURL(const std::string& url,
                                                                                  const std::string& originalURL,
                                                                                  const std::string& path)
+{
+    return downloadLinkPreviewPicture(url, originalURL, path, true);
+}
+
+std::optional<std::string> KLMessengerAdapter::downloadLinkPreviewPicture(const std::string& url,
+                                                                          const std::string& originalURL,
+                                                                          const std::string& path, bool favicon)
 {
     if (url.empty() || originalURL.empty() || path.empty() || !isDownloadableURL(url) || !isLinkPreviewPlace(path))
         return std::nullopt;
@@ -204,9 +198,11 @@ std::optional<std::string> KLMessengerAdapter::downloadLinkPreviewFaviconWithURL
         return std::nullopt;
     LinkMetaInfo_s info;
     info.url = linkCoreText(originalURL);
-    info.faviconUrl = linkCoreText(url);
+    (favicon ? info.faviconUrl : info.imageUrl) = linkCoreText(url);
     CoreString requestId;
-    if (!crawler->DownloadLinkPreviewFavicon(info, linkCoreText(path), requestId) || requestId.empty())
+    const bool asked = favicon ? crawler->DownloadLinkPreviewFavicon(info, linkCoreText(path), requestId)
+                               : crawler->DownloadLinkPreviewImage(info, linkCoreText(path), requestId);
+    if (!asked || requestId.empty())
         return std::nullopt;
     std::string id = linkText(requestId);
     linkPreviewDownloads_[id] = path;
