@@ -297,16 +297,33 @@ ns::View* findScenarioView(ns::Window& window, const std::string& target, std::s
         error = "target " + quoteScenarioWord(target) + " has an empty name in it";
         return nullptr;
     }
-    std::vector<ns::View*> found;
-    if (ns::View* content = window.contentView())
-        found = matchPath({content}, parts);
-    if (found.empty()) {
-        for (ns::Window* other : windowSearchOrder(window)) {
-            if (ns::View* content = other->contentView())
-                found = matchPath({content}, parts);
-            if (!found.empty())
-                break;
+    auto matchesOf = [&window](const std::vector<std::string>& path) {
+        std::vector<ns::View*> matches;
+        if (ns::View* content = window.contentView())
+            matches = matchPath({content}, path);
+        if (matches.empty()) {
+            for (ns::Window* other : windowSearchOrder(window)) {
+                if (ns::View* content = other->contentView())
+                    matches = matchPath({content}, path);
+                if (!matches.empty())
+                    break;
+            }
         }
+        return matches;
+    };
+    std::vector<ns::View*> found = matchesOf(parts);
+    // "NAME#N": the Nth, from 1 in window order, of the views NAME names,
+    // for a text that two views show alike (a menu's two "Same as System").
+    const size_t hash = parts.back().rfind('#');
+    if (found.empty() && hash != std::string::npos && hash > 0 && hash + 1 < parts.back().size() &&
+        parts.back().find_first_not_of("0123456789", hash + 1) == std::string::npos &&
+        parts.back()[hash + 1] != '0' && parts.back().size() - hash <= 4) {
+        std::vector<std::string> base = parts;
+        const size_t nth = std::stoul(base.back().substr(hash + 1));
+        base.back().resize(hash);
+        const std::vector<ns::View*> named = matchesOf(base);
+        if (nth <= named.size())
+            return named[nth - 1];
     }
     if (found.size() > 1) {
         // A view named like its own label: the outer one is meant.

@@ -553,6 +553,12 @@ TEST_F(ScenarioRunnerTest, ExpectStepsPrintWhatWasExpectedAndWhatWasFound)
                            0),
               0u)
         << error_;
+    // "#N" picks the Nth of them in window order; past the last, nothing.
+    EXPECT_TRUE(step("expect \"Test Panel\" \"Sign In#2\" frame \"{{300, 10}, {80, 30}}\"")) << error_;
+    EXPECT_TRUE(step("expect \"Test Panel\" \"Sign In#1\" frame \"{{10, 10}, {80, 30}}\"")) << error_;
+    EXPECT_FALSE(step("click \"Test Panel\" \"Sign In#3\""));
+    EXPECT_EQ(error_.rfind("no view \"Sign In#3\" in Window #", 0), 0u) << error_;
+    EXPECT_FALSE(step("click \"Test Panel\" \"Sign In#0\""));
     // One of them hidden: the one that can be seen is meant.
     twin->setHidden(true);
     EXPECT_TRUE(step("click \"Test Panel\" \"Sign In\"")) << error_;
