@@ -32,35 +32,6 @@ using Ids = std::vector<uint32_t>;
 
 class GalleryTest : public VideoTest {
 protected:
-    static constexpr uint32_t kFirstOther = 100;
-
-    // Me, Ann and `others` more (ids from 100), everybody sending video,
-    // the meeting ready and shown as a gallery.
-    void galleryMeeting(uint32_t others)
-    {
-        startMeeting();
-        for (uint32_t i = 0; i < others; ++i)
-            conf().addUser(kFirstOther + i, "User " + std::to_string(i));
-        for (uint32_t id : everybody())
-            setVideo(id, true, k720p);
-        meetingReady();
-        runFor(0.01);
-        main()->enterWallViewMode();
-        ASSERT_TRUE(main()->isWallViewMode());
-        // The core reports the videos: the event hub tells the gallery 0.5 s
-        // later, which rebuilds 0.01 s after that.
-        fire("video", {std::to_string(kAnn), "on"});
-        runFor(1);
-        ASSERT_NE(gallery(), nullptr);
-        ASSERT_TRUE(gallery()->isWallViewMode());
-    }
-    Ids everybody()
-    {
-        Ids ids;
-        for (const auto& user : conf().users())
-            ids.push_back(user->userId());
-        return ids;
-    }
     KLConfWallViewController* gallery() const { return main() ? main()->wallViewController() : nullptr; }
     KLConfWallView* wall() const { return gallery() ? gallery()->wallView() : nullptr; }
     Ids cellUsers() const { return wall() ? wall()->getUserIDsForReceive() : Ids(); }

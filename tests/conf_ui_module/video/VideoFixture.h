@@ -10,6 +10,7 @@
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarView.h"
+#include "video/KLConfWallViewController.h"
 #include "video/KXConfImageMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoActiveViewItem.h"
@@ -22,6 +23,7 @@
 #include "ns/ModalResponder.h"
 #include "simcore/SimConfObjects.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,7 @@ protected:
     // The packed video sizes of the core's records.
     static constexpr uint32_t k720p = (720u << 16) | 1280u;
     static constexpr uint32_t kVGA = (480u << 16) | 640u;
+    static constexpr uint32_t kFirstOther = 100;
 
     void SetUp() override
     {
@@ -104,6 +107,33 @@ protected:
         setVideo(kBob, true, k720p);
         meetingReady();
         runFor(0.01);
+    }
+    // Me, Ann and `others` more (ids from 100), everybody sending video,
+    // the meeting ready and shown as a gallery.
+    void galleryMeeting(uint32_t others)
+    {
+        startMeeting();
+        for (uint32_t i = 0; i < others; ++i)
+            conf().addUser(kFirstOther + i, "User " + std::to_string(i));
+        for (uint32_t id : everybody())
+            setVideo(id, true, k720p);
+        meetingReady();
+        runFor(0.01);
+        main()->enterWallViewMode();
+        ASSERT_TRUE(main()->isWallViewMode());
+        // The core reports the videos: the event hub tells the gallery 0.5 s
+        // later, which rebuilds 0.01 s after that.
+        fire("video", {std::to_string(kAnn), "on"});
+        runFor(1);
+        ASSERT_NE(main()->wallViewController(), nullptr);
+        ASSERT_TRUE(main()->wallViewController()->isWallViewMode());
+    }
+    std::vector<uint32_t> everybody()
+    {
+        std::vector<uint32_t> ids;
+        for (const auto& user : conf().users())
+            ids.push_back(user->userId());
+        return ids;
     }
     // The user's video record: [source, sending, packed size, quality].
     void setVideo(uint32_t user, bool sending, uint32_t packedSize = 0xFFFFFFFFu, int quality = 3)

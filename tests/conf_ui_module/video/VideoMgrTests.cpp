@@ -6,9 +6,11 @@
 #include "alerts/KXAlertManager.h"
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "participants/KLUserHelper.h"
 #include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
 #include "video/KLBandWidthLimitMgr.h"
+#include "video/KLConfWallView.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
@@ -19,6 +21,7 @@
 #include "av/SimulatedCaptureDeviceBackend.h"
 #include "ns/Alert.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace confuitest {
@@ -294,12 +297,35 @@ TEST_F(VideoMgrTest, AutoStartStartsMyVideoAndShowsTheSpeakerWithMeActive)
     EXPECT_EQ(videoMgr()->originalActiveUserID(), 0);
 }
 
-// The gallery's and the floating share toolbar's refreshes (their views come
-// with them), recorded beside the others.
-class RefreshedGallery : public KLConfWallViewController {
+// Whether the gallery's cells show me, noted with the strip's and the
+// recording's refreshes: where the gallery's list was refreshed among them.
+std::string galleryShowsMe()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KLConfWallViewController* gallery = main ? main->wallViewController() : nullptr;
+    if (!gallery || !gallery->wallView())
+        return "no gallery";
+    const std::vector<uint32_t> cells = gallery->wallView()->getUserIDsForReceive();
+    const bool shown = std::find(cells.begin(), cells.end(), uint32_t(KLUserHelper::getMyUserId())) != cells.end();
+    return shown ? "gallery with me" : "gallery without me";
+}
+
+class StripBeforeGallery : public RecordingStrip {
 public:
-    explicit RefreshedGallery(Refreshes& out) : out_(out) {}
-    void updateWallViewList() override { out_.calls.push_back("gallery list"); }
+    explicit StripBeforeGallery(Refreshes& out) : RecordingStrip(out), out_(out) {}
+    void updateVideoUsers() override { out_.calls.push_back("strip users, " + galleryShowsMe()); }
+
+private:
+    Refreshes& out_;
+};
+
+class RecordAfterGallery : public KLRecordMgr {
+public:
+    explicit RecordAfterGallery(Refreshes& out) : out_(out) {}
+    void setRecordContent(int content) override
+    {
+        out_.calls.push_back("record " + std::to_string(content) + ", " + galleryShowsMe());
+    }
 
 private:
     Refreshes& out_;
@@ -337,10 +363,11 @@ TEST_F(VideoMgrTest, AnsweringTheCameraPromptRefreshesTheToolbarAndTheShareToolb
 
 TEST_F(VideoMgrTest, HidingMyOwnVideoReachesTheCoreAndEveryViewOfIt)
 {
-    startReadyMeeting();
+    // Me, Ann and two more, in the gallery.
+    galleryMeeting(2);
     recordRefreshes();
-    main()->wallViewController()->cleanUp();
-    main()->setWallViewController(ns::make<RefreshedGallery>(refreshes));
+    registry()->setThumbnailController(ns::make<StripBeforeGallery>(refreshes));
+    registry()->setRecordMgr(ns::make<RecordAfterGallery>(refreshes));
     ASSERT_TRUE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
     videoMgr()->toggleShowOrNotMyVideo();
     EXPECT_FALSE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
@@ -350,10 +377,11 @@ TEST_F(VideoMgrTest, HidingMyOwnVideoReachesTheCoreAndEveryViewOfIt)
     ASSERT_EQ(hides.size(), 2u);
     EXPECT_EQ(hides[0].arguments.at(0).toInt32(), 1);
     EXPECT_EQ(hides[1].arguments.at(0).toInt32(), 0);
-    const std::vector<std::string> once = {"strip users", "gallery list", "record 0", "toolbar myself"};
-    std::vector<std::string> twice = once;
-    twice.insert(twice.end(), once.begin(), once.end());
-    EXPECT_EQ(refreshes.calls, twice);
+    // The gallery's list is refreshed after the strip and before the recording.
+    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"strip users, gallery with me",
+                                   "record 0, gallery without me", "toolbar myself",
+                                   "strip users, gallery without me", "record 0, gallery with me",
+                                   "toolbar myself"}));
 }
 
 TEST_F(VideoMgrTest, HostCommandsOnlyChangeWhatNeedsChanging)

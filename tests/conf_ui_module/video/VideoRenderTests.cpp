@@ -8,7 +8,6 @@
 #include "frame/entry/KXAvatarImageHelper.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLConfRenderAvatarView.h"
-#include "video/KLConfWallViewController.h"
 #include "video/KLConfRenderViewInfoTipItem.h"
 #include "video/KLConfRenderViewInfoTipView.h"
 #include "video/KXConfVideoMainViewController.h"
@@ -344,31 +343,18 @@ TEST_F(VideoRenderTest, ReservedUserIsBoundWithoutAskingTheCore)
     EXPECT_EQ(tile->userID(), 0u);
 }
 
-// A gallery whose current page shows that many attendees.
-class PagedGallery : public KLConfWallViewController {
-public:
-    std::vector<uint32_t> getVideoViewIDs() const override { return ids; }
-    std::vector<uint32_t> ids;
-};
-
 TEST_F(VideoRenderTest, AGalleryPageOfTenToSixteenTallViewsAsksFor180p)
 {
     struct Case {
-        size_t attendees;
+        uint32_t attendees;
         double height;
         bool asks;
     };
     const Case cases[] = {{16, 180, true}, {10, 121, true}, {17, 180, false}, {9, 180, false}, {16, 120, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.attendees) + " attendees, " + std::to_string(int(c.height)) + " points");
-        startReadyMeeting();
-        main()->enterWallViewMode();
-        ASSERT_TRUE(main()->isWallViewMode());
-        auto gallery = ns::make<PagedGallery>();
-        for (size_t i = 0; i < c.attendees; ++i)
-            gallery->ids.push_back(uint32_t(100 + i));
-        main()->wallViewController()->cleanUp();
-        main()->setWallViewController(gallery);
+        // Me and Ann among them, everybody sending video: one page of them.
+        galleryMeeting(c.attendees - 2);
         EXPECT_EQ(main()->getWallViewAttendeesCount(), c.attendees);
         KXConfVideoViewItem* tile = addItem(ns::Rect(0, 0, 200, 100));
         tile->setUserID(kAnn);
