@@ -7,7 +7,7 @@ namespace host {
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options, std::string& error)
 {
     HostOptions parsed;
-    parsed.modulesDir = CORVANE_DEFAULT_MODULES_DIR;
+    parsed.modulesDir = defaultModulesDir();
     bool scenarioGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -57,7 +57,7 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         return false;
     }
     if (!scenarioGiven)
-        parsed.scenarioPath = CORVANE_DEFAULT_SCENARIO;
+        parsed.scenarioPath = defaultScenarioPath();
     options = std::move(parsed);
     return true;
 }

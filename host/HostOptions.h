@@ -31,6 +31,11 @@ struct HostOptions {
     bool help = false;
 };
 
+// The build's modules folder and demo scenario: the defaults of --modules
+// and --scenario.
+const char* defaultModulesDir();
+const char* defaultScenarioPath();
+
 // Parses the arguments after the program name. False, with the reason, for
 // an unknown option, a missing value, a stray argument or both a scenario
 // file and --interactive.

@@ -10,9 +10,9 @@
 #include <elf.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace hosttest {
 namespace {
@@ -21,8 +21,7 @@ namespace {
 // symbols of its dynamic symbol table.
 std::set<std::string> exportedSymbols(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = testsupport::TempFolder::read(path);
     std::set<std::string> names;
     if (file.size() < sizeof(Elf64_Ehdr))
         return names;

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -157,14 +156,54 @@ std::vector<std::string> callArguments(const std::string& text, size_t open)
 // as names are reused in different files' own namespaces.
 using Constants = std::map<std::string, std::set<std::string>>;
 
+bool startsKeyword(const std::string& text, size_t at, const char* word, size_t& end)
+{
+    const size_t length = std::char_traits<char>::length(word);
+    if (text.compare(at, length, word) != 0 || (at > 0 && isIdentifierChar(text[at - 1])))
+        return false;
+    end = at + length;
+    return end >= text.size() || !isIdentifierChar(text[end]);
+}
+
+// A hand scan rather than a regular expression: the sources are read whole,
+// and the library's expressions are slow enough to dominate the test.
 Constants stringConstants(const std::string& text)
 {
-    static const std::regex definition(
-        R"(\bconst(?:expr)?\b[^;(){}=]*?\b([A-Za-z_]\w*)\s*(?:\[\s*\])?\s*(?:=\s*|\{\s*)\")");
     Constants constants;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), definition); it != std::sregex_iterator(); ++it) {
-        size_t at = size_t(it->position(0) + it->length(0)) - 1;
-        constants[(*it)[1].str()].insert(readLiteral(text, at));
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = text.find("const"); at != std::string::npos; at = text.find("const", at + 1)) {
+        size_t end = 0;
+        if (!startsKeyword(text, at, "constexpr", end) && !startsKeyword(text, at, "const", end))
+            continue;
+        // The declaration's name is the last word before its first '=' or '{'.
+        const size_t stop = text.find_first_of(";(){}=", end);
+        if (stop == std::string::npos || (text[stop] != '=' && text[stop] != '{'))
+            continue;
+        size_t literal = stop + 1;
+        while (literal < text.size() && isSpace(text[literal]))
+            ++literal;
+        if (literal >= text.size() || text[literal] != '"')
+            continue;
+        size_t nameEnd = stop;
+        while (nameEnd > end && isSpace(text[nameEnd - 1]))
+            --nameEnd;
+        if (nameEnd > end && text[nameEnd - 1] == ']') {
+            --nameEnd;
+            while (nameEnd > end && isSpace(text[nameEnd - 1]))
+                --nameEnd;
+            if (nameEnd == end || text[nameEnd - 1] != '[')
+                continue;
+            --nameEnd;
+            while (nameEnd > end && isSpace(text[nameEnd - 1]))
+                --nameEnd;
+        }
+        size_t nameStart = nameEnd;
+        while (nameStart > end && isIdentifierChar(text[nameStart - 1]))
+            --nameStart;
+        if (nameStart == nameEnd || nameStart == end || std::isdigit(static_cast<unsigned char>(text[nameStart])))
+            continue;
+        constants[text.substr(nameStart, nameEnd - nameStart)].insert(readLiteral(text, literal));
+        at = literal - 1;
     }
     return constants;
 }

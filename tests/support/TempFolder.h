@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace testsupport {
@@ -49,8 +48,15 @@ public:
 
     static std::string read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // One read of the whole size: a character at a time is slow under
+        // the sanitisers for the large files tests read (shared objects).
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+        std::string text(size_t(size > 0 ? size : 0), '\0');
+        in.seekg(0);
+        in.read(text.data(), std::streamsize(text.size()));
+        text.resize(size_t(in.gcount()));
+        return text;
     }
 
 private:

@@ -11,10 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef CORVANE_DEFAULT_RESOURCES_DIR
-#define CORVANE_DEFAULT_RESOURCES_DIR "resources"
-#endif
-
 namespace ns {
 
 namespace bundle_detail {
@@ -127,7 +123,7 @@ Ref<Bundle> Bundle::mainBundle()
     if (!g.main) {
         std::string resources = bundle_detail::envValue("CORVANE_RESOURCES_DIR");
         if (resources.empty())
-            resources = CORVANE_DEFAULT_RESOURCES_DIR;
+            resources = buildResourcesDir();
         g.main = make<Bundle>(std::move(resources), std::string());
     }
     return g.main;

@@ -63,6 +63,10 @@ public:
     // Forgets the main bundle and the install root override, so the next
     // mainBundle() reads the environment and the files again.
     static void resetForTesting();
+    // The repository's resources/ folder this build was configured with: the
+    // main bundle's and the named images' folder when CORVANE_RESOURCES_DIR
+    // is unset.
+    static const char* buildResourcesDir();
 
     Bundle(std::string resourcePath, std::string installRoot);
 

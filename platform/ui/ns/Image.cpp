@@ -1,6 +1,7 @@
 #include "ns/Image.h"
 
 #include "ns/BitmapImageRep.h"
+#include "ns/Bundle.h"
 #include "ns/Color.h"
 #include "ns/Error.h"
 #include "ns/ImageCodec.h"
@@ -14,10 +15,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-
-#ifndef CORVANE_DEFAULT_RESOURCES_DIR
-#define CORVANE_DEFAULT_RESOURCES_DIR "resources"
-#endif
 
 namespace ns {
 
@@ -346,7 +343,7 @@ std::string Image::resourceDirectory()
         return registry.resourceDirectory;
     if (const char* env = std::getenv("CORVANE_RESOURCES_DIR"); env && *env)
         return std::string(env) + "/images";
-    return std::string(CORVANE_DEFAULT_RESOURCES_DIR) + "/images";
+    return std::string(Bundle::buildResourcesDir()) + "/images";
 }
 
 void Image::setResourceDirectory(std::string directory)
