@@ -5,8 +5,9 @@
 // observations and the bridge's events are driven through their real
 // entry points and checked by what reached the managers. The audio manager
 // is the product's: what it does shows in the core's record. The meeting
-// window and its toolbar are the product's too: the toolbar is checked by
-// what its buttons show, noted among the calls while a test watches it.
+// window, its toolbar and its gallery are the product's too: the toolbar is
+// checked by what its buttons show, the gallery by its cells and their
+// overlay buttons, noted among the calls while a test watches them.
 
 #include "conf_ui_module/ConfUIModuleFixture.h"
 
@@ -50,6 +51,9 @@
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
+#include "video/KLConfBaseVideoView.h"
+#include "video/KLConfWallVideoView.h"
+#include "video/KLConfWallView.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
@@ -65,6 +69,8 @@
 #include "ns/Screen.h"
 #include "ns/Window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -74,40 +80,51 @@
 namespace confuitest {
 namespace eventhub {
 
-// The managers' calls in order. While a test watches what the toolbar
-// shows, each change of it is written into the list as "toolbar: <what it
-// shows>" before the call that follows the change (or by noteToolbar at the
-// end), so a sequence shows when the toolbar changed among the others.
+// The managers' calls in order. While a test watches what a view shows
+// (the toolbar, the gallery), each change of it is written into the list as
+// "<view>: <what it shows>" before the call that follows the change (or by
+// noteViews at the end), so a sequence shows when the view changed among
+// the others. Views that changed between the same two calls are written in
+// the order they were first watched.
 class Calls : public std::vector<std::string> {
 public:
     using std::vector<std::string>::vector;
 
     void push_back(std::string call)
     {
-        noteToolbar();
+        noteViews();
         std::vector<std::string>::push_back(std::move(call));
     }
-    // What the toolbar shows now is the state later changes are told from;
-    // an empty function stops watching.
-    void watchToolbar(std::function<std::string()> shows)
+    // What the view shows now is the state later changes are told from;
+    // an empty function stops watching it.
+    void watch(const std::string& view, std::function<std::string()> shows)
     {
-        shows_ = std::move(shows);
-        seen_ = shows_ ? shows_() : std::string();
+        std::erase_if(watched_, [&view](const Watched& w) { return w.view == view; });
+        if (!shows)
+            return;
+        std::string seen = shows();
+        watched_.push_back({view, std::move(shows), std::move(seen)});
     }
-    void noteToolbar()
+    void watchToolbar(std::function<std::string()> shows) { watch("toolbar", std::move(shows)); }
+    void stopWatching() { watched_.clear(); }
+    void noteViews()
     {
-        if (!shows_)
-            return;
-        std::string now = shows_();
-        if (now == seen_)
-            return;
-        seen_ = now;
-        std::vector<std::string>::push_back("toolbar: " + now);
+        for (Watched& w : watched_) {
+            std::string now = w.shows();
+            if (now == w.seen)
+                continue;
+            w.seen = now;
+            std::vector<std::string>::push_back(w.view + ": " + now);
+        }
     }
 
 private:
-    std::function<std::string()> shows_;
-    std::string seen_;
+    struct Watched {
+        std::string view;
+        std::function<std::string()> shows;
+        std::string seen;
+    };
+    std::vector<Watched> watched_;
 };
 
 inline std::string call(const std::string& name, int64_t value)
@@ -285,16 +302,6 @@ struct RecordingPlist : KXHCWindowController {
     bool isPlistViewShowing() const override { return answers.plistShowing; }
     Calls& calls;
     Answers& answers;
-};
-
-struct RecordingWall : KLConfWallViewController {
-    explicit RecordingWall(Calls& c) : calls(c) {}
-    EVENTHUB_RECORD1(updateKubiStatusWithUserId, "wall.", uint32_t)
-    EVENTHUB_RECORD0(lowerAllUsersHand, "wall.")
-    EVENTHUB_RECORD1(updateWallViewTopCount, "wall.", bool)
-    EVENTHUB_RECORD0(updateWallViewAfterDelay, "wall.")
-    void onActiveAudioForWallView(const ns::Notification&) override { calls.push_back("wall.onActiveAudioForWallView"); }
-    Calls& calls;
 };
 
 struct RecordingThumbnails : KXConfVideoThumbnailViewBarController {
@@ -607,9 +614,6 @@ protected:
     // window built.
     void replaceRegions(KLMainUIMgr* main)
     {
-        if (auto wall = ns::protect(main->wallViewController()))
-            wall->cleanUp();
-        main->setWallViewController(ns::make<RecordingWall>(calls_));
         if (auto quickStart = ns::protect(main->quickStartMgr()))
             quickStart->cleanUp();
         main->setQuickStartMgr(ns::make<RecordingQuickStart>(calls_));
@@ -620,9 +624,9 @@ protected:
 
     void TearDown() override
     {
-        // The toolbar goes with the meeting; calls made meanwhile are not
-        // told from it.
-        calls_.watchToolbar({});
+        // The toolbar and the gallery go with the meeting; calls made
+        // meanwhile are not told from them.
+        calls_.stopWatching();
         PollsWindowMgr::setSharedInstanceForTesting(nullptr);
         if (auto list = ns::protect(remoteControlList()))
             list->cleanUp();
@@ -723,6 +727,96 @@ protected:
         calls_.watchToolbar([this, tags, layout] { return toolbarShows(tags, layout); });
     }
 
+    // The meeting window's gallery.
+    KLConfWallViewController* gallery() const { return registry_->mainUIMgr()->wallViewController(); }
+    // The window shows its gallery of me and these users of the core's list
+    // (added when missing, in order, me as user 1 when there is no me yet),
+    // they sending video, the gallery rebuilt as the core's report of a
+    // video reaches it.
+    void showGallery(const std::vector<uint32_t>& users)
+    {
+        if (!conf().user(conf().myUserId())) {
+            conf().addUser(1, "Me");
+            setMyUserId(1);
+            galleryAdded_.push_back(1);
+        }
+        for (uint32_t id : users) {
+            if (!conf().user(id)) {
+                conf().addUser(id, "User " + std::to_string(id));
+                galleryAdded_.push_back(id);
+            }
+            // [source, sending, packed size (720p), quality]
+            conf().user(id)->set(16, ns::Array{1, 1, int64_t((720u << 16) | 1280u), 3});
+        }
+        // The window switches as the one-screen display style would switch
+        // it (this meeting has no display style).
+        KLMainUIMgr* main = registry_->mainUIMgr();
+        if (!main->isWallViewMode())
+            main->switchWallViewAction();
+        ASSERT_TRUE(main->isWallViewMode());
+        // The hub tells the gallery 0.5 s after the report, which rebuilds
+        // 0.01 s later.
+        ASSERT_FALSE(users.empty());
+        fire(6, {"3", std::to_string(users.front())}, false);
+        runFor(1);
+        ASSERT_TRUE(gallery()->isWallViewMode());
+    }
+    // The window leaves the gallery; the users showGallery added leave the
+    // core's list.
+    void hideGallery()
+    {
+        KLMainUIMgr* main = registry_->mainUIMgr();
+        if (main->isWallViewMode())
+            main->switchWallViewAction();
+        for (uint32_t id : galleryAdded_) {
+            if (conf().myUserId() == id)
+                setMyUserId(0);
+            conf().removeUser(id);
+        }
+        galleryAdded_.clear();
+    }
+    // What the user sees of the gallery: "hidden", or how many cells it
+    // shows, then which of these users it shows, in order, each with the
+    // titles of the overlay buttons on its cell (lower hand, camera stand)
+    // and, with layout, whether the gallery lies where the window puts it.
+    std::string galleryShows(const std::vector<uint32_t>& users, bool layout) const
+    {
+        KLConfWallView* view = gallery() ? gallery()->wallView() : nullptr;
+        if (!view || view->isHidden() || view->isWallModeStopped())
+            return "hidden";
+        std::string out = std::to_string(view->videoViews().size()) + " cells";
+        bool first = true;
+        for (const auto& cell : view->videoViews()) {
+            if (std::find(users.begin(), users.end(), cell->userID()) == users.end())
+                continue;
+            out += (first ? ": " : ", ") + std::to_string(cell->userID());
+            first = false;
+            std::string overlays;
+            for (int tag : {KLConfBaseVideoView::kHandButtonTag, KLConfBaseVideoView::kKubiButtonTag}) {
+                KLButton* button = cell->overlayButton(tag);
+                if (button && !button->isHidden())
+                    overlays += (overlays.empty() ? "" : ", ") + button->title();
+            }
+            if (!overlays.empty())
+                out += " (" + overlays + ")";
+        }
+        if (layout) {
+            const bool inPlace = view->window() && view->frame() == registry_->layoutMgr()->getWallViewResizingRect(
+                                                                        view->window());
+            out += inPlace ? "; in place" : "; out of place";
+        }
+        return out;
+    }
+    // From here on calls_ notes each change of what the gallery shows of
+    // these users among the calls; with layout, the gallery is first put
+    // out of place, so that a relayout shows.
+    void watchGallery(std::vector<uint32_t> users, bool layout = false)
+    {
+        if (layout && gallery()->isWallViewMode())
+            gallery()->wallView()->setFrame(ns::Rect(0, 0, 10, 10));
+        calls_.watch("gallery", [this, users, layout] { return galleryShows(users, layout); });
+    }
+
     // The support centre's picker the fixture put in place.
     KLRemoteControlUserListWindowController* remoteControlList() const
     {
@@ -733,6 +827,7 @@ protected:
 
     Calls calls_;
     Answers answers_;
+    std::vector<uint32_t> galleryAdded_;
     ns::Ref<RecordingTips> tips_;
     ns::Ref<RecordingRegistry> registry_;
     ns::Ref<KLNotificationCenter> hub_;

@@ -183,7 +183,7 @@ TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserU
     conf().addUser(10, "Jo");
     fire(7, {"2", "1", "9:4"}, false);
     runFor(0.4);
-    calls_.noteToolbar();
+    calls_.noteViews();
     Calls expected = {"ui.updateVideoWithId(9,10)", "plist.onPanelistUserUpdate(9)", "toolbar: Participants (2); stale; out of place",
                       "side.updateParticipantTitle", "ui.updateVideoWithId(9,10)", "plist.onPanelistUserUpdate(9)",
                       "toolbar: Participants (3); stale; out of place", "side.updateParticipantTitle"};
@@ -192,7 +192,7 @@ TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserU
     core().setAnswer("IRnxConfStatus", 0, 2, 1);
     core().setAnswer("IRnxConfStatus", 0, 30, 1);
     runFor(0.2);
-    calls_.noteToolbar();
+    calls_.noteViews();
     expected.insert(expected.end(), {"buttons.updateLeaderShipStatus(1)", "buttons.updateBroadcastView",
                                      "toolbar: Manage Participants (3); End Meeting; spans the window", "fit.updateUI",
                                      "plist.updateAllUsersData(1)", "remotelist.updateUI", "ui.updateVideoList"});
@@ -280,7 +280,7 @@ TEST_F(NotificationHubTest, NotificationsReachTheirManagersInOrder)
         watchStaleToolbar({KXConfToolbarView::kTagAudio, KXConfToolbarView::kTagHand});
         calls_.clear();
         post(c.name, c.info);
-        calls_.noteToolbar();
+        calls_.noteViews();
         EXPECT_EQ(calls_, c.calls);
     }
 }
@@ -449,11 +449,14 @@ struct BridgeCase {
     ns::Value param;
     std::function<void()> given;
     Calls calls;
+    // What follows in the next 0.6 s.
+    Calls later = {};
 };
 
 TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManagers)
 {
     auto sending = [this] { core().setAnswer("IRnxShareAPI", 0, 5, 2); };
+    auto withGallery = [this] { showGallery({5}); };
     const BridgeCase cases[] = {
         {1, 1, {}, {}, {"cc.updateUIWithFontSize(0)"}},
         {1, 2, {}, {}, {}},
@@ -466,7 +469,8 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         {3, 12, ns::Value("6"), {}, {}},
         {3, 18, {}, {}, {"buttons.updateTimeClockStatus", "fit.updateTimeClockStatus"}},
         {3, 20, {}, {}, {"main.switchSplitViewFromMenu"}},
-        {3, 22, {}, {}, {"wall.updateWallViewTopCount(1)"}},
+        // The 49-video setting changed: 0.5 s later the gallery is laid out again.
+        {3, 22, {}, withGallery, {}, {"gallery: 2 cells: 5; in place"}},
         {4, 13, {}, {}, {}},
         {5, 7, {}, {}, {"shortcuts.resetShortcutRegistration"}},
         // The registry's relayout reaches the recording's content too.
@@ -479,15 +483,22 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         SCOPED_TRACE(std::to_string(c.type) + "," + std::to_string(c.subType));
         answers_ = Answers();
         core().clearAnswers();
+        hideGallery();
         if (c.given)
             c.given();
+        watchGallery({5}, true);
         watchStaleToolbar({}, true);
         calls_.clear();
         auto meeting = meetingSide();
         ASSERT_TRUE(meeting);
         meeting->eventChangedWithType(c.type, c.subType, c.param);
-        calls_.noteToolbar();
+        calls_.noteViews();
         EXPECT_EQ(calls_, c.calls);
+        runFor(0.6);
+        calls_.noteViews();
+        Calls all = c.calls;
+        all.insert(all.end(), c.later.begin(), c.later.end());
+        EXPECT_EQ(calls_, all);
     }
 }
 

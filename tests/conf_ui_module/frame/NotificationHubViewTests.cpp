@@ -151,7 +151,7 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
         watchStaleToolbar({KXConfToolbarView::kTagVideo, KXConfToolbarView::kTagParticipants}, true);
         calls_.clear();
         post(c.name, c.info);
-        calls_.noteToolbar();
+        calls_.noteViews();
         EXPECT_EQ(calls_, c.calls);
     }
 }
@@ -191,38 +191,62 @@ TEST_F(NotificationHubViewTest, ACameraDeviceChangeReachesTheMeetingsVideoFirst)
 TEST_F(NotificationHubViewTest, VideoStatusBurstsRefreshOnceHalfASecondAfterTheLast)
 {
     answers_.plistShowing = true;
+    // The gallery shows me and 5; 6 joined the core's list since.
+    showGallery({5});
+    conf().addUser(6, "Joined");
+    ASSERT_EQ(galleryShows({5, 6}, false), "2 cells: 5");
     // The toolbar's user refresh shows in its host buttons and reaches the
-    // share toolbar.
+    // share toolbar; the gallery's rebuild shows 6 on a grid of more cells,
+    // which the recording follows.
+    watchGallery({5, 6});
     watchStaleToolbar({KXConfToolbarView::kTagLeave});
+    calls_.clear();
     for (int i = 0; i < 3; ++i) {
         post(kNotiUserVideoStatus, param(5));
         runFor(0.2);
     }
-    calls_.noteToolbar();
+    calls_.noteViews();
     EXPECT_TRUE(calls_.empty());
     runFor(0.25);
-    calls_.noteToolbar();
+    calls_.noteViews();
     EXPECT_TRUE(calls_.empty());
     runFor(0.1);
+    calls_.noteViews();
     EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar: Leave Meeting", "fit.updateUI",
-                             "plist.updateAllUsersData(1)", "wall.updateWallViewAfterDelay"}));
+                             "plist.updateAllUsersData(1)", "gallery: 3 cells: 5, 6",
+                             "record.setRecordContent(0)"}));
 }
 
 TEST_F(NotificationHubViewTest, ActiveAudioReachesTheSpeakerMarksAtOnceAndTheToolbarOnceAfterABurst)
 {
-    const Calls atOnce = {"quick.activeSpeakerChanged", "strip.activeSpeakerChanged",
-                          "alert.updateBindAudioBeforRaiseHandAlert", "wall.onActiveAudioForWallView"};
+    const Calls marks = {"quick.activeSpeakerChanged", "strip.activeSpeakerChanged",
+                         "alert.updateBindAudioBeforRaiseHandAlert"};
     // I talk on computer audio: the audio button shows it and its level.
     setMyAudio(1, 0, false);
+    // The gallery's first page is full; 5 and 6 joined last, on its second
+    // page, and talk: each takes a silent one's place on the first page.
+    std::vector<uint32_t> users;
+    for (uint32_t id = 100; id < 125; ++id)
+        users.push_back(id);
+    users.insert(users.end(), {5, 6});
+    showGallery(users);
+    for (uint32_t talker : {5u, 6u})
+        conf().user(talker)->set(15, ns::Array{0, 0, 0, 1, 10});
+    ASSERT_EQ(galleryShows({5, 6}, false), "25 cells");
+    watchGallery({5, 6});
     watchStaleToolbar({KXConfToolbarView::kTagAudio});
+    calls_.clear();
     post(kNotiUserActiveAudio, param(5));
     runFor(0.05);
     post(kNotiUserActiveAudio, param(6));
-    Calls expected = atOnce;
-    expected.insert(expected.end(), atOnce.begin(), atOnce.end());
+    calls_.noteViews();
+    Calls expected = marks;
+    expected.push_back("gallery: 25 cells: 5");
+    expected.insert(expected.end(), marks.begin(), marks.end());
+    expected.push_back("gallery: 25 cells: 5, 6");
     EXPECT_EQ(calls_, expected);
     runFor(0.09);
-    calls_.noteToolbar();
+    calls_.noteViews();
     EXPECT_EQ(calls_.size(), expected.size());
     EXPECT_FALSE(toolbarView()->isAudioTimerRunning());
     runFor(0.02);

@@ -195,15 +195,30 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
     auto me = [this] { setMe(5); };
     auto stillTalking = [this] { EXPECT_TRUE(audio()->isUsingPushToTalk()); };
     // The hub's answer to a posted audio-type change: the speaker marks at
-    // once; 0.1 s later the audio button shows my audio (title), the
-    // toolbar is laid out again and interpretation follows.
-    auto withHub = [](Calls calls, const std::string& audioTitle) {
+    // once (the gallery shows what it makes of the user as a talker); 0.1 s
+    // later the audio button shows my audio (title), the toolbar is laid out
+    // again and interpretation follows.
+    auto withHub = [](Calls calls, const std::string& audioTitle, const std::string& gallery = "") {
         calls.insert(calls.end(), {"quick.activeSpeakerChanged", "strip.activeSpeakerChanged",
-                                   "alert.updateBindAudioBeforRaiseHandAlert", "wall.onActiveAudioForWallView",
-                                   "toolbar: " + audioTitle + "; out of place", "plist.activeSpeakerChanged",
+                                   "alert.updateBindAudioBeforRaiseHandAlert"});
+        if (!gallery.empty())
+            calls.push_back("gallery: " + gallery);
+        calls.insert(calls.end(), {"toolbar: " + audioTitle + "; out of place", "plist.activeSpeakerChanged",
                                    "toolbar: " + audioTitle + "; spans the window",
                                    "interpretation.onAudioTypeChanged"});
         return calls;
+    };
+    // The gallery's first page is full; 5 joined last, on its second page,
+    // and talks.
+    auto fiveTalksOnPageTwo = [this] {
+        conf().removeUser(5);
+        std::vector<uint32_t> users;
+        for (uint32_t id = 100; id < 125; ++id)
+            users.push_back(id);
+        users.push_back(5);
+        showGallery(users);
+        conf().user(5)->set(15, ns::Array{0, 0, 0, 1, 10});
+        EXPECT_EQ(galleryShows({5}, false), "25 cells");
     };
     const ManagerCase cases[] = {
         {"audio type of my user: left audio while holding push to talk", 21,
@@ -223,13 +238,15 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              holdPushToTalk(5);
          },
          withHub({"ui.updateVideoWithId(5,4)"}, "Mute"), stillTalking},
+        // 5 takes a silent one's place on the gallery's first page.
         {"audio type of another user", 21,
-         [this] {
+         [&] {
              setOwnUsers({6});
              holdPushToTalk(6);
              setMyAudio(6, 2, false);
+             fiveTalksOnPageTwo();
          },
-         withHub({"ui.updateVideoWithId(5,4)"}, "Join Audio"), stillTalking},
+         withHub({"ui.updateVideoWithId(5,4)"}, "Join Audio", "25 cells: 5"), stillTalking},
         {"moderator", 25, {}, {"bo.onBOModeratorChanged", "alert.closeRenameAlertIfNeed"}},
         {"temporary talk for me", 28, me, {"toolbar: Mute; spans the window", "alert.showAllowTemporaryTalkAlert"}},
         {"temporary talk for another", 28, {}, {}},
@@ -257,8 +274,15 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
         {"share ready, web link", 61, [this] { core().setAnswer("IRnxConfContext", 0, 160, 1); },
          {"share.shareDeeplinkFromWeb"}},
         {"share ready, nothing to start", 61, {}, {}},
-        {"camera control", 68, {},
-         {"strip.updateKubiStatusWithUserId(5)", "wall.updateKubiStatusWithUserId(5)", "buttons.updateKubiButton"}},
+        // 5's camera stand connected: its mark shows on 5's cell (beside
+        // mine and 6's, who stayed from the audio cases).
+        {"camera control", 68,
+         [this] {
+             showGallery({5});
+             conf().user(5)->set(56, 1);
+             EXPECT_EQ(galleryShows({5}, false), "3 cells: 5");
+         },
+         {"strip.updateKubiStatusWithUserId(5)", "gallery: 3 cells: 5 (Connect Kubi)", "buttons.updateKubiButton"}},
         {"dial-in, pin on the main window", 69,
          [this] {
              answers_.canPin = true;
@@ -281,15 +305,17 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
         answers_ = Answers();
         core().clearAnswers();
         audio()->cleanUp();
+        hideGallery();
         conf().setMyUserId(0);
         // A case that joined audio leaves the level animation running.
         toolbarView()->stopAudioTimer();
         if (c.given)
             c.given();
+        watchGallery({5});
         watchStaleToolbar({KXConfToolbarView::kTagAudio}, true);
         clearAll();
         EXPECT_EQ(fire(6, {std::to_string(c.code), "5"}), 1);
-        calls_.noteToolbar();
+        calls_.noteViews();
         EXPECT_EQ(calls_, c.calls);
         if (c.then)
             c.then();
@@ -485,8 +511,17 @@ TEST_F(UserEventTest, StatusCodesReachTheirManagersInOrder)
         {"live stream", 48, 7, {}, {"live.liveStreamStatusChanged(7)"}},
         {"live stream timed out", 50, 7, {}, {"live.liveStreamStartTimeOut(7)"}},
         {"recording reminder", 81, 0, {}, {"record.showRemindMeetingIsRecordingAlert"}},
-        {"reactions cleared", 104, 0, {},
-         {"plist.userFeedbackDidCleanedUp", "wall.lowerAllUsersHand", "strip.lowerAllUsersHand"}},
+        // My raised hand shows on my cell until the core's clearing reaches
+        // the gallery.
+        {"reactions cleared", 104, 0,
+         [this] {
+             conf().addUser(5).set(55, 1);
+             setMyUserId(5);
+             showGallery({6});
+             EXPECT_EQ(galleryShows({5}, false), "2 cells: 5 (Lower Hand)");
+             conf().user(5)->set(55, 0);
+         },
+         {"plist.userFeedbackDidCleanedUp", "gallery: 2 cells: 5", "strip.lowerAllUsersHand"}},
         {"host video layout", 132, 0, mmr, {"main.updateAttendeeVideoLayoutMode(1)"}},
         {"host sharing layout", 133, 0, mmr, {"main.updateAttendeeSharingViewLayoutMode"}},
         {"both layouts", 134, 0, mmr,
@@ -511,12 +546,14 @@ TEST_F(UserEventTest, StatusCodesReachTheirManagersInOrder)
         SCOPED_TRACE(c.name);
         answers_ = Answers();
         core().clearAnswers();
+        hideGallery();
         if (c.given)
             c.given();
+        watchGallery({5});
         watchStaleToolbar({KXConfToolbarView::kTagAudio}, true);
         clearAll();
         EXPECT_EQ(fire(8, {std::to_string(c.code), std::to_string(c.value)}), 1);
-        calls_.noteToolbar();
+        calls_.noteViews();
         EXPECT_EQ(calls_, c.calls);
     }
 }
