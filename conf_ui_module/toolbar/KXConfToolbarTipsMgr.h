@@ -56,9 +56,7 @@ public:
     static constexpr const char* kShareScreenTip = "Click to Share Screen";
     static constexpr const char* kRaiseHandPlural = "LN_Participants_Raised_Hand_39858";
     static constexpr const char* kRaiseHandSingular = "LN_Raised_Hand_39858";
-    static constexpr const char* kCannotJoinAudioTip =
-        "Your audio has been switched to the connected voice call, and your audio will automatically reconnect back "
-        "after the end of the voice call.";
+    static constexpr const char* kCannotJoinAudioTip = "Your audio has been switched to the connected voice call, and your audio will automatically reconnect back after the end of the voice call.";
     static constexpr const char* kTempUnmuteTip = "LN_Temporarily_Unmuted_542";
     static constexpr const char* kTempTalkImageFormat = "temp_talk_%d";
     // Keys of a queued notice.

@@ -95,7 +95,9 @@ void drawTempUnmuteTip(ns::Rect v)
     IRnxAudioAPI* audio = KLConfHelper::getAudioApi();
     const int level = audio ? audio->GetMicLevel() : 0;
     double textTop = v.origin.y + v.size.height;
-    if (auto image = KXConfImageHelper::getConfImage(ns::str::formatv(KXConfToolbarTipsMgr::kTempTalkImageFormat, level))) {
+    // One picture per level, "temp_talk_0" to "temp_talk_10".
+    const std::string levelImage = ns::str::formatv(KXConfToolbarTipsMgr::kTempTalkImageFormat, level);
+    if (auto image = KXConfImageHelper::getConfImage(levelImage)) {
         const ns::Size size = image->size();
         const ns::Rect dest(std::ceil(v.origin.x + v.size.width / 2 - size.width / 2),
                             std::ceil(v.origin.y + v.size.height - 25 - size.height), size.width, size.height);

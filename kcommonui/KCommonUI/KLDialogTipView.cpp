@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-KLDialogTipView::KLDialogTipView() : ns::View(ns::Rect())
+KLDialogTipView::KLDialogTipView() : ns::View(ns::Rect()) {}
+
+void KLDialogTipView::ensureLabel()
 {
+    if (label_)
+        return;
     label_ = ns::TextField::wrappingLabelWithString("");
     label_->setDrawsBackground(false);
     label_->setBordered(false);
@@ -19,12 +23,14 @@ KLDialogTipView::KLDialogTipView() : ns::View(ns::Rect())
 
 void KLDialogTipView::setAttributedContent(ns::Ref<ns::AttributedString> text)
 {
+    ensureLabel();
     text_ = std::move(text);
     label_->setAttributedStringValue(text_ ? text_ : ns::AttributedString::create(""));
 }
 
 void KLDialogTipView::updateUI()
 {
+    ensureLabel();
     if (!text_ || text_->length() == 0) {
         setFrameSize(ns::Size(std::ceil(minWidth_), 0));
         label_->setFrame(bounds());

@@ -26,9 +26,12 @@ public:
     double tipMinWidth() const { return minWidth_; }
     // Sizes the view and its label for the text and the minimum width.
     void updateUI();
+    // The text's label; null until a text or a size was set.
     ns::TextField* label() const { return label_.get(); }
 
 private:
+    void ensureLabel();
+
     ns::Ref<ns::AttributedString> text_;
     ns::Ref<ns::TextField> label_;
     double minWidth_ = 0;
