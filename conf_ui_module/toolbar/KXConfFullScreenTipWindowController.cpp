@@ -160,7 +160,9 @@ ns::Rect KXConfFullScreenTipWindowController::screenRect(ns::Screen* screen) con
 ns::Rect KXConfFullScreenTipWindowController::generateWindowFrameInScreen(ns::Screen* screen) const
 {
     const ns::Rect s = screenRect(screen);
-    const float scaled = static_cast<float>(s.size.width) * kWidthFactor;
+    // The factor is single precision, the width is not: 1100 points give
+    // 714.99..., cut to 714.
+    const double scaled = s.size.width * static_cast<double>(kWidthFactor);
     const double width = std::clamp(static_cast<double>(static_cast<int64_t>(scaled)), kMinWidth, kMaxWidth);
     const double x = s.origin.x + (s.size.width - width) / 2;
     if (!isManualCloseTip_)

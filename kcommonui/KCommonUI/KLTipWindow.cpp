@@ -11,21 +11,13 @@
 #include <algorithm>
 
 // The window's content: draws the bubble and its arrow around the tip's own
-// view, and turns a click anywhere on it into the close request.
+// view.
 class KLTipWindowBubbleView : public ns::View {
 public:
     explicit KLTipWindowBubbleView(KLTipWindow* owner) : ns::View(ns::Rect()), owner_(owner) {}
     std::string className() const override { return "KLTipWindowBubbleView"; }
     void forgetOwner() { owner_ = nullptr; }
     bool acceptsFirstMouse(ns::Event*) const override { return true; }
-
-    void mouseDown(ns::Event&) override
-    {
-        if (!owner_)
-            return;
-        auto protect = ns::protect(owner_);
-        ns::NotificationCenter::defaultCenter().postNotificationName(kKeloShouldCloseTipWindowNotification, owner_);
-    }
 
     void drawRect(ns::Rect) override
     {
@@ -208,6 +200,16 @@ void KLTipWindow::reDisplay()
     }
     if (bubble_)
         bubble_->setNeedsDisplay(true);
+}
+
+void KLTipWindow::sendEvent(ns::Event& event)
+{
+    auto protect = ns::protect(this);
+    // The click is the creator's to judge; the content still gets it (a
+    // chat bubble opens its chat).
+    if (event.type() == ns::EventType::LeftMouseDown)
+        ns::NotificationCenter::defaultCenter().postNotificationName(kKeloShouldCloseTipWindowNotification, this);
+    ns::Window::sendEvent(event);
 }
 
 void KLTipWindow::setBorderColor(ns::Ref<ns::Color> color)

@@ -50,6 +50,10 @@ public:
     // The arrow's tip in screen coordinates (the point moved by the distance).
     ns::Point arrowTipInScreen() const;
 
+    // A press anywhere on the bubble posts the close request, then goes to
+    // the view under it.
+    void sendEvent(ns::Event& event) override;
+
     // --- Identity -------------------------------------------------------------------
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
