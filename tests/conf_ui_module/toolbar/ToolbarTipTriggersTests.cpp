@@ -313,3 +313,23 @@ TEST_F(ToolbarTipTriggersTest, SpotlightOnMeQueuesItsNoticeWhileITalk)
 
 } // namespace
 } // namespace confuitest
+
+namespace confuitest {
+namespace {
+
+TEST_F(ToolbarTipTriggersTest, TheInviteTipFollowsInviteInAndOutOfFullScreen)
+{
+    aloneAsOriginalHost();
+    main()->toggleFullScreen();
+    runFor(2);
+    ASSERT_TRUE(main()->isFullScreen());
+    ASSERT_NE(tips()->inviteTipWindow(), nullptr);
+    EXPECT_EQ(tips()->inviteTipWindow()->point(), topMiddle(Tag::kTagInvite));
+    main()->toggleFullScreen();
+    runFor(2);
+    ASSERT_FALSE(main()->isFullScreen());
+    EXPECT_EQ(tips()->inviteTipWindow()->point(), topMiddle(Tag::kTagInvite));
+}
+
+} // namespace
+} // namespace confuitest
