@@ -9,8 +9,9 @@
 #include <string>
 
 namespace ns {
+class Font;
 class TextField;
-}
+} // namespace ns
 
 class KXConfTipView : public ns::View {
 public:

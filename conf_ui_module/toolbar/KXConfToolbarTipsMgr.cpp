@@ -5,6 +5,7 @@
 #include "chat/KXConfChatTipView.h"
 #include "frame/entry/KXAvatarImageHelper.h"
 #include "frame/helpers/KXConfHelper.h"
+#include "frame/loader/KXConfMainWindow.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "interpretation/KLClosedCaptionMgr.h"

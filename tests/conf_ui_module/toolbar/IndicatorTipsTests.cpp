@@ -10,6 +10,7 @@
 #include "KCommonUI/KLDialogTipView.h"
 #include "KCommonUI/KLUtil.h"
 
+#include "ns/GraphicsContext.h"
 #include "ns/Screen.h"
 
 #include <gtest/gtest.h>
