@@ -119,8 +119,8 @@ public:
 
     void userAudioTypeChangedWithId(uint32_t userId);
     void userAudioStatusChangedWithId(uint32_t) {}
-    // Least form: the audio-error tip (indicator tag 8) comes with the
-    // toolbar's tips; until then there is no tip to show or hide.
+    // Least form: the audio controls do not build the audio-error tip
+    // (indicator tag 8) yet, so there is no tip to show or hide.
     void updateAudioErrorTipState() {}
     // The toolbar moved: a shown audio error tip follows it (the tip comes
     // with the audio controls).

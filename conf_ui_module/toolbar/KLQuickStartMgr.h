@@ -24,6 +24,10 @@ public:
     bool isShowing() const { return showing_; }
     // Least form: the panel has no buttons or facts to refresh yet.
     virtual void updateUI() {}
+    // The invitation URL was copied: the panel's Copy URL button says so.
+    // Least form: the panel has no Copy URL button yet; this only notes it.
+    virtual void switch2ShowCopyURLTip() { copyURLTipShown_ = true; }
+    bool isCopyURLTipShown() const { return copyURLTipShown_; }
     // Least form: the panel shows no speaker's name yet.
     virtual void activeSpeakerChanged() {}
     // The view modes show and hide the panel and lay it out again.
@@ -37,4 +41,5 @@ public:
 private:
     ns::Ref<ns::View> view_;
     bool showing_ = false;
+    bool copyURLTipShown_ = false;
 };

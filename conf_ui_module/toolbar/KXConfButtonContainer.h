@@ -49,6 +49,11 @@ public:
     virtual void unlockUser() {}
     // The no-video-user count button's frame; zero while it has none.
     virtual ns::Rect getNoVideUserButtonFrame() const { return {}; }
+    // Where the live-stream tip (indicator 1) points, and its click. Least
+    // form: the live-stream indicator comes with the status items; until
+    // then there is no rectangle to point at and no channel menu to open.
+    virtual ns::Rect liveStreamTipRect() const { return {}; }
+    virtual void onLiveStreamTipClicked(ns::Object*) {}
 
     // A left, right or other mouse-down outside an open menu (the
     // no-video-user menu, the live-stream indicator's channel menu) closes it.

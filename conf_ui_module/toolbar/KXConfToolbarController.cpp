@@ -66,6 +66,10 @@ KXConfToolbarController::~KXConfToolbarController()
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (timer_)
         timer_->invalidate();
+    if (chatFlashTimer_)
+        chatFlashTimer_->invalidate();
+    if (participantFlashTimer_)
+        participantFlashTimer_->invalidate();
     if (ns::View* view = this->view(); view && view->superview())
         view->removeFromSuperview();
 }
@@ -87,8 +91,10 @@ void KXConfToolbarController::init()
 
 void KXConfToolbarController::createItems()
 {
-    if (!tipsMgr_)
+    if (!tipsMgr_) {
         tipsMgr_ = ns::make<KXConfToolbarTipsMgr>();
+        tipsMgr_->init();
+    }
 }
 
 void KXConfToolbarController::createView()
@@ -136,9 +142,8 @@ void KXConfToolbarController::initNotifications()
     // Minimising needs nothing of the toolbar; the observer is kept so the
     // toolbar hears the window as the rest of the meeting does.
     center.addObserver(this, ns::WindowWillMiniaturizeNotification, nullptr, [](const ns::Notification&) {});
-    center.addObserver(this, kNotiLeadModeButtonStatusChange, nullptr, [](const ns::Notification&) {
-        // Least form: the spotlight tip this announces comes with the tips.
-    });
+    center.addObserver(this, kNotiLeadModeButtonStatusChange, nullptr,
+                       [this](const ns::Notification& n) { leadModeStatusChangedNotification(n); });
 }
 
 void KXConfToolbarController::cleanUp()

@@ -17,6 +17,7 @@
 
 namespace ns {
 class Event;
+class Notification;
 class Screen;
 class Timer;
 class ViewAnimation;
@@ -150,38 +151,81 @@ public:
     ns::Window* getSuperWindow() const;
     ns::Window* getCurrentWindow() const { return getSuperWindow(); }
 
-    // --- Tips and flashing (their triggers come with the tips) ---------------------------------
-    // Least form: the join-audio tip, and the participants refresh and tips
-    // that follow an arrival or a departure, come with the toolbar's tips.
-    virtual void showJoinAudioTip(bool) {}
-    virtual void userJoinById(uint32_t) {}
-    virtual void userLeftById(uint32_t) {}
-    // A webinar attendee's hand went up or down. Least form: the raise-hand
-    // tip comes with the toolbar's tips.
-    virtual void webinarAttendeeHandStatusChangedWithId(uint32_t) {}
-    // Closes the chat message tip. Least form: the tips manager shows no
-    // chat tip yet, so there is nothing to close.
-    virtual void hideChatTip() {}
+    // --- Tips over toolbar buttons (each checks whether it may show) ------------------------------
+    // The invite tip, or the copy-URL tip after copying the join URL when
+    // the user chose to copy it on start.
+    virtual void readyToShowInvitationTip();
+    virtual void showInviteTip();
+    virtual void hideInviteTip();
+    virtual void showCopyInviteURLTip();
+    virtual void hideCopyInviteURLTip();
+    virtual void showSettingTip();
+    virtual void hideSettingTip();
+    // Forced, it shows even when shown before or not wanted by audio.
+    virtual void showJoinAudioTip(bool force);
+    virtual void hideAudioTip();
+    virtual void showShareScreenTip();
+    virtual void hideShareScreenTip();
+    virtual void showBOTip(const std::string& text);
+    virtual void hideBOTip();
+    virtual void showBOUnassignUserTipWithCount(int count);
+    virtual void hideBOUnassignUserTip();
+    virtual void showCCTip(const std::string& text);
+    virtual void hideCCTip();
+    // An incoming chat message: avatar path, sender's name, text, sender's
+    // and receiver's ids (receiver 0: to everyone).
+    virtual void showChatTip(const std::string& photoUrl, const std::string& title, const std::string& desc,
+                             int32_t from, int32_t to);
+    virtual void hideChatTip();
+    // The first caption arrived: the captions are announced as available.
+    virtual void onCCFirstMsgReceived();
+    // Spotlight switched on or off for the meeting.
+    virtual void showLeadModeTip(bool on);
+    virtual void hideAllTips();
+    // Whether the invitation tips may show now.
+    bool allowShowingInviteInformation() const;
+    // Copies the join URL for the user (marked concealed and transient).
+    void copyURLToClipboard();
+    bool isShareScreenTipShowedBefore() const { return isShareShareTipShowedBefore_; }
+    bool isBOTipShowedBefore() const { return isBOTipShowedBefore_; }
+    bool isAudioTipShowedBefore() const { return isAudioTipShowedBefore_; }
+
+    // --- Participants and hands ----------------------------------------------------------------------
+    virtual void userJoinById(uint32_t userId);
+    virtual void userLeftById(uint32_t userId);
+    // A user's hand went up or down (from the participants window).
+    virtual void userHandStatusChangedWithId(uint32_t userId);
+    // A webinar attendee's hand went up or down.
+    virtual void webinarAttendeeHandStatusChangedWithId(uint32_t attendeeId);
+    // Someone left: the raise-hand tip follows the new count.
+    virtual void updateHandTipWhenSomeOneLeave(uint32_t userId);
+    virtual void leadModeStatusChangedNotification(const ns::Notification& notification);
+
+    // --- Flashing ----------------------------------------------------------------------------------------
+    // A chat message arrived: the chat button flashes 4 ticks (to everyone)
+    // or 8 (private), 2 fewer with two or more unread.
+    void startChatFlashTimer(bool toEveryone);
+    void stopChatFlashTimer();
+    virtual void stopChatFlash();
+    // Someone waits in the waiting room: the participants button flashes 3 ticks.
+    void startParticipantFlashTimer();
+    virtual void stopParticipantFlashTimer();
+    virtual void stopParticipantFlash();
+    virtual void waitListMsgReceived();
+    bool isChatFlashing() const;
+    bool isParticipantFlashing() const;
+
     // The toolbar's support menu and dialogs close.
     virtual void closeAllSupportDialog();
-    // Least form: the tips over the toolbar and the flashes come with the
-    // tips; until then there is none to show, hide or stop.
-    virtual void hideShareScreenTip() {}
-    virtual void hideAllTips() {}
-    virtual void hideCCTip() {}
-    virtual void hideBOTip() {}
-    virtual void hideInviteTip() {}
-    virtual void hideSettingTip() {}
-    virtual void hideCopyInviteURLTip() {}
-    virtual void readyToShowInvitationTip() {}
-    virtual void showShareScreenTip() {}
-    virtual void stopParticipantFlash() {}
-    virtual void stopParticipantFlashTimer() {}
-    virtual void stopChatFlash() {}
+    // Least form: the meeting information panel's topic editing is not
+    // built yet, so there is no topic to reset.
     virtual void resetMeetingInfoTopic() {}
-    // The tips manager's notices on a screen.
-    virtual void showWithTip(const std::string&, const std::string& /*fontName*/, double /*fontSize*/, ns::Screen*) {}
-    virtual void closeTipWithString(const std::string&) {}
+    // The tips manager's self-closing notices, in the named font (the
+    // notice's own where it is missing), on a screen (null: the meeting
+    // window's).
+    virtual void showWithTip(const std::string& text, const std::string& fontName, double fontSize,
+                             ns::Screen* screen);
+    virtual void closeTipWithString(const std::string& text);
 
     // --- The button container's back-to-sharing button ---------------------------------------------
     bool isSharingShown() const { return isSharingShown_; }
@@ -220,6 +264,10 @@ private:
     void didShowToolbarEndAnimation();
     void didHideToolbarEndAnimation();
     void afterShowOrHide();
+    void onChatFlashTimer(ns::Timer& timer);
+    void onParticipantFlashTimer();
+    // The button's screen rectangle now (zero without a toolbar view).
+    ns::Rect tipButtonFrame(int tag) const;
 
     ns::Ref<KXConfToolbarTipsMgr> tipsMgr_;
     bool isToolbarEnabled_ = false;
@@ -239,4 +287,11 @@ private:
     int pollButtonUpdates_ = 0;
     bool closedCaptionButtonOn_ = false;
     int boUnsignedUserCount_ = 0;
+    bool isShareShareTipShowedBefore_ = false;
+    bool isBOTipShowedBefore_ = false;
+    bool isAudioTipShowedBefore_ = false;
+    ns::Ref<ns::Timer> chatFlashTimer_;
+    int chatFlashTimerTicket_ = 0;
+    ns::Ref<ns::Timer> participantFlashTimer_;
+    int participantFlashTicket_ = 0;
 };

@@ -41,9 +41,17 @@ public:
     CV_RESERVED_SLOT(31)
     // Slot 32: this client is the meeting's original host.
     virtual int IsOriginalHost() = 0;
-    // Slot 33: with slot 32, lets this client copy the invitation link on start.
+    // Slot 33: with slot 32, lets this client copy the invitation link on
+    // start; non-zero for an alternative host.
     virtual int CanCopyInvitationURL() = 0;
-    CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36)
+    // Slot 34: participants may be invited to this meeting.
+    virtual int IsInviteAllowed() = 0;
+    // Slot 35: the invitation restriction bits (bit 0: this client may not
+    // invite).
+    virtual int32_t GetInviteRestriction() = 0;
+    // Slot 36: why this client joined (10 entered a breakout room, 11 came
+    // back to the main session).
+    virtual int32_t GetJoinReason() = 0;
     // Slot 37: this client's display name.
     virtual Rnx::CStringT<char> GetMyScreenName() = 0;
     // Slot 38: while not empty, joining by ID from the join dialog is held

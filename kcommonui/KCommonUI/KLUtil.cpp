@@ -1,5 +1,6 @@
 #include "KCommonUI/KLUtil.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Locale.h"
 #include "ns/ProcessInfo.h"
@@ -8,6 +9,7 @@
 #include "ns/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 
 namespace kcommonui_util_detail {
@@ -188,6 +190,20 @@ int KLUtil::getPopUpMenuLevel()
 int KLUtil::getFloatingWindowLevel()
 {
     return ns::WindowLevel::Floating;
+}
+
+int KLUtil::getPopUpWindowLevel()
+{
+    return ns::WindowLevel::PopUpMenu;
+}
+
+double KLUtil::widthForHeight(double height, const ns::AttributedString* text)
+{
+    if (!text || text->length() == 0 || height <= 0)
+        return 0;
+    // Laid out without a width limit the text keeps to its own lines, so
+    // the width is that of its longest line.
+    return std::ceil(text->boundingRect(ns::Size(0, height), ns::StringDrawingUsesLineFragmentOrigin).size.width);
 }
 
 ns::Ref<ns::Color> klBackgroundColor()

@@ -12,6 +12,7 @@
 #include <string_view>
 
 namespace ns {
+class AttributedString;
 class Color;
 class View;
 class Window;
@@ -43,6 +44,12 @@ public:
     static int getPopUpMenuLevel();
     // The level of windows that float over the meeting's windows.
     static int getFloatingWindowLevel();
+    // The level of banners and tips shown above every window of the meeting,
+    // the floating ones included.
+    static int getPopUpWindowLevel();
+    // The width of the text laid out without a width limit in the given
+    // height (its longest line), rounded up; 0 for no text or no height.
+    static double widthForHeight(double height, const ns::AttributedString* text);
 };
 
 // The empty string callers use in place of nil.

@@ -317,6 +317,22 @@ int SimConfContext::CanCopyInvitationURL()
     return site_.answerInt(33, "CanCopyInvitationURL", {}, 0);
 }
 
+int SimConfContext::IsInviteAllowed()
+{
+    // Most meetings let their hosts invite.
+    return site_.answerInt(34, "IsInviteAllowed", {}, 1);
+}
+
+int32_t SimConfContext::GetInviteRestriction()
+{
+    return site_.answerInt(35, "GetInviteRestriction", {}, 0);
+}
+
+int32_t SimConfContext::GetJoinReason()
+{
+    return site_.answerInt(36, "GetJoinReason", {}, 0);
+}
+
 ICVMeetingItem* SimConfContext::GetMeetingItem()
 {
     return site_.answerObject(44, "GetMeetingItem", meetingItem_);

@@ -227,6 +227,9 @@ public:
     Rnx::CStringT<char> GetH323Password() override;
     int IsOriginalHost() override;
     int CanCopyInvitationURL() override;
+    int IsInviteAllowed() override;
+    int32_t GetInviteRestriction() override;
+    int32_t GetJoinReason() override;
     ICVMeetingItem* GetMeetingItem() override;
     Rnx::CStringT<char> GetMeetingPassword() override;
     Rnx::CStringT<char> GetRawMeetingPassword() override;

@@ -119,6 +119,8 @@ public:
     // The frames of the toolbar's views now, as the main UI manager knows
     // them (the window is not used).
     ns::Rect getToolbarViewCurrentRect(ns::Window* window) const;
+    // The toolbar's height (tips that point past a hidden toolbar move by it).
+    double getToolBarViewHeight() const { return kToolBarViewHeight; }
     ns::Rect getTopbarViewCurrentRect(ns::Window* window) const;
     ns::Rect getButtonsContainerViewCurrentRect(ns::Window* window) const;
     ns::Rect getConfToolbarRect() const;

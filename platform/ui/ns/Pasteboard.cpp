@@ -21,6 +21,8 @@ const char* const PasteboardTypePNG = "public.png";
 const char* const PasteboardTypeTIFF = "public.tiff";
 const char* const PasteboardTypeJPEG = "public.jpeg";
 const char* const PasteboardTypeFilePromise = "public.file-promise";
+const char* const PasteboardTypeConcealed = "org.nspasteboard.ConcealedType";
+const char* const PasteboardTypeTransient = "org.nspasteboard.TransientType";
 const char* const PasteboardNameGeneral = "Apple CFPasteboard general";
 const char* const PasteboardNameDrag = "Apple CFPasteboard drag";
 

@@ -27,6 +27,11 @@ extern const char* const PasteboardTypeJPEG;     // "public.jpeg"
 // (ns::FilePromiseProvider); the data is the promised file's type.
 extern const char* const PasteboardTypeFilePromise;  // "public.file-promise"
 
+// Markers of an item that clipboard managers should not keep: concealed
+// (a secret, never shown or stored) and transient (gone with the next copy),
+// spelled as the common clipboard-manager convention names them.
+extern const char* const PasteboardTypeConcealed;  // "org.nspasteboard.ConcealedType"
+extern const char* const PasteboardTypeTransient;  // "org.nspasteboard.TransientType"
 extern const char* const PasteboardNameGeneral;  // "Apple CFPasteboard general"
 extern const char* const PasteboardNameDrag;     // "Apple CFPasteboard drag"
 

@@ -49,6 +49,7 @@
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfFullScreenTipWindowController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
 #include "video/KLConfBaseVideoView.h"
@@ -67,6 +68,7 @@
 
 #include "ns/Font.h"
 #include "ns/Screen.h"
+#include "ns/TextField.h"
 #include "ns/Window.h"
 
 #include <algorithm>
@@ -437,36 +439,14 @@ struct RecordingButtons : KXConfButtonContainer {
     Calls& calls;
 };
 
-// A tip as the tips manager was asked to show it.
+// A notice on screen as the tips manager shows it: a self-closing one
+// ("showWithTip") or one the user closes ("showManualCloseTip").
 struct ShownTip {
     std::string kind;
     std::string text;
     std::string fontName;
     double fontSize = 0;
     ns::Screen* screen = nullptr;
-};
-
-struct RecordingTips : KXConfToolbarTipsMgr {
-    explicit RecordingTips(Calls& c) : calls(c) {}
-    void showWithTip(const std::string& text, ns::Font* font, ns::Screen* screen) override
-    {
-        record("showWithTip", text, font, screen);
-    }
-    void showManualCloseTip(const std::string& text, ns::Font* font, ns::Screen* screen) override
-    {
-        record("showManualCloseTip", text, font, screen);
-    }
-    void tipWindowShouldCloseWithWindow(ns::Window* window) override
-    {
-        calls.push_back(std::string("tips.tipWindowShouldCloseWithWindow(") + (window ? "window" : "nil") + ")");
-    }
-    void record(const char* kind, const std::string& text, ns::Font* font, ns::Screen* screen)
-    {
-        calls.push_back(std::string("tips.") + kind);
-        shown.push_back({kind, text, font ? font->familyName() : std::string(), font ? font->pointSize() : 0, screen});
-    }
-    Calls& calls;
-    std::vector<ShownTip> shown;
 };
 
 struct RecordingRemoteControlList : KLRemoteControlUserListWindowController {
@@ -591,7 +571,8 @@ protected:
         if (auto built = ns::protect(main->toolbarController()))
             built->cleanUp();
         auto toolbar = ns::make<HubToolbar>(calls_);
-        tips_ = ns::make<RecordingTips>(calls_);
+        tips_ = ns::make<KXConfToolbarTipsMgr>();
+        tips_->init();
         toolbar->setTipsMgr(tips_);
         main->setToolbarController(toolbar);
         toolbar->init();
@@ -825,10 +806,44 @@ protected:
         return remote ? remote->remoteControlUserListWindowController() : nullptr;
     }
 
+    // The notices the toolbar's tips manager has on screen, the waiting
+    // ones last.
+    std::vector<ShownTip> shownTips() const
+    {
+        std::vector<ShownTip> out;
+        auto describe = [&out](const char* kind, const KXConfFullScreenTipWindowController& tip) {
+            ns::TextField* field = tip.textField();
+            ns::Ref<ns::Font> font = field ? field->font() : nullptr;
+            out.push_back({kind, field ? field->stringValue() : std::string(),
+                           font ? font->familyName() : std::string(), font ? font->pointSize() : 0,
+                           tip.window() ? tip.window()->screen().get() : nullptr});
+        };
+        for (const auto& tip : tips_->runningTips())
+            describe("showWithTip", *tip);
+        for (const auto& tip : tips_->manualCloseTips()) {
+            if (tip->window() && tip->window()->isVisible())
+                describe("showManualCloseTip", *tip);
+        }
+        for (const std::string& text : tips_->queuedTips())
+            out.push_back({"queued", text, {}, 0, nullptr});
+        return out;
+    }
+    // A fresh tips manager, as a new meeting has (a text closed by hand in
+    // one case must not change the next).
+    void resetTips()
+    {
+        auto* toolbar = registry_ && registry_->mainUIMgr() ? registry_->mainUIMgr()->toolbarController() : nullptr;
+        tips_->cleanup();
+        tips_ = ns::make<KXConfToolbarTipsMgr>();
+        tips_->init();
+        if (toolbar)
+            toolbar->setTipsMgr(tips_);
+    }
+
     Calls calls_;
     Answers answers_;
     std::vector<uint32_t> galleryAdded_;
-    ns::Ref<RecordingTips> tips_;
+    ns::Ref<KXConfToolbarTipsMgr> tips_;
     ns::Ref<RecordingRegistry> registry_;
     ns::Ref<KLNotificationCenter> hub_;
 };

@@ -11,7 +11,10 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
+
+#include "KCommonUI/KLTipWindow.h"
 
 #include "KCommonUI/KLNotices.h"
 #include "KCommonUI/KLSpeecher.h"
@@ -108,9 +111,13 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
         {"camera control", kNotiFECCUpdate, param(5), {}, {"buttons.updateKubiButton"}},
         {"annotation not supported", kNotiNotSupportAnnotationUserJoined, {}, {},
          {"alert.showNotSupportAnnotationUserJoinAlert"}},
-        {"lead mode", kNotiLeadModeButtonStatusChange, {}, {}, {"buttons.updateLeaderShipStatus(1)"}},
+        // The toolbar hears the same notice after the hub and refreshes the
+        // spotlight mark again with its tip.
+        {"lead mode", kNotiLeadModeButtonStatusChange, {}, {},
+         {"buttons.updateLeaderShipStatus(1)", "buttons.updateLeaderShipStatus(1)"}},
         {"lead mode of two", kNotiLeadModeButtonStatusChange, {}, twoUsers,
-         {"buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser", "strip.updateVideoUsers"}},
+         {"buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser", "strip.updateVideoUsers",
+          "buttons.updateLeaderShipStatus(1)"}},
         // The meeting's speaker view follows first and tells the strip.
         {"speaker", kNotiUserActiveVideo, param(5), {}, {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)"}},
         {"speaker seen by me", kNotiUserActiveVideo, param(5),
@@ -170,9 +177,15 @@ TEST_F(NotificationHubViewTest, AWebinarLeavingPracticeTellsThePresenter)
 
 TEST_F(NotificationHubViewTest, AClickedTipWindowClosesOnTheSharingToolbarAndTheToolbar)
 {
-    auto window = ns::make<ns::Window>(ns::Rect(0, 0, 200, 40), ns::WindowStyleMask::Borderless);
-    post(kKeloShouldCloseTipWindowNotification, {}, window.get());
-    EXPECT_EQ(calls_, (Calls{"fit.tipWindowShouldCloseWithWindow(window)", "tips.tipWindowShouldCloseWithWindow(window)"}));
+    ns::Window* parent = registry_->mainUIMgr()->confWindow();
+    tips_->showCopyInvitationURLTip(ns::Rect(100, 100, 60, 50), parent, true);
+    ns::Ref<ns::Window> tip = ns::protect(tips_->copyInvitationURLTipWindow());
+    ASSERT_TRUE(tip);
+    calls_.clear();
+    post(kKeloShouldCloseTipWindowNotification, {}, tip.get());
+    EXPECT_EQ(calls_, (Calls{"fit.tipWindowShouldCloseWithWindow(window)"}));
+    EXPECT_EQ(tips_->copyInvitationURLTipWindow(), nullptr) << "the toolbar's tip closed";
+    EXPECT_FALSE(tip->isVisible());
 }
 
 TEST_F(NotificationHubViewTest, ACameraDeviceChangeReachesTheMeetingsVideoFirst)
@@ -345,28 +358,29 @@ TEST_F(NotificationHubViewTest, ASecondAfterTheMeetingIsReadyTheBreakoutTipSaysW
         core().clearAnswers();
         core().setAnswer("IRnxConfContext", 0, 11, c.joinKind);
         core().setAnswer("IRnxConfContext", 0, 201, c.newRoom);
-        tips_->shown.clear();
+        resetTips();
         post(kNotiConfReady);
         runFor(0.99);
-        EXPECT_TRUE(tips_->shown.empty());
+        EXPECT_TRUE(shownTips().empty());
         runFor(0.02);
         if (!c.tip) {
-            EXPECT_TRUE(tips_->shown.empty());
+            EXPECT_TRUE(shownTips().empty());
             continue;
         }
-        ASSERT_EQ(tips_->shown.size(), 1u);
-        EXPECT_EQ(tips_->shown[0].kind, "showWithTip");
-        EXPECT_EQ(tips_->shown[0].text, *c.tip);
-        EXPECT_EQ(tips_->shown[0].fontName, "Lucida Grande");
-        EXPECT_EQ(tips_->shown[0].fontSize, 22);
+        const auto shown = shownTips();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, "showWithTip");
+        EXPECT_EQ(shown[0].text, *c.tip);
+        EXPECT_EQ(shown[0].fontName, "Lucida Grande");
+        EXPECT_EQ(shown[0].fontSize, 22);
     }
     // Without the meeting's context there is nothing to say.
-    tips_->shown.clear();
+    resetTips();
     core().setAnswer("IRnxConfContext", 0, 11, 11);
     hideSlot("IRnxConfMgrAPI", 101);
     post(kNotiConfReady);
     runFor(1.1);
-    EXPECT_TRUE(tips_->shown.empty());
+    EXPECT_TRUE(shownTips().empty());
 }
 
 // --- Statistics warnings ----------------------------------------------------------------------------------
@@ -415,18 +429,19 @@ TEST_F(NotificationHubViewTest, StatisticsWarningsTipOnTheMainScreenWhenTheyMatt
         conf().removeUser(2);
         if (c.given)
             c.given();
-        tips_->shown.clear();
+        resetTips();
         post(kNotiStatisticWarning, param(c.warning));
+        const auto shown = shownTips();
         if (!c.kind) {
-            EXPECT_TRUE(tips_->shown.empty());
+            EXPECT_TRUE(shown.empty());
             continue;
         }
-        ASSERT_EQ(tips_->shown.size(), 1u);
-        EXPECT_EQ(tips_->shown[0].kind, *c.kind);
-        EXPECT_EQ(tips_->shown[0].text, c.warning == 1 ? "Your internet connection is unstable" : lowResources);
-        EXPECT_EQ(tips_->shown[0].fontName, "Lucida Grande");
-        EXPECT_EQ(tips_->shown[0].fontSize, 18);
-        EXPECT_EQ(tips_->shown[0].screen, ns::Screen::mainScreen().get());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, *c.kind);
+        EXPECT_EQ(shown[0].text, c.warning == 1 ? "Your internet connection is unstable" : lowResources);
+        EXPECT_EQ(shown[0].fontName, "Lucida Grande");
+        EXPECT_EQ(shown[0].fontSize, 18);
+        EXPECT_EQ(shown[0].screen, ns::Screen::mainScreen().get());
     }
 }
 

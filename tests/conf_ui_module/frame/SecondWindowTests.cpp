@@ -4,7 +4,6 @@
 // what it shows in each mode, moving off the shared screen and clean-up;
 // and the window that one screen still gets.
 #include "conf_ui_module/loader/MeetingUIFixture.h"
-#include "conf_ui_module/toolbar/InstallToolbar.h"
 
 #include "alerts/KXLeaveConfConfirmWindowController.h"
 #include "frame/helpers/KXConfHelper.h"
@@ -20,7 +19,9 @@
 #include "share/KLShareMgr.h"
 #include "share/KXConfSendingSharingController.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KXConfFullScreenTipWindowController.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfToolbarTipsMgr.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
@@ -31,7 +32,9 @@
 #include "ns/Application.h"
 #include "ns/Button.h"
 #include "ns/Screen.h"
+#include "ns/TextField.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 #include "rnx/Policy.h"
 #include "simcore/SimConfObjects.h"
 
@@ -41,29 +44,6 @@
 
 namespace confuitest {
 namespace secondwindow {
-
-// The full-screen tips the meeting window's toolbar is asked to show.
-struct Tips {
-    std::vector<std::string> shown;
-    std::vector<uint32_t> screens;
-    std::vector<std::string> closed;
-};
-
-// The meeting toolbar, noting the notices it is asked to show over it (a
-// least form with nothing on screen yet).
-class TipsToolbar : public KXConfToolbarController {
-public:
-    explicit TipsToolbar(Tips& out) : out_(out) {}
-    void showWithTip(const std::string& tip, const std::string&, double, ns::Screen* screen) override
-    {
-        out_.shown.push_back(tip);
-        out_.screens.push_back(screen ? screen->screenNumber() : 0);
-    }
-    void closeTipWithString(const std::string& tip) override { out_.closed.push_back(tip); }
-
-private:
-    Tips& out_;
-};
 
 // A share manager that records which windows became or stopped being key.
 class KeyShareMgr : public KLShareMgr {
@@ -270,8 +250,8 @@ TEST_F(SecondWindowTest, FullScreenRoundTripShowsTheTipOnItsScreenAndTellsTheMai
 {
     recordBridge();
     startOnTwoScreens();
-    Tips tips;
-    installToolbar<TipsToolbar>(main(), tips);
+    KXConfToolbarTipsMgr* tips = main()->toolbarController()->tipsMgr();
+    ASSERT_NE(tips, nullptr);
     const ns::Rect before = auxWindow()->frame();
     aux()->toggleFullScreen();
     EXPECT_TRUE(aux()->isFullScreen());
@@ -280,8 +260,13 @@ TEST_F(SecondWindowTest, FullScreenRoundTripShowsTheTipOnItsScreenAndTellsTheMai
     EXPECT_EQ(auxWindow()->level(), ns::WindowLevel::Normal);
     EXPECT_EQ(bridgeWindowEvents(), (std::vector<int>{10}));
     const std::string tip = KXBundleHelper::localizedString("Press ESC or double-click to exit full screen mode");
-    EXPECT_EQ(tips.shown, (std::vector<std::string>{tip}));
-    EXPECT_EQ(tips.screens, (std::vector<uint32_t>{2}));
+    // The banner shows on the second window's screen, 0.65 of its width.
+    ASSERT_EQ(tips->runningTips().size(), 1u);
+    ns::Ref<KXConfFullScreenTipWindowController> banner = tips->runningTips()[0];
+    EXPECT_EQ(banner->textField()->stringValue(), tip);
+    ASSERT_TRUE(banner->window()->isVisible());
+    EXPECT_EQ(banner->window()->screen()->screenNumber(), 2u);
+    EXPECT_EQ(banner->window()->frame().size.width, 800) << "0.65 x 1280 = 832, held to 800";
     EXPECT_EQ(aux()->getAuxViewCurrentRect().size, ns::Size(1280, 800)) << "the content fills the screen";
 
     // Esc leaves full screen and marks the exit as the user's.
@@ -289,7 +274,8 @@ TEST_F(SecondWindowTest, FullScreenRoundTripShowsTheTipOnItsScreenAndTellsTheMai
     EXPECT_FALSE(aux()->isFullScreen());
     EXPECT_EQ(auxWindow()->frame(), before);
     EXPECT_TRUE(registry()->shareMgr()->isManualExitFullscreen());
-    EXPECT_EQ(tips.closed, (std::vector<std::string>{tip}));
+    EXPECT_TRUE(tips->runningTips().empty()) << "leaving full screen closes the banner";
+    EXPECT_FALSE(banner->window()->isVisible());
     EXPECT_EQ(bridgeWindowEvents(), (std::vector<int>{10, 11}));
     ASSERT_NE(auxWindow()->standardWindowButton(ns::WindowButton::Miniaturize), nullptr);
     EXPECT_EQ(auxWindow()->standardWindowButton(ns::WindowButton::Miniaturize)->action(),

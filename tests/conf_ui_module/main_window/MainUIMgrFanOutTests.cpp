@@ -13,6 +13,7 @@
 #include "share/KXConfSharingMainViewController.h"
 #include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KXConfToolbarController.h"
+#include "toolbar/KXConfFullScreenTipWindowController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KXConfVideoMainViewController.h"
@@ -20,6 +21,7 @@
 #include "ns/Application.h"
 #include "ns/Event.h"
 #include "ns/View.h"
+#include "ns/Window.h"
 
 #include <string>
 #include <vector>
@@ -166,6 +168,9 @@ TEST_F(MainUIMgrFanOutTest, ShowingAtReadyAndHidingOnLeaveLockTheVideoAndTellThe
     KXConfToolbarTipsMgr* tips = main()->toolbarController()->tipsMgr();
     ASSERT_NE(tips, nullptr);
     tips->showManualCloseTip("Your computer is low on resources", nullptr, nullptr);
+    ASSERT_EQ(tips->manualCloseTips().size(), 1u);
+    ns::Window* banner = tips->manualCloseTips()[0]->window();
+    ASSERT_TRUE(banner->isVisible());
     main()->sidePanelMgr()->setPopupParticipantWindowEnalbe(true);
     main()->openParticipantPanel();
     ASSERT_TRUE(main()->plistMgr()->isPlistWindowShowing());
@@ -178,7 +183,7 @@ TEST_F(MainUIMgrFanOutTest, ShowingAtReadyAndHidingOnLeaveLockTheVideoAndTellThe
                      "closedCaptionMgr try2UpdateCCRecvWndPosAndParentWnd"}));
     EXPECT_EQ(steps("lockMainVideo"), kLockSteps);
     EXPECT_EQ(steps("unlockMainVideo"), kUnlockSteps);
-    EXPECT_TRUE(tips->manualCloseTips().empty());
+    EXPECT_FALSE(banner->isVisible()) << "the banner the user would close went with the meeting";
     EXPECT_FALSE(main()->plistMgr()->isPlistWindowShowing());
     EXPECT_FALSE(main()->toolbarController()->isMainWindowShown());
     EXPECT_FALSE(window()->isVisible());

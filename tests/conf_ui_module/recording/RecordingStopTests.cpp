@@ -5,9 +5,12 @@
 #include "conf_ui_module/loader/MeetingUIFixture.h"
 
 #include "frame/helpers/KXConfHelper.h"
+#include "recording/KLCMRTipWindowController.h"
 #include "recording/KLRecordMgr.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
+
+#include "ns/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +19,6 @@
 
 namespace confuitest {
 namespace {
-
-class CloudTipMgr : public KXConfToolbarTipsMgr {
-public:
-    void hideCMRTip() override { ++hidden; }
-    int hidden = 0;
-};
 
 struct StopCase {
     const char* name;
@@ -41,8 +38,7 @@ protected:
     {
         MeetingUITest::SetUp();
         startMeeting();
-        tips = ns::make<CloudTipMgr>();
-        main()->toolbarController()->setTipsMgr(tips);
+        tips = main()->toolbarController()->tipsMgr();
     }
     KLRecordMgr* record() const { return registry()->recordMgr(); }
     void apply(const StopCase& c)
@@ -64,7 +60,15 @@ protected:
         return out;
     }
 
-    ns::Ref<CloudTipMgr> tips;
+    // The cloud-recording tip shows "connecting" until the stop closes it.
+    void showConnectingTip() { tips->showCMRTip("Connecting to cloud recording...", {}, nullptr, true); }
+    bool cloudTipShown() const
+    {
+        KLCMRTipWindowController* cmr = tips->cmrTipWindowController();
+        return cmr && cmr->window() && cmr->window()->isVisible();
+    }
+
+    KXConfToolbarTipsMgr* tips = nullptr;
 };
 
 constexpr const char* kCloud = KLRecordMgr::kCloudStoppedTip;
@@ -87,11 +91,12 @@ TEST_F(RecordingStopTest, TheTipSaysWhatFollowsTheStop)
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
         clearCalls();
-        tips->hidden = 0;
         apply(c);
+        showConnectingTip();
+        ASSERT_TRUE(cloudTipShown());
         NotificationLog requests({kNotiConfPoppingUpTipRequest});
         record()->stopRecording(true);
-        EXPECT_EQ(tips->hidden, 1);
+        EXPECT_FALSE(cloudTipShown());
         EXPECT_EQ(stops(), (std::vector<int64_t>{1}));
         // Every stop clears the cloud failure.
         EXPECT_FALSE(record()->isCMRError());
@@ -109,10 +114,11 @@ TEST_F(RecordingStopTest, NothingStopsWhileIDoNotRecord)
 {
     apply({"", false, false, false, false, false, 0, true, nullptr});
     core().setAnswer("IRnxRecordAPI", 0, 4, 0);
+    showConnectingTip();
     NotificationLog requests({kNotiConfPoppingUpTipRequest});
     record()->stopRecording(false);
     EXPECT_TRUE(stops().empty());
-    EXPECT_EQ(tips->hidden, 0);
+    EXPECT_TRUE(cloudTipShown());
     EXPECT_EQ(requests.size(), 0u);
     // The failure is kept for the stop that comes.
     EXPECT_TRUE(record()->isCMRError());

@@ -4,6 +4,8 @@
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfFullScreenTipWindowController.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "video/KLCameraControlHelper.h"
 #include "video/KLCameraControlInfoWindow.h"
@@ -22,20 +24,6 @@
 namespace confuitest {
 namespace cameracontrol {
 
-// What the toolbar's buttons and tips were asked.
-struct ToolbarLog {
-    std::vector<std::string> tips;
-};
-
-class RecordingTips : public KXConfToolbarTipsMgr {
-public:
-    explicit RecordingTips(ToolbarLog& out) : out_(out) {}
-    void showWithTip(const std::string& tip, ns::Font*, ns::Screen*) override { out_.tips.push_back(tip); }
-
-private:
-    ToolbarLog& out_;
-};
-
 class CameraControlTest : public VideoTest {
 protected:
     // Camera-control bits: pan and tilt only, and with a movable lens.
@@ -50,7 +38,6 @@ protected:
         auto* toolbar = main()->toolbarController();
         ASSERT_NE(toolbar, nullptr);
         toolbar->setButtonContainer(ns::make<KXConfButtonContainer>());
-        toolbar->setTipsMgr(ns::make<RecordingTips>(toolbarLog));
         speaker(kBob);
         ASSERT_EQ(activeFrame()->getDisplayingUserID(), kBob);
     }
@@ -89,7 +76,19 @@ protected:
     void clearCalls() { core().recorder().clear(); }
     size_t cameraSwitches() { return callCount(38); }
 
-    ToolbarLog toolbarLog;
+    // The notices the toolbar's tips manager shows or has waiting, oldest
+    // first.
+    std::vector<std::string> notices() const
+    {
+        std::vector<std::string> out;
+        KXConfToolbarTipsMgr* tips = main()->toolbarController()->tipsMgr();
+        for (const auto& tip : tips->runningTips())
+            out.push_back(tip->textField()->stringValue());
+        for (const std::string& text : tips->queuedTips())
+            out.push_back(text);
+        return out;
+    }
+    void clearNotices() { main()->toolbarController()->tipsMgr()->closeAllAutoCloseTip(); }
 };
 
 TEST_F(CameraControlTest, RequestApprovalSteeringAndGivingUpReachTheCore)
@@ -102,14 +101,14 @@ TEST_F(CameraControlTest, RequestApprovalSteeringAndGivingUpReachTheCore)
     clearCalls();
     camera()->requestControlCameraOfUser(kBob);
     EXPECT_EQ(sent(73), (std::vector<std::string>{"11,9,0"}));
-    ASSERT_FALSE(toolbarLog.tips.empty());
-    EXPECT_EQ(toolbarLog.tips.back(), "Waiting for Bob to approve your request");
+    ASSERT_FALSE(notices().empty());
+    EXPECT_EQ(notices().back(), "Waiting for Bob to approve your request");
     // Bob's video is pinned while I wait.
     EXPECT_EQ(video().IsUserPinned(kBob), 1);
     EXPECT_FALSE(padShown());
 
     cameraEvent(13, "9");
-    EXPECT_EQ(toolbarLog.tips.back(), "Request approved. You can now control Bob's camera.");
+    EXPECT_EQ(notices().back(), "Request approved. You can now control Bob's camera.");
     EXPECT_TRUE(buttons()->isCameraButtonShown());
     ASSERT_TRUE(padShown());
     EXPECT_TRUE(pad()->isLensButtonsShowing());
@@ -202,18 +201,18 @@ TEST_F(CameraControlTest, TheDeclineReasonDecidesBetweenATipAndSilence)
     startWithBob(kPanTilt);
     buttons()->showCameraButton();
     camera()->requestControlCameraOfUser(kBob);
-    toolbarLog.tips.clear();
+    clearNotices();
 
     // An ordinary refusal is reported.
     cameraEvent(12, "9", 1);
-    ASSERT_EQ(toolbarLog.tips.size(), 1u);
-    EXPECT_EQ(toolbarLog.tips[0], "Bob declined your request of camera control");
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_EQ(notices()[0], "Bob declined your request of camera control");
     EXPECT_TRUE(buttons()->isCameraButtonShown());
 
     // Reason 3 only takes the controls away.
-    toolbarLog.tips.clear();
+    clearNotices();
     cameraEvent(12, "9", 3);
-    EXPECT_TRUE(toolbarLog.tips.empty());
+    EXPECT_TRUE(notices().empty());
     EXPECT_FALSE(buttons()->isCameraButtonShown());
     EXPECT_FALSE(padShown());
     EXPECT_TRUE(sent(75).empty());
@@ -377,10 +376,10 @@ TEST_F(CameraControlTest, OnlyTheApprovedParticipantMaySwitchMyCamera)
     EXPECT_TRUE(closes.entries()[0].hasObject);
 
     // Bob gives up: reported, and he may switch it no more.
-    toolbarLog.tips.clear();
+    clearNotices();
     cameraEvent(14, "9");
-    ASSERT_EQ(toolbarLog.tips.size(), 1u);
-    EXPECT_EQ(toolbarLog.tips[0], "Bob no longer controls your camera");
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_EQ(notices()[0], "Bob no longer controls your camera");
     cameraEvent(20, "9");
     EXPECT_EQ(cameraSwitches(), 1u);
 }
