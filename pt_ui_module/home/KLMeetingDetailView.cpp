@@ -116,7 +116,10 @@ void KLMeetingDetailView::setItem(ns::Ref<KLMeetingListItem> item)
 void KLMeetingDetailView::viewDidMoveToWindow()
 {
     ns::View::viewDidMoveToWindow();
-    auto self = std::static_pointer_cast<KLMeetingDetailView>(shared_from_this());
+    // Also reached while the view is being destroyed: no reference then.
+    auto self = std::static_pointer_cast<KLMeetingDetailView>(weak_from_this().lock());
+    if (!self)
+        return;
     if (window() && !watching_) {
         KLClock::sharedClock()->addWatcher(self);
         watching_ = true;

@@ -261,7 +261,6 @@ void KLProfileNoteBoxView::drawRect(ns::Rect)
 
 KLProfileReceiveCallQueueView::KLProfileReceiveCallQueueView(ns::Rect frame) : KLAccessibleView(frame)
 {
-    setupUI();
 }
 
 void KLProfileReceiveCallQueueView::setupUI()
@@ -299,7 +298,7 @@ KLProfileMenuController* KLProfileMenuController::sharedController()
     return controller.get();
 }
 
-void KLProfileMenuController::resetForTesting()
+void KLProfileMenuController::releaseShared()
 {
     if (auto controller = std::move(sharedProfileMenuController()))
         controller->close();
@@ -398,6 +397,7 @@ void KLProfileMenuController::initViews()
 
     // Call queue.
     receiveCallQueueView_ = ns::make<KLProfileReceiveCallQueueView>(ns::Rect(0, 0, kItemWidth, 32));
+    receiveCallQueueView_->setupUI();
     if (KLRoundSwitch* toggle = receiveCallQueueView_->receiveCallQueueSwitch()) {
         toggle->setIdentifier("receiveCallQueueSwitch");
         toggle->setActionHandler([weak](ns::Object* sender) {

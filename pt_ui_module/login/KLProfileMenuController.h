@@ -135,6 +135,7 @@ public:
     std::string className() const override { return "KLProfileReceiveCallQueueView"; }
     ns::TextField* receiveCallQueueLabel() const { return label_.get(); }
     KLRoundSwitch* receiveCallQueueSwitch() const { return switch_.get(); }
+    // Makes the label and the switch (right after make).
     void setupUI();
     void enclosingMenuItemSelected(bool selected) override;
 
@@ -150,7 +151,9 @@ public:
     static constexpr double kItemWidth = 240;
 
     static KLProfileMenuController* sharedController();
-    static void resetForTesting();
+    // The module is unloading: the controller, its menu and its observers go.
+    static void releaseShared();
+    static void resetForTesting() { releaseShared(); }
 
     KLProfileMenuController();
     ~KLProfileMenuController() override;
