@@ -135,6 +135,24 @@ void KLHomeSingleUpcomingItem::layoutPage()
                             kSingleGap;
     txtTopic_->setFrame(ns::Rect(kSingleInset, kSingleInset, std::max(0.0, topicEnd - kSingleInset), 20));
     infoView_->setFrameOrigin(ns::Point(kSingleInset, kSingleInset + 20 + kSingleGap));
+    fitLines();
+}
+
+// Each line as wide as its text, at most the page's inner width; the
+// stack then closes up around the shown ones.
+void KLHomeSingleUpcomingItem::fitLines()
+{
+    ns::View* page = view();
+    const double room = page ? std::max(0.0, page->bounds().size.width - 2 * kSingleInset) : 0;
+    for (ns::TextField* line : {txtTime_.get(), txtTimekeeping_.get(), txtLocation_.get(), txtID_.get(), txtHost_.get()}) {
+        line->sizeToFit();
+        ns::Rect frame = line->frame();
+        frame.size.width = std::min(frame.size.width, room);
+        line->setFrame(frame);
+    }
+    if (ns::View* row = txtTime_->superview())
+        if (auto* stack = dynamic_cast<KLStackView*>(row))
+            stack->relayoutUsingFrameCalculation();
     infoView_->relayoutUsingFrameCalculation();
 }
 
@@ -193,6 +211,6 @@ void KLHomeSingleUpcomingItem::minuteChanged()
         btnStart_->setBorder(btnStart_->borderColor(), 0);
         btnStart_->setColorStyle(0);
     }
-    infoView_->relayoutUsingFrameCalculation();
+    fitLines();
     btnStart_->setNeedsDisplay(true);
 }

@@ -57,6 +57,7 @@ public:
 
 private:
     void layoutPage();
+    void fitLines();
 
     ns::Ref<KLMeetingListItem> representedObject_;
     ns::Ref<KLStackView> infoView_;

@@ -206,6 +206,17 @@ void KLMeetingDetailView::updateWhenItemDidChange()
 // The info lines start under the topic, or under the time when it shows.
 void KLMeetingDetailView::layoutInfo()
 {
+    const double room = std::max(0.0, bounds().size.width - 2 * kDetailInset);
+    for (ns::TextField* line : {txtTime_.get(), txtTimekeeping_.get(), txtLocation_.get(), txtHost_.get(), txtID_.get()}) {
+        line->sizeToFit();
+        ns::Rect frame = line->frame();
+        frame.size.width = std::min(frame.size.width, room);
+        line->setFrame(frame);
+    }
+    if (auto* row = dynamic_cast<KLStackView*>(txtTime_->superview()))
+        row->relayoutUsingFrameCalculation();
+    // The lines start under the time when it shows, else under the topic.
+    infoView_->setFrameOrigin(ns::Point(kDetailInset, kDetailInset + 34));
     infoView_->relayoutUsingFrameCalculation();
     setNeedsLayout(true);
 }
@@ -233,10 +244,10 @@ void KLMeetingDetailView::minuteChanged()
                                 {ns::FontAttributeName, ns::Value(ns::Font::systemFont(13))}}));
             txtTimekeeping_->setAttributedStringValue(text);
             txtTimekeeping_->setHidden(false);
-            infoView_->relayoutUsingFrameCalculation();
+            layoutInfo();
             return;
         }
     }
     txtTimekeeping_->setHidden(true);
-    infoView_->relayoutUsingFrameCalculation();
+    layoutInfo();
 }

@@ -29,7 +29,12 @@ KLMeetingFilterButton::KLMeetingFilterButton() : KXTrackingButton(ns::Rect(0, 0,
 {
     setButtonType(ns::ButtonType::MomentaryChange);
     setBordered(false);
-    setImage(KXBundleHelper::getImageByName("NewUI_Drop_Down"));
+    // The resource is drawn for larger controls; here it is a small arrow.
+    if (ns::Ref<ns::Image> arrow = KXBundleHelper::getImageByName("NewUI_Drop_Down")) {
+        arrow = arrow->copy();
+        arrow->setSize(ns::Size(kArrowSize, kArrowSize));
+        setImage(arrow);
+    }
     setFocusRingType(ns::FocusRingType::Exterior);
     setTitle({});
 }

@@ -17,6 +17,7 @@ public:
     static constexpr double kHeight = 24;
     static constexpr double kTitleX = 8;
     static constexpr double kSideRoom = 36;
+    static constexpr double kArrowSize = 12;
 
     KLMeetingFilterButton();
     std::string className() const override { return "KLMeetingFilterButton"; }

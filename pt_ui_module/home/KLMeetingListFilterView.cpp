@@ -4,9 +4,10 @@
 
 #include "ns/LayoutConstraint.h"
 
-KLMeetingListFilterView::KLMeetingListFilterView(ns::Object* target, std::function<void(ns::Object*)> action)
-    : ns::TableCellView(ns::Rect(0, 0, 240, kRowHeight))
+void KLMeetingListFilterView::initWithTarget(ns::Object* target, std::function<void(ns::Object*)> action)
 {
+    if (filterButton_)
+        return;
     filterButton_ = ns::make<KLMeetingFilterButton>();
     filterButton_->setIdentifier("meetingHostFilter");
     filterButton_->setTarget(target);

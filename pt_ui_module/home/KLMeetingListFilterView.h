@@ -6,6 +6,7 @@
 
 #include "ns/TableCellView.h"
 
+#include <functional>
 #include <string>
 
 class KLMeetingFilterButton;
@@ -14,8 +15,10 @@ class KLMeetingListFilterView : public ns::TableCellView {
 public:
     static constexpr double kRowHeight = 33;
 
-    // The button sends action to target (the list's host menu).
-    KLMeetingListFilterView(ns::Object* target, std::function<void(ns::Object*)> action);
+    KLMeetingListFilterView() : ns::TableCellView(ns::Rect(0, 0, 240, kRowHeight)) {}
+    // Makes the button, which sends action to target (the list's host
+    // menu); right after make.
+    void initWithTarget(ns::Object* target, std::function<void(ns::Object*)> action);
     ~KLMeetingListFilterView() override;
     std::string className() const override { return "KLMeetingListFilterView"; }
 

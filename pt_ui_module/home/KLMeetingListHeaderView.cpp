@@ -10,8 +10,11 @@
 #include "ns/OutlineView.h"
 #include "ns/TextField.h"
 
-KLMeetingListHeaderView::KLMeetingListHeaderView(ns::Rect frame) : ns::TableCellView(frame)
+void KLMeetingListHeaderView::awakeFromNib()
 {
+    if (txtTitle_)
+        return;
+    const ns::Rect frame = this->frame();
     txtTitle_ = ns::TextField::labelWithString({});
     txtTitle_->setFont(ns::Font::boldSystemFont(13));
     txtTitle_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
@@ -23,6 +26,7 @@ KLMeetingListHeaderView::KLMeetingListHeaderView(ns::Rect frame) : ns::TableCell
 
 void KLMeetingListHeaderView::setObjectValue(ns::Value value)
 {
+    awakeFromNib();
     if (auto day = std::dynamic_pointer_cast<KLMeetingDay>(value.objectValue()))
         txtTitle_->setStringValue(day->formattedDateString());
     ns::TableCellView::setObjectValue(std::move(value));
@@ -50,7 +54,8 @@ ns::View* KLMeetingListHeaderView::hitTest(ns::Point pointInSuperview)
 
 void KLMeetingListHeaderView::drawRect(ns::Rect dirtyRect)
 {
-    txtTitle_->setTextColor(klPriTextColor());
+    if (txtTitle_)
+        txtTitle_->setTextColor(klPriTextColor());
     ns::TableCellView::drawRect(dirtyRect);
 }
 

@@ -16,8 +16,10 @@ class KLMeetingListHeaderView : public ns::TableCellView {
 public:
     static constexpr double kRowHeight = 47;
 
-    explicit KLMeetingListHeaderView(ns::Rect frame = {});
+    explicit KLMeetingListHeaderView(ns::Rect frame = {}) : ns::TableCellView(frame) {}
     std::string className() const override { return "KLMeetingListHeaderView"; }
+    // Makes the title (right after make).
+    void awakeFromNib();
 
     ns::OutlineView* outlineView() const { return outlineView_; }
     void setOutlineView(ns::OutlineView* outline) { outlineView_ = outline; }

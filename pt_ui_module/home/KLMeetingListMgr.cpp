@@ -2,6 +2,8 @@
 
 #include "frame/PTModuleTrace.h"
 #include "home/KLMeetingDetailView.h"
+#include "home/KLMeetingListBriefViewController.h"
+#include "home/KLMeetingListHelper.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -9,7 +11,9 @@
 #include "KCommonUI/KLSpeecher.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/IndexSet.h"
 #include "ns/NotificationCenter.h"
+#include "ns/OutlineView.h"
 
 #include <algorithm>
 
@@ -32,6 +36,30 @@ ns::Ref<ns::View> KLMeetingListMgr::loadView()
     detailView_->setIdentifier("meetingDetail");
     detailView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     detailView_->awakeFromNib();
+    briefList_ = ns::make<KLMeetingListBriefViewController>();
+    ns::View* list = briefList_->view();
+    list->setFrame(ns::Rect(0, 0, kDetailLeft, 560));
+    view->addSubview(ns::refOf(list));
+    ns::Weak<KLMeetingListMgr> weakMgr = std::static_pointer_cast<KLMeetingListMgr>(shared_from_this());
+    briefList_->selectionHandler = [weakMgr](const ns::Ref<KLMeetingListItem>& item) {
+        if (auto self = weakMgr.lock())
+            if (self->detailView_)
+                self->detailView_->setItem(item);
+    };
+    showUpcomingMeetings();
+    struct Listener : ns::Object, KLMeetingListListener {
+        ns::Weak<KLMeetingListMgr> mgr;
+        void meetingListUpdated() override
+        {
+            if (auto self = mgr.lock())
+                self->showUpcomingMeetings();
+        }
+    };
+    auto listener = ns::make<Listener>();
+    listener->mgr = weakMgr;
+    listListener_ = listener;
+    if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper())
+        helper->addListener(listener);
     KLPTMainWindowMgr* mgr = mainWindowMgr();
     KLMasterWindow* master = mgr ? mgr->masterWindow() : nullptr;
     if (!master || !master->isCompressed())
@@ -50,12 +78,27 @@ ns::Ref<ns::View> KLMeetingListMgr::loadView()
     return view;
 }
 
+void KLMeetingListMgr::showUpcomingMeetings()
+{
+    KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
+    if (!briefList_ || !helper)
+        return;
+    briefList_->setDays(helper->upcomingMeetingDays());
+    detailView_->setItem(nullptr);
+}
+
 void KLMeetingListMgr::showMeetingListItem(const ns::Ref<KLMeetingListItem>& item)
 {
     if (KLMainTabsMgr* tabs = mainTabsMgr())
         tabs->selectItemWithAssociatedMgr(this);
     view();
-    detailView_->setItem(item);
+    ns::OutlineView* outline = briefList_->outlineView();
+    const long row = item ? outline->rowForItem(item.get()) : -1;
+    if (row >= 0)
+        outline->selectRowIndexes(ns::IndexSet(size_t(row)), false);
+    else
+        outline->deselectAll();
+    detailView_->setItem(row >= 0 ? item : nullptr);
     KLSpeecher::speakString(KXBundleHelper::localizedString("Meetings"));
 }
 
@@ -81,6 +124,9 @@ void KLMeetingListMgr::windowDidDecompress(ns::Object* sender)
 void KLMeetingListMgr::cleanUp()
 {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    listListener_.reset();
+    if (briefList_)
+        briefList_->cleanUp();
     if (detailView_) {
         detailView_->setItem(nullptr);
         detailView_->removeFromSuperview();

@@ -3,14 +3,15 @@
 // manager (its meetingListMgr): made at its construction, released at
 // sign-out and made again at the next sign-in.
 //
-// So far its view holds the details pane (KLMeetingDetailView) of the
-// chosen entry, taken out of the window while the main window is
-// compressed; the brief list beside it, its selection and the action
-// buttons join with the meetings feature.
+// So far its view holds the brief list of the upcoming meetings and, beside
+// it, the details pane (KLMeetingDetailView) of the chosen entry, taken out
+// of the window while the main window is compressed; the tab's action
+// buttons and its history join with the meetings feature.
 
 #include "main_window/KLTabItemMgr.h"
 
 class KLMeetingDetailView;
+class KLMeetingListBriefViewController;
 class KLMeetingListItem;
 
 class KLMeetingListMgr : public KLTabItemMgr {
@@ -25,6 +26,7 @@ public:
     std::string className() const override { return "KLMeetingListMgr"; }
 
     KLMeetingDetailView* detailView() const { return detailView_.get(); }
+    KLMeetingListBriefViewController* briefList() const { return briefList_.get(); }
     // Selects the Meetings tab with the entry chosen (none for null) and
     // says the tab's title to the screen reader.
     void showMeetingListItem(const ns::Ref<KLMeetingListItem>& item);
@@ -37,5 +39,9 @@ protected:
     ns::Ref<ns::View> loadView() override;
 
 private:
+    void showUpcomingMeetings();
+
     ns::Ref<KLMeetingDetailView> detailView_;
+    ns::Ref<KLMeetingListBriefViewController> briefList_;
+    ns::Ref<ns::Object> listListener_;
 };

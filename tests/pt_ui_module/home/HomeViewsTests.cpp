@@ -13,6 +13,7 @@
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLClock.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "simcore/SimCVPTAppAPI.h"
 
@@ -22,15 +23,17 @@
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
+#include "ns/Image.h"
+#include "ns/ProcessInfo.h"
 #include "ns/TabView.h"
 #include "ns/TabViewItem.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
+#include <cmath>
+
 namespace ptuitest {
 namespace {
-
-constexpr int64_t kHomeNow = 1767603600;  // Monday 09:00 UTC
 
 class HomeViewsTest : public MeetingTest {
 protected:
@@ -55,11 +58,12 @@ protected:
     }
     static ns::Ref<KLMeetingListItem> meeting(const std::string& topic, int64_t startOffset, int64_t minutes)
     {
+        const double now = ns::Date::now().timeIntervalSince1970();
         auto item = ns::make<KLMeetingListItem>();
         item->type = KLMeetingListItem::kTypeScheduled;
         item->topic = topic;
-        item->dateStart = ns::Date(double(kHomeNow + startOffset));
-        item->dateEnd = ns::Date(double(kHomeNow + startOffset + minutes * 60));
+        item->dateStart = ns::Date(now + double(startOffset));
+        item->dateEnd = ns::Date(now + double(startOffset + minutes * 60));
         item->duration = double(minutes * 60);
         item->numberOfMeeting = 81234567890;
         return item;
@@ -95,7 +99,7 @@ TEST_F(HomeViewsTest, AHomeButtonLiftsWhileHoveredAndDropsOnPress)
     EXPECT_DOUBLE_EQ(layer->shadowOpacity(), 0);
     EXPECT_EQ(layer->frame().origin.y, rest.origin.y);
     EXPECT_DOUBLE_EQ(layer->animationForKey(KLHomeButton::kAnimationKey)->duration(), 0.1);
-    auto up = mouse(ns::EventType::LeftMouseUp, ns::Point(140, 140));
+    auto up = mouse(ns::EventType::LeftMouseUp, ns::Point(70, 70));
     button->mouseUp(*up);
     EXPECT_TRUE(button->highlight());
 
@@ -107,8 +111,11 @@ TEST_F(HomeViewsTest, AHomeButtonLiftsWhileHoveredAndDropsOnPress)
     button->mouseEntered(*enter);
     EXPECT_FALSE(button->highlight());
     // The pressed image is the image darkened.
-    button->setImage(KXBundleHelper::getImageByName("NewUI_Join"));
-    EXPECT_NE(button->alternateImage(), nullptr);
+    auto image = KXBundleHelper::getImageByName("NewUI_Join");
+    ASSERT_NE(image, nullptr);
+    button->setImage(image);
+    ASSERT_NE(button->alternateImage(), nullptr);
+    EXPECT_EQ(button->alternateImage()->size(), image->size());
 }
 
 TEST_F(HomeViewsTest, TheSingleMeetingPageShowsWhatTheMeetingHas)
@@ -170,13 +177,16 @@ TEST_F(HomeViewsTest, TheCountDownFollowsTheMinuteClockAcrossMidnight)
     auto page = ns::make<KLHomeSingleUpcomingItem>();
     page->awakeFromNib();
     showInWindow(ns::refOf(page->view()));
-    // 00:10 tomorrow; the clock is at 09:00 today.
-    const int64_t start = 15 * 3600 + 10 * 60;
-    page->setRepresentedObject(meeting("Night shift", start, 30));
+    // 00:10 tomorrow (UTC); the clock is in the morning.
+    const double now = ns::Date::now().timeIntervalSince1970();
+    const double start = std::floor(now / 86400) * 86400 + 86400 + 600;
+    page->setRepresentedObject(meeting("Night shift", 0, 30));
+    page->representedObject()->dateStart = ns::Date(start);
+    page->representedObject()->dateEnd = ns::Date(start + 1800);
+    page->minuteChanged();
     EXPECT_TRUE(page->txtTimekeeping()->isHidden());
     EXPECT_EQ(page->btnStart()->colorStyle(), 1);
-    runFor(double(start - 16 * 60 - 0) - 0.5);  // 23:53:59.5: more than 16 minutes left
-    runFor(1);
+    runFor(start - 16 * 60 - now);  // 23:54, a new minute
     EXPECT_TRUE(page->txtTimekeeping()->isHidden()) << "16 minutes before";
     runFor(60);
     ASSERT_FALSE(page->txtTimekeeping()->isHidden()) << "15 minutes before";
@@ -211,8 +221,10 @@ TEST_F(HomeViewsTest, TheBannerPicksItsPageAndCountsTodaysMeetings)
     fire("meeting", {"add", "81000000012", "Second", "7200", "30"});
     fire("meeting", {"add", "81000000013", "Third", "10800", "30"});
     runUntilIdle();
+    ns::ProcessInfo::processInfo().setOperatingSystemVersion({10, 15, 0});
     auto banner = ns::make<KLHomeUpcomingBannerView>(ns::Rect(0, 0, 320, 36));
     banner->awakeFromNib();
+    ns::ProcessInfo::processInfo().resetOperatingSystemVersion();
     showInWindow(banner);
     ASSERT_NE(KLMeetingListHelper::sharedHelper()->today(), nullptr);
     KLMeetingListHelper::sharedHelper()->today()->nextMeetings();

@@ -81,7 +81,7 @@ TEST_F(ProfileMenuTest, ItemsInOrderWithMessagingAndWithout)
     // The do-not-disturb item leads to its submenu of snoozes.
     KLHMenu* dnd = dynamic_cast<KLHMenu*>(item(menu, "Do not disturb")->submenu());
     ASSERT_NE(dnd, nullptr);
-    EXPECT_EQ(titles(*dnd), (std::vector<std::string>{"20 minutes", "1 hour", "2 hours", "4 hours", "8 hours", "24 Hours", "-",
+    EXPECT_EQ(titles(*dnd), (std::vector<std::string>{"20 minutes", "1 hour", "2 hours", "4 hours", "8 hours", "24 hours", "-",
                                                       "Set a Time Period"}));
     EXPECT_EQ(dnd->minimumWidth(), 180);
 
@@ -109,6 +109,7 @@ TEST_F(ProfileMenuTest, DoNotDisturbTexts)
         const char* text;
     };
     const Period periods[] = {{0, 5, 12, 30, "12:05 AM - 12:30 PM"}, {22, 0, 7, 15, "10:00 PM - 7:15 AM"}};
+    signIn();
     KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
     for (const Period& p : periods) {
         settings->setAutoNotifySettingTime(KLAutoNotifySettingItem{p.sh, p.sm, p.eh, p.em, true});
@@ -121,17 +122,23 @@ TEST_F(ProfileMenuTest, DoNotDisturbTexts)
     // turned off from the same submenu.
     recordNotifications({kSettingDndStatusNotification});
     KLProfileMenuController* menu = popUp();
-    KLHMenu* dnd = dynamic_cast<KLHMenu*>(item(menu, "Do not disturb")->submenu());
+    // Held here: closing the menu drops its items and their submenus.
+    auto dnd = std::dynamic_pointer_cast<KLHMenu>(item(menu, "Do not disturb")->submenuRef());
     ASSERT_NE(dnd, nullptr);
+    // Choosing the item opens its submenu beside it.
+    menu->profileMenu()->chooseItemAtIndex(menu->profileMenu()->indexOfItemWithTitle("Do not disturb"));
+    ASSERT_TRUE(dnd->shown());
+    EXPECT_EQ(menu->profileMenu()->openSubmenu(), dnd.get());
     dnd->chooseItemAtIndex(dnd->indexOfItemWithTitle("1 hour"));
     EXPECT_FALSE(menu->shown());
+    EXPECT_FALSE(dnd->shown());
     EXPECT_TRUE(settings->isInSnoozeRange());
     runFor(30 * 60);
     menu = popUp();
     auto* dndItem = dynamic_cast<KLHMenuItem*>(item(menu, "Do not disturb"));
     ASSERT_NE(dndItem, nullptr);
     EXPECT_EQ(dndItem->rightText(), "30m");
-    dnd = dynamic_cast<KLHMenu*>(dndItem->submenu());
+    dnd = std::dynamic_pointer_cast<KLHMenu>(dndItem->submenuRef());
     ASSERT_EQ(titles(*dnd).front(), "Turn Off");
     dnd->chooseItemAtIndex(0);
     EXPECT_FALSE(settings->isInSnoozeRange());

@@ -389,7 +389,8 @@ TEST_F(MainTabsTest, CleanUpLeavesNothingObserved)
     tabsRef->setMenuSetting(menu);
     const size_t before = ns::NotificationCenter::defaultCenter().observerCount();
     tabsRef->cleanUp();
-    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 3);
+    // The tabs' three, and the Home tab's upcoming pane's call-status one.
+    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 4);
     EXPECT_EQ(tabsRef->homeMgr(), nullptr);
     EXPECT_EQ(tabsRef->widgets(), nullptr);
     EXPECT_EQ(tabsRef->menuSetting(), nullptr);
