@@ -12,6 +12,8 @@
 
 #include "ns/TabViewItem.h"
 
+#include <cstdint>
+
 #include <string>
 
 class KLButton;

@@ -19,7 +19,8 @@ class KLHomeUpcomingBannerView;
 
 namespace ns {
 class TabView;
-}
+class TabViewItem;
+} // namespace ns
 
 class KLHomeUpcomingViewController : public KLBaseViewController, public KLMeetingListListener {
 public:

@@ -9,6 +9,7 @@
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Animator.h"
 #include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
@@ -132,7 +133,7 @@ void KLMeetingDetailView::viewDidMoveToWindow()
 void KLMeetingDetailView::onToggleInvitation(ns::Object*)
 {
     const bool hide = !invitationScroll_->isHidden();
-    invitationScroll_->setHidden(hide);
+    invitationScroll_->animator().setHidden(hide);
     btnToggleInvitation_->setAttributedTitle(ns::make<ns::AttributedString>(
         detailLocalized(hide ? "Show Meeting Invitation" : "Hide Meeting Invitation"),
         ns::Dict{{ns::UnderlineStyleAttributeName, ns::Value(int64_t{1})},
@@ -148,7 +149,7 @@ void KLMeetingDetailView::updateWhenItemDidChange()
     if (!contentView_)
         return;
     if (!item_) {
-        contentView_->setHidden(true);
+        contentView_->animator().setHidden(true);
         return;
     }
     contentView_->setHidden(false);

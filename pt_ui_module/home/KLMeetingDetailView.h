@@ -12,6 +12,8 @@
 
 #include "ns/View.h"
 
+#include <cstdint>
+
 class KLButton;
 class KLStackView;
 

@@ -7,6 +7,8 @@
 
 #include "KCommonUI/KLButtons.h"
 
+#include <string>
+
 namespace ns {
 class AttributedString;
 class OutlineView;

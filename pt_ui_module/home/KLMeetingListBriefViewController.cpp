@@ -10,6 +10,7 @@
 #include "KCommonUI/KLUtil.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/ClipView.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
 #include "ns/IndexSet.h"
@@ -137,6 +138,12 @@ void KLMeetingListBriefViewController::setDays(const std::vector<ns::Ref<KLMeeti
             rows.push_back(meeting);
         }
         children_.push_back(std::move(rows));
+    }
+    // The one column spans the list, however wide it is now.
+    const double width = scroll_->contentView()->bounds().size.width;
+    if (!outline_->tableColumns().empty() && width > 0) {
+        outline_->tableColumns().front()->setWidth(width);
+        outline_->setFrameSize(ns::Size(width, outline_->frame().size.height));
     }
     outline_->reloadData();
     outline_->expandItem(nullptr);

@@ -11,6 +11,8 @@
 
 #include "ns/TableRowView.h"
 
+#include <cstdint>
+
 class KLMeetingListRowStateCell {
 public:
     virtual ~KLMeetingListRowStateCell() = default;

@@ -36,6 +36,7 @@
 #include "ns/ImageView.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
+#include "ns/ProcessInfo.h"
 #include "ns/String.h"
 #include "ns/TextBoundary.h"
 #include "ns/Window.h"
@@ -383,7 +384,10 @@ void KLProfileMenuController::initViews()
     box->addSubview(txtPersonalNote_);
     viewPersonalNote_->addSubview(box);
     btnRemovePersonalNote_ = ns::make<KLPersonalNoteRemoveButton>(ns::Rect(203, 17, 16, 16));
-    btnRemovePersonalNote_->setImage(ns::Image::named("NSStopProgressTemplate"));
+    // Systems before 10.10 have no stop-progress template of the right look.
+    const bool modern = ns::ProcessInfo::processInfo().isOperatingSystemAtLeastVersion({10, 10, 0});
+    btnRemovePersonalNote_->setImage(modern ? ns::Image::named("NSStopProgressTemplate")
+                                            : KXBundleHelper::getImageByName("close_button"));
     btnRemovePersonalNote_->setImagePosition(ns::CellImagePosition::ImageOnly);
     btnRemovePersonalNote_->setAccessibilityLabel(loc("clear personal note"));
     btnRemovePersonalNote_->setIdentifier("clearPersonalNote");

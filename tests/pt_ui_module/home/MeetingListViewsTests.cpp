@@ -5,6 +5,7 @@
 // count-down until the meeting's end.
 #include "pt_ui_module/home/MeetingTestSupport.h"
 
+#include "home/KLHomeSingleUpcomingItem.h"
 #include "home/KLMeetingDay.h"
 #include "home/KLMeetingDetailView.h"
 #include "home/KLMeetingFilterButton.h"
@@ -273,6 +274,48 @@ TEST_F(MeetingListViewsTest, TheDetailsShowTheEntryAndCountDownUntilItsEnd)
     const uint64_t ticks = details->counterUpdates();
     runFor(5 * 60);
     EXPECT_EQ(details->counterUpdates(), ticks);
+}
+
+// Topics and host names come from the core: long, empty, right-to-left and
+// combining texts are shown as given and kept inside their views.
+TEST_F(MeetingListViewsTest, CoreTextsStayWholeAndInsideTheirViews)
+{
+    signIn();
+    showList(300);
+    window_->setFrame(ns::Rect(100, 100, 900, 500), true);
+    auto details = ns::make<KLMeetingDetailView>(ns::Rect(300, 0, 600, 500));
+    details->awakeFromNib();
+    window_->contentView()->addSubview(details);
+    auto page = ns::make<KLHomeSingleUpcomingItem>();
+    page->awakeFromNib();
+    window_->contentView()->addSubview(ns::refOf(page->view()));
+    const std::string texts[] = {
+        std::string(400, 'W'),
+        "",
+        "\xD7\xA9\xD7\x99\xD7\x97\xD7\x94 \xD7\xA9\xD7\x91\xD7\x95\xD7\xA2\xD7\x99\xD7\xAA",  // Hebrew
+        "Cafe\xCC\x81 re\xCC\x81union \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB",          // combining, ZWJ emoji
+    };
+    for (const std::string& text : texts) {
+        auto item = meeting(text, 3600, 30);
+        item->desHost = text;
+        details->setItem(item);
+        EXPECT_EQ(details->txtTopic()->stringValue(), text);
+        EXPECT_LE(ns::maxX(details->txtTopic()->frame()), details->bounds().size.width);
+        EXPECT_EQ(details->txtHost()->isHidden(), text.empty());
+        if (!text.empty()) {
+            EXPECT_EQ(details->txtHost()->stringValue(), "Host: " + text);
+            EXPECT_LE(details->txtHost()->frame().size.width, details->bounds().size.width - 48);
+        }
+        page->setRepresentedObject(item);
+        EXPECT_EQ(page->txtTopic()->stringValue(), text);
+        EXPECT_LE(ns::maxX(page->txtTopic()->frame()), page->btnStart()->frame().origin.x);
+        EXPECT_LE(page->txtHost()->frame().size.width, page->view()->bounds().size.width - 32);
+        KLMeetingFilterButton* filter = list_->filterView()->filterButton();
+        filter->setName(text);
+        EXPECT_LE(filter->intrinsicContentSize().width, 300 - 36);
+        list_->setDays({day(0, {item})});
+        runUntilIdle();
+    }
 }
 
 } // namespace

@@ -12,12 +12,16 @@
 #include "settings/KLNotificationSettingHelper.h"
 #include "utility/KLWebPageGuard.h"
 #include "contacts/KLAvatarButton.h"
+#include "settings/KLSettingMgr.h"
+#include "updates/KLCheckUpdateManager.h"
 
 #include "KCommonUI/KLHMenu.h"
+#include "KCommonUI/KLSpeecher.h"
 
 #include "simcore/SimCVPTAppAPI.h"
 #include "simcore/SimMessenger.h"
 
+#include "ns/Event.h"
 #include "ns/MenuItem.h"
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Workspace.h"
@@ -34,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        KLSpeecher::resetForTesting();
         KLProfileMenuController::resetForTesting();
         MainWindowTest::TearDown();
     }
@@ -217,11 +222,24 @@ TEST_F(ProfileMenuTest, CallQueueSwitchFollowsThePhoneService)
     sip->setCallQueueUpdateAnswer(2);
     toggle->performClick(nullptr);
     EXPECT_FALSE(toggle->isOn());
-    // Accepted: stays on.
+    // Accepted: stays on, and the screen reader hears the new state.
     sip->setCallQueueUpdateAnswer(0);
     toggle->performClick(nullptr);
     EXPECT_TRUE(toggle->isOn());
     EXPECT_EQ(sip->callQueueRequests().size(), 2u);
+    ASSERT_FALSE(KLSpeecher::spokenStrings().empty());
+    EXPECT_EQ(KLSpeecher::spokenStrings().back(), "On, Receive Call Queue Calls, toggle button");
+    // The service finished an update that differs while connected: asked
+    // again with the switch's position; a refusal flips it.
+    sip->setCallQueueUpdateAnswer(2);
+    auto off = ns::make<KLSipFeatureOption>(1, 0);
+    ns::NotificationCenter::defaultCenter().postNotificationName(
+        kSipUpdateFeatureOptionsFinish, nullptr,
+        ns::Dict{{kSipFeatureOptionsKey, ns::Value(ns::Array{ns::Value(off)})}, {"isSuccess", ns::Value(true)}});
+    EXPECT_EQ(sip->callQueueRequests().back(), std::make_pair(true, false));
+    EXPECT_FALSE(toggle->isOn());
+    toggle->setOn(true);
+    sip->setCallQueueUpdateAnswer(0);
     // The service turning it off elsewhere.
     auto option = ns::make<KLSipFeatureOption>(1, 0);
     ns::NotificationCenter::defaultCenter().postNotificationName(
@@ -260,10 +278,82 @@ TEST_F(ProfileMenuTest, EachItemReachesItsManager)
     EXPECT_NE(item(menu, "Switch to Landscape Mode"), nullptr);
     menu->close();
 
-    posted.clear();
+    // Settings, the do-not-disturb page, updates and the about box.
+    KLSettingMgr* settings = uiMgr()->settingMgr();
+    ASSERT_NE(settings, nullptr);
     menu = popUp();
+    choose(menu, "Settings");
+    EXPECT_EQ(settings->selectedIdentifier(), "");
+    menu = popUp();
+    menu->onSettingAutoDNDTime(nullptr);
+    EXPECT_EQ(settings->selectedIdentifier(), "kKLSettingItemIdentifierNotification");
+    menu->close();
+    KLCheckUpdateManager* updates = uiMgr()->checkUpdateManager();
+    ASSERT_NE(updates, nullptr);
+    menu = popUp();
+    choose(menu, "Check for Updates");
+    EXPECT_TRUE(updates->checkStarted());
+    menu = popUp();
+    choose(menu, "About Kelo");
+    EXPECT_TRUE(updates->aboutShown());
+
+    // Switching account and signing out both go through "Noti_SignOut",
+    // with YES for a switch; either signs out.
+    std::vector<bool> switches;
+    ns::Object watcher;
+    ns::NotificationCenter::defaultCenter().addObserver(&watcher, kNoti_SignOut, nullptr, [&](const ns::Notification& n) {
+        const auto found = n.userInfo().find("param");
+        switches.push_back(found != n.userInfo().end() && found->second.toBool());
+    });
+    menu = popUp();
+    EXPECT_EQ(item(menu, "Switch Account")->action(), "onSwitchAccount:");
+    posted.clear();
     choose(menu, "Sign Out");
     EXPECT_EQ(posted, (std::vector<std::string>{kNoti_SignOut}));
+    EXPECT_EQ(mainMgr() ? mainMgr()->masterWindow() : nullptr, nullptr) << "signed out";
+    menu->onSwitchAccount(nullptr);
+    ns::NotificationCenter::defaultCenter().removeObserver(&watcher);
+    EXPECT_EQ(switches, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ProfileMenuTest, TheNoteTakesTheFocusAndTheKeysMoveBetweenItsParts)
+{
+    // The clear button takes the focus by the keyboard.
+    struct FullKeyboardAccess {
+        FullKeyboardAccess() { ns::Control::setFullKeyboardAccessEnabled(true); }
+        ~FullKeyboardAccess() { ns::Control::setFullKeyboardAccessEnabled(false); }
+    } keyboardAccess;
+    KLProfileMenuController* menu = popUp();
+    KLHMenu* hmenu = menu->profileMenu();
+    ns::Window* window = hmenu->window();
+    ASSERT_NE(window, nullptr);
+    KLPersonalNoteField* field = menu->txtPersonalNote();
+    ns::Button* clear = menu->btnRemovePersonalNote();
+    // Highlighting the note item shows the clear button and focuses the field.
+    hmenu->highlightItemAtIndex(1);
+    EXPECT_TRUE(menu->viewPersonalNote()->selected());
+    EXPECT_FALSE(clear->isHidden());
+    EXPECT_TRUE(field->isBeingEdited());
+    // Down in the field: the clear button; Up on it: the field again.
+    field->textViewDoCommandBySelector(field->currentEditor(), "moveDown:");
+    EXPECT_EQ(window->firstResponder(), clear);
+    auto up = ns::Event::keyEvent(ns::EventType::KeyDown, ns::KeyCode::UpArrow, "", window);
+    clear->keyDown(*up);
+    EXPECT_TRUE(field->isBeingEdited());
+    // Escape ends editing (which saves) and goes to the previous item.
+    const size_t before = core().recorder().count(simcore::SimMessenger::kInterface, 0, 170);
+    field->currentEditor()->insertText("back soon");
+    field->textViewDoCommandBySelector(field->currentEditor(), "cancelOperation:");
+    EXPECT_FALSE(field->isBeingEdited());
+    EXPECT_EQ(hmenu->highlightedIndex(), 0);
+    EXPECT_TRUE(clear->isHidden());
+    EXPECT_TRUE(menu->viewUserInfo()->selected());
+    EXPECT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 170), before + 1);
+    // Closing the menu while the note is edited saves it too.
+    hmenu->highlightItemAtIndex(1);
+    field->currentEditor()->insertText("!");
+    menu->close();
+    EXPECT_EQ(core().recorder().count(simcore::SimMessenger::kInterface, 0, 170), before + 2);
 }
 
 TEST_F(ProfileMenuTest, ProfileAndTermsOpenOnlyHttpsPagesOfTheServiceHosts)
