@@ -33,6 +33,7 @@
 #include "ns/Format.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
+#include "ns/ImageNames.h"
 #include "ns/ImageView.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
@@ -386,7 +387,7 @@ void KLProfileMenuController::initViews()
     btnRemovePersonalNote_ = ns::make<KLPersonalNoteRemoveButton>(ns::Rect(203, 17, 16, 16));
     // Systems before 10.10 have no stop-progress template of the right look.
     const bool modern = ns::ProcessInfo::processInfo().isOperatingSystemAtLeastVersion({10, 10, 0});
-    btnRemovePersonalNote_->setImage(modern ? ns::Image::named("NSStopProgressTemplate")
+    btnRemovePersonalNote_->setImage(modern ? ns::Image::named(ns::ImageNameStopProgressTemplate)
                                             : KXBundleHelper::getImageByName("close_button"));
     btnRemovePersonalNote_->setImagePosition(ns::CellImagePosition::ImageOnly);
     btnRemovePersonalNote_->setAccessibilityLabel(loc("clear personal note"));
