@@ -1,5 +1,5 @@
 // The Meetings tab's brief list and the views on the minute clock, with 1k,
-// 10k and 100k meetings grouped by day (ten a day). Scrolling the list by
+// 10k and 100k meetings grouped by day (fifty a day). Scrolling the list by
 // one page and displaying it, and one tick of the minute clock with the
 // details pane and the Home tab's single-meeting page counting down, must
 // cost what the rows in view cost, not the length of the list (exponent
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr long kMeetingsADay = 10;
+constexpr long kMeetingsADay = 50;
 constexpr double kListPage = 560;
 
 void onePass()
