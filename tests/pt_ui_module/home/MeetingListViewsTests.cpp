@@ -20,6 +20,7 @@
 
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Event.h"
 #include "ns/GraphicsContext.h"
 #include "ns/IndexSet.h"
 #include "ns/ScrollView.h"
