@@ -661,3 +661,9 @@ ns::Ref<ns::Image> KLPTRoundImageView::generateImageWithIcon(const ns::Ref<ns::I
         return true;
     });
 }
+
+KLHelpButton::KLHelpButton(ns::Rect frame) : KLButton(frame)
+{
+    setBordered(false);
+    setImagePosition(ns::CellImagePosition::ImageOnly);
+}

@@ -8,6 +8,7 @@
 //   hovered images) with an optional badge string in its top-right corner.
 //   Subclasses may override setBadgeString to show no badge, and
 //   drawBackground or the display choices to restyle.
+// - KLHelpButton: an image-only button with a tool tip.
 // - KLPTRoundImageView: an image view that clips its image to a circle
 //   (used for avatars).
 // Owned by their superviews; main thread only.
@@ -222,6 +223,14 @@ private:
     int buttonStyle_ = 0;
     int colorStyle_ = -1;
     bool selected_ = false;
+};
+
+// KLHelpButton: a small image button whose tool tip says what it does;
+// drawn as its image only.
+class KLHelpButton : public KLButton {
+public:
+    explicit KLHelpButton(ns::Rect frame = {});
+    std::string className() const override { return "KLHelpButton"; }
 };
 
 class KLPTRoundImageView : public ns::ImageView {

@@ -1,15 +1,168 @@
 #pragma once
 // KLHMenu: the framework's menu for the module's own pop-up menus (the
-// header's settings menu among them). Its owner calls cleanUp before
+// header's settings menu, the profile menu). Its owner calls cleanUp before
 // releasing it, which detaches every item (and those of its submenus)
-// from its target and action and drops the delegate, so that no item can
+// from its target and action and drops the delegates, so that no item can
 // reach an owner that is going away.
+//
+// popupAtPosition shows it in a borderless window of its own that stays
+// open until the user chooses an item, presses Escape or clicks elsewhere:
+// one row per visible item (the item's own view, or its image, title,
+// informative text and right-hand text; a separator is a thin line), the
+// highlight following the pointer and the arrow keys. Item views may
+// adopt KLHMenuItemViewSelecting to hear when their row's highlight
+// changes (they may take the keyboard focus then: the menu's window
+// becomes key). A submenu opens beside its item. Choosing an item closes
+// the whole menu (menuWillClose, then menuDidClosed) and then sends the
+// item's action, so an action may pop the menu up again. Main thread only.
 
+#include "ns/Delegate.h"
+#include "ns/MenuItem.h"
 #include "ns/Menu.h"
+#include "ns/Window.h"
+
+#include <string>
+#include <vector>
+
+namespace ns {
+class EventMonitor;
+class Image;
+} // namespace ns
+
+class KLHMenu;
+
+// An item with the framework's extras: an informative line under the
+// title and a text at the right edge (remaining times, key symbols).
+class KLHMenuItem : public ns::MenuItem {
+public:
+    explicit KLHMenuItem(std::string title = {}, std::string action = {});
+
+    // The separator the framework's menus use.
+    static ns::Ref<ns::MenuItem> separatedItem() { return ns::MenuItem::separatorItem(); }
+
+    const std::string& informativeText() const { return informativeText_; }
+    void setInformativeText(std::string text) { informativeText_ = std::move(text); }
+    const std::string& rightText() const { return rightText_; }
+    void setRightText(std::string text) { rightText_ = std::move(text); }
+    // Shown instead of the image while the item is highlighted.
+    ns::Image* alternateImage() const { return alternateImage_.get(); }
+    void setAlternateImage(ns::Ref<ns::Image> image) { alternateImage_ = std::move(image); }
+
+private:
+    std::string informativeText_;
+    std::string rightText_;
+    ns::Ref<ns::Image> alternateImage_;
+};
+
+// All optional.
+class KLHMenuDelegate {
+public:
+    virtual ~KLHMenuDelegate() = default;
+    virtual void menuWillClose(KLHMenu*) {}
+    virtual void menuDidClosed(KLHMenu*) {}
+    // The user chose the item; its action follows once the menu closed.
+    virtual void menuClickedItem(KLHMenu*, ns::MenuItem*) {}
+};
+
+// Adopted by item views that show their row's highlight.
+class KLHMenuItemViewSelecting {
+public:
+    virtual ~KLHMenuItemViewSelecting() = default;
+    virtual void enclosingMenuItemSelected(bool selected) = 0;
+};
+
+// The menu's borderless window: key while it shows, so Escape, the arrow
+// keys and an item view's text field reach the menu.
+class KLHMenuWindow : public ns::Panel {
+public:
+    static constexpr const char* kClassName = "KLHMenuWindow";
+
+    explicit KLHMenuWindow(KLHMenu* menu);
+    std::string className() const override { return kClassName; }
+    bool canBecomeKeyWindow() const override { return true; }
+    // Up and Down move the highlight, Return chooses, Escape closes.
+    void keyDown(ns::Event& event) override;
+    void forgetMenu() { menu_ = nullptr; }
+    KLHMenu* menu() const { return menu_; }
+
+private:
+    KLHMenu* menu_;
+};
 
 class KLHMenu : public ns::Menu {
 public:
+    static constexpr double kTitleRowHeight = 30;
+    static constexpr double kInformativeRowHeight = 44;
+    static constexpr double kSeparatorHeight = 9;
+    static constexpr double kTextInset = 16;
+    static constexpr double kImageSize = 16;
+    static constexpr double kDefaultWidth = 200;
+
+    // Anchor corners: which corner of the menu lies at the pop-up point.
+    enum AnchorCorner : int { kAnchorTopLeft = 1, kAnchorTopRight = 2, kAnchorBottomLeft = 3, kAnchorBottomRight = 4 };
+
     explicit KLHMenu(std::string title = {});
+    ~KLHMenu() override;
 
     void cleanUp();
+
+    // --- Items -------------------------------------------------------------------------
+    // Replaces the items; a shown menu shows the new ones at once.
+    void setItems(const std::vector<ns::Ref<ns::MenuItem>>& items);
+
+    KLHMenuDelegate* menuDelegate() const { return menuDelegate_.get(); }
+    void setMenuDelegate(KLHMenuDelegate* delegate) { menuDelegate_.set(delegate); }
+
+    // --- Showing -----------------------------------------------------------------------
+    // Shows the menu with the anchor corner at position, which counts from
+    // the view's top-left corner whether or not the view is flipped. A null
+    // view or one outside a window shows nothing (false).
+    bool popupAtPosition(ns::Point position, ns::View* view, int anchorCorner);
+    // Closes the menu (and any open submenu) without a choice; nothing when
+    // it is not shown.
+    void close();
+    bool shown() const;
+    KLHMenuWindow* window() const { return window_.get(); }
+    // The submenu open beside this menu; null when none.
+    KLHMenu* openSubmenu() const { return openSubmenu_.get(); }
+
+    // --- Highlight and choice ------------------------------------------------------------
+    // Index of the highlighted item; -1 when none.
+    int64_t highlightedIndex() const { return highlighted_; }
+    // Highlights the item (a separator, hidden or disabled one clears the
+    // highlight), telling the views of the old and new rows.
+    void highlightItemAtIndex(int64_t index);
+    // Moves the highlight to the previous / next selectable item, stopping
+    // at the ends; from no highlight, next starts at the first and previous
+    // at the last.
+    void selectPreviousItem();
+    void selectNextItem();
+    // The user chose the item: a submenu opens; any other enabled item
+    // closes the menu from its top and then sends its action.
+    void chooseItemAtIndex(int64_t index);
+    // The view showing the item's row while shown; null otherwise.
+    ns::View* rowViewForItem(const ns::MenuItem* item) const;
+
+private:
+    bool isSelectable(int64_t index) const;
+    void buildRows();
+    void removeRows();
+    double menuWidth() const;
+    // The menu at the top of the chain of open submenus.
+    KLHMenu* rootMenu();
+    void closeSubmenu();
+    void installObservers();
+    void removeObservers();
+    bool ownsWindow(const ns::Window* window) const;
+
+    ns::Ref<KLHMenuWindow> window_;
+    ns::Ref<ns::View> content_;
+    std::vector<ns::Ref<ns::View>> rows_;
+    int64_t highlighted_ = -1;
+    ns::WeakDelegate<KLHMenuDelegate> menuDelegate_;
+    ns::Weak<KLHMenu> supermenu_;
+    ns::Ref<KLHMenu> openSubmenu_;
+    ns::Ref<ns::EventMonitor> mouseMonitor_;
+    bool observingResign_ = false;
+    bool closing_ = false;
 };

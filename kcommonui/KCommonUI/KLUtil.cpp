@@ -235,3 +235,23 @@ std::string KLUtil::getFileIntegrationTypeString(int32_t /*type*/, const std::st
 {
     return defaultRetString;
 }
+
+ns::Ref<ns::Color> KLHexColorWithAlpha(uint32_t light, double lightAlpha, uint32_t dark, double darkAlpha)
+{
+    return ns::Color::dynamic(NSColorFromHexWithAlpha(light, lightAlpha), NSColorFromHexWithAlpha(dark, darkAlpha));
+}
+
+ns::Ref<ns::Color> klLineColor()
+{
+    return KLHexColor(0xEDEDF4, 0x3A3A44);
+}
+
+ns::Ref<ns::Color> klBtnSecHoverTitleColor()
+{
+    return KLHexColor(0x0E71EB, 0x4A9BFF);
+}
+
+ns::Ref<ns::Color> klSidebarBackgroundColor()
+{
+    return KLHexColor(0xFFFFFF, 0x1C1C24);
+}

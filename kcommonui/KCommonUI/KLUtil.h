@@ -84,6 +84,14 @@ ns::Ref<ns::Color> NSColorRGBA(double r, double g, double b, double alpha);
 // A colour that follows the appearance: `light` in the light one, `dark` in
 // the dark one.
 ns::Ref<ns::Color> KLHexColor(uint32_t light, uint32_t dark);
+// The same with an alpha for each appearance.
+ns::Ref<ns::Color> KLHexColorWithAlpha(uint32_t light, double lightAlpha, uint32_t dark, double darkAlpha);
+// Thin separators inside lists.
+ns::Ref<ns::Color> klLineColor();
+// A secondary button's title while pressed.
+ns::Ref<ns::Color> klBtnSecHoverTitleColor();
+// The background of side bars and list panes.
+ns::Ref<ns::Color> klSidebarBackgroundColor();
 
 // --- Geometry -------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "home/KLLyceonInteractionMgr.h"
 #include "home/KLMeetingListHelper.h"
 #include "home/KLShareScreenPreferenceMenu.h"
+#include "login/KLProfileMenuController.h"
 #include "main_window/KXHUDWindowManager.h"
 #include "main_window/widgets/KLChatToolTipMgr.h"
 #include "main_window/widgets/KLChatToolTipWindowCtrl.h"
@@ -67,6 +68,7 @@ void ReleasePTUIModuleSingletons()
     KLCustomEmojiMgr::releaseShared();
     KLLyceonInteractionMgr::setSharedKLLyceonMgr(nullptr);
     KLShareScreenPreferenceMenu::releaseSharedMenu();
+    KLProfileMenuController::releaseShared();
     // The adapters outlive the module's lives; an account's partner number
     // does not.
     KXPTAppInterfaceAdapter::sharedUserProfileInstance()->setLyceonPhoneNumber({});

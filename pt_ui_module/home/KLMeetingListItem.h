@@ -43,6 +43,10 @@ public:
     std::string desJoinTime() const;
     std::string desPath() const;
     std::string detail() const;
+    // The place the meeting is held; empty when none.
+    // Least form: the adapters hand over no location yet, so only a
+    // location set on the entry shows.
+    std::string desLocation() const { return location; }
 
     // --- Fields -------------------------------------------------------------------------------------
     uint32_t type = kTypePseudo;
@@ -70,6 +74,7 @@ public:
     std::string recordedPath;
     std::string invitation;
     std::string desHost;
+    std::string location;
     std::string vanityMeetingID;
     std::string encodedPassword;
     bool isLineItem = false;

@@ -163,6 +163,7 @@ void KLMainTabsMgr::viewDidLoad()
     generateSubMgrs();
     setupTabItems();
     addObservers();
+    btnUser_->setIdentifier("avatarButton");
     btnUser_->setIgnoresMultiClick(true);
     btnUser_->setDropDown(true);
     btnUser_->setBoundsCursor(ns::CursorKind::PointingHand);

@@ -171,3 +171,14 @@ void KLSIPCallHelper::confRealLeave()
     if (callUIMgr_)
         callUIMgr_->confRealLeave();
 }
+
+int32_t KLSIPCallHelper::updateReceiveCallQueueCallsState(bool receive, bool forceUpdate)
+{
+    callQueueRequests_.emplace_back(receive, forceUpdate);
+    constexpr int32_t kInterfaceMissing = 4;
+    constexpr int32_t kRefused = 2;
+    const int32_t answer = callQueueAnswer_.value_or(kInterfaceMissing);
+    if (answer != kRefused && answer != kInterfaceMissing)
+        receiveCallQueueCalls_ = receive;
+    return answer;
+}

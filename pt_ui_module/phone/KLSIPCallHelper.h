@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ns {
 class Event;
@@ -20,6 +22,22 @@ class Event;
 class KLBuddyAdapter;
 class KLCallMgr;
 class KLSipWarningDlgMgr;
+
+// The phone service's feature notifications: "options" holds
+// KLSipFeatureOption objects; the finish notification also carries
+// "isSuccess".
+inline constexpr char kSipFeatureOptionsChange[] = "SipFeatureOptionsChange";
+inline constexpr char kSipUpdateFeatureOptionsFinish[] = "SipUpdateFeatureOptionsFinish";
+inline constexpr char kSipFeatureOptionsKey[] = "options";
+
+// One feature switch of the phone service: bit 1 is receiving call-queue
+// calls; action 1 turns the feature on.
+class KLSipFeatureOption : public ns::Object {
+public:
+    KLSipFeatureOption(int64_t bitValue, int64_t actionValue) : bit(bitValue), action(actionValue) {}
+    int64_t bit = 0;
+    int64_t action = 0;
+};
 
 class KLSIPCallHelper : public ns::Object {
 public:
@@ -157,6 +175,31 @@ public:
     virtual std::string getUnreadVoiceString() const { return unreadVoiceString_; }
     void setUnreadVoiceString(std::string text) { unreadVoiceString_ = std::move(text); }
 
+    // --- Call-queue calls -------------------------------------------------------------------
+    // Answers of the cloud-phone interface; all NO without it.
+    // Least form: the cloud-phone interface joins with the phone feature;
+    // until then these answer what that feature last set.
+    virtual bool isInCallQueue() const { return inCallQueue_; }
+    virtual bool isCloudPBXActive() const { return cloudPBXActive_; }
+    virtual bool isReceiveCallQueueCalls() const { return receiveCallQueueCalls_; }
+    virtual bool isSipNetworkConnected() const { return sipNetworkConnected_; }
+    void setCallQueueState(bool inQueue, bool pbxActive, bool receive, bool networkConnected)
+    {
+        inCallQueue_ = inQueue;
+        cloudPBXActive_ = pbxActive;
+        receiveCallQueueCalls_ = receive;
+        sipNetworkConnected_ = networkConnected;
+    }
+    // Asks to switch the receiving of call-queue calls; the interface's
+    // answer (2: refused), 4 when the interface is missing.
+    // Least form: without the cloud-phone interface the answer is 4 unless
+    // the phone feature set one (setCallQueueUpdateAnswer); an accepted
+    // change (any other answer) is kept.
+    virtual int32_t updateReceiveCallQueueCallsState(bool receive, bool forceUpdate);
+    void setCallQueueUpdateAnswer(std::optional<int32_t> answer) { callQueueAnswer_ = answer; }
+    // The requests made, in order (receive, force).
+    const std::vector<std::pair<bool, bool>>& callQueueRequests() const { return callQueueRequests_; }
+
 private:
     // Ends the call state and drops the call window manager.
     void resetCallState();
@@ -180,4 +223,10 @@ private:
     std::optional<SDKUpdateAnswer> lastAnswer_;
     std::string errorString_;
     std::string unreadVoiceString_;
+    bool inCallQueue_ = false;
+    bool cloudPBXActive_ = false;
+    bool receiveCallQueueCalls_ = false;
+    bool sipNetworkConnected_ = false;
+    std::optional<int32_t> callQueueAnswer_;
+    std::vector<std::pair<bool, bool>> callQueueRequests_;
 };

@@ -3,6 +3,13 @@
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
 
+#include "ns/Date.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Value.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace notification_setting_detail {
 
 ns::Ref<KLNotificationSettingHelper>& standaloneNotificationSettingHelper()
@@ -63,4 +70,35 @@ void KLNotificationSettingHelper::setGroupNotifySettingType(const std::string& s
         sessionTypes_.erase(sessionId);
     else
         sessionTypes_[sessionId] = type;
+}
+
+void KLNotificationSettingHelper::turnOffSnoozeOrSchedule()
+{
+    dnd_ = false;
+    inDNDRange_ = false;
+    snoozeMinutes_ = 0;
+    snoozeStart_.reset();
+    ++snoozeTurnOffs_;
+    ns::NotificationCenter::defaultCenter().postNotificationName(
+        kSettingDndStatusNotification, nullptr,
+        ns::Dict{{kDndSwitchKey, ns::Value(false)}, {kDndDurationKey, ns::Value("0")}});
+}
+
+int64_t KLNotificationSettingHelper::getNotDisturbSettingRemainingDuration() const
+{
+    if (snoozeMinutes_ <= 0)
+        return 0;
+    if (!snoozeStart_)
+        return snoozeMinutes_;
+    const double elapsed = ns::Date::now().timeIntervalSince1970() - *snoozeStart_;
+    const auto minutes = static_cast<int64_t>(std::floor(std::max(0.0, elapsed) / 60));
+    return std::max<int64_t>(0, snoozeMinutes_ - minutes);
+}
+
+bool KLNotificationSettingHelper::settingDoNotDisturbTime(int64_t minutes)
+{
+    snoozeMinutes_ = std::max<int64_t>(0, minutes);
+    snoozeStart_ = ns::Date::now().timeIntervalSince1970();
+    dnd_ = snoozeMinutes_ > 0 || inDNDRange_;
+    return true;
 }

@@ -15,7 +15,23 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+
+// Posted when do-not-disturb is switched: "DndSwitch" (bool) and "Duration"
+// (the snooze minutes as a number, or "0" when it was turned off).
+inline constexpr char kSettingDndStatusNotification[] = "SettingDndStatusNotification";
+inline constexpr char kDndSwitchKey[] = "DndSwitch";
+inline constexpr char kDndDurationKey[] = "Duration";
+
+// The scheduled do-not-disturb period of every day.
+struct KLAutoNotifySettingItem {
+    int64_t startHour = 0;
+    int64_t startMinute = 0;
+    int64_t endHour = 0;
+    int64_t endMinute = 0;
+    bool enableSetting = false;
+};
 
 class KLNotificationSettingHelper : public ns::Object {
 public:
@@ -53,16 +69,32 @@ public:
     // Snoozed, or inside the do-not-disturb time range now.
     bool isDndStatusInCurrentTime() const { return dnd_; }
     void setDndStatusInCurrentTime(bool dnd) { dnd_ = dnd; }
-    // Ends a snooze or the do-not-disturb schedule for now (the user set
-    // themselves available or away).
+    // Ends a running snooze and the do-not-disturb period for now (the user
+    // set themselves available or away) and announces it
+    // (kSettingDndStatusNotification, switch off).
     // Least form: the core's settings manager is not told yet; the state
     // kept here ends.
-    void turnOffSnoozeOrSchedule()
-    {
-        dnd_ = false;
-        ++snoozeTurnOffs_;
-    }
+    void turnOffSnoozeOrSchedule();
     int snoozeTurnOffCount() const { return snoozeTurnOffs_; }
+
+    // --- Snooze and the scheduled period ------------------------------------------------
+    // The scheduled period; nullopt when none was given.
+    // Least form: the period comes from the settings feature (setter), not
+    // yet from the core's settings manager.
+    std::optional<KLAutoNotifySettingItem> getAutoNotifySettingTime() const { return autoSetting_; }
+    void setAutoNotifySettingTime(std::optional<KLAutoNotifySettingItem> setting) { autoSetting_ = setting; }
+    // Whether the scheduled period is running now (the settings feature
+    // tells it) / a snooze is running now.
+    bool isInDNDRange() const { return inDNDRange_; }
+    void setInDNDRange(bool inRange) { inDNDRange_ = inRange; }
+    bool isInSnoozeRange() const { return getNotDisturbSettingRemainingDuration() > 0; }
+    // Minutes left of the snooze: its length less the whole minutes since it
+    // started (the length itself when no start was recorded); 0 without one.
+    int64_t getNotDisturbSettingRemainingDuration() const;
+    // Starts a snooze of that many minutes now (0 ends it); true when set.
+    // Least form: the snooze is kept here; the core's settings manager is
+    // not told yet.
+    bool settingDoNotDisturbTime(int64_t minutes);
 
 private:
     int64_t receiveType_ = kNotifyAllMessages;
@@ -72,4 +104,8 @@ private:
     bool dnd_ = false;
     int registrations_ = 0;
     int snoozeTurnOffs_ = 0;
+    std::optional<KLAutoNotifySettingItem> autoSetting_;
+    bool inDNDRange_ = false;
+    int64_t snoozeMinutes_ = 0;
+    std::optional<double> snoozeStart_;
 };

@@ -2,6 +2,7 @@
 #include "ns/Color.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/ImageNames.h"
 #include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,11 @@ TEST_F(ImageTest, SystemNamesAndTemplates)
     EXPECT_TRUE(icon->isValid());
     EXPECT_TRUE(ns::Image::named("NSIconViewTemplate")->isTemplate());
     EXPECT_FALSE(ns::Image::named("NSUserGuest")->isTemplate());
+    // The named constants lead to the same images.
+    auto stop = ns::Image::named(ns::ImageNameStopProgressTemplate);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->size(), (ns::Size{11, 11}));
+    EXPECT_TRUE(stop->isTemplate());
 }
 
 TEST_F(ImageTest, SetNameRegistersForLookUp)

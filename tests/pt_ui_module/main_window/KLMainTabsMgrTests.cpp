@@ -287,10 +287,13 @@ TEST_F(MainTabsTest, HeaderTipSearchFieldAndAvatarButton)
     EXPECT_NE(avatar->image(), nullptr);
     avatar->performClick(nullptr);
     auto* menu = KLProfileMenuController::sharedController();
-    EXPECT_EQ(menu->popupCount(), 1u);
-    EXPECT_EQ(menu->lastView(), avatar);
-    EXPECT_EQ(menu->lastPosition(), ns::MakePoint(32, 32));
-    EXPECT_EQ(menu->lastAnchorCorner(), 2);
+    ASSERT_TRUE(menu->shown());
+    // Anchored by its top-right corner at the button's bottom-right corner.
+    const ns::Rect button = avatar->window()->convertRectToScreen(avatar->convertRectToView(avatar->bounds(), nullptr));
+    const ns::Rect popped = menu->profileMenu()->window()->frame();
+    EXPECT_EQ(ns::maxX(popped), ns::maxX(button));
+    EXPECT_EQ(ns::maxY(popped), button.origin.y);
+    menu->close();
     // The demo profile has no picture: the initials of its name.
     EXPECT_FALSE(menu->hasAvatar());
     std::string initials;
@@ -386,7 +389,8 @@ TEST_F(MainTabsTest, CleanUpLeavesNothingObserved)
     tabsRef->setMenuSetting(menu);
     const size_t before = ns::NotificationCenter::defaultCenter().observerCount();
     tabsRef->cleanUp();
-    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 3);
+    // The tabs' three, and the Home tab's upcoming pane's call-status one.
+    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 4);
     EXPECT_EQ(tabsRef->homeMgr(), nullptr);
     EXPECT_EQ(tabsRef->widgets(), nullptr);
     EXPECT_EQ(tabsRef->menuSetting(), nullptr);

@@ -1,0 +1,9 @@
+#pragma once
+// Names of the system's own images, which Image::named finds without a
+// resource of the application.
+
+namespace ns {
+
+inline constexpr const char* ImageNameStopProgressTemplate = "NSStopProgressTemplate";
+
+} // namespace ns

@@ -1,0 +1,87 @@
+#include "utility/KLWebPageGuard.h"
+
+#include "adapters/KXPTAppHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+
+#include "ns/URLRequest.h"
+#include "ns/Workspace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace kl_web_page_guard {
+
+namespace {
+
+std::string lowerHost(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// Host names only: letters, digits, dots and hyphens.
+bool isPlainHost(const std::string& host)
+{
+    return !host.empty() && host.front() != '.' && host.back() != '.' &&
+           std::all_of(host.begin(), host.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
+}
+
+// The part between "://" and the first "/", "?" or "#".
+std::string authorityOf(const std::string& url)
+{
+    const size_t start = url.find("://");
+    if (start == std::string::npos)
+        return {};
+    const size_t from = start + 3;
+    const size_t end = url.find_first_of("/?#", from);
+    return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+} // namespace
+
+std::string serviceHost()
+{
+    KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
+    std::string domain = app ? app->getKeloDomain() : std::string();
+    if (domain.find("://") != std::string::npos) {
+        const std::optional<ns::URLParts> parts = ns::parseURL(domain);
+        if (!parts || parts->scheme != "https" || authorityOf(domain).find('@') != std::string::npos)
+            return {};
+        domain = parts->host;
+    }
+    domain = lowerHost(domain);
+    return isPlainHost(domain) ? domain : std::string();
+}
+
+bool isHttpsPageOfHost(const std::string& url, const std::string& host)
+{
+    const std::string wanted = lowerHost(host);
+    if (!isPlainHost(wanted))
+        return false;
+    const std::optional<ns::URLParts> parts = ns::parseURL(url);
+    if (!parts || parts->scheme != "https")
+        return false;
+    // "https://service@elsewhere/" names elsewhere as its host.
+    if (authorityOf(url).find('@') != std::string::npos)
+        return false;
+    const std::string& found = parts->host;
+    return found == wanted ||
+           (found.size() > wanted.size() && found.compare(found.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+            found[found.size() - wanted.size() - 1] == '.');
+}
+
+bool isServicePage(const std::string& url)
+{
+    return isHttpsPageOfHost(url, serviceHost());
+}
+
+bool openServicePage(const std::string& url)
+{
+    if (!isServicePage(url))
+        return false;
+    return ns::Workspace::shared().openURL(url);
+}
+
+} // namespace kl_web_page_guard
