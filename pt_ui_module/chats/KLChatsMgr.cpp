@@ -1,7 +1,10 @@
 #include "chats/KLChatsMgr.h"
 
 #include "chats/KLChatsCommandData.h"
-#include "chats/KLChatsSessionViewCtrl.h"
+#include "chats/composer/KLChatsCommandListWindowCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "im_bridge/KLMessageAdapter.h"
 
 #include "adapters/KLMessengerAdapter.h"
@@ -208,6 +211,13 @@ void KLChatsMgr::onDidLogin()
 void KLChatsMgr::cleanUp()
 {
     pttrace::record("KLChatsMgr.cleanUp");
+    // The shared players stop: nothing of this user's sessions may keep
+    // moving or sounding after sign-out.
+    KLIMCellAnimationMgr::sharedInstance()->cleanUp();
+    KLIMAudioMgr::sharedInstance()->cleanUp();
+    for (auto& [sessionId, ctrl] : sessionCtrls_)
+        if (ctrl)
+            ctrl->cleanUp();
     sessionCtrls_.clear();
     if (commonAppEditViewCtrl_) {
         commonAppEditViewCtrl_->cleanUp();
@@ -365,6 +375,7 @@ void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, u
 void KLChatsMgr::resetRobotCommand()
 {
     pttrace::record("KLChatsMgr.resetRobotCommand()");
+    KLChatsCommandListWindowCtrl::defaultWindowController()->reset();
 }
 
 void KLChatsMgr::removeTerminateOrHiddenAccountWithJid(const std::string& jid)
@@ -398,4 +409,25 @@ KLChatsSessionViewCtrl* KLChatsMgr::openSessionCtrl(const std::string& sessionId
 void KLChatsMgr::closeSessionCtrl(const std::string& sessionId)
 {
     sessionCtrls_.erase(sessionId);
+}
+
+void KLChatsMgr::startSingleChatWindowWithSessionID(const std::string& sessionId)
+{
+    if (!sessionId.empty())
+        setUndockedSession(sessionId, true);
+}
+
+void KLChatsMgr::removeSingleChatWindowWithSessionID(const std::string& sessionId)
+{
+    if (!sessionId.empty())
+        setUndockedSession(sessionId, false);
+}
+
+void KLChatsMgr::updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation)
+{
+    if (messageId.empty() || sessionId.empty())
+        return;
+    const std::string message = messageId;
+    if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(std::string(sessionId)))
+        ctrl->updateAnimationCellMsg(message, isAnimation);
 }

@@ -162,6 +162,17 @@ public:
     // found; the chat window and the single-chat windows join with the
     // chat list.
     virtual KLChatsSessionViewCtrl* getSessionCtrlByID(const std::string& sessionId) const;
+    // Docks the session out into a window of its own, and merges it back.
+    // Least form: the single-chat windows are not built; the session is
+    // only counted as undocked (setUndockedSession) or docked again.
+    virtual void startSingleChatWindowWithSessionID(const std::string& sessionId);
+    virtual void removeSingleChatWindowWithSessionID(const std::string& sessionId);
+    // Starts or stops the animation of a message's cell, asked by the voice
+    // player and the cell animation timers; nothing for an empty id or a
+    // session without a controller.
+    // Least form: the starred-message rows that also animate join with the
+    // starred messages; only the session's controller is told.
+    virtual void updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation);
     // Makes (once) and keeps the container of a conversation being opened.
     KLChatsSessionViewCtrl* openSessionCtrl(const std::string& sessionId);
     void closeSessionCtrl(const std::string& sessionId);
