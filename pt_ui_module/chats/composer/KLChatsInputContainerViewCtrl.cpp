@@ -62,7 +62,7 @@ bool KLChatsInputContainerViewCtrl::sendMessageWithType(int32_t type, const std:
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     int32_t error = 0;
     const std::optional<std::string> sent =
-        messenger ? messenger->sendText(sessionId_, std::nullopt, body, {}, nullptr,
+        messenger ? messenger->sendText(sessionId_, sessionId_, body, {}, nullptr,
                                         messenger->isEnableE2EWithSessionID(sessionId_), &error)
                   : std::nullopt;
     if (!sent || sent->empty()) {

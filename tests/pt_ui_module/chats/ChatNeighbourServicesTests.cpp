@@ -1,0 +1,420 @@
+// The neighbours of the Chats tab through the signed-in module and the
+// simulated core: the session container gates its clean-up and passes the
+// tab's calls to its message list and composer, the composer sends and
+// stores drafts, the drag button docks out and merges, the cell animation
+// timers reach the session's list through the chats controller, a message
+// row stars through the core, the member list window selects and
+// subscribes, the list's buttons size and draw their arrows, and "kIM_"
+// user information is read by type.
+#include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
+
+#include "chats/KLChatsMgr.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
+#include "chats/composer/KLChatsCommandListWindowCtrl.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsImageTextButton.h"
+#include "chats/message_view/KLChatsNewMessageReminderButton.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "im_bridge/KLIMUserInfo.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
+#include "main_window/KLMasterWindow.h"
+#include "main_window/KLPTMainWindowMgr.h"
+
+#include "ns/AttributedString.h"
+#include "ns/Font.h"
+#include "ns/Image.h"
+#include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "ns/Button.h"
+
+#include <string>
+#include <vector>
+
+namespace ptuitest {
+namespace {
+
+class ChatNeighbourTest : public NewCommonAPITest {
+protected:
+    void SetUp() override
+    {
+        NewCommonAPITest::SetUp();
+        for (const char* name : {kKLPTEditInputDraftMessage, kIM_SingleChatSessionWillClose, kIM_ChatsStarMessage,
+                                 kIM_ChatsUnstarMessage, kIM_ChatsCreateNewChat})
+            ns::NotificationCenter::defaultCenter().addObserver(
+                &chatObserver_, name, nullptr, [this](const ns::Notification& n) { heard_.push_back(n); });
+    }
+    void TearDown() override
+    {
+        ns::NotificationCenter::defaultCenter().removeObserver(&chatObserver_);
+        NewCommonAPITest::TearDown();
+    }
+    KLChatsMgr* chats()
+    {
+        KLChatsMgr* mgr = KLNewCommonAPI::chatMgr();
+        EXPECT_TRUE(mgr);
+        return mgr;
+    }
+    std::vector<ns::Notification> takeHeard() { return std::exchange(heard_, {}); }
+
+    ns::Object chatObserver_;
+    std::vector<ns::Notification> heard_;
+};
+
+TEST_F(ChatNeighbourTest, TheContainerCleansUpOnlyWhenAllowedAndKnowsItsKind)
+{
+    KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
+    ASSERT_TRUE(ctrl);
+    EXPECT_TRUE(ctrl->isShouldCleanUp());
+    EXPECT_FALSE(ctrl->isNewChatView());
+    ctrl->setIsShouldCleanUp(false);
+    ctrl->cleanUp();
+    EXPECT_FALSE(ctrl->isCleanedUp());
+    EXPECT_FALSE(ctrl->msgContentViewCtrl()->isCleanedUp());
+    ctrl->setIsShouldCleanUp(true);
+    ctrl->cleanUp();
+    EXPECT_TRUE(ctrl->isCleanedUp());
+    EXPECT_TRUE(ctrl->msgContentViewCtrl()->isCleanedUp());
+    EXPECT_TRUE(ctrl->inputViewCtrl()->calls().contains("cleanUp()"));
+
+    EXPECT_TRUE(chats()->openSessionCtrl(KLChatsSessionViewCtrl::kNewChatSessionID)->isNewChatView());
+    EXPECT_TRUE(chats()->openSessionCtrl(KLChatsSessionViewCtrl::kStarMessagesSessionID)->isStarredMessagesView());
+
+    // Release cleans up even a container told to keep its parts.
+    ns::Ref<KLChatSessionContentViewCtrl> list;
+    {
+        auto held = ns::make<KLChatsSessionViewCtrl>("t@x");
+        held->setIsShouldCleanUp(false);
+        list = std::static_pointer_cast<KLChatSessionContentViewCtrl>(held->msgContentViewCtrl()->shared_from_this());
+    }
+    EXPECT_TRUE(list->isCleanedUp());
+}
+
+TEST_F(ChatNeighbourTest, TheContainerPassesTheTabsCallsOn)
+{
+    KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
+    KLChatSessionContentViewCtrl* list = ctrl->msgContentViewCtrl();
+    ctrl->onMessageRecieved("m1");
+    ctrl->setBuddyPresenceDirtyFlag();
+    ctrl->updateMessage("m2", true);
+    ctrl->onSessionMarkUnreadUpdate();
+    ctrl->setOnline(true);
+    EXPECT_EQ(list->calls().lines(),
+              (std::vector<std::string>{"onMessageRecieved(m1)", "setBuddyPresenceDirtyFlag()",
+                                        "updateMessageWithID:isTimeout(m2, YES)", "onSessionMarkUnreadUpdate()",
+                                        "reloadNewestPage()"}));
+    // Offline marks the list (0x2); the next refresh applies the flags,
+    // clears them and reloads the panel's files and images.
+    ctrl->setOnline(false);
+    EXPECT_EQ(list->iChatViewFlag() & KLChatSessionContentViewCtrl::kFlagOffline,
+              KLChatSessionContentViewCtrl::kFlagOffline);
+    list->setIChatViewFlag(list->iChatViewFlag() | KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle);
+    list->updateUIByChatViewFlag();
+    EXPECT_EQ(list->iChatViewFlag(), 0);
+    EXPECT_TRUE(ctrl->calls().contains("updateFileImageList()"));
+
+    // The animation goes to the search results only in search mode.
+    ctrl->updateAnimationCellMsg("m3", true);
+    EXPECT_FALSE(ctrl->calls().contains("searchResults.updateAnimationCellMsg(m3, YES)"));
+    ctrl->updateToSearchMode(true, "m3", ns::Value());
+    ctrl->updateAnimationCellMsg("m3", true);
+    EXPECT_TRUE(ctrl->calls().contains("searchResults.updateAnimationCellMsg(m3, YES)"));
+    ctrl->updateToSearchMode(false, "", ns::Value());
+    EXPECT_FALSE(ctrl->isSearchMode());
+}
+
+TEST_F(ChatNeighbourTest, TheTitleAndTheInformationPanelFollowTheirRules)
+{
+    KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
+    ctrl->setSessionName("Ann");
+    EXPECT_EQ(ctrl->msgContentViewCtrl()->sessionName(), "Ann");
+    EXPECT_EQ(ctrl->inputViewCtrl()->placeholderString(), "Ann");
+    const std::string me = KLNewCommonAPI::myJID();
+    ASSERT_FALSE(me.empty());
+    KLChatsSessionViewCtrl* notes = chats()->openSessionCtrl(me);
+    notes->setSessionName("Whatever");
+    EXPECT_EQ(notes->sessionName(), "My Files");
+
+    // The member list: show with it open; again hides; shown without it opens it.
+    EXPECT_TRUE(ctrl->isInfoPageHidden());
+    ctrl->showSessionInfoWithMemberList(true);
+    EXPECT_FALSE(ctrl->isInfoPageHidden());
+    EXPECT_TRUE(ctrl->isMemberNodeExpanded());
+    ctrl->showSessionInfoWithMemberList(true);
+    EXPECT_TRUE(ctrl->isInfoPageHidden());
+    KLChatsSessionViewCtrl* other = chats()->openSessionCtrl("o@x");
+    other->showSessionInfoWithMemberList(false);
+    EXPECT_FALSE(other->isInfoPageHidden());
+    EXPECT_FALSE(other->isMemberNodeExpanded());
+    other->showSessionInfoWithMemberList(true);
+    EXPECT_TRUE(other->isMemberNodeExpanded());
+    EXPECT_FALSE(other->isInfoPageHidden());
+    // A hidden panel takes no refresh.
+    ctrl->updateInfoPage();
+    EXPECT_FALSE(ctrl->calls().contains("updateInfoPage()"));
+    other->updateInfoPage();
+    EXPECT_TRUE(other->calls().contains("updateInfoPage()"));
+}
+
+TEST_F(ChatNeighbourTest, TheComposerSendsTextAndKeepsWhatTheCoreRefused)
+{
+    fire("im-set", {"session", "s@x", "peer=s@x"});
+    KLChatsInputContainerViewCtrl* composer = chats()->openSessionCtrl("s@x")->inputViewCtrl();
+    composer->setDraft(ns::AttributedString::create("hello"));
+    EXPECT_TRUE(composer->sendMessageWithType(KLChatsInputContainerViewCtrl::kMessageTypeText, "hello", nullptr));
+    EXPECT_EQ(calls("IKeloMessenger", 0, 232), 1u);
+    EXPECT_FALSE(composer->currentDraft());
+    EXPECT_TRUE(composer->tempMessages().empty());
+
+    core().setAnswer("IKeloMessenger", 0, 232, ns::Value(int64_t{5}));
+    EXPECT_FALSE(composer->sendMessageWithType(0, "lost?", nullptr));
+    ASSERT_EQ(composer->tempMessages().size(), 1u);
+    EXPECT_EQ(composer->tempMessages()[0], std::make_pair(std::string("s@x"), std::string("lost?")));
+}
+
+TEST_F(ChatNeighbourTest, EndingAnEditStoresTheDraftAndTellsTheTab)
+{
+    fire("im-set", {"session", "s@x", "peer=s@x"});
+    KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
+    ctrl->inputViewCtrl()->setDraft(ns::AttributedString::create("to be continued"));
+    ctrl->endInputViewEdit();
+    std::vector<ns::Notification> heard = takeHeard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name(), kKLPTEditInputDraftMessage);
+    EXPECT_EQ(KLIMUserInfo::string(heard[0].userInfo(), "sessionID"), "s@x");
+    // Unchanged since: stored again, not told again.
+    ctrl->endInputViewEdit();
+    EXPECT_TRUE(takeHeard().empty());
+    EXPECT_EQ(ctrl->fetchCurrentDraft()->string(), "to be continued");
+
+    chats()->closeSessionCtrl("s@x");
+    ns::Ref<ns::AttributedString> stored = KLNewCommonAPI::getDraftMessageWithSessionId("s@x");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->string(), "to be continued");
+    EXPECT_TRUE(KLNewCommonAPI::getDraftTimeWithSessionId("s@x"));
+}
+
+TEST_F(ChatNeighbourTest, TheNewChatComposerHandsItsContentToTheTab)
+{
+    KLChatsInputContainerViewCtrl* composer =
+        chats()->openSessionCtrl(KLChatsSessionViewCtrl::kNewChatSessionID)->inputViewCtrl();
+    composer->setDraft(ns::AttributedString::create("welcome"));
+    composer->sendDataForNewChat(ns::Dict{{"name", "Team"}, {"jids", ns::Array{ns::Value("a@x")}}});
+    std::vector<ns::Notification> heard = takeHeard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name(), kIM_ChatsCreateNewChat);
+    ASSERT_TRUE(KLIMUserInfo::dict(heard[0].userInfo(), "chatInfo"));
+    EXPECT_EQ(KLIMUserInfo::string(*KLIMUserInfo::dict(heard[0].userInfo(), "chatInfo"), "name"), "Team");
+    EXPECT_EQ(KLIMUserInfo::string(heard[0].userInfo(), "data"), "welcome");
+}
+
+TEST_F(ChatNeighbourTest, TheDragButtonDocksOutAndMergesBack)
+{
+    KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    list->onDragBtnClicked(nullptr);
+    EXPECT_TRUE(chats()->tryActiveSingleChatWindow("s@x"));
+    list->setIsInSingleChatWindow(true);
+    KLMasterWindow* window = KLPTMainWindowMgr::sharedMgr()->masterWindow();
+    ASSERT_TRUE(window);
+    if (window->isCompressed())
+        window->toggleCompress(nullptr);
+    list->onDragBtnClicked(nullptr);
+    EXPECT_FALSE(chats()->tryActiveSingleChatWindow("s@x"));
+    EXPECT_TRUE(takeHeard().empty());
+
+    chats()->startSingleChatWindowWithSessionID("s@x");
+    window->toggleCompress(nullptr);
+    ASSERT_TRUE(window->isCompressed());
+    list->onDragBtnClicked(nullptr);
+    std::vector<ns::Notification> heard = takeHeard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name(), kIM_SingleChatSessionWillClose);
+    EXPECT_EQ(KLIMUserInfo::string(heard[0].userInfo(), kIMUserInfoSingleChatSessionID), "s@x");
+    EXPECT_TRUE(chats()->tryActiveSingleChatWindow("s@x"));
+    window->toggleCompress(nullptr);
+}
+
+TEST_F(ChatNeighbourTest, CellAnimationsTickThroughTheChatsControllerUntilRemoved)
+{
+    KLIMCellAnimationMgr* anim = KLIMCellAnimationMgr::sharedInstance();
+    KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    EXPECT_EQ(KLIMCellAnimationMgr::keyValueWithMsgId("m", "s", false, true), "m[####]s[####]0[####]1");
+    EXPECT_FALSE(KLIMCellAnimationMgr::keyValueWithMsgId("", "s", false, false));
+    EXPECT_EQ(KLIMCellAnimationMgr::sessionIdFromKeyValue("m[####]s[####]0[####]0"), "s");
+    EXPECT_FALSE(KLIMCellAnimationMgr::msgIdFromKeyValue("plain"));
+
+    anim->addImageCellTimerWithSessionID("s@x", "m1", false, false);
+    anim->addImageCellTimerWithSessionID("s@x", "m1", true, false);
+    anim->addImageCellTimerWithSessionID(KLIMCellAnimationMgr::kStarMessagesSessionID, "m1", false, false);
+    anim->addImageCellTimerWithSessionID("s@x", "m2", false, false);
+    EXPECT_TRUE(anim->isNormalTimerRunning());
+    ns::RunLoop::main().runFor(0.15);
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(m1, YES)"));
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(m2, YES)"));
+
+    // A message leaves its list, its search view and the starred list.
+    anim->removeCellTimerWithSessionID("s@x", "m1");
+    EXPECT_EQ(anim->registeredCount(), 1u);
+    anim->removeImageCellTimerWithMsgID("m2", "s@x", false, false);
+    EXPECT_EQ(anim->registeredCount(), 0u);
+    EXPECT_FALSE(anim->isNormalTimerRunning());
+
+    // The voice timer, and the session's removal stopping it.
+    anim->addVoiceCellTimerWithSessionID("s@x", "v1");
+    ns::RunLoop::main().runFor(0.35);
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(v1, YES)"));
+    anim->removeCellTimerWithSessionID("s@x");
+    EXPECT_FALSE(anim->isVoiceTimerRunning());
+
+    // Sign-out's clean-up of the tab stops everything.
+    anim->addImageCellTimerWithSessionID("s@x", "m3", false, false);
+    chats()->cleanUp();
+    EXPECT_FALSE(anim->isNormalTimerRunning());
+    EXPECT_EQ(anim->registeredCount(), 0u);
+}
+
+TEST_F(ChatNeighbourTest, TheVoicePlayerAnimatesItsMessageAndStopsOnCleanUp)
+{
+    KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    KLIMAudioMgr* audio = KLIMAudioMgr::sharedInstance();
+    audio->notifyAudioUIChanged();
+    EXPECT_TRUE(list->calls().lines().empty());
+    audio->setCurrentVoiceHandle(4, "s@x", "v1");
+    audio->notifyAudioUIChanged();
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(v1, YES)"));
+    audio->cleanUp();
+    EXPECT_EQ(audio->currentVoiceHandle(), -1);
+    EXPECT_TRUE(audio->playingMsgID().empty());
+}
+
+TEST_F(ChatNeighbourTest, AMessageRowStarsThroughTheCoreAndSaysSoOnlyWhenAccepted)
+{
+    fire("im-set", {"session", "s@x", "peer=s@x"});
+    fire("im-set", {"message", "s@x", "m1", "body=one", "server-time=1700"});
+    ns::Ref<KLMessageSessionAdapter> session = KLNewCommonAPI::findChatSessionWithID("s@x");
+    ASSERT_TRUE(session);
+    auto item = ns::make<KLChatMsgItemInfo>();
+    item->setMessageInfo(session->getMessageByID("m1"));
+    ASSERT_TRUE(item->messageInfo());
+    auto row = ns::make<KLChatMsgItemView>();
+    row->commonInit();
+    row->setItem(item);
+    EXPECT_FALSE(row->isStarred());
+    row->starButton()->performClick(nullptr);
+    EXPECT_TRUE(row->isStarred());
+    std::vector<ns::Notification> heard = takeHeard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name(), kIM_ChatsStarMessage);
+    EXPECT_EQ(KLIMUserInfo::integer(heard[0].userInfo(), "timestamp"), 1700);
+    row->starButtonClicked(nullptr);
+    EXPECT_FALSE(row->isStarred());
+    EXPECT_EQ(takeHeard().at(0).name(), kIM_ChatsUnstarMessage);
+
+    // A message the core does not know by that time: refused, nothing said.
+    item->messageInfo()->svrSideTime = 99;
+    row->starButtonClicked(nullptr);
+    EXPECT_FALSE(row->isStarred());
+    EXPECT_TRUE(takeHeard().empty());
+
+    int heights = 0;
+    row->setViewHeightDidChange([&](KLChatMsgItemInfo* changed) { heights += changed == item.get(); });
+    row->updateMsgItemView(ns::Dict{{"height", 48.0}});
+    EXPECT_EQ(heights, 1);
+    EXPECT_EQ(item->height(), 48.0);
+}
+
+class AtListDelegateSpy : public KLChatsAtListWindowDelegate {
+public:
+    void selectUserInAtList(const ns::Dict& info) override { picked.push_back(info); }
+    std::vector<ns::Dict> picked;
+};
+
+TEST_F(ChatNeighbourTest, TheMemberListSelectsTellsAndSubscribesItsVisibleRows)
+{
+    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::defaultWindowController();
+    EXPECT_FALSE(list->setData({}));
+    std::vector<ns::Ref<KLBuddyAdapter>> buddies;
+    for (int i = 0; i < 10; ++i) {
+        auto buddy = ns::make<KLBuddyAdapter>();
+        buddy->m_jID = "b" + std::to_string(i) + "@x";
+        buddy->m_screenName = "B" + std::to_string(i);
+        buddies.push_back(buddy);
+    }
+    ASSERT_TRUE(list->setData(buddies));
+    EXPECT_EQ(list->getSelectedUserInfo()->at("jid").stringValue(), "b0@x");
+    list->selectPreviousUser();
+    EXPECT_EQ(list->selectedRow(), 0);
+    list->selectNextUser();
+    list->selectNextUser();
+    ASSERT_TRUE(list->setData(buddies, true));
+    EXPECT_EQ(list->selectedRow(), 2);
+    AtListDelegateSpy spy;
+    list->setDelegate(&spy);
+    list->clickUserAtRow(3);
+    ASSERT_EQ(spy.picked.size(), 1u);
+    EXPECT_EQ(spy.picked[0].at("name").stringValue(), "B3");
+    list->setDelegate(nullptr);
+
+    EXPECT_EQ(list->getSubscribeVisableUsersPresence().size(), KLChatsAtListWindowCtrl::kVisibleRows);
+    core().recorder().clear();
+    list->subscribeVisableUsersPresence();
+    EXPECT_FALSE(core().recorder().calls().empty());
+    list->resetWithSessionID("s@x");
+    EXPECT_FALSE(list->getSelectedUserInfo());
+
+    // The bot commands window empties when the tab resets it.
+    KLChatsCommandListWindowCtrl::defaultWindowController()->setCommands({"/help"});
+    chats()->resetRobotCommand();
+    EXPECT_TRUE(KLChatsCommandListWindowCtrl::defaultWindowController()->commands().empty());
+}
+
+TEST_F(ChatNeighbourTest, TheListButtonsSizeTheirTitleAndShowTheirArrow)
+{
+    auto header = ns::make<KLChatsImageTextButton>();
+    header->setTitle("RECENT");
+    header->setHideImage(true);
+    for (double size : {5.0, 7.0, 12.0}) {
+        header->setFont(ns::Font::systemFont(size));
+        const double expected = size <= 7 ? 11 : size;
+        EXPECT_EQ(header->fitSize().width, ns::Font::systemFont(expected)->widthOfString("RECENT") + 16);
+        EXPECT_EQ(header->fitSize().height, 24);
+    }
+    auto reminder = ns::make<KLChatsNewMessageReminderButton>();
+    reminder->setStyle(KLChatsNewMessageReminderButton::kStyleUp);
+    EXPECT_TRUE(reminder->isUpArrow());
+    EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kUpArrowImage));
+    reminder->setStyle(KLChatsNewMessageReminderButton::kStyleDown);
+    EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kDownArrowImage));
+    reminder->setUnreadCount(7);
+    EXPECT_EQ(reminder->title(), "7");
+}
+
+TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)
+{
+    const ns::Dict info{{"sessionID", "s@x"},       {"SessionID", int64_t{5}}, {"Result", true},
+                        {"isPreview", "YES"},       {"count", uint64_t{3}},     {"huge", UINT64_MAX},
+                        {"jids", ns::Array{ns::Value("a"), ns::Value(int64_t{1})}},
+                        {"ids", ns::Array{ns::Value("a")}}, {"empty", ""}};
+    EXPECT_EQ(KLIMUserInfo::string(info, "sessionID"), "s@x");
+    EXPECT_FALSE(KLIMUserInfo::string(info, kIMUserInfoSingleChatSessionID));
+    EXPECT_FALSE(KLIMUserInfo::string(info, "sessionId"));
+    EXPECT_EQ(KLIMUserInfo::flag(info, kIMUserInfoResult), true);
+    EXPECT_FALSE(KLIMUserInfo::flag(info, "isPreview"));
+    EXPECT_EQ(KLIMUserInfo::integer(info, "count"), 3);
+    EXPECT_FALSE(KLIMUserInfo::integer(info, "huge"));
+    EXPECT_FALSE(KLIMUserInfo::integer(info, "sessionID"));
+    EXPECT_FALSE(KLIMUserInfo::strings(info, "jids"));
+    EXPECT_EQ(KLIMUserInfo::strings(info, "ids"), std::vector<std::string>{"a"});
+    EXPECT_FALSE(KLIMUserInfo::identifier(info, "empty"));
+    EXPECT_FALSE(KLIMUserInfo::dict(info, "ids"));
+}
+
+} // namespace
+} // namespace ptuitest
