@@ -302,8 +302,9 @@ void KLUserModule::searchBuddy(const std::string& key, SearchHandler handler)
         return;
     const ns::Error timeout{kSearchErrorDomain, 0, KXBundleHelper::localizedString(kSearchTimeoutKey)};
     listeners_->addCallBackKey(getCallBackKey(key, kSearchBuddy), key, kSearchTimeout, timeout,
-                               [handler = std::move(handler)](const std::string& searched, const ns::Value& param,
-                                                              const ns::Error* error) {
+                               // A time-out reports the registry's key; the handler hears the key it asked for.
+                               [handler = std::move(handler), searched = key](const std::string&, const ns::Value& param,
+                                                                              const ns::Error* error) {
                                    std::vector<std::string> jids;
                                    if (!error) {
                                        for (const ns::Value& jid : param.arrayValue())

@@ -321,9 +321,10 @@ void KLSearchModule::searchRemoteBuddy(const std::string& key, RemoteBuddyHandle
     KLUserModule* users = KLUserModule::shareInstance();
     if (key.empty() || !callBack || !users)
         return;
-    users->searchBuddy(key, [callBack = std::move(callBack)](const std::string& searched,
-                                                             const std::vector<std::string>& jids,
-                                                             const ns::Error* error) {
+    // A time-out reports the registry's key: the caller hears its own.
+    users->searchBuddy(key, [callBack = std::move(callBack), searched = key](const std::string&,
+                                                                             const std::vector<std::string>& jids,
+                                                                             const ns::Error* error) {
         KLUserModule* owner = KLUserModule::shareInstance();
         if (error || jids.empty() || !owner) {
             callBack(searched, std::nullopt, error);
