@@ -25,6 +25,8 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "frame/KLPTUIMgr.h"
+#include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
@@ -67,6 +69,16 @@ protected:
     ns::Object chatObserver_;
     std::vector<ns::Notification> heard_;
 };
+
+TEST_F(ChatNeighbourTest, TheFourWaysToTheChatManagerReachOneObject)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    ASSERT_TRUE(ui && ui->chatMgr());
+    EXPECT_EQ(ui->chatsMgr(), ui->chatMgr());
+    EXPECT_EQ(KLNewCommonAPI::chatMgr(), ui->chatMgr());
+    ASSERT_TRUE(KLPTMainWindowMgr::sharedMgr()->mainTabsMgr());
+    EXPECT_EQ(KLPTMainWindowMgr::sharedMgr()->mainTabsMgr()->chatMgr(), ui->chatMgr());
+}
 
 TEST_F(ChatNeighbourTest, TheContainerCleansUpOnlyWhenAllowedAndKnowsItsKind)
 {
