@@ -8,6 +8,8 @@
 // user information is read by type.
 #include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "chats/composer/KLChatsAtListWindowCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
@@ -21,6 +23,7 @@
 #include "chats/message_view/KLIMAudioMgr.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "contacts/KLBuddyAdapter.h"
+#include "search/KLChatFileItem.h"
 #include "im_bridge/KLIMUserInfo.h"
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
@@ -30,6 +33,7 @@
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
+#include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
 #include "ns/Font.h"
 #include "ns/Image.h"
@@ -406,6 +410,37 @@ TEST_F(ChatNeighbourTest, TheListButtonsSizeTheirTitleAndShowTheirArrow)
     EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kDownArrowImage));
     reminder->setUnreadCount(7);
     EXPECT_EQ(reminder->title(), "7");
+}
+
+// Where the bridge's short description and its adapter differ, the
+// adapter's behaviour holds; one row each.
+TEST_F(ChatNeighbourTest, TheBridgeAnswersAsItsAdapterDoes)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    ASSERT_TRUE(messenger);
+    // The session is made when the core has none; an id it refuses gives nil.
+    EXPECT_FALSE(KLNewCommonAPI::findChatSessionWithID("fresh@x"));
+    EXPECT_TRUE(KLNewCommonAPI::chatSessionWithID("fresh@x"));
+    EXPECT_TRUE(KLNewCommonAPI::findChatSessionWithID("fresh@x"));
+    core().setAnswer("IKeloMessenger", 0, 114, ns::Value(false));
+    EXPECT_FALSE(KLNewCommonAPI::chatSessionWithID("refused@x"));
+    EXPECT_FALSE(KLNewCommonAPI::findChatSessionWithID("refused@x"));
+    core().setAnswer("IKeloMessenger", 0, 114, ns::Value(true));
+    // An unknown web file: an empty item, not nil.
+    ns::Ref<KLChatFileItem> unknown = messenger->getFileWithWebFileID("no-such-file");
+    ASSERT_TRUE(unknown);
+    EXPECT_TRUE(unknown->owner.empty());
+    // A link-preview download the crawler refuses: nil.
+    EXPECT_FALSE(messenger->downloadLinkPreviewImageWithURL("", "https://a.example", "/tmp/x.png"));
+    EXPECT_FALSE(messenger->downloadLinkPreviewFaviconWithURL("http://img.example/a.ico", "https://a.example", ""));
+    // Type 80 is a system message.
+    KLMessageAdapter system;
+    system.m_msgType = 80;
+    EXPECT_TRUE(system.isSystemMessage());
+    // Retention texts are the "_33477" ones.
+    core().setAnswer("IKeloMessenger", 0, 210,
+                     ns::Value(ns::Dict{{"years", int64_t{0}}, {"months", int64_t{1}}, {"days", int64_t{0}}}));
+    EXPECT_EQ(messenger->localStorageTimeString(), KXBundleHelper::localizedString("LN_1_Month_33477"));
 }
 
 TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)
