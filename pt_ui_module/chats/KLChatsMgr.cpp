@@ -1,6 +1,7 @@
 #include "chats/KLChatsMgr.h"
 
 #include "chats/KLChatsCommandData.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLIMAudioMgr.h"
@@ -10,7 +11,9 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Image.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -60,6 +63,10 @@ KLChatsMgr::KLChatsMgr()
         kHostActionChatLine, [](const std::vector<std::string>& arguments, std::string& error) {
             return chatLineForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(
+        kHostActionChatDraft, [](const std::vector<std::string>& arguments, std::string& error) {
+            return chatDraftForHost(arguments, error);
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
@@ -68,6 +75,7 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionAppCardEdit);
     KLHostActions::shared()->removeAction(kHostActionBotCommands);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
+    KLHostActions::shared()->removeAction(kHostActionChatDraft);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     pttrace::record("delete KLChatsMgr");
@@ -162,6 +170,27 @@ void KLChatsMgr::showCommonAppEditFailedToastWith(const std::string& messageId, 
     KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
     if (KLToastCoordinator* toasts = main ? main->toastCoordinator() : nullptr)
         toasts->addToast(toast);
+}
+
+bool KLChatsMgr::chatDraftForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() != 2 || arguments[0].empty()) {
+        error = std::string(kHostActionChatDraft) + " takes a conversation id and a text";
+        return false;
+    }
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
+    KLChatsSessionViewCtrl* ctrl = chats ? chats->openSessionCtrl(arguments[0]) : nullptr;
+    if (!ctrl || !ctrl->inputViewCtrl()) {
+        error = "no composer for " + arguments[0];
+        return false;
+    }
+    ctrl->inputViewCtrl()->setDraft(ns::AttributedString::create(arguments[1]));
+    ctrl->endInputViewEdit();
+    ns::Ref<ns::AttributedString> draft = KLNewCommonAPI::getDraftMessageWithSessionId(arguments[0]);
+    KLHostActions::shared()->report("draft of " + arguments[0] + ": \"" + (draft ? draft->string() : std::string()) +
+                                    "\"");
+    return true;
 }
 
 bool KLChatsMgr::chatLineForHost(const std::vector<std::string>& arguments, std::string& error)

@@ -45,6 +45,12 @@ inline constexpr const char* kCommonAppEditFailedKey = "LN_%@_EditFailed_62410";
 // chat-line SESSION N TEXT": the session's Nth line, from 1, reads TEXT,
 // where "\n" in TEXT stands for a line break).
 inline constexpr const char* kHostActionChatLine = "chat-line";
+// The host's way in to a session's composer while the session view that
+// shows it is not built ("module-action chat-draft SESSION TEXT"): the
+// session is opened, TEXT becomes its draft and editing ends, so the draft
+// is stored and the edit announced; it reports the draft the tab now reads
+// for the session.
+inline constexpr const char* kHostActionChatDraft = "chat-draft";
 class KLMessageAdapter;
 
 class KLChatsMgr : public KLTabItemMgr {
@@ -188,6 +194,7 @@ private:
     static bool editAppCardForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatLineForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool chatDraftForHost(const std::vector<std::string>& arguments, std::string& error);
 
     int didLogins_ = 0;
     int darkLightChanges_ = 0;
