@@ -3,6 +3,7 @@
 #include "chats/KLChatsCommandData.h"
 #include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/composer/KLChatsCommandListWindowCtrl.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
 #include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "chats/message_view/KLIMAudioMgr.h"
 #include "chats/message_view/KLIMCellAnimationMgr.h"
@@ -459,4 +460,12 @@ void KLChatsMgr::updateAnimationCellMsg(const std::string& messageId, const std:
     const std::string message = messageId;
     if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(std::string(sessionId)))
         ctrl->updateAnimationCellMsg(message, isAnimation);
+}
+
+void KLChatsMgr::onSipCallRegisterResult(int32_t result)
+{
+    pttrace::record("KLChatsMgr.onSipCallRegisterResult(" + std::to_string(result) + ")");
+    for (const auto& [sessionId, ctrl] : sessionCtrls_)
+        if (ctrl && ctrl->msgContentViewCtrl())
+            ctrl->msgContentViewCtrl()->updateSipcallBtn();
 }

@@ -179,6 +179,11 @@ public:
     // Least form: the starred-message rows that also animate join with the
     // starred messages; only the session's controller is told.
     virtual void updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation);
+    // The phone registered or changed status: the shown session's call
+    // button is refreshed.
+    // Least form: the shown session is not tracked before the chat list is
+    // built; every open session refreshes its button.
+    virtual void onSipCallRegisterResult(int32_t result);
     // Makes (once) and keeps the container of a conversation being opened.
     KLChatsSessionViewCtrl* openSessionCtrl(const std::string& sessionId);
     void closeSessionCtrl(const std::string& sessionId);

@@ -3,6 +3,8 @@
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
 
+#include "ns/NotificationCenter.h"
+
 namespace notification_setting_detail {
 
 ns::Ref<KLNotificationSettingHelper>& standaloneNotificationSettingHelper()
@@ -63,4 +65,43 @@ void KLNotificationSettingHelper::setGroupNotifySettingType(const std::string& s
         sessionTypes_.erase(sessionId);
     else
         sessionTypes_[sessionId] = type;
+}
+
+bool KLNotificationSettingHelper::setKeepAllUnreadChannelOnTop(bool onTop)
+{
+    if (keepUnreadOnTop_ == onTop)
+        return true;
+    keepUnreadOnTop_ = onTop;
+    ns::NotificationCenter::defaultCenter().postNotificationName(kKXSettingSortByUnreadChanged, nullptr);
+    return true;
+}
+
+bool KLNotificationSettingHelper::sessionShowUnreadBadge(const std::string& sessionId) const
+{
+    const auto found = sessionId.empty() ? hiddenBadges_.end() : hiddenBadges_.find(sessionId);
+    return found == hiddenBadges_.end() || found->second;
+}
+
+void KLNotificationSettingHelper::setShowUnreadBadgeWithSessionID(const std::string& sessionId, bool show)
+{
+    if (sessionId.empty())
+        return;
+    hiddenBadges_[sessionId] = show;
+}
+
+bool KLNotificationSettingHelper::settingGroupNotification(const std::string& sessionId, int64_t notifyType)
+{
+    if (sessionId.empty() || notifyType < kNotifyAllMessages || notifyType > kNotifyNothing)
+        return false;
+    setGroupNotifySettingType(sessionId, notifyType + 1);
+    return true;
+}
+
+void KLNotificationSettingHelper::setOnlyShowUnreadForPrivateAndMentions(bool only)
+{
+    if (onlyPrivateAndMentions_ == only)
+        return;
+    onlyPrivateAndMentions_ = only;
+    ns::NotificationCenter::defaultCenter().postNotificationName(kKXSettingOnlyShowUnreadForPrivateAndMentions,
+                                                                 nullptr);
 }

@@ -8,8 +8,10 @@
 // has no effect: there is nothing to release, but the loader's teardown
 // sends it.
 //
-// So far it holds the values the settings feature last gave it; reading
-// them from the core's notification-settings manager joins with Settings.
+// Least form: it holds the values the settings feature last gave it;
+// reading and storing them through the core's notification-settings
+// manager joins with Settings (the core's interface for it is not
+// declared yet).
 
 #include "ns/Object.h"
 
@@ -64,6 +66,24 @@ public:
     }
     int snoozeTurnOffCount() const { return snoozeTurnOffs_; }
 
+    // --- The chat list's settings -------------------------------------------------------
+    // Unread chats kept at the top of the list; a change posts
+    // kKXSettingSortByUnreadChanged. YES: the setting was stored.
+    bool keepAllUnreadChannelOnTop() const { return keepUnreadOnTop_; }
+    bool setKeepAllUnreadChannelOnTop(bool onTop);
+    // Whether the session shows its unread badge: YES unless turned off for
+    // it (YES for an empty id).
+    bool sessionShowUnreadBadge(const std::string& sessionId) const;
+    // Nothing for an empty id.
+    void setShowUnreadBadgeWithSessionID(const std::string& sessionId, bool show);
+    // The group's notification kind (0 all, 1 mentions only, 2 nothing),
+    // stored as its own setting (1, 2 or 3). Other kinds are refused.
+    bool settingGroupNotification(const std::string& sessionId, int64_t notifyType);
+    // Unread counts only for private chats and mentions; a change posts
+    // kKXSettingOnlyShowUnreadForPrivateAndMentions.
+    bool onlyShowUnreadForPrivateAndMentions() const { return onlyPrivateAndMentions_; }
+    void setOnlyShowUnreadForPrivateAndMentions(bool only);
+
 private:
     int64_t receiveType_ = kNotifyAllMessages;
     std::map<std::string, int64_t> sessionTypes_;
@@ -72,4 +92,10 @@ private:
     bool dnd_ = false;
     int registrations_ = 0;
     int snoozeTurnOffs_ = 0;
+    bool keepUnreadOnTop_ = false;
+    bool onlyPrivateAndMentions_ = false;
+    std::map<std::string, bool> hiddenBadges_;
 };
+
+inline constexpr char kKXSettingSortByUnreadChanged[] = "kKXSettingSortByUnreadChanged";
+inline constexpr char kKXSettingOnlyShowUnreadForPrivateAndMentions[] = "kKXSettingOnlyShowUnreadForPrivateAndMentions";

@@ -32,6 +32,8 @@
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
+#include "phone/KLCallMgr.h"
+#include "settings/KLNotificationSettingHelper.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
@@ -441,6 +443,52 @@ TEST_F(ChatNeighbourTest, TheBridgeAnswersAsItsAdapterDoes)
     core().setAnswer("IKeloMessenger", 0, 210,
                      ns::Value(ns::Dict{{"years", int64_t{0}}, {"months", int64_t{1}}, {"days", int64_t{0}}}));
     EXPECT_EQ(messenger->localStorageTimeString(), KXBundleHelper::localizedString("LN_1_Month_33477"));
+}
+
+TEST_F(ChatNeighbourTest, ChatListSettingsAreStoredAndTheirChangesAnnounced)
+{
+    KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
+    std::vector<std::string> posted;
+    ns::Object watcher;
+    for (const char* name : {kKXSettingSortByUnreadChanged, kKXSettingOnlyShowUnreadForPrivateAndMentions})
+        ns::NotificationCenter::defaultCenter().addObserver(
+            &watcher, name, nullptr, [&posted](const ns::Notification& n) { posted.push_back(n.name()); });
+    EXPECT_FALSE(settings->keepAllUnreadChannelOnTop());
+    EXPECT_TRUE(settings->setKeepAllUnreadChannelOnTop(true));
+    EXPECT_TRUE(settings->setKeepAllUnreadChannelOnTop(true));
+    EXPECT_TRUE(settings->keepAllUnreadChannelOnTop());
+    settings->setOnlyShowUnreadForPrivateAndMentions(true);
+    EXPECT_EQ(posted, (std::vector<std::string>{kKXSettingSortByUnreadChanged,
+                                                kKXSettingOnlyShowUnreadForPrivateAndMentions}));
+    ns::NotificationCenter::defaultCenter().removeObserver(&watcher);
+    settings->setKeepAllUnreadChannelOnTop(false);
+    settings->setOnlyShowUnreadForPrivateAndMentions(false);
+
+    EXPECT_TRUE(settings->sessionShowUnreadBadge("g@conf"));
+    settings->setShowUnreadBadgeWithSessionID("g@conf", false);
+    settings->setShowUnreadBadgeWithSessionID("", false);
+    EXPECT_FALSE(settings->sessionShowUnreadBadge("g@conf"));
+    EXPECT_TRUE(settings->sessionShowUnreadBadge(""));
+    // Kinds 0, 1, 2 are stored as 1, 2, 3 and read back as the session's kind.
+    for (int64_t kind : {0, 1, 2}) {
+        EXPECT_TRUE(settings->settingGroupNotification("g@conf", kind));
+        EXPECT_EQ(settings->getGroupNotifySettingType("g@conf"), kind + 1);
+        EXPECT_EQ(KLNewCommonAPI::notificationTypeForSession("g@conf"), kind);
+    }
+    EXPECT_FALSE(settings->settingGroupNotification("g@conf", 3));
+    EXPECT_FALSE(settings->settingGroupNotification("", 0));
+}
+
+TEST_F(ChatNeighbourTest, ThePhonesRegistrationRefreshesTheCallButtons)
+{
+    KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    KLCallMgr callMgr;
+    callMgr.onRegister(0, 200);
+    callMgr.onSipUserStatusChange(1);
+    size_t refreshed = 0;
+    for (const std::string& line : list->calls().lines())
+        refreshed += line == "updateSipcallBtn()";
+    EXPECT_EQ(refreshed, 2u);
 }
 
 TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)
