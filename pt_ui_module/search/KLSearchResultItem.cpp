@@ -15,12 +15,13 @@ std::string KLSearchResultItem::resultId() const
     return std::string();
 }
 
-bool KLSearchResultItem::isEqual(const KLSearchResultItem& other) const
+bool KLSearchResultItem::isEqual(const ns::Object* object) const
 {
-    if (kind_ != other.kind_)
+    const auto* other = dynamic_cast<const KLSearchResultItem*>(object);
+    if (!other || kind_ != other->kind_)
         return false;
-    if (data_.isObject() && other.data_.isObject() && data_.objectValue() == other.data_.objectValue())
+    if (data_.isObject() && other->data_.isObject() && data_.objectValue() == other->data_.objectValue())
         return true;
     const std::string id = resultId();
-    return !id.empty() && id == other.resultId();
+    return !id.empty() && id == other->resultId();
 }

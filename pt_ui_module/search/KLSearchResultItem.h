@@ -28,7 +28,7 @@ public:
     // The id of the data: a buddy's JID, a channel's id, a file's web id,
     // a fixed entry's session id; empty otherwise.
     std::string resultId() const;
-    bool isEqual(const KLSearchResultItem& other) const;
+    bool isEqual(const ns::Object* other) const override;
 
 private:
     Kind kind_;

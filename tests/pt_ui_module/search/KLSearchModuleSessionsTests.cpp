@@ -214,8 +214,9 @@ TEST_F(NeighbourModulesTest, SortingKeepsOnlyBuddiesAndChannelsInTheMessengersOr
                                                  ns::Value(std::string("ContactRequestSessionID"))));
     const std::optional<KLSearchModule::Items> sorted = KLSearchModule::sortSessionByKeyAndMsgTimeWithItems(items, "");
     EXPECT_EQ(ids(sorted), (std::vector<std::string>{"2:b@x", "2:a@x"}));
-    EXPECT_TRUE(sorted->front()->isEqual(*items[1]));
-    EXPECT_FALSE(sorted->front()->isEqual(*items[0]));
+    EXPECT_TRUE(sorted->front()->isEqual(items[1].get()));
+    EXPECT_FALSE(sorted->front()->isEqual(items[0].get()));
+    EXPECT_FALSE(sorted->front()->isEqual(nullptr));
     EXPECT_FALSE(KLSearchModule::sortSessionByKeyAndMsgTimeWithItems({}, "x"));
 }
 
