@@ -72,10 +72,13 @@ TEST_F(NeighbourModulesTest, ListenersOfEveryKindHearTheirEventsAndNoneWhoseTarg
         {&KLContactsModule::addListenBuddyAckSubscribeByTarget, KLContactsModule::kBuddyAckSubscribe},
         {&KLContactsModule::addListenBuddySubscribeUpdateByTarget, KLContactsModule::kSubscribeUpdate},
     };
-    for (const auto& [add, kind] : contactKinds)
-        (contacts->*add)(target.get(), [&heard, kind](const std::string& key, const ns::Value&, const ns::Error*) {
+    for (const auto& entry : contactKinds) {
+        const char* kind = entry.second;
+        (contacts->*entry.first)(target.get(), [&heard, kind](const std::string& key, const ns::Value&,
+                                                              const ns::Error*) {
             heard.push_back(std::string(kind) + " " + key);
         });
+    }
     for (const auto& [add, kind] : contactKinds)
         contacts->notifyListeners(kind, "a@x", ns::Value(), nullptr);
     EXPECT_EQ(heard.size(), 12u);
