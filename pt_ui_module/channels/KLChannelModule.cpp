@@ -141,6 +141,26 @@ void KLChannelModule::addListenByTarget(const ns::Object* target, const std::str
     callbacks_->addListenCallbakByTarget(target, typeKey, std::move(completion));
 }
 
+void KLChannelModule::addListenChannelDeleteByTarget(const ns::Object* target, Completion completion)
+{
+    addListenByTarget(target, kDelete, std::move(completion));
+}
+
+void KLChannelModule::addListenChannelInfoUpdateByTarget(const ns::Object* target, Completion completion)
+{
+    addListenByTarget(target, kInfoUpdate, std::move(completion));
+}
+
+void KLChannelModule::addListenChannelCreateByTarget(const ns::Object* target, Completion completion)
+{
+    addListenByTarget(target, kCreate, std::move(completion));
+}
+
+void KLChannelModule::addListenChannelJoinByTarget(const ns::Object* target, Completion completion)
+{
+    addListenByTarget(target, kJoin, std::move(completion));
+}
+
 void KLChannelModule::removeAllListenByTarget(const ns::Object* target)
 {
     callbacks_->removeListenCallbakByTarget(target);
@@ -201,8 +221,10 @@ void KLChannelModule::didLeaveGroup(int32_t result, const std::string& owner, co
     if (groupID.empty())
         return;
     auto protect = ns::protect(this);
-    complete(kLeave + groupID, kLeave, groupID, ns::Dict{{kReasonKey, reason}, {kNameKey, name}},
-             errorOrNull(channelFailure(result, "leave channel failure,please try again later")));
+    const std::optional<ns::Error> failure = channelFailure(result, "leave channel failure,please try again later");
+    complete(kLeave + groupID, kLeave, groupID, ns::Dict{{kReasonKey, reason}, {kNameKey, name}}, errorOrNull(failure));
+    if (!failure && reason == 2)
+        notify(kDelete, groupID, ns::Dict{{kReasonKey, kDeleteReasonDeleted}, {kNameKey, name}});
     forget(groupID);
 }
 
@@ -233,6 +255,9 @@ void KLChannelModule::didRemoveGroupMember(int32_t result, const std::string&, c
     notify(kMembersRemove, groupID, memberList(buddies));
     if (result == 0 && hasMember(buddies, ownJID())) {
         notify(kLeave, groupID, ns::Dict{{kReasonKey, 3}});
+        const auto cached = channels_.find(groupID);
+        const std::string name = cached != channels_.end() && cached->second ? cached->second->m_gName : std::string();
+        notify(kDelete, groupID, ns::Dict{{kReasonKey, kDeleteReasonRemoved}, {kNameKey, name}});
         forget(groupID);
         return;
     }

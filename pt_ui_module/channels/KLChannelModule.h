@@ -59,6 +59,11 @@ public:
     // Listener types besides kCreate, kJoin and kLeave.
     static constexpr const char* kInfoUpdate = "ChannelInfoUpdate";
     static constexpr const char* kMembersRemove = "ChannelMembersRemove";
+    // The channel is gone for the user: deleted (reason 2) or the user was
+    // removed (reason 3), with its name.
+    static constexpr const char* kDelete = "ChannelDelete";
+    static constexpr int kDeleteReasonDeleted = 2;
+    static constexpr int kDeleteReasonRemoved = 3;
     // Keys of a leave's parameter: why (0 I left, 1 disbanded, 2 someone
     // else made me leave or unknown, 3 I was removed) and the channel name.
     static constexpr const char* kReasonKey = "reason";
@@ -71,6 +76,12 @@ public:
     // Ignored for a null target or handler; one handler per target and type.
     void addListenByTarget(const ns::Object* target, const std::string& typeKey, Completion completion);
     void removeAllListenByTarget(const ns::Object* target);
+    // The chat list's listeners: (channel id, {"reason", "name"}) for a
+    // deletion, the channel id for the others.
+    void addListenChannelDeleteByTarget(const ns::Object* target, Completion completion);
+    void addListenChannelInfoUpdateByTarget(const ns::Object* target, Completion completion);
+    void addListenChannelCreateByTarget(const ns::Object* target, Completion completion);
+    void addListenChannelJoinByTarget(const ns::Object* target, Completion completion);
 
     // --- What the core reports ----------------------------------------------------------
     void didCreateGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t time,

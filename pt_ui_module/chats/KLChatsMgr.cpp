@@ -1,13 +1,20 @@
 #include "chats/KLChatsMgr.h"
 
 #include "chats/KLChatsCommandData.h"
-#include "chats/KLChatsSessionViewCtrl.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/composer/KLChatsCommandListWindowCtrl.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "im_bridge/KLMessageAdapter.h"
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Image.h"
 #include "ns/View.h"
 #include "ns/Window.h"
@@ -57,6 +64,10 @@ KLChatsMgr::KLChatsMgr()
         kHostActionChatLine, [](const std::vector<std::string>& arguments, std::string& error) {
             return chatLineForHost(arguments, error);
         });
+    KLHostActions::shared()->setAction(
+        kHostActionChatDraft, [](const std::vector<std::string>& arguments, std::string& error) {
+            return chatDraftForHost(arguments, error);
+        });
 }
 
 KLChatsMgr::~KLChatsMgr()
@@ -65,6 +76,7 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionAppCardEdit);
     KLHostActions::shared()->removeAction(kHostActionBotCommands);
     KLHostActions::shared()->removeAction(kHostActionChatLine);
+    KLHostActions::shared()->removeAction(kHostActionChatDraft);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
     pttrace::record("delete KLChatsMgr");
@@ -161,6 +173,27 @@ void KLChatsMgr::showCommonAppEditFailedToastWith(const std::string& messageId, 
         toasts->addToast(toast);
 }
 
+bool KLChatsMgr::chatDraftForHost(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() != 2 || arguments[0].empty()) {
+        error = std::string(kHostActionChatDraft) + " takes a conversation id and a text";
+        return false;
+    }
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr;
+    KLChatsSessionViewCtrl* ctrl = chats ? chats->openSessionCtrl(arguments[0]) : nullptr;
+    if (!ctrl || !ctrl->inputViewCtrl()) {
+        error = "no composer for " + arguments[0];
+        return false;
+    }
+    ctrl->inputViewCtrl()->setDraft(ns::AttributedString::create(arguments[1]));
+    ctrl->endInputViewEdit();
+    ns::Ref<ns::AttributedString> draft = KLNewCommonAPI::getDraftMessageWithSessionId(arguments[0]);
+    KLHostActions::shared()->report("draft of " + arguments[0] + ": \"" + (draft ? draft->string() : std::string()) +
+                                    "\"");
+    return true;
+}
+
 bool KLChatsMgr::chatLineForHost(const std::vector<std::string>& arguments, std::string& error)
 {
     int64_t wanted = 0;
@@ -208,6 +241,13 @@ void KLChatsMgr::onDidLogin()
 void KLChatsMgr::cleanUp()
 {
     pttrace::record("KLChatsMgr.cleanUp");
+    // The shared players stop: nothing of this user's sessions may keep
+    // moving or sounding after sign-out.
+    KLIMCellAnimationMgr::sharedInstance()->cleanUp();
+    KLIMAudioMgr::sharedInstance()->cleanUp();
+    for (auto& [sessionId, ctrl] : sessionCtrls_)
+        if (ctrl)
+            ctrl->cleanUp();
     sessionCtrls_.clear();
     if (commonAppEditViewCtrl_) {
         commonAppEditViewCtrl_->cleanUp();
@@ -365,6 +405,7 @@ void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, u
 void KLChatsMgr::resetRobotCommand()
 {
     pttrace::record("KLChatsMgr.resetRobotCommand()");
+    KLChatsCommandListWindowCtrl::defaultWindowController()->reset();
 }
 
 void KLChatsMgr::removeTerminateOrHiddenAccountWithJid(const std::string& jid)
@@ -398,4 +439,33 @@ KLChatsSessionViewCtrl* KLChatsMgr::openSessionCtrl(const std::string& sessionId
 void KLChatsMgr::closeSessionCtrl(const std::string& sessionId)
 {
     sessionCtrls_.erase(sessionId);
+}
+
+void KLChatsMgr::startSingleChatWindowWithSessionID(const std::string& sessionId)
+{
+    if (!sessionId.empty())
+        setUndockedSession(sessionId, true);
+}
+
+void KLChatsMgr::removeSingleChatWindowWithSessionID(const std::string& sessionId)
+{
+    if (!sessionId.empty())
+        setUndockedSession(sessionId, false);
+}
+
+void KLChatsMgr::updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation)
+{
+    if (messageId.empty() || sessionId.empty())
+        return;
+    const std::string message = messageId;
+    if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(std::string(sessionId)))
+        ctrl->updateAnimationCellMsg(message, isAnimation);
+}
+
+void KLChatsMgr::onSipCallRegisterResult(int32_t result)
+{
+    pttrace::record("KLChatsMgr.onSipCallRegisterResult(" + std::to_string(result) + ")");
+    for (const auto& [sessionId, ctrl] : sessionCtrls_)
+        if (ctrl && ctrl->msgContentViewCtrl())
+            ctrl->msgContentViewCtrl()->updateSipcallBtn();
 }

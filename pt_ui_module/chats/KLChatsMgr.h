@@ -45,6 +45,12 @@ inline constexpr const char* kCommonAppEditFailedKey = "LN_%@_EditFailed_62410";
 // chat-line SESSION N TEXT": the session's Nth line, from 1, reads TEXT,
 // where "\n" in TEXT stands for a line break).
 inline constexpr const char* kHostActionChatLine = "chat-line";
+// The host's way in to a session's composer while the session view that
+// shows it is not built ("module-action chat-draft SESSION TEXT"): the
+// session is opened, TEXT becomes its draft and editing ends, so the draft
+// is stored and the edit announced; it reports the draft the tab now reads
+// for the session.
+inline constexpr const char* kHostActionChatDraft = "chat-draft";
 class KLMessageAdapter;
 
 class KLChatsMgr : public KLTabItemMgr {
@@ -162,6 +168,22 @@ public:
     // found; the chat window and the single-chat windows join with the
     // chat list.
     virtual KLChatsSessionViewCtrl* getSessionCtrlByID(const std::string& sessionId) const;
+    // Docks the session out into a window of its own, and merges it back.
+    // Least form: the single-chat windows are not built; the session is
+    // only counted as undocked (setUndockedSession) or docked again.
+    virtual void startSingleChatWindowWithSessionID(const std::string& sessionId);
+    virtual void removeSingleChatWindowWithSessionID(const std::string& sessionId);
+    // Starts or stops the animation of a message's cell, asked by the voice
+    // player and the cell animation timers; nothing for an empty id or a
+    // session without a controller.
+    // Least form: the starred-message rows that also animate join with the
+    // starred messages; only the session's controller is told.
+    virtual void updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation);
+    // The phone registered or changed status: the shown session's call
+    // button is refreshed.
+    // Least form: the shown session is not tracked before the chat list is
+    // built; every open session refreshes its button.
+    virtual void onSipCallRegisterResult(int32_t result);
     // Makes (once) and keeps the container of a conversation being opened.
     KLChatsSessionViewCtrl* openSessionCtrl(const std::string& sessionId);
     void closeSessionCtrl(const std::string& sessionId);
@@ -177,6 +199,7 @@ private:
     static bool editAppCardForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatLineForHost(const std::vector<std::string>& arguments, std::string& error);
+    static bool chatDraftForHost(const std::vector<std::string>& arguments, std::string& error);
 
     int didLogins_ = 0;
     int darkLightChanges_ = 0;

@@ -77,6 +77,16 @@ void KLContactsModule::addListenBuddySubscribeUpdateByTarget(const ns::Object* t
     addListen(kSubscribeUpdate, target, std::move(completion));
 }
 
+void KLContactsModule::addListenSameOrgBuddyAcceptedByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kSameOrgBuddyAccepted, target, std::move(completion));
+}
+
+void KLContactsModule::addListenBuddyAckSubscribeByTarget(const ns::Object* target, Listener completion)
+{
+    addListen(kBuddyAckSubscribe, target, std::move(completion));
+}
+
 void KLContactsModule::addListenBuddyGroupMembersAddByTarget(const ns::Object* target, Listener completion)
 {
     addListen(kGroupMembersAdd, target, std::move(completion));
@@ -203,13 +213,15 @@ void KLContactsModule::didContactRemove(const std::string& jid)
     KLUserModule* users = KLUserModule::shareInstance();
     if (users)
         users->didBuddiesUpdate({jid});
-    int reason = 0;
+    int reason = kRemoveReasonOther;
     if (auto asked = std::find(prepareRemoveBuddyJids_.begin(), prepareRemoveBuddyJids_.end(), jid);
         asked != prepareRemoveBuddyJids_.end()) {
         prepareRemoveBuddyJids_.erase(asked);
-        reason = 1;
+        reason = kRemoveReasonRemoved;
+    } else if (users && users->isTerminatedBuddy(jid)) {
+        reason = kRemoveReasonTerminated;
     } else if (ns::Ref<KLBuddyAdapter> buddy = users ? users->getBuddyByJId(jid) : nullptr) {
-        reason = buddy->isPending ? 0 : 1;
+        reason = buddy->isPending ? kRemoveReasonOther : kRemoveReasonRemoved;
     }
     notifyListeners(kContactRemove, jid, reason, nullptr);
 }

@@ -51,11 +51,19 @@ public:
     static constexpr const char* kGroupsRemove = "BuddyGroupsRemove";
     static constexpr const char* kGroupUpdate = "BuddyGroupUpdate";
     static constexpr const char* kGroupMembersUpdate = "buddyGroupMemberUpdate";
-    // (JID, reason: 1 removed, 0 otherwise).
+    // (JID, reason: 1 removed, 2 account terminated, 0 otherwise).
     static constexpr const char* kContactRemove = "contactRemove";
     // (JID, {"result", "isRestrictByMe"}).
     static constexpr const char* kAddContact = "addContact";
     static constexpr const char* kAddPendingBuddy = "addPengdingBuddy";
+    // A same-company contact accepted, and the other side acknowledged a
+    // request.
+    static constexpr const char* kSameOrgBuddyAccepted = "SameOrgBuddyAccepted";
+    static constexpr const char* kBuddyAckSubscribe = "BuddyAckSubscribe";
+    // Reasons of a contact removal.
+    static constexpr int kRemoveReasonOther = 0;
+    static constexpr int kRemoveReasonRemoved = 1;
+    static constexpr int kRemoveReasonTerminated = 2;
     // Errors of group operations the core reports as failed; code 40 or 41
     // for the members' or groups' limit, else 0.
     static constexpr const char* kGroupErrorDomain = "KLBuddyGroupOpreateDomian";
@@ -87,6 +95,10 @@ public:
     void addListenContactRemoveByTarget(const ns::Object* target, Listener completion);
     void addListenAddContactByTarget(const ns::Object* target, Listener completion);
     void addListenAddPengingBuddyByTarget(const ns::Object* target, Listener completion);
+    // Least form: the messenger reports neither event yet; the listeners
+    // are kept for when it does (notifyListeners with the type).
+    void addListenSameOrgBuddyAcceptedByTarget(const ns::Object* target, Listener completion);
+    void addListenBuddyAckSubscribeByTarget(const ns::Object* target, Listener completion);
     void removeAllListenByTarget(const ns::Object* target);
     // An event of that type reached the module: every listener hears it.
     void notifyListeners(const std::string& type, const std::string& key, const ns::Value& param,

@@ -302,14 +302,15 @@ void KLUserModule::searchBuddy(const std::string& key, SearchHandler handler)
         return;
     const ns::Error timeout{kSearchErrorDomain, 0, KXBundleHelper::localizedString(kSearchTimeoutKey)};
     listeners_->addCallBackKey(getCallBackKey(key, kSearchBuddy), key, kSearchTimeout, timeout,
-                               [handler = std::move(handler)](const std::string& searched, const ns::Value& param,
-                                                              const ns::Error* error) {
+                               // A time-out reports the registry's key; the handler hears the key it asked for.
+                               [handler = std::move(handler), searched = key](const std::string&, const ns::Value& param,
+                                                                              const ns::Error* error) {
                                    std::vector<std::string> jids;
                                    if (!error) {
                                        for (const ns::Value& jid : param.arrayValue())
                                            jids.push_back(jid.toString());
                                    }
-                                   handler(searched, jids);
+                                   handler(searched, jids, error);
                                });
     if (KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter())
         messenger->searchBuddyByKey(key);
@@ -359,11 +360,73 @@ void KLUserModule::didAllBuddyListUpdate()
     listeners_->callbackListenByTypekey(kBuddyUpdateAll, {}, ns::Value(), nullptr);
 }
 
-void KLUserModule::addListenAllBuddiesUpdateByTarget(const ns::Object* target, std::function<void()> completion)
+void KLUserModule::addListenAllBuddyListUpdateByTarget(const ns::Object* target, std::function<void()> completion)
 {
     if (!target || !completion)
         return;
     listeners_->addListenCallbakByTarget(
         target, kBuddyUpdateAll,
         [completion = std::move(completion)](const std::string&, const ns::Value&, const ns::Error*) { completion(); });
+}
+
+// --- Queries the chat list and panels ask ------------------------------------------------------
+
+bool KLUserModule::isDeactivedBuddy(const std::string& jid)
+{
+    const ns::Ref<KLBuddyAdapter> buddy = jid.empty() ? nullptr : getBuddyByJId(jid);
+    return buddy && buddy->isDeactivated;
+}
+
+bool KLUserModule::isTerminatedBuddy(const std::string& jid)
+{
+    const ns::Ref<KLBuddyAdapter> buddy = jid.empty() ? nullptr : getBuddyByJId(jid);
+    return buddy && buddy->isTerminated;
+}
+
+std::string KLUserModule::buddyPresenceString(int64_t presence)
+{
+    return KLNewCommonAPI::buddyPresenceString(presence);
+}
+
+std::string KLUserModule::buddyVoiceString(const std::string& jid)
+{
+    const ns::Ref<KLBuddyAdapter> buddy = jid.empty() ? nullptr : getBuddyByJId(jid);
+    if (!buddy)
+        return std::string();
+    return buddy->m_screenName + "," + buddyPresenceString(static_cast<int64_t>(buddy->presenceType));
+}
+
+ns::Ref<KLUserProfileInfo> KLUserModule::getUserProfileInfoByJid(const std::string& jid,
+                                                                 ProfileHandler remoteCallBack)
+{
+    if (jid.empty())
+        return nullptr;
+    ns::Ref<KLUserProfileInfo> cached = cachedUserProfile(jid);
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (!messenger || !messenger->getUserProfile(jid))
+        return cached;
+    if (remoteCallBack)
+        listeners_->addCallBackKey(getCallBackKey(jid, kQueryProfile), jid,
+                                   [handler = std::move(remoteCallBack)](const std::string&, const ns::Value& param,
+                                                                         const ns::Error*) {
+                                       handler(param.objectAs<KLUserProfileInfo>());
+                                   });
+    return cached;
+}
+
+void KLUserModule::refreshBuddyVCards(const std::vector<std::string>& jids)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    if (messenger && !jids.empty())
+        messenger->refreshBuddyVCards(jids, false);
+}
+
+void KLUserModule::unBlockUsers(const std::vector<std::string>& jids, std::function<void(bool accepted)> completion)
+{
+    if (jids.empty())
+        return;
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const bool accepted = messenger && messenger->unblockContacts(jids);
+    if (completion)
+        completion(accepted);
 }

@@ -108,9 +108,11 @@ public:
     // dropped unanswered. Nothing for a null profile.
     void didFetchProfile(uint32_t result, const ns::Ref<KLUserProfileInfo>& profile);
     // Asks the server for the people matching the key; the handler gets the
-    // key and the JIDs found, or no JIDs when the search failed or had no
-    // answer within kSearchTimeout seconds. Nothing for an empty key.
-    using SearchHandler = std::function<void(const std::string& key, const std::vector<std::string>& jids)>;
+    // key and the JIDs found, or no JIDs and the error when the search
+    // failed or had no answer within kSearchTimeout seconds. Nothing for an
+    // empty key.
+    using SearchHandler =
+        std::function<void(const std::string& key, const std::vector<std::string>& jids, const ns::Error* error)>;
     static constexpr float kSearchTimeout = 30;
     static constexpr const char* kSearchTimeoutKey = "LN_Error_SearchFail_NewIM";
     void searchBuddy(const std::string& key, SearchHandler handler);
@@ -125,7 +127,27 @@ public:
     // The whole list changed: the "buddyUpdateAll" listeners are told.
     void didAllBuddyListUpdate();
     static constexpr const char* kBuddyUpdateAll = "buddyUpdateAll";
-    void addListenAllBuddiesUpdateByTarget(const ns::Object* target, std::function<void()> completion);
+    void addListenAllBuddyListUpdateByTarget(const ns::Object* target, std::function<void()> completion);
+
+    // --- Queries the chat list and panels ask -------------------------------------------
+    // NO for an empty JID or a contact not known.
+    bool isDeactivedBuddy(const std::string& jid);
+    bool isTerminatedBuddy(const std::string& jid);
+    // The localised text of a presence value; empty for one without text.
+    static std::string buddyPresenceString(int64_t presence);
+    // What a screen reader says of the contact: name and presence,
+    // separated by a comma; empty for an unknown contact.
+    std::string buddyVoiceString(const std::string& jid);
+    // The cached profile at once (nil when none); the messenger is asked
+    // for a fresh one, which the handler (when given) receives. Nothing is
+    // asked for an empty JID.
+    using ProfileHandler = std::function<void(const ns::Ref<KLUserProfileInfo>& profile)>;
+    ns::Ref<KLUserProfileInfo> getUserProfileInfoByJid(const std::string& jid, ProfileHandler remoteCallBack);
+    // Asks for the contacts' cards, not at once.
+    void refreshBuddyVCards(const std::vector<std::string>& jids);
+    // Asks the messenger to unblock them; the handler (when given) hears
+    // whether it took the request. Nothing for an empty array.
+    void unBlockUsers(const std::vector<std::string>& jids, std::function<void(bool accepted)> completion);
 
     // --- Listeners ----------------------------------------------------------------
     // Ignored for a null target or handler; one handler per target.

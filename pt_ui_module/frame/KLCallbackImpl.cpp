@@ -151,8 +151,10 @@ void KLCallbackImpl::callbackListenByTypekey(const std::string& typeKey, const s
         return;
     const auto listeners = it->second;
     auto protect = ns::protect(this);
+    // Targets are held weakly: one that went without removing itself hears nothing.
     for (const auto& listener : listeners)
-        listener.callback->call(key, param, error);
+        if (!listener.owned || !listener.alive.expired())
+            listener.callback->call(key, param, error);
 }
 
 void KLCallbackImpl::removeListenCallbakByTarget(const ns::Object* target)

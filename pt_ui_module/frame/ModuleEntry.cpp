@@ -1,5 +1,8 @@
 #include "chats/KLCustomEmojiMgr.h"
-#include "chats/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMAudioMgr.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
+#include "chats/composer/KLChatsCommandListWindowCtrl.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "frame/ModuleEntry.h"
 
 #include "adapters/KXPTAppInterfaceAdapter.h"
@@ -65,6 +68,9 @@ void ReleasePTUIModuleSingletons()
     KXFriendAvatarTransformer::unregisterTransformer();
     KLMeetingListHelper::releaseShared();
     KLIMAudioMgr::releaseShared();
+    KLIMCellAnimationMgr::releaseInstance();
+    KLChatsAtListWindowCtrl::releaseShared();
+    KLChatsCommandListWindowCtrl::releaseShared();
     KLCustomEmojiMgr::releaseShared();
     KLLyceonInteractionMgr::setSharedKLLyceonMgr(nullptr);
     KLShareScreenPreferenceMenu::releaseSharedMenu();

@@ -2,7 +2,10 @@
 
 #include "chats/KLChatAlertWindowController.h"
 #include "chats/KLCustomEmojiMgr.h"
-#include "chats/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMAudioMgr.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
+#include "chats/composer/KLChatsCommandListWindowCtrl.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
 #include "contacts/KXAvatarLoader.h"
 #include "frame/CCVPTUI.h"
 #include "frame/CCVPTUIModuleClient.h"
@@ -38,5 +41,8 @@ void ResetPTUIModuleForTesting()
     KLGlobalNotifyBarMgr::resetForTesting();
     KXAvatarLoader::resetForTesting();
     KLIMAudioMgr::releaseShared();
+    KLIMCellAnimationMgr::releaseInstance();
+    KLChatsAtListWindowCtrl::releaseShared();
+    KLChatsCommandListWindowCtrl::releaseShared();
     KLCustomEmojiMgr::releaseShared();
 }

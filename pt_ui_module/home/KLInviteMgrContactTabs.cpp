@@ -117,7 +117,7 @@ std::vector<ns::Ref<ns::Object>> KLInviteMgr::availableBuddies(bool rooms)
         for (const auto& item : search->recentChatBuddiesItems()) {
             if (list.size() >= kMaxContacts)
                 break;
-            auto buddy = std::dynamic_pointer_cast<KLBuddyAdapter>(item->resultData());
+            auto buddy = item->resultData().objectAs<KLBuddyAdapter>();
             if (!buddy || !isInvitable(*buddy) || buddy->m_jID == myJID || !listed.insert(buddy->m_jID).second)
                 continue;
             list.push_back(buddy);
@@ -293,7 +293,8 @@ void KLInviteMgr::startWebSeachWithKey(const std::string& key)
     if (!users)
         return;
     ns::Weak<KLInviteMgr> weak = std::static_pointer_cast<KLInviteMgr>(self());
-    users->searchBuddy(key, [weak](const std::string& searched, const std::vector<std::string>& jids) {
+    users->searchBuddy(key, [weak](const std::string& searched, const std::vector<std::string>& jids,
+                                   const ns::Error*) {
         if (auto alive = weak.lock())
             alive->webSearchDone(searched, jids);
     });

@@ -1,6 +1,6 @@
 #include "im_bridge/KLIMMessageHelper.h"
 
-#include "chats/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMAudioMgr.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "frame/PTModuleTrace.h"

@@ -4,6 +4,7 @@
 // read afresh at each update.
 #include "main_window/KLMainTabsMgr.h"
 
+#include "im_bridge/KLIMUserInfo.h"
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
@@ -106,7 +107,7 @@ void KLMainTabsMgr::onAppUnreadCountChange(const ns::Notification* notification)
     app.dockTile().setBadgeLabel(label);
     app.setApplicationIconImage(label.empty() && allUnread != 0 ? appIconWithRedDot() : nullptr);
 
-    if (notification && ns::valueFor(notification->userInfo(), kShouldBounceKey).toBool()) {
+    if (notification && KLIMUserInfo::flag(notification->userInfo(), kShouldBounceKey).value_or(false)) {
         if (lastAttentionRequest_ != 0 && label.empty())
             app.cancelUserAttentionRequest(lastAttentionRequest_);
         KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();

@@ -8,6 +8,7 @@
 #include "main_window/KLTabItemMgr.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class KLCallMgr : public KLTabItemMgr {
 public:
@@ -23,6 +24,12 @@ public:
     // Least form: the tab has no call views to resume yet; it counts.
     virtual void confRealLeave() { ++confLeaves_; }
     size_t confLeaveCount() const { return confLeaves_; }
+
+    // The phone's registration result and a change of the phone user's
+    // status: the chat manager refreshes the call button of the session
+    // shown.
+    void onRegister(int32_t result, int32_t respCode);
+    void onSipUserStatusChange(int32_t status);
 
 private:
     size_t confLeaves_ = 0;

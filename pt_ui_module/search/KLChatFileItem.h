@@ -14,6 +14,8 @@ class KLChatFileItem : public ns::Object {
 public:
     // A file kind the messaging facade refuses.
     static constexpr int32_t kFileTypeRefused = 6;
+    // A shared cloud file (an integration), left out of image lists.
+    static constexpr int32_t kFileTypeIntegration = 7;
     // Transfer states that count as a failed transfer.
     static constexpr int32_t kTransferFailed = 2;
     static constexpr int32_t kTransferFailedResumable = 18;

@@ -102,3 +102,41 @@ bool KLNotificationSettingHelper::settingDoNotDisturbTime(int64_t minutes)
     dnd_ = snoozeMinutes_ > 0 || inDNDRange_;
     return true;
 }
+bool KLNotificationSettingHelper::setKeepAllUnreadChannelOnTop(bool onTop)
+{
+    if (keepUnreadOnTop_ == onTop)
+        return true;
+    keepUnreadOnTop_ = onTop;
+    ns::NotificationCenter::defaultCenter().postNotificationName(kKXSettingSortByUnreadChanged, nullptr);
+    return true;
+}
+
+bool KLNotificationSettingHelper::sessionShowUnreadBadge(const std::string& sessionId) const
+{
+    const auto found = sessionId.empty() ? hiddenBadges_.end() : hiddenBadges_.find(sessionId);
+    return found == hiddenBadges_.end() || found->second;
+}
+
+void KLNotificationSettingHelper::setShowUnreadBadgeWithSessionID(const std::string& sessionId, bool show)
+{
+    if (sessionId.empty())
+        return;
+    hiddenBadges_[sessionId] = show;
+}
+
+bool KLNotificationSettingHelper::settingGroupNotification(const std::string& sessionId, int64_t notifyType)
+{
+    if (sessionId.empty() || notifyType < kNotifyAllMessages || notifyType > kNotifyNothing)
+        return false;
+    setGroupNotifySettingType(sessionId, notifyType + 1);
+    return true;
+}
+
+void KLNotificationSettingHelper::setOnlyShowUnreadForPrivateAndMentions(bool only)
+{
+    if (onlyPrivateAndMentions_ == only)
+        return;
+    onlyPrivateAndMentions_ = only;
+    ns::NotificationCenter::defaultCenter().postNotificationName(kKXSettingOnlyShowUnreadForPrivateAndMentions,
+                                                                 nullptr);
+}

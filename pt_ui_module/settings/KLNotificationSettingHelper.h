@@ -8,8 +8,10 @@
 // has no effect: there is nothing to release, but the loader's teardown
 // sends it.
 //
-// So far it holds the values the settings feature last gave it; reading
-// them from the core's notification-settings manager joins with Settings.
+// Least form: it holds the values the settings feature last gave it;
+// reading and storing them through the core's notification-settings
+// manager joins with Settings (the core's interface for it is not
+// declared yet).
 
 #include "ns/Object.h"
 
@@ -95,6 +97,23 @@ public:
     // Least form: the snooze is kept here; the core's settings manager is
     // not told yet.
     bool settingDoNotDisturbTime(int64_t minutes);
+    // --- The chat list's settings -------------------------------------------------------
+    // Unread chats kept at the top of the list; a change posts
+    // kKXSettingSortByUnreadChanged. YES: the setting was stored.
+    bool keepAllUnreadChannelOnTop() const { return keepUnreadOnTop_; }
+    bool setKeepAllUnreadChannelOnTop(bool onTop);
+    // Whether the session shows its unread badge: YES unless turned off for
+    // it (YES for an empty id).
+    bool sessionShowUnreadBadge(const std::string& sessionId) const;
+    // Nothing for an empty id.
+    void setShowUnreadBadgeWithSessionID(const std::string& sessionId, bool show);
+    // The group's notification kind (0 all, 1 mentions only, 2 nothing),
+    // stored as its own setting (1, 2 or 3). Other kinds are refused.
+    bool settingGroupNotification(const std::string& sessionId, int64_t notifyType);
+    // Unread counts only for private chats and mentions; a change posts
+    // kKXSettingOnlyShowUnreadForPrivateAndMentions.
+    bool onlyShowUnreadForPrivateAndMentions() const { return onlyPrivateAndMentions_; }
+    void setOnlyShowUnreadForPrivateAndMentions(bool only);
 
 private:
     int64_t receiveType_ = kNotifyAllMessages;
@@ -108,4 +127,10 @@ private:
     bool inDNDRange_ = false;
     int64_t snoozeMinutes_ = 0;
     std::optional<double> snoozeStart_;
+    bool keepUnreadOnTop_ = false;
+    bool onlyPrivateAndMentions_ = false;
+    std::map<std::string, bool> hiddenBadges_;
 };
+
+inline constexpr char kKXSettingSortByUnreadChanged[] = "kKXSettingSortByUnreadChanged";
+inline constexpr char kKXSettingOnlyShowUnreadForPrivateAndMentions[] = "kKXSettingOnlyShowUnreadForPrivateAndMentions";

@@ -650,7 +650,10 @@ IKeloGroup* SimMessenger::GetGroupByID(const Rnx::CStringT<char>& groupId)
 IKeloChatSession* SimMessenger::GetSessionByID(const Rnx::CStringT<char>& sessionId)
 {
     record(114, "GetSessionByID", {textValue(sessionId)});
-    return sessionId.empty() ? nullptr : &session(sessionId);
+    // Answer false: the core refuses the id (no session is made).
+    if (sessionId.empty() || !core_.answerFor(kInterface, 0, 114, ns::Value(true)).toBool())
+        return nullptr;
+    return &session(sessionId);
 }
 
 IKeloChatSession* SimMessenger::GetSessionByIDRaw(const Rnx::CStringT<char>& sessionId)

@@ -4,7 +4,10 @@
 
 #include "support/TempFolder.h"
 
+#include "ns/Application.h"
 #include "ns/Image.h"
+#include "ns/ScreenReader.h"
+#include "ns/Workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +55,20 @@ TEST(KXBundleHelperTest, PicturesAreReadOnlyWhenSmallEnough)
     EXPECT_EQ(KXBundleHelper::getAvatarByPath(huge), nullptr);
 }
 
+// One screen-reader state: the helper, the application and the workspace
+// all read the platform's.
 TEST(KLAXHelperTest, ReportsTheScreenReaderState)
 {
     EXPECT_FALSE(KLAXHelper::isVoiceOverOn());
+    EXPECT_FALSE(ns::Application::shared().isVoiceOverRunning());
+    EXPECT_FALSE(ns::Workspace::shared().isVoiceOverEnabled());
     KLAXHelper::setVoiceOverOn(true);
     EXPECT_TRUE(KLAXHelper::isVoiceOverOn());
-    KLAXHelper::setVoiceOverOn(false);
+    EXPECT_TRUE(ns::Application::shared().isVoiceOverRunning());
+    EXPECT_TRUE(ns::Workspace::shared().isVoiceOverEnabled());
+    ns::ScreenReader::shared().setRunning(false);
+    EXPECT_FALSE(KLAXHelper::isVoiceOverOn());
+    EXPECT_FALSE(ns::Application::shared().isVoiceOverRunning());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ns/Application.h"
 #include "ns/DisplayCycleHold.h"
+#include "ns/ScreenReader.h"
 
 #include "ns/Event.h"
 #include "ns/Image.h"
@@ -522,6 +523,15 @@ void Application::setDelegate(ApplicationDelegate* delegate)
 {
     NS_ASSERT_MAIN_THREAD("Application::setDelegate");
     delegate_.set(delegate);
+}
+
+} // namespace ns
+
+namespace ns {
+
+bool Application::isVoiceOverRunning() const
+{
+    return ScreenReader::shared().isRunning();
 }
 
 } // namespace ns

@@ -125,6 +125,9 @@ public:
     // Windows whose className() is name, front to back.
     std::vector<Ref<Window>> windowsOfClass(const std::string& name) const;
 
+    // Whether the screen reader runs: the one state of ns::ScreenReader.
+    bool isVoiceOverRunning() const;
+
     // Activation and hiding -----------------------------------------------------------
     bool isActive() const { return active_; }
     void activateIgnoringOtherApps(bool flag = true);

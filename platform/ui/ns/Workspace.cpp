@@ -5,6 +5,7 @@
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/RecordingWorkspaceBackend.h"
+#include "ns/ScreenReader.h"
 #include "ns/SystemWorkspaceBackend.h"
 
 #include <array>
@@ -382,6 +383,15 @@ Ref<Image> Workspace::iconForFile(const std::string& path)
 {
     auto type = UTType::typeOfFile(path);
     return iconForFileType(type ? type->identifier() : std::string(UTTypeData));
+}
+
+} // namespace ns
+
+namespace ns {
+
+bool Workspace::isVoiceOverEnabled() const
+{
+    return ScreenReader::shared().isRunning();
 }
 
 } // namespace ns

@@ -95,6 +95,9 @@ public:
     // without a valid scheme.
     std::vector<ApplicationInfo> applicationsToOpenURL(const std::string& url) const;
 
+    // Whether the screen reader runs: the one state of ns::ScreenReader.
+    bool isVoiceOverEnabled() const;
+
     // Opening.
     bool openURL(const std::string& url, Error* error = nullptr);
     bool openFile(const std::string& path, Error* error = nullptr);

@@ -1,7 +1,7 @@
 // What the managers the app sink calls do with the core's callbacks, seen
 // through the sink: sign-in results, alerts, shares, certificates, forced
 // updates, the phone state and the audio devices.
-#include "chats/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMAudioMgr.h"
 #include "pt_ui_module/AppSinkFixture.h"
 
 #include "login/KLSecurityMgr.h"

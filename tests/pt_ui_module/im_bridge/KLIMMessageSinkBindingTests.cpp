@@ -8,7 +8,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "chats/KLCustomEmojiMgr.h"
-#include "chats/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMAudioMgr.h"
 #include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLIMMessageHelper.h"
 #include "im_bridge/KLIMMessageSink.h"

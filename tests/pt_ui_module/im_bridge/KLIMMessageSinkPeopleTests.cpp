@@ -276,7 +276,7 @@ TEST_F(MessageSinkPeopleTest, ThreeBuddyListUpdatesWithinASecondGiveOneRefreshAS
 {
     int refreshes = 0;
     auto target = ns::make<ns::Object>();
-    KLUserModule::shareInstance()->addListenAllBuddiesUpdateByTarget(target.get(), [&] { ++refreshes; });
+    KLUserModule::shareInstance()->addListenAllBuddyListUpdateByTarget(target.get(), [&] { ++refreshes; });
     slot({"4"});
     ns::RunLoop::main().runFor(0.4);
     slot({"4"});

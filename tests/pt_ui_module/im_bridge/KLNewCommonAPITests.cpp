@@ -7,10 +7,10 @@
 
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
-#include "chats/KLChatSessionContentViewCtrl.h"
-#include "chats/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
 #include "chats/KLChatsMgr.h"
-#include "chats/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
 #include "contacts/KLBuddyAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 #include "settings/KLNotificationSettingHelper.h"

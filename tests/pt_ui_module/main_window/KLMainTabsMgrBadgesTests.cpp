@@ -210,6 +210,26 @@ TEST_F(UnreadBadgesTest, TheDockBouncesOnlyWhenAskedAndAllowed)
     EXPECT_TRUE(app.attentionRequests().empty());
 }
 
+// "shouldBounce" comes from outside: only a boolean or a number asks for
+// attention; a string or any other type is no request at all.
+TEST_F(UnreadBadgesTest, AMistypedBounceRequestIsNoRequest)
+{
+    ns::Application& app = ns::Application::shared();
+    app.deactivate();
+    counts(3, 0, 3);
+    defaults()->setInteger(3, kBounceApplicationSetting);
+    KLNotificationSettingHelper::sharedHelper()->setDndStatusInCurrentTime(false);
+    for (const ns::Value& mistyped : {ns::Value("YES"), ns::Value("1"),
+                                      ns::Value(ns::Array{ns::Value(true)})}) {
+        ns::NotificationCenter::defaultCenter().postNotification(
+            ns::Notification(kIM_ChatsUpdateUnreadTip, nullptr, ns::Dict{{"shouldBounce", mistyped}}));
+        EXPECT_TRUE(app.attentionRequests().empty());
+    }
+    ns::NotificationCenter::defaultCenter().postNotification(
+        ns::Notification(kIM_ChatsUpdateUnreadTip, nullptr, ns::Dict{{"shouldBounce", int64_t{1}}}));
+    EXPECT_EQ(app.attentionRequests().size(), 1u);
+}
+
 TEST_F(UnreadBadgesTest, ABurstOfChangesIsAnnouncedOnceASecondAfterTheLast)
 {
     KLAXHelper::setVoiceOverOn(true);

@@ -180,7 +180,7 @@ TEST_F(KLUserModuleTest, ALostConnectionShowsEveryoneOfflineOnTheNextPass)
     ASSERT_NE(ann, nullptr);
     ASSERT_EQ(ann->presenceType, 3u);
     int all = 0;
-    users()->addListenAllBuddiesUpdateByTarget(&listener_, [&all] { ++all; });
+    users()->addListenAllBuddyListUpdateByTarget(&listener_, [&all] { ++all; });
 
     users()->didConnectChange(0);
     runUntilIdle();

@@ -1,4 +1,4 @@
-#include "chats/KLChatsInputTextView.h"
+#include "chats/composer/KLChatsInputTextView.h"
 
 #include "ns/AttributedString.h"
 #include "ns/Json.h"
@@ -22,4 +22,13 @@ ns::Ref<ns::AttributedString> KLChatsInputTextView::fetchMessageWithSaveString(s
     if (ns::str::trimWhitespaceAndNewline(text).empty())
         return nullptr;
     return ns::AttributedString::create(text);
+}
+
+std::string KLChatsInputTextView::saveStringWithMessage(const ns::AttributedString* draft)
+{
+    if (!draft || ns::str::trimWhitespaceAndNewline(draft->string()).empty())
+        return std::string();
+    std::string saved;
+    ns::json::write(ns::Value(ns::Array{ns::Value(draft->string())}), saved);
+    return saved;
 }

@@ -1,0 +1,43 @@
+#pragma once
+// KLChatCallLog: the calls a chat view controller received, in order, one
+// line each ("name(argument, ...)"), for the controllers whose drawing is
+// not built yet: the chats controller and the tests read what reached them.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class KLChatCallLog {
+public:
+    void record(std::string_view name, std::initializer_list<std::string_view> arguments = {})
+    {
+        std::string line(name);
+        line += '(';
+        bool first = true;
+        for (std::string_view argument : arguments) {
+            if (!first)
+                line += ", ";
+            line += argument;
+            first = false;
+        }
+        line += ')';
+        lines_.push_back(std::move(line));
+    }
+    static std::string flag(bool value) { return value ? "YES" : "NO"; }
+    static std::string number(int64_t value) { return std::to_string(value); }
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(std::string_view line) const
+    {
+        for (const std::string& each : lines_)
+            if (each == line)
+                return true;
+        return false;
+    }
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+};

@@ -1,0 +1,84 @@
+#pragma once
+// KLChatsAtListWindowCtrl: the one member list window of the composer: the
+// @-mention list, and (list type 1) the new-chat picker's suggestions. It
+// lists buddies with one row selected, moves the selection with the arrow
+// keys, and tells its delegate which member was clicked. Made on first use,
+// released at module shutdown; main thread only.
+//
+// Least form: the rows' cells are not drawn; the window shows the first
+// kVisibleRows members, which are the visible ones.
+
+#include "ns/Object.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class KLBuddyAdapter;
+namespace ns {
+class Window;
+}
+
+class KLChatsAtListWindowDelegate {
+public:
+    virtual ~KLChatsAtListWindowDelegate() = default;
+    // A member was clicked: {"jid", "name"}.
+    virtual void selectUserInAtList(const ns::Dict& /*userInfo*/) {}
+};
+
+class KLChatsAtListWindowCtrl : public ns::Object {
+public:
+    static constexpr int32_t kListTypeNewChat = 1;
+    static constexpr size_t kVisibleRows = 8;
+
+    static KLChatsAtListWindowCtrl* defaultWindowController();
+    static void releaseShared();
+    ~KLChatsAtListWindowCtrl() override;
+
+    void setDelegate(KLChatsAtListWindowDelegate* delegate) { delegate_ = delegate; }
+    KLChatsAtListWindowDelegate* delegate() const { return delegate_; }
+    int32_t listType() const { return listType_; }
+    void setListType(int32_t type) { listType_ = type; }
+
+    // --- Data and selection ---------------------------------------------------------------
+    // Lists the buddies with the first selected; NO (and nothing kept) for
+    // an empty list.
+    bool setData(std::vector<ns::Ref<KLBuddyAdapter>> buddies);
+    // Keeps the selected row where it was when it still exists.
+    bool setData(std::vector<ns::Ref<KLBuddyAdapter>> buddies, bool keepSelectedRow);
+    const std::vector<ns::Ref<KLBuddyAdapter>>& getData() const { return data_; }
+    // {"jid", "name"} of the selected member; nil without one.
+    std::optional<ns::Dict> getSelectedUserInfo() const;
+    int64_t selectedRow() const { return selected_; }
+    void selectNextUser();
+    void selectPreviousUser();
+    // A click on a row: the delegate hears the member.
+    void clickUserAtRow(size_t row);
+    // Rows of these members are refreshed.
+    void updateBuddys(const std::vector<std::string>& jids);
+    const std::vector<std::string>& refreshedJids() const { return refreshed_; }
+    // Empties the list for another session.
+    void resetWithSessionID(const std::string& sessionId);
+    const std::string& sessionID() const { return sessionId_; }
+
+    // --- Presence of the visible rows -------------------------------------------------------
+    std::vector<std::string> getSubscribeVisableUsersPresence() const;
+    // Asks the messenger for their presence, subscribing.
+    void subscribeVisableUsersPresence();
+
+    // --- Window -------------------------------------------------------------------------------
+    ns::Window* window();
+    void showWindow(ns::Object* sender);
+    void close();
+
+private:
+    KLChatsAtListWindowDelegate* delegate_ = nullptr;
+    int32_t listType_ = 0;
+    std::vector<ns::Ref<KLBuddyAdapter>> data_;
+    int64_t selected_ = -1;
+    std::vector<std::string> refreshed_;
+    std::string sessionId_;
+    ns::Ref<ns::Window> window_;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// KLChatsInputContainerViewCtrl: the composer of one open session, owned
+// by its KLChatsSessionViewCtrl: the draft being written (with the time of
+// its last edit), the text view, and sending. Main thread only.
+//
+// Text is sent through the messenger; a text the messenger refuses is kept
+// as a failed line (addTempMessageWithContent, tempMessages) for the
+// message list, never dropped. A code snippet is sent through the messenger too.
+//
+// Least form: files, screenshots, the snippet editor and the composer's
+// tools are not built; those operations are kept in calls() for the
+// composer that will do them.
+
+#include "chats/KLChatCallLog.h"
+
+#include "ns/Date.h"
+#include "ns/Object.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class KLChatsInputTextView;
+namespace ns {
+class AttributedString;
+}
+
+// Posted after the composer's draft of a session was edited ("sessionID").
+inline constexpr char kKLPTEditInputDraftMessage[] = "kKLPTEditInputDraftMessage";
+// Posted by the new-chat composer: {"chatInfo": {"name", "jids"}, "data"}.
+inline constexpr char kIM_ChatsCreateNewChat[] = "kIM_ChatsCreateNewChat";
+
+class KLChatsInputContainerViewCtrl : public ns::Object {
+public:
+    // Message type of a plain text.
+    static constexpr int32_t kMessageTypeText = 0;
+
+    explicit KLChatsInputContainerViewCtrl(std::string sessionId = {});
+    ~KLChatsInputContainerViewCtrl() override;
+
+    const std::string& sessionID() const { return sessionId_; }
+    KLChatsInputTextView* inputTextView() const { return inputTextView_.get(); }
+    void cleanUp();
+
+    // --- Draft ----------------------------------------------------------------------------
+    // The draft as the composer shows it; null while nothing was written.
+    ns::Ref<ns::AttributedString> currentDraft() const { return draft_; }
+    // Replaces the draft (and the text view's text) and notes the edit.
+    void setDraft(ns::Ref<ns::AttributedString> draft);
+    // The last edit of the draft; nil when none was recorded.
+    std::optional<ns::Date> draftLastEditTime() const { return lastEdit_; }
+    // Stores the draft (and its time) in the session; a blank draft clears it.
+    void saveDraft();
+    // Editing ended: stores the draft and, when it was edited since,
+    // posts kKLPTEditInputDraftMessage.
+    void textDidEndEditing();
+    // The placeholder of the text view ("Message <session name>").
+    const std::string& placeholderString() const { return placeholder_; }
+    void setPlaceholderString(std::string placeholder) { placeholder_ = std::move(placeholder); }
+
+    // --- Sending --------------------------------------------------------------------------
+    // Type 0 sends body as text; YES when the messenger took it.
+    bool sendMessageWithType(int32_t type, const std::string& body, const ns::AttributedString* attrString);
+    void sendFiles(const std::vector<std::string>& paths);
+    // The edited snippet file; YES when the messenger took it.
+    bool sendCodeSnippet(const std::string& filePath);
+    void codeSnippet();
+    // The new-chat composer's content goes to the chats controller, which
+    // makes the session: kIM_ChatsCreateNewChat.
+    void sendDataForNewChat(const ns::Dict& chatInfo);
+    void onScreenShot();
+    void screenShotReceivedWithInfo(const ns::Value& info);
+    // A text that could not be sent, kept in the session as a failed line.
+    void addTempMessageWithContent(const std::string& content, const std::string& sessionId);
+    const std::vector<std::pair<std::string, std::string>>& tempMessages() const { return tempMessages_; }
+    // Where the code-snippet style bundle's download will deliver.
+    void setDownloadCodeSnippetSession(std::string sessionId) { downloadSnippetSession_ = std::move(sessionId); }
+    void setDownloadCodeSnippetMsgId(std::string messageId) { downloadSnippetMsgId_ = std::move(messageId); }
+    const std::string& downloadCodeSnippetSession() const { return downloadSnippetSession_; }
+    const std::string& downloadCodeSnippetMsgId() const { return downloadSnippetMsgId_; }
+
+    const KLChatCallLog& calls() const { return calls_; }
+
+private:
+    std::string sessionId_;
+    ns::Ref<KLChatsInputTextView> inputTextView_;
+    ns::Ref<ns::AttributedString> draft_;
+    std::optional<ns::Date> lastEdit_;
+    bool draftEdited_ = false;
+    std::string placeholder_;
+    std::string downloadSnippetSession_;
+    std::string downloadSnippetMsgId_;
+    std::vector<std::pair<std::string, std::string>> tempMessages_;
+    KLChatCallLog calls_;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// KLChatMsgItemView: the row view of one message, base of the starred
+// message cell. It shows its row model (setItem), offers hover buttons
+// (star and more) and stars or unstars its message through the message's
+// session: only when the core accepts does the star flip and
+// "kIM_ChatsStarMessage" / "kIM_ChatsUnstarMessage" go out with
+// {"sessionID", "timestamp"}. A press posts "kIM_MouseDownOnStarMsg"
+// ("ItemInfo": the message). Owned by its list; main thread only.
+//
+// Least form: the message's body, avatar and date are not drawn; the
+// changes handed to updateMsgItemView are kept for the message view.
+
+#include "ns/View.h"
+
+#include <functional>
+
+class KLChatMsgItemInfo;
+class KLMessageAdapter;
+namespace ns {
+class Button;
+}
+
+inline constexpr char kIM_ChatsStarMessage[] = "kIM_ChatsStarMessage";
+inline constexpr char kIM_ChatsUnstarMessage[] = "kIM_ChatsUnstarMessage";
+inline constexpr char kIM_MouseDownOnStarMsg[] = "kIM_MouseDownOnStarMsg";
+
+class KLChatMsgItemView : public ns::View {
+public:
+    explicit KLChatMsgItemView(ns::Rect frame = {});
+    ~KLChatMsgItemView() override;
+    // Builds the hover buttons (call right after make).
+    void commonInit();
+
+    // --- Model ----------------------------------------------------------------------------
+    KLChatMsgItemInfo* item() const { return item_.get(); }
+    // Shows the row model; the star shows whether the message is starred.
+    void setItem(ns::Ref<KLChatMsgItemInfo> item);
+    // Called with the message info when the view's height changes.
+    void setViewHeightDidChange(std::function<void(KLChatMsgItemInfo*)> handler)
+    {
+        viewHeightDidChange_ = std::move(handler);
+    }
+    // Applies a dictionary of changes to the row; a "height" change is
+    // reported through the height handler.
+    void updateMsgItemView(const ns::Dict& changes);
+    const ns::Dict& appliedChanges() const { return appliedChanges_; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+    bool hasSelection() const { return hasSelection_; }
+    void unselect() { hasSelection_ = false; }
+
+    // --- Actions ----------------------------------------------------------------------------
+    void starButtonClicked(ns::Object* sender);
+    void mouseDown(ns::Event& event) override;
+
+    // --- Layout a subclass may change ---------------------------------------------------------
+    virtual void setupButtonsView();
+    virtual void setupExtButtonsView() {}
+    virtual ns::Size avatarLayoutSize() const { return {32, 32}; }
+    // Top, left, bottom, right.
+    struct Insets {
+        double top = 0, left = 0, bottom = 0, right = 0;
+    };
+    virtual Insets avatarLayoutInsets() const { return {16, 23, 0, 0}; }
+    virtual Insets dateLayoutInsets() const { return {17, 0, 0, 16}; }
+    void layout() override;
+
+    ns::View* buttonsView() const { return buttonsView_.get(); }
+    ns::Button* starButton() const { return starButton_.get(); }
+    ns::Button* moreButton() const { return moreButton_.get(); }
+    bool isStarred() const { return starred_; }
+
+    static constexpr double kButtonsTop = 30;
+    static constexpr double kButtonsLeading = 50;
+
+private:
+    ns::Ref<KLChatMsgItemInfo> item_;
+    std::function<void(KLChatMsgItemInfo*)> viewHeightDidChange_;
+    ns::Dict appliedChanges_;
+    ns::Ref<ns::View> buttonsView_;
+    ns::Ref<ns::Button> starButton_;
+    ns::Ref<ns::Button> moreButton_;
+    bool highlighted_ = false;
+    bool hasSelection_ = false;
+    bool starred_ = false;
+};

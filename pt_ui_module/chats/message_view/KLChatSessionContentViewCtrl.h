@@ -1,0 +1,147 @@
+#pragma once
+// KLChatSessionContentViewCtrl: the message list of one open session, owned
+// by its KLChatsSessionViewCtrl. The chats controller and the session
+// container address it by the operations below; main thread only.
+//
+// Least form: the list of message rows, their drawing, paging and the
+// all-starred-messages mode are not built. Each operation is kept in
+// calls() as the row views will take it, and the state the callers read
+// back is kept: the pending-refresh flags (iChatViewFlag), the session's
+// name, whether it is the active session, and the new-chat member picker's
+// place. The drag button and the flag refresh act as they will.
+
+#include "chats/KLChatCallLog.h"
+
+#include "ns/Object.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KLChatsSessionViewCtrl;
+class KLMessageAdapter;
+namespace ns {
+class Event;
+class Image;
+} // namespace ns
+
+class KLChatSessionContentViewCtrl : public ns::Object {
+public:
+    // Bits of iChatViewFlag: refreshes waiting until the list is shown.
+    static constexpr int64_t kFlagReloadHistory = 0x1;
+    static constexpr int64_t kFlagOffline = 0x2;
+    static constexpr int64_t kFlagReloadFiles = 0x4;
+    static constexpr int64_t kFlagCodeSnippetStyle = 0x8;
+
+    explicit KLChatSessionContentViewCtrl(std::string sessionId);
+    ~KLChatSessionContentViewCtrl() override;
+
+    // --- Lifecycle ----------------------------------------------------------------------
+    // The container that owns this list (it clears this before it goes),
+    // and whether that container is a single-chat window rather than the
+    // main window.
+    void setSessionViewCtrl(KLChatsSessionViewCtrl* owner);
+    void setIsInSingleChatWindow(bool single) { inSingleChatWindow_ = single; }
+    bool isInSingleChatWindow() const { return inSingleChatWindow_; }
+    // For "##new_chat##" places the member picker above the list (a bar 40
+    // points high).
+    void customViewDidLoad();
+    bool hasNewChatMemberPicker() const { return hasMemberPicker_; }
+    // The members chosen in the new-chat picker; nil without a picker or a
+    // choice.
+    // Least form: the picker (KLChatsInviteContainerViewCtrl) is not built,
+    // so no member is ever chosen and the answer is nil.
+    const ns::Value* getNewChatMembersInfo() const { return nullptr; }
+    void cleanUp();
+    bool isCleanedUp() const { return cleanedUp_; }
+
+    // --- Queries ------------------------------------------------------------------------
+    const std::string& sessionID() const { return sessionId_; }
+    const std::string& sessionName() const { return sessionName_; }
+    void setSessionName(std::string name) { sessionName_ = std::move(name); }
+    bool isSessionActive() const { return active_; }
+    int64_t iChatViewFlag() const { return iChatViewFlag_; }
+    void setIChatViewFlag(int64_t flag) { iChatViewFlag_ = flag; }
+
+    // --- Actions ------------------------------------------------------------------------
+    // In the main window docks the session out; in a single-chat window
+    // merges it back, or, while the main window is compressed, asks that
+    // window to close ("kIM_SingleChatSessionWillClose" with "SessionID").
+    void onDragBtnClicked(ns::Object* sender);
+    // Applies the pending refreshes and clears them; the information
+    // panel's files and images are reloaded through the container.
+    void updateUIByChatViewFlag();
+    void onSessionActiveChanged(bool active);
+    void setBuddyPresenceDirtyFlag();
+    // Offline: flag 0x2 and the pending history request dropped.
+    void setOffline();
+    void reloadNewestPage();
+
+    // --- Messages -----------------------------------------------------------------------
+    void onMessageRecieved(const std::string& messageId);
+    void receiveMessage(KLMessageAdapter* message);
+    void removeAllMessages();
+    void cleanUpUnreadMessages();
+    void markAllMsgRead();
+    void markReadStateWithMessage(KLMessageAdapter* message, bool unread);
+    void jumpToMessageID(const std::string& messageId);
+    void inputStatusChangedWithStatus(uint32_t status);
+    void updateE2EMessageWithID(const std::string& messageId, bool isDecoding);
+    void onChatSessionUnreadCountReady();
+    void updateVisableAvatar(const std::vector<std::string>& jids);
+    void updateVisableAvatar();
+    void decodeWhenSomeoneOnline();
+    void updateParticipantButton();
+    void makeSendFailedMsgWithID(const std::string& messageId, int32_t action);
+    void updateMessageWithID(const std::string& messageId);
+    void updateMessageWithID(const std::string& messageId, const std::string& sessionId);
+    void updateMessageWithID(const std::string& messageId, const ns::Dict& changes);
+    void updateMessageWithID(const std::string& messageId, bool isTimeout);
+    void deleteMessageWithID(const std::string& messageId);
+    void onMessageRevoked(const ns::Dict& userInfo);
+    void onSyncMessagesBack(const ns::Dict& userInfo);
+    void onMessageEditedBack(const ns::Dict& userInfo);
+    void onSessionMarkUnreadUpdate();
+    void sessionUnreadCountReset();
+    void onFileDownloadProgress(const ns::Dict& progress);
+    void showNotifyViewWithType(int32_t type, const ns::Value& param, bool autoHide, double second);
+    void endEditMessage();
+    void refreshAllCodeSnippetMsg();
+    void onCodeSnippetEdit(const std::string& messageId);
+    void updateVideoButtonImage();
+    void updateSipcallBtn();
+    void showMenuWithNumber(const std::string& meetingNumber);
+    void commonAppSelectionChangeBackWithInfo(const ns::Dict& info);
+    void updateWebHookMessageForURL(const std::string& url, const ns::Ref<ns::Image>& image);
+    void handleMouseEvent(ns::Event* event);
+    void updateAnimationCellMsg(const std::string& messageId, bool isAnimation);
+    // The starred-messages page's list.
+    void deleteStarredMessageWithMesssageID(const std::string& messageId, const std::string& sessionId);
+    void updateStarredMessage(const ns::Dict& info);
+    void loadMoreStarredMessages(const ns::Array& messages);
+    // Files dropped on the list, after a message was deleted, after the
+    // start-with-video default changed, the cell's cancel button.
+    void sendFiles(const std::vector<std::string>& paths, const std::string& sessionId);
+    void onSendErrorMessageStatusChangedWithJid(const std::string& jid, int32_t status);
+    void onMeetVideoOnOffSettingChanged(bool on);
+    void onCancelFileDownload(const std::string& sessionId, const std::string& messageId);
+
+    // What reached the list, in order.
+    const KLChatCallLog& calls() const { return calls_; }
+
+private:
+    std::string sessionId_;
+    std::string sessionName_;
+    KLChatsSessionViewCtrl* owner_ = nullptr;
+    KLChatCallLog calls_;
+    int64_t iChatViewFlag_ = 0;
+    bool inSingleChatWindow_ = false;
+    bool hasMemberPicker_ = false;
+    bool active_ = false;
+    bool cleanedUp_ = false;
+};
+
+// Posted by a single-chat window's list when the main window is compressed.
+inline constexpr char kIM_SingleChatSessionWillClose[] = "kIM_SingleChatSessionWillClose";
+inline constexpr char kSingleChatSessionIDKey[] = "SessionID";

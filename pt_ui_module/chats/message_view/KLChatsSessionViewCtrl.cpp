@@ -1,0 +1,295 @@
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "im_bridge/KLNewCommonAPI.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+
+namespace {
+
+bool sessionViewReadsE2E(const std::string& sessionId)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    return messenger && !sessionId.empty() && messenger->isEnableE2EWithSessionID(sessionId);
+}
+
+} // namespace
+
+KLChatsSessionViewCtrl::KLChatsSessionViewCtrl(std::string sessionId)
+    : sessionId_(std::move(sessionId)), view_(ns::make<ns::View>()),
+      inputViewCtrl_(ns::make<KLChatsInputContainerViewCtrl>(sessionId_)),
+      msgContentViewCtrl_(ns::make<KLChatSessionContentViewCtrl>(sessionId_)),
+      isNewChatView_(sessionId_ == kNewChatSessionID), isStarredMessagesView_(sessionId_ == kStarMessagesSessionID),
+      isE2E_(sessionViewReadsE2E(sessionId_))
+{
+    msgContentViewCtrl_->setSessionViewCtrl(this);
+}
+
+KLChatsSessionViewCtrl::~KLChatsSessionViewCtrl()
+{
+    isShouldCleanUp_ = true;
+    tearDown();
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->setSessionViewCtrl(nullptr);
+}
+
+void KLChatsSessionViewCtrl::cleanUp()
+{
+    if (!isShouldCleanUp_)
+        return;
+    tearDown();
+}
+
+void KLChatsSessionViewCtrl::tearDown()
+{
+    if (cleanedUp_)
+        return;
+    cleanedUp_ = true;
+    calls_.record("cleanUp");
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    ns::cancelPerforms(this);
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->cleanUp();
+    if (inputViewCtrl_)
+        inputViewCtrl_->cleanUp();
+    infoPageHidden_ = true;
+    isSearchMode_ = false;
+}
+
+void KLChatsSessionViewCtrl::viewDidShow()
+{
+    calls_.record("viewDidShow");
+}
+
+void KLChatsSessionViewCtrl::setInputViewCtrl(ns::Ref<KLChatsInputContainerViewCtrl> ctrl)
+{
+    inputViewCtrl_ = std::move(ctrl);
+}
+
+// --- Composer ---------------------------------------------------------------------------------
+
+ns::Ref<ns::AttributedString> KLChatsSessionViewCtrl::fetchCurrentDraft() const
+{
+    return inputViewCtrl_ ? inputViewCtrl_->currentDraft() : nullptr;
+}
+
+void KLChatsSessionViewCtrl::endInputViewEdit()
+{
+    if (inputViewCtrl_ && inputViewCtrl_->inputTextView())
+        inputViewCtrl_->textDidEndEditing();
+}
+
+void KLChatsSessionViewCtrl::screenShotReceivedWithInfo(const ns::Value& info)
+{
+    if (inputViewCtrl_)
+        inputViewCtrl_->screenShotReceivedWithInfo(info);
+}
+
+// --- Title, search mode, online ----------------------------------------------------------------
+
+void KLChatsSessionViewCtrl::setSessionName(const std::string& name)
+{
+    const std::string shown =
+        KLNewCommonAPI::isMyJid(sessionId_) ? KXBundleHelper::localizedString(kMyFilesKey) : name;
+    if (shown == sessionName_)
+        return;
+    sessionName_ = shown;
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->setSessionName(shown);
+    if (inputViewCtrl_)
+        inputViewCtrl_->setPlaceholderString(shown);
+}
+
+void KLChatsSessionViewCtrl::updateToSearchMode(bool searchMode, const std::string& messageId,
+                                                const ns::Value& /*context*/)
+{
+    calls_.record("updateToSearchMode", {KLChatCallLog::flag(searchMode), messageId});
+    isSearchMode_ = searchMode;
+    searchedMsgId_ = searchMode ? messageId : std::string();
+}
+
+void KLChatsSessionViewCtrl::setOnline(bool online)
+{
+    calls_.record("setOnline", {KLChatCallLog::flag(online)});
+    if (!msgContentViewCtrl_)
+        return;
+    if (!online) {
+        msgContentViewCtrl_->setOffline();
+        return;
+    }
+    if (isStarredMessagesView_) {
+        msgContentViewCtrl_->loadMoreStarredMessages({});
+        return;
+    }
+    msgContentViewCtrl_->reloadNewestPage();
+}
+
+void KLChatsSessionViewCtrl::clearLastSavedWidth()
+{
+    calls_.record("clearLastSavedWidth");
+}
+
+// --- Events passed to the list ----------------------------------------------------------------
+
+void KLChatsSessionViewCtrl::onMessageRecieved(const std::string& messageId)
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->onMessageRecieved(messageId);
+}
+
+void KLChatsSessionViewCtrl::receiveMessage(KLMessageAdapter* message)
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->receiveMessage(message);
+}
+
+void KLChatsSessionViewCtrl::onMessageRevoked(const ns::Dict& userInfo)
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->onMessageRevoked(userInfo);
+}
+
+void KLChatsSessionViewCtrl::onSyncMessagesBack(const ns::Dict& userInfo)
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->onSyncMessagesBack(userInfo);
+}
+
+void KLChatsSessionViewCtrl::onMessageEditedBack(const ns::Dict& userInfo)
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->onMessageEditedBack(userInfo);
+}
+
+void KLChatsSessionViewCtrl::onSessionMarkUnreadUpdate()
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->onSessionMarkUnreadUpdate();
+}
+
+void KLChatsSessionViewCtrl::sessionUnreadCountReset()
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->sessionUnreadCountReset();
+}
+
+void KLChatsSessionViewCtrl::setBuddyPresenceDirtyFlag()
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->setBuddyPresenceDirtyFlag();
+}
+
+void KLChatsSessionViewCtrl::handleMouseEvent(ns::Event* event)
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->handleMouseEvent(event);
+}
+
+void KLChatsSessionViewCtrl::updateMessage(const std::string& messageId, bool isTimeout)
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->updateMessageWithID(messageId, isTimeout);
+}
+
+void KLChatsSessionViewCtrl::updateMessage(const std::string& messageId, int32_t typeOfFileMessage, bool isTimeout)
+{
+    calls_.record("updateMessage:typeOfFileMessage",
+                  {messageId, KLChatCallLog::number(typeOfFileMessage), KLChatCallLog::flag(isTimeout)});
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->updateMessageWithID(messageId, isTimeout);
+}
+
+void KLChatsSessionViewCtrl::updateAnimationCellMsg(const std::string& messageId, bool isAnimation)
+{
+    if (msgContentViewCtrl_)
+        msgContentViewCtrl_->updateAnimationCellMsg(messageId, isAnimation);
+    if (isSearchMode_)
+        calls_.record("searchResults.updateAnimationCellMsg", {messageId, KLChatCallLog::flag(isAnimation)});
+}
+
+void KLChatsSessionViewCtrl::updateE2EStatus()
+{
+    isE2E_ = sessionViewReadsE2E(sessionId_);
+    calls_.record("updateE2EStatus", {KLChatCallLog::flag(isE2E_)});
+}
+
+void KLChatsSessionViewCtrl::onBuddyUpdate()
+{
+    calls_.record("onBuddyUpdate");
+    updateInfoPage();
+}
+
+void KLChatsSessionViewCtrl::updateUIForBlock()
+{
+    calls_.record("updateUIForBlock");
+}
+
+// --- Information panel ------------------------------------------------------------------------
+
+void KLChatsSessionViewCtrl::setSessionInfoPageHide(bool hide)
+{
+    calls_.record("setSessionInfoPageHide", {KLChatCallLog::flag(hide)});
+    if (hide) {
+        infoPageHidden_ = true;
+        return;
+    }
+    infoPageHidden_ = false;
+    ns::Window* window = view_ ? view_->window() : nullptr;
+    if (window && window->frame().size.width < kInfoPanelMinWindowWidth) {
+        ns::Rect frame = window->frame();
+        frame.size.width = kInfoPanelWindowWidth;
+        window->setFrame(frame, true);
+    }
+}
+
+void KLChatsSessionViewCtrl::showSessionInfoWithMemberList(bool memberList)
+{
+    if (!memberList) {
+        setSessionInfoPageHide(false);
+        return;
+    }
+    if (infoPageHidden_) {
+        setSessionInfoPageHide(false);
+        memberNodeExpanded_ = true;
+        return;
+    }
+    if (memberNodeExpanded_) {
+        setSessionInfoPageHide(true);
+        return;
+    }
+    memberNodeExpanded_ = true;
+}
+
+void KLChatsSessionViewCtrl::showInfoPageProfile()
+{
+    calls_.record("showInfoPageProfile");
+    setSessionInfoPageHide(false);
+}
+
+void KLChatsSessionViewCtrl::updateInfoPage()
+{
+    if (!infoPageHidden_)
+        calls_.record("updateInfoPage");
+}
+
+void KLChatsSessionViewCtrl::reloadInfoPageMemberList(bool reload)
+{
+    calls_.record("reloadInfoPageMemberList", {KLChatCallLog::flag(reload)});
+}
+
+void KLChatsSessionViewCtrl::updateFileImageList()
+{
+    calls_.record("updateFileImageList");
+}
+
+void KLChatsSessionViewCtrl::subscribeMembersPresence()
+{
+    calls_.record("subscribeMembersPresence");
+}

@@ -1,0 +1,152 @@
+#pragma once
+// KLChatsSessionViewCtrl: the container of one open session: its message
+// list (msgContentViewCtrl), its composer (inputViewCtrl) and the session
+// information panel beside them. The chats controller makes one per open
+// session and finds it again by id (KLChatsMgr::getSessionCtrlByID); main
+// thread only.
+//
+// cleanUp does nothing while isShouldCleanUp is false (a container being
+// moved between the main window and a single-chat window keeps its parts);
+// otherwise it drops observers and delayed calls and cleans the list and
+// the composer up. Release sets the flag and cleans up.
+//
+// Least form: the container's drawing, the search-hit view and the
+// information panel (KLChatsSessionInfoViewCtrl) are not built. Calls the
+// panel and the search view would take are kept in calls(); the panel's
+// shown and member-list state is kept as the callers read it.
+
+#include "chats/KLChatCallLog.h"
+
+#include "ns/Object.h"
+#include "ns/Value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KLChatSessionContentViewCtrl;
+class KLChatsInputContainerViewCtrl;
+class KLMessageAdapter;
+namespace ns {
+class AttributedString;
+class Event;
+class View;
+} // namespace ns
+
+class KLChatsSessionViewCtrl : public ns::Object {
+public:
+    static constexpr const char* kNewChatSessionID = "##new_chat##";
+    static constexpr const char* kStarMessagesSessionID = "##kKLChatsStarMessages##";
+    // The title of the My Notes session.
+    static constexpr const char* kMyFilesKey = "My Files";
+    // Showing the panel widens a narrower window to this width and puts the
+    // divider this far from the right edge.
+    static constexpr double kInfoPanelMinWindowWidth = 902;
+    static constexpr double kInfoPanelWindowWidth = 903;
+    static constexpr double kInfoPanelDividerFromRight = 280;
+
+    // initWithSessionID: copies the id and reads the session's encryption.
+    explicit KLChatsSessionViewCtrl(std::string sessionId);
+    ~KLChatsSessionViewCtrl() override;
+
+    // --- Lifecycle ----------------------------------------------------------------------
+    void setIsShouldCleanUp(bool should) { isShouldCleanUp_ = should; }
+    bool isShouldCleanUp() const { return isShouldCleanUp_; }
+    void cleanUp();
+    bool isCleanedUp() const { return cleanedUp_; }
+    void viewDidShow();
+
+    // --- Parts and queries --------------------------------------------------------------
+    const std::string& sessionID() const { return sessionId_; }
+    // The composer; null for a session that has none (the starred page).
+    KLChatsInputContainerViewCtrl* inputViewCtrl() const { return inputViewCtrl_.get(); }
+    void setInputViewCtrl(ns::Ref<KLChatsInputContainerViewCtrl> ctrl);
+    KLChatSessionContentViewCtrl* msgContentViewCtrl() const { return msgContentViewCtrl_.get(); }
+    // Least form: the information panel is not built; the answer is nil.
+    ns::Object* sessionInfoViwCtrl() const { return nullptr; }
+    ns::View* view() const { return view_.get(); }
+    bool isNewChatView() const { return isNewChatView_; }
+    bool isStarredMessagesView() const { return isStarredMessagesView_; }
+    bool isE2ESession() const { return isE2E_; }
+    const std::string& sessionName() const { return sessionName_; }
+    bool isSearchMode() const { return isSearchMode_; }
+    const std::string& searchedMsgID() const { return searchedMsgId_; }
+
+    // --- Composer -----------------------------------------------------------------------
+    // The composer's draft text, nil without a composer or a draft.
+    ns::Ref<ns::AttributedString> fetchCurrentDraft() const;
+    // Ends editing in the composer's text view, so that its draft is stored.
+    void endInputViewEdit();
+    void screenShotReceivedWithInfo(const ns::Value& info);
+
+    // --- Title, search mode, online ------------------------------------------------------
+    // Keeps a copy (the My Notes session shows "My Files") and passes it to
+    // the list's title and the composer's placeholder; nothing for an equal
+    // name.
+    void setSessionName(const std::string& name);
+    // NO, "", nil leaves search mode.
+    void updateToSearchMode(bool searchMode, const std::string& messageId, const ns::Value& context);
+    // YES: the starred page reloads, another session asks for its newest
+    // page again; NO: the list is marked offline.
+    void setOnline(bool online);
+    void clearLastSavedWidth();
+
+    // --- Events passed to the list ---------------------------------------------------------
+    void onMessageRecieved(const std::string& messageId);
+    void receiveMessage(KLMessageAdapter* message);
+    void onMessageRevoked(const ns::Dict& userInfo);
+    void onSyncMessagesBack(const ns::Dict& userInfo);
+    void onMessageEditedBack(const ns::Dict& userInfo);
+    void onSessionMarkUnreadUpdate();
+    void sessionUnreadCountReset();
+    void setBuddyPresenceDirtyFlag();
+    void handleMouseEvent(ns::Event* event);
+    void updateMessage(const std::string& messageId, bool isTimeout);
+    void updateMessage(const std::string& messageId, int32_t typeOfFileMessage, bool isTimeout);
+    // To the list and, in search mode, to the search results.
+    void updateAnimationCellMsg(const std::string& messageId, bool isAnimation);
+    // Re-reads the session's encryption.
+    void updateE2EStatus();
+    void onBuddyUpdate();
+    void updateUIForBlock();
+
+    // --- Information panel ---------------------------------------------------------------
+    bool isInfoPageHidden() const { return infoPageHidden_; }
+    bool isMemberNodeExpanded() const { return memberNodeExpanded_; }
+    // YES hides the panel; NO shows it, widening the window when needed.
+    void setSessionInfoPageHide(bool hide);
+    // See the member list: show the panel with it expanded, or hide a shown
+    // panel whose member list is open, else expand it. NO only shows.
+    void showSessionInfoWithMemberList(bool memberList);
+    void showInfoPageProfile();
+    // Refreshes the panel when it is shown.
+    void updateInfoPage();
+    void reloadInfoPageMemberList(bool reload);
+    void updateFileImageList();
+    // Members whose presence the open panel wants; empty while hidden.
+    // Least form: the panel's member rows are not built, so none is visible.
+    std::vector<std::string> getSubscribeMembers() const { return {}; }
+    void subscribeMembersPresence();
+
+    // What reached the container (besides its list and composer), in order.
+    const KLChatCallLog& calls() const { return calls_; }
+
+private:
+    void tearDown();
+
+    std::string sessionId_;
+    std::string sessionName_;
+    ns::Ref<ns::View> view_;
+    ns::Ref<KLChatsInputContainerViewCtrl> inputViewCtrl_;
+    ns::Ref<KLChatSessionContentViewCtrl> msgContentViewCtrl_;
+    KLChatCallLog calls_;
+    std::string searchedMsgId_;
+    bool isNewChatView_ = false;
+    bool isStarredMessagesView_ = false;
+    bool isShouldCleanUp_ = true;
+    bool cleanedUp_ = false;
+    bool isE2E_ = false;
+    bool isSearchMode_ = false;
+    bool infoPageHidden_ = true;
+    bool memberNodeExpanded_ = false;
+};

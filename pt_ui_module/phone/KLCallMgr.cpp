@@ -1,0 +1,25 @@
+#include "phone/KLCallMgr.h"
+
+#include "chats/KLChatsMgr.h"
+#include "frame/KLPTUIMgr.h"
+
+namespace {
+
+void callMgrTellsChats(int32_t result)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    if (KLChatsMgr* chats = ui ? ui->chatMgr() : nullptr)
+        chats->onSipCallRegisterResult(result);
+}
+
+} // namespace
+
+void KLCallMgr::onRegister(int32_t result, int32_t /*respCode*/)
+{
+    callMgrTellsChats(result);
+}
+
+void KLCallMgr::onSipUserStatusChange(int32_t status)
+{
+    callMgrTellsChats(status);
+}

@@ -1,0 +1,515 @@
+// The neighbours of the Chats tab through the signed-in module and the
+// simulated core: the session container gates its clean-up and passes the
+// tab's calls to its message list and composer, the composer sends and
+// stores drafts, the drag button docks out and merges, the cell animation
+// timers reach the session's list through the chats controller, a message
+// row stars through the core, the member list window selects and
+// subscribes, the list's buttons size and draw their arrows, and "kIM_"
+// user information is read by type.
+#include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "chats/KLChatsMgr.h"
+#include "chats/composer/KLChatsAtListWindowCtrl.h"
+#include "chats/composer/KLChatsCommandListWindowCtrl.h"
+#include "chats/composer/KLChatsInputContainerViewCtrl.h"
+#include "chats/message_view/KLChatMsgItemInfo.h"
+#include "chats/message_view/KLChatMsgItemView.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsImageTextButton.h"
+#include "chats/message_view/KLChatsNewMessageReminderButton.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/message_view/KLIMAudioMgr.h"
+#include "chats/message_view/KLIMCellAnimationMgr.h"
+#include "contacts/KLBuddyAdapter.h"
+#include "search/KLChatFileItem.h"
+#include "im_bridge/KLIMUserInfo.h"
+#include "im_bridge/KLMessageAdapter.h"
+#include "im_bridge/KLMessageSessionAdapter.h"
+#include "im_bridge/KLNewCommonAPI.h"
+#include "frame/KLPTUIMgr.h"
+#include "main_window/KLMainTabsMgr.h"
+#include "main_window/KLMasterWindow.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "phone/KLCallMgr.h"
+#include "settings/KLNotificationSettingHelper.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/AttributedString.h"
+#include "ns/Font.h"
+#include "ns/Image.h"
+#include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "ns/Button.h"
+
+#include <string>
+#include <vector>
+
+namespace ptuitest {
+namespace {
+
+class ChatNeighbourTest : public NewCommonAPITest {
+protected:
+    void SetUp() override
+    {
+        NewCommonAPITest::SetUp();
+        for (const char* name : {kKLPTEditInputDraftMessage, kIM_SingleChatSessionWillClose, kIM_ChatsStarMessage,
+                                 kIM_ChatsUnstarMessage, kIM_ChatsCreateNewChat})
+            ns::NotificationCenter::defaultCenter().addObserver(
+                &chatObserver_, name, nullptr, [this](const ns::Notification& n) { heard_.push_back(n); });
+    }
+    void TearDown() override
+    {
+        ns::NotificationCenter::defaultCenter().removeObserver(&chatObserver_);
+        NewCommonAPITest::TearDown();
+    }
+    KLChatsMgr* chats()
+    {
+        KLChatsMgr* mgr = KLNewCommonAPI::chatMgr();
+        EXPECT_TRUE(mgr);
+        return mgr;
+    }
+    std::vector<ns::Notification> takeHeard() { return std::exchange(heard_, {}); }
+
+    ns::Object chatObserver_;
+    std::vector<ns::Notification> heard_;
+};
+
+TEST_F(ChatNeighbourTest, TheFourWaysToTheChatManagerReachOneObject)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    ASSERT_TRUE(ui && ui->chatMgr());
+    EXPECT_EQ(ui->chatsMgr(), ui->chatMgr());
+    EXPECT_EQ(KLNewCommonAPI::chatMgr(), ui->chatMgr());
+    ASSERT_TRUE(KLPTMainWindowMgr::sharedMgr()->mainTabsMgr());
+    EXPECT_EQ(KLPTMainWindowMgr::sharedMgr()->mainTabsMgr()->chatMgr(), ui->chatMgr());
+}
+
+TEST_F(ChatNeighbourTest, TheContainerCleansUpOnlyWhenAllowedAndKnowsItsKind)
+{
+    KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
+    ASSERT_TRUE(ctrl);
+    EXPECT_TRUE(ctrl->isShouldCleanUp());
+    EXPECT_FALSE(ctrl->isNewChatView());
+    ctrl->setIsShouldCleanUp(false);
+    ctrl->cleanUp();
+    EXPECT_FALSE(ctrl->isCleanedUp());
+    EXPECT_FALSE(ctrl->msgContentViewCtrl()->isCleanedUp());
+    ctrl->setIsShouldCleanUp(true);
+    ctrl->cleanUp();
+    EXPECT_TRUE(ctrl->isCleanedUp());
+    EXPECT_TRUE(ctrl->msgContentViewCtrl()->isCleanedUp());
+    EXPECT_TRUE(ctrl->inputViewCtrl()->calls().contains("cleanUp()"));
+
+    EXPECT_TRUE(chats()->openSessionCtrl(KLChatsSessionViewCtrl::kNewChatSessionID)->isNewChatView());
+    EXPECT_TRUE(chats()->openSessionCtrl(KLChatsSessionViewCtrl::kStarMessagesSessionID)->isStarredMessagesView());
+
+    // Release cleans up even a container told to keep its parts.
+    ns::Ref<KLChatSessionContentViewCtrl> list;
+    {
+        auto held = ns::make<KLChatsSessionViewCtrl>("t@x");
+        held->setIsShouldCleanUp(false);
+        list = std::static_pointer_cast<KLChatSessionContentViewCtrl>(held->msgContentViewCtrl()->shared_from_this());
+    }
+    EXPECT_TRUE(list->isCleanedUp());
+}
+
+TEST_F(ChatNeighbourTest, TheContainerPassesTheTabsCallsOn)
+{
+    KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
+    KLChatSessionContentViewCtrl* list = ctrl->msgContentViewCtrl();
+    ctrl->onMessageRecieved("m1");
+    ctrl->setBuddyPresenceDirtyFlag();
+    ctrl->updateMessage("m2", true);
+    ctrl->onSessionMarkUnreadUpdate();
+    ctrl->setOnline(true);
+    EXPECT_EQ(list->calls().lines(),
+              (std::vector<std::string>{"onMessageRecieved(m1)", "setBuddyPresenceDirtyFlag()",
+                                        "updateMessageWithID:isTimeout(m2, YES)", "onSessionMarkUnreadUpdate()",
+                                        "reloadNewestPage()"}));
+    // Offline marks the list (0x2); the next refresh applies the flags,
+    // clears them and reloads the panel's files and images.
+    ctrl->setOnline(false);
+    EXPECT_EQ(list->iChatViewFlag() & KLChatSessionContentViewCtrl::kFlagOffline,
+              KLChatSessionContentViewCtrl::kFlagOffline);
+    list->setIChatViewFlag(list->iChatViewFlag() | KLChatSessionContentViewCtrl::kFlagCodeSnippetStyle);
+    list->updateUIByChatViewFlag();
+    EXPECT_EQ(list->iChatViewFlag(), 0);
+    EXPECT_TRUE(ctrl->calls().contains("updateFileImageList()"));
+
+    // The animation goes to the search results only in search mode.
+    ctrl->updateAnimationCellMsg("m3", true);
+    EXPECT_FALSE(ctrl->calls().contains("searchResults.updateAnimationCellMsg(m3, YES)"));
+    ctrl->updateToSearchMode(true, "m3", ns::Value());
+    ctrl->updateAnimationCellMsg("m3", true);
+    EXPECT_TRUE(ctrl->calls().contains("searchResults.updateAnimationCellMsg(m3, YES)"));
+    ctrl->updateToSearchMode(false, "", ns::Value());
+    EXPECT_FALSE(ctrl->isSearchMode());
+}
+
+TEST_F(ChatNeighbourTest, TheTitleAndTheInformationPanelFollowTheirRules)
+{
+    KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
+    ctrl->setSessionName("Ann");
+    EXPECT_EQ(ctrl->msgContentViewCtrl()->sessionName(), "Ann");
+    EXPECT_EQ(ctrl->inputViewCtrl()->placeholderString(), "Ann");
+    const std::string me = KLNewCommonAPI::myJID();
+    ASSERT_FALSE(me.empty());
+    KLChatsSessionViewCtrl* notes = chats()->openSessionCtrl(me);
+    notes->setSessionName("Whatever");
+    EXPECT_EQ(notes->sessionName(), "My Files");
+
+    // The member list: show with it open; again hides; shown without it opens it.
+    EXPECT_TRUE(ctrl->isInfoPageHidden());
+    ctrl->showSessionInfoWithMemberList(true);
+    EXPECT_FALSE(ctrl->isInfoPageHidden());
+    EXPECT_TRUE(ctrl->isMemberNodeExpanded());
+    ctrl->showSessionInfoWithMemberList(true);
+    EXPECT_TRUE(ctrl->isInfoPageHidden());
+    KLChatsSessionViewCtrl* other = chats()->openSessionCtrl("o@x");
+    other->showSessionInfoWithMemberList(false);
+    EXPECT_FALSE(other->isInfoPageHidden());
+    EXPECT_FALSE(other->isMemberNodeExpanded());
+    other->showSessionInfoWithMemberList(true);
+    EXPECT_TRUE(other->isMemberNodeExpanded());
+    EXPECT_FALSE(other->isInfoPageHidden());
+    // A hidden panel takes no refresh.
+    ctrl->updateInfoPage();
+    EXPECT_FALSE(ctrl->calls().contains("updateInfoPage()"));
+    other->updateInfoPage();
+    EXPECT_TRUE(other->calls().contains("updateInfoPage()"));
+}
+
+TEST_F(ChatNeighbourTest, TheComposerSendsTextAndKeepsWhatTheCoreRefused)
+{
+    fire("im-set", {"session", "s@x", "peer=s@x"});
+    KLChatsInputContainerViewCtrl* composer = chats()->openSessionCtrl("s@x")->inputViewCtrl();
+    composer->setDraft(ns::AttributedString::create("hello"));
+    EXPECT_TRUE(composer->sendMessageWithType(KLChatsInputContainerViewCtrl::kMessageTypeText, "hello", nullptr));
+    EXPECT_EQ(calls("IKeloMessenger", 0, 232), 1u);
+    EXPECT_FALSE(composer->currentDraft());
+    EXPECT_TRUE(composer->tempMessages().empty());
+
+    core().setAnswer("IKeloMessenger", 0, 232, ns::Value(int64_t{5}));
+    EXPECT_FALSE(composer->sendMessageWithType(0, "lost?", nullptr));
+    ASSERT_EQ(composer->tempMessages().size(), 1u);
+    EXPECT_EQ(composer->tempMessages()[0], std::make_pair(std::string("s@x"), std::string("lost?")));
+}
+
+TEST_F(ChatNeighbourTest, EndingAnEditStoresTheDraftAndTellsTheTab)
+{
+    fire("im-set", {"session", "s@x", "peer=s@x"});
+    KLChatsSessionViewCtrl* ctrl = chats()->openSessionCtrl("s@x");
+    ctrl->inputViewCtrl()->setDraft(ns::AttributedString::create("to be continued"));
+    ctrl->endInputViewEdit();
+    std::vector<ns::Notification> heard = takeHeard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name(), kKLPTEditInputDraftMessage);
+    EXPECT_EQ(KLIMUserInfo::string(heard[0].userInfo(), "sessionID"), "s@x");
+    // Unchanged since: stored again, not told again.
+    ctrl->endInputViewEdit();
+    EXPECT_TRUE(takeHeard().empty());
+    EXPECT_EQ(ctrl->fetchCurrentDraft()->string(), "to be continued");
+
+    chats()->closeSessionCtrl("s@x");
+    ns::Ref<ns::AttributedString> stored = KLNewCommonAPI::getDraftMessageWithSessionId("s@x");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->string(), "to be continued");
+    EXPECT_TRUE(KLNewCommonAPI::getDraftTimeWithSessionId("s@x"));
+}
+
+TEST_F(ChatNeighbourTest, TheNewChatComposerHandsItsContentToTheTab)
+{
+    KLChatsInputContainerViewCtrl* composer =
+        chats()->openSessionCtrl(KLChatsSessionViewCtrl::kNewChatSessionID)->inputViewCtrl();
+    composer->setDraft(ns::AttributedString::create("welcome"));
+    composer->sendDataForNewChat(ns::Dict{{"name", "Team"}, {"jids", ns::Array{ns::Value("a@x")}}});
+    std::vector<ns::Notification> heard = takeHeard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name(), kIM_ChatsCreateNewChat);
+    ASSERT_TRUE(KLIMUserInfo::dict(heard[0].userInfo(), "chatInfo"));
+    EXPECT_EQ(KLIMUserInfo::string(*KLIMUserInfo::dict(heard[0].userInfo(), "chatInfo"), "name"), "Team");
+    EXPECT_EQ(KLIMUserInfo::string(heard[0].userInfo(), "data"), "welcome");
+}
+
+TEST_F(ChatNeighbourTest, TheDragButtonDocksOutAndMergesBack)
+{
+    KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    list->onDragBtnClicked(nullptr);
+    EXPECT_TRUE(chats()->tryActiveSingleChatWindow("s@x"));
+    list->setIsInSingleChatWindow(true);
+    KLMasterWindow* window = KLPTMainWindowMgr::sharedMgr()->masterWindow();
+    ASSERT_TRUE(window);
+    if (window->isCompressed())
+        window->toggleCompress(nullptr);
+    list->onDragBtnClicked(nullptr);
+    EXPECT_FALSE(chats()->tryActiveSingleChatWindow("s@x"));
+    EXPECT_TRUE(takeHeard().empty());
+
+    chats()->startSingleChatWindowWithSessionID("s@x");
+    window->toggleCompress(nullptr);
+    ASSERT_TRUE(window->isCompressed());
+    list->onDragBtnClicked(nullptr);
+    std::vector<ns::Notification> heard = takeHeard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name(), kIM_SingleChatSessionWillClose);
+    EXPECT_EQ(KLIMUserInfo::string(heard[0].userInfo(), kIMUserInfoSingleChatSessionID), "s@x");
+    EXPECT_TRUE(chats()->tryActiveSingleChatWindow("s@x"));
+    window->toggleCompress(nullptr);
+}
+
+TEST_F(ChatNeighbourTest, CellAnimationsTickThroughTheChatsControllerUntilRemoved)
+{
+    KLIMCellAnimationMgr* anim = KLIMCellAnimationMgr::sharedInstance();
+    KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    EXPECT_EQ(KLIMCellAnimationMgr::keyValueWithMsgId("m", "s", false, true), "m[####]s[####]0[####]1");
+    EXPECT_FALSE(KLIMCellAnimationMgr::keyValueWithMsgId("", "s", false, false));
+    EXPECT_EQ(KLIMCellAnimationMgr::sessionIdFromKeyValue("m[####]s[####]0[####]0"), "s");
+    EXPECT_FALSE(KLIMCellAnimationMgr::msgIdFromKeyValue("plain"));
+
+    anim->addImageCellTimerWithSessionID("s@x", "m1", false, false);
+    anim->addImageCellTimerWithSessionID("s@x", "m1", true, false);
+    anim->addImageCellTimerWithSessionID(KLIMCellAnimationMgr::kStarMessagesSessionID, "m1", false, false);
+    anim->addImageCellTimerWithSessionID("s@x", "m2", false, false);
+    EXPECT_TRUE(anim->isNormalTimerRunning());
+    ns::RunLoop::main().runFor(0.15);
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(m1, YES)"));
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(m2, YES)"));
+
+    // A message leaves its list, its search view and the starred list.
+    anim->removeCellTimerWithSessionID("s@x", "m1");
+    EXPECT_EQ(anim->registeredCount(), 1u);
+    anim->removeImageCellTimerWithMsgID("m2", "s@x", false, false);
+    EXPECT_EQ(anim->registeredCount(), 0u);
+    EXPECT_FALSE(anim->isNormalTimerRunning());
+
+    // The voice timer, and the session's removal stopping it.
+    anim->addVoiceCellTimerWithSessionID("s@x", "v1");
+    ns::RunLoop::main().runFor(0.35);
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(v1, YES)"));
+    anim->removeCellTimerWithSessionID("s@x");
+    EXPECT_FALSE(anim->isVoiceTimerRunning());
+
+    // Sign-out's clean-up of the tab stops everything.
+    anim->addImageCellTimerWithSessionID("s@x", "m3", false, false);
+    chats()->cleanUp();
+    EXPECT_FALSE(anim->isNormalTimerRunning());
+    EXPECT_EQ(anim->registeredCount(), 0u);
+}
+
+TEST_F(ChatNeighbourTest, TheVoicePlayerAnimatesItsMessageAndStopsOnCleanUp)
+{
+    KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    KLIMAudioMgr* audio = KLIMAudioMgr::sharedInstance();
+    audio->notifyAudioUIChanged();
+    EXPECT_TRUE(list->calls().lines().empty());
+    audio->setCurrentVoiceHandle(4, "s@x", "v1");
+    audio->notifyAudioUIChanged();
+    EXPECT_TRUE(list->calls().contains("updateAnimationCellMsg(v1, YES)"));
+    audio->cleanUp();
+    EXPECT_EQ(audio->currentVoiceHandle(), -1);
+    EXPECT_TRUE(audio->playingMsgID().empty());
+}
+
+TEST_F(ChatNeighbourTest, AMessageRowStarsThroughTheCoreAndSaysSoOnlyWhenAccepted)
+{
+    fire("im-set", {"session", "s@x", "peer=s@x"});
+    fire("im-set", {"message", "s@x", "m1", "body=one", "server-time=1700"});
+    ns::Ref<KLMessageSessionAdapter> session = KLNewCommonAPI::findChatSessionWithID("s@x");
+    ASSERT_TRUE(session);
+    auto item = ns::make<KLChatMsgItemInfo>();
+    item->setMessageInfo(session->getMessageByID("m1"));
+    ASSERT_TRUE(item->messageInfo());
+    auto row = ns::make<KLChatMsgItemView>();
+    row->commonInit();
+    row->setItem(item);
+    EXPECT_FALSE(row->isStarred());
+    row->starButton()->performClick(nullptr);
+    EXPECT_TRUE(row->isStarred());
+    std::vector<ns::Notification> heard = takeHeard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name(), kIM_ChatsStarMessage);
+    EXPECT_EQ(KLIMUserInfo::integer(heard[0].userInfo(), "timestamp"), 1700);
+    row->starButtonClicked(nullptr);
+    EXPECT_FALSE(row->isStarred());
+    EXPECT_EQ(takeHeard().at(0).name(), kIM_ChatsUnstarMessage);
+
+    // A message the core does not know by that time: refused, nothing said.
+    item->messageInfo()->svrSideTime = 99;
+    row->starButtonClicked(nullptr);
+    EXPECT_FALSE(row->isStarred());
+    EXPECT_TRUE(takeHeard().empty());
+
+    int heights = 0;
+    row->setViewHeightDidChange([&](KLChatMsgItemInfo* changed) { heights += changed == item.get(); });
+    row->updateMsgItemView(ns::Dict{{"height", 48.0}});
+    EXPECT_EQ(heights, 1);
+    EXPECT_EQ(item->height(), 48.0);
+}
+
+class AtListDelegateSpy : public KLChatsAtListWindowDelegate {
+public:
+    void selectUserInAtList(const ns::Dict& info) override { picked.push_back(info); }
+    std::vector<ns::Dict> picked;
+};
+
+TEST_F(ChatNeighbourTest, TheMemberListSelectsTellsAndSubscribesItsVisibleRows)
+{
+    KLChatsAtListWindowCtrl* list = KLChatsAtListWindowCtrl::defaultWindowController();
+    EXPECT_FALSE(list->setData({}));
+    std::vector<ns::Ref<KLBuddyAdapter>> buddies;
+    for (int i = 0; i < 10; ++i) {
+        auto buddy = ns::make<KLBuddyAdapter>();
+        buddy->m_jID = "b" + std::to_string(i) + "@x";
+        buddy->m_screenName = "B" + std::to_string(i);
+        buddies.push_back(buddy);
+    }
+    ASSERT_TRUE(list->setData(buddies));
+    EXPECT_EQ(list->getSelectedUserInfo()->at("jid").stringValue(), "b0@x");
+    list->selectPreviousUser();
+    EXPECT_EQ(list->selectedRow(), 0);
+    list->selectNextUser();
+    list->selectNextUser();
+    ASSERT_TRUE(list->setData(buddies, true));
+    EXPECT_EQ(list->selectedRow(), 2);
+    AtListDelegateSpy spy;
+    list->setDelegate(&spy);
+    list->clickUserAtRow(3);
+    ASSERT_EQ(spy.picked.size(), 1u);
+    EXPECT_EQ(spy.picked[0].at("name").stringValue(), "B3");
+    list->setDelegate(nullptr);
+
+    EXPECT_EQ(list->getSubscribeVisableUsersPresence().size(), KLChatsAtListWindowCtrl::kVisibleRows);
+    core().recorder().clear();
+    list->subscribeVisableUsersPresence();
+    EXPECT_FALSE(core().recorder().calls().empty());
+    list->resetWithSessionID("s@x");
+    EXPECT_FALSE(list->getSelectedUserInfo());
+
+    // The bot commands window empties when the tab resets it.
+    KLChatsCommandListWindowCtrl::defaultWindowController()->setCommands({"/help"});
+    chats()->resetRobotCommand();
+    EXPECT_TRUE(KLChatsCommandListWindowCtrl::defaultWindowController()->commands().empty());
+}
+
+TEST_F(ChatNeighbourTest, TheListButtonsSizeTheirTitleAndShowTheirArrow)
+{
+    auto header = ns::make<KLChatsImageTextButton>();
+    header->setTitle("RECENT");
+    header->setHideImage(true);
+    for (double size : {5.0, 7.0, 12.0}) {
+        header->setFont(ns::Font::systemFont(size));
+        const double expected = size <= 7 ? 11 : size;
+        EXPECT_EQ(header->fitSize().width, ns::Font::systemFont(expected)->widthOfString("RECENT") + 16);
+        EXPECT_EQ(header->fitSize().height, 24);
+    }
+    auto reminder = ns::make<KLChatsNewMessageReminderButton>();
+    reminder->setStyle(KLChatsNewMessageReminderButton::kStyleUp);
+    EXPECT_TRUE(reminder->isUpArrow());
+    EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kUpArrowImage));
+    reminder->setStyle(KLChatsNewMessageReminderButton::kStyleDown);
+    EXPECT_EQ(reminder->image(), ns::Image::named(KLChatsNewMessageReminderButton::kDownArrowImage));
+    reminder->setUnreadCount(7);
+    EXPECT_EQ(reminder->title(), "7");
+}
+
+// Where the bridge's short description and its adapter differ, the
+// adapter's behaviour holds; one row each.
+TEST_F(ChatNeighbourTest, TheBridgeAnswersAsItsAdapterDoes)
+{
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    ASSERT_TRUE(messenger);
+    // The session is made when the core has none; an id it refuses gives nil.
+    EXPECT_FALSE(KLNewCommonAPI::findChatSessionWithID("fresh@x"));
+    EXPECT_TRUE(KLNewCommonAPI::chatSessionWithID("fresh@x"));
+    EXPECT_TRUE(KLNewCommonAPI::findChatSessionWithID("fresh@x"));
+    core().setAnswer("IKeloMessenger", 0, 114, ns::Value(false));
+    EXPECT_FALSE(KLNewCommonAPI::chatSessionWithID("refused@x"));
+    EXPECT_FALSE(KLNewCommonAPI::findChatSessionWithID("refused@x"));
+    core().setAnswer("IKeloMessenger", 0, 114, ns::Value(true));
+    // An unknown web file: an empty item, not nil.
+    ns::Ref<KLChatFileItem> unknown = messenger->getFileWithWebFileID("no-such-file");
+    ASSERT_TRUE(unknown);
+    EXPECT_TRUE(unknown->owner.empty());
+    // A link-preview download the crawler refuses: nil.
+    EXPECT_FALSE(messenger->downloadLinkPreviewImageWithURL("", "https://a.example", "/tmp/x.png"));
+    EXPECT_FALSE(messenger->downloadLinkPreviewFaviconWithURL("http://img.example/a.ico", "https://a.example", ""));
+    // Type 80 is a system message.
+    KLMessageAdapter system;
+    system.m_msgType = 80;
+    EXPECT_TRUE(system.isSystemMessage());
+    // Retention texts are the "_33477" ones.
+    core().setAnswer("IKeloMessenger", 0, 210,
+                     ns::Value(ns::Dict{{"years", int64_t{0}}, {"months", int64_t{1}}, {"days", int64_t{0}}}));
+    EXPECT_EQ(messenger->localStorageTimeString(), KXBundleHelper::localizedString("LN_1_Month_33477"));
+}
+
+TEST_F(ChatNeighbourTest, ChatListSettingsAreStoredAndTheirChangesAnnounced)
+{
+    KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
+    std::vector<std::string> posted;
+    ns::Object watcher;
+    for (const char* name : {kKXSettingSortByUnreadChanged, kKXSettingOnlyShowUnreadForPrivateAndMentions})
+        ns::NotificationCenter::defaultCenter().addObserver(
+            &watcher, name, nullptr, [&posted](const ns::Notification& n) { posted.push_back(n.name()); });
+    EXPECT_FALSE(settings->keepAllUnreadChannelOnTop());
+    EXPECT_TRUE(settings->setKeepAllUnreadChannelOnTop(true));
+    EXPECT_TRUE(settings->setKeepAllUnreadChannelOnTop(true));
+    EXPECT_TRUE(settings->keepAllUnreadChannelOnTop());
+    settings->setOnlyShowUnreadForPrivateAndMentions(true);
+    EXPECT_EQ(posted, (std::vector<std::string>{kKXSettingSortByUnreadChanged,
+                                                kKXSettingOnlyShowUnreadForPrivateAndMentions}));
+    ns::NotificationCenter::defaultCenter().removeObserver(&watcher);
+    settings->setKeepAllUnreadChannelOnTop(false);
+    settings->setOnlyShowUnreadForPrivateAndMentions(false);
+
+    EXPECT_TRUE(settings->sessionShowUnreadBadge("g@conf"));
+    settings->setShowUnreadBadgeWithSessionID("g@conf", false);
+    settings->setShowUnreadBadgeWithSessionID("", false);
+    EXPECT_FALSE(settings->sessionShowUnreadBadge("g@conf"));
+    EXPECT_TRUE(settings->sessionShowUnreadBadge(""));
+    // Kinds 0, 1, 2 are stored as 1, 2, 3 and read back as the session's kind.
+    for (int64_t kind : {0, 1, 2}) {
+        EXPECT_TRUE(settings->settingGroupNotification("g@conf", kind));
+        EXPECT_EQ(settings->getGroupNotifySettingType("g@conf"), kind + 1);
+        EXPECT_EQ(KLNewCommonAPI::notificationTypeForSession("g@conf"), kind);
+    }
+    EXPECT_FALSE(settings->settingGroupNotification("g@conf", 3));
+    EXPECT_FALSE(settings->settingGroupNotification("", 0));
+}
+
+TEST_F(ChatNeighbourTest, ThePhonesRegistrationRefreshesTheCallButtons)
+{
+    KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
+    KLCallMgr callMgr;
+    callMgr.onRegister(0, 200);
+    callMgr.onSipUserStatusChange(1);
+    size_t refreshed = 0;
+    for (const std::string& line : list->calls().lines())
+        refreshed += line == "updateSipcallBtn()";
+    EXPECT_EQ(refreshed, 2u);
+}
+
+TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)
+{
+    const ns::Dict info{{"sessionID", "s@x"},       {"SessionID", int64_t{5}}, {"Result", true},
+                        {"isPreview", "YES"},       {"count", uint64_t{3}},     {"huge", UINT64_MAX},
+                        {"jids", ns::Array{ns::Value("a"), ns::Value(int64_t{1})}},
+                        {"ids", ns::Array{ns::Value("a")}}, {"empty", ""}};
+    EXPECT_EQ(KLIMUserInfo::string(info, "sessionID"), "s@x");
+    EXPECT_FALSE(KLIMUserInfo::string(info, kIMUserInfoSingleChatSessionID));
+    EXPECT_FALSE(KLIMUserInfo::string(info, "sessionId"));
+    EXPECT_EQ(KLIMUserInfo::flag(info, kIMUserInfoResult), true);
+    EXPECT_FALSE(KLIMUserInfo::flag(info, "isPreview"));
+    EXPECT_EQ(KLIMUserInfo::integer(info, "count"), 3);
+    EXPECT_FALSE(KLIMUserInfo::integer(info, "huge"));
+    EXPECT_FALSE(KLIMUserInfo::integer(info, "sessionID"));
+    EXPECT_FALSE(KLIMUserInfo::strings(info, "jids"));
+    EXPECT_EQ(KLIMUserInfo::strings(info, "ids"), std::vector<std::string>{"a"});
+    EXPECT_FALSE(KLIMUserInfo::identifier(info, "empty"));
+    EXPECT_FALSE(KLIMUserInfo::dict(info, "ids"));
+}
+
+} // namespace
+} // namespace ptuitest
