@@ -13,6 +13,8 @@
 #include "video/KXConfVideoMgr.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "ns/Geometry.h"
+#include "ns/View.h"
 
 #include <gtest/gtest.h>
 

@@ -11,11 +11,12 @@
 #include "video/KXConfVideoMgr.h"
 
 #include "KCommonUI/KLButtons.h"
-#include "KCommonUI/KXBundleHelper.h"
 #include "ns/ButtonCell.h"
+#include "ns/Geometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
