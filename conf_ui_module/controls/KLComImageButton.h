@@ -14,6 +14,9 @@ public:
     // The background, then the image with the title, or the image alone
     // when the title is empty.
     void drawRect(ns::Rect dirtyRect) override;
+    // Owners clear the hover look when the button's action moves or
+    // replaces it under the pointer.
+    using KLButton::setHovered;
 
 protected:
     // The image 5 points from the left edge, vertically centred, and the

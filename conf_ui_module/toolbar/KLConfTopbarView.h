@@ -1,23 +1,56 @@
 #pragma once
 // KLConfTopbarView: the small bar of image buttons at the top right of the
-// meeting window's video area, created and owned by the toolbar controller,
-// which shows and hides it with the toolbar. So far it is the bar's frame
-// and visibility; its four buttons come with the top bar itself.
+// meeting window's video area (self view, gallery or speaker view, full
+// screen, swap shared screen and video), created and owned by the toolbar
+// controller, which shows and hides it with the toolbar. The buttons are
+// subviews found by tag; the bar hugs the visible ones. Main thread only.
 
 #include "ns/View.h"
 
+class KLComImageButton;
+class KLButton;
+
 class KLConfTopbarView : public ns::View {
 public:
-    using ns::View::View;
+    enum Tag : int64_t {
+        kGalleryButtonTag = 101,
+        kShowSelfViewButtonTag = 102,
+        kFullscreenButtonTag = 103,
+        kSwapButtonTag = 104,
+    };
+
+    explicit KLConfTopbarView(ns::Rect frame = {});
+    // Sets the frame and adds the four buttons; once, after make.
+    void initWithFrame(ns::Rect frame);
 
     // Shows or hides the bar when it is in the other state.
     void showTopbar();
     void hideTopbar();
-    // Least form: the bar has no buttons to refresh, size or place yet.
-    virtual void updateUI() {}
+    // Frame, every button's look and visibility, widths, then placement.
+    virtual void updateUI();
     void onConfReady() { updateUI(); }
     void onUserUpdated() { updateUI(); }
     void onSwitchWallViewMode() { updateUI(); }
-    // Least form: there are no buttons to clean up yet.
-    void cleanup() {}
+
+    void resetViewSize();
+    void resetControlSizeToFit();
+    void relayout();
+    void updateButtonShowSelfView();
+    void updateButtonWallView();
+    void updateButtonFullscreen();
+    void updateButtonShowVideoWhenSharing();
+
+    // --- Actions -----------------------------------------------------------------------
+    void onSwitchShowMyselfView(ns::Object* sender);
+    void onSwitchWallView(ns::Object* sender);
+    void onSwitchFullscreen(ns::Object* sender);
+    void onSwitchShowVideoWhenSharing(ns::Object* sender);
+
+    ns::Window* getCurrentWindow() const { return window(); }
+    KLButton* buttonWithTag(int64_t tag);
+    // The buttons receive cleanUp and leave the bar.
+    void cleanup();
+
+private:
+    void addTopbarButtons();
 };

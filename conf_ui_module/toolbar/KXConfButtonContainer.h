@@ -1,9 +1,12 @@
 #pragma once
-// KXConfButtonContainer: the row of buttons of the meeting toolbar, owned by
-// the toolbar controller. So far it takes the mouse events the meeting's
-// monitors route to it, closing its open menus on a mouse-down outside
-// them, and keeps whether the count of participants without video is
-// offered.
+// KXConfButtonContainer: the transparent strip of status items over the top
+// edge of the meeting window's video, owned by the toolbar controller. Its
+// items are subviews known by tags 1000 to 1026, made the first time they
+// are shown and afterwards only hidden and shown; relayoutUI places the
+// visible ones in rows of 36 points (a right-hand group, a flow group that
+// wraps, centred banners and notices). It also takes the mouse events the
+// meeting's monitors route to it, closing its open menus on a mouse-down
+// outside them.
 
 #include "controls/KLMenu.h"
 
@@ -22,7 +25,32 @@ class KXConfButtonContainer : public ns::View, public KLMenuDelegate {
 public:
     using ns::View::View;
 
-    // Called right after make: keeps the toolbar controller (not retained).
+    // Item tags.
+    enum ItemTag : int {
+        kUnpinTag = 1000,
+        kRecordingIndicatorTag = 1001,
+        kCancelSpotlightTag = 1003,
+        kNoVideoBannerTag = 1006,
+        kAttendeeTalkingBannerTag = 1007,
+        kSwitchCameraTag = 1010,
+        kBroadcastBarTag = 1011,
+        kEncryptionTag = 1012,
+        kBreakoutNoticeTag = 1013,
+        kCameraStandTag = 1014,
+        kBackToSharingTag = 1015,
+        kOriginalSoundTag = 1016,
+        kClockTag = 1020,
+        kNameWatermarkTag = 1021,
+        kShowSelfViewTag = 1022,
+        kKeypadTag = 1023,
+        kAudioWatermarkTag = 1024,
+        kBandwidthTag = 1025,
+        kMeetingInfoTag = 1026,
+    };
+
+    // Called right after make: keeps the toolbar controller (not retained),
+    // flips the coordinates (y grows downwards) and lets the width follow
+    // the superview. No item is made yet.
     void initWithToolbarController(KXConfToolbarController* controller);
     KXConfToolbarController* toolbarController() const { return controller_; }
     // Closes its menu and forgets the controller.
@@ -32,14 +60,24 @@ public:
         controller_ = nullptr;
     }
 
-    // Least form: the status items come with the container; until then the
-    // meeting's readiness, user updates and the toolbar's showing and
-    // hiding have no item to refresh, and no meeting information shows.
+    // Least form: the status items of the meeting's start (encryption,
+    // audio watermark, live stream, original sound, clock, name watermark)
+    // come with those items; until then readiness has nothing to set.
     virtual void onConfReady() {}
-    virtual void onUserUpdated() {}
-    virtual void updateUI() {}
-    virtual void relayoutUI() {}
-    virtual void updateAllButtons() {}
+    // The camera stand and self view follow the participants, then relayout.
+    virtual void onUserUpdated();
+    // Hidden in the waiting room; the back-to-sharing item leaves a split
+    // sharing view unless it can act; self view, then relayout.
+    virtual void updateUI();
+    // Places every visible item and sets the container's height by rows.
+    virtual void relayoutUI();
+    // The items that follow the toolbar's showing, then one relayout.
+    virtual void updateAllButtons();
+    // The flow step of the layout: places an item of width w in the row
+    // when the remaining width `leave` holds it, else opens row n + 1 at
+    // x = 10. Returns the item's x and y.
+    static ns::Point calculationPosition(int& row, float rowWidth, float rowHeight, float& leave, float width,
+                                         float height);
     virtual bool isMeetingInfoShow() const { return false; }
     virtual void updateLiveStreamView() {}
     virtual void updateBandWidthButton(bool) {}
@@ -98,15 +136,24 @@ public:
     virtual void updateKeypad(bool) {}
     // The far-end camera control button follows the camera's state.
     virtual void updateKubiButton() {}
+    // Least form: the encryption, audio watermark, back-to-sharing, unpin and
+    // meeting information items come with the status items; until then
+    // there is no item to show or hide with the toolbar.
+    virtual void updateE2EView(bool) {}
+    virtual void updateAudioWatermarkView(bool) {}
+    virtual void updateBacktoSharingButton(bool) {}
+    virtual void updateUnlockButton(bool) {}
+    virtual void updateMeetingInfoButton() {}
     // The meeting-time clock follows its setting.
     virtual void updateTimeClockStatus() {}
 
     // Far-end camera control: the switch-camera button of the camera I
     // steer, and the unpin button (the buttons come with the toolbar).
     virtual void updateCameraButton() {}
-    // The show-self-view button follows the gallery switch. Least form: the
-    // container has no such button yet.
-    virtual void updateShowSelfView() {}
+    // Self view is offered outside the gallery while my video is hidden;
+    // made on first update, always relays out.
+    virtual void updateShowSelfView();
+    void onSwitchShowMyselfView(ns::Object* sender);
     virtual void showCameraButton() { cameraButtonShown_ = true; }
     virtual void hideCameraButton() { cameraButtonShown_ = false; }
     bool isCameraButtonShown() const { return cameraButtonShown_; }
@@ -120,6 +167,8 @@ public:
     virtual void try2HideRecordingViewActionButtons();
 
 private:
+    void addShowSelfViewButton();
+
     KXConfToolbarController* controller_ = nullptr;
     ns::Ref<KLMenu> noVideoUserMenu_;
     bool noVideoUserCountButtonShown_ = false;

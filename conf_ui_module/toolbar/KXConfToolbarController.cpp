@@ -116,7 +116,7 @@ void KXConfToolbarController::createTopbarView()
     KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
     const ns::Rect rect = layout && mainView ? layout->getTopbarViewResizingRect(mainView->window()) : ns::Rect();
     auto topbar = ns::make<KLConfTopbarView>(rect);
-    topbar->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    topbar->initWithFrame(rect);
     topbarView_ = topbar;
     if (mainView)
         mainView->addSubview(topbar);

@@ -195,7 +195,9 @@ TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserU
     calls_.noteViews();
     expected.insert(expected.end(), {"buttons.updateLeaderShipStatus(1)", "buttons.updateBroadcastView",
                                      "toolbar: Manage Participants (3); End Meeting; spans the window", "fit.updateUI",
-                                     "plist.updateAllUsersData(1)", "remotelist.updateUI", "ui.updateVideoList"});
+                                     // The status row's user update asks its camera stand.
+                                     "buttons.updateKubiButton", "plist.updateAllUsersData(1)",
+                                     "remotelist.updateUI", "ui.updateVideoList"});
     EXPECT_EQ(calls_, expected);
 }
 

@@ -226,7 +226,7 @@ TEST_F(NotificationHubViewTest, VideoStatusBurstsRefreshOnceHalfASecondAfterTheL
     runFor(0.1);
     calls_.noteViews();
     EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar: Leave Meeting", "fit.updateUI",
-                             "plist.updateAllUsersData(1)", "gallery: 3 cells: 5, 6",
+                             "buttons.updateKubiButton", "plist.updateAllUsersData(1)", "gallery: 3 cells: 5, 6",
                              "record.setRecordContent(0)"}));
 }
 

@@ -89,20 +89,29 @@ private:
     ModeCalls& out_;
 };
 
-// The toolbar's status-button row, a least form: the toolbar passes the
-// gallery switch to its lead-mode button.
+// The toolbar's status-button row, whose lead-mode and self-view items are
+// still least forms: the toolbar passes the gallery switch to its lead-mode
+// button. The row's own refresh after the toolbar shows or hides also asks
+// the lead-mode button; that is not the gallery switch and is not noted.
 class ModeButtons : public KXConfButtonContainer {
 public:
     explicit ModeButtons(ModeCalls& out) : out_(out) {}
     void updateShowSelfView() override { out_.calls.push_back("buttons self view"); }
     void updateLeaderShipStatus(bool activeVideo) override
     {
-        if (!activeVideo)
+        if (!activeVideo && !refreshingAll_)
             out_.calls.push_back("toolbar wall");
+    }
+    void updateAllButtons() override
+    {
+        refreshingAll_ = true;
+        KXConfButtonContainer::updateAllButtons();
+        refreshingAll_ = false;
     }
 
 private:
     ModeCalls& out_;
+    bool refreshingAll_ = false;
 };
 
 class ModeLiveStream : public KLLiveStreamMgr {
@@ -582,9 +591,11 @@ TEST_F(ViewModeTest, PutOnHoldWhileSendingAShareStopsIt)
     core().setAnswer("IRnxShareAPI", 0, 5, 2);
     setSilent(true);
     registry()->switchSilentModeUI();
-    // The share stops before the toolbar turns to the waiting room.
+    // The share stops before the toolbar turns to the waiting room, whose
+    // status row then refreshes its self-view item.
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"sending stop, toolbar shown", "sending stopped, toolbar shown"}));
+              (std::vector<std::string>{"sending stop, toolbar shown", "sending stopped, toolbar shown",
+                                        "buttons self view"}));
     EXPECT_TRUE(toolbar->isToolbarHidden());
     core().setAnswer("IRnxShareAPI", 0, 5, 0);
     setSilent(false);
@@ -709,9 +720,11 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
               (std::vector<std::string>{"toolbar closed the menu", "side will enter",
                                         // The window's delegate: the frame moved and
                                         // resized, the video area laid out anew.
-                                        "captions", "captions", "captions", "side did enter",
+                                        "captions", "captions", "captions", "buttons self view",
+                                        "side did enter",
                                         // The registry's relayout.
-                                        "captions", "toolbar refreshed", "plist", "captions",
+                                        "captions", "buttons self view", "toolbar refreshed", "plist",
+                                        "captions",
                                         "interpretation enter", "captions",
                                         "tip " + tip + " / Lucida Grande 22 on screen"}));
     openMenuAndStaleTitle();
@@ -721,8 +734,8 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
               (std::vector<std::string>{"toolbar closed the menu", "captions", "captions", "captions", "captions",
-                                        "side did exit", "captions", "toolbar refreshed", "interpretation exit",
-                                        "plist", "close tip " + tip}));
+                                        "buttons self view", "side did exit", "captions", "buttons self view",
+                                        "toolbar refreshed", "interpretation exit", "plist", "close tip " + tip}));
 }
 
 TEST_F(ViewModeTest, QuickStartTakesTheContentUntilTheVideosReturn)
