@@ -1,6 +1,7 @@
 #include "home/KLHomeSingleUpcomingItem.h"
 
 #include "home/KLMeetingDay.h"
+#include "home/KLMeetingTextLine.h"
 #include "home/KLMeetingListItem.h"
 #include "home/KLStartMeetingHelper.h"
 
@@ -33,16 +34,6 @@ constexpr double kLooseTie = 100;
 std::string singleLocalized(const std::string& key)
 {
     return KXBundleHelper::localizedString(key);
-}
-
-ns::Ref<ns::TextField> singleLine(const char* id, double size, bool bold = false)
-{
-    auto field = ns::TextField::labelWithString({});
-    field->setFont(bold ? ns::Font::boldSystemFont(size) : ns::Font::systemFont(size));
-    field->setTextColor(klPriTextColor());
-    field->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
-    field->setIdentifier(id);
-    return field;
 }
 
 // The counter's text: the separator unstyled, then the count in orange.
@@ -80,13 +71,13 @@ void KLHomeSingleUpcomingItem::awakeFromNib()
     auto page = ns::make<ns::View>(ns::Rect(0, 0, kSinglePageWidth, kSinglePageHeight));
     page->setFlipped(true);
     infoView_ = ns::make<KLStackView>(ns::Rect(kSingleInset, kSingleInset, kSinglePageWidth - 2 * kSingleInset, 0));
-    txtTopic_ = singleLine("upcomingTopic", 15, true);
-    txtTime_ = singleLine("upcomingTime", 13);
-    txtTimekeeping_ = singleLine("upcomingCountDown", 13);
+    txtTopic_ = meetingTextLine("upcomingTopic", 15, true);
+    txtTime_ = meetingTextLine("upcomingTime", 13);
+    txtTimekeeping_ = meetingTextLine("upcomingCountDown", 13);
     txtTimekeeping_->setHidden(true);
-    txtLocation_ = singleLine("upcomingLocation", 13);
-    txtID_ = singleLine("upcomingID", 13);
-    txtHost_ = singleLine("upcomingHost", 13);
+    txtLocation_ = meetingTextLine("upcomingLocation", 13);
+    txtID_ = meetingTextLine("upcomingID", 13);
+    txtHost_ = meetingTextLine("upcomingHost", 13);
     auto timeRow = ns::make<KLStackView>();
     timeRow->setOrientation(ns::UserInterfaceLayoutOrientation::Horizontal);
     timeRow->setSpacing(0);

@@ -3,6 +3,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "adapters/KXUserProfileAdapter.h"
 #include "home/KLMeetingDay.h"
+#include "home/KLMeetingTextLine.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLStackView.h"
@@ -33,16 +34,6 @@ std::string detailLocalized(const std::string& key)
     return KXBundleHelper::localizedString(key);
 }
 
-ns::Ref<ns::TextField> detailLine(const char* id, double size, bool bold = false)
-{
-    auto field = ns::TextField::labelWithString({});
-    field->setFont(bold ? ns::Font::boldSystemFont(size) : ns::Font::systemFont(size));
-    field->setTextColor(klPriTextColor());
-    field->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
-    field->setIdentifier(id);
-    return field;
-}
-
 } // namespace
 
 KLMeetingDetailView::KLMeetingDetailView(ns::Rect frame) : ns::View(frame)
@@ -61,16 +52,16 @@ void KLMeetingDetailView::awakeFromNib()
     contentView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     addSubview(contentView_);
     const double width = std::max(0.0, bounds().size.width - 2 * kDetailInset);
-    txtTopic_ = detailLine("detailTopic", 20, true);
+    txtTopic_ = meetingTextLine("detailTopic", 20, true);
     txtTopic_->setFrame(ns::Rect(kDetailInset, kDetailInset, width, 26));
     contentView_->addSubview(txtTopic_);
     infoView_ = ns::make<KLStackView>(ns::Rect(kDetailInset, kDetailInset + 34, width, 0));
-    txtTime_ = detailLine("detailTime", 13);
-    txtTimekeeping_ = detailLine("detailCountDown", 13);
+    txtTime_ = meetingTextLine("detailTime", 13);
+    txtTimekeeping_ = meetingTextLine("detailCountDown", 13);
     txtTimekeeping_->setHidden(true);
-    txtLocation_ = detailLine("detailLocation", 13);
-    txtHost_ = detailLine("detailHost", 13);
-    txtID_ = detailLine("detailID", 13);
+    txtLocation_ = meetingTextLine("detailLocation", 13);
+    txtHost_ = meetingTextLine("detailHost", 13);
+    txtID_ = meetingTextLine("detailID", 13);
     auto timeRow = ns::make<KLStackView>();
     timeRow->setOrientation(ns::UserInterfaceLayoutOrientation::Horizontal);
     timeRow->setSpacing(0);
