@@ -14,6 +14,7 @@
 #include "rnx/MessageQueue.h"
 #include "rnx/RnxMessage.h"
 #include "simcore/SimCore.h"
+#include "simcore/SimRnxConfMgrAPI.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,17 @@ public:
     {
         fire("meeting-ui", {});
         fire("conf-ui", {"8", "8", "0"});
+    }
+    // Me (1) and Ann (7) in a ready meeting, the core's call record bounded.
+    void startTwoPersonMeeting()
+    {
+        auto& conf = core().confApp();
+        conf.addUser(1, "Me");
+        conf.addUser(7, "Ann");
+        conf.setMyUserId(1);
+        startReadyMeeting();
+        ns::RunLoop::main().runFor(0.1);
+        core().recorder().setLimit(4096);
     }
 
 private:

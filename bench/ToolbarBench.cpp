@@ -43,13 +43,7 @@ class Meeting : public ConfBenchModule {
 public:
     Meeting() : ConfBenchModule("toolbar-bench")
     {
-        auto& conf = core().confApp();
-        conf.addUser(1, "Me");
-        conf.addUser(7, "Ann");
-        conf.setMyUserId(1);
-        startReadyMeeting();
-        ns::RunLoop::main().runFor(0.1);
-        core().recorder().setLimit(4096);
+        startTwoPersonMeeting();
     }
     KXConfMainWindow* window() const { return KXConfUIMgr::sharedMainWindow(); }
     KXConfToolbarController* controller() const

@@ -38,13 +38,8 @@ class LevelMeeting : public ConfBenchModule {
 public:
     LevelMeeting() : ConfBenchModule("toolbar-menus-bench")
     {
+        startTwoPersonMeeting();
         auto& conf = core().confApp();
-        conf.addUser(1, "Me");
-        conf.addUser(7, "Ann");
-        conf.setMyUserId(1);
-        startReadyMeeting();
-        ns::RunLoop::main().runFor(0.1);
-        core().recorder().setLimit(4096);
         // Talking on computer audio.
         conf.user(1)->set(15, ns::Value(ns::Array{ns::Value(0), ns::Value(0), ns::Value(0), ns::Value(0)}));
         core().setAnswer("IRnxAudioAPI", 0, 8, 0);

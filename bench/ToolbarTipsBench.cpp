@@ -38,13 +38,7 @@ class TipsMeeting : public ConfBenchModule {
 public:
     TipsMeeting() : ConfBenchModule("tips-bench")
     {
-        auto& conf = core().confApp();
-        conf.addUser(1, "Me");
-        conf.addUser(7, "Ann");
-        conf.setMyUserId(1);
-        startReadyMeeting();
-        ns::RunLoop::main().runFor(0.1);
-        core().recorder().setLimit(4096);
+        startTwoPersonMeeting();
     }
     KXConfToolbarController* controller() const
     {
