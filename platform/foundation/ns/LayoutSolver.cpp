@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace ns {
 
@@ -27,24 +30,115 @@ struct Symbol {
     bool operator==(const Symbol& o) const { return id == o.id; }
 };
 
+// A row's cells kept sorted by symbol in one block: rows are small and are
+// searched and rewritten on every pivot, where a node per cell cost an
+// allocation each.
+class Cells {
+public:
+    using Cell = std::pair<Symbol, double>;
+    using iterator = std::vector<Cell>::iterator;
+    using const_iterator = std::vector<Cell>::const_iterator;
+
+    iterator begin() { return cells_.begin(); }
+    iterator end() { return cells_.end(); }
+    const_iterator begin() const { return cells_.begin(); }
+    const_iterator end() const { return cells_.end(); }
+    bool empty() const { return cells_.empty(); }
+    size_t size() const { return cells_.size(); }
+
+    iterator find(Symbol s)
+    {
+        auto it = lowerBound(s);
+        return it != cells_.end() && it->first == s ? it : cells_.end();
+    }
+    const_iterator find(Symbol s) const
+    {
+        auto it = std::lower_bound(cells_.begin(), cells_.end(), s,
+                                   [](const Cell& c, Symbol k) { return c.first < k; });
+        return it != cells_.end() && it->first == s ? it : cells_.end();
+    }
+    double& operator[](Symbol s)
+    {
+        auto it = lowerBound(s);
+        if (it == cells_.end() || !(it->first == s))
+            it = cells_.insert(it, {s, 0.0});
+        return it->second;
+    }
+    double at(Symbol s) const
+    {
+        auto it = find(s);
+        if (it == cells_.end())
+            throw std::out_of_range("layout row has no such symbol");
+        return it->second;
+    }
+    void erase(iterator it) { cells_.erase(it); }
+    void erase(Symbol s)
+    {
+        auto it = find(s);
+        if (it != cells_.end())
+            cells_.erase(it);
+    }
+    // this += other * c, dropping cells that cancel out.
+    void addScaled(const Cells& other, double c)
+    {
+        if (other.cells_.size() * 4 < cells_.size()) {
+            for (const auto& [s, v] : other.cells_)
+                addOne(s, v * c);
+            return;
+        }
+        std::vector<Cell> merged;
+        merged.reserve(cells_.size() + other.cells_.size());
+        auto a = cells_.begin();
+        auto b = other.cells_.begin();
+        while (a != cells_.end() || b != other.cells_.end()) {
+            if (b == other.cells_.end() || (a != cells_.end() && a->first < b->first)) {
+                merged.push_back(*a++);
+            } else if (a == cells_.end() || b->first < a->first) {
+                double v = b->second * c;
+                if (!nearZero(v))
+                    merged.emplace_back(b->first, v);
+                ++b;
+            } else {
+                double v = a->second + b->second * c;
+                if (!nearZero(v))
+                    merged.emplace_back(a->first, v);
+                ++a;
+                ++b;
+            }
+        }
+        cells_.swap(merged);
+    }
+    void addOne(Symbol s, double c)
+    {
+        auto it = lowerBound(s);
+        if (it != cells_.end() && it->first == s) {
+            it->second += c;
+            if (nearZero(it->second))
+                cells_.erase(it);
+        } else if (!nearZero(c)) {
+            cells_.insert(it, {s, c});
+        }
+    }
+
+private:
+    iterator lowerBound(Symbol s)
+    {
+        return std::lower_bound(cells_.begin(), cells_.end(), s, [](const Cell& c, Symbol k) { return c.first < k; });
+    }
+    std::vector<Cell> cells_;
+};
+
 // basic = constant + sum(cells), or, before a subject is chosen, 0 = the same.
 struct Row {
-    std::map<Symbol, double> cells;
+    Cells cells;
     double constant = 0;
 
     double add(double v) { return constant += v; }
-    void insert(Symbol s, double c)
-    {
-        double& cell = cells[s];
-        cell += c;
-        if (nearZero(cell))
-            cells.erase(s);
-    }
+    void insert(Symbol s, double c) { cells.addOne(s, c); }
     void insert(const Row& other, double c)
     {
         constant += other.constant * c;
-        for (const auto& [s, v] : other.cells)
-            insert(s, v * c);
+        cells.addScaled(other.cells, c);
     }
     void reverseSign()
     {

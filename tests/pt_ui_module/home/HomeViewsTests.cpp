@@ -173,11 +173,14 @@ TEST_F(HomeViewsTest, TheSingleMeetingPageShowsWhatTheMeetingHas)
 
 TEST_F(HomeViewsTest, TheCountDownFollowsTheMinuteClockAcrossMidnight)
 {
+    // Late evening from the start, so the run up to midnight is short.
+    const double day = std::floor(now() / 86400) * 86400;
+    clock().advanceTo(day + 86400 - 30 * 60);
     signIn();
     auto page = ns::make<KLHomeSingleUpcomingItem>();
     page->awakeFromNib();
     showInWindow(ns::refOf(page->view()));
-    // 00:10 tomorrow (UTC); the clock is in the morning.
+    // 00:10 tomorrow (UTC); the clock is at 23:30.
     const double now = ns::Date::now().timeIntervalSince1970();
     const double start = std::floor(now / 86400) * 86400 + 86400 + 600;
     page->setRepresentedObject(meeting("Night shift", 0, 30));
