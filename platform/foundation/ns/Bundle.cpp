@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 namespace ns {
@@ -65,6 +68,35 @@ std::optional<std::string> readSmallFile(const fs::path& path, std::string* erro
         return std::nullopt;
     }
     return text.str();
+}
+
+struct ParsedTable {
+    std::shared_ptr<const Bundle::StringTable> table;  // null when the text is not a table
+    std::string error;
+};
+
+// Every load of a module reads the same tables again, and parsing is the dear
+// part: the result is kept for the file's path while its text is unchanged.
+ParsedTable parsedTable(const std::string& path, std::string text)
+{
+    struct Entry {
+        std::string text;
+        ParsedTable parsed;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Entry> cache;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = cache.find(path);
+        if (it != cache.end() && it->second.text == text)
+            return it->second.parsed;
+    }
+    ParsedTable parsed;
+    if (auto table = Bundle::parseStringsTable(text, &parsed.error))
+        parsed.table = std::make_shared<const Bundle::StringTable>(std::move(*table));
+    std::lock_guard<std::mutex> lock(mutex);
+    cache[path] = Entry{std::move(text), parsed};
+    return parsed;
 }
 
 // A path part that stays inside its folder: no separators' tricks, no "..".
@@ -256,16 +288,18 @@ std::shared_ptr<const Bundle::StringTable> Bundle::table(const std::string& lang
     if (it != tables_.end())
         return it->second;
 
-    auto table = std::make_shared<StringTable>();
+    std::shared_ptr<const StringTable> table = std::make_shared<StringTable>();
     const std::string file = bundle_detail::kStringsFolder + ("/" + language + "/" + name + bundle_detail::kTableExtension);
+    const bundle_detail::fs::path path = bundle_detail::fs::path(resourcePath_) / file;
     std::string error;
-    if (auto text = bundle_detail::readSmallFile(bundle_detail::fs::path(resourcePath_) / file, &error)) {
-        if (auto parsed = parseStringsTable(*text, &error)) {
-            *table = std::move(*parsed);
-            if (!error.empty())
-                Log::write(LogSeverity::Warning, bundle_detail::kLogCategory, file + ": " + error);
+    if (auto text = bundle_detail::readSmallFile(path, &error)) {
+        const bundle_detail::ParsedTable parsed = bundle_detail::parsedTable(path.string(), std::move(*text));
+        if (parsed.table) {
+            table = parsed.table;
+            if (!parsed.error.empty())
+                Log::write(LogSeverity::Warning, bundle_detail::kLogCategory, file + ": " + parsed.error);
         } else {
-            Log::write(LogSeverity::Error, bundle_detail::kLogCategory, file + " ignored: " + error);
+            Log::write(LogSeverity::Error, bundle_detail::kLogCategory, file + " ignored: " + parsed.error);
         }
     } else if (!error.empty()) {
         Log::write(LogSeverity::Error, bundle_detail::kLogCategory, file + " ignored: " + error);
