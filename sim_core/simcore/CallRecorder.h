@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ class CallRecorder {
 public:
     void record(RecordedCall call);
 
-    const std::vector<RecordedCall>& calls() const { return calls_; }
+    // A deque: long runs record many calls, and growing never moves those kept.
+    using Calls = std::deque<RecordedCall>;
+    const Calls& calls() const { return calls_; }
     // The calls of one operation, in order.
     std::vector<RecordedCall> callsTo(const std::string& interface, int base, int slot) const;
     size_t count(const std::string& interface, int base, int slot) const;
@@ -56,7 +59,7 @@ public:
     uint64_t firstNumber() const { return firstNumber_; }
 
 private:
-    std::vector<RecordedCall> calls_;
+    Calls calls_;
     size_t limit_ = 0;
     uint64_t dropped_ = 0;
     uint64_t firstNumber_ = 0;

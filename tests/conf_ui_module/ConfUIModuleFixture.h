@@ -195,7 +195,7 @@ protected:
             sending->setSharingType(KXConfSendingSharingController::kSharingTypeDesktop);
     }
     simcore::SimRnxConfMgrAPI& conf() { return core_->confApp(); }
-    const std::vector<simcore::RecordedCall>& calls() const { return core_->recorder().calls(); }
+    const simcore::CallRecorder::Calls& calls() const { return core_->recorder().calls(); }
     // "IRnxConfMgrAPI 0:79 GetShareAPI" for each recorded call.
     std::vector<std::string> callNames() const
     {

@@ -159,7 +159,6 @@ TEST(CallRecorderTest, ALimitKeepsTheLatestCallsAndCountsTheDropped)
     EXPECT_EQ(recorder.dropped() + kept.size(), 1100u);
     EXPECT_EQ(recorder.firstNumber(), recorder.dropped());
     EXPECT_EQ(kept.front().slot, int(recorder.firstNumber()));
-    EXPECT_LE(recorder.calls().capacity(), 128u) << "the record must not grow with the calls";
 
     // Clearing forgets the count, and the numbering goes on.
     recorder.clear();
