@@ -87,6 +87,11 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionChatDraft);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
+    // The monitor's handler points at this controller; one never cleaned
+    // up must not leave it installed.
+    removeLocalMouseEvt();
+    if (nectworkHelper_)
+        nectworkHelper_->cleanup();
     pttrace::record("delete KLChatsMgr");
 }
 
@@ -448,13 +453,10 @@ std::optional<ns::Dict> KLChatsMgr::currentSessionInfo() const
 
 bool KLChatsMgr::removeViewCtrlBySessionID(const std::string& sessionId)
 {
-    if (sessionId.empty())
+    KLChatsSessionViewCtrl* found = getSessionCtrlInChatWindowByID(sessionId);
+    if (!found)
         return false;
-    auto it = std::find_if(sessionCtrls_.begin(), sessionCtrls_.end(),
-                           [&](const ns::Ref<KLChatsSessionViewCtrl>& ctrl) { return ctrl->sessionID() == sessionId; });
-    if (it == sessionCtrls_.end())
-        return false;
-    const ns::Ref<KLChatsSessionViewCtrl> ctrl = *it;
+    const ns::Ref<KLChatsSessionViewCtrl> ctrl = ns::protect(found);
     KLChatsInputContainerViewCtrl* input = ctrl->inputViewCtrl();
     if (!ctrl->isNewChatView() && input)
         input->saveDraft();
@@ -483,9 +485,10 @@ KLChatsSessionViewCtrl* KLChatsMgr::openSessionCtrl(const std::string& sessionId
 
 void KLChatsMgr::closeSessionCtrl(const std::string& sessionId)
 {
+    KLChatsSessionViewCtrl* found = getSessionCtrlInChatWindowByID(sessionId);
     auto it = std::find_if(sessionCtrls_.begin(), sessionCtrls_.end(),
-                           [&](const ns::Ref<KLChatsSessionViewCtrl>& ctrl) { return ctrl->sessionID() == sessionId; });
-    if (it == sessionCtrls_.end())
+                           [found](const ns::Ref<KLChatsSessionViewCtrl>& ctrl) { return ctrl.get() == found; });
+    if (!found || it == sessionCtrls_.end())
         return;
     sessionCtrls_.erase(it);
     sessionCtrlIndex_.erase(sessionId);

@@ -90,6 +90,7 @@ void KLChatsMainListViewController::cleanUp()
 ns::Ref<ns::View> KLChatsMainListViewController::loadView()
 {
     auto root = ns::make<ns::View>(ns::Rect{0, 0, 240, 501});
+    root->setIdentifier("chatList");
     auto scroll = ns::make<ns::ScrollView>(root->bounds());
     scroll->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     scroll->setDocumentView(ns::protect(outlineView()));
@@ -101,6 +102,7 @@ ns::OutlineView* KLChatsMainListViewController::outlineView()
 {
     if (!outlineView_) {
         outlineView_ = ns::make<ns::OutlineView>(ns::Rect{0, 0, 240, 501});
+        outlineView_->setIdentifier("chatListOutline");
         auto column = ns::make<ns::TableColumn>("sessionColumn");
         outlineView_->addTableColumn(column);
         outlineView_->setDataSource(this);
