@@ -43,7 +43,7 @@ class KLCommonAppEditViewCtrl;
 class KLPNetworkConnectionHelper;
 class KLPopupAlertViewController;
 namespace ns {
-class Error;
+struct Error;
 class Event;
 class EventMonitor;
 class Image;
