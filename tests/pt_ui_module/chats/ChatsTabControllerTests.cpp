@@ -20,6 +20,8 @@
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
+#include "KCommonUI/KLNotices.h"
+
 #include "ns/Application.h"
 #include "ns/AttributedString.h"
 #include "ns/DistributedNotificationCenter.h"
@@ -326,6 +328,26 @@ TEST_F(ChatsTabControllerTest, CommandsOnTheSelectedRow)
     KLChatsSessionViewCtrl* ann = chats_->getSessionCtrlByID("ann@x");
     ASSERT_TRUE(ann);
     EXPECT_TRUE(ann->msgContentViewCtrl()->calls().contains("cleanUpUnreadMessages()"));
+}
+
+TEST_F(ChatsTabControllerTest, TheEditFailedToastNamesTheSenderAndStays)
+{
+    line({"message", "ann@x", "m1", "sender-name=Ann Lee", "body=card"});
+    line({"message", "ann@x", "m2", "sender-name=", "body=card"});
+    KLToastCoordinator* toasts = KLPTMainWindowMgr::sharedMgr()->toastCoordinator();
+    ASSERT_TRUE(toasts);
+    const std::pair<const char*, const char*> cases[] = {
+        {"m1", "Failed to edit Ann Lee's message. Please try again."},
+        {"m2", "Failed to edit  message. Please try again."},
+    };
+    for (const auto& [message, text] : cases) {
+        SCOPED_TRACE(message);
+        const size_t before = toasts->toasts().size();
+        chats_->showCommonAppEditFailedToastWith(message, "ann@x");
+        ASSERT_EQ(toasts->toasts().size(), before + 1);
+        EXPECT_EQ(toasts->toasts().back()->information(), text);
+        EXPECT_FALSE(toasts->toasts().back()->autoDisappear());
+    }
 }
 
 TEST_F(ChatsTabControllerTest, AfterCleanUpNothingReachesTheController)
