@@ -31,17 +31,25 @@
 #include "main_window/KLPTMainWindowMgr.h"
 #include "ns/Format.h"
 
+#include "KCommonUI/KLPopupAlertViewController.h"
+#include "channels/KLChannelModule.h"
+#include "chats/composer/KLChatsInputTextView.h"
+#include "chats/list/KLChatsMainListViewController.h"
+#include "chats/list/KLChatsSessionHeadInfo.h"
+#include "chats/tab/KLChatsSingleWindowCtrl.h"
+#include "contacts/KLContactsModule.h"
+#include "contacts/KLUserModule.h"
+#include "main_window/KLMainTabsMgr.h"
+#include "ns/DistributedNotificationCenter.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/TreeNode.h"
+#include "ns/UndoManager.h"
+#include "ns/WorkspaceNotifications.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
-
-namespace {
-
-// The latest system lines, for the conversations' views; older ones are the
-// core's to give back when a conversation is opened, so a long session does
-// not hold every line it ever received.
-constexpr size_t kKeptSystemLines = 512;
-
-} // namespace
 
 KLChatsMgr::KLChatsMgr()
 {
@@ -79,6 +87,11 @@ KLChatsMgr::~KLChatsMgr()
     KLHostActions::shared()->removeAction(kHostActionChatDraft);
     if (commonAppEditViewCtrl_)
         commonAppEditViewCtrl_->cleanUp();
+    // The monitor's handler points at this controller; one never cleaned
+    // up must not leave it installed.
+    removeLocalMouseEvt();
+    if (nectworkHelper_)
+        nectworkHelper_->cleanup();
     pttrace::record("delete KLChatsMgr");
 }
 
@@ -232,33 +245,145 @@ bool KLChatsMgr::chatLineForHost(const std::vector<std::string>& arguments, std:
     return true;
 }
 
+// --- Life cycle ---------------------------------------------------------------------------------
+
+void KLChatsMgr::init()
+{
+    checkAutoLogoutInfo();
+    nectworkHelper_ = ns::make<KLPNetworkConnectionHelper>();
+    nectworkHelper_->initWithSink(this);
+    if (KLChannelModule* channels = KLChannelModule::shareInstance()) {
+        const ns::Weak<KLChatsMgr> weak = std::static_pointer_cast<KLChatsMgr>(shared_from_this());
+        channels->addListenChannelDeleteByTarget(
+            this, [weak](const std::string& channelId, const ns::Value& info, const ns::Error*) {
+                if (auto self = weak.lock())
+                    self->onChannelDeleted(channelId, info);
+            });
+    }
+}
+
 void KLChatsMgr::onDidLogin()
 {
     pttrace::record("KLChatsMgr.onDidLogin");
     ++didLogins_;
 }
 
+ns::Ref<ns::View> KLChatsMgr::loadView()
+{
+    auto root = ns::make<ns::View>(ns::Rect{0, 0, 761, 501});
+    listViewCtrl_ = ns::make<KLChatsMainListViewController>();
+    selectionObservation_ = listViewCtrl_->selectedItemObservable().observe(
+        [this](const ns::Ref<ns::TreeNode>&, const ns::Ref<ns::TreeNode>&) { onSelectionChanged(); });
+    ns::View* list = listViewCtrl_->view();
+    list->setFrame(ns::Rect{0, 0, 240, 501});
+    list->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    root->addSubview(listViewCtrl_->viewRef());
+    const ns::Weak<KLChatsMgr> weak = std::static_pointer_cast<KLChatsMgr>(shared_from_this());
+    listViewCtrl_->setRemoveViewCtrl([weak](const std::string& sessionId) {
+        if (auto self = weak.lock())
+            self->removeViewCtrlBySessionID(sessionId);
+    });
+    if (isGroupListReady_)
+        listViewCtrl_->onGroupListReady();
+    addAllListenAction();
+    initComponents();
+    return root;
+}
+
+void KLChatsMgr::onSelectionChanged()
+{
+    // Least form: showing the selected session's page joins with the
+    // tab's layout; the controller is made and remembered.
+    const std::string sessionId = currentSessionID();
+    if (!sessionId.empty() && !isSessionDockOut(sessionId))
+        openSessionCtrl(sessionId);
+    lastSelectedSessionID_ = sessionId;
+}
+
 void KLChatsMgr::cleanUp()
 {
     pttrace::record("KLChatsMgr.cleanUp");
-    // The shared players stop: nothing of this user's sessions may keep
+    auto protect = ns::protect(this);
+    // 1. Delayed calls.
+    ns::cancelPerforms(this);
+    // 2. Observers of the three centres.
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    ns::DistributedNotificationCenter::defaultCenter().removeObserver(this);
+    ns::workspaceNotificationCenter().removeObserver(this);
+    // 3. The mouse monitor.
+    removeLocalMouseEvt();
+    // 4. The list's selection.
+    if (listViewCtrl_ && selectionObservation_)
+        listViewCtrl_->selectedItemObservable().removeObserver(selectionObservation_.get());
+    selectionObservation_.reset();
+    // 5. The shared players: nothing of this user's sessions may keep
     // moving or sounding after sign-out.
     KLIMCellAnimationMgr::sharedInstance()->cleanUp();
     KLIMAudioMgr::sharedInstance()->cleanUp();
-    for (auto& [sessionId, ctrl] : sessionCtrls_)
-        if (ctrl)
-            ctrl->cleanUp();
+    // 6. Listeners.
+    if (KLChannelModule* channels = KLChannelModule::shareInstance())
+        channels->removeAllListenByTarget(this);
+    if (KLUserModule* users = KLUserModule::shareInstance())
+        users->removeAllListenByTarget(this);
+    if (KLContactsModule* contacts = KLContactsModule::shareInstance())
+        contacts->removeAllListenByTarget(this);
+    // 7. The list and the network helper.
+    if (listViewCtrl_) {
+        listViewCtrl_->cleanUp();
+        listViewCtrl_.reset();
+    }
+    if (nectworkHelper_) {
+        nectworkHelper_->cleanup();
+        nectworkHelper_.reset();
+    }
+    // 8. The session controllers keep their drafts.
+    std::vector<ns::Ref<KLChatsSessionViewCtrl>> ctrls = std::move(sessionCtrls_);
     sessionCtrls_.clear();
+    sessionCtrlIndex_.clear();
+    for (const auto& ctrl : ctrls) {
+        if (!ctrl)
+            continue;
+        if (KLChatsInputContainerViewCtrl* input = ctrl->inputViewCtrl())
+            input->saveDraft();
+        ctrl->cleanUp();
+    }
+    // 9. The single-chat windows stay open sessions for the next sign-in.
+    std::vector<ns::Ref<KLChatsSingleWindowCtrl>> windows = std::move(sigleChatWindows_);
+    sigleChatWindows_.clear();
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const auto& single = windows[i];
+        if (!single)
+            continue;
+        if (messenger)
+            messenger->setLastOpenedSession(single->sessionID(), true);
+        if (KLChatsSessionViewCtrl* ctrl = single->sessionViewCtrl())
+            ctrl->setIsShouldCleanUp(true);
+        single->close();
+        single->cleanUp();
+    }
+    // 10. Pages and alerts.
+    popupAlertViewController_.reset();
     if (commonAppEditViewCtrl_) {
         commonAppEditViewCtrl_->cleanUp();
         commonAppEditViewCtrl_.reset();
     }
+    // 11. Strings, kept events and views.
+    downloadCodeSnippetSession_.clear();
+    downloadCodeSnippetMsgId_.clear();
+    lastSelectedSessionID_.clear();
+    keptEvents_.clear();
+    keptEventIndex_.clear();
+    componentsReady_ = false;
+    // 12. The base.
     KLViewMgr::cleanUp();
 }
 
 void KLChatsMgr::changedDarkLightMode()
 {
     ++darkLightChanges_;
+    if (listViewCtrl_)
+        listViewCtrl_->updateBackgroud();
 }
 
 void KLChatsMgr::openSessionWithId(const std::string& sessionId, const std::string& email)
@@ -266,21 +391,280 @@ void KLChatsMgr::openSessionWithId(const std::string& sessionId, const std::stri
     requestedSession_ = {sessionId, email};
 }
 
+// --- Lookups -------------------------------------------------------------------------------------
+
+KLChatsSessionViewCtrl* KLChatsMgr::getSessionCtrlInChatWindowByID(const std::string& sessionId) const
+{
+    if (sessionId.empty())
+        return nullptr;
+    const auto found = sessionCtrlIndex_.find(sessionId);
+    return found == sessionCtrlIndex_.end() ? nullptr : found->second;
+}
+
+KLChatsSessionViewCtrl* KLChatsMgr::getSessionCtrlInSingleWindowByID(const std::string& sessionId) const
+{
+    if (sessionId.empty())
+        return nullptr;
+    for (const auto& single : sigleChatWindows_) {
+        KLChatsSessionViewCtrl* ctrl = single ? single->sessionViewCtrl() : nullptr;
+        if (ctrl && ctrl->sessionID() == sessionId)
+            return ctrl;
+    }
+    return nullptr;
+}
+
+KLChatsSessionViewCtrl* KLChatsMgr::getSessionCtrlByID(const std::string& sessionId) const
+{
+    if (sessionId.empty())
+        return nullptr;
+    if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlInChatWindowByID(sessionId))
+        return ctrl;
+    return getSessionCtrlInSingleWindowByID(sessionId);
+}
+
+bool KLChatsMgr::isSessionDockOut(const std::string& sessionId) const
+{
+    return getSessionCtrlInSingleWindowByID(sessionId) != nullptr;
+}
+
+std::string KLChatsMgr::currentSessionID() const
+{
+    const KLChatsSessionHeadInfo* info =
+        listViewCtrl_ ? KLChatsMainListViewController::infoOf(listViewCtrl_->selectedItem()) : nullptr;
+    return info ? info->sessionID : std::string();
+}
+
+KLChatsSessionViewCtrl* KLChatsMgr::currentSessionCtrl() const
+{
+    return getSessionCtrlInChatWindowByID(currentSessionID());
+}
+
+std::optional<ns::Dict> KLChatsMgr::currentSessionInfo() const
+{
+    const KLChatsSessionHeadInfo* info =
+        listViewCtrl_ ? KLChatsMainListViewController::infoOf(listViewCtrl_->selectedItem()) : nullptr;
+    if (!info)
+        return std::nullopt;
+    const bool oneToOne = info->type == KLChatsSessionHeadInfo::kOneToOne || info->type == KLChatsSessionHeadInfo::kMyNotes;
+    return ns::Dict{{"sessionID", ns::Value(info->sessionID)},
+                    {"sessionName", ns::Value(info->name)},
+                    {"isOneToOneChat", ns::Value(oneToOne)}};
+}
+
+bool KLChatsMgr::removeViewCtrlBySessionID(const std::string& sessionId)
+{
+    KLChatsSessionViewCtrl* found = getSessionCtrlInChatWindowByID(sessionId);
+    if (!found)
+        return false;
+    const ns::Ref<KLChatsSessionViewCtrl> ctrl = ns::protect(found);
+    KLChatsInputContainerViewCtrl* input = ctrl->inputViewCtrl();
+    if (!ctrl->isNewChatView() && input)
+        input->saveDraft();
+    // The tab's undo steps belong to the composer that goes away.
+    // Least form: windows keep no undo manager of their own here; the
+    // composer's text view holds the steps.
+    if (KLChatsInputTextView* text = input ? input->inputTextView() : nullptr)
+        text->undoManager()->removeAllActions();
+    ctrl->cleanUp();
+    sessionCtrls_.erase(std::find(sessionCtrls_.begin(), sessionCtrls_.end(), ctrl));
+    sessionCtrlIndex_.erase(sessionId);
+    return true;
+}
+
+KLChatsSessionViewCtrl* KLChatsMgr::openSessionCtrl(const std::string& sessionId)
+{
+    if (sessionId.empty())
+        return nullptr;
+    if (KLChatsSessionViewCtrl* existing = getSessionCtrlByID(sessionId))
+        return existing;
+    auto ctrl = ns::make<KLChatsSessionViewCtrl>(sessionId);
+    sessionCtrls_.push_back(ctrl);
+    sessionCtrlIndex_[sessionId] = ctrl.get();
+    return ctrl.get();
+}
+
+void KLChatsMgr::closeSessionCtrl(const std::string& sessionId)
+{
+    KLChatsSessionViewCtrl* found = getSessionCtrlInChatWindowByID(sessionId);
+    auto it = std::find_if(sessionCtrls_.begin(), sessionCtrls_.end(),
+                           [found](const ns::Ref<KLChatsSessionViewCtrl>& ctrl) { return ctrl.get() == found; });
+    if (!found || it == sessionCtrls_.end())
+        return;
+    sessionCtrls_.erase(it);
+    sessionCtrlIndex_.erase(sessionId);
+}
+
+// --- Commands -------------------------------------------------------------------------------------
+
+void KLChatsMgr::sendMessageByNotificationWith(const std::string& sessionId, const std::string& body)
+{
+    if (sessionId.empty() || body.empty())
+        return;
+    repliesByNotification_.emplace_back(sessionId, body);
+    if (KLMainTabsMgr* tabs = mainTabsMgr())
+        tabs->selectItemWithAssociatedMgr(this);
+    // Least form: opening the row (select, no move) joins with the list's
+    // row updates; the session's controller is made.
+    KLChatsSessionViewCtrl* ctrl = openSessionCtrl(sessionId);
+    if (!ctrl)
+        return;
+    if (KLChatsInputContainerViewCtrl* input = ctrl->inputViewCtrl())
+        input->sendMessageWithType(0, body, nullptr);
+    if (KLChatSessionContentViewCtrl* content = ctrl->msgContentViewCtrl())
+        content->cleanUpUnreadMessages();
+}
+
+void KLChatsMgr::sendFiles(const std::vector<std::string>& paths, const std::string& sessionId)
+{
+    if (sessionId.empty() || paths.empty())
+        return;
+    KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId);
+    if (KLChatsInputContainerViewCtrl* input = ctrl ? ctrl->inputViewCtrl() : nullptr)
+        input->sendFiles(paths);
+}
+
+void KLChatsMgr::startSearchChat()
+{
+    if (listViewCtrl_ && isViewVisible())
+        listViewCtrl_->startSearchChat();
+}
+
+namespace {
+
+// The selected row may be closed: read, and in the recent chats.
+bool chatsMgrClosableRow(const KLChatsSessionHeadInfo* info)
+{
+    return info && !info->hasUnread && info->underType == KLChatsSessionHeadInfo::kUnderRecent;
+}
+
+} // namespace
+
+bool KLChatsMgr::canCloseCurrentSession() const
+{
+    if (!isViewLoaded() || !const_cast<KLChatsMgr*>(this)->view()->window() || !listViewCtrl_)
+        return false;
+    return chatsMgrClosableRow(KLChatsMainListViewController::infoOf(listViewCtrl_->selectedItem()));
+}
+
+void KLChatsMgr::closeCurrentSession()
+{
+    const KLChatsSessionHeadInfo* info =
+        listViewCtrl_ ? KLChatsMainListViewController::infoOf(listViewCtrl_->selectedItem()) : nullptr;
+    if (chatsMgrClosableRow(info))
+        listViewCtrl_->removeSession(info->sessionID, kRemoveFromRecent);
+}
+
+void KLChatsMgr::makeSendFailedMsgWithID(const std::string& messageId, const std::string& sessionId, int32_t action)
+{
+    KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId);
+    if (KLChatSessionContentViewCtrl* content = ctrl ? ctrl->msgContentViewCtrl() : nullptr)
+        content->makeSendFailedMsgWithID(messageId, action);
+}
+
+KLPopupAlertViewController* KLChatsMgr::popupAlertViewController()
+{
+    if (!popupAlertViewController_)
+        popupAlertViewController_ = ns::make<KLPopupAlertViewController>();
+    return popupAlertViewController_.get();
+}
+
+void KLChatsMgr::setPopupAlertViewController(ns::Ref<KLPopupAlertViewController> controller)
+{
+    popupAlertViewController_ = std::move(controller);
+}
+
+void KLChatsMgr::resetRobotCommand()
+{
+    pttrace::record("KLChatsMgr.resetRobotCommand()");
+    KLChatsCommandListWindowCtrl::defaultWindowController()->reset();
+}
+
+bool KLChatsMgr::shouldShowScreenShot() const
+{
+    const KLChatsSessionHeadInfo* info =
+        listViewCtrl_ ? KLChatsMainListViewController::infoOf(listViewCtrl_->selectedItem()) : nullptr;
+    if (!info || info->sessionID == KLChatsSessionIDs::kStarMessages)
+        return false;
+    return !info->sessionID.empty();
+}
+
+void KLChatsMgr::onScreenShot()
+{
+    KLChatsSessionViewCtrl* ctrl = currentSessionCtrl();
+    if (KLChatsInputContainerViewCtrl* input = ctrl ? ctrl->inputViewCtrl() : nullptr)
+        input->onScreenShot();
+}
+
+void KLChatsMgr::screenShotReceivedWithInfo(const ns::Value& item)
+{
+    const ns::Value& itemId = item.isDict() ? ns::valueFor(item.dictValue(), "itemId") : ns::Value::nil();
+    if (!itemId.isString() || itemId.stringValue().empty())
+        return;
+    if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(itemId.stringValue()))
+        ctrl->screenShotReceivedWithInfo(item);
+}
+
+// --- Single-chat windows ---------------------------------------------------------------------------
+
 bool KLChatsMgr::tryActiveSingleChatWindow(const std::string& sessionId)
 {
-    if (!undocked_.count(sessionId))
-        return false;
-    lastActivated_ = sessionId;
-    return true;
+    for (const auto& single : sigleChatWindows_) {
+        if (single && !sessionId.empty() && single->sessionID() == sessionId) {
+            single->showWindow();
+            lastActivated_ = sessionId;
+            return true;
+        }
+    }
+    return false;
+}
+
+void KLChatsMgr::startSingleChatWindowWithSessionID(const std::string& sessionId)
+{
+    if (sessionId.empty() || isSessionDockOut(sessionId))
+        return;
+    ns::Ref<KLChatsSessionViewCtrl> ctrl;
+    if (KLChatsSessionViewCtrl* existing = getSessionCtrlInChatWindowByID(sessionId))
+        ctrl = ns::protect(existing);
+    closeSessionCtrl(sessionId);
+    if (!ctrl)
+        ctrl = ns::make<KLChatsSessionViewCtrl>(sessionId);
+    sigleChatWindows_.push_back(ns::make<KLChatsSingleWindowCtrl>(std::move(ctrl)));
+}
+
+void KLChatsMgr::removeSingleChatWindowWithSessionID(const std::string& sessionId)
+{
+    if (sessionId.empty())
+        return;
+    auto it = std::find_if(sigleChatWindows_.begin(), sigleChatWindows_.end(),
+                           [&](const ns::Ref<KLChatsSingleWindowCtrl>& single) { return single->sessionID() == sessionId; });
+    if (it == sigleChatWindows_.end())
+        return;
+    const ns::Ref<KLChatsSingleWindowCtrl> single = *it;
+    sigleChatWindows_.erase(it);
+    // The session merges back into the tab with its controller.
+    if (ns::Ref<KLChatsSessionViewCtrl> ctrl = single->takeSessionViewCtrl(); ctrl && !getSessionCtrlByID(sessionId)) {
+        sessionCtrlIndex_[sessionId] = ctrl.get();
+        sessionCtrls_.push_back(std::move(ctrl));
+    }
+    single->cleanUp();
+}
+
+void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)
+{
+    if (undocked)
+        startSingleChatWindowWithSessionID(sessionId);
+    else
+        removeSingleChatWindowWithSessionID(sessionId);
 }
 
 uint64_t KLChatsMgr::unreadCountInSingleChatWindows(uint64_t& total) const
 {
     KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
     uint64_t counted = 0;
-    for (const std::string& sessionId : undocked_) {
+    for (const auto& single : sigleChatWindows_) {
         // A handle finds its conversation afresh on every call.
-        ns::Ref<KLMessageSessionAdapter> session = messenger ? messenger->getSessionByID(sessionId) : nullptr;
+        ns::Ref<KLMessageSessionAdapter> session =
+            messenger && single ? messenger->getSessionByID(single->sessionID()) : nullptr;
         if (!session)
             continue;
         counted += uint64_t(session->getUnreadMessageCountBySetting()) + session->getMarkedUnreadMsgCount();
@@ -298,161 +682,6 @@ bool KLChatsMgr::isViewVisible()
     return window && window->isVisible() && !content->isHiddenOrHasHiddenAncestor();
 }
 
-void KLChatsMgr::setUndockedSession(const std::string& sessionId, bool undocked)
-{
-    if (undocked)
-        undocked_.insert(sessionId);
-    else
-        undocked_.erase(sessionId);
-}
-
-void KLChatsMgr::onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom)
-{
-    if (!message)
-        return;
-    if (systemMessages_.size() >= kKeptSystemLines) {
-        // A quarter at a time keeps the cost of dropping constant per line.
-        const auto drop = std::ptrdiff_t(kKeptSystemLines / 4);
-        systemMessages_.erase(systemMessages_.begin(), systemMessages_.begin() + drop);
-        systemMessageObjects_.erase(systemMessageObjects_.begin(), systemMessageObjects_.begin() + drop);
-    }
-    systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
-    systemMessageObjects_.push_back(ns::protect(message));
-}
-
-void KLChatsMgr::onConnectReturn(int32_t result)
-{
-    pttrace::record("KLChatsMgr.onConnectReturn(" + std::to_string(result) + ")");
-}
-
-namespace {
-
-std::string joinedIds(const std::vector<std::string>& ids)
-{
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i)
-        text += (i ? "," : "") + ids[i];
-    return text + "]";
-}
-
-} // namespace
-
-void KLChatsMgr::onMessageRecieved(const std::string& sessionId, const std::string& senderId,
-                                   const std::string& messageId)
-{
-    pttrace::record("KLChatsMgr.onMessageRecieved(" + sessionId + ", " + senderId + ", " + messageId + ")");
-}
-
-void KLChatsMgr::onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result)
-{
-    pttrace::record("KLChatsMgr.onFTSend(" + messageId + ", " + sessionId + ", " + std::to_string(result) + ")");
-}
-
-void KLChatsMgr::onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result)
-{
-    pttrace::record("KLChatsMgr.onMessageSentConfirm(" + sessionId + ", " + messageId + ", " + std::to_string(result) +
-                    ")");
-}
-
-void KLChatsMgr::onGroupListReady()
-{
-    pttrace::record("KLChatsMgr.onGroupListReady()");
-}
-
-void KLChatsMgr::onRecentChatReady()
-{
-    pttrace::record("KLChatsMgr.onRecentChatReady()");
-}
-
-void KLChatsMgr::onChatSessionUnreadCountReady(const std::vector<std::string>& sessionIds)
-{
-    pttrace::record("KLChatsMgr.onChatSessionUnreadCountReady(" + joinedIds(sessionIds) + ")");
-}
-
-void KLChatsMgr::onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state)
-{
-    pttrace::record("KLChatsMgr.onE2EMessageStateUpdate(" + messageId + ", " + sessionId + ", " +
-                    std::to_string(state) + ")");
-}
-
-void KLChatsMgr::onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state)
-{
-    pttrace::record("KLChatsMgr.onE2ESessionStateUpdate(" + sessionId + ", " + std::to_string(state) + ")");
-}
-
-void KLChatsMgr::onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds)
-{
-    pttrace::record("KLChatsMgr.onOutdatedHistoryRemoved(" + joinedIds(sessionIds) + ")");
-}
-
-ns::Ref<ns::Image> KLChatsMgr::requestToGetWebAddonImageWithURL(const std::string&, const std::string&,
-                                                                const std::string&, bool)
-{
-    return nullptr;
-}
-
-void KLChatsMgr::onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param)
-{
-    pttrace::record("KLChatsMgr.onFileIntegrationShareSelected(" + sessionId + ", " +
-                    ns::Value(param).description() + ")");
-}
-
-void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status)
-{
-    pttrace::record("KLChatsMgr.inputStatusChangedWithSessionId(" + sessionId + ", " + std::to_string(status) + ")");
-}
-
-void KLChatsMgr::resetRobotCommand()
-{
-    pttrace::record("KLChatsMgr.resetRobotCommand()");
-    KLChatsCommandListWindowCtrl::defaultWindowController()->reset();
-}
-
-void KLChatsMgr::removeTerminateOrHiddenAccountWithJid(const std::string& jid)
-{
-    pttrace::record("KLChatsMgr.removeTerminateOrHiddenAccountWithJid(" + jid + ")");
-}
-
-void KLChatsMgr::removeDeleteRobotFromChatListWithJids(const std::vector<std::string>& jids)
-{
-    pttrace::record("KLChatsMgr.removeDeleteRobotFromChatListWithJids(" + joinedIds(jids) + ")");
-}
-
-KLChatsSessionViewCtrl* KLChatsMgr::getSessionCtrlByID(const std::string& sessionId) const
-{
-    if (sessionId.empty())
-        return nullptr;
-    const auto found = sessionCtrls_.find(sessionId);
-    return found == sessionCtrls_.end() ? nullptr : found->second.get();
-}
-
-KLChatsSessionViewCtrl* KLChatsMgr::openSessionCtrl(const std::string& sessionId)
-{
-    if (sessionId.empty())
-        return nullptr;
-    auto& ctrl = sessionCtrls_[sessionId];
-    if (!ctrl)
-        ctrl = ns::make<KLChatsSessionViewCtrl>(sessionId);
-    return ctrl.get();
-}
-
-void KLChatsMgr::closeSessionCtrl(const std::string& sessionId)
-{
-    sessionCtrls_.erase(sessionId);
-}
-
-void KLChatsMgr::startSingleChatWindowWithSessionID(const std::string& sessionId)
-{
-    if (!sessionId.empty())
-        setUndockedSession(sessionId, true);
-}
-
-void KLChatsMgr::removeSingleChatWindowWithSessionID(const std::string& sessionId)
-{
-    if (!sessionId.empty())
-        setUndockedSession(sessionId, false);
-}
-
 void KLChatsMgr::updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation)
 {
     if (messageId.empty() || sessionId.empty())
@@ -460,12 +689,4 @@ void KLChatsMgr::updateAnimationCellMsg(const std::string& messageId, const std:
     const std::string message = messageId;
     if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(std::string(sessionId)))
         ctrl->updateAnimationCellMsg(message, isAnimation);
-}
-
-void KLChatsMgr::onSipCallRegisterResult(int32_t result)
-{
-    pttrace::record("KLChatsMgr.onSipCallRegisterResult(" + std::to_string(result) + ")");
-    for (const auto& [sessionId, ctrl] : sessionCtrls_)
-        if (ctrl && ctrl->msgContentViewCtrl())
-            ctrl->msgContentViewCtrl()->updateSipcallBtn();
 }

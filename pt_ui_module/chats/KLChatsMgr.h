@@ -1,28 +1,54 @@
 #pragma once
-// KLChatsMgr: the Chat tab's manager (tab type 2), made by the UI manager at
-// sign-in unless chat is disabled (its chatMgr, also read as chatsMgr);
-// only a newly made one receives onDidLogin. Sign-out and teardown send it
-// cleanUp and release it.
+// KLChatsMgr: the Chats tab's controller (tab type 2), one per signed-in
+// user: the UI manager makes it at sign-in unless chat is disabled (its
+// chatMgr, also read as chatsMgr), sends it init and onDidLogin, and sends
+// it cleanUp at sign-out before releasing it.
 //
-// So far it is the tab's empty content and keeps what it was told
-// (sign-ins, style changes, the session a deep link asked for); the chat
-// list joins with the chat feature.
+// Every messaging event meant for the chat user interface reaches it: the
+// messenger sink wrapper calls it directly, "kIM_" notifications reach the
+// observers initComponents registers, and the contact, user and channel
+// modules call the listeners it registers. It owns the chat list
+// (listViewCtrl), the session controllers of the tab's content area
+// (sessionCtrls, at most one per session) and the single-chat windows.
+//
+// Until the tab's view loads there is no list and no session controller:
+// events that would act on them are kept (the latest per session and kind,
+// a bounded number) and replayed once the registrations are made. After
+// cleanUp no observer, listener, monitor or delayed call of it remains.
 
+#include "frame/KLPNetworkConnectionHelper.h"
 #include "main_window/KLTabItemMgr.h"
 
+#include "ns/String.h"
 #include "ns/Value.h"
 
+#include "chats/KLChatCallLog.h"
+
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+class KLChatsMainListViewController;
 class KLChatsSessionViewCtrl;
+class KLChatsSingleWindowCtrl;
 class KLCommonAppEditViewCtrl;
+class KLPNetworkConnectionHelper;
+class KLPopupAlertViewController;
 namespace ns {
+struct Error;
+class Event;
+class EventMonitor;
 class Image;
+class Notification;
+class TreeNode;
 }
 
 // The host's way in to share a web file into conversations
@@ -53,9 +79,27 @@ inline constexpr const char* kHostActionChatLine = "chat-line";
 inline constexpr const char* kHostActionChatDraft = "chat-draft";
 class KLMessageAdapter;
 
-class KLChatsMgr : public KLTabItemMgr {
+// Notification names the Chats tab controller observes, in the order it
+// registers them (besides the two screen-lock names of the distributed
+// centre).
+namespace KLChatsMgrNotes {
+inline constexpr const char* kUpdateGiphyMsg = "kIM_UpdateGiphyMsg";
+inline constexpr const char* kScreenIsLocked = "com.apple.screenIsLocked";
+inline constexpr const char* kScreenIsUnlocked = "com.apple.screenIsUnlocked";
+inline constexpr const char* kVoicePrompt = "VoicePrompt";
+} // namespace KLChatsMgrNotes
+
+class KLChatsMgr : public KLTabItemMgr, public KLPNetworkConnectionSinkProtocol {
 public:
     static constexpr unsigned kType = KLTabType::Chat;
+    // Left and right mouse down and up, left drag: what the local monitor sees.
+    static constexpr uint64_t kMouseMonitorMask = 0x5E;
+    // How many early events are kept before the view loads.
+    static constexpr size_t kMaxKeptEvents = 256;
+    // Masks of the list's removeSession.
+    static constexpr int64_t kRemoveFromRecent = 1;
+    static constexpr int64_t kRemoveGone = 5;
+    static constexpr int64_t kRemoveEverywhere = 7;
 
     KLChatsMgr();
     ~KLChatsMgr() override;
@@ -63,53 +107,71 @@ public:
     unsigned type() const override { return kType; }
     std::string className() const override { return "KLChatsMgr"; }
 
+    // --- Life cycle -------------------------------------------------------------------
+    // Auto-logout check, reachability watcher, channel-delete listener.
+    void init();
+    // The listeners of the contact, user and channel modules (after the
+    // channel-delete one of init), in their fixed order.
+    void addAllListenAction();
+    // The observers in their fixed order, the local mouse monitor and the
+    // single-chat window list; then the events kept so far are replayed.
+    void initComponents();
     virtual void onDidLogin();
+    // Twelve steps, in order: delayed calls, observers, monitor, selection
+    // observation, shared players, listeners, list and network helper,
+    // session controllers, single-chat windows, pages and alerts, strings
+    // and views, base.
     void cleanUp() override;
     virtual void changedDarkLightMode();
-    // Opens the session once the messenger is online.
-    virtual void openSessionWithId(const std::string& sessionId, const std::string& email);
-    // The messaging link's outcome (0: connected), told only on a change.
-    // Least form: the online state, the header tip and the deep link it
-    // retries join with the chat list; the call is only traced.
-    virtual void onConnectReturn(int32_t result);
-    // A system line stored in a conversation, to show there (scrolled to
-    // the bottom when asked).
-    // Least form: the latest lines are kept for the conversations' views,
-    // which join with the chat list; nothing is drawn yet.
-    virtual void onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom);
-    const std::vector<std::pair<std::string, bool>>& systemMessagesReceived() const { return systemMessages_; }
-    // The line objects themselves, as the conversation's view will take them.
-    const std::vector<ns::Ref<KLMessageAdapter>>& systemMessageObjects() const { return systemMessageObjects_; }
+    void removeLocalMouseEvt();
+    bool hasLocalMouseMonitor() const { return static_cast<bool>(localMouseDownEventMonitor_); }
 
-    // --- Events of the messaging core ------------------------------------------------
-    // Least form: the chat list, the open conversation, the banner and the
-    // starred views that act on these join with the chat feature; each call
-    // is only traced ("KLChatsMgr.name(arguments)").
-    // An incoming message to show.
-    virtual void onMessageRecieved(const std::string& sessionId, const std::string& senderId,
-                                   const std::string& messageId);
-    // A message's file was sent (0: success).
-    virtual void onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result);
-    // The server confirmed a message I sent.
-    virtual void onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result);
-    virtual void onGroupListReady();
-    virtual void onRecentChatReady();
-    // The unread counts of these conversations are known.
-    virtual void onChatSessionUnreadCountReady(const std::vector<std::string>& sessionIds);
-    virtual void onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state);
-    virtual void onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state);
-    virtual void onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds);
-    // The picture at a card's or web message's image address, or null
-    // while it is not loaded (the message is laid out again when it is).
-    // Least form: answers null; the image cache on disk, the download
-    // through the messenger and the redraw on arrival join with the chat list.
-    virtual ns::Ref<ns::Image> requestToGetWebAddonImageWithURL(const std::string& url, const std::string& sessionId,
-                                                               const std::string& messageId, bool isNewApp);
-    // A cloud file picked to share into the conversation.
-    virtual void onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param);
-    // The peer's typing state.
-    virtual void inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status);
-    // --- Chatbot card edits ---------------------------------------------------------
+    // --- Lookups -------------------------------------------------------------------------
+    // The main window's controller first, then the single-chat windows';
+    // null for an empty id or a session with none.
+    virtual KLChatsSessionViewCtrl* getSessionCtrlByID(const std::string& sessionId) const;
+    KLChatsSessionViewCtrl* getSessionCtrlInChatWindowByID(const std::string& sessionId) const;
+    KLChatsSessionViewCtrl* getSessionCtrlInSingleWindowByID(const std::string& sessionId) const;
+    bool isSessionDockOut(const std::string& sessionId) const;
+    // The main window's controller of the selected row; never a docked-out one.
+    KLChatsSessionViewCtrl* currentSessionCtrl() const;
+    std::string currentSessionID() const;
+    // {"sessionID", "sessionName", "isOneToOneChat"}; nil without a selection.
+    std::optional<ns::Dict> currentSessionInfo() const;
+    // Saves the draft (not for the new chat), clears undo, cleans the
+    // controller up and drops it; false when none matched.
+    bool removeViewCtrlBySessionID(const std::string& sessionId);
+
+    KLChatsMainListViewController* listViewCtrl() const { return listViewCtrl_.get(); }
+    const std::vector<ns::Ref<KLChatsSessionViewCtrl>>& sessionCtrls() const { return sessionCtrls_; }
+    const std::vector<ns::Ref<KLChatsSingleWindowCtrl>>& sigleChatWindows() const { return sigleChatWindows_; }
+    // Makes (once) and keeps the container of a conversation being opened.
+    // Least form: the selection-driven creation joins with the tab's layout.
+    KLChatsSessionViewCtrl* openSessionCtrl(const std::string& sessionId);
+    void closeSessionCtrl(const std::string& sessionId);
+
+    // --- Commands --------------------------------------------------------------------------
+    // A reply typed into a system notification: the Chats tab shows, the
+    // session opens and the reply is sent; nothing for an empty id or body.
+    virtual void sendMessageByNotificationWith(const std::string& sessionId, const std::string& body);
+    const std::vector<std::pair<std::string, std::string>>& repliesByNotification() const
+    {
+        return repliesByNotification_;
+    }
+    void sendFiles(const std::vector<std::string>& paths, const std::string& sessionId);
+    virtual void startSearchChat();
+    // The selected row has no unread message and sits in the recent chats
+    // (and, to ask, the tab's view has a window).
+    virtual bool canCloseCurrentSession() const;
+    virtual void closeCurrentSession();
+    // A terminated or hidden account's conversation leaves the chat list,
+    // and so do the conversations of bots that were deleted.
+    virtual void removeTerminateOrHiddenAccountWithJid(const std::string& jid);
+    virtual void removeDeleteRobotFromChatListWithJids(const std::vector<std::string>& jids);
+    void makeSendFailedMsgWithID(const std::string& messageId, const std::string& sessionId, int32_t action);
+    // Made on first read.
+    KLPopupAlertViewController* popupAlertViewController();
+    void setPopupAlertViewController(ns::Ref<KLPopupAlertViewController> controller);
     // Shows the card line's editor (made on first use, then reused) as the
     // main window's alert view, editing info ({"sessionID", "messageID",
     // "eventID", "oldValue", "key"}).
@@ -118,13 +180,66 @@ public:
     // naming its sender; it stays until closed.
     virtual void showCommonAppEditFailedToastWith(const std::string& messageId, const std::string& sessionId);
     KLCommonAppEditViewCtrl* commonAppEditViewCtrl() const { return commonAppEditViewCtrl_.get(); }
-
     // The bot command window starts afresh.
     virtual void resetRobotCommand();
-    // A terminated or hidden account's conversation leaves the chat list,
-    // and so do the conversations of bots that were deleted.
-    virtual void removeTerminateOrHiddenAccountWithJid(const std::string& jid);
-    virtual void removeDeleteRobotFromChatListWithJids(const std::vector<std::string>& jids);
+    // Screenshots: offered while a session row other than the starred
+    // messages is selected; taken by the current session's composer.
+    virtual bool shouldShowScreenShot() const;
+    virtual void onScreenShot();
+    void screenShotReceivedWithInfo(const ns::Value& item);
+
+    // --- Direct calls of the messenger sink wrapper --------------------------------------------
+    // Each is traced ("KLChatsMgr.name(arguments)") as it arrives.
+    // Least form: the handling of messages, sessions, files and connection
+    // state (row moves, banners, the session's view) joins with the event
+    // routing; the session's controller is told where one exists.
+    virtual void onMessageRecieved(const std::string& sessionId, const std::string& senderId,
+                                   const std::string& messageId);
+    virtual void onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result);
+    virtual void onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result);
+    // The list is told, or the report is kept until the list exists.
+    virtual void onGroupListReady();
+    virtual void onRecentChatReady();
+    virtual void onChatSessionUnreadCountReady(const std::vector<std::string>& sessionIds);
+    virtual void onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state);
+    virtual void onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state);
+    virtual void onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds);
+    virtual void onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param);
+    virtual void inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status);
+    // The messaging link's outcome (0: connected), told only on a change.
+    virtual void onConnectReturn(int32_t result);
+    // A system line stored in a conversation, to show there (scrolled to
+    // the bottom when asked).
+    // Least form: the latest lines are kept for the conversations' views,
+    // which join with the event routing; nothing is drawn yet.
+    virtual void onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom);
+    const std::vector<std::pair<std::string, bool>>& systemMessagesReceived() const { return systemMessages_; }
+    const std::vector<ns::Ref<KLMessageAdapter>>& systemMessageObjects() const { return systemMessageObjects_; }
+    // The picture at a card's or web message's image address, or null
+    // while it is not loaded (the message is laid out again when it is).
+    // Least form: answers null; the image cache on disk, the download
+    // through the messenger and the redraw on arrival join with the add-on
+    // images.
+    virtual ns::Ref<ns::Image> requestToGetWebAddonImageWithURL(const std::string& url, const std::string& sessionId,
+                                                               const std::string& messageId, bool isNewApp);
+
+    // --- Presence, contacts and connection state --------------------------------------------
+    // Least form (each of these): presence, block and contact-request
+    // handling joins with its event routing; the call is logged (calls()).
+    void onReachabilityFlagsChanged(bool reachable, const std::string& address) override;
+    void updateBuddies(const std::optional<std::vector<std::string>>& jids);
+    void updateBlockBuddies(const std::vector<std::string>& jids);
+    void updatePageInfo(const std::string& jid);
+    void updateSystemNotificationWithJid(const std::string& jid);
+    void onChannelDeleted(const std::string& channelId, const ns::Value& info);
+    void onChannelInfoUpdated(const std::string& channelId);
+    void onChannelCreated(const std::string& channelId);
+    void onChannelJoined(const std::string& channelId);
+    void onAddContactResult(const std::string& jid, const ns::Value& result, const ns::Error* error);
+    void onContactRemoved(const std::string& jid, const ns::Value& reason);
+    void onAppsAdded(const std::string& groupId, const ns::Value& jids);
+    void onAppsRemoved(const std::string& groupId, const ns::Value& jids);
+    void onAppsUpdated(const std::string& groupId);
     // Asked when the main window becomes key: after a sleep the Chat tab
     // wakes up here.
     void windowDidBecomeKey() { ++becameKeyCount_; }
@@ -132,86 +247,118 @@ public:
     virtual void systemWillSleep() { asleep_ = true; }
     virtual void systemDidWake() { asleep_ = false; }
     bool isAsleep() const { return asleep_; }
-    // Chat tab commands of the facade; they join with the chat feature.
-    virtual bool shouldShowScreenShot() const { return false; }
-    virtual void onScreenShot() {}
-    virtual void startSearchChat() {}
-    // Whether a conversation is open that the menu may close, and closing it.
-    virtual bool canCloseCurrentSession() const { return false; }
-    virtual void closeCurrentSession() {}
-    // A reply typed into a system notification, for that conversation; the
-    // sending joins with the chat feature, which takes the replies kept here.
-    virtual void sendMessageByNotificationWith(const std::string& sessionId, const std::string& body)
-    {
-        repliesByNotification_.emplace_back(sessionId, body);
-    }
-    const std::vector<std::pair<std::string, std::string>>& repliesByNotification() const
-    {
-        return repliesByNotification_;
-    }
+    // The phone registered or changed status: the shown session's call
+    // button is refreshed.
+    virtual void onSipCallRegisterResult(int32_t result);
+    // Opens the session once the messenger is online.
+    virtual void openSessionWithId(const std::string& sessionId, const std::string& email);
+    // Least form: auto logout joins with its settings; nothing is due.
+    void checkAutoLogoutInfo() { calls_.record("checkAutoLogoutInfo"); }
+
+    // --- Single-chat windows ------------------------------------------------------------------
     // Brings the undocked chat window of that session forward; false when
     // the session has none.
     virtual bool tryActiveSingleChatWindow(const std::string& sessionId);
-    // Sessions shown in undocked single chat windows; joins with the chat
-    // feature's windows.
+    // Least form: the window's own layout joins with the single-chat
+    // windows; the session's controller moves into a window of its own
+    // (made when the session had none) and back.
+    virtual void startSingleChatWindowWithSessionID(const std::string& sessionId);
+    virtual void removeSingleChatWindowWithSessionID(const std::string& sessionId);
     void setUndockedSession(const std::string& sessionId, bool undocked);
     // Unread messages of the undocked chat windows' conversations as the
     // settings count them, plus the marked ones (the answer); each
     // conversation's unread-and-marked count is added to total.
     virtual uint64_t unreadCountInSingleChatWindows(uint64_t& total) const;
+    const std::string& lastActivatedSingleChat() const { return lastActivated_; }
     // Whether the Chat tab's view is on screen.
     virtual bool isViewVisible();
-    // The open conversation's container: the chat window's, else that of
-    // its single-chat window; null for an empty id or a conversation not
-    // open.
-    // Least form: only the containers opened with openSessionCtrl are
-    // found; the chat window and the single-chat windows join with the
-    // chat list.
-    virtual KLChatsSessionViewCtrl* getSessionCtrlByID(const std::string& sessionId) const;
-    // Docks the session out into a window of its own, and merges it back.
-    // Least form: the single-chat windows are not built; the session is
-    // only counted as undocked (setUndockedSession) or docked again.
-    virtual void startSingleChatWindowWithSessionID(const std::string& sessionId);
-    virtual void removeSingleChatWindowWithSessionID(const std::string& sessionId);
-    // Starts or stops the animation of a message's cell, asked by the voice
-    // player and the cell animation timers; nothing for an empty id or a
-    // session without a controller.
+    // Starts or stops the animation of a message's cell; nothing for an
+    // empty id or a session without a controller.
     // Least form: the starred-message rows that also animate join with the
     // starred messages; only the session's controller is told.
     virtual void updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation);
-    // The phone registered or changed status: the shown session's call
-    // button is refreshed.
-    // Least form: the shown session is not tracked before the chat list is
-    // built; every open session refreshes its button.
-    virtual void onSipCallRegisterResult(int32_t result);
-    // Makes (once) and keeps the container of a conversation being opened.
-    KLChatsSessionViewCtrl* openSessionCtrl(const std::string& sessionId);
-    void closeSessionCtrl(const std::string& sessionId);
-    const std::string& lastActivatedSingleChat() const { return lastActivated_; }
 
+    // --- What reached it (tests and the host) --------------------------------------------------
+    // The least-form handlers' log: one line per event, the latest 1,024.
+    const KLChatCallLog& calls() const { return calls_; }
+    size_t keptEventCount() const { return keptEvents_.size(); }
     int didLoginCount() const { return didLogins_; }
     int darkLightChangeCount() const { return darkLightChanges_; }
     const std::pair<std::string, std::string>& requestedSession() const { return requestedSession_; }
     uint64_t windowDidBecomeKeyCount() const { return becameKeyCount_; }
+    bool isOnline() const { return isOnline_; }
+    bool isGroupListReady() const { return isGroupListReady_; }
+
+protected:
+    // Builds the tab's view: the list, its selection observation and
+    // removal callback, then the registrations.
+    // Least form: the split view, the welcome page and the narrow layout
+    // join with the tab's layout.
+    ns::Ref<ns::View> loadView() override;
 
 private:
+    // One observed notification: its name, and whether it comes through
+    // the distributed centre.
+    struct Observed {
+        const char* name;
+        // The handler's name, as the call log shows it.
+        const char* handlerName;
+        void (KLChatsMgr::*handler)(const Observed& entry, const ns::Notification&);
+        bool distributed;
+    };
+    static const std::vector<Observed>& observedNotifications();
+    // Least form: each notification handler of the event routing logs
+    // "name(notification)" and, where the notification names a session,
+    // nothing further is sent yet.
+    void onObservedNotification(const Observed& entry, const ns::Notification& notification);
+    // Runs now once the components exist; until then keeps the latest
+    // event of each kind and session (at most kMaxKeptEvents, oldest dropped).
+    void deliver(std::string kind, const std::string& sessionId, std::function<void()> apply);
+    void replayKeptEvents();
+    void handleMouseEvent(ns::Event* event);
+    void logCall(std::string_view name, std::initializer_list<std::string_view> arguments = {});
+    void onSelectionChanged();
     static bool shareFileForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool editAppCardForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool botCommandsForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatLineForHost(const std::vector<std::string>& arguments, std::string& error);
     static bool chatDraftForHost(const std::vector<std::string>& arguments, std::string& error);
 
+    struct KeptEvent {
+        std::string key;
+        std::function<void()> apply;
+    };
+
+    ns::Ref<KLChatsMainListViewController> listViewCtrl_;
+    std::vector<ns::Ref<KLChatsSessionViewCtrl>> sessionCtrls_;
+    std::vector<ns::Ref<KLChatsSingleWindowCtrl>> sigleChatWindows_;
+    // Session id -> its controller in sessionCtrls_.
+    std::unordered_map<std::string, KLChatsSessionViewCtrl*, ns::str::Hash, std::equal_to<>> sessionCtrlIndex_;
+    ns::Ref<ns::EventMonitor> localMouseDownEventMonitor_;
+    ns::Ref<KLPNetworkConnectionHelper> nectworkHelper_;
+    ns::Ref<KLPopupAlertViewController> popupAlertViewController_;
+    ns::Ref<KLCommonAppEditViewCtrl> commonAppEditViewCtrl_;
+    ns::Ref<ns::Object> selectionObservation_;
+    std::list<KeptEvent> keptEvents_;
+    std::unordered_map<std::string, std::list<KeptEvent>::iterator> keptEventIndex_;
+    KLChatCallLog calls_;
+    bool componentsReady_ = false;
+    bool isScreenSaving_ = false;
+    bool promptVoice_ = false;
+    bool isOnline_ = false;
+    bool isGroupListReady_ = false;
+    bool isSystemSleep_ = false;
+    std::string downloadCodeSnippetSession_;
+    std::string downloadCodeSnippetMsgId_;
+    std::string lastSelectedSessionID_;
     int didLogins_ = 0;
     int darkLightChanges_ = 0;
     std::pair<std::string, std::string> requestedSession_;
     uint64_t becameKeyCount_ = 0;
     bool asleep_ = false;
-    std::set<std::string> undocked_;
     std::string lastActivated_;
     std::vector<std::pair<std::string, std::string>> repliesByNotification_;
-    std::map<std::string, ns::Ref<KLChatsSessionViewCtrl>> sessionCtrls_;
     // Message id and scroll flag of each system line received.
     std::vector<std::pair<std::string, bool>> systemMessages_;
     std::vector<ns::Ref<KLMessageAdapter>> systemMessageObjects_;
-    ns::Ref<KLCommonAppEditViewCtrl> commonAppEditViewCtrl_;
 };

@@ -222,6 +222,7 @@ void KLPTUIMgr::didLogin()
 
     if (!KLNewCommonAPI::chatDisable() && !chatMgr_) {
         chatMgr_ = ns::make<KLChatsMgr>();
+        chatMgr_->init();
         chatMgr_->onDidLogin();
     }
     if (im) {

@@ -1187,6 +1187,9 @@ bool setSessionFields(SimCore& core, SimChatSession& session,
 {
     if (!checkSessionFields(pairs, error))
         return false;
+    for (const auto& pair : pairs)
+        if (pair.first == "send-errors")
+            core.messenger().noteSendErrors(session);
     return applyChatFields(sessionFields(&core.messenger()), session.data, pairs, "session", sessionFieldNames(),
                            error);
 }

@@ -1094,8 +1094,8 @@ bool SimMessenger::GetSendErrorMessages(std::map<Rnx::CStringT<char>, std::vecto
 {
     record(275, "GetSendErrorMessages", {ns::Value(int64_t{reserved})});
     messages.clear();
-    for (const SimChatSession* each : sessionList_) {
-        if (!each->data.sendErrors.empty())
+    for (const SimChatSession* each : sendErrorSessions_) {
+        if (sessionPositions_.count(each) && !each->data.sendErrors.empty())
             messages[each->id] = each->data.sendErrors;
     }
     return !messages.empty();

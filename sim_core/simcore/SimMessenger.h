@@ -244,6 +244,9 @@ public:
     // The conversations in the order made (slots 111, 112); a deleted one
     // (slot 119) leaves the list and the index.
     size_t sessionCount() const { return sessionList_.size(); }
+    // Slot 275 lists only the conversations noted here (im-set notes every
+    // one given send-errors), so its cost follows them, not all conversations.
+    void noteSendErrors(SimChatSession& session) { sendErrorSessions_.insert(&session); }
     // The channel member reader and the unsupported-message service the app
     // interface hands out (its slots 28 and 30).
     SimGroupMemberReader& memberReader() { return *memberReader_; }
@@ -732,6 +735,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SimChatSession>> sessions_;
     std::vector<SimChatSession*> sessionList_;
     std::unordered_map<const SimChatSession*, size_t> sessionPositions_;
+    std::set<SimChatSession*> sendErrorSessions_;
     std::vector<std::unique_ptr<SimChatSession>> deletedSessions_;
     std::map<int, int32_t> policies_{{208, 1}, {218, 1}};
     std::unique_ptr<SimGroupMemberReader> memberReader_;

@@ -336,10 +336,13 @@ TEST_F(NewCommonAPITest, TheInternetCountsOnlyWhenReachableWithoutMakingAConnect
     for (const auto& [name, c] : cases) {
         SCOPED_TRACE(name);
         backend->setSnapshot(c.first);
+        // The Chats tab watches the network: a change is announced on the loop.
+        ns::RunLoop::main().runFor(0.01);
         EXPECT_EQ(KLNewCommonAPI::isExistsAvailableInternetConnection(), c.second);
     }
     backend->setSnapshot(wired);
     backend->setUnreadable(true);
+    ns::RunLoop::main().runFor(0.01);
     EXPECT_FALSE(KLNewCommonAPI::isExistsAvailableInternetConnection());
 }
 

@@ -8,7 +8,10 @@
 #include "frame/KLPTUIEventCenter.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "frame/PTAppSinkNotifications.h"
+#include "chats/KLChatsMgr.h"
 #include "contacts/KLUserModule.h"
+#include "frame/KLCallbackImpl.h"
+#include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLIMMessageHelper.h"
 #include "im_bridge/KLIMMsgSinkWrapper.h"
 #include "login/KLLoginMutilLineTextField.h"
@@ -26,13 +29,16 @@
 #include "KCommonUI/KLTextFieldCell.h"
 #include "KCommonUI/KLTextField.h"
 #include "KCommonUI/KXBundleHelper.h"
+#include "ns/Application.h"
 #include "ns/Color.h"
+#include "ns/DistributedNotificationCenter.h"
 #include "ns/Font.h"
 #include "ns/HTTPCookieStorage.h"
 #include "ns/HeldObjects.h"
 #include "ns/Image.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/Notification.h"
+#include "ns/Perform.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ProgressIndicator.h"
 #include "ns/RecordingWorkspaceBackend.h"
@@ -809,18 +815,49 @@ TEST_F(LoginMgrTest, AThousandSignInsAndOutsLeaveNothingBehind)
     std::string first;
     core().fireEvent("app-event", {"7", "0"}, first);
     ns::RunLoop::main().runFor(1);
+    // Each signed-in user's Chats tab loads its view, so that its
+    // observers, listeners, monitor and list are made every time.
+    auto loadChatsTab = [] {
+        KLChatsMgr* chats = KLPTUIMgr::UIMgr() ? KLPTUIMgr::UIMgr()->chatMgr() : nullptr;
+        if (chats)
+            chats->view();
+        return chats ? ns::Weak<KLChatsMgr>(ns::protect(chats)) : ns::Weak<KLChatsMgr>();
+    };
+    ns::Weak<KLChatsMgr> firstChats = loadChatsTab();
+    ASSERT_FALSE(firstChats.expired());
+    ASSERT_TRUE(firstChats.lock()->hasLocalMouseMonitor());
     const std::vector<std::string> heldBefore = ns::HeldObjects::inImageOf(anchor);
     const size_t windowsBefore = ns::Application::shared().windows().size();
+    const size_t observersBefore = ns::NotificationCenter::defaultCenter().observerCount();
+    const size_t distributedBefore = ns::DistributedNotificationCenter::defaultCenter().observerCount();
+    const size_t monitorsBefore = ns::Application::shared().monitorCount();
+    const size_t performsBefore = ns::pendingPerformCount();
+    ASSERT_TRUE(KLUserModule::shareInstance());
+    const size_t buddyListenersBefore =
+        KLUserModule::shareInstance()->callbackImpl().listenerCount(KLUserModule::kBuddyUpdate);
+    std::vector<ns::Weak<KLChatsMgr>> chatsOfCycles = {firstChats};
     for (int i = 1; i < 1000; ++i) {
         KXPTSinkEventHandler::notify(kNoti_SignOut, ns::Value(i % 2 == 0));
         ns::RunLoop::main().runFor(0.01);
         std::string reason;
         core().fireEvent("app-event", {"7", "0"}, reason);
         ns::RunLoop::main().runFor(0.01);
+        chatsOfCycles.push_back(loadChatsTab());
     }
     ns::RunLoop::main().runFor(1);
     EXPECT_TRUE(windowShown("KLMasterWindow"));
     EXPECT_EQ(ns::Application::shared().windows().size(), windowsBefore);
+    // Only the signed-in user's Chats tab lives; each earlier one went with
+    // its observers, listeners, monitor and delayed calls.
+    chatsOfCycles.pop_back();
+    EXPECT_TRUE(std::all_of(chatsOfCycles.begin(), chatsOfCycles.end(), [](const auto& weak) { return weak.expired(); }));
+    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), observersBefore);
+    EXPECT_EQ(ns::DistributedNotificationCenter::defaultCenter().observerCount(), distributedBefore);
+    EXPECT_EQ(ns::Application::shared().monitorCount(), monitorsBefore);
+    EXPECT_LE(ns::pendingPerformCount(), performsBefore);
+    ASSERT_TRUE(KLUserModule::shareInstance());
+    EXPECT_EQ(KLUserModule::shareInstance()->callbackImpl().listenerCount(KLUserModule::kBuddyUpdate),
+              buddyListenersBefore);
     std::vector<std::string> heldAfter = ns::HeldObjects::inImageOf(anchor);
     std::vector<std::string> before = heldBefore;
     std::sort(before.begin(), before.end());

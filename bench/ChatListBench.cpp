@@ -1,0 +1,118 @@
+// The chat list and the Chats tab controller with 1,000 and 10,000
+// sessions in the simulated messaging core, through the main-window module
+// (its entry points, signed in, in virtual time): removing a session's row
+// from the recent chats and adding it back on top, finding a row by
+// session id (its place among its siblings, which removal asks for, is a
+// walk of the group's children), and finding a session's controller. Each must stay nearly
+// flat as sessions grow (at most N^0.2): rows are indexed by session id in
+// each group and controllers by session id. Each size runs 5 times; read
+// the median.
+#include "PTBenchModule.h"
+
+#include "chats/KLChatsMgr.h"
+#include "chats/list/KLChatsMainListViewController.h"
+#include "im_bridge/KLNewCommonAPI.h"
+
+#include "ns/TreeNode.h"
+#include "simcore/SimChat.h"
+#include "simcore/SimMessenger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class ChatListModel : public PTBenchModule {
+public:
+    explicit ChatListModel(long sessions, bool withControllers) : PTBenchModule("chat-list-bench"), sessions_(size_t(sessions))
+    {
+        simcore::SimMessenger& model = core().messenger();
+        for (long s = 0; s < sessions; ++s) {
+            simcore::SimChatSession& session = model.session(jid(size_t(s)));
+            simcore::SimMessage& message = session.message("m-" + std::to_string(s));
+            message.data.serverTime = uint64_t(s) + 1;
+            message.data.body = "hello " + std::to_string(s);
+        }
+        start();
+        chats_ = KLNewCommonAPI::chatMgr();
+        if (!chats_)
+            return;
+        chats_->view();
+        list_ = chats_->listViewCtrl();
+        recent_ = list_ ? list_->addGroupCellWithType(KLChatsMainListViewController::kGroupRecent, false) : nullptr;
+        for (size_t s = 0; recent_ && s < sessions_; ++s) {
+            list_->addCellWithSessionID(jid(s), recent_, false);
+            if (withControllers)
+                chats_->openSessionCtrl(jid(s));
+        }
+    }
+    static std::string jid(size_t i) { return "peer" + std::to_string(i) + "@xmpp.corvane.example"; }
+    // 64 sessions spread over all of them.
+    std::string spread(size_t step) const
+    {
+        const size_t stride = std::max<size_t>(1, sessions_ / 64);
+        return jid(((step % 64) * stride) % sessions_);
+    }
+    bool ready() const { return recent_ != nullptr; }
+
+    size_t sessions_;
+    KLChatsMgr* chats_ = nullptr;
+    KLChatsMainListViewController* list_ = nullptr;
+    ns::TreeNode* recent_ = nullptr;
+};
+
+void BM_ChatListRemoveAndAddOnTop(benchmark::State& state)
+{
+    ChatListModel model{state.range(0), false};
+    if (!model.ready()) {
+        state.SkipWithError("no chat list");
+        return;
+    }
+    size_t step = 0, added = 0;
+    for (auto _ : state) {
+        const std::string id = model.spread(step++);
+        model.list_->removeSession(id, KLChatsMainListViewController::kMaskRecent);
+        added += model.list_->addCellWithSessionID(id, model.recent_, true) ? 1 : 0;
+    }
+    if (added != step)
+        state.SkipWithError("a row was not added back");
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ChatListFindRow(benchmark::State& state)
+{
+    ChatListModel model{state.range(0), false};
+    if (!model.ready()) {
+        state.SkipWithError("no chat list");
+        return;
+    }
+    size_t step = 0, found = 0;
+    for (auto _ : state)
+        found += model.list_->getNodeByID(model.spread(step++), model.recent_, nullptr) ? 1 : 0;
+    if (found != step)
+        state.SkipWithError("a row was not found");
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ChatControllerLookup(benchmark::State& state)
+{
+    ChatListModel model{state.range(0), true};
+    if (!model.ready()) {
+        state.SkipWithError("no chat list");
+        return;
+    }
+    size_t step = 0, found = 0;
+    for (auto _ : state)
+        found += model.chats_->getSessionCtrlByID(model.spread(step++)) ? 1 : 0;
+    if (found != step)
+        state.SkipWithError("a controller was not found");
+    state.SetComplexityN(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_ChatListRemoveAndAddOnTop)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatListFindRow)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatControllerLookup)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);

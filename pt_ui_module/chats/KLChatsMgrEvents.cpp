@@ -1,0 +1,492 @@
+// The Chats tab controller's registrations and the events that reach it:
+// the observed notifications, the module listeners, the direct calls of the
+// messenger sink wrapper, and the events kept until the tab's view loads.
+#include "chats/KLChatsMgr.h"
+
+#include "channels/KLChannelModule.h"
+#include "chats/list/KLChatsMainListViewController.h"
+#include "chats/message_view/KLChatSessionContentViewCtrl.h"
+#include "chats/message_view/KLChatsSessionViewCtrl.h"
+#include "chats/tab/KLChatsSingleWindowCtrl.h"
+#include "contacts/KLContactsModule.h"
+#include "contacts/KLUserModule.h"
+#include "frame/PTModuleTrace.h"
+#include "im_bridge/KLMessageAdapter.h"
+
+#include "ns/Application.h"
+#include "ns/DistributedNotificationCenter.h"
+#include "ns/Error.h"
+#include "ns/Event.h"
+#include "ns/Image.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/View.h"
+#include "ns/Window.h"
+
+#include <cstddef>
+
+namespace {
+
+// The latest system lines, for the conversations' views; older ones are the
+// core's to give back when a conversation is opened, so a long session does
+// not hold every line it ever received.
+constexpr size_t kChatsMgrKeptSystemLines = 512;
+// The call log keeps the latest lines only.
+constexpr size_t kChatsMgrLoggedCalls = 1024;
+
+std::string chatsMgrJoinedIds(const std::vector<std::string>& ids)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < ids.size(); ++i)
+        text += (i ? "," : "") + ids[i];
+    return text + "]";
+}
+
+std::string chatsMgrSessionKey(const ns::Notification& notification)
+{
+    for (const char* key : {"sessionID", "sessionId", "jid"})
+        if (const ns::Value& value = notification[key]; value.isString())
+            return value.stringValue();
+    return {};
+}
+
+} // namespace
+
+// --- Registrations ---------------------------------------------------------------------------
+
+const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
+{
+    using M = KLChatsMgr;
+    constexpr auto generic = &M::onObservedNotification;
+    static const std::vector<Observed> table = {
+        {"kIM_UpdateGiphyMsg", "onGiphyMsgUpdate", generic, false},
+        {"kIM_FileDownloadSuccess", "onFileDownloaded", generic, false},
+        {"kIM_FileDownloadProgress", "onFileDownloadProgress", generic, false},
+        {"kIM_RecallMessage", "onMessageRevoked", generic, false},
+        {"kIM_SyncHistoryMessages_back", "onSyncMessagesBack", generic, false},
+        {"kIM_CodeSnippetBundle_downloaded", "onCodeSnippetBundleDownload", generic, false},
+        {"kIM_CodeSnippet_Send", "onCodeSnippetSend", generic, false},
+        {"kIM_NotificationTypeChange", "onNotificationTypeChanged", generic, false},
+        {"SettingGroupNotification", "onNotificationTypeChangedFromSettingWindow", generic, false},
+        {"kIM_ChatsCreateNewChat", "onNewChat", generic, false},
+        {"kIM_EditMessageResult", "onMessageEditedBack", generic, false},
+        {"kIM_CommonAppSelectionChange", "onCommonAppSelectChange", generic, false},
+        {"kIM_NotifySubscribedPresenceExpired", "onSubscribedPresenceExpired", generic, false},
+        {"kIM_DownloadWebAddonImageBack", "onWebAddonImageDownloaded", generic, false},
+        {"kIM_FileMessageDeleted", "onFileMsgDeleted", generic, false},
+        {"kIM_CrawlURLBack", "onCrawURLBack", generic, false},
+        {"kIM_ChatSessionUnreadUpdate", "onSessionMarkUnreadUpdate", generic, false},
+        {"kIM_JumpToSearchModeSession", "onJumpToSearchModeSession", generic, false},
+        {"kIM_ChatsUpdateUnreadTip", "onChatsUnreadCountChange", generic, false},
+        {"kIM_ShareFile_back", "onShareFileBack", generic, false},
+        {"kIM_ShareMessage_back", "onShareMessageBack", generic, false},
+        {"kIM_ChatsStarMessageCountChanged", "onStarredMessageCountChanged", generic, false},
+        {"kIM_NotifyCodeSnippetDownloadCompletionResult", "onCodeSnippetDownloadCompletionResult", generic, false},
+        {"kIM_SingleChatSessionWillClose", "onSingleChatWindowClosedNotification", generic, false},
+        {"kIM_ContactAutoAnswerGroupUpdate", "onUpdateAutoAnswerMenu", generic, false},
+        {"kIM_FileActionTimeoutByMessageID", "OnFileActionTimeOut", generic, false},
+        {"kIM_ChatSessionResetUnreadCount", "onSessionResetUnreadCount", generic, false},
+        {"kIM_EditMsgBlockedByContact", "onEditMsgBlockedByContact", generic, false},
+        {KLChatsMgrNotes::kScreenIsLocked, "onScreenIsLocked", generic, true},
+        {KLChatsMgrNotes::kScreenIsUnlocked, "onScreenIsLocked", generic, true},
+        {KLChatsMgrNotes::kVoicePrompt, "onVoicePromptChanged", generic, false},
+        {"kIM_ChatBeginConnecting", "onBeginConnecting", generic, false},
+        {"kIM_ChatSessionNotification", "onChatSessionNotification", generic, false},
+        {"kIM_OpenChatSessionInfo", "onOpenChatSessionInfoNotification", generic, false},
+        {"kIM_CommonAppEditChange", "onCommonAppEditChange", generic, false},
+        {"kIM_NotifyUnsupportMessageRefresh", "refreshUnsupportMessage", generic, false},
+    };
+    return table;
+}
+
+void KLChatsMgr::addAllListenAction()
+{
+    const ns::Weak<KLChatsMgr> weak = std::static_pointer_cast<KLChatsMgr>(shared_from_this());
+    // The modules hold the target without owning it; every callback finds
+    // the controller again and does nothing once it is gone.
+    auto with = [weak](auto fn) {
+        return [weak, fn](auto&&... args) {
+            if (auto self = weak.lock())
+                fn(*self, args...);
+        };
+    };
+    using Err = const ns::Error*;
+    using Val = const ns::Value&;
+    using Str = const std::string&;
+    if (KLContactsModule* contacts = KLContactsModule::shareInstance())
+        contacts->addListenAddContactByTarget(
+            this, with([](KLChatsMgr& me, Str jid, Val result, Err error) { me.onAddContactResult(jid, result, error); }));
+    if (KLChannelModule* channels = KLChannelModule::shareInstance()) {
+        channels->addListenChannelInfoUpdateByTarget(
+            this, with([](KLChatsMgr& me, Str id, Val, Err) { me.onChannelInfoUpdated(id); }));
+        channels->addListenChannelCreateByTarget(this,
+                                                 with([](KLChatsMgr& me, Str id, Val, Err) { me.onChannelCreated(id); }));
+        channels->addListenChannelJoinByTarget(this,
+                                               with([](KLChatsMgr& me, Str id, Val, Err) { me.onChannelJoined(id); }));
+    }
+    if (KLUserModule* users = KLUserModule::shareInstance()) {
+        users->addListenBuddiesUpdateByTarget(
+            this, with([](KLChatsMgr& me, const std::vector<std::string>& jids) { me.updateBuddies(jids); }));
+        users->addListenAllBuddyListUpdateByTarget(this, with([](KLChatsMgr& me) { me.updateBuddies(std::nullopt); }));
+        users->addListenBlockUsersUpdateByTarget(this, with([](KLChatsMgr& me, const std::vector<std::string>* jids) {
+                                                     me.updateBlockBuddies(jids ? *jids : std::vector<std::string>{});
+                                                 }));
+    }
+    KLContactsModule* contacts = KLContactsModule::shareInstance();
+    if (!contacts)
+        return;
+    contacts->addListenContactRemoveByTarget(
+        this, with([](KLChatsMgr& me, Str jid, Val reason, Err) { me.onContactRemoved(jid, reason); }));
+    contacts->addListenBuddyGroupMembersAddByTarget(
+        this, with([](KLChatsMgr& me, Str group, Val jids, Err) { me.onAppsAdded(group, jids); }));
+    contacts->addListenBuddyGroupMembersRemoveByTarget(
+        this, with([](KLChatsMgr& me, Str group, Val jids, Err) { me.onAppsRemoved(group, jids); }));
+    contacts->addListenBuddyGroupMembersUpdateByTarget(
+        this, with([](KLChatsMgr& me, Str group, Val, Err) { me.onAppsUpdated(group); }));
+    contacts->addListenSameOrgBuddyAcceptedByTarget(
+        this, with([](KLChatsMgr& me, Str jid, Val, Err) { me.updatePageInfo(jid); }));
+    contacts->addListenBuddySubscribeAcceptedByTarget(this, with([](KLChatsMgr& me, Str jid, Val, Err) {
+                                                          me.updateSystemNotificationWithJid(jid);
+                                                          me.updatePageInfo(jid);
+                                                      }));
+    auto systemNotification = with([](KLChatsMgr& me, Str jid, Val, Err) { me.updateSystemNotificationWithJid(jid); });
+    contacts->addListenBuddySubscribeRequestByTarget(this, systemNotification);
+    contacts->addListenBuddySubscribeDeniedByTarget(this, systemNotification);
+    contacts->addListenAddPengingBuddyByTarget(this, systemNotification);
+    contacts->addListenBuddyAckSubscribeByTarget(this, systemNotification);
+    contacts->addListenBuddySubscribeUpdateByTarget(this, systemNotification);
+}
+
+void KLChatsMgr::initComponents()
+{
+    if (componentsReady_)
+        return;
+    auto& center = ns::NotificationCenter::defaultCenter();
+    auto& distributed = ns::DistributedNotificationCenter::defaultCenter();
+    for (const Observed& entry : observedNotifications()) {
+        auto handler = [this, &entry](const ns::Notification& notification) { (this->*entry.handler)(entry, notification); };
+        if (entry.distributed)
+            distributed.addObserver(this, entry.name, std::nullopt, [handler](const ns::DistributedNotification& note) {
+                handler(ns::Notification(note.name, nullptr, note.userInfo));
+            });
+        else
+            center.addObserver(this, entry.name, nullptr, handler);
+    }
+    // Observes and never consumes: the event always goes on to its window.
+    localMouseDownEventMonitor_ = ns::Application::shared().addLocalMonitorForEvents(
+        kMouseMonitorMask, [this](ns::Ref<ns::Event> event) {
+            handleMouseEvent(event.get());
+            return event;
+        });
+    sigleChatWindows_.clear();
+    componentsReady_ = true;
+    replayKeptEvents();
+}
+
+void KLChatsMgr::handleMouseEvent(ns::Event* event)
+{
+    ns::Window* window = event ? event->window() : nullptr;
+    if (!window)
+        return;
+    if (isViewLoaded() && window == view()->window()) {
+        if (KLChatsSessionViewCtrl* current = currentSessionCtrl())
+            current->handleMouseEvent(event);
+        return;
+    }
+    for (const auto& single : sigleChatWindows_) {
+        if (single && single->window() == window) {
+            if (KLChatsSessionViewCtrl* ctrl = single->sessionViewCtrl())
+                ctrl->handleMouseEvent(event);
+            return;
+        }
+    }
+}
+
+void KLChatsMgr::removeLocalMouseEvt()
+{
+    if (!localMouseDownEventMonitor_)
+        return;
+    ns::Application::shared().removeMonitor(localMouseDownEventMonitor_.get());
+    localMouseDownEventMonitor_.reset();
+}
+
+// --- Events kept until the view loads ------------------------------------------------------------
+
+void KLChatsMgr::deliver(std::string kind, const std::string& sessionId, std::function<void()> apply)
+{
+    if (componentsReady_) {
+        apply();
+        return;
+    }
+    std::string key = std::move(kind) + '\n' + sessionId;
+    if (auto found = keptEventIndex_.find(key); found != keptEventIndex_.end()) {
+        keptEvents_.erase(found->second);
+        keptEventIndex_.erase(found);
+    }
+    if (keptEvents_.size() >= kMaxKeptEvents) {
+        keptEventIndex_.erase(keptEvents_.front().key);
+        keptEvents_.pop_front();
+    }
+    keptEvents_.push_back({key, std::move(apply)});
+    keptEventIndex_.emplace(std::move(key), std::prev(keptEvents_.end()));
+}
+
+void KLChatsMgr::replayKeptEvents()
+{
+    auto protect = ns::protect(this);
+    std::list<KeptEvent> kept = std::move(keptEvents_);
+    keptEvents_.clear();
+    keptEventIndex_.clear();
+    for (KeptEvent& event : kept)
+        event.apply();
+}
+
+void KLChatsMgr::logCall(std::string_view name, std::initializer_list<std::string_view> arguments)
+{
+    if (calls_.lines().size() >= kChatsMgrLoggedCalls)
+        calls_.clear();
+    calls_.record(name, arguments);
+}
+
+void KLChatsMgr::onObservedNotification(const Observed& entry, const ns::Notification& notification)
+{
+    logCall(entry.handlerName, {notification.name(), chatsMgrSessionKey(notification)});
+}
+
+// --- Listener callbacks ---------------------------------------------------------------------------
+
+void KLChatsMgr::updateBuddies(const std::optional<std::vector<std::string>>& jids)
+{
+    logCall("updateBuddies", {jids ? chatsMgrJoinedIds(*jids) : "nil"});
+}
+
+void KLChatsMgr::updateBlockBuddies(const std::vector<std::string>& jids)
+{
+    logCall("updateBlockBuddies", {chatsMgrJoinedIds(jids)});
+}
+
+void KLChatsMgr::updatePageInfo(const std::string& jid)
+{
+    logCall("updatePageInfo", {jid});
+}
+
+void KLChatsMgr::updateSystemNotificationWithJid(const std::string& jid)
+{
+    logCall("updateSystemNotificationWithJid", {jid});
+}
+
+void KLChatsMgr::onChannelDeleted(const std::string& channelId, const ns::Value& info)
+{
+    logCall("onChannelDeleted", {channelId, info.description()});
+    deliver("channelDelete", channelId, [this, channelId] {
+        if (listViewCtrl_)
+            listViewCtrl_->removeSession(channelId, kRemoveGone);
+        removeSingleChatWindowWithSessionID(channelId);
+    });
+}
+
+void KLChatsMgr::onChannelInfoUpdated(const std::string& channelId)
+{
+    logCall("onChannelInfoUpdated", {channelId});
+}
+
+void KLChatsMgr::onChannelCreated(const std::string& channelId)
+{
+    logCall("onChannelCreated", {channelId});
+}
+
+void KLChatsMgr::onChannelJoined(const std::string& channelId)
+{
+    logCall("onChannelJoined", {channelId});
+}
+
+void KLChatsMgr::onAddContactResult(const std::string& jid, const ns::Value& result, const ns::Error* error)
+{
+    logCall("onAddContactResult", {jid, result.description(), error ? "error" : "nil"});
+}
+
+void KLChatsMgr::onContactRemoved(const std::string& jid, const ns::Value& reason)
+{
+    logCall("onContactRemoved", {jid, reason.description()});
+}
+
+void KLChatsMgr::onAppsAdded(const std::string& groupId, const ns::Value& jids)
+{
+    logCall("onAppsAdded", {groupId, jids.description()});
+}
+
+void KLChatsMgr::onAppsRemoved(const std::string& groupId, const ns::Value& jids)
+{
+    logCall("onAppsRemoved", {groupId, jids.description()});
+}
+
+void KLChatsMgr::onAppsUpdated(const std::string& groupId)
+{
+    logCall("onAppsUpdated", {groupId});
+}
+
+void KLChatsMgr::onReachabilityFlagsChanged(bool reachable, const std::string& address)
+{
+    logCall("onReachabilityFlagsChanged", {KLChatCallLog::flag(reachable), address});
+}
+
+// --- Direct calls of the messenger sink wrapper ------------------------------------------------------
+
+void KLChatsMgr::onMessageRecieved(const std::string& sessionId, const std::string& senderId,
+                                   const std::string& messageId)
+{
+    pttrace::record("KLChatsMgr.onMessageRecieved(" + sessionId + ", " + senderId + ", " + messageId + ")");
+    deliver("message", sessionId, [this, sessionId, messageId] {
+        if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId))
+            ctrl->onMessageRecieved(messageId);
+        logCall("onMessageRecieved", {sessionId, messageId});
+    });
+}
+
+void KLChatsMgr::onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result)
+{
+    pttrace::record("KLChatsMgr.onFTSend(" + messageId + ", " + sessionId + ", " + std::to_string(result) + ")");
+    deliver("ftSend:" + messageId, sessionId, [this, sessionId, messageId, result] {
+        if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId))
+            ctrl->updateMessage(messageId, false);
+        logCall("onFTSend", {messageId, sessionId, std::to_string(result)});
+    });
+}
+
+void KLChatsMgr::onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result)
+{
+    pttrace::record("KLChatsMgr.onMessageSentConfirm(" + sessionId + ", " + messageId + ", " + std::to_string(result) +
+                    ")");
+    deliver("sentConfirm:" + messageId, sessionId, [this, sessionId, messageId, result] {
+        if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId))
+            ctrl->updateMessage(messageId, false);
+        logCall("onMessageSentConfirm", {sessionId, messageId, std::to_string(result)});
+    });
+}
+
+void KLChatsMgr::onGroupListReady()
+{
+    pttrace::record("KLChatsMgr.onGroupListReady()");
+    if (listViewCtrl_)
+        listViewCtrl_->onGroupListReady();
+    else
+        isGroupListReady_ = true;
+}
+
+void KLChatsMgr::onRecentChatReady()
+{
+    pttrace::record("KLChatsMgr.onRecentChatReady()");
+    deliver("recentChatReady", {}, [this] {
+        if (listViewCtrl_)
+            listViewCtrl_->onRecentChatReady();
+    });
+}
+
+void KLChatsMgr::onChatSessionUnreadCountReady(const std::vector<std::string>& sessionIds)
+{
+    pttrace::record("KLChatsMgr.onChatSessionUnreadCountReady(" + chatsMgrJoinedIds(sessionIds) + ")");
+    for (const std::string& sessionId : sessionIds)
+        deliver("unreadReady", sessionId, [this, sessionId] {
+            if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId); ctrl && ctrl->msgContentViewCtrl())
+                ctrl->msgContentViewCtrl()->onChatSessionUnreadCountReady();
+            logCall("onChatSessionUnreadCountReady", {sessionId});
+        });
+}
+
+void KLChatsMgr::onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state)
+{
+    pttrace::record("KLChatsMgr.onE2EMessageStateUpdate(" + messageId + ", " + sessionId + ", " +
+                    std::to_string(state) + ")");
+    deliver("e2eMessage:" + messageId, sessionId, [this, messageId, sessionId, state] {
+        logCall("onE2EMessageStateUpdate", {messageId, sessionId, std::to_string(state)});
+    });
+}
+
+void KLChatsMgr::onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state)
+{
+    pttrace::record("KLChatsMgr.onE2ESessionStateUpdate(" + sessionId + ", " + std::to_string(state) + ")");
+    deliver("e2eSession", sessionId, [this, sessionId, state] {
+        if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId))
+            ctrl->updateE2EStatus();
+        logCall("onE2ESessionStateUpdate", {sessionId, std::to_string(state)});
+    });
+}
+
+void KLChatsMgr::onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds)
+{
+    pttrace::record("KLChatsMgr.onOutdatedHistoryRemoved(" + chatsMgrJoinedIds(sessionIds) + ")");
+    for (const std::string& sessionId : sessionIds)
+        deliver("historyRemoved", sessionId,
+                [this, sessionId] { logCall("onOutdatedHistoryRemoved", {sessionId}); });
+}
+
+void KLChatsMgr::onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param)
+{
+    pttrace::record("KLChatsMgr.onFileIntegrationShareSelected(" + sessionId + ", " +
+                    ns::Value(param).description() + ")");
+    logCall("onFileIntegrationShareSelected", {sessionId});
+}
+
+void KLChatsMgr::inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status)
+{
+    pttrace::record("KLChatsMgr.inputStatusChangedWithSessionId(" + sessionId + ", " + std::to_string(status) + ")");
+    deliver("inputStatus", sessionId, [this, sessionId, status] {
+        if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId); ctrl && ctrl->msgContentViewCtrl())
+            ctrl->msgContentViewCtrl()->inputStatusChangedWithStatus(status);
+        logCall("inputStatusChangedWithSessionId", {sessionId, std::to_string(status)});
+    });
+}
+
+void KLChatsMgr::onConnectReturn(int32_t result)
+{
+    pttrace::record("KLChatsMgr.onConnectReturn(" + std::to_string(result) + ")");
+    deliver("connect", {}, [this, result] {
+        isOnline_ = result == 0;
+        logCall("onConnectReturn", {std::to_string(result)});
+    });
+}
+
+void KLChatsMgr::onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom)
+{
+    if (!message)
+        return;
+    if (systemMessages_.size() >= kChatsMgrKeptSystemLines) {
+        // A quarter at a time keeps the cost of dropping constant per line.
+        const auto drop = std::ptrdiff_t(kChatsMgrKeptSystemLines / 4);
+        systemMessages_.erase(systemMessages_.begin(), systemMessages_.begin() + drop);
+        systemMessageObjects_.erase(systemMessageObjects_.begin(), systemMessageObjects_.begin() + drop);
+    }
+    systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
+    systemMessageObjects_.push_back(ns::protect(message));
+}
+
+ns::Ref<ns::Image> KLChatsMgr::requestToGetWebAddonImageWithURL(const std::string&, const std::string&,
+                                                                const std::string&, bool)
+{
+    return nullptr;
+}
+
+void KLChatsMgr::removeTerminateOrHiddenAccountWithJid(const std::string& jid)
+{
+    pttrace::record("KLChatsMgr.removeTerminateOrHiddenAccountWithJid(" + jid + ")");
+    if (jid.empty())
+        return;
+    deliver("removeAccount", jid, [this, jid] {
+        if (listViewCtrl_)
+            listViewCtrl_->removeSession(jid, kRemoveGone);
+    });
+}
+
+void KLChatsMgr::removeDeleteRobotFromChatListWithJids(const std::vector<std::string>& jids)
+{
+    pttrace::record("KLChatsMgr.removeDeleteRobotFromChatListWithJids(" + chatsMgrJoinedIds(jids) + ")");
+    logCall("removeDeleteRobotFromChatListWithJids", {chatsMgrJoinedIds(jids)});
+}
+
+void KLChatsMgr::onSipCallRegisterResult(int32_t result)
+{
+    pttrace::record("KLChatsMgr.onSipCallRegisterResult(" + std::to_string(result) + ")");
+    for (const auto& ctrl : sessionCtrls_)
+        if (ctrl && ctrl->msgContentViewCtrl())
+            ctrl->msgContentViewCtrl()->updateSipcallBtn();
+}
