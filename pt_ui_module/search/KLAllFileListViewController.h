@@ -36,6 +36,9 @@ public:
 
     const std::vector<ns::Ref<KLChatFileItemInfo>>& myFileDatas() const { return myFileDatas_; }
     const std::vector<ns::Ref<KLChatFileItemInfo>>& allFileDatas() const { return allFileDatas_; }
+    // The server queries awaited; empty when none.
+    const std::string& myFileRequestId() const { return myFileRequestId_; }
+    const std::string& allFileRequestId() const { return allFileRequestId_; }
 
 private:
     void loadFiles(bool isMyFile);

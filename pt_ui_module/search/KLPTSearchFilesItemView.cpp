@@ -16,14 +16,18 @@ KLPTSearchFilesItemView::KLPTSearchFilesItemView()
     downloadButton = ns::Button::buttonWithTitle("");
     openButton = ns::Button::buttonWithTitle("");
     cancelButton = ns::Button::buttonWithTitle("");
-    for (const auto& view : {ns::Ref<ns::View>(fileName), ns::Ref<ns::View>(moreButton),
-                             ns::Ref<ns::View>(shareButton), ns::Ref<ns::View>(downloadButton),
-                             ns::Ref<ns::View>(openButton), ns::Ref<ns::View>(cancelButton)})
-        addSubview(view);
 }
 
 void KLPTSearchFilesItemView::updateUIFromFileItem()
 {
+    // The parts join the row the first time it is shown (a view cannot
+    // take subviews while it is being made).
+    if (!fileName->superview()) {
+        for (const auto& view : {ns::Ref<ns::View>(fileName), ns::Ref<ns::View>(moreButton),
+                                 ns::Ref<ns::View>(shareButton), ns::Ref<ns::View>(downloadButton),
+                                 ns::Ref<ns::View>(openButton), ns::Ref<ns::View>(cancelButton)})
+            addSubview(view);
+    }
     const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
     fileName->setStringValue(file ? file->fileName : std::string());
     const size_t shares = file ? file->shareActions.size() : 0;
