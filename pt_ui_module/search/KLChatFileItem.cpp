@@ -100,3 +100,12 @@ bool KLChatFileItemInfo::isEqual(const ns::Object* other) const
     const auto* row = dynamic_cast<const KLChatFileItemInfo*>(other);
     return row && fileItem && row->fileItem && fileItem->isEqual(row->fileItem.get());
 }
+
+bool KLChatFileItemInfo::removeFromCurrentSession()
+{
+    if (!fileItem)
+        return false;
+    fileItem->removeAction(currentSession);
+    return std::none_of(fileItem->shareActions.begin(), fileItem->shareActions.end(),
+                        [&](const auto& share) { return share && share->sharee == currentSession; });
+}

@@ -98,4 +98,7 @@ public:
 
     // Rows are equal when their files are.
     bool isEqual(const ns::Object* other) const;
+    // Takes the file's first share to currentSession away; true when no
+    // share there is left (the row leaves its list).
+    bool removeFromCurrentSession();
 };

@@ -2,6 +2,7 @@
 
 #include "search/KLChatFileItem.h"
 #include "search/KLPTSearchFilesItemView.h"
+#include "search/KLPTSearchImageCollectionView.h"
 #include "search/KLSearchModule.h"
 #include "search/KLSearchResultItem.h"
 
@@ -30,9 +31,21 @@ ns::View* KLFileListViewController::view()
 {
     if (!view_) {
         view_ = ns::make<ns::View>(ns::Rect{0, 0, 560, 480});
-        layoutFileRows(view_.get(), fileDatas_);
+        imageView_ = ns::make<KLPTSearchImageCollectionView>(ns::Rect{0, 0, 560, 480});
+        refreshView();
     }
     return view_.get();
+}
+
+void KLFileListViewController::refreshView()
+{
+    if (!view_)
+        return;
+    // Pictures go in the grid, other files in rows.
+    layoutFileRows(view_.get(), defaultShowImage_ ? std::vector<ns::Ref<KLChatFileItemInfo>>{} : fileDatas_);
+    imageView_->reloadWithItems(defaultShowImage_ ? fileDatas_ : std::vector<ns::Ref<KLChatFileItemInfo>>{});
+    if (defaultShowImage_)
+        view_->addSubview(imageView_);
 }
 
 void KLFileListViewController::mergeFileRows(std::vector<ns::Ref<KLChatFileItemInfo>>& rows,
@@ -94,11 +107,11 @@ void KLFileListViewController::reloadFiles()
                 if (error)
                     return;
                 mergeFileRows(self->fileDatas_, items, session);
-                layoutFileRows(self->view_.get(), self->fileDatas_);
+                self->refreshView();
             });
         mergeFileRows(fileDatas_, local, sessionId_);
     }
-    layoutFileRows(view_.get(), fileDatas_);
+    refreshView();
 }
 
 void KLFileListViewController::cleanUp()
@@ -107,5 +120,5 @@ void KLFileListViewController::cleanUp()
         search->cancelSearchByRequestId(requestId_);
     requestId_.clear();
     fileDatas_.clear();
-    layoutFileRows(view_.get(), fileDatas_);
+    refreshView();
 }

@@ -5,9 +5,9 @@
 // set to open on them, newest first, from the local store at once and from
 // the server's answer when one comes (30 at a time).
 //
-// Least form: the files and images pages' switch, paging, the grid of
-// pictures and the row actions join with the files feature; the rows are
-// plain file rows (KLPTSearchFilesItemView).
+// Least form: the files and images pages' switch, paging and the row
+// actions join with the files feature; files show as plain file rows
+// (KLPTSearchFilesItemView), pictures in a plain grid.
 
 #include "ns/Object.h"
 
@@ -16,6 +16,7 @@
 
 class KLChatFileItem;
 class KLChatFileItemInfo;
+class KLPTSearchImageCollectionView;
 class KLSearchResultItem;
 namespace ns {
 class View;
@@ -35,6 +36,8 @@ public:
 
     // The list's view, made on first use; one row view per file.
     ns::View* view();
+    // The grid of pictures shown when set to open on them.
+    KLPTSearchImageCollectionView* imageView() const { return imageView_.get(); }
     const std::vector<ns::Ref<KLChatFileItemInfo>>& fileDatas() const { return fileDatas_; }
     void reloadFiles();
     void cleanUp();
@@ -47,10 +50,13 @@ public:
     static void layoutFileRows(ns::View* view, const std::vector<ns::Ref<KLChatFileItemInfo>>& rows);
 
 private:
+    void refreshView();
+
 
     std::string sessionId_;
     bool defaultShowImage_ = false;
     std::string requestId_;
     ns::Ref<ns::View> view_;
+    ns::Ref<KLPTSearchImageCollectionView> imageView_;
     std::vector<ns::Ref<KLChatFileItemInfo>> fileDatas_;
 };

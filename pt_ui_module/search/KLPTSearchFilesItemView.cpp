@@ -6,7 +6,6 @@
 #include "ns/Button.h"
 #include "ns/TextField.h"
 
-#include <algorithm>
 
 KLPTSearchFilesItemView::KLPTSearchFilesItemView()
 {
@@ -72,11 +71,7 @@ void KLPTSearchFilesItemView::deleteConfirmed()
     }
     // Out of the current session only: the row leaves once the file is no
     // longer shared there.
-    file->removeAction(itemInfo->currentSession);
-    const bool stillShared =
-        std::any_of(file->shareActions.begin(), file->shareActions.end(),
-                    [&](const auto& share) { return share && share->sharee == itemInfo->currentSession; });
-    if (!stillShared && deleteFromUI)
+    if (itemInfo->removeFromCurrentSession() && deleteFromUI)
         deleteFromUI(file->webID);
 }
 

@@ -14,9 +14,11 @@
 #include "search/KLFileListViewController.h"
 #include "search/KLFileManager.h"
 #include "search/KLPTSearchFilesItemView.h"
+#include "search/KLPTSearchImageCollectionView.h"
 
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "ns/Button.h"
+#include "ns/Event.h"
 #include "ns/TextField.h"
 #include "ns/View.h"
 #include "simcore/SimCore.h"
@@ -176,7 +178,27 @@ TEST_F(ChatFileViewsTest, AConversationsFileListOpensOverTheMainWindowWithOneCon
     EXPECT_TRUE(list->defaultShowImage());
     EXPECT_TRUE(rowNames(list->view()).empty());
     KLFileManager::showFileListPanelBySessionId("s1", true, nullptr);
-    EXPECT_EQ(rowNames(list->view()), (std::vector<std::string>{"new.png"}));
+    EXPECT_TRUE(rowNames(list->view()).empty());
+    // Pictures show in the grid, each item with the grid's handlers.
+    KLPTSearchImageCollectionView* grid = list->imageView();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->superview(), list->view());
+    std::vector<std::string> removed;
+    grid->deleteFromUI = [&](const std::string& id) { removed.push_back(id); };
+    KLFileManager::showFileListPanelBySessionId("s1", true, nullptr);
+    ASSERT_EQ(grid->items().size(), 1u);
+    KLPTSearchImageCollectionItem* item = grid->items()[0].get();
+    EXPECT_EQ(item->nameLabel->stringValue(), "new.png");
+    EXPECT_EQ(item->avatarView->radius, 4);
+    ns::Ref<ns::Event> entered = ns::Event::mouseEvent(ns::EventType::MouseEntered, {10, 10}, nullptr);
+    ns::Ref<ns::Event> exited = ns::Event::mouseEvent(ns::EventType::MouseExited, {10, 10}, nullptr);
+    item->mouseEntered(*entered);
+    EXPECT_TRUE(item->isHovered());
+    item->mouseExited(*exited);
+    EXPECT_FALSE(item->isHovered());
+    // The core gave no shares, so the picture leaves this list at once.
+    item->deleteConfirmed();
+    EXPECT_EQ(removed, std::vector<std::string>{"f2"});
 }
 
 TEST_F(ChatFileViewsTest, TheFilesPageListsMyFilesAndAllFilesNewestFirstAndAddsTheServersAnswer)
