@@ -28,6 +28,7 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
@@ -546,6 +547,33 @@ TEST_F(ChatNeighbourTest, ThePhonesRegistrationAndStatusReachTheChatsCallButtons
     for (const std::string& line : list->calls().lines())
         refreshed += line == "updateSipcallBtn()";
     EXPECT_EQ(refreshed, 4u);
+}
+
+TEST_F(ChatNeighbourTest, ShowingTheChatTabExpandsTheCompressedWindowFirst)
+{
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    ASSERT_TRUE(main);
+    KLMasterWindow* window = main->masterWindow();
+    ASSERT_TRUE(window);
+    KLMainTabsMgr* tabs = main->mainTabsMgr();
+    ASSERT_TRUE(tabs);
+    window->setCompressed(true);
+    ns::RunLoop::main().runFor(1.0);
+    std::vector<std::string> heard;
+    ns::Object watcher;
+    ns::NotificationCenter::defaultCenter().addObserver(
+        &watcher, kKLWindowDidDecompressNotification, nullptr,
+        [&heard](const ns::Notification& n) { heard.push_back(n.name()); });
+    KLPTUIApi::showChatTab();
+    ns::RunLoop::main().runFor(1.0);
+    ns::NotificationCenter::defaultCenter().removeObserver(&watcher);
+    EXPECT_FALSE(window->isCompressed());
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(tabs->currentType(), KLTabType::Chat);
+    EXPECT_EQ(tabs->currentMgr(), chats());
+    // The split view of the main window has no splitter for screen readers.
+    KLAXSplitView split;
+    EXPECT_FALSE(split.accessibilitySplitterAtIndex(0));
 }
 
 TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)
