@@ -16,8 +16,11 @@ ns::View* KLAllFileListViewController::view()
 {
     if (!view_) {
         view_ = ns::make<ns::View>(ns::Rect{0, 0, 560, 960});
+        view_->setFlipped(true);
         myFileView_ = ns::make<ns::View>(ns::Rect{0, 0, 560, 480});
         allFileView_ = ns::make<ns::View>(ns::Rect{0, 480, 560, 480});
+        myFileView_->setFlipped(true);
+        allFileView_->setFlipped(true);
         view_->addSubview(myFileView_);
         view_->addSubview(allFileView_);
         layout();

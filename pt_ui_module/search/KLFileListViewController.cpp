@@ -31,7 +31,11 @@ ns::View* KLFileListViewController::view()
 {
     if (!view_) {
         view_ = ns::make<ns::View>(ns::Rect{0, 0, 560, 480});
+        view_->setIdentifier("fileListView");
+        // Rows run from the top, newest first.
+        view_->setFlipped(true);
         imageView_ = ns::make<KLPTSearchImageCollectionView>(ns::Rect{0, 0, 560, 480});
+        imageView_->setFlipped(true);
         refreshView();
     }
     return view_.get();

@@ -5,17 +5,36 @@
 #include "main_window/KLPTMainWindowMgr.h"
 #include "search/KLFileListViewController.h"
 
+#include "KCommonUI/KLHostActions.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include <vector>
+
 KLFileManager::KLFileManager()
 {
     pttrace::record("new KLFileManager");
+    KLHostActions::shared()->setAction(
+        kHostActionFileList, [](const std::vector<std::string>& arguments, std::string& error) {
+            const bool images = arguments.size() == 2 && arguments[1] == "images";
+            if (arguments.empty() || arguments[0].empty() || (arguments.size() == 2 && !images) ||
+                arguments.size() > 2) {
+                error = std::string(kHostActionFileList) + " takes \"SESSION [images]\"";
+                return false;
+            }
+            if (!shareInstance()) {
+                error = std::string(kHostActionFileList) + " needs a signed-in user";
+                return false;
+            }
+            showFileListPanelBySessionId(arguments[0], images, nullptr);
+            return true;
+        });
 }
 
 KLFileManager::~KLFileManager()
 {
+    KLHostActions::shared()->removeAction(kHostActionFileList);
     pttrace::record("delete KLFileManager");
 }
 

@@ -8,6 +8,11 @@
 #include <string>
 
 class KLFileListViewController;
+
+// The host's way to a conversation's file list while the session panel
+// whose Files and Images entries open it is not built ("module-action
+// file-list SESSION [images]"); it lives as long as the file manager.
+inline constexpr const char* kHostActionFileList = "file-list";
 namespace ns {
 class Window;
 }

@@ -6,6 +6,8 @@
 #include "ns/Button.h"
 #include "ns/TextField.h"
 
+#include <algorithm>
+
 
 KLPTSearchFilesItemView::KLPTSearchFilesItemView()
 {
@@ -36,6 +38,10 @@ void KLPTSearchFilesItemView::updateUIFromFileItem()
     ns::Rect frame = this->frame();
     frame.size.width = cellWidth();
     setFrame(frame);
+    // The name sits right of the file's picture, up to the tool buttons.
+    const double nameX = contentLeadingConstant() + fileImageSize() + name2ImageSpace();
+    const double nameWidth = cellWidth() - nameX - contentTrialingConstant() - 3 * toolButtonSize();
+    fileName->setFrame({nameX, contentTopConstant(), std::max(0.0, nameWidth), 16});
 }
 
 std::vector<std::string> KLPTSearchFilesItemView::menuTitles() const
