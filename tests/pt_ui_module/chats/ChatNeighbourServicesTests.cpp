@@ -37,7 +37,11 @@
 #include "phone/KLSIPCallHelper.h"
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
+#include "settings/KLNotiContactsWnd.h"
 #include "settings/KLNotificationSettingHelper.h"
+#include "chats/KLChatAlertWindowController.h"
+#include "main_window/KLPTAlertMgr.h"
+#include "ns/Window.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
@@ -574,6 +578,23 @@ TEST_F(ChatNeighbourTest, ShowingTheChatTabExpandsTheCompressedWindowFirst)
     // The split view of the main window has no splitter for screen readers.
     KLAXSplitView split;
     EXPECT_FALSE(split.accessibilitySplitterAtIndex(0));
+}
+
+TEST_F(ChatNeighbourTest, TheContactsNoticeWindowEndsAWaitingChatAlertWithoutAnAnswer)
+{
+    auto parent = ns::make<ns::Window>(ns::Rect(0, 0, 600, 400), ns::WindowStyleMask::Titled);
+    parent->makeKeyAndOrderFront();
+    std::vector<long> answers;
+    KLPTAlertMgr::sharedAlertMgr()->showSheetWithInfo("", parent.get(),
+                                                      KLChatAlertWindowController::kTypeStartVideoMeeting,
+                                                      [&](long answer) { answers.push_back(answer); });
+    ASSERT_EQ(parent->attachedSheet(), KLChatAlertWindowController::sharedAlert()->window());
+    KLNotiContactsWnd::endWindowIfNeeded();
+    EXPECT_EQ(parent->attachedSheet(), nullptr);
+    EXPECT_TRUE(answers.empty());
+    // Nothing open: nothing happens.
+    KLNotiContactsWnd::endWindowIfNeeded();
+    parent->orderOut();
 }
 
 TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)
