@@ -67,7 +67,9 @@ public:
     virtual class IKeloMessenger* GetMessenger() = 0;
     // Slot 21: the file-content manager (web files); null when the core has none.
     virtual class FileContentMgr* GetFileContentMgr() = 0;
-    CV_RESERVED_SLOT(22)
+    // Slot 22: the chat notification settings (NotificationSettingMgr.h);
+    // null when the core has none.
+    virtual class NotificationSettingMgr* GetNotificationSettingMgr() = 0;
     // Slot 23: the private-sticker manager; null when the core has none.
     virtual class IPrivateStickerMgr* GetPrivateStickerMgr() = 0;
     CV_RESERVED_SLOT(24)

@@ -67,9 +67,11 @@ public:
     virtual int32_t GetFileTransferState() = 0;
     // Slot 21: the file's name as its owner gave it.
     virtual const Rnx::CStringT<char>& GetFileName() = 0;
-    CV_RESERVED_SLOT(22)
+    // Slot 22: the file's time, milliseconds since 1970.
+    virtual int64_t GetFileTime() = 0;
     CV_RESERVED_SLOT(23)
-    CV_RESERVED_SLOT(24)
+    // Slot 24: the web file id, the file's identity on the server.
+    virtual const Rnx::CStringT<char>& GetWebFileID() = 0;
     CV_RESERVED_SLOT(25)
     CV_RESERVED_SLOT(26)
     CV_RESERVED_SLOT(27)
@@ -79,6 +81,8 @@ public:
     CV_RESERVED_SLOT(40)
     // Slot 41: the shared cloud file's record.
     virtual FileIntegrationInfo_s GetFileIntegrationInfo() = 0;
+    // Slot 42: the file is a screenshot.
+    virtual bool IsScreenShot() = 0;
 
 protected:
     ~IKeloFileInterface() = default;

@@ -14,12 +14,12 @@ void callMgrTellsChats(int32_t result)
 
 } // namespace
 
-void KLCallMgr::onRegister(int32_t result, int32_t /*respCode*/)
+void KLCallMgr::onRegister(int32_t success, int32_t /*respCode*/)
 {
-    callMgrTellsChats(result);
+    callMgrTellsChats(success != 0 ? 1 : 0);
 }
 
 void KLCallMgr::onSipUserStatusChange(int32_t status)
 {
-    callMgrTellsChats(status);
+    callMgrTellsChats(status == kSipUserStatusAvailable ? 1 : 0);
 }

@@ -25,10 +25,14 @@ public:
     virtual void confRealLeave() { ++confLeaves_; }
     size_t confLeaveCount() const { return confLeaves_; }
 
-    // The phone's registration result and a change of the phone user's
-    // status: the chat manager refreshes the call button of the session
-    // shown.
-    void onRegister(int32_t result, int32_t respCode);
+    // The phone's registration result (non-zero: registered) and a change
+    // of the phone user's status (4: available to call), both from the
+    // cloud-phone helper: the chat manager refreshes the call button of the
+    // session shown with whether calls can be made.
+    // Least form: the tab item's error mark, the Contacts tab and the phone
+    // settings page join with the phone feature.
+    static constexpr int32_t kSipUserStatusAvailable = 4;
+    void onRegister(int32_t success, int32_t respCode);
     void onSipUserStatusChange(int32_t status);
 
 private:

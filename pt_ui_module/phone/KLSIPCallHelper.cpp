@@ -90,6 +90,16 @@ KLCallMgr* KLSIPCallHelper::callUIMgr()
     return callUIMgr_.get();
 }
 
+void KLSIPCallHelper::onRegister(int32_t success, int32_t respCode)
+{
+    callUIMgr()->onRegister(success, respCode);
+}
+
+void KLSIPCallHelper::onSipUserStatusChange(int32_t status)
+{
+    callUIMgr()->onSipUserStatusChange(status);
+}
+
 void KLSIPCallHelper::showSIPMinimizedWindow()
 {
     if (isInSIPCall())

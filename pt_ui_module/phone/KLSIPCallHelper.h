@@ -156,6 +156,13 @@ public:
 
     // The Phone tab's manager, made on first use.
     KLCallMgr* callUIMgr();
+    // The phone engine's registration result (success non-zero; the
+    // response code is passed on unread) and a change of the phone user's
+    // status both go to the Phone tab's manager.
+    // Least form: the microphone hand-over to the headset on success joins
+    // with the phone feature's audio devices.
+    virtual void onRegister(int32_t success, int32_t respCode);
+    virtual void onSipUserStatusChange(int32_t status);
 
     // The minimised call window: shown for an active call while the main
     // window is away (closed or miniaturised), closed when it is back.

@@ -1,6 +1,10 @@
 #include "search/KLChatFileItem.h"
 
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
 #include "core/IKeloMessage.h"
+
+#include <algorithm>
 
 ns::Ref<KLChatFileItem> KLChatFileItem::initWithFileInfo(IKeloFileInterface* file)
 {
@@ -13,10 +17,95 @@ void KLChatFileItem::updateWithFileInfo(IKeloFileInterface* file)
 {
     if (!file)
         return;
-    // Least form: only the owner, the name, the kind and the transfer state
-    // are read; the web id and sizes join with the chat's file views.
-    owner = file->GetOwner();
-    fileName = file->GetFileName();
-    fileType = file->GetFileType();
+    earliestTimeStmap = 0;
+    isScreenShot = file->IsScreenShot();
     fileTransferState = file->GetFileTransferState();
+    fileType = file->GetFileType();
+    if (const std::string name = file->GetFileName(); !name.empty())
+        fileName = name;
+    if (const std::string web = file->GetWebFileID(); !web.empty())
+        webID = web;
+    if (const std::string fileOwner = file->GetOwner(); !fileOwner.empty()) {
+        owner = fileOwner;
+        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+        isMyFile = messenger && owner == messenger->getMySelfJID();
+    }
+    date = file->GetFileTime() / 1000;
+    // A share list the core does not give empties the old one.
+    shareActions.clear();
+}
+
+bool KLChatFileItem::isEqual(const ns::Object* other) const
+{
+    if (other == this)
+        return true;
+    const auto* file = dynamic_cast<const KLChatFileItem*>(other);
+    return file && !webID.empty() && webID == file->webID;
+}
+
+namespace {
+
+// The latest share time (milliseconds) among shares that pass; 0 for none.
+template <class Pass>
+int64_t chatFileLatestShare(const std::vector<ns::Ref<KLChatFileShareAction>>& shares, Pass pass)
+{
+    int64_t latest = 0;
+    for (const auto& share : shares) {
+        if (share && pass(*share))
+            latest = std::max(latest, share->date * 1000);
+    }
+    return latest;
+}
+
+} // namespace
+
+int64_t KLChatFileItem::compareEarliestTimeStampWithSession(const std::string& sessionId) const
+{
+    if (sessionId.empty()) {
+        const int64_t latest = chatFileLatestShare(shareActions, [](const KLChatFileShareAction&) { return true; });
+        if (latest != 0)
+            return std::max(latest, earliestTimeStmap);
+    } else {
+        const int64_t here = chatFileLatestShare(
+            shareActions, [&](const KLChatFileShareAction& share) { return share.sharee == sessionId; });
+        if (here != 0)
+            return here;
+        KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+        const std::string me = messenger ? messenger->getMySelfJID() : std::string();
+        const int64_t toMe = me.empty() ? 0 : chatFileLatestShare(shareActions, [&](const KLChatFileShareAction& share) {
+            return share.sharee == me;
+        });
+        if (toMe != 0)
+            return toMe;
+    }
+    return earliestTimeStmap != 0 ? earliestTimeStmap : date * 1000;
+}
+
+bool KLChatFileItem::removeAction(const std::string& sharee)
+{
+    if (sharee.empty())
+        return false;
+    const auto found = std::find_if(shareActions.begin(), shareActions.end(),
+                                    [&](const auto& share) { return share && share->sharee == sharee; });
+    if (found == shareActions.end())
+        return false;
+    shareActions.erase(found);
+    return true;
+}
+
+bool KLChatFileItemInfo::isEqual(const ns::Object* other) const
+{
+    if (other == this)
+        return true;
+    const auto* row = dynamic_cast<const KLChatFileItemInfo*>(other);
+    return row && fileItem && row->fileItem && fileItem->isEqual(row->fileItem.get());
+}
+
+bool KLChatFileItemInfo::removeFromCurrentSession()
+{
+    if (!fileItem)
+        return false;
+    fileItem->removeAction(currentSession);
+    return std::none_of(fileItem->shareActions.begin(), fileItem->shareActions.end(),
+                        [&](const auto& share) { return share && share->sharee == currentSession; });
 }

@@ -1,14 +1,29 @@
 #pragma once
 // KLChatFileItem: the user-interface copy of one chat file, read once from
 // the core's file object (which is only read during the call) and then
-// handed around freely. Main thread only.
+// handed around freely. Its web file id is its identity: two items with
+// the same web id are equal, an item without one equals only itself.
+// Main thread only.
+//
+// KLChatFileShareAction is one share of a file into a conversation, and
+// KLChatFileItemInfo one row of a file list over an item.
 
 #include "ns/Object.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class IKeloFileInterface;
+
+// One share of a file: where it went (a conversation id or a JID) and when,
+// in whole seconds since 1970.
+class KLChatFileShareAction : public ns::Object {
+public:
+    std::string webFileID;
+    std::string sharee;
+    int64_t date = 0;
+};
 
 class KLChatFileItem : public ns::Object {
 public:
@@ -22,10 +37,68 @@ public:
 
     // A new model filled from the core file; empty for null.
     static ns::Ref<KLChatFileItem> initWithFileInfo(IKeloFileInterface* file);
+    // Refreshes the copy; texts the core gives empty keep their old value.
     void updateWithFileInfo(IKeloFileInterface* file);
+
+    // Kinds 1, 4 and 5 are pictures; 7 is a shared cloud file.
+    bool isImage() const { return fileType == 1 || fileType == 4 || fileType == 5; }
+    bool isFileIntegrationType() const { return fileType == kFileTypeIntegration; }
+    // The same object, or both with the same non-empty web id.
+    bool isEqual(const ns::Object* other) const;
+
+    // The time (milliseconds) to sort and show the file by in that
+    // conversation: its latest share there, else its latest share to me,
+    // else its latest share anywhere, else its own time; for an empty id
+    // the latest share anywhere, else its own time.
+    int64_t compareEarliestTimeStampWithSession(const std::string& sessionId) const;
+    void updateTimestampWithSessionID(const std::string& sessionId)
+    {
+        timestamp = compareEarliestTimeStampWithSession(sessionId);
+    }
+    // Removes the first share to that sharee; false for an empty one or
+    // when none matches.
+    bool removeAction(const std::string& sharee);
 
     std::string owner;
     std::string fileName;
+    std::string webID;
     int32_t fileType = 0;
     int32_t fileTransferState = 0;
+    bool isMyFile = false;
+    bool isScreenShot = false;
+    // The file's time, whole seconds since 1970.
+    int64_t date = 0;
+    // The latest share time (milliseconds); 0 without shares.
+    int64_t earliestTimeStmap = 0;
+    // Set only by updateTimestampWithSessionID.
+    int64_t timestamp = 0;
+    // Least form: the core's share list is not read yet (its record is
+    // not declared), so a file from the core has no share actions; lists
+    // fall back to the file's own time.
+    std::vector<ns::Ref<KLChatFileShareAction>> shareActions;
+};
+
+// One row of a file list: the file and what the row keeps for it.
+class KLChatFileItemInfo : public ns::Object {
+public:
+    // Transfer looks of a row (fileStyle).
+    static constexpr uint64_t kFileStyleUploading = 1;
+    static constexpr uint64_t kFileStyleDownloading = 2;
+    static constexpr uint64_t kFileStyleIdle = 3;
+    static constexpr uint64_t kFileStyleDownloadFailed = 6;
+
+    ns::Ref<KLChatFileItem> fileItem;
+    int64_t timeStamp = 0;
+    uint64_t downloadType = 0;
+    uint64_t fileStyle = kFileStyleIdle;
+    // Where the list sits (the session's panel is location 1).
+    uint64_t locationType = 0;
+    // The conversation whose list shows the row; empty for all files.
+    std::string currentSession;
+
+    // Rows are equal when their files are.
+    bool isEqual(const ns::Object* other) const;
+    // Takes the file's first share to currentSession away; true when no
+    // share there is left (the row leaves its list).
+    bool removeFromCurrentSession();
 };

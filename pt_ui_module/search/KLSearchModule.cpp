@@ -1,5 +1,7 @@
 #include "search/KLSearchModule.h"
 
+#include "frame/KLPTUIMgr.h"
+
 #include "adapters/KLMessengerAdapter.h"
 #include "channels/KLChannelModule.h"
 #include "contacts/KLUserModule.h"
@@ -202,6 +204,12 @@ bool KLSearchModule::isListedSearchFile(const KLChatFileItem* file, bool imageOn
 {
     return file && !file->owner.empty() && file->fileType != KLChatFileItem::kFileTypeRefused &&
            !(imageOnly && file->fileType == KLChatFileItem::kFileTypeIntegration);
+}
+
+KLSearchModule* KLSearchModule::shareInstance()
+{
+    KLPTUIMgr* uiMgr = KLPTUIMgr::UIMgr();
+    return uiMgr ? uiMgr->searchModule() : nullptr;
 }
 
 KLSearchModule::Items KLSearchModule::queryRecentFilesBySessionId(const std::string& sessionId,

@@ -36,6 +36,8 @@ class KLSearchModule : public ns::Object {
 public:
     KLSearchModule();
     ~KLSearchModule() override;
+    // The UI manager's search module; null without one.
+    static KLSearchModule* shareInstance();
 
     // Drops the pending searches: their completions are never called.
     virtual void cleanUp();

@@ -1,5 +1,8 @@
 #include "settings/KLNotificationSettingHelper.h"
 
+#include "adapters/KXAppAdapterBase.h"
+#include "core/ICVPTAppAPI.h"
+#include "core/NotificationSettingMgr.h"
 #include "frame/KXLoader.h"
 #include "frame/PTModuleTrace.h"
 
@@ -9,6 +12,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+// The core's change reports, handed to the helper that registered last.
+// One object per process, attached at every sign-in; the owner is held
+// weakly so a report after the helper is gone does nothing.
+class KLNotifyUICallBack final : public ns_im_notification::SettingUICallBack {
+public:
+    void setOwner(KLNotificationSettingHelper* owner)
+    {
+        owner_.reset();
+        if (owner)
+            owner_ = ns::refOf(owner);
+    }
+    KLNotificationSettingHelper* owner() const { return owner_.lock().get(); }
+
+    void onBlockAllSettingsUpdated() override {}
+    void onDNDSettingsUpdated() override {}
+    void onSnoozeSettingsUpdated() override {}
+    void onInCallSettingUpdated() override {}
+    void onDNDNowSettingUpdated() override {}
+    void onMucSettingUpdated() override {}
+    void onReserved8() override {}
+    void onReserved9() override {}
+    void onUnreadOnTopSettingUpdated() override
+    {
+        if (auto owner = owner_.lock())
+            owner->onUnreadOnTopSettingUpdated();
+    }
+    void onChannelsUnreadBadgeSettingUpdated() override
+    {
+        if (auto owner = owner_.lock())
+            owner->onChannelsUnreadBadgeSettingUpdated();
+    }
+    void onChannelsUnreadCountSettingUpdated() override { onChannelsUnreadBadgeSettingUpdated(); }
+    // Least form: the hint-line option's migration joins with Settings.
+    void onHintLineOptionUpdated() override {}
+
+private:
+    ns::Weak<KLNotificationSettingHelper> owner_;
+};
 
 namespace notification_setting_detail {
 
@@ -18,7 +61,19 @@ ns::Ref<KLNotificationSettingHelper>& standaloneNotificationSettingHelper()
     return helper;
 }
 
+KLNotifyUICallBack& notifyUICallBack()
+{
+    static KLNotifyUICallBack callback;
+    return callback;
+}
+
 } // namespace notification_setting_detail
+
+NotificationSettingMgr* KLNotificationSettingHelper::getNotifySettingMgr()
+{
+    ICVPTAppAPI* app = KXAppAdapterBase::getptAppAPI();
+    return app ? app->GetNotificationSettingMgr() : nullptr;
+}
 
 KLNotificationSettingHelper* KLNotificationSettingHelper::sharedHelper()
 {
@@ -51,25 +106,52 @@ void KLNotificationSettingHelper::registerUICallBack()
 {
     pttrace::record("KLNotificationSettingHelper.registerUICallBack");
     ++registrations_;
+    KLNotifyUICallBack& callback = notification_setting_detail::notifyUICallBack();
+    callback.setOwner(this);
+    if (NotificationSettingMgr* mgr = getNotifySettingMgr())
+        mgr->AttachUICallBack(&callback);
 }
 
 void KLNotificationSettingHelper::cleanUp()
 {
     pttrace::record("KLNotificationSettingHelper.cleanUp");
+    // The callback lives in this module: the core lets go of it before the
+    // module may be unloaded.
+    KLNotifyUICallBack& callback = notification_setting_detail::notifyUICallBack();
+    if (callback.owner() != this)
+        return;
+    callback.setOwner(nullptr);
+    if (NotificationSettingMgr* mgr = getNotifySettingMgr())
+        mgr->AttachUICallBack(nullptr);
 }
 
 int64_t KLNotificationSettingHelper::getGroupNotifySettingType(const std::string& sessionId) const
 {
-    const auto found = sessionTypes_.find(sessionId);
-    return found == sessionTypes_.end() ? 0 : found->second;
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    std::vector<ns_im_notification::MucNotifySetting_s> settings;
+    if (!mgr || !mgr->GetMucSettings(settings))
+        return 0;
+    for (const auto& setting : settings) {
+        if (std::string(setting.sessionId) == sessionId)
+            return setting.type;
+    }
+    return 0;
 }
 
-void KLNotificationSettingHelper::setGroupNotifySettingType(const std::string& sessionId, int64_t type)
+bool KLNotificationSettingHelper::getNotificationStatusInCall() const
 {
-    if (type == 0)
-        sessionTypes_.erase(sessionId);
-    else
-        sessionTypes_[sessionId] = type;
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    int32_t mute = 0;
+    return mgr && mgr->GetMuteInCall(&mute, 0) && mute != 0;
+}
+
+bool KLNotificationSettingHelper::settingMuteNoticeInCall(bool mute)
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    int32_t current = 0;
+    if (!mgr || !mgr->GetMuteInCall(&current, 0))
+        return false;
+    return mgr->SetMuteInCall(mute ? 1 : 0);
 }
 
 void KLNotificationSettingHelper::turnOffSnoozeOrSchedule()
@@ -102,41 +184,61 @@ bool KLNotificationSettingHelper::settingDoNotDisturbTime(int64_t minutes)
     dnd_ = snoozeMinutes_ > 0 || inDNDRange_;
     return true;
 }
+bool KLNotificationSettingHelper::keepAllUnreadChannelOnTop() const
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    return mgr && mgr->GetKeepUnreadChannelsOnTop();
+}
+
 bool KLNotificationSettingHelper::setKeepAllUnreadChannelOnTop(bool onTop)
 {
-    if (keepUnreadOnTop_ == onTop)
-        return true;
-    keepUnreadOnTop_ = onTop;
-    ns::NotificationCenter::defaultCenter().postNotificationName(kKXSettingSortByUnreadChanged, nullptr);
-    return true;
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    return mgr && mgr->SetKeepUnreadChannelsOnTop(onTop);
 }
 
 bool KLNotificationSettingHelper::sessionShowUnreadBadge(const std::string& sessionId) const
 {
-    const auto found = sessionId.empty() ? hiddenBadges_.end() : hiddenBadges_.find(sessionId);
-    return found == hiddenBadges_.end() || found->second;
+    NotificationSettingMgr* mgr = sessionId.empty() ? nullptr : getNotifySettingMgr();
+    return !mgr || mgr->GetSessionUnreadBadge(Rnx::CStringT<char>(sessionId)) == 1;
 }
 
 void KLNotificationSettingHelper::setShowUnreadBadgeWithSessionID(const std::string& sessionId, bool show)
 {
-    if (sessionId.empty())
-        return;
-    hiddenBadges_[sessionId] = show;
+    if (NotificationSettingMgr* mgr = sessionId.empty() ? nullptr : getNotifySettingMgr())
+        mgr->SetSessionUnreadBadge(Rnx::CStringT<char>(sessionId), show);
 }
 
 bool KLNotificationSettingHelper::settingGroupNotification(const std::string& sessionId, int64_t notifyType)
 {
-    if (sessionId.empty() || notifyType < kNotifyAllMessages || notifyType > kNotifyNothing)
+    NotificationSettingMgr* mgr = sessionId.empty() ? nullptr : getNotifySettingMgr();
+    if (!mgr)
         return false;
-    setGroupNotifySettingType(sessionId, notifyType + 1);
-    return true;
+    const bool known = notifyType >= kNotifyAllMessages && notifyType <= kNotifyNothing;
+    ns_im_notification::MucNotifySetting_s setting;
+    setting.sessionId = Rnx::CStringT<char>(sessionId);
+    setting.type = known ? static_cast<int32_t>(notifyType + 1) : 0;
+    return mgr->SetMucSettings({setting});
 }
 
-void KLNotificationSettingHelper::setOnlyShowUnreadForPrivateAndMentions(bool only)
+bool KLNotificationSettingHelper::showUnreadForChannels() const
 {
-    if (onlyPrivateAndMentions_ == only)
-        return;
-    onlyPrivateAndMentions_ = only;
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    return mgr && mgr->GetChannelUnreadCount();
+}
+
+bool KLNotificationSettingHelper::setShowUnreadForChannels(bool show)
+{
+    NotificationSettingMgr* mgr = getNotifySettingMgr();
+    return mgr && mgr->SetChannelUnreadCount(show);
+}
+
+void KLNotificationSettingHelper::onUnreadOnTopSettingUpdated()
+{
+    ns::NotificationCenter::defaultCenter().postNotificationName(kKXSettingSortByUnreadChanged, nullptr);
+}
+
+void KLNotificationSettingHelper::onChannelsUnreadBadgeSettingUpdated()
+{
     ns::NotificationCenter::defaultCenter().postNotificationName(kKXSettingOnlyShowUnreadForPrivateAndMentions,
                                                                  nullptr);
 }

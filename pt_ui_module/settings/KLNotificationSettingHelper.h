@@ -8,17 +8,25 @@
 // has no effect: there is nothing to release, but the loader's teardown
 // sends it.
 //
-// Least form: it holds the values the settings feature last gave it;
-// reading and storing them through the core's notification-settings
-// manager joins with Settings (the core's interface for it is not
-// declared yet).
+// The chat list's settings (unread on top, unread badges, channels' own
+// notification types) and muting during calls are read from and stored in
+// the core's notification-setting manager on every call; without it they
+// answer their neutral values. The core's change reports arrive through the
+// callback object that registerUICallBack attaches.
+// Least form: the receive type, do-not-disturb and snooze still hold the
+// values the settings feature last gave them; they move to the core's
+// manager with Settings.
 
 #include "ns/Object.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
+
+class NotificationSettingMgr;
+namespace ns_im_notification {
+class SettingUICallBack;
+}
 
 // Posted when do-not-disturb is switched: "DndSwitch" (bool) and "Duration"
 // (the snooze minutes as a number, or "0" when it was turned off).
@@ -49,25 +57,28 @@ public:
     KLNotificationSettingHelper();
     ~KLNotificationSettingHelper() override;
 
-    // Registers the module's callback with the core's settings manager.
+    // The core's manager; null without the core or when it has none.
+    static NotificationSettingMgr* getNotifySettingMgr();
+    // Attaches the process's callback object (made once, owned by this
+    // helper from now on) to the core's settings manager.
     void registerUICallBack();
     bool isUICallBackRegistered() const { return registrations_ > 0; }
     int registrationCount() const { return registrations_; }
     void cleanUp();
 
     int64_t getReceiveNotifyMessagesType() const { return receiveType_; }
-    // A conversation's own setting (the global kinds plus 1); 0 when it
-    // has none.
+    // A conversation's own setting as the core stores it (the global kinds
+    // plus 1); 0 when it has none or without the core's manager.
     int64_t getGroupNotifySettingType(const std::string& sessionId) const;
-    // 0 removes the conversation's own setting.
-    void setGroupNotifySettingType(const std::string& sessionId, int64_t type);
     // Channels open at their first unread message.
     bool isStartAtFirstUnreadForChannels() const { return startAtFirstUnread_; }
     void setStartAtFirstUnreadForChannels(bool start) { startAtFirstUnread_ = start; }
     void setReceiveNotifyMessagesType(int64_t type) { receiveType_ = type; }
-    // Notifications are suppressed during calls and meetings.
-    bool getNotificationStatusInCall() const { return quietInCall_; }
-    void setNotificationStatusInCall(bool quiet) { quietInCall_ = quiet; }
+    // Notifications are suppressed during calls and meetings; NO without
+    // the core's manager or when it cannot tell.
+    bool getNotificationStatusInCall() const;
+    // Stores it in the core over the value just read; its answer.
+    bool settingMuteNoticeInCall(bool mute);
     // Snoozed, or inside the do-not-disturb time range now.
     bool isDndStatusInCurrentTime() const { return dnd_; }
     void setDndStatusInCurrentTime(bool dnd) { dnd_ = dnd; }
@@ -98,28 +109,32 @@ public:
     // not told yet.
     bool settingDoNotDisturbTime(int64_t minutes);
     // --- The chat list's settings -------------------------------------------------------
-    // Unread chats kept at the top of the list; a change posts
-    // kKXSettingSortByUnreadChanged. YES: the setting was stored.
-    bool keepAllUnreadChannelOnTop() const { return keepUnreadOnTop_; }
+    // Unread chats kept at the top of the list (NO without the core's
+    // manager). The core reports a change, which posts
+    // kKXSettingSortByUnreadChanged. YES: the core stored it.
+    bool keepAllUnreadChannelOnTop() const;
     bool setKeepAllUnreadChannelOnTop(bool onTop);
-    // Whether the session shows its unread badge: YES unless turned off for
-    // it (YES for an empty id).
+    // Whether the session shows its unread badge: YES unless the core says
+    // it is off (YES for an empty id or without the core's manager).
     bool sessionShowUnreadBadge(const std::string& sessionId) const;
-    // Nothing for an empty id.
+    // Nothing for an empty id or without the core's manager.
     void setShowUnreadBadgeWithSessionID(const std::string& sessionId, bool show);
     // The group's notification kind (0 all, 1 mentions only, 2 nothing),
-    // stored as its own setting (1, 2 or 3). Other kinds are refused.
+    // stored in the core as its own setting (1, 2 or 3); any other kind
+    // removes the group's own setting. The core's answer; NO for an empty id.
     bool settingGroupNotification(const std::string& sessionId, int64_t notifyType);
-    // Unread counts only for private chats and mentions; a change posts
-    // kKXSettingOnlyShowUnreadForPrivateAndMentions.
-    bool onlyShowUnreadForPrivateAndMentions() const { return onlyPrivateAndMentions_; }
-    void setOnlyShowUnreadForPrivateAndMentions(bool only);
+    // Unread counts shown for channels; the core reports a change, which
+    // posts kKXSettingOnlyShowUnreadForPrivateAndMentions.
+    bool showUnreadForChannels() const;
+    bool setShowUnreadForChannels(bool show);
+
+    // --- The core's change reports ----------------------------------------------------
+    void onUnreadOnTopSettingUpdated();
+    void onChannelsUnreadBadgeSettingUpdated();
 
 private:
     int64_t receiveType_ = kNotifyAllMessages;
-    std::map<std::string, int64_t> sessionTypes_;
     bool startAtFirstUnread_ = true;
-    bool quietInCall_ = false;
     bool dnd_ = false;
     int registrations_ = 0;
     int snoozeTurnOffs_ = 0;
@@ -127,9 +142,6 @@ private:
     bool inDNDRange_ = false;
     int64_t snoozeMinutes_ = 0;
     std::optional<double> snoozeStart_;
-    bool keepUnreadOnTop_ = false;
-    bool onlyPrivateAndMentions_ = false;
-    std::map<std::string, bool> hiddenBadges_;
 };
 
 inline constexpr char kKXSettingSortByUnreadChanged[] = "kKXSettingSortByUnreadChanged";

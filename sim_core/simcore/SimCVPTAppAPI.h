@@ -269,6 +269,7 @@ public:
     IKeloMessenger* GetMessenger() override;
     // The messenger's web-file manager, present unless slot 21 answers false.
     FileContentMgr* GetFileContentMgr() override;
+    NotificationSettingMgr* GetNotificationSettingMgr() override;
     // The messenger model's file-transfer policy and marketplace address
     // (SimMessenger.h); answers set for slots 186 and 202 override them.
     bool IsFileTransferDisabled() override;

@@ -36,6 +36,13 @@ FileContentMgr* SimCVPTAppAPI::GetFileContentMgr()
                                                                         : nullptr;
 }
 
+NotificationSettingMgr* SimCVPTAppAPI::GetNotificationSettingMgr()
+{
+    core_.recorder().record({kInterface, 1, 22, "GetNotificationSettingMgr", {}});
+    return core_.answerFor(kInterface, 1, 22, ns::Value(true)).toBool() ? &profileHelpers().notificationSettingMgr
+                                                                        : nullptr;
+}
+
 bool SimCVPTAppAPI::IsFileTransferDisabled()
 {
     core_.recorder().record({kInterface, 1, 186, "IsFileTransferDisabled", {}});

@@ -198,6 +198,8 @@ const std::vector<ChatField<SimMessageData>>& messageFields()
          }},
         numberField("file-type", "a signed 32-bit number", &D::fileType),
         textField("file-owner", &D::fileOwner),
+        textField("web-file-id", &D::webFileId),
+        flagField("screenshot", &D::screenShot),
         {"upload", "PERCENT:BITS-PER-SECOND:SIZE:ERROR or -",
          [](const std::string& v, D& d) {
              if (v == "-") {
@@ -594,10 +596,28 @@ const Rnx::CStringT<char>& SimMessage::GetFileName()
     return data.file ? data.file->second : kNone;
 }
 
+int64_t SimMessage::GetFileTime()
+{
+    core_.recorder().record({kFileInterface, 0, 22, "GetFileTime", {}});
+    return data.localTime;
+}
+
+const Rnx::CStringT<char>& SimMessage::GetWebFileID()
+{
+    core_.recorder().record({kFileInterface, 0, 24, "GetWebFileID", {}});
+    return data.webFileId;
+}
+
 FileIntegrationInfo_s SimMessage::GetFileIntegrationInfo()
 {
     core_.recorder().record({kFileInterface, 0, 41, "GetFileIntegrationInfo", {}});
     return data.integration.value_or(FileIntegrationInfo_s{});
+}
+
+bool SimMessage::IsScreenShot()
+{
+    core_.recorder().record({kFileInterface, 0, 42, "IsScreenShot", {}});
+    return data.screenShot;
 }
 
 // --- SimChatSession -------------------------------------------------------------------------

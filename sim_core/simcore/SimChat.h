@@ -91,7 +91,8 @@ struct SimMessageData {
     // cloud file record (which slot 45 also fills).
     std::optional<int32_t> transferState;
     int32_t fileType = 0;
-    Rnx::CStringT<char> fileOwner;
+    Rnx::CStringT<char> fileOwner, webFileId;
+    bool screenShot = false;
     std::optional<FileIntegrationInfo_s> integration;
     std::optional<MessageExtension_s> extension;
 };
@@ -157,7 +158,10 @@ public:
     int32_t GetFileTransferState() override;
     // The attachment's name (slot 41's), empty without one.
     const Rnx::CStringT<char>& GetFileName() override;
+    int64_t GetFileTime() override;
+    const Rnx::CStringT<char>& GetWebFileID() override;
     FileIntegrationInfo_s GetFileIntegrationInfo() override;
+    bool IsScreenShot() override;
 
 private:
     template <class T>

@@ -162,6 +162,11 @@ SimMessenger& SimCore::messenger()
     return appAPI_->profileHelpers().messenger;
 }
 
+SimNotificationSettingMgr& SimCore::notificationSettingMgr()
+{
+    return appAPI_->profileHelpers().notificationSettingMgr;
+}
+
 IRnxConfMgrAPI* SimCore::confMgrAPI()
 {
     return confMgrAPI_.get();

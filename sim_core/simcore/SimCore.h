@@ -35,6 +35,7 @@ class CRnxMQServiceImp;
 namespace simcore {
 
 class SimCVPTAppAPI;
+class SimNotificationSettingMgr;
 class SimMessenger;
 class SimMeetingHelper;
 class SimCoreModule;
@@ -97,6 +98,8 @@ public:
     SimMeetingHelper& meetingHelper();
     // The messenger and its messaging model (contacts, myself, connection).
     SimMessenger& messenger();
+    // The chat notification settings.
+    SimNotificationSettingMgr& notificationSettingMgr();
     // The service attached to; null while detached.
     Rnx::CRnxMQServiceImp* service() const { return service_; }
 

@@ -55,10 +55,28 @@ const Rnx::CStringT<char>& SimWebFile::GetFileName()
     return data.name;
 }
 
+int64_t SimWebFile::GetFileTime()
+{
+    core_.recorder().record({kInterface, 0, 22, "GetFileTime", {fileText(id)}});
+    return data.time;
+}
+
+const Rnx::CStringT<char>& SimWebFile::GetWebFileID()
+{
+    core_.recorder().record({kInterface, 0, 24, "GetWebFileID", {fileText(id)}});
+    return id;
+}
+
 FileIntegrationInfo_s SimWebFile::GetFileIntegrationInfo()
 {
     core_.recorder().record({kInterface, 0, 41, "GetFileIntegrationInfo", {fileText(id)}});
     return {};
+}
+
+bool SimWebFile::IsScreenShot()
+{
+    core_.recorder().record({kInterface, 0, 42, "IsScreenShot", {fileText(id)}});
+    return data.screenShot;
 }
 
 // --- The model ------------------------------------------------------------------------------

@@ -38,6 +38,7 @@ struct SimWebFileData {
     int64_t size = 0;
     // Milliseconds since 1970; queries find files at or before their time stamp.
     int64_t time = 0;
+    bool screenShot = false;
     // The conversations it is shared in, each with the message carrying it,
     // in the order shared.
     std::vector<std::pair<std::string, std::string>> shares;
@@ -60,7 +61,10 @@ public:
     int32_t GetFileType() override;
     int32_t GetFileTransferState() override;
     const Rnx::CStringT<char>& GetFileName() override;
+    int64_t GetFileTime() override;
+    const Rnx::CStringT<char>& GetWebFileID() override;
     FileIntegrationInfo_s GetFileIntegrationInfo() override;
+    bool IsScreenShot() override;
 
 private:
     SimCore& core_;

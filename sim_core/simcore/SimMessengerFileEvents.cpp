@@ -274,7 +274,7 @@ const std::vector<MessengerCallbackSlot> kFileSlots = {
 
 // --- im-file ----------------------------------------------------------------------------------
 
-const char* const kFileFieldNames = "owner, name, type, state, image, size, time, shares (SESSION:MSGID,...)";
+const char* const kFileFieldNames = "owner, name, type, state, image, screenshot, size, time, shares (SESSION:MSGID,...)";
 
 bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string, std::string>>& pairs,
                    std::string& error)
@@ -292,7 +292,8 @@ bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string
             data.shares.clear();
             for (const auto& [session, message] : map)
                 data.shares.emplace_back(std::string(session), std::string(message));
-        } else if (field == "type" || field == "state" || field == "image" || field == "size" || field == "time") {
+        } else if (field == "type" || field == "state" || field == "image" || field == "screenshot" ||
+                   field == "size" || field == "time") {
             if (!readInt64(value, number, error))
                 return false;
             if (field == "type")
@@ -301,6 +302,8 @@ bool setFileFields(SimWebFileData& data, const std::vector<std::pair<std::string
                 data.transferState = int32_t(number);
             else if (field == "image")
                 data.image = number != 0;
+            else if (field == "screenshot")
+                data.screenShot = number != 0;
             else if (field == "size")
                 data.size = number;
             else

@@ -16,6 +16,7 @@
 #include "core/IKeloUserService.h"
 #include "ns/Value.h"
 #include "simcore/SimMessenger.h"
+#include "simcore/SimNotificationSettingMgr.h"
 
 namespace simcore {
 
@@ -98,7 +99,8 @@ private:
 
 struct SimProfileHelpers {
     explicit SimProfileHelpers(SimCore& core)
-        : settingHelper(core), fbAuthHelper(core), userService(core), featureOption(core), messenger(core)
+        : settingHelper(core), fbAuthHelper(core), userService(core), featureOption(core), messenger(core),
+          notificationSettingMgr(core)
     {
     }
 
@@ -107,6 +109,7 @@ struct SimProfileHelpers {
     SimUserService userService;
     SimFeatureOption featureOption;
     SimMessenger messenger;
+    SimNotificationSettingMgr notificationSettingMgr;
 };
 
 } // namespace simcore

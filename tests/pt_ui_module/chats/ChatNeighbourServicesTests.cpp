@@ -28,12 +28,20 @@
 #include "im_bridge/KLMessageAdapter.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
+#include "frame/KLPTUIApi.h"
 #include "frame/KLPTUIMgr.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/KLPTMainWindowMgr.h"
 #include "phone/KLCallMgr.h"
+#include "phone/KLSIPCallHelper.h"
+#include "frame/KXLoader.h"
+#include "frame/PTModuleTrace.h"
+#include "settings/KLNotiContactsWnd.h"
 #include "settings/KLNotificationSettingHelper.h"
+#include "chats/KLChatAlertWindowController.h"
+#include "main_window/KLPTAlertMgr.h"
+#include "ns/Window.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
@@ -42,7 +50,11 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Button.h"
+#include "simcore/SimCVPTAppAPI.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimNotificationSettingMgr.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -445,9 +457,12 @@ TEST_F(ChatNeighbourTest, TheBridgeAnswersAsItsAdapterDoes)
     EXPECT_EQ(messenger->localStorageTimeString(), KXBundleHelper::localizedString("LN_1_Month_33477"));
 }
 
-TEST_F(ChatNeighbourTest, ChatListSettingsAreStoredAndTheirChangesAnnounced)
+TEST_F(ChatNeighbourTest, ChatListSettingsAreStoredInTheCoreAndItsChangeReportsAnnounced)
 {
     KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
+    simcore::SimNotificationSettingMgr& stored = core().notificationSettingMgr();
+    // Sign-in attached the helper's callback object to the core.
+    ASSERT_TRUE(stored.callback());
     std::vector<std::string> posted;
     ns::Object watcher;
     for (const char* name : {kKXSettingSortByUnreadChanged, kKXSettingOnlyShowUnreadForPrivateAndMentions})
@@ -455,40 +470,131 @@ TEST_F(ChatNeighbourTest, ChatListSettingsAreStoredAndTheirChangesAnnounced)
             &watcher, name, nullptr, [&posted](const ns::Notification& n) { posted.push_back(n.name()); });
     EXPECT_FALSE(settings->keepAllUnreadChannelOnTop());
     EXPECT_TRUE(settings->setKeepAllUnreadChannelOnTop(true));
+    EXPECT_TRUE(stored.keepUnreadOnTop);
+    // The core reports only a change.
     EXPECT_TRUE(settings->setKeepAllUnreadChannelOnTop(true));
     EXPECT_TRUE(settings->keepAllUnreadChannelOnTop());
-    settings->setOnlyShowUnreadForPrivateAndMentions(true);
+    EXPECT_TRUE(settings->setShowUnreadForChannels(false));
+    EXPECT_FALSE(settings->showUnreadForChannels());
     EXPECT_EQ(posted, (std::vector<std::string>{kKXSettingSortByUnreadChanged,
                                                 kKXSettingOnlyShowUnreadForPrivateAndMentions}));
+    // A change made elsewhere (another device) is announced the same way.
+    stored.SetKeepUnreadChannelsOnTop(false);
+    EXPECT_EQ(posted.size(), 3u);
     ns::NotificationCenter::defaultCenter().removeObserver(&watcher);
-    settings->setKeepAllUnreadChannelOnTop(false);
-    settings->setOnlyShowUnreadForPrivateAndMentions(false);
 
     EXPECT_TRUE(settings->sessionShowUnreadBadge("g@conf"));
     settings->setShowUnreadBadgeWithSessionID("g@conf", false);
     settings->setShowUnreadBadgeWithSessionID("", false);
+    EXPECT_EQ(stored.unreadBadges, (std::map<std::string, bool>{{"g@conf", false}}));
     EXPECT_FALSE(settings->sessionShowUnreadBadge("g@conf"));
     EXPECT_TRUE(settings->sessionShowUnreadBadge(""));
-    // Kinds 0, 1, 2 are stored as 1, 2, 3 and read back as the session's kind.
+    // Kinds 0, 1, 2 are stored as 1, 2, 3 and read back as the session's
+    // kind; another kind removes the session's own setting.
     for (int64_t kind : {0, 1, 2}) {
         EXPECT_TRUE(settings->settingGroupNotification("g@conf", kind));
+        EXPECT_EQ(stored.mucTypes.at("g@conf"), kind + 1);
         EXPECT_EQ(settings->getGroupNotifySettingType("g@conf"), kind + 1);
         EXPECT_EQ(KLNewCommonAPI::notificationTypeForSession("g@conf"), kind);
     }
-    EXPECT_FALSE(settings->settingGroupNotification("g@conf", 3));
+    EXPECT_TRUE(settings->settingGroupNotification("g@conf", 3));
+    EXPECT_EQ(settings->getGroupNotifySettingType("g@conf"), 0);
     EXPECT_FALSE(settings->settingGroupNotification("", 0));
+
+    EXPECT_FALSE(settings->getNotificationStatusInCall());
+    EXPECT_TRUE(settings->settingMuteNoticeInCall(true));
+    EXPECT_TRUE(settings->getNotificationStatusInCall());
+    // A read the core refuses counts as NO, and nothing is written over it.
+    core().setAnswer(simcore::SimNotificationSettingMgr::kInterface, 0, 11, ns::Value(false));
+    EXPECT_FALSE(settings->getNotificationStatusInCall());
+    EXPECT_FALSE(settings->settingMuteNoticeInCall(false));
+    EXPECT_EQ(stored.muteInCall, 1);
 }
 
-TEST_F(ChatNeighbourTest, ThePhonesRegistrationRefreshesTheCallButtons)
+TEST_F(ChatNeighbourTest, WithoutTheCoresSettingManagerTheChatListSettingsAnswerTheirNeutralValues)
+{
+    KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
+    core().notificationSettingMgr().keepUnreadOnTop = true;
+    core().notificationSettingMgr().muteInCall = 1;
+    core().notificationSettingMgr().unreadBadges["g@conf"] = false;
+    core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 1, 22, ns::Value(false));
+    EXPECT_FALSE(settings->keepAllUnreadChannelOnTop());
+    EXPECT_FALSE(settings->setKeepAllUnreadChannelOnTop(true));
+    EXPECT_FALSE(settings->getNotificationStatusInCall());
+    EXPECT_TRUE(settings->sessionShowUnreadBadge("g@conf"));
+    EXPECT_FALSE(settings->settingGroupNotification("g@conf", 1));
+    EXPECT_EQ(settings->getGroupNotifySettingType("g@conf"), 0);
+    settings->setShowUnreadBadgeWithSessionID("h@conf", false);
+    EXPECT_EQ(core().notificationSettingMgr().unreadBadges.count("h@conf"), 0u);
+}
+
+TEST_F(ChatNeighbourTest, ThePhonesRegistrationAndStatusReachTheChatsCallButtonsThroughThePhoneTab)
 {
     KLChatSessionContentViewCtrl* list = chats()->openSessionCtrl("s@x")->msgContentViewCtrl();
-    KLCallMgr callMgr;
-    callMgr.onRegister(0, 200);
-    callMgr.onSipUserStatusChange(1);
+    KLSIPCallHelper* sip = KXLoader::sharedInstance()->sipCallHelper();
+    ASSERT_TRUE(sip);
+    pttrace::clear();
+    // The phone engine reports to the helper, which hands on to the Phone tab.
+    sip->onRegister(1, 200);
+    sip->onRegister(0, 403);
+    sip->onSipUserStatusChange(4);
+    sip->onSipUserStatusChange(1);
+    std::vector<std::string> told;
+    for (const std::string& line : pttrace::lines())
+        if (line.rfind("KLChatsMgr.onSipCallRegisterResult", 0) == 0)
+            told.push_back(line);
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"KLChatsMgr.onSipCallRegisterResult(1)", "KLChatsMgr.onSipCallRegisterResult(0)",
+                                        "KLChatsMgr.onSipCallRegisterResult(1)",
+                                        "KLChatsMgr.onSipCallRegisterResult(0)"}));
     size_t refreshed = 0;
     for (const std::string& line : list->calls().lines())
         refreshed += line == "updateSipcallBtn()";
-    EXPECT_EQ(refreshed, 2u);
+    EXPECT_EQ(refreshed, 4u);
+}
+
+TEST_F(ChatNeighbourTest, ShowingTheChatTabExpandsTheCompressedWindowFirst)
+{
+    KLPTMainWindowMgr* main = KLPTMainWindowMgr::sharedMgr();
+    ASSERT_TRUE(main);
+    KLMasterWindow* window = main->masterWindow();
+    ASSERT_TRUE(window);
+    KLMainTabsMgr* tabs = main->mainTabsMgr();
+    ASSERT_TRUE(tabs);
+    window->setCompressed(true);
+    ns::RunLoop::main().runFor(1.0);
+    std::vector<std::string> heard;
+    ns::Object watcher;
+    ns::NotificationCenter::defaultCenter().addObserver(
+        &watcher, kKLWindowDidDecompressNotification, nullptr,
+        [&heard](const ns::Notification& n) { heard.push_back(n.name()); });
+    KLPTUIApi::showChatTab();
+    ns::RunLoop::main().runFor(1.0);
+    ns::NotificationCenter::defaultCenter().removeObserver(&watcher);
+    EXPECT_FALSE(window->isCompressed());
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(tabs->currentType(), KLTabType::Chat);
+    EXPECT_EQ(tabs->currentMgr(), chats());
+    // The split view of the main window has no splitter for screen readers.
+    KLAXSplitView split;
+    EXPECT_FALSE(split.accessibilitySplitterAtIndex(0));
+}
+
+TEST_F(ChatNeighbourTest, TheContactsNoticeWindowEndsAWaitingChatAlertWithoutAnAnswer)
+{
+    auto parent = ns::make<ns::Window>(ns::Rect(0, 0, 600, 400), ns::WindowStyleMask::Titled);
+    parent->makeKeyAndOrderFront();
+    std::vector<long> answers;
+    KLPTAlertMgr::sharedAlertMgr()->showSheetWithInfo("", parent.get(),
+                                                      KLChatAlertWindowController::kTypeStartVideoMeeting,
+                                                      [&](long answer) { answers.push_back(answer); });
+    ASSERT_EQ(parent->attachedSheet(), KLChatAlertWindowController::sharedAlert()->window());
+    KLNotiContactsWnd::endWindowIfNeeded();
+    EXPECT_EQ(parent->attachedSheet(), nullptr);
+    EXPECT_TRUE(answers.empty());
+    // Nothing open: nothing happens.
+    KLNotiContactsWnd::endWindowIfNeeded();
+    parent->orderOut();
 }
 
 TEST(KLIMUserInfoTest, AMistypedValueCountsAsMissing)

@@ -444,11 +444,11 @@ TEST_F(MessageSinkPeopleTest, NoNotificationWhenOffInAMutedCallOrInDoNotDisturbB
          [&] { settings->setDndStatusInCurrentTime(false); }},
         {"quiet in a meeting",
          [&] {
-             settings->setNotificationStatusInCall(true);
+             settings->settingMuteNoticeInCall(true);
              core().setAnswer("ICVPTAppAPI", 3, 0, ns::Value(int64_t{2}));
          },
          [&] {
-             settings->setNotificationStatusInCall(false);
+             settings->settingMuteNoticeInCall(false);
              core().clearAnswers();
          }},
     };
@@ -461,10 +461,10 @@ TEST_F(MessageSinkPeopleTest, NoNotificationWhenOffInAMutedCallOrInDoNotDisturbB
         row.unset();
     }
     // Quiet in calls alone, outside a call, lets it through.
-    settings->setNotificationStatusInCall(true);
+    settings->settingMuteNoticeInCall(true);
     wrapper()->onAvailableAlert(kPeopleAnn);
     EXPECT_EQ(deliveredFor(), std::vector<std::string>{kPeopleAnn});
-    settings->setNotificationStatusInCall(false);
+    settings->settingMuteNoticeInCall(false);
 }
 
 TEST_F(MessageSinkPeopleTest, TheToastsButtonChatsMeetsOrTurnsTheAlertOnAndClearsThatContactsNotifications)

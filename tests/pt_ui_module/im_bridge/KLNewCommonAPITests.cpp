@@ -178,7 +178,7 @@ TEST_F(NewCommonAPITest, UnreadNotificationsAndNotificationKinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.global) + "/" + std::to_string(c.own));
         settings->setReceiveNotifyMessagesType(c.global);
-        settings->setGroupNotifySettingType("g1", c.own);
+        settings->settingGroupNotification("g1", c.own - 1);
         EXPECT_EQ(KLNewCommonAPI::notificationTypeForGlobal(), c.forGlobal);
         EXPECT_EQ(KLNewCommonAPI::notificationTypeForSession("g1"), c.forSession);
     }

@@ -403,13 +403,13 @@ TEST_F(InvitationTest, ADeclineWithoutAWindowBecomesASystemNotificationUnlessQui
         {"do not disturb", [settings] { settings()->setDndStatusInCurrentTime(true); }, false, false},
         {"quiet in a phone call",
          [settings, sip] {
-             settings()->setNotificationStatusInCall(true);
+             settings()->settingMuteNoticeInCall(true);
              sip->setInSIPCall(true);
          },
          false, false},
         {"quiet in a meeting",
          [this, settings] {
-             settings()->setNotificationStatusInCall(true);
+             settings()->settingMuteNoticeInCall(true);
              core().setAnswer(simcore::SimCVPTAppAPI::kInterface, 3, 0, ns::Value(int64_t{2}));
          },
          false, false},
@@ -419,7 +419,7 @@ TEST_F(InvitationTest, ADeclineWithoutAWindowBecomesASystemNotificationUnlessQui
         SCOPED_TRACE(c.name);
         settings()->setReceiveNotifyMessagesType(KLNotificationSettingHelper::kNotifyAllMessages);
         settings()->setDndStatusInCurrentTime(false);
-        settings()->setNotificationStatusInCall(false);
+        settings()->settingMuteNoticeInCall(false);
         centre.removeAllDeliveredNotifications();
         defaults()->setBool(false, kVoicePrompt);
         sip->setInSIPCall(false);

@@ -1,0 +1,93 @@
+#include "search/KLPTSearchFilesItemView.h"
+
+#include "search/KLChatFileItem.h"
+
+#include "KCommonUI/KXBundleHelper.h"
+#include "ns/Button.h"
+#include "ns/TextField.h"
+
+#include <algorithm>
+
+
+KLPTSearchFilesItemView::KLPTSearchFilesItemView()
+{
+    fileName = ns::TextField::labelWithString("");
+    moreButton = ns::Button::buttonWithTitle("");
+    shareButton = ns::Button::buttonWithTitle("");
+    downloadButton = ns::Button::buttonWithTitle("");
+    openButton = ns::Button::buttonWithTitle("");
+    cancelButton = ns::Button::buttonWithTitle("");
+}
+
+void KLPTSearchFilesItemView::updateUIFromFileItem()
+{
+    // The parts join the row the first time it is shown (a view cannot
+    // take subviews while it is being made).
+    if (!fileName->superview()) {
+        for (const auto& view : {ns::Ref<ns::View>(fileName), ns::Ref<ns::View>(moreButton),
+                                 ns::Ref<ns::View>(shareButton), ns::Ref<ns::View>(downloadButton),
+                                 ns::Ref<ns::View>(openButton), ns::Ref<ns::View>(cancelButton)})
+            addSubview(view);
+    }
+    const KLChatFileItem* file = itemInfo ? itemInfo->fileItem.get() : nullptr;
+    fileName->setStringValue(file ? file->fileName : std::string());
+    const size_t shares = file ? file->shareActions.size() : 0;
+    shareIndicatorShown_ = shares > 1 || (shares == 1 && !ignoreShowSignleShareAction());
+    shareButton->setHidden(!shareIndicatorShown_);
+    openButton->setHidden(!file || !needShowOpenButton());
+    ns::Rect frame = this->frame();
+    frame.size.width = cellWidth();
+    setFrame(frame);
+    // The name sits right of the file's picture, up to the tool buttons.
+    const double nameX = contentLeadingConstant() + fileImageSize() + name2ImageSpace();
+    const double nameWidth = cellWidth() - nameX - contentTrialingConstant() - 3 * toolButtonSize();
+    fileName->setFrame({nameX, contentTopConstant(), std::max(0.0, nameWidth), 16});
+}
+
+std::vector<std::string> KLPTSearchFilesItemView::menuTitles() const
+{
+    std::vector<std::string> titles;
+    if (needDeleteFileAction())
+        titles.push_back(KXBundleHelper::localizedString("Delete"));
+    return titles;
+}
+
+void KLPTSearchFilesItemView::menuWillOpen()
+{
+    if (willShowMenu)
+        willShowMenu(true);
+}
+
+void KLPTSearchFilesItemView::menuDidClose()
+{
+    if (willShowMenu)
+        willShowMenu(false);
+}
+
+void KLPTSearchFilesItemView::deleteConfirmed()
+{
+    const ns::Ref<KLChatFileItem> file = itemInfo ? itemInfo->fileItem : nullptr;
+    if (!file || file->webID.empty() || !needDeleteFileAction())
+        return;
+    auto protect = ns::protect(this);
+    if (needDeleteAllAction()) {
+        if (deleteFile)
+            deleteFile(file->webID);
+        return;
+    }
+    // Out of the current session only: the row leaves once the file is no
+    // longer shared there.
+    if (itemInfo->removeFromCurrentSession() && deleteFromUI)
+        deleteFromUI(file->webID);
+}
+
+void KLPTSearchFilesItemView::addEmoji(ns::Object* /*sender*/)
+{
+    ++addEmojiCount_;
+}
+
+void KLPTSearchFilesItemView::openShareSession(const std::string& sessionId)
+{
+    if (!sessionId.empty() && chatToSession)
+        chatToSession(sessionId);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// KLPTSearchImageCollectionView and KLPTSearchImageCollectionItem: the grid
+// of picture files (the session panel's images, a file list's pictures).
+// The grid makes one item per row model, hands each its four handlers, and
+// lays them out left to right in rows. An item shows its file's thumbnail
+// (avatarView), lightens it while hovered, and offers Delete and "Add to
+// Emoji" like a file row. Main thread only.
+//
+// Least form: thumbnails show the file's name as their label; the preview
+// pictures, their downloads and the item's menu join with the files
+// feature's image tiles.
+
+#include "ns/ImageView.h"
+#include "ns/View.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class KLChatFileItemInfo;
+namespace ns {
+class Event;
+class TextField;
+} // namespace ns
+
+// A thumbnail with rounded corners inset in its item.
+class KLPTSearchImageThumbnailView : public ns::ImageView {
+public:
+    using ns::ImageView::ImageView;
+    void setInset(double horizontal, double vertical)
+    {
+        insetX = horizontal;
+        insetY = vertical;
+    }
+    void setRadius(double value) { radius = value; }
+    double insetX = 0;
+    double insetY = 0;
+    double radius = 0;
+};
+
+class KLPTSearchImageCollectionItem : public ns::View {
+public:
+    static constexpr double kItemSize = 96;
+
+    // A new item over the row model; its view is loaded here.
+    static ns::Ref<KLPTSearchImageCollectionItem> initWithFileInfo(ns::Ref<KLChatFileItemInfo> info);
+
+    ns::Ref<KLChatFileItemInfo> itemInfo;
+    ns::Ref<KLPTSearchImageThumbnailView> avatarView;
+    ns::Ref<ns::TextField> nameLabel;
+
+    std::function<void(bool shown)> willShowMenu;
+    std::function<void(const std::string& sessionId)> chatToSession;
+    std::function<void(const std::string& webId)> deleteFile;
+    std::function<void(const std::string& webId)> deleteFromUI;
+    // Delete removes the file everywhere (deleteFile); NO: out of the
+    // current session (deleteFromUI once no share there is left).
+    virtual bool needDeleteAllAction() const { return false; }
+
+    // Hover look of the thumbnail.
+    void mouseEntered(ns::Event& event) override;
+    void mouseExited(ns::Event& event) override;
+    bool isHovered() const { return hovered_; }
+    // After the view is loaded; subclasses set their thumbnail's look.
+    virtual void customViewDidLoad() {}
+    void deleteConfirmed();
+    // Least form: the custom-emoji manager's sticker making is not built;
+    // the request is counted.
+    void addEmoji(ns::Object* sender);
+    int addEmojiCount() const { return addEmojiCount_; }
+
+private:
+    bool hovered_ = false;
+    int addEmojiCount_ = 0;
+};
+
+class KLPTSearchImageCollectionView : public ns::View {
+public:
+    using ns::View::View;
+
+    // The handlers each item gets.
+    std::function<void(bool shown)> willShowMenu;
+    std::function<void(const std::string& webId)> deleteFile;
+    std::function<void(const std::string& sessionId)> chatToSession;
+    std::function<void(const std::string& webId)> deleteFromUI;
+
+    // One item per row model, in order.
+    void reloadWithItems(const std::vector<ns::Ref<KLChatFileItemInfo>>& rows);
+    const std::vector<ns::Ref<KLPTSearchImageCollectionItem>>& items() const { return items_; }
+
+protected:
+    // The item for a row; subclasses make their own kind.
+    virtual ns::Ref<KLPTSearchImageCollectionItem> makeItem(ns::Ref<KLChatFileItemInfo> info)
+    {
+        return KLPTSearchImageCollectionItem::initWithFileInfo(std::move(info));
+    }
+
+private:
+    std::vector<ns::Ref<KLPTSearchImageCollectionItem>> items_;
+};

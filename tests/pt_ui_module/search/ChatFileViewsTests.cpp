@@ -1,0 +1,286 @@
+// Chat files and their views through the signed-in module and the
+// simulated core: a file item copies the core's web id, time and flags and
+// orders itself by its shares; a conversation's file list opens over the
+// main window; the Chats tab's files page lists my files and all files; a
+// file row deletes everywhere or out of its conversation.
+#include "pt_ui_module/im_bridge/NewCommonAPIFixture.h"
+
+#include "adapters/KLMessengerAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "frame/KLPTUIMgr.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "search/KLAllFileListViewController.h"
+#include "search/KLChatFileItem.h"
+#include "search/KLFileListViewController.h"
+#include "search/KLFileManager.h"
+#include "search/KLPTSearchFilesItemView.h"
+#include "search/KLPTSearchImageCollectionView.h"
+
+#include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "ns/Button.h"
+#include "ns/Event.h"
+#include "ns/TextField.h"
+#include "ns/View.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimFileContentMgr.h"
+#include "simcore/SimMessenger.h"
+
+#include <string>
+#include <vector>
+
+namespace ptuitest {
+namespace {
+
+class ChatFileViewsTest : public NewCommonAPITest {
+protected:
+    void SetUp() override
+    {
+        NewCommonAPITest::SetUp();
+        fire("im-set", {"buddy", "ann@x", "name=Ann"});
+        me_ = KXPTAppInterfaceAdapter::sharedMessengerAdapter()->getMySelfJID();
+    }
+    ns::Ref<KLChatFileItem> fileFromCore(const std::string& webId)
+    {
+        return KXPTAppInterfaceAdapter::sharedMessengerAdapter()->getFileWithWebFileID(webId);
+    }
+    static ns::Ref<KLChatFileShareAction> share(const std::string& sharee, int64_t seconds)
+    {
+        auto action = ns::make<KLChatFileShareAction>();
+        action->sharee = sharee;
+        action->date = seconds;
+        return action;
+    }
+    // The names the rows of a list view show, top to bottom.
+    static std::vector<std::string> rowNames(ns::View* view)
+    {
+        std::vector<std::string> names;
+        for (const auto& sub : view ? view->subviews() : std::vector<ns::Ref<ns::View>>{})
+            if (auto* row = dynamic_cast<KLPTSearchFilesItemView*>(sub.get()))
+                names.push_back(row->fileName->stringValue());
+        return names;
+    }
+    static std::vector<std::string> names(const std::vector<ns::Ref<KLChatFileItemInfo>>& rows)
+    {
+        std::vector<std::string> out;
+        for (const auto& row : rows)
+            out.push_back(row->fileItem->fileName);
+        return out;
+    }
+
+    std::string me_;
+};
+
+TEST_F(ChatFileViewsTest, AFileItemCopiesTheCoresWebIdTimeAndFlags)
+{
+    fire("im-file", {"set", "w1", "owner=" + me_, "name=shot.png", "type=1", "time=1599999999999", "screenshot=1"});
+    ns::Ref<KLChatFileItem> file = fileFromCore("w1");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->webID, "w1");
+    EXPECT_EQ(file->date, 1599999999);
+    EXPECT_TRUE(file->isScreenShot);
+    EXPECT_TRUE(file->isImage());
+    EXPECT_TRUE(file->isMyFile);
+    EXPECT_FALSE(file->isFileIntegrationType());
+    for (int slot : {22, 24, 42})
+        EXPECT_EQ(calls(simcore::SimWebFile::kInterface, 0, slot), 1u) << slot;
+
+    // Kinds 1, 4 and 5 are pictures, 7 an integration file.
+    for (const auto& [type, image, integration] :
+         std::vector<std::tuple<int32_t, bool, bool>>{{4, true, false}, {5, true, false}, {2, false, false},
+                                                      {7, false, true}}) {
+        file->fileType = type;
+        EXPECT_EQ(file->isImage(), image) << type;
+        EXPECT_EQ(file->isFileIntegrationType(), integration) << type;
+    }
+
+    // Equal by web id; an item without one equals only itself; a row
+    // follows its file.
+    ns::Ref<KLChatFileItem> again = fileFromCore("w1");
+    again->fileName = "other";
+    EXPECT_TRUE(file->isEqual(again.get()));
+    auto blank = ns::make<KLChatFileItem>();
+    auto blank2 = ns::make<KLChatFileItem>();
+    EXPECT_TRUE(blank->isEqual(blank.get()));
+    EXPECT_FALSE(blank->isEqual(blank2.get()));
+    auto rowA = ns::make<KLChatFileItemInfo>();
+    auto rowB = ns::make<KLChatFileItemInfo>();
+    rowA->fileItem = file;
+    rowB->fileItem = again;
+    EXPECT_TRUE(rowA->isEqual(rowB.get()));
+
+    // An unknown web id leaves the item empty; an empty owner keeps the old one.
+    EXPECT_TRUE(fileFromCore("nope")->webID.empty());
+    fire("im-file", {"set", "w2", "owner=", "name=", "time=2000"});
+    simcore::SimWebFile* raw = core().messenger().fileContentMgr().findFile("w2");
+    ASSERT_TRUE(raw);
+    file->updateWithFileInfo(raw);
+    EXPECT_EQ(file->owner, me_);
+    EXPECT_TRUE(file->isMyFile);
+    EXPECT_EQ(file->fileName, "shot.png");
+    EXPECT_EQ(file->webID, "w2");
+    EXPECT_EQ(file->date, 2);
+}
+
+TEST_F(ChatFileViewsTest, AFilesTimeInAConversationIsItsLatestShareThereElseToMeElseItsOwn)
+{
+    auto file = ns::make<KLChatFileItem>();
+    file->date = 5;
+    // Without shares the file's own time, for every conversation.
+    for (const char* session : {"", "a@conf", "c@conf"}) {
+        file->updateTimestampWithSessionID(session);
+        EXPECT_EQ(file->timestamp, 5000) << session;
+    }
+    file->shareActions = {share("a@conf", 10), share("b@conf", 20)};
+    const struct {
+        const char* session;
+        int64_t expected;
+    } cases[] = {{"a@conf", 10000}, {"b@conf", 20000}, {"", 20000}, {"c@conf", 5000}};
+    for (const auto& c : cases) {
+        file->updateTimestampWithSessionID(c.session);
+        EXPECT_EQ(file->timestamp, c.expected) << c.session;
+    }
+    file->shareActions.push_back(share(me_, 15));
+    EXPECT_EQ(file->compareEarliestTimeStampWithSession("c@conf"), 15000);
+    file->earliestTimeStmap = 30000;
+    EXPECT_EQ(file->compareEarliestTimeStampWithSession(""), 30000);
+
+    // Removing a share takes only the first match; an empty sharee nothing.
+    file->shareActions.push_back(share("a@conf", 40));
+    EXPECT_FALSE(file->removeAction(""));
+    EXPECT_TRUE(file->removeAction("a@conf"));
+    ASSERT_EQ(file->shareActions.size(), 3u);
+    EXPECT_EQ(file->shareActions.back()->date, 40);
+    EXPECT_FALSE(file->removeAction("z@conf"));
+}
+
+TEST_F(ChatFileViewsTest, AConversationsFileListOpensOverTheMainWindowWithOneControllerForAll)
+{
+    fire("im-file", {"set", "f1", "owner=ann@x", "name=old.txt", "time=1000", "shares=s1:m1"});
+    fire("im-file", {"set", "f2", "owner=ann@x", "name=new.png", "type=1", "image=1", "time=3000", "shares=s1:m2"});
+    fire("im-file", {"set", "f3", "owner=ann@x", "name=else.txt", "time=2000", "shares=s2:m3"});
+    KLFileManager* files = KLFileManager::shareInstance();
+    ASSERT_TRUE(files);
+    KLFileManager::showFileListPanelBySessionId("", false, nullptr);
+    EXPECT_FALSE(files->fileListViewController());
+
+    KLFileManager::showFileListPanelBySessionId("s1", false, nullptr);
+    KLFileListViewController* list = files->fileListViewController();
+    ASSERT_TRUE(list);
+    auto* host = KLInvisiblePlainWindow::hostWindow(KLPTUIMgr::UIMgr()->ptMainWindowMgr()->window());
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->alertView(), list->view());
+    EXPECT_EQ(rowNames(list->view()), (std::vector<std::string>{"new.png", "old.txt"}));
+
+    // Another conversation, on its pictures: the same controller.
+    KLFileManager::showFileListPanelBySessionId("s2", true, nullptr);
+    EXPECT_EQ(files->fileListViewController(), list);
+    EXPECT_EQ(list->sessionId(), "s2");
+    EXPECT_TRUE(list->defaultShowImage());
+    EXPECT_TRUE(rowNames(list->view()).empty());
+    KLFileManager::showFileListPanelBySessionId("s1", true, nullptr);
+    EXPECT_TRUE(rowNames(list->view()).empty());
+    // Pictures show in the grid, each item with the grid's handlers.
+    KLPTSearchImageCollectionView* grid = list->imageView();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->superview(), list->view());
+    std::vector<std::string> removed;
+    grid->deleteFromUI = [&](const std::string& id) { removed.push_back(id); };
+    KLFileManager::showFileListPanelBySessionId("s1", true, nullptr);
+    ASSERT_EQ(grid->items().size(), 1u);
+    KLPTSearchImageCollectionItem* item = grid->items()[0].get();
+    EXPECT_EQ(item->nameLabel->stringValue(), "new.png");
+    EXPECT_EQ(item->avatarView->radius, 4);
+    ns::Ref<ns::Event> entered = ns::Event::mouseEvent(ns::EventType::MouseEntered, {10, 10}, nullptr);
+    ns::Ref<ns::Event> exited = ns::Event::mouseEvent(ns::EventType::MouseExited, {10, 10}, nullptr);
+    item->mouseEntered(*entered);
+    EXPECT_TRUE(item->isHovered());
+    item->mouseExited(*exited);
+    EXPECT_FALSE(item->isHovered());
+    // The core gave no shares, so the picture leaves this list at once.
+    item->deleteConfirmed();
+    EXPECT_EQ(removed, std::vector<std::string>{"f2"});
+}
+
+TEST_F(ChatFileViewsTest, TheFilesPageListsMyFilesAndAllFilesNewestFirstAndAddsTheServersAnswer)
+{
+    fire("im-file", {"set", "mine", "owner=" + me_, "name=mine.txt", "time=1000", "shares=s1:m1"});
+    fire("im-file", {"set", "hers", "owner=ann@x", "name=hers.txt", "time=3000", "shares=s1:m2"});
+    fire("im-file", {"set", "none", "owner=", "name=ownerless.txt", "time=4000"});
+    fire("im-file", {"set", "refused", "owner=ann@x", "name=refused.txt", "type=6", "time=5000"});
+    auto page = ns::make<KLAllFileListViewController>();
+    ns::View* view = page->view();
+    ASSERT_TRUE(view);
+    page->reloadFiles();
+    EXPECT_EQ(names(page->myFileDatas()), (std::vector<std::string>{"mine.txt"}));
+    EXPECT_EQ(names(page->allFileDatas()), (std::vector<std::string>{"hers.txt", "mine.txt"}));
+    ASSERT_EQ(view->subviews().size(), 2u);
+    EXPECT_EQ(rowNames(view->subviews()[1].get()), (std::vector<std::string>{"hers.txt", "mine.txt"}));
+
+    // The server's answer adds what the local store lacked, once.
+    fire("im-file", {"query-sent", "1"});
+    page->reloadFiles();
+    fire("im-file", {"set", "late", "owner=ann@x", "name=late.txt", "time=2500", "shares=s1:m3"});
+    const std::string request = page->allFileRequestId();
+    ASSERT_FALSE(request.empty());
+    fire("im-callback", {"103", request, "0", "77", "late", "hers"});
+    EXPECT_TRUE(page->allFileRequestId().empty());
+    EXPECT_EQ(names(page->allFileDatas()), (std::vector<std::string>{"hers.txt", "late.txt", "mine.txt"}));
+    EXPECT_EQ(rowNames(view->subviews()[1].get()), (std::vector<std::string>{"hers.txt", "late.txt", "mine.txt"}));
+    // A reload drops the query still awaited: its late answer changes nothing.
+    const std::string mine = page->myFileRequestId();
+    ASSERT_FALSE(mine.empty());
+    page->reloadFiles();
+    fire("im-callback", {"103", mine, "0", "77", "late"});
+    EXPECT_EQ(names(page->myFileDatas()), (std::vector<std::string>{"mine.txt"}));
+    page->cleanData();
+    EXPECT_TRUE(page->myFileDatas().empty());
+    EXPECT_TRUE(page->allFileDatas().empty());
+    EXPECT_TRUE(rowNames(view->subviews()[1].get()).empty());
+    page->cleanUp();
+}
+
+TEST_F(ChatFileViewsTest, AFileRowDeletesEverywhereOrOutOfItsConversation)
+{
+    struct Row : KLPTSearchFilesItemView {
+        bool all = true;
+        bool needDeleteFileAction() const override { return true; }
+        bool needDeleteAllAction() const override { return all; }
+        bool ignoreShowSignleShareAction() const override { return true; }
+    };
+    auto row = ns::make<Row>();
+    auto info = ns::make<KLChatFileItemInfo>();
+    info->fileItem = ns::make<KLChatFileItem>();
+    info->fileItem->webID = "w1";
+    info->fileItem->fileName = "a.txt";
+    info->fileItem->shareActions = {share("s1", 1), share("s1", 2)};
+    info->currentSession = "s1";
+    row->itemInfo = info;
+    std::vector<std::string> heard;
+    row->deleteFile = [&](const std::string& id) { heard.push_back("deleteFile " + id); };
+    row->deleteFromUI = [&](const std::string& id) { heard.push_back("deleteFromUI " + id); };
+    row->willShowMenu = [&](bool shown) { heard.push_back(shown ? "menu open" : "menu closed"); };
+    row->chatToSession = [&](const std::string& id) { heard.push_back("chat " + id); };
+    row->updateUIFromFileItem();
+    EXPECT_EQ(row->fileName->stringValue(), "a.txt");
+    EXPECT_TRUE(row->isShareIndicatorShown());
+    EXPECT_EQ(row->menuTitles(), std::vector<std::string>{"Delete"});
+
+    row->menuWillOpen();
+    row->deleteConfirmed();
+    row->menuDidClose();
+    // Out of the conversation: the row leaves once no share there is left.
+    row->all = false;
+    row->deleteConfirmed();
+    row->deleteConfirmed();
+    row->openShareSession("s9");
+    row->openShareSession("");
+    EXPECT_EQ(heard, (std::vector<std::string>{"menu open", "deleteFile w1", "menu closed", "deleteFromUI w1",
+                                               "chat s9"}));
+    // One share left and single shares ignored: no indicator.
+    info->fileItem->shareActions = {share("s2", 1)};
+    row->updateUIFromFileItem();
+    EXPECT_FALSE(row->isShareIndicatorShown());
+}
+
+} // namespace
+} // namespace ptuitest
