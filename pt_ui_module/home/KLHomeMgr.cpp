@@ -460,8 +460,11 @@ void KLHomeMgr::cleanUp()
         if (KLMainTabsMgr* tabs = mainTabsMgr())
             tabs->removeBannerItem(bannerItem_.get());
     }
-    if (auto* home = dynamic_cast<KLHomeView*>(isViewLoaded() ? view() : nullptr))
+    if (auto* home = dynamic_cast<KLHomeView*>(isViewLoaded() ? view() : nullptr)) {
         home->setViewController(nullptr);
+        // Out of the window, the clock loses its watcher.
+        home->removeFromSuperview();
+    }
     for (KLHomeButton* button : {startMeetingButton_.get(), joinMeetingButton_.get(), scheduleButton_.get(),
                                  shareScreenButton_.get(), callSipButton_.get()}) {
         if (!button)
