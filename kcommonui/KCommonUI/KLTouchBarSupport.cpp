@@ -40,7 +40,7 @@ ns::Ref<tb::CustomTouchBarItem> buttonItemWithAssociatedNonTemplateButton(const 
     copy->setTag(button->tag());
     ns::Weak<ns::Button> original = ns::protect(button);
     copy->setActionHandler([original](ns::Object*) {
-        if (auto source = original.lock())
+        if (auto source = original.lock(); source && source->isEnabled())
             source->sendAction();
     });
     auto item = ns::make<tb::CustomTouchBarItem>(identifier);

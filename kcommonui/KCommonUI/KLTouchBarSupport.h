@@ -22,7 +22,8 @@ void SetTouchBarAvailableForTesting(bool available);
 namespace kl_touchbar {
 // A custom Touch Bar item showing a copy of button: its title, image
 // (never drawn as a template), bezel and enabled state as they are now,
-// and a touch sends the button's own action with the button as sender.
+// and a touch sends the button's own action with the button as sender
+// (nothing while the button is disabled).
 // The copy follows nothing by itself: bind what must stay in step.
 // Null for a null button.
 ns::Ref<tb::CustomTouchBarItem> buttonItemWithAssociatedNonTemplateButton(const std::string& identifier,
