@@ -162,6 +162,22 @@ TEST_F(HomeTabTest, TheButtonsFollowTheCallStatus)
     }
 }
 
+TEST_F(HomeTabTest, AssistiveTechnologyFindsEachButtonInItsSquare)
+{
+    KLHomeMgr* home = openHome();
+    ASSERT_NE(home, nullptr);
+    ns::View* container = home->viewButtonsContainer();
+    // The button with tag N answers the N-th 60-point square along the
+    // top of the buttons container, whatever its own frame.
+    for (KLHomeButton* button : {home->startMeetingButton(), home->joinMeetingButton(), home->scheduleButton(),
+                                 home->shareScreenButton(), home->callSipButton()}) {
+        const double n = static_cast<double>(button->tag());
+        const ns::Rect square((n - 1) * 60, container->frame().size.height - 60, 60, 60);
+        const ns::Rect expected = mainWindow()->convertRectToScreen(container->convertRectToView(square, nullptr));
+        EXPECT_EQ(button->accessibilityFrame(), expected) << button->identifier();
+    }
+}
+
 TEST_F(HomeTabTest, ScheduleNeedsTheWebServiceAndTheStartTypeFollowsTheDefault)
 {
     KLHomeMgr* home = openHome();
