@@ -123,8 +123,9 @@ void KLBackgroundImageView::loadInitialImage()
 
 void KLBackgroundImageView::setImage(const ns::Ref<ns::Image>& image)
 {
-    if (image == image_ || (!image && !image_))
+    if (image == image_ || (!image && !image_) || (image && image == imageSource_.lock()))
         return;
+    imageSource_ = image;
     image_ = image ? image->copy() : nullptr;
     setNeedsDisplay(true);
 }

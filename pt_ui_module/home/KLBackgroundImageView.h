@@ -90,6 +90,8 @@ private:
     static bool voiceOverRunning();
 
     ns::Ref<ns::Image> image_;
+    // The picture image_ copies, to tell the same one given again.
+    ns::Weak<ns::Image> imageSource_;
     ns::Observable<bool> usesCustomImage_{false};
     ns::Ref<KLVBImagePicker> picker_;
     ns::Ref<KLButton> btnChange_;

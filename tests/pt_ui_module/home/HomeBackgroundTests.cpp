@@ -153,7 +153,11 @@ TEST_F(HomeBackgroundTest, ThePictureFillsTheViewWithoutStretching)
         {"same shape", {720, 540}, {0, 0, 360, 270}},
     };
     for (const Case& c : cases) {
-        view->setImage(ns::Image::withSize(c.picture, false, [](ns::Rect) { return true; }));
+        auto picture = ns::Image::withSize(c.picture, false, [](ns::Rect) { return true; });
+        view->setImage(picture);
+        ns::Image* kept = view->image();
+        view->setImage(picture);
+        EXPECT_EQ(view->image(), kept) << "the same picture again changes nothing";
         const auto ops = drawn(view);
         ASSERT_EQ(imageRect(ops), std::optional<ns::Rect>(c.expected)) << c.name;
         // The darkening gradient covers the whole view, over the picture.
