@@ -40,6 +40,7 @@
 #include "tb/CustomTouchBarItem.h"
 #include "tb/TouchBarItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 

@@ -12,7 +12,9 @@
 #include "ns/Image.h"
 #include "tb/CustomTouchBarItem.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace {
 

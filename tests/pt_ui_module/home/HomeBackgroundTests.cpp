@@ -32,6 +32,11 @@
 #include "ns/TimeZone.h"
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace ptuitest {
 namespace {

@@ -30,6 +30,7 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLClock.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "ca/Layer.h"
 #include "ns/Font.h"
@@ -41,7 +42,12 @@
 #include "tb/TouchBar.h"
 #include "tb/TouchBarItem.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace ptuitest {
 namespace {
