@@ -8,11 +8,16 @@
 #include "ns/Appearance.h"
 #include "ns/CharacterSet.h"
 #include "ns/Color.h"
+#include "ns/Error.h"
+#include "ns/FileManager.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/String.h"
 #include "ns/View.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -88,7 +93,42 @@ ns::Ref<ns::Image> kl_forceUpdateImage(const ns::Ref<ns::Image>& image)
     return image;
 }
 
+void kl_drawInRect(const ns::Image* image, ns::Rect rect)
+{
+    if (!image)
+        return;
+    image->drawInRect(rect, ns::Rect(), ns::CompositingOperation::SourceOver, 1.0, true, std::nullopt);
+}
+
 } // namespace kl_image
+
+namespace kl_file {
+
+bool copyItemAtPathReplaceIfNeeded(const std::string& source, const std::string& destination, ns::Error* error)
+{
+    if (source.empty() || destination.empty()) {
+        ns::setError(error, ns::Error::fromErrno(EINVAL, "copy"));
+        return false;
+    }
+    const ns::FileManager& files = ns::FileManager::defaultManager();
+    const std::filesystem::path target(destination);
+    const std::string staging =
+        (target.parent_path() / ("." + target.filename().string() + ".copying")).string();
+    std::error_code ignored;
+    std::filesystem::remove(staging, ignored);
+    if (!files.copyItem(source, staging, error))
+        return false;
+    std::error_code renamed;
+    std::filesystem::rename(staging, destination, renamed);
+    if (renamed) {
+        std::filesystem::remove(staging, ignored);
+        ns::setError(error, ns::Error::fromErrno(renamed.value(), destination));
+        return false;
+    }
+    return true;
+}
+
+} // namespace kl_file
 
 namespace kl_view {
 

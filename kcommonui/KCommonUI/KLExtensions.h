@@ -6,6 +6,7 @@
 // that keeps a view out of row layouts). Stateless apart from the flags,
 // which live as long as their views; main thread only.
 
+#include "ns/Geometry.h"
 #include "ns/Object.h"
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 namespace ns {
+struct Error;
 class Color;
 class Image;
 class View;
@@ -49,7 +51,19 @@ namespace kl_image {
 // under a dark one, "<name>" under a light one) when the resources have it;
 // otherwise the image itself. Null for null.
 ns::Ref<ns::Image> kl_forceUpdateImage(const ns::Ref<ns::Image>& image);
+// Draws the whole image into rect of the current context, the right way up
+// in flipped views too; nothing for null.
+void kl_drawInRect(const ns::Image* image, ns::Rect rect);
 } // namespace kl_image
+
+// --- Files ------------------------------------------------------------------
+namespace kl_file {
+// Copies the file at source to destination, replacing a file already
+// there. The copy is made beside the destination first and renamed over
+// it, so a failure (reported in error) leaves the old file as it was.
+bool copyItemAtPathReplaceIfNeeded(const std::string& source, const std::string& destination,
+                                   ns::Error* error = nullptr);
+} // namespace kl_file
 
 // Views that redraw their images after an appearance change.
 class KLForceUpdateUIProtocol {

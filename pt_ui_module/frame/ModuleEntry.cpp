@@ -17,6 +17,7 @@
 #include "frame/KXPTMediaHelper.h"
 #include "home/KLLyceonInteractionMgr.h"
 #include "home/KLMeetingListHelper.h"
+#include "home/KLMettingPreferenceMenu.h"
 #include "home/KLShareScreenPreferenceMenu.h"
 #include "login/KLProfileMenuController.h"
 #include "main_window/KXHUDWindowManager.h"
@@ -74,6 +75,7 @@ void ReleasePTUIModuleSingletons()
     KLCustomEmojiMgr::releaseShared();
     KLLyceonInteractionMgr::setSharedKLLyceonMgr(nullptr);
     KLShareScreenPreferenceMenu::releaseSharedMenu();
+    KLMettingPreferenceMenu::releaseSharedMenu();
     KLProfileMenuController::releaseShared();
     // The adapters outlive the module's lives; an account's partner number
     // does not.

@@ -29,6 +29,13 @@ void KLHomeButton::setImage(ns::Ref<ns::Image> image)
         setAlternateImage(std::move(pressed));
 }
 
+std::string KLHomeButton::accessibilityLabel() const
+{
+    if (accessibilityLabelBlock_)
+        return accessibilityLabelBlock_();
+    return KXTrackingButton::accessibilityLabel();
+}
+
 void KLHomeButton::mouseEntered(ns::Event& event)
 {
     KXTrackingButton::mouseEntered(event);

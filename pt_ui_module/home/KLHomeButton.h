@@ -8,6 +8,9 @@
 
 #include "KCommonUI/KLButtons.h"
 
+#include <functional>
+#include <string>
+
 class KLHomeButton : public KXTrackingButton {
 public:
     static constexpr double kLift = 4;
@@ -33,6 +36,15 @@ public:
     // already so, or for a disabled button that is not lifted.
     void highlightAnimation(bool on);
 
+    // A label asked for each time assistive technology wants one (for a
+    // button whose meaning follows another view's text); empty: the label
+    // set on the button.
+    using AccessibilityLabelBlock = std::function<std::string()>;
+    void setAccessibilityLabelBlock(AccessibilityLabelBlock block) { accessibilityLabelBlock_ = std::move(block); }
+    bool hasAccessibilityLabelBlock() const { return static_cast<bool>(accessibilityLabelBlock_); }
+    std::string accessibilityLabel() const override;
+
 private:
     bool highlight_ = false;
+    AccessibilityLabelBlock accessibilityLabelBlock_;
 };

@@ -1,20 +1,14 @@
 #include "home/KLHomeUpcomingViewController.h"
 
-#include "frame/PTAppSinkNotifications.h"
 #include "home/KLHomeSingleUpcomingItem.h"
 #include "home/KLHomeUpcomingBannerView.h"
 #include "home/KLMeetingDay.h"
 #include "home/KLMeetingListItem.h"
 
-#include "ns/NotificationCenter.h"
 #include "ns/TabView.h"
 #include "ns/TabViewItem.h"
 
-KLHomeUpcomingViewController::~KLHomeUpcomingViewController()
-{
-    if (listening_)
-        ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
+KLHomeUpcomingViewController::~KLHomeUpcomingViewController() = default;
 
 ns::Ref<ns::View> KLHomeUpcomingViewController::loadView()
 {
@@ -45,13 +39,6 @@ void KLHomeUpcomingViewController::start()
         listening_ = true;
         if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper())
             helper->addListener(std::static_pointer_cast<KLHomeUpcomingViewController>(shared_from_this()));
-        ns::Weak<KLHomeUpcomingViewController> weak =
-            std::static_pointer_cast<KLHomeUpcomingViewController>(shared_from_this());
-        ns::NotificationCenter::defaultCenter().addObserver(this, kNoti_IPC_CallStatusChange, nullptr,
-                                                            [weak](const ns::Notification&) {
-                                                                if (auto self = weak.lock())
-                                                                    self->meetingStateChange();
-                                                            });
     }
     meetingListUpdated();
 }
@@ -60,7 +47,6 @@ void KLHomeUpcomingViewController::cleanUp()
 {
     if (listening_) {
         listening_ = false;
-        ns::NotificationCenter::defaultCenter().removeObserver(this);
         if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper())
             helper->removeListener(std::static_pointer_cast<KLHomeUpcomingViewController>(shared_from_this()));
     }
@@ -84,6 +70,11 @@ void KLHomeUpcomingViewController::meetingListUpdated()
     bannerView_->setHidden(!moreToday);
     if (moreToday)
         bannerView_->updateWithElements(KLHomeUpcomingBannerView::kElementMoreMeetings);
+}
+
+void KLHomeUpcomingViewController::meetingStateChange(int64_t)
+{
+    meetingStateChange();
 }
 
 void KLHomeUpcomingViewController::meetingStateChange()

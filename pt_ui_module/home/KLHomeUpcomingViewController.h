@@ -3,8 +3,8 @@
 // owned by the Home tab's manager. It listens to the meeting list helper:
 // with exactly one next meeting it shows the single-meeting page with that
 // meeting, and while more meetings are left today it shows the banner
-// strip with their count; a change of the call status reaches the page
-// while it shows.
+// strip with their count; the Home tab passes each change of the call
+// status on, which reaches the page while it shows.
 //
 // Least form: the pane's other pages (no meeting, several meetings, the
 // calendar offer) and its compressed-window banner join with the
@@ -13,6 +13,8 @@
 #include "home/KLMeetingListHelper.h"
 
 #include "KCommonUI/KLBaseViews.h"
+
+#include <cstdint>
 
 class KLHomeSingleUpcomingItem;
 class KLHomeUpcomingBannerView;
@@ -37,8 +39,16 @@ public:
 
     // KLMeetingListListener.
     void meetingListUpdated() override;
-    // The call status changed.
+    // The call status changed (the Home tab tells it).
     void meetingStateChange();
+    void meetingStateChange(int64_t status);
+    // The Home tab goes off screen.
+    // Least form: nothing to stop yet; the panel's clock watching comes
+    // with the upcoming-meeting panel.
+    void viewWillDisappear() {}
+    // The main window's form changed; the panel keeps its layout.
+    void windowDidCompress() {}
+    void windowDidDecompress() {}
 
     ns::TabView* tabView() const { return tabView_.get(); }
     KLHomeSingleUpcomingItem* singleItem() const { return singleItem_.get(); }

@@ -139,6 +139,11 @@ void KLPTMeetingManager::removeAllListenByTarget(const ns::Object* target)
     callbackImpl_->removeListenCallbakByTarget(target);
 }
 
+size_t KLPTMeetingManager::stateListenerCount() const
+{
+    return callbackImpl_ ? callbackImpl_->listenerCount(kPTMeetingEventStateChange) : 0;
+}
+
 // --- Meeting events -----------------------------------------------------------------------------
 
 void KLPTMeetingManager::callStatusChange(int32_t status)

@@ -20,6 +20,7 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -76,6 +77,8 @@ public:
     void addListenMeetingStateChangeByTarget(const ns::Object* target, Completion block);
     void addListenMeetingLeaveByTarget(const ns::Object* target, Completion block);
     void removeAllListenByTarget(const ns::Object* target);
+    // How many targets listen for call-status changes.
+    size_t stateListenerCount() const;
 
     // --- Meeting events -----------------------------------------------------------------
     // Dropped during the quit sequence; status 0 closes the invite window.

@@ -3,6 +3,7 @@
 #include "frame/KLPTUIMgr.h"
 #include "frame/KXCVPTUIHelper.h"
 
+#include "ns/NotificationCenter.h"
 #include "ns/UserDefaults.h"
 
 KLCheckUpdateManager* KLCheckUpdateManager::shareInstance()
@@ -14,4 +15,19 @@ KLCheckUpdateManager* KLCheckUpdateManager::shareInstance()
 bool KLCheckUpdateManager::remindShowUpdateWhenMeetExit() const
 {
     return ns::UserDefaults::standardUserDefaults()->boolForKey(kExitMeetingRemindKey);
+}
+
+void KLCheckUpdateManager::setNewVersionAvailable(bool available)
+{
+    newVersionAvailable_ = available;
+    ns::NotificationCenter::defaultCenter().postNotificationName(kNewVersionReadyNotification, nullptr);
+}
+
+void KLCheckUpdateManager::checkUpdate()
+{
+    checkStarted_ = true;
+    if (isNewVersionAvailable())
+        showNewVersionWindow();
+    else
+        showNoNewVersionWindow();
 }

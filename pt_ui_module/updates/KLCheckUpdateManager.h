@@ -13,6 +13,10 @@
 
 class KLForceUpdateParam;
 
+// Posted (no object, no user info) once the manager has recorded whether a
+// new version is ready.
+inline constexpr char kNewVersionReadyNotification[] = "kNewVersionReadyNotification";
+
 class KLCheckUpdateManager : public ns::Object {
 public:
     KLCheckUpdateManager() { pttrace::record("new KLCheckUpdateManager"); }
@@ -25,7 +29,8 @@ public:
     virtual void didNotifyForceUpdate(const ns::Ref<KLForceUpdateParam>& param) { forceUpdateParam_ = param; }
     // Whether the last check found a newer version.
     virtual bool isNewVersionAvailable() const { return newVersionAvailable_; }
-    void setNewVersionAvailable(bool available) { newVersionAvailable_ = available; }
+    // Records the flag, then posts kNewVersionReadyNotification.
+    void setNewVersionAvailable(bool available);
     // Whether the last check found an update that must be installed.
     // Least form: the flag as set; the check that sets it comes with the
     // updates feature.
@@ -39,8 +44,15 @@ public:
 
     // Windows of the updates feature; the base keeps what it was asked.
     virtual void showAboutWindow() { aboutShown_ = true; }
-    // A version check started by the user or by a meeting that needs one.
-    virtual void checkUpdate() { checkStarted_ = true; }
+    // A version check started by the user or by a meeting that needs one:
+    // the update window when a new version is known, the no-new-version
+    // window otherwise.
+    virtual void checkUpdate();
+    // The window telling that this version is the newest.
+    // Least form: counts the times it was asked for; the window comes with
+    // the updates feature.
+    virtual void showNoNewVersionWindow() { ++noNewVersionWindowShows_; }
+    int noNewVersionWindowShows() const { return noNewVersionWindowShows_; }
     // The new-version window, only when a newer version is known.
     // Least form: records that the window was asked for; the window comes
     // with the updates feature.
@@ -63,5 +75,6 @@ private:
     bool aboutShown_ = false;
     bool checkStarted_ = false;
     int newVersionWindowShows_ = 0;
+    int noNewVersionWindowShows_ = 0;
     std::optional<std::string> newVersionInfo_;
 };

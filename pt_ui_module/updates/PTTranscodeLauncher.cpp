@@ -2,7 +2,10 @@
 
 #include "frame/KLPTUIMgr.h"
 
+#include "ns/FileManager.h"
 #include "ns/Workspace.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -34,4 +37,47 @@ void PTTranscodeLauncher::launchTranscodeAppWithFilesArray(const std::vector<std
                                        transcodeFlagText(false)};
     arguments.insert(arguments.end(), files.begin(), files.end());
     workspace.launchApplication(kTranscodeBundleIdentifier, arguments);
+}
+
+void PTTranscodeLauncher::launchTranscodeAppWithFileName(const std::string& path, bool shouldPlay)
+{
+    if (path.empty())
+        return;
+    launchTranscodeAppWithFilesArray({path}, 0, shouldPlay);
+}
+
+std::string PTTranscodeLauncher::audioFileInFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    if (folder.empty())
+        return {};
+    std::error_code failed;
+    const fs::path root = fs::canonical(folder, failed);
+    if (failed || !fs::is_directory(root, failed))
+        return {};
+    auto names = ns::FileManager::defaultManager().contentsOfDirectory(root.string());
+    if (!names)
+        return {};
+    for (const std::string& name : *names) {
+        if (name.size() <= 4 || !name.ends_with(".m4a"))
+            continue;
+        // The recording's name may be a link: where it leads must still be
+        // inside the recording folder.
+        const fs::path resolved = fs::canonical(root / name, failed);
+        if (failed || !fs::is_regular_file(resolved, failed))
+            continue;
+        const fs::path relative = resolved.lexically_relative(root);
+        if (relative.empty() || *relative.begin() == ".." || relative.is_absolute())
+            continue;
+        return resolved.string();
+    }
+    return {};
+}
+
+bool PTTranscodeLauncher::playAudioWithFile(const std::string& folder)
+{
+    const std::string audio = audioFileInFolder(folder);
+    if (audio.empty())
+        return false;
+    return ns::Workspace::shared().openFile(audio);
 }

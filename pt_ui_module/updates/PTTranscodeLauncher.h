@@ -20,4 +20,15 @@ public:
     // paths.
     static void launchTranscodeAppWithFilesArray(const std::vector<std::string>& files, int64_t fileID,
                                                  bool shouldPlay);
+    // Starts the transcoder on one recording, to play it or to convert it;
+    // nothing for an empty path, while one runs, or when it is missing.
+    static void launchTranscodeAppWithFileName(const std::string& path, bool shouldPlay);
+    // Opens the recording folder's audio file with its default application:
+    // the first regular file (by name) ending in ".m4a" that, links
+    // resolved, still lies inside the folder. Anything else (an empty or
+    // missing folder, no such file, a link leading out) opens nothing.
+    // Answers whether a file was handed to the desktop.
+    static bool playAudioWithFile(const std::string& folder);
+    // The file playAudioWithFile would open; empty when none qualifies.
+    static std::string audioFileInFolder(const std::string& folder);
 };

@@ -5,5 +5,6 @@
 namespace ns {
 
 inline constexpr const char* ImageNameStopProgressTemplate = "NSStopProgressTemplate";
+inline constexpr const char* ImageNameActionTemplate = "NSActionTemplate";
 
 } // namespace ns

@@ -350,7 +350,9 @@ TEST_F(MainTabsTest, TheAvailableBannerOfHighestPriorityShows)
     tabs()->addBannerItem(high);
     tabs()->addBannerItem(high);
     tabs()->addBannerItem(nullptr);
-    EXPECT_EQ(tabs()->bannerItems().size(), 2u);
+    // Beside the Home tab's own new-version banner, which stays away
+    // until a new version is known.
+    EXPECT_EQ(tabs()->bannerItems().size(), 3u);
     EXPECT_EQ(tabs()->preferredBannerItem(), high.get());
     EXPECT_TRUE(high->isActive());
     EXPECT_FALSE(low->isActive());
@@ -389,8 +391,8 @@ TEST_F(MainTabsTest, CleanUpLeavesNothingObserved)
     tabsRef->setMenuSetting(menu);
     const size_t before = ns::NotificationCenter::defaultCenter().observerCount();
     tabsRef->cleanUp();
-    // The tabs' three, and the Home tab's upcoming pane's call-status one.
-    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 4);
+    // The tabs' three, and the Home tab's two (start type, new version).
+    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 5);
     EXPECT_EQ(tabsRef->homeMgr(), nullptr);
     EXPECT_EQ(tabsRef->widgets(), nullptr);
     EXPECT_EQ(tabsRef->menuSetting(), nullptr);

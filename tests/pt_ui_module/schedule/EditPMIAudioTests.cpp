@@ -4,6 +4,7 @@
 // text, the two-row layout, the keyboard and what a screen reader hears.
 #include "pt_ui_module/schedule/EditPMITestSupport.h"
 
+#include "main_window/KLMainTabsMgr.h"
 #include "schedule/KLAvailableDialinCountryContent.h"
 #include "schedule/KLEditCountriesWindowController.h"
 #include "schedule/KLEditCountryListViews.h"
@@ -390,7 +391,10 @@ TEST_F(EditPMIAudioTest, ArrowsMoveTheChoiceAndTabPassesOnlyTheChosenOne)
     mainWindow()->makeFirstResponder(page()->advanceOptionsButton());
     EXPECT_FALSE(page()->setOptionFirstResponderByArrow(true));
 
-    // Tab: the chosen choice, then what follows the row.
+    // Tab: the chosen choice, then what follows the row. The loop is
+    // geometric over the whole window: the tab under the page (the Home
+    // tab's buttons) is put away so that only the page's views take part.
+    mainMgr()->mainTabsMgr()->tabView()->setHidden(true);
     choose(page()->bothButton());
     ASSERT_TRUE(mainWindow()->makeFirstResponder(page()->attendeeVideoMatrix()));
     mainWindow()->selectNextKeyView();
