@@ -52,7 +52,7 @@
 namespace ptuitest {
 namespace {
 
-constexpr const char* kApp = simcore::SimCVPTAppAPI::kInterface;
+constexpr const char* kHomeApp = simcore::SimCVPTAppAPI::kInterface;
 
 class HomeTabTest : public MainWindowTest {
 protected:
@@ -76,12 +76,12 @@ protected:
     // the change event).
     void callStatus(int64_t status)
     {
-        core().setAnswer(kApp, 3, 0, ns::Value(status));
+        core().setAnswer(kHomeApp, 3, 0, ns::Value(status));
         std::string error;
         ASSERT_TRUE(core().fireEvent("app-event", {"22", std::to_string(status)}, error)) << error;
         runUntilIdle();
     }
-    void directShare(int64_t state) { core().setAnswer(kApp, 3, 40, ns::Value(state)); }
+    void directShare(int64_t state) { core().setAnswer(kHomeApp, 3, 40, ns::Value(state)); }
     size_t callsNamed(const std::string& name)
     {
         size_t count = 0;
@@ -189,10 +189,10 @@ TEST_F(HomeTabTest, ScheduleNeedsTheWebServiceAndTheStartTypeFollowsTheDefault)
     KLHomeMgr* home = openHome();
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(home->scheduleButton()->isEnabled());
-    core().setAnswer(kApp, 1, 63, ns::Value(false));
+    core().setAnswer(kHomeApp, 1, 63, ns::Value(false));
     callStatus(0);
     EXPECT_FALSE(home->scheduleButton()->isEnabled());
-    core().setAnswer(kApp, 1, 63, ns::Value(true));
+    core().setAnswer(kHomeApp, 1, 63, ns::Value(true));
     callStatus(2);
     EXPECT_FALSE(home->scheduleButton()->isEnabled()) << "in a meeting it stays as it was";
     callStatus(0);
@@ -236,7 +236,7 @@ class HomeGridTest : public HomeTabTest {
 protected:
     void check(const HomeGridCase& c)
     {
-        KLHomeMgr* home = openHome([&] { core().setAnswer(kApp, 5, 2, ns::Value(c.roomDevice)); });
+        KLHomeMgr* home = openHome([&] { core().setAnswer(kHomeApp, 5, 2, ns::Value(c.roomDevice)); });
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->callSipButton()->isHidden(), !c.roomDevice);
         EXPECT_EQ(home->callSipTextField()->isHidden(), !c.roomDevice);
@@ -312,7 +312,7 @@ TEST_F(HomeTabTest, OnPremisesWithoutSchedulingHidesScheduleAndCentresShare)
 {
     KLHomeMgr* home = openHome([&] {
         Rnx::CAppContextImp::GetImp()->SetGlobalString("com.meeting.client.isonpremversion", "TRUE");
-        core().setAnswer(kApp, 7, 1, ns::Value(int64_t{0}));
+        core().setAnswer(kHomeApp, 7, 1, ns::Value(int64_t{0}));
     });
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(home->scheduleButton()->isHidden());
@@ -332,7 +332,7 @@ TEST_F(HomeTabTest, EveryButtonReachesItsTarget)
     callStatus(0);
     core().recorder().clear();
     home->startMeetingButton()->performClick();
-    EXPECT_EQ(callsTo(kApp, 3, 16).size(), 1u) << "an instant meeting starts";
+    EXPECT_EQ(callsTo(kHomeApp, 3, 16).size(), 1u) << "an instant meeting starts";
     home->joinMeetingButton()->performClick();
     EXPECT_EQ(callsNamed("JoinMeetingByNumber"), 1u) << "the join dialog through the core";
 
@@ -376,7 +376,7 @@ TEST_F(HomeTabTest, EveryButtonReachesItsTarget)
     core().recorder().clear();
     home->shareScreenButton()->performClick();
     runFor(0.5);
-    auto requests = callsTo(kApp, 3, 39);
+    auto requests = callsTo(kHomeApp, 3, 39);
     ASSERT_FALSE(requests.empty()) << "a direct share was asked for";
     EXPECT_NE(requests.back().arguments[0].toInt64(), 10);
     directShare(20);
@@ -386,7 +386,7 @@ TEST_F(HomeTabTest, EveryButtonReachesItsTarget)
     core().recorder().clear();
     home->shareScreenButton()->performClick();
     runUntilIdle();
-    requests = callsTo(kApp, 3, 39);
+    requests = callsTo(kHomeApp, 3, 39);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].arguments[0].toInt64(), 10) << "the share is cancelled";
     EXPECT_EQ(posted, std::vector<std::string>{KXPTUtilKeys::kNotiPTForceToLeaveCurConf});
