@@ -36,6 +36,7 @@ public:
     void onStopButtonClicked(ns::Object* sender);
     KLButton* pauseButton() const { return pauseButton_.get(); }
     KLButton* stopButton() const { return stopButton_.get(); }
+    ns::TextField* textLabel() const { return label_.get(); }
     void cleanUp();
 
 private:
