@@ -75,8 +75,8 @@ void KXConfButtonContainer::showUnlockButton()
 void KXConfButtonContainer::hideUnlockButton()
 {
     auto protect = ns::protect(this);
-    if (bc::setItemHidden(itemOrNull(kUnpinTag), true))
-        relayoutUI();
+    bc::setItemHidden(itemOrNull(kUnpinTag), true);
+    relayoutUI();
 }
 
 void KXConfButtonContainer::onUnlock(ns::Object*)
@@ -222,8 +222,8 @@ void KXConfButtonContainer::showBacktoSharingButton()
 void KXConfButtonContainer::hideBacktoSharingButton()
 {
     auto protect = ns::protect(this);
-    if (bc::setItemHidden(itemOrNull(kBackToSharingTag), true))
-        relayoutUI();
+    bc::setItemHidden(itemOrNull(kBackToSharingTag), true);
+    relayoutUI();
 }
 
 void KXConfButtonContainer::onBacktoSharingContent(ns::Object*)
@@ -264,13 +264,16 @@ void KXConfButtonContainer::showBandWidthButton()
                                       : kBandwidthNoneKey;
     help->setHelpString(KXBundleHelper::localizedString(key));
     help->setHidden(false);
+    relayoutUI();
 }
 
 void KXConfButtonContainer::hideBandWidthButton()
 {
     ns::View* item = itemOrNull(kBandwidthTag);
-    if (bc::isItemVisible(item))
-        item->setHidden(true);
+    if (!bc::isItemVisible(item))
+        return;
+    item->setHidden(true);
+    relayoutUI();
 }
 
 // --- 1026 Meeting information --------------------------------------------------------------
