@@ -16,6 +16,7 @@
 #include "recording/KLLiveStreamView.h"
 #include "recording/KLRecordingView.h"
 #include "toolbar/KLMeetingInfoWindow.h"
+#include "toolbar/KLQuickStartMgr.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfButtonContainerSupport.h"
 #include "toolbar/KXConfToolbarController.h"
@@ -180,6 +181,18 @@ TEST_F(StatusItemsTest, UnpinShowsWithThePinAndItsClickUnpinsThroughTheCore)
     EXPECT_EQ(calls("IRnxVideoAPI", 3, 1), 1u);
     EXPECT_FALSE(shown(Box::kUnpinTag));
     EXPECT_FALSE(pin->isUnlockBtnShownOnMainWnd());
+}
+
+TEST_F(StatusItemsTest, QuickStartTakesTheUnpinAndCameraItemsAway)
+{
+    registry()->pinVideoMgr()->showUnlockBtnOnMainWnd(true);
+    box()->showCameraButton();
+    ASSERT_TRUE(shown(Box::kUnpinTag));
+    ASSERT_TRUE(shown(Box::kSwitchCameraTag));
+    main()->quickStartMgr()->hideQuickStart();
+    main()->quickStartMgr()->showQuickStart();
+    EXPECT_FALSE(shown(Box::kUnpinTag));
+    EXPECT_FALSE(shown(Box::kSwitchCameraTag));
 }
 
 TEST_F(StatusItemsTest, TheKeypadTargetsARoomSystemOutsideWebinarsGalleryAndWaitingRoom)
