@@ -73,7 +73,6 @@ constexpr const char* kItemBreakoutNoticeKey = "The host has opened Breakout Roo
 constexpr const char* kItemConnectKubiKey = "Connect Kubi";
 constexpr const char* kItemKubiImage = "camera_remote_controller_kubi";
 constexpr const char* kItemBackToSharingKey = "Switch to Sharing Content";
-constexpr const char* kItemOriginalSoundOffKey = "LN_TurnOff_OriginalSound_30742";
 constexpr const char* kItemOriginalSoundOnKey = "LN_TurnOn_OriginalSound_30742";
 constexpr const char* kItemOriginalSoundOptionKey = "LN_Accessibility_OriginalSound_Option_30742";
 constexpr const char* kItemMenuButtonKey = "LN_Accessibility_Menu_Button";
