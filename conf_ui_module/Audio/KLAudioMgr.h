@@ -154,8 +154,11 @@ public:
     ns::Rect joinComputerButtonFrame() const { return {}; }
     bool isNeedShowAudioErrAlertAndTip() const { return false; }
     void checkAudioDeviceState() {}
-    // An audio setting or device changed in the main-window module.
-    void eventChangedWithSubType(int, const ns::Value&) {}
+    // An audio setting or device changed in the main-window module: the
+    // original-sound settings (subtypes 3 and 6) refresh the meeting's
+    // original-sound control. Least form: the audio status, wizard and
+    // device-error subtypes come with the audio settings.
+    void eventChangedWithSubType(int subType, const ns::Value& param);
     bool isAudioDeviceInstalled() const { return true; }
     void installAudioDevice() {}
     bool isCoreAudioJustKilled() const { return false; }

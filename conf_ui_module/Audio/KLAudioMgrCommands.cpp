@@ -10,6 +10,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLUserHelper.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 
@@ -29,6 +30,17 @@ constexpr uint32_t kCommandsAllUsers = 0xFFFFFFFF;
 constexpr int32_t kCommandsAudioTypeNone = 2;
 constexpr int kCommandsTempUnmuteTipTag = 7;
 constexpr const char* kCommandsPushToTalkTimer = "kKLTimerPushToTalk";
+// The main-window module's original-sound setting and microphone choice.
+constexpr int kAudioMgrOriginalSoundSubType = 3;
+constexpr int kAudioMgrOriginalSoundMicSubType = 6;
+
+void audioMgrUpdateOriginalSound()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    if (auto buttons = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr))
+        buttons->updateOriginalSoundButton(true);
+}
 // The bridge event that closes the main-window module's audio settings.
 constexpr int kCommandsBridgeTypeAudio = 2;
 constexpr int kCommandsBridgeSubTypeWizardStarted = 17;
@@ -281,11 +293,18 @@ void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
     updateAudioErrorTipState();
     if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
         main->updateWindowTitle();
+    audioMgrUpdateOriginalSound();
     if (!isJoinAudio())
         return;
     joinedAudioBefore_ = true;
     if (isJoinAudioByTelephone())
         closeAudioInfoWindow();
+}
+
+void KLAudioMgr::eventChangedWithSubType(int subType, const ns::Value&)
+{
+    if (subType == kAudioMgrOriginalSoundSubType || subType == kAudioMgrOriginalSoundMicSubType)
+        audioMgrUpdateOriginalSound();
 }
 
 void KLAudioMgr::startAudioWizard()

@@ -4,6 +4,9 @@
 #include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarController.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxConfContext.h"
@@ -30,7 +33,25 @@ std::optional<std::vector<RnxLiveChannel>> liveStreamChannels()
     return channels;
 }
 
+void liveStreamUpdateIndicator()
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    if (auto buttons = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr))
+        buttons->updateLiveStreamView();
+}
+
 } // namespace
+
+void KLLiveStreamMgr::liveStreamStatusChanged(int)
+{
+    liveStreamUpdateIndicator();
+}
+
+void KLLiveStreamMgr::liveStreamStartTimeOut(int)
+{
+    liveStreamUpdateIndicator();
+}
 
 bool KLLiveStreamMgr::hasLiveOnStream() const
 {

@@ -12,8 +12,10 @@
 
 class KLLiveStreamMgr : public ns::Object {
 public:
-    virtual void liveStreamStatusChanged(int) {}
-    virtual void liveStreamStartTimeOut(int) {}
+    // The core's live-stream status changed, or starting one timed out: the
+    // meeting's live-stream indicator follows.
+    virtual void liveStreamStatusChanged(int status);
+    virtual void liveStreamStartTimeOut(int status);
     virtual void cleanUp() {}
 
     // --- Queries (NO or none without the core's status object) -------------------

@@ -5,6 +5,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
@@ -266,16 +267,26 @@ void KLRecordMgr::updateRecordUI()
     const bool recording = helper->amIRecordingNow();
     KXConfToolbarController* toolbar = recordToolbarController();
     auto view = ns::protect(toolbar ? toolbar->toolbarView() : nullptr);
+    auto buttons = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr);
     if (recording) {
+        if (buttons)
+            buttons->hideRecordingButton();
         if (view)
             view->recordStarted();
         if (auto registry = ns::protect(KXConfUIMgr::sharedUIMgr()))
             registry->onStartRecording();
-    } else if (view) {
-        view->recordStopped();
+    } else {
+        if (buttons && helper->isMeetingRecording())
+            buttons->showRecordingButton();
+        else if (buttons)
+            buttons->hideRecordingButton();
+        if (view)
+            view->recordStopped();
     }
     if (!isCMRConnecting()) {
         if (auto tips = ns::protect(toolbar ? toolbar->tipsMgr() : nullptr))
             tips->hideCMRTip();
     }
+    if (buttons)
+        buttons->updateRecordingView();
 }

@@ -81,10 +81,10 @@ public:
     virtual void showRemindMeetingIsRecordingAlert() {}
     virtual void recordPrivilegeChangedWithUserId(uint32_t) {}
     virtual void recordDidReceiveError(int) {}
-    // Refreshes the recording indicators: the toolbar's record button and
-    // the cloud tip. Least form: the top bar's recording button, the share
-    // controls' indicator and the participants' recording marks follow with
-    // their views.
+    // Refreshes the recording indicators: the toolbar's record button, the
+    // cloud tip and the status items (someone else's recording, my own
+    // recording view). Least form: the share controls' indicator and the
+    // participants' recording marks follow with their views.
     virtual void updateRecordUI();
 
     // --- Lifecycle the registry calls ----------------------------------------------

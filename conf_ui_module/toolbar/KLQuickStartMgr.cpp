@@ -2,6 +2,9 @@
 
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KXConfUIMgr.h"
+#include "frame/main_window/KLMainUIMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarController.h"
 
 #include "ns/View.h"
 
@@ -40,10 +43,19 @@ void KLQuickStartMgr::showQuickStart()
     if (showing_)
         return;
     showing_ = true;
+    auto protect = ns::protect(this);
     updateUI();
     relayoutUI();
     if (view_)
         view_->setHidden(false);
+    // Unpinning and steering a far-end camera mean nothing over quick start.
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    auto toolbar = ns::protect(main ? main->toolbarController() : nullptr);
+    if (!toolbar)
+        return;
+    toolbar->hideUnlockButton();
+    if (auto buttons = ns::protect(toolbar->buttonContainer()))
+        buttons->hideCameraButton();
 }
 
 void KLQuickStartMgr::hideQuickStart()

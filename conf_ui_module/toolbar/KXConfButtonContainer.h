@@ -17,8 +17,12 @@
 
 namespace ns {
 class Event;
+class Menu;
+class MenuItem;
+class Timer;
 }
 
+class KLMeetingInfoWindow;
 class KXConfToolbarController;
 
 class KXConfButtonContainer : public ns::View, public KLMenuDelegate {
@@ -30,6 +34,8 @@ public:
         kUnpinTag = 1000,
         kRecordingIndicatorTag = 1001,
         kCancelSpotlightTag = 1003,
+        kOriginalSoundItemTag = 1017,
+        kOriginalSoundMenuTag = 1018,
         kNoVideoBannerTag = 1006,
         kAttendeeTalkingBannerTag = 1007,
         kSwitchCameraTag = 1010,
@@ -53,17 +59,18 @@ public:
     // the superview. No item is made yet.
     void initWithToolbarController(KXConfToolbarController* controller);
     KXConfToolbarController* toolbarController() const { return controller_; }
-    // Closes its menu and forgets the controller.
+    // Stops the blink and the clock, takes every item away, closes its
+    // menu and forgets the controller.
     void cleanUp()
     {
+        cleanUpStatusItems();
         closeMenu();
         controller_ = nullptr;
     }
 
-    // Least form: the status items of the meeting's start (encryption,
-    // audio watermark, live stream, original sound, clock, name watermark)
-    // come with those items; until then readiness has nothing to set.
-    virtual void onConfReady() {}
+    // The meeting's starting state: encryption, audio watermark, live
+    // stream (its tip once more), original sound, clock, name watermark.
+    virtual void onConfReady();
     // The camera stand and self view follow the participants, then relayout.
     virtual void onUserUpdated();
     // Hidden in the waiting room; the back-to-sharing item leaves a split
@@ -78,20 +85,22 @@ public:
     // x = 10. Returns the item's x and y.
     static ns::Point calculationPosition(int& row, float rowWidth, float rowHeight, float& leave, float width,
                                          float height);
-    virtual bool isMeetingInfoShow() const { return false; }
-    virtual void updateLiveStreamView() {}
-    virtual void updateBandWidthButton(bool) {}
-    virtual void showBOAttendeeUnassignView() {}
-    virtual void hideBOAttendeeUnassignView() {}
-    virtual void showUnlockButton() {}
-    virtual void unlockUser() {}
+    // The meeting information window is open (the toolbar stays shown).
+    virtual bool isMeetingInfoShow() const;
+    virtual void updateLiveStreamView();
+    virtual void updateBandWidthButton(bool relayout);
+    virtual void showBOAttendeeUnassignView();
+    virtual void hideBOAttendeeUnassignView();
+    virtual void showUnlockButton();
+    // Unpins the main window's video, clears the strip's selection (not in
+    // a two-person meeting), hides the unpin item and resets what records.
+    virtual void unlockUser();
     // The no-video-user count button's frame; zero while it has none.
     virtual ns::Rect getNoVideUserButtonFrame() const { return {}; }
-    // Where the live-stream tip (indicator 1) points, and its click. Least
-    // form: the live-stream indicator comes with the status items; until
-    // then there is no rectangle to point at and no channel menu to open.
-    virtual ns::Rect liveStreamTipRect() const { return {}; }
-    virtual void onLiveStreamTipClicked(ns::Object*) {}
+    // Where the live-stream tip (indicator 1) points, in screen points
+    // (zero without a visible indicator in a window), and its click.
+    virtual ns::Rect liveStreamTipRect() const;
+    virtual void onLiveStreamTipClicked(ns::Object* sender);
 
     // A left, right or other mouse-down outside an open menu (the
     // no-video-user menu, the live-stream indicator's channel menu) closes it.
@@ -126,38 +135,114 @@ public:
     void hideActiveTalkingViewForAttendee() { attendeeTalkingUserId_ = 0; }
     uint32_t attendeeTalkingUserId() const { return attendeeTalkingUserId_; }
 
-    // The meeting became ready: the webinar broadcast button follows.
-    virtual void updateBroadcastView() {}
-    // A webinar left its practice session and is broadcast.
-    virtual void webinarBroadcasted() {}
-    // The lead-mode button follows the active video or the lead mode.
-    virtual void updateLeaderShipStatus(bool) {}
-    // The room-system keypad button follows the active video.
-    virtual void updateKeypad(bool) {}
-    // The far-end camera control button follows the camera's state.
-    virtual void updateKubiButton() {}
-    // Least form: the encryption, audio watermark, back-to-sharing, unpin and
-    // meeting information items come with the status items; until then
-    // there is no item to show or hide with the toolbar.
-    virtual void updateE2EView(bool) {}
-    virtual void updateAudioWatermarkView(bool) {}
-    virtual void updateBacktoSharingButton(bool) {}
-    virtual void updateUnlockButton(bool) {}
-    virtual void updateMeetingInfoButton() {}
-    // The meeting-time clock follows its setting.
-    virtual void updateTimeClockStatus() {}
+    // The webinar's practice-session bar (with its broadcast button) for
+    // its host and co-hosts.
+    virtual void updateBroadcastView();
+    // A webinar left its practice session: the bar stays without its button.
+    virtual void webinarBroadcasted();
+    // The cancel-spotlight item follows the spotlight, my role and the gallery.
+    virtual void updateLeaderShipStatus(bool relayout);
+    // The room-system keypad item follows the pinned, spotlighted or active video.
+    virtual void updateKeypad(bool relayout);
+    // The dial-in pad opened (YES) or closed: the keypad item's title.
+    virtual void resetKeypadTitle(bool shown);
+    // The camera-stand item follows the active video's stand.
+    virtual void updateKubiButton();
+    bool shouldShowKubiButton() const;
+    // The items that disappear with the toolbar (YES: relay out here).
+    virtual void updateE2EView(bool relayout);
+    virtual void updateAudioWatermarkView(bool relayout);
+    virtual void updateBacktoSharingButton(bool relayout);
+    virtual void updateUnlockButton(bool relayout);
+    virtual void updateMeetingInfoButton();
+    // The connected-time clock (or the breakout countdown) follows its setting.
+    virtual void updateTimeClockStatus();
+    // Once a second while shown: the clock's text, width and description.
+    void updateTimeClock();
+    // The confidential name watermark of the meeting.
+    virtual void updateWatermarkName();
+    // The original-sound control (YES: relay out here).
+    virtual void updateOriginalSoundButton(bool relayout);
+    // The own recording view follows my recording.
+    virtual void updateRecordingView();
+    // The meeting topic changed: an open information window follows.
+    virtual void resetMeetingInfoTopic();
 
-    // Far-end camera control: the switch-camera button of the camera I
-    // steer, and the unpin button (the buttons come with the toolbar).
-    virtual void updateCameraButton() {}
+    // Far-end camera control: the switch-camera item of the camera the
+    // active video shows.
+    virtual void updateCameraButton();
     // Self view is offered outside the gallery while my video is hidden;
     // made on first update, always relays out.
     virtual void updateShowSelfView();
     void onSwitchShowMyselfView(ns::Object* sender);
-    virtual void showCameraButton() { cameraButtonShown_ = true; }
-    virtual void hideCameraButton() { cameraButtonShown_ = false; }
-    bool isCameraButtonShown() const { return cameraButtonShown_; }
-    virtual void hideUnlockButton() {}
+    virtual void showCameraButton();
+    virtual void hideCameraButton();
+    bool isCameraButtonShown() const;
+    virtual void hideUnlockButton();
+
+    // --- Show and hide of the status items --------------------------------------------
+    // Shows create a missing item; hides do nothing without one. Which of
+    // them relay out is each item's own rule.
+    void showLeaderModeButton();
+    void hideLeaderModeButton();
+    void showE2EView();
+    void hideE2EView();
+    void showAudioWatermarkView();
+    void hideAudioWatermarkView();
+    void showBandWidthButton();
+    void hideBandWidthButton();
+    void showBacktoSharingButton();
+    void hideBacktoSharingButton();
+    void showMeetingInfoButton();
+    void hideMeetingInfoButton();
+    void showKeypadButton();
+    void hideKeypadButton();
+    void showKubiButton();
+    void hideKubiButton();
+    void showBroadcastView();
+    void hideBroadcastView();
+    void showLiveStreamView();
+    void hideLiveStreamView();
+    void showLiveStreamTip();
+    void showTimeClock();
+    void hideTimeClock();
+    void showWatermarkName();
+    void hideWatermarkName();
+    void showOriginalSoundButton();
+    void hideOriginalSoundButton();
+    // Someone else records the meeting: the blinking indicator.
+    virtual void showRecordingButton();
+    virtual void hideRecordingButton();
+    void showRecordingView();
+    void hideRecordingView();
+
+    // --- Clicks ----------------------------------------------------------------------------
+    void onUnlock(ns::Object* sender);
+    void onLeaderMode(ns::Object* sender);
+    void onBacktoSharingContent(ns::Object* sender);
+    void onCameraButtonClicked(ns::Object* sender);
+    void onKubiButtonClicked(ns::Object* sender);
+    void onKeypadButtonClicked(ns::Object* sender);
+    void onOriginalSoundButtonClicked(ns::Object* sender);
+    void onOriginalSoundMenuClicked(ns::Object* sender);
+    void onOriginalSoundMenuAction(ns::MenuItem* item);
+    void onMeetingInfoButtonClicked(ns::Object* sender);
+    // The microphones that may always use original sound; null without the
+    // core audio interface or microphones.
+    ns::Ref<ns::Menu> getOriginalSoundMenu();
+
+    // --- The recording blink (0.5 s) ------------------------------------------------------
+    void startTimer();
+    void stopTimer();
+    // Neither the indicator nor the own recording view shows.
+    bool shouldStopTimer() const;
+    void onTimer();
+    ns::Timer* timer() const { return timer_.get(); }
+    int32_t ticket() const { return ticket_; }
+    void setTicket(int32_t ticket) { ticket_ = ticket; }
+    KLMeetingInfoWindow* meetingInfoWindow() const { return meetingInfoWindow_.get(); }
+    // The clock's handler on the shared 1.0 s timer.
+    static constexpr const char* kClockTimerName = "kKLTimerConfClockTime";
 
     // The recording view (tag kRecordingViewTag) shows its action buttons
     // (pause, stop) only while the toolbar shows; nothing while the view is
@@ -168,6 +253,9 @@ public:
 
 private:
     void addShowSelfViewButton();
+    // The items' own clean-up and the timers', before the banners go.
+    void cleanUpStatusItems();
+    ns::View* itemOrNull(int tag) const;
 
     KXConfToolbarController* controller_ = nullptr;
     ns::Ref<KLMenu> noVideoUserMenu_;
@@ -175,5 +263,9 @@ private:
     std::string noVideoTalkingUserName_;
     uint32_t noVideoTalkingUserId_ = 0;
     uint32_t attendeeTalkingUserId_ = 0;
-    bool cameraButtonShown_ = false;
+    ns::Ref<ns::Timer> timer_;
+    int32_t ticket_ = 0;
+    bool isLiveSteamTipShowed_ = false;
+    int32_t prevClockWidth_ = 0;
+    ns::Ref<KLMeetingInfoWindow> meetingInfoWindow_;
 };

@@ -498,10 +498,34 @@ void KXConfToolbarController::updateCCOptionWindow()
     cc->showCCOptionWindow(toolbar ? toolbar->buttonFrameWithTag(KXConfToolbarView::kTagCC) : ns::Rect());
 }
 
-void KXConfToolbarController::updateBacktoSharingButton(bool)
+void KXConfToolbarController::showBacktoSharingButton()
 {
-    if (!KXConfHelper::sharedConfHelper()->isReceivingSharing2MainWnd())
-        backToSharingShown_ = false;
+    if (auto container = buttonContainer_)
+        container->showBacktoSharingButton();
+}
+
+void KXConfToolbarController::hideBacktoSharingButton()
+{
+    if (auto container = buttonContainer_)
+        container->hideBacktoSharingButton();
+}
+
+void KXConfToolbarController::updateBacktoSharingButton(bool relayout)
+{
+    if (auto container = buttonContainer_)
+        container->updateBacktoSharingButton(relayout);
+}
+
+bool KXConfToolbarController::isBacktoSharingButtonShown() const
+{
+    ns::View* item = buttonContainer_ ? buttonContainer_->viewWithTag(KXConfButtonContainer::kBackToSharingTag) : nullptr;
+    return item && !item->isHidden();
+}
+
+void KXConfToolbarController::resetMeetingInfoTopic()
+{
+    if (auto container = buttonContainer_)
+        container->resetMeetingInfoTopic();
 }
 
 // --- Queries ------------------------------------------------------------------------------------

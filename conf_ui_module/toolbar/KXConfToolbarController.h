@@ -217,9 +217,8 @@ public:
 
     // The toolbar's support menu and dialogs close.
     virtual void closeAllSupportDialog();
-    // Least form: the meeting information panel's topic editing is not
-    // built yet, so there is no topic to reset.
-    virtual void resetMeetingInfoTopic() {}
+    // The meeting's topic changed: an open meeting information window follows.
+    virtual void resetMeetingInfoTopic();
     // The tips manager's self-closing notices, in the named font (the
     // notice's own where it is missing), on a screen (null: the meeting
     // window's).
@@ -227,14 +226,12 @@ public:
                              ns::Screen* screen);
     virtual void closeTipWithString(const std::string& text);
 
-    // --- The button container's back-to-sharing button ---------------------------------------------
+    // --- The button container's back-to-sharing item (passed on to it) ----------------------------
     bool isSharingShown() const { return isSharingShown_; }
-    virtual void showBacktoSharingButton() { backToSharingShown_ = true; }
-    virtual void hideBacktoSharingButton() { backToSharingShown_ = false; }
-    // Without a received share in the meeting window there is nothing to go
-    // back to.
+    virtual void showBacktoSharingButton();
+    virtual void hideBacktoSharingButton();
     virtual void updateBacktoSharingButton(bool relayout);
-    bool isBacktoSharingButtonShown() const { return backToSharingShown_; }
+    bool isBacktoSharingButtonShown() const;
     bool isMainWindowShown() const { return !mainWindowIsHidden_; }
 
     // How often the Q&A and poll buttons were refreshed, and whether the last
@@ -282,7 +279,6 @@ private:
     bool animationFadesIn_ = false;
     bool prevMouseIsInWindow_ = true;
     bool isSharingShown_ = false;
-    bool backToSharingShown_ = false;
     int qaButtonUpdates_ = 0;
     int pollButtonUpdates_ = 0;
     bool closedCaptionButtonOn_ = false;

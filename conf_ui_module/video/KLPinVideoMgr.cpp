@@ -5,6 +5,7 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "frame/second_window/KLAuxWindowMainViewController.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "video/KXConfVideoActiveFrameViewController.h"
 
 #include "core/IRnxConfMgrAPI.h"
@@ -37,6 +38,12 @@ bool KLPinVideoMgr::isSecSelectedUser(uint32_t userId) const
 {
     IRnxVideoAPI* video = KLConfHelper::getVideoApi();
     return video && video->IsUserPinnedFor2ndScreen(userId) != 0;
+}
+
+bool KLPinVideoMgr::hasPinUserOnMainWnd() const
+{
+    IRnxVideoAPI* video = KLConfHelper::getVideoApi();
+    return video && video->IsAnyUserPinned() != 0;
 }
 
 bool KLPinVideoMgr::canPinVideoByUserId(uint32_t userId) const
@@ -87,6 +94,19 @@ void KLPinVideoMgr::unpinAuxWnd()
         return;
     video->PinUserFor2ndScreen(0, 0);
     showUnlockBtnOnAuxWnd(false);
+}
+
+void KLPinVideoMgr::showUnlockBtnOnMainWnd(bool show)
+{
+    unlockBtnOnMainWnd_ = show;
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    auto toolbar = ns::protect(main ? main->toolbarController() : nullptr);
+    if (!toolbar)
+        return;
+    if (show)
+        toolbar->showUnlockButton();
+    else
+        toolbar->hideUnlockButton();
 }
 
 void KLPinVideoMgr::showUnlockBtnOnAuxWnd(bool show)

@@ -17,6 +17,8 @@ public:
     // without the video interface.
     bool isSelectedUser(uint32_t userId) const;
     bool isSecSelectedUser(uint32_t userId) const;
+    // Video slot 2: a participant is pinned in the main window.
+    bool hasPinUserOnMainWnd() const;
     // The participant is in the meeting, not on the telephone only, and
     // sends video or is pinned already.
     virtual bool canPinVideoByUserId(uint32_t userId) const;
@@ -35,10 +37,11 @@ public:
     virtual void pinToAuxWnd(uint32_t userId);
     virtual void unpinAuxWnd();
 
-    // Whether the unpin button of the main / second window should show; the
-    // second window's content view shows or hides its button and places its
-    // keypad button again.
-    void showUnlockBtnOnMainWnd(bool show) { unlockBtnOnMainWnd_ = show; }
+    // Whether the unpin button of the main / second window should show: the
+    // main window's toolbar shows or hides its unpin item; the second
+    // window's content view shows or hides its button and places its keypad
+    // button again.
+    void showUnlockBtnOnMainWnd(bool show);
     void showUnlockBtnOnAuxWnd(bool show);
     bool isUnlockBtnShownOnMainWnd() const { return unlockBtnOnMainWnd_; }
     bool isUnlockBtnShownOnAuxWnd() const { return unlockBtnOnAuxWnd_; }

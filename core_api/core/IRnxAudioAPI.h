@@ -88,6 +88,12 @@ public:
     virtual int IsOriginalSoundChangeable(int32_t which) = 0;
     // Slot 96: the microphone set to always use original sound; empty for none.
     virtual Rnx::CStringT<char> GetOriginalSoundMicrophoneId(int32_t which) = 0;
+    // Slot 97: original sound is on for my microphone.
+    virtual int IsOriginalSoundOn() = 0;
+    // Slot 98: turns original sound on (1) or off (0).
+    virtual void EnableOriginalSound(int32_t on) = 0;
+    // Slot 99: the microphone that always uses original sound (empty: none).
+    virtual void SetOriginalSoundMicrophoneId(const Rnx::CStringT<char>& deviceId) = 0;
 
 protected:
     ~IRnxAudioAPI() = default;

@@ -262,7 +262,8 @@ public:
     virtual int ShouldShowVideoPreviewBeforeJoin() = 0;
     // Slot 243: the meeting can be joined at once (0: the waiting UI shows).
     virtual int CanJoinMeetingDirectly() = 0;
-    CV_RESERVED_SLOT(244)
+    // Slot 244: the webinar's practice-session feature is on.
+    virtual int IsPracticeSessionFeatureOn() = 0;
     // Slot 245.
     virtual int IsAudioWatermarkEnabled() = 0;
     // Slot 246.

@@ -152,7 +152,9 @@ public:
     virtual IRnxUserList* GetRemoteControlUserList() = 0;
     // Slot 101: the current meeting's facts and options.
     virtual IRnxConfContext* GetConfContext() = 0;
-    CV_RESERVED_SLOT(102) CV_RESERVED_SLOT(103) CV_RESERVED_SLOT(104) CV_RESERVED_SLOT(105)
+    // Slot 102: the user's setting to show the connected time in meetings.
+    virtual int IsShowMeetingTimeOn() = 0;
+    CV_RESERVED_SLOT(103) CV_RESERVED_SLOT(104) CV_RESERVED_SLOT(105)
     CV_RESERVED_SLOT(106) CV_RESERVED_SLOT(107)
     // Slot 108: the outcome of a call to a room system (callers pass 0 and the core's
     // value).

@@ -75,7 +75,9 @@ public:
     virtual int HasHostInMeeting() = 0;
     // Slot 31: seconds since the meeting started.
     virtual int32_t GetMeetingDuration() = 0;
-    CV_RESERVED_SLOT(32) CV_RESERVED_SLOT(33)
+    // Slot 32: seconds of the meeting so far (1: my own connected time).
+    virtual int32_t GetElapsedSeconds(int32_t which) = 0;
+    CV_RESERVED_SLOT(33)
     CV_RESERVED_SLOT(34) CV_RESERVED_SLOT(35) CV_RESERVED_SLOT(36) CV_RESERVED_SLOT(37)
     CV_RESERVED_SLOT(38) CV_RESERVED_SLOT(39)
     // Slot 40: the cloud recording is still connecting.

@@ -231,6 +231,16 @@ class KLHelpButton : public KLButton {
 public:
     explicit KLHelpButton(ns::Rect frame = {});
     std::string className() const override { return "KLHelpButton"; }
+    // The help text, shown as the button's tool tip.
+    const std::string& helpString() const { return helpString_; }
+    void setHelpString(const std::string& text)
+    {
+        helpString_ = text;
+        setToolTip(text);
+    }
+
+private:
+    std::string helpString_;
 };
 
 class KLPTRoundImageView : public ns::ImageView {

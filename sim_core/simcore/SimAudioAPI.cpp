@@ -1,4 +1,7 @@
 #include "simcore/SimAudioAPI.h"
+#include "simcore/SimCore.h"
+
+#include <string>
 
 namespace simcore {
 
@@ -164,6 +167,24 @@ Rnx::CStringT<char> SimAudioAPI::GetOriginalSoundMicrophoneId(int32_t which)
 {
     site_.record(96, "GetOriginalSoundMicrophoneId", {which});
     return Rnx::CStringT<char>(site_.answer(96, "").toString().c_str());
+}
+
+int SimAudioAPI::IsOriginalSoundOn()
+{
+    return site_.answerInt(97, "IsOriginalSoundOn", {}, 0);
+}
+
+void SimAudioAPI::EnableOriginalSound(int32_t on)
+{
+    site_.record(98, "EnableOriginalSound", {on});
+    site_.core().setAnswer(kInterface, 0, 97, on != 0 ? 1 : 0);
+}
+
+void SimAudioAPI::SetOriginalSoundMicrophoneId(const Rnx::CStringT<char>& deviceId)
+{
+    const std::string id = deviceId.GetString();
+    site_.record(99, "SetOriginalSoundMicrophoneId", {id});
+    site_.core().setAnswer(kInterface, 0, 96, id);
 }
 
 } // namespace simcore

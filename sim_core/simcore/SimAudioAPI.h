@@ -51,6 +51,11 @@ public:
     int32_t GetMicrophoneStatus(Rnx::CStringT<char>& name) override;
     int IsOriginalSoundChangeable(int32_t which) override;
     Rnx::CStringT<char> GetOriginalSoundMicrophoneId(int32_t which) override;
+    // Switching original sound and choosing its microphone change what
+    // slots 97 and 96 answer afterwards, as the core's own state does.
+    int IsOriginalSoundOn() override;
+    void EnableOriginalSound(int32_t on) override;
+    void SetOriginalSoundMicrophoneId(const Rnx::CStringT<char>& deviceId) override;
 
 private:
     // The status slots: the table answers a number, or [status, name].

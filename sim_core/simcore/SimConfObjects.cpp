@@ -679,6 +679,11 @@ int SimConfContext::CanJoinMeetingDirectly()
     return site_.answerInt(243, "CanJoinMeetingDirectly", {}, 1);
 }
 
+int SimConfContext::IsPracticeSessionFeatureOn()
+{
+    return site_.answerInt(244, "IsPracticeSessionFeatureOn", {}, 0);
+}
+
 int SimConfContext::IsMeetingUIDeferred()
 {
     return site_.answerInt(151, "IsMeetingUIDeferred", {}, 0);
@@ -854,6 +859,11 @@ int SimConfStatus::HasHostInMeeting()
 int32_t SimConfStatus::GetMeetingDuration()
 {
     return site_.answerInt(31, "GetMeetingDuration", {}, 0);
+}
+
+int32_t SimConfStatus::GetElapsedSeconds(int32_t which)
+{
+    return site_.answerInt(32, "GetElapsedSeconds", {which}, 0);
 }
 
 int32_t SimConfStatus::GetFollowLayoutFlags()

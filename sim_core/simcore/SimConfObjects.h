@@ -192,6 +192,7 @@ public:
     int NeedShowAttendeeNumber() override;
     int HasHostInMeeting() override;
     int32_t GetMeetingDuration() override;
+    int32_t GetElapsedSeconds(int32_t which) override;
     int32_t GetFollowLayoutFlags() override;
     // Recorded with its two arguments.
     void SetSharingLayoutMode(int8_t gallery, int32_t layoutMode) override;
@@ -284,6 +285,7 @@ public:
     int IsCameraControlSupported() override;
     // Default 1: the meeting is joined without the waiting UI.
     int CanJoinMeetingDirectly() override;
+    int IsPracticeSessionFeatureOn() override;
     int IsDirectShareClient() override;
     int IsShareDefaultMonitorOnReady() override;
     int IsLeaveFeedbackHidden() override;

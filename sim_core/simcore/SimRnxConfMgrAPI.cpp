@@ -419,6 +419,11 @@ int SimRnxConfMgrAPI::IsMeetingWithoutVideo()
     return site_.answerInt(127, "IsMeetingWithoutVideo", {}, 0);
 }
 
+int SimRnxConfMgrAPI::IsShowMeetingTimeOn()
+{
+    return site_.answerInt(102, "IsShowMeetingTimeOn", {}, 0);
+}
+
 int SimRnxConfMgrAPI::IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid)
 {
     return site_.answerInt(128, "IsOriginalOrAltHostByJID", {confStringArgument(jid)}, 0);

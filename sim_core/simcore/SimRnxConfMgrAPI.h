@@ -156,6 +156,7 @@ public:
     void SignInToJoin() override;
     int IsNoOneSendingVideo() override;
     int IsMeetingWithoutVideo() override;
+    int IsShowMeetingTimeOn() override;
     int IsOriginalOrAltHostByJID(const Rnx::CStringT<char>& jid) override;
     int CanSaveChat() override;
     void LogClientAction(const Rnx::CStringT<char>& category, const Rnx::CStringT<char>& action,

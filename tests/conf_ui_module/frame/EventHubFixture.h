@@ -50,6 +50,7 @@
 #include "toolbar/KXConfInfoViewController.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfFullScreenTipWindowController.h"
+#include "toolbar/KXConfButtonContainerSupport.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
 #include "video/KLConfBaseVideoView.h"
@@ -428,17 +429,6 @@ struct RecordingLoader : KXConfUILoader {
     Calls& calls;
 };
 
-struct RecordingButtons : KXConfButtonContainer {
-    explicit RecordingButtons(Calls& c) : calls(c) {}
-    EVENTHUB_RECORD0(updateBroadcastView, "buttons.")
-    EVENTHUB_RECORD0(webinarBroadcasted, "buttons.")
-    EVENTHUB_RECORD1(updateLeaderShipStatus, "buttons.", bool)
-    EVENTHUB_RECORD1(updateKeypad, "buttons.", bool)
-    EVENTHUB_RECORD0(updateKubiButton, "buttons.")
-    EVENTHUB_RECORD0(updateTimeClockStatus, "buttons.")
-    Calls& calls;
-};
-
 // A notice on screen as the tips manager shows it: a self-closing one
 // ("showWithTip") or one the user closes ("showManualCloseTip").
 struct ShownTip {
@@ -576,11 +566,6 @@ protected:
         toolbar->setTipsMgr(tips_);
         main->setToolbarController(toolbar);
         toolbar->init();
-        if (auto container = ns::protect(toolbar->buttonContainer())) {
-            container->cleanUp();
-            container->removeFromSuperview();
-        }
-        toolbar->setButtonContainer(ns::make<RecordingButtons>(calls_));
         // Its buttons show the meeting as it starts.
         toolbar->updateUI();
         // The share manager's remote-control manager is the received-share
@@ -696,6 +681,47 @@ protected:
             out += std::string(out.empty() ? "" : "; ") + (toolbarSpansWindow() ? "spans the window" : "out of place");
         return out;
     }
+    // The status items over the video that the hub's notices refresh, by
+    // name, those shown.
+    std::string statusItemsShow() const
+    {
+        static constexpr struct {
+            int tag;
+            const char* name;
+        } kItems[] = {{KXConfButtonContainer::kCancelSpotlightTag, "cancel spotlight"},
+                      {KXConfButtonContainer::kBroadcastBarTag, "practice bar"},
+                      {KXConfButtonContainer::kCameraStandTag, "camera stand"},
+                      {KXConfButtonContainer::kClockTag, "clock"},
+                      {KXConfButtonContainer::kKeypadTag, "keypad"}};
+        KXConfToolbarController* toolbar = registry_->mainUIMgr()->toolbarController();
+        KXConfButtonContainer* box = toolbar ? toolbar->buttonContainer() : nullptr;
+        std::string out;
+        for (const auto& item : kItems) {
+            ns::View* view = box ? box->viewWithTag(item.tag) : nullptr;
+            if (view && !view->isHidden())
+                out += std::string(out.empty() ? "" : ", ") + item.name;
+        }
+        return out.empty() ? "none" : out;
+    }
+    // Shows these status items as a stale state that a refresh corrects,
+    // and notes each change of the items among the calls from here on.
+    void showStatusItems(std::vector<int> tags)
+    {
+        KXConfToolbarController* toolbar = registry_->mainUIMgr()->toolbarController();
+        KXConfButtonContainer* box = toolbar ? toolbar->buttonContainer() : nullptr;
+        for (int tag : {KXConfButtonContainer::kCancelSpotlightTag, KXConfButtonContainer::kBroadcastBarTag,
+                        KXConfButtonContainer::kCameraStandTag, KXConfButtonContainer::kClockTag,
+                        KXConfButtonContainer::kKeypadTag}) {
+            if (ns::View* item = box ? box->viewWithTag(tag) : nullptr)
+                item->setHidden(true);
+        }
+        for (int tag : tags) {
+            if (ns::View* item = box ? buttoncontainer::addItem(*box, tag) : nullptr)
+                item->setHidden(false);
+        }
+        calls_.watch("buttons", [this] { return statusItemsShow(); });
+    }
+
     // The buttons show what no refresh would ("stale") and, with layout,
     // the toolbar is out of place, so that a refresh shows in what it
     // shows; from here on calls_ notes each change among the calls.

@@ -8,6 +8,7 @@
 #include "frame/entry/KXConfEventHandler.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/second_window/KLAuxUIMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarView.h"
 #include "video/KLBandWidthLimitMgr.h"
 
@@ -188,15 +189,19 @@ TEST_F(NotificationHubTest, TheEndOfARosterBatchRefreshesEverythingOnceAndAUserU
                       "side.updateParticipantTitle", "ui.updateVideoWithId(9,10)", "plist.onPanelistUserUpdate(9)",
                       "toolbar: Participants (3); stale; out of place", "side.updateParticipantTitle"};
     EXPECT_EQ(calls_, expected);
+    showStatusItems({KXConfButtonContainer::kCancelSpotlightTag, KXConfButtonContainer::kBroadcastBarTag,
+                     KXConfButtonContainer::kCameraStandTag});
     conf().user(1)->set(37, 1);
     core().setAnswer("IRnxConfStatus", 0, 2, 1);
     core().setAnswer("IRnxConfStatus", 0, 30, 1);
     runFor(0.2);
     calls_.noteViews();
-    expected.insert(expected.end(), {"buttons.updateLeaderShipStatus(1)", "buttons.updateBroadcastView",
-                                     "toolbar: Manage Participants (3); End Meeting; spans the window", "fit.updateUI",
+    expected.insert(expected.end(), {// The host's refresh: spotlight and practice bar (shown
+                                     // stale) go.
+                                     "toolbar: Manage Participants (3); End Meeting; spans the window",
+                                     "buttons: camera stand", "fit.updateUI",
                                      // The status row's user update asks its camera stand.
-                                     "buttons.updateKubiButton", "plist.updateAllUsersData(1)",
+                                     "buttons: none", "plist.updateAllUsersData(1)",
                                      "remotelist.updateUI", "ui.updateVideoList"});
     EXPECT_EQ(calls_, expected);
 }
@@ -469,7 +474,8 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
         {3, 11, {}, {}, {"loader.leaveConfWithoutConfirm"}},
         {3, 12, ns::Value(6), {}, {"plist.userFeedbackChangedById(6)"}},
         {3, 12, ns::Value("6"), {}, {}},
-        {3, 18, {}, {}, {"buttons.updateTimeClockStatus", "fit.updateTimeClockStatus"}},
+        // The clock shown stale goes: the setting is off.
+        {3, 18, {}, {}, {"buttons: none", "fit.updateTimeClockStatus"}},
         {3, 20, {}, {}, {"main.switchSplitViewFromMenu"}},
         // The 49-video setting changed: 0.5 s later the gallery is laid out again.
         {3, 22, {}, withGallery, {}, {"gallery: 2 cells: 5; in place"}},
@@ -490,6 +496,7 @@ TEST_F(NotificationHubTest, BridgeEventsFromTheMainWindowModuleReachTheirManager
             c.given();
         watchGallery({5}, true);
         watchStaleToolbar({}, true);
+        showStatusItems({KXConfButtonContainer::kClockTag});
         calls_.clear();
         auto meeting = meetingSide();
         ASSERT_TRUE(meeting);

@@ -11,6 +11,7 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 #include "toolbar/KXConfToolbarView.h"
 
@@ -82,9 +83,22 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
         conf().addUser(5, "Me");
         setOwnUsers({5});
     };
-    auto twoUsers = [this] {
+    // The status items shown stale before the notice, after what else is given.
+    auto also = [this](std::function<void()> given, std::vector<int> tags) {
+        return [this, given, tags] {
+            given();
+            showStatusItems(tags);
+        };
+    };
+    // The spotlight item refreshes only for a known me.
+    auto me = [this] {
+        conf().addUser(1, "Me");
+        setMyUserId(1);
+    };
+    auto twoUsersWithMe = [this] {
         conf().addUser(1, "Me");
         conf().addUser(2, "Bo");
+        setMyUserId(1);
     };
     const RowCase cases[] = {
         // My video refreshes the video button (not laid out) before the share
@@ -100,41 +114,45 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
              hideSlot("IRnxConfMgrAPI", 76);
          },
          {}},
-        {"broadcast", kNotiPracticeStatusChanged, {}, {}, {"buttons.webinarBroadcasted", "fit.updateUI"}},
+        // The webinar is broadcast: its bar stays, without its button.
+        {"broadcast", kNotiPracticeStatusChanged, {}, {}, {"buttons: practice bar", "fit.updateUI"}},
         {"still practising", kNotiPracticeStatusChanged, {}, [this] { core().setAnswer("IRnxConfStatus", 0, 16, 1); }, {}},
         {"broadcast without status", kNotiPracticeStatusChanged, {}, [this] { hideSlot("IRnxConfMgrAPI", 76); },
-         {"buttons.webinarBroadcasted", "fit.updateUI"}},
+         {"buttons: practice bar", "fit.updateUI"}},
         {"view-only count", kNotiViewOnlyUserCountChanged, {}, {},
          {"plist.viewOnlyUserCountChanged", "side.updateParticipantTitle",
           "toolbar: stale; Participants; spans the window",
           "polls.voteUserCountChanged"}},
-        {"camera control", kNotiFECCUpdate, param(5), {}, {"buttons.updateKubiButton"}},
+        // The status items refresh: a stand shown stale goes when none is connected.
+        {"camera control", kNotiFECCUpdate, param(5), also([] {}, {KXConfButtonContainer::kCameraStandTag}),
+         {"buttons: none"}},
         {"annotation not supported", kNotiNotSupportAnnotationUserJoined, {}, {},
          {"alert.showNotSupportAnnotationUserJoinAlert"}},
         // The toolbar hears the same notice after the hub and refreshes the
         // spotlight mark again with its tip.
-        {"lead mode", kNotiLeadModeButtonStatusChange, {}, {},
-         {"buttons.updateLeaderShipStatus(1)", "buttons.updateLeaderShipStatus(1)"}},
-        {"lead mode of two", kNotiLeadModeButtonStatusChange, {}, twoUsers,
-         {"buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser", "strip.updateVideoUsers",
-          "buttons.updateLeaderShipStatus(1)"}},
+        {"lead mode", kNotiLeadModeButtonStatusChange, {}, also(me, {KXConfButtonContainer::kCancelSpotlightTag}),
+         {"buttons: none"}},
+        {"lead mode of two", kNotiLeadModeButtonStatusChange, {},
+         also(twoUsersWithMe, {KXConfButtonContainer::kCancelSpotlightTag}),
+         {"buttons: none", "strip.updateFloatVideoUser", "strip.updateVideoUsers"}},
         // The meeting's speaker view follows first and tells the strip.
-        {"speaker", kNotiUserActiveVideo, param(5), {}, {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)"}},
+        {"speaker", kNotiUserActiveVideo, param(5), also(me, {KXConfButtonContainer::kCancelSpotlightTag}),
+         {"strip.updateFloatVideoUser", "buttons: none"}},
+        // The keypad follows the speaker too, unless I am out of silent mode.
         {"speaker seen by me", kNotiUserActiveVideo, param(5),
-         [this] {
+         also([this] {
              conf().addUser(1, "Me");
              setMyUserId(1);
-         },
-         {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)", "buttons.updateKeypad(1)"}},
+         }, {KXConfButtonContainer::kKeypadTag}),
+         {"strip.updateFloatVideoUser", "buttons: none"}},
         {"speaker seen by me out of silent mode", kNotiUserActiveVideo, param(5),
-         [this] {
+         also([this] {
              conf().addUser(1, "Me").set(31, 1);
              setMyUserId(1);
-         },
-         {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)"}},
-        {"speaker of two", kNotiUserActiveVideo, param(2), twoUsers,
-         {"strip.updateFloatVideoUser", "buttons.updateLeaderShipStatus(1)", "strip.updateFloatVideoUser",
-          "strip.updateVideoUsers"}},
+         }, {KXConfButtonContainer::kKeypadTag}),
+         {"strip.updateFloatVideoUser"}},
+        {"speaker of two", kNotiUserActiveVideo, param(2), also(twoUsersWithMe, {KXConfButtonContainer::kCancelSpotlightTag}),
+         {"strip.updateFloatVideoUser", "buttons: none", "strip.updateFloatVideoUser", "strip.updateVideoUsers"}},
         {"personal link", kNotiConfConfirmVanityURLSelect, {}, {}, {"loader.showVanityURLSelectWindow"}},
         // The meeting's video lays the video button out again first.
         {"camera device", "Noti_Device_cam", {{"Param_Device_Info_Ret", 2}}, {},
@@ -153,6 +171,7 @@ TEST_F(NotificationHubViewTest, RowsReachTheToolbarsPartsAndTheirFeaturesInOrder
         for (const auto& user : std::vector<uint32_t>{1, 2, 5, 9})
             conf().removeUser(user);
         setMyUserId(0);
+        showStatusItems({});
         if (c.given)
             c.given();
         watchStaleToolbar({KXConfToolbarView::kTagVideo, KXConfToolbarView::kTagParticipants}, true);
@@ -213,6 +232,7 @@ TEST_F(NotificationHubViewTest, VideoStatusBurstsRefreshOnceHalfASecondAfterTheL
     // which the recording follows.
     watchGallery({5, 6});
     watchStaleToolbar({KXConfToolbarView::kTagLeave});
+    showStatusItems({KXConfButtonContainer::kCameraStandTag});
     calls_.clear();
     for (int i = 0; i < 3; ++i) {
         post(kNotiUserVideoStatus, param(5));
@@ -226,7 +246,7 @@ TEST_F(NotificationHubViewTest, VideoStatusBurstsRefreshOnceHalfASecondAfterTheL
     runFor(0.1);
     calls_.noteViews();
     EXPECT_EQ(calls_, (Calls{"info.userVideoStatusChanged", "toolbar: Leave Meeting", "fit.updateUI",
-                             "buttons.updateKubiButton", "plist.updateAllUsersData(1)", "gallery: 3 cells: 5, 6",
+                             "buttons: none", "plist.updateAllUsersData(1)", "gallery: 3 cells: 5, 6",
                              "record.setRecordContent(0)"}));
 }
 
@@ -300,7 +320,8 @@ struct ReadyCase {
 
 TEST_F(NotificationHubViewTest, TheReadyMeetingTellsTheInfoLineTheBroadcastButtonAndACaptionTypist)
 {
-    const Calls always = {"info.onConfReady", "buttons.updateBroadcastView"};
+    // The practice bar shown stale goes: the meeting is not in practice.
+    const Calls always = {"info.onConfReady", "buttons: none"};
     auto typist = [this] {
         setMyUserId(1);
         conf().user(1)->set(42, 1);
@@ -309,7 +330,7 @@ TEST_F(NotificationHubViewTest, TheReadyMeetingTellsTheInfoLineTheBroadcastButto
         {"no user of mine", {}, always},
         {"not a typist", [this] { setMyUserId(1); }, always},
         {"a typist", typist,
-         {"info.onConfReady", "buttons.updateBroadcastView", "cc.ccEditorDidChangedWithUserId(1)"}},
+         {"info.onConfReady", "buttons: none", "cc.ccEditorDidChangedWithUserId(1)"}},
         {"a typist who hosts the main meeting",
          [&] {
              typist();
@@ -332,9 +353,11 @@ TEST_F(NotificationHubViewTest, TheReadyMeetingTellsTheInfoLineTheBroadcastButto
         setMyUserId(0);
         if (c.given)
             c.given();
+        showStatusItems({KXConfButtonContainer::kBroadcastBarTag});
         calls_.clear();
         post(kNotiConfReady);
-        EXPECT_EQ(callsStarting({"info.", "buttons.", "cc."}), c.calls);
+        calls_.noteViews();
+        EXPECT_EQ(callsStarting({"info.", "buttons", "cc."}), c.calls);
     }
     EXPECT_EQ(ready.size(), std::size(cases));
 }

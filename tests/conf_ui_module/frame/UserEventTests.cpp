@@ -8,6 +8,7 @@
 #include "frame/entry/ConfUICallbackNames.h"
 #include "frame/entry/ConfUIEventNames.h"
 #include "frame/entry/KXConfEventHandler.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarView.h"
 
 #include "KCommonUI/KXAlert.h"
@@ -281,8 +282,10 @@ TEST_F(UserEventTest, UserEventsReachTheirManagersInOrder)
              showGallery({5});
              conf().user(5)->set(56, 1);
              EXPECT_EQ(galleryShows({5}, false), "3 cells: 5");
+             // The status row's stand, shown stale, goes in the gallery.
+             showStatusItems({KXConfButtonContainer::kCameraStandTag});
          },
-         {"strip.updateKubiStatusWithUserId(5)", "gallery: 3 cells: 5 (Connect Kubi)", "buttons.updateKubiButton"}},
+         {"strip.updateKubiStatusWithUserId(5)", "buttons: none", "gallery: 3 cells: 5 (Connect Kubi)"}},
         {"dial-in, pin on the main window", 69,
          [this] {
              answers_.canPin = true;

@@ -15,11 +15,12 @@
 #include "share/KLFitBarMgr.h"
 #include "share/KLFitStatusWindow.h"
 #include "share/KXConfSharingMainViewController.h"
+#include "recording/KLRecordingView.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 
-#include "ns/Button.h"
+#include "KCommonUI/KLButtons.h"
 #include "ns/TextField.h"
 
 #include <gtest/gtest.h>
@@ -147,13 +148,11 @@ TEST_F(ShareBarsTest, ViewingBarsAndRecordingButtonsShowOnlyWithTheToolbar)
     registry()->setAudioMgr(ns::make<BarAudio>(out));
     auto container = ns::make<KXConfButtonContainer>(ns::Rect(0, 0, 400, 40));
     main()->toolbarController()->setButtonContainer(container);
-    auto recording = ns::make<ns::View>(ns::Rect(0, 0, 120, 30));
-    recording->setTag(KXConfButtonContainer::kRecordingViewTag);
-    auto stop = ns::make<ns::Button>(ns::Rect(60, 0, 40, 30));
-    auto label = ns::TextField::labelWithString("Recording...");
-    recording->addSubview(stop);
-    recording->addSubview(label);
-    container->addSubview(recording);
+    container->showRecordingView();
+    auto* recording = dynamic_cast<KLRecordingView*>(container->viewWithTag(KXConfButtonContainer::kRecordingViewTag));
+    ASSERT_NE(recording, nullptr);
+    KLButton* stop = recording->stopButton();
+    ns::TextField* label = recording->textLabel();
 
     main()->toolbarDidShowBeforeAnimation();
     EXPECT_EQ(out.calls, (std::vector<std::string>{"captions", "audio tip", "captions"}));

@@ -353,7 +353,8 @@ TEST_F(AttendeeLayoutTest, TheAttendeeSwitchesBetweenShareAndVideosAsTheHostDoes
     hostLayout(13);
     EXPECT_TRUE(main()->isWindowShowingVideo());
     EXPECT_TRUE(main()->isAttendeeShouldSwitchToVideo());
-    EXPECT_TRUE(toolbar()->isBacktoSharingButtonShown());
+    // The host decides when the share comes back: no way back is offered.
+    EXPECT_FALSE(toolbar()->isBacktoSharingButtonShown());
 
     hostLayout(5);
     EXPECT_FALSE(main()->isWindowShowingVideo());

@@ -1,14 +1,16 @@
 // The status-button row over the meeting's video: rows of 36 points, the
 // right-hand group, the flow group wrapping at x = 10, banners cut to the
 // row, hidden items taking no room, and the self-view item it makes itself.
-// Items whose own show methods are still to come are plain buttons with
-// their tags here.
+// The items are the container's own, made as it makes them and sized by
+// each case; the talking banners, which come with their own button class,
+// are plain buttons with their tags here.
 
 #include "conf_ui_module/video/VideoFixture.h"
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfButtonContainerSupport.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KXConfVideoMgr.h"
 
@@ -37,8 +39,18 @@ protected:
     }
     KXConfButtonContainer* box() const { return main()->toolbarController()->buttonContainer(); }
     ns::Rect area() const { return layout()->getButtonsContainerViewResizingRect(box()->window()); }
-    // A plain item of the given width and height under its tag.
+    // The container's item under that tag, shown, of the given width and height.
     ns::View* addItem(int tag, double w, double h = 27)
+    {
+        ns::View* item = buttoncontainer::addItem(*box(), tag);
+        if (!item)
+            return nullptr;
+        item->setHidden(false);
+        item->setFrameSize(ns::Size(w, h));
+        return item;
+    }
+    // A plain banner of the given width and height under its tag.
+    ns::View* addBanner(int tag, double w, double h)
     {
         auto item = ns::make<KLButton>(ns::Rect(0, 0, w, h));
         item->setTag(tag);
@@ -102,6 +114,10 @@ TEST_F(ButtonContainerLayoutTest, RowsWrapAtTenAndHiddenItemsTakeNoRoom)
 {
     const double width = area().size.width;
     ASSERT_GT(width, 300);
+    // Only the items of this case show (the meeting information item
+    // follows the toolbar).
+    for (const auto& item : box()->subviews())
+        item->setHidden(true);
     // The right-hand group: the name watermark 5 from the edge, the clock against it.
     addItem(Box::kNameWatermarkTag, 100, 34);
     addItem(Box::kClockTag, 40);
@@ -137,8 +153,8 @@ TEST_F(ButtonContainerLayoutTest, RowsWrapAtTenAndHiddenItemsTakeNoRoom)
 TEST_F(ButtonContainerLayoutTest, BannersAreCutToTheRowAndKeptInsideIt)
 {
     const double width = area().size.width;
-    addItem(Box::kNoVideoBannerTag, width + 80, 32);
-    addItem(Box::kAttendeeTalkingBannerTag, 225, 32);
+    addBanner(Box::kNoVideoBannerTag, width + 80, 32);
+    addBanner(Box::kAttendeeTalkingBannerTag, 225, 32);
     box()->relayoutUI();
     const ns::Rect cut = frameOf(Box::kNoVideoBannerTag);
     EXPECT_EQ(cut.size.width, std::floor(width));

@@ -6,9 +6,10 @@
 
 #include "chat/KXConfChatMgr.h"
 #include "toolbar/KLConfTopbarView.h"
+#include "recording/KLRecordingView.h"
 #include "toolbar/KXConfButtonContainer.h"
 
-#include "ns/Button.h"
+#include "KCommonUI/KLButtons.h"
 #include "ns/ProcessInfo.h"
 
 #include <gtest/gtest.h>
@@ -186,11 +187,11 @@ TEST_F(ToolbarShowHideTest, ShowingAndHidingReachTheMeetingWindow)
     const std::string identity = window()->title();
     ASSERT_NE(identity, "Corvane");
     // The recording view's buttons show only with the toolbar.
-    auto recording = ns::make<ns::View>(ns::Rect(0, 0, 100, 20));
-    recording->setTag(KXConfButtonContainer::kRecordingViewTag);
-    auto pause = ns::make<ns::Button>(ns::Rect(0, 0, 20, 20));
-    recording->addSubview(pause);
-    toolbar()->buttonContainer()->addSubview(recording);
+    toolbar()->buttonContainer()->showRecordingView();
+    auto* recording = dynamic_cast<KLRecordingView*>(
+        toolbar()->buttonContainer()->viewWithTag(KXConfButtonContainer::kRecordingViewTag));
+    ASSERT_NE(recording, nullptr);
+    KLButton* pause = recording->pauseButton();
     toolbar()->hideToolbar();
     EXPECT_EQ(window()->title(), "Corvane") << "the title is the app name alone";
     EXPECT_TRUE(pause->isHidden());

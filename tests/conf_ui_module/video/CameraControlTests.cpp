@@ -199,8 +199,8 @@ TEST_F(CameraControlTest, APadButtonShowsItsHoverImageAndItsPressedImageWhileHel
 TEST_F(CameraControlTest, TheDeclineReasonDecidesBetweenATipAndSilence)
 {
     startWithBob(kPanTilt);
-    buttons()->showCameraButton();
     camera()->requestControlCameraOfUser(kBob);
+    buttons()->showCameraButton();
     clearNotices();
 
     // An ordinary refusal is reported.

@@ -363,7 +363,8 @@ TEST_F(ViewModeTest, SpeakerAndGallerySwitchThroughTheRegistry)
     EXPECT_EQ(window()->minSize(), ns::Size(160, 100));
     EXPECT_TRUE(gallery()->isShowVideoAsWallView());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"toolbar wall", "live 1", "buttons self view"}));
+              // The first self-view refresh is the meeting becoming ready.
+              (std::vector<std::string>{"buttons self view", "toolbar wall", "live 1", "buttons self view"}));
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
 
     // Entering again changes nothing.
@@ -594,8 +595,8 @@ TEST_F(ViewModeTest, PutOnHoldWhileSendingAShareStopsIt)
     // The share stops before the toolbar turns to the waiting room, whose
     // status row then refreshes its self-view item.
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"sending stop, toolbar shown", "sending stopped, toolbar shown",
-                                        "buttons self view"}));
+              (std::vector<std::string>{"buttons self view", "sending stop, toolbar shown",
+                                        "sending stopped, toolbar shown", "buttons self view"}));
     EXPECT_TRUE(toolbar->isToolbarHidden());
     core().setAnswer("IRnxShareAPI", 0, 5, 0);
     setSilent(false);
@@ -717,7 +718,7 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     ASSERT_TRUE(main()->isFullScreen());
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"toolbar closed the menu", "side will enter",
+              (std::vector<std::string>{"buttons self view", "toolbar closed the menu", "side will enter",
                                         // The window's delegate: the frame moved and
                                         // resized, the video area laid out anew.
                                         "captions", "captions", "captions", "buttons self view",
