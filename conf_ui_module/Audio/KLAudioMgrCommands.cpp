@@ -10,6 +10,7 @@
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "participants/KLUserHelper.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "toolbar/KXConfToolbarTipsMgr.h"
 
@@ -271,8 +272,26 @@ bool KLAudioMgr::needShowJoinAudioTip() const
     return !isJoinAudio() && KLUserHelper::getPureTelephoneUserCount() <= 0 && !helper->isDirectShareClient();
 }
 
+namespace {
+
+void audioMgrBannerFollows(uint32_t userId)
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    if (auto container = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr))
+        container->updateNoVideoTalkingUserWhenAudioChanged(userId);
+}
+
+} // namespace
+
+void KLAudioMgr::userAudioStatusChangedWithId(uint32_t userId)
+{
+    audioMgrBannerFollows(userId);
+}
+
 void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
 {
+    audioMgrBannerFollows(userId);
     IRnxUser* me = KLUserHelper::getMySelf();
     if (!me || !KXConfHelper::sharedConfHelper()->isSameUser(int(userId), int(me->GetUserID())))
         return;

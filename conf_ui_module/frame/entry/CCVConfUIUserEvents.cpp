@@ -24,6 +24,7 @@
 #include "recording/KLLiveStreamMgr.h"
 #include "recording/KLRecordMgr.h"
 #include "share/KLShareMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLBandWidthLimitMgr.h"
 #include "video/KLConfWallViewController.h"
@@ -201,8 +202,19 @@ void coalesce(ns::Ref<ConfUIDelayCallCMD>& coalescer, const char* name, uint32_t
         keep->callCMD(name, userId);
 }
 
+// Every participant's own change, before the coalescers merge them: the
+// status row keeps its count of participants without video from these.
+void noVideoCountFollows(uint32_t userId, bool left = false)
+{
+    withToolbar([userId, left](KXConfToolbarController& toolbar) {
+        if (auto container = ns::protect(toolbar.buttonContainer()))
+            container->noVideoUserStatusChanged(userId, left);
+    });
+}
+
 void onMyVideoStatusEvent(CCVConfUI&, int64_t user)
 {
+    noVideoCountFollows(uint32_t(user));
     if (isMe(uint32_t(user))) {
         KLNotificationCenter::userVideoStatusChangedAfterDelay();
         return;
@@ -628,6 +640,7 @@ void onRosterList(const CCVConfUI& ui, const uint32_t* words, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t userId = words[2 * i];
+        noVideoCountFollows(userId, words[2 * i + 1] == 3);
         switch (words[2 * i + 1]) {
         case 1:
         case 2:
