@@ -78,6 +78,18 @@ void KLActiveTalkingButton::widthToFit()
     setFrameSize({width, frame().size.height});
 }
 
+std::string KLActiveTalkingButton::accessibilityLabel() const
+{
+    auto text = getAttributeDisplayString();
+    return text ? text->string() : KLButton::accessibilityLabel();
+}
+
+std::string KLActiveTalkingButton::displayedValueForDump() const
+{
+    auto text = getAttributeDisplayString();
+    return text ? text->string() : KLButton::displayedValueForDump();
+}
+
 ns::Ref<ns::AttributedString> KLActiveTalkingButton::plainTitleString() const
 {
     const std::string text = title();

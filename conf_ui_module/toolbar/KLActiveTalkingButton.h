@@ -13,6 +13,7 @@
 #include "ns/Value.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ns {
 class AttributedString;
@@ -55,7 +56,12 @@ public:
     // Releases the text attributes, then the tracking (the base's clean-up).
     void cleanUp();
 
+    // While talking a screen reader (and the window's dump) reads the
+    // whole line, name and "is talking ...".
+    std::string accessibilityLabel() const override;
+
 protected:
+    std::string displayedValueForDump() const override;
     void drawRectWithTitleOnly();
     void drawRectWithImageRight();
 

@@ -69,6 +69,8 @@ ns::Ref<KLActiveTalkingButton> makeTalkingBanner(int tag)
 {
     auto banner = ns::make<KLActiveTalkingButton>(ns::Rect(0, 0, kBannerWidth, kBannerHeight));
     banner->setTag(tag);
+    banner->setIdentifier(tag == KXConfButtonContainer::kNoVideoBannerTag ? "noVideoUserBanner"
+                                                                           : "attendeeTalkingBanner");
     banner->setButtonStyle(kBannerButtonStyle);
     banner->setTitleColor(ns::Color::white());
     banner->setAlignment(ns::TextAlignment::Left);

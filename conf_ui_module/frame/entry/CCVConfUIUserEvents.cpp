@@ -202,8 +202,13 @@ void coalesce(ns::Ref<ConfUIDelayCallCMD>& coalescer, const char* name, uint32_t
         keep->callCMD(name, userId);
 }
 
-// Every participant's own change, before the coalescers merge them: the
-// status row keeps its count of participants without video from these.
+// A participant's video changed, or mine.
+constexpr int32_t kUserEventVideoStatus = 3;
+constexpr int32_t kUserEventMyVideoStatus = 4;
+
+// Each video or roster change, before the coalescers merge them, reaches
+// the status row, which keeps its count of participants without video
+// from these.
 void noVideoCountFollows(uint32_t userId, bool left = false)
 {
     withToolbar([userId, left](KXConfToolbarController& toolbar) {
@@ -214,7 +219,6 @@ void noVideoCountFollows(uint32_t userId, bool left = false)
 
 void onMyVideoStatusEvent(CCVConfUI&, int64_t user)
 {
-    noVideoCountFollows(uint32_t(user));
     if (isMe(uint32_t(user))) {
         KLNotificationCenter::userVideoStatusChangedAfterDelay();
         return;
@@ -685,6 +689,8 @@ int CCVConfUI::OnUserEvent(int32_t code, uint32_t userId)
             KXConfEventHandler::asynNotify(kNotiUserActiveShare, ns::Value(uint64_t(0)));
         return 0;
     }
+    if (code == kUserEventVideoStatus || code == kUserEventMyVideoStatus)
+        noVideoCountFollows(userId);
     dispatchUserEventCode(*this, code, int64_t(userId), kUserEventNoticeRows, &kUserEventCoalescedRows,
                           kUserEventActionRows);
     return 1;
