@@ -2,7 +2,7 @@
 // right-hand group, the flow group wrapping at x = 10, banners cut to the
 // row, hidden items taking no room, and the self-view item it makes itself.
 // Items whose own show methods are still to come are plain buttons with
-// their tags here.
+// their tags here; the two banners are the product's.
 
 #include "conf_ui_module/video/VideoFixture.h"
 
@@ -137,8 +137,14 @@ TEST_F(ButtonContainerLayoutTest, RowsWrapAtTenAndHiddenItemsTakeNoRoom)
 TEST_F(ButtonContainerLayoutTest, BannersAreCutToTheRowAndKeptInsideIt)
 {
     const double width = area().size.width;
-    addItem(Box::kNoVideoBannerTag, width + 80, 32);
-    addItem(Box::kAttendeeTalkingBannerTag, 225, 32);
+    // The two banners as the gallery shows them: the count, wider than the
+    // row here, and the speaker off the page, 225 points wide.
+    box()->showNoVideoUserCountButton();
+    box()->try2ShowActiveTalkingViewForAttendee(kAnn);
+    ASSERT_TRUE(shown(Box::kNoVideoBannerTag));
+    ASSERT_TRUE(shown(Box::kAttendeeTalkingBannerTag));
+    box()->viewWithTag(Box::kNoVideoBannerTag)->setFrameSize(ns::Size(width + 80, 32));
+    box()->viewWithTag(Box::kAttendeeTalkingBannerTag)->setFrameSize(ns::Size(225, 32));
     box()->relayoutUI();
     const ns::Rect cut = frameOf(Box::kNoVideoBannerTag);
     EXPECT_EQ(cut.size.width, std::floor(width));
