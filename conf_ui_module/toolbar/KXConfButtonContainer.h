@@ -141,6 +141,9 @@ public:
     // shows the new count once at the end of the run-loop turn, however
     // many changes came in it.
     void noVideoUserStatusChanged(uint32_t userId, bool left = false);
+    // A change went by unseen (the waiting room drops the core's events):
+    // the count is read afresh, once, at the end of the turn.
+    void forgetNoVideoUserCount();
     KLNoVideoUserCounter& noVideoUserCounter() { return noVideoCounter_; }
 
     // The meeting became ready: the webinar broadcast button follows.
@@ -188,6 +191,7 @@ private:
     void addNoVideoUserButton();
     void addActiveTalkingView();
     void registerBannerActions();
+    void scheduleNoVideoUserCountRefresh();
     void refreshNoVideoUserCount();
     void removeTalkingBanners();
 

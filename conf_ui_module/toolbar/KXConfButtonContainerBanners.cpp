@@ -236,7 +236,21 @@ ns::Rect KXConfButtonContainer::getNoVideUserButtonFrame() const
 
 void KXConfButtonContainer::noVideoUserStatusChanged(uint32_t userId, bool left)
 {
-    if (!noVideoCounter_.userChanged(userId, left) || noVideoCountRefreshPending_)
+    if (noVideoCounter_.userChanged(userId, left))
+        scheduleNoVideoUserCountRefresh();
+}
+
+void KXConfButtonContainer::forgetNoVideoUserCount()
+{
+    if (!noVideoCounter_.isKept())
+        return;
+    noVideoCounter_.invalidate();
+    scheduleNoVideoUserCountRefresh();
+}
+
+void KXConfButtonContainer::scheduleNoVideoUserCountRefresh()
+{
+    if (noVideoCountRefreshPending_)
         return;
     KLActiveTalkingButton* banner = bannerWithTag(*this, kNoVideoBannerTag);
     if (!banner || banner->isTalking())

@@ -217,6 +217,14 @@ void noVideoCountFollows(uint32_t userId, bool left = false)
     });
 }
 
+void noVideoCountForgotten()
+{
+    withToolbar([](KXConfToolbarController& toolbar) {
+        if (auto container = ns::protect(toolbar.buttonContainer()))
+            container->forgetNoVideoUserCount();
+    });
+}
+
 void onMyVideoStatusEvent(CCVConfUI&, int64_t user)
 {
     if (isMe(uint32_t(user))) {
@@ -683,13 +691,17 @@ int CCVConfUI::OnUserEvent(int32_t code, uint32_t userId)
 {
     if (m_bConfLeft)
         return 1;
+    const bool videoStatus = code == kUserEventVideoStatus || code == kUserEventMyVideoStatus;
     if (KXConfHelper::sharedConfHelper()->isInSilentMode()) {
         // The end of a share must reach the waiting view too.
         if (code == 52 && userId == 0)
             KXConfEventHandler::asynNotify(kNotiUserActiveShare, ns::Value(uint64_t(0)));
+        // A change that is not followed leaves the kept count behind.
+        if (videoStatus)
+            noVideoCountForgotten();
         return 0;
     }
-    if (code == kUserEventVideoStatus || code == kUserEventMyVideoStatus)
+    if (videoStatus)
         noVideoCountFollows(userId);
     dispatchUserEventCode(*this, code, int64_t(userId), kUserEventNoticeRows, &kUserEventCoalescedRows,
                           kUserEventActionRows);

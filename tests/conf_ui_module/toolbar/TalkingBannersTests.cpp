@@ -424,6 +424,19 @@ TEST_F(TalkingBannersTest, ABurstOfVideoChangesRelaysOutOnceAndKeepsTheCount)
     EXPECT_EQ(KXConfHelper::sharedConfHelper()->getNoVideoUserCount(), expected);
     EXPECT_EQ(counter.fullCounts(), fullCounts);
 
+    // In the waiting room the core's events are dropped: the count is read
+    // afresh once instead.
+    core().setAnswer("IRnxConfContext", 0, 117, 1);
+    fire("video", {std::to_string(kFirstOther + 1), "on"});
+    runFor(0.01);
+    EXPECT_EQ(counter.fullCounts(), fullCounts + 1);
+    EXPECT_EQ(banner()->title(), countTitle(expected - 1));
+    core().setAnswer("IRnxConfContext", 0, 117, 0);
+    fire("video", {std::to_string(kFirstOther + 1), "off"});
+    runFor(0.01);
+    EXPECT_EQ(counter.fullCounts(), fullCounts + 1);
+    EXPECT_EQ(banner()->title(), countTitle(expected));
+
     // A talking banner keeps its name through a burst; the count is shown
     // again when the talker stops.
     audio(kFirstOther + 1, {"computer", "talking"});
