@@ -117,8 +117,12 @@ public:
 
     // --- Participant events and the main-window module's requests ----------------------
 
+    // A participant joined, left or switched audio; for me the audio state
+    // follows. Either change may end the no-video banner's talker.
     void userAudioTypeChangedWithId(uint32_t userId);
-    void userAudioStatusChangedWithId(uint32_t) {}
+    // Least form: the toolbar's and the participants list's audio refresh
+    // come with the audio controls; the status row's banner follows.
+    void userAudioStatusChangedWithId(uint32_t userId);
     // Least form: the audio controls do not build the audio-error tip
     // (indicator tag 8) yet, so there is no tip to show or hide.
     void updateAudioErrorTipState() {}

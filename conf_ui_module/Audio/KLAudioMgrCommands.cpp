@@ -283,8 +283,26 @@ bool KLAudioMgr::needShowJoinAudioTip() const
     return !isJoinAudio() && KLUserHelper::getPureTelephoneUserCount() <= 0 && !helper->isDirectShareClient();
 }
 
+namespace {
+
+void audioMgrBannerFollows(uint32_t userId)
+{
+    KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
+    KXConfToolbarController* toolbar = main ? main->toolbarController() : nullptr;
+    if (auto container = ns::protect(toolbar ? toolbar->buttonContainer() : nullptr))
+        container->updateNoVideoTalkingUserWhenAudioChanged(userId);
+}
+
+} // namespace
+
+void KLAudioMgr::userAudioStatusChangedWithId(uint32_t userId)
+{
+    audioMgrBannerFollows(userId);
+}
+
 void KLAudioMgr::userAudioTypeChangedWithId(uint32_t userId)
 {
+    audioMgrBannerFollows(userId);
     IRnxUser* me = KLUserHelper::getMySelf();
     if (!me || !KXConfHelper::sharedConfHelper()->isSameUser(int(userId), int(me->GetUserID())))
         return;

@@ -140,6 +140,7 @@ ns::Point KXConfButtonContainer::calculationPosition(int& row, float rowWidth, f
 void KXConfButtonContainer::relayoutUI()
 {
     auto protect = ns::protect(this);
+    ++relayoutCount_;
     KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
     const ns::Rect r = layout ? layout->getButtonsContainerViewResizingRect(window()) : ns::Rect();
     const ns::Rect s = superview() ? superview()->bounds() : ns::Rect();

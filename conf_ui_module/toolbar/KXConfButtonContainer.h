@@ -9,6 +9,7 @@
 // outside them.
 
 #include "controls/KLMenu.h"
+#include "toolbar/KLNoVideoUserCounter.h"
 
 #include "ns/View.h"
 
@@ -59,11 +60,12 @@ public:
     // the superview. No item is made yet.
     void initWithToolbarController(KXConfToolbarController* controller);
     KXConfToolbarController* toolbarController() const { return controller_; }
-    // Stops the blink and the clock, takes every item away, closes its
-    // menu and forgets the controller.
+    // Stops the blink and the clock, takes every item and both talking
+    // banners away, closes the menu and forgets the controller.
     void cleanUp()
     {
         cleanUpStatusItems();
+        removeTalkingBanners();
         closeMenu();
         controller_ = nullptr;
     }
@@ -78,6 +80,8 @@ public:
     virtual void updateUI();
     // Places every visible item and sets the container's height by rows.
     virtual void relayoutUI();
+    // How often relayoutUI ran, for the benchmarks and tests.
+    uint64_t relayoutCount() const { return relayoutCount_; }
     // The items that follow the toolbar's showing, then one relayout.
     virtual void updateAllButtons();
     // The flow step of the layout: places an item of width w in the row
@@ -95,8 +99,8 @@ public:
     // Unpins the main window's video, clears the strip's selection (not in
     // a two-person meeting), hides the unpin item and resets what records.
     virtual void unlockUser();
-    // The no-video-user count button's frame; zero while it has none.
-    virtual ns::Rect getNoVideUserButtonFrame() const { return {}; }
+    // The no-video banner's frame while it is shown; zero otherwise.
+    virtual ns::Rect getNoVideUserButtonFrame() const;
     // Where the live-stream tip (indicator 1) points, in screen points
     // (zero without a visible indicator in a window), and its click.
     virtual ns::Rect liveStreamTipRect() const;
@@ -115,25 +119,41 @@ public:
     // The status item with tag 1019.
     static constexpr int kLiveStreamViewTag = 1019;
 
-    // The button that counts participants without video, in the gallery.
-    void showNoVideoUserCountButton() { noVideoUserCountButtonShown_ = true; }
-    void hideNoVideoUserCountButton() { noVideoUserCountButtonShown_ = false; }
-    bool isNoVideoUserCountButtonShown() const { return noVideoUserCountButtonShown_; }
-    // The gallery names a talking participant without video on the
-    // no-video banner (an empty name and 0: the count again), and the
-    // active speaker off the page on the attendee banner. Least form: the
-    // banners come with the talking-user button, so only whom they would
-    // name is kept.
-    void updateNoVideoTalkingUserName(const std::string& name, uint32_t userId)
-    {
-        noVideoTalkingUserName_ = name;
-        noVideoTalkingUserId_ = userId;
-    }
-    std::string noVideoTalkingUserName() const { return noVideoTalkingUserName_; }
-    uint32_t noVideoTalkingUserId() const { return noVideoTalkingUserId_; }
-    void try2ShowActiveTalkingViewForAttendee(uint32_t userId) { attendeeTalkingUserId_ = userId; }
-    void hideActiveTalkingViewForAttendee() { attendeeTalkingUserId_ = 0; }
-    uint32_t attendeeTalkingUserId() const { return attendeeTalkingUserId_; }
+    // --- The talking banners (KXConfButtonContainerBanners.cpp) -----------------
+    // Item tags of the no-video banner's menu: show or hide the participants
+    // without video, manage participants.
+    static constexpr int kNoVideoMenuShowTag = 1008;
+    static constexpr int kNoVideoMenuManageTag = 1009;
+    // The no-video banner (1006), made on first show with the count; it
+    // only informs (no arrow, no menu) when showing them is mandatory and I
+    // am neither host nor co-host. The quick-start panel hides it instead.
+    void showNoVideoUserCountButton();
+    void hideNoVideoUserCountButton();
+    bool isNoVideoUserCountButtonShown() const;
+    // A talking participant without video, named in blue (at most 300
+    // points); an empty name or id 0 brings back the count.
+    void updateNoVideoTalkingUserName(const std::string& name, uint32_t userId);
+    // The named talker muted, left audio or turned video on: the count again.
+    void updateNoVideoTalkingUserWhenAudioChanged(uint32_t userId);
+    void removeNoVideoUserCountButton();
+    void onClickNoVideoUserCount(ns::Object* sender);
+    // The banner's menu by my role; null when it would have no item.
+    ns::Ref<KLMenu> getNoVideoUserMenu();
+    void onMenuAction(ns::Object* item);
+    // The attendee banner (1007) names the active speaker while the speaker
+    // is not on the received gallery page; hidden otherwise.
+    void try2ShowActiveTalkingViewForAttendee(uint32_t userId);
+    void hideActiveTalkingViewForAttendee();
+    void removeActiveTalkingView();
+    // The core reported a participant's video or roster change (left: the
+    // participant left): the kept count follows it, and a counting banner
+    // shows the new count once at the end of the run-loop turn, however
+    // many changes came in it.
+    void noVideoUserStatusChanged(uint32_t userId, bool left = false);
+    // A change went by unseen (the waiting room drops the core's events):
+    // the count is read afresh, once, at the end of the turn.
+    void forgetNoVideoUserCount();
+    KLNoVideoUserCounter& noVideoUserCounter() { return noVideoCounter_; }
 
     // The webinar's practice-session bar (with its broadcast button) for
     // its host and co-hosts.
@@ -256,13 +276,18 @@ private:
     // The items' own clean-up and the timers', before the banners go.
     void cleanUpStatusItems();
     ns::View* itemOrNull(int tag) const;
+    void addNoVideoUserButton();
+    void addActiveTalkingView();
+    void registerBannerActions();
+    void scheduleNoVideoUserCountRefresh();
+    void refreshNoVideoUserCount();
+    void removeTalkingBanners();
 
     KXConfToolbarController* controller_ = nullptr;
     ns::Ref<KLMenu> noVideoUserMenu_;
-    bool noVideoUserCountButtonShown_ = false;
-    std::string noVideoTalkingUserName_;
-    uint32_t noVideoTalkingUserId_ = 0;
-    uint32_t attendeeTalkingUserId_ = 0;
+    KLNoVideoUserCounter noVideoCounter_;
+    bool noVideoCountRefreshPending_ = false;
+    uint64_t relayoutCount_ = 0;
     ns::Ref<ns::Timer> timer_;
     int32_t ticket_ = 0;
     bool isLiveSteamTipShowed_ = false;

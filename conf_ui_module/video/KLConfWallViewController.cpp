@@ -13,6 +13,7 @@
 #include "video/KLConfWallView.h"
 #include "video/KLConfWallVideoView.h"
 #include "video/KLWallViewLayoutHelper.h"
+#include "video/KXConfVideoMgr.h"
 #include "video/KXConfVideoPaginationMgr.h"
 
 #include "ns/Notification.h"
@@ -184,12 +185,25 @@ void KLConfWallViewController::previousPage()
 {
     if (paginationWrapper_)
         paginationWrapper_->setCurrentPage(int64_t(getCurrentPageIndex()) - 1);
+    speakerBannerFollowsPage();
 }
 
 void KLConfWallViewController::nextPage()
 {
     if (paginationWrapper_)
         paginationWrapper_->setCurrentPage(int64_t(getCurrentPageIndex()) + 1);
+    speakerBannerFollowsPage();
+}
+
+void KLConfWallViewController::speakerBannerFollowsPage()
+{
+    KXConfHelper* helper = KXConfHelper::sharedConfHelper();
+    if (!isWallViewMode() || !helper->isViewOnly() || !helper->isMMRSupportViewOnlyClient())
+        return;
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KXConfVideoMgr* videos = registry ? registry->videoMgr() : nullptr;
+    if (auto container = ns::protect(buttonContainer()))
+        container->try2ShowActiveTalkingViewForAttendee(uint32_t(videos ? videos->activeVideoID() : 0));
 }
 
 bool KLConfWallViewController::isWallViewMode() const

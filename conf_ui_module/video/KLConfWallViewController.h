@@ -161,6 +161,8 @@ private:
     // The local user goes to index 1 when shown and the list has two.
     std::vector<uint32_t> withMyselfSecond(std::vector<uint32_t> ids) const;
     void activeSpeakerChanged(uint32_t talkerId);
+    // A view-only attendee's banner names the speaker a new page leaves out.
+    void speakerBannerFollowsPage();
     // The main window's status-button container (the top bar's banners).
     static KXConfButtonContainer* buttonContainer();
 

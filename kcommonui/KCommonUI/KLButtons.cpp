@@ -359,13 +359,18 @@ void KLButton::widthToFit()
     namespace d = kcommonui_buttons_detail;
     double width = leftTitleMargin_ + rightTitleMargin_;
     if (std::string text = title(); !text.empty())
-        width += std::ceil(displayTitle()->size().width);
+        width += getTitleStringWidth();
     if (auto shown = image()) {
         width += shown->size().width;
         if (!title().empty())
             width += d::kFitImageGap;
     }
     setFrameSize({width, frame().size.height});
+}
+
+double KLButton::getTitleStringWidth() const
+{
+    return title().empty() ? 0 : std::ceil(displayTitle()->size().width);
 }
 
 void KLButton::widthToFitWithMinWidth(double minWidth, double maxWidth)

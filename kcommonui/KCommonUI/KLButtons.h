@@ -139,7 +139,10 @@ public:
     // The button's shape: its bounds rounded by the corner radius.
     ns::Ref<ns::BezierPath> getBezierPath() const;
     // Fits the width to the title (and image), keeping origin and height.
-    void widthToFit();
+    // Subclasses that draw their content otherwise fit it their way.
+    virtual void widthToFit();
+    // The title's width as widthToFit counts it, rounded up to a point.
+    virtual double getTitleStringWidth() const;
     // widthToFit, then at least minWidth wide and, when maxWidth is above 0,
     // at most maxWidth.
     void widthToFitWithMinWidth(double minWidth, double maxWidth);

@@ -530,6 +530,8 @@ public:
     void setCameraControllable(uint32_t userId, bool controllable);
     // The user's last choice of the gallery (slot 4), as the core keeps it.
     void setShowVideoAsWallView(bool wall) { showVideoAsWallView_ = wall; }
+    // The user's choice, kept by the core, to hide participants without video.
+    void setHideNoVideoUsers(bool hide) { hideNoVideoUsers_ = hide; }
     // Default: the simulated machine's default camera; empty without one.
     void GetDefaultCameraId(Rnx::CStringT<char>& cameraId) override;
     void SwitchCamera(int32_t next, const char* cameraId) override;

@@ -15,6 +15,7 @@
 
 #include "core/IRnxConfMgrAPI.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,8 @@ public:
     // This client's own user; 0 for none.
     void setMyUserId(uint32_t userId) { myUserId_ = userId; }
     uint32_t myUserId() const { return myUserId_; }
+    // A last-speaking time later than every one handed out before.
+    int64_t nextSpeakingTime() { return ++speakingTime_; }
     SimShareAPI& shareSim() { return *share_; }
     SimQAComponent& qaSim() { return *qa_; }
     SimVideoAPI& videoSim() { return *video_; }
@@ -189,6 +192,7 @@ private:
     SimConfUserList::Users leftUsers_;
     std::unordered_map<uint32_t, SimConfUser*> leftUsersById_;
     uint32_t myUserId_ = 0;
+    int64_t speakingTime_ = 0;
     std::unique_ptr<SimConfUserList> userList_;
     std::unique_ptr<SimConfUserList> remoteControlList_;
     std::unique_ptr<SimConfStatus> status_;

@@ -93,6 +93,44 @@ void installVideoEvents(SimCore& core)
         participant->set(16, fields);
         return userEvent(c, kUserEventVideoStatus, uint32_t(user), error);
     });
+    // A participant's audio: computer, phone or none, optionally muted and
+    // talking; the core reports it in its audio list (type 9). Talking
+    // moves the participant's last-speaking time on.
+    core.addEvent("audio", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        const char* usage = "audio USER computer|phone|none [muted] [talking]";
+        int64_t user = 0;
+        bool muted = false;
+        bool talking = false;
+        bool fits = words.size() >= 2 && words.size() <= 4 &&
+                    (words[1] == "computer" || words[1] == "phone" || words[1] == "none");
+        for (size_t i = 2; fits && i < words.size(); ++i) {
+            if (words[i] == "muted" && !muted)
+                muted = true;
+            else if (words[i] == "talking" && !talking)
+                talking = true;
+            else
+                fits = false;
+        }
+        if (!fits) {
+            error = std::string("expected \"") + usage + "\"";
+            return false;
+        }
+        if (!readUserId(words[0], 1, usage, user, error))
+            return false;
+        SimConfUser* participant = c.confApp().user(uint32_t(user));
+        if (!participant) {
+            error = "no participant " + words[0];
+            return false;
+        }
+        const ns::Value before = participant->get(15);
+        int64_t lastSpoke = before.at(4).toInt64();
+        if (talking)
+            lastSpoke = c.confApp().nextSpeakingTime();
+        const int type = words[1] == "computer" ? 0 : words[1] == "phone" ? 1 : 2;
+        participant->set(15, ns::Array{type, 0, muted ? 1 : 0, talking ? 1 : 0, lastSpoke});
+        int64_t result = 0;
+        return fireConfUISlot(c, 7, {"9", "1", words[0] + ":0"}, result, error);
+    });
     // The layout the user chose last, as the core keeps it for the next
     // meeting.
     core.addEvent("video-layout", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
@@ -101,6 +139,14 @@ void installVideoEvents(SimCore& core)
             return false;
         }
         c.confApp().videoSim().setShowVideoAsWallView(words[0] == "gallery");
+        return true;
+    });
+    core.addEvent("hide-no-video", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        if (words.size() != 1 || (words[0] != "yes" && words[0] != "no")) {
+            error = "expected \"hide-no-video yes|no\"";
+            return false;
+        }
+        c.confApp().videoSim().setHideNoVideoUsers(words[0] == "yes");
         return true;
     });
     core.addEvent("bandwidth", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {

@@ -6,6 +6,13 @@
 //   speaker USER             the active speaker changes (user event 10)
 //   video USER on|off        a participant's video starts or stops (user
 //                            event 3); my own user's through my video
+//   hide-no-video yes|no     whether the user chose, as the core keeps it,
+//                            to hide participants without video
+//   audio USER computer|phone|none [muted] [talking]
+//                            a participant's audio: how joined, muted or
+//                            not, talking or not (talking moves the
+//                            last-speaking time on); the core's audio
+//                            list (type 9) reports it
 //   bandwidth SEND RECV [UP DOWN]
 //                            the bandwidth limit of the meeting: sending
 //                            and receiving video limited (0 or 1) and the

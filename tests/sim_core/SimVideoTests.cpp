@@ -86,6 +86,10 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
         {"attendee", {"50"}},      {"attendee", {"0", "Zoe"}},  {"attendee", {"50", ""}},
         {"attendee-hand", {"50", "up"}},  {"attendee-hand", {"7", "maybe"}},
         {"video-layout", {}},      {"video-layout", {"grid"}},  {"video-layout", {"gallery", "now"}},
+        {"audio", {"7"}},          {"audio", {"7", "radio"}},   {"audio", {"8", "computer"}},
+        {"audio", {"0", "none"}},  {"audio", {"7", "phone", "muted", "muted"}},
+        {"audio", {"7", "computer", "talking", "loud"}},
+        {"hide-no-video", {}},     {"hide-no-video", {"maybe"}},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -96,6 +100,7 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
     EXPECT_EQ(video().activeUser(), 0u);
     EXPECT_EQ(video().IsShowVideoAsWallView(), 0);
     EXPECT_TRUE(core.confApp().user(7)->get(16).isNil());
+    EXPECT_TRUE(core.confApp().user(7)->get(15).isNil());
     EXPECT_EQ(core.confApp().user(8), nullptr);
     EXPECT_EQ(core.confApp().qaSim().GetAttendeeCount(), 0);
 }

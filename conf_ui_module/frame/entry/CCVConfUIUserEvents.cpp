@@ -24,6 +24,7 @@
 #include "recording/KLLiveStreamMgr.h"
 #include "recording/KLRecordMgr.h"
 #include "share/KLShareMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLBandWidthLimitMgr.h"
 #include "video/KLConfWallViewController.h"
@@ -199,6 +200,29 @@ void coalesce(ns::Ref<ConfUIDelayCallCMD>& coalescer, const char* name, uint32_t
 {
     if (auto keep = coalescer)
         keep->callCMD(name, userId);
+}
+
+// A participant's video changed, or mine.
+constexpr int32_t kUserEventVideoStatus = 3;
+constexpr int32_t kUserEventMyVideoStatus = 4;
+
+// Each video or roster change, before the coalescers merge them, reaches
+// the status row, which keeps its count of participants without video
+// from these.
+void noVideoCountFollows(uint32_t userId, bool left = false)
+{
+    withToolbar([userId, left](KXConfToolbarController& toolbar) {
+        if (auto container = ns::protect(toolbar.buttonContainer()))
+            container->noVideoUserStatusChanged(userId, left);
+    });
+}
+
+void noVideoCountForgotten()
+{
+    withToolbar([](KXConfToolbarController& toolbar) {
+        if (auto container = ns::protect(toolbar.buttonContainer()))
+            container->forgetNoVideoUserCount();
+    });
 }
 
 void onMyVideoStatusEvent(CCVConfUI&, int64_t user)
@@ -628,6 +652,7 @@ void onRosterList(const CCVConfUI& ui, const uint32_t* words, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t userId = words[2 * i];
+        noVideoCountFollows(userId, words[2 * i + 1] == 3);
         switch (words[2 * i + 1]) {
         case 1:
         case 2:
@@ -666,12 +691,18 @@ int CCVConfUI::OnUserEvent(int32_t code, uint32_t userId)
 {
     if (m_bConfLeft)
         return 1;
+    const bool videoStatus = code == kUserEventVideoStatus || code == kUserEventMyVideoStatus;
     if (KXConfHelper::sharedConfHelper()->isInSilentMode()) {
         // The end of a share must reach the waiting view too.
         if (code == 52 && userId == 0)
             KXConfEventHandler::asynNotify(kNotiUserActiveShare, ns::Value(uint64_t(0)));
+        // A change that is not followed leaves the kept count behind.
+        if (videoStatus)
+            noVideoCountForgotten();
         return 0;
     }
+    if (videoStatus)
+        noVideoCountFollows(userId);
     dispatchUserEventCode(*this, code, int64_t(userId), kUserEventNoticeRows, &kUserEventCoalescedRows,
                           kUserEventActionRows);
     return 1;

@@ -397,6 +397,8 @@ public:
     // Listable users without video, me included; 0 without the core
     // interface, the user list or the status object.
     int getNoVideoUserCount() const;
+    // One user as getNoVideoUserCount counts them; NO for null.
+    bool isListedWithoutVideo(IRnxUser* user) const;
     // Records of the core's remote-control list (me included) that are not
     // held in the waiting room and pass the breakout test; nil without that
     // list.

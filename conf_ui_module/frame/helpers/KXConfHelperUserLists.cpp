@@ -271,6 +271,11 @@ int KXConfHelper::getNoVideoUserCount() const
     return count;
 }
 
+bool KXConfHelper::isListedWithoutVideo(IRnxUser* user) const
+{
+    return userListsIsListable(user, userListsSource(*this).inBreakoutSession) && !userListsHasVideo(*user);
+}
+
 KXUserInfoArray KXConfHelper::getCanRemoteControlUserList() const
 {
     IRnxConfMgrAPI* api = getConfAppAPI();

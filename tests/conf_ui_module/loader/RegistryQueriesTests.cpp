@@ -8,6 +8,7 @@
 #include "frame/loader/KLMeetingDisplayStyleHelper.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "participants/KLSilentModeHelper.h"
+#include "toolbar/KLActiveTalkingButton.h"
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLConfRenderViewInfoTipView.h"
@@ -232,8 +233,12 @@ TEST_F(RegistryQueriesTest, HidingParticipantsWithoutVideoFlipsTheCoresSetting)
     EXPECT_EQ(hideNoVideoWrites(), std::vector<int64_t>{1});
     EXPECT_EQ(mainWall()->getTotalVideoViewIDs(), std::vector<uint32_t>{kAnn});
     EXPECT_TRUE(container->isNoVideoUserCountButtonShown());
-    // Nobody without video talks: the count button names nobody.
-    EXPECT_EQ(container->noVideoTalkingUserId(), 0u);
+    // Nobody without video talks: the banner counts me, the one without.
+    auto* banner =
+        dynamic_cast<KLActiveTalkingButton*>(container->viewWithTag(KXConfButtonContainer::kNoVideoBannerTag));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isTalking());
+    EXPECT_EQ(banner->title(), "Total non-video participants: 1");
 
     registry()->toggleNoVideoUsers();
     EXPECT_EQ(hideNoVideoWrites(), (std::vector<int64_t>{1, 0}));

@@ -2,8 +2,7 @@
 // right-hand group, the flow group wrapping at x = 10, banners cut to the
 // row, hidden items taking no room, and the self-view item it makes itself.
 // The items are the container's own, made as it makes them and sized by
-// each case; the talking banners, which come with their own button class,
-// are plain buttons with their tags here.
+// each case, the two talking banners included.
 
 #include "conf_ui_module/video/VideoFixture.h"
 
@@ -48,14 +47,6 @@ protected:
         item->setHidden(false);
         item->setFrameSize(ns::Size(w, h));
         return item;
-    }
-    // A plain banner of the given width and height under its tag.
-    ns::View* addBanner(int tag, double w, double h)
-    {
-        auto item = ns::make<KLButton>(ns::Rect(0, 0, w, h));
-        item->setTag(tag);
-        box()->addSubview(item);
-        return item.get();
     }
     ns::Rect frameOf(int tag) { return box()->viewWithTag(tag)->frame(); }
     bool shown(int tag)
@@ -153,8 +144,14 @@ TEST_F(ButtonContainerLayoutTest, RowsWrapAtTenAndHiddenItemsTakeNoRoom)
 TEST_F(ButtonContainerLayoutTest, BannersAreCutToTheRowAndKeptInsideIt)
 {
     const double width = area().size.width;
-    addBanner(Box::kNoVideoBannerTag, width + 80, 32);
-    addBanner(Box::kAttendeeTalkingBannerTag, 225, 32);
+    // The two banners as the gallery shows them: the count, wider than the
+    // row here, and the speaker off the page, 225 points wide.
+    box()->showNoVideoUserCountButton();
+    box()->try2ShowActiveTalkingViewForAttendee(kAnn);
+    ASSERT_TRUE(shown(Box::kNoVideoBannerTag));
+    ASSERT_TRUE(shown(Box::kAttendeeTalkingBannerTag));
+    box()->viewWithTag(Box::kNoVideoBannerTag)->setFrameSize(ns::Size(width + 80, 32));
+    box()->viewWithTag(Box::kAttendeeTalkingBannerTag)->setFrameSize(ns::Size(225, 32));
     box()->relayoutUI();
     const ns::Rect cut = frameOf(Box::kNoVideoBannerTag);
     EXPECT_EQ(cut.size.width, std::floor(width));
