@@ -201,6 +201,10 @@ void KLShareScreenMgr::showLoading(bool showIt)
             loadingView_->removeFromSuperview();
         return;
     }
+    // Without a window to show in, the pages are still made, so a status
+    // reported before the dialog opened finds them.
+    if (!isViewLoaded())
+        view();
     if (!isShowing())
         show();
     loginView_->removeFromSuperview();
@@ -216,6 +220,8 @@ void KLShareScreenMgr::showLogin(bool showIt)
             loginView_->removeFromSuperview();
         return;
     }
+    if (!isViewLoaded())
+        view();
     if (!isShowing())
         show();
     hadShowLogin_ = true;

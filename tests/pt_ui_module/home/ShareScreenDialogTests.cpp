@@ -222,6 +222,24 @@ TEST_F(ShareScreenDialogTest, EveryStatusTheManagerReactsTo)
     EXPECT_FALSE(KLPTMeetingManager::shareInstance()->inTerminateProcess());
 }
 
+// The core may report a share's progress before any window is up to show the
+// dialog in: the pages are made all the same and nothing is shown.
+TEST_F(MeetingTest, AShareStatusBeforeTheMainWindowShowsNoDialogAndLosesNoPage)
+{
+    start();
+    KLDirectShareMgr* share = KLPTUIMgr::UIMgr() ? KLPTUIMgr::UIMgr()->directShareMgr() : nullptr;
+    ASSERT_NE(share, nullptr);
+    for (const char* status : {"1", "2", "23", "0"}) {
+        SCOPED_TRACE(status);
+        fire("direct-share-status", {status});
+    }
+    KLShareScreenMgr* dialog = share->shareScreenMgr();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->loadingView(), nullptr);
+    EXPECT_NE(dialog->loginView(), nullptr);
+    EXPECT_EQ(dialog->view()->window(), nullptr);
+}
+
 TEST_F(ShareScreenDialogTest, AnErrorIsSpokenFiveSecondsLaterOnlyWhileStillShown)
 {
     openKeyPage();
