@@ -109,3 +109,18 @@ bool KLChatFileItemInfo::removeFromCurrentSession()
     return std::none_of(fileItem->shareActions.begin(), fileItem->shareActions.end(),
                         [&](const auto& share) { return share && share->sharee == currentSession; });
 }
+
+void KLChatFileItemInfo::deleteConfirmed(bool everywhere, const WebIdAction& deleteFile, const WebIdAction& deleteFromUI)
+{
+    if (!fileItem || fileItem->webID.empty())
+        return;
+    const std::string webId = fileItem->webID;
+    auto protect = ns::protect(this);
+    if (everywhere) {
+        if (deleteFile)
+            deleteFile(webId);
+        return;
+    }
+    if (removeFromCurrentSession() && deleteFromUI)
+        deleteFromUI(webId);
+}

@@ -11,6 +11,7 @@
 #include "ns/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,4 +102,10 @@ public:
     // Takes the file's first share to currentSession away; true when no
     // share there is left (the row leaves its list).
     bool removeFromCurrentSession();
+
+    // A confirmed delete of a row, in a list or in the picture grid: the
+    // file everywhere (deleteFile with its web id), or out of the current
+    // session only (deleteFromUI once no share there is left).
+    using WebIdAction = std::function<void(const std::string& webId)>;
+    void deleteConfirmed(bool everywhere, const WebIdAction& deleteFile, const WebIdAction& deleteFromUI);
 };

@@ -66,19 +66,10 @@ void KLPTSearchFilesItemView::menuDidClose()
 
 void KLPTSearchFilesItemView::deleteConfirmed()
 {
-    const ns::Ref<KLChatFileItem> file = itemInfo ? itemInfo->fileItem : nullptr;
-    if (!file || file->webID.empty() || !needDeleteFileAction())
+    if (!itemInfo || !needDeleteFileAction())
         return;
     auto protect = ns::protect(this);
-    if (needDeleteAllAction()) {
-        if (deleteFile)
-            deleteFile(file->webID);
-        return;
-    }
-    // Out of the current session only: the row leaves once the file is no
-    // longer shared there.
-    if (itemInfo->removeFromCurrentSession() && deleteFromUI)
-        deleteFromUI(file->webID);
+    itemInfo->deleteConfirmed(needDeleteAllAction(), deleteFile, deleteFromUI);
 }
 
 void KLPTSearchFilesItemView::addEmoji(ns::Object* /*sender*/)

@@ -38,17 +38,10 @@ void KLPTSearchImageCollectionItem::mouseExited(ns::Event& /*event*/)
 
 void KLPTSearchImageCollectionItem::deleteConfirmed()
 {
-    const ns::Ref<KLChatFileItem> file = itemInfo ? itemInfo->fileItem : nullptr;
-    if (!file || file->webID.empty())
+    if (!itemInfo)
         return;
     auto protect = ns::protect(this);
-    if (needDeleteAllAction()) {
-        if (deleteFile)
-            deleteFile(file->webID);
-        return;
-    }
-    if (itemInfo->removeFromCurrentSession() && deleteFromUI)
-        deleteFromUI(file->webID);
+    itemInfo->deleteConfirmed(needDeleteAllAction(), deleteFile, deleteFromUI);
 }
 
 void KLPTSearchImageCollectionItem::addEmoji(ns::Object* /*sender*/)
