@@ -427,13 +427,13 @@ TEST_F(StatusItemsTest, OriginalSoundSwitchesAndItsMenuChoosesTheMicrophone)
 TEST_F(StatusItemsTest, TheLiveStreamTipShowsOncePerMeetingAndWaitsForTheChannelName)
 {
     answer("IRnxConfStatus", 24, 1);
-    answer("IRnxConfStatus", 47, ns::Array{ns::Array{"yt", "", "", 0, 1}});
+    answer("IRnxConfStatus", 47, ns::Array{ns::Value(ns::Array{"yt", "", "", 0, 1})});
     confUI({"8", "48", "0"});
     ASSERT_TRUE(shown(Box::kLiveStreamViewTag));
     KXConfToolbarTipsMgr* tips = toolbar()->tipsMgr();
     EXPECT_EQ(tips->getIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipLiveStream), nullptr)
         << "no channel name yet";
-    answer("IRnxConfStatus", 47, ns::Array{ns::Array{"yt", "Tube", "", 0, 1}});
+    answer("IRnxConfStatus", 47, ns::Array{ns::Value(ns::Array{"yt", "Tube", "", 0, 1})});
     confUI({"8", "48", "0"});
     ASSERT_NE(tips->getIndicatorTipWithTag(KXConfToolbarTipsMgr::kIndicatorTipLiveStream), nullptr);
     auto* live = dynamic_cast<KLLiveStreamView*>(box()->viewWithTag(Box::kLiveStreamViewTag));
