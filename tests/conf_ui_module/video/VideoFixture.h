@@ -29,22 +29,9 @@
 
 namespace confuitest {
 
-// What the toolbar, the strip and the recording were asked to refresh.
+// What the strip and the recording were asked to refresh.
 struct Refreshes {
     std::vector<std::string> calls;
-};
-
-// The toolbar's status-button row, whose self-view and bandwidth items are
-// still least forms with nothing on screen: it records that the product
-// toolbar passed those refreshes on.
-class RecordingButtonContainer : public KXConfButtonContainer {
-public:
-    explicit RecordingButtonContainer(Refreshes& out) : out_(out) {}
-    void updateBandWidthButton(bool) override { out_.calls.push_back("toolbar bandwidth"); }
-    void updateShowSelfView() override { out_.calls.push_back("toolbar myself"); }
-
-private:
-    Refreshes& out_;
 };
 
 class RecordingStrip : public KXConfVideoThumbnailViewBarController {
@@ -167,11 +154,10 @@ protected:
     simcore::SimVideoAPI& video() { return conf().videoSim(); }
     const simcore::SimVideoSurface* surface(const void* view) { return video().surface(view); }
     size_t callCount(int slot, int base = 1) { return core().recorder().count("IRnxVideoAPI", base, slot); }
-    // The strip and recording manager of the meeting, and the toolbar's
-    // status-button row, report what they are asked into refreshes.
+    // The strip and recording manager of the meeting report what they are
+    // asked into refreshes.
     void recordRefreshes()
     {
-        main()->toolbarController()->setButtonContainer(ns::make<RecordingButtonContainer>(refreshes));
         registry()->setThumbnailController(ns::make<RecordingStrip>(refreshes));
         registry()->setRecordMgr(ns::make<RecordingRecordMgr>(refreshes));
     }

@@ -9,6 +9,8 @@
 #include "participants/KLUserHelper.h"
 #include "share/KLFitMgr.h"
 #include "share/KLShareMgr.h"
+#include "toolbar/KXConfButtonContainer.h"
+#include "toolbar/KXConfToolbarController.h"
 #include "video/KLBandWidthLimitMgr.h"
 #include "video/KLConfWallView.h"
 #include "video/KLConfWallViewController.h"
@@ -369,19 +371,28 @@ TEST_F(VideoMgrTest, HidingMyOwnVideoReachesTheCoreAndEveryViewOfIt)
     registry()->setThumbnailController(ns::make<StripBeforeGallery>(refreshes));
     registry()->setRecordMgr(ns::make<RecordAfterGallery>(refreshes));
     ASSERT_TRUE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
+    // The toolbar's "show my video" item stays hidden in the gallery: a stale
+    // shown item shows whether each change refreshed it.
+    KXConfButtonContainer* buttons = main()->toolbarController()->buttonContainer();
+    ASSERT_NE(buttons, nullptr);
+    ns::View* selfView = buttons->viewWithTag(KXConfButtonContainer::kShowSelfViewTag);
+    ASSERT_NE(selfView, nullptr);
+    selfView->setHidden(false);
     videoMgr()->toggleShowOrNotMyVideo();
     EXPECT_FALSE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
+    EXPECT_TRUE(selfView->isHidden());
+    selfView->setHidden(false);
     videoMgr()->toggleShowOrNotMyVideo();
     EXPECT_TRUE(KXConfHelper::sharedConfHelper()->isShowMySelfVideo());
+    EXPECT_TRUE(selfView->isHidden());
     const auto hides = core().recorder().callsTo("IRnxVideoAPI", 2, 3);
     ASSERT_EQ(hides.size(), 2u);
     EXPECT_EQ(hides[0].arguments.at(0).toInt32(), 1);
     EXPECT_EQ(hides[1].arguments.at(0).toInt32(), 0);
     // The gallery's list is refreshed after the strip and before the recording.
     EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"strip users, gallery with me",
-                                   "record 0, gallery without me", "toolbar myself",
-                                   "strip users, gallery without me", "record 0, gallery with me",
-                                   "toolbar myself"}));
+                                   "record 0, gallery without me", "strip users, gallery without me",
+                                   "record 0, gallery with me"}));
 }
 
 TEST_F(VideoMgrTest, HostCommandsOnlyChangeWhatNeedsChanging)
@@ -433,11 +444,19 @@ TEST_F(VideoMgrTest, TheToolbarFollowsTheCameraAndTheBandwidthLimit)
     EXPECT_TRUE(arrow->isHidden());
     EXPECT_FALSE(toolbar->isWanted(KXConfToolbarView::kTagVideoMenu));
     EXPECT_GT(toolbar->frame().size.width, 0);
+    // The limit's item appears under the toolbar, naming what is limited.
+    KXConfButtonContainer* buttons = main()->toolbarController()->buttonContainer();
+    ASSERT_NE(buttons, nullptr);
     fire("bandwidth", {"1", "1"});
-    // In the waiting room the limit is not shown at all.
+    ns::View* limit = buttons->viewWithTag(KXConfButtonContainer::kBandwidthTag);
+    ASSERT_NE(limit, nullptr);
+    EXPECT_FALSE(limit->isHidden());
+    // In the waiting room the limit is not passed on at all: a stale hidden
+    // item stays hidden.
+    limit->setHidden(true);
     core().setAnswer("IRnxConfContext", 0, 117, 1);
     registry()->bandWidthLimitMgr()->updateBandWidthLimitStatus();
-    EXPECT_EQ(refreshes.calls, (std::vector<std::string>{"toolbar bandwidth"}));
+    EXPECT_TRUE(limit->isHidden());
 }
 
 } // namespace videomgr

@@ -89,31 +89,6 @@ private:
     ModeCalls& out_;
 };
 
-// The toolbar's status-button row, whose lead-mode and self-view items are
-// still least forms: the toolbar passes the gallery switch to its lead-mode
-// button. The row's own refresh after the toolbar shows or hides also asks
-// the lead-mode button; that is not the gallery switch and is not noted.
-class ModeButtons : public KXConfButtonContainer {
-public:
-    explicit ModeButtons(ModeCalls& out) : out_(out) {}
-    void updateShowSelfView() override { out_.calls.push_back("buttons self view"); }
-    void updateLeaderShipStatus(bool activeVideo) override
-    {
-        if (!activeVideo && !refreshingAll_)
-            out_.calls.push_back("toolbar wall");
-    }
-    void updateAllButtons() override
-    {
-        refreshingAll_ = true;
-        KXConfButtonContainer::updateAllButtons();
-        refreshingAll_ = false;
-    }
-
-private:
-    ModeCalls& out_;
-    bool refreshingAll_ = false;
-};
-
 class ModeLiveStream : public KLLiveStreamMgr {
 public:
     explicit ModeLiveStream(ModeCalls& out) : out_(out) {}
@@ -204,7 +179,7 @@ protected:
     void startModes()
     {
         startMeeting();
-        installToolbar<ModeToolbar>(main(), modes)->setButtonContainer(ns::make<ModeButtons>(modes));
+        installToolbar<ModeToolbar>(main(), modes);
         readyWithVideos();
         registry()->setLiveStreamMgr(ns::make<ModeLiveStream>(modes));
         registry()->setRecordMgr(ns::make<ModeRecord>(modes));
@@ -354,6 +329,16 @@ TEST_F(ViewModeTest, SpeakerAndGallerySwitchThroughTheRegistry)
     ASSERT_TRUE(speakerShown());
     ASSERT_FALSE(galleryShown());
     clearCalls();
+    // Stale items under the toolbar show whether the switch refreshed them:
+    // the gallery has no spotlight item and no "show my video".
+    KXConfButtonContainer* buttons = main()->toolbarController()->buttonContainer();
+    ASSERT_NE(buttons, nullptr);
+    buttons->showLeaderModeButton();
+    ns::View* spotlight = buttons->viewWithTag(KXConfButtonContainer::kCancelSpotlightTag);
+    ns::View* selfView = buttons->viewWithTag(KXConfButtonContainer::kShowSelfViewTag);
+    ASSERT_NE(spotlight, nullptr);
+    ASSERT_NE(selfView, nullptr);
+    selfView->setHidden(false);
 
     main()->enterWallViewMode();
     EXPECT_TRUE(main()->isWallViewMode());
@@ -362,9 +347,9 @@ TEST_F(ViewModeTest, SpeakerAndGallerySwitchThroughTheRegistry)
     EXPECT_FALSE(speakerShown());
     EXPECT_EQ(window()->minSize(), ns::Size(160, 100));
     EXPECT_TRUE(gallery()->isShowVideoAsWallView());
-    EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              // The first self-view refresh is the meeting becoming ready.
-              (std::vector<std::string>{"buttons self view", "toolbar wall", "live 1", "buttons self view"}));
+    EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls), (std::vector<std::string>{"live 1"}));
+    EXPECT_TRUE(spotlight->isHidden());
+    EXPECT_TRUE(selfView->isHidden());
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
 
     // Entering again changes nothing.
@@ -593,11 +578,11 @@ TEST_F(ViewModeTest, PutOnHoldWhileSendingAShareStopsIt)
     setSilent(true);
     registry()->switchSilentModeUI();
     // The share stops before the toolbar turns to the waiting room, whose
-    // status row then refreshes its self-view item.
+    // status row hides with it.
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"buttons self view", "sending stop, toolbar shown",
-                                        "sending stopped, toolbar shown", "buttons self view"}));
+              (std::vector<std::string>{"sending stop, toolbar shown", "sending stopped, toolbar shown"}));
     EXPECT_TRUE(toolbar->isToolbarHidden());
+    EXPECT_TRUE(toolbar->buttonContainer()->isHidden());
     core().setAnswer("IRnxShareAPI", 0, 5, 0);
     setSilent(false);
     registry()->switchSilentModeUI();
@@ -718,13 +703,12 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     ASSERT_TRUE(main()->isFullScreen());
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
-              (std::vector<std::string>{"buttons self view", "toolbar closed the menu", "side will enter",
+              (std::vector<std::string>{"toolbar closed the menu", "side will enter",
                                         // The window's delegate: the frame moved and
                                         // resized, the video area laid out anew.
-                                        "captions", "captions", "captions", "buttons self view",
-                                        "side did enter",
+                                        "captions", "captions", "captions", "side did enter",
                                         // The registry's relayout.
-                                        "captions", "buttons self view", "toolbar refreshed", "plist",
+                                        "captions", "toolbar refreshed", "plist",
                                         "captions",
                                         "interpretation enter", "captions",
                                         "tip " + tip + " / Lucida Grande 22 on screen"}));
@@ -735,8 +719,7 @@ TEST_F(ViewModeTest, FullScreenReachesTheRegionsThatFollowIt)
     EXPECT_NE(std::find(modes.calls.begin(), modes.calls.end(), "record 0"), modes.calls.end());
     EXPECT_EQ(viewModeCallsWithoutRecording(modes.calls),
               (std::vector<std::string>{"toolbar closed the menu", "captions", "captions", "captions", "captions",
-                                        "buttons self view", "side did exit", "captions", "buttons self view",
-                                        "toolbar refreshed", "interpretation exit", "plist", "close tip " + tip}));
+                                        "side did exit", "captions", "toolbar refreshed", "interpretation exit", "plist", "close tip " + tip}));
 }
 
 TEST_F(ViewModeTest, QuickStartTakesTheContentUntilTheVideosReturn)
