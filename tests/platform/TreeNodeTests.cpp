@@ -38,7 +38,7 @@ std::string treeShape(const TreeNode& parent)
     for (const auto& child : parent.childNodes()) {
         if (!out.empty())
             out += " ";
-        out += treeNodeName(child.get());
+        out += treeNodeName(child);
         if (!child->isLeaf())
             out += "(" + treeShape(*child) + ")";
     }
@@ -169,7 +169,7 @@ TEST_F(TreeNodeTest, MovingAChildPutsItAtItsFinalIndex)
         const bool moved = t.root->moveChild(k.from, k.to);
         std::string order;
         for (const auto& child : t.root->childNodes())
-            order += (order.empty() ? "" : " ") + treeNodeName(child.get());
+            order += (order.empty() ? "" : " ") + treeNodeName(child);
         SCOPED_TRACE(std::to_string(k.from) + " to " + std::to_string(k.to));
         EXPECT_EQ(moved, *k.order != '\0');
         EXPECT_EQ(order, *k.order ? k.order : "a b c");
@@ -228,6 +228,25 @@ TEST_F(TreeNodeTest, ARootHoldsItsTreeAndASubtreeKeptElsewhereOutlivesIt)
     EXPECT_EQ(kept->parentNode(), nullptr);
     EXPECT_EQ(treeShape(*kept), "b1");
     EXPECT_EQ(kept->indexPath(), ns::IndexPath());
+
+    // Only the parent holds its children: one taken out is handed back
+    // alive, the others die when the parent lets go of them.
+    auto root = TreeNode::treeNodeWithRepresentedObject(ns::Value("root"));
+    ns::Weak<TreeNode> dropped;
+    for (const char* name : {"x", "y"}) {
+        auto child = TreeNode::treeNodeWithRepresentedObject(ns::Value(name));
+        dropped = child;
+        ASSERT_TRUE(root->addChild(child));
+    }
+    ns::Weak<TreeNode> first = ns::protect(root->childAt(0));
+    ns::Ref<TreeNode> taken = root->removeChildAtIndex(1);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(treeNodeName(taken.get()), "y");
+    EXPECT_EQ(taken->parentNode(), nullptr);
+    EXPECT_FALSE(first.expired());
+    root->removeAllChildren();
+    EXPECT_TRUE(first.expired());
+    EXPECT_FALSE(dropped.expired());
 }
 
 // An outline whose items are the nodes themselves, as the chat and contact

@@ -12,8 +12,11 @@ TreeNode::TreeNode(Value representedObject) : representedObject_(std::move(repre
 TreeNode::~TreeNode()
 {
     // Children held elsewhere outlive us as roots.
-    for (auto& child : children_)
+    auto children = std::move(children_);
+    for (TreeNode* child : children) {
         child->parent_ = nullptr;
+        child->heldByParent_.reset();
+    }
 }
 
 Ref<TreeNode> TreeNode::treeNodeWithRepresentedObject(Value representedObject)
@@ -32,17 +35,15 @@ IndexPath TreeNode::indexPath() const
 
 TreeNode* TreeNode::childAt(size_t index) const
 {
-    return index < children_.size() ? children_[index].get() : nullptr;
+    return index < children_.size() ? children_[index] : nullptr;
 }
 
 size_t TreeNode::indexOfChild(const TreeNode* child) const
 {
     if (!child || child->parent_ != this)
         return NotFound;
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == child)
-            return i;
-    return NotFound;
+    const auto found = std::find(children_.begin(), children_.end(), child);
+    return found == children_.end() ? NotFound : size_t(found - children_.begin());
 }
 
 TreeNode* TreeNode::descendantNodeAtIndexPath(const IndexPath& path) const
@@ -63,11 +64,13 @@ bool TreeNode::mayAdopt(const TreeNode* child) const
     return true;
 }
 
-void TreeNode::adopt(TreeNode* child)
+void TreeNode::adopt(Ref<TreeNode> child)
 {
     if (auto* old = child->parent_)
-        old->removeChild(child);
-    child->parent_ = this;
+        old->removeChild(child.get());
+    TreeNode* node = child.get();
+    node->parent_ = this;
+    node->heldByParent_ = std::move(child);
 }
 
 bool TreeNode::insertChild(Ref<TreeNode> child, size_t index)
@@ -77,8 +80,9 @@ bool TreeNode::insertChild(Ref<TreeNode> child, size_t index)
     const size_t count = children_.size() - (child->parent_ == this ? 1 : 0);
     if (index > count)
         return false;
-    adopt(child.get());
-    children_.insert(children_.begin() + long(index), std::move(child));
+    TreeNode* node = child.get();
+    adopt(std::move(child));
+    children_.insert(children_.begin() + long(index), node);
     return true;
 }
 
@@ -86,8 +90,9 @@ bool TreeNode::addChild(Ref<TreeNode> child)
 {
     if (!mayAdopt(child.get()))
         return false;
-    adopt(child.get());
-    children_.push_back(std::move(child));
+    TreeNode* node = child.get();
+    adopt(std::move(child));
+    children_.push_back(node);
     return true;
 }
 
@@ -95,10 +100,10 @@ Ref<TreeNode> TreeNode::removeChildAtIndex(size_t index)
 {
     if (index >= children_.size())
         return {};
-    auto child = std::move(children_[index]);
+    TreeNode* node = children_[index];
     children_.erase(children_.begin() + long(index));
-    child->parent_ = nullptr;
-    return child;
+    node->parent_ = nullptr;
+    return std::move(node->heldByParent_);
 }
 
 bool TreeNode::removeChild(const TreeNode* child)
@@ -114,17 +119,23 @@ void TreeNode::removeAllChildren()
 {
     auto children = std::move(children_);
     children_.clear();
-    for (auto& child : children)
+    std::vector<Ref<TreeNode>> released;
+    released.reserve(children.size());
+    for (TreeNode* child : children) {
         child->parent_ = nullptr;
+        released.push_back(std::move(child->heldByParent_));
+    }
+    // Released last: a child that dies here may be watched by code that
+    // looks at this node again.
 }
 
 bool TreeNode::moveChild(size_t from, size_t to)
 {
     if (from >= children_.size() || to >= children_.size())
         return false;
-    auto child = std::move(children_[from]);
+    TreeNode* child = children_[from];
     children_.erase(children_.begin() + long(from));
-    children_.insert(children_.begin() + long(to), std::move(child));
+    children_.insert(children_.begin() + long(to), child);
     return true;
 }
 
@@ -148,16 +159,18 @@ void TreeNode::sortChildren(const Comparator& less, bool recursively)
     // Sorting a copy keeps the nodes alive and the list whole whatever the
     // comparator does; its result is taken only if the children are still
     // the ones it sorted.
+    std::vector<Ref<TreeNode>> alive;
+    alive.reserve(children_.size());
+    for (TreeNode* child : children_)
+        alive.push_back(ns::protect(child));
     auto original = children_;
     auto sorted = original;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&less](const Ref<TreeNode>& a, const Ref<TreeNode>& b) { return less(*a, *b); });
+    std::stable_sort(sorted.begin(), sorted.end(), [&less](const TreeNode* a, const TreeNode* b) { return less(*a, *b); });
     if (children_ == original)
         children_ = std::move(sorted);
     if (!recursively)
         return;
-    auto children = children_;
-    for (auto& child : children)
+    for (const auto& child : alive)
         if (child->parent_ == this)
             child->sortChildren(less, true);
 }

@@ -39,7 +39,9 @@ public:
     bool isLeaf() const { return children_.empty(); }
 
     // Children ----------------------------------------------------------------------------
-    const std::vector<Ref<TreeNode>>& childNodes() const { return children_; }
+    // The parent owns its children; a node taken from the list to keep must
+    // be protected first.
+    const std::vector<TreeNode*>& childNodes() const { return children_; }
     size_t childCount() const { return children_.size(); }
     // Null past the end.
     TreeNode* childAt(size_t index) const;
@@ -77,11 +79,15 @@ public:
 
 private:
     bool mayAdopt(const TreeNode* child) const;
-    void adopt(TreeNode* child);
+    void adopt(Ref<TreeNode> child);
 
     Value representedObject_;
     TreeNode* parent_ = nullptr;  // cleared by the parent when it lets go or dies
-    std::vector<Ref<TreeNode>> children_;
+    // The parent's hold on this node, kept here so that the parent's list is
+    // of plain pointers: a row inserted on top of thousands of siblings then
+    // moves them as one block of memory.
+    Ref<TreeNode> heldByParent_;
+    std::vector<TreeNode*> children_;
 };
 
 } // namespace ns

@@ -71,7 +71,7 @@ void KLChatsMainListViewController::cleanUp()
     // the list is gone.
     for (const auto& group : dataNode_->childNodes())
         for (const auto& row : group->childNodes())
-            if (KLChatsSessionHeadInfo* info = infoOf(row.get()))
+            if (KLChatsSessionHeadInfo* info = infoOf(row))
                 info->cancelAnnouncement();
     ns::cancelPerforms(this);
     if (outlineView_) {
@@ -162,7 +162,7 @@ ns::TreeNode* KLChatsMainListViewController::addGroupCellWithType(uint64_t type,
         index = 0;
     } else if (type == kGroupRecent) {
         for (size_t i = 0; i < groups.size(); ++i) {
-            const KLChatsSessionHeadInfo* info = infoOf(groups[i].get());
+            const KLChatsSessionHeadInfo* info = infoOf(groups[i]);
             if (info && info->type == KLChatsSessionHeadInfo::kAppsGroup) {
                 index = i;
                 break;
@@ -206,8 +206,8 @@ ns::TreeNode* KLChatsMainListViewController::findRow(const std::string& sessionI
     if (!index) {
         // Not one of our groups: walk it.
         for (const auto& row : groupNode->childNodes())
-            if (const KLChatsSessionHeadInfo* info = infoOf(row.get()); info && info->sessionID == sessionId)
-                return row.get();
+            if (const KLChatsSessionHeadInfo* info = infoOf(row); info && info->sessionID == sessionId)
+                return row;
         return nullptr;
     }
     const auto found = index->find(sessionId);
@@ -391,8 +391,8 @@ ns::TreeNode* KLChatsMainListViewController::getGroupNodeByID(const std::string&
     if (groupId.empty())
         return nullptr;
     for (const auto& group : dataNode_->childNodes())
-        if (const KLChatsSessionHeadInfo* info = infoOf(group.get()); info && info->sessionID == groupId)
-            return group.get();
+        if (const KLChatsSessionHeadInfo* info = infoOf(group); info && info->sessionID == groupId)
+            return group;
     return nullptr;
 }
 
@@ -418,7 +418,7 @@ ns::TreeNode* KLChatsMainListViewController::getNodeByID(const std::string& sess
     if (sessionId.empty())
         return nullptr;
     for (const auto& group : dataNode_->childNodes())
-        if (ns::TreeNode* row = getNodeByID(sessionId, group.get(), nullptr))
+        if (ns::TreeNode* row = getNodeByID(sessionId, group, nullptr))
             return row;
     return nullptr;
 }

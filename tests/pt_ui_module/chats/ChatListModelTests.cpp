@@ -67,14 +67,14 @@ protected:
         std::vector<std::string> out;
         if (ns::TreeNode* group = list_->getGroupNodeByType(groupType))
             for (const auto& child : group->childNodes())
-                out.push_back(List::infoOf(child.get())->sessionID);
+                out.push_back(List::infoOf(child)->sessionID);
         return out;
     }
     std::vector<std::string> groups() const
     {
         std::vector<std::string> out;
         for (const auto& child : list_->dataNode()->childNodes())
-            out.push_back(List::infoOf(child.get())->sessionID);
+            out.push_back(List::infoOf(child)->sessionID);
         return out;
     }
 
