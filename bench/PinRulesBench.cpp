@@ -8,10 +8,15 @@
 // question may grow at most as N^0.2 (log(t10000 / t100) / log(100) stays
 // under 0.2). The module runs through its entry points over the simulated
 // core.
-// Measured (gcc, optimised, median CPU time of three runs on a machine
-// busy with other builds):
+// Measured (clang, optimised, median CPU time of three runs on a machine
+// busy with other builds, so a few hundred ns of noise; most of each
+// question is the simulated core recording the calls):
 //   question                    100      1,000    10,000   exponent
-//   canPinVideoByUserId         see the report of the build that added it
+//   canPinVideoByUserId         3.82 us  6.61 us  5.25 us  0.07
+//   calcPinType                 1.14 us  1.44 us  1.25 us  0.02
+//   canDoubleClickToSwitch      0.29 us  0.36 us  0.37 us  0.05
+//   getCurrentPinFocusWndType   0.29 us  0.43 us  0.38 us  0.06
+//   getRealThumbnailVideoUserId 0.33 us  0.35 us  0.54 us  0.10
 #include "ConfBenchModule.h"
 
 #include "frame/loader/KXConfUIMgr.h"
