@@ -121,7 +121,7 @@ bool KLHotkeyCenter::isBoundGlobally(const std::string& identifier) const
 std::vector<KLHotkeyCenter::ClaimedKey> KLHotkeyCenter::globallyClaimedKeys() const
 {
     std::vector<ClaimedKey> keys;
-    if (globalPaused_)
+    if (isPaused(true))
         return keys;
     for (const Binding& binding : bindings_) {
         if (!binding.global)
@@ -147,13 +147,12 @@ void KLHotkeyCenter::resume(bool global)
 
 void KLHotkeyCenter::resumeAll()
 {
-    globalPaused_ = false;
-    applicationPaused_ = false;
+    started_ = true;
 }
 
 bool KLHotkeyCenter::bindingActsOn(const Binding& binding, const ns::Event& event, bool local) const
 {
-    if (binding.global ? globalPaused_ : (applicationPaused_ || !local))
+    if (isPaused(binding.global) || (!binding.global && !local))
         return false;
     const std::string& identifier = binding.hotkey->identifier();
     if (!binding.global && !binding.hotkey->keyCombo() && !KLHotkeyCombo::getHotkeyState(identifier, false))

@@ -6,7 +6,9 @@
 // combination only while the application receives the key. A key press
 // that runs a hot key goes no further in the application.
 //
-// Both scopes start paused: the owner binds its hot keys, then resumes.
+// Nothing acts until the owner has bound its hot keys and calls resumeAll.
+// Each scope can also be paused and resumed by itself; resumeAll does not
+// lift such a pause, so an owner may pause a scope before it starts.
 // Each identifier has at most one binding per scope. Combinations are read
 // at each key press, so a changed configuration acts at once (the delegate
 // hears of the change first); a hot key switched off for the application
@@ -94,10 +96,13 @@ public:
     std::vector<ClaimedKey> globallyClaimedKeys() const;
 
     // --- Pausing -------------------------------------------------------------
+    // One scope stops acting, or acts again once the centre has started.
     void pause(bool global);
     void resume(bool global);
+    // Starts the centre: every scope that is not paused acts.
     void resumeAll();
-    bool isPaused(bool global) const { return global ? globalPaused_ : applicationPaused_; }
+    // The scope does not act now (not started yet, or paused).
+    bool isPaused(bool global) const { return !started_ || (global ? globalPaused_ : applicationPaused_); }
 
     // Handles a key event: runs the matching hot key's action and answers
     // whether one ran. `local` says whether the event is the application's.
@@ -129,8 +134,9 @@ private:
 
     std::vector<Binding> bindings_;
     std::optional<LongPress> longPress_;
-    bool globalPaused_ = true;
-    bool applicationPaused_ = true;
+    bool started_ = false;
+    bool globalPaused_ = false;
+    bool applicationPaused_ = false;
     KLHotkeyCenterDelegate* delegate_ = nullptr;
     ns::Ref<ns::EventMonitor> localMonitor_;
     ns::Ref<ns::EventMonitor> globalMonitor_;

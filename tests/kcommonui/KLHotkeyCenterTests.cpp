@@ -238,7 +238,13 @@ TEST_F(HotkeyTest, ScopesBindOnePerIdentifierAndPlainKeysStayInTheApplication)
     auto hand = make(kKLHotkeyToggleHand);
     centre->bindHotKey(hand, true);
     centre->bindHotKey(hand, false);
+    // A scope paused before the start stays paused until resumed itself.
+    centre->pause(true);
     centre->resumeAll();
+    EXPECT_TRUE(centre->isPaused(true));
+    EXPECT_FALSE(centre->isPaused(false));
+    centre->resume(true);
+    EXPECT_FALSE(centre->isPaused(true));
     EXPECT_TRUE(centre->isBoundGlobally(kKLHotkeyToggleHand));
     centre->unbindHotkeyByIdentifier(kKLHotkeyToggleHand, true);
     EXPECT_FALSE(centre->isBoundGlobally(kKLHotkeyToggleHand));

@@ -111,8 +111,7 @@ TEST_F(ShortcutsTest, WithTheSettingOffOnlyTheApplicationsBindingsAct)
 {
     configure(kKLHotkeyOnOffVideo, kVideo, true);
     clearCalls();
-    // Absent setting: off.
-    shortcuts()->resetShortcutRegistration();
+    // Absent setting: off from the meeting's start.
     EXPECT_TRUE(shortcuts()->isPaused(true));
     EXPECT_FALSE(shortcuts()->isPaused(false));
     press(kVideo);
