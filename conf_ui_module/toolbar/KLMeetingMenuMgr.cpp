@@ -514,6 +514,11 @@ void KLMeetingMenuMgr::onSwitchCamera(ns::Object*)
 
 void KLMeetingMenuMgr::onSwitchFullscreen(ns::Object*)
 {
+    switchFullscreen();
+}
+
+void KLMeetingMenuMgr::switchFullscreen()
+{
     auto main = ns::protect(KXConfUIMgr::sharedMainUIMgr());
     if (!main)
         return;
@@ -561,6 +566,11 @@ void KLMeetingMenuMgr::onShare(ns::Object*)
 }
 
 void KLMeetingMenuMgr::onPauseResumeShare(ns::Object*)
+{
+    pauseResumeShare();
+}
+
+void KLMeetingMenuMgr::pauseResumeShare()
 {
     const bool paused = isMySharePaused();
     KXConfHelper::sharedConfHelper()->logClientAction("FIT", paused ? "Resume Share" : "Pause Share", "");
@@ -626,6 +636,11 @@ void KLMeetingMenuMgr::onInvite(ns::Object*)
 }
 
 void KLMeetingMenuMgr::onStopRemoteControl(ns::Object*)
+{
+    stopRemoteControl();
+}
+
+void KLMeetingMenuMgr::stopRemoteControl()
 {
     auto remote = ns::protect(meetingMenuRemoteControl());
     if (!remote)

@@ -77,6 +77,14 @@ public:
     // Someone controls my share, or I control a share I watch.
     static bool isShowItem();
 
+    // --- Commands the meeting's shortcuts share with the menu --------------------------
+    // Full screen on or off, keeping the user's choice.
+    static void switchFullscreen();
+    // Logs the action, then resumes my paused share or pauses it.
+    static void pauseResumeShare();
+    // The steps of onStopRemoteControl.
+    static void stopRemoteControl();
+
     // The outlets, in the resource's order (null before loading and after cleanup).
     enum Outlet : int {
         kMuteAudio,

@@ -98,6 +98,26 @@ void hotkeyAnnounceChange(const std::string& identifier)
 
 } // namespace
 
+KLHotkeyCombo KLHotkeyCombo::keyComboWithKeyCode(uint16_t keyCode, uint64_t modifiers)
+{
+    // The characters the platform sends for each key.
+    struct CodedKey {
+        uint16_t code;
+        const char* characters;
+    };
+    static constexpr CodedKey kCodedKeys[] = {
+        {ns::KeyCode::Escape, "\x1b"},
+        {ns::KeyCode::Return, "\r"},
+        {ns::KeyCode::Tab, "\t"},
+        {ns::KeyCode::Space, " "},
+    };
+    for (const CodedKey& key : kCodedKeys) {
+        if (key.code == keyCode)
+            return KLHotkeyCombo{key.characters, modifiers & kHotkeyComboModifiers};
+    }
+    return {};
+}
+
 bool KLHotkeyCombo::isInvalid() const
 {
     if ((modifierFlags & ~kHotkeyComboModifiers) != 0)

@@ -55,6 +55,8 @@ inline constexpr const char kKLHotkeyShowHideFitbar[] = "kKLHotkeyShowHideFitbar
 inline constexpr const char kKLHotkeyMeetingControl[] = "kKLHotkeyMeetingControl";
 inline constexpr const char kKLHotkeySwitchPortraitView[] = "kKLHotkeySwitchPortraitView";
 inline constexpr const char kKLHotkeyCloseWindow[] = "kKLHotkeyCloseWindow";
+inline constexpr const char kKLHotkeyShowHideFitbarEscGlobal[] = "kKLHotkeyShowHideFitbarEscGlobal";
+inline constexpr const char kKLHotkeyInterpreterSwitchLanguage[] = "kKLHotkeyInterpreterSwitchLanguage";
 
 // Posted when an identifier's combination or scope changed; the user info
 // holds the identifier under kKLHotkeyName.
@@ -87,6 +89,9 @@ struct KLHotkeyCombo {
     // combination).
     std::string toString() const;
     static std::optional<KLHotkeyCombo> fromString(std::string_view text);
+    // The combination of a key by its virtual key code (the keys a program
+    // fixes: Esc, Return, Tab, Space); the null combination for other codes.
+    static KLHotkeyCombo keyComboWithKeyCode(uint16_t keyCode, uint64_t modifiers);
 
     // --- Configuration ---------------------------------------------------------
     // The identifier's combination in that scope: the user's, else the

@@ -4,6 +4,8 @@
 #include "simcore/CallRecorder.h"
 #include "simcore/SimCore.h"
 
+#include "ns/RunLoop.h"
+
 #include <algorithm>
 
 namespace simcore {
@@ -991,7 +993,22 @@ int SimVideoAPI::IsUserPinned(uint32_t userId)
 void SimVideoAPI::PinUser(int32_t pin, uint32_t userId)
 {
     primary_.record(3, "PinUser", {pin, userId});
+    const uint32_t before = pinned_;
     pinned_ = pin != 0 ? userId : 0;
+    if (pinned_ == before)
+        return;
+    // The main window shows the pinned user now: the core reports its
+    // active video (the speaker, else the pinned user) a moment later.
+    const uint32_t shown = activeUser_ != 0 ? activeUser_ : pinned_;
+    if (shown == 0)
+        return;
+    SimCore* core = &primary_.core();
+    std::weak_ptr<int> alive = lifeToken_;
+    ns::RunLoop::main().async([core, alive, shown] {
+        std::string error;
+        if (!alive.expired())
+            core->fireEvent("active-video", {std::to_string(shown)}, error);
+    });
 }
 
 void SimVideoAPI::PinUserFor2ndScreen(int32_t pin, uint32_t userId)
@@ -1005,9 +1022,12 @@ int SimVideoAPI::IsUserPinnedFor2ndScreen(uint32_t userId)
     return primary_.answerInt(1, "IsUserPinnedFor2ndScreen", {userId}, pinned2nd_ != 0 && pinned2nd_ == userId ? 1 : 0);
 }
 
-uint32_t SimVideoAPI::GetSelectedUser(uint32_t& /*reserved*/)
+uint32_t SimVideoAPI::GetSelectedUser(uint32_t& reserved)
 {
-    return uint32_t(primary_.answerInt(5, "GetSelectedUser", {}, 0));
+    const auto selected = uint32_t(primary_.answerInt(5, "GetSelectedUser", {}, int(pinned_)));
+    if (selected != 0)
+        reserved = selected;
+    return selected;
 }
 
 uint32_t SimVideoAPI::GetSelectedUserFor2ndScreen(uint32_t& /*reserved*/)
@@ -1022,17 +1042,22 @@ uint32_t SimVideoAPI::GetActiveVideoUserId(int32_t which)
 
 int SimVideoAPI::IsLeadMode()
 {
-    return primary_.answerInt(16, "IsLeadMode", {}, 0);
+    return primary_.answerInt(16, "IsLeadMode", {}, spotlighted_ != 0 ? 1 : 0);
 }
 
 int SimVideoAPI::IsSpotlighted(uint32_t userId)
 {
-    return primary_.answerInt(17, "IsSpotlighted", {userId}, 0);
+    return primary_.answerInt(17, "IsSpotlighted", {userId}, spotlighted_ != 0 && spotlighted_ == userId ? 1 : 0);
 }
 
 void SimVideoAPI::SetSpotlight(int32_t spotlight, uint32_t userId)
 {
     primary_.record(18, "SetSpotlight", {spotlight, userId});
+    // Cancelling names the user, or nobody for whoever it is.
+    if (spotlight != 0)
+        spotlighted_ = userId;
+    else if (userId == 0 || userId == spotlighted_)
+        spotlighted_ = 0;
 }
 
 void SimVideoAPI::EnableDualMonitor(int32_t enable)

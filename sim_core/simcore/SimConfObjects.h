@@ -502,9 +502,12 @@ public:
     int IsUserPinnedFor2ndScreen(uint32_t userId) override;
     void PinUser(int32_t pin, uint32_t userId) override;
     void PinUserFor2ndScreen(int32_t pin, uint32_t userId) override;
+    // Default: the pinned participant, also written to the out value
+    // (left alone with none pinned).
     uint32_t GetSelectedUser(uint32_t& reserved) override;
     uint32_t GetSelectedUserFor2ndScreen(uint32_t& reserved) override;
     uint32_t GetActiveVideoUserId(int32_t which) override;
+    // Default: the participant spotlighted last (slot 18), until cancelled.
     int IsLeadMode() override;
     int IsSpotlighted(uint32_t userId) override;
     void SetSpotlight(int32_t spotlight, uint32_t userId) override;
@@ -562,6 +565,9 @@ private:
     bool hideNoVideoUsers_ = false;
     uint32_t pinned_ = 0;
     uint32_t pinned2nd_ = 0;
+    uint32_t spotlighted_ = 0;
+    // Ends with this object: a report still queued then is dropped.
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     std::set<uint32_t> controllableCameras_;
     bool previewBeforeJoinOff_ = false;
     SimDeviceList cameras_;

@@ -72,6 +72,18 @@ void installVideoEvents(SimCore& core)
         c.confApp().videoSim().setActiveUser(uint32_t(user));
         return userEvent(c, kUserEventActiveVideo, uint32_t(user), error);
     });
+    // The window's active video changed without a new speaker (as after a
+    // pin): the module asks the core whom to show.
+    core.addEvent("active-video", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
+        int64_t user = 0;
+        if (words.size() != 1) {
+            error = "expected \"active-video USER\"";
+            return false;
+        }
+        if (!readUserId(words[0], 0, "active-video USER", user, error))
+            return false;
+        return userEvent(c, kUserEventActiveVideo, uint32_t(user), error);
+    });
     core.addEvent("video", [](SimCore& c, const std::vector<std::string>& words, std::string& error) {
         int64_t user = 0;
         if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {

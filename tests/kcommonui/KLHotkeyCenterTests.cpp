@@ -11,8 +11,11 @@
 
 #include "ns/MenuItem.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "ns/TextField.h"
 #include "ns/UserDefaults.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +204,137 @@ TEST_F(HotkeyTest, AShortcutSwitchedOffDoesNotActAndOnlyChangesAreAnnounced)
 
     KLHotkeyCombo::restoreDefaults();
     EXPECT_FALSE(KLHotkeyCombo::getHotkeyState(kKLHotkeyPushToTalk, false));
+}
+
+// Answers long presses as told and keeps what it heard.
+class LongPressDelegate : public KLHotkeyCenterDelegate {
+public:
+    bool hotkeyCenterLongPressFail(KLHotkeyCenter&, KLHotkey* hotkey, const ns::Event&) override
+    {
+        failed.push_back(hotkey ? hotkey->identifier() : "(none)");
+        return shortPress;
+    }
+    void hotkeyCenterHotkeyWillUpdate(KLHotkeyCenter&, KLHotkey& hotkey) override
+    {
+        updated.push_back(hotkey.identifier());
+    }
+    bool shortPress = false;
+    std::vector<std::string> failed;
+    std::vector<std::string> updated;
+};
+
+TEST_F(HotkeyTest, ScopesBindOnePerIdentifierAndPlainKeysStayInTheApplication)
+{
+    auto centre = ns::make<KLHotkeyCenter>();
+    centre->init();
+    std::vector<std::string> fired;
+    const auto make = [&fired](const char* identifier, std::optional<KLHotkeyCombo> combo = std::nullopt) {
+        auto hotkey = combo ? KLHotkey::hotkeyWithIdentifier(identifier, *combo) : KLHotkey::hotkeyWithIdentifier(identifier);
+        hotkey->setKeyDownAction([&fired](KLHotkey& h, const ns::Event*) { fired.push_back(h.identifier()); });
+        return hotkey;
+    };
+    // One identifier in both scopes; unbinding one scope keeps the other.
+    KLHotkeyCombo::setGlobal(kKLHotkeyToggleHand, true);
+    auto hand = make(kKLHotkeyToggleHand);
+    centre->bindHotKey(hand, true);
+    centre->bindHotKey(hand, false);
+    // A scope paused before the start stays paused until resumed itself.
+    centre->pause(true);
+    centre->resumeAll();
+    EXPECT_TRUE(centre->isPaused(true));
+    EXPECT_FALSE(centre->isPaused(false));
+    centre->resume(true);
+    EXPECT_FALSE(centre->isPaused(true));
+    EXPECT_TRUE(centre->isBoundGlobally(kKLHotkeyToggleHand));
+    centre->unbindHotkeyByIdentifier(kKLHotkeyToggleHand, true);
+    EXPECT_FALSE(centre->isBoundGlobally(kKLHotkeyToggleHand));
+    EXPECT_NE(centre->hotkeyWithIdentifier(kKLHotkeyToggleHand, false), nullptr);
+    press("y", Option);
+    EXPECT_EQ(fired, (std::vector<std::string>{kKLHotkeyToggleHand}));
+
+    // A combination of its own wins over the configuration; a plain key
+    // bound globally acts in the application only, and is not listed as
+    // taken from other applications.
+    fired.clear();
+    centre->registerHotKey(make(kKLHotkeyShowHideFitbar, KLHotkeyCombo::keyComboWithKeyCode(ns::KeyCode::Escape, 0)),
+                           true);
+    centre->registerHotKey(make(kKLHotkeyMeetingControl, KLHotkeyCombo{"m", Control | Command}), true);
+    press("\\", Control);  // the configured combination of the first
+    press("\x1b", 0);
+    app().deactivate();
+    press("\x1b", 0);
+    press("m", Control | Command);
+    app().activateIgnoringOtherApps();
+    EXPECT_EQ(fired, (std::vector<std::string>{kKLHotkeyShowHideFitbar, kKLHotkeyMeetingControl}));
+    const auto claimed = centre->globallyClaimedKeys();
+    ASSERT_EQ(claimed.size(), 1u);
+    EXPECT_EQ(claimed[0].identifier, kKLHotkeyMeetingControl);
+    EXPECT_EQ(claimed[0].combo.characterSymbol(), "\u2303\u2318M");
+    centre->unregisterHotKeyByIdentifier(kKLHotkeyShowHideFitbar, true);
+    EXPECT_EQ(centre->hotkeyWithIdentifier(kKLHotkeyShowHideFitbar), nullptr);
+    // Paused: nothing is taken.
+    centre->pause(true);
+    EXPECT_TRUE(centre->globallyClaimedKeys().empty());
+    centre->cleanUp();
+}
+
+TEST_F(HotkeyTest, ALongPressActsAfterItsDelayAndATapAsTheDelegateSays)
+{
+    auto centre = ns::make<KLHotkeyCenter>();
+    centre->init();
+    LongPressDelegate delegate;
+    centre->setDelegate(&delegate);
+    std::vector<std::string> fired;
+    auto hotkey = KLHotkey::hotkeyWithIdentifier(kKLHotkeyPushToTalk);
+    hotkey->setKeyDownAction([&fired](KLHotkey&, const ns::Event* e) { fired.push_back(e && e->isARepeat() ? "repeat" : "down"); });
+    hotkey->setKeyUpAction([&fired](KLHotkey&, const ns::Event*) { fired.push_back("up"); });
+    hotkey->setKeyDownLongPressDelay(0.25);
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyPushToTalk, {" ", 0});
+    KLHotkeyCombo::setHotkeyState(kKLHotkeyPushToTalk, false, true);
+    centre->bindHotKey(hotkey, false);
+    centre->resumeAll();
+    const auto key = [](ns::EventType type, bool repeat = false) { app().postKeyEvent(type, 0, " ", 0, repeat); };
+
+    // Held: repeats before the delay are swallowed, later ones pass.
+    key(ns::EventType::KeyDown);
+    key(ns::EventType::KeyDown, true);
+    ns::RunLoop::main().runFor(0.3);
+    key(ns::EventType::KeyDown, true);
+    key(ns::EventType::KeyUp);
+    EXPECT_EQ(fired, (std::vector<std::string>{"down", "repeat", "up"}));
+    EXPECT_TRUE(delegate.failed.empty());
+
+    // A tap: nothing unless the delegate counts it as a short press.
+    fired.clear();
+    key(ns::EventType::KeyDown);
+    key(ns::EventType::KeyUp);
+    EXPECT_TRUE(fired.empty());
+    delegate.shortPress = true;
+    key(ns::EventType::KeyDown);
+    key(ns::EventType::KeyUp);
+    EXPECT_EQ(fired, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(delegate.failed, (std::vector<std::string>{kKLHotkeyPushToTalk, kKLHotkeyPushToTalk}));
+    ns::RunLoop::main().runFor(0.5);
+    EXPECT_EQ(fired.size(), 2u) << "the tap's delay ended with it";
+
+    // A changed combination: the delegate hears first, a press under way ends.
+    fired.clear();
+    key(ns::EventType::KeyDown);
+    KLHotkeyCombo::setHotkeyCombo(kKLHotkeyPushToTalk, {"t", Control});
+    EXPECT_EQ(delegate.updated, (std::vector<std::string>{kKLHotkeyPushToTalk}));
+    ns::RunLoop::main().runFor(0.5);
+    EXPECT_TRUE(fired.empty());
+    centre->cleanUp();
+}
+
+TEST_F(HotkeyTest, TypingIsAnEditableTextHavingTheKeys)
+{
+    EXPECT_FALSE(kl_app::inTyping());
+    auto field = add(ns::make<ns::TextField>(ns::Rect()), ns::Rect(10, 10, 100, 20));
+    window->makeFirstResponder(field.get());
+    EXPECT_TRUE(kl_app::inTyping());
+    window->makeFirstResponder(window->contentView());
+    EXPECT_FALSE(kl_app::inTyping());
 }
 
 TEST_F(HotkeyTest, MenuItemsShowTheirShortcutAndFollowChanges)

@@ -8,6 +8,7 @@
 
 #include "core/IKeloQAUI.h"
 #include "core/IRnxVideoAPI.h"
+#include "ns/RunLoop.h"
 #include "ns/VideoSurfaceView.h"
 #include "support/ProcessState.h"
 
@@ -90,6 +91,7 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
         {"audio", {"0", "none"}},  {"audio", {"7", "phone", "muted", "muted"}},
         {"audio", {"7", "computer", "talking", "loud"}},
         {"hide-no-video", {}},     {"hide-no-video", {"maybe"}},
+        {"active-video", {}},      {"active-video", {"x"}},     {"active-video", {"7", "8"}},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -103,6 +105,40 @@ TEST_F(SimVideoTest, EventsRefuseWordsThatDoNotFit)
     EXPECT_TRUE(core.confApp().user(7)->get(15).isNil());
     EXPECT_EQ(core.confApp().user(8), nullptr);
     EXPECT_EQ(core.confApp().qaSim().GetAttendeeCount(), 0);
+}
+
+TEST_F(SimVideoTest, KeepsWhoIsPinnedAndSpotlightedUntilUndone)
+{
+    core.confApp().addUser(7, "Ann");
+    core.confApp().addUser(9, "Bob");
+    uint32_t selected = 1;
+    EXPECT_EQ(api().GetSelectedUser(selected), 0u);
+    EXPECT_EQ(selected, 1u) << "the preset stays when nobody is pinned";
+    api().PinUser(1, 7);
+    EXPECT_EQ(api().IsUserPinned(7), 1);
+    EXPECT_EQ(api().IsAnyUserPinned(), 1);
+    EXPECT_EQ(api().GetSelectedUser(selected), 7u);
+    EXPECT_EQ(selected, 7u);
+    // The main window shows the pinned user; the core's report of it waits
+    // for the run loop, and goes nowhere without a meeting module.
+    EXPECT_EQ(api().GetActiveUserForMainWindow(), 7u);
+    ns::RunLoop::main().runUntilIdle();
+    api().PinUser(0, 0);
+    EXPECT_EQ(api().IsAnyUserPinned(), 0);
+
+    EXPECT_EQ(api().IsLeadMode(), 0);
+    api().SetSpotlight(1, 9);
+    EXPECT_EQ(api().IsLeadMode(), 1);
+    EXPECT_EQ(api().IsSpotlighted(9), 1);
+    EXPECT_EQ(api().IsSpotlighted(7), 0);
+    // Cancelling somebody else leaves Bob; cancelling Bob, or nobody, ends it.
+    api().SetSpotlight(0, 7);
+    EXPECT_EQ(api().IsSpotlighted(9), 1);
+    api().SetSpotlight(0, 9);
+    EXPECT_EQ(api().IsLeadMode(), 0);
+    api().SetSpotlight(1, 7);
+    api().SetSpotlight(0, 0);
+    EXPECT_EQ(api().IsLeadMode(), 0);
 }
 
 // Records the Q&A events the component sends its sink.

@@ -261,7 +261,10 @@ void KXConfUIMgr::initUI()
     step(s, "BOMgr", [this] { BOMgr_ = makeMgr<KLBreakoutSessionMgr>(); });
     step(s, "closedCaptionMgr", [this] { closedCaptionMgr_ = makeMgr<KLClosedCaptionMgr>(); });
     step(s, "pinVideoMgr", [this] { pinVideoMgr_ = makeMgr<KLPinVideoMgr>(); });
-    step(s, "shortCutsMgr", [this] { shortCutsMgr_ = makeMgr<KLShortcuts>(); });
+    step(s, "shortCutsMgr", [this] {
+        shortCutsMgr_ = makeMgr<KLShortcuts>();
+        shortCutsMgr_->init();
+    });
     step(s, "dialInPadMgr", [this] { dialInPadMgr_ = makeMgr<KLDialInPadMgr>(); });
     step(s, "interpretationMgr", [this] { interpretationMgr_ = makeMgr<KLInterpretationMgr>(); });
     step(s, "annotationMgr", [this] {

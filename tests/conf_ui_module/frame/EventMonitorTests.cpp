@@ -252,11 +252,13 @@ TEST_F(EventMonitorTest, NoReceiversYetHearNothingAndNothingFails)
 TEST_F(EventMonitorTest, TheMeetingInstallsThemWhenReadyAndRemovesThemWithItsUI)
 {
     startMeeting();
-    EXPECT_EQ(installed(), 0u);
+    // The meeting's shortcuts watch the keys from the start.
+    const size_t keyMonitors = 2;
+    EXPECT_EQ(installed(), keyMonitors);
     meetingReady();
     ASSERT_NE(registry()->eventMonitorMgr(), nullptr);
     EXPECT_NE(registry()->eventMonitorMgr()->localMonitor(), nullptr);
-    EXPECT_EQ(installed(), 2u);
+    EXPECT_EQ(installed(), keyMonitors + 2);
     // A click in the meeting window while the real receivers are there.
     local(T::LeftMouseDown);
     local(T::MouseMoved);

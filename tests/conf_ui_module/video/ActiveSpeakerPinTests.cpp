@@ -40,6 +40,8 @@ TEST_F(ActiveSpeakerPinTest, PinningShowsTheParticipantLargeUntilUnpinned)
     activeFrame()->onLockVideoByUserId(kBob);
     EXPECT_EQ(pins(), (std::vector<std::string>{"1:9"}));
     EXPECT_TRUE(pinMgr()->isSelectedUser(kBob));
+    // The core reports the window's new active video a moment later.
+    runFor(0.2);
     EXPECT_EQ(activeFrame()->getDisplayingUserID(), kBob);
     EXPECT_EQ(loggedActions(), 1u);
     // Already pinned: nothing more.

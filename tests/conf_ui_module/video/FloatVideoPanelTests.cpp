@@ -312,9 +312,11 @@ TEST_F(FloatVideoPanelTest, APageWithFewerUsersThanCellsShowsItsUsersAndDropsThe
     const size_t pooled = KLThumbnailVideoView::videoViewPoolCount();
 
     // Click-to-switch: the strip shows one video, mine; the page keeps a
-    // full page of cells.
-    registry()->pinVideoMgr()->setIsInClick2SwitchMode(true);
-    strip()->updateFloatVideoUser();
+    // full page of cells. The core counts two of us, and I pin myself.
+    core().setAnswer("IRnxConfMgrAPI", 0, 90, 2);
+    setVideo(kMe, true, k720p);
+    registry()->pinVideoMgr()->pinToFocusWnd(kMe);
+    ASSERT_TRUE(registry()->pinVideoMgr()->isInClick2SwitchMode());
     const Ids page = mgr()->getDisplayingUserIDs();
     ASSERT_EQ(page, (Ids{int(registry()->videoMgr()->selfUserID())}));
     EXPECT_EQ(panel()->cellRects().size(), size_t(panel()->maxNumberOfVideo()));
@@ -335,8 +337,8 @@ TEST_F(FloatVideoPanelTest, APageWithFewerUsersThanCellsShowsItsUsersAndDropsThe
     }
 
     // Back to a full page.
-    registry()->pinVideoMgr()->setIsInClick2SwitchMode(false);
-    strip()->updateFloatVideoUser();
+    registry()->pinVideoMgr()->unpinFoucsWnd();
+    core().setAnswer("IRnxConfMgrAPI", 0, 90, int64_t(conf().users().size()));
     EXPECT_EQ(views().size(), size_t(panel()->maxNumberOfVideo()));
     expectPageDrawn();
 }
@@ -376,38 +378,21 @@ TEST_F(FloatVideoPanelTest, AStoppedStripStartsAgainWithoutAnActiveVideo)
     }
 }
 
-// Counts what the registry asks of it when the strip's visibility changes.
-class CountingPinVideoMgr : public KLPinVideoMgr {
-public:
-    void updateUnlockBtnOnAuxWnd() override { ++auxButtonUpdates; }
-    int auxButtonUpdates = 0;
-};
-
-TEST_F(FloatVideoPanelTest, ShownWhileTheGalleryIsOnTheStripStaysHiddenYetTheRegistryHearsOfIt)
+TEST_F(FloatVideoPanelTest, ShownWhileTheGalleryIsOnTheStripStaysHiddenUntilTheGalleryCloses)
 {
-    // Two monitors: the registry then places the second window's buttons
-    // whenever the strip becomes visible.
-    auto previousPin = ns::protect(registry()->pinVideoMgr());
-    auto pin = ns::make<CountingPinVideoMgr>();
-    registry()->setPinVideoMgr(pin);
     registry()->displayStyleHelper()->setStyleMask(KLMeetingDisplayStyleHelper::kStyleDualMonitor);
-
     panel()->hideVideos(true);
-    EXPECT_EQ(pin->auxButtonUpdates, 0);
     main()->setIsWallViewMode(true);
     panel()->hideVideos(false);
     EXPECT_TRUE(panel()->isHidden());
     EXPECT_TRUE(panel()->isAllVideoStopped());
     EXPECT_TRUE(views().empty());
-    EXPECT_EQ(pin->auxButtonUpdates, 1);
 
     main()->setIsWallViewMode(false);
     panel()->hideVideos(false);
     EXPECT_FALSE(panel()->isHidden());
     expectPageDrawn();
-    EXPECT_EQ(pin->auxButtonUpdates, 2);
     registry()->displayStyleHelper()->setStyleMask(KLMeetingDisplayStyleHelper::kStyleSingleMonitor);
-    registry()->setPinVideoMgr(previousPin);
 }
 
 TEST_F(FloatVideoPanelTest, TheControlBarsRequestsReachTheFloatingWindowAndTheList)

@@ -255,14 +255,23 @@ TEST_F(VideoMgrTest, WaitingShowsTheCameraPreviewInTheSpeakerView)
 
 TEST_F(VideoMgrTest, ClickToSwitchSwapsMyIdAndTheActiveSpeaker)
 {
-    startReadyMeeting();
+    // Ann and I, both sending video.
+    startMeeting();
+    setVideo(kMe, true, k720p);
+    setVideo(kAnn, true, k720p);
+    meetingReady();
     speaker(kAnn);
     EXPECT_EQ(videoMgr()->selfUserID(), kMe);
     EXPECT_EQ(videoMgr()->activeVideoID(), int32_t(kAnn));
-    registry()->pinVideoMgr()->setIsInClick2SwitchMode(true);
+    // Pinning myself switches the two videos; pinning Ann switches back.
+    registry()->pinVideoMgr()->pinToFocusWnd(kMe);
+    runFor(0.2);
     EXPECT_EQ(videoMgr()->selfUserID(), kAnn);
     EXPECT_EQ(videoMgr()->activeVideoID(), int32_t(kMe));
-    registry()->pinVideoMgr()->setIsInClick2SwitchMode(false);
+    registry()->pinVideoMgr()->pinToFocusWnd(kAnn);
+    runFor(0.2);
+    EXPECT_EQ(videoMgr()->selfUserID(), kMe);
+    EXPECT_EQ(videoMgr()->activeVideoID(), int32_t(kAnn));
 }
 
 TEST_F(VideoMgrTest, AutoStartStartsMyVideoAndShowsTheSpeakerWithMeActive)
