@@ -54,7 +54,7 @@ ns::Ref<KLProfileMenuController>& sharedProfileMenuController()
     return controller;
 }
 
-std::string loc(const std::string& key)
+std::string profileMenuText(const std::string& key)
 {
     return KXBundleHelper::localizedString(key);
 }
@@ -225,8 +225,8 @@ void KLPersonalNoteRemoveButton::keyDown(ns::Event& event)
 
 KLProfileMenuPersonalNoteView::KLProfileMenuPersonalNoteView(ns::Rect frame) : KLAccessibleView(frame)
 {
-    setAccessibilityRoleDescription(loc("Menu item"));
-    setAccessibilityLabel(loc("personal note"));
+    setAccessibilityRoleDescription(profileMenuText("Menu item"));
+    setAccessibilityLabel(profileMenuText("personal note"));
 }
 
 void KLProfileMenuPersonalNoteView::enclosingMenuItemSelected(bool selected)
@@ -267,7 +267,7 @@ KLProfileReceiveCallQueueView::KLProfileReceiveCallQueueView(ns::Rect frame) : K
 
 void KLProfileReceiveCallQueueView::setupUI()
 {
-    label_ = ns::TextField::labelWithString(loc("LN_Profile_Menu_Receive_Call_Queue_76183"));
+    label_ = ns::TextField::labelWithString(profileMenuText("LN_Profile_Menu_Receive_Call_Queue_76183"));
     label_->setFrame(ns::Rect(16, 8, 150, 16));
     label_->setEditable(false);
     label_->setAlignment(ns::TextAlignment::Left);
@@ -372,7 +372,7 @@ void KLProfileMenuController::initViews()
     txtPersonalNote_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
     txtPersonalNote_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     txtPersonalNote_->setAlignment(ns::TextAlignment::Left);
-    txtPersonalNote_->setPlaceholderString(loc("Add a Personal Note"));
+    txtPersonalNote_->setPlaceholderString(profileMenuText("Add a Personal Note"));
     txtPersonalNote_->setIdentifier("personalNote");
     txtPersonalNote_->setDelegate(this);
     txtPersonalNote_->setContainerView(viewPersonalNote_.get());
@@ -390,7 +390,7 @@ void KLProfileMenuController::initViews()
     btnRemovePersonalNote_->setImage(modern ? ns::Image::named(ns::ImageNameStopProgressTemplate)
                                             : KXBundleHelper::getImageByName("close_button"));
     btnRemovePersonalNote_->setImagePosition(ns::CellImagePosition::ImageOnly);
-    btnRemovePersonalNote_->setAccessibilityLabel(loc("clear personal note"));
+    btnRemovePersonalNote_->setAccessibilityLabel(profileMenuText("clear personal note"));
     btnRemovePersonalNote_->setIdentifier("clearPersonalNote");
     btnRemovePersonalNote_->setField(txtPersonalNote_.get());
     btnRemovePersonalNote_->setActionHandler([weak](ns::Object* sender) {
@@ -438,7 +438,7 @@ void KLProfileMenuController::popupAtPosition(ns::Point position, ns::View* view
 ns::Ref<KLHMenuItem> KLProfileMenuController::actionItem(const std::string& titleKey, const std::string& action,
                                                          void (KLProfileMenuController::*method)(ns::Object*))
 {
-    auto item = ns::make<KLHMenuItem>(loc(titleKey), action);
+    auto item = ns::make<KLHMenuItem>(profileMenuText(titleKey), action);
     item->setTarget(this);
     ns::Weak<KLProfileMenuController> weak = std::static_pointer_cast<KLProfileMenuController>(shared_from_this());
     item->setActionHandler([weak, method](ns::Object* sender) {
@@ -498,15 +498,15 @@ std::string KLProfileMenuController::autoDNDPeriodText()
 std::string KLProfileMenuController::snoozeRemainingText(int64_t minutes)
 {
     if (minutes < 60)
-        return ns::str::formatv(loc("%lldm"), minutes);
+        return ns::str::formatv(profileMenuText("%lldm"), minutes);
     if (minutes % 60 == 0)
-        return ns::str::formatv(loc("%lldh"), minutes / 60);
-    return ns::str::formatv(loc("%lldh %lldm"), minutes / 60, minutes % 60);
+        return ns::str::formatv(profileMenuText("%lldh"), minutes / 60);
+    return ns::str::formatv(profileMenuText("%lldh %lldm"), minutes / 60, minutes % 60);
 }
 
 ns::Ref<KLHMenu> KLProfileMenuController::doNotDisturbSubmenu()
 {
-    auto submenu = ns::make<KLHMenu>(loc("LN_DND_NewIM"));
+    auto submenu = ns::make<KLHMenu>(profileMenuText("LN_DND_NewIM"));
     std::vector<ns::Ref<ns::MenuItem>> items;
     KLNotificationSettingHelper* settings = KLNotificationSettingHelper::sharedHelper();
     if (settings && (settings->isInDNDRange() || settings->isInSnoozeRange())) {
@@ -574,7 +574,7 @@ void KLProfileMenuController::updatedMenu()
         away->setImage(KXBundleHelper::getImageByName("NewUI_Away"));
         away->setAlternateImage(KXBundleHelper::getImageByName("NewUI_Chats_Presence_Away_Light_Selected"));
         items.push_back(away);
-        auto dnd = ns::make<KLHMenuItem>(loc("LN_DND_NewIM"));
+        auto dnd = ns::make<KLHMenuItem>(profileMenuText("LN_DND_NewIM"));
         dnd->setImage(KXBundleHelper::getImageByName("NewUI_DND"));
         dnd->setInformativeText(autoDNDPeriodText());
         KLNotificationSettingHelper* helper = KLNotificationSettingHelper::sharedHelper();
@@ -596,7 +596,7 @@ void KLProfileMenuController::updatedMenu()
         items.push_back(KLHMenuItem::separatedItem());
     }
     // 8. Profile (its action comes with the edition's last step).
-    items.push_back(ns::make<KLHMenuItem>(loc(hasAvatar_ ? "My Profile" : "LN_ChangeMyPicture_73564")));
+    items.push_back(ns::make<KLHMenuItem>(profileMenuText(hasAvatar_ ? "My Profile" : "LN_ChangeMyPicture_73564")));
     // 9. Help, updates, about.
     items.push_back(actionItem("LN_Help_NewIM", "onHelp:", &KLProfileMenuController::onHelp));
     items.push_back(actionItem("LN_CheckForUpdates_NewIM", "onCheckUpdates:", &KLProfileMenuController::onCheckUpdates));
@@ -633,8 +633,8 @@ void KLProfileMenuController::addTermsOfServiceItemOEX(std::vector<ns::Ref<ns::M
 
 void KLProfileMenuController::updatedMenuOEX(std::vector<ns::Ref<ns::MenuItem>>& items)
 {
-    const std::string profile = loc("My Profile");
-    const std::string picture = loc("LN_ChangeMyPicture_73564");
+    const std::string profile = profileMenuText("My Profile");
+    const std::string picture = profileMenuText("LN_ChangeMyPicture_73564");
     for (const auto& item : items) {
         if (item->title() != profile && item->title() != picture)
             continue;
@@ -776,8 +776,8 @@ void KLProfileMenuController::onReceiveCallQueueSwitchClick(ns::Object*)
     if (!toggle)
         return;
     const bool on = toggle->isOn();
-    KLSpeecher::speakString(loc(on ? "On" : "Off") + ", " + receiveCallQueueView_->receiveCallQueueLabel()->stringValue() +
-                            ", " + loc("LN_Toggle_Button_86883"));
+    KLSpeecher::speakString(profileMenuText(on ? "On" : "Off") + ", " + receiveCallQueueView_->receiveCallQueueLabel()->stringValue() +
+                            ", " + profileMenuText("LN_Toggle_Button_86883"));
     KLSIPCallHelper* sip = profileSipHelper();
     if (sip && sip->isSipNetworkConnected() &&
         sip->updateReceiveCallQueueCallsState(on, false) != kCallQueueRefused)

@@ -21,7 +21,7 @@ namespace alert_mgr_detail {
 constexpr long kDeniedStatus = 2;
 constexpr char kAutoClosePerform[] = "closeAlert";
 
-std::string loc(const std::string& key)
+std::string localizedAlertText(const std::string& key)
 {
     return KXBundleHelper::localizedString(key);
 }
@@ -60,9 +60,9 @@ void KLPTAlertMgr::showAlertWithInfo(const std::string& text, int32_t alertType)
     alert_->setDelegate(this);
     alert_->setType(alertType);
     alert_->setAlertContent(text);
-    alert_->addButton(loc("OK"), KXAlert::kFirstButtonTag, true);
+    alert_->addButton(localizedAlertText("OK"), KXAlert::kFirstButtonTag, true);
     if (alertType == InformationWithCancel)
-        alert_->addButton(loc("Cancel"), KXAlert::kSecondButtonTag, false);
+        alert_->addButton(localizedAlertText("Cancel"), KXAlert::kSecondButtonTag, false);
     // Keep the alert for the call: a modal answer may replace it meanwhile.
     ns::Ref<KXAlert> shown = alert_;
     shown->showAlert();
@@ -95,12 +95,12 @@ void KLPTAlertMgr::showSecurityAlertWithAttributeInfo(const ns::Ref<ns::Attribut
     alert_ = ns::make<KXAlert>();
     alert_->setDelegate(this);
     alert_->setType(alertType);
-    alert_->setAttributedAlertContent(info, loc("LN_Security_NNot_Verified_Title_42898"));
-    alert_->addButton(loc("LN_Security_Do_Not_Trust"), KXAlert::kFirstButtonTag, true);
+    alert_->setAttributedAlertContent(info, localizedAlertText("LN_Security_NNot_Verified_Title_42898"));
+    alert_->addButton(localizedAlertText("LN_Security_Do_Not_Trust"), KXAlert::kFirstButtonTag, true);
     if (alertType == CertificateNotVerified)
-        alert_->addButton(loc("LN_Security_Trust_Anyway"), KXAlert::kSecondButtonTag, false);
+        alert_->addButton(localizedAlertText("LN_Security_Trust_Anyway"), KXAlert::kSecondButtonTag, false);
     // The certificate itself, for a user who wants to check it before deciding.
-    alert_->addButton(loc("LN_Security_View_Certificate"), kViewCertificateTag, false);
+    alert_->addButton(localizedAlertText("LN_Security_View_Certificate"), kViewCertificateTag, false);
     ns::Ref<KXAlert> shown = alert_;
     shown->showAlert();
 }
@@ -149,9 +149,9 @@ void KLPTAlertMgr::showDeviceAuthorizedAlert(const std::string& mediaType)
         deviceAuthorizationAlert_ = ns::make<KXAlert>();
         deviceAuthorizationAlert_->setDelegate(this);
         deviceAuthorizationAlert_->setImage(KXBundleHelper::getImageByName("alert_warning_icon"));
-        deviceAuthorizationAlert_->setTitle(loc("LN_Alert_Auth_Title_57569"));
-        deviceAuthorizationAlert_->addButton(loc("LN_Alert_Auth_Go_Settings_57569"), KXAlert::kFirstButtonTag, true);
-        deviceAuthorizationAlert_->addButton(loc("Cancel"), KXAlert::kSecondButtonTag, false);
+        deviceAuthorizationAlert_->setTitle(localizedAlertText("LN_Alert_Auth_Title_57569"));
+        deviceAuthorizationAlert_->addButton(localizedAlertText("LN_Alert_Auth_Go_Settings_57569"), KXAlert::kFirstButtonTag, true);
+        deviceAuthorizationAlert_->addButton(localizedAlertText("Cancel"), KXAlert::kSecondButtonTag, false);
     }
     deviceAuthorizationAlert_->setType(mediaType == av::AVMediaTypeAudio ? MicrophoneDenied : CameraDenied);
     const bool cameraDenied = kl_capture::kl_authorizationStatusForMediaType(av::AVMediaTypeVideo) == kDeniedStatus;
@@ -159,7 +159,7 @@ void KLPTAlertMgr::showDeviceAuthorizedAlert(const std::string& mediaType)
     const char* detail = cameraDenied && micDenied ? "LN_Alert_Auth_Detail_Camera&Mic_57569"
                          : cameraDenied           ? "LN_Alert_Auth_Detail_Camera_57569"
                                                   : "LN_Alert_Auth_Detail_Mic_57569";
-    deviceAuthorizationAlert_->setAlertContent(loc(detail));
+    deviceAuthorizationAlert_->setAlertContent(localizedAlertText(detail));
     ns::Ref<KXAlert> shown = deviceAuthorizationAlert_;
     shown->showAlert();
 }
@@ -170,18 +170,18 @@ void KLPTAlertMgr::showUnableScreenRecordingAlert()
     if (!screenRecordingPanel_) {
         screenRecordingPanel_ = ns::make<KLAlertPanel>();
         screenRecordingPanel_->setImageIcon(nullptr);
-        screenRecordingPanel_->setMessageText(loc("LN_Share_Screen_NoAccess_Alert_Title_105449"));
-        screenRecordingPanel_->setInformativeText(loc("LN_Share_Screen_NoAccess_Alert_Content_105449"));
+        screenRecordingPanel_->setMessageText(localizedAlertText("LN_Share_Screen_NoAccess_Alert_Title_105449"));
+        screenRecordingPanel_->setInformativeText(localizedAlertText("LN_Share_Screen_NoAccess_Alert_Content_105449"));
         const auto closePanel = [](KLAlertPanel* panel) {
             panel->setCloseFlag(true);
             panel->orderOut();
         };
-        screenRecordingPanel_->addButton(loc("LN_Share_Screen_NoAccess_Alert_Confirm_105449"), true, 1,
+        screenRecordingPanel_->addButton(localizedAlertText("LN_Share_Screen_NoAccess_Alert_Confirm_105449"), true, 1,
                                          [closePanel](KLAlertPanel* panel) {
                                              openPrivacyPane(kScreenCapturePrivacyURL);
                                              closePanel(panel);
                                          });
-        screenRecordingPanel_->addButton(loc("Cancel"), false, 1, closePanel);
+        screenRecordingPanel_->addButton(localizedAlertText("Cancel"), false, 1, closePanel);
         screenRecordingPanel_->setEscapeAction(closePanel);
     }
     screenRecordingPanel_->layoutPanel();

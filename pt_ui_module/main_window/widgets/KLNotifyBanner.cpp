@@ -47,7 +47,7 @@ ns::Ref<ns::Color> darkGrey()
     return ns::Color::calibratedRGB(58 / 255.0, 60 / 255.0, 62 / 255.0);
 }
 
-std::string loc(const char* key)
+std::string bannerText(const char* key)
 {
     return KXBundleHelper::localizedString(key);
 }
@@ -147,46 +147,46 @@ void KLNotifyBanner::buildText()
     bool layOut = true;
     switch (notifyType_) {
     case 1: {
-        const std::string tryAgain = loc("LN_Try_Again_33447");
-        const std::string head = loc("LN_Unable_Load_Content_33447") + " ";
+        const std::string tryAgain = bannerText("LN_Try_Again_33447");
+        const std::string head = bannerText("LN_Unable_Load_Content_33447") + " ";
         text = styled(head + tryAgain + " ", 13, grey());
         actionRange_ = ns::Range{ns::str::utf16Length(head), ns::str::utf16Length(tryAgain)};
         text->addAttribute(ns::UnderlineStyleAttributeName, ns::Value(int64_t(ns::UnderlineStyleSingle)), actionRange_);
         break;
     }
     case 2:
-        text = styled(loc("LN_Unable_Connect_Internet_33447"), 13, grey());
+        text = styled(bannerText("LN_Unable_Connect_Internet_33447"), 13, grey());
         break;
     case 3:
-        text = styled(loc("Connecting..."), 13, grey());
+        text = styled(bannerText("Connecting..."), 13, grey());
         break;
     case 4: {
-        const std::string sent = loc("has been sent out.");
+        const std::string sent = bannerText("has been sent out.");
         text = styled(f.empty() ? sent : quoted(f, sent), 12, ns::Color::black());
         break;
     }
     case 5: {
-        const std::string failed = loc("failed to send");
+        const std::string failed = bannerText("failed to send");
         text = imageText("FAIL", 12);
         text->append(*styled(f.empty() ? failed : quoted(f, failed), 12, ns::Color::black()));
         break;
     }
     case 6:
-        text = styled(f.empty() ? loc("failed to send") : fill(loc("LN_File_%@_Not_Exist_NewIM"), f), 12,
+        text = styled(f.empty() ? bannerText("failed to send") : fill(bannerText("LN_File_%@_Not_Exist_NewIM"), f), 12,
                       ns::Color::black());
         break;
     case 7:
     case 16: {
-        const std::string unsupported = loc("is not a supported file format.");
+        const std::string unsupported = bannerText("is not a supported file format.");
         text = styled(f.empty() ? unsupported : quoted(f, unsupported), 12, ns::Color::black());
         break;
     }
     case 8:
-        text = styled(loc("You won't receive message notifications from this group unless you are mentioned."), 12,
+        text = styled(bannerText("You won't receive message notifications from this group unless you are mentioned."), 12,
                       darkGrey());
         break;
     case 9:
-        text = styled(loc("The file size exceeds the limitation (512MB) and cannot be uploaded."), 12, darkGrey());
+        text = styled(bannerText("The file size exceeds the limitation (512MB) and cannot be uploaded."), 12, darkGrey());
         break;
     case 10:
     case 11: {
@@ -198,24 +198,24 @@ void KLNotifyBanner::buildText()
             break;
         }
         const std::string trailing = notifyType_ == 11 ? "    " : "  ";
-        const std::string body = fill(loc("LN_Msg_Removed_%@_33477"), retention) + trailing;
+        const std::string body = fill(bannerText("LN_Msg_Removed_%@_33477"), retention) + trailing;
         text->append(*styled(body, 13, grey()));
         markRetentionLinks(*text);
         break;
     }
     case 12:
-        text = styled(loc("LN_Decrypt_message_39867"), 12, grey());
+        text = styled(bannerText("LN_Decrypt_message_39867"), 12, grey());
         break;
     case 13:
-        text = styled(f.empty() ? loc("To decrypt the messages, at least one group member must be online and a "
+        text = styled(f.empty() ? bannerText("To decrypt the messages, at least one group member must be online and a "
                                       "decryption key must be available.")
-                                : fill(loc("To decrypt the messages, %@ must be online and a decryption key must "
+                                : fill(bannerText("To decrypt the messages, %@ must be online and a decryption key must "
                                            "be available."),
                                        f),
                       12, grey());
         break;
     case 14:
-        text = styled(loc("LN_DiskFull_Tip_46206"), 13, grey());
+        text = styled(bannerText("LN_DiskFull_Tip_46206"), 13, grey());
         break;
     case 15:
         if (!f.empty())
