@@ -97,7 +97,7 @@ inline constexpr const char* kVoicePrompt = "VoicePrompt";
 } // namespace KLChatsMgrNotes
 
 // Where the welcome view draws its picture and its hint, for a view of
-// width W and height H (flipped: y grows downwards).
+// width W and height H (y grows upwards: the hint goes under the picture).
 struct KLChatsWelcomeLayout {
     ns::Point imageOrigin;
     // Where the hint goes: one line from its origin, or wrapped in it.

@@ -2,16 +2,16 @@
 
 #include "chats/list/KLChatsSessionHeadInfo.h"
 
-KLChatsGroupCellView::KLChatsGroupCellView(ns::Rect frame) : ns::View(frame)
-{
-    title_ = ns::TextField::labelWithString("");
-    title_->setFrame(ns::Rect{16, 9, frame.size.width - 32, 18});
-    title_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
-    addSubview(title_);
-}
+KLChatsGroupCellView::KLChatsGroupCellView(ns::Rect frame) : ns::View(frame) {}
 
 void KLChatsGroupCellView::updateUI()
 {
+    if (!title_) {
+        title_ = ns::TextField::labelWithString("");
+        title_->setFrame(ns::Rect{16, 9, frame().size.width - 32, 18});
+        title_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+        addSubview(title_);
+    }
     title_->setStringValue(info_ ? info_->name : std::string());
 }
 

@@ -328,7 +328,7 @@ void KLChatsMainListViewController::addFirstView()
 {
     if (firstView_)
         return;
-    firstView_ = ns::make<KLFirstUseView>(ns::Rect{0, 0, 200, 42});
+    firstView_ = KLFirstUseView::hintWithFrame(ns::Rect{0, 0, 200, 42});
     const KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     const bool dark = ui && ui->isDark();
     firstView_->setHasShadow(!dark || isNarrowModel);

@@ -221,8 +221,12 @@ void KLChatsMgr::switchToNarrow()
 {
     if (maxWidth_)
         maxWidth_->setPriority(kNarrowMaxPriority);
-    if (contentContainerView_ && contentContainerView_->superview())
+    if (contentContainerView_ && contentContainerView_->superview()) {
         contentContainerView_->removeFromSuperview();
+        // The list takes the room the content leaves.
+        if (splitView_)
+            splitView_->adjustSubviews();
+    }
 }
 
 void KLChatsMgr::switchToWidth()

@@ -10,9 +10,15 @@ KLFirstUseView::KLFirstUseView(ns::Rect frame) : ns::View(frame)
 {
     setIdentifier("firstUseView");
     setWantsLayer(true);
+}
+
+ns::Ref<KLFirstUseView> KLFirstUseView::hintWithFrame(ns::Rect frame)
+{
+    auto hint = ns::make<KLFirstUseView>(frame);
     auto label = ns::TextField::labelWithString(KXBundleHelper::localizedString(kTextKey));
     label->setFrame(ns::Rect{12, 12, frame.size.width - 24, 18});
-    addSubview(label);
+    hint->addSubview(label);
+    return hint;
 }
 
 void KLFirstUseView::setHasShadow(bool shadow)

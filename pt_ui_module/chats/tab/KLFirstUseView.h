@@ -17,6 +17,8 @@ public:
     static constexpr const char* kTextKey = "Start a new chat";
 
     explicit KLFirstUseView(ns::Rect frame = {});
+    // A hint with its text.
+    static ns::Ref<KLFirstUseView> hintWithFrame(ns::Rect frame);
 
     bool isClosed() const { return isClosed_; }
     void setIsClosed(bool closed) { isClosed_ = closed; }
