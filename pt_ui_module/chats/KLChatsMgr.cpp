@@ -359,6 +359,8 @@ void KLChatsMgr::cleanUp()
     splitView_.reset();
     minWidth_.reset();
     maxWidth_.reset();
+    listFill_.reset();
+    contentTies_.clear();
     rootView_.reset();
     keptEvents_.clear();
     keptEventIndex_.clear();

@@ -125,6 +125,8 @@ public:
     static constexpr double kListMaxWidth = 320;
     static constexpr float kWideMaxPriority = 999;
     static constexpr float kNarrowMaxPriority = 100;
+    // The alone list's reach to the right edge: above the narrow maximum.
+    static constexpr float kListFillPriority = 500;
     // Masks of the list's removeSession.
     static constexpr int64_t kRemoveFromRecent = 1;
     static constexpr int64_t kRemoveGone = 5;
@@ -426,6 +428,9 @@ private:
     ns::Ref<KLDrawingView> welcomeView_;
     ns::Ref<ns::LayoutConstraint> minWidth_;
     ns::Ref<ns::LayoutConstraint> maxWidth_;
+    ns::Ref<ns::LayoutConstraint> listFill_;
+    // The content pane's place, withdrawn while it is out.
+    std::vector<ns::Ref<ns::LayoutConstraint>> contentTies_;
     ns::Ref<KLAllFileListViewController> allFileViewCtrl_;
     ns::Ref<KLRequestNotificationViewController> requestNotifyViewCtrl_;
     std::vector<ns::Ref<KLChatsSessionViewCtrl>> sessionCtrls_;

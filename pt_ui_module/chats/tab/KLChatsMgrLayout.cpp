@@ -163,6 +163,35 @@ void KLChatsMgr::setupSubViews()
     contentContainerView_->setIdentifier("chatsContentPane");
     splitView_->addSubview(listContainerView_);
     splitView_->addSubview(contentContainerView_);
+    // The panes follow constraints: the list's width limits below, the
+    // content beside it to the right edge, both the split view's height.
+    ns::View* split = splitView_.get();
+    auto tie = [](ns::View* first, ns::LayoutAttribute a, ns::View* second, ns::LayoutAttribute b, double constant,
+                  float priority) {
+        auto constraint =
+            ns::LayoutConstraint::constraintWithItem(first, a, ns::LayoutRelation::Equal, second, b, 1, constant);
+        constraint->setPriority(priority);
+        return constraint;
+    };
+    using A = ns::LayoutAttribute;
+    listContainerView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    contentContainerView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    ns::View* list = listContainerView_.get();
+    ns::View* content = contentContainerView_.get();
+    split->addConstraint(tie(list, A::Top, split, A::Top, 0, ns::LayoutPriorityRequired));
+    split->addConstraint(tie(list, A::Bottom, split, A::Bottom, 0, ns::LayoutPriorityRequired));
+    split->addConstraint(tie(list, A::Leading, split, A::Leading, 0, ns::LayoutPriorityRequired));
+    contentTies_ = {tie(content, A::Top, split, A::Top, 0, ns::LayoutPriorityRequired),
+                    tie(content, A::Bottom, split, A::Bottom, 0, ns::LayoutPriorityRequired),
+                    tie(content, A::Leading, list, A::Trailing, 1, ns::LayoutPriorityRequired),
+                    tie(content, A::Trailing, split, A::Trailing, 0, ns::LayoutPriorityRequired)};
+    for (const auto& constraint : contentTies_)
+        split->addConstraint(constraint);
+    listContainerView_->addConstraint(ns::LayoutConstraint::constraintWithItem(
+        listContainerView_.get(), A::Width, ns::LayoutRelation::Equal, nullptr, A::NotAnAttribute, 0, kListWidth));
+    listContainerView_->constraints().back()->setPriority(ns::LayoutPriorityDefaultLow);
+    // Alone, the list reaches the right edge; its maximum then yields.
+    listFill_ = tie(listContainerView_.get(), A::Trailing, split, A::Trailing, 0, kListFillPriority);
 
     minWidth_ = ns::LayoutConstraint::constraintWithItem(listContainerView_.get(), ns::LayoutAttribute::Width,
                                                          ns::LayoutRelation::GreaterThanOrEqual, nullptr,
@@ -195,9 +224,9 @@ void KLChatsMgr::viewDidLoad()
         [this](const ns::Ref<ns::TreeNode>&, const ns::Ref<ns::TreeNode>&) { onSelectionChanged(); });
     ns::View* list = listViewCtrl_->view();
     list->setFrame(listContainerView_->bounds());
-    list->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable |
-                              ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxXMargin |
-                              ns::AutoresizingMask::MinYMargin | ns::AutoresizingMask::MaxYMargin);
+    // It fills its pane: flexible margins as well would leave part of the
+    // pane's growth beside it.
+    list->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     listContainerView_->addSubview(listViewCtrl_->viewRef());
     // 7.
     const ns::Weak<KLChatsMgr> weak = std::static_pointer_cast<KLChatsMgr>(shared_from_this());
@@ -222,20 +251,24 @@ void KLChatsMgr::switchToNarrow()
     if (maxWidth_)
         maxWidth_->setPriority(kNarrowMaxPriority);
     if (contentContainerView_ && contentContainerView_->superview()) {
+        for (const auto& constraint : contentTies_)
+            constraint->setActive(false);
         contentContainerView_->removeFromSuperview();
-        // The list takes the room the content leaves.
-        if (splitView_)
-            splitView_->adjustSubviews();
     }
+    if (listFill_ && splitView_ && !listFill_->isActive())
+        splitView_->addConstraint(listFill_);
 }
 
 void KLChatsMgr::switchToWidth()
 {
     if (maxWidth_)
         maxWidth_->setPriority(kWideMaxPriority);
+    if (listFill_ && listFill_->isActive())
+        listFill_->setActive(false);
     if (contentContainerView_ && splitView_ && !contentContainerView_->superview()) {
         splitView_->addSubview(contentContainerView_);
-        splitView_->adjustSubviews();
+        for (const auto& constraint : contentTies_)
+            splitView_->addConstraint(constraint);
     }
 }
 
@@ -368,8 +401,9 @@ bool KLChatsMgr::selectTabViewItemWithIdentifier(const std::string& identifier)
         each->removeFromSuperview();
     const ns::Rect bounds = contentContainerView_->bounds();
     page->setFrame(ns::Rect{0, 0, bounds.size.width, bounds.size.height});
-    page->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable |
-                              ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MinYMargin);
+    // The page fills the pane as it grows: flexible margins as well would
+    // give part of the growth to a margin and leave the page off centre.
+    page->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     contentContainerView_->addSubview(page);
     lastSelectedSessionID_ = identifier;
     return true;
