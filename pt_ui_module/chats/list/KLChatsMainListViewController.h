@@ -9,7 +9,13 @@
 // Each group keeps an index from session id to its node, so adding,
 // finding and removing a row cost the same with 10 or 10,000 rows. Every
 // removal ends by calling removeViewCtrl with the id, through which the tab
-// controller drops the session's controller. Main thread only.
+// controller drops the session's controller.
+//
+// Its view loads at once: the jump-to field over the outline's scroll view,
+// the two unread reminders, the translucent background. The tree fills
+// from the messenger 0.5 s after the set-up and after the last of each
+// burst of ready notices; the session selected at sign-out (kept in the
+// user defaults) is selected again when its row exists. Main thread only.
 
 #include "chats/KLChatCallLog.h"
 #include "chats/list/KLChatsGroupCellView.h"
