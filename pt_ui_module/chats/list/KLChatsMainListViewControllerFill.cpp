@@ -176,8 +176,11 @@ void KLChatsMainListViewController::constructNotification()
         {"kKXSettingOnlyShowUnreadForPrivateAndMentions",
          &KLChatsMainListViewController::onSettingShowUnreadStyleChanged},
     };
-    for (const auto& [name, handler] : named)
-        center.addObserver(this, name, nullptr, [this, handler](const ns::Notification& n) { (this->*handler)(n); });
+    for (const auto& entry : named) {
+        const Handler handler = entry.second;
+        center.addObserver(this, entry.first, nullptr,
+                           [this, handler](const ns::Notification& n) { (this->*handler)(n); });
+    }
     KLIMTrackingScrollView* scroll = scrollView();
     center.addObserver(this, ns::ViewFrameDidChangeNotification, scroll,
                        [this](const ns::Notification& n) { scrollViewFramDidChange(&n); });
