@@ -9,6 +9,7 @@
 // the median.
 #include "PTBenchModule.h"
 
+#include "adapters/KLMessengerAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -128,10 +129,13 @@ void BM_ChatListFill(benchmark::State& state)
     }
     for (auto _ : state)
         model.list_->constructCell();
+    // The messenger hands out at most its limit of last-opened sessions.
     const size_t rows = model.recent_->childCount();
-    if (rows != model.sessions_ / 5)
-        state.SkipWithError("the fill gave the wrong rows");
+    const size_t expected =
+        std::min(model.sessions_ / 10, KLMessengerAdapter::kMaxLastOpenedSessions) + model.sessions_ / 10;
     state.counters["rows"] = double(rows);
+    if (rows != expected)
+        state.SkipWithError("the fill gave the wrong rows");
     state.SetComplexityN(state.range(0));
 }
 
