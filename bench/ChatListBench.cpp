@@ -9,10 +9,12 @@
 // the median.
 #include "PTBenchModule.h"
 
+#include "adapters/KLMessengerAdapter.h"
 #include "chats/KLChatsMgr.h"
 #include "chats/list/KLChatsMainListViewController.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
+#include "ns/RunLoop.h"
 #include "ns/TreeNode.h"
 #include "simcore/SimChat.h"
 #include "simcore/SimMessenger.h"
@@ -34,6 +36,11 @@ public:
             simcore::SimMessage& message = session.message("m-" + std::to_string(s));
             message.data.serverTime = uint64_t(s) + 1;
             message.data.body = "hello " + std::to_string(s);
+            // A tenth last opened, another tenth unread.
+            if (s % 10 == 0)
+                model.lastOpened.push_back(jid(size_t(s)));
+            if (s % 10 == 5)
+                session.data.unread = 1;
         }
         start();
         chats_ = KLNewCommonAPI::chatMgr();
@@ -111,8 +118,58 @@ void BM_ChatControllerLookup(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// One fill of the list from the messenger: the last-opened and unread
+// sessions, with the list shown.
+void BM_ChatListFill(benchmark::State& state)
+{
+    ChatListModel model{state.range(0), false};
+    if (!model.ready()) {
+        state.SkipWithError("no chat list");
+        return;
+    }
+    for (auto _ : state)
+        model.list_->constructCell();
+    // The messenger hands out at most its limit of last-opened sessions.
+    const size_t rows = model.recent_->childCount();
+    const size_t expected =
+        std::min(model.sessions_ / 10, KLMessengerAdapter::kMaxLastOpenedSessions) + model.sessions_ / 10;
+    state.counters["rows"] = double(rows);
+    if (rows != expected)
+        state.SkipWithError("the fill gave the wrong rows");
+    state.SetComplexityN(state.range(0));
+}
+
+// Three ready notices within half a second, then the wait: one fill.
+void BM_ChatListReadyBurst(benchmark::State& state)
+{
+    ChatListModel model{state.range(0), false};
+    if (!model.ready()) {
+        state.SkipWithError("no chat list");
+        return;
+    }
+    ns::RunLoop::main().runFor(1.0);
+    const int before = model.list_->fillCount();
+    int bursts = 0;
+    for (auto _ : state) {
+        model.chats_->onGroupListReady();
+        ns::RunLoop::main().runFor(0.2);
+        model.chats_->onRecentChatReady();
+        ns::RunLoop::main().runFor(0.2);
+        model.chats_->onGroupListReady();
+        ns::RunLoop::main().runFor(0.6);
+        ++bursts;
+    }
+    const int fills = model.list_->fillCount() - before;
+    if (fills != bursts)
+        state.SkipWithError("a burst of ready notices did not give exactly one fill");
+    state.counters["fills_per_burst"] = bursts ? double(fills) / bursts : 0;
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_ChatListFill)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatListReadyBurst)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChatListRemoveAndAddOnTop)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatListFindRow)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChatControllerLookup)->Arg(1000)->Arg(10000)->Repetitions(5)->Unit(benchmark::kMicrosecond);

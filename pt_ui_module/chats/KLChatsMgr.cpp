@@ -37,6 +37,10 @@
 #include "chats/list/KLChatsMainListViewController.h"
 #include "chats/list/KLChatsSessionHeadInfo.h"
 #include "chats/tab/KLChatsSingleWindowCtrl.h"
+#include "contacts/KLRequestNotificationViewController.h"
+#include "main_window/widgets/KLAXSplitView.h"
+#include "search/KLAllFileListViewController.h"
+#include "KCommonUI/KLBaseViews.h"
 #include "contacts/KLContactsModule.h"
 #include "contacts/KLUserModule.h"
 #include "main_window/KLMainTabsMgr.h"
@@ -268,38 +272,6 @@ void KLChatsMgr::onDidLogin()
     ++didLogins_;
 }
 
-ns::Ref<ns::View> KLChatsMgr::loadView()
-{
-    auto root = ns::make<ns::View>(ns::Rect{0, 0, 761, 501});
-    listViewCtrl_ = ns::make<KLChatsMainListViewController>();
-    selectionObservation_ = listViewCtrl_->selectedItemObservable().observe(
-        [this](const ns::Ref<ns::TreeNode>&, const ns::Ref<ns::TreeNode>&) { onSelectionChanged(); });
-    ns::View* list = listViewCtrl_->view();
-    list->setFrame(ns::Rect{0, 0, 240, 501});
-    list->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    root->addSubview(listViewCtrl_->viewRef());
-    const ns::Weak<KLChatsMgr> weak = std::static_pointer_cast<KLChatsMgr>(shared_from_this());
-    listViewCtrl_->setRemoveViewCtrl([weak](const std::string& sessionId) {
-        if (auto self = weak.lock())
-            self->removeViewCtrlBySessionID(sessionId);
-    });
-    if (isGroupListReady_)
-        listViewCtrl_->onGroupListReady();
-    addAllListenAction();
-    initComponents();
-    return root;
-}
-
-void KLChatsMgr::onSelectionChanged()
-{
-    // Least form: showing the selected session's page joins with the
-    // tab's layout; the controller is made and remembered.
-    const std::string sessionId = currentSessionID();
-    if (!sessionId.empty() && !isSessionDockOut(sessionId))
-        openSessionCtrl(sessionId);
-    lastSelectedSessionID_ = sessionId;
-}
-
 void KLChatsMgr::cleanUp()
 {
     pttrace::record("KLChatsMgr.cleanUp");
@@ -363,6 +335,11 @@ void KLChatsMgr::cleanUp()
         single->cleanUp();
     }
     // 10. Pages and alerts.
+    cleanUpAllFielViewController();
+    if (requestNotifyViewCtrl_) {
+        requestNotifyViewCtrl_->cleanUp();
+        requestNotifyViewCtrl_.reset();
+    }
     popupAlertViewController_.reset();
     if (commonAppEditViewCtrl_) {
         commonAppEditViewCtrl_->cleanUp();
@@ -372,6 +349,19 @@ void KLChatsMgr::cleanUp()
     downloadCodeSnippetSession_.clear();
     downloadCodeSnippetMsgId_.clear();
     lastSelectedSessionID_.clear();
+    if (welcomeView_)
+        welcomeView_->cleanUp();
+    if (splitView_)
+        splitView_->setDelegate(nullptr);
+    welcomeView_.reset();
+    contentContainerView_.reset();
+    listContainerView_.reset();
+    splitView_.reset();
+    minWidth_.reset();
+    maxWidth_.reset();
+    listFill_.reset();
+    contentTies_.clear();
+    rootView_.reset();
     keptEvents_.clear();
     keptEventIndex_.clear();
     componentsReady_ = false;
@@ -671,15 +661,6 @@ uint64_t KLChatsMgr::unreadCountInSingleChatWindows(uint64_t& total) const
         total += session->allUnreadCount();
     }
     return counted;
-}
-
-bool KLChatsMgr::isViewVisible()
-{
-    if (!isViewLoaded())
-        return false;
-    ns::View* content = view();
-    ns::Window* window = content->window();
-    return window && window->isVisible() && !content->isHiddenOrHasHiddenAncestor();
 }
 
 void KLChatsMgr::updateAnimationCellMsg(const std::string& messageId, const std::string& sessionId, bool isAnimation)

@@ -19,6 +19,8 @@
 #include "frame/KLPNetworkConnectionHelper.h"
 #include "main_window/KLTabItemMgr.h"
 
+#include "ns/SplitView.h"
+
 #include "ns/String.h"
 #include "ns/Value.h"
 
@@ -36,8 +38,12 @@
 #include <utility>
 #include <vector>
 
+class KLAllFileListViewController;
+class KLAXSplitView;
 class KLChatsMainListViewController;
 class KLChatsSessionViewCtrl;
+class KLDrawingView;
+class KLRequestNotificationViewController;
 class KLChatsSingleWindowCtrl;
 class KLCommonAppEditViewCtrl;
 class KLPNetworkConnectionHelper;
@@ -47,6 +53,7 @@ struct Error;
 class Event;
 class EventMonitor;
 class Image;
+class LayoutConstraint;
 class Notification;
 class TreeNode;
 }
@@ -89,13 +96,37 @@ inline constexpr const char* kScreenIsUnlocked = "com.apple.screenIsUnlocked";
 inline constexpr const char* kVoicePrompt = "VoicePrompt";
 } // namespace KLChatsMgrNotes
 
-class KLChatsMgr : public KLTabItemMgr, public KLPNetworkConnectionSinkProtocol {
+// Where the welcome view draws its picture and its hint, for a view of
+// width W and height H (y grows upwards: the hint goes under the picture).
+struct KLChatsWelcomeLayout {
+    ns::Point imageOrigin;
+    // Where the hint goes: one line from its origin, or wrapped in it.
+    ns::Rect textRect;
+    bool wrapped = false;
+    static KLChatsWelcomeLayout make(double width, double height, ns::Size imageSize, double textWidth);
+};
+
+class KLChatsMgr : public KLTabItemMgr, public KLPNetworkConnectionSinkProtocol, public ns::SplitViewDelegate {
 public:
     static constexpr unsigned kType = KLTabType::Chat;
     // Left and right mouse down and up, left drag: what the local monitor sees.
     static constexpr uint64_t kMouseMonitorMask = 0x5E;
     // How many early events are kept before the view loads.
     static constexpr size_t kMaxKeptEvents = 256;
+    // The content area's pages besides sessions.
+    static constexpr const char* kWelcomePage = "welcome";
+    static constexpr const char* kWelcomeImage = "NewUI_Chats_Icon_Welcome";
+    static constexpr const char* kWelcomeTextKey = "Start chatting by clicking or creating a chat on the left panel.";
+    static constexpr double kWidth = 761;
+    static constexpr double kHeight = 501;
+    static constexpr double kListWidth = 240;
+    static constexpr double kContentWidth = 520;
+    static constexpr double kListMinWidth = 220;
+    static constexpr double kListMaxWidth = 320;
+    static constexpr float kWideMaxPriority = 999;
+    static constexpr float kNarrowMaxPriority = 100;
+    // The alone list's reach to the right edge: above the narrow maximum.
+    static constexpr float kListFillPriority = 500;
     // Masks of the list's removeSession.
     static constexpr int64_t kRemoveFromRecent = 1;
     static constexpr int64_t kRemoveGone = 5;
@@ -126,6 +157,60 @@ public:
     void removeLocalMouseEvt();
     bool hasLocalMouseMonitor() const { return static_cast<bool>(localMouseDownEventMonitor_); }
 
+    // --- Layout -----------------------------------------------------------------------------
+    // The view tree: the split view with the list and content containers,
+    // their width limits and the welcome view.
+    void setupSubViews();
+    // After the tree: the layout by the window's form, the welcome page,
+    // the list, its selection observation and removal callback, the
+    // registrations and the timed notify tip.
+    void viewDidLoad();
+    // Narrow: the content container leaves and the list may fill the window.
+    void switchToNarrow();
+    void switchToWidth();
+    void viewAppear(Completion completion) override;
+    void viewDisappear(Completion completion) override;
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+    void windowWillCompress(ns::Object* sender) override;
+    void windowDidCompress(ns::Object* sender) override;
+    void windowWillDecompress(ns::Object* sender) override;
+    void windowDidDecompress(ns::Object* sender) override;
+    KLAXSplitView* splitView() const { return splitView_.get(); }
+    ns::View* listContainerView() const { return listContainerView_.get(); }
+    ns::View* contentContainerView() const { return contentContainerView_.get(); }
+    KLDrawingView* welcomeView() const { return welcomeView_.get(); }
+    ns::LayoutConstraint* minWidth() const { return minWidth_.get(); }
+    ns::LayoutConstraint* maxWidth() const { return maxWidth_.get(); }
+    // The welcome drawing of a view of that size.
+    static void drawWelcome(ns::Rect bounds);
+
+    // --- Content area ------------------------------------------------------------------------
+    // Shows the page of the identifier; false (nothing changes) for an
+    // empty or repeated identifier or one without a page.
+    bool selectTabViewItemWithIdentifier(const std::string& identifier);
+    const std::string& lastSelectedSessionID() const { return lastSelectedSessionID_; }
+    // The session's main-window controller, made when missing (a compressed
+    // window expands first), and shown when asked.
+    KLChatsSessionViewCtrl* createSessionViewCtrlBySessionID(const std::string& sessionId, bool shouldSelect);
+    KLAllFileListViewController* selectAllFileViewController();
+    KLRequestNotificationViewController* selectRequestNotifyViewController();
+    void cleanUpAllFielViewController();
+    KLAllFileListViewController* allFileViewController() const { return allFileViewCtrl_.get(); }
+    KLRequestNotificationViewController* requestNotifyViewController() const { return requestNotifyViewCtrl_.get(); }
+
+    // --- Split view delegate --------------------------------------------------------------------
+    bool splitViewShouldHideDividerAtIndex(ns::SplitView*, long) override { return true; }
+    // Fixed while the window is compressed.
+    ns::Rect splitViewEffectiveRectForDrawnRectOfDividerAtIndex(ns::SplitView*, ns::Rect proposedEffectiveRect,
+                                                                ns::Rect, long) override;
+
+    // --- Small entry points ------------------------------------------------------------------------
+    void scrollSentSessionToTopWithSessionId(const std::string& sessionId);
+    void showJoinMeetingMenuWithNumber(const std::string& meetingNumber);
+    void updateSessionInfoPanel(const std::string& sessionId);
+
     // --- Lookups -------------------------------------------------------------------------
     // The main window's controller first, then the single-chat windows';
     // null for an empty id or a session with none.
@@ -145,8 +230,8 @@ public:
     KLChatsMainListViewController* listViewCtrl() const { return listViewCtrl_.get(); }
     const std::vector<ns::Ref<KLChatsSessionViewCtrl>>& sessionCtrls() const { return sessionCtrls_; }
     const std::vector<ns::Ref<KLChatsSingleWindowCtrl>>& sigleChatWindows() const { return sigleChatWindows_; }
-    // Makes (once) and keeps the container of a conversation being opened.
-    // Least form: the selection-driven creation joins with the tab's layout.
+    // The session's controller (any window's), made for the main window
+    // when it has none; nothing is shown.
     KLChatsSessionViewCtrl* openSessionCtrl(const std::string& sessionId);
     void closeSessionCtrl(const std::string& sessionId);
 
@@ -227,6 +312,9 @@ public:
     // Least form (each of these): presence, block and contact-request
     // handling joins with its event routing; the call is logged (calls()).
     void onReachabilityFlagsChanged(bool reachable, const std::string& address) override;
+    // Least form: the subscription of the visible contacts' presence joins
+    // with the presence handling; the call is logged.
+    void subscribeContactsPresence() { logCall("subscribeContactsPresence"); }
     void updateBuddies(const std::optional<std::vector<std::string>>& jids);
     void updateBlockBuddies(const std::vector<std::string>& jids);
     void updatePageInfo(const std::string& jid);
@@ -242,7 +330,11 @@ public:
     void onAppsUpdated(const std::string& groupId);
     // Asked when the main window becomes key: after a sleep the Chat tab
     // wakes up here.
-    void windowDidBecomeKey() { ++becameKeyCount_; }
+    void windowDidBecomeKey();
+    // Least form: renewing presence and the connection after a sleep joins
+    // with the connection state; the wake-up is logged.
+    void onSystemBecomeActive();
+    void setIsSystemSleep(bool sleeping) { isSystemSleep_ = sleeping; }
     // The machine sleeps and wakes: the chat list pauses and resumes.
     virtual void systemWillSleep() { asleep_ = true; }
     virtual void systemDidWake() { asleep_ = false; }
@@ -270,7 +362,7 @@ public:
     // conversation's unread-and-marked count is added to total.
     virtual uint64_t unreadCountInSingleChatWindows(uint64_t& total) const;
     const std::string& lastActivatedSingleChat() const { return lastActivated_; }
-    // Whether the Chat tab's view is on screen.
+    // Whether the Chats tab is the main tabs' current tab.
     virtual bool isViewVisible();
     // Starts or stops the animation of a message's cell; nothing for an
     // empty id or a session without a controller.
@@ -290,10 +382,7 @@ public:
     bool isGroupListReady() const { return isGroupListReady_; }
 
 protected:
-    // Builds the tab's view: the list, its selection observation and
-    // removal callback, then the registrations.
-    // Least form: the split view, the welcome page and the narrow layout
-    // join with the tab's layout.
+    // setupSubViews, then viewDidLoad.
     ns::Ref<ns::View> loadView() override;
 
 private:
@@ -311,6 +400,8 @@ private:
     // "name(notification)" and, where the notification names a session,
     // nothing further is sent yet.
     void onObservedNotification(const Observed& entry, const ns::Notification& notification);
+    // "jid" of the user information: its session's information panel.
+    void onUpdateAutoAnswerMenu(const Observed& entry, const ns::Notification& notification);
     // Runs now once the components exist; until then keeps the latest
     // event of each kind and session (at most kMaxKeptEvents, oldest dropped).
     void deliver(std::string kind, const std::string& sessionId, std::function<void()> apply);
@@ -330,6 +421,18 @@ private:
     };
 
     ns::Ref<KLChatsMainListViewController> listViewCtrl_;
+    ns::Ref<ns::View> rootView_;
+    ns::Ref<KLAXSplitView> splitView_;
+    ns::Ref<ns::View> listContainerView_;
+    ns::Ref<ns::View> contentContainerView_;
+    ns::Ref<KLDrawingView> welcomeView_;
+    ns::Ref<ns::LayoutConstraint> minWidth_;
+    ns::Ref<ns::LayoutConstraint> maxWidth_;
+    ns::Ref<ns::LayoutConstraint> listFill_;
+    // The content pane's place, withdrawn while it is out.
+    std::vector<ns::Ref<ns::LayoutConstraint>> contentTies_;
+    ns::Ref<KLAllFileListViewController> allFileViewCtrl_;
+    ns::Ref<KLRequestNotificationViewController> requestNotifyViewCtrl_;
     std::vector<ns::Ref<KLChatsSessionViewCtrl>> sessionCtrls_;
     std::vector<ns::Ref<KLChatsSingleWindowCtrl>> sigleChatWindows_;
     // Session id -> its controller in sessionCtrls_.

@@ -83,7 +83,7 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_ChatsStarMessageCountChanged", "onStarredMessageCountChanged", generic, false},
         {"kIM_NotifyCodeSnippetDownloadCompletionResult", "onCodeSnippetDownloadCompletionResult", generic, false},
         {"kIM_SingleChatSessionWillClose", "onSingleChatWindowClosedNotification", generic, false},
-        {"kIM_ContactAutoAnswerGroupUpdate", "onUpdateAutoAnswerMenu", generic, false},
+        {"kIM_ContactAutoAnswerGroupUpdate", "onUpdateAutoAnswerMenu", &M::onUpdateAutoAnswerMenu, false},
         {"kIM_FileActionTimeoutByMessageID", "OnFileActionTimeOut", generic, false},
         {"kIM_ChatSessionResetUnreadCount", "onSessionResetUnreadCount", generic, false},
         {"kIM_EditMsgBlockedByContact", "onEditMsgBlockedByContact", generic, false},
@@ -251,6 +251,14 @@ void KLChatsMgr::logCall(std::string_view name, std::initializer_list<std::strin
 void KLChatsMgr::onObservedNotification(const Observed& entry, const ns::Notification& notification)
 {
     logCall(entry.handlerName, {notification.name(), chatsMgrSessionKey(notification)});
+}
+
+void KLChatsMgr::onUpdateAutoAnswerMenu(const Observed& entry, const ns::Notification& notification)
+{
+    onObservedNotification(entry, notification);
+    const ns::Value& jid = ns::valueFor(notification.userInfo(), "jid");
+    if (jid.isString() && !jid.stringValue().empty())
+        updateSessionInfoPanel(jid.stringValue());
 }
 
 // --- Listener callbacks ---------------------------------------------------------------------------

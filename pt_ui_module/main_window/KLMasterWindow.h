@@ -72,14 +72,6 @@ public:
     void drawRect(ns::Rect dirtyRect) override;
 };
 
-// A split view whose dividers assistive technologies do not see.
-class KLAXSplitView : public ns::View {
-public:
-    using ns::View::View;
-    // No accessibility element for any splitter.
-    ns::Object* accessibilitySplitterAtIndex(long /*index*/) const { return nullptr; }
-};
-
 class KLMasterWindow : public KLInvisiblePlainWindow, public ns::MenuItemValidation {
 public:
     static constexpr double kCompressedWidth = 360;

@@ -17,6 +17,7 @@
 
 #include "core/IKeloMessengerUI.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cstdint>
@@ -319,6 +320,23 @@ bool setMessage(SimCore& core, const Words& words, std::string& error)
     return setMessageFields(core.messenger().session(session).message(id), pairs, error);
 }
 
+// im-set opened ID...: the last-opened conversations, in order (none: empty).
+bool setOpened(SimCore& core, const Words& words, std::string& error)
+{
+    std::vector<std::string> ids;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string id = textWord(words[i]);
+        if (id.empty()) {
+            error = "a last-opened conversation needs an id";
+            return false;
+        }
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    }
+    core.messenger().lastOpened = std::move(ids);
+    return true;
+}
+
 bool imSet(SimCore& core, const Words& words, std::string& error)
 {
     const std::string family = words.empty() ? std::string() : words[0];
@@ -336,10 +354,12 @@ bool imSet(SimCore& core, const Words& words, std::string& error)
         return setSession(core, words, error);
     if (family == "card")
         return setCardLine(core, words, error);
+    if (family == "opened")
+        return setOpened(core, words, error);
     error = "expected \"im-set buddy JID FIELD=VALUE...\", \"im-set me FIELD=VALUE...\", "
             "\"im-set messenger KEY=VALUE...\", \"im-set group GID FIELD=VALUE...\", "
             "\"im-set session ID FIELD=VALUE...\", \"im-set message SESSION MSGID FIELD=VALUE...\" or "
-            "\"im-set card SESSION MSGID FILE\"";
+            "\"im-set card SESSION MSGID FILE\" or \"im-set opened ID...\"";
     return false;
 }
 
@@ -722,7 +742,8 @@ std::vector<std::string> messengerEventUsage()
             "im-set group GID FIELD=VALUE... (" + groupFieldNames() + ")",
             "im-set session ID FIELD=VALUE... (" + sessionFieldNames() + ")",
             "im-set message SESSION MSGID FIELD=VALUE... (" + messageFieldNames() + ")",
-            "im-set card SESSION MSGID FILE (a JSON card template, - for none)"};
+            "im-set card SESSION MSGID FILE (a JSON card template, - for none)",
+            "im-set opened ID... (the last-opened conversations, in order)"};
     for (std::string& line : chatEventUsage())
         lines.push_back(std::move(line));
     for (std::string& line : peopleEventUsage())

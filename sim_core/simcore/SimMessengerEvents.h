@@ -30,6 +30,8 @@
 //   im-set card SESSION MSGID FILE   the message's card template, read from
 //                                    a JSON file ("-": none;
 //                                    SimMessageTemplate.h describes it)
+//   im-set opened ID...              the last-opened conversations, in
+//                                    order (none: an empty list)
 //   im-connect CODE                  begin connect (slot 1), then the result
 //                                    (slot 2); the link is up when CODE is 0
 //   im-presence JID P [S]            a contact's presence and sub-status

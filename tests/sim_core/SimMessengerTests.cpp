@@ -641,6 +641,22 @@ TEST_F(SimMessengerTest, BadLinesFailWithAReasonAndChangeNothing)
     EXPECT_EQ(error_, "no module registered a messenger callback object");
 }
 
+TEST_F(SimMessengerTest, TheLastOpenedListIsSetInOrderOnceEachAndSilently)
+{
+    ASSERT_TRUE(fire("im-set", {"opened", "bob@x", "ann@x", "bob@x"}));
+    EXPECT_EQ(messenger().lastOpened, (std::vector<std::string>{"bob@x", "ann@x"}));
+    std::vector<Rnx::CStringT<char>> ids;
+    ASSERT_TRUE(messenger().GetLastOpenedSessions(ids));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_TRUE(takeCallbacks().empty());
+    // An empty id changes nothing; no ids empty the list.
+    EXPECT_FALSE(fire("im-set", {"opened", "ann@x", "-"}));
+    EXPECT_NE(error_.find("needs an id"), std::string::npos) << error_;
+    EXPECT_EQ(messenger().lastOpened.size(), 2u);
+    ASSERT_TRUE(fire("im-set", {"opened"}));
+    EXPECT_TRUE(messenger().lastOpened.empty());
+}
+
 TEST_F(SimMessengerTest, LookUpsFollowTheModelsRules)
 {
     SimMessenger& m = messenger();

@@ -10,8 +10,6 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/IndexSet.h"
 #include "ns/Perform.h"
-#include "ns/ScrollView.h"
-#include "ns/TableColumn.h"
 
 namespace {
 
@@ -56,59 +54,11 @@ KLChatsMainListViewController::KLChatsMainListViewController()
 {
 }
 
-KLChatsMainListViewController::~KLChatsMainListViewController() = default;
-
 KLChatsSessionHeadInfo* KLChatsMainListViewController::infoOf(const ns::TreeNode* node)
 {
     if (!node || !node->representedObject().isObject())
         return nullptr;
     return dynamic_cast<KLChatsSessionHeadInfo*>(node->representedObject().objectValue().get());
-}
-
-void KLChatsMainListViewController::cleanUp()
-{
-    // The rows' pending announcements would keep them (and speak) after
-    // the list is gone.
-    for (const auto& group : dataNode_->childNodes())
-        for (const auto& row : group->childNodes())
-            if (KLChatsSessionHeadInfo* info = infoOf(row))
-                info->cancelAnnouncement();
-    ns::cancelPerforms(this);
-    if (outlineView_) {
-        outlineView_->setDataSource(nullptr);
-        outlineView_->setDelegate(nullptr);
-    }
-    removeViewCtrl_ = nullptr;
-    selectedItem_.set(nullptr);
-    lastSelectedItem_.reset();
-    for (NodeIndex& index : rowIndex_)
-        index.clear();
-    dataNode_->removeAllChildren();
-    KLBaseViewController::cleanUp();
-}
-
-ns::Ref<ns::View> KLChatsMainListViewController::loadView()
-{
-    auto root = ns::make<ns::View>(ns::Rect{0, 0, 240, 501});
-    root->setIdentifier("chatList");
-    auto scroll = ns::make<ns::ScrollView>(root->bounds());
-    scroll->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    scroll->setDocumentView(ns::protect(outlineView()));
-    root->addSubview(scroll);
-    return root;
-}
-
-ns::OutlineView* KLChatsMainListViewController::outlineView()
-{
-    if (!outlineView_) {
-        outlineView_ = ns::make<ns::OutlineView>(ns::Rect{0, 0, 240, 501});
-        outlineView_->setIdentifier("chatListOutline");
-        auto column = ns::make<ns::TableColumn>("sessionColumn");
-        outlineView_->addTableColumn(column);
-        outlineView_->setDataSource(this);
-        outlineView_->setDelegate(this);
-    }
-    return outlineView_.get();
 }
 
 // --- Outline data source -----------------------------------------------------------------

@@ -9,9 +9,20 @@
 // Each group keeps an index from session id to its node, so adding,
 // finding and removing a row cost the same with 10 or 10,000 rows. Every
 // removal ends by calling removeViewCtrl with the id, through which the tab
-// controller drops the session's controller. Main thread only.
+// controller drops the session's controller.
+//
+// Its view loads at once: the jump-to field over the outline's scroll view,
+// the two unread reminders, the translucent background. The tree fills
+// from the messenger 0.5 s after the set-up and after the last of each
+// burst of ready notices; the session selected at sign-out (kept in the
+// user defaults) is selected again when its row exists. Main thread only.
+
+#include "chats/KLChatCallLog.h"
+#include "chats/list/KLChatsGroupCellView.h"
+#include "main_window/widgets/KLNOutlineView.h"
 
 #include "KCommonUI/KLBaseViews.h"
+#include "KCommonUI/KLTrackingScrollView.h"
 
 #include "ns/Observable.h"
 #include "ns/OutlineView.h"
@@ -20,14 +31,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
+class KLChatsNewMessageReminderButton;
+class KLChatsSearchFieldCtrl;
 class KLChatsSessionHeadInfo;
+class KLFirstUseView;
+class KLIMTrackingScrollView;
+class KLSessionMenuImpl;
+namespace ns {
+class Event;
+class Notification;
+} // namespace ns
 
 class KLChatsMainListViewController : public KLBaseViewController,
                                       public ns::OutlineViewDataSource,
-                                      public ns::OutlineViewDelegate {
+                                      public KLNOutlineViewDelegate,
+                                      public KLTrackingScrollViewProtocol,
+                                      public KLChatsGroupCellDelegate {
 public:
     // Group types (an index into the group ids).
     enum GroupType : uint64_t { kGroupRecent = 0, kGroupApps = 1, kGroupStarred = 2 };
@@ -44,7 +68,12 @@ public:
     KLChatsMainListViewController();
     ~KLChatsMainListViewController() override;
 
-    // Withdraws pending announcements of the rows and lets go of the tree.
+    static constexpr const char* kColumnIdentifier = "KLColumnIdentifier";
+    // The hover tracking of the list's scroll view.
+    static constexpr uint64_t kTrackingType = 6;
+
+    // Saves the selection, cancels every delayed call, removes the
+    // observers, cleans the companions up and lets go of the tree.
     void cleanUp() override;
 
     // --- Groups -------------------------------------------------------------------------
@@ -97,22 +126,111 @@ public:
     ns::TreeNode* lastSelectedItem() const { return lastSelectedItem_.get(); }
     void setLastSelectedItem(ns::Ref<ns::TreeNode> node) { lastSelectedItem_ = std::move(node); }
 
-    // --- Events of the tab controller -------------------------------------------------------
-    // Least form: the fill from the messenger joins with the list's set-up;
-    // the reports are only kept.
-    void onGroupListReady() { groupListReady_ = true; }
-    void onRecentChatReady() { isReloadFromRecentChatsReady = true; }
+    // --- Set-up ---------------------------------------------------------------------------------
+    // Runs once, when the view loads: the tree's root, the sort setting,
+    // the scroll view, the reminder buttons, the jump-to field, the saved
+    // selection, the observers, the first fill 0.5 s later, the background
+    // and the narrow flag.
+    void setup();
+    // The thirteen observers, in their fixed order.
+    void constructNotification();
+    bool isSetUp() const { return setUp_; }
+
+    // --- Filling ----------------------------------------------------------------------------------
+    static constexpr double kFillDelay = 0.5;
+    static constexpr const char* kFillName = "constructCell";
+    // Rebuilds the tree from the messenger and shows it.
+    void constructCell();
+    // The messenger's lists are ready: one fill 0.5 s after the last notice.
+    void onGroupListReady();
+    void onRecentChatReady();
     bool isGroupListReady() const { return groupListReady_; }
-    // Least form: the list search joins with its search field.
-    void startSearchChat() { ++searchStarts_; }
-    int searchStartCount() const { return searchStarts_; }
+    int fillCount() const { return fills_; }
+    // The recent chats: the messenger's last-opened sessions, in its order.
+    void addLastOpenedSessions();
+    // Every session with unread messages, in the starred or recent group.
+    void addAllUnreadSessions();
+    // Least form (the next eleven): the starred and apps groups, the
+    // contact-request row, the ordering, scrolling, the restored
+    // selection, the new-chat row, the reminders, presence and the
+    // floating headers join with their own parts of the list; each call is
+    // logged (calls()), and the restored selection selects the saved
+    // session's row when it exists.
+    void addAllStarredSessions();
+    void addSystenNotificationNode();
+    void addAllAppsAndShouldReload(bool reload);
+    void removeAppFromListWithSessionId(const std::string& sessionId);
+    void sortChatsList(bool reload);
+    void delayScrollSelectedRowToRightPlace();
+    void selectLastOpenSession();
+    void newChatAndShouldSelect(bool shouldSelect);
+    void delayUpdateUnreadMessagesReminder();
+    void subscribeVisableUsersPresence();
+    void scrollViewFramDidChange(const ns::Notification* notification);
+    void outlineViewFramDidChange(const ns::Notification& notification);
+    // Least form: the row is added to the recent chats when missing and
+    // selected; its move to the top joins with the list's ordering.
+    void openChatSessionWithID(const std::string& sessionId, bool shouldSelect, bool moveToTop);
+
+    // --- Persisted selection ------------------------------------------------------------------------
+    static constexpr const char* kLastOpenedSessionKey = "kIM_LastOpenedSession";
+    // Writes the selected row's session id ("" with none) to the defaults.
+    void saveLastSelectedSession();
+
+    // --- Observed notifications (Least form: each is logged; the row and
+    // group updates join with the list's row updates) -------------------------------------------
+    void updateTab(const ns::Notification& notification);
+    void updateAllTabsForMarkUnread(const ns::Notification& notification);
+    // Opens and selects the session; before the first fill only remembers it.
+    void openChat(const ns::Notification& notification);
+    void jumpToSearchChat(const ns::Notification& notification);
+    void sessionStarredChange(const ns::Notification& notification);
+    void removeNewChat(const ns::Notification& notification);
+    void onStarredSessionsUpdate(const ns::Notification& notification);
+    // Re-reads the sort setting and re-sorts.
+    void onSortRuleChanged(const ns::Notification& notification);
+    void onSettingShowUnreadStyleChanged(const ns::Notification& notification);
+    void inputDraftChange(const ns::Notification& notification);
+
+    // --- Companion objects (made on first read) ---------------------------------------------------
+    KLIMTrackingScrollView* scrollView();
+    KLChatsSearchFieldCtrl* searchFieldCtrl();
+    KLChatsNewMessageReminderButton* remindButton();
+    KLChatsNewMessageReminderButton* downRemindButton();
+    KLSessionMenuImpl* sessionMenuImpl();
+    // The context menu opens (true) or closes: hover tracking pauses meanwhile.
+    void sessionMenuWillShow(bool open);
+    // The first-use hint, hidden in the scroll view; once.
+    void addFirstView();
+    void closeFirstView() override;
+    KLFirstUseView* firstView() const { return firstView_.get(); }
+    ns::View* visualEffectView() const { return visualEffectView_.get(); }
+    // The floating copies of the recent-chats and apps headers, made on first read.
+    KLChatsGroupCellView* floatRecentView();
+    KLChatsGroupCellView* floatAppView();
+
+    // --- Interaction (Least form: keyboard navigation, hover, narrow rows,
+    // the list search and the reminders join with the list's navigation;
+    // each call is logged) ---------------------------------------------------------------------------
+    bool processOutlineView(KLNOutlineView* outline, ns::Event& event);
+    void updateHoverCell() override;
+    void showUnreadSession(ns::Object* sender);
+    void showDownUnreadSession(ns::Object* sender);
+    void searchBykey(const std::string& key);
+    void selectNextSearchNodeWithOrder(bool up);
+    void openSelectedSearchSession();
+    void updateToNarrowModel(bool narrow);
+    // Reloads the outline and expands every group.
+    void reloadList();
+    void scrollSelectedSessionToVisible();
+    void startSearchChat();
     // Least form: the colours of the list's views join with its cells.
-    void updateBackgroud() { ++backgroundUpdates_; }
-    int backgroundUpdateCount() const { return backgroundUpdates_; }
+    void updateBackgroud() { calls_.record("updateBackgroud"); }
+    const KLChatCallLog& calls() const { return calls_; }
 
     // --- Fields -----------------------------------------------------------------------------
     ns::TreeNode* dataNode() const { return dataNode_.get(); }
-    ns::OutlineView* outlineView();
+    KLNOutlineView* outlineView();
     bool hasOutlineView() const { return static_cast<bool>(outlineView_); }
     using RemoveViewCtrl = std::function<void(const std::string& sessionId)>;
     void setRemoveViewCtrl(RemoveViewCtrl callback) { removeViewCtrl_ = std::move(callback); }
@@ -155,14 +273,27 @@ private:
     std::string resolvedSessionID(const std::string& sessionId) const;
 
     ns::Ref<ns::TreeNode> dataNode_;
-    ns::Ref<ns::OutlineView> outlineView_;
+    ns::Ref<KLNOutlineView> outlineView_;
+    ns::Ref<KLIMTrackingScrollView> scrollView_;
+    ns::Ref<KLChatsSearchFieldCtrl> searchFieldCtrl_;
+    ns::Ref<KLChatsNewMessageReminderButton> remindButton_;
+    ns::Ref<KLChatsNewMessageReminderButton> downRemindButton_;
+    ns::Ref<KLSessionMenuImpl> sessionMenuImpl_;
+    ns::Ref<KLFirstUseView> firstView_;
+    ns::Ref<ns::View> visualEffectView_;
+    ns::Ref<KLChatsGroupCellView> floatRecentView_;
+    ns::Ref<KLChatsGroupCellView> floatAppView_;
+    KLChatCallLog calls_;
     ns::Observable<ns::Ref<ns::TreeNode>> selectedItem_;
     ns::Ref<ns::TreeNode> lastSelectedItem_;
     RemoveViewCtrl removeViewCtrl_;
     std::string openSessionAfterReady_;
     // Session id -> row, per group type.
     mutable NodeIndex rowIndex_[3];
+    void logCall(std::string_view name, std::initializer_list<std::string_view> arguments = {});
+    void scheduleFill();
+    KLChatsGroupCellView* makeFloatingHeader(uint64_t type);
     bool groupListReady_ = false;
-    int searchStarts_ = 0;
-    int backgroundUpdates_ = 0;
+    bool setUp_ = false;
+    int fills_ = 0;
 };

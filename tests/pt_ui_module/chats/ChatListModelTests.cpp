@@ -314,6 +314,8 @@ TEST_F(ChatListModelTest, TheUnreadSummaryIsSpokenOnceAfterTheLastRefreshWhileTh
     tabs->selectItemWithAssociatedMgr(chats);
     ns::RunLoop::main().runFor(0.1);
     ASSERT_TRUE(chats->isViewVisible());
+    // The list's fill adds Ann's unread row, which announces itself first.
+    ns::RunLoop::main().runFor(5.0);
     KLSpeecher::resetForTesting();
 
     ns::Ref<Info> info = row("ann@x");

@@ -41,6 +41,7 @@
 #include "settings/KLNotificationSettingHelper.h"
 #include "chats/KLChatAlertWindowController.h"
 #include "main_window/KLPTAlertMgr.h"
+#include "main_window/widgets/KLAXSplitView.h"
 #include "ns/Window.h"
 
 #include "KCommonUI/KXBundleHelper.h"
