@@ -14,14 +14,14 @@
 
 namespace {
 
-KLMessengerAdapter* groupMessenger()
+KLMessengerAdapter* sessionGroupMessenger()
 {
     return KXPTAppInterfaceAdapter::sharedMessengerAdapter();
 }
 
 std::string groupMyJID()
 {
-    KLMessengerAdapter* messenger = groupMessenger();
+    KLMessengerAdapter* messenger = sessionGroupMessenger();
     return messenger ? messenger->getMySelfJID() : std::string();
 }
 
@@ -65,14 +65,14 @@ void KLSessionGroupAdapter::updateWithGroup(IKeloGroup* group)
 
 void KLSessionGroupAdapter::update()
 {
-    KLMessengerAdapter* messenger = groupMessenger();
+    KLMessengerAdapter* messenger = sessionGroupMessenger();
     if (IKeloGroup* group = messenger ? messenger->getRawDataOfChannelById(m_gID) : nullptr)
         updateWithGroup(group);
 }
 
 void KLSessionGroupAdapter::updateLastMatchScore()
 {
-    KLMessengerAdapter* messenger = groupMessenger();
+    KLMessengerAdapter* messenger = sessionGroupMessenger();
     if (IKeloChatSession* session = messenger ? messenger->getRawDataOfMessageSession(m_gID) : nullptr)
         lastMatchScore = session->GetLastMatchScore();
 }
@@ -102,7 +102,7 @@ bool KLSessionGroupAdapter::amIInGroup() const
 
 bool KLSessionGroupAdapter::amIAdmin() const
 {
-    if (!groupMessenger())
+    if (!sessionGroupMessenger())
         return false;
     const std::string mine = groupMyJID();
     if (std::find(m_gAdmins.begin(), m_gAdmins.end(), mine) != m_gAdmins.end())
@@ -176,7 +176,7 @@ std::string KLSessionGroupAdapter::getMucMemberListToolTip() const
     if (m_gID.empty() || isRoom())
         return {};
     if (m_buddies.empty()) {
-        if (KLMessengerAdapter* messenger = groupMessenger())
+        if (KLMessengerAdapter* messenger = sessionGroupMessenger())
             messenger->refreshGroupMemberList(m_gID);
         return {};
     }
@@ -200,7 +200,7 @@ int32_t KLSessionGroupAdapter::groupTypeByID(const std::string& sessionID)
         return 0;
     if (!KLMessengerAdapter::isGroupID(sessionID))
         return 1;
-    KLMessengerAdapter* messenger = groupMessenger();
+    KLMessengerAdapter* messenger = sessionGroupMessenger();
     IKeloGroup* group = messenger ? messenger->getRawDataOfChannelById(sessionID) : nullptr;
     if (!group)
         return 1;
