@@ -168,9 +168,10 @@ void KLMeetingListBriefViewController::reloadListView()
         return;
     const ns::Ref<KLMeetingListItem> kept = current_;
     const unsigned type = displayType();
-    setDays(type == kDisplayRecorded ? helper->historyMeetingDays()
-                                     : type == kDisplayUpcoming ? helper->upcomingMeetingDays()
-                                                                : std::vector<ns::Ref<KLMeetingDay>>());
+    if (type == kDisplayUpcoming)
+        setRows(helper->PMIItem(), helper->upcomingMeetingDays());
+    else
+        setDays(type == kDisplayRecorded ? helper->historyMeetingDays() : std::vector<ns::Ref<KLMeetingDay>>());
     const long row = kept ? outline_->rowForItem(kept.get()) : -1;
     if (row >= 0)
         outline_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
@@ -215,10 +216,20 @@ void KLMeetingListBriefViewController::syncCurrentItem()
 
 void KLMeetingListBriefViewController::setDays(const std::vector<ns::Ref<KLMeetingDay>>& days)
 {
+    setRows(nullptr, days);
+}
+
+void KLMeetingListBriefViewController::setRows(const ns::Ref<KLMeetingListItem>& PMIItem,
+                                               const std::vector<ns::Ref<KLMeetingDay>>& days)
+{
     view();
     hoverRow(-1);
     top_.clear();
     children_.clear();
+    if (PMIItem) {
+        top_.push_back(PMIItem);
+        children_.emplace_back();
+    }
     top_.push_back(filterItem_);
     children_.emplace_back();
     for (const auto& day : days) {

@@ -9,7 +9,8 @@
 // the chosen entry through selectionHandler.
 //
 // Above the outline, the segments Upcoming (display type 1) and Recorded
-// (2) switch between the upcoming days and the recorded days. The
+// (2) switch between the personal meeting and the upcoming days, and the
+// recorded days. The
 // delegate (not retained) hears when the current item or the segment
 // changes.
 //
@@ -78,8 +79,8 @@ public:
     // Shows the days of the segment shown, from the meeting-list helper,
     // keeping the item selected when it is still listed.
     void reloadListView();
-    // Switches to Upcoming when needed and selects the item's row (not a
-    // row 0), scrolled to the top.
+    // Switches to Upcoming when needed and selects the item's row (not row
+    // 0), scrolled into view.
     void selectItem(const ns::Ref<KLMeetingListItem>& item);
     // Upcoming only: reloads keeping the selection.
     void updateButtons();
@@ -110,6 +111,8 @@ protected:
 private:
     // Top level: the filter row, then the days; under a day its meetings
     // and separators.
+    // The personal meeting's row (when given) above the filter and the days.
+    void setRows(const ns::Ref<KLMeetingListItem>& PMIItem, const std::vector<ns::Ref<KLMeetingDay>>& days);
     // Keeps the current item and tells the delegate when it changed.
     void setCurrentItem(const ns::Ref<KLMeetingListItem>& item);
     void syncCurrentItem();
