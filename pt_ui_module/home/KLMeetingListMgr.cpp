@@ -95,6 +95,7 @@ std::optional<std::string> recordingsRoot()
 class KLMeetingActionButton : public KLButton {
 public:
     using KLButton::KLButton;
+    std::string className() const override { return "KLButton"; }
     std::function<std::string()> roleDescriptionHandler;
     std::string accessibilityRoleDescription() const override
     {
@@ -409,8 +410,11 @@ void KLMeetingListMgr::setupRecordedButtons(KLMeetingListItem& item)
 
 void KLMeetingListMgr::layoutButtonRow()
 {
-    for (const auto& button : {btnJoin_, btnCopyInvication_, btnEdit_, btnDelete_, btnJoinByRoom_})
+    // Each as wide as its title needs, all as high as the row.
+    for (const auto& button : {btnJoin_, btnCopyInvication_, btnEdit_, btnDelete_, btnJoinByRoom_}) {
         button->sizeToFit();
+        button->setFrameSize(ns::Size(button->frame().size.width, kButtonRowHeight));
+    }
     if (ns::ProcessInfo::processInfo().isOperatingSystemAtLeastVersion({10, 12, 0})) {
         buttonsContainarView_->setNeedsLayout(true);
         buttonsContainarView_->invalidateIntrinsicContentSize();
