@@ -84,8 +84,15 @@ public:
     void selectItem(const ns::Ref<KLMeetingListItem>& item);
     // Upcoming only: reloads keeping the selection.
     void updateButtons();
-    // Whether the owner forwards its view's appearance; never here.
+    // Whether the owner forwards viewWillAppear too; never here.
     bool manuallyMaintainViewLifeCircle() const { return false; }
+    // The owner's view appearing and going.
+    // Least form: the filter title refresh and the choice of the next
+    // meeting on appearing come with the brief meeting list.
+    void viewWillAppear() {}
+    void viewDidAppear() {}
+    void viewWillDisappear() {}
+    void viewDidDisappear() {}
     // Moves the hover to the row (skipping day, separator and filter rows;
     // -1 clears it).
     void hoverRow(long row);

@@ -253,8 +253,9 @@ void KLMeetingListMgr::registerButtonActions()
         {"onHistoryPlayAudioRecordingDropDown:", &KLMeetingListMgr::onHistoryPlayAudioRecordingDropDown},
         {"onHistoryOpenRecording:", &KLMeetingListMgr::onHistoryOpenRecording},
     };
-    for (const auto& [name, action] : actions) {
-        registerAction(name, [this, action](const ns::Value& sender) {
+    for (const auto& entry : actions) {
+        const Action action = entry.second;
+        registerAction(entry.first, [this, action](const ns::Value& sender) {
             auto protect = ns::protect(this);
             ns::Ref<ns::Object> from = sender.objectValue();
             (this->*action)(from.get());
@@ -714,7 +715,7 @@ void KLMeetingListMgr::viewWillAppear()
     else
         attachDetailView();
     if (briefList_ && briefList_->manuallyMaintainViewLifeCircle())
-        briefList_->viewAppear(nullptr);
+        briefList_->viewWillAppear();
     kl_view::localizingUI(view());
 }
 
@@ -723,8 +724,7 @@ void KLMeetingListMgr::viewDidAppear()
     if (!briefList_ || !detailView_)
         return;
     detailView_->setItem(briefList_->currentItem());
-    if (briefList_->manuallyMaintainViewLifeCircle())
-        briefList_->viewAppear(nullptr);
+    briefList_->viewDidAppear();
     if (ns::Window* window = view()->window())
         window->recalculateKeyViewLoop();
     ns::Weak<KLMeetingListBriefViewController> weakList = briefList_;
@@ -738,8 +738,8 @@ void KLMeetingListMgr::viewDidAppear()
 
 void KLMeetingListMgr::viewWillDisappear()
 {
-    if (briefList_ && briefList_->manuallyMaintainViewLifeCircle())
-        briefList_->viewDisappear(nullptr);
+    if (briefList_)
+        briefList_->viewWillDisappear();
     setJoinRoleDescription(btnJoin_.get(), {});
 }
 
@@ -747,8 +747,8 @@ void KLMeetingListMgr::viewDidDisappear()
 {
     if (detailView_)
         detailView_->setItem(nullptr);
-    if (briefList_ && briefList_->manuallyMaintainViewLifeCircle())
-        briefList_->viewDisappear(nullptr);
+    if (briefList_)
+        briefList_->viewDidDisappear();
 }
 
 void KLMeetingListMgr::cleanUp()

@@ -64,8 +64,9 @@ void KXMeetingListHelper::init()
         {kNoti_PT_Delete_Meeting, &KXMeetingListHelper::onMeetingDeleted},
         {kNoti_PT_List_CalendarMeeting, &KXMeetingListHelper::onCalendarListReady},
     };
-    for (const auto& [name, handler] : observed) {
-        center.addObserver(this, name, nullptr, [this, handler](const ns::Notification& notification) {
+    for (const auto& entry : observed) {
+        const Handler handler = entry.second;
+        center.addObserver(this, entry.first, nullptr, [this, handler](const ns::Notification& notification) {
             auto protect = ns::protect(this);
             (this->*handler)(notification);
         });

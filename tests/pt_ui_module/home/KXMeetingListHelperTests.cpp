@@ -102,6 +102,16 @@ TEST_F(KXMeetingListHelperTest, ListsAreBuiltOnEachCallInTheCoresOrder)
     EXPECT_EQ(bridge()->getMeetingInfoByNumber(81000000001)->getMeetingTopic(), "A");
     EXPECT_EQ(bridge()->getMeetingInfoByNumber(42), nullptr);
 
+    // No calendar events; the core asked about its listing.
+    EXPECT_TRUE(bridge()->getCalendarListArray().empty());
+    EXPECT_FALSE(bridge()->isLoadingMeetingList());
+    core().setAnswer(simcore::SimMeetingHelper::kInterface, 0, 21, ns::Value(int64_t{1}));
+    EXPECT_TRUE(bridge()->isLoadingMeetingList());
+    bridge()->check4MeetingUpdate();
+    EXPECT_EQ(helperCalls(53), 1u);
+    bridge()->refreshMeetingHistory();
+    EXPECT_EQ(helperCalls(22), 1u);
+
     // The edition built for NRV leaves the personal meeting out.
     helper().meetings().back()->personalMeetingID = true;
     KLProductBuildMgr::setEdition(KLProductBuildMgr::Edition::NRV);

@@ -6,6 +6,7 @@
 #include "pt_ui_module/main_window/MainWindowFixture.h"
 
 #include "frame/KXLoader.h"
+#include "home/KLHistoryItemAdapter.h"
 #include "home/KLMeetingDetailView.h"
 #include "home/KLMeetingListBriefViewController.h"
 #include "home/KLMeetingListHelper.h"
@@ -15,6 +16,7 @@
 #include "home/KXMeetingListHelper.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLPTAlertMgr.h"
+#include "updates/PTTranscodeLauncher.h"
 #include "utility/KXPTUtilHelper.h"
 
 #include "KCommonUI/KLButtons.h"
@@ -322,6 +324,12 @@ TEST_F(MeetingsTabButtonsTest, RecordedButtonsFollowTheRecording)
 
     ASSERT_TRUE(select("Cloud"));
     EXPECT_EQ(faces(), (std::vector<std::string>{"Open", "-", "-", "-", "-"}));
+    // The history adapters by meeting number and cloud flag.
+    ASSERT_NE(meetings->getCMRMeetingItemById(81000000012, true), nullptr);
+    EXPECT_EQ(meetings->getCMRMeetingItemById(81000000012, true)->getHistoryID(), 12);
+    EXPECT_EQ(meetings->getCMRMeetingItemById(81000000012, false), nullptr);
+    EXPECT_EQ(meetings->getCMRMeetingItemById(81000000011, false)->getHistoryID(), 11);
+    EXPECT_EQ(meetings->getCMRMeetingItemById(1, false), nullptr);
     EXPECT_EQ(meetings->btnJoin()->accessibilityRoleDescription(), "link");
 
     // A meeting-state change while Recorded is shown leaves the buttons.
@@ -371,6 +379,53 @@ TEST_F(MeetingsTabButtonsTest, TheUpcomingButtonsLeadToTheirActions)
     meetings->btnEdit()->performClick(nullptr);
     runUntilIdle();
     EXPECT_NE(mainMgr()->masterWindow()->alertView(), nullptr);
+    mainMgr()->masterWindow()->setAlertView(nullptr);
+
+    core().recorder().clear();
+    meetings->btnJoin()->performClick(nullptr);
+    runUntilIdle();
+    auto started = core().recorder().callsTo(kTabApp, 2, 35);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started.front().arguments.at(0).toInt64(), 81000000031);
+    meetings->btnJoinByRoom()->performClick(nullptr);
+    runUntilIdle();
+    EXPECT_EQ(callCount(kTabApp, 3, 30), 1u);
+
+    // The personal meeting is edited as the personal meeting.
+    ASSERT_TRUE(select("PMI"));
+    meetings->btnEdit()->performClick(nullptr);
+    runUntilIdle();
+    EXPECT_NE(mainMgr()->masterWindow()->alertView(), nullptr);
+}
+
+TEST_F(MeetingsTabButtonsTest, TheAlwaysUsePMISettingAndTheHomePanelReachTheTab)
+{
+    KLMeetingListMgr* meetings = openMeetings();
+    ASSERT_NE(meetings, nullptr);
+    addMeeting(81000000035, "Design review");
+    announce();
+    ASSERT_TRUE(select("PMI"));
+    EXPECT_FALSE(meetings->btnJoin()->isHidden());
+    KXPTUtilHelper::sharedHelper()->enableAlwaysUsePMI4Meeting(true);
+    ns::NotificationCenter::defaultCenter().postNotificationName(kNoti_Always_Use_PMI_Updated, nullptr);
+    runUntilIdle();
+    EXPECT_TRUE(meetings->btnJoin()->isHidden());
+    EXPECT_EQ(list()->currentItem(), KLMeetingListHelper::sharedHelper()->PMIItem());
+
+    // The Home tab's panel opens a meeting here: tab, row and the title said.
+    mainMgr()->mainTabsMgr()->selectItemWithAssociatedMgr(mainMgr()->mainTabsMgr()->homeMgr());
+    runUntilIdle();
+    ns::Ref<KLMeetingListItem> review;
+    for (const auto& entry : KLMeetingListHelper::sharedHelper()->upcomingMeetings())
+        if (entry->topic == "Design review")
+            review = entry;
+    ASSERT_NE(review, nullptr);
+    meetings->showMeetingListItem(review);
+    runUntilIdle();
+    EXPECT_EQ(mainMgr()->mainTabsMgr()->currentMgr(), meetings);
+    EXPECT_EQ(list()->currentItem(), review);
+    EXPECT_EQ(meetings->detailView()->item(), review);
+    EXPECT_EQ(faces().front(), "Start");
 }
 
 TEST_F(MeetingsTabButtonsTest, OpeningARecordingRevealsLocalFoldersAndOpensOnlyTheProductsAddresses)
@@ -413,6 +468,22 @@ TEST_F(MeetingsTabButtonsTest, OpeningARecordingRevealsLocalFoldersAndOpensOnlyT
     meetings->btnJoin()->performClick(nullptr);
     EXPECT_TRUE(workspace()->events().empty());
     EXPECT_EQ(KLPTAlertMgr::sharedAlertMgr()->alertText(), "This file does not exist.");
+
+    // Play Video starts the transcoder on the first folder; Play Audio Only
+    // opens its audio file.
+    ns::Workspace::shared().registerApplication(
+        {PTTranscodeLauncher::kTranscodeBundleIdentifier, "/opt/corvane/Transcode", "Transcode"});
+    ns::FileManager::defaultManager().createFile(folder + "/audio.m4a", ns::Data());
+    ASSERT_TRUE(select("Local"));
+    workspace()->clearEvents();
+    meetings->btnCopyInvication()->performClick(nullptr);
+    meetings->btnEdit()->performClick(nullptr);
+    events = workspace()->events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ns::WorkspaceEvent::Kind::Launch);
+    EXPECT_EQ(events[0].arguments.back(), folder);
+    EXPECT_EQ(events[1].kind, ns::WorkspaceEvent::Kind::OpenFile);
+    EXPECT_EQ(events[1].target, folder + "/audio.m4a");
 
     // Playing by the pop-up's index: past the list does nothing.
     ASSERT_TRUE(select("Local"));
