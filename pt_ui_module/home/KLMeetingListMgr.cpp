@@ -234,7 +234,6 @@ void KLMeetingListMgr::viewDidLoad()
             self->windowDidDecompress(nullptr);
         }
     });
-    listening_ = true;
 }
 
 void KLMeetingListMgr::registerButtonActions()
@@ -774,6 +773,5 @@ void KLMeetingListMgr::cleanUp()
         detailView_->setItem(nullptr);
         detailView_->removeFromSuperview();
     }
-    listening_ = false;
     KLTabItemMgr::cleanUp();
 }

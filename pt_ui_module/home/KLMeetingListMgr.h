@@ -164,5 +164,4 @@ private:
     ns::Ref<ns::Object> listListener_;
     double consButtonsTraining_ = kPriorityTied;
     double consLeftMaxWidth_ = kPriorityTied;
-    bool listening_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "frame/KXLoader.h"
 #include "home/KLHistoryItemAdapter.h"
+#include "home/KLHomeMgr.h"
 #include "home/KLMeetingDetailView.h"
 #include "home/KLMeetingListBriefViewController.h"
 #include "home/KLMeetingListHelper.h"
@@ -224,7 +225,7 @@ TEST_F(MeetingsTabButtonsTest, UpcomingButtonsFollowTheItemAndTheMeetingInProgre
         {"PMI", []() { return std::string("PMI"); },
          {"Start", "Copy Invitation", "Edit", "-", "Join from a Room"}},
         {"PMI always used (app setting)",
-         [this]() {
+         []() {
              KXPTUtilHelper::sharedHelper()->enableAlwaysUsePMI4Meeting(true);
              return std::string("PMI");
          },
