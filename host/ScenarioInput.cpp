@@ -15,6 +15,7 @@
 #include "ns/ModalResponder.h"
 #include "ns/Pasteboard.h"
 #include "ns/Screen.h"
+#include "ns/SegmentedControl.h"
 #include "ns/TextInputClient.h"
 #include "ns/TextInputContext.h"
 #include "ns/TextView.h"
@@ -44,8 +45,9 @@ struct ScenarioKey {
     uint64_t modifiers = 0;
 };
 
-// Where a user would press the view: the middle of what can be seen of it.
-bool pressPoint(ns::View& view, ns::Point& screenPoint, std::string& error)
+// Where a user would press the view: the middle of what can be seen of it
+// (of the part within, when given, in the view's coordinates).
+bool pressPoint(ns::View& view, ns::Point& screenPoint, std::string& error, const ns::Rect* within = nullptr)
 {
     ns::Window* window = view.window();
     if (!window || !window->isVisible()) {
@@ -56,7 +58,7 @@ bool pressPoint(ns::View& view, ns::Point& screenPoint, std::string& error)
         error = describeScenarioView(view) + " is hidden";
         return false;
     }
-    const ns::Rect visible = view.visibleRect();
+    const ns::Rect visible = within ? ns::intersectionRect(view.visibleRect(), *within) : view.visibleRect();
     if (ns::isEmpty(visible)) {
         error = describeScenarioView(view) + " cannot be seen (outside what its window shows)";
         return false;
@@ -269,6 +271,30 @@ bool scenarioClick(ns::View& view, ScenarioClick kind, std::string& error)
         app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, count);
     }
     return true;
+}
+
+bool scenarioClickSegment(ns::View& view, const std::string& label, std::string& error)
+{
+    auto* control = dynamic_cast<ns::SegmentedControl*>(&view);
+    if (!control) {
+        error = describeScenarioView(view) + " has no segments";
+        return false;
+    }
+    for (size_t segment = 0; segment < control->segmentCount(); ++segment) {
+        if (control->labelForSegment(segment) != label)
+            continue;
+        const ns::Rect rect = control->rectForSegment(segment);
+        ns::Point point;
+        if (!pressPoint(view, point, error, &rect))
+            return false;
+        ns::Application& app = ns::Application::shared();
+        app.moveMouseTo(point);
+        app.postMouseEvent(ns::EventType::LeftMouseDown, point, 0, 1);
+        app.postMouseEvent(ns::EventType::LeftMouseUp, point, 0, 1);
+        return true;
+    }
+    error = describeScenarioView(view) + " has no segment \"" + label + "\"";
+    return false;
 }
 
 bool scenarioHover(ns::View& view, std::string& error)

@@ -392,6 +392,17 @@ bool ScenarioRunner::runAction(const std::vector<std::string>& words, std::strin
     if (name == "window-button")
         return scenarioPressWindowButton(*window, words[2], error);
     ns::View* view = findScenarioView(*window, words[2], error);
+    // "segments/Label": a click on one segment of a segmented control.
+    if (!view && name == "click" && words[2].rfind('/') != std::string::npos) {
+        const size_t slash = words[2].rfind('/');
+        std::string ignored;
+        if (ns::View* control = findScenarioView(*window, words[2].substr(0, slash), ignored)) {
+            auto protectControl = ns::protect(control);
+            std::string segmentError;
+            if (scenarioClickSegment(*control, words[2].substr(slash + 1), segmentError))
+                return true;
+        }
+    }
     if (!view)
         return false;
     auto protectView = ns::protect(view);

@@ -15,6 +15,7 @@
 #include "home/KLJoinMeetingViewController.h"
 #include "home/KLPTMeetingManager.h"
 #include "home/KXMeetingItemAdapter.h"
+#include "home/KXMeetingListHelper.h"
 #include "login/KLLoginMgr.h"
 #include "main_window/KLPTAlertMgr.h"
 #include "main_window/KLPTMainWindowMgr.h"
@@ -196,6 +197,8 @@ void onCallStatusChange(const ns::Notification& notification)
     const int32_t status = paramInt(notification);
     if (KLLoginMgr* login = loginMgr())
         login->callStatusChange(status);
+    if (KXLoader* loader = KXLoader::sharedInstance(); loader && loader->meetingListController())
+        loader->meetingListController()->onCallStatusChanged(status);
     if (KLSettingMgr* settings = settingMgr())
         settings->updatePreserveOriginalSoundCheckBox();
     if (status == 1) {

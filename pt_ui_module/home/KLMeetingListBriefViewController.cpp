@@ -3,6 +3,7 @@
 #include "home/KLMeetingDay.h"
 #include "home/KLMeetingListFilterView.h"
 #include "home/KLMeetingListHeaderView.h"
+#include "home/KLMeetingListHelper.h"
 #include "home/KLMeetingListItem.h"
 #include "home/KLMeetingListRowView.h"
 
@@ -15,6 +16,7 @@
 #include "ns/Font.h"
 #include "ns/IndexSet.h"
 #include "ns/ScrollView.h"
+#include "ns/SegmentedControl.h"
 #include "ns/TableColumn.h"
 #include "ns/TextField.h"
 
@@ -94,11 +96,30 @@ KLMeetingListBriefViewController::~KLMeetingListBriefViewController()
 
 ns::Ref<ns::View> KLMeetingListBriefViewController::loadView()
 {
-    scroll_ = ns::make<ns::ScrollView>(ns::Rect(0, 0, 300, 560));
+    auto container = ns::make<ns::View>(ns::Rect(0, 0, 300, 560));
+    container->setFlipped(true);
+    container->setIdentifier("briefMeetingListPane");
+    container->setAutoresizingMask(ns::AutoresizingMask::HeightSizable);
+    ns::Weak<KLMeetingListBriefViewController> weak =
+        std::static_pointer_cast<KLMeetingListBriefViewController>(shared_from_this());
+    segments_ = ns::SegmentedControl::segmentedControlWithLabels(
+        {KXBundleHelper::localizedString("Upcoming"), KXBundleHelper::localizedString("Recorded")},
+        ns::SegmentSwitchTracking::SelectOne, [weak](ns::Object* sender) {
+            auto self = weak.lock();
+            auto* control = dynamic_cast<ns::SegmentedControl*>(sender);
+            if (self && control)
+                self->selectSegment(long(control->selectedSegment()));
+        });
+    segments_->setIdentifier("meetingListSegments");
+    segments_->setSelectedSegment(0);
+    segments_->sizeToFit();
+    segments_->setFrameOrigin(ns::Point(16, (kSegmentsHeight - segments_->frame().size.height) / 2));
+    container->addSubview(segments_);
+    scroll_ = ns::make<ns::ScrollView>(ns::Rect(0, kSegmentsHeight, 300, 560 - kSegmentsHeight));
     scroll_->setIdentifier("briefMeetingList");
     scroll_->setHasVerticalScroller(true);
-    scroll_->setAutoresizingMask(ns::AutoresizingMask::HeightSizable);
-    outline_ = ns::make<ns::OutlineView>(ns::Rect(0, 0, 300, 560));
+    scroll_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    outline_ = ns::make<ns::OutlineView>(ns::Rect(0, 0, 300, 560 - kSegmentsHeight));
     auto column = ns::make<ns::TableColumn>("meetings");
     column->setWidth(300);
     outline_->addTableColumn(column);
@@ -107,24 +128,108 @@ ns::Ref<ns::View> KLMeetingListBriefViewController::loadView()
     outline_->setDataSource(this);
     outline_->setDelegate(this);
     scroll_->setDocumentView(outline_);
+    container->addSubview(scroll_);
     filterItem_ = KLMeetingListItem::filterItem();
-    ns::Weak<KLMeetingListBriefViewController> weak =
-        std::static_pointer_cast<KLMeetingListBriefViewController>(shared_from_this());
     filterView_ = ns::make<KLMeetingListFilterView>();
     filterView_->initWithTarget(this, [weak](ns::Object* sender) {
         if (auto self = weak.lock())
             self->onFilterMeetings(sender);
     });
     filterView_->setHostName(KXBundleHelper::localizedString("Everyone"));
-    return scroll_;
+    return container;
+}
+
+unsigned KLMeetingListBriefViewController::displayType() const
+{
+    const int64_t segment = segments_ ? segments_->selectedSegment() : 0;
+    if (segment == 0)
+        return kDisplayUpcoming;
+    return segment == 1 ? kDisplayRecorded : kDisplayNone;
+}
+
+void KLMeetingListBriefViewController::selectSegment(long index)
+{
+    auto protect = ns::protect(this);
+    view();
+    if (segments_->selectedSegment() != index)
+        segments_->setSelectedSegment(index);
+    KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
+    if (helper && displayType() == kDisplayRecorded)
+        helper->refreshHistoryList();
+    reloadListView();
+    if (delegate_)
+        delegate_->briefViewItemTypeDidChange(this);
+}
+
+void KLMeetingListBriefViewController::reloadListView()
+{
+    KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
+    if (!helper)
+        return;
+    const ns::Ref<KLMeetingListItem> kept = current_;
+    const unsigned type = displayType();
+    if (type == kDisplayUpcoming)
+        setRows(helper->PMIItem(), helper->upcomingMeetingDays());
+    else
+        setDays(type == kDisplayRecorded ? helper->historyMeetingDays() : std::vector<ns::Ref<KLMeetingDay>>());
+    const long row = kept ? outline_->rowForItem(kept.get()) : -1;
+    if (row >= 0)
+        outline_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
+    syncCurrentItem();
+}
+
+void KLMeetingListBriefViewController::selectItem(const ns::Ref<KLMeetingListItem>& item)
+{
+    view();
+    if (displayType() != kDisplayUpcoming) {
+        segments_->setSelectedSegment(0);
+        reloadListView();
+    }
+    const long row = item ? outline_->rowForItem(item.get()) : -1;
+    if (row <= 0)
+        return;
+    outline_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
+    outline_->scrollRowToVisible(row);
+    syncCurrentItem();
+}
+
+void KLMeetingListBriefViewController::updateButtons()
+{
+    if (displayType() == kDisplayUpcoming)
+        reloadListView();
+}
+
+void KLMeetingListBriefViewController::setCurrentItem(const ns::Ref<KLMeetingListItem>& item)
+{
+    if (item == current_)
+        return;
+    current_ = item;
+    if (delegate_)
+        delegate_->briefViewSelectionDidChange(this);
+}
+
+void KLMeetingListBriefViewController::syncCurrentItem()
+{
+    auto protect = ns::protect(this);
+    setCurrentItem(currentItem());
 }
 
 void KLMeetingListBriefViewController::setDays(const std::vector<ns::Ref<KLMeetingDay>>& days)
+{
+    setRows(nullptr, days);
+}
+
+void KLMeetingListBriefViewController::setRows(const ns::Ref<KLMeetingListItem>& PMIItem,
+                                               const std::vector<ns::Ref<KLMeetingDay>>& days)
 {
     view();
     hoverRow(-1);
     top_.clear();
     children_.clear();
+    if (PMIItem) {
+        top_.push_back(PMIItem);
+        children_.emplace_back();
+    }
     top_.push_back(filterItem_);
     children_.emplace_back();
     for (const auto& day : days) {
@@ -181,6 +286,8 @@ void KLMeetingListBriefViewController::onFilterMeetings(ns::Object*)
 
 void KLMeetingListBriefViewController::cleanUp()
 {
+    delegate_ = nullptr;
+    current_.reset();
     if (filterView_)
         filterView_->cleanUp();
     if (outline_) {
@@ -279,4 +386,5 @@ void KLMeetingListBriefViewController::outlineViewSelectionDidChange(const ns::N
     auto protect = ns::protect(this);
     if (selectionHandler)
         selectionHandler(currentItem());
+    syncCurrentItem();
 }

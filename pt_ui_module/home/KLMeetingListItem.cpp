@@ -107,14 +107,14 @@ void KLMeetingListItem::fillFromMeeting(KXMeetingItemAdapter& adapter)
 void KLMeetingListItem::fillFromHistory(KLHistoryItemAdapter& adapter)
 {
     type = kTypeHistory;
-    topic = adapter.getMeetingTopic();
+    topic = adapter.getMeetingTopic().value_or(std::string());
     dateStart = adapter.getJoinedTime();
     duration = adapter.getDurationInMinutes() * 60.0;
     if (dateStart)
         dateEnd = dateStart->dateByAddingTimeInterval(duration);
     isCMR = adapter.isCMR();
     numberOfMeeting = isCMR ? adapter.getMeetingNumber() : adapter.getHistoryID();
-    recordedPaths = adapter.getRecordingPath();
+    recordedPaths = adapter.getRecordingPath().value_or(std::vector<std::string>());
     recordedPath = recordedPaths.empty() ? std::string() : recordedPaths.front();
 }
 

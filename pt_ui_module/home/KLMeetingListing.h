@@ -24,4 +24,8 @@ public:
     virtual void onListCalendarReady(const std::vector<ns::Ref<KLCalendarItemAdapter>>&) {}
     virtual void onListCalendarFailed(int32_t) {}
     virtual void updateIncomingMeetingStatusOnList(int64_t, int32_t) {}
+    // Optional: a controller that shows a busy state while a deletion is on
+    // its way answers true and starts it in startLoadingAnimation.
+    virtual bool respondsToStartLoadingAnimation() const { return false; }
+    virtual void startLoadingAnimation() {}
 };

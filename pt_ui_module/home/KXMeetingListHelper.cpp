@@ -3,7 +3,6 @@
 #include "adapters/KXMeetingHelperAdapter.h"
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
-#include "adapters/KXUserProfileAdapter.h"
 #include "frame/KXLoader.h"
 #include "frame/KXPTSinkEventHandler.h"
 #include "frame/PTAppSinkNotifications.h"
@@ -12,47 +11,33 @@
 #include "home/KLHistoryItemAdapter.h"
 #include "home/KLMeetingListing.h"
 #include "home/KXMeetingItemAdapter.h"
+#include "home/KXMeetingListActionImp.h"
 #include "schedule/KLCalendarUtilHelper.h"
 #include "schedule/KLKeloCalendarAdapter.h"
 #include "utility/KXPTUtilHelper.h"
 
+#include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/Format.h"
 #include "ns/NotificationCenter.h"
-#include "ns/Pasteboard.h"
-#include "ns/Perform.h"
+#include "ns/URLRequest.h"
 
 namespace {
 
-constexpr char kPMICopiedTip[] = "The PMI has been copied to the Clipboard.";
-constexpr char kInvitationCopiedTip[] = "LN_Invitation_CopiedToClipboard_21232";
-constexpr char kInvitationTipPerform[] = "showInvitationCopiedTip";
-constexpr double kInvitationTipDelay = 0.3;
-// The information icon of a tip.
-constexpr int32_t kTipTypeInformation = 0;
-
-void showCopyTip(const char* key)
-{
-    if (KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper())
-        util->requestPoppingUpTipName(std::nullopt, KXBundleHelper::localizedString(key), kTipTypeInformation);
-}
-
-int32_t resultOf(const ns::Notification& notification)
+int32_t listParamResult(const ns::Notification& notification)
 {
     return KXPTSinkEventHandler::parseNotify(notification).toInt32();
 }
 
-std::vector<ns::Ref<KXMeetingItemAdapter>> coreMeetings()
+int32_t schedulerResult(const ns::Notification& notification)
 {
-    std::vector<ns::Ref<KXMeetingItemAdapter>> meetings;
-    KXMeetingHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
-    const int count = helper ? helper->getMeetingCount() : 0;
-    meetings.reserve(count > 0 ? size_t(count) : 0);
-    for (int index = 0; index < count; ++index) {
-        if (auto meeting = helper->getMeetingItemByIndex(index))
-            meetings.push_back(std::move(meeting));
-    }
-    return meetings;
+    return notification[kParam_PT_Scheduler_Result].toInt32();
+}
+
+KXMeetingHelperAdapter* listHelperMeetings()
+{
+    return KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
 }
 
 } // namespace
@@ -71,114 +56,175 @@ KXMeetingListHelper::~KXMeetingListHelper()
 void KXMeetingListHelper::init()
 {
     auto& center = ns::NotificationCenter::defaultCenter();
-    for (const char* name : {kNoti_PT_List_Meeting, kNoti_PT_Update_Meeting, kNoti_PT_Delete_Meeting}) {
-        center.addObserver(this, name, nullptr,
-                           [this](const ns::Notification& notification) { onMeetingListReady(resultOf(notification)); });
+    using Handler = void (KXMeetingListHelper::*)(const ns::Notification&);
+    const std::pair<const char*, Handler> observed[] = {
+        {kNoti_PT_List_Meeting, &KXMeetingListHelper::onMeetingListReady},
+        {kNoti_PT_List_History, &KXMeetingListHelper::onMeetingHistoryReady},
+        {kNoti_PT_Update_Meeting, &KXMeetingListHelper::onMeetingUpdated},
+        {kNoti_PT_Delete_Meeting, &KXMeetingListHelper::onMeetingDeleted},
+        {kNoti_PT_List_CalendarMeeting, &KXMeetingListHelper::onCalendarListReady},
+    };
+    for (const auto& entry : observed) {
+        const Handler handler = entry.second;
+        center.addObserver(this, entry.first, nullptr, [this, handler](const ns::Notification& notification) {
+            auto protect = ns::protect(this);
+            (this->*handler)(notification);
+        });
     }
-    center.addObserver(this, kNoti_PT_List_History, nullptr, [this](const ns::Notification&) { onMeetingHistoryReady(); });
-    center.addObserver(this, kNoti_PT_List_CalendarMeeting, nullptr,
-                       [this](const ns::Notification& notification) { onCalendarListReady(resultOf(notification)); });
+    actionImp_ = ns::make<KXMeetingListActionImp>();
+    initOEXNotification();
 }
 
 void KXMeetingListHelper::cleanup()
 {
     pttrace::record("KXMeetingListHelper.cleanup");
-    ns::cancelPerforms(this, kInvitationTipPerform);
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (actionImp_)
+        actionImp_->cleanup();
+    actionImp_.reset();
     controller_ = nullptr;
+    cleanupOEX();
 }
 
-void KXMeetingListHelper::onMeetingListReady(int32_t result)
+// --- The lists ---------------------------------------------------------------------------------
+
+std::vector<ns::Ref<KXMeetingItemAdapter>> KXMeetingListHelper::getMeetingListArray() const
+{
+    std::vector<ns::Ref<KXMeetingItemAdapter>> meetings;
+    KXMeetingHelperAdapter* helper = listHelperMeetings();
+    const int count = helper ? helper->getMeetingCount() : 0;
+    meetings.reserve(count > 0 ? size_t(count) : 0);
+    const bool withoutPMI = KLProductBuildMgr::isBuildForNRV();
+    for (int index = 0; index < count; ++index) {
+        ns::Ref<KXMeetingItemAdapter> meeting = helper->getMeetingItemByIndex(index);
+        if (!meeting || (withoutPMI && meeting->isPersonalMeetingID()))
+            continue;
+        meetings.push_back(std::move(meeting));
+    }
+    return meetings;
+}
+
+std::vector<ns::Ref<KLHistoryItemAdapter>> KXMeetingListHelper::getMeetingHistoryArray() const
+{
+    std::vector<ns::Ref<KLHistoryItemAdapter>> history;
+    KXMeetingHelperAdapter* helper = listHelperMeetings();
+    const int count = helper ? helper->getHistoryCount() : 0;
+    history.reserve(count > 0 ? size_t(count) : 0);
+    for (int index = 0; index < count; ++index) {
+        if (ns::Ref<KLHistoryItemAdapter> entry = helper->getHistoryAtIndex(index))
+            history.push_back(std::move(entry));
+    }
+    return history;
+}
+
+std::vector<ns::Ref<KLCalendarItemAdapter>> KXMeetingListHelper::getCalendarListArray() const
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    KLCalendarUtilHelper* calendars = loader ? loader->calendarUtilHelper() : nullptr;
+    return calendars ? calendars->getCalendarMeetingList() : std::vector<ns::Ref<KLCalendarItemAdapter>>();
+}
+
+ns::Ref<KXMeetingItemAdapter> KXMeetingListHelper::getMeetingInfoByNumber(int64_t meetingNumber) const
+{
+    KXMeetingHelperAdapter* helper = listHelperMeetings();
+    return helper ? helper->getMeetingItemByNO(meetingNumber) : nullptr;
+}
+
+ns::Ref<KLHistoryItemAdapter> KXMeetingListHelper::getHistoryInfoByNumber(int64_t historyID) const
+{
+    KXMeetingHelperAdapter* helper = listHelperMeetings();
+    return helper ? helper->getHistoryByID(historyID) : nullptr;
+}
+
+// --- Notifications --------------------------------------------------------------------------------
+
+void KXMeetingListHelper::onMeetingListReady(const ns::Notification& notification)
 {
     if (!controller_)
         return;
-    if (result != 0) {
+    std::vector<ns::Ref<KXMeetingItemAdapter>> meetings = getMeetingListArray();
+    if (const int32_t result = listParamResult(notification); result != 0) {
         controller_->onListMeetingFailed(result);
         return;
     }
-    controller_->refreshAfterMeetingListReady(coreMeetings());
+    controller_->refreshAfterMeetingListReady(meetings);
 }
 
-void KXMeetingListHelper::onMeetingHistoryReady()
+void KXMeetingListHelper::onMeetingHistoryReady(const ns::Notification&)
+{
+    if (controller_)
+        controller_->refreshAfterMeetingHistoryReady(getMeetingHistoryArray());
+}
+
+void KXMeetingListHelper::onMeetingUpdated(const ns::Notification& notification)
 {
     if (!controller_)
         return;
-    std::vector<ns::Ref<KLHistoryItemAdapter>> history;
-    KXMeetingHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
-    const int count = helper ? helper->getHistoryCount() : 0;
-    for (int index = 0; index < count; ++index)
-        history.push_back(helper->getHistoryAtIndex(index));
-    controller_->refreshAfterMeetingHistoryReady(history);
+    controller_->refreshAfterMeetingListReady(getMeetingListArray());
+    const int32_t result = schedulerResult(notification);
+    if (result == 0)
+        return;
+    const std::string format = KXBundleHelper::localizedString(kUpdateFailedFormat, kUpdateFailedFormat);
+    showMeetingErrorInfo(ns::str::formatv(format, notification[kParam_PT_Scheduler_MeetingItem].toString(), result));
 }
 
-void KXMeetingListHelper::onCalendarListReady(int32_t result)
+void KXMeetingListHelper::onMeetingDeleted(const ns::Notification& notification)
 {
     if (!controller_)
         return;
-    controller_->refreshAfterMeetingListReady(coreMeetings());
+    controller_->refreshAfterMeetingListReady(getMeetingListArray());
+    const int32_t result = schedulerResult(notification);
+    if (result == 0)
+        return;
+    const std::string format = KXBundleHelper::localizedString(kDeleteFailedFormat, kDeleteFailedFormat);
+    showMeetingErrorInfo(ns::str::formatv(format, result));
+}
+
+void KXMeetingListHelper::onCalendarListReady(const ns::Notification& notification)
+{
+    if (!controller_)
+        return;
+    controller_->refreshAfterMeetingListReady(getMeetingListArray());
     KXLoader* loader = KXLoader::sharedInstance();
     KLCalendarUtilHelper* calendars = loader ? loader->calendarUtilHelper() : nullptr;
+    // The controller may have let go while it took the meetings.
     if (!calendars || !controller_)
         return;
-    if (result != 0) {
+    std::vector<ns::Ref<KLCalendarItemAdapter>> events = calendars->getCalendarMeetingList();
+    if (const int32_t result = listParamResult(notification); result != 0) {
         controller_->onListCalendarFailed(result);
         return;
     }
-    controller_->onListCalendarReady(calendars->getCalendarMeetingList());
+    controller_->onListCalendarReady(events);
 }
+
+// --- Asking the core -----------------------------------------------------------------------------
 
 void KXMeetingListHelper::refreshMeetingList()
 {
-    if (KXMeetingHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance())
+    if (KXMeetingHelperAdapter* helper = listHelperMeetings())
         helper->listMeetingUpcoming();
 }
 
 void KXMeetingListHelper::refreshMeetingHistory()
 {
-    if (KXMeetingHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance())
+    if (KXMeetingHelperAdapter* helper = listHelperMeetings())
         helper->listMeetingHistory();
 }
 
-void KXMeetingListHelper::onStartMeeting(int64_t meetingNumber)
+void KXMeetingListHelper::check4MeetingUpdate()
 {
-    if (KXMeetingHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance())
-        helper->startMeeting(meetingNumber);
+    if (KXMeetingHelperAdapter* helper = listHelperMeetings())
+        helper->checkIfNeedToListUpcomingMeeting();
 }
 
-void KXMeetingListHelper::onJoinMeeting(int64_t meetingNumber)
+bool KXMeetingListHelper::isLoadingMeetingList() const
 {
-    KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
-    KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
-    if (app)
-        app->joinMeetingByNumber(meetingNumber, profile ? profile->getUserName() : std::string(), std::string());
+    KXMeetingHelperAdapter* helper = listHelperMeetings();
+    return helper && helper->isLoadingMeetingList();
 }
 
-void KXMeetingListHelper::onJoinMeetingByVanityMeetingID(const std::string& vanityID)
-{
-    if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
-        app->joinMeetingByVanityMeetingID(vanityID, std::string());
-}
-
-void KXMeetingListHelper::onCopyMeetingID(int64_t meetingNumber)
-{
-    ns::Pasteboard& pasteboard = ns::Pasteboard::general();
-    pasteboard.clearContents();
-    pasteboard.setString(std::to_string(meetingNumber));
-    showCopyTip(kPMICopiedTip);
-}
-
-void KXMeetingListHelper::onCopyURL(int64_t meetingNumber)
-{
-    KXMeetingHelperAdapter* helper = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
-    ns::Ref<KXMeetingItemAdapter> meeting = helper ? helper->getMeetingItemByNO(meetingNumber) : nullptr;
-    if (!meeting)
-        return;
-    ns::Pasteboard& pasteboard = ns::Pasteboard::general();
-    pasteboard.clearContents();
-    pasteboard.setString(meeting->getInviteEmailContentWithTime());
-    ns::cancelPerforms(this, kInvitationTipPerform);
-    ns::perform(this, kInvitationTipPerform, kInvitationTipDelay, [] { showCopyTip(kInvitationCopiedTip); });
-}
+// --- The meeting in progress -----------------------------------------------------------------------
 
 bool KXMeetingListHelper::isInMeeting() const
 {
@@ -190,4 +236,105 @@ int64_t KXMeetingListHelper::getActiveMeetingNumber() const
 {
     KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
     return app ? app->GetActiveMeetingNo().toInt64() : 0;
+}
+
+void KXMeetingListHelper::onCallStatusChanged(int32_t status)
+{
+    if (controller_)
+        controller_->updateIncomingMeetingStatusOnList(getActiveMeetingNumber(), status);
+}
+
+// --- Actions --------------------------------------------------------------------------------------------
+
+void KXMeetingListHelper::onStartMeeting(int64_t meetingNumber)
+{
+    if (actionImp_)
+        actionImp_->onStartMeeting(meetingNumber);
+}
+
+void KXMeetingListHelper::onEditMeeting(int64_t meetingNumber)
+{
+    if (actionImp_)
+        actionImp_->onEditMeeting(meetingNumber);
+}
+
+void KXMeetingListHelper::onDeleteMeeting(int64_t meetingNumber)
+{
+    if (actionImp_)
+        actionImp_->onDeleteMeeting(meetingNumber);
+    if (controller_ && controller_->respondsToStartLoadingAnimation())
+        controller_->startLoadingAnimation();
+}
+
+void KXMeetingListHelper::onCopyMeetingID(int64_t meetingNumber)
+{
+    if (actionImp_)
+        actionImp_->onCopyMeetingID(meetingNumber);
+}
+
+void KXMeetingListHelper::onCopyURL(int64_t meetingNumber)
+{
+    if (actionImp_)
+        actionImp_->onCopyURL(meetingNumber);
+}
+
+void KXMeetingListHelper::onDeleteHistory(int64_t historyID)
+{
+    if (actionImp_)
+        actionImp_->onDeleteHistory(historyID);
+}
+
+void KXMeetingListHelper::onJoinMeeting(int64_t meetingNumber)
+{
+    if (actionImp_)
+        actionImp_->onJoinMeeting(meetingNumber);
+}
+
+void KXMeetingListHelper::onPlayRecording(const std::string& path)
+{
+    if (actionImp_)
+        actionImp_->onPlayRecording(path);
+}
+
+void KXMeetingListHelper::onRevealRecording(const std::string& path)
+{
+    if (actionImp_)
+        actionImp_->onRevealRecording(path);
+}
+
+void KXMeetingListHelper::onJoinMeetingByVanityMeetingID(const std::string& vanityID)
+{
+    if (actionImp_)
+        actionImp_->onJoinMeetingByVanityMeetingID(vanityID);
+}
+
+void KXMeetingListHelper::showMeetingErrorInfo(const std::string& text)
+{
+    if (KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper())
+        util->requestPoppingUpTipName(std::nullopt, text, kErrorTipType);
+}
+
+bool KXMeetingListHelper::isCloudRecordingAddressAllowed(const std::string& address)
+{
+    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+    const std::optional<std::string> domain = util ? util->getProductDomain() : std::nullopt;
+    if (!domain)
+        return false;
+    // The product domain may be written with or without its scheme.
+    const std::string site = domain->find("://") == std::string::npos ? "https://" + *domain : *domain;
+    const std::optional<ns::URLParts> product = ns::parseURL(site);
+    const std::optional<ns::URLParts> target = ns::parseURL(address);
+    if (!product || !target || target->scheme != "https" || product->host.empty())
+        return false;
+    // A user part ("https://kelo.example@elsewhere") hides the real host.
+    const size_t authorityStart = address.find("://") + 3;
+    const size_t authorityEnd = address.find_first_of("/?#", authorityStart);
+    if (address.substr(authorityStart, authorityEnd - authorityStart).find('@') != std::string::npos)
+        return false;
+    const std::string& host = target->host;
+    const std::string& allowed = product->host;
+    if (host == allowed)
+        return true;
+    return host.size() > allowed.size() && host.compare(host.size() - allowed.size(), allowed.size(), allowed) == 0 &&
+           host[host.size() - allowed.size() - 1] == '.';
 }

@@ -569,8 +569,28 @@ bool meetingEvent(SimCore& core, const std::vector<std::string>& words, std::str
             sink->OnScheduleEvent(kScheduleEventHistoryList, 0, nullptr);
         return true;
     }
+    // The recording locations and the participants of a listed entry.
+    const bool recording = words.size() == 3 && words[0] == "recording";
+    const bool participant = (words.size() == 3 || words.size() == 4) && words[0] == "participant";
+    if ((recording || participant) && meetingWord(words[1], historyID)) {
+        auto& history = helper.history();
+        auto found = std::find_if(history.begin(), history.end(),
+                                  [historyID](const auto& each) { return each->historyID == historyID; });
+        if (found == history.end()) {
+            error = "no history entry " + words[1];
+            return false;
+        }
+        if (recording)
+            (*found)->recordingPath = words[2] == "-" ? std::string() : words[2];
+        else
+            (*found)->participants.push_back({words[2], words.size() == 4 ? words[3] : std::string(), {}, 0, {}});
+        if (ICVPTAppSink* sink = core.appSink())
+            sink->OnScheduleEvent(kScheduleEventHistoryList, 0, nullptr);
+        return true;
+    }
     error = "expected \"meeting add NUMBER TOPIC START-IN-SECONDS MINUTES [pmi|recurring|allday]\", "
-            "\"meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]\" or \"meeting clear\"";
+            "\"meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]\", \"meeting recording ID LOCATIONS\", "
+            "\"meeting participant ID NAME [AVATAR]\" or \"meeting clear\"";
     return false;
 }
 

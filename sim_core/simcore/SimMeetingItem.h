@@ -179,24 +179,51 @@ public:
     MeetingDialinCountries_s dialinCountries;
 };
 
-// One entry of the simulated meeting history.
+// One entry of the simulated meeting history, with its participants and
+// its recording locations as the core keeps them (one ";"-separated text).
 class SimMeetingHistory final : public IKLMeetingHistory {
 public:
+    struct Participant {
+        std::string displayName, avatarPath, snsID;
+        int32_t snsType = 0;
+        std::string deviceID;
+    };
+
+    int32_t GetType() override { return type; }
+    int64_t GetMeetingNumber() override { return meetingNumber; }
     Rnx::CStringT<char> GetMeetingTopic() override { return topic; }
     int64_t GetJoinedTime() override { return joinedTime; }
     uint32_t GetDurationInMinutes() override { return durationInMinutes; }
-    int64_t GetMeetingNumber() override { return meetingNumber; }
+    uint32_t GetParticipantCount() override { return static_cast<uint32_t>(participants.size()); }
+    // Fills only the fields the core knows (an empty text stays empty; a
+    // type of 0 leaves the caller's preset).
+    int GetParticipantAt(uint32_t index, MeetingHistoryParticipant_s& participant) override
+    {
+        if (index >= participants.size())
+            return 0;
+        const Participant& one = participants[index];
+        participant.displayName = one.displayName;
+        participant.avatarPath = one.avatarPath;
+        participant.snsID = one.snsID;
+        if (one.snsType != 0)
+            participant.snsType = one.snsType;
+        participant.deviceID = one.deviceID;
+        return 1;
+    }
     int64_t GetHistoryID() override { return historyID; }
+    int HasRecording() override { return recordingPath.empty() ? 0 : 1; }
+    Rnx::CStringT<char> GetRecordingPath() override { return recordingPath; }
     int IsCMR() override { return cmr ? 1 : 0; }
-    std::vector<Rnx::CStringT<char>> GetRecordingPath() override { return recordingPaths; }
 
+    int32_t type = 0;
     std::string topic;
     int64_t joinedTime = 0;
     uint32_t durationInMinutes = 0;
     int64_t meetingNumber = 0;
     int64_t historyID = 0;
     bool cmr = false;
-    std::vector<Rnx::CStringT<char>> recordingPaths;
+    std::string recordingPath;
+    std::vector<Participant> participants;
 };
 
 class SimMeetingHelper final : public ICVPTMeetingHelper {
@@ -331,10 +358,13 @@ private:
 };
 
 // "meeting add NUMBER TOPIC START-IN-SECONDS MINUTES [pmi|recurring|allday]",
-// "meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]" and
+// "meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]",
+// "meeting recording ID LOCATIONS" (the entry's ";"-separated, encoded
+// recording locations; "-" for none),
+// "meeting participant ID NAME [AVATAR]" (one more participant) and
 // "meeting clear": change the helper's lists; "meeting add" and "meeting
 // clear" then fire schedule event 4 (the upcoming list changed), "meeting
-// history" event 5. SimCore's constructor adds them, and the connected
+// history", "meeting recording" and "meeting participant" event 5. SimCore's constructor adds them, and the connected
 // calendar's lines:
 // "calendar-event connect google|outlook EMAIL" (or "connect none"): the
 //   profile reports the calendar integration on and that calendar (with its

@@ -4,6 +4,7 @@
 #include "core/ICVPTAppAPI.h"
 #include "core/ICVPTCallOutObject.h"
 #include "core/ICVPTMeetingHelper.h"
+#include "core/IKLMeetingHistory.h"
 
 #include "rnxlib/RnxTestSupport.h"
 
@@ -37,6 +38,19 @@ TEST(MeetingSlotTest, MeetingHelper)
         RNX_EXPECTED_SLOT(H, CancelCallRoomDevice, 77), RNX_EXPECTED_SLOT(H, IsCallingRoomDevice, 78),
         RNX_EXPECTED_SLOT(H, GetCallingRoomDeviceStatus, 79), RNX_EXPECTED_SLOT(H, RequestGoogleCalendarEvents, 80),
         RNX_EXPECTED_SLOT(H, GetOutlookCalendarEvents, 84), RNX_EXPECTED_SLOT(H, TakeCalendarEventOfMeeting, 86),
+    });
+}
+
+TEST(MeetingSlotTest, HistoryEntry)
+{
+    using E = IKLMeetingHistory;
+    rnxtest::expectSlots({
+        RNX_EXPECTED_SLOT(E, GetType, 2), RNX_EXPECTED_SLOT(E, GetMeetingNumber, 5),
+        RNX_EXPECTED_SLOT(E, GetMeetingTopic, 7), RNX_EXPECTED_SLOT(E, GetJoinedTime, 9),
+        RNX_EXPECTED_SLOT(E, GetDurationInMinutes, 11), RNX_EXPECTED_SLOT(E, GetParticipantCount, 13),
+        RNX_EXPECTED_SLOT(E, GetParticipantAt, 14), RNX_EXPECTED_SLOT(E, GetHistoryID, 15),
+        RNX_EXPECTED_SLOT(E, HasRecording, 16), RNX_EXPECTED_SLOT(E, GetRecordingPath, 17),
+        RNX_EXPECTED_SLOT(E, IsCMR, 20),
     });
 }
 

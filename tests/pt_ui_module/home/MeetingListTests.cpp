@@ -178,7 +178,7 @@ TEST_F(MeetingListTest, EntriesCarryTheTextsOfTheirMeetingEventOrHistory)
     cmr.historyID = 5;
     cmr.meetingNumber = 81000000007;
     cmr.cmr = true;
-    cmr.recordingPaths = {"/rec/a", "/rec/b"};
+    cmr.recordingPath = "/rec/a;/rec/b";
     auto history = ns::make<KLHistoryItemAdapter>();
     history->initWithHistoryItem(&cmr);
     EXPECT_EQ(history->item()->numberOfMeeting, 81000000007);
