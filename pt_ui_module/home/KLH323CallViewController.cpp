@@ -808,6 +808,7 @@ ns::Ref<ns::View> KLH323CallViewController::viewForTableColumn(ns::TableView* ta
     auto cell = std::dynamic_pointer_cast<KLSipRoomCellView>(table->makeViewWithIdentifier(kSipRoomCellIdentifier, this));
     if (!cell) {
         cell = ns::make<KLSipRoomCellView>(ns::Rect(0, 0, table->frame().size.width - 5, kRowHeight));
+        cell->init();
         cell->setIdentifier(kSipRoomCellIdentifier);
     }
     const std::string text = displayTextOfDevice(device);
@@ -926,5 +927,7 @@ void KLH323CallViewController::windowDidChangeOcclusionState(ns::Window* window)
         if (ns::pointInRect(inCard, h323MoreButton_->frame()))
             return;
     }
-    closeSipRoomsDialog();
+    // Closed even while off screen, so it does not come back with the application.
+    auto dialog = sipRoomsDialog_;
+    dialog->close();
 }

@@ -9,9 +9,13 @@
 
 // --- KLSipRoomCellView ---------------------------------------------------------------------
 
-KLSipRoomCellView::KLSipRoomCellView(ns::Rect frame) : ns::TableCellView(frame)
+KLSipRoomCellView::KLSipRoomCellView(ns::Rect frame) : ns::TableCellView(frame) {}
+
+void KLSipRoomCellView::init()
 {
-    deviceTextField_ = ns::make<ns::TextField>(ns::Rect(0, 5, frame.size.width, 20));
+    if (deviceTextField_)
+        return;
+    deviceTextField_ = ns::make<ns::TextField>(ns::Rect(0, 5, frame().size.width, 20));
     deviceTextField_->setIdentifier("deviceTextField");
     deviceTextField_->setEditable(false);
     deviceTextField_->setBezeled(false);

@@ -32,6 +32,9 @@ public:
 
     explicit KLSipRoomCellView(ns::Rect frame = {});
     ~KLSipRoomCellView() override;
+    // Makes the text field across the cell, 20 high at y 5; called right
+    // after make.
+    void init();
 
     // The text colour of a row that is not selected.
     static ns::Ref<ns::Color> normalTextColor();
