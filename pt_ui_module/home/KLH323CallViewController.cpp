@@ -20,6 +20,7 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Format.h"
+#include "ns/Geometry.h"
 #include "ns/IndexSet.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
@@ -29,6 +30,9 @@
 #include "ns/TextView.h"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 
 namespace {
 

@@ -1,11 +1,14 @@
 #include "home/KLSipRoomViews.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/GraphicsContext.h"
 #include "ns/RunLoop.h"
 #include "ns/TextField.h"
+
+#include <memory>
 
 // --- KLSipRoomCellView ---------------------------------------------------------------------
 

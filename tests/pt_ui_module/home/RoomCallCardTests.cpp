@@ -13,6 +13,7 @@
 #include "home/KLSipRoomViews.h"
 #include "main_window/KLPTMainWindowMgr.h"
 
+#include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLInvisiblePlainWindow.h"
 #include "KCommonUI/KLSpeecher.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr const char* kRoomApp = "ICVPTAppAPI";
 
-struct Room {
+struct CardRoom {
     std::string name, ip;
     int type = 1, encrypt = 2;
 };
@@ -56,10 +57,10 @@ protected:
     }
 
     // What the core lists from now on, in its order.
-    void rooms(const std::vector<Room>& list)
+    void rooms(const std::vector<CardRoom>& list)
     {
         ns::Array records;
-        for (const Room& room : list)
+        for (const CardRoom& room : list)
             records.push_back(ns::Value(ns::Array{ns::Value(room.name), ns::Value(room.ip), ns::Value(std::string()),
                                                   ns::Value(int64_t{room.type}), ns::Value(int64_t{room.encrypt})}));
         core().setAnswer(kRoomApp, 5, 5, ns::Value(records));
@@ -380,7 +381,7 @@ TEST_F(RoomCallCardTest, ThePopupIsAsHighAsItsRowsAndHangsBelowTheFieldOrOpensAb
     const Case cases[] = {{1, 76}, {2, 106}, {6, 226}, {7, 238}, {12, 238}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rooms);
-        std::vector<Room> list;
+        std::vector<CardRoom> list;
         for (int i = 0; i < c.rooms; ++i)
             list.push_back({"Room " + std::to_string(i), "10.0.0." + std::to_string(i), 1});
         rooms(list);
@@ -621,7 +622,7 @@ TEST_F(RoomCallCardTest, ArrowKeysMoveBetweenTheProtocolChoices)
 TEST_F(RoomCallCardTest, LongNamesGetATipAndReusedRowsShowTheirOwnRoom)
 {
     const std::string longName(60, 'W');
-    std::vector<Room> list{{longName, "10.0.0.1", 1}, {"Short", "10.0.0.2", 2}};
+    std::vector<CardRoom> list{{longName, "10.0.0.1", 1}, {"Short", "10.0.0.2", 2}};
     for (int i = 0; i < 10; ++i)
         list.push_back({"", i % 2 ? "" : "10.0.1." + std::to_string(i), 1});
     rooms(list);
