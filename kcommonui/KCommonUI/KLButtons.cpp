@@ -329,7 +329,15 @@ ns::Ref<ns::Color> KLButton::getDisplayTitleColor() const
         return disableTitleColor_;
     if (isEnabled() && isHighlighted() && pressTitleColor_)
         return pressTitleColor_;
+    if (isEnabled() && !isHighlighted() && hovered() && hoverTitleColor_)
+        return hoverTitleColor_;
     return titleColor_;
+}
+
+void KLButton::setHoverTitleColor(ns::Ref<ns::Color> color)
+{
+    hoverTitleColor_ = std::move(color);
+    setNeedsDisplay(true);
 }
 
 void KLButton::setPressTitleColor(ns::Ref<ns::Color> color)

@@ -115,6 +115,9 @@ public:
     // The title colour while pressed; unset keeps titleColor.
     ns::Ref<ns::Color> pressTitleColor() const { return pressTitleColor_; }
     void setPressTitleColor(ns::Ref<ns::Color> color);
+    // The title colour while hovered (and not pressed); unset keeps titleColor.
+    ns::Ref<ns::Color> hoverTitleColor() const { return hoverTitleColor_; }
+    void setHoverTitleColor(ns::Ref<ns::Color> color);
     // The title colour while disabled; unset keeps titleColor.
     ns::Ref<ns::Color> disableTitleColor() const { return disableTitleColor_; }
     void setDisableTitleColor(ns::Ref<ns::Color> color);
@@ -131,7 +134,8 @@ public:
     // chosen one is unset. Null when neither is set.
     virtual ns::Ref<ns::Color> getDisplayBgColor() const;
     // disableTitleColor while disabled when set, pressTitleColor while
-    // pressed when set, else titleColor (may be null).
+    // pressed when set, hoverTitleColor while hovered when set, else
+    // titleColor (may be null).
     virtual ns::Ref<ns::Color> getDisplayTitleColor() const;
     // An enabled button shows pressImage while highlighted, else hoverImage
     // while hovered, when set; otherwise (and when disabled) `image`.
@@ -215,6 +219,7 @@ private:
     ns::Ref<ns::Color> disableBackground_;
     ns::Ref<ns::Color> disableTitleColor_;
     ns::Ref<ns::Color> pressTitleColor_;
+    ns::Ref<ns::Color> hoverTitleColor_;
     ns::Ref<ns::Image> pressImage_;
     ns::Ref<ns::Image> hoverImage_;
     double cornerRadius_ = 0;

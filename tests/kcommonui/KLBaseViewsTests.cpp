@@ -193,6 +193,31 @@ TEST_F(KLViewsTest, ColourStylesGiveEveryStateItsColours)
     EXPECT_EQ(button->getDisplayTitleColor()->hexString(), "#0E71EB");
 }
 
+TEST_F(KLViewsTest, AHoverTitleColourShowsOnlyWhileHoveredAndNotPressed)
+{
+    auto button = add(ns::make<KLButton>(), ns::Rect(10, 10, 80, 30));
+    button->setTitle("Cancel");
+    button->setTitleColor(NSColorFromHex(0x232333));
+    button->setPressTitleColor(NSColorFromHex(0x295EBD));
+    button->setDisableTitleColor(NSColorFromHex(0xBABACC));
+    button->setHoverTitleColor(NSColorFromHex(0x0E71EB));
+    struct Case {
+        bool hovered, pressed, enabled;
+        const char* colour;
+    };
+    const Case cases[] = {
+        {false, false, true, "#232333"}, {true, false, true, "#0E71EB"},
+        {true, true, true, "#295EBD"},   {true, false, false, "#BABACC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        app().moveMouseTo(c.hovered ? centreOf(*button) : outsideOf(*button));
+        button->setHighlighted(c.pressed);
+        button->setEnabled(c.enabled);
+        EXPECT_EQ(button->getDisplayTitleColor()->hexString(), c.colour);
+    }
+}
+
 TEST_F(KLViewsTest, ButtonFitsItsTitleBetweenItsMarginsWithinTheLimits)
 {
     auto button = add(ns::make<KLButton>(), ns::Rect(10, 10, 80, 27));

@@ -568,3 +568,37 @@ TEST_F(WindowTest, ApplicationActivationHidingAndTermination)
 }
 
 } // namespace
+
+namespace {
+
+// Closes its window when the window stops being visible on screen.
+class ClosingOnOcclusion : public ns::Object, public ns::WindowDelegate {
+public:
+    void windowDidChangeOcclusionState(ns::Window* window) override
+    {
+        if (!(window->occlusionState() & ns::WindowOcclusionState::Visible))
+            window->close();
+    }
+};
+
+TEST_F(WindowTest, AWindowClosingItselfWhileTheApplicationHidesLeavesTheOthersShown)
+{
+    auto& app = ns::Application::shared();
+    auto closing = ns::make<ClosingOnOcclusion>();
+    std::vector<ns::Ref<ns::Window>> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows.push_back(ns::make<ns::Window>(ns::Rect(10.0 * i, 0, 50, 50), Titled));
+        windows.back()->setReleasedWhenClosed(false);
+        windows.back()->orderFront();
+    }
+    windows[1]->setDelegate(closing.get());
+    app.hide();
+    app.unhide();
+    EXPECT_TRUE(windows[0]->isVisible());
+    EXPECT_FALSE(windows[1]->isVisible());
+    EXPECT_TRUE(windows[2]->isVisible());
+    EXPECT_TRUE(windows[2]->occlusionState() & ns::WindowOcclusionState::Visible);
+    windows[1]->setDelegate(nullptr);
+}
+
+} // namespace

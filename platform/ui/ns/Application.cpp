@@ -419,7 +419,9 @@ void Application::hide()
     hidden_ = true;
     pointerHit_.valid = false;
     windowTreeDidChange();
-    for (auto& w : visible_)
+    // A copy: a window that hears of its occlusion may close itself.
+    const std::vector<Ref<Window>> hiding = visible_;
+    for (const auto& w : hiding)
         w->updateOcclusion();
     post(ApplicationDidHideNotification);
     deactivate();
@@ -434,7 +436,10 @@ void Application::unhide()
     hidden_ = false;
     pointerHit_.valid = false;
     windowTreeDidChange();
-    for (auto& w : visible_) {
+    const std::vector<Ref<Window>> showing = visible_;
+    for (const auto& w : showing) {
+        if (std::find(visible_.begin(), visible_.end(), w) == visible_.end())
+            continue;  // closed by an earlier one's observer
         w->updateOcclusion();
         queueDisplayPass(w.get());
     }
