@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -84,6 +85,7 @@ public:
         ns::RunLoop::main().runFor(0.01);
     }
     void forgetCalls() { core().recorder().clear(); }
+    size_t callCount() { return core().recorder().calls().size(); }
 
 private:
     int participants_;
@@ -100,14 +102,18 @@ void runStrip(benchmark::State& state, Step step)
     }
     step(meeting);
     size_t tiles = 0;
+    size_t calls = 0;
+    meeting.forgetCalls();
     for (auto _ : state) {
         step(meeting);
         state.PauseTiming();
         tiles = std::max(tiles, StripMeeting::tiles());
+        calls = std::max(calls, meeting.callCount());
         meeting.forgetCalls();
         state.ResumeTiming();
     }
     state.counters["tiles"] = double(tiles);
+    state.counters["core_calls"] = double(calls);
 }
 
 void BM_StripPageChange(benchmark::State& state)

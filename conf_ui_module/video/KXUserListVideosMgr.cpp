@@ -359,6 +359,7 @@ KXUserListVideosMgr::VideoUsersInputs KXUserListVideosMgr::currentVideoUsersInpu
     inputs.silentMode = registry && helper.isInSilentMode();
     inputs.viewOnly = helper.isViewOnly();
     inputs.breakoutSession = breakout && breakout->isBOSession();
+    inputs.participantCount = helper.getUserCount();
     return inputs;
 }
 

@@ -254,6 +254,8 @@ private:
         bool silentMode = false;
         bool viewOnly = false;
         bool breakoutSession = false;
+        // Joins and departures change it even where nothing rebuilt the users.
+        int participantCount = 0;
         bool operator==(const VideoUsersInputs&) const = default;
     };
     VideoUsersInputs currentVideoUsersInputs() const;

@@ -8,6 +8,7 @@
 
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/main_window/KLMainUIMgr.h"
+#include "frame/second_window/KLAuxUIMgr.h"
 #include "video/KLFloatingVideoMgr.h"
 #include "video/KXFloatVideoPListWindow.h"
 #include "video/KXFloatVideoPanel.h"
@@ -15,6 +16,7 @@
 
 #include "ns/Screen.h"
 #include "ns/Window.h"
+#include "rnx/Policy.h"
 
 #include <cstdint>
 #include <string>
@@ -164,6 +166,56 @@ TEST_F(FloatingVideoMgrTest, FullScreenFloatsTheVideosButNotInTheGalleryNorForAV
     main()->enterWallViewMode();
     ASSERT_TRUE(main()->isWallViewMode());
     EXPECT_FALSE(floating()->shouldEnterFloatingMode());
+}
+
+// Two screens with the dual-monitor setting: the second window takes part
+// in the answer.
+class TwoScreenFloatingTest : public FloatingVideoMgrTest {
+protected:
+    void SetUp() override
+    {
+        FloatingVideoMgrTest::SetUp();
+        Rnx::SetPolicyValue(kPolicyDualMonitorMode, 1);
+        ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900)), screen(ns::Rect(1440, 0, 1280, 800))});
+        startWithVideoUsers(6);
+        ASSERT_TRUE(registry()->isDualMode());
+        ASSERT_NE(registry()->auxUIMgr(), nullptr);
+    }
+    void TearDown() override
+    {
+        Rnx::SetPolicyValue(kPolicyDualMonitorMode, 0);
+        ns::Screen::configure({screen(ns::Rect(0, 0, 1440, 900))});
+        FloatingVideoMgrTest::TearDown();
+    }
+};
+
+TEST_F(TwoScreenFloatingTest, TheVideosFloatOnlyWhereNeitherWindowShowsThem)
+{
+    KLAuxUIMgr* aux = registry()->auxUIMgr();
+    // Both windows show videos.
+    EXPECT_FALSE(floating()->shouldEnterFloatingMode());
+    // The meeting window in full screen with three users or more: the
+    // videos float, unless the meeting window shows the gallery.
+    main()->toggleFullScreen();
+    runFor(2);
+    ASSERT_TRUE(main()->isFullScreen());
+    EXPECT_TRUE(floating()->shouldEnterFloatingMode());
+    main()->enterWallViewMode();
+    ASSERT_TRUE(main()->isWallViewMode());
+    EXPECT_FALSE(floating()->shouldEnterFloatingMode());
+    main()->toggleWallViewMode();
+    main()->toggleFullScreen();
+    runFor(2);
+    ASSERT_FALSE(main()->isFullScreen());
+
+    // I share: the second window shows the videos until it goes full screen.
+    sendShare();
+    EXPECT_FALSE(floating()->shouldEnterFloatingMode());
+    EXPECT_EQ(panel()->window(), aux->auxWindow());
+    aux->enterFullScreen();
+    runFor(2);
+    ASSERT_TRUE(aux->isFullScreen());
+    EXPECT_TRUE(floating()->shouldEnterFloatingMode());
 }
 
 // A view-only attendee on the media router, told to follow the host, with
