@@ -143,7 +143,7 @@ TEST_F(FloatingVideoMgrTest, AMeetingWithoutVideoShowsTheTalkingLineWhichHidingL
     auto blocks = floating()->getVideosArrayForRecording();
     ASSERT_TRUE(blocks.has_value());
     EXPECT_TRUE(blocks->empty());
-    // In full screen the talking rule no longer holds with one screen.
+    // Once nobody shares, the talking rule no longer holds.
     core().setAnswer("IRnxShareAPI", 0, 5, 0);
     EXPECT_FALSE(floating()->needShowTalkingView());
 }
