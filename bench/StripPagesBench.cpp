@@ -7,10 +7,16 @@
 //   names one of two participants on later pages as the strip's active
 //   speaker, in turn): the users are reordered for the new speaker without
 //   walking the meeting again, and the border moves.
-// The counter tiles (the strip's tiles in view) must stay the page size.
-// The module runs through its entry points over the simulated core, in
-// virtual time. Measured (gcc, optimised, CPU time) at 100 / 1,000 / 10,000:
-// see the figures in the commit that last changed them.
+// The counters: tiles (the strip's tiles in view) must stay the page size,
+// core_calls (what one step asks of the core) must not grow at all. The
+// module runs through its entry points over the simulated core, in virtual
+// time. Measured (clang, optimised, CPU time, median of 3, on a loaded
+// machine) at 100 / 1,000 / 10,000 participants:
+//   page change    502 / 602 / 964 us, exponent 0.14 (751 us at 10,000 in
+//                  a longer run: 0.09), 1,381 core calls at every size;
+//   active video   215 / 166 / 259 us, exponent 0.04, 478 core calls;
+//                  rebuilding the list for each speaker instead walked the
+//                  whole meeting twice (the list and the video users' count).
 #include "ConfBenchModule.h"
 
 #include "frame/loader/KXConfMainWindow.h"
