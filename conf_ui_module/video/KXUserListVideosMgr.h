@@ -43,9 +43,6 @@ class KXUserListVideoUserInfo;
 
 class KXUserListVideosMgr : public ns::Object, public KXConfVideoPaginationSinkProtocol {
 public:
-    // The page size before the strip asks for another.
-    static constexpr int kDefaultPageSize = 4;
-
     ~KXUserListVideosMgr() override;
 
     // --- Lifecycle and place ------------------------------------------------------------
