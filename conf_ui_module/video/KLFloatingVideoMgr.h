@@ -114,8 +114,6 @@ public:
     // The single video follows the active video.
     void activeVideoChanged();
     void relayoutUI() {}
-    void onShareOnlyStarted() {}
-    void onShareOnlyEnded() {}
 
     // --- The owner's click-to-open requests ----------------------------------------------
 
