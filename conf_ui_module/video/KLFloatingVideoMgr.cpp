@@ -1,5 +1,6 @@
 #include "video/KLFloatingVideoMgr.h"
 
+#include "Audio/KLAudioMgr.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
 #include "frame/loader/KLConfStyleActionProtocol.h"
@@ -8,11 +9,15 @@
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
 #include "recording/KLRecordMgr.h"
+#include "participants/KLUserHelper.h"
 #include "share/KLShareMgr.h"
+#include "video/KLConfBaseVideoView.h"
+#include "video/KLConfWallViewController.h"
 #include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoMgr.h"
 #include "video/KXFloatVideoPListWindow.h"
 #include "video/KXFloatVideoPanel.h"
+#include "video/KXUserListVideosMgr.h"
 
 #include "ns/Screen.h"
 #include "ns/View.h"
@@ -86,15 +91,28 @@ void KLFloatingVideoMgr::cleanup()
 
 // --- Queries ------------------------------------------------------------------------------------
 
+int KLFloatingVideoMgr::floatingUserCount()
+{
+    int host = 0;
+    int coHost = 0;
+    int waiting = 0;
+    int tempTalk = 0;
+    const int all = KLUserHelper::getAllUserCount(host, coHost, waiting, tempTalk);
+    return all - waiting;
+}
+
 bool KLFloatingVideoMgr::needShowTalkingView() const
 {
     KXConfHelper& helper = *KXConfHelper::sharedConfHelper();
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     KXConfVideoMgr* video = registry ? registry->videoMgr() : nullptr;
-    if ((main && main->isMinimalVideoMode()) || (video && video->isProjectMode()) || !helper.isNoVideoMeeting())
+    KLAudioMgr* audio = registry ? registry->audioMgr() : nullptr;
+    if ((main && main->isMinimalVideoMode()) || (audio && audio->isJoin3rdPartyTele()))
         return false;
-    if (helper.getUserCount() < (helper.isViewOnly() ? 1 : 2))
+    if ((video && video->isProjectMode()) || !helper.isNoVideoMeeting())
+        return false;
+    if (KLUserHelper::getAllUserCount() < (helper.isViewOnly() ? 1 : 2))
         return false;
     if (!helper.isSendingSharing() && !helper.isReceivingSharing2MainWnd())
         return false;
@@ -116,43 +134,46 @@ bool KLFloatingVideoMgr::shouldEnterFloatingMode() const
         return false;
     if (isHostInProjectorModeForAttendee() || isFloatingVideosAllDisabled())
         return false;
-    const bool talking = needShowTalkingView();
     const bool noVideo = helper.isNoVideoMeeting();
     const bool fullScreen = floatingVideoMgrMainFullScreen();
     const bool wall = main && main->isWallViewMode();
-    const int users = helper.getUserCount();
+    // Counting walks the participants: only the rules that need it count.
+    auto users = [] { return floatingUserCount(); };
+    auto talking = [this] { return needShowTalkingView(); };
     if (!floatingVideoMgrDualMode()) {
         if (floatingVideoMgrSendingWithoutOwnWindows())
-            return noVideo ? talking : true;
+            return noVideo ? talking() : true;
         if (helper.isReceivingSharing())
-            return fullScreen && !noVideo ? true : talking;
+            return fullScreen && !noVideo ? true : talking();
         if (noVideo)
-            return talking;
+            return talking();
         if (helper.isViewOnly())
             return false;
-        if (users >= 2 && fullScreen)
-            return wall ? talking : true;
-        return talking;
+        if (fullScreen && users() >= 2)
+            return wall ? talking() : true;
+        return talking();
     }
     KLAuxUIMgr* aux = KXConfUIMgr::sharedAuxUIMgr();
     if (floatingVideoMgrSendingWithoutOwnWindows()) {
-        if (users < 2)
+        if (users() < 2)
             return false;
         if (noVideo)
-            return talking;
+            return talking();
         if (helper.isReceivingSharing2AuxWnd())
             return true;
         if (aux && aux->isInWallVideo4SendingSharing())
             return false;
         return aux && aux->isFullScreen();
     }
-    if (!helper.isReceivingSharing2AuxWnd())
-        return users >= 3 && !noVideo && fullScreen && !wall;
+    if (!helper.isReceivingSharing2AuxWnd()) {
+        KLConfWallViewController* auxGallery = aux ? aux->wallViewController() : nullptr;
+        return !noVideo && fullScreen && !wall && !(auxGallery && auxGallery->isWallViewMode()) && users() >= 3;
+    }
     if (noVideo)
-        return talking;
+        return talking();
     if (helper.isReceivingSharing2MainWnd())
-        return users >= 2 && fullScreen;
-    return users >= 2 && fullScreen && !wall;
+        return fullScreen && users() >= 2;
+    return fullScreen && !wall && users() >= 2;
 }
 
 bool KLFloatingVideoMgr::isInFloatingModeNow() const
@@ -199,34 +220,43 @@ void KLFloatingVideoMgr::showWindowType(int type, bool resetOrigin)
     } else {
         if (displayingVideoType_ == kFloatingUserList && userList_)
             ns::protect(userList_)->hideVideos(true);
-        KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
-        if (resetOrigin && floatingVideoWindow_ && layout) {
-            if (shown == kFloatingMinimal)
-                floatingVideoWindow_->onFrameChanged(layout->getFloatingActiveSpeakerViewRect());
-            else if (shown == kFloatingSingleSmall)
-                floatingVideoWindow_->onFrameChanged(layout->getFloatingViewRect());
+        if (shown == kFloatingMinimal) {
+            showMinimalWindow(resetOrigin);
+        } else if (auto window = floatingVideoWindow_) {
+            window->resetDisplayingMode(shown);
+            // A single video's window goes back to its place only when asked.
+            KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
+            if (shown == kFloatingSingleSmall && resetOrigin && layout)
+                window->onFrameChanged(layout->getFloatingViewRect());
+            window->hideWindow(false);
         }
-        showWindowOfMode(shown);
     }
     displayingVideoType_ = shown;
     isFloatingVideoVisible_ = true;
     floatingVideoMgrRefreshRecording();
 }
 
-void KLFloatingVideoMgr::showWindowOfMode(int mode)
+void KLFloatingVideoMgr::showMinimalWindow(bool resetOrigin)
 {
-    if (auto window = floatingVideoWindow_) {
-        window->resetDisplayingMode(mode);
-        window->hideWindow(false);
-    }
+    if (!floatingVideoWindow_)
+        return;
+    auto window = floatingVideoWindow_;
+    window->resetDisplayingMode(kFloatingMinimal);
+    KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
+    if (resetOrigin && layout)
+        window->onFrameChanged(layout->getFloatingActiveSpeakerViewRect());
+    window->hideWindow(false);
 }
 
 void KLFloatingVideoMgr::showUserListWindow(bool resetOrigin)
 {
     KXConfLayoutMgr* layout = KXConfUIMgr::sharedLayoutMgr();
-    if (resetOrigin && floatingVideoWindow_ && layout)
-        floatingVideoWindow_->onFrameChanged(layout->getUserListRect());
-    showWindowOfMode(kFloatingUserList);
+    if (auto window = floatingVideoWindow_) {
+        window->resetDisplayingMode(kFloatingUserList);
+        if (resetOrigin && layout)
+            window->onFrameChanged(layout->getUserListRect());
+        window->hideWindow(false);
+    }
     if (userList_)
         ns::protect(userList_)->hideVideos(false);
 }
@@ -312,6 +342,12 @@ void KLFloatingVideoMgr::dockUserListWindow(ns::Rect rect)
 
 // --- Meeting events ---------------------------------------------------------------------------------
 
+void KLFloatingVideoMgr::windowDidEnterFullScreen()
+{
+    // Full screen on a share and full screen on the videos float alike.
+    startFloatingVideos();
+}
+
 void KLFloatingVideoMgr::windowDidExitFullScreen()
 {
     if (needShowTalkingView() || shouldEnterFloatingMode())
@@ -326,20 +362,49 @@ void KLFloatingVideoMgr::switch2Sharing(bool sharing, bool sending)
         return;
     auto protect = ns::protect(this);
     startFloatingVideos();
-    // Attendees following the host learn what floats now.
-    if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr(); main && sending)
-        ns::protect(main)->sendSharingLayoutModeToAttendee();
+    if (sending) {
+        // Attendees following the host learn what floats now.
+        if (KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr())
+            ns::protect(main)->sendSharingLayoutModeToAttendee();
+        return;
+    }
+    if (auto window = floatingVideoWindow_)
+        window->updateShowVideoWhenSharingButton();
 }
 
-void KLFloatingVideoMgr::onSharingStopped(bool)
+void KLFloatingVideoMgr::onSharingStopped(bool fromSending)
 {
+    auto protect = ns::protect(this);
     updateFloatingModeStatus();
+    auto window = floatingVideoWindow_;
+    if (!fromSending && window)
+        window->updateShowVideoWhenSharingButton();
+    // With one screen the share no longer takes the single video's place.
+    if (!floatingVideoMgrDualMode() && window)
+        window->onSwitchShowVideoWhenSharing(false);
 }
 
 void KLFloatingVideoMgr::onSwitchIsShowedWithSplitView(bool split)
 {
+    auto protect = ns::protect(this);
+    if (auto window = floatingVideoWindow_)
+        window->onSwitchIsShowedWithSplitView(split);
     if (split)
         hideCurrentWindow();
+}
+
+void KLFloatingVideoMgr::onSwitchShowVideoWhenSharing(bool show)
+{
+    if (auto window = floatingVideoWindow_)
+        window->onSwitchShowVideoWhenSharing(show);
+}
+
+void KLFloatingVideoMgr::onUserUpdated()
+{
+    auto protect = ns::protect(this);
+    if (auto window = floatingVideoWindow_)
+        window->onUsersChanged();
+    updateFloatingModeStatus();
 }
 
 void KLFloatingVideoMgr::onSwitch2WallView(bool isWallView)
@@ -375,14 +440,39 @@ void KLFloatingVideoMgr::onSharingOnlyVideoUpdated()
 
 // --- Per-user updates ---------------------------------------------------------------------------------
 
+void KLFloatingVideoMgr::activeSpeakerChanged()
+{
+    if (auto window = floatingVideoWindow_)
+        window->activeSpeakerChanged();
+}
+
+void KLFloatingVideoMgr::activeVideoChanged()
+{
+    if (auto window = floatingVideoWindow_)
+        window->activeVideoChanged();
+}
+
+// The single video when it shows that user.
+ns::Ref<KLConfBaseVideoView> KLFloatingVideoMgr::singleVideoOf(int userId) const
+{
+    KLConfBaseVideoView* single = floatingVideoWindow_ ? floatingVideoWindow_->singleVideoView() : nullptr;
+    if (!single || !floatingVideoMgrSameUser(int(single->userID()), userId))
+        return nullptr;
+    return ns::protect(single);
+}
+
 void KLFloatingVideoMgr::forceUpdateAllVideos(uint64_t flags)
 {
+    if (auto window = floatingVideoWindow_)
+        window->forceUpdateAllVideos(flags);
     for (const auto& view : floatingVideoMgrViews(userList_))
         view->forceUpdateVideoView(flags);
 }
 
 void KLFloatingVideoMgr::updateVideoWithId(int userId, int type)
 {
+    if (auto window = floatingVideoWindow_; window && singleVideoOf(userId))
+        window->updateWithType(type);
     for (const auto& view : floatingVideoMgrViews(userList_)) {
         if (floatingVideoMgrSameUser(int(view->userID()), userId)) {
             view->updateWithType(type);
@@ -393,12 +483,16 @@ void KLFloatingVideoMgr::updateVideoWithId(int userId, int type)
 
 void KLFloatingVideoMgr::destroyAllRenders()
 {
+    if (auto window = floatingVideoWindow_)
+        window->destroyAllRenders();
     for (const auto& view : floatingVideoMgrViews(userList_))
         view->destroyRender();
 }
 
 void KLFloatingVideoMgr::userRaiseHandById(int userId)
 {
+    if (auto single = singleVideoOf(userId))
+        single->showRaiseHandButton();
     for (const auto& view : floatingVideoMgrViews(userList_)) {
         if (floatingVideoMgrSameUser(int(view->userID()), userId))
             view->showRaiseHandButton();
@@ -407,6 +501,8 @@ void KLFloatingVideoMgr::userRaiseHandById(int userId)
 
 void KLFloatingVideoMgr::userLowerHandById(int userId)
 {
+    if (auto single = singleVideoOf(userId))
+        single->hideRaiseHandButton();
     for (const auto& view : floatingVideoMgrViews(userList_)) {
         if (floatingVideoMgrSameUser(int(view->userID()), userId))
             view->hideRaiseHandButton();
@@ -421,6 +517,8 @@ void KLFloatingVideoMgr::lowerAllUsersHand()
 
 void KLFloatingVideoMgr::updateKubiStatusWithUserId(int userId)
 {
+    if (auto single = singleVideoOf(userId))
+        single->updateKubiButtonIfRelayout(true);
     for (const auto& view : floatingVideoMgrViews(userList_)) {
         if (floatingVideoMgrSameUser(int(view->userID()), userId)) {
             view->updateKubiButtonIfRelayout(true);
@@ -431,28 +529,34 @@ void KLFloatingVideoMgr::updateKubiStatusWithUserId(int userId)
 
 std::optional<std::vector<KLRecordBlockInfo>> KLFloatingVideoMgr::getVideosArrayForRecording() const
 {
-    const bool visible = floatingVideoWindow_ && floatingVideoWindow_->isVisible();
     switch (displayingVideoType_) {
-    case kFloatingUserList:
-        break;
+    case kFloatingMinimal:
+        return std::nullopt;
     case kFloatingTalking:
     case kFloatingNone:
         return std::vector<KLRecordBlockInfo>{};
     default:
-        // The speaker line records nothing; the single video comes with the window.
-        return std::nullopt;
+        break;
     }
-    if (!visible)
+    if (!floatingVideoWindow_ || !floatingVideoWindow_->isVisible())
         return std::nullopt;
-    std::vector<KLRecordBlockInfo> blocks;
     ns::Ref<ns::Screen> screen = floatingVideoWindow_->screen();
     const double screenHeight = screen ? screen->frame().size.height : 0;
+    auto fromScreenTop = [screenHeight](ns::Rect r) {
+        r.origin.y = screenHeight - r.origin.y - r.size.height;
+        return r;
+    };
+    std::vector<KLRecordBlockInfo> blocks;
+    if (displayingVideoType_ != kFloatingUserList) {
+        KXConfHelper& helper = *KXConfHelper::sharedConfHelper();
+        const int user = helper.getUserCount() == 2 ? 1 : (videoMgr_ ? videoMgr_->getFloatSingleVideoID() : 0);
+        blocks.push_back({int32_t(user), fromScreenTop(floatingVideoWindow_->getVideoFrame())});
+        return blocks;
+    }
     for (const auto& view : floatingVideoMgrViews(userList_)) {
         ns::View* parent = view->superview();
         const ns::Rect inWindow = parent ? parent->convertRectToView(view->frame(), nullptr) : view->frame();
-        ns::Rect r = floatingVideoWindow_->convertRectToScreen(inWindow);
-        r.origin.y = screenHeight - r.origin.y - r.size.height;
-        blocks.push_back({int32_t(view->userID()), r});
+        blocks.push_back({int32_t(view->userID()), fromScreenTop(floatingVideoWindow_->convertRectToScreen(inWindow))});
     }
     return blocks;
 }

@@ -15,9 +15,9 @@
 //
 // A view-only attendee whose host floats its videos follows the host's
 // floating type. The window's control bar asks this manager for types and
-// pages (KLFloatingVideoControlDelegate). So far the window shows the list
-// only (the single video and the speaker line come with the window).
-// Main thread only; the owner calls cleanup before releasing it.
+// pages (KLFloatingVideoControlDelegate); the owner's click-to-open requests
+// switch between the speaker line, the single video and the list. Main
+// thread only; the owner calls cleanup before releasing it.
 
 #include "recording/KLRecordBlockInfo.h"
 #include "video/KLFloatingVideoControlDelegate.h"
@@ -30,6 +30,7 @@
 #include <optional>
 #include <vector>
 
+class KLConfBaseVideoView;
 class KXFloatVideoPanel;
 class KXFloatVideoPListWindow;
 class KXUserListVideosMgr;
@@ -57,7 +58,10 @@ public:
     // --- Queries ---------------------------------------------------------------------
 
     bool shouldEnterFloatingMode() const;
+    // A meeting without video where someone shares shows the talking line.
     bool needShowTalkingView() const;
+    // The participants that count for floating: everyone but the waiting room.
+    static int floatingUserCount();
     // The window is visible and shows a type.
     bool isInFloatingModeNow() const;
     int getWindowDisplayingVideoType() const;
@@ -74,6 +78,8 @@ public:
     // Shows the window in the type (corrected for the meeting); nothing
     // while floating does not apply.
     void showWindowType(int type, bool resetOrigin);
+    void showMinimalWindow(bool resetOrigin);
+    void showUserListWindow(bool resetOrigin);
     void hideCurrentWindow();
     // Shows the type last shown again (the list for none or the talking line).
     void recoverCurrentWindow();
@@ -91,20 +97,32 @@ public:
 
     void startShowingVideoList() { startFloatingVideos(); }
     void stopShowingVideoList() { hideCurrentWindow(); }
-    void windowDidEnterFullScreen() { startFloatingVideos(); }
+    // A share on screen or only videos: both float as they were.
+    void windowDidEnterFullScreen();
     void windowDidExitFullScreen();
     void switch2Sharing(bool sharing, bool sending);
     void onSharingStopped(bool fromSending);
     void onSwitchIsShowedWithSplitView(bool split);
-    void onSwitchShowVideoWhenSharing(bool) {}
+    void onSwitchShowVideoWhenSharing(bool show);
     void onSwitch2WallView(bool isWallView);
     // Floating follows, and attendees learn the host's new layout.
     void onSwitchProjectorMode();
-    void onUserUpdated() { updateFloatingModeStatus(); }
-    // The speaker line and the single video come with the window.
-    void activeSpeakerChanged() {}
-    void activeVideoChanged() {}
+    // The window follows the users, then whether floating applies.
+    void onUserUpdated();
+    // The speaker line names the new speaker.
+    void activeSpeakerChanged();
+    // The single video follows the active video.
+    void activeVideoChanged();
     void relayoutUI() {}
+
+    // --- The owner's click-to-open requests ----------------------------------------------
+
+    void switchSingle2Minimal() { showWindowType(kFloatingMinimal, false); }
+    void switchUserList2Minimal() { showWindowType(kFloatingMinimal, false); }
+    void switchSingle2UserList() { showWindowType(kFloatingUserList, false); }
+    // Opening from the speaker line or the list to one video is not offered.
+    void switchMinimal2Single() {}
+    void switchUserList2Single() {}
 
     // --- KLFloatingVideoShareOnlyProtocol -------------------------------------------------
 
@@ -120,9 +138,10 @@ public:
     void userLowerHandById(int userId);
     void lowerAllUsersHand();
     void updateKubiStatusWithUserId(int userId);
-    // The floating list's videos in screen coordinates (y from the top of
-    // the window's screen): none for the speaker line or a hidden window,
-    // an empty list for the talking line or no type.
+    // The floating videos in screen coordinates (y from the top of the
+    // window's screen): the single video or the list's; none for the
+    // speaker line or a hidden window, an empty list for the talking line
+    // or no type.
     std::optional<std::vector<KLRecordBlockInfo>> getVideosArrayForRecording() const;
 
     // --- The panel's rows: the control bar and the host's layout ---------------------------
@@ -147,12 +166,11 @@ public:
     static bool isHostInProjectorModeForAttendee();
 
 private:
+    ns::Ref<KLConfBaseVideoView> singleVideoOf(int userId) const;
     void switchFromControlBar(int type);
     // Step of showing a type: a following attendee takes the host's type.
     int followHostFloatingType(int type);
     static bool isFloatingVideosAllDisabled();
-    void showUserListWindow(bool resetOrigin);
-    void showWindowOfMode(int mode);
 
     KXFloatVideoPanel* userList_ = nullptr;
     KXUserListVideosMgr* videoMgr_ = nullptr;

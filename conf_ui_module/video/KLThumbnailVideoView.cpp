@@ -5,6 +5,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Control.h"
 #include "ns/Image.h"
 #include "ns/RunLoop.h"
 #include "ns/Thread.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,7 +48,7 @@ KLThumbnailVideoView::~KLThumbnailVideoView() = default;
 void KLThumbnailVideoView::initWithUserID(uint32_t userId)
 {
     KLConfBaseVideoView::initWithUserID(userId);
-    activeBkImage_ = KXBundleHelper::resBundleImageForResource("wallview_active_border", "png");
+    activeBkImage_ = KXBundleHelper::resBundleImageForResource(kActiveBorderImageName, "png");
 }
 
 void KLThumbnailVideoView::cleanup()
@@ -149,6 +151,13 @@ ns::Rect KLThumbnailVideoView::getThumbnailViewFrameFromOriginal(ns::Rect origin
         w = int(h * 16.0 / 9.0);
     }
     return ns::Rect(original.origin.x, original.origin.y, w + 2 * o, h + 2 * o);
+}
+
+std::string KLThumbnailVideoView::dumpSummary() const
+{
+    const bool bordered = isActiveVideo() && activeBkImage_;
+    return "user=" + std::to_string(userID()) + " border=" +
+           (bordered ? ns::dumpQuoted(kActiveBorderImageName) : std::string("none"));
 }
 
 void KLThumbnailVideoView::drawRect(ns::Rect)

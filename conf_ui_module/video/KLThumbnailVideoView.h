@@ -27,6 +27,8 @@ public:
     // The video's inset in its view: 2 in floating mode, 4 otherwise.
     static constexpr int kFloatingFrameOffset = 2;
     static constexpr int kWindowedFrameOffset = 4;
+    // The border the active speaker's tile draws.
+    static constexpr const char* kActiveBorderImageName = "wallview_active_border";
 
     explicit KLThumbnailVideoView(ns::Rect frame) : KLConfBaseVideoView(frame) {}
     ~KLThumbnailVideoView() override;
@@ -59,6 +61,11 @@ public:
     // points, in steps of 16 by 9, plus the inset on every side.
     ns::Rect getThumbnailViewFrameFromOriginal(ns::Rect original) const;
     void drawRect(ns::Rect dirty) override;
+    // The window-tree dump: the tile's user and, for the active speaker's
+    // tile, the border picture it draws.
+    std::string dumpSummary() const override;
+    // The user is the video item's.
+    bool dumpSummaryReadsOtherObjects() const override { return true; }
 
     // --- Mouse ---------------------------------------------------------------------
 

@@ -22,6 +22,7 @@ void KXConfVideoThumbnailViewBarController::init()
 void KXConfVideoThumbnailViewBarController::createMgr()
 {
     videosMgr_ = ns::make<KXUserListVideosMgr>();
+    videosMgr_->init();
     videosMgr_->createVideos();
     if (ns::View* strip = videosMgr_->userList())
         setView(ns::protect(strip));

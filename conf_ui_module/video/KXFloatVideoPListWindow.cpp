@@ -6,6 +6,7 @@
 #include "recording/KLRecordMgr.h"
 #include "video/KLFloatingVideoMgr.h"
 #include "video/KLFloatingVideoWindowBar.h"
+#include "video/KLConfBaseVideoView.h"
 #include "video/KXFloatVideoPanel.h"
 #include "video/KXUserListVideosMgr.h"
 
@@ -170,8 +171,12 @@ void KXFloatVideoPListWindow::resetDisplayingMode(int mode)
 void KXFloatVideoPListWindow::hideWindow(bool hide)
 {
     if (!hide) {
-        if (!isVisible())
+        if (!isVisible()) {
+            // The bar's list button is refreshed only while the window is
+            // on screen: counting the video users walks the meeting.
+            updateControlBarStatus();
             orderFront();
+        }
         return;
     }
     // A single video stops with its window; the list and the lines keep their mode.
@@ -258,6 +263,75 @@ ns::Rect KXFloatVideoPListWindow::correctFrame4SingleVideo(ns::Rect r) const
     if (r.origin.x + r.size.width > s.origin.x + s.size.width)
         r.origin.x = s.origin.x + s.size.width - r.size.width;
     return r;
+}
+
+void KXFloatVideoPListWindow::onUsersChanged()
+{
+    auto protect = ns::protect(this);
+    auto list = ns::protect(hostedList());
+    if (displayingMode_ == KLFloatingVideoMgr::kFloatingUserList && list) {
+        const ns::Rect current = frame();
+        const ns::Rect fitted = list->calcWindowSizeAccording2Contents(current);
+        if (fitted == current)
+            list->onUserUpdated();
+        else
+            onFrameChanged(fitted);
+    }
+    if (isVisible())
+        updateControlBarStatus();
+}
+
+// --- The single video and the speaker line ----------------------------------------------------------
+
+ns::Rect KXFloatVideoPListWindow::getVideoFrame() const
+{
+    const ns::Rect f = frame();
+    return ns::Rect(f.origin.x, f.origin.y, f.size.width, std::max(0.0, f.size.height - kToolbarControllerHeight));
+}
+
+void KXFloatVideoPListWindow::forceUpdateAllVideos(uint64_t flags)
+{
+    if (auto single = ns::protect(singleVideoView()))
+        single->forceUpdateVideoView(flags);
+}
+
+void KXFloatVideoPListWindow::updateWithType(int type)
+{
+    if (auto single = ns::protect(singleVideoView()))
+        single->updateWithType(type);
+}
+
+void KXFloatVideoPListWindow::destroyAllRenders()
+{
+    if (auto single = ns::protect(singleVideoView()))
+        single->destroyRender();
+}
+
+void KXFloatVideoPListWindow::onSwitchShowVideoWhenSharing(bool show)
+{
+    isShowVideoWhenSharing_ = show;
+    applyCurrentModeAgain();
+}
+
+void KXFloatVideoPListWindow::onSwitchIsShowedWithSplitView(bool)
+{
+    applyCurrentModeAgain();
+}
+
+void KXFloatVideoPListWindow::applyCurrentModeAgain()
+{
+    auto protect = ns::protect(this);
+    const int mode = displayingMode_;
+    // Another mode first, so that the mode's whole switch runs again.
+    static constexpr int kOtherMode[] = {KLFloatingVideoMgr::kFloatingSingleSmall,
+                                         KLFloatingVideoMgr::kFloatingSingleLarge,
+                                         KLFloatingVideoMgr::kFloatingSingleSmall, KLFloatingVideoMgr::kFloatingMinimal};
+    if (mode >= KLFloatingVideoMgr::kFloatingMinimal && mode <= KLFloatingVideoMgr::kFloatingUserList) {
+        displayingMode_ = kOtherMode[mode];
+        resetDisplayingMode(mode);
+    }
+    if (auto bar = windowBar_)
+        bar->updateButtons();
 }
 
 // --- Control bar -----------------------------------------------------------------------------------

@@ -19,6 +19,9 @@
 
 #include "frame/loader/KLInvisibleWindow.h"
 
+#include <cstdint>
+
+class KLConfBaseVideoView;
 class KLFloatingVideoWindowBar;
 class KXFloatVideoPanel;
 class KXUserListVideosMgr;
@@ -74,6 +77,32 @@ public:
     void resizeToListVideo();
     // Moves a rectangle that leaves the window's screen back in; the size stays.
     ns::Rect correctFrame4SingleVideo(ns::Rect rect) const;
+    // The users changed: the list window takes its videos' size (or the
+    // list lays out again) and, while the window is on screen, the bar's
+    // list button follows the number of video users.
+    void onUsersChanged();
+
+    // --- The single video and the speaker line -----------------------------------------
+
+    // Least form: no single video view yet (null); the window shows none.
+    KLConfBaseVideoView* singleVideoView() const { return nullptr; }
+    // The single video's place on screen: the window less the bar's band
+    // along the top.
+    ns::Rect getVideoFrame() const;
+    void forceUpdateAllVideos(uint64_t flags);
+    void updateWithType(int type);
+    void destroyAllRenders();
+    // Least form: no speaker line yet, so there is no name to refresh.
+    void activeSpeakerChanged() {}
+    // Least form: no single video yet to follow the active video.
+    void activeVideoChanged() {}
+    // The received share takes the single video's place (YES) or goes
+    // back; the mode is applied again. Least form: the share view itself
+    // is not moved yet.
+    void onSwitchShowVideoWhenSharing(bool show);
+    // The mode is applied again.
+    void onSwitchIsShowedWithSplitView(bool split);
+    bool isShowVideoWhenSharing() const { return isShowVideoWhenSharing_; }
 
     // --- Control bar ---------------------------------------------------------------------
 
@@ -122,6 +151,7 @@ private:
     void endDragging();
     void windowDidMoveByUser();
     void windowDidChangeScreenByUser();
+    void applyCurrentModeAgain();
 
     KXUserListVideosMgr* manager_ = nullptr;
     ns::Ref<KLFloatingVideoWindowBar> windowBar_;
@@ -129,6 +159,7 @@ private:
     int displayingMode_ = kDisplayingModeNone;
     bool isVerticalLayout_ = false;
     bool isAttendeeFollowingHost_ = false;
+    bool isShowVideoWhenSharing_ = false;
     bool isNeedRecoverWindowLocation_ = false;
     ns::Point preLocation_;
     bool isDragging_ = false;

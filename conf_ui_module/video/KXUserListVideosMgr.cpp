@@ -1,8 +1,12 @@
 #include "video/KXUserListVideosMgr.h"
 
 #include "breakout/KLBreakoutSessionMgr.h"
+#include "frame/entry/ConfUIEventNames.h"
+#include "frame/entry/KXConfEventHandler.h"
+#include "frame/helpers/KLConfHelper.h"
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/layout/KXConfLayoutMgr.h"
+#include "frame/loader/KLMeetingDisplayStrategyProtocol.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "frame/main_window/KLMainUIMgr.h"
 #include "frame/second_window/KLAuxUIMgr.h"
@@ -13,10 +17,15 @@
 #include "video/KXConfVideoActiveFrameViewController.h"
 #include "video/KXConfVideoMainViewController.h"
 #include "video/KXConfVideoMgr.h"
+#include "video/KXConfVideoPaginationMgr.h"
 #include "video/KXFloatVideoPanel.h"
 
 #include "core/IRnxUser.h"
 #include "core/IRnxVideoAPI.h"
+#include "KCommonUI/KXUserListVideoUserInfo.h"
+#include "ns/Notification.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
@@ -74,9 +83,25 @@ std::vector<ns::Ref<KLThumbnailVideoView>> userListVideosVisibleViews(KXFloatVid
 
 } // namespace
 
-KXUserListVideosMgr::~KXUserListVideosMgr() = default;
+KXUserListVideosMgr::~KXUserListVideosMgr()
+{
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 // --- Lifecycle and place ------------------------------------------------------------------------
+
+void KXUserListVideosMgr::init()
+{
+    paginationWrapper_ = std::make_unique<KXConfVideoPaginationWrapper>(this);
+    ns::NotificationCenter& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(this, kNotiUserLeft, nullptr, [this](const ns::Notification& n) { onConfUserLeft(n); });
+    center.addObserver(this, kNotiUserActiveVideoForDeck, nullptr,
+                       [this](const ns::Notification& n) { onActiveVideoForUserList(n); });
+    center.addObserver(this, kNotiUserAudioStatus, nullptr,
+                       [this](const ns::Notification& n) { onAudioStatusChanged(n); });
+    center.addObserver(this, kNotiVideoQualityChanged, nullptr,
+                       [this](const ns::Notification& n) { onVideoQualityChanged(n); });
+}
 
 void KXUserListVideosMgr::createVideos()
 {
@@ -91,6 +116,8 @@ void KXUserListVideosMgr::createVideos()
 void KXUserListVideosMgr::cleanUp()
 {
     auto protect = ns::protect(this);
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    paginationWrapper_.reset();
     if (auto list = std::move(userList_)) {
         if (floatingVideoMgr_)
             floatingVideoMgr_->restoreUserList();
@@ -99,9 +126,10 @@ void KXUserListVideosMgr::cleanUp()
     }
     if (auto floating = std::move(floatingVideoMgr_))
         floating->cleanup();
-    users_.clear();
+    naturalUsers_.clear();
+    naturalIndex_.clear();
     usersBuiltFor_.reset();
-    recomputePages();
+    videoUserCount_.reset();
     selectedUserID_ = 0;
 }
 
@@ -227,41 +255,95 @@ bool KXUserListVideosMgr::isVerticalUserList() const
 
 // --- Users and pages ------------------------------------------------------------------------------
 
-std::vector<int> KXUserListVideosMgr::videoUserList() const
+std::vector<int> KXUserListVideosMgr::videoUserList(int activeId) const
 {
     KXConfHelper& helper = userListVideosHelper();
-    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    KXConfVideoMgr* video = registry ? registry->videoMgr() : nullptr;
-    const int active = video ? int(video->activeVideoID()) : 0;
-    return helper.getVideoUserListWithActiveId(active, helper.isShowNoVideoUser(), helper.isShowMySelfVideo())
+    return helper.getVideoUserListWithActiveId(activeId, helper.isShowNoVideoUser(), helper.isShowMySelfVideo())
         .value_or(std::vector<int>{});
+}
+
+std::optional<std::vector<uint32_t>> KXUserListVideosMgr::orderForActive(int activeId) const
+{
+    std::vector<uint32_t> ids(naturalUsers_.begin(), naturalUsers_.end());
+    if (activeId == 0 || !userListVideosHelper().shouldMoveActiveVideoUserLast(ids.size(), activeId))
+        return ids;
+    const auto found = naturalIndex_.find(activeId);
+    if (found == naturalIndex_.end())
+        return std::nullopt;
+    // The first user always stays first.
+    if (found->second == 0)
+        return ids;
+    ids.erase(ids.begin() + long(found->second));
+    ids.push_back(uint32_t(activeId));
+    return ids;
+}
+
+void KXUserListVideosMgr::setPaginationUsers(std::vector<uint32_t> ids)
+{
+    if (paginationWrapper_)
+        paginationWrapper_->resetPaginationUsers(ids);
 }
 
 void KXUserListVideosMgr::updateVideoUsers()
 {
+    auto protect = ns::protect(this);
     usersBuiltFor_ = currentVideoUsersInputs();
-    users_ = videoUserList();
-    recomputePages();
-    onUserUpdated();
+    videoUserCount_.reset();
+    // The order without anyone held back, kept so that a new speaker only
+    // reorders it; the active user is then put last as the order rules say.
+    naturalUsers_ = videoUserList(0);
+    naturalIndex_.clear();
+    for (size_t i = 0; i < naturalUsers_.size(); ++i)
+        naturalIndex_.emplace(naturalUsers_[i], i);
+    std::optional<std::vector<uint32_t>> ordered = orderForActive(activeVideoForUserList_);
+    if (!ordered) {
+        const std::vector<int> ids = videoUserList(activeVideoForUserList_);
+        ordered = std::vector<uint32_t>(ids.begin(), ids.end());
+    }
+    setPaginationUsers(std::move(*ordered));
+}
+
+void KXUserListVideosMgr::updateVideoUsersForActiveChange()
+{
+    if (!builtForAllButActive(currentVideoUsersInputs())) {
+        updateVideoUsers();
+        return;
+    }
+    std::optional<std::vector<uint32_t>> ordered = orderForActive(activeVideoForUserList_);
+    if (!ordered) {
+        updateVideoUsers();
+        return;
+    }
+    usersBuiltFor_->activeId = activeVideoForUserList_;
+    setPaginationUsers(std::move(*ordered));
 }
 
 void KXUserListVideosMgr::refreshVideoUsers()
 {
-    if (usersBuiltFor_ == currentVideoUsersInputs())
+    const VideoUsersInputs inputs = currentVideoUsersInputs();
+    if (usersBuiltFor_ == inputs)
         return;
-    updateVideoUsers();
+    updateVideoUsersForActiveChange();
 }
 
-KXUserListVideosMgr::VideoUsersInputs KXUserListVideosMgr::currentVideoUsersInputs()
+bool KXUserListVideosMgr::builtForAllButActive(const VideoUsersInputs& inputs) const
+{
+    if (!usersBuiltFor_)
+        return false;
+    VideoUsersInputs built = *usersBuiltFor_;
+    built.activeId = inputs.activeId;
+    return built == inputs;
+}
+
+KXUserListVideosMgr::VideoUsersInputs KXUserListVideosMgr::currentVideoUsersInputs() const
 {
     KXConfHelper& helper = userListVideosHelper();
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    KXConfVideoMgr* video = registry ? registry->videoMgr() : nullptr;
     IRnxVideoAPI* videoApi = helper.getVideoApi();
     KLMainUIMgr* main = KXConfUIMgr::sharedMainUIMgr();
     KLBreakoutSessionMgr* breakout = registry ? registry->BOMgr() : nullptr;
     VideoUsersInputs inputs;
-    inputs.activeId = video ? int(video->activeVideoID()) : 0;
+    inputs.activeId = activeVideoForUserList_;
     inputs.mainWindowActiveId = videoApi ? videoApi->GetActiveUserForMainWindow() : 0;
     inputs.myId = helper.getMyUserID();
     inputs.showNoVideoUser = helper.isShowNoVideoUser();
@@ -277,20 +359,30 @@ KXUserListVideosMgr::VideoUsersInputs KXUserListVideosMgr::currentVideoUsersInpu
     inputs.silentMode = registry && helper.isInSilentMode();
     inputs.viewOnly = helper.isViewOnly();
     inputs.breakoutSession = breakout && breakout->isBOSession();
+    inputs.participantCount = helper.getUserCount();
     return inputs;
 }
 
 void KXUserListVideosMgr::onUserUpdated()
 {
     auto protect = ns::protect(this);
-    if (auto list = userList_)
+    if (auto list = userList_; list && !isUserListFloating())
         list->onUserUpdated();
     if (auto floating = floatingVideoMgr_)
         floating->onUserUpdated();
 }
 
+void KXUserListVideosMgr::onPageSizeChanged()
+{
+    if (auto list = userList_)
+        list->resetFrameForWindowMode();
+}
+
 void KXUserListVideosMgr::updateMigratingStatus()
 {
+    if (!paginationWrapper_)
+        return;
+    auto protect = ns::protect(this);
     updateVideoUsers();
     updateUserListItemSelectableStatus();
     updateVideoListFixedStatus();
@@ -298,6 +390,9 @@ void KXUserListVideosMgr::updateMigratingStatus()
 
 void KXUserListVideosMgr::userLeftById(int)
 {
+    if (!paginationWrapper_)
+        return;
+    auto protect = ns::protect(this);
     updateVideoUsers();
     if (!needSetActiveOnUserList())
         clearActiveIDOnUserList();
@@ -305,56 +400,78 @@ void KXUserListVideosMgr::userLeftById(int)
     updateVideoListFixedStatus();
 }
 
-void KXUserListVideosMgr::recomputePages()
+std::vector<int> KXUserListVideosMgr::convertVector2Array(const std::vector<uint32_t>& ids)
 {
-    const int count = int(users_.size());
-    pageCount_ = (count + pageSize_ - 1) / pageSize_;
-    currentPage_ = std::clamp(currentPage_, 0, std::max(pageCount_ - 1, 0));
+    return std::vector<int>(ids.begin(), ids.end());
+}
+
+std::vector<int> KXUserListVideosMgr::getTotalUsersIDs() const
+{
+    return paginationWrapper_ ? convertVector2Array(paginationWrapper_->userIds()) : std::vector<int>{};
 }
 
 std::vector<int> KXUserListVideosMgr::getDisplayingUserIDs() const
 {
-    const size_t size = size_t(pageSize_);
-    size_t begin = size_t(currentPage_) * size;
-    if (pageCount_ > 1 && currentPage_ == pageCount_ - 1 && users_.size() >= size)
-        begin = users_.size() - size;
-    begin = std::min(begin, users_.size());
-    const size_t end = std::min(begin + size, users_.size());
-    return filterDisplayingUserIDs(std::vector<int>(users_.begin() + long(begin), users_.begin() + long(end)));
+    if (!paginationWrapper_)
+        return {};
+    return filterDisplayingUserIDs(convertVector2Array(paginationWrapper_->getCurrentPageUsers()));
+}
+
+int KXUserListVideosMgr::pageSize() const
+{
+    return paginationWrapper_ ? int(paginationWrapper_->pageSize()) : 0;
+}
+
+int KXUserListVideosMgr::pageCount() const
+{
+    return paginationWrapper_ ? int(paginationWrapper_->pageCount()) : 0;
+}
+
+int KXUserListVideosMgr::currentPage() const
+{
+    return paginationWrapper_ ? int(paginationWrapper_->pageIndex()) : 0;
+}
+
+bool KXUserListVideosMgr::isFirstPage() const
+{
+    return paginationWrapper_ && paginationWrapper_->pageIndex() == 0;
+}
+
+bool KXUserListVideosMgr::isLastPage() const
+{
+    if (!paginationWrapper_)
+        return false;
+    const uint32_t count = paginationWrapper_->pageCount();
+    return count == 0 || paginationWrapper_->pageIndex() == count - 1;
+}
+
+bool KXUserListVideosMgr::needScrollPageLeft() const
+{
+    return paginationWrapper_ && paginationWrapper_->mgr()->needScrollPageLeft();
+}
+
+bool KXUserListVideosMgr::needScrollPageRight() const
+{
+    return paginationWrapper_ && paginationWrapper_->mgr()->needScrollPageRight();
 }
 
 bool KXUserListVideosMgr::setMaxCountPerPage(int count)
 {
-    if (count <= 0 || count == pageSize_)
-        return false;
-    const bool grew = count > pageSize_;
-    pageSize_ = count;
-    if (grew && currentPage_ >= 2)
-        --currentPage_;
-    recomputePages();
-    if (auto list = userList_)
-        list->resetFrameForWindowMode();
-    return true;
+    return count > 0 && paginationWrapper_ && paginationWrapper_->setPageSize(uint32_t(count));
 }
 
 void KXUserListVideosMgr::scrollLeft()
 {
-    const int page = std::max(currentPage_ - 1, 0);
-    if (page == currentPage_)
-        return;
-    currentPage_ = page;
-    if (auto list = userList_)
-        list->relayoutUI();
+    auto protect = ns::protect(this);
+    if (paginationWrapper_)
+        paginationWrapper_->setCurrentPage(int64_t(paginationWrapper_->pageIndex()) - 1);
 }
 
 void KXUserListVideosMgr::scrollRight()
 {
-    const int page = std::clamp(currentPage_ + 1, 0, std::max(pageCount_ - 1, 0));
-    if (page == currentPage_)
-        return;
-    currentPage_ = page;
-    if (auto list = userList_)
-        list->relayoutUI();
+    auto protect = ns::protect(this);
+    if (paginationWrapper_)
+        paginationWrapper_->setCurrentPage(int64_t(paginationWrapper_->pageIndex()) + 1);
 }
 
 // --- Selection and the active speaker ---------------------------------------------------------------
@@ -375,9 +492,21 @@ bool KXUserListVideosMgr::isSelectedByID(int userId) const
     return selectedUserID_ != 0 && userListVideosHelper().isSameUser(userId, selectedUserID_);
 }
 
+long long KXUserListVideosMgr::countOfVideoUserList() const
+{
+    // Counting walks the meeting: the count is kept while the users it was
+    // taken with are current (the roster's changes rebuild them).
+    if (videoUserCount_ && builtForAllButActive(currentVideoUsersInputs()))
+        return *videoUserCount_;
+    const long long count = userListVideosHelper().getCountOfVideoUserList();
+    if (builtForAllButActive(currentVideoUsersInputs()))
+        videoUserCount_ = count;
+    return count;
+}
+
 bool KXUserListVideosMgr::needSetActiveOnUserList() const
 {
-    const long long count = userListVideosHelper().getCountOfVideoUserList();
+    const long long count = countOfVideoUserList();
     if (count < 2)
         return false;
     if (count > 2)
@@ -389,32 +518,31 @@ bool KXUserListVideosMgr::needSetActiveOnUserList() const
 void KXUserListVideosMgr::clearActiveIDOnUserList()
 {
     if (userList_)
-        userList_->setActivedByID(0, false);
+        ns::protect(userList_.get())->setActivedByID(activeVideoForUserList_, false);
 }
 
 void KXUserListVideosMgr::resetActiveIDOnUserList()
 {
     if (!needSetActiveOnUserList())
         return;
-    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-    KXConfVideoMgr* video = registry ? registry->videoMgr() : nullptr;
+    auto protect = ns::protect(this);
     if (userList_)
-        userList_->setActivedByID(video ? int(video->activeVideoID()) : 0, true);
-    if (floatingVideoMgr_)
-        floatingVideoMgr_->activeVideoChanged();
+        ns::protect(userList_.get())->setActivedByID(activeVideoForUserList_, true);
+    if (auto floating = floatingVideoMgr_)
+        floating->activeVideoChanged();
 }
 
 void KXUserListVideosMgr::updateUserListItemSelectableStatus()
 {
     if (userList_)
-        userList_->setItemSelectable(userListVideosHelper().getCountOfVideoUserList() >= 3);
+        ns::protect(userList_.get())->setItemSelectable(countOfVideoUserList() >= 3);
 }
 
 void KXUserListVideosMgr::updateSelectedUserExistingStatus()
 {
     if (selectedUserID_ == 0)
         return;
-    const std::vector<int> users = videoUserList();
+    const std::vector<int> users = videoUserList(activeVideoForUserList_);
     const bool present = std::any_of(users.begin(), users.end(), [this](int u) {
         return userListVideosHelper().isSameUser(u, selectedUserID_);
     });
@@ -703,11 +831,116 @@ std::optional<std::vector<KLRecordBlockInfo>> KXUserListVideosMgr::getVideosArra
     ns::Window* window = getCurrentWindow();
     if (!window)
         return blocks;
-    const double height = window->frame().size.height;
+    // Screen points from the top of the window's screen, as recording
+    // reads the floating videos: a rectangle from the window's own top
+    // would be wrong wherever the window is not at the screen's top-left.
+    ns::Ref<ns::Screen> screen = window->screen();
+    const double screenHeight = screen ? screen->frame().size.height : 0;
     for (const auto& view : userListVideosVisibleViews(userList_.get())) {
-        ns::Rect r = userList_->convertRectToView(view->frame(), nullptr);
-        r.origin.y = height - r.origin.y - r.size.height;
+        ns::Rect r = window->convertRectToScreen(userList_->convertRectToView(view->frame(), nullptr));
+        r.origin.y = screenHeight - r.origin.y - r.size.height;
         blocks.push_back({int32_t(view->userID()), r});
     }
     return blocks;
+}
+
+// --- Notifications ------------------------------------------------------------------------------------
+
+void KXUserListVideosMgr::onConfUserLeft(const ns::Notification& notification)
+{
+    userLeftById(int(KXConfEventHandler::parseNotifyInt(notification)));
+}
+
+void KXUserListVideosMgr::onActiveVideoForUserList(const ns::Notification& notification)
+{
+    auto protect = ns::protect(this);
+    activeVideoForUserList_ = int(KXConfEventHandler::parseNotifyInt(notification));
+    // The first page leaves the new speaker out where the order says so.
+    if (isFirstPage() && !isLastPage())
+        updateVideoUsersForActiveChange();
+    resetActiveIDOnUserList();
+}
+
+void KXUserListVideosMgr::onAudioStatusChanged(const ns::Notification& notification)
+{
+    updateImageOnVideo(int(KXConfEventHandler::parseNotifyInt(notification)));
+}
+
+void KXUserListVideosMgr::onVideoQualityChanged(const ns::Notification& notification)
+{
+    updateImageOnVideo(int(KXConfEventHandler::parseNotifyInt(notification)));
+}
+
+void KXUserListVideosMgr::updateImageOnVideo(int userId)
+{
+    KXConfHelper& helper = userListVideosHelper();
+    if (!helper.getConfAppAPI() || !KLConfHelper::getConfStatusObject() || !helper.getUserByID(userId))
+        return;
+    if (userList_)
+        ns::protect(userList_.get())->updateAudioStatus(userId);
+}
+
+// --- Forwarders -----------------------------------------------------------------------------------------
+
+int KXUserListVideosMgr::getFloatSingleVideoID() const
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    KLMeetingDisplayStrategyProtocol* style = registry ? registry->displayStyle() : nullptr;
+    return style ? style->getFloatingSingleVideoID() : 0;
+}
+
+void KXUserListVideosMgr::clickOpenOnMinusWindow()
+{
+    if (auto floating = floatingVideoMgr_)
+        floating->switchMinimal2Single();
+}
+
+void KXUserListVideosMgr::click2OpenMinusWindowOnUserList()
+{
+    if (auto floating = floatingVideoMgr_)
+        floating->switchUserList2Minimal();
+}
+
+void KXUserListVideosMgr::click2OpenMinusWindowOnSingleVideo()
+{
+    if (auto floating = floatingVideoMgr_)
+        floating->switchSingle2Minimal();
+}
+
+void KXUserListVideosMgr::click2OpenSingleWindow()
+{
+    if (auto floating = floatingVideoMgr_)
+        floating->switchUserList2Single();
+}
+
+void KXUserListVideosMgr::click2OpenUserListWindow()
+{
+    if (auto floating = floatingVideoMgr_)
+        floating->switchSingle2UserList();
+}
+
+KXConfVideoMgr* KXUserListVideosMgr::getConfVideoMgr()
+{
+    KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+    return registry ? registry->videoMgr() : nullptr;
+}
+
+IRnxConfMgrAPI* KXUserListVideosMgr::getConfAPI()
+{
+    return userListVideosHelper().getConfAppAPI();
+}
+
+IRnxVideoAPI* KXUserListVideosMgr::getVideoApi()
+{
+    return userListVideosHelper().getVideoApi();
+}
+
+IRnxConfStatus* KXUserListVideosMgr::getConfStatus()
+{
+    return KLConfHelper::getConfStatusObject();
+}
+
+ns::Ref<KXUserListVideoUserInfo> KXUserListVideosMgr::getUserInfoByID(int userId)
+{
+    return userListVideosHelper().getUserInfoByID(userId);
 }

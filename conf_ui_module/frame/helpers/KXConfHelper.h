@@ -421,6 +421,11 @@ public:
     // users graded above 5 go after the others; in a list of five or more
     // the active user (unless me) goes last.
     KXUserIDArray orderVideoUsers(const KXUserIDArray& list, int activeId) const;
+    // Whether orderVideoUsers puts the active user last in a list of that
+    // many: five or more, the user known and not me, sending video unless
+    // users without video are shown, and while a share is on only in
+    // dual-monitor mode.
+    bool shouldMoveActiveVideoUserLast(size_t count, int activeId) const;
     // The preferred user first while a share is received; else unchanged.
     KXUserIDArray sortUserListArray(const KXUserIDArray& list, int preferredId) const;
     // The spotlighted participant while spotlight mode is on; null otherwise.

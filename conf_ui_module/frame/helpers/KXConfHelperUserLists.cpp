@@ -410,17 +410,7 @@ KXUserIDArray KXConfHelper::orderVideoUsers(const KXUserIDArray& list, int activ
     if (!getVideoApi())
         return std::nullopt;
 
-    IRnxUser* active = api->GetUserById(uint32_t(activeId));
-    bool moveActive = active && list->size() >= kUserListsMoveActiveMinCount && !isSameUser(activeId, getMyUserID());
-    if (moveActive && !isShowNoVideoUser()) {
-        const RnxUserVideoStatus* video = active->GetVideoStatus();
-        if (!video || video->hasSource == 0 || video->isSending == 0)
-            moveActive = false;
-    }
-    if (moveActive && (isSendingSharing() || isReceivingSharing())) {
-        KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
-        moveActive = registry && registry->isDualMode();
-    }
+    const bool moveActive = shouldMoveActiveVideoUserLast(list->size(), activeId);
 
     std::vector<int> ordered;
     std::vector<int> tail;
@@ -442,6 +432,24 @@ KXUserIDArray KXConfHelper::orderVideoUsers(const KXUserIDArray& list, int activ
     if (heldBack)
         ordered.push_back(*heldBack);
     return ordered;
+}
+
+bool KXConfHelper::shouldMoveActiveVideoUserLast(size_t count, int activeId) const
+{
+    IRnxConfMgrAPI* api = getConfAppAPI();
+    IRnxUser* active = api ? api->GetUserById(uint32_t(activeId)) : nullptr;
+    if (!active || count < kUserListsMoveActiveMinCount || isSameUser(activeId, getMyUserID()))
+        return false;
+    if (!isShowNoVideoUser()) {
+        const RnxUserVideoStatus* video = active->GetVideoStatus();
+        if (!video || video->hasSource == 0 || video->isSending == 0)
+            return false;
+    }
+    if (isSendingSharing() || isReceivingSharing()) {
+        KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
+        return registry && registry->isDualMode();
+    }
+    return true;
 }
 
 KXUserIDArray KXConfHelper::sortUserListArray(const KXUserIDArray& list, int preferredId) const

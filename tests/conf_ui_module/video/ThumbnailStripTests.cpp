@@ -16,6 +16,7 @@
 #include "video/KXUserListVideosMgr.h"
 
 #include "KCommonUI/KLButtons.h"
+#include "ns/Screen.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 #include "simcore/CallRecorder.h"
@@ -345,18 +346,29 @@ TEST_F(ThumbnailStripTest, EachCommandReachesTheStrip)
     }
 }
 
-TEST_F(ThumbnailStripTest, RecordingBlocksAreTheVisibleVideosFromTheWindowsTop)
+TEST_F(ThumbnailStripTest, RecordingBlocksAreTheVisibleVideosOnScreenFromTheScreensTop)
 {
     const Views shown = views();
     ASSERT_FALSE(shown.empty());
-    const auto blocks = strip()->getVideosArrayForRecording();
-    ASSERT_TRUE(blocks.has_value());
-    ASSERT_EQ(blocks->size(), shown.size());
-    const double height = window()->frame().size.height;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const ns::Rect inWindow = panel()->convertRectToView(shown[i]->frame(), nullptr);
-        EXPECT_EQ((*blocks)[i].userId, int32_t(shown[i]->userID()));
-        EXPECT_EQ((*blocks)[i].viewRect.origin.y, height - inWindow.origin.y - inWindow.size.height);
+    // Wherever the meeting window is, the blocks are where the videos are
+    // on screen, measured from the screen's top as the floating ones are.
+    for (const ns::Point origin : {ns::Point(0, 0), ns::Point(230, 140)}) {
+        SCOPED_TRACE(origin.x);
+        window()->setFrameOrigin(origin);
+        const auto blocks = strip()->getVideosArrayForRecording();
+        ASSERT_TRUE(blocks.has_value());
+        ASSERT_EQ(blocks->size(), shown.size());
+        ns::Ref<ns::Screen> screen = window()->screen();
+        ASSERT_NE(screen, nullptr);
+        const double screenHeight = screen->frame().size.height;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const ns::Rect onScreen =
+                window()->convertRectToScreen(panel()->convertRectToView(shown[i]->frame(), nullptr));
+            EXPECT_EQ((*blocks)[i].userId, int32_t(shown[i]->userID()));
+            EXPECT_EQ((*blocks)[i].viewRect,
+                      ns::Rect(onScreen.origin.x, screenHeight - onScreen.origin.y - onScreen.size.height,
+                               onScreen.size.width, onScreen.size.height));
+        }
     }
     // Floating as a list: the same videos in screen coordinates.
     sendShare(true);
