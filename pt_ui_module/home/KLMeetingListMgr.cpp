@@ -546,31 +546,32 @@ std::vector<std::string> KLMeetingListMgr::recordingPathsOf(const KLMeetingListI
     return history->getRecordingPath().value_or(std::vector<std::string>());
 }
 
-void KLMeetingListMgr::playRecordingAt(ns::Object* sender, bool fromDropDown)
+std::optional<std::string> KLMeetingListMgr::chosenRecordingPath(ns::Object* sender, bool fromDropDown) const
 {
     ns::Ref<KLMeetingListItem> item = briefList_ ? briefList_->currentItem() : nullptr;
     if (!item)
-        return;
+        return std::nullopt;
     const std::vector<std::string> paths = recordingPathsOf(*item);
     auto* popUp = dynamic_cast<ns::PopUpButton*>(sender);
     const int64_t index = fromDropDown ? (popUp ? popUp->indexOfSelectedItem() : -1) : 0;
     if (index < 0 || size_t(index) >= paths.size())
+        return std::nullopt;
+    return paths[size_t(index)];
+}
+
+void KLMeetingListMgr::playRecordingAt(ns::Object* sender, bool fromDropDown)
+{
+    const std::optional<std::string> path = chosenRecordingPath(sender, fromDropDown);
+    if (!path)
         return;
     if (KXMeetingListHelper* lists = meetingListController())
-        lists->onPlayRecording(paths[size_t(index)]);
+        lists->onPlayRecording(*path);
 }
 
 void KLMeetingListMgr::playAudioRecordingAt(ns::Object* sender, bool fromDropDown)
 {
-    ns::Ref<KLMeetingListItem> item = briefList_ ? briefList_->currentItem() : nullptr;
-    if (!item)
-        return;
-    const std::vector<std::string> paths = recordingPathsOf(*item);
-    auto* popUp = dynamic_cast<ns::PopUpButton*>(sender);
-    const int64_t index = fromDropDown ? (popUp ? popUp->indexOfSelectedItem() : -1) : 0;
-    if (index < 0 || size_t(index) >= paths.size())
-        return;
-    PTTranscodeLauncher::playAudioWithFile(paths[size_t(index)]);
+    if (const std::optional<std::string> path = chosenRecordingPath(sender, fromDropDown))
+        PTTranscodeLauncher::playAudioWithFile(*path);
 }
 
 void KLMeetingListMgr::onHistoryPlayRecording(ns::Object* sender)

@@ -20,7 +20,9 @@
 #include "ns/SplitView.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class KLBlockAlert;
 class KLButton;
@@ -148,6 +150,8 @@ private:
     void detachDetailView();
     ns::Window* sheetWindow() const;
     std::vector<std::string> recordingPathsOf(const KLMeetingListItem& item) const;
+    // The current item's recording the button or its drop-down names.
+    std::optional<std::string> chosenRecordingPath(ns::Object* sender, bool fromDropDown) const;
     void playRecordingAt(ns::Object* sender, bool fromDropDown);
     void playAudioRecordingAt(ns::Object* sender, bool fromDropDown);
 
