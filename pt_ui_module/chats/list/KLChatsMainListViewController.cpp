@@ -3,13 +3,18 @@
 #include "adapters/KLMessengerAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/KLChatsMgr.h"
+#include "chats/list/KLChatsSessionCellView.h"
 #include "chats/list/KLChatsSessionHeadInfo.h"
+#include "chats/list/KLChatsTempCellView.h"
+#include "chats/menu/KLSessionMenuImpl.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
 
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/IndexSet.h"
 #include "ns/Perform.h"
+
+#include <memory>
 
 namespace {
 
@@ -85,8 +90,75 @@ bool KLChatsMainListViewController::isItemExpandable(ns::OutlineView*, ns::Objec
 ns::Value KLChatsMainListViewController::objectValueForTableColumn(ns::OutlineView*, ns::TableColumn*,
                                                                    ns::Object* item)
 {
-    const auto* info = infoOf(dynamic_cast<const ns::TreeNode*>(item));
-    return info ? ns::Value(info->name) : ns::Value();
+    // The cells read the row model itself, which the outline hands them as their value.
+    KLChatsSessionHeadInfo* info = infoOf(dynamic_cast<const ns::TreeNode*>(item));
+    return info ? ns::Value(ns::protect(info)) : ns::Value();
+}
+
+ns::Ref<ns::View> KLChatsMainListViewController::viewForTableColumn(ns::OutlineView* outline, ns::TableColumn*,
+                                                                   ns::Object* item)
+{
+    auto* node = dynamic_cast<ns::TreeNode*>(item);
+    KLChatsSessionHeadInfo* info = infoOf(node);
+    if (!info || !outline)
+        return nullptr;
+    if (info->isTempItem()) {
+        auto cell = std::dynamic_pointer_cast<KLChatsTempCellView>(outline->makeViewWithIdentifier("KLChatsTempCellView", this));
+        if (!cell) {
+            cell = ns::make<KLChatsTempCellView>(ns::Rect{});
+            cell->setIdentifier("KLChatsTempCellView");
+        }
+        cell->setObjectValue(ns::Value(ns::protect(info)));
+        cell->updateUI();
+        return cell;
+    }
+    if (info->underType == KLChatsSessionHeadInfo::kUnderGroupHeader) {
+        auto cell = ns::make<KLChatsGroupCellView>(ns::Rect{});
+        cell->setDelegate(this);
+        cell->setIsNarrowModel(isNarrowModel);
+        cell->setObjectValue(ns::protect(info));
+        cell->updateUI();
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<KLChatsSessionCellView>(outline->makeViewWithIdentifier("KLChatsSessionCellView", this));
+    if (!cell) {
+        cell = ns::make<KLChatsSessionCellView>(ns::Rect{});
+        cell->setIdentifier("KLChatsSessionCellView");
+        // Cells may outlive the list in the outline's reuse queue.
+        const ns::Weak<KLChatsMainListViewController> weakSelf = ns::weakRef(this);
+        cell->removeCell = [weakSelf](const std::string& sessionId, uint64_t underType) {
+            if (auto self = weakSelf.lock())
+                self->removeSession(sessionId, underType == KLChatsSessionHeadInfo::kUnderStarred ? kMaskStarred
+                                                : underType == KLChatsSessionHeadInfo::kUnderApps  ? kMaskApps
+                                                                                                    : kMaskRecent);
+        };
+        cell->showMenu = [weakSelf](const std::string& sessionId, ns::View*, ns::Point, bool) {
+            if (auto self = weakSelf.lock())
+                self->sessionMenuImpl()->showMenuForSession(sessionId);
+        };
+    }
+    cell->isNarrowModel = isNarrowModel;
+    cell->setObjectValue(ns::Value(ns::protect(info)));
+    cell->updateUI();
+    return cell;
+}
+
+double KLChatsMainListViewController::heightOfRowByItem(ns::OutlineView*, ns::Object* item)
+{
+    const KLChatsSessionHeadInfo* info = infoOf(dynamic_cast<const ns::TreeNode*>(item));
+    if (info && info->isTempItem())
+        return kPlaceholderRowHeight;
+    if (!info || info->underType == KLChatsSessionHeadInfo::kUnderGroupHeader)
+        return kWideRowHeight;
+    return isNarrowModel ? kNarrowRowHeight : kWideRowHeight;
+}
+
+ns::View* KLChatsMainListViewController::cellViewForNode(const ns::TreeNode* node) const
+{
+    if (!node || !outlineView_)
+        return nullptr;
+    const long row = outlineView_->rowForItem(node);
+    return row < 0 ? nullptr : outlineView_->viewAtColumn(0, row, false);
 }
 
 // --- Groups ---------------------------------------------------------------------------------
@@ -400,10 +472,16 @@ void KLChatsMainListViewController::setSelectedItem(ns::Ref<ns::TreeNode> node)
 {
     if (node == selectedItem_.get())
         return;
-    if (KLChatsSessionHeadInfo* old = infoOf(selectedItem()))
+    if (KLChatsSessionHeadInfo* old = infoOf(selectedItem())) {
         old->isSelected = false;
-    if (KLChatsSessionHeadInfo* info = infoOf(node.get()))
+        if (auto* cell = dynamic_cast<KLChatsSessionCellView*>(cellViewForNode(selectedItem())))
+            cell->setSelected(false);
+    }
+    if (KLChatsSessionHeadInfo* info = infoOf(node.get())) {
         info->isSelected = true;
+        if (auto* cell = dynamic_cast<KLChatsSessionCellView*>(cellViewForNode(node.get())))
+            cell->setSelected(true);
+    }
     selectedItem_.set(std::move(node));
 }
 

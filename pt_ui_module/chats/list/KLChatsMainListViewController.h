@@ -250,12 +250,21 @@ public:
     int64_t lastSystemNotificationUnreadCount = 0;
 
     // --- Outline data source ------------------------------------------------------------------
-    // Least form: the outline's cells and row views join with the list's
-    // cells; the rows are the tree's.
+    // Least form: the row views join with the group header; the rows are the tree's.
     long numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item) override;
     ns::Ref<ns::Object> child(ns::OutlineView*, long index, ns::Object* item) override;
     bool isItemExpandable(ns::OutlineView*, ns::Object* item) override;
     ns::Value objectValueForTableColumn(ns::OutlineView*, ns::TableColumn*, ns::Object* item) override;
+    // The row's cell, reused by its kind's identifier: the placeholder cell
+    // for search placeholders, the header for groups, else a session cell.
+    ns::Ref<ns::View> viewForTableColumn(ns::OutlineView*, ns::TableColumn*, ns::Object* item) override;
+    // 30 for placeholders, 36 for groups and wide rows, 50 for narrow rows.
+    double heightOfRowByItem(ns::OutlineView*, ns::Object* item) override;
+    static constexpr double kPlaceholderRowHeight = 30;
+    static constexpr double kWideRowHeight = 36;
+    static constexpr double kNarrowRowHeight = 50;
+    // The shown cell of a node; null while the row has no view (never made here).
+    ns::View* cellViewForNode(const ns::TreeNode* node) const;
 
 protected:
     ns::Ref<ns::View> loadView() override;
