@@ -97,6 +97,6 @@ void KLChatsUnreadView::drawRect(ns::Rect dirtyRect)
 std::string KLChatsUnreadView::dumpSummary() const
 {
     if (showError_)
-        return "error";
-    return unreadCount_ == 0 ? std::string("dot") : "\"" + countText(unreadCount_) + "\"";
+        return "badge=error";
+    return "badge=" + (unreadCount_ == 0 ? std::string("dot") : countText(unreadCount_));
 }

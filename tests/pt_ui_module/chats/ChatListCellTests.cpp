@@ -141,13 +141,13 @@ TEST_F(ChatListCellTest, BadgeWidthsAndTexts)
         double width;
     };
     const std::vector<Case> cases = {
-        {0, false, "dot", 12},
-        {5, true, "error", 16},
-        {0, true, "error", 16},
-        {1, false, "\"1\"", std::ceil(measured("1") + 10)},
-        {99, false, "\"99\"", std::ceil(measured("99") + 10)},
-        {100, false, "\"99+\"", std::ceil(measured("99+") + 10)},
-        {120, false, "\"99+\"", std::ceil(measured("99+") + 10)},
+        {0, false, "badge=dot", 12},
+        {5, true, "badge=error", 16},
+        {0, true, "badge=error", 16},
+        {1, false, "badge=1", std::ceil(measured("1") + 10)},
+        {99, false, "badge=99", std::ceil(measured("99") + 10)},
+        {100, false, "badge=99+", std::ceil(measured("99+") + 10)},
+        {120, false, "badge=99+", std::ceil(measured("99+") + 10)},
     };
     for (const Case& c : cases) {
         auto badge = ns::make<KLChatsUnreadView>(ns::Rect(0, 0, 30, 16));
@@ -184,7 +184,7 @@ TEST_F(ChatListCellTest, WideRowsShowBadgeMarkerAndDraftThroughTheOutline)
     EXPECT_EQ(plain->nameField()->stringValue(), "plain@x");
 
     EXPECT_FALSE(many->unreadView()->isHidden());
-    EXPECT_EQ(many->unreadView()->dumpSummary(), "\"99+\"");
+    EXPECT_EQ(many->unreadView()->dumpSummary(), "badge=99+");
     EXPECT_EQ(many->unreadViewWidth()->constant(), many->unreadView()->fitWidth());
     EXPECT_EQ(many->unreadTrailing()->constant(), 17);
 
@@ -194,7 +194,7 @@ TEST_F(ChatListCellTest, WideRowsShowBadgeMarkerAndDraftThroughTheOutline)
     EXPECT_EQ(drafty->atTextField()->stringValue(), KXBundleHelper::localizedString("LN_Draft_Message_71414"));
     EXPECT_FALSE(drafty->atTextField()->isHidden());
 
-    EXPECT_EQ(broken->unreadView()->dumpSummary(), "error");
+    EXPECT_EQ(broken->unreadView()->dumpSummary(), "badge=error");
     EXPECT_EQ(broken->unreadViewWidth()->constant(), 16);
 
     // The marker sits left of the badge: T + badge + 8.
