@@ -7,6 +7,7 @@
 // is recomputed from the row (the object value) by updateUI, and hover and
 // selection live in the row, not in the cell. Main thread only.
 
+#include "ns/Date.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/TableCellView.h"
 
@@ -20,6 +21,7 @@ class KLChatsUnreadView;
 class KLIMOnlyImageButton;
 namespace ns {
 class Event;
+class Image;
 class ImageView;
 class TextField;
 } // namespace ns
