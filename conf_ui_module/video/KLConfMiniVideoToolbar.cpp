@@ -225,6 +225,7 @@ void KLConfMiniVideoToolbar::cleanUp()
             button->cleanup();
         }
     }
+    KXConfView::cleanUp();
 }
 
 // --- The controller ---------------------------------------------------------------------------

@@ -42,7 +42,7 @@ public:
     void updateButtons2CompactMode(bool compact);
     void showControlButtons(bool show);
     void showButtonWithTag(int tag, bool show);
-    void cleanUp();
+    void cleanUp() override;
 
     void drawRect(ns::Rect dirtyRect) override;
 

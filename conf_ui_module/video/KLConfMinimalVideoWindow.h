@@ -6,6 +6,7 @@
 // kept inside the screen it is on. Main thread only.
 
 #include "ns/Geometry.h"
+#include "ns/View.h"
 #include "ns/Window.h"
 
 class KLConfMiniVideoMainView : public ns::View {
