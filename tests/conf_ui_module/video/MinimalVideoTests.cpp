@@ -292,6 +292,32 @@ TEST_F(MinimalVideoTest, TheVideoButtonFollowsMyVideoAndTogglesIt)
     EXPECT_GT(core().recorder().calls().size(), before);
 }
 
+TEST_F(MinimalVideoTest, TheAudioButtonFollowsHowIJoinedAudio)
+{
+    startReadyMeeting();
+    enterMinimalVideo();
+    struct Case {
+        int type;  // the core's audio type: 0 computer, 1 telephone, 2 none
+        bool muted;
+        const char* toolTip;
+        bool shown;
+    };
+    const Case cases[] = {
+        {2, false, "Join Audio", false},
+        {0, true, "Unmute My Audio", true},
+        {0, false, "Mute My Audio", true},
+        {1, true, "Unmute My Phone", true},
+        {1, false, "Mute My Phone", true},
+    };
+    for (const Case& c : cases) {
+        core().setAnswer("IRnxAudioAPI", 0, 8, c.type);
+        setAudio(kMe, c.type, c.muted);
+        minimal()->updateAudio();
+        EXPECT_EQ(button(kMiniToolbarAudioTag)->toolTip(), c.toolTip) << c.type << c.muted;
+        EXPECT_EQ(!button(kMiniToolbarAudioTag)->isHidden(), c.shown) << c.type << c.muted;
+    }
+}
+
 TEST_F(MinimalVideoTest, VideoUpdatesReachThePanelOnlyForItsParticipant)
 {
     startReadyMeeting();
