@@ -6,6 +6,8 @@
 #include "simcore/SimConfQAPoll.h"
 #include "simcore/SimRnxConfMgrAPI.h"
 
+#include "ns/Value.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +72,9 @@ void installVideoEvents(SimCore& core)
         if (!readUserId(words[0], 0, "speaker USER", user, error))
             return false;
         c.confApp().videoSim().setActiveUser(uint32_t(user));
+        // The speaker's name follows, as the meeting core names who talks.
+        if (SimConfUser* speaking = c.confApp().user(uint32_t(user)))
+            c.setAnswer("IRnxConfMgrAPI", 0, 21, ns::Value(std::string(speaking->GetScreenName())));
         return userEvent(c, kUserEventActiveVideo, uint32_t(user), error);
     });
     // The window's active video changed without a new speaker (as after a

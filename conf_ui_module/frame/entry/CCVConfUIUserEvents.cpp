@@ -27,6 +27,7 @@
 #include "toolbar/KXConfButtonContainer.h"
 #include "toolbar/KXConfToolbarController.h"
 #include "video/KLBandWidthLimitMgr.h"
+#include "video/KLConfMinimalVideoMgr.h"
 #include "video/KLConfWallViewController.h"
 #include "video/KLPinVideoMgr.h"
 #include "video/KXConfVideoMgr.h"
@@ -244,6 +245,9 @@ void onAudioTypeEvent(CCVConfUI& ui, int64_t user)
         });
     }
     withAudioMgr([userId](KLAudioMgr& audio) { audio.userAudioTypeChangedWithId(userId); });
+    KLMainUIMgr* mainUI = KXConfUIMgr::sharedMainUIMgr();
+    if (auto minimal = ns::protect(mainUI ? mainUI->minimalVideoMgr() : nullptr))
+        minimal->userAudioTypeChangedWithId(userId);
     if (auto registry = ns::protect(userEventRegistry()))
         registry->updateVideoWithId(userId, 4);
     coalesce(g_delayAudioTypeChanged, kNotiUserAudioTypeChanged, userId);

@@ -1122,6 +1122,9 @@ void KLNotificationCenter::delayUpdateAudioTypeChange()
 {
     auto protect = ns::protect(this);
     hubWith(hubToolbarView(), [](KXConfToolbarView& view) { view.updateAudio(); });
+    KLMainUIMgr* main = hubMain();
+    auto keepMain = ns::protect(main);
+    hubWith(main ? main->minimalVideoMgr() : nullptr, [](KLConfMinimalVideoMgr& minimal) { minimal.updateAudio(); });
     hubWithUIManager(&KXConfUIMgr::interpretationMgr,
                      [](KLInterpretationMgr& interpretation) { interpretation.onAudioTypeChanged(); });
 }
