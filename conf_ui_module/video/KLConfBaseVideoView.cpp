@@ -19,6 +19,7 @@
 #include "video/KXFloatVideoPanel.h"
 #include "video/KXUserListVideosMgr.h"
 
+#include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxUser.h"
@@ -674,12 +675,7 @@ void KLConfBaseVideoView::setHovered(bool hovered)
 
 void KLConfBaseVideoView::updateTrackingAreas()
 {
-    if (trackingArea_)
-        removeTrackingArea(trackingArea_.get());
-    namespace opt = ns::TrackingAreaOption;
-    trackingArea_ = ns::make<ns::TrackingArea>(
-        ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect, this);
-    addTrackingArea(trackingArea_);
+    KLResetHoverTrackingArea(*this, trackingArea_);
 }
 
 void KLConfBaseVideoView::mouseEntered(ns::Event&)

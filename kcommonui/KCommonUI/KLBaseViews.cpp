@@ -96,14 +96,19 @@ KLTrackingBaseView::KLTrackingBaseView(ns::Rect frame) : KLBaseView(frame)
 {
 }
 
+void KLResetHoverTrackingArea(ns::View& view, ns::Ref<ns::TrackingArea>& area)
+{
+    if (area)
+        view.removeTrackingArea(area.get());
+    namespace opt = ns::TrackingAreaOption;
+    area = ns::make<ns::TrackingArea>(ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect,
+                                      &view);
+    view.addTrackingArea(area);
+}
+
 void KLTrackingBaseView::updateTrackingAreas()
 {
-    if (area_)
-        removeTrackingArea(area_.get());
-    namespace opt = ns::TrackingAreaOption;
-    area_ = ns::make<ns::TrackingArea>(ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect,
-                                       this);
-    addTrackingArea(area_);
+    KLResetHoverTrackingArea(*this, area_);
 }
 
 void KLTrackingBaseView::mouseEntered(ns::Event&)

@@ -24,6 +24,11 @@ class Color;
 class TrackingArea;
 } // namespace ns
 
+// Swaps a view's hover area (entered and exited, always active, over the
+// visible rectangle) for a fresh one, as views do when their tracking areas
+// are brought up to date.
+void KLResetHoverTrackingArea(ns::View& view, ns::Ref<ns::TrackingArea>& area);
+
 class KLBaseView : public ns::View {
 public:
     explicit KLBaseView(ns::Rect frame = {});

@@ -1,5 +1,6 @@
 #include "KCommonUI/KLButtons.h"
 
+#include "KCommonUI/KLBaseViews.h"
 #include "KCommonUI/KLUtil.h"
 
 #include "ns/AttributedString.h"
@@ -42,12 +43,7 @@ void KXTrackingButton::setDropDown(bool dropDown)
 void KXTrackingButton::updateTrackingAreas()
 {
     ns::Button::updateTrackingAreas();
-    if (trackingArea_)
-        removeTrackingArea(trackingArea_.get());
-    namespace opt = ns::TrackingAreaOption;
-    trackingArea_ = ns::make<ns::TrackingArea>(
-        ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect, this);
-    addTrackingArea(trackingArea_);
+    KLResetHoverTrackingArea(*this, trackingArea_);
 }
 
 void KXTrackingButton::mouseEntered(ns::Event& event)

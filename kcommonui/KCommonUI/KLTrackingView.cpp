@@ -1,5 +1,7 @@
 #include "KCommonUI/KLTrackingView.h"
 
+#include "KCommonUI/KLBaseViews.h"
+
 #include "ns/Event.h"
 #include "ns/TrackingArea.h"
 
@@ -8,12 +10,7 @@ KLTrackingView::KLTrackingView(ns::Rect frame) : ns::View(frame) {}
 void KLTrackingView::updateTrackingAreas()
 {
     ns::View::updateTrackingAreas();
-    if (trackingArea_)
-        removeTrackingArea(trackingArea_.get());
-    namespace opt = ns::TrackingAreaOption;
-    trackingArea_ = ns::make<ns::TrackingArea>(
-        ns::Rect{}, opt::MouseEnteredAndExited | opt::ActiveAlways | opt::InVisibleRect, this);
-    addTrackingArea(trackingArea_);
+    KLResetHoverTrackingArea(*this, trackingArea_);
 }
 
 void KLTrackingView::mouseEntered(ns::Event& event)
