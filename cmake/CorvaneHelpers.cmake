@@ -63,10 +63,13 @@ function(corvane_test name label)
         <support/ProcessState.h>
         <support/VirtualTime.h>
         <support/TempFolder.h>
-        <support/FreshDataDir.h>)
+        <support/FreshDataDir.h>
+        ${CORVANE_PCH_PLATFORM_HEADERS})
       corvane_test_code_options(corvane_test_pch)
+      corvane_pch_cache_options(corvane_test_pch)
     endif()
     target_precompile_headers(${name} REUSE_FROM corvane_test_pch)
+    corvane_pch_cache_options(${name})
   endif()
   corvane_test_code_options(${name})
   foreach(layer IN LISTS T_LINKS)
@@ -91,6 +94,52 @@ function(corvane_test name label)
       LABELS ${label} TIMEOUT 900
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
+endfunction()
+
+# The standard and platform headers that nearly every unit includes: a third
+# to a half of a unit's parsing, and most of it is the same in every unit.
+set(CORVANE_PCH_PLATFORM_HEADERS
+  <string> <vector> <functional> <algorithm> <optional> <cmath> <memory> <map> <set>
+  <ns/Object.h> <ns/String.h> <ns/Value.h> <ns/Format.h> <ns/Geometry.h> <ns/Perform.h>
+  <ns/NotificationCenter.h> <ns/Notification.h> <ns/RunLoop.h> <ns/Color.h> <ns/Font.h>
+  <ns/Image.h> <ns/AttributedString.h> <ns/BezierPath.h> <ns/GraphicsContext.h> <ns/View.h>
+  <ns/Window.h> <ns/Screen.h> <ns/Event.h> <ns/Application.h> <ns/TextField.h> <ns/Button.h>
+  <ns/ScrollView.h> <ns/TextView.h> <ns/MenuItem.h>)
+
+# corvane_module_pch(TARGET)
+# The two modules' feature libraries share one precompiled header of those
+# headers and the common UI framework's most used ones, parsed once per build
+# instead of once per unit. Its owner is compiled with the modules' options
+# (hidden visibility), so that the header is valid for both. Off in
+# scripts/check-self-contained.sh, where it would hide a missing include.
+function(corvane_module_pch target)
+  if(NOT CORVANE_MODULE_PCH)
+    return()
+  endif()
+  if(NOT TARGET corvane_module_pch)
+    set(pch_source ${CMAKE_BINARY_DIR}/corvane_module_pch.cpp)
+    file(CONFIGURE OUTPUT ${pch_source} CONTENT "// The owner of the modules' precompiled header.\n")
+    add_library(corvane_module_pch OBJECT ${pch_source})
+    set_target_properties(corvane_module_pch PROPERTIES
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON
+      POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(corvane_module_pch PRIVATE kcommonui platform)
+    target_precompile_headers(corvane_module_pch PRIVATE
+      ${CORVANE_PCH_PLATFORM_HEADERS}
+      <KCommonUI/KXBundleHelper.h> <KCommonUI/KLUtil.h> <KCommonUI/KLButtons.h>)
+    corvane_pch_cache_options(corvane_module_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM corvane_module_pch)
+  corvane_pch_cache_options(${target})
+endfunction()
+
+# clang writes the time into a precompiled header unless told not to, which
+# would make every unit that uses it miss the compiler cache in a new clone.
+function(corvane_pch_cache_options target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # corvane_path_functions(TARGET HEADER FUNCTION PATH...)
