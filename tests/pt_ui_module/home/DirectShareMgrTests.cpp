@@ -58,7 +58,7 @@ public:
     std::function<void()> onEvent;
 };
 
-using Events = std::vector<std::pair<int, int>>;
+using DirectShareEvents = std::vector<std::pair<int, int>>;
 
 // The host application's delegate, opened by a direct-share link.
 class DirectShareLaunchDelegate : public ns::Object, public ns::ApplicationDelegate {
@@ -166,7 +166,7 @@ TEST_F(DirectShareMgrTest, EachStepOfTheStartHappensInItsOrder)
     };
     clickShareScreen();
     // The meeting module hears first, before anything else of the start.
-    EXPECT_EQ(meeting_->events, (Events{{4, 13}}));
+    EXPECT_EQ(meeting_->events, (DirectShareEvents{{4, 13}}));
     EXPECT_EQ(noticesAtBridge, 0u);
     EXPECT_EQ(fieldAtBridge, "845");
     EXPECT_EQ(requestsAtBridge, 0u);
@@ -247,7 +247,7 @@ TEST_F(DirectShareMgrTest, APhoneCallAsksFirstAndContinuingStartsTheShare)
     ASSERT_TRUE(warning->isShowing());
     warning->buttonDidClickedWithAlertType(0, KXAlert::kFirstButtonTag);
     EXPECT_FALSE(sip->isInSIPCall());
-    EXPECT_EQ(meeting_->events, (Events{{4, 13}}));
+    EXPECT_EQ(meeting_->events, (DirectShareEvents{{4, 13}}));
     EXPECT_EQ(startNotices(), 1u);
     EXPECT_EQ(requestKinds(), std::vector<int64_t>{1});
     EXPECT_TRUE(loadingShown());
@@ -327,7 +327,7 @@ TEST_F(DirectShareMgrTest, TheEndOfAShareQuitsOnlyAWebOnlyDirectShareLaunch)
         status(16);
         meeting_->events.clear();
         status(c.status);
-        EXPECT_EQ(meeting_->events, (Events{{4, 15}}));
+        EXPECT_EQ(meeting_->events, (DirectShareEvents{{4, 15}}));
         EXPECT_FALSE(share()->getShareControlPanel()->isVisible());
         EXPECT_FALSE(dialogShown());
         EXPECT_EQ(KXLoader::sharedInstance()->isPTStartQuiting(), c.quits);
