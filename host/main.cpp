@@ -7,6 +7,8 @@
 
 #include "hid/HIDManager.h"
 #include "hid/HidrawHIDBackend.h"
+#include "ns/DistributedNotificationCenter.h"
+#include "ns/Error.h"
 #include "ns/SystemState.h"
 #include "ns/Permissions.h"
 #include "ns/ProcessTable.h"
@@ -70,6 +72,13 @@ int main(int argc, char** argv)
         ns::ServiceManager::shared().setBackend(ns::ServiceManager::makeSystemBackend());
         ns::Task::setBackend(ns::Task::makeSystemBackend());
         ns::SystemState::shared().setSessionBackend(ns::SystemState::makeSystemSessionBackend());
+        // Other running copies of the host, run by this user, hear what this
+        // one broadcasts and it theirs; a simulated machine stays alone, so
+        // scenarios played side by side never meet.
+        ns::Error distributedError;
+        if (!ns::DistributedNotificationCenter::defaultCenter().connectToOtherProcesses(&distributedError))
+            std::fprintf(stderr, "corvane_host: other processes will not be told: %s\n",
+                         distributedError.description().c_str());
     } else {
         // The simulated machine's capture tool, which "core screen-capture" scripts.
         ns::ScreenCaptureTool::install();
@@ -87,6 +96,7 @@ int main(int argc, char** argv)
     const bool passed =
         options.interactive ? runner.runInteractive(std::cin) : runner.run(steps, options.scenarioPath);
     app.shutdown();
+    ns::DistributedNotificationCenter::defaultCenter().disconnectFromOtherProcesses();
     ns::SystemState::shared().stopWatchingHost();
     // What the modules told the core on their way out.
     runner.printNewCalls();

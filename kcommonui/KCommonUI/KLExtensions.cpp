@@ -12,6 +12,7 @@
 #include "ns/FileManager.h"
 #include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/Permissions.h"
 #include "ns/String.h"
 #include "ns/View.h"
 
@@ -101,6 +102,16 @@ void kl_drawInRect(const ns::Image* image, ns::Rect rect)
 }
 
 } // namespace kl_image
+
+namespace kl_app {
+
+bool isScreenRecordingOn()
+{
+    return ns::Permissions::authorizationStatus(ns::PermissionKind::ScreenRecording) ==
+           av::AuthorizationStatus::Authorized;
+}
+
+} // namespace kl_app
 
 namespace kl_file {
 

@@ -56,6 +56,12 @@ ns::Ref<ns::Image> kl_forceUpdateImage(const ns::Ref<ns::Image>& image);
 void kl_drawInRect(const ns::Image* image, ns::Rect rect);
 } // namespace kl_image
 
+// --- Application --------------------------------------------------------------
+namespace kl_app {
+// Whether the system lets this application record the screen.
+bool isScreenRecordingOn();
+} // namespace kl_app
+
 // --- Files ------------------------------------------------------------------
 namespace kl_file {
 // Copies the file at source to destination, replacing a file already

@@ -84,6 +84,12 @@ bool KLFormatterFilter::isConfirmedToFormat(const std::string& text) const
     return formattedStringFromString(text) == text;
 }
 
+bool KLFormatterFilter::setString(const std::string& text)
+{
+    current_ = formattedStringFromString(text);
+    return current_ == text;
+}
+
 std::optional<std::string> KLFormatterFilter::stringForObjectValue(const ns::Value& value) const
 {
     if (!value.isString())

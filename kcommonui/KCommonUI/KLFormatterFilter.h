@@ -29,6 +29,10 @@ public:
     bool isConfirmedToFormat(const std::string& text) const;
     // Whether text is valid as it stands (in the format).
     bool isValidString(const std::string& text) const { return isConfirmedToFormat(text); }
+    // Takes text as the filter's current text when it is in the format
+    // (true); otherwise the current text becomes its formatted form (false).
+    bool setString(const std::string& text);
+    const std::string& currentString() const { return current_; }
 
     std::optional<std::string> stringForObjectValue(const ns::Value& value) const override;
     bool getObjectValue(ns::Value& value, const std::string& text, std::string* error) const override;
@@ -41,4 +45,5 @@ private:
     std::string format_;
     std::string allowedText_;
     ns::CharacterSet allowed_;
+    std::string current_;
 };

@@ -154,6 +154,7 @@ void KLPTUIMgr::initObjects()
     eventCenter_ = ns::make<KLPTUIEventCenter>();
     eventCenter_->init();
     directShareMgr_ = ns::make<KLDirectShareMgr>();
+    directShareMgr_->init();
     screenShotMgr_ = ns::make<KLIMScreenShotMgr>();
     downloadMgr_ = ns::make<KLDownloadMgr>();
     alertMgr_ = ns::make<KLPTAlertMgr>();

@@ -13,12 +13,12 @@
 #include "phone/KLSipWarningDlgMgr.h"
 #include "utility/KXPTUtilHelper.h"
 
+#include "KCommonUI/KLExtensions.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
 #include "KCommonUI/KXBundleHelper.h"
-#include "av/CaptureDevice.h"
 #include "ns/DistributedNotificationCenter.h"
+#include "ns/LocalConnection.h"
 #include "ns/Perform.h"
-#include "ns/Permissions.h"
 #include "ns/ProcessInfo.h"
 
 namespace {
@@ -61,10 +61,23 @@ void tellMeetingModule(int subType)
         meeting->eventChangedWithType(kBridgeTypeDirectShare, subType, ns::Value());
 }
 
-bool isScreenRecordingOn()
+int64_t ownProcessIdentifier()
 {
-    return ns::Permissions::authorizationStatus(ns::PermissionKind::ScreenRecording) ==
-           av::AuthorizationStatus::Authorized;
+    return int64_t{ns::ProcessInfo::processInfo().processIdentifier()};
+}
+
+// Only another running copy of this application, run by this user, may stop
+// our share: the kernel's word on the sender, not the process identifier it
+// claims, decides, and the claim must name that sender.
+bool isStartFromOurOtherProcess(const ns::DistributedNotification& notification)
+{
+    const ns::Value claimed = ns::valueFor(notification.userInfo, kKeloStartNewSendSharingProcessIDKey);
+    if (!claimed.isNumber() || claimed.toInt64() == ownProcessIdentifier())
+        return false;
+    const std::optional<ns::PeerCredentials>& sender = notification.sender;
+    if (!sender || int64_t{sender->pid} != claimed.toInt64())
+        return false;
+    return ns::LocalConnectionServer::acceptsPeer(*sender, {});
 }
 
 } // namespace
@@ -76,7 +89,30 @@ KLDirectShareMgr::KLDirectShareMgr()
 
 KLDirectShareMgr::~KLDirectShareMgr()
 {
+    ns::DistributedNotificationCenter::defaultCenter().removeObserver(this);
     ns::cancelPerforms(this);
+}
+
+void KLDirectShareMgr::init()
+{
+    ns::Weak<ns::Object> weak = weak_from_this();
+    ns::DistributedNotificationCenter::defaultCenter().addObserver(
+        this, kKeloStartNewSendSharingAndStopOldOne, std::nullopt,
+        [weak](const ns::DistributedNotification& notification) {
+            if (auto self = std::static_pointer_cast<KLDirectShareMgr>(weak.lock()))
+                self->otherProcessStartsSharing(notification);
+        },
+        true);
+}
+
+void KLDirectShareMgr::otherProcessStartsSharing(const ns::DistributedNotification& notification)
+{
+    auto protect = ns::protect(this);
+    if (!isStartFromOurOtherProcess(notification))
+        return;
+    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+    if (util && util->isInPresentSharing())
+        stopDirectShare();
 }
 
 KLShareScreenMgr* KLDirectShareMgr::shareScreenMgr()
@@ -110,7 +146,7 @@ void KLDirectShareMgr::onDirectShare()
     });
 }
 
-void KLDirectShareMgr::showScreenRecordingAlert()
+void KLDirectShareMgr::showUnableScreenRecordingAlert()
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     if (KLPTAlertMgr* alerts = ui ? ui->alertMgr() : nullptr)
@@ -120,8 +156,8 @@ void KLDirectShareMgr::showScreenRecordingAlert()
 void KLDirectShareMgr::startDirectShare()
 {
     auto protect = ns::protect(this);
-    if (!isScreenRecordingOn()) {
-        showScreenRecordingAlert();
+    if (!kl_app::isScreenRecordingOn()) {
+        showUnableScreenRecordingAlert();
         return;
     }
     KXLoader* loader = KXLoader::sharedInstance();
@@ -139,7 +175,7 @@ void KLDirectShareMgr::startDirectShare()
     ns::DistributedNotificationCenter::defaultCenter().postNotificationName(
         kKeloStartNewSendSharingAndStopOldOne, std::nullopt,
         ns::Dict{{kKeloStartNewSendSharingProcessIDKey,
-                  ns::Value(int64_t{ns::ProcessInfo::processInfo().processIdentifier()})}},
+                  ns::Value(ownProcessIdentifier())}},
         true);
     KLShareScreenMgr* dialog = shareScreenMgr();
     dialog->clearMeetingNumber();
@@ -238,6 +274,7 @@ void KLDirectShareMgr::updateControlPanelStatus()
 void KLDirectShareMgr::cleanUp()
 {
     pttrace::record("KLDirectShareMgr.cleanUp");
+    ns::DistributedNotificationCenter::defaultCenter().removeObserver(this);
     ns::cancelPerforms(this);
     if (directShareControlPanel_ && directShareControlPanel_->isVisible()) {
         if (KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper())

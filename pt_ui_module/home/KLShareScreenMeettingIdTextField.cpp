@@ -23,6 +23,16 @@ void KLShareScreenMeettingIdTextField::setFormatString(const std::string& format
         setStringValue(filter->formattedStringFromString(text));
 }
 
+void KLShareScreenMeettingIdTextField::setString(const std::string& text)
+{
+    KLFormatterFilter* filter = formatFilter();
+    if (!filter || filter->setString(text)) {
+        setStringValue(text);
+        return;
+    }
+    setStringValue(filter->formattedStringFromString(text));
+}
+
 void KLShareScreenMeettingIdTextField::editorTextDidChange()
 {
     auto protect = ns::protect(this);

@@ -17,6 +17,8 @@ public:
     // A new format ("#" one character of the set, anything else a
     // separator); a text that does not conform is reformatted at once.
     void setFormatString(const std::string& format, const std::string& characterSet);
+    // Shows text as it is when it is in the format, else its formatted form.
+    void setString(const std::string& text);
 
 protected:
     void editorTextDidChange() override;

@@ -285,7 +285,7 @@ void KLShareScreenMgr::clearMeetingNumber()
 {
     if (!isViewLoaded())
         view();
-    txtInput_->setStringValue("");
+    txtInput_->setString("");
 }
 
 // --- Observers ---------------------------------------------------------------------------------

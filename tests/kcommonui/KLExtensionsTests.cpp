@@ -9,7 +9,9 @@
 #include "ns/Color.h"
 #include "ns/Image.h"
 #include "ns/RunLoop.h"
+#include "ns/SimulatedWindowListBackend.h"
 #include "ns/Thread.h"
+#include "ns/WindowList.h"
 
 namespace {
 
@@ -131,6 +133,17 @@ TEST_F(KLExtensionsTest, ForcedRefreshReachesEveryAdopterInTheTree)
     kl_view::forceUpdateUIImageRecursively(root.get());
     EXPECT_EQ(root->refreshes, 1);
     EXPECT_EQ(deep->refreshes, 1);
+}
+
+TEST_F(KLExtensionsTest, ScreenRecordingIsOnOnlyWhileTheSystemAllowsIt)
+{
+    ns::SimulatedWindowListBackend* windows = ns::WindowList::simulated();
+    ASSERT_NE(windows, nullptr);
+    windows->setScreenCaptureAccess(false);
+    EXPECT_FALSE(kl_app::isScreenRecordingOn());
+    windows->setScreenCaptureAccess(true);
+    EXPECT_TRUE(kl_app::isScreenRecordingOn());
+    ns::WindowList::resetForTesting();
 }
 
 } // namespace

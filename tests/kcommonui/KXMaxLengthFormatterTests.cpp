@@ -47,6 +47,17 @@ TEST(KLFormatterFilterTest, AllowedCharactersFillTheFormatAndSeparatorsAreRedone
     EXPECT_EQ(selection.location, 5u);
 }
 
+TEST(KLFormatterFilterTest, SetStringTakesTextInTheFormatAndKeepsTheFormattedFormOfOtherText)
+{
+    KLFormatterFilter filter;
+    filter.setFormatString("###-###-###", "1234567890");
+    EXPECT_TRUE(filter.setString("845-123"));
+    EXPECT_EQ(filter.currentString(), "845-123");
+    EXPECT_TRUE(filter.setString(""));
+    EXPECT_FALSE(filter.setString("845123x4"));
+    EXPECT_EQ(filter.currentString(), "845-123-4");
+}
+
 TEST(KLFormatterFilterTest, FormattedTextReadsBackAsItselfWhenASeparatorIsAlsoAllowed)
 {
     struct Case {

@@ -9,8 +9,17 @@
 // host play another process; what this process posts is also kept in
 // sentNotifications() so tests can see what it broadcast. While delivery is
 // suspended, notifications are held and delivered in order on resumption,
-// except those posted to be delivered immediately.
+// except those posted to be delivered immediately and those for observers
+// registered to hear them immediately.
+//
+// Once connected to other processes (connectToOtherProcesses), the centre
+// publishes this process as a local connection "distnote.<pid>" in the
+// user's private runtime folder and sends what it posts to every other
+// process published there. What arrives that way carries the sender's
+// credentials, as the kernel reports them, so an observer can tell this
+// application run by this user from anyone else.
 
+#include "ns/Error.h"
 #include "ns/Object.h"
 #include "ns/PeerCredentials.h"
 #include "ns/Value.h"
@@ -24,6 +33,8 @@
 #include <vector>
 
 namespace ns {
+
+class LocalConnectionServer;
 
 struct DistributedNotification {
     std::string name;
@@ -47,7 +58,10 @@ public:
 
     // Registers handler for notifications named name (any when empty) with
     // that object (any when none), while observer lives or until removed.
-    void addObserver(const Object* observer, std::string name, std::optional<std::string> object, Handler handler);
+    // With deliverImmediately it hears them also while delivery is
+    // suspended, at once rather than on resumption.
+    void addObserver(const Object* observer, std::string name, std::optional<std::string> object, Handler handler,
+                     bool deliverImmediately = false);
     // Block-style registration; it lasts while the returned token lives.
     [[nodiscard]] Ref<Object> addObserverForName(std::string name, std::optional<std::string> object, Handler handler);
     void removeObserver(const Object* observer);
@@ -58,12 +72,23 @@ public:
     // --- Posting -----------------------------------------------------------
 
     // Broadcasts a notification from this process; it also reaches this
-    // process's observers, later.
+    // process's observers, later, and, when connected, the other processes.
     void postNotificationName(std::string name, std::optional<std::string> object = {}, Dict userInfo = {},
                               bool deliverImmediately = false);
     // A notification arriving from another process.
     void postFromOtherProcess(std::string name, std::optional<std::string> object = {}, Dict userInfo = {},
-                              std::optional<PeerCredentials> sender = {});
+                              std::optional<PeerCredentials> sender = {}, bool deliverImmediately = false);
+
+    // --- Other processes ---------------------------------------------------
+
+    // The local connection name of a process's centre.
+    static std::string connectionName(pid_t pid);
+    // Publishes this process's centre in folder (empty: the user's runtime
+    // folder) and from then on sends what this process posts to the others
+    // published there. False with the reason; true when already connected.
+    bool connectToOtherProcesses(Error* error = nullptr, const std::string& folder = {});
+    void disconnectFromOtherProcesses();
+    bool isConnectedToOtherProcesses() const { return connection_ != nullptr; }
 
     void setSuspended(bool suspended);
     bool suspended() const { return suspended_; }
@@ -86,18 +111,26 @@ private:
         std::string name;
         std::optional<std::string> object;
         Handler handler;
+        bool immediate = false;
         bool removed = false;
     };
+    // Who hears one delivery: everyone, only observers that take
+    // notifications while suspended, or only the others (on resumption).
+    enum class Audience { All, Immediate, Deferred };
 
     bool alive(const Entry& e) const;
     void enqueue(DistributedNotification notification, bool deliverImmediately);
-    void deliver(const DistributedNotification& notification);
+    void deliverLater(DistributedNotification notification, Audience audience);
+    void deliver(const DistributedNotification& notification, Audience audience);
+    void sendToOtherProcesses(const DistributedNotification& notification, bool deliverImmediately);
 
     uint64_t nextSequence_ = 0;
     std::vector<std::shared_ptr<Entry>> entries_;
     std::vector<DistributedNotification> held_;
     std::vector<DistributedNotification> sent_;
     bool suspended_ = false;
+    Ref<LocalConnectionServer> connection_;  // while connected
+    std::string connectionFolder_;
     // Async deliveries check it, so a centre that died in between is skipped.
     std::shared_ptr<bool> lifetime_;
 };

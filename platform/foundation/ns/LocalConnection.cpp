@@ -129,6 +129,24 @@ int connectTo(const std::string& path, Error* error)
     return fd;
 }
 
+// A notification request's body, posted on the distributed centre as the
+// peer's; one without a name is dropped.
+void postNotificationFromPeer(const Dict& d, const PeerCredentials& peer)
+{
+    auto n = d.find("name");
+    if (n == d.end() || !n->second.isString() || n->second.stringValue().empty())
+        return;
+    auto o = d.find("object");
+    auto u = d.find("userInfo");
+    auto immediate = d.find("deliverImmediately");
+    std::optional<std::string> object;
+    if (o != d.end() && o->second.isString())
+        object = o->second.stringValue();
+    DistributedNotificationCenter::defaultCenter().postFromOtherProcess(
+        n->second.stringValue(), object, u != d.end() && u->second.isDict() ? u->second.dictValue() : Dict(), peer,
+        immediate != d.end() && immediate->second.isNumber() && immediate->second.toBool());
+}
+
 } // namespace
 
 // --- Messages -------------------------------------------------------------------------------
@@ -197,27 +215,20 @@ void LocalConnectionServer::State::serve(int fd)
         ::close(fd);
         return;
     }
+    if (requestName == kLocalConnectionNotification) {
+        RunLoop::main().async([body, peer, alive = alive] {
+            if (alive->load() && body.isDict())
+                postNotificationFromPeer(body.dictValue(), peer);
+        });
+        writeAll(fd, LocalConnection::frameMessage("reply", Value(true)), kIoTimeoutMs);
+        ::close(fd);
+        return;
+    }
     auto reply = std::make_shared<std::promise<Value>>();
     auto answer = reply->get_future();
     RunLoop::main().async([reply, requestName, body, peer, handler = handler, alive = alive] {
         if (!alive->load()) {
             reply->set_value(Value());
-            return;
-        }
-        if (requestName == kLocalConnectionNotification && body.isDict()) {
-            const Dict& d = body.dictValue();
-            auto n = d.find("name");
-            auto o = d.find("object");
-            auto u = d.find("userInfo");
-            if (n != d.end() && n->second.isString() && !n->second.stringValue().empty()) {
-                std::optional<std::string> object;
-                if (o != d.end() && o->second.isString())
-                    object = o->second.stringValue();
-                DistributedNotificationCenter::defaultCenter().postFromOtherProcess(
-                    n->second.stringValue(), object, u != d.end() && u->second.isDict() ? u->second.dictValue() : Dict(),
-                    peer);
-            }
-            reply->set_value(Value(true));
             return;
         }
         reply->set_value(handler ? handler(requestName, body, peer) : Value());
@@ -418,14 +429,17 @@ bool LocalConnection::sendRequest(const std::string& name, const std::string& re
 
 bool LocalConnection::postNotification(const std::string& serverName, const std::string& notificationName,
                                        std::optional<std::string> object, const Dict& userInfo, Error* error,
-                                       const std::string& folder)
+                                       const std::string& folder, bool deliverImmediately, double timeout)
 {
     Dict body;
     body["name"] = Value(notificationName);
     if (object)
         body["object"] = Value(*object);
     body["userInfo"] = Value(userInfo);
-    return sendRequest(serverName, kLocalConnectionNotification, Value(std::move(body)), nullptr, error, 5, folder);
+    if (deliverImmediately)
+        body["deliverImmediately"] = Value(true);
+    return sendRequest(serverName, kLocalConnectionNotification, Value(std::move(body)), nullptr, error, timeout,
+                       folder);
 }
 
 } // namespace ns

@@ -14,8 +14,10 @@
 // executable (/proc/<pid>/exe) to be one it allows (by default its own).
 // A refused peer is logged and gets no answer. Requests are answered on the
 // main run loop by the server's handler; a request named "notification"
-// ({"name", "object", "userInfo"} in its body) is posted on the distributed
-// centre as coming from the peer, with its credentials.
+// ({"name", "object", "userInfo", "deliverImmediately"} in its body) is
+// acknowledged at once and posted on the distributed centre as coming from
+// the peer, with its credentials (two processes posting to each other at
+// the same moment must not wait on each other's main loop).
 //
 // acceptsPeer() is the check itself, so tests can fill the credentials.
 
@@ -84,7 +86,8 @@ public:
     // Posts a distributed notification to the server's process.
     static bool postNotification(const std::string& serverName, const std::string& notificationName,
                                  std::optional<std::string> object, const Dict& userInfo, Error* error = nullptr,
-                                 const std::string& folder = {});
+                                 const std::string& folder = {}, bool deliverImmediately = false,
+                                 double timeout = 5);
 
     // Message framing, shared by both ends and the fuzz target: parses one
     // message's JSON (after its length); false for anything but an object
