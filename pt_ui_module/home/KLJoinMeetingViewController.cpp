@@ -276,6 +276,7 @@ void KLJoinMeetingViewController::initOEX()
     termsTextField_->setDrawsBackground(false);
     termsTextField_->setEditable(false);
     termsTextField_->setUsesSingleLineMode(false);
+    termsTextField_->textFieldCell()->setWraps(true);
 
     ns::View* root = view();
     root->addConstraint(ns::LayoutConstraint::constraintWithItem(joinButton_.get(), ns::LayoutAttribute::Bottom,
