@@ -17,9 +17,9 @@
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 
 namespace ptuitest {
