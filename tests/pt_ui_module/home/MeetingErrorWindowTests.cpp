@@ -15,6 +15,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "ns/AttributedString.h"
 #include "ns/Button.h"
+#include "ns/Format.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/NotificationCenter.h"
