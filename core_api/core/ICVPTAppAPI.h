@@ -707,7 +707,9 @@ public:
     CV_RESERVED_SLOT(0)
     // Slot 1: 1 when an on-premises installation may schedule meetings.
     virtual int32_t IsSupportScheduleMeetingOnPrem() = 0;
-    CV_RESERVED_SLOT(2)
+    // Slot 2: whether the account must join meetings under its real name
+    // (a phone number matched to it).
+    virtual bool IsForceRealNameAuth() = 0;
     CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4)
     CV_RESERVED_SLOT(5)

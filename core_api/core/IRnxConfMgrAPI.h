@@ -45,8 +45,16 @@ class IRnxConfMgrAPI {
 public:
     CV_RESERVED_SLOT(0) CV_RESERVED_SLOT(1) CV_RESERVED_SLOT(2) CV_RESERVED_SLOT(3)
     CV_RESERVED_SLOT(4) CV_RESERVED_SLOT(5) CV_RESERVED_SLOT(6) CV_RESERVED_SLOT(7)
-    CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9) CV_RESERVED_SLOT(10) CV_RESERVED_SLOT(11)
-    CV_RESERVED_SLOT(12) CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
+    CV_RESERVED_SLOT(8) CV_RESERVED_SLOT(9)
+    // Slot 10: the address of the sign-up page of real-name meetings.
+    virtual Rnx::CStringT<char> GetRealNameSignUpURL() = 0;
+    // Slot 11: the address of the page that matches a phone number to the
+    // account, for real-name meetings.
+    virtual Rnx::CStringT<char> GetRealNameMatchPhoneURL() = 0;
+    // Slot 12: non-zero when the real-name message leaves out its sign-up
+    // sentence.
+    virtual int IsRealNameSignUpHidden() = 0;
+    CV_RESERVED_SLOT(13) CV_RESERVED_SLOT(14) CV_RESERVED_SLOT(15)
     // Slot 16: a command about one user (42 puts the user into silent mode,
     // 43 admits the user from it).
     virtual void UserCommand(int32_t command, uint32_t userId) = 0;
@@ -233,7 +241,11 @@ public:
     // value that starts at 0 (signed in: first string set and value not 99).
     virtual void GetPTLoginStatus(Rnx::CStringT<char>& account, Rnx::CStringT<char>& second,
                                   Rnx::CStringT<char>& third, int32_t& status) = 0;
-    CV_RESERVED_SLOT(206) CV_RESERVED_SLOT(207) CV_RESERVED_SLOT(208) CV_RESERVED_SLOT(209)
+    CV_RESERVED_SLOT(206) CV_RESERVED_SLOT(207)
+    // Slot 208: a command to the meeting process ("Please kill me and
+    // restart the meeting" ends it and joins again).
+    virtual void SendMeetingCommand(const Rnx::CStringT<char>& command) = 0;
+    CV_RESERVED_SLOT(209)
     CV_RESERVED_SLOT(210) CV_RESERVED_SLOT(211) CV_RESERVED_SLOT(212) CV_RESERVED_SLOT(213)
     CV_RESERVED_SLOT(214) CV_RESERVED_SLOT(215) CV_RESERVED_SLOT(216) CV_RESERVED_SLOT(217)
     CV_RESERVED_SLOT(218) CV_RESERVED_SLOT(219) CV_RESERVED_SLOT(220) CV_RESERVED_SLOT(221)

@@ -110,6 +110,9 @@ public:
     bool isAuthenticating();
     bool logout(int32_t reason);
     void cancelReloginAndRejoin();
+    // Whether the account must join meetings under its real name; false
+    // without the core.
+    bool isForceRealNameAuth();
     bool signMeOutOfAllDevices();
     bool isAllowMultiDeviceLogin();
     bool canAccessKeloWebservice();

@@ -349,6 +349,12 @@ void KXPTAppHelperAdapter::cancelReloginAndRejoin()
         app->CancelReloginAndRejoin();
 }
 
+bool KXPTAppHelperAdapter::isForceRealNameAuth()
+{
+    ICVPTAppAPI* app = getptAppHelper();
+    return app ? static_cast<ICVPTAppBase7API*>(app)->IsForceRealNameAuth() : false;
+}
+
 bool KXPTAppHelperAdapter::signMeOutOfAllDevices()
 {
     ICVPTAppAPI* app = getptAppHelper();

@@ -44,6 +44,7 @@ void KXCVPTUIHelper::init()
     center.addObserver(this, kNoti_Conf_End, nullptr,
                        [this](const ns::Notification& notification) { confEndedNotification(notification); });
     errorWindowController_ = ns::make<KLMeetingErrorWindowController>();
+    errorWindowController_->init();
 }
 
 void KXCVPTUIHelper::cleanup()

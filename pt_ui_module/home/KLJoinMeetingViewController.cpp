@@ -9,6 +9,7 @@
 #include "home/KLJoinMeetingNumberTextField.h"
 #include "home/KXMeetingNumberFormatter.h"
 #include "login/KLLoginMgr.h"
+#include "login/KLProfileMenuController.h"
 
 #include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
@@ -22,10 +23,12 @@
 #include "KCommonUI/KXMeetingNumberAndRoomNameFormatter.h"
 #include "StringExtensions.h"
 
+#include "ns/AttributedString.h"
 #include "ns/Button.h"
 #include "ns/CharacterSet.h"
 #include "ns/Color.h"
 #include "ns/Font.h"
+#include "ns/LayoutConstraint.h"
 #include "ns/Menu.h"
 #include "ns/MenuItem.h"
 #include "ns/ProcessInfo.h"
@@ -63,6 +66,24 @@ public:
             windowChanged(false);
     }
 };
+
+// Where the link words sit in the final notice: after the lead-in when the
+// notice starts with it, else wherever they are. A translation whose lead-in
+// and notice disagree still links the right words, and one without them
+// links nothing.
+ns::Range joinTermsLinkRange(const std::string& notice, const std::string& leadIn, const std::string& linkWords)
+{
+    if (linkWords.empty())
+        return ns::Range{ns::NotFound, 0};
+    const size_t length = ns::str::utf16Length(notice);
+    if (notice.rfind(leadIn, 0) == 0) {
+        const size_t from = ns::str::utf16Length(leadIn);
+        const ns::Range after = ns::str::rangeOf(notice, linkWords, ns::str::NoOptions, ns::Range{from, length - from});
+        if (after.location != ns::NotFound)
+            return after;
+    }
+    return ns::str::rangeOf(notice, linkWords);
+}
 
 bool joinStartsWithDigit(const std::string& text)
 {
@@ -219,13 +240,55 @@ void KLJoinMeetingViewController::setup()
     cancelButton_->setCornerRadius(12);
     cancelButton_->setActionHandler(act(&KLJoinMeetingViewController::onCancel));
     root->addSubview(cancelButton_);
-    initOEXUI();
+    initOEX();
 }
 
-void KLJoinMeetingViewController::initOEXUI()
+void KLJoinMeetingViewController::initOEX()
 {
-    // Least form: the terms-of-service notice under Join comes with the
-    // partner edition's join notice; Join already leaves its room.
+    const std::string notice = KXBundleHelper::localizedString(kJoinTermsNoticeKey);
+    const std::string linkWords = KXBundleHelper::localizedString(kJoinTermsLinkWordsKey);
+    const std::string leadIn = KXBundleHelper::localizedString(kJoinTermsLeadInKey);
+    auto text = ns::AttributedString::create(notice);
+    const ns::Range link = joinTermsLinkRange(notice, leadIn, linkWords);
+    const std::string termsURL = KLProfileMenuController::termsOfServiceURL();
+    if (link.location != ns::NotFound && !termsURL.empty()) {
+        text->addAttributes({{ns::LinkAttributeName, ns::Value(termsURL)},
+                             {ns::ForegroundColorAttributeName, ns::Value(ns::Color::deviceRGB(0.28, 0.6, 1.0, 1.0))},
+                             {ns::UnderlineStyleAttributeName, ns::Value(ns::UnderlineStyleNone)},
+                             {ns::UnderlineColorAttributeName, ns::Value(ns::Color::clear())}},
+                            link);
+    }
+    auto paragraph = ns::make<ns::ParagraphStyle>();
+    paragraph->alignment = ns::TextAlignment::Center;
+    paragraph->lineBreakMode = ns::LineBreakMode::WordWrapping;
+    text->addAttributes({{ns::FontAttributeName, ns::Value(ns::Font::systemFont(12))},
+                         {ns::ParagraphStyleAttributeName, ns::Value(paragraph)}},
+                        ns::Range{0, text->length()});
+
+    termsTextField_ = ns::make<ns::TextField>();
+    termsTextField_->setIdentifier("termsTextField");
+    termsTextField_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    termsTextField_->textFieldCell()->setAttributedStringValue(text);
+    termsTextField_->setAllowsEditingTextAttributes(true);
+    termsTextField_->setSelectable(true);
+    termsTextField_->setBordered(false);
+    termsTextField_->setBezeled(false);
+    termsTextField_->setDrawsBackground(false);
+    termsTextField_->setEditable(false);
+    termsTextField_->setUsesSingleLineMode(false);
+    termsTextField_->textFieldCell()->setWraps(true);
+
+    ns::View* root = view();
+    root->addConstraint(ns::LayoutConstraint::constraintWithItem(joinButton_.get(), ns::LayoutAttribute::Bottom,
+                                                                 ns::LayoutRelation::Equal, root,
+                                                                 ns::LayoutAttribute::Bottom, 1, -kJoinBottom));
+    root->addSubview(termsTextField_);
+    root->addConstraint(ns::LayoutConstraint::constraintWithItem(termsTextField_.get(), ns::LayoutAttribute::CenterX,
+                                                                 ns::LayoutRelation::Equal, root,
+                                                                 ns::LayoutAttribute::CenterX, 1, 0));
+    root->addConstraint(ns::LayoutConstraint::constraintWithItem(termsTextField_.get(), ns::LayoutAttribute::Top,
+                                                                 ns::LayoutRelation::Equal, joinButton_.get(),
+                                                                 ns::LayoutAttribute::Bottom, 1, 5));
 }
 
 void KLJoinMeetingViewController::layoutChecks()

@@ -24,6 +24,11 @@ class KLCheckButton;
 class KLJoinMeetingNumberTextField;
 class KLTextField;
 
+inline constexpr char kJoinTermsNoticeKey[] =
+    "Join meetings indicates you have read and accpet this \n<Terms of Service>";
+inline constexpr char kJoinTermsLinkWordsKey[] = "<Terms of Service>";
+inline constexpr char kJoinTermsLeadInKey[] = "Join meetings indicates you have read and accpet this \n";
+
 class KLJoinMeetingViewController : public KLBaseViewController, public ns::TextFieldDelegate {
 public:
     static constexpr double kViewWidth = 400;
@@ -82,6 +87,8 @@ public:
     KLCheckButton* notTurnOnVideoCheckBox() const { return notTurnOnVideoCheckBox_.get(); }
     ns::Button* historyMeetingListButton() const { return historyMeetingListButton_.get(); }
     ns::Menu* historyListMenu() const { return historyListMenu_.get(); }
+    // The terms-of-service notice under Join.
+    ns::TextField* termsTextField() const { return termsTextField_.get(); }
     // The gap between the remember box and the audio box.
     double audioTopLayout() const { return audioTopLayout_; }
     bool needCancelMeeting() const { return needCancelMeeting_; }
@@ -96,7 +103,9 @@ protected:
 
 private:
     void setup();
-    void initOEXUI();
+    // The edition's additions, last step of building the view: the terms
+    // notice under Join, which is pinned 42 points above the bottom.
+    void initOEX();
     void layoutChecks();
     void viewWillAppear();
     void viewWillDisappear();
@@ -110,6 +119,7 @@ private:
     ns::Ref<KLCheckButton> notTurnOnVideoCheckBox_;
     ns::Ref<ns::Button> historyMeetingListButton_;
     ns::Ref<ns::Menu> historyListMenu_;
+    ns::Ref<ns::TextField> termsTextField_;
     std::vector<HistoryEntry> historyMeetingListArray_;
     double audioTopLayout_ = 16;
     bool needCancelMeeting_ = false;

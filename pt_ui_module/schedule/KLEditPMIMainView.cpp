@@ -7,6 +7,14 @@
 #include "ns/NotificationCenter.h"
 #include "ns/String.h"
 
+namespace {
+
+// The characters the arrow keys type, as the platform's function keys.
+constexpr char32_t kEditPMILeftArrowCharacter = 0xF702;
+constexpr char32_t kEditPMIRightArrowCharacter = 0xF703;
+
+} // namespace
+
 KLEditPMIMainView::KLEditPMIMainView(ns::Rect frame) : KLBaseView(frame)
 {
     setBackgroundColor(ns::Color::white());
@@ -15,24 +23,31 @@ KLEditPMIMainView::KLEditPMIMainView(ns::Rect frame) : KLBaseView(frame)
 
 void KLEditPMIMainView::cleanUp()
 {
-    KLBaseView::cleanUp();
     mgr_ = nullptr;
+    KLBaseView::cleanUp();
 }
 
-void KLEditPMIMainView::mouseDown(ns::Event& event)
+void KLEditPMIMainView::mouseDown(ns::Event&)
 {
+    // A click on empty space only closes the page's open menus.
     ns::NotificationCenter::defaultCenter().postNotificationName(kKLEditPMICloseMenu, nullptr);
-    KLBaseView::mouseDown(event);
 }
 
 void KLEditPMIMainView::keyDown(ns::Event& event)
 {
-    const bool numericPad = (event.modifierFlags() & ns::EventModifier::NumericPad) != 0;
-    if (numericPad && event.characters().empty())
+    if ((event.modifierFlags() & ns::EventModifier::NumericPad) == 0) {
+        KLBaseView::keyDown(event);
         return;
-    const bool arrow = event.keyCode() == ns::KeyCode::LeftArrow || event.keyCode() == ns::KeyCode::RightArrow;
-    if (numericPad && arrow && ns::str::utf16Length(event.characters()) == 1 && mgr_ &&
-        mgr_->setOptionFirstResponderByArrow(event.keyCode() == ns::KeyCode::LeftArrow))
+    }
+    const std::string characters = event.charactersIgnoringModifiers();
+    if (characters.empty())
         return;
+    if (ns::str::utf16Length(characters) == 1) {
+        size_t at = 0;
+        const char32_t key = ns::str::decodeUtf8(characters, at);
+        const bool arrow = key == kEditPMILeftArrowCharacter || key == kEditPMIRightArrowCharacter;
+        if (arrow && mgr_ && mgr_->setOptionFirstResponderByArrow(key == kEditPMILeftArrowCharacter))
+            return;
+    }
     KLBaseView::keyDown(event);
 }

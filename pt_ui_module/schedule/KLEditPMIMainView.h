@@ -1,9 +1,10 @@
 #pragma once
-// KLEditPMIMainView: the form view of the personal meeting ID page. A click
-// on it posts "KLEditPMICloseMenu" (the page closes its host search list);
-// the left and right arrow keys of the numeric pad go to the page first
-// (audio choice). Holds its page unretained: the page owns the view and
-// calls cleanUp before it goes.
+// KLEditPMIMainView: the form view of the personal meeting ID page, white
+// with corners rounded by 8. A click on it posts "KLEditPMICloseMenu" once
+// (the page closes its open menus) and goes no further; the left and right
+// arrow keys (numeric-pad flag) go to the page first (audio choice), and
+// any key the page does not take reaches the base view once. Holds its
+// page unretained: the page owns the view and calls cleanUp before it goes.
 
 #include "KCommonUI/KLBaseViews.h"
 

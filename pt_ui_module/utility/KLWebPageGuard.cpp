@@ -2,6 +2,7 @@
 
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
+#include "utility/KXPTUtilHelper.h"
 
 #include "ns/URLRequest.h"
 #include "ns/Workspace.h"
@@ -55,13 +56,15 @@ std::string serviceHost()
     return isPlainHost(domain) ? domain : std::string();
 }
 
-bool isHttpsPageOfHost(const std::string& url, const std::string& host)
+namespace {
+
+bool webGuardIsPageOfHost(const std::string& url, const std::string& host, bool httpAllowed)
 {
     const std::string wanted = lowerHost(host);
     if (!isPlainHost(wanted))
         return false;
     const std::optional<ns::URLParts> parts = ns::parseURL(url);
-    if (!parts || parts->scheme != "https")
+    if (!parts || !(parts->scheme == "https" || (httpAllowed && parts->scheme == "http")))
         return false;
     // "https://service@elsewhere/" names elsewhere as its host.
     if (authorityOf(url).find('@') != std::string::npos)
@@ -72,9 +75,28 @@ bool isHttpsPageOfHost(const std::string& url, const std::string& host)
             found[found.size() - wanted.size() - 1] == '.');
 }
 
+} // namespace
+
+bool isHttpsPageOfHost(const std::string& url, const std::string& host)
+{
+    return webGuardIsPageOfHost(url, host, false);
+}
+
 bool isServicePage(const std::string& url)
 {
     return isHttpsPageOfHost(url, serviceHost());
+}
+
+bool isProductDomainPage(const std::string& url)
+{
+    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+    const std::optional<std::string> domain = util ? util->getProductDomain() : std::nullopt;
+    if (!domain || authorityOf(*domain).find('@') != std::string::npos)
+        return false;
+    const std::optional<ns::URLParts> parts = ns::parseURL(*domain);
+    if (!parts || (parts->scheme != "https" && parts->scheme != "http"))
+        return false;
+    return webGuardIsPageOfHost(url, parts->host, parts->scheme == "http");
 }
 
 bool openServicePage(const std::string& url)

@@ -19,5 +19,9 @@ bool isServicePage(const std::string& url);
 // Opens url in the default browser when it is a service page; false (and
 // nothing opened) otherwise.
 bool openServicePage(const std::string& url);
+// Whether url is a page of the product's web domain (KXPTUtilHelper's
+// getProductDomain) or of a host below it: https, or http only when the
+// domain itself is served over http; never with a user part.
+bool isProductDomainPage(const std::string& url);
 
 } // namespace kl_web_page_guard

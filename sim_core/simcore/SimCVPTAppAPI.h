@@ -327,6 +327,8 @@ public:
     int SetPresentToRoomAudioOn(int32_t on) override;
     int IsPresentToRoomAudioOn(bool* audioOn) override;
     int32_t IsSupportScheduleMeetingOnPrem() override;
+    // Default false.
+    bool IsForceRealNameAuth() override;
 
     // --- Main window (SimCVPTAppAPIMainWindow.cpp) -----------------------------------
     // No, unless the answer is set otherwise.

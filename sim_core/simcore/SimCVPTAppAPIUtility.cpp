@@ -321,4 +321,10 @@ int32_t SimCVPTAppAPI::IsSupportScheduleMeetingOnPrem()
     return core_.answerFor(kSimUtilInterface, 7, 1, ns::Value(int64_t{1})).toInt32();
 }
 
+bool SimCVPTAppAPI::IsForceRealNameAuth()
+{
+    core_.recorder().record({kSimUtilInterface, 7, 2, "IsForceRealNameAuth", {}});
+    return core_.answerFor(kSimUtilInterface, 7, 2, ns::Value(false)).toBool();
+}
+
 } // namespace simcore

@@ -140,6 +140,23 @@ void SimRnxConfMgrAPI::RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI)
     deviceUI_ = pDeviceUI;
 }
 
+Rnx::CStringT<char> SimRnxConfMgrAPI::GetRealNameSignUpURL()
+{
+    site_.record(10, "GetRealNameSignUpURL");
+    return Rnx::CStringT<char>(site_.answer(10, ns::Value("")).toString());
+}
+
+Rnx::CStringT<char> SimRnxConfMgrAPI::GetRealNameMatchPhoneURL()
+{
+    site_.record(11, "GetRealNameMatchPhoneURL");
+    return Rnx::CStringT<char>(site_.answer(11, ns::Value("")).toString());
+}
+
+int SimRnxConfMgrAPI::IsRealNameSignUpHidden()
+{
+    return site_.answerInt(12, "IsRealNameSignUpHidden", {}, 0);
+}
+
 void SimRnxConfMgrAPI::GetActiveSpeakerName(Rnx::CStringT<char>& name)
 {
     site_.record(21, "GetActiveSpeakerName", {confStringArgument(name)});
@@ -445,6 +462,11 @@ bool SimRnxConfMgrAPI::SendPairingCode(const Rnx::CStringT<char>& code)
 {
     site_.record(196, "SendPairingCode", {confStringArgument(code)});
     return site_.answer(196, true).toBool();
+}
+
+void SimRnxConfMgrAPI::SendMeetingCommand(const Rnx::CStringT<char>& command)
+{
+    site_.record(208, "SendMeetingCommand", {confStringArgument(command)});
 }
 
 void SimRnxConfMgrAPI::SelectVanityURLMeeting(const Rnx::CStringT<char>& meetingNO)

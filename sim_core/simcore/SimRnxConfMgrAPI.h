@@ -78,6 +78,11 @@ public:
 
     // --- IRnxConfMgrAPI ----------------------------------------------------------
 
+    // Slots 10 and 11 answer empty strings and slot 12 answers 0 unless the
+    // table says.
+    Rnx::CStringT<char> GetRealNameSignUpURL() override;
+    Rnx::CStringT<char> GetRealNameMatchPhoneURL() override;
+    int IsRealNameSignUpHidden() override;
     void UserCommand(int32_t command, uint32_t userId) override;
     void ConfCommand(int32_t command, int32_t value) override;
     void RegisterDeviceUI(IRnxDeviceUIAPI* pDeviceUI) override;
@@ -169,6 +174,7 @@ public:
     void SelectVanityURLMeeting(const Rnx::CStringT<char>& meetingNO) override;
     // Slot 196: true (sent) unless the answer says otherwise.
     bool SendPairingCode(const Rnx::CStringT<char>& code) override;
+    void SendMeetingCommand(const Rnx::CStringT<char>& command) override;
     void AdmitAllSilentModeUsers() override;
     IRnxInterpretationMgr* GetInterpretationMgr() override;
     // Default 1 (sent).

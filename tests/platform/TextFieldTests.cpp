@@ -4,9 +4,11 @@
 #include "ns/Button.h"
 #include "ns/Color.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RecordingWorkspaceBackend.h"
 #include "ns/TextField.h"
 #include "ns/TextView.h"
 #include "ns/WindowTreeDump.h"
+#include "ns/Workspace.h"
 
 #include <set>
 
@@ -316,6 +318,37 @@ TEST_F(TextFieldTest, LeavingTheWindowEndsEditing)
     EXPECT_EQ(first->stringValue(), "gone");
     EXPECT_EQ(focus(), window.get());
     EXPECT_EQ(editor()->superview(), nullptr);
+}
+
+TEST_F(TextFieldTest, AFieldKeepingTextAttributesHandsItsLinksToTheEditorAndKeepsThem)
+{
+    // A selectable label whose whole text is one link: a click on it opens
+    // the link, and the link is still there once the focus has moved on.
+    ns::Workspace::shared().resetForTesting();
+    auto text = ns::AttributedString::create("terms");
+    text->addAttribute(ns::LinkAttributeName, ns::Value("https://terms.example/"), ns::Range{0, 5});
+    auto label = ns::TextField::labelWithAttributedString(text);
+    label->setSelectable(true);
+    label->setAllowsEditingTextAttributes(true);
+    add(label, Rect(10, 150, 40, 20));
+    click(*label);
+    ASSERT_EQ(label->currentEditor(), editor());
+    EXPECT_EQ(editor()->textStorage().attributeAt(ns::LinkAttributeName, 2), ns::Value("https://terms.example/"));
+    auto recording = std::dynamic_pointer_cast<ns::RecordingWorkspaceBackend>(ns::Workspace::shared().backend());
+    ASSERT_NE(recording, nullptr);
+    EXPECT_EQ(recording->openedURLs(), std::vector<std::string>{"https://terms.example/"});
+    click(*first);
+    EXPECT_EQ(label->currentEditor(), nullptr);
+    EXPECT_EQ(label->attributedStringValue()->attributeAt(ns::LinkAttributeName, 2), ns::Value("https://terms.example/"));
+
+    // Without the setting the editor gets plain text.
+    auto plain = ns::TextField::labelWithAttributedString(text);
+    plain->setSelectable(true);
+    add(plain, Rect(10, 100, 40, 20));
+    click(*plain);
+    ASSERT_EQ(plain->currentEditor(), editor());
+    EXPECT_TRUE(editor()->textStorage().attributeAt(ns::LinkAttributeName, 2).isNil());
+    ns::Workspace::shared().resetForTesting();
 }
 
 TEST_F(TextFieldTest, LabelsAndDisabledFieldsDoNotTakeTheFocus)

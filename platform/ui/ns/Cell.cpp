@@ -10,6 +10,7 @@
 #include "ns/Image.h"
 #include "ns/String.h"
 #include "ns/TextLayout.h"
+#include "ns/TextStorage.h"
 #include "ns/TextView.h"
 #include "ns/View.h"
 
@@ -492,7 +493,16 @@ void Cell::selectWithFrame(Rect rect, View* view, TextView* editor, TextViewDele
     std::optional<std::string> editing;
     if (formatter_ && !invalidText_)
         editing = formatter_->editingStringForObjectValue(objectValue());
-    editor->setString(editing ? *editing : stringValue());
+    // A cell that keeps text attributes hands them (links included) to the
+    // editor, as the platform does; otherwise the editor gets plain text.
+    if (!editing && allowsEditingTextAttributes_) {
+        if (Ref<AttributedString> text = attributedStringValue())
+            editor->textStorage().setAttributedString(*text);
+        else
+            editor->setString({});
+    } else {
+        editor->setString(editing ? *editing : stringValue());
+    }
     editor->setDelegate(delegate);
     editor->setFrame(editingRectForBounds(rect));
     if (editor->superview() != view)

@@ -7,6 +7,7 @@
 #include "ns/Event.h"
 #include "ns/Font.h"
 #include "ns/Formatter.h"
+#include "ns/TextStorage.h"
 #include "ns/TextView.h"
 #include "ns/Window.h"
 
@@ -456,7 +457,12 @@ void Control::setCurrentEditor(TextView* editor)
 
 void Control::validateEditing()
 {
-    if (TextView* editor = currentEditor(); editor && cell_)
+    TextView* editor = currentEditor();
+    if (!editor || !cell_)
+        return;
+    if (cell_->allowsEditingTextAttributes())
+        cell_->setAttributedStringValue(editor->textStorage().copy());
+    else
         cell_->setStringValue(editor->string());
 }
 

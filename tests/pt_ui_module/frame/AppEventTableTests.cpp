@@ -7,6 +7,8 @@
 
 #include "ns/Window.h"
 
+#include <algorithm>
+
 namespace ptuitest {
 namespace {
 
@@ -135,7 +137,11 @@ TEST_F(AppEventTableTest, NothingHappensWithoutTheAppFamily)
         EXPECT_TRUE(fire([&] { sink()->OnPTAppEvent(event, 1); }).empty());
     }
     EXPECT_TRUE(spyLog().empty());
-    EXPECT_TRUE(ns::Application::shared().windows().empty());
+    // The meeting error window is loaded from the start, never shown here.
+    {
+        const auto windows = ns::Application::shared().windows();
+        EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const auto& w) { return w->isVisible(); }));
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ns/RecordingWorkspaceBackend.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -543,7 +544,11 @@ TEST_F(AppSinkSlotTest, WithoutTheSinkWrapperNothingIsDone)
         EXPECT_EQ(answer, c.answer);
     }
     EXPECT_TRUE(spyLog().empty());
-    EXPECT_TRUE(ns::Application::shared().windows().empty());
+    // The meeting error window is loaded from the start, never shown here.
+    {
+        const auto windows = ns::Application::shared().windows();
+        EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const auto& w) { return w->isVisible(); }));
+    }
     EXPECT_TRUE(ns::DistributedNotificationCenter::defaultCenter().sentNotifications().empty());
 }
 

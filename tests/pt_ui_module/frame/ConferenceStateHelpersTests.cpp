@@ -9,6 +9,7 @@
 #include "frame/KXPTEventsHelper.h"
 #include "frame/PTAppSinkNotifications.h"
 #include "home/KLMeetingErrorWindowController.h"
+#include "KCommonUI/KLHyperLinkTextField.h"
 #include "login/KXProxyAuthenticationController.h"
 #include "updates/KLCheckUpdateManager.h"
 #include "utility/KXPTUtilHelper.h"
@@ -71,17 +72,20 @@ TEST_F(ConferenceStateHelpersTest, ErrorCodesHaveTheirTexts)
 
 TEST_F(ConferenceStateHelpersTest, AMeetingFailureShowsTheErrorWindowOrTheNewVersionWindow)
 {
+    // The window is ready from the start; a notice without its error number
+    // shows nothing.
+    ASSERT_TRUE(errorWindow()->isWindowLoaded());
     post(kNoti_Conf_Fail, {{kNoti_Conf_Param, 9}});
-    EXPECT_FALSE(errorWindow()->isWindowLoaded());
+    EXPECT_FALSE(errorWindow()->window()->isVisible());
 
     const ns::Dict full{{kNoti_Conf_Param, 9}, {kNoti_Conf_ErrorNumber, 0}, {kParam_MaxParticipantCount, 100},
                         {kParam_Meeting_URL, "https://kelo.example/j/1"}};
     post(kNoti_Conf_Fail, full);
     ASSERT_TRUE(errorWindow()->isWindowLoaded());
     EXPECT_TRUE(errorWindow()->window()->isVisible());
-    EXPECT_EQ(errorWindow()->errorText(),
+    EXPECT_EQ(errorWindow()->contentTextField()->stringValue(),
               "This meeting has reached a maximum of 100 participants. Please try again later.");
-    EXPECT_EQ(errorWindow()->webURL(), "https://kelo.example/j/1");
+    EXPECT_EQ(errorWindow()->webClientURL(), std::nullopt) << "code 9 offers no join from the browser";
     errorWindow()->close();
 
     KLCheckUpdateManager* updates = KLCheckUpdateManager::shareInstance();
@@ -105,7 +109,8 @@ TEST_F(ConferenceStateHelpersTest, AMeetingFailureShowsTheErrorWindowOrTheNewVer
     EXPECT_FALSE(errorWindow()->window()->isVisible());
 
     post(kNoti_Conf_End, {{kNoti_Conf_Param, 3}});
-    EXPECT_EQ(errorWindow()->leaveReason(), std::optional<int32_t>(3));
+    EXPECT_TRUE(errorWindow()->window()->isVisible());
+    EXPECT_EQ(errorWindow()->contentTextField()->stringValue(), "Timed out before host join.");
 }
 
 TEST_F(ConferenceStateHelpersTest, OnlyCode23WithANewVersionForcesLeavingTheMeetingBeforeTheNewVersionWindow)

@@ -19,7 +19,10 @@
 #include "rnx/AppContext.h"
 #include "ns/Perform.h"
 #include "ns/ProcessInfo.h"
+#include "ns/Window.h"
 #include "ns/WorkspaceNotifications.h"
+
+#include <algorithm>
 
 namespace ptuitest {
 namespace {
@@ -81,7 +84,11 @@ TEST_F(KXLoaderTest, HelpersAndManagersAreMadeInTheirFixedOrder)
     // nothing is shown and nothing ticks before the start.
     EXPECT_NE(KLUIInterfaceBridge::sharedBridge()->klPTData(), nullptr);
     EXPECT_FALSE(loader()->isIdleMessageProcessing());
-    EXPECT_TRUE(ns::Application::shared().windows().empty());
+    // The meeting error window is loaded from the start, never shown here.
+    {
+        const auto windows = ns::Application::shared().windows();
+        EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](const auto& w) { return w->isVisible(); }));
+    }
     // The UI manager asked for the high-resolution images.
     EXPECT_EQ(ui()->downloadMgr()->requestedTypes(), std::vector<int>{4});
 }

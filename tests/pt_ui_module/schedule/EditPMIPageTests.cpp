@@ -14,6 +14,7 @@
 #include "schedule/KLEditPMIMgr.h"
 #include "schedule/KLScheduleLoadingView.h"
 #include "schedule/KLScheduleMgr.h"
+#include "schedule/KLScheduleRadioButton.h"
 #include "schedule/KLScheduleScrollView.h"
 
 #include "KCommonUI/KLButtons.h"
@@ -23,6 +24,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/Button.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Format.h"
 #include "ns/Matrix.h"
@@ -478,6 +480,81 @@ TEST_F(EditPMIPageTest, AClickOnTheFormAsksToCloseMenusAndCleanUpReleasesThePage
     EXPECT_EQ(page(), nullptr);
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(mainWindow()->alertView(), nullptr);
+}
+
+// Counts what the form passes on: the form's next responder while a test
+// holds it.
+class EditPMIPassedOn : public ns::Responder {
+public:
+    void keyDown(ns::Event&) override { ++keys; }
+    void mouseDown(ns::Event&) override { ++clicks; }
+    int keys = 0;
+    int clicks = 0;
+};
+
+TEST_F(EditPMIPageTest, TheFormTakesArrowKeysForThePageAndPassesEveryOtherKeyOnOnce)
+{
+    // The choices take the keyboard focus as with full keyboard access on.
+    ns::Control::setFullKeyboardAccessEnabled(true);
+    struct AccessOff {
+        ~AccessOff() { ns::Control::setFullKeyboardAccessEnabled(false); }
+    } accessOff;
+    open();
+    auto* form = dynamic_cast<KLEditPMIMainView*>(page()->view()->subviews().front()->subviews().front().get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->backgroundColor() && form->backgroundColor()->isEqual(ns::Color::white().get()));
+    EXPECT_EQ(form->cornerRadius(), 8);
+    ns::Responder* superview = form->nextResponder();
+    auto passedOn = ns::make<EditPMIPassedOn>();
+    form->setNextResponder(passedOn.get());
+
+    const uint64_t pad = ns::EventModifier::NumericPad;
+    const std::string leftArrow = "\xef\x9c\x82";
+    const std::string rightArrow = "\xef\x9c\x83";
+    struct Case {
+        const char* name;
+        uint16_t keyCode;
+        std::string characters;
+        uint64_t modifiers;
+        bool onAudioChoice;
+        int passedOn;
+    };
+    const Case cases[] = {
+        {"a letter", 0, "a", 0, true, 1},
+        {"an arrow without the pad flag", ns::KeyCode::LeftArrow, leftArrow, 0, true, 1},
+        {"no characters", ns::KeyCode::LeftArrow, "", pad, true, 0},
+        {"left on an audio choice", ns::KeyCode::LeftArrow, leftArrow, pad, true, 0},
+        {"right on an audio choice", ns::KeyCode::RightArrow, rightArrow, pad, true, 0},
+        {"left elsewhere", ns::KeyCode::LeftArrow, leftArrow, pad, false, 1},
+        {"another pad key", ns::KeyCode::UpArrow, "\xef\x9c\x80", pad, true, 1},
+        {"two characters", ns::KeyCode::LeftArrow, leftArrow + leftArrow, pad, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onAudioChoice) {
+            page()->telephonyButton()->performClick();
+            ASSERT_EQ(mainWindow()->firstResponder(), page()->telephonyButton());
+        } else {
+            mainWindow()->makeFirstResponder(page()->advanceOptionsButton());
+        }
+        const int64_t before = page()->currentAudioType();
+        passedOn->keys = 0;
+        auto event = ns::Event::keyEvent(ns::EventType::KeyDown, c.keyCode, c.characters, mainWindow(), c.modifiers);
+        form->keyDown(*event);
+        EXPECT_EQ(passedOn->keys, c.passedOn);
+        const bool moved = c.passedOn == 0 && !c.characters.empty();
+        EXPECT_EQ(page()->currentAudioType() != before, moved);
+    }
+
+    // A click stays with the form: the menus hear of it once, nothing else.
+    int posted = 0;
+    auto token = ns::NotificationCenter::defaultCenter().addObserverForName(
+        kKLEditPMICloseMenu, nullptr, [&posted](const ns::Notification&) { ++posted; });
+    auto click = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {1, 1}, mainWindow());
+    form->mouseDown(*click);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(passedOn->clicks, 0);
+    form->setNextResponder(superview);
 }
 
 TEST_F(EditPMIPageTest, RecordingFollowsWhatTheAccountAllowsAndGoesIntoTheMeeting)
