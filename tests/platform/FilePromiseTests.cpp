@@ -28,7 +28,7 @@ std::string contentsOf(const std::string& path)
 
 // Promises files of the given name and writes `contents` into each, or
 // fails when told to.
-class Source : public ns::FilePromiseProviderDelegate {
+class PromiseSource : public ns::FilePromiseProviderDelegate {
 public:
     std::string filePromiseProviderFileNameForType(ns::FilePromiseProvider& provider, const std::string&) override
     {
@@ -80,7 +80,7 @@ protected:
         return heard;
     }
 
-    Source source;
+    PromiseSource source;
     testsupport::TempFolder folder;
 };
 
