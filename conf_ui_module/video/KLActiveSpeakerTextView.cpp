@@ -16,8 +16,8 @@ KLActiveSpeakerTextView::~KLActiveSpeakerTextView()
 
 void KLActiveSpeakerTextView::initWithFrame()
 {
-    const ns::Size size = frame().size;
-    speakingTextField_ = ns::make<ns::TextField>(ns::Rect(20, size.height - 38, size.width - 20, 25));
+    speakingTextField_ = ns::make<ns::TextField>(ns::Rect());
+    layoutSpeakingTextField();
     speakingTextField_->setStringValue(KXBundleHelper::localizedString(kActiveSpeakerTalkingPrefix));
     speakingTextField_->setBackgroundColor(ns::Color::clear());
     speakingTextField_->setDrawsBackground(false);
@@ -45,6 +45,20 @@ void KLActiveSpeakerTextView::updateActiveSpeakerName()
     if (!name.empty())
         text += name;
     speakingTextField_->setStringValue(text);
+}
+
+void KLActiveSpeakerTextView::setFrame(ns::Rect frame)
+{
+    ns::View::setFrame(frame);
+    layoutSpeakingTextField();
+}
+
+void KLActiveSpeakerTextView::layoutSpeakingTextField()
+{
+    if (!speakingTextField_)
+        return;
+    const ns::Size size = frame().size;
+    speakingTextField_->setFrame(ns::Rect(20, size.height - 38, size.width - 20, 25));
 }
 
 std::string KLActiveSpeakerTextView::text() const

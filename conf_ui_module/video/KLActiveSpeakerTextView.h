@@ -39,8 +39,13 @@ public:
     std::string text() const;
 
     void drawRect(ns::Rect dirty) override;
+    // The text keeps its place below the top edge, across the line: a line
+    // squeezed to nothing on the way between sizes would otherwise lose it.
+    void setFrame(ns::Rect frame) override;
 
 private:
+    void layoutSpeakingTextField();
+
     int displayMode_ = kDisplayModeNormal;
     ns::Ref<ns::TextField> speakingTextField_;
 };

@@ -23,6 +23,9 @@ public:
 
     explicit KLFloatingControlButton(ns::Rect frame = {});
     std::string className() const override { return "KLFloatingControlButton"; }
+    // The floating panel becomes key on a click; its buttons act on that
+    // same click, as the bar does.
+    bool acceptsFirstMouse(ns::Event*) const override { return true; }
 
     // The background image for the state: pressed, else hovered, else normal.
     ns::Ref<ns::Image> currentBackgroundImage() const;

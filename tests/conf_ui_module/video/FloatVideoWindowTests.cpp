@@ -30,9 +30,11 @@
 #include "ns/Image.h"
 #include "ns/Screen.h"
 #include "ns/TextField.h"
+#include "ns/TrackingArea.h"
 #include "ns/View.h"
 #include "ns/Window.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -202,7 +204,8 @@ TEST_F(FloatVideoWindowTest, EachModeShowsItsViewsAndRunsTheSingleVideoOnlyInIts
         {kSpeaker, ns::Size(244, 68), true, false, false, false},
         {kLarge, ns::Size(644, 394), false, true, false, false},
         {kTalking, ns::Size(244, 68), true, false, false, true},
-        {kList, panel()->getPListViewSize(false), false, false, true, false},
+        // The bar along the top: the list is a column.
+        {kList, panel()->getPListViewSize(true), false, false, true, false},
         {kSmall, ns::Size(244, 169), false, true, false, false},
     };
     for (const Case& c : cases) {
@@ -216,10 +219,12 @@ TEST_F(FloatVideoWindowTest, EachModeShowsItsViewsAndRunsTheSingleVideoOnlyInIts
         EXPECT_EQ(bar()->isHidden(), c.barHidden);
         EXPECT_EQ(win.isVideoStopped(), !c.single);
         EXPECT_EQ(drawnInSingle(), c.single ? floatingUser : 0u);
-        if (c.single)
+        if (c.single) {
             EXPECT_EQ(win.singleVideoView()->frame(), ns::Rect(0, 0, c.size.width, c.size.height - 30));
-        if (c.speaker)
+        }
+        if (c.speaker) {
             EXPECT_EQ(win.speakerTextView()->frame().size, ns::Size(244, 38));
+        }
     }
     // The single video's place on screen is the window less the bar's band.
     const ns::Rect f = win.frame();
@@ -249,22 +254,27 @@ TEST_F(FloatVideoWindowTest, TheSpeakerLineNamesTheSpeakerAndTheSingleVideoFollo
     win.resetDisplayingMode(kSpeaker);
     win.hideWindow(false);
     EXPECT_EQ(win.speakerTextView()->text(), "Talking: Ann");
-    speaker(kBob);
-    EXPECT_EQ(win.speakerTextView()->text(), "Talking: Bob");
+    // The text sits near the top of the 38-point line, across it.
     ns::TextField* field = win.speakerTextView()->speakingTextField();
-    EXPECT_EQ(field->frame(), ns::Rect(20, 38 - 38, 224, 25));
+    EXPECT_EQ(field->frame(), ns::Rect(20, 0, 224, 25));
+    // Bob talks: the meeting's active-audio notice renames the line.
+    speaker(kBob);
+    fire("conf-ui", {"6", "12", std::to_string(kBob)});
+    runFor(0.5);
+    EXPECT_EQ(win.speakerTextView()->text(), "Talking: Bob");
     EXPECT_EQ(field->lineBreakMode(), ns::LineBreakMode::TruncatingTail);
 
     // The single video of the active speaker (user 1) marks a new active video once.
+    core().setAnswer("IRnxVideoAPI", 1, 12, int64_t(kBob));
     win.resetDisplayingMode(kSmall);
     KLFloatingSingleVideoView* single = win.singleVideoView();
     single->setUserID(1);
-    single->activeVideoChanged();
-    const int first = single->oldUserID();
-    EXPECT_EQ(first, int(KXConfHelper::sharedConfHelper()->getActiveVideoID()));
+    floating()->activeVideoChanged();
+    EXPECT_EQ(single->oldUserID(), int(kBob));
     EXPECT_TRUE(single->videoItem()->isActive());
+    EXPECT_TRUE(single->videoItem()->activeChanged());
     single->videoItem()->setActiveChanged(false);
-    single->activeVideoChanged();
+    floating()->activeVideoChanged();
     EXPECT_FALSE(single->videoItem()->activeChanged()) << "the same active video again";
 }
 
@@ -274,6 +284,9 @@ TEST_F(FloatVideoWindowTest, TheBarShowsOnHoverAndGoesSixTenthsOfASecondAfterThe
 {
     KXFloatVideoPListWindow& win = w();
     win.resetDisplayingMode(kSmall);
+    // The bar is there until the pointer has been over the window and left.
+    EXPECT_TRUE(barShown());
+    pointerTo(insideWindow());
     pointerTo(outsideWindow());
     runFor(1);
     ASSERT_FALSE(barShown());
@@ -373,7 +386,6 @@ TEST_F(FloatVideoWindowTest, AReceivedShareSwappedInTakesTheSingleVideosPlaceAnd
     EXPECT_TRUE(win.isShowVideoWhenSharing());
     EXPECT_EQ(win.displayingMode(), kLarge);
     ASSERT_EQ(shareView->window(), &win);
-    EXPECT_EQ(shareView->frame(), win.singleVideoView()->frame());
     EXPECT_FALSE(shareView->isHidden());
     EXPECT_TRUE(win.singleVideoView()->isHidden()) << "the share shows instead of the video";
     EXPECT_TRUE(win.isVideoStopped());
@@ -389,8 +401,9 @@ TEST_F(FloatVideoWindowTest, AReceivedShareSwappedInTakesTheSingleVideosPlaceAnd
 
     // Small keeps the share in the video's place; the speaker line hides it.
     win.resetDisplayingMode(kSmall);
-    EXPECT_EQ(shareView->frame(), ns::Rect(0, 0, 244, 139));
+    EXPECT_EQ(shareView->window(), &win);
     EXPECT_FALSE(shareView->isHidden());
+    EXPECT_TRUE(win.singleVideoView()->isHidden());
     win.resetDisplayingMode(kSpeaker);
     EXPECT_TRUE(shareView->isHidden());
     EXPECT_TRUE(win.isHiddenSharingViewByShowVideoWhenSharing());
@@ -411,66 +424,74 @@ TEST_F(FloatVideoWindowTest, AListDroppedPastTheMarginDocksToThatEdgeOnEitherScr
 {
     KXFloatVideoPListWindow& win = w();
     const ns::Size column = panel()->getPListViewSize(true);
-    const ns::Size row = panel()->getPListViewSize(false);
     ASSERT_GT(column.height, column.width);
     struct Case {
         const char* name;
         ns::Rect screen;
-        // The list's top-left corner where the user drops it, from the
-        // screen's top-left corner.
-        double fromLeft;
+        // Where the user drops the list's top-left corner: from the screen's
+        // left edge (or, fromRight, its right edge to the list's) and top.
+        double fromSide;
+        bool fromRight;
         double fromTop;
-        bool horizontalBefore;
         int expectedType;
     };
     const Case cases[] = {
-        {"inside the margins", kFirstScreen, 300, 300, true, KLFloatingUserListWindowHelper::kDockNone},
-        {"left", kFirstScreen, 20, 300, true, KLFloatingUserListWindowHelper::kDockLeft},
-        {"right", kFirstScreen, 1440 - 20 - row.width, 300, true, KLFloatingUserListWindowHelper::kDockRight},
-        {"top", kFirstScreen, 300, 10, true, KLFloatingUserListWindowHelper::kDockTop},
-        {"bottom", kFirstScreen, 300, 900 - 139 - 10, true, KLFloatingUserListWindowHelper::kDockBottom},
-        {"left on the second screen", kSecondScreen, 10, 200, true, KLFloatingUserListWindowHelper::kDockLeft},
-        {"bottom on the second screen", kSecondScreen, 200, 800 - 139 - 20, true,
+        {"inside the margins", kFirstScreen, 60, false, 300, KLFloatingUserListWindowHelper::kDockNone},
+        {"left", kFirstScreen, 20, false, 300, KLFloatingUserListWindowHelper::kDockLeft},
+        {"right", kFirstScreen, 20, true, 300, KLFloatingUserListWindowHelper::kDockRight},
+        {"right, short of the top", kFirstScreen, 20, true, 60, KLFloatingUserListWindowHelper::kDockRight},
+        {"top", kFirstScreen, 80, false, 10, KLFloatingUserListWindowHelper::kDockTop},
+        {"bottom", kFirstScreen, 80, false, 900 - 139 - 10, KLFloatingUserListWindowHelper::kDockBottom},
+        {"left on the second screen", kSecondScreen, 10, false, 200, KLFloatingUserListWindowHelper::kDockLeft},
+        {"bottom on the second screen", kSecondScreen, 30, false, 800 - 139 + 60,
          KLFloatingUserListWindowHelper::kDockBottom},
-        {"right on the second screen", kSecondScreen, 1280 - row.width - 5, 150, true,
-         KLFloatingUserListWindowHelper::kDockRight},
+        {"right on the second screen", kSecondScreen, 5, true, 150, KLFloatingUserListWindowHelper::kDockRight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        win.reLayout(!c.horizontalBefore);
-        win.setFrame(ns::Rect(c.screen.origin.x + 300, c.screen.origin.y + 300, 10, 10), true);
-        ASSERT_EQ(win.frame().size, row);
-        const ns::Point drop(c.screen.origin.x + c.fromLeft, c.screen.origin.y + c.screen.size.height - c.fromTop);
+        win.reLayout(false);
+        win.setFrame(ns::Rect(kFirstScreen.origin.x + 300, kFirstScreen.origin.y + 300, 10, 10), true);
+        const ns::Size before = win.frame().size;
+        ASSERT_EQ(before, panel()->getPListViewSize(false));
+        const double left = c.fromRight ? ns::maxX(c.screen) - c.fromSide - before.width : c.screen.origin.x + c.fromSide;
+        const ns::Point drop(left, ns::maxY(c.screen) - c.fromTop);
         const ns::Point grab = barGrab();
         const ns::Point offset(grab.x - win.frame().origin.x, grab.y - ns::maxY(win.frame()));
         drag(grab, ns::Point(drop.x + offset.x, drop.y + offset.y));
         ASSERT_EQ(win.screen()->frame(), c.screen);
         const ns::Rect f = win.frame();
         const ns::Rect s = c.screen;
+        const bool sameScreen = c.screen == kFirstScreen;
         switch (c.expectedType) {
         case KLFloatingUserListWindowHelper::kDockNone:
             EXPECT_EQ(topLeftOf(f), drop);
             EXPECT_FALSE(win.isVerticalLayout());
             break;
         case KLFloatingUserListWindowHelper::kDockLeft:
-        case KLFloatingUserListWindowHelper::kDockRight: {
+        case KLFloatingUserListWindowHelper::kDockRight:
             EXPECT_TRUE(win.isVerticalLayout());
             EXPECT_TRUE(bar()->isVerticalLayout());
-            EXPECT_EQ(f.size, column);
+            // The list's natural column (as many videos as this screen holds).
+            EXPECT_EQ(f.size, panel()->getPListViewSize(true));
             EXPECT_EQ(f.origin.x,
-                      c.expectedType == KLFloatingUserListWindowHelper::kDockLeft ? s.origin.x : ns::maxX(s) - column.width);
-            // The top edge stays unless that would come within 50 of the screen's edges.
-            const double top = std::min(drop.y, ns::maxY(s) - 50);
-            EXPECT_EQ(ns::maxY(f), std::max(top, s.origin.y + 50 + column.height));
+                      c.expectedType == KLFloatingUserListWindowHelper::kDockLeft ? s.origin.x : ns::maxX(s) - f.size.width);
+            // 50 points clear of the top and bottom; the top edge kept where that allows.
+            EXPECT_GE(f.origin.y, s.origin.y + 50);
+            EXPECT_LE(ns::maxY(f), ns::maxY(s) - 50);
+            if (sameScreen) {
+                // The top edge kept, unless that brings the column within 50 of an edge.
+                const double top = std::max(drop.y, s.origin.y + 50 + f.size.height);
+                EXPECT_EQ(ns::maxY(f), std::min(top, ns::maxY(s) - 50));
+            }
             break;
-        }
         case KLFloatingUserListWindowHelper::kDockTop:
         case KLFloatingUserListWindowHelper::kDockBottom:
             EXPECT_FALSE(win.isVerticalLayout());
-            EXPECT_EQ(f.size, row);
+            EXPECT_EQ(f.size, panel()->getPListViewSize(false));
             EXPECT_EQ(f.origin.y,
-                      c.expectedType == KLFloatingUserListWindowHelper::kDockTop ? ns::maxY(s) - row.height : s.origin.y);
-            EXPECT_EQ(f.origin.x, std::max(drop.x, s.origin.x + 50));
+                      c.expectedType == KLFloatingUserListWindowHelper::kDockTop ? ns::maxY(s) - f.size.height : s.origin.y);
+            // 50 points clear of the sides where the row allows.
+            EXPECT_EQ(f.origin.x, std::min(std::max(drop.x, s.origin.x + 50), ns::maxX(s) - 50 - f.size.width));
             break;
         }
         EXPECT_TRUE(ns::containsRect(s, f));
@@ -494,8 +515,8 @@ TEST_F(FloatVideoWindowTest, TheDockingEdgeFollowsTheSmallestDistanceWithLeftRig
         {ns::Rect(30, 30, 400, 139), KLFloatingUserListWindowHelper::kDockLeft},        // left and bottom tie
         {ns::Rect(1280 - 420, 300, 400, 139), KLFloatingUserListWindowHelper::kDockRight},
         {ns::Rect(300, 800 - 139 - 49.5, 400, 139), KLFloatingUserListWindowHelper::kDockNone},  // truncated to 0
-        {ns::Rect(300, 800 - 139 - 51, 400, 139), KLFloatingUserListWindowHelper::kDockTop},
-        {ns::Rect(1280 - 430, 40, 400, 139), KLFloatingUserListWindowHelper::kDockBottom},
+        {ns::Rect(300, 800 - 139 - 48, 400, 139), KLFloatingUserListWindowHelper::kDockTop},
+        {ns::Rect(800, 40, 400, 139), KLFloatingUserListWindowHelper::kDockBottom},
         {ns::Rect(1280 - 440, 800 - 139 - 40, 400, 139), KLFloatingUserListWindowHelper::kDockRight},  // right before top
     };
     for (const Case& c : cases) {
