@@ -278,6 +278,24 @@ TEST_F(FloatVideoWindowTest, TheSpeakerLineNamesTheSpeakerAndTheSingleVideoFollo
     EXPECT_FALSE(single->videoItem()->activeChanged()) << "the same active video again";
 }
 
+TEST_F(FloatVideoWindowTest, SharingAgainFloatsTheListShownAgain)
+{
+    // My share stops: the list goes back to the meeting window.
+    core().setAnswer("IRnxShareAPI", 0, 5, 0);
+    strip()->onSharingStopped(true);
+    strip()->switch2Sharing(false, false);
+    runFor(0.1);
+    // ... and floats again, shown, with my next share.
+    core().setAnswer("IRnxShareAPI", 0, 5, 2);
+    strip()->switch2Sharing(true, true);
+    runFor(0.1);
+    ASSERT_EQ(panel()->window(), &w());
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(w().displayingMode(), kList);
+    EXPECT_FALSE(panel()->isHiddenOrHasHiddenAncestor());
+    EXPECT_FALSE(panel()->videoViews().empty());
+}
+
 // --- The control bar on hover -------------------------------------------------------------------
 
 TEST_F(FloatVideoWindowTest, TheBarShowsOnHoverAndGoesSixTenthsOfASecondAfterThePointerLeft)
