@@ -14,17 +14,17 @@
 
 namespace {
 
-bool dockingTypeIsVertical(int type)
+bool floatListDockIsVertical(int type)
 {
     return type == KLFloatingUserListWindowHelper::kDockLeft || type == KLFloatingUserListWindowHelper::kDockRight;
 }
 
-double dockTop(const ns::Rect& r)
+double floatListDockTop(const ns::Rect& r)
 {
     return r.origin.y + r.size.height;
 }
 
-double dockRight(const ns::Rect& r)
+double floatListDockRight(const ns::Rect& r)
 {
     return r.origin.x + r.size.width;
 }
@@ -75,8 +75,8 @@ int KLFloatingUserListWindowHelper::checkIfNeedDockingType() const
     // In order of preference: the first edge at the smallest distance wins.
     const std::array<std::pair<double, int>, 4> distances = {{
         {std::trunc(w.origin.x - s.origin.x), kDockLeft},
-        {std::trunc(dockRight(s) - dockRight(w)), kDockRight},
-        {std::trunc(dockTop(s) - dockTop(w)), kDockTop},
+        {std::trunc(floatListDockRight(s) - floatListDockRight(w)), kDockRight},
+        {std::trunc(floatListDockTop(s) - floatListDockTop(w)), kDockTop},
         {std::trunc(w.origin.y - s.origin.y), kDockBottom},
     }};
     double m = distances[0].first;
@@ -92,7 +92,7 @@ int KLFloatingUserListWindowHelper::checkIfNeedDockingType() const
 
 ns::Size KLFloatingUserListWindowHelper::getSize4Docking(int type) const
 {
-    return myWindow_ ? myWindow_->getPListViewSize(dockingTypeIsVertical(type)) : ns::Size();
+    return myWindow_ ? myWindow_->getPListViewSize(floatListDockIsVertical(type)) : ns::Size();
 }
 
 ns::Rect KLFloatingUserListWindowHelper::calcDockingWindowFrame(ns::Rect f, int type) const
@@ -102,19 +102,19 @@ ns::Rect KLFloatingUserListWindowHelper::calcDockingWindowFrame(ns::Rect f, int 
     ns::Point origin;
     switch (type) {
     case kDockLeft:
-        origin = ns::Point(s.origin.x, dockTop(f) - size.height);
+        origin = ns::Point(s.origin.x, floatListDockTop(f) - size.height);
         break;
     case kDockTop:
-        origin = ns::Point(f.origin.x, dockTop(s) - size.height);
+        origin = ns::Point(f.origin.x, floatListDockTop(s) - size.height);
         break;
     case kDockRight:
-        origin = ns::Point(dockRight(s) - size.width, dockTop(f) - size.height);
+        origin = ns::Point(floatListDockRight(s) - size.width, floatListDockTop(f) - size.height);
         break;
     case kDockBottom:
         origin = ns::Point(f.origin.x, s.origin.y);
         break;
     default:
-        origin = ns::Point(f.origin.x, dockTop(f) - size.height);
+        origin = ns::Point(f.origin.x, floatListDockTop(f) - size.height);
         break;
     }
     return ns::Rect(origin, size);
@@ -126,20 +126,20 @@ ns::Rect KLFloatingUserListWindowHelper::constrainWindowInCurScreen(ns::Rect r, 
     const double w = r.size.width;
     const double h = r.size.height;
     double x = std::max(s.origin.x, r.origin.x);
-    if (x + w > dockRight(s))
-        x = dockRight(s) - w;
+    if (x + w > floatListDockRight(s))
+        x = floatListDockRight(s) - w;
     double y = std::max(s.origin.y, r.origin.y);
-    if (y + h > dockTop(s))
-        y = dockTop(s) - h;
+    if (y + h > floatListDockTop(s))
+        y = floatListDockTop(s) - h;
     // A docked list keeps clear of the two edges it runs towards.
-    if (dockingTypeIsVertical(type)) {
+    if (floatListDockIsVertical(type)) {
         y = std::max(s.origin.y + kDockingMargin, y);
-        if (y + h > dockTop(s) - kDockingMargin)
-            y = dockTop(s) - h - kDockingMargin;
+        if (y + h > floatListDockTop(s) - kDockingMargin)
+            y = floatListDockTop(s) - h - kDockingMargin;
     } else if (type == kDockTop || type == kDockBottom) {
         x = std::max(s.origin.x + kDockingMargin, x);
-        if (x + w > dockRight(s) - kDockingMargin)
-            x = dockRight(s) - w - kDockingMargin;
+        if (x + w > floatListDockRight(s) - kDockingMargin)
+            x = floatListDockRight(s) - w - kDockingMargin;
     }
     return ns::Rect(x, y, w, h);
 }
@@ -150,7 +150,7 @@ void KLFloatingUserListWindowHelper::dockUserListWindow(int type)
         return;
     auto protect = ns::protect(this);
     isDocking_ = true;
-    isVerticalLayout_ = dockingTypeIsVertical(type);
+    isVerticalLayout_ = floatListDockIsVertical(type);
     const ns::Rect docked = constrainWindowInCurScreen(calcDockingWindowFrame(myWindow_->frame(), type), type);
     // The frame goes the way of every strip command, down to the window.
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
@@ -169,9 +169,9 @@ ns::Rect KLFloatingUserListWindowHelper::correctWindowFrame(ns::Rect r, bool ver
         return r;
     r.origin.x = std::max(r.origin.x, s.origin.x);
     r.origin.y = std::max(r.origin.y, s.origin.y);
-    if (r.origin.y + r.size.height > dockTop(s))
-        r.origin.y = dockTop(s) - r.size.height;
-    if (r.origin.x + r.size.width > dockRight(s))
-        r.origin.x = dockRight(s) - r.size.width;
+    if (r.origin.y + r.size.height > floatListDockTop(s))
+        r.origin.y = floatListDockTop(s) - r.size.height;
+    if (r.origin.x + r.size.width > floatListDockRight(s))
+        r.origin.x = floatListDockRight(s) - r.size.width;
     return r;
 }

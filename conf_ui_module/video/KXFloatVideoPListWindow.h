@@ -189,7 +189,8 @@ public:
 
     // --- Meeting-window utility ---------------------------------------------------------------
 
-    void toggleFullScreen() {}
+    // The floating panel never goes to full screen.
+    void toggleFullScreen() override {}
     bool isFullScreen() const { return false; }
     bool isControlWindow() const { return false; }
     bool isWindowShowingVideo() const;
