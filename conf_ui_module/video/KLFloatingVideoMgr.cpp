@@ -15,6 +15,7 @@
 #include "video/KLConfWallViewController.h"
 #include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoMgr.h"
+#include "video/KLFloatingSingleVideoView.h"
 #include "video/KXFloatVideoPListWindow.h"
 #include "video/KXFloatVideoPanel.h"
 #include "video/KXUserListVideosMgr.h"
@@ -336,8 +337,8 @@ void KLFloatingVideoMgr::restoreUserList()
 
 void KLFloatingVideoMgr::dockUserListWindow(ns::Rect rect)
 {
-    if (floatingVideoWindow_ && isUserListFloating())
-        floatingVideoWindow_->onFrameChanged(rect);
+    if (auto window = floatingVideoWindow_)
+        window->dockUserListWindow(rect);
 }
 
 // --- Meeting events ---------------------------------------------------------------------------------

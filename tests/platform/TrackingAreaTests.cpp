@@ -1,5 +1,8 @@
 #include "PointerFixture.h"
 
+#include "ns/Cursor.h"
+#include "ns/Image.h"
+
 #include <functional>
 
 namespace tracking_area_tests {
@@ -430,6 +433,44 @@ TEST_F(TrackingAreaTest, TheCursorFollowsThePointerThroughRectsAndCursorUpdateAr
     at(50, 50);
     EXPECT_EQ(app().currentCursor(), ns::CursorKind::Arrow);
     EXPECT_EQ(window->cursorAt({50, 50}), ns::CursorKind::IBeam);
+}
+
+class ImageCursorView : public LoggingView {
+public:
+    using LoggingView::LoggingView;
+    void resetCursorRects() override { addCursorRect(bounds(), cursor); }
+    ns::Ref<ns::Cursor> cursor;
+};
+
+TEST_F(TrackingAreaTest, AnImageCursorIsInForceInItsRectWithItsHotSpotUntilRemoved)
+{
+    auto image = ns::make<ns::Image>(ns::Size(16, 12));
+    auto grip = ns::make<ns::Cursor>(image, ns::Point(8, 6));
+    auto view = ns::make<ImageCursorView>("grip", ns::Rect(100, 100, 50, 50), &tracking, &input);
+    view->cursor = grip;
+    content()->addSubview(view);
+    auto text = ns::make<CursorView>("text", ns::Rect(0, 0, 50, 50), &tracking, &input);
+    content()->addSubview(text);
+
+    at(120, 120);
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::Image);
+    ASSERT_EQ(app().currentImageCursor(), grip);
+    EXPECT_EQ(app().currentImageCursor()->image(), image.get());
+    EXPECT_EQ(app().currentImageCursor()->hotSpot(), ns::Point(8, 6));
+    // Into an ordinary rect and out again: the image cursor goes with its rect.
+    at(20, 20);
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::IBeam);
+    EXPECT_EQ(app().currentImageCursor(), nullptr);
+    at(300, 300);
+    EXPECT_EQ(app().currentCursor(), ns::CursorKind::Arrow);
+
+    // Only the rect of that cursor over that exact rect is taken out.
+    view->removeCursorRect(ns::Rect(0, 0, 10, 10), grip.get());
+    EXPECT_EQ(view->cursorRects().size(), 1u);
+    view->removeCursorRect(view->bounds(), grip.get());
+    EXPECT_TRUE(view->cursorRects().empty());
+    view->addCursorRect(view->bounds(), ns::Ref<ns::Cursor>());
+    EXPECT_TRUE(view->cursorRects().empty()) << "a null cursor adds nothing";
 }
 
 } // namespace tracking_area_tests

@@ -31,6 +31,7 @@
 namespace ns {
 
 class Appearance;
+class Cursor;
 class Image;
 class Window;
 class View;
@@ -219,6 +220,8 @@ public:
     void refreshTrackingAreas() { tracker_->refresh(); }
     PointerTracker& pointerTracker() { return *tracker_; }
     CursorKind currentCursor() const { return tracker_->currentCursor(); }
+    // The image cursor in force while currentCursor() is CursorKind::Image.
+    Ref<Cursor> currentImageCursor() const;
     // What setting a cursor does on the platform; lasts until the pointer
     // enters or leaves a cursor rect or cursor-update area.
     void setCurrentCursor(CursorKind cursor) { tracker_->setCurrentCursor(cursor); }

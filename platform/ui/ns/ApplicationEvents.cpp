@@ -237,4 +237,9 @@ void Application::postEventForOtherApplication(const Event& event)
     monitors_.runGlobal(event);
 }
 
+Ref<Cursor> Application::currentImageCursor() const
+{
+    return tracker_->currentImageCursor();
+}
+
 } // namespace ns

@@ -465,17 +465,23 @@ bool PointerTracker::insideCursorUpdateArea() const
 void PointerTracker::updateCursor(Window* pointerWindow, bool leftCursorArea)
 {
     // Cursor rects work in the key window only, as on the platform.
-    std::optional<CursorKind> rectCursor;
+    std::optional<CursorRect> rect;
     if (pointerWindow && app_.isActive() && pointerWindow->isKeyWindow())
-        rectCursor = pointerWindow->cursorRectAt(pointerWindow->convertPointFromScreen(app_.mouseLocation()));
+        rect = pointerWindow->cursorRectEntryAt(pointerWindow->convertPointFromScreen(app_.mouseLocation()));
+    const std::optional<CursorKind> rectCursor = rect ? std::optional<CursorKind>(rect->cursor) : std::nullopt;
+    Ref<Cursor> rectImage = rect ? rect->image : nullptr;
     if (rectCursor) {
         // Only on entering a rect: a cursor a handler set inside it stays.
-        if (rectCursor != lastRectCursor_)
+        if (rectCursor != lastRectCursor_ || rectImage != lastRectImage_) {
             current_ = *rectCursor;
+            currentImage_ = rectImage;
+        }
     } else if ((lastRectCursor_ || leftCursorArea) && !insideCursorUpdateArea()) {
         current_ = CursorKind::Arrow;
+        currentImage_.reset();
     }
     lastRectCursor_ = rectCursor;
+    lastRectImage_ = std::move(rectImage);
 }
 
 } // namespace ns

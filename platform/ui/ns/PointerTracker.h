@@ -38,6 +38,7 @@
 namespace ns {
 
 class Application;
+class Cursor;
 class Event;
 class TrackingArea;
 class TrackingAreaIndex;
@@ -94,7 +95,13 @@ public:
     // The cursor in force: a cursor rect of the key window under the
     // pointer, else what a cursor-update owner set, else the arrow.
     CursorKind currentCursor() const { return current_; }
-    void setCurrentCursor(CursorKind cursor) { current_ = cursor; }
+    // The image cursor in force while currentCursor() is CursorKind::Image.
+    Ref<Cursor> currentImageCursor() const { return currentImage_; }
+    void setCurrentCursor(CursorKind cursor)
+    {
+        current_ = cursor;
+        currentImage_.reset();
+    }
 
     // Helpers shared with Window ------------------------------------------------
     // The views under root (root included) for which interesting() holds,
@@ -141,6 +148,8 @@ private:
     uint64_t passCount_ = 0;
     CursorKind current_;
     std::optional<CursorKind> lastRectCursor_;
+    Ref<Cursor> currentImage_;
+    Ref<Cursor> lastRectImage_;
 };
 
 } // namespace ns

@@ -4,6 +4,7 @@
 #include "ns/AffineTransform.h"
 #include "ns/BezierPath.h"
 #include "ns/Color.h"
+#include "ns/Cursor.h"
 #include "ns/FiniteValues.h"
 #include "ns/GraphicsContext.h"
 #include "ns/LayoutEngine.h"
@@ -1365,6 +1366,22 @@ void View::removeTrackingArea(TrackingArea* area)
 void View::addCursorRect(Rect rect, CursorKind cursor)
 {
     cursorRects_.push_back({rect, cursor});
+}
+
+void View::addCursorRect(Rect rect, Ref<Cursor> cursor)
+{
+    if (!cursor)
+        return;
+    cursorRects_.push_back({rect, CursorKind::Image, std::move(cursor)});
+}
+
+void View::removeCursorRect(Rect rect, const Cursor* cursor)
+{
+    cursorRects_.erase(std::remove_if(cursorRects_.begin(), cursorRects_.end(),
+                                      [&](const CursorRect& r) {
+                                          return r.image.get() == cursor && cursor && equalRects(r.rect, rect);
+                                      }),
+                       cursorRects_.end());
 }
 
 // Key view loop ----------------------------------------------------------------------------------------

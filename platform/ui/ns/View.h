@@ -62,12 +62,16 @@ constexpr unsigned HeightSizable = 16;
 constexpr unsigned MaxYMargin = 32;
 } // namespace AutoresizingMask
 
-// Cursor shapes a cursor rect can ask for.
-enum class CursorKind { Arrow, IBeam, PointingHand, ResizeLeftRight, ResizeUpDown, OpenHand, ClosedHand, Crosshair };
+// Cursor shapes a cursor rect can ask for; Image is a cursor drawn from an
+// image (ns::Cursor), named by the rect.
+enum class CursorKind { Arrow, IBeam, PointingHand, ResizeLeftRight, ResizeUpDown, OpenHand, ClosedHand, Crosshair, Image };
+
+class Cursor;
 
 struct CursorRect {
     Rect rect;  // in the view's bounds coordinates
     CursorKind cursor;
+    Ref<Cursor> image = {};  // set for CursorKind::Image
 };
 
 // An intrinsic size dimension that the view does not have.
@@ -262,6 +266,10 @@ public:
     // replacing them here is all a view has to do.
     virtual void updateTrackingAreas() {}
     void addCursorRect(Rect rect, CursorKind cursor);
+    // A rect showing an image cursor; a null cursor adds nothing.
+    void addCursorRect(Rect rect, Ref<Cursor> cursor);
+    // Takes out the rects of that image cursor over exactly that rect.
+    void removeCursorRect(Rect rect, const Cursor* cursor);
     void discardCursorRects() { cursorRects_.clear(); }
     // Asked by the window when it needs the view's cursor rects (after
     // Window::invalidateCursorRectsForView, a frame change, or a change in

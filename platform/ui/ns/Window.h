@@ -41,6 +41,7 @@ class TextView;
 class Window;
 class LayoutEngine;
 enum class CursorKind;
+struct CursorRect;
 
 namespace WindowStyleMask {
 constexpr uint64_t Borderless = 0;
@@ -51,6 +52,7 @@ constexpr uint64_t Resizable = 1 << 3;
 constexpr uint64_t UtilityWindow = 1 << 4;
 constexpr uint64_t DocModalWindow = 1 << 6;
 constexpr uint64_t NonactivatingPanel = 1 << 7;
+constexpr uint64_t TexturedBackground = 1 << 8;
 constexpr uint64_t UnifiedTitleAndToolbar = 1 << 12;
 constexpr uint64_t HUDWindow = 1 << 13;
 constexpr uint64_t FullScreen = 1 << 14;
@@ -431,6 +433,8 @@ public:
     // visible rect; the arrow when there is none.
     CursorKind cursorAt(Point pointInWindow);
     std::optional<CursorKind> cursorRectAt(Point pointInWindow);
+    // The whole rect found there, with its image cursor.
+    std::optional<CursorRect> cursorRectEntryAt(Point pointInWindow);
 
     // Internal, for pointer tracking -----------------------------------------------------
     // The views with tracking areas and their ancestors, rebuilt after a

@@ -404,6 +404,12 @@ void Window::ensureCursorRects()
 
 std::optional<CursorKind> Window::cursorRectAt(Point pointInWindow)
 {
+    const std::optional<CursorRect> entry = cursorRectEntryAt(pointInWindow);
+    return entry ? std::optional<CursorKind>(entry->cursor) : std::nullopt;
+}
+
+std::optional<CursorRect> Window::cursorRectEntryAt(Point pointInWindow)
+{
     ensureCursorRects();
     const auto probes = PointerTracker::probe(cursorNodes_, pointInWindow);
     // Backwards through drawing order is front to back.
@@ -414,7 +420,7 @@ std::optional<CursorKind> Window::cursorRectAt(Point pointInWindow)
         const auto& rects = probe.view->cursorRects();
         for (auto it = rects.rbegin(); it != rects.rend(); ++it)
             if (pointInRect(probe.point, intersectionRect(it->rect, probe.visible)))
-                return it->cursor;
+                return *it;
     }
     return std::nullopt;
 }

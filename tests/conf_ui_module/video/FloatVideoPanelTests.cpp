@@ -447,16 +447,25 @@ TEST_F(FloatVideoPanelTest, DockingMovesTheFloatingListWindowAndNotTheEmbeddedSt
     EXPECT_EQ(panel()->frame(), stripFrame);
 
     // Floating as a list: the window goes to the rectangle at the size of
-    // its videos, its top edge kept for a column, and the list is drawn again.
+    // its videos, turned to the rectangle's orientation (a column keeps its
+    // top edge), and the list is drawn again.
     floatList();
-    const ns::Size size = floatingWindow()->frame().size;
-    const ns::Rect dock(200, 150, 900, 400);
-    strip()->dockUserListWindow(dock);
+    const ns::Rect tall(200, 60, 300, 760);
+    strip()->dockUserListWindow(tall);
+    ASSERT_TRUE(panel()->isVerticalUserList());
+    const ns::Size column = panel()->getPListViewSize(true);
+    EXPECT_EQ(floatingWindow()->frame(),
+              ns::Rect(200, std::trunc(tall.size.height - column.height) + tall.origin.y, column.width, column.height));
+    expectPageDrawn();
+    const ns::Rect wide(200, 150, 900, 400);
+    strip()->dockUserListWindow(wide);
+    ASSERT_FALSE(panel()->isVerticalUserList());
+    const ns::Size row = panel()->getPListViewSize(false);
     const ns::Rect docked = floatingWindow()->frame();
-    EXPECT_EQ(docked.size, size);
-    EXPECT_EQ(docked.origin.x, dock.origin.x);
-    EXPECT_EQ(docked.origin.y,
-              panel()->isVerticalUserList() ? std::trunc(dock.size.height - size.height) + dock.origin.y : dock.origin.y);
+    EXPECT_EQ(docked.size, row);
+    EXPECT_EQ(docked.origin.y, wide.origin.y);
+    // A row stays 50 points clear of the screen's sides.
+    EXPECT_EQ(docked.origin.x, std::min(wide.origin.x, 1440 - 50 - row.width));
     expectPageDrawn();
 }
 

@@ -11,6 +11,7 @@
 #include "video/KLFloatingControlButton.h"
 #include "video/KLFloatingVideoMgr.h"
 #include "video/KLFloatingVideoWindowBar.h"
+#include "video/KLFloatingWindowTrackingView.h"
 #include "video/KLThumbnailVideoView.h"
 #include "video/KXConfVideoViewItem.h"
 #include "video/KXFloatVideoPListWindow.h"
@@ -88,6 +89,7 @@ protected:
     {
         StripTest::TearDown();
         ns::Image::clearNamedImages();
+        ns::Screen::resetForTesting();
     }
 
     KLFloatingVideoWindowBar* bar() const { return floatingWindow() ? floatingWindow()->windowBar() : nullptr; }
@@ -682,6 +684,9 @@ TEST_F(FloatingWindowBarTest, ALargeVideoMovesIntoTheScreenAndGoesBackUnlessTheU
 
 TEST_F(FloatingWindowBarTest, TheWindowIsDraggedByItsBarAndByItsVideos)
 {
+    // A screen wide enough that the moves below stay clear of its edges,
+    // where a dropped list would dock.
+    ns::Screen::configure({{ns::Rect(0, 0, 2560, 1440), ns::Rect(0, 0, 2560, 1415), 1.0, "Wide"}});
     floatTheList();
     KXFloatVideoPListWindow& w = *floatingWindow();
     w.setFrame(ns::Rect(400, 300, 740, 171), true);
@@ -704,8 +709,8 @@ TEST_F(FloatingWindowBarTest, TheWindowIsDraggedByItsBarAndByItsVideos)
     const ns::Point origin = w.frame().origin;
     const ns::Rect videoInScreen = w.convertRectToScreen(video->superview()->convertRectToView(video->frame(), nullptr));
     const ns::Point press = centre(videoInScreen);
-    drag(press, ns::Point(press.x + 50, press.y - 70));
-    EXPECT_EQ(topLeft(w), ns::Point(before.x + 50, before.y - 70));
+    drag(press, ns::Point(press.x + 50, press.y + 70));
+    EXPECT_EQ(topLeft(w), ns::Point(before.x + 50, before.y + 70));
     EXPECT_EQ(video->windowPos(), origin);
 
     // Outside floating mode a video does not move its window.
@@ -721,7 +726,8 @@ TEST_F(FloatingWindowBarTest, TheBarShowsOnHoverAndTheListButtonNeedsTwoUsers)
 {
     floatTheList();
     KXFloatVideoPListWindow& w = *floatingWindow();
-    ns::View* content = w.contentView();
+    // The window's views lie in its tracking view.
+    ns::View* content = w.trackingView();
     w.updateWindowBarShowing(false);
     EXPECT_EQ(bar()->superview(), nullptr);
     w.updateWindowBarShowing(true);
