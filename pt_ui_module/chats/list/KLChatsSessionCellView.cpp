@@ -717,6 +717,18 @@ void KLChatsSessionCellView::onAvatarAccessibilityClicked(ns::Object*)
     KLUserManager::showUserProfilePannel(r->sessionID, avatarView_.get(), false);
 }
 
+std::string KLChatsSessionCellView::dumpSummary() const
+{
+    const Row* r = info();
+    if (!r)
+        return {};
+    std::string summary = std::string("selected=") + (r->isSelected ? "yes" : "no") +
+                          " hovered=" + (r->isHovered ? "yes" : "no");
+    if (focused_ != FocusedControl::None)
+        summary += focused_ == FocusedControl::Avatar ? " focus=avatar" : " focus=more";
+    return summary;
+}
+
 std::vector<ns::Ref<ns::Object>> KLChatsSessionCellView::accessibilityChildren() const
 {
     std::vector<ns::Ref<ns::Object>> children = ns::TableCellView::accessibilityChildren();

@@ -114,6 +114,10 @@ public:
     void setFrame(ns::Rect frame) override;
     std::string accessibilityLabel() const override;
     std::string className() const override { return "KLChatsSessionCellView"; }
+    // "selected=yes hovered=no", and the focused control when one is; read
+    // from the row model, which tells the cell nothing.
+    std::string dumpSummary() const override;
+    bool dumpSummaryReadsOtherObjects() const override { return true; }
 
     // --- Subviews -----------------------------------------------------------------------
     KLChatsRowAvatarView* avatarView() const { return avatarView_.get(); }
