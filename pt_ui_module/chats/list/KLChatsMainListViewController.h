@@ -15,7 +15,12 @@
 // the two unread reminders, the translucent background. The tree fills
 // from the messenger 0.5 s after the set-up and after the last of each
 // burst of ready notices; the session selected at sign-out (kept in the
-// user defaults) is selected again when its row exists. Main thread only.
+// user defaults) is selected again when its row exists.
+//
+// The selection is selectedItem plus its row model's isSelected (the
+// outline draws none of its own); the hover cursor is the tracking scroll
+// view's hovered row, moved by the pointer and the arrow keys alike. Narrow
+// mode parks the selection in lastSelectedItem. Main thread only.
 
 #include "chats/KLChatCallLog.h"
 #include "chats/list/KLChatsGroupCellView.h"

@@ -329,6 +329,12 @@ TEST_F(ChatListNavigationTest, ClicksSelectSessionsOnlyHeadersWaitForTheScreenRe
     outline->selectRowIndexes(ns::IndexSet(size_t(rowOf(list, List::kRecentGroupID))), false);
     EXPECT_EQ(selected(list), "r2@x");
     EXPECT_FALSE(list->shouldSelectItem(outline, nullptr));
+
+    // A channel joined or made elsewhere gets its recent-chats row.
+    fire("im-set", {"session", "chan@x", "peer=chan@x"});
+    EXPECT_FALSE(list->joinOrCreateChannelSessionWithID(""));
+    EXPECT_TRUE(list->joinOrCreateChannelSessionWithID("chan@x"));
+    EXPECT_TRUE(list->getNodeByID("chan@x", recentGroup, nullptr));
 }
 
 TEST_F(ChatListNavigationTest, ThePointerHoversRowsAndRestingOnAnAvatarShowsTheProfile)
