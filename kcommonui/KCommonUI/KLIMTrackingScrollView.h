@@ -1,11 +1,17 @@
 #pragma once
 // KLIMTrackingScrollView: the tracking scroll view of the messaging lists.
 // Besides the pointer reports of its base it keeps the hovered row of the
-// list it holds (negative when none), a type the owner gives it (which list
-// it serves), and it can pause: while a context menu is open over the list
-// (setStopForMenuPopup YES) no pointer report reaches the delegate, so the
-// row under the menu keeps its hover. The delegate is weak. cleanUp drops
-// the delegate and the hover. Main thread only.
+// table or outline it holds (-1 when none) and tells its delegate when the
+// hover moves onto and off a row, whether the pointer or the keyboard
+// (hoverRow) moved it. A type the owner gives it says which list it serves.
+//
+// It can pause: while a context menu is open over the list
+// (setStopForMenuPopup YES) no pointer report reaches the delegate and the
+// hover stays where it was. Content that scrolls under a still pointer
+// moves the hover at the end of the run-loop pass, unless the owner just
+// put it on a row by keyboard (delayHoverRow): that row keeps it for a
+// moment, until the pointer really moves. The delegate is weak. cleanUp
+// drops the delegate, the hover and pending work. Main thread only.
 
 #include "KCommonUI/KLTrackingScrollView.h"
 
@@ -13,9 +19,34 @@
 
 #include <cstdint>
 
+namespace ns {
+class OutlineView;
+class TableView;
+class Value;
+} // namespace ns
+
+// The list-side reports; all optional. The row is a number value.
+class KLIMTrackingScrollViewDelegate : public KLTrackingScrollViewProtocol {
+public:
+    // The hover moved onto / off a row of an outline (a table's for other
+    // document views).
+    virtual void outlineViewHoverRow(ns::OutlineView*, const ns::Value& /*row*/) {}
+    virtual void outlineViewUnhoverRow(ns::OutlineView*, const ns::Value& /*row*/) {}
+    virtual void tableViewHoverRow(ns::TableView*, const ns::Value& /*row*/) {}
+    virtual void tableViewUnhoverRow(ns::TableView*, const ns::Value& /*row*/) {}
+    // The pointer moved over the list (the hover already followed it), or left it.
+    virtual void updateWhenMouseMove(ns::Event*) {}
+    virtual void updateWhenMouseExited(ns::Event*) {}
+};
+
 class KLIMTrackingScrollView : public KLTrackingScrollView {
 public:
+    // How long a row hovered by keyboard keeps the hover against moves the
+    // scrolling made.
+    static constexpr double kHoverHoldDelay = 0.2;
+
     explicit KLIMTrackingScrollView(ns::Rect frame = {});
+    ~KLIMTrackingScrollView() override;
 
     uint64_t type() const { return type_; }
     void setType(uint64_t type) { type_ = type; }
@@ -26,8 +57,21 @@ public:
     ns::FocusRingType focusRingType() const { return focusRingType_; }
     void setFocusRingType(ns::FocusRingType type) { focusRingType_ = type; }
 
+    // --- Hover --------------------------------------------------------------------------
     long hoveredRow() const { return hoveredRow_; }
-    void hoverRow(long row) { hoveredRow_ = row < 0 ? -1 : row; }
+    // Puts the hover on a row (negative or past the rows: none), telling the
+    // delegate of the row left and the row entered; nothing when unchanged.
+    void hoverRow(long row);
+    // The list was just scrolled to show the row: the row keeps the hover
+    // for kHoverHoldDelay against moves the scrolling made, and is hovered
+    // again then.
+    void delayHoverRow(long row);
+    // Asks again which row is hovered (rows came or went): the row under
+    // the pointer when it is over the list, else the same row number while
+    // it exists; the delegate hears of it even when the number is unchanged.
+    void updateHoverRow();
+    // The pointer in this view's coordinates.
+    ns::Point mouseLocationInView() const;
 
     void cleanUp();
 
@@ -35,9 +79,19 @@ public:
     void mouseMoved(ns::Event& event) override;
     void mouseExited(ns::Event& event) override;
 
+protected:
+    void pointerMovedByScroll(ns::Event& moved) override;
+
 private:
+    ns::TableView* table() const;
+    // The row under a point of the window; -1 when none.
+    long rowAtWindowPoint(ns::Point inWindow) const;
+    void setHover(long row, bool force);
+    KLIMTrackingScrollViewDelegate* listDelegate() const;
+
     uint64_t type_ = 0;
     bool stopForMenuPopup_ = false;
     long hoveredRow_ = -1;
+    long heldRow_ = -1;
     ns::FocusRingType focusRingType_ = ns::FocusRingType::Default;
 };

@@ -60,8 +60,14 @@ void KLTrackingScrollView::clipBoundsDidChange()
     if (!ns::pointInRect(inView, visibleRect()))
         return;
     auto moved = ns::Event::mouseEvent(ns::EventType::MouseMoved, convertPointToView(inView, nullptr), window());
+    pointerMovedByScroll(*moved);
+}
+
+void KLTrackingScrollView::pointerMovedByScroll(ns::Event& moved)
+{
+    auto protect = ns::protect(this);
     if (auto delegate = ns::protect(delegate_))
-        delegate->mouseMovedOnView(this, *moved);
+        delegate->mouseMovedOnView(this, moved);
 }
 
 void KLTrackingScrollView::mouseEntered(ns::Event& event)

@@ -46,6 +46,11 @@ public:
     void mouseMoved(ns::Event& event) override;
     void mouseExited(ns::Event& event) override;
 
+protected:
+    // The content scrolled under the still pointer: `moved` is a move at
+    // the pointer's place. The default tells the delegate of the move.
+    virtual void pointerMovedByScroll(ns::Event& moved);
+
 private:
     void observeClipView();
     void clipBoundsDidChange();

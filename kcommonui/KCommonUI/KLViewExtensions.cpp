@@ -1,6 +1,7 @@
 #include "KCommonUI/KLViewExtensions.h"
 
 #include "KCommonUI/KXBundleHelper.h"
+#include "KCommonUI/KLTabInCellProtocal.h"
 #include "KCommonUI/KLkeyViewProtocal.h"
 
 #include "ns/Button.h"
@@ -35,6 +36,14 @@ bool isFirstResponder(const ns::View* view)
 {
     const ns::Window* window = view ? view->window() : nullptr;
     return window && window->firstResponder() == view;
+}
+
+bool makeFirstResponderIfPossible(ns::View* view)
+{
+    ns::Window* window = view ? view->window() : nullptr;
+    if (!window || !view->acceptsFirstResponder())
+        return false;
+    return window->makeFirstResponder(view);
 }
 
 namespace {
@@ -219,6 +228,18 @@ long currentKeyIndex(const std::vector<ns::Ref<ns::View>>& views, ns::Window* wi
     return forward ? last : first;
 }
 
+// The view itself, or a cell directly inside it (a row view's), when it
+// walks controls of its own.
+KLTabInCellProtocal* tabbingCellOf(ns::View* view)
+{
+    if (auto* cell = dynamic_cast<KLTabInCellProtocal*>(view))
+        return cell;
+    for (const auto& sub : view->subviews())
+        if (auto* cell = dynamic_cast<KLTabInCellProtocal*>(sub.get()))
+            return cell;
+    return nullptr;
+}
+
 bool selectKeyView(ns::View* root, ns::View* from, bool forward)
 {
     ns::Window* window = root ? root->window() : nullptr;
@@ -230,6 +251,14 @@ bool selectKeyView(ns::View* root, ns::View* from, bool forward)
     if (count == 0)
         return false;
     const long current = currentKeyIndex(views, window, from, forward);
+    // A focused row whose cell has controls of its own walks them first.
+    if (current >= 0 && !from) {
+        ns::View* at = views[size_t(current)].get();
+        const bool focusedThere = rememberedKeySubview(window) == at || window->firstResponder() == at;
+        if (KLTabInCellProtocal* cell = focusedThere ? tabbingCellOf(at) : nullptr;
+            cell && cell->tabViewInCellWithSelectionDirection(forward))
+            return true;
+    }
     const long start = current >= 0 ? current : (forward ? -1 : count);
     for (long step = 1; step <= count; ++step) {
         const long index = ((start + (forward ? step : -step)) % count + count) % count;

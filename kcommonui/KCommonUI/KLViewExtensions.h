@@ -22,6 +22,9 @@ ns::Point mouseLocationInView(const ns::View* view);
 inline ns::Point locationInView(const ns::View* view) { return mouseLocationInView(view); }
 // Whether the view is its window's first responder; false outside a window.
 bool isFirstResponder(const ns::View* view);
+// Makes the view its window's first responder when it accepts to be one;
+// false when it does not, or is outside a window.
+bool makeFirstResponderIfPossible(ns::View* view);
 // Puts the view's texts in the user's language: every text field's text and
 // placeholder, every button's title and every tool tip in the view's tree
 // that is a key of the string tables becomes its localised text; other
@@ -40,7 +43,9 @@ bool isTableViewFirstResponse(const ns::View* view);
 // KLkeyViewProtocal stands for the subviews it names, in its order. The one
 // after (before) the focused view becomes first responder, wrapping around;
 // a named subview that takes no focus itself has it given to the nearest
-// ancestor that does, and the walk goes on from the subview. False when
+// ancestor that does, and the walk goes on from the subview. A focused key view
+// that is, or holds, a KLTabInCellProtocal cell first lets the cell move
+// the focus among its own controls. False when
 // nothing else could take the focus (so the key may go elsewhere).
 bool klSelectNextKeyView(ns::View* view);
 bool klSelectPreviousKeyView(ns::View* view);

@@ -21,6 +21,21 @@ void KLUserManager::cleanUp()
     pttrace::record("KLUserManager.cleanUp");
     shownUserId_.clear();
     shownWindow_.reset();
+    shownAnchor_.reset();
+    shownAutoClose_ = false;
+}
+
+void KLUserManager::showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose)
+{
+    KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
+    KLUserManager* self = ui ? ui->userManager() : nullptr;
+    if (!self || userId.empty())
+        return;
+    self->shownUserId_ = userId;
+    self->shownWindow_ = positioningView && positioningView->window() ? ns::weakRef(positioningView->window())
+                                                                      : ns::Weak<ns::Window>();
+    self->shownAnchor_ = positioningView ? ns::weakRef(positioningView) : ns::Weak<ns::View>();
+    self->shownAutoClose_ = autoClose;
 }
 
 void KLUserManager::showUserProfilePannelOnWindow(ns::Window* window, const std::string& userId)

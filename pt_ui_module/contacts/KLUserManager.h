@@ -24,13 +24,21 @@ public:
     // Through the UI manager's user manager; nothing (null) without one.
     static void showUserProfilePannelOnWindow(ns::Window* window, const std::string& userId);
     static ns::Ref<ns::View> getSipUserProfileView(const std::string& userId);
+    // The contact's profile popover anchored at the view; with autoClose it
+    // closes by itself once the pointer leaves. Least form: the popover's
+    // content joins with the profile panel; the request is kept as below.
+    static void showUserProfilePannel(const std::string& userId, ns::View* positioningView, bool autoClose);
 
     // The profile panel last shown: its user and the window it is on (null:
     // a window of its own).
     const std::string& shownProfileUserId() const { return shownUserId_; }
     ns::Window* shownProfileWindow() const { return shownWindow_.lock().get(); }
+    ns::View* shownProfileAnchor() const { return shownAnchor_.lock().get(); }
+    bool shownProfileAutoClose() const { return shownAutoClose_; }
 
 private:
     std::string shownUserId_;
     ns::Weak<ns::Window> shownWindow_;
+    ns::Weak<ns::View> shownAnchor_;
+    bool shownAutoClose_ = false;
 };

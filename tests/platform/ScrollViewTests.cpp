@@ -1,4 +1,6 @@
 #include "ns/ClipView.h"
+#include "ns/Color.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Event.h"
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
@@ -63,6 +65,30 @@ protected:
     ns::Ref<ns::Window> window;
     ns::Ref<ns::ScrollView> scroll;
 };
+
+TEST_F(ScrollViewTest, DrawsItsBackgroundOnlyWhenAskedAndWithAColour)
+{
+    auto drawn = [&] {
+        auto context = ns::GraphicsContext::create({200, 100});
+        ns::GraphicsContext::Scope scope(context);
+        scroll->drawRect(ns::Rect(0, 0, 200, 100));
+        std::vector<std::string> out;
+        for (const auto& op : context->ops())
+            out.push_back(op.describe());
+        return out;
+    };
+    EXPECT_FALSE(scroll->drawsBackground());
+    scroll->setBackgroundColor(ns::Color::white());
+    EXPECT_EQ(drawn(), std::vector<std::string>{});
+    scroll->setNeedsDisplay(false);
+    scroll->setDrawsBackground(true);
+    EXPECT_TRUE(scroll->needsDisplay());
+    const auto ops = drawn();
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_NE(ops[0].find("#FFFFFF"), std::string::npos) << ops[0];
+    scroll->setBackgroundColor(nullptr);
+    EXPECT_EQ(drawn(), std::vector<std::string>{});
+}
 
 TEST_F(ScrollViewTest, ScrollToPointStaysWithinTheDocumentAndItsInsets)
 {

@@ -1,6 +1,8 @@
 #include "ns/ScrollView.h"
 
+#include "ns/BezierPath.h"
 #include "ns/ClipView.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/FiniteValues.h"
 #include "ns/NotificationCenter.h"
@@ -26,6 +28,29 @@ ScrollView::ScrollView(Rect frame)
     // Home and End in a view inside that does not take them reach here.
     registerAction("scrollToBeginningOfDocument:", [this](const Value&) { scrollToBeginningOfDocument(); });
     registerAction("scrollToEndOfDocument:", [this](const Value&) { scrollToEndOfDocument(); });
+}
+
+void ScrollView::setDrawsBackground(bool on)
+{
+    if (drawsBackground_ == on)
+        return;
+    drawsBackground_ = on;
+    setNeedsDisplay(true);
+}
+
+void ScrollView::setBackgroundColor(Ref<Color> color)
+{
+    backgroundColor_ = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void ScrollView::drawRect(Rect dirtyRect)
+{
+    View::drawRect(dirtyRect);
+    if (!drawsBackground_ || !backgroundColor_)
+        return;
+    backgroundColor_->setFill();
+    BezierPath::fillRect(dirtyRect);
 }
 
 void ScrollView::scrollToBeginningOfDocument()

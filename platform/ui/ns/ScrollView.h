@@ -19,6 +19,7 @@
 namespace ns {
 
 class ClipView;
+class Color;
 class RulerView;
 
 extern const char* const ScrollViewWillStartLiveScrollNotification;  // "NSScrollViewWillStartLiveScrollNotification"
@@ -121,6 +122,16 @@ public:
     void scrollToBeginningOfDocument();
     void scrollToEndOfDocument();
 
+    // Background ----------------------------------------------------------------------
+    // When on, the view fills its bounds with the background colour under
+    // its clip view. Off until an owner turns it on, so scroll views made
+    // without a look of their own stay transparent.
+    bool drawsBackground() const { return drawsBackground_; }
+    void setDrawsBackground(bool on);
+    Color* backgroundColor() const { return backgroundColor_.get(); }
+    void setBackgroundColor(Ref<Color> color);
+    void drawRect(Rect dirtyRect) override;
+
     // Live scrolling --------------------------------------------------------------------
     bool isInLiveScroll() const { return liveScroll_; }
 
@@ -140,6 +151,8 @@ private:
     RulerView* shownRuler(int axis) const;
 
     Ref<ClipView> clipView_;
+    Ref<Color> backgroundColor_;
+    bool drawsBackground_ = false;
     Ref<Scroller> vertical_;
     Ref<Scroller> horizontal_;
     bool hasVertical_ = false;

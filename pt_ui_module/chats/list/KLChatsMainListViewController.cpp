@@ -68,23 +68,44 @@ KLChatsSessionHeadInfo* KLChatsMainListViewController::infoOf(const ns::TreeNode
 
 // --- Outline data source -----------------------------------------------------------------
 
+// In search mode the top level is the flat list of results.
+std::vector<ns::TreeNode*> KLChatsMainListViewController::childrenForItem(ns::TreeNode* node) const
+{
+    if (!node && !searchKey.empty()) {
+        std::vector<ns::TreeNode*> out;
+        out.reserve(searchResult.size());
+        for (const auto& result : searchResult)
+            out.push_back(result.get());
+        return out;
+    }
+    const ns::TreeNode* parent = node ? node : dataNode_.get();
+    return parent ? parent->childNodes() : std::vector<ns::TreeNode*>{};
+}
+
 long KLChatsMainListViewController::numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item)
 {
+    // Counted without copying the children: the outline asks for every row.
+    if (!item && !searchKey.empty())
+        return long(searchResult.size());
     const auto* node = item ? dynamic_cast<const ns::TreeNode*>(item) : dataNode_.get();
     return node ? long(node->childCount()) : 0;
 }
 
 ns::Ref<ns::Object> KLChatsMainListViewController::child(ns::OutlineView*, long index, ns::Object* item)
 {
+    if (index < 0)
+        return nullptr;
+    if (!item && !searchKey.empty())
+        return size_t(index) < searchResult.size() ? searchResult[size_t(index)] : nullptr;
     const auto* node = item ? dynamic_cast<const ns::TreeNode*>(item) : dataNode_.get();
-    ns::TreeNode* childNode = node && index >= 0 ? node->childAt(size_t(index)) : nullptr;
+    ns::TreeNode* childNode = node ? node->childAt(size_t(index)) : nullptr;
     return childNode ? ns::protect(childNode) : nullptr;
 }
 
 bool KLChatsMainListViewController::isItemExpandable(ns::OutlineView*, ns::Object* item)
 {
     const auto* info = infoOf(dynamic_cast<const ns::TreeNode*>(item));
-    return info && info->underType == KLChatsSessionHeadInfo::kUnderGroupHeader;
+    return info && info->isGroupItem();
 }
 
 ns::Value KLChatsMainListViewController::objectValueForTableColumn(ns::OutlineView*, ns::TableColumn*,
@@ -127,14 +148,19 @@ ns::Ref<ns::View> KLChatsMainListViewController::viewForTableColumn(ns::OutlineV
         // Cells may outlive the list in the outline's reuse queue.
         const ns::Weak<KLChatsMainListViewController> weakSelf = ns::weakRef(this);
         cell->removeCell = [weakSelf](const std::string& sessionId, uint64_t underType) {
-            if (auto self = weakSelf.lock())
-                self->removeSession(sessionId, underType == KLChatsSessionHeadInfo::kUnderStarred ? kMaskStarred
-                                                : underType == KLChatsSessionHeadInfo::kUnderApps  ? kMaskApps
-                                                                                                    : kMaskRecent);
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            self->removeSession(sessionId, underType == KLChatsSessionHeadInfo::kUnderStarred ? kMaskStarred
+                                                                                             : kMaskRecent);
+            // The rows below moved up under the pointer.
+            if (self->scrollView_)
+                self->scrollView_->updateHoverRow();
         };
-        cell->showMenu = [weakSelf](const std::string& sessionId, ns::View*, ns::Point, bool) {
+        cell->showMenu = [weakSelf](const std::string& sessionId, ns::View* view, ns::Point point,
+                                    bool hasCloseSessionMenuItem) {
             if (auto self = weakSelf.lock())
-                self->sessionMenuImpl()->showMenuForSession(sessionId);
+                self->sessionMenuImpl()->showSession(sessionId, view, point, hasCloseSessionMenuItem);
         };
     }
     cell->isNarrowModel = isNarrowModel;
@@ -148,8 +174,6 @@ double KLChatsMainListViewController::heightOfRowByItem(ns::OutlineView*, ns::Ob
     const KLChatsSessionHeadInfo* info = infoOf(dynamic_cast<const ns::TreeNode*>(item));
     if (info && info->isTempItem())
         return kPlaceholderRowHeight;
-    if (!info || info->underType == KLChatsSessionHeadInfo::kUnderGroupHeader)
-        return kWideRowHeight;
     return isNarrowModel ? kNarrowRowHeight : kWideRowHeight;
 }
 
@@ -472,16 +496,8 @@ void KLChatsMainListViewController::setSelectedItem(ns::Ref<ns::TreeNode> node)
 {
     if (node == selectedItem_.get())
         return;
-    if (KLChatsSessionHeadInfo* old = infoOf(selectedItem())) {
-        old->isSelected = false;
-        if (auto* cell = dynamic_cast<KLChatsSessionCellView*>(cellViewForNode(selectedItem())))
-            cell->setSelected(false);
-    }
-    if (KLChatsSessionHeadInfo* info = infoOf(node.get())) {
-        info->isSelected = true;
-        if (auto* cell = dynamic_cast<KLChatsSessionCellView*>(cellViewForNode(node.get())))
-            cell->setSelected(true);
-    }
+    updateNode(selectedItem(), false);
+    updateNode(node.get(), true);
     selectedItem_.set(std::move(node));
 }
 
@@ -491,11 +507,16 @@ bool KLChatsMainListViewController::selectSibling(int direction)
     ns::TreeNode* group = selected ? selected->parentNode() : nullptr;
     if (!group)
         return false;
-    const size_t index = group->indexOfChild(selected);
+    const size_t index = siblingIndex(selected);
     if (index == ns::NotFound || (direction < 0 && index == 0))
         return false;
     ns::TreeNode* sibling = group->childAt(direction < 0 ? index - 1 : index + 1);
     if (!sibling)
+        return false;
+    if (selectNode(sibling))
+        return true;
+    // A list not shown yet: the row models alone carry the selection.
+    if (outlineView_ && outlineView_->rowForItem(group) >= 0)
         return false;
     setSelectedItem(ns::protect(sibling));
     return true;

@@ -15,14 +15,20 @@
 // the two unread reminders, the translucent background. The tree fills
 // from the messenger 0.5 s after the set-up and after the last of each
 // burst of ready notices; the session selected at sign-out (kept in the
-// user defaults) is selected again when its row exists. Main thread only.
+// user defaults) is selected again when its row exists.
+//
+// The selection is selectedItem plus its row model's isSelected (the
+// outline draws none of its own); the hover cursor is the tracking scroll
+// view's hovered row, moved by the pointer and the arrow keys alike. Narrow
+// mode parks the selection in lastSelectedItem. Main thread only.
 
 #include "chats/KLChatCallLog.h"
 #include "chats/list/KLChatsGroupCellView.h"
 #include "main_window/widgets/KLNOutlineView.h"
 
 #include "KCommonUI/KLBaseViews.h"
-#include "KCommonUI/KLTrackingScrollView.h"
+#include "KCommonUI/KLHMenu.h"
+#include "KCommonUI/KLIMTrackingScrollView.h"
 
 #include "ns/Observable.h"
 #include "ns/OutlineView.h"
@@ -32,26 +38,29 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class KLChatsNewMessageReminderButton;
 class KLChatsSearchFieldCtrl;
 class KLChatsSessionHeadInfo;
 class KLFirstUseView;
-class KLIMTrackingScrollView;
 class KLSessionMenuImpl;
 namespace ns {
 class Event;
 class Notification;
+class TableRowView;
 } // namespace ns
 
 class KLChatsMainListViewController : public KLBaseViewController,
                                       public ns::OutlineViewDataSource,
                                       public KLNOutlineViewDelegate,
-                                      public KLTrackingScrollViewProtocol,
-                                      public KLChatsGroupCellDelegate {
+                                      public KLIMTrackingScrollViewDelegate,
+                                      public KLChatsGroupCellDelegate,
+                                      public KLHMenuDelegate {
 public:
     // Group types (an index into the group ids).
     enum GroupType : uint64_t { kGroupRecent = 0, kGroupApps = 1, kGroupStarred = 2 };
@@ -112,13 +121,39 @@ public:
     static KLChatsSessionHeadInfo* infoOf(const ns::TreeNode* node);
 
     // --- Selection ------------------------------------------------------------------------
-    // Selects the row above (below) the selected one in its group; false
-    // when there is none.
-    // Least form: keyboard navigation, scrolling and the outline's own
-    // selection join with the list's navigation; only the row models'
-    // flags and selectedItem move.
+    // Selects the row above (below) the selected one in its own group; false
+    // at the group's first (last) row.
     bool selectPreviewCell();
     bool selectNextCell();
+    // Selects the node's row in the outline (its group expanded first), as a
+    // selection by program: the selection-change steps follow, the
+    // should-select rules are not asked; scrolls it into view when
+    // isAutoScrollAfterSelected. False for a null node, a node outside a
+    // group (in tree mode) or one without a row.
+    bool selectNode(ns::TreeNode* node);
+    bool selectSessionWithSessionID(const std::string& sessionId, const std::string& parentId);
+    // The row model's isSelected / isHovered, passed on to the row's cell
+    // when it has one (never made here). A negative row is ignored.
+    void updateNode(ns::TreeNode* node, bool toBeSelected);
+    void updateRow(long row, bool toBeHovered);
+    // The node under the hover cursor (the scroll view's hovered row); null
+    // when none.
+    ns::TreeNode* hoverNode() const;
+    // Moves the hover cursor one row up or down over the rows shown,
+    // headers included, skipping collapsed groups and never wrapping, and
+    // scrolls it to 108 points above the bottom or 72 below the top when it
+    // comes closer to either edge.
+    void hoverIndex(bool up);
+    static constexpr double kHoverBottomMargin = 108;
+    static constexpr double kHoverTopMargin = 72;
+    // The cursor's neighbours in the tree; null at either end and for a node
+    // without a row model.
+    ns::TreeNode* previewNodeOfNode(ns::TreeNode* node) const;
+    ns::TreeNode* nextNodeOfNode(ns::TreeNode* node) const;
+    // The existing row view of a row; null outside the rows or without one.
+    ns::TableRowView* getTableRowViewByRow(long row) const;
+    ns::TreeNode* previewSelectedNode() const { return previewSelectedNode_.get(); }
+    ns::TreeNode* otherGroupPreviewSelectedNode() const { return otherGroupPreviewSelectedNode_.get(); }
     // Changes are published to observers before the setter returns.
     ns::TreeNode* selectedItem() const { return selectedItem_.get().get(); }
     void setSelectedItem(ns::Ref<ns::TreeNode> node);
@@ -150,19 +185,15 @@ public:
     void addLastOpenedSessions();
     // Every session with unread messages, in the starred or recent group.
     void addAllUnreadSessions();
-    // Least form (the next eleven): the starred and apps groups, the
-    // contact-request row, the ordering, scrolling, the restored
-    // selection, the new-chat row, the reminders, presence and the
-    // floating headers join with their own parts of the list; each call is
-    // logged (calls()), and the restored selection selects the saved
-    // session's row when it exists.
+    // Least form (the next nine): the starred and apps groups, the
+    // contact-request row, the ordering, the new-chat row, the reminders,
+    // presence and the floating headers join with their own parts of the
+    // list; each call is logged (calls()).
     void addAllStarredSessions();
     void addSystenNotificationNode();
     void addAllAppsAndShouldReload(bool reload);
     void removeAppFromListWithSessionId(const std::string& sessionId);
     void sortChatsList(bool reload);
-    void delayScrollSelectedRowToRightPlace();
-    void selectLastOpenSession();
     void newChatAndShouldSelect(bool shouldSelect);
     void delayUpdateUnreadMessagesReminder();
     void subscribeVisableUsersPresence();
@@ -209,24 +240,97 @@ public:
     KLChatsGroupCellView* floatRecentView();
     KLChatsGroupCellView* floatAppView();
 
-    // --- Interaction (Least form: keyboard navigation, hover, narrow rows,
-    // the list search and the reminders join with the list's navigation;
-    // each call is logged) ---------------------------------------------------------------------------
+    // --- Keys, pointer and group headers ---------------------------------------------------------
+    // The outline's keys before its own handling: the arrows move the hover
+    // cursor, Return and Space toggle a hovered header or act on the hovered
+    // row (its focused control first, else selecting it). True: consumed.
     bool processOutlineView(KLNOutlineView* outline, ns::Event& event);
+    // A focused header hands Up and Down back ("groupCellInfo", "groupCellEvent").
+    void takeOverGroupCellKeyEventWithInfo(const ns::Dict& info);
+    // The pointer moved: the avatar of a person's row under it hears of it.
+    void updateWhenMouseMove(ns::Event* event) override;
+    // A header was clicked: its group opens or closes; a floating header
+    // brings its group's header to the top.
+    void clickGroupCellWithInfo(KLChatsSessionHeadInfo* info) override;
+    // Collapses an expanded group; expands a collapsed one and shows up to
+    // two of its rows.
+    void expandOrCollapseGroupCellWithInfo(KLChatsSessionHeadInfo* info);
+
+    // --- Placing the selected row ---------------------------------------------------------------
+    static constexpr double kRightPlaceDelay = 0.5;
+    static constexpr const char* kRightPlaceName = "scrollSelectedRowToRightPlace";
+    void scrollSelectedSessionToVisible();
+    // One scrollSelectedRowToRightPlace 0.5 s after the last request.
+    void delayScrollSelectedRowToRightPlace();
+    void scrollSelectedRowToRightPlace() { scrollSelectedRowToTheRightPlace(true); }
+    // Fixed: the row's top 108 below the visible top. Otherwise the row
+    // stays under the pointer that opened it (nothing when the pointer is
+    // off the list).
+    void scrollSelectedRowToTheRightPlace(bool fixed);
+    // After a rebuild: the saved session's row, else the row of the
+    // selected session, becomes selectedItem (flags only). False when none.
+    bool selectLastOpenSession();
+
+    // --- Modes and appearance ------------------------------------------------------------------
+    // Narrow mode parks the selection in lastSelectedItem and brings it back.
+    void updateToNarrowModel(bool narrow);
+    // The list's background, field and outline colours for dark and narrow.
+    void updateBackgroud();
+    // Reloads the outline (groups keep their expanded state) and re-lays
+    // the floating headers.
+    void reloadList();
+    // Adds the channel's row to the recent chats; false for an empty id.
+    bool joinOrCreateChannelSessionWithID(const std::string& sessionId);
+    void startSearchChat();
+    const KLChatCallLog& calls() const { return calls_; }
+
+    // --- Search and reminders (Least form: the list search and the
+    // reminders join with their parts of the list; each call is logged) ------------------
     void updateHoverCell() override;
     void showUnreadSession(ns::Object* sender);
     void showDownUnreadSession(ns::Object* sender);
     void searchBykey(const std::string& key);
     void selectNextSearchNodeWithOrder(bool up);
     void openSelectedSearchSession();
-    void updateToNarrowModel(bool narrow);
-    // Reloads the outline and expands every group.
-    void reloadList();
-    void scrollSelectedSessionToVisible();
-    void startSearchChat();
-    // Least form: the colours of the list's views join with its cells.
-    void updateBackgroud() { calls_.record("updateBackgroud"); }
-    const KLChatCallLog& calls() const { return calls_; }
+    // Least form: the floating headers' visibility joins with their part of the list.
+    void delayUpdateFloatBottomViewVisableState();
+
+    // --- Row updates and ordering (Least form: the row refreshes and the
+    // relocations join with the list's row updates and ordering; each call
+    // is logged) ------------------------------------------------------------------------------
+    void relocateNewChatInRecentChats();
+    void relocateCurrentSessionInRecentChats();
+    void updateCellDraftInfoByNode(ns::TreeNode* node);
+    void updateCellByNode(ns::TreeNode* node);
+    void updateTabWithSessionID(const std::string& sessionId);
+    void updateGroupCellUnreadCount(ns::TreeNode* groupNode);
+    void updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode);
+
+    // --- Outline delegate: selection, expansion, menus -----------------------------------------
+    bool isGroupItem(ns::OutlineView*, ns::Object* item) override;
+    bool shouldExpandItem(ns::OutlineView*, ns::Object* item) override;
+    bool shouldCollapseItem(ns::OutlineView*, ns::Object* item) override;
+    // Headers and placeholders only while the screen reader runs; the
+    // selected row never again; search rows always.
+    bool shouldSelectItem(ns::OutlineView*, ns::Object* item) override;
+    void outlineViewSelectionDidChange(const ns::Notification& notification) override;
+    void outlineViewItemDidExpand(const ns::Notification& notification) override;
+    void outlineViewItemDidCollapse(const ns::Notification& notification) override;
+    // The session menu at the point, offering close only for a recent chat
+    // without unread messages; none for headers, search rows and empty ids.
+    void outlineViewRightMouseDown(KLNOutlineView* outline, ns::Point point) override;
+    std::optional<std::vector<ns::Ref<ns::View>>> outlineViewCanBecomeKeyViews(KLNOutlineView* outline) override;
+    // The hover followed the pointer or the keyboard.
+    void outlineViewHoverRow(ns::OutlineView*, const ns::Value& row) override;
+    void outlineViewUnhoverRow(ns::OutlineView*, const ns::Value& row) override;
+    // Least form: the floating headers, reminders and presence of the rows
+    // in view follow the scrolling with their parts of the list.
+    void documentBoundsDidChange(KLTrackingScrollView*) override {}
+    // A menu naming the list as delegate pauses the hover while it is open.
+    void menuWillShow(KLHMenu* menu);
+    void menuDidClosed(KLHMenu* menu) override;
+    // The rows of the outline: the tree's, or the search results in search mode.
+    std::vector<ns::TreeNode*> childrenForItem(ns::TreeNode* node) const;
 
     // --- Fields -----------------------------------------------------------------------------
     ns::TreeNode* dataNode() const { return dataNode_.get(); }
@@ -247,6 +351,7 @@ public:
     std::string searchKey;
     std::string lastSelectedSearchSessionID;
     std::string previewLoginSelectedSessionID;
+    std::vector<ns::Ref<ns::TreeNode>> searchResult;
     int64_t lastSystemNotificationUnreadCount = 0;
 
     // --- Outline data source ------------------------------------------------------------------
@@ -258,7 +363,7 @@ public:
     // The row's cell, reused by its kind's identifier: the placeholder cell
     // for search placeholders, the header for groups, else a session cell.
     ns::Ref<ns::View> viewForTableColumn(ns::OutlineView*, ns::TableColumn*, ns::Object* item) override;
-    // 30 for placeholders, 36 for groups and wide rows, 50 for narrow rows.
+    // 30 for placeholders; every other row 50 in narrow mode, else 36.
     double heightOfRowByItem(ns::OutlineView*, ns::Object* item) override;
     static constexpr double kPlaceholderRowHeight = 30;
     static constexpr double kWideRowHeight = 36;
@@ -279,6 +384,12 @@ private:
     bool insertRow(ns::Ref<ns::TreeNode> node, ns::TreeNode* groupNode, size_t index);
     void forgetRow(ns::TreeNode* groupNode, ns::TreeNode* row);
     bool selectSibling(int direction);
+    // The node's place among its siblings, from the rows when they are shown.
+    size_t siblingIndex(const ns::TreeNode* node) const;
+    bool isGroupOpen(ns::TreeNode* groupNode) const;
+    // The header after / before a group's; null at either end.
+    ns::TreeNode* adjacentGroup(const ns::TreeNode* groupNode, int direction) const;
+    void applySelectionChange();
     std::string resolvedSessionID(const std::string& sessionId) const;
 
     ns::Ref<ns::TreeNode> dataNode_;
@@ -295,6 +406,8 @@ private:
     KLChatCallLog calls_;
     ns::Observable<ns::Ref<ns::TreeNode>> selectedItem_;
     ns::Ref<ns::TreeNode> lastSelectedItem_;
+    ns::Ref<ns::TreeNode> previewSelectedNode_;
+    ns::Ref<ns::TreeNode> otherGroupPreviewSelectedNode_;
     RemoveViewCtrl removeViewCtrl_;
     std::string openSessionAfterReady_;
     // Session id -> row, per group type.

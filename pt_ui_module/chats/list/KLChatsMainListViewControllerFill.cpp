@@ -517,28 +517,6 @@ void KLChatsMainListViewController::sortChatsList(bool reload)
     logCall("sortChatsList", {KLChatCallLog::flag(reload)});
 }
 
-void KLChatsMainListViewController::delayScrollSelectedRowToRightPlace()
-{
-    logCall("delayScrollSelectedRowToRightPlace");
-}
-
-void KLChatsMainListViewController::selectLastOpenSession()
-{
-    logCall("selectLastOpenSession");
-    // A row the fill rebuilt keeps the selection; else the saved session is
-    // selected, when it has a row.
-    const KLChatsSessionHeadInfo* selected = infoOf(selectedItem());
-    std::string wanted;
-    if (selected && !selectedItem()->parentNode())
-        wanted = selected->sessionID;
-    else if (!selected)
-        wanted = previewLoginSelectedSessionID;
-    if (wanted.empty())
-        return;
-    ns::TreeNode* row = getNodeByID(wanted);
-    setSelectedItem(row ? ns::protect(row) : nullptr);
-}
-
 void KLChatsMainListViewController::newChatAndShouldSelect(bool shouldSelect)
 {
     logCall("newChatAndShouldSelect", {KLChatCallLog::flag(shouldSelect)});
@@ -575,7 +553,8 @@ void KLChatsMainListViewController::openChatSessionWithID(const std::string& ses
     ns::TreeNode* row = getNodeByID(sessionId, group, nullptr);
     if (!row)
         row = addCellWithSessionID(sessionId, group, true);
-    if (row && shouldSelect)
+    // The outline's selection follows when the row is shown.
+    if (row && shouldSelect && !selectNode(row))
         setSelectedItem(ns::protect(row));
 }
 
@@ -662,12 +641,6 @@ void KLChatsMainListViewController::inputDraftChange(const ns::Notification& not
 
 // --- Interaction -------------------------------------------------------------------------------------------------
 
-bool KLChatsMainListViewController::processOutlineView(KLNOutlineView*, ns::Event& event)
-{
-    logCall("processOutlineView", {event.charactersIgnoringModifiers()});
-    return false;
-}
-
 void KLChatsMainListViewController::updateHoverCell()
 {
     logCall("updateHoverCell");
@@ -697,28 +670,6 @@ void KLChatsMainListViewController::selectNextSearchNodeWithOrder(bool up)
 void KLChatsMainListViewController::openSelectedSearchSession()
 {
     logCall("openSelectedSearchSession");
-}
-
-void KLChatsMainListViewController::updateToNarrowModel(bool narrow)
-{
-    isNarrowModel = narrow;
-    logCall("updateToNarrowModel", {KLChatCallLog::flag(narrow)});
-}
-
-void KLChatsMainListViewController::reloadList()
-{
-    logCall("reloadList");
-    if (!outlineView_)
-        return;
-    outlineView_->reloadData();
-    for (ns::TreeNode* group : dataNode_->childNodes())
-        outlineView_->expandItem(group);
-    scrollViewFramDidChange(nullptr);
-}
-
-void KLChatsMainListViewController::scrollSelectedSessionToVisible()
-{
-    logCall("scrollSelectedSessionToVisible");
 }
 
 void KLChatsMainListViewController::startSearchChat()
@@ -782,6 +733,9 @@ void KLChatsMainListViewController::cleanUp()
                 info->cancelAnnouncement();
     selectedItem_.set(nullptr);
     lastSelectedItem_.reset();
+    previewSelectedNode_.reset();
+    otherGroupPreviewSelectedNode_.reset();
+    searchResult.clear();
     for (NodeIndex& index : rowIndex_)
         index.clear();
     dataNode_->removeAllChildren();

@@ -4,6 +4,7 @@
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "chats/list/KLChatsSessionHeadInfo.h"
 #include "chats/list/KLChatsUnreadView.h"
+#include "contacts/KLUserManager.h"
 #include "contacts/KLUserModule.h"
 #include "frame/KLPTUIMgr.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -25,6 +26,7 @@
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/LayoutAnchor.h"
+#include "ns/Perform.h"
 #include "ns/TextField.h"
 
 #include <algorithm>
@@ -86,6 +88,43 @@ KLChatsRowAvatarView::KLChatsRowAvatarView(ns::Rect frame) : ns::View(frame)
 {
 }
 
+KLChatsRowAvatarView::~KLChatsRowAvatarView()
+{
+    ns::cancelPerforms(this);
+}
+
+void KLChatsRowAvatarView::onMouseEntered()
+{
+    if (sessionCellVoiceOver() || avatarType != 0 || jid.empty())
+        return;
+    ns::cancelPerforms(this, kProfileHoverName);
+    const ns::Weak<ns::Object> weak = weak_from_this();
+    ns::perform(this, kProfileHoverName, kProfileHoverDelay, [weak] {
+        auto self = std::static_pointer_cast<KLChatsRowAvatarView>(weak.lock());
+        if (!self || self->isHiddenOrHasHiddenAncestor() || !self->window())
+            return;
+        // Only a pointer still resting on the avatar.
+        if (!ns::pointInRect(kl_view::mouseLocationInView(self.get()), self->bounds()))
+            return;
+        KLUserManager::showUserProfilePannel(self->jid, self.get(), true);
+    });
+}
+
+bool KLChatsRowAvatarView::accessibilityPerformPress()
+{
+    if (!actionHandler)
+        return false;
+    auto protect = ns::protect(this);
+    const auto handler = actionHandler;
+    handler(this);
+    return true;
+}
+
+std::string KLChatsRowAvatarView::accessibilityRole() const
+{
+    return ns::AccessibilityRole::Button;
+}
+
 void KLChatsRowAvatarView::drawRect(ns::Rect dirtyRect)
 {
     ns::View::drawRect(dirtyRect);
@@ -126,6 +165,7 @@ void KLChatsSessionCellView::build()
     avatarView_->setToolTip({});
     avatarView_->setAccessibilityLabel(KXBundleHelper::localizedString("LN_Accessibility_ViewProfile_61896"));
     avatarView_->setAccessibilityRoleDescription(KXBundleHelper::localizedString("button"));
+    avatarView_->actionHandler = [this](ns::Object* sender) { onAvatarAccessibilityClicked(sender); };
     presenceView_ = ns::make<KLChatsRowAvatarView>(ns::Rect{});
     atTextField_ = kl_view::createTextField();
     messageField_ = kl_view::createTextField();
@@ -219,6 +259,8 @@ void KLChatsSessionCellView::build()
 
 KLChatsSessionCellView::~KLChatsSessionCellView()
 {
+    if (avatarView_)
+        avatarView_->actionHandler = nullptr;
     if (!moreButton_)
         return;
     moreButton_->setActionHandler({});
@@ -545,6 +587,9 @@ void KLChatsSessionCellView::setHovered(bool hovered)
         return;
     build();
     r->isHovered = sessionCellVoiceOver() ? r->isSelected : hovered;
+    // The row's controls keep the keyboard only while the row is the cursor's.
+    if (!hovered)
+        setFocusedControl(FocusedControl::None);
     applyIconVisibility();
     updateUIForMoreButtonHideOrNot();
     updateTextFontAndColor();
@@ -593,10 +638,106 @@ void KLChatsSessionCellView::drawRect(ns::Rect dirtyRect)
         fill = isNarrowModel        ? NSColorFromHex(0xF7F7FA)
                : sessionCellIsDark() ? NSColorFromHexWithAlpha(0xFFFFFF, 0.12)
                                      : NSColorFromHexWithAlpha(kSessionCellTitleHex, 0.08);
-    if (!fill)
+    if (fill) {
+        fill->setFill();
+        ns::BezierPath::withRoundedRect(inset, 10, 10)->fill();
+    }
+    ns::View* focused = focused_ == FocusedControl::Avatar       ? static_cast<ns::View*>(avatarView_.get())
+                        : focused_ == FocusedControl::MoreButton ? static_cast<ns::View*>(moreButton_.get())
+                                                                 : nullptr;
+    if (!focused || focused->isHidden())
         return;
-    fill->setFill();
-    ns::BezierPath::withRoundedRect(inset, 10, 10)->fill();
+    const ns::Rect f = focused->frame();
+    auto ring = ns::BezierPath::withRoundedRect(
+        ns::Rect(f.origin.x - 2, f.origin.y - 2, f.size.width + 4, f.size.height + 4), 6, 6);
+    ring->setLineWidth(2);
+    (isHighlighted() ? ns::Color::white() : ns::Color::keyboardFocusIndicatorColor())->setStroke();
+    ring->stroke();
+}
+
+// --- Keyboard and pointer ----------------------------------------------------------------------
+
+void KLChatsSessionCellView::setFocusedControl(FocusedControl control)
+{
+    if (focused_ == control)
+        return;
+    focused_ = control;
+    setNeedsDisplay(true);
+}
+
+bool KLChatsSessionCellView::tabViewInCellWithSelectionDirection(bool forward)
+{
+    const Row* r = info();
+    if (!r)
+        return false;
+    const bool person = r->type == Row::kOneToOne;
+    switch (focused_) {
+    case FocusedControl::Avatar:
+        setFocusedControl(forward ? FocusedControl::MoreButton : FocusedControl::None);
+        return forward;
+    case FocusedControl::MoreButton:
+        setFocusedControl(!forward && person ? FocusedControl::Avatar : FocusedControl::None);
+        return !forward && person;
+    case FocusedControl::None:
+        setFocusedControl(forward && person ? FocusedControl::Avatar : FocusedControl::MoreButton);
+        return true;
+    }
+    return false;
+}
+
+bool KLChatsSessionCellView::doEnter()
+{
+    auto protect = ns::protect(this);
+    switch (focused_) {
+    case FocusedControl::Avatar:
+        onAvatarAccessibilityClicked(avatarView_.get());
+        return true;
+    case FocusedControl::MoreButton:
+        moreButtonClicked(moreButton_.get());
+        return true;
+    case FocusedControl::None:
+        return false;
+    }
+    return false;
+}
+
+void KLChatsSessionCellView::onMouseEntered()
+{
+    if (!avatarView_ || avatarView_->isHidden() || !window())
+        return;
+    if (ns::pointInRect(kl_view::mouseLocationInView(this), avatarView_->frame()))
+        avatarView_->onMouseEntered();
+}
+
+void KLChatsSessionCellView::onAvatarAccessibilityClicked(ns::Object*)
+{
+    const Row* r = info();
+    if (!r || !avatarView_)
+        return;
+    KLUserManager::showUserProfilePannel(r->sessionID, avatarView_.get(), false);
+}
+
+std::string KLChatsSessionCellView::dumpSummary() const
+{
+    const Row* r = info();
+    if (!r)
+        return {};
+    std::string summary = std::string("selected=") + (r->isSelected ? "yes" : "no") +
+                          " hovered=" + (r->isHovered ? "yes" : "no");
+    if (focused_ != FocusedControl::None)
+        summary += focused_ == FocusedControl::Avatar ? " focus=avatar" : " focus=more";
+    return summary;
+}
+
+std::vector<ns::Ref<ns::Object>> KLChatsSessionCellView::accessibilityChildren() const
+{
+    std::vector<ns::Ref<ns::Object>> children = ns::TableCellView::accessibilityChildren();
+    if (!avatarView_)
+        return children;
+    const ns::Ref<ns::Object> avatar = avatarView_;
+    if (std::find(children.begin(), children.end(), avatar) == children.end())
+        children.push_back(avatar);
+    return children;
 }
 
 bool KLChatsSessionCellView::acceptsFirstMouse(ns::Event*) const

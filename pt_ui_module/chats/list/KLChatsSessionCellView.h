@@ -7,6 +7,8 @@
 // is recomputed from the row (the object value) by updateUI, and hover and
 // selection live in the row, not in the cell. Main thread only.
 
+#include "KCommonUI/KLTabInCellProtocal.h"
+
 #include "ns/Date.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/TableCellView.h"
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class KLAutoShowToolTipTextField;
 class KLChatsSessionHeadInfo;
@@ -28,12 +31,26 @@ class TextField;
 
 // The picture of a row: a person's avatar or the icon of the row's kind
 // (type 3 group chat, 5 group, 6 star, 7 shared files, 8 contact requests).
+// A person's avatar is a button to screen readers: pressing it sends its
+// action, and a pointer resting on it 0.2 s shows the profile.
 // Least form: a person's picture is drawn rounded, every other type as a
 // rounded tile of its own colour; presence, dark and blocked are kept for
 // the drawing of the contact views.
 class KLChatsRowAvatarView : public ns::View {
 public:
+    static constexpr double kProfileHoverDelay = 0.2;
+    static constexpr const char* kProfileHoverName = "showProfileOnHover";
+
     explicit KLChatsRowAvatarView(ns::Rect frame = {});
+    ~KLChatsRowAvatarView() override;
+    // Sent by a screen reader's press (the cell's onAvatarAccessibilityClicked).
+    std::function<void(ns::Object* sender)> actionHandler;
+    // The pointer entered: unless the screen reader runs, the person's
+    // profile shows (closing by itself) once the pointer stayed 0.2 s.
+    void onMouseEntered();
+    bool accessibilityPerformPress() override;
+    std::string accessibilityRole() const override;
+    bool isAccessibilityElement() const override { return true; }
     uint64_t avatarType = 0;
     double cornerRadius = 0;
     bool isDark = false;
@@ -47,8 +64,10 @@ public:
     std::string dumpSummary() const override;
 };
 
-class KLChatsSessionCellView : public ns::TableCellView {
+class KLChatsSessionCellView : public ns::TableCellView, public KLTabInCellProtocal {
 public:
+    // The control of the row holding the keyboard focus.
+    enum class FocusedControl { None, Avatar, MoreButton };
     static constexpr uint32_t kSelectedFillHex = 0x0E71EB;
     // Takes the session id and the row's underType.
     using RemoveCell = std::function<void(const std::string& sessionId, uint64_t underType)>;
@@ -75,11 +94,30 @@ public:
     void moreButtonClicked(ns::Object* sender);
     void removeSession(ns::Object* sender);
 
+    // --- Keyboard and pointer -------------------------------------------------------------
+    // Tab inside the row: the avatar (one-to-one rows) and the more button
+    // take the focus in turn; false when the focus leaves the row.
+    bool tabViewInCellWithSelectionDirection(bool forward) override;
+    // Return on the row: the focused control acts (true); false with none.
+    bool doEnter();
+    FocusedControl focusedControl() const { return focused_; }
+    // The pointer moved over the row: the avatar hears of it when the
+    // pointer is on it.
+    void onMouseEntered();
+    // Shows the person's profile anchored at the avatar, staying open.
+    void onAvatarAccessibilityClicked(ns::Object* sender);
+    // The inherited children, plus the avatar (hidden at rest in wide mode).
+    std::vector<ns::Ref<ns::Object>> accessibilityChildren() const override;
+
     void drawRect(ns::Rect dirtyRect) override;
     bool acceptsFirstMouse(ns::Event* event) const override;
     void setFrame(ns::Rect frame) override;
     std::string accessibilityLabel() const override;
     std::string className() const override { return "KLChatsSessionCellView"; }
+    // "selected=yes hovered=no", and the focused control when one is; read
+    // from the row model, which tells the cell nothing.
+    std::string dumpSummary() const override;
+    bool dumpSummaryReadsOtherObjects() const override { return true; }
 
     // --- Subviews -----------------------------------------------------------------------
     KLChatsRowAvatarView* avatarView() const { return avatarView_.get(); }
@@ -118,7 +156,9 @@ private:
     bool isDarkWide() const;
     void applyIconVisibility();
     void applyBadgeAndMarker();
+    void setFocusedControl(FocusedControl control);
 
+    FocusedControl focused_ = FocusedControl::None;
     ns::Ref<KLChatsRowAvatarView> avatarView_;
     ns::Ref<KLChatsRowAvatarView> presenceView_;
     ns::Ref<ns::TextField> atTextField_;

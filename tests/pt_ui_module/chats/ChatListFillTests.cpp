@@ -111,8 +111,17 @@ protected:
         if (start == lines.rend())
             return out;
         // The outline's frame follows its rows; that report is no step.
-        std::copy_if(start.base() - 1, lines.end(), std::back_inserter(out),
-                     [](const std::string& line) { return line != "outlineViewFramDidChange()"; });
+        // Nor are the four updates that follow a group's opening in the outline.
+        const std::vector<std::string> opened = {"delayUpdateUnreadMessagesReminder()",
+                                                 "delayUpdateFloatBottomViewVisableState()"};
+        for (auto it = start.base() - 1; it != lines.end(); ++it) {
+            if (it->rfind("updateGroupCellUnreadCount(", 0) == 0 ||
+                it->rfind("updateGroupSendErrorStatusWithGroupNode(", 0) == 0 || *it == opened[1] ||
+                (*it == opened[0] && it + 1 != lines.end() && *(it + 1) == opened[1]))
+                continue;
+            if (*it != "outlineViewFramDidChange()")
+                out.push_back(*it);
+        }
         return out;
     }
     static size_t count(List* list, const std::string& line)
