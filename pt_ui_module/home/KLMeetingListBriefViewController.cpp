@@ -260,6 +260,8 @@ ns::Ref<ns::View> KLMeetingListBriefViewController::loadView()
     outline_->addTableColumn(column);
     outline_->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::Regular);
     outline_->setIntercellSpacing(ns::Size(0, 0));
+    // Meetings line up with their day's heading, not inset under it.
+    outline_->setIndentationPerLevel(0);
     outline_->setDataSource(this);
     outline_->setDelegate(this);
     scroll_->setDocumentView(outline_);

@@ -62,7 +62,11 @@ void KLMeetingListCellView::awakeFromNib()
     addSubview(txtTopic_);
     addSubview(txtDescription_);
 
-    viewButtonContainer_ = ns::make<ns::View>(ns::Rect(0, 0, kButtonMinWidth + 4, kCellJoinY + kButtonHeight + 2));
+    // The column sits in the middle of the row, however high the row is.
+    const double columnHeight = kCellJoinY + kButtonHeight + 2;
+    viewButtonContainer_ = ns::make<ns::View>(ns::Rect(0, std::max(0.0, (bounds().size.height - columnHeight) / 2),
+                                                       kButtonMinWidth + 4, columnHeight));
+    viewButtonContainer_->setAutoresizingMask(ns::AutoresizingMask::MinYMargin | ns::AutoresizingMask::MaxYMargin);
     viewButtonContainer_->setIdentifier("meetingRowButtons");
     viewButtonContainer_->setHidden(true);
     btnJoin_ = ns::make<KLButton>(ns::Rect(2, kCellJoinY, kButtonMinWidth, kButtonHeight));

@@ -15,6 +15,7 @@
 #include "home/KLMeetingListItem.h"
 #include "home/KLMeetingListMgr.h"
 #include "home/KLMeetingListRowView.h"
+#include "home/KLPTMeetingManager.h"
 #include "main_window/KLMainTabsMgr.h"
 #include "main_window/KLMasterWindow.h"
 #include "main_window/widgets/KLActivityIndicator.h"
@@ -411,6 +412,15 @@ TEST_F(MeetingsBriefListTest, SelectingAnItemFindsItsRowWhereverItIsRowZeroInclu
     // An item that is not listed leaves the choice.
     list()->selectItem(KLMeetingListItem::lineItem());
     EXPECT_EQ(outline()->selectedRow(), 0);
+
+    // A link to the recordings or the scheduled meetings picks the segment.
+    KLPTMeetingManager::shareInstance()->showRecordList();
+    runUntilIdle();
+    EXPECT_EQ(list()->displayType(), KLMeetingListBriefViewController::kDisplayRecorded);
+    KLPTMeetingManager::shareInstance()->showUpComingList();
+    runUntilIdle();
+    EXPECT_EQ(list()->displayType(), KLMeetingListBriefViewController::kDisplayUpcoming);
+    EXPECT_EQ(chosen(), "Design review");
 }
 
 struct HoverCase {
