@@ -163,8 +163,9 @@ void KLMeetingListBriefViewController::init()
         {"onAddCalendar:", &KLMeetingListBriefViewController::onAddCalendar},
         {"onSegmented:", &KLMeetingListBriefViewController::onSegmented},
     };
-    for (const auto& [name, action] : actions) {
-        registerAction(name, [this, action](const ns::Value& sender) {
+    for (const auto& entry : actions) {
+        const Action action = entry.second;
+        registerAction(entry.first, [this, action](const ns::Value& sender) {
             auto protect = ns::protect(this);
             ns::Ref<ns::Object> from = sender.objectValue();
             (this->*action)(from.get());
