@@ -10,7 +10,6 @@
 #include "PTBenchModule.h"
 
 #include "home/KLHomeSingleUpcomingItem.h"
-#include "home/KLMeetingDay.h"
 #include "home/KLMeetingDetailView.h"
 #include "home/KLMeetingListBriefViewController.h"
 #include "home/KLMeetingListItem.h"
@@ -20,6 +19,8 @@
 #include "ns/OutlineView.h"
 #include "ns/ScrollView.h"
 #include "ns/Window.h"
+#include "simcore/SimCore.h"
+#include "simcore/SimMeetingItem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,22 +40,14 @@ public:
     explicit MeetingViews(long meetings) : PTBenchModule("meeting-views-bench")
     {
         start();
-        const double now = ns::Date::now().timeIntervalSince1970();
-        std::vector<ns::Ref<KLMeetingDay>> days;
-        for (long i = 0; i < meetings; ++i) {
-            if (i % kMeetingsADay == 0)
-                days.push_back(KLMeetingDay::dayWithDayNumber(i / kMeetingsADay));
-            auto item = ns::make<KLMeetingListItem>();
-            item->type = KLMeetingListItem::kTypeScheduled;
-            item->topic = "Meeting " + std::to_string(i);
-            item->dateStart = ns::Date(now + double(i / kMeetingsADay) * 86400 + double(i % kMeetingsADay) * 3600 + 600);
-            item->dateEnd = ns::Date(item->dateStart->timeIntervalSince1970() + 1800);
-            item->duration = 1800;
-            item->numberOfMeeting = 81000000000 + i;
-            days.back()->meetings().push_back(item);
-        }
+        const int64_t now = static_cast<int64_t>(ns::Date::now().timeIntervalSince1970());
+        simcore::SimMeetingHelper& helper = core().meetingHelper();
+        for (long i = 0; i < meetings; ++i)
+            helper.addMeeting(81000000000 + i, "Meeting " + std::to_string(i),
+                              now + (i / kMeetingsADay) * 86400 + (i % kMeetingsADay) * 3600 + 600, 30);
         window = ns::make<ns::Window>(ns::Rect(0, 0, 900, kListPage), ns::WindowStyleMask::Titled);
         list = ns::make<KLMeetingListBriefViewController>();
+        list->init();
         ns::View* view = list->view();
         view->setFrame(ns::Rect(0, 0, 300, kListPage));
         window->contentView()->addSubview(ns::refOf(view));
@@ -65,9 +58,10 @@ public:
         single->awakeFromNib();
         window->contentView()->addSubview(ns::refOf(single->view()));
         window->orderFront();
-        list->setDays(days);
-        details->setItem(days.front()->meetings().front());
-        single->setRepresentedObject(days.front()->meetings().front());
+        helper.announceMeetingList();
+        onePass();
+        details->setItem(list->currentItem());
+        single->setRepresentedObject(list->currentItem());
         onePass();
     }
     ~MeetingViews()

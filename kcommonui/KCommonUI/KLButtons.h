@@ -15,6 +15,7 @@
 
 #include "ns/Button.h"
 #include "ns/ImageView.h"
+#include "ns/Value.h"
 
 #include <functional>
 #include <string>
@@ -173,6 +174,9 @@ public:
     // changes nothing. -1 until a style is chosen.
     int colorStyle() const { return colorStyle_; }
     void setColorStyle(int style);
+    // Any value its owner attaches (a list row's item, for its actions).
+    const ns::Value& data() const { return data_; }
+    void setData(ns::Value data) { data_ = std::move(data); }
 
     void drawRect(ns::Rect dirtyRect) override;
 
@@ -197,6 +201,7 @@ protected:
 private:
     void applyTitleColor();
 
+    ns::Value data_;
     std::string badge_;
     ns::Ref<ns::Image> badgeImage_;
     ns::Ref<ns::Color> badgeBackground_;

@@ -19,6 +19,7 @@
 #include "ns/Delegate.h"
 #include "ns/MenuItem.h"
 #include "ns/Menu.h"
+#include "ns/Value.h"
 #include "ns/Window.h"
 
 #include <string>
@@ -109,6 +110,9 @@ public:
     // --- Items -------------------------------------------------------------------------
     // Replaces the items; a shown menu shows the new ones at once.
     void setItems(const std::vector<ns::Ref<ns::MenuItem>>& items);
+    // What the menu is about (a list row's item); its owner's actions read it.
+    const ns::Value& representedObject() const { return representedObject_; }
+    void setRepresentedObject(ns::Value object) { representedObject_ = std::move(object); }
 
     KLHMenuDelegate* menuDelegate() const { return menuDelegate_.get(); }
     void setMenuDelegate(KLHMenuDelegate* delegate) { menuDelegate_.set(delegate); }
@@ -156,6 +160,7 @@ private:
     bool ownsWindow(const ns::Window* window) const;
 
     ns::Ref<KLHMenuWindow> window_;
+    ns::Value representedObject_;
     ns::Ref<ns::View> content_;
     std::vector<ns::Ref<ns::View>> rows_;
     int64_t highlighted_ = -1;

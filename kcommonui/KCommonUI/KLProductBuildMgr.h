@@ -29,6 +29,8 @@ public:
         DQMR,
         FernwickMeetingRoom,
         Bravane,
+        QH,
+        Vardo,
     };
 
     static Edition edition();
@@ -52,6 +54,8 @@ public:
     static bool isBuildForDQMR() { return edition() == Edition::DQMR; }
     static bool isBuildForFernwickMeetingRoom() { return edition() == Edition::FernwickMeetingRoom; }
     static bool isBuildForBravane() { return edition() == Edition::Bravane; }
+    static bool isBuildForQH() { return edition() == Edition::QH; }
+    static bool isBuildForVardo() { return edition() == Edition::Vardo; }
 
     // The partner communications application is present.
     static bool isLyceonInstalled();

@@ -1,143 +1,439 @@
 #include "home/KLMeetingListBriefViewController.h"
 
+#include "adapters/KXMeetingHelperAdapter.h"
+#include "adapters/KXPTAppInterfaceAdapter.h"
+#include "adapters/KXUserProfileAdapter.h"
+#include "frame/KXLoader.h"
+#include "home/KLHistoryItemAdapter.h"
 #include "home/KLMeetingDay.h"
+#include "home/KLMeetingFilterButton.h"
+#include "home/KLMeetingListCellView.h"
+#include "home/KLMeetingListEmptyItem.h"
 #include "home/KLMeetingListFilterView.h"
 #include "home/KLMeetingListHeaderView.h"
-#include "home/KLMeetingListHelper.h"
 #include "home/KLMeetingListItem.h"
+#include "home/KLMeetingListMgr.h"
 #include "home/KLMeetingListRowView.h"
+#include "home/KLStartMeetingHelper.h"
+#include "home/KXMeetingListHelper.h"
+#include "main_window/KLPTMainWindowMgr.h"
+#include "main_window/widgets/KLActivityIndicator.h"
+#include "schedule/KLMeetingScheduleHelper.h"
+#include "updates/PTTranscodeLauncher.h"
+#include "utility/KXPTUtilHelper.h"
 
+#include "KCommonUI/KLBlockAlert.h"
+#include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLExtensions.h"
-#include "KCommonUI/KLUtil.h"
+#include "KCommonUI/KLHMenu.h"
+#include "KCommonUI/KLProductBuildMgr.h"
 #include "KCommonUI/KXBundleHelper.h"
 
+#include "ns/BezierPath.h"
 #include "ns/ClipView.h"
 #include "ns/Color.h"
-#include "ns/Font.h"
+#include "ns/Event.h"
+#include "ns/FileManager.h"
 #include "ns/IndexSet.h"
-#include "ns/ScrollView.h"
+#include "ns/PopUpButton.h"
+#include "ns/Perform.h"
 #include "ns/SegmentedControl.h"
+#include "ns/TabView.h"
 #include "ns/TableColumn.h"
 #include "ns/TextField.h"
+#include "ns/URLRequest.h"
+#include "ns/Window.h"
+#include "ns/Workspace.h"
 
 #include <algorithm>
 
 namespace {
 
-// A meeting's cell: its topic and its time and number, white on the
-// focused selection.
-class KLMeetingListBriefCellView : public ns::TableCellView, public KLMeetingListRowStateCell {
-public:
-    KLMeetingListBriefCellView() : ns::TableCellView(ns::Rect(0, 0, 280, KLMeetingListBriefViewController::kMeetingRowHeight))
-    {
-    }
-    std::string className() const override { return "KLMeetingListBriefCellView"; }
-    void build()
-    {
-        topic_ = ns::TextField::labelWithString({});
-        topic_->setFont(ns::Font::boldSystemFont(13));
-        topic_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
-        topic_->setFrame(ns::Rect(30, 12, 220, 17));
-        topic_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
-        detail_ = ns::TextField::labelWithString({});
-        detail_->setFont(ns::Font::systemFont(12));
-        detail_->setLineBreakMode(ns::LineBreakMode::TruncatingTail);
-        detail_->setFrame(ns::Rect(30, 32, 220, 16));
-        detail_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
-        addSubview(topic_);
-        addSubview(detail_);
-        applyColors();
-    }
-    void show(const KLMeetingListItem& item)
-    {
-        topic_->setStringValue(item.topic);
-        detail_->setStringValue(item.desDuration());
-    }
-    void setSelected(bool selected) override { selected_ = selected; }
-    void setHovered(bool hovered) override { hovered_ = hovered; }
-    void setInDarkBackground(bool dark) override
-    {
-        if (dark_ == dark)
-            return;
-        dark_ = dark;
-        applyColors();
-    }
-    bool isDark() const { return dark_; }
+constexpr double kBriefWidth = 300;
+constexpr double kBriefHeight = 560;
+constexpr double kBannerLineWhite = 0.92;
+constexpr char kBriefDeleteMeetingMessage[] = "Do you want to delete this meeting?";
+constexpr char kBriefDeleteRecordingMessage[] = "Do you want to delete this recorded file?";
+constexpr char kBriefJoinFromRoom[] = "LN_JoinFromRoom_95168";
+constexpr char kBriefLinkRoleDescription[] = "LN_Accessibility_LinkButton_NewIM";
 
-private:
-    void applyColors()
-    {
-        const bool white = dark_ && selected_;
-        topic_->setTextColor(white ? ns::Color::white() : klPriTextColor());
-        detail_->setTextColor(white ? ns::Color::white() : klContentDesTextColor());
-    }
-
-    ns::Ref<ns::TextField> topic_;
-    ns::Ref<ns::TextField> detail_;
-    bool selected_ = false;
-    bool hovered_ = false;
-    bool dark_ = false;
-};
-
-KLMeetingListItem* briefEntry(ns::Object* item)
+std::string briefText(const std::string& key)
 {
-    return dynamic_cast<KLMeetingListItem*>(item);
+    return KXBundleHelper::localizedString(key);
+}
+
+KLMeetingListItem* briefMeetingEntry(ns::Object* item)
+{
+    auto* entry = dynamic_cast<KLMeetingListItem*>(item);
+    return entry && !entry->isLineItem && !entry->isFilterItem ? entry : nullptr;
+}
+
+bool isBriefLineOrFilter(ns::Object* item)
+{
+    auto* entry = dynamic_cast<KLMeetingListItem*>(item);
+    return entry && (entry->isLineItem || entry->isFilterItem);
+}
+
+ns::Ref<KLMeetingListItem> briefItemOfValue(const ns::Value& value)
+{
+    return std::dynamic_pointer_cast<KLMeetingListItem>(value.objectValue());
+}
+
+// The row item a row button carries.
+ns::Ref<KLMeetingListItem> briefItemOfSender(ns::Object* sender)
+{
+    auto* button = dynamic_cast<KLButton*>(sender);
+    return button ? briefItemOfValue(button->data()) : nullptr;
+}
+
+KXMeetingListHelper* briefListController()
+{
+    KXLoader* loader = KXLoader::sharedInstance();
+    return loader ? loader->meetingListController() : nullptr;
+}
+
+std::string briefUserID()
+{
+    KXUserProfileAdapter* profile = KXPTAppInterfaceAdapter::sharedUserProfileInstance();
+    return profile ? profile->getUserID() : std::string();
+}
+
+std::vector<std::string> briefRecordingPaths(const KLMeetingListItem& item)
+{
+    KXMeetingListHelper* lists = briefListController();
+    ns::Ref<KLHistoryItemAdapter> history = lists ? lists->getHistoryInfoByNumber(item.numberOfMeeting) : nullptr;
+    return history ? history->getRecordingPath().value_or(std::vector<std::string>()) : std::vector<std::string>();
+}
+
+// The recording a menu entry or its pop-up names; nullopt past the list.
+std::optional<std::string> briefChosenRecording(const KLMeetingListItem& item, ns::Object* sender, bool fromDropDown)
+{
+    const std::vector<std::string> paths = briefRecordingPaths(item);
+    auto* popUp = dynamic_cast<ns::PopUpButton*>(sender);
+    const int64_t index = fromDropDown ? (popUp ? popUp->indexOfSelectedItem() : -1) : 0;
+    if (index < 0 || size_t(index) >= paths.size())
+        return std::nullopt;
+    return paths[size_t(index)];
+}
+
+ns::Ref<KLHMenuItem> briefMenuEntry(const std::string& title, const char* action, ns::Object* target)
+{
+    auto entry = ns::make<KLHMenuItem>(briefText(title), action);
+    entry->setTarget(target);
+    return entry;
 }
 
 } // namespace
 
+// --- Life cycle ---------------------------------------------------------------------------------------
+
 KLMeetingListBriefViewController::~KLMeetingListBriefViewController()
 {
-    if (outline_) {
-        outline_->setDataSource(nullptr);
-        outline_->setDelegate(nullptr);
-    }
+    ns::cancelPerforms(this);
+    if (outline_)
+        outline_->cleanUp();
+    if (scroll_)
+        scroll_->setDelegate(nullptr);
+    for (const auto& menu : {moreMenu_, filterHostsMenu_})
+        if (menu)
+            menu->cleanUp();
+    if (filterView_)
+        filterView_->cleanUp();
 }
+
+void KLMeetingListBriefViewController::init()
+{
+    using Action = void (KLMeetingListBriefViewController::*)(ns::Object*);
+    const std::pair<const char*, Action> actions[] = {
+        {"onJoinMeeting:", &KLMeetingListBriefViewController::onJoinMeeting},
+        {"onMore:", &KLMeetingListBriefViewController::onMore},
+        {"onHistoryOpenRecording:", &KLMeetingListBriefViewController::onHistoryOpenRecording},
+        {"onCopyInvitation:", &KLMeetingListBriefViewController::onCopyInvitation},
+        {"onEdit:", &KLMeetingListBriefViewController::onEdit},
+        {"onDelete:", &KLMeetingListBriefViewController::onDelete},
+        {"onJoinFromRoom:", &KLMeetingListBriefViewController::onJoinFromRoom},
+        {"onHistoryDelete:", &KLMeetingListBriefViewController::onHistoryDelete},
+        {"onHistoryPlayRecording:", &KLMeetingListBriefViewController::onHistoryPlayRecording},
+        {"onHistoryPlayRecordingDropDown:", &KLMeetingListBriefViewController::onHistoryPlayRecordingDropDown},
+        {"onHistoryPlayAudioRecording:", &KLMeetingListBriefViewController::onHistoryPlayAudioRecording},
+        {"onHistoryPlayAudioRecordingDropDown:", &KLMeetingListBriefViewController::onHistoryPlayAudioRecordingDropDown},
+        {"onFilterMeetings:", &KLMeetingListBriefViewController::onFilterMeetings},
+        {"onRefresh:", &KLMeetingListBriefViewController::onRefresh},
+        {"onAddMeeting:", &KLMeetingListBriefViewController::onAddMeeting},
+        {"onAddCalendar:", &KLMeetingListBriefViewController::onAddCalendar},
+        {"onSegmented:", &KLMeetingListBriefViewController::onSegmented},
+    };
+    for (const auto& entry : actions) {
+        const Action action = entry.second;
+        registerAction(entry.first, [this, action](const ns::Value& sender) {
+            auto protect = ns::protect(this);
+            ns::Ref<ns::Object> from = sender.objectValue();
+            (this->*action)(from.get());
+        });
+    }
+    registerAction("filterMeetings:", [this](const ns::Value& sender) {
+        auto protect = ns::protect(this);
+        ns::Ref<ns::Object> from = sender.objectValue();
+        filterMeetings(dynamic_cast<ns::MenuItem*>(from.get()));
+    });
+    KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
+    if (!helper)
+        return;
+    // Starting an already started helper would drop its personal meeting.
+    if (!helper->isValid())
+        helper->validate();
+    helper->addListener(std::static_pointer_cast<KLMeetingListBriefViewController>(shared_from_this()));
+    listening_ = true;
+}
+
+void KLMeetingListBriefViewController::cleanUp()
+{
+    auto protect = ns::protect(this);
+    ns::cancelPerforms(this);
+    if (listening_) {
+        listening_ = false;
+        if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper()) {
+            helper->removeListener(std::static_pointer_cast<KLMeetingListBriefViewController>(shared_from_this()));
+            if (helper->isValid())
+                helper->invalidate();
+        }
+    }
+    delegate_ = nullptr;
+    currentItem_.reset();
+    items_.reset();
+    closeMoreMenu();
+    if (filterHostsMenu_) {
+        filterHostsMenu_->close();
+        filterHostsMenu_->cleanUp();
+    }
+    if (filterView_)
+        filterView_->cleanUp();
+    if (scroll_)
+        scroll_->setDelegate(nullptr);
+    if (outline_)
+        outline_->cleanUp();
+    KLBaseViewController::cleanUp();
+}
+
+// --- The view --------------------------------------------------------------------------------------------
 
 ns::Ref<ns::View> KLMeetingListBriefViewController::loadView()
 {
-    auto container = ns::make<ns::View>(ns::Rect(0, 0, 300, 560));
+    auto container = ns::make<ns::View>(ns::Rect(0, 0, kBriefWidth, kBriefHeight));
     container->setFlipped(true);
     container->setIdentifier("briefMeetingListPane");
-    container->setAutoresizingMask(ns::AutoresizingMask::HeightSizable);
-    ns::Weak<KLMeetingListBriefViewController> weak =
-        std::static_pointer_cast<KLMeetingListBriefViewController>(shared_from_this());
-    segments_ = ns::SegmentedControl::segmentedControlWithLabels(
-        {KXBundleHelper::localizedString("Upcoming"), KXBundleHelper::localizedString("Recorded")},
-        ns::SegmentSwitchTracking::SelectOne, [weak](ns::Object* sender) {
-            auto self = weak.lock();
-            auto* control = dynamic_cast<ns::SegmentedControl*>(sender);
-            if (self && control)
-                self->selectSegment(long(control->selectedSegment()));
-        });
+    container->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    segments_ = ns::SegmentedControl::segmentedControlWithLabels({briefText("Upcoming"), briefText("Recorded")},
+                                                                 ns::SegmentSwitchTracking::SelectOne);
     segments_->setIdentifier("meetingListSegments");
-    segments_->setSelectedSegment(0);
-    segments_->sizeToFit();
-    segments_->setFrameOrigin(ns::Point(16, (kSegmentsHeight - segments_->frame().size.height) / 2));
     container->addSubview(segments_);
-    scroll_ = ns::make<ns::ScrollView>(ns::Rect(0, kSegmentsHeight, 300, 560 - kSegmentsHeight));
+    refreshButton_ = ns::make<KLButton>(ns::Rect(kBriefWidth - 84, 12, 20, 20));
+    refreshButton_->setIdentifier("meetingListRefresh");
+    refreshButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    container->addSubview(refreshButton_);
+    indicator_ = ns::make<KLActivityIndicator>(ns::Rect(kBriefWidth - 84, 12, 20, 20));
+    indicator_->setIdentifier("meetingListIndicator");
+    indicator_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    indicator_->setHidden(true);
+    container->addSubview(indicator_);
+    scheduleButton_ = ns::make<KLButton>(ns::Rect(kBriefWidth - 52, 10, 24, 24));
+    scheduleButton_->setIdentifier("meetingListSchedule");
+    scheduleButton_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin);
+    container->addSubview(scheduleButton_);
+
+    calendarView_ = ns::make<KLDrawingView>(ns::Rect(0, kToolbarHeight, kBriefWidth, kBannerHeight));
+    calendarView_->setIdentifier("meetingListCalendarBanner");
+    calendarView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+    calendarView_->setHidden(true);
+    btnAddCalendar_ = ns::make<KLHelpButton>(ns::Rect(16, 8, 160, 24));
+    btnAddCalendar_->setIdentifier("meetingListBannerAddCalendar");
+    calendarView_->addSubview(btnAddCalendar_);
+    container->addSubview(calendarView_);
+
+    scroll_ = ns::make<KLTrackingScrollView>(ns::Rect(0, 0, kBriefWidth, kBriefHeight - kToolbarHeight));
     scroll_->setIdentifier("briefMeetingList");
     scroll_->setHasVerticalScroller(true);
     scroll_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
-    outline_ = ns::make<ns::OutlineView>(ns::Rect(0, 0, 300, 560 - kSegmentsHeight));
+    scroll_->setDelegate(this);
+    outline_ = ns::make<KLNOutlineView>(ns::Rect(0, 0, kBriefWidth, kBriefHeight - kToolbarHeight));
     auto column = ns::make<ns::TableColumn>("meetings");
-    column->setWidth(300);
+    column->setWidth(kBriefWidth);
     outline_->addTableColumn(column);
     outline_->setSelectionHighlightStyle(ns::TableViewSelectionHighlightStyle::Regular);
     outline_->setIntercellSpacing(ns::Size(0, 0));
+    // Meetings line up with their day's heading, not inset under it.
+    outline_->setIndentationPerLevel(0);
     outline_->setDataSource(this);
     outline_->setDelegate(this);
     scroll_->setDocumentView(outline_);
-    container->addSubview(scroll_);
-    filterItem_ = KLMeetingListItem::filterItem();
-    filterView_ = ns::make<KLMeetingListFilterView>();
-    filterView_->initWithTarget(this, [weak](ns::Object* sender) {
-        if (auto self = weak.lock())
-            self->onFilterMeetings(sender);
-    });
-    filterView_->setHostName(KXBundleHelper::localizedString("Everyone"));
+
+    tabView_ = ns::make<ns::TabView>(ns::Rect(0, kToolbarHeight, kBriefWidth, kBriefHeight - kToolbarHeight));
+    tabView_->setIdentifier("meetingListPages");
+    tabView_->setTabViewType(ns::TabViewType::NoTabsNoBorder);
+    tabView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
+    itemList_ = ns::make<ns::TabViewItem>(ns::Value(std::string("itemList")));
+    itemList_->setView(scroll_);
+    itemEmpty_ = ns::make<KLMeetingListEmptyItem>(ns::Value(std::string("itemEmpty")));
+    itemEmpty_->awakeFromNib();
+    itemError_ = ns::make<ns::TabViewItem>(ns::Value(std::string("itemError")));
+    auto errorPage = ns::make<ns::View>(ns::Rect(0, 0, kBriefWidth, 200));
+    errorPage->setIdentifier("meetingListErrorPage");
+    auto errorText = ns::TextField::wrappingLabelWithString(briefText("LN_Unable_Load_Content_33447"));
+    errorText->setFrame(ns::Rect(20, 80, kBriefWidth - 40, 40));
+    errorText->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
+    errorPage->addSubview(errorText);
+    itemError_->setView(errorPage);
+    tabView_->addTabViewItem(itemList_);
+    tabView_->addTabViewItem(itemEmpty_);
+    tabView_->addTabViewItem(itemError_);
+    container->addSubview(tabView_);
+    setView(container);
+
+    for (ns::Control* control : {static_cast<ns::Control*>(segments_.get()), static_cast<ns::Control*>(refreshButton_.get()),
+                                 static_cast<ns::Control*>(scheduleButton_.get()),
+                                 static_cast<ns::Control*>(btnAddCalendar_.get())}) {
+        control->setTarget(this);
+    }
+    segments_->setAction("onSegmented:");
+    refreshButton_->setAction("onRefresh:");
+    scheduleButton_->setAction("onAddMeeting:");
+    btnAddCalendar_->setAction("onAddCalendar:");
+    viewDidLoad();
     return container;
 }
+
+void KLMeetingListBriefViewController::viewDidLoad()
+{
+    indicator_->setEffectiveSize(1);
+    segments_->setSelectedSegment(0);
+    segments_->sizeToFit();
+    segments_->setFrameOrigin(ns::Point(16, (kToolbarHeight - segments_->frame().size.height) / 2));
+
+    calendarView_->setDrawingHandler([](KLDrawingView* banner, ns::Rect) {
+        const ns::Rect bounds = banner->bounds();
+        ns::Color::calibratedWhite(kBannerLineWhite, 1)->setFill();
+        ns::BezierPath::fillRect(ns::Rect(0, bounds.size.height - 1, bounds.size.width, 1));
+    });
+    refreshButton_->setIgnoresMultiClick(true);
+    refreshButton_->setAccessibilityLabel(briefText("Refresh"));
+    refreshButton_->setToolTip(briefText("Refresh"));
+    refreshButton_->setImage(kl_string::resourceImage("NewUI_meetinglist_refresh"));
+    refreshButton_->setImagePosition(ns::CellImagePosition::ImageOnly);
+    scheduleButton_->setAccessibilityLabel(briefText("Schedule"));
+    scheduleButton_->setToolTip(briefText("LN_Schedule_A_Meeting"));
+    scheduleButton_->setImagePosition(ns::CellImagePosition::ImageOnly);
+    scheduleButton_->setImage(kl_string::resourceImage("NewUI_add_normal"));
+    scheduleButton_->setHoverImage(kl_string::resourceImage("NewUI_add_hover"));
+    scheduleButton_->setPressImage(kl_string::resourceImage("NewUI_add_press"));
+    btnAddCalendar_->setTitle(briefText("LN_AddCalendar_NewIM"));
+    btnAddCalendar_->setAccessibilityLabel(briefText("LN_AddCalendar_NewIM"));
+    btnAddCalendar_->setImage(kl_string::resourceImage("NewUI_AddCalendar"));
+    btnAddCalendar_->setImagePosition(ns::CellImagePosition::ImageLeft);
+    btnAddCalendar_->setHelpString(briefText("LN_Home_TipAddCalendar_NewIM"));
+    btnAddCalendar_->setAccessibilityHelp(briefText("LN_Home_TipAddCalendar_NewIM"));
+    btnAddCalendar_->setAccessibilityRoleDescription(briefText(kBriefLinkRoleDescription));
+    outline_->accessibilityIgnoredClasses().push_back(typeid(KLMeetingListLineView));
+    if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper()) {
+        helper->refreshMeetingList();
+        helper->refreshHistoryList();
+    }
+    updateAddCalendarBanner();
+    reloadListView();
+}
+
+void KLMeetingListBriefViewController::layoutPages()
+{
+    if (!tabView_)
+        return;
+    const ns::Rect bounds = view()->bounds();
+    const bool banner = layoutWithCalendarView_ > layoutWithoutCalendarView_;
+    const double top = kToolbarHeight + (banner ? kBannerHeight : 0);
+    calendarView_->setFrame(ns::Rect(0, kToolbarHeight, bounds.size.width, kBannerHeight));
+    tabView_->setFrame(ns::Rect(0, top, bounds.size.width, std::max(0.0, bounds.size.height - top)));
+}
+
+void KLMeetingListBriefViewController::updateAddCalendarBanner()
+{
+    KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
+    const bool need = helper && helper->needAddCalendarConfigItem();
+    layoutWithCalendarView_ = need ? kPriorityRequired : kPriorityLow;
+    layoutWithoutCalendarView_ = need ? kPriorityLow : kPriorityRequired;
+    if (calendarView_)
+        calendarView_->setHidden(!need);
+    layoutPages();
+}
+
+void KLMeetingListBriefViewController::showPage(ns::TabViewItem* page)
+{
+    if (tabView_ && page && tabView_->selectedTabViewItem() != page)
+        tabView_->selectTabViewItem(page);
+}
+
+void KLMeetingListBriefViewController::showListOrEmptyPage()
+{
+    const std::vector<ns::Ref<ns::Object>>* rows = items();
+    if (rows && !rows->empty()) {
+        showPage(itemList_.get());
+        return;
+    }
+    itemEmpty_->setType(displayType() == kDisplayRecorded ? KLMeetingListEmptyItem::kTypeRecorded
+                                                          : KLMeetingListEmptyItem::kTypeUpcoming);
+    showPage(itemEmpty_.get());
+}
+
+void KLMeetingListBriefViewController::setTabViewHidden(bool hidden)
+{
+    if (tabView_)
+        tabView_->setHidden(hidden);
+}
+
+// --- Appearing ---------------------------------------------------------------------------------------------
+
+void KLMeetingListBriefViewController::viewWillAppear()
+{
+    view();
+    const bool recorded = displayType() == kDisplayRecorded;
+    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+    refreshButton_->setHidden(recorded && !(util && util->isSupportCMR()));
+    setTabViewHidden(false);
+    if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper()) {
+        if (!recorded)
+            helper->refreshMeetingList();
+        else if (!refreshButton_->isHidden())
+            helper->refreshHistoryList();
+    }
+    updateAddCalendarBanner();
+    view()->layoutSubtreeIfNeeded();
+}
+
+void KLMeetingListBriefViewController::viewDidAppear()
+{
+    auto protect = ns::protect(this);
+    view();
+    if (filterView_)
+        setFilterButtonTitleWithHostID(filterHostID());
+    if (displayType() == kDisplayUpcoming) {
+        const long row = outline_->selectedRow();
+        KLMeetingListItem* item = row >= 0 ? briefMeetingEntry(outline_->itemAtRow(row)) : nullptr;
+        const bool keep = item && !item->isPMIItem && item->dateEnd && !(*item->dateEnd < ns::Date::now());
+        if (!keep)
+            selectAndScrollToNextMeeting();
+    } else if (displayType() == kDisplayRecorded && outline_->selectedRow() < 0) {
+        selectRow(firstSelectableRow());
+    }
+}
+
+void KLMeetingListBriefViewController::viewWillDisappear()
+{
+    clearHoverMark();
+}
+
+void KLMeetingListBriefViewController::viewDidDisappear()
+{
+    dismissIndicator();
+}
+
+// --- Rows ------------------------------------------------------------------------------------------------------
 
 unsigned KLMeetingListBriefViewController::displayType() const
 {
@@ -147,103 +443,63 @@ unsigned KLMeetingListBriefViewController::displayType() const
     return segment == 1 ? kDisplayRecorded : kDisplayNone;
 }
 
-void KLMeetingListBriefViewController::selectSegment(long index)
+bool KLMeetingListBriefViewController::shouldShowFilterView() const
 {
-    auto protect = ns::protect(this);
-    view();
-    if (segments_->selectedSegment() != index)
-        segments_->setSelectedSegment(index);
+    return KLMeetingScheduleHelper::sharedScheduleHelper()->getAlternativeHostCount() > 0;
+}
+
+KLMeetingListFilterView* KLMeetingListBriefViewController::filterView()
+{
+    if (!filterView_) {
+        filterView_ = ns::make<KLMeetingListFilterView>();
+        ns::Weak<KLMeetingListBriefViewController> weak =
+            std::static_pointer_cast<KLMeetingListBriefViewController>(shared_from_this());
+        filterView_->initWithTarget(this, [weak](ns::Object* sender) {
+            if (auto self = weak.lock())
+                self->onFilterMeetings(sender);
+        });
+    }
+    return filterView_.get();
+}
+
+const std::vector<ns::Ref<ns::Object>>* KLMeetingListBriefViewController::items()
+{
+    if (!isViewLoaded())
+        return nullptr;
+    if (items_)
+        return &*items_;
+    std::vector<ns::Ref<ns::Object>> rows;
     KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
-    if (helper && displayType() == kDisplayRecorded)
-        helper->refreshHistoryList();
-    reloadListView();
-    if (delegate_)
-        delegate_->briefViewItemTypeDidChange(this);
+    needShowHost_ = !helper || helper->needShowHost();
+    if (helper && displayType() == kDisplayUpcoming) {
+        const auto& days = helper->upcomingMeetingDays();
+        const bool filter = shouldShowFilterView();
+        if (const ns::Ref<KLMeetingListItem>& PMI = helper->PMIItem()) {
+            rows.push_back(PMI);
+            if (!days.empty() || filter)
+                rows.push_back(KLMeetingListItem::lineItem());
+        }
+        if (filter)
+            rows.push_back(KLMeetingListItem::filterItem());
+        for (size_t i = 0; i < days.size(); ++i) {
+            if (i > 0)
+                rows.push_back(KLMeetingListItem::lineItem());
+            rows.push_back(days[i]);
+        }
+    } else if (helper && displayType() == kDisplayRecorded) {
+        rows.assign(helper->historyMeetingDays().begin(), helper->historyMeetingDays().end());
+    }
+    items_ = std::move(rows);
+    return &*items_;
 }
 
 void KLMeetingListBriefViewController::reloadListView()
 {
-    KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
-    if (!helper)
-        return;
-    const ns::Ref<KLMeetingListItem> kept = current_;
-    const unsigned type = displayType();
-    if (type == kDisplayUpcoming)
-        setRows(helper->PMIItem(), helper->upcomingMeetingDays());
-    else
-        setDays(type == kDisplayRecorded ? helper->historyMeetingDays() : std::vector<ns::Ref<KLMeetingDay>>());
-    const long row = kept ? outline_->rowForItem(kept.get()) : -1;
-    if (row >= 0)
-        outline_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
-    syncCurrentItem();
-}
-
-void KLMeetingListBriefViewController::selectItem(const ns::Ref<KLMeetingListItem>& item)
-{
-    view();
-    if (displayType() != kDisplayUpcoming) {
-        segments_->setSelectedSegment(0);
-        reloadListView();
-    }
-    const long row = item ? outline_->rowForItem(item.get()) : -1;
-    if (row <= 0)
-        return;
-    outline_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
-    outline_->scrollRowToVisible(row);
-    syncCurrentItem();
-}
-
-void KLMeetingListBriefViewController::updateButtons()
-{
-    if (displayType() == kDisplayUpcoming)
-        reloadListView();
-}
-
-void KLMeetingListBriefViewController::setCurrentItem(const ns::Ref<KLMeetingListItem>& item)
-{
-    if (item == current_)
-        return;
-    current_ = item;
-    if (delegate_)
-        delegate_->briefViewSelectionDidChange(this);
-}
-
-void KLMeetingListBriefViewController::syncCurrentItem()
-{
     auto protect = ns::protect(this);
-    setCurrentItem(currentItem());
-}
-
-void KLMeetingListBriefViewController::setDays(const std::vector<ns::Ref<KLMeetingDay>>& days)
-{
-    setRows(nullptr, days);
-}
-
-void KLMeetingListBriefViewController::setRows(const ns::Ref<KLMeetingListItem>& PMIItem,
-                                               const std::vector<ns::Ref<KLMeetingDay>>& days)
-{
     view();
-    hoverRow(-1);
-    top_.clear();
-    children_.clear();
-    if (PMIItem) {
-        top_.push_back(PMIItem);
-        children_.emplace_back();
-    }
-    top_.push_back(filterItem_);
-    children_.emplace_back();
-    for (const auto& day : days) {
-        if (!day)
-            continue;
-        top_.push_back(day);
-        std::vector<ns::Ref<ns::Object>> rows;
-        for (const auto& meeting : day->meetings()) {
-            if (!rows.empty())
-                rows.push_back(KLMeetingListItem::lineItem());
-            rows.push_back(meeting);
-        }
-        children_.push_back(std::move(rows));
-    }
+    outline_->setAllowsEmptySelection(true);
+    outline_->deselectAll();
+    items_.reset();
     // The one column spans the list, however wide it is now.
     const double width = scroll_->contentView()->bounds().size.width;
     if (!outline_->tableColumns().empty() && width > 0) {
@@ -251,70 +507,690 @@ void KLMeetingListBriefViewController::setRows(const ns::Ref<KLMeetingListItem>&
         outline_->setFrameSize(ns::Size(width, outline_->frame().size.height));
     }
     outline_->reloadData();
-    outline_->expandItem(nullptr);
+    showListOrEmptyPage();
+    const ns::Point origin = outline_->visibleRect().origin;
+    outline_->reloadData();
+    outline_->setAllowsEmptySelection(false);
+    outline_->expandItem(nullptr, true);
+    scroll_->contentView()->scrollToPoint(ns::Point(0, origin.y));
+    scroll_->reflectScrolledClipView(scroll_->contentView());
 }
 
-ns::Ref<KLMeetingListItem> KLMeetingListBriefViewController::currentItem() const
+void KLMeetingListBriefViewController::selectRow(long row)
+{
+    if (row < 0 || row >= outline_->numberOfRows())
+        return;
+    outline_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
+}
+
+long KLMeetingListBriefViewController::firstSelectableRow() const
+{
+    const long count = outline_->numberOfRows();
+    for (long row = 0; row < count; ++row)
+        if (briefMeetingEntry(outline_->itemAtRow(row)))
+            return row;
+    return -1;
+}
+
+void KLMeetingListBriefViewController::scrollRowToTop(long row)
+{
+    if (row < 0 || row >= outline_->numberOfRows())
+        return;
+    ns::ClipView* clip = scroll_->contentView();
+    const double room = std::max(0.0, outline_->frame().size.height - clip->bounds().size.height);
+    clip->scrollToPoint(ns::Point(0, std::clamp(outline_->rectOfRow(row).origin.y, 0.0, room)));
+    scroll_->reflectScrolledClipView(clip);
+}
+
+void KLMeetingListBriefViewController::reloadKeepingUpcomingSelection(bool keepPMI)
+{
+    auto protect = ns::protect(this);
+    const long row = outline_->selectedRow();
+    reloadListView();
+    KLMeetingListItem* item = row >= 0 && row < outline_->numberOfRows() ? briefMeetingEntry(outline_->itemAtRow(row)) : nullptr;
+    const bool future = item && item->dateEnd && ns::Date::now() < *item->dateEnd;
+    if (item && ((keepPMI && item->isPMIItem) || (!item->isPMIItem && future))) {
+        selectRow(row);
+        scrollRowToTop(row);
+        return;
+    }
+    selectAndScrollToNextMeeting();
+}
+
+void KLMeetingListBriefViewController::reloadKeepingRecordedSelection()
+{
+    auto protect = ns::protect(this);
+    const long row = outline_->selectedRow();
+    reloadListView();
+    const bool kept = row >= 0 && row < outline_->numberOfRows() && briefMeetingEntry(outline_->itemAtRow(row));
+    selectRow(kept ? row : firstSelectableRow());
+    scrollRowToTop(outline_->selectedRow());
+}
+
+void KLMeetingListBriefViewController::selectItem(const ns::Ref<KLMeetingListItem>& item)
+{
+    auto protect = ns::protect(this);
+    view();
+    if (displayType() != kDisplayUpcoming) {
+        segments_->setSelectedSegment(0);
+        // The rows follow the segment, so the item's row can be found.
+        onSegmented(segments_.get());
+    }
+    // Row 0 (the personal meeting) is a row like any other.
+    const long row = item ? outline_->rowForItem(item.get()) : -1;
+    if (row < 0)
+        return;
+    selectRow(row);
+    scrollRowToTop(row);
+}
+
+void KLMeetingListBriefViewController::selectAndScrollToNextMeeting()
+{
+    KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper();
+    ns::Ref<KLMeetingDay> today = helper ? helper->today() : nullptr;
+    const std::vector<ns::Ref<KLMeetingListItem>> next = today ? today->nextMeetings() : std::vector<ns::Ref<KLMeetingListItem>>();
+    const long row = next.empty() ? -1 : outline_->rowForItem(next.front().get());
+    if (row >= 0) {
+        selectRow(row);
+        scrollRowToTop(row);
+        return;
+    }
+    // The first row a user could choose: a day heading names no meeting.
+    const long first = firstSelectableRow();
+    selectRow(first);
+    scrollRowToTop(first);
+}
+
+void KLMeetingListBriefViewController::updateButtons()
+{
+    if (displayType() != kDisplayUpcoming)
+        return;
+    closeMoreMenu();
+    reloadKeepingUpcomingSelection(true);
+}
+
+ns::Ref<KLMeetingListItem> KLMeetingListBriefViewController::getCurrentItem() const
 {
     if (!outline_ || outline_->selectedRow() < 0)
         return nullptr;
-    KLMeetingListItem* item = briefEntry(outline_->itemAtRow(outline_->selectedRow()));
+    auto* item = dynamic_cast<KLMeetingListItem*>(outline_->itemAtRow(outline_->selectedRow()));
     return item ? std::static_pointer_cast<KLMeetingListItem>(item->shared_from_this()) : nullptr;
 }
 
-void KLMeetingListBriefViewController::hoverRow(long row)
+void KLMeetingListBriefViewController::setCurrentItem(const ns::Ref<KLMeetingListItem>& item)
+{
+    if (item == currentItem_)
+        return;
+    auto protect = ns::protect(this);
+    currentItem_ = item;
+    if (delegate_)
+        delegate_->briefViewSelectionDidChange(this);
+}
+
+// --- Host filter -----------------------------------------------------------------------------------------------
+
+std::string KLMeetingListBriefViewController::filterHostID()
+{
+    if (!filterHostID_) {
+        KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance();
+        filterHostID_ = meetings ? meetings->getFilterPerson() : std::string();
+        if (meetings)
+            meetings->setFilterPerson(*filterHostID_);
+    }
+    return *filterHostID_;
+}
+
+void KLMeetingListBriefViewController::setFilterHostID(const std::string& hostID)
+{
+    if (filterHostID_ && *filterHostID_ == hostID)
+        return;
+    filterHostID_ = hostID;
+    if (KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance())
+        meetings->setFilterPerson(hostID);
+}
+
+void KLMeetingListBriefViewController::initFilterHostsMenu()
+{
+    if (filterHostsMenu_) {
+        filterHostsMenu_->close();
+        filterHostsMenu_->cleanUp();
+    }
+    filterHostsMenu_ = ns::make<KLHMenu>();
+    KLMeetingScheduleHelper* schedule = KLMeetingScheduleHelper::sharedScheduleHelper();
+    std::vector<std::string> titles = {briefText("Everyone"), briefText("Me")};
+    for (const std::string& host : schedule->getAlternativeHosts().value_or(std::vector<std::string>()))
+        titles.push_back(host);
+    const std::string held = filterHostID();
+    std::vector<ns::Ref<ns::MenuItem>> entries;
+    bool checked = false;
+    for (size_t tag = 0; tag < titles.size(); ++tag) {
+        auto entry = ns::make<KLHMenuItem>(titles[tag], "filterMeetings:");
+        entry->setTarget(this);
+        entry->setTag(int64_t(tag));
+        if (tag >= 2 && schedule->getAlternativeHostIDAtIndex(int(tag - 2)) == held) {
+            entry->setState(ns::MenuItemState::On);
+            checked = true;
+        }
+        entries.push_back(entry);
+    }
+    if (!checked) {
+        const std::string me = briefUserID();
+        entries[!me.empty() && held == me ? 1 : 0]->setState(ns::MenuItemState::On);
+    }
+    filterHostsMenu_->setItems(entries);
+}
+
+void KLMeetingListBriefViewController::onFilterMeetings(ns::Object* sender)
+{
+    auto protect = ns::protect(this);
+    initFilterHostsMenu();
+    auto* anchor = dynamic_cast<ns::View*>(sender);
+    if (!anchor)
+        return;
+    const ns::Rect bounds = anchor->bounds();
+    filterHostsMenu_->popupAtPosition(
+        ns::Point(bounds.origin.x + bounds.size.width - 18, bounds.origin.y + bounds.size.height + 2), anchor,
+        KLHMenu::kAnchorTopLeft);
+}
+
+void KLMeetingListBriefViewController::filterMeetings(ns::MenuItem* item)
+{
+    if (!item)
+        return;
+    std::string hostID;
+    if (item->tag() == 1)
+        hostID = briefUserID();
+    else if (item->tag() >= 2)
+        hostID = KLMeetingScheduleHelper::sharedScheduleHelper()->getAlternativeHostIDAtIndex(int(item->tag() - 2)).value_or("");
+    setFilterButtonTitleWithHostID(hostID);
+    setFilterHostID(hostID);
+}
+
+void KLMeetingListBriefViewController::setFilterButtonTitleWithHostID(const std::string& hostID)
+{
+    std::string title;
+    if (!hostID.empty() && hostID == briefUserID())
+        title = briefText("Me");
+    else if (!hostID.empty())
+        title = KLMeetingScheduleHelper::sharedScheduleHelper()->getHostNameFromID(hostID).value_or("");
+    if (title.empty())
+        title = briefText("Everyone");
+    filterView()->setHostName(title);
+}
+
+// --- From the meeting-list helper ---------------------------------------------------------------------------
+
+void KLMeetingListBriefViewController::meetingListUpdated()
+{
+    if (!isViewLoaded())
+        return;
+    auto protect = ns::protect(this);
+    setTabViewHidden(false);
+    indicator_->stopAnimation();
+    if (displayType() == kDisplayUpcoming)
+        reloadKeepingUpcomingSelection(false);
+}
+
+void KLMeetingListBriefViewController::historyListUpdated()
+{
+    if (!isViewLoaded())
+        return;
+    auto protect = ns::protect(this);
+    setTabViewHidden(false);
+    indicator_->stopAnimation();
+    if (displayType() == kDisplayRecorded)
+        reloadKeepingRecordedSelection();
+}
+
+void KLMeetingListBriefViewController::meetingListUpdateFailed()
+{
+    if (!isViewLoaded())
+        return;
+    indicator_->stopAnimation();
+    setTabViewHidden(false);
+    items_.reset();
+    meetingListUpdateFailedOEX();
+}
+
+void KLMeetingListBriefViewController::meetingListUpdateFailedOEX()
+{
+    if (KLProductBuildMgr::isBuildForHalcyra() || KLProductBuildMgr::isBuildForQWD() || KLProductBuildMgr::isBuildForQH() ||
+        KLProductBuildMgr::isBuildForVardo()) {
+        showListOrEmptyPage();
+        return;
+    }
+    showPage(itemError_.get());
+}
+
+void KLMeetingListBriefViewController::calendarConfigUpdated()
+{
+    if (!isViewLoaded() || displayType() != kDisplayUpcoming)
+        return;
+    itemEmpty_->updateUI();
+    updateAddCalendarBanner();
+}
+
+// --- Actions ----------------------------------------------------------------------------------------------------
+
+void KLMeetingListBriefViewController::onSegmented(ns::Object*)
+{
+    auto protect = ns::protect(this);
+    view();
+    clearHoverMark();
+    dismissIndicator();
+    reloadListView();
+    const bool recorded = displayType() == kDisplayRecorded;
+    if (recorded) {
+        selectRow(firstSelectableRow());
+        scrollRowToTop(outline_->selectedRow());
+    } else {
+        selectAndScrollToNextMeeting();
+    }
+    itemEmpty_->setType(recorded ? KLMeetingListEmptyItem::kTypeRecorded : KLMeetingListEmptyItem::kTypeUpcoming);
+    KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+    refreshButton_->setHidden(recorded && !(util && util->isSupportCMR()));
+    if (delegate_)
+        delegate_->briefViewItemTypeDidChange(this);
+}
+
+void KLMeetingListBriefViewController::onRefresh(ns::Object*)
+{
+    auto protect = ns::protect(this);
+    view();
+    setTabViewHidden(true);
+    setCurrentItem(nullptr);
+    indicator_->startAnimation();
+    if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper()) {
+        if (displayType() == kDisplayRecorded)
+            helper->refreshHistoryList();
+        else
+            helper->refreshMeetingList();
+    }
+    ns::Weak<KLMeetingListBriefViewController> weak =
+        std::static_pointer_cast<KLMeetingListBriefViewController>(shared_from_this());
+    ns::cancelPerforms(this, "dismissIndicator");
+    ns::perform(this, "dismissIndicator", kIndicatorTimeout, [weak] {
+        if (auto self = weak.lock())
+            self->dismissIndicator();
+    });
+}
+
+void KLMeetingListBriefViewController::dismissIndicator()
+{
+    if (!isViewLoaded())
+        return;
+    indicator_->stopAnimation();
+    setTabViewHidden(false);
+}
+
+void KLMeetingListBriefViewController::onAddMeeting(ns::Object*)
+{
+    if (KLPTMainWindowMgr* windowMgr = KLPTMainWindowMgr::sharedMgr())
+        windowMgr->scheduleNewMeeting();
+}
+
+void KLMeetingListBriefViewController::onAddCalendar(ns::Object*)
+{
+    if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper())
+        helper->addCalendar();
+}
+
+void KLMeetingListBriefViewController::onJoinMeeting(ns::Object* sender)
+{
+    if (ns::Ref<KLMeetingListItem> item = briefItemOfSender(sender))
+        KLStartMeetingHelper::startMeeting(item);
+}
+
+void KLMeetingListBriefViewController::closeMoreMenu()
+{
+    if (!moreMenu_)
+        return;
+    moreMenu_->close();
+    moreMenu_->cleanUp();
+    moreMenu_.reset();
+}
+
+void KLMeetingListBriefViewController::onMore(ns::Object* sender)
+{
+    ns::Ref<KLMeetingListItem> item = briefItemOfSender(sender);
+    if (!item)
+        return;
+    auto protect = ns::protect(this);
+    closeMoreMenu();
+    moreMenu_ = ns::make<KLHMenu>();
+    moreMenu_->setRepresentedObject(ns::Value(std::static_pointer_cast<ns::Object>(item)));
+    std::vector<ns::Ref<ns::MenuItem>> entries;
+    if (item->type == KLMeetingListItem::kTypeScheduled || item->type == KLMeetingListItem::kTypeCalendar) {
+        if (item->amIHost && !item->isWebinar)
+            entries.push_back(briefMenuEntry("Copy Invitation", "onCopyInvitation:", this));
+        if (item->amIHost && !item->isInMeeting()) {
+            entries.push_back(briefMenuEntry("Edit", "onEdit:", this));
+            if (!item->isWebinar && !item->isWebRecurring && !item->isPMIItem)
+                entries.push_back(briefMenuEntry("Delete", "onDelete:", this));
+        }
+        if (!item->isNonKeloEvent && (item->amIHost || KLStartMeetingHelper::isJoinMeetingByCompanionModeEnabled())) {
+            if (item->amIHost)
+                entries.push_back(KLHMenuItem::separatedItem());
+            auto room = briefMenuEntry(kBriefJoinFromRoom, "onJoinFromRoom:", this);
+            room->setEnabled(!KLMeetingListItem::isUserInMeeting());
+            entries.push_back(room);
+        }
+        updateMoreMenuItemOEX(entries, item);
+    } else if (item->type == KLMeetingListItem::kTypeHistory && !item->isCMR) {
+        KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
+        const bool transcoded = util && util->isRecordedFileTranscodedAtPath(item->recordedPath);
+        entries.push_back(briefMenuEntry(transcoded ? "Play Video" : "Convert", "onHistoryPlayRecording:", this));
+        if (util && util->isAudioFileAvaliableAtRecordPath(item->recordedPath))
+            entries.push_back(briefMenuEntry("Play Audio Only", "onHistoryPlayAudioRecording:", this));
+        entries.push_back(briefMenuEntry("Delete", "onHistoryDelete:", this));
+    }
+    moreMenu_->setItems(entries);
+    auto* anchor = dynamic_cast<ns::View*>(sender);
+    const ns::Point at = anchor ? ns::Point(anchor->bounds().size.width + 2, anchor->bounds().size.height + 2) : ns::Point(2, 2);
+    moreMenu_->popupAtPosition(at, anchor, KLHMenu::kAnchorTopRight);
+}
+
+ns::Ref<KLMeetingListItem> KLMeetingListBriefViewController::menuItem() const
+{
+    return moreMenu_ ? briefItemOfValue(moreMenu_->representedObject()) : nullptr;
+}
+
+ns::Window* KLMeetingListBriefViewController::mainWindow() const
+{
+    KLPTMainWindowMgr* windowMgr = KLPTMainWindowMgr::sharedMgr();
+    return windowMgr ? windowMgr->window() : nullptr;
+}
+
+void KLMeetingListBriefViewController::onHistoryOpenRecording(ns::Object* sender)
+{
+    ns::Ref<KLMeetingListItem> item = briefItemOfSender(sender);
+    if (!item)
+        return;
+    if (item->isCMR) {
+        ns::Ref<KLHistoryItemAdapter> history = getCMRMeetingItemById(item->numberOfMeeting, true);
+        const std::vector<std::string> places =
+            history ? history->getRecordingPath().value_or(std::vector<std::string>()) : std::vector<std::string>();
+        if (places.empty())
+            return;
+        if (KXMeetingHelperAdapter* meetings = KXPTAppInterfaceAdapter::sharedMeetingHelperInstance())
+            meetings->appendKXKToURLWithString(places.front());
+        // The browser opens the product's own web pages only.
+        if (ns::parseURL(places.front()) && KXMeetingListHelper::isCloudRecordingAddressAllowed(places.front()))
+            ns::Workspace::shared().openURL(places.front());
+        return;
+    }
+    const std::vector<std::string> paths = briefRecordingPaths(*item);
+    KXMeetingListHelper* lists = briefListController();
+    if (!paths.empty() && lists)
+        lists->onRevealRecording(paths.front());
+}
+
+void KLMeetingListBriefViewController::onCopyInvitation(ns::Object*)
+{
+    ns::Ref<KLMeetingListItem> item = menuItem();
+    KXMeetingListHelper* lists = briefListController();
+    if (item && lists)
+        lists->onCopyURL(item->originalMeetingNumberOrNumberOfMeeting);
+}
+
+void KLMeetingListBriefViewController::onEdit(ns::Object*)
+{
+    ns::Ref<KLMeetingListItem> item = menuItem();
+    if (!item)
+        return;
+    if (item->isPMIItem) {
+        if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper())
+            helper->editPMIMeeting();
+        return;
+    }
+    if (KLPTMainWindowMgr* windowMgr = KLPTMainWindowMgr::sharedMgr())
+        windowMgr->editMeetingWithID(item->originalMeetingNumberOrNumberOfMeeting);
+}
+
+void KLMeetingListBriefViewController::onDelete(ns::Object*)
+{
+    ns::Ref<KLMeetingListItem> item = menuItem();
+    if (!item)
+        return;
+    const int64_t number = item->originalMeetingNumberOrNumberOfMeeting;
+    ns::Ref<KLBlockAlert> alert = KLBlockAlert::alertWithFirstButton(briefText("Yes"), briefText("No"), std::string());
+    alert->setMessageText(briefText(kBriefDeleteMeetingMessage));
+    alert->showSheetModalForWindow(mainWindow(), [number](int64_t answer) {
+        if (answer != KLMeetingListMgr::kAlertFirstButton)
+            return;
+        if (KXMeetingListHelper* lists = briefListController())
+            lists->onDeleteMeeting(number);
+    });
+}
+
+void KLMeetingListBriefViewController::onJoinFromRoom(ns::Object*)
+{
+    if (ns::Ref<KLMeetingListItem> item = menuItem())
+        KLStartMeetingHelper::joinMeetingByCompanionModeWithItem(item);
+}
+
+void KLMeetingListBriefViewController::onHistoryDelete(ns::Object*)
+{
+    ns::Ref<KLMeetingListItem> item = menuItem();
+    if (!item)
+        return;
+    const int64_t number = item->numberOfMeeting;
+    const std::string path = item->recordedPaths.empty() ? std::string() : item->recordedPaths.front();
+    ns::Ref<KLBlockAlert> alert = KLBlockAlert::alertWithFirstButton(briefText("Yes"), briefText("No"), std::string());
+    alert->setMessageText(briefText(kBriefDeleteRecordingMessage));
+    alert->showSheetModalForWindow(mainWindow(), [number, path](int64_t answer) {
+        if (answer != KLMeetingListMgr::kAlertFirstButton)
+            return;
+        // Only a recording inside the recordings folder leaves the disk.
+        ns::FileManager& files = ns::FileManager::defaultManager();
+        if (!path.empty() && files.fileExists(path) && KLMeetingListMgr::isRemovableRecordingPath(path))
+            files.removeItem(path);
+        if (KXMeetingListHelper* lists = briefListController())
+            lists->onDeleteHistory(number);
+    });
+}
+
+void KLMeetingListBriefViewController::onHistoryPlayRecording(ns::Object* sender)
+{
+    ns::Ref<KLMeetingListItem> item = menuItem();
+    std::optional<std::string> path = item ? briefChosenRecording(*item, sender, false) : std::nullopt;
+    KXMeetingListHelper* lists = briefListController();
+    if (path && lists)
+        lists->onPlayRecording(*path);
+}
+
+void KLMeetingListBriefViewController::onHistoryPlayRecordingDropDown(ns::Object* sender)
+{
+    ns::Ref<KLMeetingListItem> item = menuItem();
+    std::optional<std::string> path = item ? briefChosenRecording(*item, sender, true) : std::nullopt;
+    KXMeetingListHelper* lists = briefListController();
+    if (path && lists)
+        lists->onPlayRecording(*path);
+}
+
+void KLMeetingListBriefViewController::onHistoryPlayAudioRecording(ns::Object* sender)
+{
+    ns::Ref<KLMeetingListItem> item = menuItem();
+    if (std::optional<std::string> path = item ? briefChosenRecording(*item, sender, false) : std::nullopt)
+        PTTranscodeLauncher::playAudioWithFile(*path);
+}
+
+void KLMeetingListBriefViewController::onHistoryPlayAudioRecordingDropDown(ns::Object* sender)
+{
+    ns::Ref<KLMeetingListItem> item = menuItem();
+    if (std::optional<std::string> path = item ? briefChosenRecording(*item, sender, true) : std::nullopt)
+        PTTranscodeLauncher::playAudioWithFile(*path);
+}
+
+ns::Ref<KLHistoryItemAdapter> KLMeetingListBriefViewController::getCMRMeetingItemById(int64_t meetingNumber, bool isCMR) const
+{
+    KXMeetingListHelper* lists = briefListController();
+    if (!lists)
+        return nullptr;
+    for (const ns::Ref<KLHistoryItemAdapter>& history : lists->getMeetingHistoryArray())
+        if (history->getMeetingNumber() == meetingNumber && history->isCMR() == isCMR)
+            return history;
+    return nullptr;
+}
+
+// --- Keyboard and pointer ----------------------------------------------------------------------------------------
+
+long KLMeetingListBriefViewController::hoveredRow() const
+{
+    ns::Ref<KLMeetingListRowView> marked = hoveredRowView_.lock();
+    return marked && outline_ ? outline_->rowForView(marked.get()) : -1;
+}
+
+void KLMeetingListBriefViewController::markHoverRow(long row)
+{
+    if (ns::Ref<KLMeetingListRowView> old = hoveredRowView_.lock())
+        old->mouseHover(false);
+    hoveredRowView_.reset();
+    auto* marked = dynamic_cast<KLMeetingListRowView*>(outline_->rowViewAtRow(row, true));
+    if (!marked)
+        return;
+    marked->mouseHover(true);
+    hoveredRowView_ = std::static_pointer_cast<KLMeetingListRowView>(marked->shared_from_this());
+}
+
+void KLMeetingListBriefViewController::clearHoverMark()
+{
+    if (ns::Ref<KLMeetingListRowView> old = hoveredRowView_.lock())
+        old->mouseHover(false);
+    hoveredRowView_.reset();
+}
+
+void KLMeetingListBriefViewController::hoverNext(ns::Object*)
+{
+    moveHoverToNext(true);
+}
+
+void KLMeetingListBriefViewController::hoverPrevious(ns::Object*)
+{
+    moveHoverToNext(false);
+}
+
+void KLMeetingListBriefViewController::moveHoverToNext(bool down)
 {
     if (!outline_)
         return;
-    KLMeetingListItem* item = row >= 0 ? briefEntry(outline_->itemAtRow(row)) : nullptr;
-    if (!item || item->isLineItem || item->isFilterItem)
-        row = -1;
-    if (row == hovered_)
+    const long count = outline_->numberOfRows();
+    const long marked = hoveredRow();
+    long row = marked >= 0 ? marked : outline_->selectedRow();
+    if (row < 0)
+        row = 1;
+    if (row >= count)
         return;
-    if (hovered_ >= 0)
-        if (auto* old = dynamic_cast<KLMeetingListRowView*>(outline_->rowViewAtRow(hovered_, false)))
-            old->mouseHover(false);
-    hovered_ = row;
-    if (row >= 0)
-        if (auto* now = dynamic_cast<KLMeetingListRowView*>(outline_->rowViewAtRow(row, false)))
-            now->mouseHover(true);
-}
-
-void KLMeetingListBriefViewController::onFilterMeetings(ns::Object*)
-{
-}
-
-void KLMeetingListBriefViewController::cleanUp()
-{
-    delegate_ = nullptr;
-    current_.reset();
-    if (filterView_)
-        filterView_->cleanUp();
-    if (outline_) {
-        outline_->setDataSource(nullptr);
-        outline_->setDelegate(nullptr);
+    for (;;) {
+        row += down ? 1 : -1;
+        if (row < 0 || row >= count)
+            return;
+        ns::Object* item = outline_->itemAtRow(row);
+        if (!dynamic_cast<KLMeetingDay*>(item) && !isBriefLineOrFilter(item) && row != marked)
+            break;
     }
-    KLBaseViewController::cleanUp();
+    // In view first, so the marked row view is the one that stays.
+    outline_->scrollRowToVisible(row);
+    markHoverRow(row);
 }
+
+void KLMeetingListBriefViewController::selectHoveredRow()
+{
+    const long row = hoveredRow();
+    if (row >= 0 && row < outline_->numberOfRows())
+        outline_->selectRowIndexes(ns::IndexSet(size_t(row)), false);
+}
+
+bool KLMeetingListBriefViewController::processOutlineViewKeyEvent(ns::Event& event)
+{
+    switch (event.keyCode()) {
+    case kKeyDown:
+        hoverNext(nullptr);
+        return true;
+    case kKeyUp:
+        hoverPrevious(nullptr);
+        return true;
+    case kKeySpace:
+        selectHoveredRow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KLMeetingListBriefViewController::outlineViewInterceptKeyDown(KLNOutlineView* outline, ns::Event& event)
+{
+    if (!outline || outline != outline_.get())
+        return false;
+    ns::Window* window = outline->window();
+    if (window && dynamic_cast<KLMeetingFilterButton*>(window->firstResponder()))
+        return event.keyCode() == kKeyDown || event.keyCode() == kKeyUp;
+    auto protect = ns::protect(this);
+    return processOutlineViewKeyEvent(event);
+}
+
+std::optional<std::vector<ns::Ref<ns::View>>> KLMeetingListBriefViewController::outlineViewCanBecomeKeyViews(KLNOutlineView* outline)
+{
+    std::vector<ns::Ref<ns::View>> views;
+    ns::View* holder = filterView_ ? filterView_->superview() : nullptr;
+    if (outline && outline == outline_.get() && shouldShowFilterView() && holder && holder->isDescendantOf(outline))
+        views.push_back(ns::refOf(holder));
+    return views;
+}
+
+bool KLMeetingListBriefViewController::outlineViewShouldBecomeKeyView(KLNOutlineView* outline, ns::Object* item)
+{
+    const long row = outline && item ? outline->rowForItem(item) : -1;
+    return row >= 0 && (row == outline->selectedRow() || row == hoveredRow());
+}
+
+void KLMeetingListBriefViewController::mouseEnteredView(KLTrackingScrollView* view, ns::Event& event)
+{
+    mouseMovedOnView(view, event);
+}
+
+void KLMeetingListBriefViewController::mouseMovedOnView(KLTrackingScrollView*, ns::Event& event)
+{
+    if (!outline_)
+        return;
+    const long row = outline_->rowAtPoint(outline_->convertPointFromView(event.locationInWindow(), nullptr));
+    ns::Object* item = row >= 0 ? outline_->itemAtRow(row) : nullptr;
+    if (!item || dynamic_cast<KLMeetingDay*>(item)) {
+        clearHoverMark();
+        return;
+    }
+    if (isBriefLineOrFilter(item) || row == hoveredRow())
+        return;
+    markHoverRow(row);
+}
+
+void KLMeetingListBriefViewController::mouseExitedView(KLTrackingScrollView*, ns::Event&)
+{
+    clearHoverMark();
+}
+
+// --- Outline ------------------------------------------------------------------------------------------------------
 
 long KLMeetingListBriefViewController::numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item)
 {
-    if (!item)
-        return long(top_.size());
-    for (size_t i = 0; i < top_.size(); ++i)
-        if (top_[i].get() == item)
-            return long(children_[i].size());
-    return 0;
+    if (!item) {
+        const auto* rows = items();
+        return rows ? long(rows->size()) : 0;
+    }
+    auto* day = dynamic_cast<KLMeetingDay*>(item);
+    return day ? long(day->meetings().size()) : 0;
 }
 
 ns::Ref<ns::Object> KLMeetingListBriefViewController::child(ns::OutlineView*, long index, ns::Object* item)
 {
-    if (!item)
-        return index >= 0 && size_t(index) < top_.size() ? top_[size_t(index)] : nullptr;
-    for (size_t i = 0; i < top_.size(); ++i)
-        if (top_[i].get() == item)
-            return index >= 0 && size_t(index) < children_[i].size() ? children_[i][size_t(index)] : nullptr;
-    return nullptr;
+    if (index < 0)
+        return nullptr;
+    if (!item) {
+        const auto* rows = items();
+        return rows && size_t(index) < rows->size() ? (*rows)[size_t(index)] : nullptr;
+    }
+    auto* day = dynamic_cast<KLMeetingDay*>(item);
+    return day && size_t(index) < day->meetings().size() ? day->meetings()[size_t(index)] : nullptr;
 }
 
 bool KLMeetingListBriefViewController::isItemExpandable(ns::OutlineView*, ns::Object* item)
@@ -330,10 +1206,13 @@ ns::Value KLMeetingListBriefViewController::objectValueForTableColumn(ns::Outlin
 ns::Ref<ns::View> KLMeetingListBriefViewController::viewForTableColumn(ns::OutlineView* outline, ns::TableColumn*,
                                                                       ns::Object* item)
 {
+    if (!outline || !item)
+        return nullptr;
+    const double width = outline->tableColumns().empty() ? kBriefWidth : outline->tableColumns().front()->width();
     if (dynamic_cast<KLMeetingDay*>(item)) {
         auto header = std::dynamic_pointer_cast<KLMeetingListHeaderView>(outline->makeViewWithIdentifier(kHeaderCellIdentifier, this));
         if (!header) {
-            header = ns::make<KLMeetingListHeaderView>(ns::Rect(0, 0, 300, KLMeetingListHeaderView::kRowHeight));
+            header = ns::make<KLMeetingListHeaderView>(ns::Rect(0, 0, width, KLMeetingListHeaderView::kRowHeight));
             header->awakeFromNib();
             header->setIdentifier(kHeaderCellIdentifier);
         }
@@ -341,20 +1220,30 @@ ns::Ref<ns::View> KLMeetingListBriefViewController::viewForTableColumn(ns::Outli
         header->setObjectValue(ns::Value(item->shared_from_this()));
         return header;
     }
-    KLMeetingListItem* entry = briefEntry(item);
+    auto* entry = dynamic_cast<KLMeetingListItem*>(item);
     if (!entry)
         return nullptr;
-    if (entry->isFilterItem)
-        return filterView_;
     if (entry->isLineItem)
         return ns::make<KLMeetingListLineView>();
-    auto cell = std::dynamic_pointer_cast<KLMeetingListBriefCellView>(outline->makeViewWithIdentifier(kItemCellIdentifier, this));
-    if (!cell) {
-        cell = ns::make<KLMeetingListBriefCellView>();
-        cell->setIdentifier(kItemCellIdentifier);
-        cell->build();
+    if (entry->isFilterItem) {
+        KLMeetingListFilterView* filter = filterView();
+        setFilterButtonTitleWithHostID(filterHostID());
+        return ns::refOf(filter);
     }
-    cell->show(*entry);
+    const char* identifier = entry->isPMIItem ? kPMICellIdentifier : kDataCellIdentifier;
+    auto cell = std::dynamic_pointer_cast<KLMeetingListCellView>(outline->makeViewWithIdentifier(identifier, this));
+    if (!cell) {
+        cell = ns::make<KLMeetingListCellView>(ns::Rect(0, 0, width, heightOfRowByItem(outline, item)));
+        cell->awakeFromNib();
+        cell->setIdentifier(identifier);
+    }
+    cell->setHovered(false);
+    cell->setSelected(false);
+    cell->btnJoin()->setTarget(this);
+    cell->btnJoin()->setAction("onJoinMeeting:");
+    cell->btnMore()->setTarget(this);
+    cell->btnMore()->setAction("onMore:");
+    cell->setObjectValue(ns::Value(item->shared_from_this()));
     return cell;
 }
 
@@ -367,24 +1256,27 @@ double KLMeetingListBriefViewController::heightOfRowByItem(ns::OutlineView*, ns:
 {
     if (dynamic_cast<KLMeetingDay*>(item))
         return KLMeetingListHeaderView::kRowHeight;
-    KLMeetingListItem* entry = briefEntry(item);
-    if (entry && entry->isLineItem)
+    auto* entry = dynamic_cast<KLMeetingListItem*>(item);
+    if (!entry)
+        return kMeetingRowHeight;
+    if (entry->isLineItem)
         return KLMeetingListLineView::kRowHeight;
-    if (entry && entry->isFilterItem)
+    if (entry->isFilterItem)
         return KLMeetingListFilterView::kRowHeight;
-    return kMeetingRowHeight;
+    if (entry->type == KLMeetingListItem::kTypeHistory)
+        return kHistoryRowHeight;
+    if (entry->isPMIItem)
+        return kPMIRowHeight;
+    return needShowHost_ ? kMeetingRowHeight : kMeetingRowHeightWithoutHost;
 }
 
 bool KLMeetingListBriefViewController::shouldSelectItem(ns::OutlineView*, ns::Object* item)
 {
-    KLMeetingListItem* entry = briefEntry(item);
-    return entry && !entry->isLineItem && !entry->isFilterItem;
+    return briefMeetingEntry(item) != nullptr;
 }
 
 void KLMeetingListBriefViewController::outlineViewSelectionDidChange(const ns::Notification&)
 {
     auto protect = ns::protect(this);
-    if (selectionHandler)
-        selectionHandler(currentItem());
-    syncCurrentItem();
+    setCurrentItem(getCurrentItem());
 }

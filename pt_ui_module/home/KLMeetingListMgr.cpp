@@ -180,30 +180,13 @@ void KLMeetingListMgr::viewDidLoad()
 {
     registerButtonActions();
     briefList_ = ns::make<KLMeetingListBriefViewController>();
+    briefList_->init();
     briefList_->setDelegate(this);
     ns::View* list = briefList_->view();
     list->setFrame(sidebarView_->bounds());
     list->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     sidebarView_->addSubview(ns::refOf(list));
 
-    // The lists' changes reach the brief list through here until it hears
-    // the helper itself.
-    struct Listener : ns::Object, KLMeetingListListener {
-        ns::Weak<KLMeetingListBriefViewController> list;
-        void reloadIf(unsigned type)
-        {
-            if (auto shown = list.lock(); shown && shown->displayType() == type)
-                shown->reloadListView();
-        }
-        void meetingListUpdated() override { reloadIf(KLMeetingListBriefViewController::kDisplayUpcoming); }
-        void historyListUpdated() override { reloadIf(KLMeetingListBriefViewController::kDisplayRecorded); }
-    };
-    auto listener = ns::make<Listener>();
-    listener->list = briefList_;
-    listListener_ = listener;
-    if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper())
-        helper->addListener(listener);
-    briefList_->reloadListView();
 
     if (isWindowCompressed())
         detachDetailView();
@@ -758,10 +741,6 @@ void KLMeetingListMgr::cleanUp()
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (KLPTMeetingManager* meetings = KLPTMeetingManager::shareInstance())
         meetings->removeAllListenByTarget(this);
-    if (listListener_)
-        if (KLMeetingListHelper* helper = KLMeetingListHelper::sharedHelper())
-            helper->removeListener(std::dynamic_pointer_cast<KLMeetingListListener>(listListener_));
-    listListener_.reset();
     if (briefList_) {
         briefList_->setDelegate(nullptr);
         briefList_->cleanUp();

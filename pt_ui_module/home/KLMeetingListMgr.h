@@ -165,7 +165,6 @@ private:
     ns::Ref<KLButton> btnEdit_;
     ns::Ref<KLButton> btnDelete_;
     ns::Ref<KLButton> btnJoinByRoom_;
-    ns::Ref<ns::Object> listListener_;
     double consButtonsTraining_ = kPriorityTied;
     double consLeftMaxWidth_ = kPriorityTied;
 };

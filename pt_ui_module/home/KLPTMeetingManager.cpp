@@ -12,6 +12,7 @@
 #include "home/KLInviteMgr.h"
 #include "home/KXMeetingItemAdapter.h"
 #include "home/KXWebJoinConfirmWindowController.h"
+#include "home/KLMeetingListBriefViewController.h"
 #include "home/KLMeetingListMgr.h"
 #include "login/KLLoginMgr.h"
 #include "main_window/KLMainTabsMgr.h"
@@ -27,6 +28,7 @@
 #include "ns/Notification.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
+#include "ns/SegmentedControl.h"
 #include "ns/Window.h"
 
 namespace meeting_manager_detail {
@@ -363,16 +365,33 @@ void KLPTMeetingManager::inviteBuddyFromConferenceNotifaction(const ns::Notifica
 
 // --- The Meetings tab ---------------------------------------------------------------------------
 
-void KLPTMeetingManager::showUpComingList()
+namespace {
+
+// Selects the Meetings tab on the segment of that index (0 Upcoming, 1 Recorded).
+void showMeetingsSegment(long segment)
 {
     KLPTUIMgr* ui = KLPTUIMgr::UIMgr();
     KLPTMainWindowMgr* main = ui ? ui->ptMainWindowMgr() : nullptr;
     KLMainTabsMgr* tabs = main ? main->mainTabsMgr() : nullptr;
-    if (tabs)
-        tabs->selectItemWithAssociatedMgr(tabs->meetMgr());
+    if (!tabs)
+        return;
+    tabs->selectItemWithAssociatedMgr(tabs->meetMgr());
+    KLMeetingListMgr* meetings = tabs->meetMgr();
+    KLMeetingListBriefViewController* list = meetings ? meetings->briefList() : nullptr;
+    if (!list || !list->segmentedView())
+        return;
+    list->segmentedView()->setSelectedSegment(segment);
+    list->onSegmented(list->segmentedView());
+}
+
+} // namespace
+
+void KLPTMeetingManager::showUpComingList()
+{
+    showMeetingsSegment(0);
 }
 
 void KLPTMeetingManager::showRecordList()
 {
-    showUpComingList();
+    showMeetingsSegment(1);
 }

@@ -113,8 +113,6 @@ public:
     // --- The Meetings tab -----------------------------------------------------------------
     // Selects the main window's Meetings tab on its upcoming meetings,
     // respectively its recordings.
-    // Least form: the tab has one list so far; both select the tab, and the
-    // upcoming and recorded lists inside it join with the meeting list views.
     void showUpComingList();
     void showRecordList();
 

@@ -5,6 +5,8 @@
 
 #include "core/ICVPTAppSink.h"
 
+#include "rnx/AppContext.h"
+
 #include "ns/Date.h"
 #include "ns/RunLoop.h"
 
@@ -389,6 +391,8 @@ void SimMeetingHelper::SetL10String(const Rnx::CStringT<char>& textValue, const 
 void SimMeetingHelper::SetFilterPerson(const Rnx::CStringT<char>& hostID)
 {
     core_.recorder().record({kInterface, 0, 67, "SetFilterPerson", {text(hostID)}});
+    // The core keeps the list's host filter in the application's settings.
+    Rnx::CKeloAppPropDataImp::GetImp()->SetString("meetinglist.filter.hostid", hostID, "KeloChat");
 }
 
 int32_t SimMeetingHelper::GetMeetingCount()
@@ -553,6 +557,13 @@ bool meetingEvent(SimCore& core, const std::vector<std::string>& words, std::str
         helper.announceMeetingList();
         return true;
     }
+    // The core's answer to a list request that failed with this code.
+    if (words.size() == 2 && words[0] == "fail" && meetingWord(words[1], values[0]) && values[0] != 0 &&
+        values[0] >= INT32_MIN && values[0] <= INT32_MAX) {
+        if (ICVPTAppSink* sink = core.appSink())
+            sink->OnScheduleEvent(kScheduleEventMeetingList, int32_t(values[0]), nullptr);
+        return true;
+    }
     int64_t historyID = 0;
     if ((words.size() == 6 || words.size() == 7) && words[0] == "history" && meetingWord(words[1], historyID) &&
         meetingWord(words[2], values[0]) && meetingWord(words[4], values[1]) && meetingWord(words[5], values[2]) &&
@@ -590,7 +601,7 @@ bool meetingEvent(SimCore& core, const std::vector<std::string>& words, std::str
     }
     error = "expected \"meeting add NUMBER TOPIC START-IN-SECONDS MINUTES [pmi|recurring|allday]\", "
             "\"meeting history ID NUMBER TOPIC SECONDS-AGO MINUTES [cmr]\", \"meeting recording ID LOCATIONS\", "
-            "\"meeting participant ID NAME [AVATAR]\" or \"meeting clear\"";
+            "\"meeting participant ID NAME [AVATAR]\", \"meeting fail CODE\" or \"meeting clear\"";
     return false;
 }
 

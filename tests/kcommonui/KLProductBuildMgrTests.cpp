@@ -26,6 +26,8 @@ TEST(KLProductBuildMgrTest, EachEditionTurnsOnExactlyItsOwnSwitch)
         {Edition::DQMR, &KLProductBuildMgr::isBuildForDQMR},
         {Edition::FernwickMeetingRoom, &KLProductBuildMgr::isBuildForFernwickMeetingRoom},
         {Edition::Bravane, &KLProductBuildMgr::isBuildForBravane},
+        {Edition::QH, &KLProductBuildMgr::isBuildForQH},
+        {Edition::Vardo, &KLProductBuildMgr::isBuildForVardo},
     };
     EXPECT_EQ(KLProductBuildMgr::edition(), Edition::KeloApp);
     for (const auto& [edition, unused] : switches) {

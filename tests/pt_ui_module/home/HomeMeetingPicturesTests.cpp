@@ -6,7 +6,6 @@
 #include "home/KLHomeButton.h"
 #include "home/KLHomeSingleUpcomingItem.h"
 #include "home/KLHomeUpcomingBannerView.h"
-#include "home/KLMeetingDay.h"
 #include "home/KLMeetingDetailView.h"
 #include "home/KLMeetingListBriefViewController.h"
 #include "home/KLMeetingListItem.h"
@@ -20,11 +19,11 @@
 #include "support/TestPaths.h"
 
 #include "ns/Event.h"
-#include "ns/IndexSet.h"
 #include "ns/Locale.h"
 #include "ns/OutlineView.h"
 #include "ns/TimeZone.h"
 #include "ns/Window.h"
+#include "simcore/SimMeetingItem.h"
 
 namespace ptuitest {
 namespace {
@@ -125,23 +124,28 @@ TEST_F(HomeMeetingPicturesTest, MeetingListWithSelectionHoverDaysAndDetails)
     signIn();
     ns::Window* window = openWindow(760, 420);
     list_ = ns::make<KLMeetingListBriefViewController>();
+    list_->init();
     ns::View* view = list_->view();
     view->setFrame(ns::Rect(0, 0, 300, 420));
     window->contentView()->addSubview(ns::refOf(view));
-    auto today = KLMeetingDay::dayWithDayNumber(0);
-    today->meetings() = {meeting("Design review", 600, 45), meeting("Weekly sync", 7200, 30),
-                         meeting("Retro", 10800, 60)};
-    auto tomorrow = KLMeetingDay::dayWithDayNumber(1);
-    tomorrow->meetings() = {meeting("Planning", 86400, 30)};
-    list_->setDays({today, tomorrow});
+    simcore::SimMeetingHelper& meetings = core().meetingHelper();
+    const int64_t now = int64_t(ns::Date::now().timeIntervalSince1970());
+    meetings.addMeeting(81234567891, "Design review", now + 600, 45);
+    meetings.addMeeting(81234567892, "Weekly sync", now + 7200, 30);
+    meetings.addMeeting(81234567893, "Retro", now + 10800, 60);
+    meetings.addMeeting(81234567894, "Planning", now + 86400, 30);
+    meetings.announceMeetingList();
+    runUntilIdle();
+    // The next meeting is chosen; the arrow's hover mark rests on the one after.
     ns::OutlineView* outline = list_->outlineView();
-    outline->selectRowIndexes(ns::IndexSet(size_t(2)), false);
+    ASSERT_NE(list_->currentItem(), nullptr);
+    EXPECT_EQ(list_->currentItem()->topic, "Design review");
     window->makeFirstResponder(outline);
-    list_->hoverRow(4);
+    list_->moveHoverToNext(true);
     auto details = ns::make<KLMeetingDetailView>(ns::Rect(300, 0, 460, 420));
     details->awakeFromNib();
     window->contentView()->addSubview(details);
-    details->setItem(today->meetings().front());
+    details->setItem(list_->currentItem());
     runUntilIdle();
     EXPECT_TRUE(rendertest::matchesGolden(render::WindowPicture::of(*window, 1), golden("meeting-list.png")));
 }

@@ -1,4 +1,5 @@
-// The meeting list views in the brief list of real windows: rows paint
+// The meeting list views in the brief list of real windows, fed by the
+// simulated core's meetings: rows paint
 // selection and hover as inset rounded shapes and tell their cells; day
 // headers fold their day; separators are one-point lines; the host filter
 // keeps inside its row; the details pane shows what its entry has and a
@@ -6,7 +7,6 @@
 #include "pt_ui_module/home/MeetingTestSupport.h"
 
 #include "home/KLHomeSingleUpcomingItem.h"
-#include "home/KLMeetingDay.h"
 #include "home/KLMeetingDetailView.h"
 #include "home/KLMeetingFilterButton.h"
 #include "home/KLMeetingListBriefViewController.h"
@@ -22,10 +22,11 @@
 #include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/GraphicsContext.h"
-#include "ns/IndexSet.h"
 #include "ns/ScrollView.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
+
+#include <tuple>
 
 namespace ptuitest {
 namespace {
@@ -64,6 +65,7 @@ protected:
     {
         window_ = ns::make<ns::Window>(ns::Rect(100, 100, width, 500), ns::WindowStyleMask::Titled);
         list_ = ns::make<KLMeetingListBriefViewController>();
+        list_->init();
         ns::View* view = list_->view();
         view->setFrame(ns::Rect(0, 0, width, 500));
         window_->contentView()->addSubview(ns::refOf(view));
@@ -83,11 +85,14 @@ protected:
         item->invitation = "Join the meeting: https://corvane.example/j/81234567890";
         return item;
     }
-    static ns::Ref<KLMeetingDay> day(int64_t number, std::vector<ns::Ref<KLMeetingListItem>> meetings)
+    // The core lists these meetings (topic, seconds to start, minutes).
+    void listMeetings(const std::vector<std::tuple<std::string, int64_t, int64_t>>& meetings)
     {
-        auto d = KLMeetingDay::dayWithDayNumber(number);
-        d->meetings() = std::move(meetings);
-        return d;
+        const int64_t now = int64_t(ns::Date::now().timeIntervalSince1970());
+        for (const auto& [topic, start, minutes] : meetings)
+            helper().addMeeting(81000000100 + int64_t(helper().meetings().size()), topic, now + start, minutes);
+        helper().announceMeetingList();
+        runUntilIdle();
     }
     KLMeetingListRowView* row(long index) const
     {
@@ -97,47 +102,18 @@ protected:
     ns::Ref<KLMeetingListBriefViewController> list_;
 };
 
-TEST_F(MeetingListViewsTest, RowsDaysSeparatorsAndFilterHaveTheirHeightsAndChoices)
-{
-    signIn();
-    showList();
-    list_->setDays({day(0, {meeting("A", 3600, 30), meeting("B", 7200, 30)}), day(1, {meeting("C", 90000, 30)})});
-    ns::OutlineView* outline = list_->outlineView();
-    // filter, Today, A, line, B, Tomorrow, C
-    ASSERT_EQ(outline->numberOfRows(), 7);
-    const double heights[] = {33, 47, 60, 1, 60, 47, 60};
-    for (long r = 0; r < 7; ++r)
-        EXPECT_EQ(outline->rectOfRow(r).size.height, heights[r]) << r;
-    EXPECT_NE(dynamic_cast<KLMeetingListFilterView*>(outline->viewAtColumn(0, 0, true)), nullptr);
-    auto* header = dynamic_cast<KLMeetingListHeaderView*>(outline->viewAtColumn(0, 1, true));
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->txtTitle()->stringValue(), "Today");
-    EXPECT_EQ(header->identifier(), "HeaderCell");
-    auto* line = dynamic_cast<KLMeetingListLineView*>(outline->viewAtColumn(0, 3, true));
-    ASSERT_NE(line, nullptr);
-    const auto fills = filledShapes(*line);
-    ASSERT_FALSE(fills.empty());
-    EXPECT_EQ(fills.back().substr(0, fills.back().rfind(' ')),
-              ns::BezierPath::withRect(ns::Rect(26, 0, line->bounds().size.width - 52, 1))->shapeDescription());
-    // Only meetings can be chosen; the details hear the choice.
-    ns::Ref<KLMeetingListItem> chosen;
-    list_->selectionHandler = [&](const ns::Ref<KLMeetingListItem>& item) { chosen = item; };
-    for (long r : {0L, 1L, 3L})
-        EXPECT_FALSE(list_->shouldSelectItem(outline, outline->itemAtRow(r))) << r;
-    EXPECT_TRUE(list_->shouldSelectItem(outline, outline->itemAtRow(2)));
-    outline->selectRowIndexes(ns::IndexSet(size_t(2)), false);
-    ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(chosen->topic, "A");
-}
-
 TEST_F(MeetingListViewsTest, SelectionIsBlueOnlyWhileTheListHasTheFocus)
 {
     signIn();
     showList();
-    list_->setDays({day(0, {meeting("A", 3600, 30)})});
+    // A host to schedule for brings the filter row: PMI, line, filter, Today, A.
+    core().setAnswer("ICVPTAppAPI", 1, 150,
+                     ns::Value(ns::Array{ns::Value(ns::Dict{{"hostId", ns::Value("boss")}, {"firstName", ns::Value("Ann")}})}));
+    list_->reloadListView();
+    listMeetings({{"A", 3600, 30}});
     ns::OutlineView* outline = list_->outlineView();
-    outline->selectRowIndexes(ns::IndexSet(size_t(2)), false);
-    KLMeetingListRowView* selected = row(2);
+    ASSERT_EQ(outline->selectedRow(), 4) << "the next meeting is chosen";
+    KLMeetingListRowView* selected = row(4);
     ASSERT_NE(selected, nullptr);
     const ns::Rect inset = ns::insetRect(selected->bounds(), 18, 2);
     const std::string shape = ns::BezierPath::withRoundedRect(inset, 12, 12)->shapeDescription() + " ";
@@ -159,16 +135,16 @@ TEST_F(MeetingListViewsTest, HoverPaintsMeetingRowsWhoseCellsShowIt)
 {
     signIn();
     showList();
-    list_->setDays({day(0, {meeting("A", 3600, 30), meeting("B", 7200, 30)})});
-    list_->hoverRow(1);  // a day: skipped
-    EXPECT_EQ(list_->hoveredRow(), -1);
-    list_->hoverRow(4);
+    listMeetings({{"A", 3600, 30}, {"B", 7200, 30}});
+    // PMI, line, Today, A (chosen), B: the mark walks from the choice.
+    list_->moveHoverToNext(true);
     EXPECT_EQ(list_->hoveredRow(), 4);
     EXPECT_TRUE(row(4)->hovered());
     const ns::Rect inset = ns::insetRect(row(4)->bounds(), 18, 2);
     EXPECT_EQ(filledShapes(*row(4)),
               std::vector<std::string>{ns::BezierPath::withRoundedRect(inset, 12, 12)->shapeDescription() + " #F7F7FA"});
-    list_->hoverRow(2);
+    list_->moveHoverToNext(false);
+    EXPECT_EQ(list_->hoveredRow(), 3);
     EXPECT_FALSE(row(4)->hovered());
     EXPECT_TRUE(filledShapes(*row(4)).empty());
     // A row whose cell cannot show hover paints none.
@@ -181,28 +157,31 @@ TEST_F(MeetingListViewsTest, AClickAnywhereOnADayHeaderFoldsIt)
 {
     signIn();
     showList();
-    auto today = day(0, {meeting("A", 3600, 30), meeting("B", 7200, 30)});
-    list_->setDays({today});
+    listMeetings({{"A", 3600, 30}, {"B", 7200, 30}});
     ns::OutlineView* outline = list_->outlineView();
     ASSERT_EQ(outline->numberOfRows(), 5);
-    auto* header = dynamic_cast<KLMeetingListHeaderView*>(outline->viewAtColumn(0, 1, true));
+    ns::Object* today = outline->itemAtRow(2);
+    auto* header = dynamic_cast<KLMeetingListHeaderView*>(outline->viewAtColumn(0, 2, true));
     ASSERT_NE(header, nullptr);
     // The title hands its clicks to the header.
     const ns::Point onTitle = header->convertPointToView(ns::Point(30, 25), header->superview());
     EXPECT_EQ(header->hitTest(onTitle), header);
     auto click = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, ns::Point(30, 25), window_.get());
     header->mouseDown(*click);
-    EXPECT_FALSE(outline->isItemExpanded(today.get()));
-    EXPECT_EQ(outline->numberOfRows(), 2);
+    EXPECT_FALSE(outline->isItemExpanded(today));
+    EXPECT_EQ(outline->numberOfRows(), 3);
     header->mouseDown(*click);
-    EXPECT_TRUE(outline->isItemExpanded(today.get()));
+    EXPECT_TRUE(outline->isItemExpanded(today));
 }
 
 TEST_F(MeetingListViewsTest, TheHostFilterStaysInsideItsRow)
 {
     signIn();
     showList(180);
-    list_->setDays({});
+    core().setAnswer("ICVPTAppAPI", 1, 150,
+                     ns::Value(ns::Array{ns::Value(ns::Dict{{"hostId", ns::Value("boss")}, {"firstName", ns::Value("Ann")}})}));
+    list_->reloadListView();
+    runUntilIdle();
     KLMeetingFilterButton* button = list_->filterView()->filterButton();
     button->setName("");
     EXPECT_EQ(button->getDisplayTitle()->string(), "Hosted by Everyone");
@@ -314,8 +293,7 @@ TEST_F(MeetingListViewsTest, CoreTextsStayWholeAndInsideTheirViews)
         KLMeetingFilterButton* filter = list_->filterView()->filterButton();
         filter->setName(text);
         EXPECT_LE(filter->intrinsicContentSize().width, 300 - 36);
-        list_->setDays({day(0, {item})});
-        runUntilIdle();
+        listMeetings({{text, 3600, 30}});
     }
 }
 

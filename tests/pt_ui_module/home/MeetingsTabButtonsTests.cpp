@@ -31,6 +31,7 @@
 #include "ns/Pasteboard.h"
 #include "ns/PopUpButton.h"
 #include "ns/RecordingWorkspaceBackend.h"
+#include "ns/SegmentedControl.h"
 #include "ns/SplitView.h"
 #include "ns/Workspace.h"
 #include "simcore/SimCVPTAppAPI.h"
@@ -130,7 +131,8 @@ protected:
     }
     void showRecorded()
     {
-        list()->selectSegment(1);
+        list()->segmentedView()->setSelectedSegment(1);
+        list()->segmentedView()->sendAction();
         runUntilIdle();
     }
 
@@ -424,8 +426,10 @@ TEST_F(MeetingsTabButtonsTest, TheAlwaysUsePMISettingAndTheHomePanelReachTheTab)
     meetings->showMeetingListItem(review);
     runUntilIdle();
     EXPECT_EQ(mainMgr()->mainTabsMgr()->currentMgr(), meetings);
-    EXPECT_EQ(list()->currentItem(), review);
-    EXPECT_EQ(meetings->detailView()->item(), review);
+    // The tab's list was fetched again on showing; the same meeting stays chosen.
+    ASSERT_NE(list()->currentItem(), nullptr);
+    EXPECT_EQ(list()->currentItem()->topic, "Design review");
+    EXPECT_EQ(meetings->detailView()->item(), list()->currentItem());
     EXPECT_EQ(faces().front(), "Start");
 }
 

@@ -6,6 +6,7 @@
 #include "home/KLHomeUpcomingBannerView.h"
 #include "home/KLMeetingDetailView.h"
 #include "home/KLMeetingListBriefViewController.h"
+#include "home/KLMeetingListHelper.h"
 #include "home/KLMeetingListMgr.h"
 #include "main_window/KLMainTabsMgr.h"
 
@@ -32,7 +33,8 @@ TEST_F(MeetingsTabTest, TheDetailsLeaveTheCompressedWindowAndComeBack)
     KLMeetingListMgr* meetings = uiMgr()->meetingListMgr();
     ASSERT_NE(meetings, nullptr);
 
-    // The banner's button: the Meetings tab, nothing chosen, said aloud.
+    // The banner's button: the Meetings tab, said aloud; with no meeting to
+    // come the first row (the personal meeting) is chosen.
     auto banner = ns::make<KLHomeUpcomingBannerView>(ns::Rect(0, 0, 320, 36));
     banner->awakeFromNib();
     banner->onShowMeetingsTab(nullptr);
@@ -41,8 +43,8 @@ TEST_F(MeetingsTabTest, TheDetailsLeaveTheCompressedWindowAndComeBack)
     KLMeetingDetailView* details = meetings->detailView();
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->window(), window);
-    EXPECT_EQ(details->item(), nullptr);
-    EXPECT_EQ(meetings->briefList()->outlineView()->selectedRow(), -1);
+    EXPECT_EQ(meetings->briefList()->outlineView()->selectedRow(), 0);
+    EXPECT_EQ(details->item(), KLMeetingListHelper::sharedHelper()->PMIItem());
     ASSERT_FALSE(KLSpeecher::spokenStrings().empty());
     EXPECT_EQ(KLSpeecher::spokenStrings().back(), "Meetings");
 

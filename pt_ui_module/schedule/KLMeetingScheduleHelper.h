@@ -1,0 +1,35 @@
+#pragma once
+// KLMeetingScheduleHelper: answers questions about the hosts the signed-in
+// user may schedule for, read from the core's schedule-for list each time
+// (it keeps no state). One per process (sharedScheduleHelper); main
+// thread only.
+//
+// Least form: the host names and IDs the meetings list's host filter asks
+// for; the personal meeting IDs, dial-in countries and default titles the
+// schedule form needs are not answered yet.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ICVPTAppAPI;
+
+class KLMeetingScheduleHelper {
+public:
+    static KLMeetingScheduleHelper* sharedScheduleHelper();
+
+    // The core app interface; null before the core is bound.
+    ICVPTAppAPI* getptAppAPI() const;
+    // How many hosts the user may schedule for; 0 without the interface.
+    int getAlternativeHostCount() const;
+    bool shouldShowScheduleForScheduling() const { return getAlternativeHostCount() > 0; }
+    // One display name per host, stopping at a record that cannot be read;
+    // nullopt when a host has neither a name nor an e-mail.
+    std::optional<std::vector<std::string>> getAlternativeHosts() const;
+    // The user ID of the host at the index; nullopt when the record cannot
+    // be read or the ID is empty.
+    std::optional<std::string> getAlternativeHostIDAtIndex(int index) const;
+    // The display name of the host with that user ID; nullopt when none.
+    std::optional<std::string> getHostNameFromID(const std::string& hostID) const;
+};
