@@ -19,5 +19,11 @@ bool isServicePage(const std::string& url);
 // Opens url in the default browser when it is a service page; false (and
 // nothing opened) otherwise.
 bool openServicePage(const std::string& url);
+// Whether url is an https address with a host and no user name or
+// password, of any host (addresses the core hands over for other sites).
+bool isPlainHttpsAddress(const std::string& url);
+// Opens url in the default browser when it is such an address; false (and
+// nothing opened) otherwise.
+bool openPlainHttpsAddress(const std::string& url);
 
 } // namespace kl_web_page_guard
