@@ -517,6 +517,12 @@ bool KLChatsGroupCellView::tabViewInCellWithSelectionDirection(bool forward)
 
 // --- Events ---------------------------------------------------------------------------------------
 
+ns::View* KLChatsGroupCellView::hitTest(ns::Point pointInSuperview)
+{
+    ns::View* hit = ns::TableCellView::hitTest(pointInSuperview);
+    return hit && hit == titleField_.get() ? this : hit;
+}
+
 void KLChatsGroupCellView::mouseDown(ns::Event&)
 {
     // Swallowed: the click is reported on the way up.

@@ -96,6 +96,8 @@ public:
     bool tabViewInCellWithSelectionDirection(bool forward);
 
     // --- Events and drawing ------------------------------------------------------------------
+    // The title is a label: a press on it is the header's.
+    ns::View* hitTest(ns::Point pointInSuperview) override;
     void mouseDown(ns::Event& event) override;
     void mouseUp(ns::Event& event) override;
     void keyDown(ns::Event& event) override;
