@@ -303,8 +303,6 @@ void KLChatsGroupCellView::setHovered(bool hovered)
     }
     button_->setHidden(!hovered);
     unreadView_->setHidden(hovered ? true : badgeHiddenAtRest());
-    unreadViewTrailing_->setConstant(button_->isHidden() ? kGroupCellBadgeTrailing
-                                                         : buttonWidth_->constant() + 20);
 }
 
 void KLChatsGroupCellView::updateBlurView()
@@ -520,7 +518,11 @@ bool KLChatsGroupCellView::tabViewInCellWithSelectionDirection(bool forward)
 ns::View* KLChatsGroupCellView::hitTest(ns::Point pointInSuperview)
 {
     ns::View* hit = ns::TableCellView::hitTest(pointInSuperview);
-    return hit && hit == titleField_.get() ? this : hit;
+    if (!hit || hit == this)
+        return hit;
+    const bool onButton = (button_ && hit->isDescendantOf(button_.get())) ||
+                          (sortButton_ && hit->isDescendantOf(sortButton_.get()));
+    return onButton ? hit : this;
 }
 
 void KLChatsGroupCellView::mouseDown(ns::Event&)

@@ -96,7 +96,8 @@ public:
     bool tabViewInCellWithSelectionDirection(bool forward);
 
     // --- Events and drawing ------------------------------------------------------------------
-    // The title is a label: a press on it is the header's.
+    // Only the buttons take presses of their own: one on the title, the
+    // badge or the background is the header's.
     ns::View* hitTest(ns::Point pointInSuperview) override;
     void mouseDown(ns::Event& event) override;
     void mouseUp(ns::Event& event) override;

@@ -274,8 +274,8 @@ TEST_F(ChatListHeaderTest, ACollapsedGroupShowsItsCountPicturedLightAndDark)
         // The background: 43, 42, 61 in the dark, white (translucent over white) in the light.
         EXPECT_TRUE(near(pixelIn(picture, header, 4, 3), dark ? 0x2B2A3D : 0xFFFFFF, 12)) << dark;
 
-        // Expanding hides the count again.
-        click(header->titleField());
+        // A press on the badge is the header's too: expanding hides the count again.
+        click(header->unreadView());
         EXPECT_TRUE(model->isExpanded);
         EXPECT_EQ(list->outlineView()->numberOfRows(), rowsBefore);
         header = headerOf(list, List::kGroupRecent);
