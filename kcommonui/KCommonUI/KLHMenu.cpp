@@ -262,6 +262,13 @@ KLHMenuItem::KLHMenuItem(std::string title, std::string action) : ns::MenuItem(s
 {
 }
 
+ns::Ref<KLHMenuItem> KLHMenuItem::itemWithView(ns::Ref<ns::View> view)
+{
+    auto item = ns::make<KLHMenuItem>();
+    item->setView(std::move(view));
+    return item;
+}
+
 // --- Window --------------------------------------------------------------------------------------
 
 KLHMenuWindow::KLHMenuWindow(KLHMenu* menu)
@@ -357,6 +364,15 @@ void KLHMenu::setItems(const std::vector<ns::Ref<ns::MenuItem>>& items)
 bool KLHMenu::shown() const
 {
     return window_ && window_->isVisible();
+}
+
+bool KLHMenu::isMouseOnMenu() const
+{
+    if (!shown())
+        return false;
+    if (ns::pointInRect(ns::Event::mouseLocation(), window_->frame()))
+        return true;
+    return openSubmenu_ && openSubmenu_->isMouseOnMenu();
 }
 
 bool KLHMenu::isSelectable(int64_t index) const
@@ -466,6 +482,8 @@ bool KLHMenu::popupAtPosition(ns::Point position, ns::View* view, int anchorCorn
         y = std::clamp(y, visible.origin.y, std::max(visible.origin.y, ns::maxY(visible) - size.height));
     }
     window_->setFrame(ns::Rect(x, y, size.width, size.height), true);
+    if (KLHMenuDelegate* delegate = menuDelegate_.get())
+        delegate->menuWillShow(this);
     if (window_->parentWindow() != parent) {
         if (ns::Window* old = window_->parentWindow())
             old->removeChildWindow(window_.get());

@@ -14,7 +14,8 @@
 // changes (they may take the keyboard focus then: the menu's window
 // becomes key). A submenu opens beside its item. Choosing an item closes
 // the whole menu (menuWillClose, then menuDidClosed) and then sends the
-// item's action, so an action may pop the menu up again. Main thread only.
+// item's action, so an action may pop the menu up again. A pop-up tells the
+// delegate menuWillShow before its window shows. Main thread only.
 
 #include "ns/Delegate.h"
 #include "ns/MenuItem.h"
@@ -40,6 +41,9 @@ public:
 
     // The separator the framework's menus use.
     static ns::Ref<ns::MenuItem> separatedItem() { return ns::MenuItem::separatorItem(); }
+    // An item whose row is the view itself, at the view's height; the
+    // view's own controls take the clicks.
+    static ns::Ref<KLHMenuItem> itemWithView(ns::Ref<ns::View> view);
 
     const std::string& informativeText() const { return informativeText_; }
     void setInformativeText(std::string text) { informativeText_ = std::move(text); }
@@ -59,6 +63,8 @@ private:
 class KLHMenuDelegate {
 public:
     virtual ~KLHMenuDelegate() = default;
+    // The menu is about to show (its rows are built, its window not yet up).
+    virtual void menuWillShow(KLHMenu*) {}
     virtual void menuWillClose(KLHMenu*) {}
     virtual void menuDidClosed(KLHMenu*) {}
     // The user chose the item; its action follows once the menu closed.
@@ -126,6 +132,8 @@ public:
     // it is not shown.
     void close();
     bool shown() const;
+    // Whether the pointer is over the shown menu or an open submenu of it.
+    bool isMouseOnMenu() const;
     KLHMenuWindow* window() const { return window_.get(); }
     // The submenu open beside this menu; null when none.
     KLHMenu* openSubmenu() const { return openSubmenu_.get(); }

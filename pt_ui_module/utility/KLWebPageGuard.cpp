@@ -99,6 +99,20 @@ bool isProductDomainPage(const std::string& url)
     return webGuardIsPageOfHost(url, parts->host, parts->scheme == "http");
 }
 
+bool isPlainHttpsAddress(const std::string& url)
+{
+    const std::optional<ns::URLParts> parts = ns::parseURL(url);
+    return parts && parts->scheme == "https" && isPlainHost(parts->host) &&
+           authorityOf(url).find('@') == std::string::npos;
+}
+
+bool openPlainHttpsAddress(const std::string& url)
+{
+    if (!isPlainHttpsAddress(url))
+        return false;
+    return ns::Workspace::shared().openURL(url);
+}
+
 bool openServicePage(const std::string& url)
 {
     if (!isServicePage(url))

@@ -23,5 +23,11 @@ bool openServicePage(const std::string& url);
 // getProductDomain) or of a host below it: https, or http only when the
 // domain itself is served over http; never with a user part.
 bool isProductDomainPage(const std::string& url);
+// Whether url is an https address with a host and no user name or
+// password, of any host (addresses the core hands over for other sites).
+bool isPlainHttpsAddress(const std::string& url);
+// Opens url in the default browser when it is such an address; false (and
+// nothing opened) otherwise.
+bool openPlainHttpsAddress(const std::string& url);
 
 } // namespace kl_web_page_guard

@@ -84,7 +84,7 @@ void TableRowView::updateCellStyles()
 void TableRowView::drawRect(Rect dirtyRect)
 {
     drawBackgroundInRect(dirtyRect);
-    if (selected_ && highlightStyle_ != TableViewSelectionHighlightStyle::None)
+    if (selected_ && highlightStyle_ != TableViewSelectionHighlightStyle::None && needsSelectionBackgroundView())
         drawSelectionInRect(dirtyRect);
 }
 

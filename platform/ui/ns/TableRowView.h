@@ -52,8 +52,11 @@ public:
     // Internal: gives the cell views the interior background style.
     void updateCellStyles();
 
-    // Drawing: the background, then the selection when selected and the
-    // table highlights; subclasses override either.
+    // Drawing: the background, then the selection when selected, the
+    // table highlights and the row needs a selection background; subclasses
+    // override either.
+    // False: the row never paints a selection (its cells draw their own).
+    virtual bool needsSelectionBackgroundView() const { return true; }
     void drawRect(Rect dirtyRect) override;
     virtual void drawBackgroundInRect(Rect dirtyRect);
     virtual void drawSelectionInRect(Rect dirtyRect);

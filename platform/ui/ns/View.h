@@ -92,7 +92,10 @@ public:
     View* superview() const;
     const std::vector<Ref<View>>& subviews() const { return subviews_; }
     Window* window() const;
-    void addSubview(Ref<View> view);
+    // Virtual so that a container may refuse what others offer it (a row
+    // view that takes no disclosure buttons); the positioned form below is
+    // not routed through it.
+    virtual void addSubview(Ref<View> view);
     // Adds view above or below `relativeTo` (a sibling), or at the top/bottom
     // of the list when relativeTo is null or not a subview.
     void addSubview(Ref<View> view, WindowOrderingMode place, View* relativeTo);

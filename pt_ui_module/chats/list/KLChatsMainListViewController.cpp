@@ -6,6 +6,7 @@
 #include "chats/list/KLChatsSessionCellView.h"
 #include "chats/list/KLChatsSessionHeadInfo.h"
 #include "chats/list/KLChatsTempCellView.h"
+#include "chats/list/KLIMGroupRowView.h"
 #include "chats/menu/KLSessionMenuImpl.h"
 #include "im_bridge/KLMessageSessionAdapter.h"
 #include "im_bridge/KLNewCommonAPI.h"
@@ -183,6 +184,38 @@ ns::View* KLChatsMainListViewController::cellViewForNode(const ns::TreeNode* nod
         return nullptr;
     const long row = outlineView_->rowForItem(node);
     return row < 0 ? nullptr : outlineView_->viewAtColumn(0, row, false);
+}
+
+ns::Ref<ns::TableRowView> KLChatsMainListViewController::rowViewForItem(ns::OutlineView*, ns::Object*)
+{
+    return ns::make<KLIMGroupRowView>(ns::Rect{0, 0, 100, 40});
+}
+
+void KLChatsMainListViewController::clickGroupCellWithInfo(KLChatsSessionHeadInfo* info)
+{
+    if (!info || !info->isGroupItem())
+        return;
+    if (ns::TreeNode* group = getGroupNodeByType(info->type))
+        expandOrCollapseGroupCellWithInfo(infoOf(group));
+}
+
+void KLChatsMainListViewController::expandOrCollapseGroupCellWithInfo(KLChatsSessionHeadInfo* info)
+{
+    if (!info || info->underType != KLChatsSessionHeadInfo::kUnderGroupHeader || !outlineView_)
+        return;
+    ns::TreeNode* group = getGroupNodeByID(info->sessionID);
+    if (!group)
+        return;
+    auto protect = ns::protect(this);
+    const bool expanded = outlineView_->isItemExpanded(group);
+    if (expanded)
+        outlineView_->collapseItem(group);
+    else
+        outlineView_->expandItem(group);
+    if (KLChatsSessionHeadInfo* model = infoOf(group))
+        model->isExpanded = !expanded;
+    if (auto* header = dynamic_cast<KLChatsGroupCellView*>(cellViewForNode(group)))
+        header->updateUI();
 }
 
 // --- Groups ---------------------------------------------------------------------------------

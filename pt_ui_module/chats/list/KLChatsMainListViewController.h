@@ -355,7 +355,6 @@ public:
     int64_t lastSystemNotificationUnreadCount = 0;
 
     // --- Outline data source ------------------------------------------------------------------
-    // Least form: the row views join with the group header; the rows are the tree's.
     long numberOfChildrenOfItem(ns::OutlineView*, ns::Object* item) override;
     ns::Ref<ns::Object> child(ns::OutlineView*, long index, ns::Object* item) override;
     bool isItemExpandable(ns::OutlineView*, ns::Object* item) override;
@@ -370,6 +369,18 @@ public:
     static constexpr double kNarrowRowHeight = 50;
     // The shown cell of a node; null while the row has no view (never made here).
     ns::View* cellViewForNode(const ns::TreeNode* node) const;
+    // Every row gets a fresh KLIMGroupRowView (100 x 40): no selection
+    // painted behind the cells, no disclosure triangles.
+    ns::Ref<ns::TableRowView> rowViewForItem(ns::OutlineView*, ns::Object* item) override;
+
+    // --- Group header cells ----------------------------------------------------------------------
+    // The header's new-chat command: the new-chat row, selected.
+    void newChat() override { newChatAndShouldSelect(true); }
+    // Least form (the next two): the group's node is collapsed or expanded
+    // and its model's isExpanded follows, redrawing the header; the
+    // scrolling, the hover and the reminders join with the list's navigation.
+    void clickGroupCellWithInfo(KLChatsSessionHeadInfo* info) override;
+    void expandOrCollapseGroupCellWithInfo(KLChatsSessionHeadInfo* info) override;
 
 protected:
     ns::Ref<ns::View> loadView() override;

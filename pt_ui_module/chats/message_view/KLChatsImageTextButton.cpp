@@ -31,6 +31,12 @@ ns::Ref<ns::Color> KLChatsImageTextButton::textColorForState() const
     return textColor_;
 }
 
+ns::Ref<ns::Color> KLChatsImageTextButton::titleColorForState() const
+{
+    ns::Ref<ns::Color> color = textColorForState();
+    return color ? color : KLIMOnlyImageButton::titleColorForState();
+}
+
 void KLChatsImageTextButton::removeAllToolTips()
 {
     setToolTip(std::string());

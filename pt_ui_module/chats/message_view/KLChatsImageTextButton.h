@@ -31,6 +31,8 @@ public:
     void setTextHoverColor(ns::Ref<ns::Color> color);
     // The title's colour for the current state.
     ns::Ref<ns::Color> textColorForState() const;
+    // The title is drawn in textColorForState (black while none is set).
+    ns::Ref<ns::Color> titleColorForState() const override;
     // Announces the button as one that opens a menu.
     void setDropDown(bool dropDown) { dropDown_ = dropDown; }
     bool isDropDown() const { return dropDown_; }

@@ -123,6 +123,11 @@ ns::Ref<ns::Color> KLIMOnlyImageButton::backgroundForState() const
     return normal_;
 }
 
+ns::Ref<ns::Color> KLIMOnlyImageButton::titleColorForState() const
+{
+    return ns::Color::black();
+}
+
 void KLIMOnlyImageButton::drawRect(ns::Rect)
 {
     const ns::Rect b = bounds();
@@ -150,7 +155,8 @@ void KLIMOnlyImageButton::drawRect(ns::Rect)
         return;
     ns::Dict attributes;
     attributes[ns::FontAttributeName] = ns::Value(ns::Font::systemFont(kTitleFontSize));
-    attributes[ns::ForegroundColorAttributeName] = ns::Value(ns::Color::black());
+    ns::Ref<ns::Color> titleColor = titleColorForState();
+    attributes[ns::ForegroundColorAttributeName] = ns::Value(titleColor ? titleColor : ns::Color::black());
     auto shownTitle = ns::AttributedString::create(text, std::move(attributes));
     const ns::Size ts = shownTitle->size();
     const double width = std::min(ts.width + 1, w);

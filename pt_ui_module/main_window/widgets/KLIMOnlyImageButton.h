@@ -53,6 +53,8 @@ public:
     ns::Ref<ns::Image> imageForState() const;
     // The background for the state; null when that state has none.
     ns::Ref<ns::Color> backgroundForState() const;
+    // The colour of the title drawn without an image; black here.
+    virtual ns::Ref<ns::Color> titleColorForState() const;
 
 private:
     ns::Ref<ns::Image> hoverImage_;

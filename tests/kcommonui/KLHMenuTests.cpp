@@ -1,0 +1,128 @@
+// The framework's pop-up menu as its callers use it: the delegate hears the
+// menu open, close and its item chosen, in that order; an item may be a
+// view whose own controls take the clicks; whether the pointer is on the
+// menu (or an open submenu of it).
+#include "KCommonUIFixture.h"
+
+#include "KCommonUI/KLHMenu.h"
+
+#include "ns/Button.h"
+#include "ns/Menu.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kcommonui_fixture::UITest;
+using ns::Rect;
+
+class HMenuLog : public KLHMenuDelegate {
+public:
+    void menuWillShow(KLHMenu* menu) override { lines.push_back(std::string("show ") + (menu->shown() ? "up" : "down")); }
+    void menuWillClose(KLHMenu*) override { lines.push_back("willClose"); }
+    void menuDidClosed(KLHMenu*) override { lines.push_back("didClose"); }
+    void menuClickedItem(KLHMenu*, ns::MenuItem* item) override { lines.push_back("clicked " + item->title()); }
+    std::vector<std::string> lines;
+};
+
+class KLHMenuTest : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        window = ns::make<ns::Window>(Rect(300, 300, 400, 300), ns::WindowStyleMask::Titled);
+        window->makeKeyAndOrderFront();
+        anchor = ns::make<ns::View>(Rect(100, 150, 120, 28));
+        window->contentView()->addSubview(anchor);
+        menu = ns::make<KLHMenu>();
+        menu->setMenuDelegate(&log);
+    }
+    void TearDown() override
+    {
+        menu->cleanUp();
+        menu.reset();
+        window.reset();
+        UITest::TearDown();
+    }
+    ns::Ref<KLHMenuItem> titled(const std::string& title)
+    {
+        auto item = ns::make<KLHMenuItem>(title);
+        item->setActionHandler([this, title](ns::Object*) { log.lines.push_back("action " + title); });
+        return item;
+    }
+
+    HMenuLog log;
+    ns::Ref<ns::Window> window;
+    ns::Ref<ns::View> anchor;
+    ns::Ref<KLHMenu> menu;
+};
+
+TEST_F(KLHMenuTest, TheDelegateHearsOpenCloseAndClickInOrder)
+{
+    menu->setItems({titled("One"), KLHMenuItem::separatedItem(), titled("Two")});
+    ASSERT_TRUE(menu->popupAtPosition({0, 32}, anchor.get(), KLHMenu::kAnchorTopLeft));
+    EXPECT_TRUE(menu->shown());
+    EXPECT_EQ(log.lines, std::vector<std::string>{"show down"}) << "told before its window shows";
+    menu->chooseItemAtIndex(2);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"show down", "clicked Two", "willClose", "didClose", "action Two"}));
+    EXPECT_FALSE(menu->shown());
+
+    // Outside a window nothing shows and nothing is told.
+    log.lines.clear();
+    auto loose = ns::make<ns::View>(Rect(0, 0, 10, 10));
+    EXPECT_FALSE(menu->popupAtPosition({0, 0}, loose.get(), KLHMenu::kAnchorTopLeft));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(KLHMenuTest, AViewItemIsItsRowAndItsControlTakesTheClick)
+{
+    auto box = ns::make<ns::View>(Rect(0, 0, 180, 26));
+    auto check = ns::make<ns::Button>(Rect(10, 3, 120, 20));
+    int clicks = 0;
+    check->setActionHandler([&clicks](ns::Object*) { ++clicks; });
+    box->addSubview(check);
+    ns::Ref<KLHMenuItem> item = KLHMenuItem::itemWithView(box);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->view(), box.get());
+    menu->setItems({item});
+    ASSERT_TRUE(menu->popupAtPosition({0, 28}, anchor.get(), KLHMenu::kAnchorTopLeft));
+    ns::View* row = menu->rowViewForItem(item.get());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(box->superview(), row);
+    EXPECT_EQ(row->frame().size.height, 26);
+    EXPECT_TRUE(window->childWindows().size() == 1 && window->childWindows()[0].get() == menu->window())
+        << "the menu shows in a window of its own over the caller's";
+
+    const ns::Point onCheck = check->convertPointToScreen(ns::center(check->bounds()));
+    app().setMouseLocation(onCheck);
+    app().postMouseEvent(ns::EventType::LeftMouseDown, onCheck);
+    app().postMouseEvent(ns::EventType::LeftMouseUp, onCheck);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(menu->shown()) << "a view item does not close the menu";
+}
+
+TEST_F(KLHMenuTest, IsMouseOnMenuFollowsThePointerOverTheMenuAndItsSubmenu)
+{
+    auto sub = ns::make<KLHMenu>();
+    sub->setItems({titled("Inner")});
+    auto parent = titled("More");
+    parent->setSubmenu(sub);
+    menu->setItems({titled("Top"), parent});
+    EXPECT_FALSE(menu->isMouseOnMenu()) << "not shown";
+    ASSERT_TRUE(menu->popupAtPosition({0, 28}, anchor.get(), KLHMenu::kAnchorTopLeft));
+    app().setMouseLocation(centreOf(*menu->window()->contentView()));
+    EXPECT_TRUE(menu->isMouseOnMenu());
+    app().setMouseLocation(outsideOf(*anchor));
+    EXPECT_FALSE(menu->isMouseOnMenu());
+
+    menu->chooseItemAtIndex(1);
+    ASSERT_EQ(menu->openSubmenu(), sub.get());
+    app().setMouseLocation(centreOf(*sub->window()->contentView()));
+    EXPECT_TRUE(menu->isMouseOnMenu()) << "the open submenu counts as the menu";
+    menu->close();
+    EXPECT_FALSE(menu->isMouseOnMenu());
+    sub->cleanUp();
+}
+
+} // namespace
