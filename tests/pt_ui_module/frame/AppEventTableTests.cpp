@@ -25,7 +25,11 @@ TEST_F(AppEventTableTest, EventsThatPost)
         {1, 3, {"now Noti_LogOut {wparam = 3}"}},
         {6, 9, {"now Noti_Login_FB_AuthPage_Ready {wparam = 0}"}},
         // The main window that sign-in shows checks the free space once idle.
-        {7, 4, {"now Noti_Login_FB_Login_Finished {wparam = 4}", "queued kIM_CheckDiskStorage"}},
+        // The main window shows Home, whose upcoming panel asks for the
+        // meetings: the core's answers come back queued.
+        {7, 4,
+         {"now Noti_Login_FB_Login_Finished {wparam = 4}", "queued Noti_PT_List_Meeting {param = 0}",
+          "queued Noti_PT_List_Meeting {param = 0}", "queued kIM_CheckDiskStorage"}},
         {8, 2, {"now Noti_Login_IM {param = 2}"}},
         {10, 1, {"now Noti_FB_RosterReady {wparam = 1}"}},
         {11, -1, {"now Noti_CV_Register {wparam = -1}"}},
