@@ -201,6 +201,8 @@ void KLHomeMultipleUpcomingItem::awakeFromNib()
     auto column = ns::make<ns::TableColumn>("meetings");
     column->setWidth(kMultiPageWidth);
     tableView_->addTableColumn(column);
+    tableView_->setColumnAutoresizingStyle(ns::TableViewColumnAutoresizingStyle::LastColumnOnly);
+    tableView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     tableView_->setIntercellSpacing(ns::Size(0, 0));
     tableView_->setRowHeight(KLHomeUpcomingTableCellView::kRowHeight);
     tableView_->setDataSource(this);

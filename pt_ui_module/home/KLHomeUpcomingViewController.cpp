@@ -66,6 +66,7 @@ ns::Ref<ns::TextField> upcomingPageLabel(const std::string& identifier, const st
     label->setFont(ns::Font::systemFont(13));
     label->setAlignment(ns::TextAlignment::Center);
     label->setFrame(ns::Rect(kUpcomingInset, 20, KLHomeUpcomingViewController::kWidth - 2 * kUpcomingInset, 18));
+    label->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     return label;
 }
 
@@ -95,6 +96,7 @@ ns::Ref<ns::View> KLHomeUpcomingViewController::makeAddCalendarPage()
     btnAddCalendar_ = ns::make<KLHelpButton>(ns::Rect((kWidth - kUpcomingCalendarButtonSize) / 2, 50,
                                                       kUpcomingCalendarButtonSize, kUpcomingCalendarButtonSize));
     btnAddCalendar_->setIdentifier("btnAddCalendar");
+    btnAddCalendar_->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxXMargin);
     ns::Weak<ns::Object> weak = weak_from_this();
     btnAddCalendar_->setActionHandler([weak](ns::Object* sender) {
         if (auto self = std::static_pointer_cast<KLHomeUpcomingViewController>(weak.lock()))
@@ -134,10 +136,12 @@ ns::Ref<ns::View> KLHomeUpcomingViewController::loadView()
     view->addSubview(tabView_);
     line_ = ns::make<KLLine>(ns::Rect(kUpcomingInset, kBannerHeight, kWidth - 2 * kUpcomingInset, 1));
     line_->setIdentifier("upcomingLine");
+    line_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     line_->setHidden(true);
     view->addSubview(line_);
     bannarView_ = ns::make<KLHomeUpcomingBannerView>(ns::Rect(0, 0, kWidth, kBannerHeight));
     bannarView_->setIdentifier("upcomingBanner");
+    bannarView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable);
     bannarView_->awakeFromNib();
     bannarView_->setHidden(true);
     view->addSubview(bannarView_);
@@ -374,6 +378,8 @@ void KLHomeUpcomingViewController::layoutPages()
     const double height = panel->bounds().size.height;
     const double bottom = consTabViewBottomToLine_ > consTabViewBottomToView_ ? kBannerHeight + 1 : 0;
     tabView_->setFrame(ns::Rect(0, bottom, panel->bounds().size.width, std::max(0.0, height - bottom)));
+    // At once, so the page shown already has its final size.
+    tabView_->layout();
 }
 
 void KLHomeUpcomingViewController::updatebannerItem()

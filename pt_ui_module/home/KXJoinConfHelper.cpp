@@ -16,7 +16,6 @@
 #include "core/InvitationItem.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Perform.h"
-#include "ns/RunLoop.h"
 #include "ns/Value.h"
 
 #include <memory>
@@ -25,6 +24,7 @@ namespace {
 
 constexpr const char* kExecuteInvocationPerform = "executeInvocation";
 constexpr const char* kStoredCallTimeoutPerform = "storedCallTimedOut";
+constexpr const char* kConfRealLeavePerform = "confRealLeave";
 
 } // namespace
 
@@ -51,6 +51,7 @@ void KXJoinConfHelper::cleanup()
     pttrace::record("KXJoinConfHelper.cleanup");
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     forgetInvocation();
+    ns::cancelPerforms(this);
 }
 
 // --- Requests ---------------------------------------------------------------------------------------
@@ -143,7 +144,8 @@ void KXJoinConfHelper::forgetInvocation()
 
 void KXJoinConfHelper::onConfInstanceDidCreated(const ns::Notification&)
 {
-    ns::RunLoop::main().async([]() {
+    // Queued, and withdrawn by cleanup: the module may unload before it runs.
+    ns::perform(this, kConfRealLeavePerform, 0, []() {
         KXLoader* loader = KXLoader::sharedInstance();
         if (KLSIPCallHelper* sip = loader ? loader->sipCallHelper() : nullptr)
             sip->confRealLeave();
