@@ -69,12 +69,19 @@ int32_t KXJoinConfHelper::acceptVideoCall(const KXInvitationItemAdapter* invitat
         return 0;
     // The core's record lives only during its callback: the stored call
     // keeps a copy, and the adapter pointing into it, together.
-    auto item = std::make_shared<InvitationItem>(*invitation->getInvitationItem());
-    ns::Ref<KXInvitationItemAdapter> adapter = KXInvitationItemAdapter::adapterWithInvitationItem(item.get());
+    struct StoredAccept {
+        InvitationItem item;
+        ns::Ref<KXInvitationItemAdapter> adapter;
+        std::string templ;
+    };
+    auto stored = std::make_shared<StoredAccept>();
+    stored->item = *invitation->getInvitationItem();
+    stored->adapter = KXInvitationItemAdapter::adapterWithInvitationItem(&stored->item);
+    stored->templ = templ;
     ns::Weak<KXJoinConfHelper> weak = std::static_pointer_cast<KXJoinConfHelper>(shared_from_this());
-    createInvocation(StoredKind::Accept, [weak, item, adapter, templ]() {
+    createInvocation(StoredKind::Accept, [weak, stored]() {
         if (auto self = weak.lock())
-            self->invokeAcceptCall(adapter.get(), templ);
+            self->invokeAcceptCall(stored->adapter.get(), stored->templ);
     });
     return 0;
 }
