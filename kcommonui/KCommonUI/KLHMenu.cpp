@@ -42,12 +42,20 @@ void detachItems(ns::Menu& menu)
     }
 }
 
+ns::EdgeInsets hmenuPaddings(const ns::MenuItem& item)
+{
+    const auto* hitem = dynamic_cast<const KLHMenuItem*>(&item);
+    return hitem ? hitem->edgePaddings() : ns::EdgeInsets();
+}
+
 double hmenuRowHeight(const ns::MenuItem& item)
 {
     if (item.isSeparatorItem())
         return KLHMenu::kSeparatorHeight;
-    if (ns::View* view = item.view())
-        return view->frame().size.height;
+    if (ns::View* view = item.view()) {
+        const ns::EdgeInsets pad = hmenuPaddings(item);
+        return view->frame().size.height + pad.top + pad.bottom;
+    }
     const auto* hitem = dynamic_cast<const KLHMenuItem*>(&item);
     return hitem && !hitem->informativeText().empty() ? KLHMenu::kInformativeRowHeight : KLHMenu::kTitleRowHeight;
 }
@@ -77,7 +85,8 @@ public:
         if (ns::View* view = item_->view()) {
             auto own = ns::refOf(view);
             own->removeFromSuperview();
-            own->setFrameOrigin(ns::Point(0, 0));
+            const ns::EdgeInsets pad = hmenuPaddings(*item_);
+            own->setFrameOrigin(ns::Point(pad.left, pad.top));
             addSubview(own);
         } else {
             buildTitleRow();
@@ -108,8 +117,10 @@ public:
     void setRowWidth(double width)
     {
         setFrameSize(ns::Size(width, frame().size.height));
-        if (ns::View* view = item_->view())
-            view->setFrameSize(ns::Size(width, view->frame().size.height));
+        if (ns::View* view = item_->view()) {
+            const ns::EdgeInsets pad = hmenuPaddings(*item_);
+            view->setFrameSize(ns::Size(std::max(0.0, width - pad.left - pad.right), view->frame().size.height));
+        }
         layoutTitleRow(width);
     }
 
@@ -117,8 +128,17 @@ public:
     {
         if (item_->isSeparatorItem())
             return 0;
-        if (ns::View* view = item_->view())
-            return view->frame().size.width;
+        const auto* hitem = dynamic_cast<const KLHMenuItem*>(item_.get());
+        const double least = hitem ? hitem->minimumWidth() : 0;
+        if (ns::View* view = item_->view()) {
+            const ns::EdgeInsets pad = hmenuPaddings(*item_);
+            return std::max(least, view->frame().size.width + pad.left + pad.right);
+        }
+        return std::max(least, contentWidth());
+    }
+
+    double contentWidth() const
+    {
         double width = KLHMenu::kTextInset * 2;
         if (item_->image())
             width += KLHMenu::kImageSize + kHMenuImageGap;
@@ -339,6 +359,7 @@ void KLHMenu::cleanUp()
     detachItems(*this);
     setDelegate(nullptr);
     menuDelegate_.set(nullptr);
+    representedObject_ = ns::Value();
     removeAllItems();
 }
 

@@ -52,11 +52,19 @@ public:
     // Shown instead of the image while the item is highlighted.
     ns::Image* alternateImage() const { return alternateImage_.get(); }
     void setAlternateImage(ns::Ref<ns::Image> image) { alternateImage_ = std::move(image); }
+    // Room around the item's own view inside its row.
+    ns::EdgeInsets edgePaddings() const { return edgePaddings_; }
+    void setEdgePaddings(ns::EdgeInsets paddings) { edgePaddings_ = paddings; }
+    // The menu is at least this wide while the item shows (0: no minimum).
+    double minimumWidth() const { return minimumWidth_; }
+    void setMinimumWidth(double width) { minimumWidth_ = width; }
 
 private:
     std::string informativeText_;
     std::string rightText_;
     ns::Ref<ns::Image> alternateImage_;
+    ns::EdgeInsets edgePaddings_;
+    double minimumWidth_ = 0;
 };
 
 // All optional.
@@ -122,6 +130,9 @@ public:
 
     KLHMenuDelegate* menuDelegate() const { return menuDelegate_.get(); }
     void setMenuDelegate(KLHMenuDelegate* delegate) { menuDelegate_.set(delegate); }
+    // What the menu is about (the record its items act on); nil until set.
+    const ns::Value& representedObject() const { return representedObject_; }
+    void setRepresentedObject(ns::Value value) { representedObject_ = std::move(value); }
 
     // --- Showing -----------------------------------------------------------------------
     // Shows the menu with the anchor corner at position, which counts from
@@ -173,6 +184,7 @@ private:
     std::vector<ns::Ref<ns::View>> rows_;
     int64_t highlighted_ = -1;
     ns::WeakDelegate<KLHMenuDelegate> menuDelegate_;
+    ns::Value representedObject_;
     ns::Weak<KLHMenu> supermenu_;
     ns::Ref<KLHMenu> openSubmenu_;
     ns::Ref<ns::EventMonitor> mouseMonitor_;

@@ -506,6 +506,8 @@ void KLHomeMgr::viewWillAppear()
     view()->setHidden(false);
     expandView_->setHidden(isWindowCompressed());
     showStartMeetingType();
+    if (upcomingViewController_)
+        upcomingViewController_->viewWillAppear();
 }
 
 void KLHomeMgr::viewWillDisappear()

@@ -3,14 +3,30 @@
 #include "adapters/KXPTAppHelperAdapter.h"
 #include "adapters/KXPTAppInterfaceAdapter.h"
 #include "frame/KXLoader.h"
-#include "frame/PTAppSinkNotifications.h"
 #include "frame/PTModuleTrace.h"
+#include "home/KLLyceonInteractionMgr.h"
 #include "home/KXMeetingItemAdapter.h"
 #include "im_bridge/KXInvitationItemAdapter.h"
+#include "main_window/KLPTAlertMgr.h"
+#include "phone/KLSIPCallHelper.h"
 #include "utility/KXPTUtilHelper.h"
+
+#include "KCommonUI/KXBundleHelper.h"
 
 #include "core/InvitationItem.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Perform.h"
+#include "ns/Value.h"
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kExecuteInvocationPerform = "executeInvocation";
+constexpr const char* kStoredCallTimeoutPerform = "storedCallTimedOut";
+constexpr const char* kConfRealLeavePerform = "confRealLeave";
+
+} // namespace
 
 KXJoinConfHelper::KXJoinConfHelper()
 {
@@ -26,87 +42,151 @@ KXJoinConfHelper::~KXJoinConfHelper()
 void KXJoinConfHelper::init()
 {
     ns::NotificationCenter::defaultCenter().addObserver(
-        this, kNoti_IPC_CallStatusChange, nullptr, [this](const ns::Notification&) { onCallStatusChanged(); });
+        this, kNoti_ConferenceUIDidCreate, nullptr,
+        [this](const ns::Notification& notification) { onConfInstanceDidCreated(notification); });
 }
 
 void KXJoinConfHelper::cleanup()
 {
     pttrace::record("KXJoinConfHelper.cleanup");
     ns::NotificationCenter::defaultCenter().removeObserver(this);
-    forgetPendingCalls();
+    forgetInvocation();
+    ns::cancelPerforms(this);
 }
 
-void KXJoinConfHelper::forgetPendingCalls()
-{
-    pendingInvitation_.reset();
-    pendingItem_.reset();
-    pendingTemplate_.clear();
-    pendingWebJoin_.reset();
-    webJoinPending_ = false;
-}
+// --- Requests ---------------------------------------------------------------------------------------
 
 int32_t KXJoinConfHelper::acceptVideoCall(const KXInvitationItemAdapter* invitation, const std::string& templ)
 {
     KXLoader* loader = KXLoader::sharedInstance();
     KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper();
-    const bool inMeeting = loader && loader->isInMeeting();
-    if (!inMeeting || (util && util->IsEnableJoinMultiMeeting())) {
-        acceptNow(invitation, templ);
+    if (!(loader && loader->isInMeeting()) || (util && util->IsEnableJoinMultiMeeting())) {
+        invokeAcceptCall(invitation, templ);
         return 0;
     }
+    leaveCurrentConference();
     if (!invitation || !invitation->getInvitationItem())
         return 0;
-    // The adapter points into the copy: replace both together.
-    forgetPendingCalls();
-    pendingItem_ = std::make_unique<InvitationItem>(*invitation->getInvitationItem());
-    pendingInvitation_ = KXInvitationItemAdapter::adapterWithInvitationItem(pendingItem_.get());
-    pendingTemplate_ = templ;
-    if (util)
-        util->forceLeavingCurrentConference();
+    // The core's record lives only during its callback: the stored call
+    // keeps a copy, and the adapter pointing into it, together.
+    struct StoredAccept {
+        InvitationItem item;
+        ns::Ref<KXInvitationItemAdapter> adapter;
+        std::string templ;
+    };
+    auto stored = std::make_shared<StoredAccept>();
+    stored->item = *invitation->getInvitationItem();
+    stored->adapter = KXInvitationItemAdapter::adapterWithInvitationItem(&stored->item);
+    stored->templ = templ;
+    ns::Weak<KXJoinConfHelper> weak = std::static_pointer_cast<KXJoinConfHelper>(shared_from_this());
+    createInvocation(StoredKind::Accept, [weak, stored]() {
+        if (auto self = weak.lock())
+            self->invokeAcceptCall(stored->adapter.get(), stored->templ);
+    });
     return 0;
 }
 
 void KXJoinConfHelper::webJoinConfirm(const ns::Ref<KXMeetingItemAdapter>& meetingItem, bool join)
 {
-    KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance();
-    KXLoader* loader = KXLoader::sharedInstance();
-    if (!join || !(loader && loader->isInMeeting())) {
-        if (app)
-            app->webJoinConfirm(meetingItem.get(), join);
+    if (!join) {
+        if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
+            app->webJoinConfirm(meetingItem.get(), false);
         return;
     }
-    forgetPendingCalls();
-    pendingWebJoin_ = meetingItem;
-    webJoinPending_ = true;
+    KXLoader* loader = KXLoader::sharedInstance();
+    if (!(loader && loader->isInMeeting())) {
+        invokewebJoin(meetingItem, ns::Value(true));
+        return;
+    }
+    leaveCurrentConference();
+    ns::Weak<KXJoinConfHelper> weak = std::static_pointer_cast<KXJoinConfHelper>(shared_from_this());
+    createInvocation(StoredKind::WebJoin, [weak, meetingItem]() {
+        if (auto self = weak.lock())
+            self->invokewebJoin(meetingItem, ns::Value(true));
+    });
+}
+
+void KXJoinConfHelper::invokeAcceptCall(const KXInvitationItemAdapter* invitation, const std::string& templ)
+{
+    if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
+        app->acceptVideoCall(invitation, templ);
+}
+
+void KXJoinConfHelper::invokewebJoin(const ns::Ref<KXMeetingItemAdapter>& meetingItem, const ns::Value& join)
+{
+    if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
+        app->webJoinConfirm(meetingItem.get(), join.toBool());
+}
+
+void KXJoinConfHelper::leaveCurrentConference()
+{
     if (KXPTUtilHelper* util = KXPTUtilHelper::sharedHelper())
         util->forceLeavingCurrentConference();
 }
 
-void KXJoinConfHelper::onCallStatusChanged()
+// --- The stored call ----------------------------------------------------------------------------------
+
+void KXJoinConfHelper::createInvocation(StoredKind kind, std::function<void()> invocation)
 {
-    if (!pendingInvitation_ && !webJoinPending_)
-        return;
-    KXLoader* loader = KXLoader::sharedInstance();
-    if (loader && loader->isInMeeting())
-        return;
-    auto protect = ns::protect(this);
-    if (webJoinPending_) {
-        webJoinPending_ = false;
-        auto webJoin = std::move(pendingWebJoin_);
-        if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
-            app->webJoinConfirm(webJoin.get(), true);
-        return;
-    }
-    // Keep the copy alive through the call: the core may call back.
-    auto invitation = std::move(pendingInvitation_);
-    auto item = std::move(pendingItem_);
-    const std::string templ = std::move(pendingTemplate_);
-    pendingTemplate_.clear();
-    acceptNow(invitation.get(), templ);
+    forgetInvocation();
+    invocationJoin_ = std::move(invocation);
+    storedKind_ = kind;
+    needJoin_ = true;
+    // Counted from this leave: a newer request waits its own full time.
+    ns::Weak<KXJoinConfHelper> weak = std::static_pointer_cast<KXJoinConfHelper>(shared_from_this());
+    ns::perform(this, kStoredCallTimeoutPerform, kStoredCallTimeout, [weak]() {
+        if (auto self = weak.lock())
+            self->storedCallTimedOut();
+    });
 }
 
-void KXJoinConfHelper::acceptNow(const KXInvitationItemAdapter* invitation, const std::string& templ)
+void KXJoinConfHelper::forgetInvocation()
 {
-    if (KXPTAppHelperAdapter* app = KXPTAppInterfaceAdapter::sharedDARavHelperInstance())
-        app->acceptVideoCall(invitation, templ);
+    // A replaced call must not run at the window its predecessor waited for.
+    ns::cancelPerforms(this, kExecuteInvocationPerform);
+    ns::cancelPerforms(this, kStoredCallTimeoutPerform);
+    invocationJoin_ = nullptr;
+    needJoin_ = false;
+}
+
+void KXJoinConfHelper::onConfInstanceDidCreated(const ns::Notification&)
+{
+    // Queued, and withdrawn by cleanup: the module may unload before it runs.
+    ns::perform(this, kConfRealLeavePerform, 0, []() {
+        KXLoader* loader = KXLoader::sharedInstance();
+        if (KLSIPCallHelper* sip = loader ? loader->sipCallHelper() : nullptr)
+            sip->confRealLeave();
+    });
+    if (!invocationJoin_)
+        return;
+    // The meeting came: the call is due now, whatever the time-out says.
+    ns::cancelPerforms(this, kStoredCallTimeoutPerform);
+    ns::cancelPerforms(this, kExecuteInvocationPerform);
+    ns::Weak<KXJoinConfHelper> weak = std::static_pointer_cast<KXJoinConfHelper>(shared_from_this());
+    ns::perform(this, kExecuteInvocationPerform, kExecuteDelay, [weak]() {
+        if (auto self = weak.lock())
+            self->executeInvocation();
+    });
+}
+
+void KXJoinConfHelper::executeInvocation()
+{
+    if (!needJoin_ || !invocationJoin_)
+        return;
+    auto protect = ns::protect(this);
+    std::function<void()> invocation = std::move(invocationJoin_);
+    invocationJoin_ = nullptr;
+    needJoin_ = false;
+    invocation();
+}
+
+void KXJoinConfHelper::storedCallTimedOut()
+{
+    if (!invocationJoin_)
+        return;
+    auto protect = ns::protect(this);
+    pttrace::record("KXJoinConfHelper.storedCallTimedOut");
+    forgetInvocation();
+    if (KLPTAlertMgr* alerts = KLPTAlertMgr::sharedAlertMgr())
+        alerts->showAlertWithInfo(KXBundleHelper::localizedString(kCallNotJoinedText));
 }

@@ -2,6 +2,7 @@
 #include "simcore/SimCVPTAppAPI.h"
 
 #include "simcore/SimCore.h"
+#include "core/InvitationItem.h"
 
 #include <string>
 
@@ -202,7 +203,10 @@ int32_t SimCVPTAppAPI::InviteToVideoCallByJID(const Rnx::CStringT<char>& jid, co
 int32_t SimCVPTAppAPI::AcceptVideoCall(InvitationItem* invitation, const Rnx::CStringT<char>& templ, int32_t reserved)
 {
     core_.recorder().record(
-        {kInterface, 3, 7, "AcceptVideoCall", {pointerValue(invitation), simCallText(templ), simCallInt(reserved)}});
+        {kInterface, 3, 7, "AcceptVideoCall",
+         // Last, the meeting the invitation is for: which one was accepted.
+         {pointerValue(invitation), simCallText(templ), simCallInt(reserved),
+          ns::Value(invitation ? invitation->nMeetingNumber : int64_t{0})}});
     return core_.answerFor(kInterface, 3, 7, ns::Value(0)).toInt32();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ICVUIProvider.h"
 #include "core/IRnxConfUIAPI.h"
+#include "ns/NotificationCenter.h"
 #include "rnx/MessageQueue.h"
 
 #include <algorithm>
@@ -111,6 +112,8 @@ bool SimRnxConfMgrAPI::createMeetingUI(Rnx::IRnxMQService* service, std::string&
         error = "the meeting module did not create its user interface";
         return false;
     }
+    // The host tells both modules that a meeting window now exists.
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
     return true;
 }
 

@@ -86,7 +86,7 @@ std::vector<AdapterCase> oneToOneCases(AppHelperCallObjects& o)
          [](A& a) { return Value(a.inviteToScreenShareByJID("bo@corvane.example", "tpl")); }, Value(2),
          Array{"bo@corvane.example", "tpl", 2}, Value(2), Value(1)},
         {"acceptVideoCall", 3, 7, [inv](A& a) { return Value(a.acceptVideoCall(inv, "")); }, Value(),
-         Array{o.invitationPtr(), "", 0}, Value(0), Value(1)},
+         Array{o.invitationPtr(), "", 0, Value(int64_t{0})}, Value(0), Value(1)},
         {"declineVideoCall", 3, 8, [inv](A& a) { return Value(a.declineVideoCall(inv, "tpl")); }, Value(6),
          Array{o.invitationPtr(), "tpl"}, Value(6), Value(1)},
         {"hangupVideoCall", 3, 9, [inv](A& a) { return Value(a.hangupVideoCall(inv, "")); }, Value(),

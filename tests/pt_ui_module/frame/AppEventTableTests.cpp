@@ -27,10 +27,11 @@ TEST_F(AppEventTableTest, EventsThatPost)
         {1, 3, {"now Noti_LogOut {wparam = 3}"}},
         {6, 9, {"now Noti_Login_FB_AuthPage_Ready {wparam = 0}"}},
         // The main window that sign-in shows checks the free space once idle;
-        // its Meetings list asks the core for both lists, which answers.
+        // its Meetings list asks the core for both lists and Home's upcoming
+        // panel for the meetings: the core's answers come back queued.
         {7, 4,
          {"now Noti_Login_FB_Login_Finished {wparam = 4}", "queued Noti_PT_List_Meeting {param = 0}",
-          "queued Noti_PT_List_History", "queued kIM_CheckDiskStorage"}},
+          "queued Noti_PT_List_History", "queued Noti_PT_List_Meeting {param = 0}", "queued kIM_CheckDiskStorage"}},
         {8, 2, {"now Noti_Login_IM {param = 2}"}},
         {10, 1, {"now Noti_FB_RosterReady {wparam = 1}"}},
         {11, -1, {"now Noti_CV_Register {wparam = -1}"}},

@@ -505,7 +505,8 @@ TEST_F(HomeTabTest, CompressingAThousandTimesLeavesNothingBehind)
     ns::Ref<KLBackgroundImageView> picture = ns::refOf(home->imageView());
     homeRef->cleanUp();
     EXPECT_EQ(meetings->stateListenerCount(), listeners - 1);
-    EXPECT_EQ(center.observerCount(), observers - 2);
+    // The tab's two, and the three of the upcoming list's scrolling table.
+    EXPECT_EQ(center.observerCount(), observers - 5);
     EXPECT_EQ(picture->usesCustomImageProperty().observerCount(), imageObservers - 1);
     EXPECT_FALSE(picture->isWatchingClock()) << "out of the window";
     EXPECT_LT(KLClock::sharedClock()->watcherCount(), watchers) << "the tab's view left the window";

@@ -398,7 +398,10 @@ TEST_F(MeetingManagerTest, AWebJoinDuringAMeetingAsksAndEachAnswerReachesTheCore
     EXPECT_TRUE(loader()->joinConfHelper()->hasPendingWebJoin());
     inMeeting(false);
     fire("app-event", {"22", "0"});
-    runUntilIdle();
+    runFor(1);
+    EXPECT_TRUE(webJoinAnswers().empty()) << "the join waits for the next meeting window";
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
+    runFor(0.2);
     answers = webJoinAnswers();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].arguments[1].toInt64(), 1);
@@ -410,6 +413,23 @@ TEST_F(MeetingManagerTest, AWebJoinDuringAMeetingAsksAndEachAnswerReachesTheCore
     click(confirm()->okButton());
     EXPECT_EQ(webJoinAnswers().size(), 1u);
     EXPECT_EQ(log.posted.size(), 1u);
+}
+
+TEST_F(MeetingManagerTest, AWebJoinStillWaitingThirtySecondsAfterTheLeaveIsDropped)
+{
+    inMeeting(true);
+    fire("ipc-event", {"7", "0", "meeting:845123456"});
+    ASSERT_TRUE(confirmShown());
+    click(confirm()->okButton());
+    EXPECT_TRUE(loader()->joinConfHelper()->hasPendingWebJoin());
+    runFor(KXJoinConfHelper::kStoredCallTimeout - 0.1);
+    EXPECT_TRUE(loader()->joinConfHelper()->hasPendingWebJoin());
+    runFor(0.2);
+    EXPECT_FALSE(loader()->joinConfHelper()->hasPendingWebJoin());
+    EXPECT_EQ(alertText(), "The call could not be joined.");
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
+    runFor(0.2);
+    EXPECT_TRUE(webJoinAnswers().empty());
 }
 
 TEST_F(MeetingManagerTest, ADirectShareDuringAMeetingStartsTwoSecondsAfterTheMeetingEndedOnYes)

@@ -351,8 +351,9 @@ TEST_F(MainTabsTest, TheAvailableBannerOfHighestPriorityShows)
     tabs()->addBannerItem(high);
     tabs()->addBannerItem(nullptr);
     // Beside the Home tab's own new-version banner, which stays away
-    // until a new version is known.
-    EXPECT_EQ(tabs()->bannerItems().size(), 3u);
+    // until a new version is known, and its upcoming-meeting banner, which
+    // stays away while the window is wide.
+    EXPECT_EQ(tabs()->bannerItems().size(), 4u);
     EXPECT_EQ(tabs()->preferredBannerItem(), high.get());
     EXPECT_TRUE(high->isActive());
     EXPECT_FALSE(low->isActive());
@@ -391,8 +392,9 @@ TEST_F(MainTabsTest, CleanUpLeavesNothingObserved)
     tabsRef->setMenuSetting(menu);
     const size_t before = ns::NotificationCenter::defaultCenter().observerCount();
     tabsRef->cleanUp();
-    // The tabs' three, and the Home tab's two (start type, new version).
-    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 5);
+    // The tabs' three, the Home tab's two (start type, new version) and
+    // the three of its upcoming list's scrolling table.
+    EXPECT_EQ(ns::NotificationCenter::defaultCenter().observerCount(), before - 8);
     EXPECT_EQ(tabsRef->homeMgr(), nullptr);
     EXPECT_EQ(tabsRef->widgets(), nullptr);
     EXPECT_EQ(tabsRef->menuSetting(), nullptr);

@@ -14,12 +14,15 @@
 #include "main_window/KXCMDWindow.h"
 #include "main_window/KXCMDWindowManager.h"
 #include "main_window/KXCMDWindowModel.h"
+#include "main_window/KLPTAlertMgr.h"
 #include "main_window/KXIncomingVideoCallView.h"
+#include "phone/KLCallMgr.h"
 #include "phone/KLSIPCallHelper.h"
 
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLGradientButton.h"
 #include "KCommonUI/KLUIInterfaceBridge.h"
+#include "KCommonUI/KXAlert.h"
 #include "KCommonUI/KXBundleHelper.h"
 
 #include "ns/ButtonCell.h"
@@ -496,20 +499,26 @@ TEST_F(IncomingCallTest, AcceptingDuringAMeetingWaitsForThatMeetingToEnd)
     EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 0);
     EXPECT_TRUE(KXLoader::sharedInstance()->joinConfHelper()->hasPendingAccept());
 
-    // A status change while still in the meeting keeps waiting.
+    // The meeting ending is not enough: the accept waits for the meeting
+    // window that replaces it.
     std::string error;
-    ASSERT_TRUE(core().fireEvent("app-event", {"22", "1"}, error)) << error;
-    runFor(0.1);
-    EXPECT_TRUE(KXLoader::sharedInstance()->joinConfHelper()->hasPendingAccept());
-    // The meeting ended: the invitation is accepted once.
     core().clearAnswers();
     ASSERT_TRUE(core().fireEvent("app-event", {"22", "0"}, error)) << error;
-    runFor(0.1);
+    runFor(1);
+    taken = takeCoreCalls();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 0);
+    EXPECT_TRUE(KXLoader::sharedInstance()->joinConfHelper()->hasPendingAccept());
+    // The window appears: the invitation is accepted 0.1 s later, once.
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
+    runFor(0.05);
+    taken = takeCoreCalls();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 0);
+    runFor(0.06);
     taken = takeCoreCalls();
     EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 1);
     EXPECT_FALSE(KXLoader::sharedInstance()->joinConfHelper()->hasPendingAccept());
-    ASSERT_TRUE(core().fireEvent("app-event", {"22", "0"}, error)) << error;
-    runFor(0.1);
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
+    runFor(0.2);
     taken = takeCoreCalls();
     EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 0);
 
@@ -523,6 +532,83 @@ TEST_F(IncomingCallTest, AcceptingDuringAMeetingWaitsForThatMeetingToEnd)
     taken = takeCoreCalls();
     EXPECT_EQ(std::count(taken.begin(), taken.end(), "AcceptVideoCall"), 1);
     EXPECT_EQ(leaves.size(), 1u);
+}
+
+// The meetings the accepts that reached the core were for, in order.
+std::vector<int64_t> acceptedMeetings(simcore::SimCore& core)
+{
+    std::vector<int64_t> meetings;
+    for (const auto& c : core.recorder().callsTo(simcore::SimCVPTAppAPI::kInterface, 3, 7))
+        meetings.push_back(c.arguments.size() > 3 ? c.arguments[3].toInt64() : -1);
+    return meetings;
+}
+
+TEST_F(IncomingCallTest, ANewerAcceptReplacesTheStoredOneAndRunsOnceAtTheNextMeetingWindow)
+{
+    KLCallMgr* phone = KXLoader::sharedInstance()->sipCallHelper()->callUIMgr();
+    const size_t leavesBefore = phone->confLeaveCount();
+    KXJoinConfHelper* join = KXLoader::sharedInstance()->joinConfHelper();
+    inMeeting(999);
+    invite("bob@corvane.example", 111, "Bob");
+    ASSERT_NE(call(0), nullptr);
+    call(0)->acceptButton()->performClick();
+    EXPECT_TRUE(join->needJoin());
+    runFor(20);
+    // A second call accepted while the first waits: it alone is kept, and
+    // it waits its own full time from its own leave.
+    invite("carol@corvane.example", 222, "Carol");
+    ASSERT_NE(call(0), nullptr);
+    call(0)->acceptButton()->performClick();
+    core().recorder().clear();
+    runFor(25);
+    EXPECT_TRUE(join->hasPendingAccept()) << "45 s after the first leave, 25 after the second";
+    EXPECT_EQ(KLPTAlertMgr::sharedAlertMgr()->alert(), nullptr);
+
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
+    runFor(0.2);
+    EXPECT_EQ(acceptedMeetings(core()), std::vector<int64_t>{222});
+    EXPECT_FALSE(join->needJoin());
+    EXPECT_EQ(phone->confLeaveCount(), leavesBefore + 1) << "the phone hears the meeting was really left";
+    // Nothing runs at a later window, and no time-out follows.
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
+    runFor(60);
+    EXPECT_EQ(acceptedMeetings(core()).size(), 1u);
+    EXPECT_EQ(KLPTAlertMgr::sharedAlertMgr()->alert(), nullptr);
+}
+
+TEST_F(IncomingCallTest, AStoredAcceptThatHasNotRunAfter30SecondsIsDroppedAndTheUserTold)
+{
+    KXJoinConfHelper* join = KXLoader::sharedInstance()->joinConfHelper();
+    inMeeting(999);
+    invite("bob@corvane.example", 111, "Bob");
+    ASSERT_NE(call(0), nullptr);
+    call(0)->acceptButton()->performClick();
+    core().recorder().clear();
+    runFor(29.9);
+    EXPECT_TRUE(join->hasPendingAccept());
+    EXPECT_EQ(KLPTAlertMgr::sharedAlertMgr()->alert(), nullptr);
+    runFor(0.2);
+    EXPECT_FALSE(join->hasPendingAccept());
+    EXPECT_FALSE(join->needJoin());
+    KXAlert* alert = KLPTAlertMgr::sharedAlertMgr()->alert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertContent(), "The call could not be joined.");
+    // A meeting window that comes too late accepts nothing.
+    ns::NotificationCenter::defaultCenter().postNotificationName("Noti_ConferenceUIDidCreate");
+    runFor(0.2);
+    EXPECT_TRUE(acceptedMeetings(core()).empty());
+}
+
+TEST_F(IncomingCallTest, AcceptingOutsideAMeetingStoresNothing)
+{
+    KXJoinConfHelper* join = KXLoader::sharedInstance()->joinConfHelper();
+    invite("bob@corvane.example", 111, "Bob");
+    ASSERT_NE(call(0), nullptr);
+    call(0)->acceptButton()->performClick();
+    EXPECT_EQ(acceptedMeetings(core()), std::vector<int64_t>{111});
+    EXPECT_FALSE(join->needJoin());
+    runFor(31);
+    EXPECT_EQ(KLPTAlertMgr::sharedAlertMgr()->alert(), nullptr);
 }
 
 } // namespace
