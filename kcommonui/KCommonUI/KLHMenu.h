@@ -130,9 +130,6 @@ public:
 
     KLHMenuDelegate* menuDelegate() const { return menuDelegate_.get(); }
     void setMenuDelegate(KLHMenuDelegate* delegate) { menuDelegate_.set(delegate); }
-    // What the menu is about (the record its items act on); nil until set.
-    const ns::Value& representedObject() const { return representedObject_; }
-    void setRepresentedObject(ns::Value value) { representedObject_ = std::move(value); }
 
     // --- Showing -----------------------------------------------------------------------
     // Shows the menu with the anchor corner at position, which counts from
@@ -184,7 +181,6 @@ private:
     std::vector<ns::Ref<ns::View>> rows_;
     int64_t highlighted_ = -1;
     ns::WeakDelegate<KLHMenuDelegate> menuDelegate_;
-    ns::Value representedObject_;
     ns::Weak<KLHMenu> supermenu_;
     ns::Ref<KLHMenu> openSubmenu_;
     ns::Ref<ns::EventMonitor> mouseMonitor_;

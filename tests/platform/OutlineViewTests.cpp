@@ -344,6 +344,24 @@ TEST_F(OutlineViewTest, GroupItemsGetAGroupRowAcrossTheColumns)
     EXPECT_TRUE(outline->selectedRowIndexes().empty());
 }
 
+TEST_F(OutlineViewTest, AGroupRowKeepsItsRowWideCellWhenItsViewDrawsWithoutTheGroupStyle)
+{
+    tree->root->children.insert(tree->root->children.begin(), ns::make<Node>("header", true));
+    outline->reloadData();
+    auto* rowView = outline->rowViewAtRow(0, false);
+    ASSERT_NE(rowView, nullptr);
+    const ns::Rect across = rowView->viewAtColumn(0)->frame();
+    // A row view may drop the style to draw a plain background; the table
+    // still lays the row out as a group row.
+    rowView->setGroupRowStyle(false);
+    outline->expandItem(item("a"));
+    outline->collapseItem(item("a"));
+    rowView = outline->rowViewAtRow(0, false);
+    ASSERT_NE(rowView, nullptr);
+    ASSERT_NE(rowView->viewAtColumn(0), nullptr);
+    EXPECT_EQ(rowView->viewAtColumn(0)->frame(), across);
+}
+
 TEST_F(OutlineViewTest, InsertedRemovedAndMovedChildrenShowWhereTheirParentIsOpen)
 {
     outline->expandItem(item("a"));

@@ -30,6 +30,11 @@ public:
     virtual void setEmphasized(bool emphasized);
     bool isGroupRowStyle() const { return groupRowStyle_; }
     virtual void setGroupRowStyle(bool on);
+    // Whether the table lays the row out as a group row (one cell across
+    // the row). Set with the style by the table, it stays when a subclass
+    // changes the style only to draw its background differently.
+    bool isGroupRowLayout() const { return groupRowLayout_; }
+    void setGroupRowLayout(bool on) { groupRowLayout_ = on; }
     bool isFloating() const { return floating_; }
     virtual void setFloating(bool floating);
     TableViewSelectionHighlightStyle selectionHighlightStyle() const { return highlightStyle_; }
@@ -68,6 +73,7 @@ private:
     bool selected_ = false;
     bool emphasized_ = false;
     bool groupRowStyle_ = false;
+    bool groupRowLayout_ = false;
     bool floating_ = false;
     TableViewSelectionHighlightStyle highlightStyle_ = TableViewSelectionHighlightStyle::Regular;
     Ref<Color> backgroundColor_;

@@ -470,8 +470,10 @@ void TableView::loadRowCount()
     std::vector<std::pair<long, Ref<TableRowView>>> shown;
     for (auto& [row, live] : live_)
         shown.emplace_back(row, live.view);
-    for (auto& [row, view] : shown)
-        view->setGroupRowStyle(groupRowKnown(row));
+    for (auto& [row, view] : shown) {
+        view->setGroupRowLayout(groupRowKnown(row));
+        view->setGroupRowStyle(view->isGroupRowLayout());
+    }
     rowsChanged(shrank);
 }
 
@@ -520,7 +522,7 @@ void TableView::reloadCells(const IndexSet& rows, const IndexSet& columns)
             continue;
         Ref<TableRowView> rowView = it->second.view;
         auto& slots = rowView->cellSlots();
-        const bool group = rowView->isGroupRowStyle();
+        const bool group = rowView->isGroupRowLayout();
         for (long column = group ? -1 : 0; column < (group ? 0 : numberOfColumns()); ++column) {
             if (column >= 0 && (!columns.contains(size_t(column)) || columns_[size_t(column)]->isHidden()))
                 continue;
@@ -796,7 +798,7 @@ View* TableView::viewAtColumn(long column, long row, bool makeIfNecessary)
     TableRowView* rowView = rowViewAtRow(row, makeIfNecessary);
     if (!rowView)
         return nullptr;
-    return rowView->viewAtColumn(rowView->isGroupRowStyle() ? 0 : column);
+    return rowView->viewAtColumn(rowView->isGroupRowLayout() ? 0 : column);
 }
 
 TableRowView* TableView::rowViewAtRow(long row, bool makeIfNecessary)
@@ -833,7 +835,7 @@ long TableView::columnForView(const View* view) const
         const auto& slots = rowView->cellSlots();
         for (size_t i = 0; i < slots.size(); ++i)
             if (slots[i].get() == child)
-                return rowView->isGroupRowStyle() ? -1 : long(i);
+                return rowView->isGroupRowLayout() ? -1 : long(i);
         return -1;
     }
     return -1;
@@ -877,7 +879,8 @@ Ref<TableRowView> TableView::makeRow(long row, bool temporary)
     }
     view->setAlphaValue(1);
     view->setFloating(false);
-    view->setGroupRowStyle(groupRowKnown(row));
+    view->setGroupRowLayout(groupRowKnown(row));
+    view->setGroupRowStyle(view->isGroupRowLayout());
     view->setSelectionHighlightStyle(highlightStyle_);
     view->setSelected(isRowSelected(row));
     view->setEmphasized(emphasized());
@@ -896,7 +899,7 @@ void TableView::fillRowCells(TableRowView* rowView, long row)
         if (cell)
             recycleCell(std::move(cell));
     slots.clear();
-    const bool group = rowView->isGroupRowStyle();
+    const bool group = rowView->isGroupRowLayout();
     const long columns = group ? 1 : numberOfColumns();
     std::vector<Ref<View>> made(static_cast<size_t>(columns));
     for (long column = 0; column < columns; ++column) {
@@ -928,7 +931,7 @@ void TableView::placeRow(long row, TableRowView* rowView)
     else
         rowView->setFrameSize(rectOfRow(row).size);
     auto& slots = rowView->cellSlots();
-    const bool group = rowView->isGroupRowStyle();
+    const bool group = rowView->isGroupRowLayout();
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i])
             slots[i]->setFrame(cellFrameInRowView(group ? -1 : long(i), row));

@@ -191,33 +191,6 @@ ns::Ref<ns::TableRowView> KLChatsMainListViewController::rowViewForItem(ns::Outl
     return ns::make<KLIMGroupRowView>(ns::Rect{0, 0, 100, 40});
 }
 
-void KLChatsMainListViewController::clickGroupCellWithInfo(KLChatsSessionHeadInfo* info)
-{
-    if (!info || !info->isGroupItem())
-        return;
-    if (ns::TreeNode* group = getGroupNodeByType(info->type))
-        expandOrCollapseGroupCellWithInfo(infoOf(group));
-}
-
-void KLChatsMainListViewController::expandOrCollapseGroupCellWithInfo(KLChatsSessionHeadInfo* info)
-{
-    if (!info || info->underType != KLChatsSessionHeadInfo::kUnderGroupHeader || !outlineView_)
-        return;
-    ns::TreeNode* group = getGroupNodeByID(info->sessionID);
-    if (!group)
-        return;
-    auto protect = ns::protect(this);
-    const bool expanded = outlineView_->isItemExpanded(group);
-    if (expanded)
-        outlineView_->collapseItem(group);
-    else
-        outlineView_->expandItem(group);
-    if (KLChatsSessionHeadInfo* model = infoOf(group))
-        model->isExpanded = !expanded;
-    if (auto* header = dynamic_cast<KLChatsGroupCellView*>(cellViewForNode(group)))
-        header->updateUI();
-}
-
 // --- Groups ---------------------------------------------------------------------------------
 
 ns::TreeNode* KLChatsMainListViewController::addGroupCellWithType(uint64_t type, bool shouldRelead)

@@ -246,7 +246,7 @@ public:
     // row (its focused control first, else selecting it). True: consumed.
     bool processOutlineView(KLNOutlineView* outline, ns::Event& event);
     // A focused header hands Up and Down back ("groupCellInfo", "groupCellEvent").
-    void takeOverGroupCellKeyEventWithInfo(const ns::Dict& info);
+    void takeOverGroupCellKeyEventWithInfo(const ns::Dict& info) override;
     // The pointer moved: the avatar of a person's row under it hears of it.
     void updateWhenMouseMove(ns::Event* event) override;
     // A header was clicked: its group opens or closes; a floating header
@@ -254,7 +254,7 @@ public:
     void clickGroupCellWithInfo(KLChatsSessionHeadInfo* info) override;
     // Collapses an expanded group; expands a collapsed one and shows up to
     // two of its rows.
-    void expandOrCollapseGroupCellWithInfo(KLChatsSessionHeadInfo* info);
+    void expandOrCollapseGroupCellWithInfo(KLChatsSessionHeadInfo* info) override;
 
     // --- Placing the selected row ---------------------------------------------------------------
     static constexpr double kRightPlaceDelay = 0.5;
@@ -327,7 +327,7 @@ public:
     // in view follow the scrolling with their parts of the list.
     void documentBoundsDidChange(KLTrackingScrollView*) override {}
     // A menu naming the list as delegate pauses the hover while it is open.
-    void menuWillShow(KLHMenu* menu);
+    void menuWillShow(KLHMenu* menu) override;
     void menuDidClosed(KLHMenu* menu) override;
     // The rows of the outline: the tree's, or the search results in search mode.
     std::vector<ns::TreeNode*> childrenForItem(ns::TreeNode* node) const;
@@ -376,11 +376,6 @@ public:
     // --- Group header cells ----------------------------------------------------------------------
     // The header's new-chat command: the new-chat row, selected.
     void newChat() override { newChatAndShouldSelect(true); }
-    // Least form (the next two): the group's node is collapsed or expanded
-    // and its model's isExpanded follows, redrawing the header; the
-    // scrolling, the hover and the reminders join with the list's navigation.
-    void clickGroupCellWithInfo(KLChatsSessionHeadInfo* info) override;
-    void expandOrCollapseGroupCellWithInfo(KLChatsSessionHeadInfo* info) override;
 
 protected:
     ns::Ref<ns::View> loadView() override;

@@ -773,6 +773,9 @@ void KLChatsMainListViewController::updateGroupCellUnreadCount(ns::TreeNode* gro
 {
     const NavRow* info = infoOf(groupNode);
     logCall("updateGroupCellUnreadCount", {info ? info->sessionID : std::string()});
+    // The header shows its count only while its group is collapsed.
+    if (auto* header = dynamic_cast<KLChatsGroupCellView*>(cellViewForNode(groupNode)))
+        header->updateUI();
 }
 
 void KLChatsMainListViewController::updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode)

@@ -31,7 +31,8 @@ TEST_F(AppEventTableTest, EventsThatPost)
         // panel for the meetings: the core's answers come back queued.
         {7, 4,
          {"now Noti_Login_FB_Login_Finished {wparam = 4}", "queued Noti_PT_List_Meeting {param = 0}",
-          "queued Noti_PT_List_History", "queued Noti_PT_List_Meeting {param = 0}", "queued kIM_CheckDiskStorage"}},
+          "queued Noti_PT_List_Meeting {param = 0}", "queued Noti_PT_List_History",
+          "queued Noti_PT_List_Meeting {param = 0}", "queued kIM_CheckDiskStorage"}},
         {8, 2, {"now Noti_Login_IM {param = 2}"}},
         {10, 1, {"now Noti_FB_RosterReady {wparam = 1}"}},
         {11, -1, {"now Noti_CV_Register {wparam = -1}"}},
