@@ -47,7 +47,7 @@ public:
     void onRemoveSession(ns::Object* sender);
 
     // KLHMenuDelegate: the owner hears of the opening and the closing.
-    void menuWillShow(KLHMenu* menu);
+    void menuWillShow(KLHMenu* menu) override;
     void menuWillClose(KLHMenu* menu) override;
     bool isMenuOpen() const { return open_; }
     const std::string& currentSessionId() const { return currentSessionId_; }
