@@ -106,31 +106,22 @@ set(CORVANE_PCH_PLATFORM_HEADERS
   <ns/Window.h> <ns/Screen.h> <ns/Event.h> <ns/Application.h> <ns/TextField.h> <ns/Button.h>
   <ns/ScrollView.h> <ns/TextView.h> <ns/MenuItem.h>)
 
-# corvane_module_pch(TARGET)
-# The two modules' feature libraries share one precompiled header of those
-# headers and the common UI framework's most used ones, parsed once per build
-# instead of once per unit. Its owner is compiled with the modules' options
-# (hidden visibility), so that the header is valid for both. Off in
-# scripts/check-self-contained.sh, where it would hide a missing include.
+# corvane_module_pch(TARGET [HEADERS header...])
+# A module's feature library precompiles those headers, the common UI
+# framework's most used ones and the module's own HEADERS (the ones most of
+# its units include), so that each unit parses them once per build instead of
+# once per unit. Named by include path, so that the header is the same in
+# every clone. Off in scripts/check-self-contained.sh, where it would hide a
+# missing include.
 function(corvane_module_pch target)
+  cmake_parse_arguments(P "" "" "HEADERS" ${ARGN})
   if(NOT CORVANE_MODULE_PCH)
     return()
   endif()
-  if(NOT TARGET corvane_module_pch)
-    set(pch_source ${CMAKE_BINARY_DIR}/corvane_module_pch.cpp)
-    file(CONFIGURE OUTPUT ${pch_source} CONTENT "// The owner of the modules' precompiled header.\n")
-    add_library(corvane_module_pch OBJECT ${pch_source})
-    set_target_properties(corvane_module_pch PROPERTIES
-      CXX_VISIBILITY_PRESET hidden
-      VISIBILITY_INLINES_HIDDEN ON
-      POSITION_INDEPENDENT_CODE ON)
-    target_link_libraries(corvane_module_pch PRIVATE kcommonui platform)
-    target_precompile_headers(corvane_module_pch PRIVATE
-      ${CORVANE_PCH_PLATFORM_HEADERS}
-      <KCommonUI/KXBundleHelper.h> <KCommonUI/KLUtil.h> <KCommonUI/KLButtons.h>)
-    corvane_pch_cache_options(corvane_module_pch)
-  endif()
-  target_precompile_headers(${target} REUSE_FROM corvane_module_pch)
+  target_precompile_headers(${target} PRIVATE
+    ${CORVANE_PCH_PLATFORM_HEADERS}
+    <KCommonUI/KXBundleHelper.h> <KCommonUI/KLUtil.h> <KCommonUI/KLButtons.h>
+    ${P_HEADERS})
   corvane_pch_cache_options(${target})
 endfunction()
 
@@ -235,6 +226,12 @@ function(corvane_unity_batches directory)
     get_target_property(is_test ${target} CORVANE_TEST_PROGRAM)
     if(is_test)
       set(budget ${CORVANE_UNITY_TEST_LINES})
+    endif()
+    # A target's own budget (property CORVANE_UNITY_LINES) for code that
+    # costs less or more per line than the rest.
+    get_target_property(own_budget ${target} CORVANE_UNITY_LINES)
+    if(own_budget)
+      set(budget ${own_budget})
     endif()
     set(batches 0)
     set(batch_0 "")

@@ -3,11 +3,13 @@
 #   asan   gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer with
 #          leak checking (build/ci): every unit-test program, the host
 #          scenarios and the fuzz replays
-#   clang  clang, optimised, no sanitizers (build/ci-clang): the form users
-#          run and the compiler the fuzzers use. It compiles every product
-#          file, the host and the fuzz replays, and runs the host scenarios
-#          and the replays, so the optimised modules are exercised end to
-#          end; the unit-test programs are compiled once, in the asan build
+#   clang  clang, optimised, no sanitizers (build/ci-clang): the compiler
+#          the fuzzers use. It compiles every product file, the host and the
+#          fuzz replays, and runs the host scenarios and the replays, so the
+#          optimised modules are exercised end to end; the unit-test programs
+#          are compiled once, in the asan build. -O1: code the optimiser has
+#          transformed, for seven eighths of -O3's compile time (the
+#          optimiser is most of this build's cost)
 # (scripts/check-self-contained.sh checks that every file, test files
 # included, compiles on its own with clang, which the unity builds of both
 # would hide.)
@@ -69,7 +71,8 @@ for build in $builds; do
         -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_UNIT_TESTS=ON ;;
     clang)
       CXX=${CORVANE_CLANG:-clang++} configure_and_test clang "${CORVANE_CLANG_BUILD_DIR:-build/ci-clang}" \
-        -DCMAKE_BUILD_TYPE=Release -DCORVANE_SANITIZE=OFF -DCORVANE_UNIT_TESTS=OFF ;;
+        -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" \
+        -DCORVANE_SANITIZE=OFF -DCORVANE_UNIT_TESTS=OFF ;;
     *)
       echo "test: unknown build '$build' (asan, clang)" >&2
       exit 2 ;;
