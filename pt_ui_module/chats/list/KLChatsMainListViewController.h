@@ -449,8 +449,8 @@ private:
     void applySelectionChange();
     // Ordering: the index of the group's selected row when it stands out
     // of order (NotFound otherwise), the place test, and a row's move.
-    size_t misplacedSelectedIndex(ns::TreeNode* groupNode) const;
-    bool isRowInRightPlace(ns::TreeNode* groupNode, size_t index) const;
+    size_t misplacedSelectedIndex(ns::TreeNode* groupNode, size_t moving = ns::NotFound) const;
+    bool isRowInRightPlace(ns::TreeNode* groupNode, size_t index, size_t ignored = ns::NotFound) const;
     void moveRowToItsPlace(ns::TreeNode* recent, ns::TreeNode* node, bool skipMisplacedSelected);
     std::string resolvedSessionID(const std::string& sessionId) const;
 

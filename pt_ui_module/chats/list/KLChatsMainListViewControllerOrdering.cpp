@@ -116,13 +116,13 @@ void KLChatsMainListViewController::sortChatsList(bool reload)
 
 // --- Insertion index ------------------------------------------------------------------------------
 
-size_t KLChatsMainListViewController::misplacedSelectedIndex(ns::TreeNode* groupNode) const
+size_t KLChatsMainListViewController::misplacedSelectedIndex(ns::TreeNode* groupNode, size_t moving) const
 {
     ns::TreeNode* selected = selectedItem();
     if (!selected || selected->parentNode() != groupNode)
         return ns::NotFound;
     const size_t index = groupNode->indexOfChild(selected);
-    return isRowInRightPlace(groupNode, index) ? ns::NotFound : index;
+    return isRowInRightPlace(groupNode, index, moving) ? ns::NotFound : index;
 }
 
 int64_t KLChatsMainListViewController::firstInsertIndexForInfo(const KLChatsSessionHeadInfo* info,
@@ -182,18 +182,26 @@ int64_t KLChatsMainListViewController::firstInsertIndexForInfo(const KLChatsSess
 
 // --- Right place and moves ---------------------------------------------------------------------------
 
-bool KLChatsMainListViewController::isRowInRightPlace(ns::TreeNode* groupNode, size_t index) const
+bool KLChatsMainListViewController::isRowInRightPlace(ns::TreeNode* groupNode, size_t index, size_t ignored) const
 {
     const std::vector<ns::TreeNode*>& rows = groupNode->childNodes();
     const size_t count = rows.size();
     if (index >= count)
         return true;
+    // The neighbours, passing over the ignored row.
+    size_t previous = index == 0 ? ns::NotFound : index - 1;
+    if (previous != ns::NotFound && previous == ignored)
+        previous = previous == 0 ? ns::NotFound : previous - 1;
+    size_t next = index + 1 < count ? index + 1 : ns::NotFound;
+    if (next != ns::NotFound && next == ignored)
+        next = next + 1 < count ? next + 1 : ns::NotFound;
     const OrderRow* row = infoOf(rows[index]);
-    const bool previousBefore = index > 0 && chatOrderBefore(infoOf(rows[index - 1]), row, isSortByUnread);
-    const bool beforeNext = index + 1 < count && chatOrderBefore(row, infoOf(rows[index + 1]), isSortByUnread);
-    if (index == 0)
+    const bool previousBefore =
+        previous != ns::NotFound && chatOrderBefore(infoOf(rows[previous]), row, isSortByUnread);
+    const bool beforeNext = next != ns::NotFound && chatOrderBefore(row, infoOf(rows[next]), isSortByUnread);
+    if (previous == ns::NotFound)
         return beforeNext;
-    if (index == count - 1)
+    if (next == ns::NotFound)
         return previousBefore;
     return previousBefore && beforeNext;
 }
@@ -213,7 +221,9 @@ void KLChatsMainListViewController::moveRowToItsPlace(ns::TreeNode* recent, ns::
     if (from == ns::NotFound)
         return;
     const OrderRow* moving = infoOf(node);
-    size_t selected = node == selectedItem() ? ns::NotFound : misplacedSelectedIndex(recent);
+    // The selected row is judged without the moving row, whose own change
+    // would otherwise make its neighbour look out of place.
+    size_t selected = node == selectedItem() ? ns::NotFound : misplacedSelectedIndex(recent, from);
     const auto before = [this, moving](const OrderRow* r) { return chatOrderBefore(moving, r, isSortByUnread); };
     const ChatOrderRows others(rows, from, selected);
     const size_t place = others.firstPassing(0, before);

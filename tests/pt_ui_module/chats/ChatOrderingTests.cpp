@@ -195,6 +195,17 @@ TEST_F(ChatOrderingTest, AMisplacedSelectionIsNoAnchorForThePendingRow)
     EXPECT_EQ(rows().back(), "b@x");
 }
 
+TEST_F(ChatOrderingTest, ARowRightBelowTheSelectedOneMovesPastIt)
+{
+    sortBy(false);
+    // The selected Bob only looks out of place because Foxtrot's new
+    // message changed Foxtrot: Bob still anchors, and Foxtrot passes him.
+    select("b@x");
+    dated("f@x", "m80", 80);
+    list_->openChatSessionWithID("f@x", false, true);
+    EXPECT_EQ(rows(), (Ids{ids::kNewChat, "d@x", "f@x", "b@x", "a@x", "c@x", "e@x"}));
+}
+
 TEST_F(ChatOrderingTest, MessagesMoveRowsBelowTheMarkedRowsAndTheNewChatStaysFirst)
 {
     sortBy(false);
