@@ -26,6 +26,8 @@
 #include "ns/RunLoop.h"
 #include "ns/TreeNode.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
