@@ -183,6 +183,36 @@ void KLChannelModule::complete(const std::string& key, const char* listenerType,
 
 // --- What the core reports -----------------------------------------------------------------------
 
+void KLChannelModule::createMUC(const std::string& name, const std::vector<std::string>& memberJids,
+                                Completion completion)
+{
+    if (!completion)
+        return;
+    auto fail = [&completion](const char* text) {
+        const ns::Error error{kChannelErrorDomain, 0, text};
+        completion(std::string(), nullptr, &error);
+    };
+    if (name.empty())
+        return fail("channel name is empty");
+    if (memberJids.empty())
+        return fail("channel members is empty");
+    KLMessengerAdapter* messenger = KXPTAppInterfaceAdapter::sharedMessengerAdapter();
+    const std::optional<ns::Dict> answer = messenger ? messenger->createChannel(name, memberJids, 80) : std::nullopt;
+    const ns::Value& made = answer ? ns::valueFor(*answer, KLMessengerAdapter::kCreateResultKey) : ns::Value::nil();
+    if (!made.isNumber() || !made.toBool())
+        return fail("create channel failure,please try again later");
+    const ns::Value& groupId = ns::valueFor(*answer, KLMessengerAdapter::kCreateGroupIDKey);
+    if (groupId.isString() && !groupId.stringValue().empty()) {
+        getChannelById(groupId.stringValue(), false);
+        completion(groupId.stringValue(), nullptr, nullptr);
+        return;
+    }
+    const ns::Value& requestId = ns::valueFor(*answer, KLMessengerAdapter::kCreateRequestIDKey);
+    if (!requestId.isString() || requestId.stringValue().empty())
+        return fail("create channel failure,please try again later");
+    addCallBackByKey(kCreate + requestId.stringValue(), std::move(completion));
+}
+
 void KLChannelModule::didCreateGroup(int32_t result, const std::string&, const std::string& groupID, int64_t,
                                      const std::string& requestID)
 {

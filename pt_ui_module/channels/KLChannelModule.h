@@ -83,6 +83,12 @@ public:
     void addListenChannelCreateByTarget(const ns::Object* target, Completion completion);
     void addListenChannelJoinByTarget(const ns::Object* target, Completion completion);
 
+    // Makes a group chat (type 80) with that name and those members; the
+    // completion gets its id, or an error for an empty name or member
+    // list or when the core refuses. It waits for the core's answer when
+    // the core names the group later.
+    void createMUC(const std::string& name, const std::vector<std::string>& memberJids, Completion completion);
+
     // --- What the core reports ----------------------------------------------------------
     void didCreateGroup(int32_t result, const std::string& owner, const std::string& groupID, int64_t time,
                         const std::string& requestID);

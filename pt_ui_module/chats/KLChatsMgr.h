@@ -274,13 +274,18 @@ public:
     void screenShotReceivedWithInfo(const ns::Value& item);
 
     // --- Direct calls of the messenger sink wrapper --------------------------------------------
-    // Each is traced ("KLChatsMgr.name(arguments)") as it arrives.
-    // Least form: the handling of messages, sessions, files and connection
-    // state (row moves, banners, the session's view) joins with the event
-    // routing; the session's controller is told where one exists.
+    // Each is traced ("KLChatsMgr.name(arguments)") as it arrives. Until
+    // the tab's view loads, what they do to the list and the sessions waits
+    // (deliver); the banner is asked at once.
+    //
+    // An incoming message: the banner is asked, the row opened and moved up
+    // (not for a docked-out session), then the session's controller adds it.
     virtual void onMessageRecieved(const std::string& sessionId, const std::string& senderId,
                                    const std::string& messageId);
+    // Least form: files join with the file events; the session's
+    // controller refreshes the message.
     virtual void onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result);
+    // My message confirmed: the incoming road without the banner.
     virtual void onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result);
     // The list is told, or the report is kept until the list exists.
     virtual void onGroupListReady();
@@ -293,11 +298,67 @@ public:
     virtual void inputStatusChangedWithSessionId(const std::string& sessionId, uint32_t status);
     // The messaging link's outcome (0: connected), told only on a change.
     virtual void onConnectReturn(int32_t result);
-    // A system line stored in a conversation, to show there (scrolled to
-    // the bottom when asked).
-    // Least form: the latest lines are kept for the conversations' views,
-    // which join with the event routing; nothing is drawn yet.
+    // A system line of a conversation: a group's member changes (types 21,
+    // 22, 24) open the row where it stands, any other line moves it up; a
+    // type 22 line of a group I am not in is dropped. The latest lines are
+    // also kept for the host's look at them (systemMessageObjects).
     virtual void onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom);
+    void onSystemMessageReceived(KLMessageAdapter* message) { onSystemMessageReceived(message, false); }
+    // A local notice in a session: type 100, id "temp_N" over one counter of
+    // the process, timed now; it moves the row up. Nothing for an empty id.
+    virtual void addTempMessageWithContent(const std::string& content, const std::string& sessionId);
+    // A session's send-error state (0 or 1; higher values are ignored):
+    // its row and its group's mark are refreshed.
+    virtual void onSendErrorMessageStatusChangedWithJid(const std::string& sessionId, uint64_t status);
+    // The message type of local notices, and what the notices are called.
+    static constexpr int32_t kTempMessageType = 100;
+    // "temp_" and the counter's value.
+    static constexpr const char* kTempMessageIDPrefix = "temp_";
+    // How long an auto-hiding notice strip stays.
+    static constexpr double kNoticeStripSeconds = 10.0;
+    // The refreshes a session owes after its outdated history went.
+    static constexpr int64_t kOutdatedHistoryFlags = 0x1 | 0x4;
+    static constexpr const char* kFailedEditGroupKey = "LN_Failed_Edit_Group_84801";
+
+    // --- Routed notifications ----------------------------------------------------------------
+    // Each acts on the list, the session's controller (when it has one) and
+    // the starred views, as its name says; an empty id does nothing.
+    void onMessageRevoked(const ns::Notification& notification);
+    void onSyncMessagesBack(const ns::Notification& notification);
+    void onMessageEditedBack(const ns::Notification& notification);
+    // The new-chat composer's chat: a named group of two or more is made
+    // (with me in it) and gets the content; otherwise the first JID's chat
+    // does. A failed group is told in a toast and the composer opens again.
+    void onNewChat(const ns::Notification& notification);
+    void onNotificationTypeChanged(const ns::Notification& notification);
+    void onNotificationTypeChangedFromSettingWindow(const ns::Notification& notification);
+    void onSessionMarkUnreadUpdate(const ns::Notification& notification);
+    void onJumpToSearchModeSession(const ns::Notification& notification);
+    void onChatsUnreadCountChange(const ns::Notification& notification);
+    void onSessionResetUnreadCount(const ns::Notification& notification);
+    void onChatSessionNotification(const ns::Notification& notification);
+    void onOpenChatSessionInfoNotification(const ns::Notification& notification);
+    void onEditMsgBlockedByContact(const ns::Notification& notification);
+
+    // --- Later parts the routing reaches ------------------------------------------------------
+    // Least form: the banner's decision (own message, shown session,
+    // filter, calls) joins with the message banners; the request is kept
+    // in the road.
+    virtual void showMsgNotificationWithMsgId(const std::string& messageId, const std::string& senderId,
+                                              const std::string& sessionId);
+    // Starred views' actions: 0 removed, 1 download progress, 2 animation,
+    // 3 changed.
+    // Least form: the starred page and the information panel's starred
+    // list join with the starred-message events; the request is kept in
+    // the road.
+    virtual void updateStarredMessage(const std::string& messageId, const std::string& sessionId, int32_t action,
+                                      const ns::Dict* data);
+    // Least form: the file list page joins with the file events; the
+    // request is kept in the road.
+    virtual void updateAllFileView();
+    // The calls the routing made, in order ("target.call(arguments)"), the
+    // latest 1,024.
+    const KLChatCallLog& road() const { return road_; }
     const std::vector<std::pair<std::string, bool>>& systemMessagesReceived() const { return systemMessages_; }
     const std::vector<ns::Ref<KLMessageAdapter>>& systemMessageObjects() const { return systemMessageObjects_; }
     // The picture at a card's or web message's image address, or null
@@ -396,10 +457,21 @@ private:
         bool distributed;
     };
     static const std::vector<Observed>& observedNotifications();
-    // Least form: each notification handler of the event routing logs
-    // "name(notification)" and, where the notification names a session,
-    // nothing further is sent yet.
+    // Logs "name(notification)"; the handlers of later parts (files,
+    // snippets, presence, add-on images) do nothing further yet.
+    // Least form: those handlers join with their own event handling.
     void onObservedNotification(const Observed& entry, const ns::Notification& notification);
+    // A routed notification: logged, then handled.
+    template <void (KLChatsMgr::*Handler)(const ns::Notification&)>
+    void routed(const Observed& entry, const ns::Notification& notification)
+    {
+        onObservedNotification(entry, notification);
+        (this->*Handler)(notification);
+    }
+    // One line of the road.
+    void travel(std::string_view target, std::string_view call, std::initializer_list<std::string_view> arguments = {});
+    // The new chat's group came back (or failed) from the channel module.
+    void onNewChatGroupCreated(const std::string& groupId, const ns::Error* error, const ns::Value& data);
     // "jid" of the user information: its session's information panel.
     void onUpdateAutoAnswerMenu(const Observed& entry, const ns::Notification& notification);
     // Runs now once the components exist; until then keeps the latest
@@ -445,6 +517,7 @@ private:
     std::list<KeptEvent> keptEvents_;
     std::unordered_map<std::string, std::list<KeptEvent>::iterator> keptEventIndex_;
     KLChatCallLog calls_;
+    KLChatCallLog road_;
     bool componentsReady_ = false;
     bool isScreenSaving_ = false;
     bool promptVoice_ = false;

@@ -27,10 +27,6 @@
 
 namespace {
 
-// The latest system lines, for the conversations' views; older ones are the
-// core's to give back when a conversation is opened, so a long session does
-// not hold every line it ever received.
-constexpr size_t kChatsMgrKeptSystemLines = 512;
 // The call log keeps the latest lines only.
 constexpr size_t kChatsMgrLoggedCalls = 1024;
 
@@ -62,22 +58,22 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_UpdateGiphyMsg", "onGiphyMsgUpdate", generic, false},
         {"kIM_FileDownloadSuccess", "onFileDownloaded", generic, false},
         {"kIM_FileDownloadProgress", "onFileDownloadProgress", generic, false},
-        {"kIM_RecallMessage", "onMessageRevoked", generic, false},
-        {"kIM_SyncHistoryMessages_back", "onSyncMessagesBack", generic, false},
+        {"kIM_RecallMessage", "onMessageRevoked", &M::routed<&M::onMessageRevoked>, false},
+        {"kIM_SyncHistoryMessages_back", "onSyncMessagesBack", &M::routed<&M::onSyncMessagesBack>, false},
         {"kIM_CodeSnippetBundle_downloaded", "onCodeSnippetBundleDownload", generic, false},
         {"kIM_CodeSnippet_Send", "onCodeSnippetSend", generic, false},
-        {"kIM_NotificationTypeChange", "onNotificationTypeChanged", generic, false},
-        {"SettingGroupNotification", "onNotificationTypeChangedFromSettingWindow", generic, false},
-        {"kIM_ChatsCreateNewChat", "onNewChat", generic, false},
-        {"kIM_EditMessageResult", "onMessageEditedBack", generic, false},
+        {"kIM_NotificationTypeChange", "onNotificationTypeChanged", &M::routed<&M::onNotificationTypeChanged>, false},
+        {"SettingGroupNotification", "onNotificationTypeChangedFromSettingWindow", &M::routed<&M::onNotificationTypeChangedFromSettingWindow>, false},
+        {"kIM_ChatsCreateNewChat", "onNewChat", &M::routed<&M::onNewChat>, false},
+        {"kIM_EditMessageResult", "onMessageEditedBack", &M::routed<&M::onMessageEditedBack>, false},
         {"kIM_CommonAppSelectionChange", "onCommonAppSelectChange", generic, false},
         {"kIM_NotifySubscribedPresenceExpired", "onSubscribedPresenceExpired", generic, false},
         {"kIM_DownloadWebAddonImageBack", "onWebAddonImageDownloaded", generic, false},
         {"kIM_FileMessageDeleted", "onFileMsgDeleted", generic, false},
         {"kIM_CrawlURLBack", "onCrawURLBack", generic, false},
-        {"kIM_ChatSessionUnreadUpdate", "onSessionMarkUnreadUpdate", generic, false},
-        {"kIM_JumpToSearchModeSession", "onJumpToSearchModeSession", generic, false},
-        {"kIM_ChatsUpdateUnreadTip", "onChatsUnreadCountChange", generic, false},
+        {"kIM_ChatSessionUnreadUpdate", "onSessionMarkUnreadUpdate", &M::routed<&M::onSessionMarkUnreadUpdate>, false},
+        {"kIM_JumpToSearchModeSession", "onJumpToSearchModeSession", &M::routed<&M::onJumpToSearchModeSession>, false},
+        {"kIM_ChatsUpdateUnreadTip", "onChatsUnreadCountChange", &M::routed<&M::onChatsUnreadCountChange>, false},
         {"kIM_ShareFile_back", "onShareFileBack", generic, false},
         {"kIM_ShareMessage_back", "onShareMessageBack", generic, false},
         {"kIM_ChatsStarMessageCountChanged", "onStarredMessageCountChanged", generic, false},
@@ -85,14 +81,14 @@ const std::vector<KLChatsMgr::Observed>& KLChatsMgr::observedNotifications()
         {"kIM_SingleChatSessionWillClose", "onSingleChatWindowClosedNotification", generic, false},
         {"kIM_ContactAutoAnswerGroupUpdate", "onUpdateAutoAnswerMenu", &M::onUpdateAutoAnswerMenu, false},
         {"kIM_FileActionTimeoutByMessageID", "OnFileActionTimeOut", generic, false},
-        {"kIM_ChatSessionResetUnreadCount", "onSessionResetUnreadCount", generic, false},
-        {"kIM_EditMsgBlockedByContact", "onEditMsgBlockedByContact", generic, false},
+        {"kIM_ChatSessionResetUnreadCount", "onSessionResetUnreadCount", &M::routed<&M::onSessionResetUnreadCount>, false},
+        {"kIM_EditMsgBlockedByContact", "onEditMsgBlockedByContact", &M::routed<&M::onEditMsgBlockedByContact>, false},
         {KLChatsMgrNotes::kScreenIsLocked, "onScreenIsLocked", generic, true},
         {KLChatsMgrNotes::kScreenIsUnlocked, "onScreenIsLocked", generic, true},
         {KLChatsMgrNotes::kVoicePrompt, "onVoicePromptChanged", generic, false},
         {"kIM_ChatBeginConnecting", "onBeginConnecting", generic, false},
-        {"kIM_ChatSessionNotification", "onChatSessionNotification", generic, false},
-        {"kIM_OpenChatSessionInfo", "onOpenChatSessionInfoNotification", generic, false},
+        {"kIM_ChatSessionNotification", "onChatSessionNotification", &M::routed<&M::onChatSessionNotification>, false},
+        {"kIM_OpenChatSessionInfo", "onOpenChatSessionInfoNotification", &M::routed<&M::onOpenChatSessionInfoNotification>, false},
         {"kIM_CommonAppEditChange", "onCommonAppEditChange", generic, false},
         {"kIM_NotifyUnsupportMessageRefresh", "refreshUnsupportMessage", generic, false},
     };
@@ -340,17 +336,6 @@ void KLChatsMgr::onReachabilityFlagsChanged(bool reachable, const std::string& a
 
 // --- Direct calls of the messenger sink wrapper ------------------------------------------------------
 
-void KLChatsMgr::onMessageRecieved(const std::string& sessionId, const std::string& senderId,
-                                   const std::string& messageId)
-{
-    pttrace::record("KLChatsMgr.onMessageRecieved(" + sessionId + ", " + senderId + ", " + messageId + ")");
-    deliver("message", sessionId, [this, sessionId, messageId] {
-        if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId))
-            ctrl->onMessageRecieved(messageId);
-        logCall("onMessageRecieved", {sessionId, messageId});
-    });
-}
-
 void KLChatsMgr::onFTSend(const std::string& messageId, const std::string& sessionId, uint32_t result)
 {
     pttrace::record("KLChatsMgr.onFTSend(" + messageId + ", " + sessionId + ", " + std::to_string(result) + ")");
@@ -358,17 +343,6 @@ void KLChatsMgr::onFTSend(const std::string& messageId, const std::string& sessi
         if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId))
             ctrl->updateMessage(messageId, false);
         logCall("onFTSend", {messageId, sessionId, std::to_string(result)});
-    });
-}
-
-void KLChatsMgr::onMessageSentConfirm(const std::string& sessionId, const std::string& messageId, uint32_t result)
-{
-    pttrace::record("KLChatsMgr.onMessageSentConfirm(" + sessionId + ", " + messageId + ", " + std::to_string(result) +
-                    ")");
-    deliver("sentConfirm:" + messageId, sessionId, [this, sessionId, messageId, result] {
-        if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId))
-            ctrl->updateMessage(messageId, false);
-        logCall("onMessageSentConfirm", {sessionId, messageId, std::to_string(result)});
     });
 }
 
@@ -390,26 +364,6 @@ void KLChatsMgr::onRecentChatReady()
     });
 }
 
-void KLChatsMgr::onChatSessionUnreadCountReady(const std::vector<std::string>& sessionIds)
-{
-    pttrace::record("KLChatsMgr.onChatSessionUnreadCountReady(" + chatsMgrJoinedIds(sessionIds) + ")");
-    for (const std::string& sessionId : sessionIds)
-        deliver("unreadReady", sessionId, [this, sessionId] {
-            if (KLChatsSessionViewCtrl* ctrl = getSessionCtrlByID(sessionId); ctrl && ctrl->msgContentViewCtrl())
-                ctrl->msgContentViewCtrl()->onChatSessionUnreadCountReady();
-            logCall("onChatSessionUnreadCountReady", {sessionId});
-        });
-}
-
-void KLChatsMgr::onE2EMessageStateUpdate(const std::string& messageId, const std::string& sessionId, uint32_t state)
-{
-    pttrace::record("KLChatsMgr.onE2EMessageStateUpdate(" + messageId + ", " + sessionId + ", " +
-                    std::to_string(state) + ")");
-    deliver("e2eMessage:" + messageId, sessionId, [this, messageId, sessionId, state] {
-        logCall("onE2EMessageStateUpdate", {messageId, sessionId, std::to_string(state)});
-    });
-}
-
 void KLChatsMgr::onE2ESessionStateUpdate(const std::string& sessionId, uint32_t state)
 {
     pttrace::record("KLChatsMgr.onE2ESessionStateUpdate(" + sessionId + ", " + std::to_string(state) + ")");
@@ -418,14 +372,6 @@ void KLChatsMgr::onE2ESessionStateUpdate(const std::string& sessionId, uint32_t 
             ctrl->updateE2EStatus();
         logCall("onE2ESessionStateUpdate", {sessionId, std::to_string(state)});
     });
-}
-
-void KLChatsMgr::onOutdatedHistoryRemoved(const std::vector<std::string>& sessionIds)
-{
-    pttrace::record("KLChatsMgr.onOutdatedHistoryRemoved(" + chatsMgrJoinedIds(sessionIds) + ")");
-    for (const std::string& sessionId : sessionIds)
-        deliver("historyRemoved", sessionId,
-                [this, sessionId] { logCall("onOutdatedHistoryRemoved", {sessionId}); });
 }
 
 void KLChatsMgr::onFileIntegrationShareSelected(const std::string& sessionId, const ns::Dict& param)
@@ -452,20 +398,6 @@ void KLChatsMgr::onConnectReturn(int32_t result)
         isOnline_ = result == 0;
         logCall("onConnectReturn", {std::to_string(result)});
     });
-}
-
-void KLChatsMgr::onSystemMessageReceived(KLMessageAdapter* message, bool scrollToBottom)
-{
-    if (!message)
-        return;
-    if (systemMessages_.size() >= kChatsMgrKeptSystemLines) {
-        // A quarter at a time keeps the cost of dropping constant per line.
-        const auto drop = std::ptrdiff_t(kChatsMgrKeptSystemLines / 4);
-        systemMessages_.erase(systemMessages_.begin(), systemMessages_.begin() + drop);
-        systemMessageObjects_.erase(systemMessageObjects_.begin(), systemMessageObjects_.begin() + drop);
-    }
-    systemMessages_.emplace_back(message->getMessageID(), scrollToBottom);
-    systemMessageObjects_.push_back(ns::protect(message));
 }
 
 ns::Ref<ns::Image> KLChatsMgr::requestToGetWebAddonImageWithURL(const std::string&, const std::string&,

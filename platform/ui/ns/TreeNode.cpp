@@ -133,9 +133,12 @@ bool TreeNode::moveChild(size_t from, size_t to)
 {
     if (from >= children_.size() || to >= children_.size())
         return false;
-    TreeNode* child = children_[from];
-    children_.erase(children_.begin() + long(from));
-    children_.insert(children_.begin() + long(to), child);
+    // Only the children between the two places shift.
+    const auto first = children_.begin();
+    if (from < to)
+        std::rotate(first + long(from), first + long(from) + 1, first + long(to) + 1);
+    else if (to < from)
+        std::rotate(first + long(to), first + long(from), first + long(from) + 1);
     return true;
 }
 

@@ -100,9 +100,16 @@ void KLChatsInputContainerViewCtrl::codeSnippet()
     calls_.record("codeSnippet");
 }
 
-void KLChatsInputContainerViewCtrl::sendDataForNewChat(const ns::Dict& chatInfo)
+void KLChatsInputContainerViewCtrl::sendDataForNewChat(const ns::Value& data)
 {
-    calls_.record("sendDataForNewChat");
+    calls_.record("sendDataForNewChat", {data.isString() ? data.stringValue() : data.description()});
+    if (data.isString())
+        sendMessageWithType(kMessageTypeText, data.stringValue(), nullptr);
+}
+
+void KLChatsInputContainerViewCtrl::createNewChatWithInfo(const ns::Dict& chatInfo)
+{
+    calls_.record("createNewChatWithInfo");
     ns::Dict userInfo{{"chatInfo", chatInfo}};
     if (draft_)
         userInfo["data"] = draft_->string();

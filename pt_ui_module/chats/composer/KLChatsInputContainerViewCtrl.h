@@ -69,7 +69,10 @@ public:
     void codeSnippet();
     // The new-chat composer's content goes to the chats controller, which
     // makes the session: kIM_ChatsCreateNewChat.
-    void sendDataForNewChat(const ns::Dict& chatInfo);
+    void createNewChatWithInfo(const ns::Dict& chatInfo);
+    // The new chat's session sends what the new-chat composer held (its text).
+    // Least form: only a text is sent; other content joins with the composer.
+    void sendDataForNewChat(const ns::Value& data);
     void onScreenShot();
     void screenShotReceivedWithInfo(const ns::Value& info);
     // A text that could not be sent, kept in the session as a failed line.

@@ -15,6 +15,7 @@
 #include "ns/IndexSet.h"
 #include "ns/Perform.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -332,14 +333,9 @@ ns::TreeNode* KLChatsMainListViewController::addCellWithSessionID(const std::str
                                                          : KLChatsSessionHeadInfo::kUnderApps;
     if (info->underType == KLChatsSessionHeadInfo::kUnderApps)
         info->updateNotiInfo(nullptr);
-    // Least form: the ordered place of a new row joins with the list's
-    // ordering; with reload it goes to the top (after the new-chat row).
-    size_t index = 0;
-    if (reload && (!bringNewNodeTop || sessionId != ids::kNewChat)) {
-        const KLChatsSessionHeadInfo* first = infoOf(groupNode->childAt(0));
-        if (first && first->type == KLChatsSessionHeadInfo::kNewChatRow)
-            index = 1;
-    }
+    const size_t index = reload ? size_t(std::max<int64_t>(0, firstInsertIndexForInfo(info.get(), groupNode,
+                                                                                         bringNewNodeTop)))
+                                : 0;
     auto node = ns::TreeNode::treeNodeWithRepresentedObject(ns::Value(info));
     ns::TreeNode* raw = node.get();
     if (!insertRow(std::move(node), groupNode, index))

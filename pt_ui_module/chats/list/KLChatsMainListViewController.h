@@ -185,23 +185,80 @@ public:
     void addLastOpenedSessions();
     // Every session with unread messages, in the starred or recent group.
     void addAllUnreadSessions();
-    // Least form (the next nine): the starred and apps groups, the
-    // contact-request row, the ordering, the new-chat row, the reminders,
-    // presence and the floating headers join with their own parts of the
-    // list; each call is logged (calls()).
+    // Least form (the next eight): the starred and apps groups, the
+    // contact-request row, the reminders, presence and the floating headers
+    // join with their own parts of the list; each call is logged (calls()).
     void addAllStarredSessions();
     void addSystenNotificationNode();
     void addAllAppsAndShouldReload(bool reload);
     void removeAppFromListWithSessionId(const std::string& sessionId);
-    void sortChatsList(bool reload);
-    void newChatAndShouldSelect(bool shouldSelect);
     void delayUpdateUnreadMessagesReminder();
     void subscribeVisableUsersPresence();
     void scrollViewFramDidChange(const ns::Notification* notification);
     void outlineViewFramDidChange(const ns::Notification& notification);
-    // Least form: the row is added to the recent chats when missing and
-    // selected; its move to the top joins with the list's ordering.
-    void openChatSessionWithID(const std::string& sessionId, bool shouldSelect, bool moveToTop);
+
+    // --- Ordering ---------------------------------------------------------------------------
+    // Sorts the recent chats (the new-chat row first, then the rows'
+    // comparison); with reload the outline shows the new order. Nothing
+    // without a messenger or the group.
+    void sortChatsList(bool reload);
+    // Where a new row with that model goes in the group: after the rows it
+    // does not precede; in the recent chats a row brought to the top goes
+    // below the rows marked unread (or, sorting by unread, the unread rows
+    // its own state yields to), and not above the selected row unless it
+    // also precedes the row after it.
+    int64_t firstInsertIndexForInfo(const KLChatsSessionHeadInfo* info, ns::TreeNode* groupNode,
+                                    bool bringNewNodeTop) const;
+    int64_t firstInsertIndexForInfo(const KLChatsSessionHeadInfo* info, ns::TreeNode* groupNode) const
+    {
+        return firstInsertIndexForInfo(info, groupNode, true);
+    }
+    // Whether the row strictly follows the row above it and precedes the
+    // row below it (one of the two at the ends); true for a row outside
+    // the recent chats.
+    bool isNodeInRightPlaceInRecentChats(ns::TreeNode* node) const;
+    // Moves the pending row (previewSelectedNode) to its place and clears
+    // it; an out-of-place selected row is no anchor. Nothing when both it
+    // and the selected row are in place.
+    void relocateCurrentSessionInRecentChats();
+    // Moves the session's row in the recent chats to its place, when it is
+    // not there.
+    void relocateSessionInRecentWithSessionId(const std::string& sessionId);
+    // The new-chat row (on top of the recent chats), selected when asked;
+    // a second call adds nothing.
+    void newChatAndShouldSelect(bool shouldSelect);
+    void removeNewChat();
+    // An abandoned new chat (no draft, no members chosen) leaves the list
+    // unless it is selected.
+    void relocateNewChatInRecentChats();
+
+    // --- Opening and refreshing rows -----------------------------------------------------------
+    // Gives the session a row in its home group (starred or recent chats,
+    // made when missing) or refreshes it; an existing recent row moves to
+    // its place with moveToTop; a new one goes where bringNewNodeTop puts
+    // it. Selected when asked.
+    void openChatSessionWithID(const std::string& sessionId, bool shouldSelect, bool moveToTop,
+                               bool bringNewNodeTop);
+    void openChatSessionWithID(const std::string& sessionId, bool shouldSelect, bool moveToTop)
+    {
+        openChatSessionWithID(sessionId, shouldSelect, moveToTop, true);
+    }
+    // A session back from its own window gets its row again, unselected.
+    void addUnselectedPopOutSession(const std::string& sessionId);
+    // The row's model reloads and its cell, when shown, redraws.
+    void updateCellByNode(ns::TreeNode* node);
+    void updateCellDraftInfoByNode(ns::TreeNode* node);
+    // The refreshed row's index in the group; -1 without the group or row.
+    int64_t updateTabWithSessionID(const std::string& sessionId, ns::TreeNode* groupNode);
+    // The index in the home group (the apps group's row refreshed too).
+    int64_t updateTabWithSessionID(const std::string& sessionId);
+    // The row's unread state changed: refreshed and, unless selected, moved.
+    void sessionUnreadCountReset(const std::string& sessionId);
+    void updateOrCreateTabWithSessionID(const std::string& sessionId);
+    void updateAllSessionTab();
+    void updateAllOneToOneSessions();
+    void updateAllOneToOneSessionsInParent(const std::string& groupId);
+    void updateGroupSendErrorStatusWithSessionID(const std::string& sessionId);
 
     // --- Persisted selection ------------------------------------------------------------------------
     static constexpr const char* kLastOpenedSessionKey = "kIM_LastOpenedSession";
@@ -216,7 +273,7 @@ public:
     void openChat(const ns::Notification& notification);
     void jumpToSearchChat(const ns::Notification& notification);
     void sessionStarredChange(const ns::Notification& notification);
-    void removeNewChat(const ns::Notification& notification);
+    void removeNewChat(const ns::Notification&) { removeNewChat(); }
     void onStarredSessionsUpdate(const ns::Notification& notification);
     // Re-reads the sort setting and re-sorts.
     void onSortRuleChanged(const ns::Notification& notification);
@@ -295,14 +352,8 @@ public:
     // Least form: the floating headers' visibility joins with their part of the list.
     void delayUpdateFloatBottomViewVisableState();
 
-    // --- Row updates and ordering (Least form: the row refreshes and the
-    // relocations join with the list's row updates and ordering; each call
-    // is logged) ------------------------------------------------------------------------------
-    void relocateNewChatInRecentChats();
-    void relocateCurrentSessionInRecentChats();
-    void updateCellDraftInfoByNode(ns::TreeNode* node);
-    void updateCellByNode(ns::TreeNode* node);
-    void updateTabWithSessionID(const std::string& sessionId);
+    // --- Group headers (Least form: the unread sums and send-error marks
+    // join with the reminders; each call is logged) -------------------------------------------
     void updateGroupCellUnreadCount(ns::TreeNode* groupNode);
     void updateGroupSendErrorStatusWithGroupNode(ns::TreeNode* groupNode);
 
@@ -396,6 +447,11 @@ private:
     // The header after / before a group's; null at either end.
     ns::TreeNode* adjacentGroup(const ns::TreeNode* groupNode, int direction) const;
     void applySelectionChange();
+    // Ordering: the index of the group's selected row when it stands out
+    // of order (NotFound otherwise), the place test, and a row's move.
+    size_t misplacedSelectedIndex(ns::TreeNode* groupNode, size_t moving = ns::NotFound) const;
+    bool isRowInRightPlace(ns::TreeNode* groupNode, size_t index, size_t ignored = ns::NotFound) const;
+    void moveRowToItsPlace(ns::TreeNode* recent, ns::TreeNode* node, bool skipMisplacedSelected);
     std::string resolvedSessionID(const std::string& sessionId) const;
 
     ns::Ref<ns::TreeNode> dataNode_;

@@ -512,16 +512,6 @@ void KLChatsMainListViewController::removeAppFromListWithSessionId(const std::st
     logCall("removeAppFromListWithSessionId", {sessionId});
 }
 
-void KLChatsMainListViewController::sortChatsList(bool reload)
-{
-    logCall("sortChatsList", {KLChatCallLog::flag(reload)});
-}
-
-void KLChatsMainListViewController::newChatAndShouldSelect(bool shouldSelect)
-{
-    logCall("newChatAndShouldSelect", {KLChatCallLog::flag(shouldSelect)});
-}
-
 void KLChatsMainListViewController::delayUpdateUnreadMessagesReminder()
 {
     logCall("delayUpdateUnreadMessagesReminder");
@@ -540,22 +530,6 @@ void KLChatsMainListViewController::scrollViewFramDidChange(const ns::Notificati
 void KLChatsMainListViewController::outlineViewFramDidChange(const ns::Notification&)
 {
     logCall("outlineViewFramDidChange");
-}
-
-void KLChatsMainListViewController::openChatSessionWithID(const std::string& sessionId, bool shouldSelect,
-                                                          bool moveToTop)
-{
-    logCall("openChatSessionWithID", {sessionId, KLChatCallLog::flag(shouldSelect), KLChatCallLog::flag(moveToTop)});
-    if (sessionId.empty())
-        return;
-    const uint64_t home = KLNewCommonAPI::isSessionStarred(sessionId) ? kGroupStarred : kGroupRecent;
-    ns::TreeNode* group = addGroupCellWithType(home, true);
-    ns::TreeNode* row = getNodeByID(sessionId, group, nullptr);
-    if (!row)
-        row = addCellWithSessionID(sessionId, group, true);
-    // The outline's selection follows when the row is shown.
-    if (row && shouldSelect && !selectNode(row))
-        setSelectedItem(ns::protect(row));
 }
 
 // --- Persisted selection ---------------------------------------------------------------------------------
@@ -605,11 +579,6 @@ void KLChatsMainListViewController::jumpToSearchChat(const ns::Notification& not
 void KLChatsMainListViewController::sessionStarredChange(const ns::Notification& notification)
 {
     logCall("sessionStarredChange", {chatListSessionOf(notification)});
-}
-
-void KLChatsMainListViewController::removeNewChat(const ns::Notification&)
-{
-    logCall("removeNewChat");
 }
 
 void KLChatsMainListViewController::onStarredSessionsUpdate(const ns::Notification&)

@@ -742,33 +742,6 @@ void KLChatsMainListViewController::delayUpdateFloatBottomViewVisableState()
     logCall("delayUpdateFloatBottomViewVisableState");
 }
 
-void KLChatsMainListViewController::relocateNewChatInRecentChats()
-{
-    logCall("relocateNewChatInRecentChats");
-}
-
-void KLChatsMainListViewController::relocateCurrentSessionInRecentChats()
-{
-    logCall("relocateCurrentSessionInRecentChats");
-}
-
-void KLChatsMainListViewController::updateCellDraftInfoByNode(ns::TreeNode* node)
-{
-    const NavRow* info = infoOf(node);
-    logCall("updateCellDraftInfoByNode", {info ? info->sessionID : std::string()});
-}
-
-void KLChatsMainListViewController::updateCellByNode(ns::TreeNode* node)
-{
-    const NavRow* info = infoOf(node);
-    logCall("updateCellByNode", {info ? info->sessionID : std::string()});
-}
-
-void KLChatsMainListViewController::updateTabWithSessionID(const std::string& sessionId)
-{
-    logCall("updateTabWithSessionID", {sessionId});
-}
-
 void KLChatsMainListViewController::updateGroupCellUnreadCount(ns::TreeNode* groupNode)
 {
     const NavRow* info = infoOf(groupNode);

@@ -127,13 +127,19 @@ public:
     std::string description() const override;
 
     // --- Fields ----------------------------------------------------------------------------
+    // The fields the list's order reads sit together at the front, so a
+    // search over thousands of rows touches one line of each.
+    uint64_t type = kRecentGroup;
+    uint64_t underType = kUnderRecent;
+    std::optional<ns::Date> lastMessageDate;
+    std::optional<ns::Date> draftDate;
+    bool hasUnread = false;
+    bool hasMarkUnread = false;
     bool isExpanded = false;
     bool isSelected = false;
     bool isHovered = false;
     bool isSession = false;
     bool isSearchInfo = false;
-    bool hasUnread = false;
-    bool hasMarkUnread = false;
     bool isInvalid = false;
     bool isPublicChannel = false;
     bool isAvailableAlert = false;
@@ -143,14 +149,10 @@ public:
     std::string name;
     std::optional<std::string> lastMessageBody;
     std::string mucToolTip;
-    std::optional<ns::Date> lastMessageDate;
     int64_t unreadMessageCount = 0;
-    uint64_t underType = kUnderRecent;
     uint64_t atType = kNoMention;
-    uint64_t type = kRecentGroup;
     uint64_t presenceType = 0;
     std::optional<std::string> draftBody;
-    std::optional<ns::Date> draftDate;
 
 private:
     bool loadFixedRow();

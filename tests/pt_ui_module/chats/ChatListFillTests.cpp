@@ -256,7 +256,7 @@ TEST_F(ChatListFillTest, TheThirteenObserversReachTheirHandlersInOrder)
         "jumpToSearchChat(ann@x)",    "sessionStarredChange(ann@x)",
         "removeNewChat()",            "onStarredSessionsUpdate()",
         "onSortRuleChanged()",        "sortChatsList(YES)",
-        "onSettingShowUnreadStyleChanged()", "inputDraftChange(ann@x)",
+        "updateHoverCell()",          "onSettingShowUnreadStyleChanged()", "inputDraftChange(ann@x)",
         "scrollViewFramDidChange()",  "scrollViewFramDidChange()",
         "outlineViewFramDidChange()",
     };
@@ -265,7 +265,7 @@ TEST_F(ChatListFillTest, TheThirteenObserversReachTheirHandlersInOrder)
     EXPECT_EQ(std::vector<std::string>(lines.end() - long(expected.size()), lines.end()), expected);
 }
 
-TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndKeepsTheMessengersOrder)
+TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndSortsTheRecentChats)
 {
     line({"opened", "bob@x", "ann@x"});
     line({"session", "carl@x", "unread=2", "unread-by-setting=2"});
@@ -273,9 +273,8 @@ TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndKeepsTheMessengersOrder)
     std::vector<std::string> expected = kFillSteps;
     expected.insert(expected.end(), kFillTail.begin(), kFillTail.end());
     EXPECT_EQ(lastFill(list), expected);
-    // Unread rows come on top of the last-opened ones until the list is
-    // sorted.
-    EXPECT_EQ(rowsOf(list, List::kGroupRecent), (std::vector<std::string>{"carl@x", "bob@x", "ann@x"}));
+    // Sorted: without dates (and not sorting by unread) the names decide.
+    EXPECT_EQ(rowsOf(list, List::kGroupRecent), (std::vector<std::string>{"ann@x", "bob@x", "carl@x"}));
     EXPECT_TRUE(list->listIsReady);
     EXPECT_EQ(list->outlineView()->numberOfRows(), 4);
     EXPECT_TRUE(list->outlineView()->isItemExpanded(list->getGroupNodeByType(List::kGroupRecent)));
@@ -292,7 +291,7 @@ TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndKeepsTheMessengersOrder)
     line({"session", "carl@x", "unread=0", "unread-by-setting=0"});
     fire("im-callback", {"61"});
     ns::RunLoop::main().runFor(0.6);
-    EXPECT_EQ(rowsOf(list, List::kGroupRecent), std::vector<std::string>{"dee@x"});
+    EXPECT_EQ(rowsOf(list, List::kGroupRecent), (std::vector<std::string>{ids::kNewChat, "dee@x"}));
     expected = kFillSteps;
     expected.push_back("newChatAndShouldSelect(NO)");
     expected.insert(expected.end(), kFillTail.begin(), kFillTail.end());
@@ -305,7 +304,7 @@ TEST_F(ChatListFillTest, AFillRunsItsStepsInOrderAndKeepsTheMessengersOrder)
     fire("im-callback", {"61"});
     ns::RunLoop::main().runFor(0.6);
     EXPECT_EQ(list->fillCount(), 3);
-    EXPECT_EQ(rowsOf(list, List::kGroupRecent), (std::vector<std::string>{"bob@x", "dee@x"}));
+    EXPECT_EQ(rowsOf(list, List::kGroupRecent), (std::vector<std::string>{ids::kNewChat, "bob@x", "dee@x"}));
 }
 
 TEST_F(ChatListFillTest, ThreeReadyNoticesWithinHalfASecondGiveOneFill)
@@ -397,7 +396,7 @@ TEST_F(ChatListFillTest, ASessionOpenedBeforeTheListIsReadyOpensOnceAfterTheRece
     EXPECT_EQ(list->openSessionAfterReady(), "");
     fire("im-callback", {"62"});
     ns::RunLoop::main().runFor(0.6);
-    EXPECT_EQ(count(list, "openChatSessionWithID(dee@x, YES, YES)"), 1u);
+    EXPECT_EQ(count(list, "openChatSessionWithID(dee@x, YES, YES, YES)"), 1u);
     // The tab shows the session it opened.
     EXPECT_EQ(chats_->lastSelectedSessionID(), "dee@x");
     // Once ready, opening is immediate.
@@ -431,7 +430,8 @@ TEST_F(ChatListFillTest, TheSavedSelectionIsTextAndSelectsOnlyARowThatExists)
         list->view();
         ns::RunLoop::main().runFor(0.6);
         EXPECT_EQ(selectedId(list.get()), c.selected);
-        EXPECT_EQ(rowsOf(list.get(), List::kGroupRecent), (std::vector<std::string>{"bob@x", "42"}));
+        // Sorted by name: "Answer" before "Bob".
+        EXPECT_EQ(rowsOf(list.get(), List::kGroupRecent), (std::vector<std::string>{"42", "bob@x"}));
         // The selection at sign-out is kept, "" for none.
         list->cleanUp();
         EXPECT_EQ(ns::UserDefaults::standardUserDefaults()->objectForKey(List::kLastOpenedSessionKey),

@@ -237,7 +237,7 @@ TEST_F(ChatNeighbourTest, TheNewChatComposerHandsItsContentToTheTab)
     KLChatsInputContainerViewCtrl* composer =
         chats()->openSessionCtrl(KLChatsSessionViewCtrl::kNewChatSessionID)->inputViewCtrl();
     composer->setDraft(ns::AttributedString::create("welcome"));
-    composer->sendDataForNewChat(ns::Dict{{"name", "Team"}, {"jids", ns::Array{ns::Value("a@x")}}});
+    composer->createNewChatWithInfo(ns::Dict{{"name", "Team"}, {"jids", ns::Array{ns::Value("a@x")}}});
     std::vector<ns::Notification> heard = takeHeard();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].name(), kIM_ChatsCreateNewChat);

@@ -101,9 +101,12 @@ TEST_F(ChatsTabControllerTest, LoadingTheViewRegistersEverythingInOrder)
         center.postNotificationName(name, nullptr, {{"sessionID", ns::Value("ann@x")}});
     distributed.postNotificationName(KLChatsMgrNotes::kScreenIsLocked, std::nullopt, {}, true);
     ns::RunLoop::main().runFor(0.1);
+    // The settings window's change also refreshes the unread badge, which
+    // posts its own notice.
     const std::vector<std::string> expected = {
         "onGiphyMsgUpdate(kIM_UpdateGiphyMsg, ann@x)",
         "onNotificationTypeChangedFromSettingWindow(SettingGroupNotification, ann@x)",
+        "onChatsUnreadCountChange(kIM_ChatsUpdateUnreadTip, )",
         "onVoicePromptChanged(VoicePrompt, ann@x)",
         "refreshUnsupportMessage(kIM_NotifyUnsupportMessageRefresh, ann@x)",
         "onScreenIsLocked(com.apple.screenIsLocked, )"};

@@ -143,8 +143,10 @@ TEST_F(MessageSinkSessionsTest, SlotsThatForwardReachTheirManagerOnlyWithTheirId
         {{"124", "-", "5"}, {}},
         {{"125", "s1", "m1", "2"}, {"KLChatsMgr.onE2EMessageStateUpdate(m1, s1, 2)"}},
         {{"125", "s1", "-", "2"}, {}},
-        {{"141", "s1", "-", "s2"}, {"KLChatsMgr.onOutdatedHistoryRemoved([s1,s2])"}},
-        {{"141"}, {"KLChatsMgr.onOutdatedHistoryRemoved([])"}},
+        // The routing then has the starred messages reloaded.
+        {{"141", "s1", "-", "s2"},
+         {"KLChatsMgr.onOutdatedHistoryRemoved([s1,s2])", "KLChatsStarredMessageMgr.onStarMessageDataUpdate()"}},
+        {{"141"}, {"KLChatsMgr.onOutdatedHistoryRemoved([])", "KLChatsStarredMessageMgr.onStarMessageDataUpdate()"}},
         {{"65"}, {"KLChatsMgr.resetRobotCommand()"}},
         {{"55"}, {"KLChatsStarredMessageMgr.onStarMessageDataUpdate()"}},
         {{"58", "-", "0", "s1=m1"}, {}},
