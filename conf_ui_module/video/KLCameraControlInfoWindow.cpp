@@ -74,7 +74,7 @@ void KLCameraControlInfoWindow::cleanup()
     if (cancelButton_)
         cancelButton_->setActionHandler({});
     if (window_)
-        window_->orderOut();
+        window_->close();
 }
 
 // --- Showing -----------------------------------------------------------------------------
