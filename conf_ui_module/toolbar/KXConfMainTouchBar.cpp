@@ -67,11 +67,6 @@ auto tbarFeature(Getter getter) -> decltype((KXConfUIMgr::sharedUIMgr()->*getter
     return registry ? (registry->*getter)() : nullptr;
 }
 
-std::string tbarLocalized(const std::string& key)
-{
-    return KXBundleHelper::localizedString(key);
-}
-
 bool tbarConfReady()
 {
     KXConfUIMgr* registry = KXConfUIMgr::sharedUIMgr();
@@ -88,6 +83,16 @@ bool tbarSendingShareOrSound()
 {
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     return helper->isSendingSharing() || helper->isSendingComputerAudio();
+}
+
+// The screens the share selection offers, in order.
+std::vector<ns::Ref<KXShareSelectWindowModel>> tbarScreens()
+{
+    KLShareMgr* share = tbarFeature(&KXConfUIMgr::shareMgr);
+    KXShareSelectWindowController* selection = share ? share->selectShareMgr() : nullptr;
+    if (!selection)
+        return {};
+    return selection->getScreensModelList();
 }
 
 // The steps every action takes first: tips go, the caption options close.
@@ -321,7 +326,8 @@ ns::Ref<tb::TouchBarItem> KXConfMainTouchBar::makeItemForIdentifier(tb::TouchBar
     if (identifier == kItemToggleChat)
         return makeChatItem(identifier);
     if (identifier == kItemConnecting)
-        return tbarCustomItem(identifier, ns::TextField::labelWithString(tbarLocalized("Connecting...")));
+        return tbarCustomItem(identifier,
+                              ns::TextField::labelWithString(KXBundleHelper::localizedString("Connecting...")));
     if (identifier == kItemRecording)
         return bar == modelTouchBar_.get() ? nullptr : makeRecordItem(identifier);
     if (identifier == kItemShareScreen)
@@ -371,7 +377,8 @@ ns::Ref<tb::TouchBarItem> KXConfMainTouchBar::makeRecordItem(const std::string& 
     if (!base || !base->isValid())
         return nullptr;
     auto popover = ns::make<tb::PopoverTouchBarItem>(identifier);
-    auto button = tbarButton(tbarLocalized("Record"), tbarSizedCopy(base, true), this, "onRecordButtonClicked:");
+    auto button = tbarButton(KXBundleHelper::localizedString("Record"), tbarSizedCopy(base, true), this,
+                             "onRecordButtonClicked:");
     button->setImagePosition(ns::CellImagePosition::ImageLeading);
     popover->setCollapsedRepresentation(button);
     recordPopoverItem_ = popover;
@@ -459,8 +466,9 @@ ns::Ref<ns::Image> KXConfMainTouchBar::videoImage() const
 std::string KXConfMainTouchBar::quitButtonTitle() const
 {
     if (tbarInBreakoutRoom())
-        return tbarLocalized("Leave Breakout Room");
-    return tbarLocalized(KXConfHelper::sharedConfHelper()->amIHost() ? "End Meeting" : "Leave Meeting");
+        return KXBundleHelper::localizedString("Leave Breakout Room");
+    return KXConfHelper::sharedConfHelper()->amIHost() ? KXBundleHelper::localizedString("End Meeting")
+                                                       : KXBundleHelper::localizedString("Leave Meeting");
 }
 
 void KXConfMainTouchBar::updateChatButton(ns::Button* button) const
@@ -482,11 +490,11 @@ void KXConfMainTouchBar::updateShareScreenButton(ns::Button* button)
     button->setAction("onShareButtonClicked:");
     button->setImagePosition(ns::CellImagePosition::ImageLeading);
     if (tbarSendingShareOrSound()) {
-        button->setTitle(tbarLocalized("LN_Stop_Desktop_17163"));
+        button->setTitle(KXBundleHelper::localizedString("LN_Stop_Desktop_17163"));
         button->setImage(ns::Image::named(ns::ImageNameTouchBarRecordStopTemplate));
         button->setBezelColor(ns::Color::deviceRGB(0.89, 0.29, 0.25, 1));
     } else {
-        button->setTitle(tbarLocalized("LN_Share_Desktop_17163"));
+        button->setTitle(KXBundleHelper::localizedString("LN_Share_Desktop_17163"));
         button->setImage(nullptr);
         button->setBezelColor(ns::Color::calibratedRGB(0.27, 0.73, 0.26, 1));
     }
@@ -630,8 +638,7 @@ void KXConfMainTouchBar::onShareButtonClicked(ns::Object* sender)
         updateShareScreenItem();
         return;
     }
-    auto selection = ns::protect(share->selectShareMgr());
-    const auto screens = selection ? selection->getScreensModelList() : std::vector<ns::Ref<KXShareSelectWindowModel>>{};
+    const auto screens = tbarScreens();
     if (screens.empty())
         return;
     if (screens.size() == 1) {
@@ -673,9 +680,7 @@ void KXConfMainTouchBar::onScreenShare(ns::Object* sender)
         for (tb::TouchBar* bar : bars())
             if (auto* popover = dynamic_cast<tb::PopoverTouchBarItem*>(bar->itemForIdentifier(kItemShareScreen)))
                 popover->dismissPopover(sender);
-        KLShareMgr* share = tbarFeature(&KXConfUIMgr::shareMgr);
-        KXShareSelectWindowController* selection = share ? share->selectShareMgr() : nullptr;
-        const auto screens = selection ? selection->getScreensModelList() : std::vector<ns::Ref<KXShareSelectWindowModel>>{};
+        const auto screens = tbarScreens();
         if (screens.empty())
             return;
         auto* view = dynamic_cast<ns::View*>(sender);
@@ -726,10 +731,11 @@ void KXConfMainTouchBar::onRecordButtonClicked(ns::Object* sender)
     if (!record->amIRecording() && localAllowed && cloud && popover) {
         auto bar = ns::make<tb::TouchBar>();
         bar->setDefaultItemIdentifiers({kPopoverItemLocal, kPopoverItemCloud});
-        bar->setTemplateItems({tb::ButtonTouchBarItem::buttonTouchBarItem(
-                                   kPopoverItemLocal, tbarLocalized("LN_Local_17163"), this, "onRecordLocalButtonClicked:"),
-                               tb::ButtonTouchBarItem::buttonTouchBarItem(kPopoverItemCloud, tbarLocalized("Cloud"), this,
-                                                                          "onRecordCloudButtonClicked:")});
+        bar->setTemplateItems(
+            {tb::ButtonTouchBarItem::buttonTouchBarItem(kPopoverItemLocal, KXBundleHelper::localizedString("LN_Local_17163"),
+                                                        this, "onRecordLocalButtonClicked:"),
+             tb::ButtonTouchBarItem::buttonTouchBarItem(kPopoverItemCloud, KXBundleHelper::localizedString("Cloud"), this,
+                                                        "onRecordCloudButtonClicked:")});
         popover->setPopoverTouchBar(bar);
         popover->setPressAndHoldTouchBar(bar);
         popover->showPopover(sender);
