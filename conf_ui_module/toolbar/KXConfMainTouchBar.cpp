@@ -203,8 +203,11 @@ void KXConfMainTouchBar::registerActions()
         {"onESC:", &KXConfMainTouchBar::onESC},
         {"presentSystemModalFunctionBar:", &KXConfMainTouchBar::presentSystemModalFunctionBar},
     };
-    for (const auto& [name, method] : actions)
-        registerAction(name, [this, method](const ns::Value& sender) { (this->*method)(sender.objectValue().get()); });
+    for (const auto& action : actions) {
+        const Action method = action.second;
+        registerAction(action.first,
+                       [this, method](const ns::Value& sender) { (this->*method)(sender.objectValue().get()); });
+    }
 }
 
 // --- Items -----------------------------------------------------------------------------------
