@@ -15,6 +15,7 @@
 
 #include "ns/Button.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/TextField.h"
@@ -447,6 +448,14 @@ TEST_F(CameraControlTest, ThePadSizesItselfFromItsBackgroundAndSitsByTheParentsS
             EXPECT_EQ(pad->buttonWithTag(KLCameraControllerView::LensOut)->frame(), ns::Rect(40, 18, 26, 36));
         }
     }
+    // The background is drawn first, stretched over the whole pad.
+    auto context = ns::GraphicsContext::create(pad->bounds().size, pad->isFlipped());
+    pad->display(context.get());
+    const auto images = context->payloadsOf<ns::DrawOp::Image>();
+    ASSERT_FALSE(images.empty());
+    EXPECT_EQ(images.front().image.get(), pad->bkImage());
+    EXPECT_EQ(images.front().rect, pad->bounds());
+
     // A null parent changes nothing.
     const ns::Rect before = pad->frame();
     pad->showControllerWithParentView(nullptr, 42);
