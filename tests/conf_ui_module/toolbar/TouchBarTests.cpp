@@ -404,10 +404,16 @@ TEST_F(TouchBarTest, RecordOffersBothKindsOrStartsTheOnlyOneAndPausesOrStops)
 
 TEST_F(TouchBarTest, SharingFromAnotherApplicationPutsTheMeetingIntoTheControlStrip)
 {
-    readyMeeting();
+    // Not before the meeting is ready.
+    startMeeting();
     auto& app = ns::Application::shared();
     app.activateIgnoringOtherApps(true);
     sendingShare(true);
+    app.deactivate();
+    EXPECT_FALSE(bar()->isControlStripItemInstalled());
+    app.activateIgnoringOtherApps(true);
+
+    meetingReady();
     app.deactivate();
     ASSERT_TRUE(bar()->isControlStripItemInstalled());
     auto present = tb::ControlStrip::presentItems();
@@ -459,6 +465,12 @@ TEST_F(TouchBarTest, TheEscapeKeysPlaceTogglesFullScreenWhileTheWindowIsKey)
     // While I control another's screen the Escape key stays.
     core().setAnswer("IRnxShareAPI", 0, 106, 1);
     window()->updateTouchBar();
+    EXPECT_EQ(bar()->escapeKeyReplacementItemIdentifier(), "");
+
+    // Without a Touch Bar the Escape key's place is left as it is.
+    core().setAnswer("IRnxShareAPI", 0, 106, 0);
+    SetTouchBarAvailableForTesting(false);
+    bar()->update();
     EXPECT_EQ(bar()->escapeKeyReplacementItemIdentifier(), "");
 }
 
