@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the modules' string helpers that read outside
-// text: meeting numbers, URL encoding, link detection and the conversion of
-// UTF-8 byte ranges. Aborts when an invariant breaks.
+// text: meeting numbers, URL encoding, link detection, the conversion of
+// UTF-8 byte ranges and names shortened with dots. Aborts when an invariant
+// breaks.
 
 #include "StringExtensions.h"
 
@@ -68,7 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             extFuzzCheck(r.location <= units && r.length <= units - r.location);
     }
 
-    if (auto cut = ext::formatByEllipsis(text, int32_t(ranges.empty() ? 20 : ranges[0].length % 64)))
+    if (auto cut = ext::formatByEllipsis(text, int32_t(ranges.empty() ? 20 : ranges[0].length % 64))) {
         extFuzzCheck(ns::str::utf16Length(*cut) <= std::max<size_t>(units, 3));
+        // A shortened valid name keeps whole characters of its start: the
+        // kept part is a prefix of the name, never a cut-off half.
+        if (*cut != text && ns::str::isValidUtf8(text)) {
+            extFuzzCheck(cut->size() >= 3 && cut->ends_with("..."));
+            extFuzzCheck(text.starts_with(std::string_view(*cut).substr(0, cut->size() - 3)));
+        }
+    }
     return 0;
 }

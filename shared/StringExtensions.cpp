@@ -4,6 +4,9 @@
 #include "ns/CharacterSet.h"
 #include "ns/DataDetector.h"
 #include "ns/String.h"
+#include "ns/TextBoundary.h"
+
+#include <string_view>
 
 namespace ext {
 
@@ -90,7 +93,14 @@ std::optional<std::string> formatByEllipsis(const std::optional<std::string>& s,
     const size_t limit = length < 3 ? 3 : size_t(length);
     if (ns::str::utf16Length(*s) <= limit)
         return s;
-    return ns::str::substringTo(*s, limit - 3) + "...";
+    // Cut at the last character boundary that fits: a name never ends in
+    // half an emoji or a letter without its accent.
+    const std::u16string units = ns::str::toUtf16(*s);
+    const size_t keep = limit - 3;
+    size_t cut = 0;
+    for (size_t next = 0; (next = ns::text_boundary::nextCharacter(units, cut)) <= keep && next > cut;)
+        cut = next;
+    return ns::str::fromUtf16(std::u16string_view(units).substr(0, cut)) + "...";
 }
 
 } // namespace ext

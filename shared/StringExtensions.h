@@ -37,8 +37,10 @@ std::optional<std::vector<ns::Range>> transUTF8RangesToNSStringRanges(std::strin
 
 inline constexpr int32_t kDefaultEllipsisLength = 20;
 // Nullopt for nullopt; s when it has at most `length` units; otherwise its
-// first length - 3 units and "...", exactly `length` units long. Lengths
-// below 3 are taken as 3.
+// first whole characters that fit in length - 3 units and "...": a
+// surrogate pair or a letter with its combining marks is kept whole or
+// left out, so the result may be shorter than `length`. Lengths below 3 are
+// taken as 3.
 std::optional<std::string> formatByEllipsis(const std::optional<std::string>& s,
                                             int32_t length = kDefaultEllipsisLength);
 

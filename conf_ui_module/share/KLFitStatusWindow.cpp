@@ -59,8 +59,11 @@ void KLFitStatusWindow::setUpContent()
     statusView_ = ns::make<KLFitStatusView>(ns::Rect(0, 0, size.width, size.height));
     statusView_->setAutoresizingMask(ns::AutoresizingMask::WidthSizable | ns::AutoresizingMask::HeightSizable);
     contentView()->addSubview(statusView_);
-    if (NSTouchBarAvaliable())
-        setTouchBar(ns::protect(KXConfMainTouchBar::sharedMainTouchBar()));
+    if (NSTouchBarAvaliable()) {
+        auto bar = ns::protect(KXConfMainTouchBar::sharedMainTouchBar());
+        setTouchBar(bar);
+        bar->update();
+    }
 }
 
 ns::Window* KLFitStatusWindow::attachedWindow() const

@@ -14,6 +14,9 @@ KLFitToolbarWindow::KLFitToolbarWindow()
 {
     setReleasedWhenClosed(false);
     setLevel(ns::WindowLevel::Floating);
-    if (NSTouchBarAvaliable())
-        setTouchBar(ns::protect(KXConfMainTouchBar::sharedMainTouchBar()));
+    if (NSTouchBarAvaliable()) {
+        auto bar = ns::protect(KXConfMainTouchBar::sharedMainTouchBar());
+        setTouchBar(bar);
+        bar->update();
+    }
 }

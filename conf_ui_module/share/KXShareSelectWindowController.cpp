@@ -3,7 +3,9 @@
 #include "frame/helpers/KXConfHelper.h"
 #include "frame/loader/KXConfUIMgr.h"
 #include "share/KLShareMgr.h"
+#include "share/KXShareSelectWindowModel.h"
 
+#include "ns/Screen.h"
 #include "ns/Window.h"
 
 namespace {
@@ -50,4 +52,23 @@ bool KXShareSelectWindowController::checkCanSendShare(bool) const
         return false;
     KXConfHelper* helper = KXConfHelper::sharedConfHelper();
     return share->getShareSettingType() != kShareSettingHostOnly || helper->amIHost();
+}
+
+bool KXShareSelectWindowController::checkCanSendShare(const KXShareSelectWindowModel*) const
+{
+    return checkCanSendShare(true);
+}
+
+std::vector<ns::Ref<KXShareSelectWindowModel>> KXShareSelectWindowController::getScreensModelList() const
+{
+    std::vector<ns::Ref<KXShareSelectWindowModel>> models;
+    for (const auto& screen : ns::Screen::screens())
+        if (screen)
+            models.push_back(ns::make<KXShareSelectWindowModel>(screen->localizedName(), screen->screenNumber()));
+    return models;
+}
+
+void KXShareSelectWindowController::prepareScreenShareWithModel(ns::Ref<KXShareSelectWindowModel> model)
+{
+    preparedModel_ = std::move(model);
 }

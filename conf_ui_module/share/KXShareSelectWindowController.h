@@ -6,9 +6,13 @@
 
 #include "ns/Object.h"
 
+#include <vector>
+
 namespace ns {
 class Window;
 }
+
+class KXShareSelectWindowModel;
 
 class KXShareSelectWindowController : public ns::Object {
 public:
@@ -28,9 +32,19 @@ public:
     // Least form: the checks of a running share and the alert about a
     // refusal come with the selection window's items.
     virtual bool checkCanSendShare(bool showAlert) const;
+    // Whether sharing that item may start now (the same checks).
+    virtual bool checkCanSendShare(const KXShareSelectWindowModel* model) const;
+    // One item per screen, in the screens' order.
+    virtual std::vector<ns::Ref<KXShareSelectWindowModel>> getScreensModelList() const;
+    // Starts sharing the item. Least form: the share itself starts with the
+    // selection window's items; until then the item is only kept.
+    virtual void prepareScreenShareWithModel(ns::Ref<KXShareSelectWindowModel> model);
+    // The item last handed to prepareScreenShareWithModel; null for none.
+    KXShareSelectWindowModel* preparedModel() const { return preparedModel_.get(); }
     int selectedTab() const { return selectedTab_; }
 
 private:
     ns::Ref<ns::Window> window_;
+    ns::Ref<KXShareSelectWindowModel> preparedModel_;
     int selectedTab_ = 0;
 };

@@ -51,13 +51,16 @@ void KLCameraControlInfoWindow::initWithActionDelegate(KLRemoteCameraControlActi
     ns::View* content = window_->contentView();
     infoContent_ = ns::TextField::wrappingLabelWithString("");
     infoContent_->setFrame(ns::Rect(20, 56, 320, 44));
+    infoContent_->setIdentifier("infoContent");
     confirmButton_ = ns::Button::buttonWithTitle(KXBundleHelper::localizedString(kCamInfoApprove),
                                                  [this](ns::Object*) { onConfirmedButtonClicked(); });
     confirmButton_->setFrame(ns::Rect(240, 14, 100, 28));
+    confirmButton_->setIdentifier("confirmButton");
     confirmButton_->setKeyEquivalent("\r");
     cancelButton_ = ns::Button::buttonWithTitle(KXBundleHelper::localizedString(kCamInfoDecline),
                                                 [this](ns::Object*) { onCanceledButtonClicked(); });
     cancelButton_->setFrame(ns::Rect(130, 14, 100, 28));
+    cancelButton_->setIdentifier("cancelButton");
     if (content) {
         content->addSubview(infoContent_);
         content->addSubview(confirmButton_);
@@ -74,7 +77,7 @@ void KLCameraControlInfoWindow::cleanup()
     if (cancelButton_)
         cancelButton_->setActionHandler({});
     if (window_)
-        window_->orderOut();
+        window_->close();
 }
 
 // --- Showing -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "KCommonUI/KXBundleHelper.h"
 #include "core/IRnxVideoAPI.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
 #include "ns/ImageView.h"
 #include "ns/Perform.h"
@@ -23,6 +24,8 @@ constexpr double kCamPadButton = 23;
 constexpr double kCamPadLensWidth = 26;
 constexpr double kCamPadLensHeight = 36;
 constexpr const char* kCamPadLensStop = "lensStop";
+constexpr const char* kCamPadBackground = "camera_remote_controller_bk";
+constexpr const char* kCamPadCenter = "camera_remote_controller_center";
 
 constexpr uint16_t kCamKeyEquals = 24;
 constexpr uint16_t kCamKeyMinus = 27;
@@ -58,6 +61,7 @@ KLCameraControllerView::~KLCameraControllerView()
 
 void KLCameraControllerView::init()
 {
+    bkImage_ = KXBundleHelper::getImageByName(kCamPadBackground);
     setFrameSize(getInitControllerSize());
     setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxYMargin);
     for (int tag = LensIn; tag <= Right; ++tag) {
@@ -78,7 +82,7 @@ void KLCameraControllerView::init()
         buttons_[size_t(tag)] = std::move(button);
     }
     directionBkImage_ = ns::make<ns::ImageView>(ns::Rect(0, 0, kCamPadButton, kCamPadButton));
-    directionBkImage_->setImage(KXBundleHelper::resBundleImageForResource("camera_remote_controller_center", "png"));
+    directionBkImage_->setImage(KXBundleHelper::resBundleImageForResource(kCamPadCenter, "png"));
     addSubview(directionBkImage_);
     relayoutUI();
 }
@@ -92,8 +96,11 @@ void KLCameraControllerView::cleanup()
             b->removeFromSuperview();
         }
     }
-    if (auto image = std::move(directionBkImage_))
+    if (auto image = std::move(directionBkImage_)) {
+        image->setImage(nullptr);
         image->removeFromSuperview();
+    }
+    bkImage_ = nullptr;
     userID_ = 0;
     removeFromSuperview();
 }
@@ -213,6 +220,20 @@ void KLCameraControllerView::onLensKey(KLContinuousControlButton& button)
 }
 
 // --- Geometry --------------------------------------------------------------------------------
+
+ns::Size KLCameraControllerView::getInitControllerSize() const
+{
+    if (bkImage_ && bkImage_->size().width > 0 && bkImage_->size().height > 0)
+        return bkImage_->size();
+    return ns::Size(kCamPadWidthWithLens, kCamPadHeight);
+}
+
+void KLCameraControllerView::drawRect(ns::Rect)
+{
+    if (bkImage_)
+        bkImage_->drawInRect(bounds(), ns::Rect(), ns::CompositingOperation::SourceOver, 1.0, true,
+                             ns::ImageInterpolation::None);
+}
 
 ns::Rect KLCameraControllerView::getControlRectFromParentRect(ns::View* parent) const
 {

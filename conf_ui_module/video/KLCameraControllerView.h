@@ -17,6 +17,7 @@
 
 namespace ns {
 class Event;
+class Image;
 class ImageView;
 }
 
@@ -59,7 +60,8 @@ public:
     // --- Geometry --------------------------------------------------------------------
 
     void relayoutUI();
-    static ns::Size getInitControllerSize() { return ns::Size(200, 108); }
+    // The background image's size when it has one, else 200 x 108.
+    ns::Size getInitControllerSize() const;
     ns::Rect getControlRectFromParentRect(ns::View* parent) const;
 
     uint32_t userID() const { return userID_; }
@@ -67,6 +69,11 @@ public:
     KLContinuousControlButton* buttonWithTag(int tag) const;
     // 15, 16 or 17 for the sender's actionType.
     static int32_t getTypeFromSender(const KLContinuousControlButton& sender);
+
+    // The background stretched over the pad.
+    void drawRect(ns::Rect dirtyRect) override;
+    ns::Image* bkImage() const { return bkImage_.get(); }
+    ns::ImageView* directionBkImage() const { return directionBkImage_.get(); }
 
     // Clicks on the pad itself belong to the video under it.
     void mouseDown(ns::Event& event) override;
@@ -77,6 +84,7 @@ private:
     void onLensKey(KLContinuousControlButton& button);
 
     std::array<ns::Ref<KLContinuousControlButton>, 6> buttons_;
+    ns::Ref<ns::Image> bkImage_;
     ns::Ref<ns::ImageView> directionBkImage_;
     uint32_t userID_ = 0;
 };

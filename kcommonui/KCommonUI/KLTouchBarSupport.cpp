@@ -4,6 +4,9 @@
 #include "ns/Image.h"
 #include "tb/CustomTouchBarItem.h"
 
+#include <cstdint>
+#include <string>
+
 namespace {
 
 bool g_touchBarAvailable = false;
@@ -13,6 +16,12 @@ bool g_touchBarAvailable = false;
 bool NSTouchBarAvaliable()
 {
     return g_touchBarAvailable;
+}
+
+std::string KLAutoIdentifier()
+{
+    static uint64_t next = 0;
+    return "com.kelo.touchbar.auto." + std::to_string(++next);
 }
 
 void SetTouchBarAvailableForTesting(bool available)

@@ -16,6 +16,9 @@ class CustomTouchBarItem;
 }
 
 bool NSTouchBarAvaliable();
+// A fresh identifier for a Touch Bar or an item that no one names
+// (unique within the process).
+std::string KLAutoIdentifier();
 // Pretends the computer has (or lacks) a Touch Bar; tests restore NO.
 void SetTouchBarAvailableForTesting(bool available);
 

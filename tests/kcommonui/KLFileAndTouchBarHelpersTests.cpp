@@ -77,4 +77,12 @@ TEST_F(KLFileAndTouchBarHelpersTest, AButtonItemCopiesTheButtonAndSendsItsAction
     EXPECT_EQ(sender, button.get());
 }
 
+TEST_F(KLFileAndTouchBarHelpersTest, GeneratedIdentifiersNeverRepeat)
+{
+    const std::string first = KLAutoIdentifier();
+    const std::string second = KLAutoIdentifier();
+    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first, second);
+}
+
 } // namespace

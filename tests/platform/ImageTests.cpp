@@ -122,6 +122,16 @@ TEST_F(ImageTest, SystemNamesAndTemplates)
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->size(), (ns::Size{11, 11}));
     EXPECT_TRUE(stop->isTemplate());
+    // The Touch Bar's images are there too, as templates.
+    for (const char* name : {ns::ImageNameTouchBarAudioInputTemplate, ns::ImageNameTouchBarCommunicationVideoTemplate,
+                             ns::ImageNameTouchBarRecordStopTemplate, ns::ImageNameTouchBarPauseTemplate,
+                             ns::ImageNameTouchBarPlayTemplate, ns::ImageNameTouchBarEnterFullScreenTemplate,
+                             ns::ImageNameTouchBarExitFullScreenTemplate}) {
+        auto image = ns::Image::named(name);
+        ASSERT_TRUE(image) << name;
+        EXPECT_TRUE(image->isTemplate()) << name;
+        EXPECT_GT(image->size().width, 0) << name;
+    }
 }
 
 TEST_F(ImageTest, SetNameRegistersForLookUp)

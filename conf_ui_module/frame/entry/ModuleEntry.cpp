@@ -4,6 +4,7 @@
 #include "frame/entry/ConfUIDelayCallCMD.h"
 #include "frame/loader/KLConfLifeTimeMgr.h"
 #include "frame/loader/KXConfUILoader.h"
+#include "toolbar/KXConfMainTouchBar.h"
 
 #include "ModuleLog.h"
 #include "ns/Perform.h"
@@ -43,6 +44,8 @@ int TermModule(Rnx::IRnxMessageQueueClient* pModule)
         }
         KXConfUILoader::uninitUILoader();
         KLConfLifeTimeMgr::cancelScheduled();
+        // The Control Strip is the system's: our icon must not outlive us.
+        KXConfMainTouchBar::releaseShared();
     }
     delete pModule;
     return -1;

@@ -32,6 +32,10 @@ constexpr SystemImageEntry kSystemImageTable[] = {
     {"NSCaution", 32, 32},           {"NSInfo", 32, 32},          {"NSIconViewTemplate", 18, 14},
     {"NSListViewTemplate", 18, 14},  {"NSActionTemplate", 14, 14}, {"NSStopProgressTemplate", 11, 11},
     {"NSRefreshTemplate", 10, 12},   {"NSAddTemplate", 11, 11},   {"NSRemoveTemplate", 11, 3},
+    {"NSTouchBarAudioInputTemplate", 18, 30},          {"NSTouchBarCommunicationVideoTemplate", 26, 30},
+    {"NSTouchBarRecordStopTemplate", 18, 30},          {"NSTouchBarPauseTemplate", 18, 30},
+    {"NSTouchBarPlayTemplate", 18, 30},                {"NSTouchBarEnterFullScreenTemplate", 20, 30},
+    {"NSTouchBarExitFullScreenTemplate", 20, 30},
 };
 
 struct NamedImageRegistry {

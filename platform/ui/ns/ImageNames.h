@@ -6,5 +6,13 @@ namespace ns {
 
 inline constexpr const char* ImageNameStopProgressTemplate = "NSStopProgressTemplate";
 inline constexpr const char* ImageNameActionTemplate = "NSActionTemplate";
+// Touch Bar images.
+inline constexpr const char* ImageNameTouchBarAudioInputTemplate = "NSTouchBarAudioInputTemplate";
+inline constexpr const char* ImageNameTouchBarCommunicationVideoTemplate = "NSTouchBarCommunicationVideoTemplate";
+inline constexpr const char* ImageNameTouchBarRecordStopTemplate = "NSTouchBarRecordStopTemplate";
+inline constexpr const char* ImageNameTouchBarPauseTemplate = "NSTouchBarPauseTemplate";
+inline constexpr const char* ImageNameTouchBarPlayTemplate = "NSTouchBarPlayTemplate";
+inline constexpr const char* ImageNameTouchBarEnterFullScreenTemplate = "NSTouchBarEnterFullScreenTemplate";
+inline constexpr const char* ImageNameTouchBarExitFullScreenTemplate = "NSTouchBarExitFullScreenTemplate";
 
 } // namespace ns

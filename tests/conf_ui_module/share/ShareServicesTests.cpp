@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -343,9 +344,12 @@ TEST_F(ShareServicesTest, TheFloatingWindowsAnswerTheSharedTouchBarAndTheirStatu
     for (bool available : {false, true}) {
         SCOPED_TRACE(available);
         SetTouchBarAvailableForTesting(available);
+        const uint64_t updates = KXConfMainTouchBar::sharedMainTouchBar()->updateCount();
         auto toolbar = ns::make<KLFitToolbarWindow>();
         auto status = ns::make<KLFitStatusWindow>(ns::Rect(0, 0, 200, 40));
         tb::TouchBar* expected = available ? KXConfMainTouchBar::sharedMainTouchBar() : nullptr;
+        // Each window that takes the bar has it refreshed.
+        EXPECT_EQ(KXConfMainTouchBar::sharedMainTouchBar()->updateCount() - updates, available ? 2u : 0u);
         EXPECT_EQ(toolbar->touchBar(), expected);
         EXPECT_EQ(status->touchBar(), expected);
         ASSERT_NE(status->statusView(), nullptr);

@@ -15,11 +15,15 @@
 
 #include "ns/Button.h"
 #include "ns/Event.h"
+#include "ns/GraphicsContext.h"
 #include "ns/Image.h"
+#include "ns/ImageView.h"
 #include "ns/TextField.h"
 #include "ns/Window.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace confuitest {
 namespace cameracontrol {
@@ -390,6 +394,132 @@ TEST_F(CameraControlTest, AskingBobToSwitchHisCameraSendsTheMessage)
     clearCalls();
     camera()->onRequestSwitchCamera(kBob);
     EXPECT_EQ(sent(73), (std::vector<std::string>{"20,9,0"}));
+}
+
+TEST_F(CameraControlTest, ThePadSizesItselfFromItsBackgroundAndSitsByTheParentsSize)
+{
+    auto pad = ns::make<KLCameraControllerView>();
+    pad->init();
+    // The background image gives the first size and is drawn stretched.
+    ASSERT_NE(pad->bkImage(), nullptr);
+    EXPECT_EQ(pad->frame().size, pad->bkImage()->size());
+    ASSERT_NE(pad->directionBkImage(), nullptr);
+    EXPECT_EQ(pad->directionBkImage()->frame().size, ns::Size(23, 23));
+    ASSERT_NE(pad->directionBkImage()->image(), nullptr);
+
+    struct Case {
+        double width, height;
+        bool lens;
+        ns::Rect frame;
+    };
+    const Case cases[] = {
+        {400, 300, true, ns::Rect(180, 20, 200, 108)},
+        {400, 300, false, ns::Rect(270, 20, 110, 108)},
+        // Narrower than the pad and 40 pt: centred across.
+        {230, 300, true, ns::Rect(15, 20, 200, 108)},
+        {149, 300, false, ns::Rect(19, 20, 110, 108)},
+        {150, 300, false, ns::Rect(20, 20, 110, 108)},
+        // Lower than 148 pt: centred up and down.
+        {400, 147, true, ns::Rect(180, 19, 200, 108)},
+        {400, 148, true, ns::Rect(180, 20, 200, 108)},
+        {100, 100, false, ns::Rect(-5, -4, 110, 108)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        auto parent = ns::make<ns::View>(ns::Rect(0, 0, c.width, c.height));
+        if (c.lens)
+            pad->showLensButtons();
+        else
+            pad->hideLensButtons();
+        pad->showControllerWithParentView(parent.get(), kBob);
+        EXPECT_EQ(pad->superview(), parent.get());
+        EXPECT_EQ(pad->frame(), c.frame);
+        EXPECT_FALSE(pad->isHidden());
+        EXPECT_EQ(pad->isLensButtonsShowing(), c.lens);
+        // The direction buttons form a plus around the centre mark.
+        const double r = c.frame.size.width - 43;
+        EXPECT_EQ(pad->buttonWithTag(KLCameraControllerView::Right)->frame().origin, ns::Point(r, 42));
+        EXPECT_EQ(pad->buttonWithTag(KLCameraControllerView::Left)->frame().origin, ns::Point(r - 46, 42));
+        EXPECT_EQ(pad->buttonWithTag(KLCameraControllerView::Up)->frame().origin, ns::Point(r - 23, 65));
+        EXPECT_EQ(pad->buttonWithTag(KLCameraControllerView::Down)->frame().origin, ns::Point(r - 23, 19));
+        EXPECT_EQ(pad->directionBkImage()->frame().origin, ns::Point(r - 23, 42));
+        if (c.lens) {
+            EXPECT_EQ(pad->buttonWithTag(KLCameraControllerView::LensIn)->frame(), ns::Rect(40, 54, 26, 36));
+            EXPECT_EQ(pad->buttonWithTag(KLCameraControllerView::LensOut)->frame(), ns::Rect(40, 18, 26, 36));
+        }
+    }
+    // The background is drawn first, stretched over the whole pad.
+    auto context = ns::GraphicsContext::create(pad->bounds().size, pad->isFlipped());
+    pad->display(context.get());
+    const auto images = context->payloadsOf<ns::DrawOp::Image>();
+    ASSERT_FALSE(images.empty());
+    EXPECT_EQ(images.front().image.get(), pad->bkImage());
+    EXPECT_EQ(images.front().rect, pad->bounds());
+
+    // A null parent changes nothing.
+    const ns::Rect before = pad->frame();
+    pad->showControllerWithParentView(nullptr, 42);
+    EXPECT_EQ(pad->frame(), before);
+    EXPECT_EQ(pad->userID(), kBob);
+
+    // Clean-up lets both images and the participant go.
+    pad->cleanup();
+    EXPECT_EQ(pad->bkImage(), nullptr);
+    EXPECT_EQ(pad->directionBkImage(), nullptr);
+    EXPECT_EQ(pad->userID(), 0u);
+}
+
+TEST_F(CameraControlTest, ASecondPressWhileTheTimerRunsStopsFirst)
+{
+    startWithBob(kLens);
+    camera()->requestControlCameraOfUser(kBob);
+    cameraEvent(13, "9");
+    ASSERT_TRUE(padShown());
+    clearCalls();
+    auto* in = pad()->buttonWithTag(KLCameraControllerView::LensIn);
+    ASSERT_NE(in, nullptr);
+    auto press = ns::Event::mouseEvent(ns::EventType::LeftMouseDown, {}, window());
+    in->mouseDown(*press);
+    runFor(0.4);
+    in->mouseDown(*press);
+    runFor(0.2);
+    in->mouseUp(*ns::Event::mouseEvent(ns::EventType::LeftMouseUp, {}, window()));
+    runFor(1.0);
+    // The second hold's first continue comes 330 ms after its own start.
+    EXPECT_EQ(sent(75), (std::vector<std::string>{"15,9,12", "16,9,12", "17,9,12", "15,9,12", "17,9,12"}));
+}
+
+TEST_F(CameraControlTest, LongNamesAreShortenedOnWholeCharactersInTheTips)
+{
+    startWithBob(kPanTilt);
+    const std::string smile = "\xF0\x9F\x98\x80";  // two UTF-16 units
+    struct Case {
+        std::string name;
+        int code;  // 0: my request; else the core's far-end message
+        std::string tip;
+    };
+    const Case cases[] = {
+        {"Bartholomew Longname-Smith", 0, "Waiting for Bartholomew Longn... to approve your request"},
+        {"Bartholomew Longname-Smith", 13, "Request approved. You can now control Bartholomew ...'s camera."},
+        {"Bartholomew Longname-Smith", 12, "Bartholomew Longn... declined your request of camera control"},
+        {"Bartholomew Longname-Smith", 14, "Bartholomew Longn... no longer controls your camera"},
+        // Twenty units exactly: whole.
+        {"Twenty Characters Ok", 0, "Waiting for Twenty Characters Ok to approve your request"},
+        // The seventeenth unit is the first half of an emoji: the emoji goes.
+        {"Bartholomew Long" + smile + "ishname", 0, "Waiting for Bartholomew Long... to approve your request"},
+        {"Bartholomew Lon" + smile + "ishname", 0, "Waiting for Bartholomew Lon" + smile + "... to approve your request"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        conf().user(kBob)->set(19, ns::Value(c.name));
+        clearNotices();
+        if (c.code == 0)
+            infoWindow()->showRequestControlUI(kBob);
+        else
+            cameraEvent(c.code, "9", 1);
+        ASSERT_FALSE(notices().empty());
+        EXPECT_EQ(notices().back(), c.tip);
+    }
 }
 
 } // namespace cameracontrol

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace {
 
 class StringExtensionsTest : public testsupport::ProcessStateTest {
@@ -65,8 +68,43 @@ TEST_F(StringExtensionsTest, EllipsisCutsToTheGivenLength)
     EXPECT_EQ(ext::formatByEllipsis(std::string("abcdef"), 5), "ab...");
     // A length too small to hold the dots still gives the dots, never a crash.
     EXPECT_EQ(ext::formatByEllipsis(std::string("abcdef"), -4), "...");
-    // Counted in UTF-16 units; a cut through a surrogate pair keeps valid text.
     EXPECT_EQ(ext::formatByEllipsis(std::string("ééééé"), 4), "é...");
+}
+
+TEST_F(StringExtensionsTest, EllipsisCutsOnlyBetweenWholeCharacters)
+{
+    // Counted in UTF-16 units; the cut moves back to the last whole
+    // character, so a pair or a base with its marks is kept or dropped whole.
+    const std::string smile = "\xF0\x9F\x98\x80";     // U+1F600: two units
+    const std::string eAcute = "e\xCC\x81";            // e + U+0301
+    const std::string flag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";  // two regional indicators: four units
+    struct Case {
+        std::string text;
+        int32_t length;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Cut point (length - 3) inside the pair: the pair is left out.
+        {"ab" + smile + "cdef", 6, "ab..."},
+        // Cut point just after the pair: kept whole.
+        {"ab" + smile + "cdef", 7, "ab" + smile + "..."},
+        // Between "e" and its accent: both left out.
+        {"abc" + eAcute + "xyzw", 7, "abc..."},
+        {"abc" + eAcute + "xyzw", 8, "abc" + eAcute + "..."},
+        // Inside a flag of two pairs.
+        {"a" + flag + "bcdef", 6, "a..."},
+        // A first character longer than the room leaves only the dots.
+        {smile + "abcd", 4, "..."},
+        // Short names stay whole, pairs counted as two units.
+        {smile + smile, 4, smile + smile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ext::formatByEllipsis(c.text, c.length), c.expected) << c.text << " " << c.length;
+    // A twenty-unit budget on a name of emoji: never more than twenty units.
+    std::string emoji;
+    for (int i = 0; i < 12; ++i)
+        emoji += smile;
+    EXPECT_EQ(ext::formatByEllipsis(emoji), emoji.substr(0, 8 * 4) + "...");
 }
 
 TEST_F(StringExtensionsTest, CaseInsensitiveEqualityAndBlankness)
