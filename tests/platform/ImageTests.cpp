@@ -122,6 +122,10 @@ TEST_F(ImageTest, SystemNamesAndTemplates)
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->size(), (ns::Size{11, 11}));
     EXPECT_TRUE(stop->isTemplate());
+    auto video = ns::Image::named(ns::ImageNameTouchBarCommunicationVideoTemplate);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->size(), (ns::Size{22, 14}));
+    EXPECT_TRUE(video->isTemplate());
 }
 
 TEST_F(ImageTest, SetNameRegistersForLookUp)

@@ -32,6 +32,7 @@ constexpr SystemImageEntry kSystemImageTable[] = {
     {"NSCaution", 32, 32},           {"NSInfo", 32, 32},          {"NSIconViewTemplate", 18, 14},
     {"NSListViewTemplate", 18, 14},  {"NSActionTemplate", 14, 14}, {"NSStopProgressTemplate", 11, 11},
     {"NSRefreshTemplate", 10, 12},   {"NSAddTemplate", 11, 11},   {"NSRemoveTemplate", 11, 3},
+    {"NSTouchBarCommunicationVideoTemplate", 22, 14},
 };
 
 struct NamedImageRegistry {

@@ -6,5 +6,6 @@ namespace ns {
 
 inline constexpr const char* ImageNameStopProgressTemplate = "NSStopProgressTemplate";
 inline constexpr const char* ImageNameActionTemplate = "NSActionTemplate";
+inline constexpr const char* ImageNameTouchBarCommunicationVideoTemplate = "NSTouchBarCommunicationVideoTemplate";
 
 } // namespace ns
