@@ -462,13 +462,12 @@ void KLStatusBarMenuMgr::removeStatusMenu()
 {
     if (!statusItem_)
         return;
-    if (statusBarItemTakesAction()) {
-        statusItem_->setTarget(nullptr);
-        statusItem_->setAction({});
-    } else {
-        statusItem_->button()->setTarget(nullptr);
-        statusItem_->button()->setAction({});
-    }
+    // Both places are cleared: the system version is not asked again while
+    // the module may be going away.
+    statusItem_->setTarget(nullptr);
+    statusItem_->setAction({});
+    statusItem_->button()->setTarget(nullptr);
+    statusItem_->button()->setAction({});
     ns::StatusBar::systemStatusBar().removeStatusItem(statusItem_.get());
     statusItem_.reset();
 }
