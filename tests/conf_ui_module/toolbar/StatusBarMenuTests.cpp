@@ -583,6 +583,12 @@ TEST_F(StatusBarMenuTest, CaptionsOfferTheTypistChoiceToAHostWithoutOne)
     EXPECT_EQ(*(at + 2), "  " + L("I will type"));
     click(L("Open Manage Participants"));
     EXPECT_TRUE(main()->plistMgr()->isPlistViewShowing());
+    // Typing myself: I take the typist's role and the caption window opens.
+    clearCalls();
+    click(L("I will type"));
+    EXPECT_EQ(userCommands(KLClosedCaptionMgr::kAssignCCEditorCommand), 1u);
+    EXPECT_TRUE(registry()->closedCaptionMgr()->getCCWindowVisible());
+    registry()->closedCaptionMgr()->closeCCWindow();
 }
 
 // The sound form of the menu's Mute All: the same confirmation as the
