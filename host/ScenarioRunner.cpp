@@ -9,9 +9,13 @@
 
 #include "KCommonUI/KLHostActions.h"
 
+#include "ns/MenuItem.h"
+#include "ns/ModalResponder.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/ScreenReader.h"
+#include "ns/StatusBar.h"
+#include "ns/StatusItem.h"
 #include "ns/StringObject.h"
 #include "ns/TextInputContext.h"
 #include "ns/UserNotificationCenter.h"
@@ -123,15 +127,23 @@ bool ScenarioRunner::run(const std::vector<std::string>& lines, const std::strin
     baseDir_ = slash == std::string::npos ? std::string() : source.substr(0, slash);
     app_.core().setFileFolder(baseDir_);
     printWindowTreeIfChanged();
-    for (size_t i = 0; i < lines.size() && !quit_; ++i) {
-        std::string error;
-        if (!runStep(lines[i], error)) {
-            ++failures_;
-            out_ << source << ":" << (i + 1) << ": " << error << "\n";
-            if (!keepGoing_)
-                return false;
-        }
-    }
+    size_t next = 0;
+    nextLine_ = [&](std::string& line, std::string& where) {
+        if (next >= lines.size())
+            return false;
+        line = lines[next];
+        where = source + ":" + std::to_string(next + 1) + ": ";
+        ++next;
+        return true;
+    };
+    stopped_ = false;
+    std::string line;
+    std::string where;
+    while (!quit_ && !stopped_ && nextLine_(line, where))
+        playLine(line, where);
+    nextLine_ = nullptr;
+    if (stopped_)
+        return false;
     if (keepGoing_ && failures_ > 0)
         out_ << source << ": " << failures_ << (failures_ == 1 ? " step" : " steps") << " failed\n";
     return failures_ == 0;
@@ -140,13 +152,17 @@ bool ScenarioRunner::run(const std::vector<std::string>& lines, const std::strin
 bool ScenarioRunner::runInteractive(std::istream& in)
 {
     printWindowTreeIfChanged();
-    for (std::string line; !quit_ && std::getline(in, line);) {
-        std::string error;
-        if (!runStep(line, error)) {
-            ++failures_;
-            out_ << "error: " << error << "\n";
-        }
-    }
+    nextLine_ = [&](std::string& line, std::string& where) {
+        where = "error: ";
+        return bool(std::getline(in, line));
+    };
+    interactive_ = true;
+    std::string line;
+    std::string where;
+    while (!quit_ && nextLine_(line, where))
+        playLine(line, where);
+    nextLine_ = nullptr;
+    interactive_ = false;
     return failures_ == 0;
 }
 
@@ -200,6 +216,10 @@ const std::vector<ScenarioRunner::Step>& ScenarioRunner::steps()
          "click the view and type the text (marked: as an input method's composition, left marked)"},
         {"key", 2, 2, "key WINDOW KEYS", "press keys in the window: cmd+w, esc, shift+tab, \"cmd+a delete\""},
         {"menu", 1, 1, "menu PATH", "choose a main-menu item: menu \"Corvane/Sign Out\""},
+        {"status-item", 0, 0, "status-item",
+         "click the newest status item of the menu bar; the menu it opens stays open for the next steps"},
+        {"choose", 1, 1, "choose ITEM", "choose an item of the open status menu, which closes it"},
+        {"dismiss", 0, 0, "dismiss", "close the open status menu, choosing nothing"},
         {"expect", 4, 4, "expect WINDOW TARGET|- PROPERTY VALUE", "check a property of a view (or, with -, of the window)"},
         {"expect-window", 1, 2, "expect-window CLASS|TITLE [absent]", "check that such a window is on screen (or not)"},
         {"expect-call", 1, 1, "expect-call TEXT", "check that a call the core received since \"calls\" contains TEXT"},
@@ -220,6 +240,84 @@ std::string ScenarioRunner::stepHelp()
         text += "  " + usage + step.help + "\n";
     }
     return text;
+}
+
+bool ScenarioRunner::playLine(const std::string& line, const std::string& where)
+{
+    std::string error;
+    if (runStep(line, error))
+        return true;
+    ++failures_;
+    out_ << where << error << "\n";
+    if (!interactive_ && !keepGoing_)
+        stopped_ = true;
+    return !stopped_;
+}
+
+bool ScenarioRunner::clickStatusItem(std::string& error)
+{
+    ns::Ref<ns::StatusItem> item;
+    const auto items = ns::StatusBar::systemStatusBar().statusItems();
+    for (auto it = items.rbegin(); it != items.rend() && !item; ++it) {
+        if ((*it)->isVisible())
+            item = *it;
+    }
+    if (!item) {
+        error = "the menu bar has no status item";
+        return false;
+    }
+    // The user, while the menu is open, is the scenario's next lines: they
+    // run against the open menu until one chooses an item or dismisses it.
+    const ns::ModalResponder::Handler previous = ns::ModalResponder::handler();
+    bool opened = false;
+    ns::ModalResponder::Scope user([&](const ns::ModalRequest& request) -> std::optional<int64_t> {
+        if (request.kind != ns::ModalKind::Menu || opened)
+            return previous ? previous(request) : std::nullopt;
+        opened = true;
+        return answerOpenMenu(request);
+    });
+    item->performClick();
+    if (!opened) {
+        error = "the status item opened no menu";
+        return false;
+    }
+    return true;
+}
+
+int64_t ScenarioRunner::answerOpenMenu(const ns::ModalRequest& request)
+{
+    std::string line;
+    std::string where;
+    while (!quit_ && !stopped_ && nextLine_ && nextLine_(line, where)) {
+        std::vector<std::string> words;
+        std::string ignored;
+        if (!splitScenarioWords(line, words, ignored) || words.empty() || words[0][0] == '#' ||
+            (words[0] != "choose" && words[0] != "dismiss")) {
+            playLine(line, where);
+            continue;
+        }
+        ++stepNumber_;
+        if (words[0] == "dismiss" && words.size() == 1)
+            return ns::ModalResponder::kNoItem;
+        std::string titles;
+        for (size_t i = 0; words[0] == "choose" && words.size() == 2 && i < request.items.size(); ++i) {
+            ns::MenuItem* item = request.items[i];
+            if (item->isSeparatorItem())
+                continue;
+            if (item->title() == words[1] && item->isEnabled() && !item->hasSubmenu())
+                return int64_t(i);
+            titles += (titles.empty() ? "" : ", ") + quoteScenarioWord(item->title());
+        }
+        ++failures_;
+        out_ << where
+             << (words[0] == "choose" && words.size() == 2
+                     ? "no enabled item " + quoteScenarioWord(words[1]) + " in the status menu; it has " + titles
+                     : std::string("choose takes one item, dismiss none"))
+             << "\n";
+        if (!interactive_ && !keepGoing_)
+            stopped_ = true;
+    }
+    return ns::ModalResponder::kNoItem;
 }
 
 bool ScenarioRunner::runStep(const std::string& line, std::string& error)
@@ -322,6 +420,11 @@ bool ScenarioRunner::runWords(const std::vector<std::string>& words, const std::
             codeEditorWindow_->initEditor();
         }
         codeEditorWindow_->makeKeyAndOrderFront();
+    } else if (name == "status-item") {
+        return clickStatusItem(error);
+    } else if (name == "choose" || name == "dismiss") {
+        error = "no status menu is open: \"status-item\" opens one";
+        return false;
     } else if (name == "quit") {
         quit_ = true;
     } else if (name.rfind("expect", 0) == 0) {

@@ -89,6 +89,12 @@
 //                               (filled, validated) and choose the item:
 //                               menu "Corvane/Sign Out"; a disabled, hidden
 //                               or missing item fails
+//   status-item                 click the newest status item of the menu
+//                               bar; the menu it opens stays open (a
+//                               MenuWindow, one MenuItemView per row) while
+//                               the next steps play, up to
+//   choose ITEM                 which chooses that enabled item of it, or
+//   dismiss                     which closes it choosing nothing
 //
 // Checking what a user sees (a failing check prints what was expected, what
 // was found and the window's dump; see "Failures" below):
@@ -122,12 +128,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ns/Object.h"
+
+namespace ns {
+struct ModalRequest;
+}
 
 namespace host {
 
@@ -178,6 +189,13 @@ private:
     struct Step;
     static const std::vector<Step>& steps();
     bool runWords(const std::vector<std::string>& words, const std::string& line, std::string& error);
+    // Plays one line, reporting a failure where it is; false when the run
+    // must stop there.
+    bool playLine(const std::string& line, const std::string& where);
+    // "status-item": clicks it; the next lines play while its menu is open.
+    bool clickStatusItem(std::string& error);
+    // The next lines, up to "choose ITEM" (its index) or "dismiss".
+    int64_t answerOpenMenu(const ns::ModalRequest& request);
     // "input-source ID" and "input-source enable ID...".
     bool switchInputSource(const std::vector<std::string>& words, std::string& error);
     // The user-action steps (click, type, key, menu, ...).
@@ -213,6 +231,11 @@ private:
     size_t expectNotificationFrom_ = 0;
     bool quit_ = false;
     bool keepGoing_ = false;
+    // Where the steps come from (the file's next line, or the next line
+    // typed) and how a failure names it; false at the end.
+    std::function<bool(std::string& line, std::string& where)> nextLine_;
+    bool interactive_ = false;
+    bool stopped_ = false;  // a step of a file failed and keep-going is off
     size_t failures_ = 0;
     long stepNumber_ = 0;
     std::string picturesDir_;
