@@ -766,6 +766,11 @@ int SimConfContext::IsAudioForceDisabled()
     return site_.answerInt(247, "IsAudioForceDisabled", {}, 0);
 }
 
+Rnx::CStringT<char> SimConfContext::GetInvitedRoomSystemName()
+{
+    return text(254, "GetInvitedRoomSystemName");
+}
+
 std::vector<RnxVanityURLInfo> SimConfContext::GetVanityURLList()
 {
     site_.record(253, "GetVanityURLList");
