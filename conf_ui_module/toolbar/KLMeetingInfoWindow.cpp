@@ -21,6 +21,7 @@
 #include "ns/LayoutAnchor.h"
 #include "ns/LayoutConstraint.h"
 #include "ns/LayoutManager.h"
+#include "ns/Notification.h"
 #include "ns/Pasteboard.h"
 #include "ns/Perform.h"
 #include "ns/Sound.h"

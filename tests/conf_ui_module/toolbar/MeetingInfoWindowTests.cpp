@@ -15,7 +15,7 @@
 #include "KCommonUI/KLButtons.h"
 #include "KCommonUI/KLLabel.h"
 #include "KCommonUI/KLUtil.h"
-#include "ns/Application.h"
+#include "ns/Color.h"
 #include "ns/Event.h"
 #include "ns/Log.h"
 #include "ns/Pasteboard.h"
@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
