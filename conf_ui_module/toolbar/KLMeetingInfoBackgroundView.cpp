@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr double kTopicOutlineRadius = 10;
-constexpr double kTopicOutlineWidth = 1.5;
-constexpr uint32_t kTopicOutlineColor = 0x0E71EB;
+constexpr double kMiwOutlineRadius = 10;
+constexpr double kMiwOutlineWidth = 1.5;
+constexpr uint32_t kMiwOutlineColor = 0x0E71EB;
 
 } // namespace
 
@@ -42,10 +42,10 @@ void KLMeetingInfoBackgroundView::drawRect(ns::Rect)
     if (!selfOriginalHost_)
         return;
     ns::Ref<ns::BezierPath> outline = kl_path::getBezierPath(
-        bounds(), kl_path::KLBezierPathStyleRoundedRect, kTopicOutlineRadius, kTopicOutlineWidth, isFlipped());
+        bounds(), kl_path::KLBezierPathStyleRoundedRect, kMiwOutlineRadius, kMiwOutlineWidth, isFlipped());
     if (!inEdit_)
         return;
-    NSColorFromHex(kTopicOutlineColor)->setStroke();
-    outline->setLineWidth(kTopicOutlineWidth);
+    NSColorFromHex(kMiwOutlineColor)->setStroke();
+    outline->setLineWidth(kMiwOutlineWidth);
     outline->stroke();
 }

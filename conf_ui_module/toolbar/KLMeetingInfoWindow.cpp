@@ -36,65 +36,65 @@
 
 namespace {
 
-using Constraints = std::vector<ns::Ref<ns::LayoutConstraint>>;
+using MiwConstraints = std::vector<ns::Ref<ns::LayoutConstraint>>;
 
-constexpr double kInfoMargin = 12;
-constexpr double kInfoBottomMargin = 24;
-constexpr double kInfoRowGap = 12;
-constexpr double kInfoCaptionGap = 22;
-constexpr double kInfoMinTopicFrameWidth = 376;
-constexpr double kInfoMinTopicTextWidth = 342;
-constexpr double kInfoFirstTopicHeight = 18;
-constexpr double kInfoEditButtonSide = 32;
-constexpr double kInfoFontSize = 13;
-constexpr double kInfoCopyRestoreDelay = 4.0;
-constexpr float kInfoNumericRowHugging = 500;
+constexpr double kMiwMargin = 12;
+constexpr double kMiwBottomMargin = 24;
+constexpr double kMiwRowGap = 12;
+constexpr double kMiwCaptionGap = 22;
+constexpr double kMiwMinTopicFrameWidth = 376;
+constexpr double kMiwMinTopicTextWidth = 342;
+constexpr double kMiwFirstTopicHeight = 18;
+constexpr double kMiwEditButtonSide = 32;
+constexpr double kMiwFontSize = 13;
+constexpr double kMiwCopyRestoreDelay = 4.0;
+constexpr float kMiwNumericRowHugging = 500;
 
-constexpr uint32_t kInfoCaptionColor = 0x999999;
-constexpr uint32_t kInfoValueColor = 0xF5F5F5;
-constexpr uint32_t kInfoBackgroundColor = 0x242424;
-constexpr uint32_t kInfoBorderColor = 0x3D3D3D;
-constexpr uint32_t kInfoCopyColor = 0x4F9AF7;
-constexpr uint32_t kInfoCopiedColor = 0x4CCC7D;
-constexpr uint32_t kInfoButtonColor = 0x2E2E2E;
+constexpr uint32_t kMiwCaptionColor = 0x999999;
+constexpr uint32_t kMiwValueColor = 0xF5F5F5;
+constexpr uint32_t kMiwBackgroundColor = 0x242424;
+constexpr uint32_t kMiwBorderColor = 0x3D3D3D;
+constexpr uint32_t kMiwCopyColor = 0x4F9AF7;
+constexpr uint32_t kMiwCopiedColor = 0x4CCC7D;
+constexpr uint32_t kMiwButtonColor = 0x2E2E2E;
 
-constexpr const char* kInfoMeetingIdKey = "Meeting ID";
-constexpr const char* kInfoHostKey = "Host";
-constexpr const char* kInfoPasswordKey = "Password";
-constexpr const char* kInfoNumericPasswordKey = "LN_Meeting_Info_Numeric_105984";
-constexpr const char* kInfoInvitationURLKey = "Invitation URL";
-constexpr const char* kInfoParticipantIDKey = "Participant ID";
-constexpr const char* kInfoCopyURLKey = "Copy URL";
-constexpr const char* kInfoURLCopiedKey = "LN_Meeting_Info_URL_Copied_105984";
-constexpr const char* kInfoYouKey = "You";
-constexpr const char* kInfoShowKey = "Show";
-constexpr const char* kInfoHideKey = "Hide";
+constexpr const char* kMiwMeetingIdKey = "Meeting ID";
+constexpr const char* kMiwHostKey = "Host";
+constexpr const char* kMiwPasswordKey = "Password";
+constexpr const char* kMiwNumericPasswordKey = "LN_Meeting_Info_Numeric_105984";
+constexpr const char* kMiwInvitationURLKey = "Invitation URL";
+constexpr const char* kMiwParticipantIDKey = "Participant ID";
+constexpr const char* kMiwCopyURLKey = "Copy URL";
+constexpr const char* kMiwURLCopiedKey = "LN_Meeting_Info_URL_Copied_105984";
+constexpr const char* kMiwYouKey = "You";
+constexpr const char* kMiwShowKey = "Show";
+constexpr const char* kMiwHideKey = "Hide";
 
-constexpr const char* kInfoCopyImage = "icon_meetinginfo_copy";
-constexpr const char* kInfoCopiedImage = "icon_meetinginfo_copied";
-constexpr const char* kInfoCancelImage = "icon_meetinginfo_cancel";
-constexpr const char* kInfoSaveImage = "icon_meetinginfo_save";
+constexpr const char* kMiwCopyImage = "icon_meetinginfo_copy";
+constexpr const char* kMiwCopiedImage = "icon_meetinginfo_copied";
+constexpr const char* kMiwCancelImage = "icon_meetinginfo_cancel";
+constexpr const char* kMiwSaveImage = "icon_meetinginfo_save";
 
-constexpr const char* kInfoCopyRestorePerform = "onCopyEnabledAgain";
+constexpr const char* kMiwCopyRestorePerform = "onCopyEnabledAgain";
 // What a hidden password shows: the same for every password, so that its
 // length is not given away either.
-constexpr const char* kInfoMaskedPassword = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+constexpr const char* kMiwMaskedPassword = "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
 
-bool infoHasNonDigit(const std::string& text)
+bool miwHasNonDigit(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
 }
 
-std::string infoLocalized(const char* key)
+std::string miwLocalized(const char* key)
 {
     return KXBundleHelper::localizedString(key);
 }
 
 // A 32 x 32 image drawing the named image at its own size in its middle.
-ns::Ref<ns::Image> infoEditButtonImage(const char* name)
+ns::Ref<ns::Image> miwEditButtonImage(const char* name)
 {
     ns::Ref<ns::Image> icon = KXConfImageHelper::getConfImage(name);
-    const ns::Size side(kInfoEditButtonSide, kInfoEditButtonSide);
+    const ns::Size side(kMiwEditButtonSide, kMiwEditButtonSide);
     return ns::Image::withSize(side, false, [icon, side](const ns::Rect& destination) {
         if (!icon)
             return true;
@@ -163,13 +163,13 @@ ns::Ref<KLLabel> KLMeetingInfoWindow::addCaption(const std::string& key, ns::Vie
 {
     ns::View* content = contentView();
     auto caption = KLLabel::labelWithString(KXBundleHelper::localizedString(key));
-    caption->setFont(ns::Font::systemFont(kInfoFontSize));
+    caption->setFont(ns::Font::systemFont(kMiwFontSize));
     caption->setBackgroundColor(ns::Color::clear());
-    caption->setTextColor(NSColorFromHex(kInfoCaptionColor));
+    caption->setTextColor(NSColorFromHex(kMiwCaptionColor));
     caption->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(caption);
-    Constraints constraints{
-        caption->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kInfoMargin),
+    MiwConstraints constraints{
+        caption->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMiwMargin),
         caption->topAnchor().constraintEqualToAnchor(valueTop->bottomAnchor(), gap),
     };
     if (meetingIdTextField_)
@@ -183,13 +183,13 @@ ns::Ref<KLLabel> KLMeetingInfoWindow::addValue(const std::string& identifier, ns
     ns::View* content = contentView();
     auto value = KLLabel::labelWithString("");
     value->setSelectable(true);
-    value->setFont(ns::Font::systemFont(kInfoFontSize));
+    value->setFont(ns::Font::systemFont(kMiwFontSize));
     value->setBackgroundColor(ns::Color::clear());
-    value->setTextColor(NSColorFromHex(kInfoValueColor));
+    value->setTextColor(NSColorFromHex(kMiwValueColor));
     value->setIdentifier(identifier);
     value->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(value);
-    Constraints constraints{value->topAnchor().constraintEqualToAnchor(topView->bottomAnchor(), gap)};
+    MiwConstraints constraints{value->topAnchor().constraintEqualToAnchor(topView->bottomAnchor(), gap)};
     if (meetingId_) {
         constraints.push_back(value->leadingAnchor().constraintEqualToAnchor(meetingId_->leadingAnchor()));
         constraints.push_back(value->trailingAnchor().constraintEqualToAnchor(meetingId_->trailingAnchor()));
@@ -200,11 +200,11 @@ ns::Ref<KLLabel> KLMeetingInfoWindow::addValue(const std::string& identifier, ns
 
 ns::Ref<KLButton> KLMeetingInfoWindow::addEditButton(const char* imageName, const std::string& identifier)
 {
-    auto button = ns::make<KLButton>(ns::Rect(0, 0, kInfoEditButtonSide, kInfoEditButtonSide));
-    button->setBackgroundColor(NSColorFromHex(kInfoButtonColor));
+    auto button = ns::make<KLButton>(ns::Rect(0, 0, kMiwEditButtonSide, kMiwEditButtonSide));
+    button->setBackgroundColor(NSColorFromHex(kMiwButtonColor));
     button->setHoverBackgroundColor(NSColorFromHexWithAlpha(0xFFFFFF, 0.18));
-    button->setPressBackgoundColor(NSColorFromHex(kInfoButtonColor));
-    button->setImage(infoEditButtonImage(imageName));
+    button->setPressBackgoundColor(NSColorFromHex(kMiwButtonColor));
+    button->setImage(miwEditButtonImage(imageName));
     button->setImagePosition(ns::CellImagePosition::ImageOnly);
     button->setButtonStyle(1);
     button->setCornerRadius(8);
@@ -218,15 +218,15 @@ ns::Ref<KLButton> KLMeetingInfoWindow::addEditButton(const char* imageName, cons
 void KLMeetingInfoWindow::buildCopyURLButton(ns::View* content)
 {
     auto button = ns::make<KLButton>();
-    button->setTitle(infoLocalized(kInfoCopyURLKey));
-    button->setFont(ns::Font::systemFont(kInfoFontSize));
-    button->setTitleColor(NSColorFromHex(kInfoCopyColor));
+    button->setTitle(miwLocalized(kMiwCopyURLKey));
+    button->setFont(ns::Font::systemFont(kMiwFontSize));
+    button->setTitleColor(NSColorFromHex(kMiwCopyColor));
     button->setBackgroundColor(ns::Color::clear());
-    button->setImage(KXConfImageHelper::getConfImage(kInfoCopyImage));
+    button->setImage(KXConfImageHelper::getConfImage(kMiwCopyImage));
     button->setImagePosition(ns::CellImagePosition::ImageLeft);
     button->setButtonStyle(1);
     button->setCornerRadius(8);
-    button->setHoverBackgroundColor(NSColorFromHex(kInfoButtonColor));
+    button->setHoverBackgroundColor(NSColorFromHex(kMiwButtonColor));
     button->setIdentifier("copyURL");
     button->setActionHandler([weak = ns::weakRef(this)](ns::Object* sender) {
         if (auto self = weak.lock())
@@ -245,11 +245,11 @@ void KLMeetingInfoWindow::buildCopyURLButton(ns::View* content)
 void KLMeetingInfoWindow::buildPasswordToggle(ns::View* content)
 {
     auto button = ns::make<KLButton>();
-    button->setTitle(infoLocalized(kInfoShowKey));
-    button->setFont(ns::Font::systemFont(kInfoFontSize));
-    button->setTitleColor(NSColorFromHex(kInfoCopyColor));
+    button->setTitle(miwLocalized(kMiwShowKey));
+    button->setFont(ns::Font::systemFont(kMiwFontSize));
+    button->setTitleColor(NSColorFromHex(kMiwCopyColor));
     button->setBackgroundColor(ns::Color::clear());
-    button->setHoverBackgroundColor(NSColorFromHex(kInfoButtonColor));
+    button->setHoverBackgroundColor(NSColorFromHex(kMiwButtonColor));
     button->setCornerRadius(4);
     button->setTitleMargins(4, 4);
     button->setIdentifier("showPassword");
@@ -263,7 +263,7 @@ void KLMeetingInfoWindow::buildPasswordToggle(ns::View* content)
     ns::LayoutConstraint::activateConstraints({
         button->leadingAnchor().constraintEqualToAnchor(password_->trailingAnchor(), 8),
         button->centerYAnchor().constraintEqualToAnchor(password_->centerYAnchor()),
-        button->trailingAnchor().constraintLessThanOrEqualToAnchor(content->trailingAnchor(), -kInfoMargin),
+        button->trailingAnchor().constraintLessThanOrEqualToAnchor(content->trailingAnchor(), -kMiwMargin),
     });
 }
 
@@ -278,8 +278,8 @@ void KLMeetingInfoWindow::buildSubviews()
     auto background = ns::make<KLBackgroundView>(ns::Rect(0, 0, 400, 245));
     background->setCornerType(1);
     background->setCornerRadius(8);
-    background->setBackgroundColor(NSColorFromHex(kInfoBackgroundColor));
-    background->setBorderColor(NSColorFromHex(kInfoBorderColor));
+    background->setBackgroundColor(NSColorFromHex(kMiwBackgroundColor));
+    background->setBorderColor(NSColorFromHex(kMiwBorderColor));
     background->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(background);
     ns::LayoutConstraint::activateConstraints({
@@ -295,16 +295,16 @@ void KLMeetingInfoWindow::buildSubviews()
     frame->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(frame);
     outTextView_ = frame;
-    meetingTopicConstraintWidth_ = frame->widthAnchor().constraintEqualToConstant(kInfoMinTopicFrameWidth);
+    meetingTopicConstraintWidth_ = frame->widthAnchor().constraintEqualToConstant(kMiwMinTopicFrameWidth);
     ns::LayoutConstraint::activateConstraints({
-        frame->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kInfoMargin),
-        frame->topAnchor().constraintEqualToAnchor(content->topAnchor(), kInfoMargin),
+        frame->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMiwMargin),
+        frame->topAnchor().constraintEqualToAnchor(content->topAnchor(), kMiwMargin),
         meetingTopicConstraintWidth_,
     });
     auto topic = ns::make<KLMeetingInfoTextView>();
     topic->setFont(ns::Font::boldSystemFont(16));
     // The caret takes the text's colour.
-    topic->setTextColor(NSColorFromHex(kInfoValueColor));
+    topic->setTextColor(NSColorFromHex(kMiwValueColor));
     topic->setBackgroundColor(ns::Color::clear());
     topic->setDrawsBackground(false);
     topic->setVerticallyResizable(true);
@@ -315,7 +315,7 @@ void KLMeetingInfoWindow::buildSubviews()
     topic->setTranslatesAutoresizingMaskIntoConstraints(false);
     frame->addSubview(topic);
     meetingTopicTextView_ = topic;
-    meetingTopicConstraintHeight_ = topic->heightAnchor().constraintEqualToConstant(kInfoFirstTopicHeight);
+    meetingTopicConstraintHeight_ = topic->heightAnchor().constraintEqualToConstant(kMiwFirstTopicHeight);
     ns::LayoutConstraint::activateConstraints({
         topic->leadingAnchor().constraintEqualToAnchor(frame->leadingAnchor(), 10),
         topic->topAnchor().constraintEqualToAnchor(frame->topAnchor(), 10),
@@ -326,65 +326,65 @@ void KLMeetingInfoWindow::buildSubviews()
 
     // 4, 5. Meeting ID: its caption's trailing edge and its value's edges
     // are those of every caption and value.
-    meetingIdTextField_ = addCaption(kInfoMeetingIdKey, frame.get(), kInfoRowGap);
+    meetingIdTextField_ = addCaption(kMiwMeetingIdKey, frame.get(), kMiwRowGap);
     meetingIdTextField_->setIdentifier("meetingIdCaption");
-    meetingId_ = addValue("meetingId", frame.get(), kInfoRowGap);
+    meetingId_ = addValue("meetingId", frame.get(), kMiwRowGap);
     ns::LayoutConstraint::activateConstraints({
         meetingIdTextField_->widthAnchor().constraintLessThanOrEqualToConstant(200),
-        meetingId_->leadingAnchor().constraintEqualToAnchor(meetingIdTextField_->trailingAnchor(), kInfoCaptionGap),
-        meetingId_->trailingAnchor().constraintLessThanOrEqualToAnchor(content->trailingAnchor(), -kInfoMargin),
+        meetingId_->leadingAnchor().constraintEqualToAnchor(meetingIdTextField_->trailingAnchor(), kMiwCaptionGap),
+        meetingId_->trailingAnchor().constraintLessThanOrEqualToAnchor(content->trailingAnchor(), -kMiwMargin),
         meetingId_->widthAnchor().constraintLessThanOrEqualToConstant(300),
     });
 
     // 6, 7. Host; a view-only webinar attendee sees nothing more.
-    addCaption(kInfoHostKey, meetingId_.get(), kInfoRowGap);
-    hostName_ = addValue("hostName", meetingId_.get(), kInfoRowGap);
+    addCaption(kMiwHostKey, meetingId_.get(), kMiwRowGap);
+    hostName_ = addValue("hostName", meetingId_.get(), kMiwRowGap);
     if (helper->isWebinar() && helper->isViewOnly()) {
         hostName_->bottomAnchor()
-            .constraintEqualToAnchor(content->bottomAnchor(), -kInfoBottomMargin)
+            .constraintEqualToAnchor(content->bottomAnchor(), -kMiwBottomMargin)
             ->setActive(true);
     } else {
         // 8 to 11. The passwords, each shown masked until asked for.
         KLLabel* last = hostName_.get();
         const std::string password = helper->getRawMeetingPassword();
         if (!password.empty()) {
-            auto caption = addCaption(kInfoPasswordKey, hostName_.get(), kInfoRowGap);
-            password_ = addValue("password", hostName_.get(), kInfoRowGap);
+            auto caption = addCaption(kMiwPasswordKey, hostName_.get(), kMiwRowGap);
+            password_ = addValue("password", hostName_.get(), kMiwRowGap);
             password_->bottomAnchor().constraintEqualToAnchor(caption->bottomAnchor())->setActive(true);
             last = password_.get();
             buildPasswordToggle(content);
-            if (infoHasNonDigit(password) && !helper->getH323Password().empty()) {
-                auto numeric = addCaption(kInfoNumericPasswordKey, password_.get(), kInfoRowGap);
-                numeric->setContentHuggingPriority(kInfoNumericRowHugging, ns::LayoutConstraintOrientation::Vertical);
-                h323Password_ = addValue("h323Password", password_.get(), kInfoRowGap);
-                h323Password_->setContentHuggingPriority(kInfoNumericRowHugging,
+            if (miwHasNonDigit(password) && !helper->getH323Password().empty()) {
+                auto numeric = addCaption(kMiwNumericPasswordKey, password_.get(), kMiwRowGap);
+                numeric->setContentHuggingPriority(kMiwNumericRowHugging, ns::LayoutConstraintOrientation::Vertical);
+                h323Password_ = addValue("h323Password", password_.get(), kMiwRowGap);
+                h323Password_->setContentHuggingPriority(kMiwNumericRowHugging,
                                                          ns::LayoutConstraintOrientation::Vertical);
                 h323Password_->bottomAnchor().constraintEqualToAnchor(numeric->bottomAnchor())->setActive(true);
                 last = h323Password_.get();
             }
         }
         // 12, 13. The invitation URL.
-        auto urlCaption = addCaption(kInfoInvitationURLKey, last, kInfoRowGap);
-        meetingURL_ = addValue("meetingURL", last, kInfoRowGap);
+        auto urlCaption = addCaption(kMiwInvitationURLKey, last, kMiwRowGap);
+        meetingURL_ = addValue("meetingURL", last, kMiwRowGap);
         meetingURL_->bottomAnchor().constraintGreaterThanOrEqualToAnchor(urlCaption->bottomAnchor())->setActive(true);
         // 14. Copy URL.
         buildCopyURLButton(content);
         // 15. The participant ID.
-        addCaption(kInfoParticipantIDKey, copyMeetingURLButton_.get(), 8);
+        addCaption(kMiwParticipantIDKey, copyMeetingURLButton_.get(), 8);
         participantID_ = addValue("participantID", copyMeetingURLButton_.get(), 8);
         participantID_->bottomAnchor()
-            .constraintEqualToAnchor(content->bottomAnchor(), -kInfoBottomMargin)
+            .constraintEqualToAnchor(content->bottomAnchor(), -kMiwBottomMargin)
             ->setActive(true);
     }
 
     // 16, 17. Cancel and Save of the topic's edit mode, over the right end
     // of the meeting ID row.
-    cancelButton_ = addEditButton(kInfoCancelImage, "cancelTopic");
+    cancelButton_ = addEditButton(kMiwCancelImage, "cancelTopic");
     cancelButton_->setActionHandler([weak = ns::weakRef(this)](ns::Object* sender) {
         if (auto self = weak.lock())
             self->onCancelButtonClicked(sender);
     });
-    saveButton_ = addEditButton(kInfoSaveImage, "saveTopic");
+    saveButton_ = addEditButton(kMiwSaveImage, "saveTopic");
     saveButton_->setActionHandler([weak = ns::weakRef(this)](ns::Object* sender) {
         if (auto self = weak.lock())
             self->onSaveButtonClicked(sender);
@@ -392,12 +392,12 @@ void KLMeetingInfoWindow::buildSubviews()
     ns::LayoutConstraint::activateConstraints({
         cancelButton_->topAnchor().constraintEqualToAnchor(frame->bottomAnchor(), 10),
         cancelButton_->trailingAnchor().constraintEqualToAnchor(frame->trailingAnchor()),
-        cancelButton_->widthAnchor().constraintEqualToConstant(kInfoEditButtonSide),
-        cancelButton_->heightAnchor().constraintEqualToConstant(kInfoEditButtonSide),
+        cancelButton_->widthAnchor().constraintEqualToConstant(kMiwEditButtonSide),
+        cancelButton_->heightAnchor().constraintEqualToConstant(kMiwEditButtonSide),
         saveButton_->topAnchor().constraintEqualToAnchor(frame->bottomAnchor(), 10),
         saveButton_->trailingAnchor().constraintEqualToAnchor(cancelButton_->leadingAnchor(), -10),
-        saveButton_->widthAnchor().constraintEqualToConstant(kInfoEditButtonSide),
-        saveButton_->heightAnchor().constraintEqualToConstant(kInfoEditButtonSide),
+        saveButton_->widthAnchor().constraintEqualToConstant(kMiwEditButtonSide),
+        saveButton_->heightAnchor().constraintEqualToConstant(kMiwEditButtonSide),
     });
     fitToContent();
 }
@@ -427,7 +427,7 @@ void KLMeetingInfoWindow::resetMeetingInfo()
         meetingId_->setStringValue(helper->getMeetingNumber());
     if (hostName_) {
         const std::string host = helper->getMeetingHostName();
-        hostName_->setStringValue(originalHost ? ns::str::formatv("%@(%@)", host, infoLocalized(kInfoYouKey)) : host);
+        hostName_->setStringValue(originalHost ? ns::str::formatv("%@(%@)", host, miwLocalized(kMiwYouKey)) : host);
     }
     // 7 to 9. The rows built for this meeting; a secret row starts masked.
     passwordText_ = password_ ? helper->getRawMeetingPassword() : std::string();
@@ -442,10 +442,10 @@ void KLMeetingInfoWindow::resetMeetingInfo()
     if (!meetingIdTextField_ || !meetingId_ || !meetingTopicTextView_)
         return;
     const double width = meetingIdTextField_->frame().size.width + meetingId_->frame().size.width;
-    meetingTopicConstraintWidth_->setConstant(std::max(width + kInfoCaptionGap, kInfoMinTopicFrameWidth));
+    meetingTopicConstraintWidth_->setConstant(std::max(width + kMiwCaptionGap, kMiwMinTopicFrameWidth));
     layoutIfNeeded();
     meetingTopicConstraintHeight_->setConstant(
-        KLUtil::heightForWidth(std::max(width - 12, kInfoMinTopicTextWidth), &meetingTopicTextView_->textStorage()));
+        KLUtil::heightForWidth(std::max(width - 12, kMiwMinTopicTextWidth), &meetingTopicTextView_->textStorage()));
     fitToContent();
 }
 
@@ -560,14 +560,14 @@ void KLMeetingInfoWindow::onCopyURLButtonClicked(ns::Object*)
     pasteboard.setData(ns::Data(), ns::PasteboardTypeConcealed);
     pasteboard.setData(ns::Data(), ns::PasteboardTypeTransient);
     if (KLButton* button = copyMeetingURLButton_.get()) {
-        button->setTitle(infoLocalized(kInfoURLCopiedKey));
-        button->setTitleColor(NSColorFromHex(kInfoCopiedColor));
-        button->setImage(KXConfImageHelper::getConfImage(kInfoCopiedImage));
+        button->setTitle(miwLocalized(kMiwURLCopiedKey));
+        button->setTitleColor(NSColorFromHex(kMiwCopiedColor));
+        button->setImage(KXConfImageHelper::getConfImage(kMiwCopiedImage));
         button->setEnabled(false);
     }
     makeFirstResponder(nullptr);
-    ns::cancelPerforms(this, kInfoCopyRestorePerform);
-    ns::perform(this, kInfoCopyRestorePerform, kInfoCopyRestoreDelay, [this] { onCopyEnabledAgain(); });
+    ns::cancelPerforms(this, kMiwCopyRestorePerform);
+    ns::perform(this, kMiwCopyRestorePerform, kMiwCopyRestoreDelay, [this] { onCopyEnabledAgain(); });
 }
 
 void KLMeetingInfoWindow::onCopyEnabledAgain()
@@ -575,10 +575,10 @@ void KLMeetingInfoWindow::onCopyEnabledAgain()
     KLButton* button = copyMeetingURLButton_.get();
     if (!button)
         return;
-    button->setTitle(infoLocalized(kInfoCopyURLKey));
-    button->setTitleColor(NSColorFromHex(kInfoCopyColor));
+    button->setTitle(miwLocalized(kMiwCopyURLKey));
+    button->setTitleColor(NSColorFromHex(kMiwCopyColor));
     button->setEnabled(true);
-    button->setImage(KXConfImageHelper::getConfImage(kInfoCopyImage));
+    button->setImage(KXConfImageHelper::getConfImage(kMiwCopyImage));
 }
 
 void KLMeetingInfoWindow::onShowPasswordButtonClicked(ns::Object*)
@@ -590,13 +590,13 @@ void KLMeetingInfoWindow::showPasswords(bool shown)
 {
     passwordShown_ = shown && password_ != nullptr;
     if (password_)
-        password_->setStringValue(passwordShown_ || passwordText_.empty() ? passwordText_ : kInfoMaskedPassword);
+        password_->setStringValue(passwordShown_ || passwordText_.empty() ? passwordText_ : kMiwMaskedPassword);
     if (h323Password_) {
         const bool plain = passwordShown_ || h323PasswordText_.empty();
-        h323Password_->setStringValue(plain ? h323PasswordText_ : kInfoMaskedPassword);
+        h323Password_->setStringValue(plain ? h323PasswordText_ : kMiwMaskedPassword);
     }
     if (showPasswordButton_)
-        showPasswordButton_->setTitle(infoLocalized(passwordShown_ ? kInfoHideKey : kInfoShowKey));
+        showPasswordButton_->setTitle(miwLocalized(passwordShown_ ? kMiwHideKey : kMiwShowKey));
 }
 
 void KLMeetingInfoWindow::hideEditButtons()

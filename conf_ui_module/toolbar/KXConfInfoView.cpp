@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int64_t kInfoTextFieldTag = 0;
+constexpr int64_t kInfoLineFieldTag = 0;
 
 } // namespace
 
@@ -29,7 +29,7 @@ ns::Ref<ns::Font> KXConfInfoView::infoFont()
 void KXConfInfoView::initSubview()
 {
     auto field = ns::make<ns::TextField>(ns::Rect(0, 0, 100, 17));
-    field->setTag(kInfoTextFieldTag);
+    field->setTag(kInfoLineFieldTag);
     field->setTextColor(ns::Color::white());
     field->setBackgroundColor(ns::Color::clear());
     field->setDrawsBackground(false);
@@ -43,7 +43,7 @@ void KXConfInfoView::initSubview()
 ns::TextField* KXConfInfoView::textField()
 {
     // Our own tag is the default, so the search finds the field, not us.
-    return dynamic_cast<ns::TextField*>(viewWithTag(kInfoTextFieldTag));
+    return dynamic_cast<ns::TextField*>(viewWithTag(kInfoLineFieldTag));
 }
 
 void KXConfInfoView::setTextString(const std::string& text)

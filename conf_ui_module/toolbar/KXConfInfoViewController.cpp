@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr double kInfoFirstWidth = 50;
-constexpr double kInfoFirstHeight = 17;
+constexpr double kInfoLineFirstWidth = 50;
+constexpr double kInfoLineFirstHeight = 17;
 // Black on each side of the text.
-constexpr double kInfoTextMargin = 5;
-constexpr const char* kInfoConnectingText = "Connecting...";
-constexpr const char* kInfoWaitForDeviceText = "Waiting for %@ to join...";
-constexpr const char* kInfoWaitForRoomSystemText = "Waiting for %s to join...";
+constexpr double kInfoLineTextMargin = 5;
+constexpr const char* kInfoLineConnectingText = "Connecting...";
+constexpr const char* kInfoLineWaitForDeviceText = "Waiting for %@ to join...";
+constexpr const char* kInfoLineWaitForRoomSystemText = "Waiting for %s to join...";
 
 // Spaces, tabs, line feeds and carriage returns off both ends.
 std::string infoLineTrimmed(std::string_view text)
@@ -56,8 +56,8 @@ void KXConfInfoViewController::init()
 void KXConfInfoViewController::createView()
 {
     ns::View* mainView = infoLineMainView();
-    const double x = ((mainView ? mainView->frame().size.width : 0) - kInfoFirstWidth) / 2;
-    auto view = ns::make<KXConfInfoView>(ns::Rect(x, 0, kInfoFirstWidth, kInfoFirstHeight));
+    const double x = ((mainView ? mainView->frame().size.width : 0) - kInfoLineFirstWidth) / 2;
+    auto view = ns::make<KXConfInfoView>(ns::Rect(x, 0, kInfoLineFirstWidth, kInfoLineFirstHeight));
     view->initWithController(this);
     view->setAutoresizingMask(ns::AutoresizingMask::MinXMargin | ns::AutoresizingMask::MaxXMargin);
     setView(view);
@@ -115,7 +115,7 @@ void KXConfInfoViewController::relayoutUI()
     if (infoString_.empty() || !view)
         return;
     const ns::Size text = KXConfInfoView::infoFont()->sizeOfString(infoString_);
-    const double width = text.width + 2 * kInfoTextMargin;
+    const double width = text.width + 2 * kInfoLineTextMargin;
     ns::View* parent = view->superview();
     const double parentWidth = parent ? parent->frame().size.width : 0;
     view->setFrame(ns::Rect((parentWidth - width) / 2, 0, width, text.height));
@@ -131,12 +131,12 @@ void KXConfInfoViewController::setInfoString(std::string text)
 
 void KXConfInfoViewController::showConnecting()
 {
-    setInfoString(KXBundleHelper::localizedString(kInfoConnectingText));
+    setInfoString(KXBundleHelper::localizedString(kInfoLineConnectingText));
 }
 
 void KXConfInfoViewController::showInviteRoomDevice(const std::string& device)
 {
-    setInfoString(ns::str::formatv(KXBundleHelper::localizedString(kInfoWaitForDeviceText), device));
+    setInfoString(ns::str::formatv(KXBundleHelper::localizedString(kInfoLineWaitForDeviceText), device));
 }
 
 void KXConfInfoViewController::closeInviteRoomDevice()
@@ -166,5 +166,5 @@ std::string KXConfInfoViewController::getInfoText() const
     if (name.empty())
         return {};
     // The name is text, not bytes: it is put in as the decoded string.
-    return ns::str::formatv(KXBundleHelper::localizedString(kInfoWaitForRoomSystemText), name);
+    return ns::str::formatv(KXBundleHelper::localizedString(kInfoLineWaitForRoomSystemText), name);
 }
