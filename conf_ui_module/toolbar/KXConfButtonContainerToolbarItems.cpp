@@ -310,8 +310,11 @@ void KXConfButtonContainer::resetMeetingInfoTopic()
 void KXConfButtonContainer::onMeetingInfoButtonClicked(ns::Object*)
 {
     auto protect = ns::protect(this);
-    if (!meetingInfoWindow_)
-        meetingInfoWindow_ = ns::make<KLMeetingInfoWindow>(ns::Rect(0, 0, 400, 224));
+    if (!meetingInfoWindow_) {
+        auto created = ns::make<KLMeetingInfoWindow>(ns::Rect(0, 0, 400, 224));
+        created->initWithFrame();
+        meetingInfoWindow_ = created;
+    }
     auto window = meetingInfoWindow_;
     window->resetMeetingInfo();
     window->layoutIfNeeded();

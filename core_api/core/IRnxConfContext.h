@@ -275,6 +275,10 @@ public:
     // Slot 253: the meetings the personal link being joined matches, in the
     // core's order; empty when it asks for no choice.
     virtual std::vector<RnxVanityURLInfo> GetVanityURLList() = 0;
+    // Slot 254: the name of the room system invited to the meeting; empty
+    // when none. Its number is not known: it is kept after the numbered
+    // slots.
+    virtual Rnx::CStringT<char> GetInvitedRoomSystemName() = 0;
 
 protected:
     ~IRnxConfContext() = default;

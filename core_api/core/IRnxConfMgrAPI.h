@@ -270,6 +270,10 @@ public:
     CV_RESERVED_SLOT(240) CV_RESERVED_SLOT(241) CV_RESERVED_SLOT(242)
     // Slot 243: language interpretation.
     virtual IRnxInterpretationMgr* GetInterpretationMgr() = 0;
+    // Slot 244: asks for the meeting to be renamed (the topic in UTF-8); the
+    // accepted topic comes back through the topic status event. Its number
+    // is not known: it is kept after the numbered slots.
+    virtual void ChangeMeetingTopic(const Rnx::CStringT<char>& topic) = 0;
 
 protected:
     ~IRnxConfMgrAPI() = default;

@@ -206,6 +206,13 @@ double KLUtil::widthForHeight(double height, const ns::AttributedString* text)
     return std::ceil(text->boundingRect(ns::Size(0, height), ns::StringDrawingUsesLineFragmentOrigin).size.width);
 }
 
+double KLUtil::heightForWidth(double width, const ns::AttributedString* text)
+{
+    if (!text || text->length() == 0 || width <= 0)
+        return 0;
+    return std::ceil(text->boundingRect(ns::Size(width, 0), ns::StringDrawingUsesLineFragmentOrigin).size.height);
+}
+
 ns::Ref<ns::Color> klBackgroundColor()
 {
     return NSColorFromHex(0xFFFFFF);

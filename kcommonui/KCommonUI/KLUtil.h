@@ -50,6 +50,9 @@ public:
     // The width of the text laid out without a width limit in the given
     // height (its longest line), rounded up; 0 for no text or no height.
     static double widthForHeight(double height, const ns::AttributedString* text);
+    // The height of the text wrapped at the given width (its lines stacked),
+    // rounded up; 0 for no text or no width.
+    static double heightForWidth(double width, const ns::AttributedString* text);
 };
 
 // The empty string callers use in place of nil.

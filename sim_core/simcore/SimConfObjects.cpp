@@ -301,6 +301,9 @@ Rnx::CStringT<char> SimConfContext::text(int slot, const char* name)
 {
     site_.record(slot, name);
     const ns::Value value = site_.answer(slot, ns::Value());
+    // A number answers as its digits (a meeting number, a numeric password).
+    if (value.type() == ns::Value::Type::Int || value.type() == ns::Value::Type::UInt)
+        return Rnx::CStringT<char>(value.toString());
     return value.isString() ? Rnx::CStringT<char>(value.stringValue()) : Rnx::CStringT<char>();
 }
 
@@ -764,6 +767,11 @@ int SimConfContext::IsAutoShowJoinAudioDialog()
 int SimConfContext::IsAudioForceDisabled()
 {
     return site_.answerInt(247, "IsAudioForceDisabled", {}, 0);
+}
+
+Rnx::CStringT<char> SimConfContext::GetInvitedRoomSystemName()
+{
+    return text(254, "GetInvitedRoomSystemName");
 }
 
 std::vector<RnxVanityURLInfo> SimConfContext::GetVanityURLList()

@@ -311,6 +311,8 @@ public:
     int IsAudioForceDisabled() override;
     // Answered from [[link, meeting number, same account]...]; none by default.
     std::vector<RnxVanityURLInfo> GetVanityURLList() override;
+    // Default none.
+    Rnx::CStringT<char> GetInvitedRoomSystemName() override;
     // Default 2: a member without the owner's or an admin's role.
     int32_t GetMyAccountRole() override;
     // Defaults 0.

@@ -506,6 +506,12 @@ IRnxInterpretationMgr* SimRnxConfMgrAPI::GetInterpretationMgr()
     return site_.answerObject(243, "GetInterpretationMgr", interpretation_.get());
 }
 
+void SimRnxConfMgrAPI::ChangeMeetingTopic(const Rnx::CStringT<char>& topic)
+{
+    site_.record(244, "ChangeMeetingTopic", {confStringArgument(topic)});
+    site_.core().setAnswer("ICVMeetingItem", 0, 20, static_cast<const std::string&>(topic));
+}
+
 void SimRnxConfMgrAPI::OnRoomSystemCallFailed(int32_t reserved, int32_t value)
 {
     site_.record(108, "OnRoomSystemCallFailed", {reserved, value});

@@ -177,6 +177,9 @@ public:
     void SendMeetingCommand(const Rnx::CStringT<char>& command) override;
     void AdmitAllSilentModeUsers() override;
     IRnxInterpretationMgr* GetInterpretationMgr() override;
+    // Recorded with the topic, which the meeting item answers from then on
+    // (the core takes the new name at once; its topic event is the test's).
+    void ChangeMeetingTopic(const Rnx::CStringT<char>& topic) override;
     // Default 1 (sent).
     int RequestSupportCenterRemoteControl(uint32_t userId, int32_t type) override;
     void RespondSupportCenterRequest(uint32_t userId, int32_t type, int32_t approved) override;

@@ -45,7 +45,9 @@ TEST(ConfServicesSlotTest, ContextAndSupportRequests)
     rnxtest::expectSlots({
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, RequestSupportCenterRemoteControl, 224),
         RNX_EXPECTED_SLOT(IRnxConfMgrAPI, RespondSupportCenterRequest, 225),
+        RNX_EXPECTED_SLOT(IRnxConfMgrAPI, ChangeMeetingTopic, 244),
     });
+    rnxtest::expectSlots({RNX_EXPECTED_SLOT(C, GetInvitedRoomSystemName, 254)});
 }
 
 TEST(ConfServicesSlotTest, QAAndPolls)

@@ -2,9 +2,12 @@
 // failure switches, the recorder and the answer and event tables.
 #include "simcore/SimCore.h"
 #include "simcore/CallRecorder.h"
+#include "simcore/SimRnxConfMgrAPI.h"
 
 #include "core/ICVPTAppAPI.h"
 #include "core/ICVPTAppSink.h"
+#include "core/ICVMeetingItem.h"
+#include "core/IRnxConfContext.h"
 #include "core/IRnxConfMgrAPI.h"
 #include "rnx/AppContext.h"
 #include "rnx/MessageQueue.h"
@@ -226,6 +229,26 @@ TEST_F(SimCoreTest, TheBreakoutNameLineNamesTheRoomUntilTheClientLeavesIt)
         EXPECT_FALSE(core_.fireEvent("breakout-name", bad, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST_F(SimCoreTest, ContextTextsReadNumbersAsDigitsAndARenameBecomesTheTopic)
+{
+    IRnxConfMgrAPI& conf = core_.confApp();
+    IRnxConfContext* context = conf.GetConfContext();
+    ASSERT_NE(context, nullptr);
+    // An answer line gives a number for a word of digits.
+    core_.setAnswer("IRnxConfContext", 0, 40, ns::Value(int64_t(845123456)));
+    core_.setAnswer("IRnxConfContext", 0, 254, "Room01");
+    EXPECT_EQ(std::string(context->GetMeetingNumber()), "845123456");
+    EXPECT_EQ(std::string(context->GetInvitedRoomSystemName()), "Room01");
+    core_.setAnswer("IRnxConfContext", 0, 10, ns::Value(true));
+    EXPECT_EQ(std::string(context->GetH323Password()), "") << "yes or no is no text";
+
+    conf.ChangeMeetingTopic(Rnx::CStringT<char>("Planning"));
+    ASSERT_EQ(core_.recorder().count("IRnxConfMgrAPI", 0, 244), 1u);
+    EXPECT_EQ(core_.recorder().callsTo("IRnxConfMgrAPI", 0, 244)[0].arguments.at(0).toString(), "Planning");
+    ASSERT_NE(context->GetMeetingItem(), nullptr);
+    EXPECT_EQ(std::string(context->GetMeetingItem()->GetTopic()), "Planning");
 }
 
 TEST_F(SimCoreTest, AnAnswerLineSetsTheTableAndABadLineSetsNothing)

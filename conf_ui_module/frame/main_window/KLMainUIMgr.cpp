@@ -137,7 +137,9 @@ void KLMainUIMgr::createConfWindow()
     createQuickStartMgr(parent);
     createQuickStartHelper();
     createSilentModeAndCompanionViews(parent);
-    confInfoViewController_ = ns::make<KXConfInfoViewController>();
+    auto info = ns::make<KXConfInfoViewController>();
+    confInfoViewController_ = info;
+    info->init();
     auto toolbar = ns::make<KXConfToolbarController>();
     toolbarController_ = toolbar;
     toolbar->init();

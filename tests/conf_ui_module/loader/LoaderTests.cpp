@@ -426,7 +426,7 @@ TEST_F(LoaderTest, SentInvitationsNameTheInvitees)
         EXPECT_EQ(request.count("Param_ConfPoppingUpTipName"), 0u);
         const auto message = request.find("Param_ConfPoppingUpTipMessage");
         EXPECT_EQ(message == request.end() ? std::string() : message->second.toString(), c.message);
-        EXPECT_EQ(info->inviteRoomDeviceLine(), c.waiting);
+        EXPECT_EQ(info->infoString(), c.waiting);
     }
     // Nothing is asked for while I send a share.
     core().setAnswer("IRnxShareAPI", 0, 5, 2);

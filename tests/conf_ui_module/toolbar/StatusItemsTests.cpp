@@ -463,7 +463,8 @@ TEST_F(StatusItemsTest, TheMeetingInformationOpensUnderItsItemEachTime)
         const double x = w.origin.x + c.origin.x + box()->viewWithTag(Box::kMeetingInfoTag)->frame().origin.x;
         const double y = w.origin.y + w.size.height - c.size.height - c.origin.y - info->frame().size.height - 15;
         EXPECT_EQ(info->frame().origin, ns::Point(x, y));
-        EXPECT_EQ(info->frame().size, ns::Size(400, 224));
+        // Its first width; the height follows the rows the meeting has.
+        EXPECT_EQ(info->frame().size.width, 400);
     }
 }
 
