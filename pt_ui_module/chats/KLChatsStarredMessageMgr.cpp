@@ -15,6 +15,7 @@
 #include "rnx/Logging.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
 
