@@ -365,7 +365,10 @@ TEST_F(StarredMessageMgrTest, PagesWithMissingMessagesFetchThemAndDeliverThemToT
     const ns::Dict last{{"sessionID", ns::Value("a@x")}, {"timestamp", ns::Value(int64_t{106})}};
     EXPECT_EQ(times(mgr()->requestToGetAllStarredMessageByInfo(&last, page.get(), &more)), "nil");
     EXPECT_TRUE(more);
-    EXPECT_EQ(mgr()->pendingRequestCount(), 2u);
+    // The first page again meanwhile (from a second view): the later page
+    // still comes with its own held messages, not this one's.
+    EXPECT_EQ(mgr()->requestToGetAllStarredMessageByInfo(nullptr, other.get(), &more)->size(), 19u);
+    EXPECT_EQ(mgr()->pendingRequestCount(), 3u);
 
     message("a@x", 120);
     message("a@x", 102);
@@ -373,7 +376,8 @@ TEST_F(StarredMessageMgrTest, PagesWithMissingMessagesFetchThemAndDeliverThemToT
     fire("im-callback", {"58", "sim-star-1", "0", "a@x=a@x-120"});
     EXPECT_EQ(page->take(), (std::vector<std::string>{"more [a@x-105,a@x-104,a@x-103,a@x-101,a@x-102]",
                                                       "starred [a@x-120]"}));
-    EXPECT_TRUE(other->take().empty());
+    fire("im-callback", {"58", "sim-star-3", "0", "a@x=a@x-120"});
+    EXPECT_EQ(other->take(), std::vector<std::string>{"starred [a@x-120]"});
     EXPECT_EQ(mgr()->pendingRequestCount(), 0u);
 
     // No sync started (the core refuses): only the held ones, nothing later.
